@@ -94,3 +94,7 @@ using HMODULE = void*;
 // Kernel object handles (files, events, threads, searches); see platform/handles.h.
 using HANDLE = void*;
 using HINSTANCE = void*;
+// Windows are distinct handle types so that a window is never passed where a
+// kernel handle is meant.
+struct HWND__;
+using HWND = HWND__*;

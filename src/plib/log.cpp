@@ -1,0 +1,213 @@
+#include "plib/log.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <cwchar>
+#include <memory>
+#include <mutex>
+
+#include "platform/debug_output.h"
+#include "platform/files.h"
+#include "platform/handles.h"
+#include "platform/last_error.h"
+#include "platform/text_codec.h"
+#include "platform/wsprintf.h"
+#include "plib/module_info.h"
+#include "plib/resource_path.h"
+#include "plib/safe_save.h"
+
+std::atomic<int32_t> LogEnabled{1};
+
+namespace {
+
+constexpr size_t kLogPathSize = 32768;
+constexpr size_t kNarrowBufferSize = 65535;
+constexpr size_t kWideBufferSize = 65535;
+constexpr size_t kConvertedBufferSize = 65536;
+
+// The mutex also keeps lines from different threads whole in the file.
+struct log_file_t {
+  std::mutex mutex;
+  wchar_t path[kLogPathSize] = {};
+};
+
+log_file_t& log_file() {
+  static log_file_t* file = new log_file_t;  // lives to the very end: globals log while they die
+  return *file;
+}
+
+// Opened, appended to and closed for every line, so the file is whole even
+// when the process dies.
+void write_to_file(const wchar_t* path, const char* text, size_t length) {
+  HANDLE file = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                            FILE_FLAG_RANDOM_ACCESS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  SetFilePointer(file, 0, nullptr, FILE_END);
+  DWORD written = 0;
+  WriteFile(file, text, static_cast<DWORD>(length), &written, nullptr);
+  CloseHandle(file);
+}
+
+// The format buffers of a thread, made on its first line: a thread started
+// with a small stack can log too, and no line allocates.
+struct line_buffers_t {
+  char narrow[kNarrowBufferSize];
+  wchar_t wide[kWideBufferSize];
+  char converted[kConvertedBufferSize];
+};
+
+line_buffers_t& line_buffers() {
+  thread_local std::unique_ptr<line_buffers_t> buffers;
+  if (!buffers) buffers = std::make_unique<line_buffers_t>();
+  return *buffers;
+}
+
+}  // namespace
+
+const wchar_t* GetLogFilePath() {
+  log_file_t& file = log_file();
+  {
+    std::lock_guard<std::mutex> lock(file.mutex);
+    if (file.path[0] != 0) return file.path;
+  }
+  // Built outside the lock: the path service logs its own failures.
+  wchar_t name[64];
+  platform::format_wide(name, 64, L"%s.log", kProductNameW);
+  wchar_t full[kPathBufferSize];
+  if (FormatUserPathW(full, USER_FOLDER::USER_ANY, name)) {
+    std::lock_guard<std::mutex> lock(file.mutex);
+    if (file.path[0] == 0) {
+      std::wcsncpy(file.path, full, kLogPathSize - 1);
+      file.path[kLogPathSize - 1] = 0;
+    }
+  }
+  return file.path;
+}
+
+void ResetLogFilePath() {
+  log_file_t& file = log_file();
+  std::lock_guard<std::mutex> lock(file.mutex);
+  file.path[0] = 0;
+}
+
+bool LogFilePathKnown() {
+  log_file_t& file = log_file();
+  std::lock_guard<std::mutex> lock(file.mutex);
+  return file.path[0] != 0;
+}
+
+bool RecreateLogFile() {
+  const wchar_t* path = GetLogFilePath();
+  return *path && SaveFileSafely(path, nullptr, 0, false);
+}
+
+void AppendLogText(const char* text) {
+  if (!text || !*text) return;
+  OutputDebugStringA(text);
+  log_file_t& file = log_file();
+  std::lock_guard<std::mutex> lock(file.mutex);
+  if (file.path[0] == 0) return;
+  // Logging a failure must not change the error code the caller reports next.
+  DWORD saved_error = GetLastError();
+  write_to_file(file.path, text, std::strlen(text));
+  SetLastError(saved_error);
+}
+
+void LogText(const char* text) {
+  if (LogEnabled) AppendLogText(text);
+}
+
+void LogPrintfV(const char* format, va_list args) {
+  if (!LogEnabled || !format) return;
+  char* line = line_buffers().narrow;
+  int n = std::vsnprintf(line, kLogLineMax + 1, format, args);
+  if (n < 0) return;
+  size_t length = std::min(static_cast<size_t>(n), kLogLineMax);
+  std::memcpy(line + length, "\r\n", 3);
+  AppendLogText(line);
+}
+
+void LogPrintf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  LogPrintfV(format, args);
+  va_end(args);
+}
+
+void LogPrintfWV(const wchar_t* format, va_list args) {
+  if (!LogEnabled || !format) return;
+  wchar_t* line = line_buffers().wide;
+  size_t length = platform::vformat_wide(line, kLogLineMax + 1, format, args);
+  std::wmemcpy(line + length, L"\r\n", 3);
+  char* converted = line_buffers().converted;
+  int n =
+      WideCharToMultiByte(CP_THREAD_ACP, 0, line, -1, converted, kConvertedBufferSize - 1, nullptr, nullptr);
+  if (n <= 0) return;
+  converted[n] = 0;
+  AppendLogText(converted);
+}
+
+void LogPrintfW(const wchar_t* format, ...) {
+  va_list args;
+  va_start(args, format);
+  LogPrintfWV(format, args);
+  va_end(args);
+}
+
+char* FormatLogTimeLine(char* out, size_t size, const log_time_t& t, bool have_bias, int32_t bias_minutes) {
+  if (!have_bias) {
+    std::snprintf(out, size, "Time:            %04d-%02d-%02dT%02d:%02d:%02dZ", t.year, t.month, t.day,
+                  t.hour, t.minute, t.second);
+    return out;
+  }
+  // UTC = local + bias, so the offset from UTC is the negated bias. The sign is
+  // kept apart from the hours so that a zone less than an hour behind UTC
+  // still shows its minus sign.
+  int64_t offset = -static_cast<int64_t>(bias_minutes);
+  char sign = offset < 0 ? '-' : '+';
+  int64_t magnitude = offset < 0 ? -offset : offset;
+  std::snprintf(out, size, "Time:            %04d-%02d-%02dT%02d:%02d:%02d%c%02lld:%02lld", t.year, t.month,
+                t.day, t.hour, t.minute, t.second, sign, static_cast<long long>(magnitude / 60),
+                static_cast<long long>(magnitude % 60));
+  return out;
+}
+
+char* FormatLogProductLine(char* out, size_t size, const char* description, int major, int minor, int third) {
+  char letter = third == 0 ? ' ' : static_cast<char>(96 + third);
+  std::snprintf(out, size, "Product:         %s%s%s%s Ver.%d.%02d%c%s", description ? description : "", "",
+                "", "", major, minor, letter, "");
+  return out;
+}
+
+void WriteLogHeader() {
+  char line[1024];
+  const VS_FIXEDFILEINFO* version = GetExecutableVersion();
+  int major = 0, minor = 0, third = 0;
+  if (version) {
+    major = static_cast<int>(version->dwProductVersionMS >> 16);
+    minor = static_cast<int>(version->dwProductVersionMS & 0xFFFF);
+    third = static_cast<int>(version->dwProductVersionLS >> 16);
+  }
+  LogPrintf("%s", FormatLogProductLine(line, sizeof line, GetProductDescription(), major, minor, third));
+
+  std::time_t now = std::time(nullptr);
+  struct tm local;
+  tzset();
+  if (localtime_r(&now, &local)) {
+    // `timezone` is the standard (not daylight-saving) offset west of UTC.
+    log_time_t t{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                 local.tm_hour,        local.tm_min,     local.tm_sec};
+    LogPrintf("%s", FormatLogTimeLine(line, sizeof line, t, true, static_cast<int32_t>(timezone / 60)));
+  } else {
+    struct tm utc;
+    gmtime_r(&now, &utc);
+    log_time_t t{utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec};
+    LogPrintf("%s", FormatLogTimeLine(line, sizeof line, t, false, 0));
+  }
+
+  LogPrintf("ExecutePath:     %s", GetModulePath().c_str());
+  LogPrintfW(L"WritePath:       %s", GetUserPathW(USER_FOLDER::USER_ANY, L""));
+  LogPrintfW(L"LogPath:         %s", GetLogFilePath());
+}
