@@ -1,0 +1,116 @@
+// What the Direct3D 9 layer offers beyond the original interface: the choice
+// of backend, a provoked device loss for tests, GLSL shaders for effects, and
+// the counters and call log that tests and benchmarks read.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/d3d9/d3d9.h"
+
+namespace platform::d3d9 {
+
+// Which backend a device created with D3DDEVTYPE_HAL (or REF) gets. GL draws
+// real pixels; recording keeps every state and logs calls but draws nothing.
+// D3DDEVTYPE_RECORDING always gives the recording backend.
+enum class backend_t { gl, recording };
+void set_hal_backend(backend_t backend);
+backend_t hal_backend();
+
+// Loses the device as a lost window or a mode switch would: the next
+// `lost_polls` calls of TestCooperativeLevel answer D3DERR_DEVICELOST (Reset
+// fails with it meanwhile), then it answers D3DERR_DEVICENOTRESET until a
+// Reset succeeds; Present answers D3DERR_DEVICELOST throughout.
+void simulate_device_lost(IDirect3DDevice9* device, int lost_polls = 1);
+
+// GL calls the layer has made on this device (0 on the recording backend):
+// tests check that redundant state changes never reach GL.
+uint64_t gl_call_count(IDirect3DDevice9* device);
+// GL draw calls issued (the pending batch is drawn first): consecutive
+// compatible draws are merged into one.
+uint64_t gl_draw_count(IDirect3DDevice9* device);
+
+// Calls recorded by the recording backend, in order. Arguments are the call's
+// own, cast to 32 bits (pointers: 1 when not null).
+enum class call_t : uint16_t {
+  set_render_state,
+  set_sampler_state,
+  set_texture_stage_state,
+  set_texture,
+  set_transform,
+  set_viewport,
+  set_scissor_rect,
+  set_material,
+  set_light,
+  light_enable,
+  set_clip_plane,
+  set_fvf,
+  set_vertex_declaration,
+  set_stream_source,
+  set_indices,
+  set_vertex_shader,
+  set_pixel_shader,
+  set_render_target,
+  set_depth_stencil_surface,
+  clear,
+  begin_scene,
+  end_scene,
+  present,
+  draw_primitive,
+  draw_indexed_primitive,
+  draw_primitive_up,
+  draw_indexed_primitive_up,
+  color_fill,
+  stretch_rect,
+  update_surface,
+  update_texture,
+  reset,
+};
+struct recorded_call_t {
+  call_t call;
+  DWORD a;
+  DWORD b;
+  DWORD c;
+};
+// Empty for a GL device.
+std::span<const recorded_call_t> recorded_calls(IDirect3DDevice9* device);
+void clear_recorded_calls(IDirect3DDevice9* device);
+const char* call_name(call_t call);
+
+// Number of live default-pool resources a Reset would have to recreate.
+UINT default_pool_resource_count(IDirect3DDevice9* device);
+
+// GLSL shaders, the stand-in for compiled shader byte code (effects are our
+// own GLSL programs). The source is the body of a GLSL 3.30 core shader,
+// without a #version line; the layer prepends its declarations:
+//
+// Vertex shader: inputs by declaration usage and index, as the vertex
+// declaration or FVF feeds them:
+//   in vec4 in_position; in vec4 in_blendweight; in vec4 in_blendindices;
+//   in vec3 in_normal; in float in_psize; in vec4 in_texcoord0 .. in_texcoord7;
+//   in vec4 in_tangent; in vec4 in_binormal; in vec4 in_color0; in vec4 in_color1;
+// constants: uniform vec4 vs_c[256]; uniform ivec4 vs_i[16]; uniform bool vs_b[16];
+// (SetVertexShaderConstantF/I/B). main writes gl_Position in Direct3D clip
+// space (row vectors, z from 0 to w, y up); the layer adds the pixel-centre
+// offset after main.
+//
+// Pixel shader: constants uniform vec4 ps_c[224]; uniform ivec4 ps_i[16];
+// uniform bool ps_b[16]; main writes `out vec4 oC0` (declared by the layer);
+// samplers are declared by the shader itself as `uniform sampler2D ps_s<N>`
+// or `uniform samplerCube ps_s<N>` and read sampler N's texture and states.
+// Alpha test applies after main, as in Direct3D.
+//
+// A shader of one stage may pair with the fixed-function other stage; they
+// meet in the varyings vec4 v_color0, v_color1, v_tex0 .. v_tex7 (texture
+// coordinates per stage) and float v_fog.
+//
+// Errors in the source return D3DERR_INVALIDCALL, with the compiler's log in
+// `error_log` when it is not null. On the recording backend the source is
+// kept but not compiled.
+HRESULT CreateVertexShaderGLSL(IDirect3DDevice9* device, const char* source, IDirect3DVertexShader9** shader,
+                               std::string* error_log = nullptr);
+HRESULT CreatePixelShaderGLSL(IDirect3DDevice9* device, const char* source, IDirect3DPixelShader9** shader,
+                              std::string* error_log = nullptr);
+
+}  // namespace platform::d3d9
