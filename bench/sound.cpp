@@ -1,0 +1,279 @@
+// Sound figures: decoding a 3-minute Ogg Vorbis file through the sound
+// loader beside plain libvorbisfile decoding (seconds of audio per second of
+// CPU, and their ratio), and playing one cached sound effect 1,000 times
+// (time and heap allocations per play; plays share the decoded samples).
+#include <benchmark/benchmark.h>
+#include <vorbis/vorbisenc.h>
+#include <vorbis/vorbisfile.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "framework/sound/direct_sound.h"
+#include "framework/sound/sound_cache.h"
+#include "framework/sound/volume.h"
+#include "framework/sound/wave_data.h"
+#include "platform/dsound/sound_device.h"
+#include "platform/local_heap.h"
+#include "platform/special_folders.h"
+#include "platform/win32/timers.h"
+#include "platform/win32/window.h"
+#include "plib/resource_path.h"
+
+// Heap allocations through operator new, counted while a play runs.
+static std::atomic<uint64_t> g_news{0};
+static std::atomic<uint64_t> g_new_bytes{0};
+
+// GCC cannot see that the replaced operator new hands out malloc blocks.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(size_t size) {
+  g_news.fetch_add(1, std::memory_order_relaxed);
+  g_new_bytes.fetch_add(size, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr long kRate = 44100;
+constexpr int kChannels = 2;
+constexpr double kSeconds = 180.0;
+
+// A 3-minute stereo Ogg Vorbis file of a few mixed tones, encoded once.
+const std::string& three_minute_ogg() {
+  static const std::string file = [] {
+    vorbis_info vi;
+    vorbis_info_init(&vi);
+    vorbis_encode_init_vbr(&vi, kChannels, kRate, 0.4f);
+    vorbis_comment vc;
+    vorbis_comment_init(&vc);
+    vorbis_dsp_state vd;
+    vorbis_block vb;
+    vorbis_analysis_init(&vd, &vi);
+    vorbis_block_init(&vd, &vb);
+    ogg_stream_state os;
+    ogg_stream_init(&os, 7);
+    std::string out;
+    auto flush = [&](bool force) {
+      ogg_page page;
+      while (force ? ogg_stream_flush(&os, &page) : ogg_stream_pageout(&os, &page)) {
+        out.append(reinterpret_cast<const char*>(page.header), page.header_len);
+        out.append(reinterpret_cast<const char*>(page.body), page.body_len);
+      }
+    };
+    ogg_packet h, c, k;
+    vorbis_analysis_headerout(&vd, &vc, &h, &c, &k);
+    ogg_stream_packetin(&os, &h);
+    ogg_stream_packetin(&os, &c);
+    ogg_stream_packetin(&os, &k);
+    flush(true);
+    const size_t frames = static_cast<size_t>(kSeconds * kRate);
+    for (size_t done = 0; done < frames;) {
+      const size_t n = std::min<size_t>(4096, frames - done);
+      float** buffer = vorbis_analysis_buffer(&vd, static_cast<int>(n));
+      for (size_t i = 0; i < n; ++i) {
+        const double t = static_cast<double>(done + i) / kRate;
+        const float v =
+            static_cast<float>(0.3 * std::sin(2 * M_PI * 220 * t) + 0.2 * std::sin(2 * M_PI * 331 * t) +
+                               0.1 * std::sin(2 * M_PI * 1240 * t * (1 + 0.01 * std::sin(t))));
+        buffer[0][i] = v;
+        buffer[1][i] = 0.8f * v;
+      }
+      vorbis_analysis_wrote(&vd, static_cast<int>(n));
+      done += n;
+      while (vorbis_analysis_blockout(&vd, &vb) == 1) {
+        vorbis_analysis(&vb, nullptr);
+        vorbis_bitrate_addblock(&vb);
+        ogg_packet p;
+        while (vorbis_bitrate_flushpacket(&vd, &p)) {
+          ogg_stream_packetin(&os, &p);
+          flush(false);
+        }
+      }
+    }
+    vorbis_analysis_wrote(&vd, 0);
+    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
+      vorbis_analysis(&vb, nullptr);
+      vorbis_bitrate_addblock(&vb);
+      ogg_packet p;
+      while (vorbis_bitrate_flushpacket(&vd, &p)) {
+        ogg_stream_packetin(&os, &p);
+        flush(false);
+      }
+    }
+    flush(true);
+    ogg_stream_clear(&os);
+    vorbis_block_clear(&vb);
+    vorbis_dsp_clear(&vd);
+    vorbis_comment_clear(&vc);
+    vorbis_info_clear(&vi);
+    return out;
+  }();
+  return file;
+}
+
+void BM_OggDecodeSoundLoader(benchmark::State& state) {
+  const std::string& ogg = three_minute_ogg();
+  for (auto _ : state) {
+    void* pcm = nullptr;
+    uint32_t size = DecodeWaveData("bench", reinterpret_cast<const uint8_t*>(ogg.data()), ogg.size(), true,
+                                   nullptr, &pcm, 0, 1.0f);
+    benchmark::DoNotOptimize(size);
+    LocalFree(pcm);
+  }
+  state.counters["audio_s_per_cpu_s"] =
+      benchmark::Counter(kSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_OggDecodeSoundLoader)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// As a command-line decoder does: open from memory, read into a small fixed
+// buffer until the end, keep nothing.
+struct memory_t {
+  const std::string* data;
+  size_t at;
+};
+size_t plain_read(void* out, size_t item, size_t count, void* source) {
+  auto* m = static_cast<memory_t*>(source);
+  size_t n = std::min(count * item, m->data->size() - m->at);
+  std::memcpy(out, m->data->data() + m->at, n);
+  m->at += n;
+  return n / (item ? item : 1);
+}
+int plain_seek(void* source, ogg_int64_t offset, int whence) {
+  auto* m = static_cast<memory_t*>(source);
+  ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? m->at : m->data->size();
+  if (base + offset < 0) return -1;
+  m->at = std::min<size_t>(static_cast<size_t>(base + offset), m->data->size());
+  return 0;
+}
+long plain_tell(void* source) { return static_cast<long>(static_cast<memory_t*>(source)->at); }
+
+void BM_OggDecodePlainVorbisfile(benchmark::State& state) {
+  const std::string& ogg = three_minute_ogg();
+  std::vector<char> buffer(4096);
+  for (auto _ : state) {
+    memory_t m{&ogg, 0};
+    OggVorbis_File vf;
+    ov_open_callbacks(&m, &vf, nullptr, 0, ov_callbacks{plain_read, plain_seek, nullptr, plain_tell});
+    int section = 0;
+    long total = 0;
+    for (long got;
+         (got = ov_read(&vf, buffer.data(), static_cast<int>(buffer.size()), 0, 2, 1, &section)) > 0;)
+      total += got;
+    benchmark::DoNotOptimize(total);
+    ov_clear(&vf);
+  }
+  state.counters["audio_s_per_cpu_s"] =
+      benchmark::Counter(kSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_OggDecodePlainVorbisfile)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// A loopback device and one cached sound effect, made once.
+struct sound_setup_t {
+  HWND__ window{};
+  std::filesystem::path file;
+  sound_setup_t() {
+    SetFolderTables(L"KestimarWorks\\ostrawen_9_trial");
+    platform::dsound::set_loopback_mode(true);
+    CreateDirectSound(&window);
+    // The sound folder beside the executable holds the effect while the
+    // benchmark runs.
+    file = std::filesystem::path(platform::executable_path()).parent_path() / "sound" / "bench_se.wav";
+    std::filesystem::create_directories(file.parent_path());
+    std::vector<int16_t> samples(44100 / 2 * 2);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int16_t>(8000 * std::sin(i * 0.03));
+    auto u16 = [](uint16_t v) { return std::string{static_cast<char>(v), static_cast<char>(v >> 8)}; };
+    auto u32 = [&](uint32_t v) {
+      return u16(static_cast<uint16_t>(v)) + u16(static_cast<uint16_t>(v >> 16));
+    };
+    const std::string data(reinterpret_cast<const char*>(samples.data()), samples.size() * 2);
+    const std::string fmt = u16(1) + u16(2) + u32(44100) + u32(176400) + u16(4) + u16(16);
+    const std::string body =
+        "WAVEfmt " + u32(16) + fmt + "data" + u32(static_cast<uint32_t>(data.size())) + data;
+    std::ofstream(file, std::ios::binary) << "RIFF" << u32(static_cast<uint32_t>(body.size())) << body;
+    SoundEffectLevel = 10000;
+  }
+  ~sound_setup_t() {
+    plovik::sound::reset();
+    DestroyDirectSound();
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+  }
+};
+
+// Made by the first play benchmark, taken down before the program ends
+// (while the sound objects it uses still exist).
+std::unique_ptr<sound_setup_t> g_sound_setup;
+
+void BM_PlayCachedSoundEffect(benchmark::State& state) {
+  if (!g_sound_setup) g_sound_setup = std::make_unique<sound_setup_t>();
+  plovik::sound::play_se("bench_se", 1.0f, 0.0f);  // decoded and cached here, outside the timing
+  uint64_t news = 0, bytes = 0, plays = 0;
+  for (auto _ : state) {
+    const uint64_t n0 = g_news, b0 = g_new_bytes;
+    plovik::sound::buffer_ptr played = plovik::sound::play_se("bench_se", 1.0f, 0.0f);
+    news += g_news - n0;
+    bytes += g_new_bytes - b0;
+    ++plays;
+    if (!played) state.SkipWithError("the sound did not start");
+  }
+  state.counters["new_per_play"] = static_cast<double>(news) / static_cast<double>(plays);
+  state.counters["new_bytes_per_play"] = static_cast<double>(bytes) / static_cast<double>(plays);
+  state.counters["pcm_bytes"] = 44100 / 2 * 4;
+  // Let the plays end and free themselves before the next repetition (the
+  // timing has stopped with the loop).
+  std::vector<float> out(2 * 44100);
+  platform::dsound::render_loopback(GetDirectSound()->Device(), out.data(), 44100);
+  platform::pump_timers(platform::timer_clock_ms() + 2000);
+}
+BENCHMARK(BM_PlayCachedSoundEffect)->Iterations(1000)->Repetitions(3)->Unit(benchmark::kMicrosecond);
+
+// Prints the figures' ratio after the runs.
+class ratio_reporter_t : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    // One figure per benchmark: the median when repeated, else the run.
+    for (const Run& r : runs) {
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
+      auto it = r.counters.find("audio_s_per_cpu_s");
+      if (it != r.counters.end()) rates_[r.run_name.function_name] = it->second.value;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    auto ours = rates_.find("BM_OggDecodeSoundLoader");
+    auto plain = rates_.find("BM_OggDecodePlainVorbisfile");
+    if (ours != rates_.end() && plain != rates_.end() && plain->second > 0)
+      std::printf("Ogg decode: sound loader %.1f s/s, plain libvorbisfile %.1f s/s, ratio %.3f\n",
+                  ours->second, plain->second, ours->second / plain->second);
+  }
+
+ private:
+  std::map<std::string, double> rates_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  ratio_reporter_t reporter;
+  three_minute_ogg();  // encoded before any timing
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  g_sound_setup.reset();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,43 @@
+// What the sound layer offers beyond DirectSound's own calls: rendering into
+// memory for tests, and the facts of a sound driver for the start-up log.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/dsound/dsound.h"
+
+namespace platform::dsound {
+
+// Sample rate and channel count of the memory device.
+constexpr uint32_t kLoopbackRate = 44100;
+constexpr uint32_t kLoopbackChannels = 2;
+
+// While on, DirectSoundCreate8 opens OpenAL's loopback device, whatever GUID
+// it is given: nothing reaches a sound card and time advances only as
+// render_loopback renders. Off by default.
+void set_loopback_mode(bool on);
+bool loopback_mode();
+
+// Renders `frames` stereo frames (two floats each, left first) of a loopback
+// device into `out`, feeding looping and streamed buffers between small
+// pieces as the service thread of a real device would. False for a device
+// that is not a loopback one.
+bool render_loopback(IDirectSound8* device, float* out, uint32_t frames);
+
+// Buffers of the device that hold an OpenAL source right now (they are
+// playing, or have finished and were not yet looked at).
+size_t playing_buffer_count(IDirectSound8* device);
+
+// A sound driver as the start-up log reports it.
+struct driver_facts_t {
+  std::string name;          // the driver's name
+  std::string file_name;     // the driver's file (here the output device)
+  std::string hardware_id;   // empty when unknown
+  uint16_t version[4] = {};  // major, minor, build, revision
+};
+// The facts of the device whose module text DirectSoundEnumerateA reported.
+bool get_driver_facts(const char* module, driver_facts_t* facts);
+
+}  // namespace platform::dsound

@@ -1,0 +1,97 @@
+// Effect sounds: one play per name within 0.05 s of frame time, the level
+// from the effect volume, the percent and the sound-effect level.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "framework/sound/play_sound_effect.h"
+#include "framework/sound/volume.h"
+#include "sound_test_util.h"
+
+namespace {
+
+using namespace sound_test;
+
+class PlaySoundEffectTest : public SoundTest {
+ protected:
+  void SetUp() override {
+    SoundTest::SetUp();
+    saved_ = {SoundEffectLevel, VoiceLevel};
+    SoundEffectLevel = 10000;
+    CurrentEffectVolume = 100;
+    ClearSoundNames();
+    mount({{"sound\\ef064.wav", wav(1, 44100, 16, pcm16(constant(4410, 1, 10000)))},
+           {"sound\\sb024.wav", wav(1, 44100, 16, pcm16(constant(4410, 1, 10000)))}});
+  }
+  void TearDown() override {
+    SetSeVolumeParams(saved_);
+    CurrentEffectVolume = 100;
+    SetDelayedSoundHandler(nullptr);
+    ClearSoundNames();
+    SoundTest::TearDown();
+  }
+  se_volume_params_t saved_{};
+};
+
+TEST_F(PlaySoundEffectTest, ANameSoundsOnceUntilItsClaimRunsOut) {
+  EXPECT_TRUE(PlaySoundEffect("ef064", 100, 0));
+  EXPECT_TRUE(PlaySoundEffect("ef064", 100, 0));
+  EXPECT_TRUE(PlaySoundEffect("sb024", 100, 0));
+  EXPECT_EQ(ds()->BufferCount(), 2u);
+  AgeSoundNames(0.025);
+  EXPECT_TRUE(PlaySoundEffect("ef064", 100, 0));
+  EXPECT_EQ(ds()->BufferCount(), 2u);
+  AgeSoundNames(0.025);
+  EXPECT_TRUE(PlaySoundEffect("ef064", 100, 0));
+  EXPECT_EQ(ds()->BufferCount(), 3u);
+}
+
+TEST_F(PlaySoundEffectTest, TheLevelIsEffectVolumeTimesPercentTimesTheSoundLevel) {
+  struct case_t {
+    int32_t effect, percent, level;
+    LONG volume;
+  };
+  for (case_t c : {case_t{100, 100, 10000, 0},
+                   {100, 150, 10000, 0},
+                   {100, 0, 10000, -10000},
+                   {50, 100, 10000, -5000},
+                   {100, 50, 8000, -6000}}) {
+    ClearSoundNames();
+    ds()->ReleaseAllBuffers();
+    CurrentEffectVolume = c.effect;
+    SoundEffectLevel = c.level;
+    ASSERT_TRUE(PlaySoundEffect("ef064", c.percent, 0));
+    DSSound* b = nullptr;
+    ds()->ForEachBuffer([&](DSSound* s) { b = s; });
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->GetVolume(), c.volume) << c.effect << " " << c.percent << " " << c.level;
+  }
+}
+
+TEST_F(PlaySoundEffectTest, LevelZeroPlaysNothingButClaimsTheName) {
+  SoundEffectLevel = 0;
+  EXPECT_TRUE(PlaySoundEffect("ef064", 100, 0));
+  EXPECT_EQ(ds()->BufferCount(), 0u);
+  SoundEffectLevel = 10000;
+  EXPECT_FALSE(ClaimSoundName("ef064"));
+}
+
+TEST_F(PlaySoundEffectTest, DelayedSoundsGoToTheEffectLayer) {
+  EXPECT_FALSE(PlaySoundEffect("ef064", 100, 0.5));  // nobody to hold it
+  double asked = 0;
+  SetDelayedSoundHandler([&](const char*, int32_t, double delay) {
+    asked = delay;
+    return true;
+  });
+  EXPECT_TRUE(PlaySoundEffect("ef064", 100, 0.5));
+  EXPECT_EQ(asked, 0.5);
+  EXPECT_EQ(ds()->BufferCount(), 0u);
+}
+
+TEST_F(PlaySoundEffectTest, AMissingFileIsLoggedAndPlaysNothing) {
+  log_.clear();
+  EXPECT_FALSE(PlaySoundEffect("nothere", 100, 0));
+  EXPECT_EQ(log_.count("DirectSound::CreateWaveBuffer: E_FAIL"), 1u);
+}
+
+}  // namespace
