@@ -686,8 +686,15 @@ void fill_ffp_block(const device_state_t& s, bool shader_vertex_stage, ffp_block
                         ? static_cast<float>(func)
                         : 0.0f;
   b->alpha_ref[2] = b->alpha_ref[3] = 0.0f;
+  // Direct3D 9 puts pixel centres on whole coordinates, GL on halves: move
+  // everything by half a pixel. With the top-left origin GL breaks exact
+  // ties on horizontal edges the other way round from Direct3D (it keeps the
+  // bottom row of a quad and drops the top one), so vertically the move is
+  // one sub-pixel step (1/256) short: an edge through a row of centres then
+  // falls on Direct3D's side. Horizontal ties already agree.
+  constexpr float kVerticalHalfPixel = 0.5f - 1.0f / 256.0f;
   b->pixel_offset[0] = 1.0f / b->viewport[2];
-  b->pixel_offset[1] = -1.0f / b->viewport[3];
+  b->pixel_offset[1] = -2.0f * kVerticalHalfPixel / b->viewport[3];
   b->pixel_offset[2] = b->pixel_offset[3] = 0.0f;
   const DWORD planes = s.render[D3DRS_CLIPPLANEENABLE];
   for (int i = 0; i < 6; ++i) {

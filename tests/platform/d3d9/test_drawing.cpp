@@ -59,6 +59,23 @@ TEST_F(D3D9Drawing, PretransformedQuadLandsOnExactPixels) {
   EXPECT_EQ(at(pixels, 10, 40) & 0xFFFFFF, 0u);
 }
 
+TEST_F(D3D9Drawing, EdgesOnPixelCentresFollowTheTopLeftRule) {
+  // Edges on whole coordinates run through pixel centres: the top row and
+  // left column belong to the quad, the bottom row and right column do not.
+  tl_vertex_t v[4];
+  quad(v, 10.5f, 20.5f, 30.5f, 40.5f, 0xFFFFFFFF);
+  ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(tl_vertex_t)), D3D_OK);
+  end();
+  auto pixels = read_pixels();
+  const struct {
+    int x, y;
+    bool lit;
+  } cases[] = {{10, 20, true},  {29, 20, true},  {10, 39, true},  {29, 39, true},
+               {9, 25, false},  {30, 25, false}, {15, 19, false}, {15, 40, false}};
+  for (const auto& c : cases)
+    EXPECT_EQ((at(pixels, c.x, c.y) & 0xFFFFFF) != 0, c.lit) << c.x << "," << c.y;
+}
+
 TEST_F(D3D9Drawing, TexelsMapOneToOneOntoPixels) {
   // A 4x4 checker drawn at its own size keeps every texel distinct.
   std::vector<D3DCOLOR> texels(16);
