@@ -1,0 +1,30 @@
+// The image loading entry: the header query, then the full decode, then the
+// pixels converted and scaled as a texture load does. Damaged pictures of
+// every format must fail cleanly.
+#include <cstdint>
+#include <vector>
+
+#include "platform/d3dx9/image_codec.h"
+#include "platform/d3dx9/pixel_copy.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Exact-size copy so any read past the end is caught.
+  std::vector<uint8_t> bytes(data, data + size);
+  using namespace platform::d3dx9;
+  D3DXIMAGE_INFO info;
+  const char* error = nullptr;
+  if (!ReadImageInfo(bytes.data(), bytes.size(), &info, &error)) return 0;
+  // Huge pictures are valid but only slow the search down.
+  if (static_cast<uint64_t>(info.Width) * info.Height > (1u << 20)) return 0;
+  decoded_image_t image;
+  if (!DecodeImage(bytes.data(), bytes.size(), &image, &error)) return 0;
+  const pixel_box_t* box = image.surface(image.first_face(), 0);
+  if (!box) __builtin_trap();  // a decoded image always has its first surface
+  // Half size into a 16-bit format, as a reduced texture is loaded.
+  const uint32_t w = box->width > 1 ? box->width / 2 : 1, h = box->height > 1 ? box->height / 2 : 1;
+  std::vector<uint8_t> target(static_cast<size_t>(w) * h * 2);
+  const mutable_box_t dst = {D3DFMT_A4R4G4B4, w, h, static_cast<size_t>(w) * 2, target.data()};
+  CopyPixels(*box, RECT{0, 0, static_cast<LONG>(box->width), static_cast<LONG>(box->height)}, dst,
+             RECT{0, 0, static_cast<LONG>(w), static_cast<LONG>(h)}, 3 /* linear */, 0);
+  return 0;
+}

@@ -1,0 +1,176 @@
+#include "framework/graphics/image_cache.h"
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+
+#include "framework/graphics/d3d_application.h"
+#include "framework/graphics/graphics_settings.h"
+#include "platform/d3dx9/image_codec.h"
+#include "platform/d3dx9/pixel_copy.h"
+#include "platform/d3dx9/pixel_format.h"
+#include "platform/mbcs.h"
+#include "plib/clock.h"
+#include "plib/file_load.h"
+#include "plib/log.h"
+#include "plib/module_info.h"
+
+namespace {
+
+// 32-bit FNV-1a of the key's bytes.
+struct fnv1a_t {
+  size_t operator()(const std::string& key) const {
+    uint32_t hash = 0x811C9DC5u;
+    for (unsigned char c : key) {
+      hash ^= c;
+      hash *= 16777619u;
+    }
+    return hash;
+  }
+};
+
+struct cache_entry_t {
+  std::shared_ptr<const std::vector<uint8_t>> image;
+  double last_use;
+};
+
+struct image_cache_t {
+  std::unordered_map<std::string, cache_entry_t, fnv1a_t> entries;
+  int32_t total = 0;
+  int32_t budget = 0;
+  uint32_t lookups = 0;
+  uint32_t hits = 0;
+  bool suspended = false;
+};
+
+image_cache_t& cache() {
+  static image_cache_t instance = [] {
+    image_cache_t c;
+    // A 64-bit process always has more than 2.5 GiB of address space.
+    c.budget = ComputeImageCacheBudget(UINT64_MAX, GetPhysicalMemorySize());
+    return c;
+  }();
+  return instance;
+}
+
+// ASCII letters lowered; the trail bytes of double-byte characters are kept,
+// so distinct names never meet under one key.
+std::string lower_key(const char* path) {
+  std::string key(path ? path : "");
+  for (size_t i = 0; i < key.size(); ++i) {
+    const auto c = static_cast<unsigned char>(key[i]);
+    if (IsDBCSLeadByteEx(932, c) && i + 1 < key.size()) {
+      ++i;
+      continue;
+    }
+    if (c >= 'A' && c <= 'Z') key[i] = static_cast<char>(c - 'A' + 'a');
+  }
+  return key;
+}
+
+int32_t entry_size(const cache_entry_t& entry) { return static_cast<int32_t>(entry.image->size()); }
+
+// Drops least recently used entries until `size` more bytes fit the budget.
+void make_room(image_cache_t& c, int32_t size) {
+  while (static_cast<int64_t>(c.total) + size > c.budget) {
+    if (c.entries.empty()) {
+      c.total = 0;
+      return;
+    }
+    auto oldest = std::min_element(c.entries.begin(), c.entries.end(), [](const auto& a, const auto& b) {
+      return a.second.last_use < b.second.last_use;
+    });
+    c.total -= entry_size(oldest->second);
+    c.entries.erase(oldest);
+  }
+}
+
+}  // namespace
+
+int32_t ComputeImageCacheBudget(uint64_t address_space, uint64_t physical_memory) {
+  constexpr int64_t kMiB = 1024 * 1024;
+  const int64_t cap = address_space >= 2684354560ull ? 512 * kMiB : 256 * kMiB;
+  const int64_t eighth = static_cast<int64_t>(std::min<uint64_t>(physical_memory / 8, INT32_MAX));
+  return static_cast<int32_t>(std::max(std::min(cap, eighth), 128 * kMiB));
+}
+
+bool ImageCacheActive() { return EnableImageCache != 0 && !ImageCacheSuspended(); }
+
+void SetImageCacheSuspended(bool suspended) { cache().suspended = suspended; }
+bool ImageCacheSuspended() { return cache().suspended; }
+
+void ClearImageCache() {
+  critical_section_t::scoped_t lock(D3DResourceLock());
+  image_cache_t& c = cache();
+  c.lookups = 0;
+  c.hits = 0;
+  c.entries.clear();
+  c.total = 0;
+}
+
+void ReleaseImagingFactory() {
+  // stb_image keeps no state between decodes: nothing to release.
+}
+
+image_cache_stats_t ImageCacheStats() {
+  critical_section_t::scoped_t lock(D3DResourceLock());
+  const image_cache_t& c = cache();
+  return {c.lookups, c.hits, c.total, c.budget, c.entries.size()};
+}
+
+void SetImageCacheBudget(int32_t budget) {
+  critical_section_t::scoped_t lock(D3DResourceLock());
+  cache().budget = budget;
+}
+
+bool ConvertImageToBmp(const void* bytes, size_t size, std::vector<uint8_t>* out) {
+  using namespace platform::d3dx9;
+  decoded_image_t image;
+  const char* error = nullptr;
+  if (!bytes || !DecodeImage(bytes, size, &image, &error)) return false;
+  // Pictures only: DDS files keep their own (often compressed) formats and
+  // float pictures would lose their range in a BMP file.
+  const D3DXIMAGE_INFO& info = image.info;
+  if (info.ImageFileFormat == D3DXIFF_DDS || info.ImageFileFormat == D3DXIFF_HDR ||
+      info.ImageFileFormat == D3DXIFF_PFM || info.ResourceType != D3DRTYPE_TEXTURE)
+    return false;
+  const pixel_box_t* box = image.surface(0, 0);
+  if (!box) return false;
+  std::vector<uint32_t> argb;
+  const RECT whole = {0, 0, static_cast<LONG>(box->width), static_cast<LONG>(box->height)};
+  if (!ReadArgb(*box, whole, &argb)) return false;
+  const pixel_format_t* stored = FindPixelFormat(info.Format);
+  const bool alpha = stored && stored->alpha;
+  std::vector<uint8_t> bmp;
+  if (!EncodeImage(D3DXIFF_BMP, argb.data(), box->width, box->height, alpha, &bmp)) return false;
+  *out = std::move(bmp);
+  return true;
+}
+
+image_bytes_t LoadImageBytes(const char* path, bool through_cache) {
+  if (!through_cache) {
+    DWORD size = 0;
+    void* block = LoadFile(path, &size);
+    return image_bytes_t(local_block_t<uint8_t>(static_cast<uint8_t*>(block)), size);
+  }
+  critical_section_t::scoped_t lock(D3DResourceLock());
+  image_cache_t& c = cache();
+  std::string key = lower_key(path);
+  ++c.lookups;
+  if (auto hit = c.entries.find(key); hit != c.entries.end()) {
+    ++c.hits;
+    hit->second.last_use = GetMonotonicTime();
+    return image_bytes_t(hit->second.image);
+  }
+  DWORD size = 0;
+  local_block_t<uint8_t> file(static_cast<uint8_t*>(LoadFile(path, &size)));
+  if (!file) return image_bytes_t();
+  std::vector<uint8_t> bmp;
+  if (!ConvertImageToBmp(file.get(), size, &bmp)) return image_bytes_t(std::move(file), size);
+  auto image = std::make_shared<const std::vector<uint8_t>>(std::move(bmp));
+  const int32_t image_size = static_cast<int32_t>(std::min<size_t>(image->size(), INT32_MAX));
+  make_room(c, image_size);
+  c.entries[std::move(key)] = {image, GetMonotonicTime()};
+  c.total += image_size;
+  return image_bytes_t(std::move(image));
+}
