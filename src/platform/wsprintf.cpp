@@ -36,11 +36,11 @@ class sink_t {
   size_t used_ = 0;
 };
 
-// One conversion, formatted by the C library with a spec rebuilt for its rules.
+// One conversion, formatted by the C library with a directive rebuilt for its rules.
 template <class T>
-void put_converted(sink_t& sink, const std::wstring& spec, T value) {
+void put_converted(sink_t& sink, const std::wstring& directive, T value) {
   wchar_t buffer[512];
-  int n = std::swprintf(buffer, sizeof buffer / sizeof buffer[0], spec.c_str(), value);
+  int n = std::swprintf(buffer, sizeof buffer / sizeof buffer[0], directive.c_str(), value);
   if (n < 0) {
     // Only an enormous width or precision gets here; the value is dropped.
     return;
@@ -149,9 +149,9 @@ size_t vformat_wide(wchar_t* out, size_t capacity, const wchar_t* format, va_lis
     if (!conv) break;
     ++p;
     bool left = flags.find(L'-') != std::wstring::npos;
-    std::wstring spec = L"%" + flags;
-    if (width >= 0) spec += std::to_wstring(width);
-    if (precision >= 0) spec += L"." + std::to_wstring(precision);
+    std::wstring directive = L"%" + flags;
+    if (width >= 0) directive += std::to_wstring(width);
+    if (precision >= 0) directive += L"." + std::to_wstring(precision);
     switch (conv) {
       case L'd':
       case L'i':
@@ -161,23 +161,23 @@ size_t vformat_wide(wchar_t* out, size_t capacity, const wchar_t* format, va_lis
       case L'X': {
         bool is_signed = conv == L'd' || conv == L'i';
         if (length == 'q') {
-          spec += L"ll";
-          spec.push_back(conv);
+          directive += L"ll";
+          directive.push_back(conv);
           if (is_signed)
-            put_converted(sink, spec, va_arg(ap, long long));
+            put_converted(sink, directive, va_arg(ap, long long));
           else
-            put_converted(sink, spec, va_arg(ap, unsigned long long));
+            put_converted(sink, directive, va_arg(ap, unsigned long long));
         } else if (length == 'z') {
-          spec += L"z";
-          spec.push_back(conv);
-          put_converted(sink, spec, va_arg(ap, size_t));
+          directive += L"z";
+          directive.push_back(conv);
+          put_converted(sink, directive, va_arg(ap, size_t));
         } else {
-          if (length == 'h') spec += L"h";
-          spec.push_back(conv);
+          if (length == 'h') directive += L"h";
+          directive.push_back(conv);
           if (is_signed)
-            put_converted(sink, spec, va_arg(ap, int));
+            put_converted(sink, directive, va_arg(ap, int));
           else
-            put_converted(sink, spec, va_arg(ap, unsigned int));
+            put_converted(sink, directive, va_arg(ap, unsigned int));
         }
         break;
       }
@@ -190,17 +190,17 @@ size_t vformat_wide(wchar_t* out, size_t capacity, const wchar_t* format, va_lis
       case L'a':
       case L'A':
         if (length == 'L') {
-          spec += L"L";
-          spec.push_back(conv);
-          put_converted(sink, spec, va_arg(ap, long double));
+          directive += L"L";
+          directive.push_back(conv);
+          put_converted(sink, directive, va_arg(ap, long double));
         } else {
-          spec.push_back(conv);
-          put_converted(sink, spec, va_arg(ap, double));
+          directive.push_back(conv);
+          put_converted(sink, directive, va_arg(ap, double));
         }
         break;
       case L'p':
-        spec += L"p";
-        put_converted(sink, spec, va_arg(ap, void*));
+        directive += L"p";
+        put_converted(sink, directive, va_arg(ap, void*));
         break;
       case L'c':
       case L'C': {
