@@ -297,6 +297,14 @@ TEST(ImageCodec, RefusesDamagedData) {
       break;
     }
   }
+  std::vector<uint8_t> jpeg_big_table = StbJpg(3);  // a Huffman table of 512 codes
+  for (size_t i = 2; i + 21 < jpeg_big_table.size(); ++i) {
+    if (jpeg_big_table[i] == 0xFF && jpeg_big_table[i + 1] == 0xC4) {
+      std::fill(jpeg_big_table.begin() + static_cast<long>(i) + 5,
+                jpeg_big_table.begin() + static_cast<long>(i) + 21, 0x20);
+      break;
+    }
+  }
   std::vector<uint8_t> tga_cut = StbTga(4);  // run-length packets
   tga_cut.resize(tga_cut.size() - 5);
   std::vector<uint8_t> tga_raw_cut = StbTga(4);
@@ -321,6 +329,7 @@ TEST(ImageCodec, RefusesDamagedData) {
       {"bmp cut short", bmp_cut},
       {"jpeg cut short", jpeg_cut},
       {"jpeg naming an undefined table", jpeg_table},
+      {"jpeg with an oversized table", jpeg_big_table},
       {"tga cut short", tga_cut},
       {"tga pixels missing", tga_raw_cut},
       {"bmp pixels cut short", bmp_pixels_cut},
