@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/support/ogg_encoder.h"
 #include "framework/sound/direct_sound.h"
 #include "framework/sound/sound_cache.h"
 #include "framework/sound/volume.h"
@@ -54,74 +55,18 @@ constexpr double kSeconds = 180.0;
 
 // A 3-minute stereo Ogg Vorbis file of a few mixed tones, encoded once.
 const std::string& three_minute_ogg() {
-  static const std::string file = [] {
-    vorbis_info vi;
-    vorbis_info_init(&vi);
-    vorbis_encode_init_vbr(&vi, kChannels, kRate, 0.4f);
-    vorbis_comment vc;
-    vorbis_comment_init(&vc);
-    vorbis_dsp_state vd;
-    vorbis_block vb;
-    vorbis_analysis_init(&vd, &vi);
-    vorbis_block_init(&vd, &vb);
-    ogg_stream_state os;
-    ogg_stream_init(&os, 7);
-    std::string out;
-    auto flush = [&](bool force) {
-      ogg_page page;
-      while (force ? ogg_stream_flush(&os, &page) : ogg_stream_pageout(&os, &page)) {
-        out.append(reinterpret_cast<const char*>(page.header), page.header_len);
-        out.append(reinterpret_cast<const char*>(page.body), page.body_len);
-      }
-    };
-    ogg_packet h, c, k;
-    vorbis_analysis_headerout(&vd, &vc, &h, &c, &k);
-    ogg_stream_packetin(&os, &h);
-    ogg_stream_packetin(&os, &c);
-    ogg_stream_packetin(&os, &k);
-    flush(true);
-    const size_t frames = static_cast<size_t>(kSeconds * kRate);
-    for (size_t done = 0; done < frames;) {
-      const size_t n = std::min<size_t>(4096, frames - done);
-      float** buffer = vorbis_analysis_buffer(&vd, static_cast<int>(n));
-      for (size_t i = 0; i < n; ++i) {
-        const double t = static_cast<double>(done + i) / kRate;
-        const float v =
-            static_cast<float>(0.3 * std::sin(2 * M_PI * 220 * t) + 0.2 * std::sin(2 * M_PI * 331 * t) +
-                               0.1 * std::sin(2 * M_PI * 1240 * t * (1 + 0.01 * std::sin(t))));
-        buffer[0][i] = v;
-        buffer[1][i] = 0.8f * v;
-      }
-      vorbis_analysis_wrote(&vd, static_cast<int>(n));
-      done += n;
-      while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-        vorbis_analysis(&vb, nullptr);
-        vorbis_bitrate_addblock(&vb);
-        ogg_packet p;
-        while (vorbis_bitrate_flushpacket(&vd, &p)) {
-          ogg_stream_packetin(&os, &p);
-          flush(false);
+  static const std::string file = test_support::encode_ogg(
+      kChannels, kRate, static_cast<size_t>(kSeconds * kRate),
+      [](size_t first, size_t count, float** buffer) {
+        for (size_t i = 0; i < count; ++i) {
+          const double t = static_cast<double>(first + i) / kRate;
+          const float v =
+              static_cast<float>(0.3 * std::sin(2 * M_PI * 220 * t) + 0.2 * std::sin(2 * M_PI * 331 * t) +
+                                 0.1 * std::sin(2 * M_PI * 1240 * t * (1 + 0.01 * std::sin(t))));
+          buffer[0][i] = v;
+          buffer[1][i] = 0.8f * v;
         }
-      }
-    }
-    vorbis_analysis_wrote(&vd, 0);
-    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-      vorbis_analysis(&vb, nullptr);
-      vorbis_bitrate_addblock(&vb);
-      ogg_packet p;
-      while (vorbis_bitrate_flushpacket(&vd, &p)) {
-        ogg_stream_packetin(&os, &p);
-        flush(false);
-      }
-    }
-    flush(true);
-    ogg_stream_clear(&os);
-    vorbis_block_clear(&vb);
-    vorbis_dsp_clear(&vd);
-    vorbis_comment_clear(&vc);
-    vorbis_info_clear(&vi);
-    return out;
-  }();
+      });
   return file;
 }
 

@@ -1,7 +1,5 @@
 #include "sound_test_util.h"
 
-#include <vorbis/vorbisenc.h>
-
 #include <algorithm>
 #include <cstring>
 #include <numbers>
@@ -10,6 +8,7 @@
 #include "platform/text_codec.h"
 #include "platform/win32/timers.h"
 #include "plib/log.h"
+#include "support/ogg_encoder.h"
 
 namespace sound_test {
 
@@ -62,60 +61,14 @@ std::string wav(int channels, uint32_t rate, int bits, const std::string& sample
 }
 
 std::string ogg_sine(int channels, long rate, size_t frames, float amplitude, float frequency) {
-  vorbis_info vi;
-  vorbis_info_init(&vi);
-  EXPECT_EQ(vorbis_encode_init_vbr(&vi, channels, rate, 0.4f), 0);
-  vorbis_comment vc;
-  vorbis_comment_init(&vc);
-  vorbis_dsp_state vd;
-  vorbis_block vb;
-  vorbis_analysis_init(&vd, &vi);
-  vorbis_block_init(&vd, &vb);
-  ogg_stream_state os;
-  ogg_stream_init(&os, 1234);
-  std::string out;
-  auto flush_pages = [&](bool force) {
-    ogg_page page;
-    while (force ? ogg_stream_flush(&os, &page) : ogg_stream_pageout(&os, &page)) {
-      out.append(reinterpret_cast<const char*>(page.header), page.header_len);
-      out.append(reinterpret_cast<const char*>(page.body), page.body_len);
-    }
-  };
-  ogg_packet header, comment, code;
-  vorbis_analysis_headerout(&vd, &vc, &header, &comment, &code);
-  ogg_stream_packetin(&os, &header);
-  ogg_stream_packetin(&os, &comment);
-  ogg_stream_packetin(&os, &code);
-  flush_pages(true);
-  const size_t step = 4096;
-  for (size_t done = 0; done <= frames;) {
-    const size_t n = std::min(step, frames - done);
-    if (n > 0) {
-      float** buffer = vorbis_analysis_buffer(&vd, static_cast<int>(n));
-      for (size_t i = 0; i < n; ++i) {
-        float v = amplitude * std::sin(2.0f * std::numbers::pi_v<float> * frequency * (done + i) / rate);
-        for (int c = 0; c < channels; ++c) buffer[c][i] = v;
-      }
-    }
-    vorbis_analysis_wrote(&vd, static_cast<int>(n));
-    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-      vorbis_analysis(&vb, nullptr);
-      vorbis_bitrate_addblock(&vb);
-      ogg_packet packet;
-      while (vorbis_bitrate_flushpacket(&vd, &packet)) {
-        ogg_stream_packetin(&os, &packet);
-        flush_pages(false);
-      }
-    }
-    if (n == 0) break;
-    done += n;
-  }
-  flush_pages(true);
-  ogg_stream_clear(&os);
-  vorbis_block_clear(&vb);
-  vorbis_dsp_clear(&vd);
-  vorbis_comment_clear(&vc);
-  vorbis_info_clear(&vi);
+  std::string out =
+      test_support::encode_ogg(channels, rate, frames, [&](size_t first, size_t count, float** buffer) {
+        for (size_t i = 0; i < count; ++i) {
+          float v = amplitude * std::sin(2.0f * std::numbers::pi_v<float> * frequency * (first + i) / rate);
+          for (int c = 0; c < channels; ++c) buffer[c][i] = v;
+        }
+      });
+  EXPECT_FALSE(out.empty());
   return out;
 }
 
