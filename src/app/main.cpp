@@ -1,17 +1,30 @@
-// The program's entry. Start-up grows here as the shell is built; for now it
-// checks that the base library's pieces it relies on work, and exits.
-#include <cstdio>
+// The program's entry: the shell's components are wired into start-up, and the
+// higher subsystems fill the shell's frame slots and the lower layers' hooks
+// (the shell's own library cannot see them). The exit status is 0 for a
+// normal end (quit, cancel, a second instance) and 1 when a start-up step
+// failed.
+#include "app/main_loop.h"
+#include "app/startup.h"
+#include "app/texture_filters.h"
+#include "core/balloon/balloon.h"
+#include "core/graphic/state_scope.h"
+#include "menu2/widgets.h"
 
-#include "plib/basic_string.h"
-#include "plib/string_cast.h"
+namespace {
+
+void InstallHigherSubsystems() {
+  frame_services_t& s = FrameServices;
+  s.widgets_advance = menu2::AdvanceRootWidgets;
+  s.widgets_draw = menu2::DrawRootWidgets;
+  s.balloons_clear_drawn = CBalloon::ClearDrawnFlags;
+  s.balloons_draw = CBalloon::DrawAll;
+  plovik::graphic::ApplyUserTextureFilters = ApplyUserTextureFilterSettings;
+}
+
+}  // namespace
 
 int main() {
-  const plovik::basic_string_t<char> title("ostrawen_9");
-  const std::wstring wide = to_wstring(title);
-  if (wide.size() != static_cast<size_t>(title.length())) {
-    std::fprintf(stderr, "ostrawen_9: text conversion is not available\n");
-    return 1;
-  }
-  std::printf("%s: base library ready\n", title.c_str());
-  return 0;
+  InstallShellHooks();
+  InstallHigherSubsystems();
+  return ExitCodeFor(RunProgram());
 }

@@ -9,6 +9,7 @@
 
 #include "platform/d3d9/adapter.h"
 #include "platform/d3d9/diagnostics.h"
+#include "platform/win32/menu_bar.h"
 #include "platform/win32/window.h"
 
 namespace platform::d3d9 {
@@ -371,8 +372,46 @@ HRESULT device_t::Present(const RECT* source, const RECT* destination, HWND over
   } else if (!GetClientRect(window, &dst)) {
     return D3DERR_INVALIDCALL;
   }
+  // A captioned window with a menu shows the bar as a strip above the client
+  // area; in full screen the bar slides in over the picture.
+  const int client_top = platform::win32::ClientTopInWindow(window);
+  dst.top += client_top;
+  dst.bottom += client_top;
   flush_batch();
-  gl_->present(back_buffer_->gl_image(), src, dst, presentation_.PresentationInterval);
+  const gl_renderer_t::overlay_t* overlay = nullptr;
+  gl_renderer_t::overlay_t bar;
+  // The bar is painted again only when a menu, the bar's state or the
+  // window's size changed.
+  int window_width = 0, window_height = 0;
+  if (SDL_Window* sdl = platform::win32::SdlWindow(window)) SDL_GetWindowSize(sdl, &window_width, &window_height);
+  const uint32_t menu_version = platform::win32::MenuBarVersion();
+  if (!menu_cached_ || menu_window_ != window || menu_version != menu_version_ ||
+      window_width != menu_window_width_ || window_height != menu_window_height_) {
+    menu_cached_ = true;
+    menu_window_ = window;
+    menu_version_ = menu_version;
+    menu_window_width_ = window_width;
+    menu_window_height_ = window_height;
+    menu_shown_ = platform::win32::RenderMenuBar(window, &menu_picture_);
+    menu_rects_.clear();
+    if (menu_shown_) {
+      const platform::win32::menu_layout_t layout = platform::win32::MenuBarLayout(window);
+      menu_rects_.push_back(RECT{0, 0, menu_picture_.width, platform::win32::MenuBarHitHeight(window)});
+      if (layout.popup.right > layout.popup.left) menu_rects_.push_back(layout.popup);
+      // A new picture every time it is painted: the presenter uploads it again.
+      menu_picture_.version = ++menu_uploads_;
+    }
+  }
+  if (menu_shown_) {
+    bar.pixels = menu_picture_.pixels.data();
+    bar.width = menu_picture_.width;
+    bar.height = menu_picture_.height;
+    bar.version = menu_picture_.version;
+    bar.rects = menu_rects_.data();
+    bar.rect_count = static_cast<int>(menu_rects_.size());
+    overlay = &bar;
+  }
+  gl_->present(back_buffer_->gl_image(), src, dst, presentation_.PresentationInterval, overlay);
   return D3D_OK;
 }
 

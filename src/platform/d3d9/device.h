@@ -14,6 +14,7 @@
 #include "platform/d3d9/device_state.h"
 #include "platform/d3d9/gl_renderer.h"
 #include "platform/d3d9/resources.h"
+#include "platform/win32/menu_bar.h"
 
 namespace platform::d3d9 {
 
@@ -215,6 +216,16 @@ class device_t final : public com_object_t<IDirect3DDevice9> {
   bool in_scene_ = false;
   int lost_polls_ = 0;
   bool needs_reset_ = false;
+  // The menu bar drawn over the picture at present, reused frame to frame.
+  platform::win32::menu_picture_t menu_picture_;
+  std::vector<RECT> menu_rects_;
+  HWND menu_window_ = nullptr;
+  uint32_t menu_version_ = 0;
+  uint32_t menu_uploads_ = 0;
+  int menu_window_width_ = 0;
+  int menu_window_height_ = 0;
+  bool menu_cached_ = false;
+  bool menu_shown_ = false;
   BOOL software_vp_ = FALSE;
   BOOL dialog_box_mode_ = FALSE;
   BOOL cursor_shown_ = FALSE;

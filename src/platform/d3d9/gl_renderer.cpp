@@ -321,6 +321,7 @@ gl_renderer_t::~gl_renderer_t() {
   for (auto& [key, shader] : ffp_shaders_) glDeleteShader(shader);
   for (auto& [key, sampler] : samplers_) glDeleteSamplers(1, &sampler);
   for (auto& [key, fbo] : framebuffers_) glDeleteFramebuffers(1, &fbo);
+  if (overlay_texture_) glDeleteTextures(1, &overlay_texture_);
   glDeleteFramebuffers(1, &read_fbo_);
   glDeleteFramebuffers(1, &write_fbo_);
   glDeleteBuffers(1, &ubo_);
@@ -1279,8 +1280,37 @@ void gl_renderer_t::clear(const device_state_t& s, const gl_draw_inputs_t& in, D
   restore_scissor();
 }
 
+void gl_renderer_t::draw_overlay(const overlay_t& overlay, int window_height) {
+  if (!overlay.pixels || overlay.width <= 0 || overlay.height <= 0 || overlay.rect_count <= 0) return;
+  const bool fresh = overlay_texture_ == 0;
+  if (fresh) GL(glGenTextures(1, &overlay_texture_));
+  bind_for_edit(overlay_texture_, false);
+  if (fresh || overlay.width != overlay_width_ || overlay.height != overlay_height_) {
+    GL(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, overlay.width, overlay.height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                    overlay.pixels));
+    overlay_width_ = overlay.width;
+    overlay_height_ = overlay.height;
+  } else if (overlay.version != overlay_version_) {
+    GL(glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, overlay.width, overlay.height, GL_BGRA, GL_UNSIGNED_BYTE,
+                       overlay.pixels));
+  }
+  overlay_version_ = overlay.version;
+  GL(glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, overlay_texture_, 0));
+  for (int i = 0; i < overlay.rect_count; ++i) {
+    RECT r = overlay.rects[i];
+    r.left = std::max<LONG>(r.left, 0);
+    r.top = std::max<LONG>(r.top, 0);
+    r.right = std::min<LONG>(r.right, overlay.width);
+    r.bottom = std::min<LONG>(r.bottom, overlay.height);
+    if (r.left >= r.right || r.top >= r.bottom) continue;
+    // Texture rows are top-down like the back buffer's; the window's bottom-up.
+    GL(glBlitFramebuffer(r.left, r.top, r.right, r.bottom, r.left, window_height - r.top, r.right,
+                         window_height - r.bottom, GL_COLOR_BUFFER_BIT, GL_NEAREST));
+  }
+}
+
 void gl_renderer_t::present(const gl_image_t& back_buffer, const RECT& source, const RECT& destination,
-                            UINT interval) {
+                            UINT interval, const overlay_t* overlay) {
   make_current();
   flush();
   int width = 0, height = 0;
@@ -1300,6 +1330,7 @@ void gl_renderer_t::present(const gl_image_t& back_buffer, const RECT& source, c
   GL(glBlitFramebuffer(source.left, source.top, source.right, source.bottom, destination.left,
                        height - destination.top, destination.right, height - destination.bottom,
                        GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST));
+  if (overlay) draw_overlay(*overlay, height);
   if (interval != swap_interval_) {
     swap_interval_ = interval;
     SDL_GL_SetSwapInterval(interval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);

@@ -103,7 +103,18 @@ class gl_renderer_t {
   void clear(const device_state_t& state, const gl_draw_inputs_t& in, DWORD flags, D3DCOLOR color, float z,
              DWORD stencil, const RECT& area);
   // Copies the back buffer to the window and swaps.
-  void present(const gl_image_t& back_buffer, const RECT& source, const RECT& destination, UINT interval);
+  // Window pixels drawn over the presented picture (the menu bar and its open
+  // popup): only the listed rectangles, which are opaque, are copied.
+  struct overlay_t {
+    const uint32_t* pixels = nullptr;  // 0xAARRGGBB, rows top-down
+    int width = 0;
+    int height = 0;
+    uint32_t version = 0;  // the pixels are uploaded again only when it changes
+    const RECT* rects = nullptr;
+    int rect_count = 0;
+  };
+  void present(const gl_image_t& back_buffer, const RECT& source, const RECT& destination, UINT interval,
+               const overlay_t* overlay = nullptr);
 
   // Drawing. `apply` makes GL match the state; afterwards draws go to GL at
   // once or join the pending batch.
@@ -180,6 +191,11 @@ class gl_renderer_t {
   uint32_t draw_fbo_ = ~0u;
   gl_image_t fbo_color_{~0u, 0, 0};
   gl_image_t fbo_depth_{~0u, 0, 0};
+  uint32_t overlay_texture_ = 0;  // the last overlay's pixels
+  uint32_t overlay_version_ = 0;
+  int overlay_width_ = 0;
+  int overlay_height_ = 0;
+  void draw_overlay(const overlay_t& overlay, int window_height);
   uint32_t read_fbo_ = 0;  // scratch framebuffers for reads, fills and blits
   uint32_t write_fbo_ = 0;
   uint32_t program_ = ~0u;

@@ -2,9 +2,28 @@
 // the scope.
 #pragma once
 
+#include <atomic>
 #include <utility>
 
+#include "platform/com_object.h"
+
 namespace platform::d3dx9 {
+
+// The reference count of the layer's own objects. Atomic: skinning workers
+// hold and drop references of meshes and skin information.
+template <typename Interface>
+class com_object_t : public Interface {
+ public:
+  ULONG AddRef() override { return refs_.fetch_add(1, std::memory_order_relaxed) + 1; }
+  ULONG Release() override {
+    const ULONG left = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    if (left == 0) delete this;
+    return left;
+  }
+
+ private:
+  std::atomic<ULONG> refs_{1};
+};
 
 template <typename T>
 class com_ref_t {

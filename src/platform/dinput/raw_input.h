@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "platform/win32/messages.h"
 #include "platform/win_types.h"
 
 union SDL_Event;
@@ -15,7 +16,6 @@ union SDL_Event;
 struct HRAWINPUT__;
 using HRAWINPUT = HRAWINPUT__*;
 
-constexpr UINT WM_INPUT = 0x00FF;
 constexpr WPARAM RIM_INPUT = 0;
 constexpr WPARAM RIM_INPUTSINK = 1;
 

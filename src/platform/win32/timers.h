@@ -9,9 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/win32/messages.h"
 #include "platform/win_types.h"
 
-constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT USER_TIMER_MINIMUM = 0x0000000A;
 constexpr UINT USER_TIMER_MAXIMUM = 0x7FFFFFFF;
 

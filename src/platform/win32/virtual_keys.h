@@ -68,3 +68,13 @@ constexpr int VK_LCONTROL = 0xA2;
 constexpr int VK_RCONTROL = 0xA3;
 constexpr int VK_LMENU = 0xA4;
 constexpr int VK_RMENU = 0xA5;
+
+namespace platform::win32 {
+
+// The virtual-key code of an SDL scancode (0 for keys without one) and
+// whether Windows counts the key as extended (bit 24 of a key message's
+// lParam).
+int VirtualKeyFromScancode(int scancode);
+bool IsExtendedScancode(int scancode);
+
+}  // namespace platform::win32

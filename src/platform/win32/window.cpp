@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "platform/debug_output.h"
+#include "platform/win32/window_internal.h"
 
 namespace platform::win32 {
-namespace {
+namespace detail {
 
 // Live windows, so a stale handle is recognised instead of dereferenced.
 std::vector<HWND>& windows() {
@@ -22,10 +23,7 @@ bool live(HWND window) {
   return window && std::find(list.begin(), list.end(), window) != list.end();
 }
 
-}  // namespace
-
-HWND CreateGLWindow(const char* title, int width, int height) {
-  if (width <= 0 || height <= 0) return nullptr;
+SDL_Window* make_sdl_window(const char* title, int width, int height) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     OutputDebugStringA((std::string("CreateGLWindow: SDL video: ") + SDL_GetError() + "\n").c_str());
     return nullptr;
@@ -43,8 +41,25 @@ HWND CreateGLWindow(const char* title, int width, int height) {
   if (!sdl) {
     OutputDebugStringA((std::string("CreateGLWindow: ") + SDL_GetError() + "\n").c_str());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return nullptr;
   }
+  return sdl;
+}
+
+void close_sdl_window(SDL_Window* window) {
+  if (!window) return;
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace detail
+
+using detail::live;
+using detail::windows;
+
+HWND CreateGLWindow(const char* title, int width, int height) {
+  if (width <= 0 || height <= 0) return nullptr;
+  SDL_Window* sdl = detail::make_sdl_window(title, width, height);
+  if (!sdl) return nullptr;
   auto record = std::make_unique<HWND__>();
   record->sdl = sdl;
   record->sdl_id = SDL_GetWindowID(sdl);
@@ -57,9 +72,8 @@ void DestroyGLWindow(HWND window) {
   if (!live(window)) return;
   auto& list = windows();
   list.erase(std::find(list.begin(), list.end(), window));
-  SDL_DestroyWindow(window->sdl);
+  detail::close_sdl_window(window->sdl);
   delete window;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 SDL_Window* SdlWindow(HWND window) { return live(window) ? window->sdl : nullptr; }
@@ -79,13 +93,22 @@ BOOL GetClientRect(HWND window, RECT* rect) {
   if (!sdl || !rect) return FALSE;
   int width = 0, height = 0;
   SDL_GL_GetDrawableSize(sdl, &width, &height);
-  *rect = {0, 0, width, height};
+  *rect = {0, 0, width, std::max(0, height - platform::win32::detail::menu_strip_height(window))};
   return TRUE;
 }
 
 BOOL ShowWindow(HWND window, int command) {
-  SDL_Window* sdl = SdlWindow(window);
-  if (!sdl) return FALSE;
+  if (!platform::win32::detail::live(window)) return FALSE;
+  SDL_Window* sdl = window->sdl;
+  if (!sdl) {
+    // A message window only remembers what it was asked.
+    const BOOL was_visible = (window->style & 0x10000000u) ? TRUE : FALSE;
+    if (command == SW_HIDE)
+      window->style &= ~0x10000000u;
+    else
+      window->style |= 0x10000000u;
+    return was_visible;
+  }
   BOOL was_visible = (SDL_GetWindowFlags(sdl) & SDL_WINDOW_SHOWN) ? TRUE : FALSE;
   switch (command) {
     case SW_HIDE:
@@ -112,8 +135,9 @@ BOOL ShowWindow(HWND window, int command) {
 }
 
 BOOL IsWindowVisible(HWND window) {
-  SDL_Window* sdl = SdlWindow(window);
-  return sdl && (SDL_GetWindowFlags(sdl) & SDL_WINDOW_SHOWN) ? TRUE : FALSE;
+  if (!platform::win32::detail::live(window)) return FALSE;
+  if (!window->sdl) return (window->style & 0x10000000u) ? TRUE : FALSE;
+  return (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_SHOWN) ? TRUE : FALSE;
 }
 
-BOOL IsWindow(HWND window) { return SdlWindow(window) ? TRUE : FALSE; }
+BOOL IsWindow(HWND window) { return platform::win32::detail::live(window) ? TRUE : FALSE; }

@@ -5,16 +5,37 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/win_rect.h"
 #include "platform/win_types.h"
 
 struct SDL_Window;
+struct HMENU__;
 
-// The window record behind an HWND.
+using WNDPROC = LRESULT (*)(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+// The window record behind an HWND. Windows made by CreateWindowExA carry a
+// class, a procedure and the state the window calls read; a message window
+// has no SDL window.
 struct HWND__ {
   SDL_Window* sdl = nullptr;
   uint32_t sdl_id = 0;
+  WNDPROC procedure = nullptr;
+  std::string class_name;
+  std::string title;
+  uint32_t class_style = 0;
+  uint32_t style = 0;
+  uint32_t ex_style = 0;
+  HMENU__* menu = nullptr;
+  HWND__* parent = nullptr;
+  intptr_t user_data = 0;
+  intptr_t id = 0;
+  // The outer rectangle while the window has no SDL window (or is hidden).
+  RECT rect{};
+  bool enabled = true;
+  bool needs_paint = false;
+  bool destroying = false;
 };
 
 // ShowWindow commands.

@@ -1,0 +1,150 @@
+// One engine-core sub-step over a scene-sized core: 1,000 advancers, 1,000
+// drawers and 100 driver chains; heap allocations per step are counted by
+// the replaced global operator new. A plain loop over the same 1,000 virtual
+// calls is the yardstick.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "app/process.h"
+#include "core/core.h"
+#include "core/driver/driver.h"
+#include "core/general/draw_state.h"
+#include "plib/pre_shared.h"
+
+namespace {
+
+std::atomic<uint64_t> allocations{0};
+
+void* counted_alloc(std::size_t size, std::size_t align = 0) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  void* p = nullptr;
+  if (align > alignof(std::max_align_t)) {
+    if (posix_memalign(&p, align, size ? size : 1) != 0) p = nullptr;
+  } else {
+    p = std::malloc(size ? size : 1);
+  }
+  return p;
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (void* p = counted_alloc(size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return counted_alloc(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return counted_alloc(size); }
+void* operator new(std::size_t size, std::align_val_t align) {
+  if (void* p = counted_alloc(size, static_cast<std::size_t>(align))) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace {
+
+struct counter_advancer_t : plovik::advancer::node_t {
+  void advance(const plovik::inputter::state_t& state) override { total += state.step; }
+  double total = 0;
+};
+
+struct counter_drawer_t : plovik::draw::node_t {
+  void draw(const plovik::draw::state_t& state) override { total += state.alpha; }
+  double total = 0;
+};
+
+// A chain head that runs for ever, with a successor waiting behind it.
+struct chain_node_t : plovik::driver::node_t, plovik::driver::has_on_drive_t {
+  void on_drive() override { ++drives; }
+  uint64_t drives = 0;
+};
+
+struct scene_t {
+  scene_t() {
+    core = plovik::pre_shared::make_pre_shared<plovik::core::core_t>(nullptr, nullptr);
+    for (int i = 0; i < 1000; ++i) {
+      advancers.push_back(std::make_shared<counter_advancer_t>());
+      advancers.back()->order = i % 7;
+      core->advancers->add(advancers.back());
+      drawers.push_back(std::make_shared<counter_drawer_t>());
+      drawers.back()->priority = i % 11;
+      core->draws->add(drawers.back());
+    }
+    queue = std::make_unique<plovik::driver::container_t>(*core->advancers, -2147483646);
+    for (int i = 0; i < 100; ++i) {
+      auto head = std::make_shared<chain_node_t>();
+      head->push(std::make_shared<chain_node_t>());
+      queue->push(head);
+    }
+    // The first advance after the state maker is made has no step; the
+    // second sorts the containers. Neither is the steady state.
+    core->advance(&process, false, 1.0 / 60);
+    core->advance(&process, false, 1.0 / 60);
+  }
+
+  CProcess process{"Battle"};
+  std::shared_ptr<plovik::core::core_t> core;
+  std::vector<std::shared_ptr<counter_advancer_t>> advancers;
+  std::vector<std::shared_ptr<counter_drawer_t>> drawers;
+  std::unique_ptr<plovik::driver::container_t> queue;
+};
+
+void BM_CoreSubStep(benchmark::State& state) {
+  scene_t scene;
+  uint64_t allocated = 0, steps = 0;
+  for (auto _ : state) {
+    const uint64_t before = allocations.load(std::memory_order_relaxed);
+    scene.core->advance(&scene.process, false, 1.0 / 60);
+    allocated += allocations.load(std::memory_order_relaxed) - before;
+    ++steps;
+  }
+  state.counters["allocs_per_step"] = static_cast<double>(allocated) / static_cast<double>(steps);
+}
+BENCHMARK(BM_CoreSubStep);
+
+void BM_CoreDraw(benchmark::State& state) {
+  scene_t scene;
+  uint64_t allocated = 0, draws = 0;
+  for (auto _ : state) {
+    const uint64_t before = allocations.load(std::memory_order_relaxed);
+    benchmark::DoNotOptimize(scene.core->draw(&scene.process));
+    allocated += allocations.load(std::memory_order_relaxed) - before;
+    ++draws;
+  }
+  state.counters["allocs_per_draw"] = static_cast<double>(allocated) / static_cast<double>(draws);
+}
+BENCHMARK(BM_CoreDraw);
+
+// The same 1,000 advancers called directly through their interface.
+void BM_PlainVirtualLoop(benchmark::State& state) {
+  std::vector<std::shared_ptr<counter_advancer_t>> owners;
+  std::vector<plovik::advancer::node_t*> nodes;
+  for (int i = 0; i < 1000; ++i) {
+    owners.push_back(std::make_shared<counter_advancer_t>());
+    nodes.push_back(owners.back().get());
+  }
+  plovik::inputter::state_t step_state;
+  step_state.step = 1.0 / 60;
+  for (auto _ : state) {
+    for (plovik::advancer::node_t* node : nodes) node->advance(step_state);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_PlainVirtualLoop);
+
+}  // namespace
+
+BENCHMARK_MAIN();

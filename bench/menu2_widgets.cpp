@@ -1,0 +1,82 @@
+// Frame cost of the widget toolkit: a root of 200 widgets in 4 order groups,
+// each drawing one image look, advanced and drawn once per iteration (input
+// walk, stencil-clipped two-pass draw). Counters: device state calls per frame
+// on the recording backend, GL calls per frame on the offscreen GL backend.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <memory>
+#include <vector>
+
+#include "framework/graphics/d3d_application.h"
+#include "framework/graphics/d3d_texture.h"
+#include "framework/input/di_application.h"
+#include "menu2/image_appearance.h"
+#include "menu2/widgets.h"
+#include "platform/d3d9/device_extras.h"
+#include "platform/win32/window.h"
+
+namespace {
+
+struct image_widget_t : menu2::CWidget {
+  image_widget_t(float x, float y, const menu2::texture_ptr_t& picture) : CWidget(x, y) {
+    look.SetImage(picture, nullptr);
+  }
+  void OnDraw(bool) override { menu2::DrawAppearance(look, menu2::SDrawContext(x, y)); }
+  uint32_t OnInput(const menu2::SInputEvent&, uint32_t flags) override { return flags; }
+  menu2::CImageAppearance look;
+};
+
+void BM_ToolkitFrame(benchmark::State& state) {
+  const bool recording = state.range(0) == 0;
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  platform::win32::unique_window_t window;
+  if (!CreateD3DApplication()) return state.SkipWithError("no Direct3D");
+  PresentParameters = DefaultPresentParameters();
+  PresentParameters.EnableAutoDepthStencil = TRUE;
+  PresentParameters.AutoDepthStencilFormat = D3DFMT_D24S8;
+  if (!recording) {
+    window.reset(platform::win32::CreateGLWindow("bench", 1280, 720));
+    g_D3DApp->main_window = window.get();
+  }
+  if (FAILED(g_D3DApp->SetDevice(0, recording ? D3DDEVTYPE_RECORDING : D3DDEVTYPE_HAL)))
+    return state.SkipWithError("no device");
+  IDirect3DDevice9* device = g_D3DApp->device;
+  DIApplication input;
+  g_DIApplication = &input;
+  {
+    D3DTexture* made = nullptr;
+    CreateD3DTexture(&made, 32, 32, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED);
+    menu2::texture_ptr_t picture(made, [](D3DTexture* t) { t->Release(); });
+    std::vector<std::shared_ptr<image_widget_t>> widgets;
+    menu2::CWidgets& root = menu2::GetRootWidgets();
+    for (int i = 0; i < 200; ++i) {
+      widgets.push_back(std::make_shared<image_widget_t>(static_cast<float>(i % 20 * 60),
+                                                         static_cast<float>(i / 20 * 60), picture));
+      if (i % 50 == 0) root.BringToFront(widgets.back().get());
+    }
+    uint64_t calls = 0;
+    uint64_t frames = 0;
+    for (auto _ : state) {
+      platform::d3d9::clear_recorded_calls(device);
+      const uint64_t gl_before = platform::d3d9::gl_call_count(device);
+      device->BeginScene();
+      menu2::AdvanceAll(root, 1.0 / 60);
+      menu2::CWidgets::DrawAll(root);
+      root.AdvanceFrameNumbers();
+      device->EndScene();
+      calls += recording ? platform::d3d9::recorded_calls(device).size()
+                         : platform::d3d9::gl_call_count(device) - gl_before;
+      ++frames;
+    }
+    state.counters[recording ? "device_calls_per_frame" : "gl_calls_per_frame"] =
+        static_cast<double>(calls) / static_cast<double>(frames ? frames : 1);
+  }
+  g_DIApplication = nullptr;
+  DestroyD3DApplication();
+}
+BENCHMARK(BM_ToolkitFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,204 @@
+// Start-up time and the cost of an empty frame.
+//
+// StartupToFirstFrame: a fresh process (this program started again with a
+// child switch) runs the whole start-up with the launcher skipped and reports
+// through a pipe when its first frame has been presented; the time is taken
+// from the fork to that report, so it includes loading and static set-up.
+// BareWindowAndContext does the same for a process that only creates an SDL
+// window with an OpenGL context and swaps once, for comparison.
+// EmptyFrame: the CPU time of one frame with nothing on the process stack, on
+// the offscreen device.
+//
+// Run headless: SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null.
+#include "app/startup.h"
+
+#include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "app/main_loop.h"
+#include "app/process.h"
+#include "framework/graphics/d3d_application.h"
+#include "platform/registry.h"
+#include "platform/win32/window.h"
+#include "plib/log.h"
+
+namespace {
+
+constexpr const char* kChildSwitch = "--startup-child=";
+int report_fd = -1;
+
+void report_and_quit() {
+  if (report_fd >= 0) {
+    const char done = 1;
+    if (write(report_fd, &done, 1) != 1) _exit(3);
+    close(report_fd);
+    report_fd = -1;
+  }
+  PostQuitMessage(0);
+}
+
+HRESULT (*real_present)() = nullptr;
+HRESULT present_then_report() {
+  const HRESULT hr = real_present();
+  report_and_quit();
+  return hr;
+}
+
+// The whole program up to its first presented frame, then a quit.
+int child_program() {
+  InstallShellHooks();
+  StartupHooks.run_launcher = [] { return INT_PTR{1}; };  // skipped
+  StartupHooks.unclean_exit_notice = nullptr;
+  real_present = FrameServices.present;
+  FrameServices.present = present_then_report;
+  return ExitCodeFor(RunProgram());
+}
+
+int child_bare() {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return 2;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_Window* window =
+      SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720, SDL_WINDOW_OPENGL);
+  if (!window) return 2;
+  SDL_GLContext context = SDL_GL_CreateContext(window);
+  if (!context) return 2;
+  SDL_GL_SwapWindow(window);
+  const char done = 1;
+  if (write(report_fd, &done, 1) != 1) return 3;
+  SDL_GL_DeleteContext(context);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  return 0;
+}
+
+// Seconds from fork to the child's report; negative when it failed.
+double time_child(const char* program, const char* mode, const std::string& home) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    setenv("HOME", home.c_str(), 1);
+    const std::string mode_arg = std::string(kChildSwitch) + mode + ":" + std::to_string(fds[1]);
+    execl(program, program, mode_arg.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  char done = 0;
+  const bool reported = read(fds[0], &done, 1) == 1;
+  const auto end = std::chrono::steady_clock::now();
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!reported) return -1;
+  return std::chrono::duration<double>(end - start).count();
+}
+
+std::string self_path() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
+
+std::string fresh_home() {
+  std::string pattern = std::filesystem::temp_directory_path().string() + "/startup-bench-XXXXXX";
+  if (!mkdtemp(pattern.data())) return "/tmp";
+  return pattern;
+}
+
+void run_child_benchmark(benchmark::State& state, const char* mode) {
+  const std::string program = self_path();
+  const std::string home = fresh_home();
+  for (auto _ : state) {
+    const double seconds = time_child(program.c_str(), mode, home);
+    if (seconds < 0) {
+      state.SkipWithError("the child did not report a frame");
+      break;
+    }
+    state.SetIterationTime(seconds);
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(home, ignored);
+}
+
+void StartupToFirstFrame(benchmark::State& state) { run_child_benchmark(state, "program"); }
+BENCHMARK(StartupToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BareWindowAndContext(benchmark::State& state) { run_child_benchmark(state, "bare"); }
+BENCHMARK(BareWindowAndContext)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// One frame with nothing on the stack on the offscreen GL device (clear and
+// present included), and the same frame with the device calls answered at
+// once (the frame's own work). The clock advances a 60 Hz frame per reading,
+// as it does between real frames: back-to-back frames would each sleep 1 ms
+// (the short-step rule), and that system call is not the frame's work.
+double sixty_hertz_clock() {
+  static double now = 1.0;
+  return now += 1.0 / 60.0;
+}
+
+void EmptyFrame(benchmark::State& state) {
+  if (!CreateD3DApplication()) {
+    state.SkipWithError("no Direct3D interface");
+    return;
+  }
+  platform::win32::unique_window_t window(platform::win32::CreateGLWindow("frame", 1280, 720));
+  g_D3DApp->main_window = window.get();
+  PresentParameters.hDeviceWindow = window.get();
+  PresentParameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+  if (!window || FAILED(g_D3DApp->SetDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL))) {
+    state.SkipWithError("no device");
+    DestroyD3DApplication();
+    return;
+  }
+  ShowWindow(window.get(), SW_SHOW);
+  FrameServices = DefaultFrameServices();
+  FrameServices.read_clock = sixty_hertz_clock;
+  ResetFrameState();
+  for (auto _ : state) UpdateAndDrawFrame(true);
+  DestroyD3DApplication();
+}
+BENCHMARK(EmptyFrame)->Unit(benchmark::kMicrosecond);
+
+void EmptyFrameWithoutDevice(benchmark::State& state) {
+  FrameServices = DefaultFrameServices();
+  frame_services_t& s = FrameServices;
+  s.device_ready = [] { return true; };
+  s.window_minimised_or_hidden = [] { return false; };
+  s.test_cooperative_level = [] { return S_OK; };
+  s.begin_scene = [] { return S_OK; };
+  s.end_scene = [] { return S_OK; };
+  s.clear_target = [](uint32_t) { return S_OK; };
+  s.present = [] { return S_OK; };
+  s.overlay_states = nullptr;
+  s.read_clock = sixty_hertz_clock;
+  ResetFrameState();
+  for (auto _ : state) UpdateAndDrawFrame(true);
+  FrameServices = DefaultFrameServices();
+}
+BENCHMARK(EmptyFrameWithoutDevice)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], kChildSwitch, std::strlen(kChildSwitch)) != 0) continue;
+    const std::string arg = argv[i] + std::strlen(kChildSwitch);
+    const size_t colon = arg.find(':');
+    report_fd = std::atoi(arg.c_str() + colon + 1);
+    return arg.compare(0, colon, "bare") == 0 ? child_bare() : child_program();
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

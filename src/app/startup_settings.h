@@ -1,0 +1,29 @@
+// The settings start-up reads once, and the volume levels derived from them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct startup_setting_t {
+  const char* name;
+  int32_t* target;
+  int32_t default_value;
+};
+
+// The table in reading order (47 entries; "WndColorHSV" is read separately).
+const startup_setting_t* StartupSettings(size_t* count);
+
+// Reads every setting of the table under "main" in order: a value that is
+// absent, unreadable or longer than four bytes leaves its variable as it is.
+// Then the message window colour: "WndColorHSV" when exactly 16 bytes are
+// stored, else "WndColor".
+void ReadStartupSettings();
+
+// Percentages above 100 take their defaults; then the music level (linear
+// 0..10,000), the sound-effect level and the voice level (base and current)
+// are computed and handed to the sound code.
+void ApplyVolumeSettings();
+
+// The linear fraction S x M x 100 / 1,000,000 clamped to [0, 1]: a setting
+// percentage scaled by the master percentage.
+double VolumeFraction(int32_t setting, int32_t master);

@@ -1,0 +1,140 @@
+// The driver scheduler: screen commands chained by push operations into a
+// graph of "then" links and run frame by frame by a container whose runner
+// advances with a core's advancers. A started node sits in the runner's
+// running list (which owns it) until it finishes; then every node pushed
+// after it starts in the same runner. Joins make a stopper that finishes
+// once every end of a chain has gone.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/containers.h"
+#include "core/ptr_container.h"
+#include "plib/noncopyable.h"
+
+namespace plovik::driver {
+
+class node_t;
+using node_ptr = std::shared_ptr<node_t>;
+using predicate_t = std::function<bool(const node_t&)>;
+
+class has_push_t {
+ public:
+  virtual ~has_push_t() = default;
+  // Each returns the node the caller chains further work after.
+  virtual node_ptr push(node_ptr&& node) = 0;
+  virtual node_ptr push(const node_ptr& node) = 0;
+  virtual node_ptr join_matching_after_dummy(const predicate_t& predicate) = 0;
+  virtual node_ptr join_matching(const predicate_t& predicate) = 0;
+  virtual node_ptr join_all_after_dummy() = 0;
+  virtual node_ptr join_all() = 0;
+};
+
+// A running node that wants a call at every advance of its runner.
+class has_on_drive_t {
+ public:
+  virtual ~has_on_drive_t() = default;
+  virtual void on_drive() = 0;
+};
+
+class container_t;
+namespace detail {
+class container_t;
+}
+
+class node_t : private noncopyable, public has_push_t, public std::enable_shared_from_this<node_t> {
+ public:
+  node_t() = default;
+  // A node going away unfinished finishes first (without kick).
+  ~node_t() override;
+
+  node_ptr push(node_ptr&& node) override;
+  node_ptr push(const node_ptr& node) override;
+  node_ptr join_matching_after_dummy(const predicate_t& predicate) override;
+  node_ptr join_matching(const predicate_t& predicate) override;
+  node_ptr join_all_after_dummy() override;
+  node_ptr join_all() override;
+
+  virtual void on_start() {}
+  virtual void on_finish() {}
+
+  // Finishes now, without kick; commands call it when their work is done.
+  void end();
+  // Leaves the runner's lists, tells on_finish, then starts the successors
+  // (with kick their on_drive runs at once).
+  void finish(bool kick);
+  // Starts in `runner` unless started before.
+  void start(const std::shared_ptr<detail::container_t>& runner);
+
+  bool is_started() const { return started; }
+  bool is_finished() const { return finished; }
+
+  std::weak_ptr<detail::container_t> runner;
+  std::vector<node_ptr> next;
+  bool started = false;
+  bool finished = false;
+};
+
+// Ends on the first advance after it started.
+class dummy_t : public node_t, public has_on_drive_t {
+ public:
+  void on_drive() override;
+};
+
+// Finishes once every node it waits for has been destroyed.
+class stopper_t : public node_t, public has_on_drive_t {
+ public:
+  void on_start() override;
+  void on_drive() override;
+  bool check();
+
+  std::vector<std::weak_ptr<node_t>> waits;
+};
+
+namespace detail {
+
+// The runner: advanced with the core's advancers.
+class container_t : public std::enable_shared_from_this<container_t>, public advancer::node_t {
+ public:
+  container_t(plovik::driver::container_t* owner, int32_t order);
+  void advance(const inputter::state_t& state) override;
+
+  plovik::driver::container_t* owner;
+  ptr_container::container_t<std::shared_ptr<plovik::driver::node_t>> running;
+  ptr_container::container_t<std::weak_ptr<has_on_drive_t>> drivers;
+  bool went_idle = false;
+};
+
+}  // namespace detail
+
+class container_t : private noncopyable, public has_push_t {
+ public:
+  // Makes the runner and lists it in `advancers` with `order`.
+  container_t(advancer::container_t& advancers, int32_t order);
+  ~container_t() override;
+
+  node_ptr push(node_ptr&& node) override;
+  node_ptr push(const node_ptr& node) override;
+  node_ptr join_matching_after_dummy(const predicate_t& predicate) override;
+  node_ptr join_matching(const predicate_t& predicate) override;
+  node_ptr join_all_after_dummy() override;
+  node_ptr join_all() override;
+
+  // Whether any started node is still running.
+  bool has_running() { return runner_->running.has_live(); }
+  const std::shared_ptr<detail::container_t>& runner() const { return runner_; }
+
+  std::function<void()> on_idle;
+
+ private:
+  std::shared_ptr<detail::container_t> runner_;
+};
+
+// The one entry point every caller chains commands through.
+node_ptr push(const std::shared_ptr<has_push_t>& target, node_ptr node);
+node_ptr push(has_push_t* target, node_ptr node);
+
+}  // namespace plovik::driver

@@ -1,0 +1,290 @@
+#include "framework/skinning/skinning.h"
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+
+#include "platform/d3d9/d3d9types.h"
+#include "platform/threads.h"
+#include "plib/critical_section.h"
+#include "plib/system_information.h"
+
+namespace skinning {
+
+namespace {
+
+// One reference of a job's owner. Dropped only by main-thread code.
+class owner_ref_t {
+ public:
+  owner_ref_t() = default;
+  explicit owner_ref_t(skin_owner_t* owner) : owner_(owner) {
+    if (owner_) owner_->AddRef();
+  }
+  owner_ref_t(owner_ref_t&& other) noexcept : owner_(std::exchange(other.owner_, nullptr)) {}
+  owner_ref_t& operator=(owner_ref_t&& other) noexcept {
+    std::swap(owner_, other.owner_);
+    return *this;
+  }
+  ~owner_ref_t() {
+    if (owner_) owner_->Release();
+  }
+  owner_ref_t(const owner_ref_t&) = delete;
+  owner_ref_t& operator=(const owner_ref_t&) = delete;
+
+ private:
+  skin_owner_t* owner_ = nullptr;
+};
+
+}  // namespace
+
+struct skin_pool_t::state_t {
+  struct worker_arg_t {
+    state_t* state;
+    size_t index;
+  };
+
+  critical_section_t lock;
+  std::map<const skin_container_t*, owner_ref_t> jobs;
+  std::set<const skin_container_t*> in_progress;
+  // References of skinned jobs, handed back to the main thread's barrier.
+  std::vector<owner_ref_t> finished;
+  std::vector<HANDLE> threads, wake, idle;
+  std::vector<std::unique_ptr<worker_arg_t>> args;
+  uint32_t last_woken = 0;
+  bool shutdown = false;
+  std::atomic<bool> pending{false};
+
+  critical_section_t calling_lock;
+  matrix_buffer_t calling_buffer;
+
+  static DWORD worker_main(LPVOID parameter);
+  void worker_loop(size_t i);
+  void start(uint32_t count);
+  void wake_one();
+};
+
+HRESULT SkinMesh(const skin_container_t& container, matrix_buffer_t& buffer) {
+  skin_info_t* info = container.skin_info;
+  if (!info || !container.source || !container.mesh) return E_FAIL;
+  const DWORD n = info->GetNumBones();
+  if (n > 0 && !container.bones) return E_FAIL;
+  if (buffer.size() < n) buffer.resize(static_cast<size_t>(n) + 64);
+  for (DWORD i = 0; i < n; ++i) {
+    const D3DXMATRIX* offset = info->GetBoneOffsetMatrix(i);
+    const D3DXMATRIX* combined = container.bones[i];
+    if (!offset || !combined) return E_FAIL;
+    D3DXMatrixMultiply(&buffer[i], offset, combined);
+  }
+  void* source = nullptr;
+  HRESULT hr = container.source->LockVertexBuffer(D3DLOCK_READONLY, &source);
+  if (FAILED(hr)) return hr;
+  void* destination = nullptr;
+  const DWORD flags = (container.mesh->GetOptions() & kMeshDynamicVertexBuffer) ? D3DLOCK_DISCARD : 0;
+  hr = container.mesh->LockVertexBuffer(flags, &destination);
+  if (SUCCEEDED(hr)) {
+    hr = info->UpdateSkinnedMesh(buffer.data(), nullptr, source, destination);
+    const HRESULT unlock = container.mesh->UnlockVertexBuffer();
+    if (SUCCEEDED(hr)) hr = unlock;
+  }
+  const HRESULT unlock = container.source->UnlockVertexBuffer();
+  return SUCCEEDED(hr) ? unlock : hr;
+}
+
+uint32_t SkinningWorkerCount(uint32_t physical_cores) {
+  const uint32_t cores = physical_cores == 0 ? 1 : physical_cores;
+  return std::max<uint32_t>(2, std::min<uint32_t>(cores - 1, 8));
+}
+
+DWORD skin_pool_t::state_t::worker_main(LPVOID parameter) {
+  auto* arg = static_cast<worker_arg_t*>(parameter);
+  arg->state->worker_loop(arg->index);
+  return 0;
+}
+
+void skin_pool_t::state_t::worker_loop(size_t i) {
+  matrix_buffer_t buffer;
+  for (;;) {
+    lock.lock();
+    ResetEvent(idle[i]);
+    while (!jobs.empty()) {
+      const skin_container_t* container = nullptr;
+      owner_ref_t owner;
+      for (auto it = jobs.begin(); it != jobs.end(); ++it) {
+        if (in_progress.count(it->first)) continue;
+        container = it->first;
+        owner = std::move(it->second);
+        in_progress.insert(container);
+        jobs.erase(it);
+        break;
+      }
+      lock.unlock();
+      if (container) {
+        SkinMesh(*container, buffer);
+        critical_section_t::scoped_t guard(lock);
+        in_progress.erase(container);
+        finished.push_back(std::move(owner));
+      } else {
+        // Every queued container is being skinned by another worker.
+        Sleep(16);
+      }
+      lock.lock();
+    }
+    const bool leaving = shutdown;
+    lock.unlock();
+    if (leaving) break;
+    Sleep(0);
+    lock.lock();
+    if (WaitForSingleObject(wake[i], 0) == WAIT_OBJECT_0) {
+      lock.unlock();
+      continue;
+    }
+    SetEvent(idle[i]);
+    lock.unlock();
+    WaitForSingleObject(wake[i], INFINITE);
+  }
+  critical_section_t::scoped_t guard(lock);
+  SetEvent(idle[i]);
+}
+
+void skin_pool_t::state_t::start(uint32_t count) {
+  // Under the lock.
+  idle.resize(count, nullptr);
+  wake.resize(count, nullptr);
+  for (uint32_t i = 0; i < count; ++i) {
+    if (!idle[i]) idle[i] = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    if (wake[i]) CloseHandle(wake[i]);
+    wake[i] = CreateEventA(nullptr, FALSE, TRUE, nullptr);
+    args.push_back(std::make_unique<worker_arg_t>(worker_arg_t{this, i}));
+    threads.push_back(CreateThread(nullptr, 0, &state_t::worker_main, args.back().get(), 0, nullptr));
+  }
+}
+
+void skin_pool_t::state_t::wake_one() {
+  // Under the lock.
+  const size_t count = idle.size();
+  for (size_t k = 1; k <= count; ++k) {
+    const size_t i = (last_woken + k) % count;
+    if (WaitForSingleObject(idle[i], 0) == WAIT_OBJECT_0) {
+      ResetEvent(idle[i]);
+      SetEvent(wake[i]);
+      last_woken = static_cast<uint32_t>(i);
+      return;
+    }
+  }
+}
+
+skin_pool_t::skin_pool_t(uint32_t physical_cores)
+    : state_(std::make_unique<state_t>()), planned_(SkinningWorkerCount(physical_cores)) {}
+
+skin_pool_t::~skin_pool_t() { Stop(); }
+
+HRESULT skin_pool_t::Queue(skin_owner_t* owner, const skin_container_t* container) {
+  if (!container) return E_FAIL;
+  if (batch_depth_ <= 0) return SkinOnCallingThread(*container);
+  if (!container->skin_info) return S_OK;
+  owner_ref_t replaced;  // dropped after the lock is released
+  {
+    critical_section_t::scoped_t guard(state_->lock);
+    owner_ref_t& slot = state_->jobs[container];
+    replaced = std::move(slot);
+    slot = owner_ref_t(owner);
+    state_->shutdown = false;
+    state_->pending = true;
+    if (state_->threads.empty()) state_->start(planned_);
+    state_->wake_one();
+  }
+  return S_OK;
+}
+
+HRESULT skin_pool_t::SkinOnCallingThread(const skin_container_t& container) {
+  Settle();
+  if (!container.skin_info) return S_OK;
+  critical_section_t::scoped_t guard(state_->calling_lock);
+  return SkinMesh(container, state_->calling_buffer);
+}
+
+void skin_pool_t::RunUpdateWorkers() {
+  std::vector<HANDLE> idle;
+  {
+    critical_section_t::scoped_t guard(state_->lock);
+    for (size_t i = 0; i < state_->idle.size(); ++i) {
+      ResetEvent(state_->idle[i]);
+      SetEvent(state_->wake[i]);
+    }
+    idle = state_->idle;
+  }
+  if (!idle.empty()) WaitForMultipleObjects(static_cast<DWORD>(idle.size()), idle.data(), TRUE, INFINITE);
+  std::vector<owner_ref_t> finished;
+  {
+    critical_section_t::scoped_t guard(state_->lock);
+    finished.swap(state_->finished);
+  }
+  state_->pending = false;
+  // `finished` goes here, on the calling (main) thread.
+}
+
+void skin_pool_t::Settle() {
+  if (state_->pending) RunUpdateWorkers();
+}
+
+void skin_pool_t::EndBatch() {
+  if (--batch_depth_ == 0) Settle();
+}
+
+void skin_pool_t::Stop() {
+  std::vector<HANDLE> idle, threads;
+  {
+    critical_section_t::scoped_t guard(state_->lock);
+    state_->shutdown = true;
+    for (size_t i = 0; i < state_->idle.size(); ++i) {
+      ResetEvent(state_->idle[i]);
+      SetEvent(state_->wake[i]);
+    }
+    idle = state_->idle;
+    threads = state_->threads;
+  }
+  if (!idle.empty()) WaitForMultipleObjects(static_cast<DWORD>(idle.size()), idle.data(), TRUE, INFINITE);
+  for (HANDLE thread : threads) WaitForSingleObject(thread, INFINITE);
+  std::vector<owner_ref_t> finished;
+  {
+    critical_section_t::scoped_t guard(state_->lock);
+    for (HANDLE thread : state_->threads) CloseHandle(thread);
+    state_->threads.clear();
+    state_->args.clear();
+    for (HANDLE event : state_->wake) CloseHandle(event);
+    state_->wake.clear();
+    for (HANDLE event : state_->idle) CloseHandle(event);
+    state_->idle.clear();
+    finished.swap(state_->finished);
+  }
+  state_->pending = false;
+}
+
+bool skin_pool_t::jobs_pending() const { return state_->pending; }
+
+size_t skin_pool_t::worker_count() const {
+  critical_section_t::scoped_t guard(state_->lock);
+  return state_->threads.size();
+}
+
+skin_pool_t& SkinningPool() {
+  static skin_pool_t pool(CollectSystemInformation().physical_cores);
+  return pool;
+}
+
+HRESULT QueueSkinning(skin_owner_t* owner, const skin_container_t* container) {
+  return SkinningPool().Queue(owner, container);
+}
+
+HRESULT SkinMeshOnCallingThread(const skin_container_t& container) {
+  return SkinningPool().SkinOnCallingThread(container);
+}
+
+void RunUpdateWorkers() { SkinningPool().RunUpdateWorkers(); }
+
+void StopSkinningWorkers() { SkinningPool().Stop(); }
+
+}  // namespace skinning

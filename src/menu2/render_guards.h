@@ -1,0 +1,114 @@
+// Guards that save one piece of Direct3D state when made and put it back when
+// they end, so a toolkit drawing routine leaves the device as it found it
+// even when it returns half-way. A guard whose Get failed stays inert.
+#pragma once
+
+#include <cstdint>
+
+#include "core/graphic/state_keepers.h"
+#include "platform/d3d9/d3d9.h"
+
+class D3DTexture;
+
+namespace menu2 {
+
+using render_state_guard_t = plovik::graphic::render_state_keeper_t;
+using sampler_state_guard_t = plovik::graphic::sampler_state_keeper_t;
+using fvf_guard_t = plovik::graphic::fvf_keeper_t;
+// Stream 0 and the index buffer, unbound while guarded.
+using stream_guard_t = plovik::graphic::stream_source_keeper_t;
+using index_guard_t = plovik::graphic::indices_keeper_t;
+
+// Stage 0's minification and magnification filters, both set to `filter`;
+// the magnification filter is put back first.
+class filter_guard_t {
+ public:
+  explicit filter_guard_t(DWORD filter) : min_(D3DSAMP_MINFILTER, filter), mag_(D3DSAMP_MAGFILTER, filter) {}
+
+ private:
+  sampler_state_guard_t min_;
+  sampler_state_guard_t mag_;
+};
+
+// Stage 0's texture: saved with a reference; the constructor with a texture
+// sets that texture's device texture (none for null), logging a failed Set.
+class texture_guard_t {
+ public:
+  texture_guard_t();
+  explicit texture_guard_t(D3DTexture* texture);
+  explicit texture_guard_t(IDirect3DBaseTexture9* texture);
+  ~texture_guard_t();
+  texture_guard_t(const texture_guard_t&) = delete;
+  texture_guard_t& operator=(const texture_guard_t&) = delete;
+  bool captured() const { return captured_; }
+
+ private:
+  void set(IDirect3DBaseTexture9* texture);
+  IDirect3DDevice9* device_;
+  IDirect3DBaseTexture9* saved_ = nullptr;
+  bool captured_ = false;
+};
+
+// The scissor rectangle, put back when it was read.
+class scissor_guard_t {
+ public:
+  scissor_guard_t();
+  ~scissor_guard_t();
+  scissor_guard_t(const scissor_guard_t&) = delete;
+  scissor_guard_t& operator=(const scissor_guard_t&) = delete;
+
+ private:
+  IDirect3DDevice9* device_;
+  RECT saved_{};
+  bool captured_ = false;
+};
+
+// The z that 2-D quads get.
+class draw_depth_guard_t {
+ public:
+  draw_depth_guard_t();
+  ~draw_depth_guard_t();
+  draw_depth_guard_t(const draw_depth_guard_t&) = delete;
+  draw_depth_guard_t& operator=(const draw_depth_guard_t&) = delete;
+
+ private:
+  float saved_;
+};
+
+// The image load divisor, set to 1 (full resolution) while guarded; a saved 0
+// comes back as 1.
+class load_divisor_guard_t {
+ public:
+  load_divisor_guard_t();
+  ~load_divisor_guard_t();
+  load_divisor_guard_t(const load_divisor_guard_t&) = delete;
+  load_divisor_guard_t& operator=(const load_divisor_guard_t&) = delete;
+
+ private:
+  uint32_t saved_;
+};
+
+// Everything the toolkit's 2-D drawing relies on: alpha blending without depth
+// writes or culling, wrapping texture addresses, point or linear filtering,
+// no stream or index buffer, and full-resolution picture loading. Members are
+// in capture order, so the destructor undoes them in reverse.
+class draw_scope_2d_t {
+ public:
+  explicit draw_scope_2d_t(bool smooth);
+  draw_scope_2d_t(const draw_scope_2d_t&) = delete;
+  draw_scope_2d_t& operator=(const draw_scope_2d_t&) = delete;
+
+ private:
+  render_state_guard_t cull_, lighting_, z_enable_, z_write_, z_func_, src_blend_, dest_blend_, blend_op_,
+      alpha_blend_, alpha_test_, alpha_func_, alpha_ref_, scissor_, stencil_, stencil_ref_, stencil_mask_,
+      stencil_write_mask_, stencil_func_, stencil_fail_, stencil_zfail_, stencil_pass_;
+  sampler_state_guard_t address_u_, address_v_;
+  filter_guard_t filter_;
+  stream_guard_t stream_;
+  index_guard_t indices_;
+  texture_guard_t texture_;
+  fvf_guard_t fvf_;
+  load_divisor_guard_t divisor_;
+};
+
+}  // namespace menu2

@@ -1,0 +1,146 @@
+// The root's per-frame draw: back to front; with two or more order groups on
+// screen and a stencil buffer, each back group is hidden wherever a group in
+// front of it has drawn (also under its half-transparent parts).
+#include <algorithm>
+#include <vector>
+
+#include "core/graphic/graphic_device.h"
+#include "menu2/render_guards.h"
+#include "menu2/widgets.h"
+
+namespace menu2 {
+
+namespace {
+
+// The stencil maximum of the depth-stencil format, or 0 without stencil.
+int32_t ProbeStencil(IDirect3DDevice9* device) {
+  if (!device) return 0;
+  IDirect3DSurface9* surface = nullptr;
+  if (FAILED(device->GetDepthStencilSurface(&surface)) || !surface) return 0;
+  D3DSURFACE_DESC desc{};
+  const HRESULT hr = surface->GetDesc(&desc);
+  surface->Release();
+  if (FAILED(hr)) return 0;
+  switch (desc.Format) {
+    case D3DFMT_D15S1:
+      return 1;
+    case D3DFMT_D24S8:
+      return 255;
+    case D3DFMT_D24X4S4:
+      return 15;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+void CWidgets::DrawAll(CWidgets& root) {
+  if (!root.empty()) {
+    critical_section_t::scoped_t lock(GetLock());
+    draw_scope_2d_t scope(false);
+    IDirect3DDevice9* device = plovik::graphic::device();
+    if (root.stencil_state == 0) {
+      root.stencil_max = ProbeStencil(device);
+      root.stencil_state = root.stencil_max > 0 ? 1 : -1;
+    }
+
+    // Back to front.
+    root.ApplyPendingSort();
+    std::vector<CWidget*> order;
+    order.reserve(root.entries_.size());
+    for (auto it = root.entries_.rbegin(); it != root.entries_.rend(); ++it) order.push_back(it->pointer);
+    const uint32_t version = root.version_;
+    auto still_here = [&root, version](CWidget* w) { return root.version_ == version || root.Contains(w); };
+    auto drawable = [&root](const CWidget* w) {
+      return w->last_drawn_frame != root.current_draw_frame && w->visible &&
+             w->order >= root.minimum_drawn_order;
+    };
+    auto draw = [](CWidget* w, bool stencil_pass) {
+      const std::shared_ptr<CWidget> hold = w->weak_from_this().lock();
+      w->Draw(stencil_pass);
+    };
+
+    int groups = 0;
+    bool have_last = false;
+    uint32_t last_order = 0;
+    for (CWidget* w : order) {
+      if (!drawable(w)) continue;
+      if (!have_last || w->order != last_order) ++groups;
+      have_last = true;
+      last_order = w->order;
+    }
+
+    if (root.stencil_state < 0 || groups < 2 || !device) {
+      for (CWidget* w : order)
+        if (still_here(w) && drawable(w)) draw(w, false);
+    } else {
+      const int32_t m = root.stencil_max;
+      const int32_t cap = std::max(m - 1, 0);
+      const int32_t start = std::max(m - groups, 1);
+      device->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 0);
+      {
+        render_state_guard_t alpha_test(D3DRS_ALPHATESTENABLE, TRUE);
+        render_state_guard_t alpha_func(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+        render_state_guard_t alpha_ref(D3DRS_ALPHAREF, 0);
+        render_state_guard_t z_enable(D3DRS_ZENABLE, TRUE);
+        render_state_guard_t z_func(D3DRS_ZFUNC, D3DCMP_NEVER);
+        render_state_guard_t z_write(D3DRS_ZWRITEENABLE, FALSE);
+        render_state_guard_t stencil(D3DRS_STENCILENABLE, TRUE);
+        render_state_guard_t stencil_mask(D3DRS_STENCILMASK, 0xFFFFFFFFu);
+        render_state_guard_t stencil_write_mask(D3DRS_STENCILWRITEMASK, 0xFFFFFFFFu);
+        render_state_guard_t stencil_func(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
+        render_state_guard_t stencil_fail(D3DRS_STENCILFAIL, D3DSTENCILOP_KEEP);
+        render_state_guard_t stencil_zfail(D3DRS_STENCILZFAIL, D3DSTENCILOP_REPLACE);
+        render_state_guard_t stencil_pass(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP);
+        render_state_guard_t stencil_ref(D3DRS_STENCILREF);
+
+        // Pass 1: each group writes its reference where it has alpha; nothing
+        // reaches the colour buffer (the depth test never passes).
+        int32_t ref = start;
+        have_last = false;
+        for (CWidget* w : order) {
+          if (!still_here(w) || !drawable(w)) continue;
+          if (have_last && w->order != last_order) ref = std::min(ref + 1, cap);
+          have_last = true;
+          last_order = w->order;
+          device->SetRenderState(D3DRS_STENCILREF, static_cast<DWORD>(w->in_front_order ? m : ref));
+          draw(w, true);
+          w->last_drawn_frame -= 1;  // pass 2 draws it again
+        }
+
+        device->SetRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS);
+        device->SetRenderState(D3DRS_STENCILFAIL, D3DSTENCILOP_KEEP);
+        device->SetRenderState(D3DRS_STENCILZFAIL, D3DSTENCILOP_KEEP);
+        device->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP);
+
+        // Pass 2: a back group shows only where no group in front drew.
+        ref = start;
+        have_last = false;
+        for (CWidget* w : order) {
+          if (!still_here(w) || !drawable(w)) continue;
+          if (have_last && w->order != last_order) ref = std::min(ref + 1, cap);
+          have_last = true;
+          last_order = w->order;
+          if (w->in_front_order) {
+            device->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
+          } else {
+            device->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_GREATEREQUAL);
+            device->SetRenderState(D3DRS_STENCILREF, static_cast<DWORD>(ref));
+          }
+          draw(w, false);
+        }
+      }
+      device->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 0);
+    }
+  }
+  root.DrawBalloon();
+}
+
+void DrawRootWidgets() {
+  CWidgets& root = GetRootWidgets();
+  CWidgets::DrawAll(root);
+  root.AdvanceFrameNumbers();
+}
+
+}  // namespace menu2

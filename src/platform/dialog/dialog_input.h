@@ -1,0 +1,85 @@
+// What a user does to a dialog, as calls: the GTK view turns widget signals
+// into these, and tests call them directly on the in-memory controls. Each
+// changes the control as the user's action would and then sends the dialog
+// procedure the notification a real control sends.
+//
+// Dialogs, controls and their timers belong to the thread that shows
+// dialogs (the main thread); nothing here is locked.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/dialog/dialog.h"
+
+namespace platform::dialog {
+
+// A push button, check box or radio button clicked (check boxes toggle,
+// radio buttons become the checked one of their group) -> BN_CLICKED.
+// FALSE when the control does not exist, is hidden or is disabled.
+BOOL UserClick(HWND dialog, int id);
+// An edit control's text typed -> EN_CHANGE.
+BOOL UserType(HWND dialog, int id, const char* text);
+// A combo box or list box item picked -> CBN_SELCHANGE / LBN_SELCHANGE.
+BOOL UserSelect(HWND dialog, int id, int index);
+// A track bar's thumb dropped at `position` (clamped to the range) ->
+// WM_HSCROLL TB_THUMBTRACK, then TB_ENDTRACK.
+BOOL UserSlide(HWND dialog, int id, int position);
+// A tab clicked -> WM_NOTIFY TCN_SELCHANGING, then, unless the procedure
+// answered TRUE (stay), the selection moves and TCN_SELCHANGE follows.
+BOOL UserSelectTab(HWND dialog, int id, int index);
+// Esc -> WM_COMMAND IDCANCEL; Enter -> the default button's command (IDOK
+// when the dialog has none); the close box -> WM_CLOSE, which an unhandled
+// procedure turns into IDCANCEL.
+void UserEscape(HWND dialog);
+void UserEnter(HWND dialog);
+void UserClose(HWND dialog);
+
+// Fires the dialog timers due after `elapsed_ms` more milliseconds (WM_TIMER
+// to the dialog procedure); returns how many fired. The GTK view drives this
+// from the real clock; tests advance it themselves.
+size_t AdvanceDialogTimers(uint32_t elapsed_ms);
+
+// Reading a dialog back (tests, and the view when it builds widgets).
+std::string ControlText(HWND dialog, int id);
+bool ControlExists(HWND dialog, int id);
+bool ControlVisible(HWND dialog, int id);
+bool ControlEnabled(HWND dialog, int id);
+RECT ControlRect(HWND dialog, int id);
+std::string DialogTitle(HWND dialog);
+// Open dialogs, oldest first.
+std::vector<HWND> OpenDialogs();
+
+// Runs a modal dialog's user when no display shows it: called once after
+// WM_INITDIALOG with the new dialog; it acts (UserClick ...) until the
+// dialog ends. When it returns with the dialog still open (or when no driver
+// is set) the dialog gets Enter, then the close box, and, if it still stays
+// open, ends with -1 and a logged error, so a headless program never hangs.
+using modal_driver_t = std::function<void(HWND dialog)>;
+void SetModalDriver(modal_driver_t driver);
+
+// The answer of every message box when set (with or without a display).
+// Without a hook and without a display the answer is the default button.
+using message_box_hook_t =
+    std::function<int(HWND owner, const std::string& text, const std::string& caption, UINT type)>;
+void SetMessageBoxHook(message_box_hook_t hook);
+// The answer a message box of this type gives when its default button is
+// pressed (MB_DEFBUTTON1..3 over the buttons of the type).
+int DefaultMessageBoxAnswer(UINT type);
+
+// The display's dots per inch for a window (96 without a display); tests may
+// pin another value (0 removes the pin).
+float DialogDpi(HWND window);
+void PinDialogDpi(float dpi);
+
+// The GTK view under test: the text a widget shows and a click posted to the
+// main loop. Empty / FALSE when the dialog has no widgets.
+std::string WidgetText(HWND dialog, int id);
+BOOL PostWidgetClick(HWND dialog, int id);
+
+// Closes every dialog and forgets hooks, drivers and pins (tests start clean).
+void ResetDialogs();
+
+}  // namespace platform::dialog

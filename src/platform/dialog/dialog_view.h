@@ -1,0 +1,40 @@
+// The GTK view of dialogs and message boxes: widgets that mirror the
+// in-memory controls and turn the user's input into the calls of
+// dialog_input.h. Every call is a no-op while no display is used.
+#pragma once
+
+#include <string>
+
+#include "platform/dialog/dialog_records.h"
+
+namespace platform::dialog::view {
+
+// A display exists, GTK started on it and the program did not refuse it.
+bool Available();
+void SetWanted(bool wanted);
+
+void Pump();
+void ShowDialog(dialog_t* dialog);
+void DestroyDialog(dialog_t* dialog);
+void DestroyControl(control_t* control);
+// The record changed (text, state, items, place, visibility); the widgets follow.
+void DialogChanged(dialog_t* dialog);
+void ControlChanged(control_t* control);
+// A dialog timer was set: the view keeps a clock source running.
+void TimersChanged();
+
+// Iterates GTK's main loop until the dialog ends.
+void RunModal(dialog_t* dialog);
+void EndModal(dialog_t* dialog);
+
+float Dpi(HWND window);
+// -1 when the control has no widget.
+int MeasureText(control_t* control, const std::string& text);
+void SetTip(control_t* control);
+std::string WidgetText(control_t* control);
+bool PostClick(control_t* control);
+
+// Shows a message box and returns the ID* answer.
+int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
+
+}  // namespace platform::dialog::view

@@ -1,0 +1,641 @@
+// The GTK 3 view. Widgets never hold state of their own that matters: every
+// user action goes through dialog_input.h into the records, and the records
+// push their state back into the widgets (with `syncing` set, so that the
+// widgets' own change signals are not taken for the user's).
+#include <gtk/gtk.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/dialog/dialog_input.h"
+#include "platform/dialog/dialog_view.h"
+#include "platform/text_codec.h"
+
+namespace platform::dialog::view {
+namespace {
+
+bool g_wanted = true;
+int g_started = -1;  // -1 not tried, 0 failed, 1 running
+bool g_syncing = false;
+guint g_clock_source = 0;
+gint64 g_clock_last_us = 0;
+
+struct sync_scope_t {
+  bool previous = g_syncing;
+  sync_scope_t() { g_syncing = true; }
+  ~sync_scope_t() { g_syncing = previous; }
+  sync_scope_t(const sync_scope_t&) = delete;
+  sync_scope_t& operator=(const sync_scope_t&) = delete;
+};
+
+// "&Go" becomes "_Go" (a mnemonic), "&&" a plain "&", and "_" is doubled.
+std::string MnemonicLabel(const std::string& cp932) {
+  const std::string utf8 = platform::cp932_to_utf8(cp932);
+  std::string out;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const char c = utf8[i];
+    if (c == '&') {
+      if (i + 1 < utf8.size() && utf8[i + 1] == '&') {
+        out += '&';
+        ++i;
+      } else {
+        out += '_';
+      }
+    } else if (c == '_') {
+      out += "__";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string FromMnemonicLabel(const char* utf8) {
+  std::string out;
+  if (utf8 == nullptr) return out;
+  for (const char* p = utf8; *p != '\0'; ++p) {
+    if (*p == '_') {
+      if (p[1] == '_') {
+        out += '_';
+        ++p;
+      } else {
+        out += '&';
+      }
+    } else if (*p == '&') {
+      out += "&&";
+    } else {
+      out += *p;
+    }
+  }
+  return platform::utf8_to_cp932(out);
+}
+
+GtkWidget* Widget(control_t* control) { return static_cast<GtkWidget*>(control->widget); }
+
+// The fixed container controls and pages are placed in.
+GtkWidget* FixedOf(dialog_t* dialog) {
+  if (dialog->view == nullptr) return nullptr;
+  GtkWidget* view = static_cast<GtkWidget*>(dialog->view);
+  if (GTK_IS_FIXED(view)) return view;
+  return gtk_bin_get_child(GTK_BIN(view));
+}
+
+// The top-level dialog a page is shown in, following parents.
+dialog_t* TopOf(dialog_t* dialog) {
+  for (int guard = 0; guard < 16 && dialog != nullptr && dialog->parent != nullptr; ++guard) {
+    if (dialog_t* parent = FindDialog(dialog->parent))
+      dialog = parent;
+    else if (control_t* control = FindControl(dialog->parent))
+      dialog = control->dialog;
+    else
+      break;
+  }
+  return dialog;
+}
+
+void PlacePage(dialog_t* page) {
+  dialog_t* top = TopOf(page);
+  GtkWidget* fixed = top != nullptr ? FixedOf(top) : nullptr;
+  GtkWidget* view = static_cast<GtkWidget*>(page->view);
+  if (fixed == nullptr || view == nullptr) return;
+  const int x = page->rect.left - top->rect.left;
+  const int y = page->rect.top - top->rect.top;
+  if (gtk_widget_get_parent(view) == nullptr)
+    gtk_fixed_put(GTK_FIXED(fixed), view, x, y);
+  else
+    gtk_fixed_move(GTK_FIXED(fixed), view, x, y);
+  gtk_widget_set_size_request(view, page->rect.right - page->rect.left, page->rect.bottom - page->rect.top);
+}
+
+void OnClicked(GtkWidget*, gpointer data) {
+  auto* control = static_cast<control_t*>(data);
+  if (!g_syncing) UserClick(control->dialog->handle(), control->id);
+}
+
+void OnToggled(GtkToggleButton* button, gpointer data) {
+  auto* control = static_cast<control_t*>(data);
+  if (g_syncing) return;
+  // A radio button reacts only to becoming the checked one.
+  if (control->control_kind == control_kind_t::radio_button && !gtk_toggle_button_get_active(button)) {
+    ControlChanged(control);
+    return;
+  }
+  UserClick(control->dialog->handle(), control->id);
+}
+
+void OnEntryChanged(GtkEditable* editable, gpointer data) {
+  auto* control = static_cast<control_t*>(data);
+  if (g_syncing) return;
+  gchar* text = gtk_editable_get_chars(editable, 0, -1);
+  UserType(control->dialog->handle(), control->id, platform::utf8_to_cp932(text).c_str());
+  g_free(text);
+}
+
+void OnBufferChanged(GtkTextBuffer* buffer, gpointer data) {
+  auto* control = static_cast<control_t*>(data);
+  if (g_syncing) return;
+  GtkTextIter start, end;
+  gtk_text_buffer_get_bounds(buffer, &start, &end);
+  gchar* text = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
+  UserType(control->dialog->handle(), control->id, platform::utf8_to_cp932(text).c_str());
+  g_free(text);
+}
+
+void OnComboChanged(GtkComboBox* combo, gpointer data) {
+  auto* control = static_cast<control_t*>(data);
+  if (!g_syncing) UserSelect(control->dialog->handle(), control->id, gtk_combo_box_get_active(combo));
+}
+
+void OnRowSelected(GtkListBox*, GtkListBoxRow* row, gpointer data) {
+  auto* control = static_cast<control_t*>(data);
+  if (!g_syncing && row != nullptr)
+    UserSelect(control->dialog->handle(), control->id, gtk_list_box_row_get_index(row));
+}
+
+void OnScaleChanged(GtkRange* range, gpointer data) {
+  auto* control = static_cast<control_t*>(data);
+  if (!g_syncing)
+    UserSlide(control->dialog->handle(), control->id, static_cast<int>(gtk_range_get_value(range) + 0.5));
+}
+
+void OnSwitchPage(GtkNotebook*, GtkWidget*, guint page, gpointer data) {
+  auto* control = static_cast<control_t*>(data);
+  if (g_syncing) return;
+  UserSelectTab(control->dialog->handle(), control->id, static_cast<int>(page));
+  // A refused change (or none) puts the notebook back after this signal.
+  g_idle_add(
+      +[](gpointer handle) -> gboolean {
+        if (control_t* c = FindControl(static_cast<HWND>(handle))) ControlChanged(c);
+        return G_SOURCE_REMOVE;
+      },
+      control->handle());
+}
+
+gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
+  UserClose(static_cast<dialog_t*>(data)->handle());
+  return TRUE;  // the dialog procedure decides
+}
+
+gboolean OnKey(GtkWidget* window, GdkEventKey* event, gpointer data) {
+  auto* dialog = static_cast<dialog_t*>(data);
+  if (event->keyval == GDK_KEY_Escape) {
+    UserEscape(dialog->handle());
+    return TRUE;
+  }
+  if (event->keyval == GDK_KEY_Return || event->keyval == GDK_KEY_KP_Enter) {
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
+    // Buttons take Enter themselves; a multi-line edit keeps it as text.
+    if (focus != nullptr && (GTK_IS_BUTTON(focus) || GTK_IS_TEXT_VIEW(focus))) return FALSE;
+    UserEnter(dialog->handle());
+    return TRUE;
+  }
+  return FALSE;
+}
+
+gboolean OnQueryTip(GtkWidget*, gint, gint, gboolean, GtkTooltip* tooltip, gpointer data) {
+  auto* control = static_cast<control_t*>(data);
+  if (control->tip.empty() || (control->tip_shown != nullptr && !control->tip_shown())) return FALSE;
+  gtk_tooltip_set_text(tooltip, platform::cp932_to_utf8(control->tip).c_str());
+  return TRUE;
+}
+
+GtkWidget* MakeWidget(control_t* control) {
+  GtkWidget* widget = nullptr;
+  switch (control->control_kind) {
+    case control_kind_t::static_text: {
+      widget = gtk_label_new(nullptr);
+      const float align = (control->style & SS_CENTER) != 0  ? 0.5f
+                          : (control->style & SS_RIGHT) != 0 ? 1.0f
+                                                             : 0.0f;
+      gtk_label_set_xalign(GTK_LABEL(widget), align);
+      gtk_label_set_yalign(GTK_LABEL(widget), 0.0f);
+      gtk_label_set_justify(GTK_LABEL(widget), align == 0.5f ? GTK_JUSTIFY_CENTER : GTK_JUSTIFY_LEFT);
+      gtk_label_set_line_wrap(GTK_LABEL(widget), TRUE);
+      break;
+    }
+    case control_kind_t::icon:
+    case control_kind_t::picture:
+      widget = gtk_image_new_from_icon_name("dialog-information", GTK_ICON_SIZE_DIALOG);
+      break;
+    case control_kind_t::push_button:
+    case control_kind_t::default_button:
+      widget = gtk_button_new_with_mnemonic("");
+      g_signal_connect(widget, "clicked", G_CALLBACK(OnClicked), control);
+      break;
+    case control_kind_t::check_box:
+      widget = gtk_check_button_new_with_mnemonic("");
+      g_signal_connect(widget, "toggled", G_CALLBACK(OnToggled), control);
+      break;
+    case control_kind_t::radio_button:
+      widget = gtk_radio_button_new_with_mnemonic(nullptr, "");
+      g_signal_connect(widget, "toggled", G_CALLBACK(OnToggled), control);
+      break;
+    case control_kind_t::group_box:
+      widget = gtk_frame_new(nullptr);
+      break;
+    case control_kind_t::edit:
+      if ((control->style & ES_MULTILINE) != 0) {
+        GtkWidget* text = gtk_text_view_new();
+        gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(text), GTK_WRAP_CHAR);
+        g_signal_connect(gtk_text_view_get_buffer(GTK_TEXT_VIEW(text)), "changed",
+                         G_CALLBACK(OnBufferChanged), control);
+        widget = gtk_scrolled_window_new(nullptr, nullptr);
+        gtk_container_add(GTK_CONTAINER(widget), text);
+      } else {
+        widget = gtk_entry_new();
+        g_signal_connect(widget, "changed", G_CALLBACK(OnEntryChanged), control);
+      }
+      break;
+    case control_kind_t::combo_box:
+      widget = gtk_combo_box_text_new();
+      g_signal_connect(widget, "changed", G_CALLBACK(OnComboChanged), control);
+      break;
+    case control_kind_t::list_box: {
+      GtkWidget* list = gtk_list_box_new();
+      g_signal_connect(list, "row-selected", G_CALLBACK(OnRowSelected), control);
+      widget = gtk_scrolled_window_new(nullptr, nullptr);
+      gtk_container_add(GTK_CONTAINER(widget), list);
+      break;
+    }
+    case control_kind_t::track_bar:
+      widget = gtk_scale_new_with_range(GTK_ORIENTATION_HORIZONTAL, 0, 100, 1);
+      gtk_scale_set_draw_value(GTK_SCALE(widget), FALSE);
+      g_signal_connect(widget, "value-changed", G_CALLBACK(OnScaleChanged), control);
+      break;
+    case control_kind_t::progress_bar:
+      widget = gtk_progress_bar_new();
+      break;
+    case control_kind_t::tab:
+      widget = gtk_notebook_new();
+      g_signal_connect(widget, "switch-page", G_CALLBACK(OnSwitchPage), control);
+      break;
+  }
+  return widget;
+}
+
+// The inner widget of scrolled ones (multi-line edits, list boxes).
+GtkWidget* Inner(GtkWidget* widget) {
+  if (GTK_IS_SCROLLED_WINDOW(widget)) {
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(widget));
+    if (GTK_IS_VIEWPORT(child)) child = gtk_bin_get_child(GTK_BIN(child));
+    return child;
+  }
+  return widget;
+}
+
+void SyncItems(control_t* control, GtkWidget* widget) {
+  if (control->control_kind == control_kind_t::combo_box) {
+    GtkComboBoxText* combo = GTK_COMBO_BOX_TEXT(widget);
+    gtk_combo_box_text_remove_all(combo);
+    for (const list_item_t& item : control->items)
+      gtk_combo_box_text_append_text(combo, platform::cp932_to_utf8(item.text).c_str());
+    gtk_combo_box_set_active(GTK_COMBO_BOX(combo), control->selection);
+  } else if (control->control_kind == control_kind_t::list_box) {
+    GtkListBox* list = GTK_LIST_BOX(Inner(widget));
+    GList* rows = gtk_container_get_children(GTK_CONTAINER(list));
+    for (GList* row = rows; row != nullptr; row = row->next) gtk_widget_destroy(GTK_WIDGET(row->data));
+    g_list_free(rows);
+    for (const list_item_t& item : control->items) {
+      GtkWidget* label = gtk_label_new(platform::cp932_to_utf8(item.text).c_str());
+      gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
+      gtk_widget_show(label);
+      gtk_list_box_insert(list, label, -1);
+    }
+    GtkListBoxRow* row =
+        control->selection >= 0 ? gtk_list_box_get_row_at_index(list, control->selection) : nullptr;
+    gtk_list_box_select_row(list, row);
+  } else if (control->control_kind == control_kind_t::tab) {
+    GtkNotebook* notebook = GTK_NOTEBOOK(widget);
+    while (gtk_notebook_get_n_pages(notebook) > 0) gtk_notebook_remove_page(notebook, -1);
+    for (const list_item_t& item : control->items) {
+      GtkWidget* page = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+      gtk_widget_show(page);
+      gtk_notebook_append_page(notebook, page, gtk_label_new(platform::cp932_to_utf8(item.text).c_str()));
+    }
+    if (control->selection >= 0) gtk_notebook_set_current_page(notebook, control->selection);
+  }
+}
+
+void SyncControl(control_t* control) {
+  GtkWidget* widget = Widget(control);
+  if (widget == nullptr) return;
+  sync_scope_t sync;
+  switch (control->control_kind) {
+    case control_kind_t::static_text:
+      gtk_label_set_text(GTK_LABEL(widget), platform::cp932_to_utf8(control->text).c_str());
+      break;
+    case control_kind_t::push_button:
+    case control_kind_t::default_button:
+      gtk_button_set_label(GTK_BUTTON(widget), MnemonicLabel(control->text).c_str());
+      break;
+    case control_kind_t::check_box:
+    case control_kind_t::radio_button:
+      gtk_button_set_label(GTK_BUTTON(widget), MnemonicLabel(control->text).c_str());
+      gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(widget), control->check == BST_CHECKED);
+      gtk_toggle_button_set_inconsistent(GTK_TOGGLE_BUTTON(widget), control->check == BST_INDETERMINATE);
+      break;
+    case control_kind_t::group_box:
+      gtk_frame_set_label(GTK_FRAME(widget), platform::cp932_to_utf8(control->text).c_str());
+      break;
+    case control_kind_t::edit:
+      if (GTK_IS_ENTRY(widget)) {
+        gtk_entry_set_text(GTK_ENTRY(widget), platform::cp932_to_utf8(control->text).c_str());
+        gtk_editable_set_editable(GTK_EDITABLE(widget), !control->read_only);
+      } else {
+        GtkTextView* view = GTK_TEXT_VIEW(Inner(widget));
+        gtk_text_buffer_set_text(gtk_text_view_get_buffer(view),
+                                 platform::cp932_to_utf8(control->text).c_str(), -1);
+        gtk_text_view_set_editable(view, !control->read_only);
+      }
+      break;
+    case control_kind_t::combo_box:
+    case control_kind_t::list_box:
+    case control_kind_t::tab:
+      SyncItems(control, widget);
+      break;
+    case control_kind_t::track_bar: {
+      const double low = control->range_min;
+      const double high = std::max(control->range_min + 1, control->range_max);
+      gtk_range_set_range(GTK_RANGE(widget), low, high);
+      gtk_range_set_value(GTK_RANGE(widget), control->position);
+      break;
+    }
+    case control_kind_t::progress_bar: {
+      const int span = control->range_max - control->range_min;
+      const double fraction =
+          span > 0 ? static_cast<double>(control->position - control->range_min) / span : 0.0;
+      gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(widget), fraction);
+      break;
+    }
+    case control_kind_t::icon:
+    case control_kind_t::picture:
+      break;
+  }
+  gtk_widget_set_sensitive(widget, control->enabled);
+  gtk_widget_set_size_request(widget, std::max(1, static_cast<int>(control->rect.right - control->rect.left)),
+                              std::max(1, static_cast<int>(control->rect.bottom - control->rect.top)));
+  if (GtkWidget* fixed = gtk_widget_get_parent(widget); fixed != nullptr && GTK_IS_FIXED(fixed))
+    gtk_fixed_move(GTK_FIXED(fixed), widget, control->rect.left, control->rect.top);
+  gtk_widget_set_visible(widget, control->visible);
+}
+
+gboolean OnClock(gpointer) {
+  const gint64 now = g_get_monotonic_time();
+  const gint64 elapsed_ms = (now - g_clock_last_us) / 1000;
+  if (elapsed_ms > 0) {
+    g_clock_last_us += elapsed_ms * 1000;
+    AdvanceDialogTimers(static_cast<uint32_t>(std::min<gint64>(elapsed_ms, UINT32_MAX)));
+  }
+  if (TimeToNextDialogTimer() == UINT32_MAX) {
+    g_clock_source = 0;
+    return G_SOURCE_REMOVE;
+  }
+  return G_SOURCE_CONTINUE;
+}
+
+}  // namespace
+
+bool Available() {
+  if (!g_wanted) return false;
+  if (g_started < 0) {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool display = (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+    g_started = display && gtk_init_check(nullptr, nullptr) ? 1 : 0;
+  }
+  return g_started == 1;
+}
+
+void SetWanted(bool wanted) { g_wanted = wanted; }
+
+void Pump() {
+  if (g_started != 1) return;
+  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+}
+
+void ShowDialog(dialog_t* dialog) {
+  if (!Available() || dialog->view != nullptr) return;
+  GtkWidget* fixed = gtk_fixed_new();
+  const int width = dialog->rect.right - dialog->rect.left;
+  const int height = dialog->rect.bottom - dialog->rect.top;
+  dialog_t* top = TopOf(dialog);
+  if (top != dialog && top->view != nullptr) {
+    dialog->view = fixed;
+    PlacePage(dialog);
+  } else {
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(window), platform::cp932_to_utf8(dialog->text).c_str());
+    gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
+    gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
+    gtk_window_set_type_hint(GTK_WINDOW(window), GDK_WINDOW_TYPE_HINT_DIALOG);
+    gtk_widget_set_size_request(fixed, width, height);
+    gtk_container_add(GTK_CONTAINER(window), fixed);
+    g_signal_connect(window, "delete-event", G_CALLBACK(OnDelete), dialog);
+    g_signal_connect(window, "key-press-event", G_CALLBACK(OnKey), dialog);
+    dialog->view = window;
+  }
+  for (auto& control : dialog->controls) {
+    GtkWidget* widget = MakeWidget(control.get());
+    control->widget = widget;
+    gtk_fixed_put(GTK_FIXED(fixed), widget, control->rect.left, control->rect.top);
+    gtk_widget_show_all(widget);
+    SyncControl(control.get());
+    SetTip(control.get());
+  }
+  gtk_widget_show(fixed);
+  DialogChanged(dialog);
+}
+
+void DestroyDialog(dialog_t* dialog) {
+  if (dialog->view == nullptr) return;
+  for (auto& control : dialog->controls) control->widget = nullptr;
+  gtk_widget_destroy(static_cast<GtkWidget*>(dialog->view));
+  dialog->view = nullptr;
+  // Let the display server see the window go before anything else runs.
+  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+}
+
+void DestroyControl(control_t* control) {
+  if (control->widget == nullptr) return;
+  gtk_widget_destroy(Widget(control));
+  control->widget = nullptr;
+}
+
+void DialogChanged(dialog_t* dialog) {
+  if (dialog->view == nullptr) return;
+  GtkWidget* view = static_cast<GtkWidget*>(dialog->view);
+  if (GTK_IS_WINDOW(view)) {
+    gtk_window_set_title(GTK_WINDOW(view), platform::cp932_to_utf8(dialog->text).c_str());
+  } else {
+    PlacePage(dialog);
+  }
+  gtk_widget_set_sensitive(view, dialog->enabled);
+  gtk_widget_set_visible(view, dialog->visible);
+}
+
+void ControlChanged(control_t* control) { SyncControl(control); }
+
+void TimersChanged() {
+  if (!Available() || g_clock_source != 0) return;
+  g_clock_last_us = g_get_monotonic_time();
+  g_clock_source = g_timeout_add(10, OnClock, nullptr);
+}
+
+void RunModal(dialog_t* dialog) {
+  if (dialog->view == nullptr) return;
+  GtkWidget* view = static_cast<GtkWidget*>(dialog->view);
+  if (GTK_IS_WINDOW(view)) gtk_window_set_modal(GTK_WINDOW(view), TRUE);
+  HWND handle = dialog->handle();
+  // The record stays until this run returns (DialogBoxParamA destroys it).
+  while (FindDialog(handle) != nullptr && !dialog->ended && !dialog->destroyed) gtk_main_iteration_do(TRUE);
+}
+
+void EndModal(dialog_t* dialog) {
+  if (dialog->view != nullptr) g_main_context_wakeup(nullptr);
+}
+
+float Dpi(HWND) {
+  if (!Available()) return 96.0f;
+  const double resolution = gdk_screen_get_resolution(gdk_screen_get_default());
+  return resolution > 0 ? static_cast<float>(resolution) : 96.0f;
+}
+
+int MeasureText(control_t* control, const std::string& text) {
+  GtkWidget* widget = Widget(control);
+  if (widget == nullptr) return -1;
+  PangoLayout* layout = gtk_widget_create_pango_layout(widget, platform::cp932_to_utf8(text).c_str());
+  int width = 0;
+  int height = 0;
+  pango_layout_get_pixel_size(layout, &width, &height);
+  g_object_unref(layout);
+  return width;
+}
+
+void SetTip(control_t* control) {
+  GtkWidget* widget = Widget(control);
+  if (widget == nullptr) return;
+  if (control->tip.empty()) {
+    gtk_widget_set_has_tooltip(widget, FALSE);
+    return;
+  }
+  if (!g_signal_handler_find(widget, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
+                             reinterpret_cast<gpointer>(&OnQueryTip), nullptr))
+    g_signal_connect(widget, "query-tooltip", G_CALLBACK(OnQueryTip), control);
+  gtk_widget_set_has_tooltip(widget, TRUE);
+}
+
+std::string WidgetText(control_t* control) {
+  GtkWidget* widget = Widget(control);
+  if (widget == nullptr) return {};
+  if (GTK_IS_LABEL(widget)) return platform::utf8_to_cp932(gtk_label_get_text(GTK_LABEL(widget)));
+  if (GTK_IS_BUTTON(widget)) return FromMnemonicLabel(gtk_button_get_label(GTK_BUTTON(widget)));
+  if (GTK_IS_ENTRY(widget)) return platform::utf8_to_cp932(gtk_entry_get_text(GTK_ENTRY(widget)));
+  if (GTK_IS_FRAME(widget)) {
+    const char* label = gtk_frame_get_label(GTK_FRAME(widget));
+    return platform::utf8_to_cp932(label != nullptr ? label : "");
+  }
+  GtkWidget* inner = Inner(widget);
+  if (GTK_IS_TEXT_VIEW(inner)) {
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(inner));
+    GtkTextIter start, end;
+    gtk_text_buffer_get_bounds(buffer, &start, &end);
+    gchar* text = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
+    std::string out = platform::utf8_to_cp932(text);
+    g_free(text);
+    return out;
+  }
+  if (GTK_IS_COMBO_BOX_TEXT(widget)) {
+    gchar* text = gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(widget));
+    std::string out = platform::utf8_to_cp932(text != nullptr ? text : "");
+    g_free(text);
+    return out;
+  }
+  return {};
+}
+
+bool PostClick(control_t* control) {
+  if (!GTK_IS_BUTTON(Widget(control))) return false;
+  struct target_t {
+    HWND dialog;
+    int id;
+  };
+  auto* target = new target_t{control->dialog->handle(), control->id};
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT_IDLE,
+      +[](gpointer data) -> gboolean {
+        auto* t = static_cast<target_t*>(data);
+        control_t* c = FindControl(FindDialog(t->dialog), t->id);
+        if (c != nullptr && GTK_IS_BUTTON(Widget(c))) gtk_button_clicked(GTK_BUTTON(Widget(c)));
+        return G_SOURCE_REMOVE;
+      },
+      target, +[](gpointer data) { delete static_cast<target_t*>(data); });
+  return true;
+}
+
+int MessageBox(HWND, const char* text, const char* caption, UINT type) {
+  GtkMessageType kind = GTK_MESSAGE_OTHER;
+  switch (type & MB_ICONMASK) {
+    case MB_ICONERROR:
+      kind = GTK_MESSAGE_ERROR;
+      break;
+    case MB_ICONQUESTION:
+      kind = GTK_MESSAGE_QUESTION;
+      break;
+    case MB_ICONWARNING:
+      kind = GTK_MESSAGE_WARNING;
+      break;
+    case MB_ICONINFORMATION:
+      kind = GTK_MESSAGE_INFO;
+      break;
+    default:
+      break;
+  }
+  GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, kind, GTK_BUTTONS_NONE, "%s",
+                                          platform::cp932_to_utf8(text).c_str());
+  gtk_window_set_title(GTK_WINDOW(box), platform::cp932_to_utf8(caption).c_str());
+  gtk_window_set_keep_above(GTK_WINDOW(box), TRUE);
+  for (int answer : MessageBoxButtons(type)) {
+    const char* label = "OK";
+    switch (answer) {
+      case IDCANCEL:
+        label = "キャンセル";
+        break;
+      case IDABORT:
+        label = "中止(_A)";
+        break;
+      case IDRETRY:
+        label = "再試行(_R)";
+        break;
+      case IDIGNORE:
+        label = "無視(_I)";
+        break;
+      case IDYES:
+        label = "はい(_Y)";
+        break;
+      case IDNO:
+        label = "いいえ(_N)";
+        break;
+      default:
+        break;
+    }
+    gtk_dialog_add_button(GTK_DIALOG(box), label, answer);
+  }
+  gtk_dialog_set_default_response(GTK_DIALOG(box), DefaultMessageBoxAnswer(type));
+  const int response = gtk_dialog_run(GTK_DIALOG(box));
+  gtk_widget_destroy(box);
+  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+  if (response > 0) return response;
+  // Closed by the window manager: the answer the close box gives.
+  switch (type & MB_TYPEMASK) {
+    case MB_OK:
+      return IDOK;
+    case MB_YESNO:
+      return IDNO;
+    case MB_ABORTRETRYIGNORE:
+      return IDABORT;
+    default:
+      return IDCANCEL;
+  }
+}
+
+}  // namespace platform::dialog::view

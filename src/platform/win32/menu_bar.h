@@ -1,0 +1,78 @@
+// The menu bar the layer draws for a window with a menu: its layout, the
+// keyboard and mouse handling while it is open (one bar open at a time, as
+// the system's menu loop), and its picture as RGBA pixels for the graphics
+// device to put over the top of the window.
+//
+// Opening sends WM_ENTERMENULOOP, WM_INITMENU and WM_INITMENUPOPUP for each
+// popup that opens; closing sends WM_EXITMENULOOP; a chosen item then posts
+// WM_COMMAND with its id (high word 0).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/win32/menus.h"
+#include "platform/win_rect.h"
+
+namespace platform::win32 {
+
+// Opens the bar of the window with popup `popup` (0 when out of range)
+// showing; false when the window has no menu or the bar is open already.
+bool OpenMenuBar(HWND window, int popup, bool from_keyboard);
+// Closes the open bar; `command` non-zero posts WM_COMMAND with it.
+void CloseMenuBar(UINT command);
+bool MenuBarActive();
+HWND MenuBarWindow();
+// The open popup's position in the bar and the highlighted item (-1 none).
+int MenuBarOpenPopup();
+int MenuBarHotItem();
+
+// Keys while the bar is open: arrows move, Enter chooses, Escape, Alt and
+// F10 close, a mnemonic letter chooses its item. True when consumed (every
+// key is while the bar is open).
+bool MenuBarKey(int virtual_key, bool down);
+enum class menu_mouse_t { move, down, up };
+// Mouse in SDL window pixels (the strip or the slid-in bar at the top):
+// a press on a title opens its popup, a release on an enabled item chooses
+// it, a press elsewhere closes the bar. True when consumed.
+bool MenuBarMouse(HWND window, menu_mouse_t kind, int x, int y);
+// Height at the window's top that belongs to the bar (0 without a menu).
+int MenuBarHitHeight(HWND window);
+// Where the client area starts in the SDL window (the strip's height for a
+// captioned window with a menu, else 0): the device draws the picture there.
+int ClientTopInWindow(HWND window);
+
+// Text for the bar: the measure gives a width in pixels, the painter draws
+// CP932 text with its top at y into RGBA pixels (0xAARRGGBB). Without a
+// renderer, labels are measured at 7 pixels a byte and not drawn.
+using menu_text_measure_t = int (*)(const std::string& text);
+using menu_text_paint_t = void (*)(const std::string& text, int x, int y, uint32_t color, uint32_t* pixels,
+                                   int width, int height);
+void SetMenuTextRenderer(menu_text_measure_t measure, menu_text_paint_t paint);
+
+struct menu_layout_t {
+  struct title_t {
+    int left = 0, right = 0;
+  };
+  std::vector<title_t> titles;
+  RECT popup{};             // empty when no popup is open
+  std::vector<RECT> items;  // the open popup's items, window pixels
+};
+menu_layout_t MenuBarLayout(HWND window);
+
+// The bar's picture: the bar row at the top and the open popup below it, in
+// window pixels from (0, 0). False when the window shows no bar (no menu,
+// or a borderless window whose bar is not open and not attached).
+struct menu_picture_t {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;  // 0xAARRGGBB, transparent outside bar and popup
+  uint32_t version = 0;          // changes whenever the picture changes
+};
+bool RenderMenuBar(HWND window, menu_picture_t* picture);
+// Counts changes of bars and popups, so a presenter redraws only when needed.
+uint32_t MenuBarVersion();
+void TouchMenuBar();
+
+}  // namespace platform::win32

@@ -1,0 +1,25 @@
+// Shared inside the window layer: the list of live windows and the SDL
+// window each of them may own.
+#pragma once
+
+#include <vector>
+
+#include "platform/win32/window.h"
+
+namespace platform::win32::detail {
+
+// Every live window, in creation order.
+std::vector<HWND>& windows();
+bool live(HWND window);
+
+// Starts SDL's video (reference counted) and makes a hidden, resizable-off
+// OpenGL window of the given client size; null with a logged error.
+SDL_Window* make_sdl_window(const char* title, int width, int height);
+// Closes the SDL window and releases the video reference.
+void close_sdl_window(SDL_Window* window);
+
+// Height of the menu strip above the client area: the menu bar is drawn
+// there while a menu is attached to a captioned window.
+int menu_strip_height(HWND window);
+
+}  // namespace platform::win32::detail

@@ -1,0 +1,84 @@
+// On a real GL device: a window of a back order group is hidden wherever a
+// front window drew, also under the front window's half-transparent pixels.
+#include <gtest/gtest.h>
+
+#include "menu2/appearance.h"
+#include "toolkit_fixture.h"
+
+namespace {
+
+using toolkit_test::test_widget_t;
+
+class StencilPixels : public toolkit_test::toolkit_fixture_t {
+ protected:
+  void open_gl() {
+    ASSERT_TRUE(CreateD3DApplication());
+    PresentParameters = DefaultPresentParameters();
+    PresentParameters.BackBufferWidth = 64;
+    PresentParameters.BackBufferHeight = 64;
+    PresentParameters.EnableAutoDepthStencil = TRUE;
+    PresentParameters.AutoDepthStencilFormat = D3DFMT_D24S8;
+    window_.reset(platform::win32::CreateGLWindow("toolkit stencil", 64, 64));
+    ASSERT_NE(window_.get(), nullptr);
+    g_D3DApp->main_window = window_.get();
+    ASSERT_EQ(g_D3DApp->SetDevice(0, D3DDEVTYPE_HAL), D3D_OK);
+    device_ = g_D3DApp->device;
+  }
+
+  // A flat quad over [l, r) x [t, b) in the vertex colour.
+  void fill(float l, float t, float r, float b, D3DCOLOR color) {
+    const menu2::colored_vertex_t v[4] = {{l - 0.5f, t - 0.5f, 0, 1, color},
+                                          {r - 0.5f, t - 0.5f, 0, 1, color},
+                                          {r - 0.5f, b - 0.5f, 0, 1, color},
+                                          {l - 0.5f, b - 0.5f, 0, 1, color}};
+    device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+    device_->SetFVF(menu2::kColoredFvf);
+    device_->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, v, sizeof v[0]);
+  }
+
+  D3DCOLOR pixel(int x, int y) {
+    IDirect3DSurface9* back = nullptr;
+    EXPECT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    D3DSURFACE_DESC desc{};
+    back->GetDesc(&desc);
+    IDirect3DSurface9* copy = nullptr;
+    EXPECT_EQ(device_->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM,
+                                                   &copy, nullptr),
+              D3D_OK);
+    EXPECT_EQ(device_->GetRenderTargetData(back, copy), D3D_OK);
+    D3DLOCKED_RECT locked{};
+    copy->LockRect(&locked, nullptr, D3DLOCK_READONLY);
+    const D3DCOLOR c = static_cast<const D3DCOLOR*>(locked.pBits)[y * locked.Pitch / 4 + x];
+    copy->UnlockRect();
+    copy->Release();
+    back->Release();
+    return c & 0x00FFFFFFu;
+  }
+};
+
+TEST_F(StencilPixels, TheBackWindowIsHiddenUnderTheFrontOne) {
+  open_gl();
+  auto back = add("back");
+  auto front = add("front");
+  menu2::GetRootWidgets().BringToFront(front.get());
+  back->on_draw = [this](bool) { fill(0, 0, 64, 64, 0xFFFF0000u); };
+  front->on_draw = [this](bool) { fill(0, 0, 32, 32, 0x8000FF00u); };
+  ASSERT_EQ(
+      device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000u, 1.0f, 0),
+      D3D_OK);
+  device_->BeginScene();
+  menu2::CWidgets::DrawAll(menu2::GetRootWidgets());
+  device_->EndScene();
+  ASSERT_EQ(menu2::GetRootWidgets().stencil_state, 1);
+  // Under the half-transparent front: green over black, no red.
+  const D3DCOLOR under = pixel(10, 10);
+  EXPECT_LE((under >> 16) & 0xFF, 2u) << std::hex << under;
+  EXPECT_NEAR(static_cast<int>((under >> 8) & 0xFF), 128, 3) << std::hex << under;
+  // Elsewhere the back window shows.
+  EXPECT_EQ(pixel(48, 48), 0xFF0000u);
+}
+
+}  // namespace

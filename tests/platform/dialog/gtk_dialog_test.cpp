@@ -1,0 +1,85 @@
+// One dialog shown for real with GTK (under the test run's X server): the
+// widgets show the control texts, and clicks posted to GTK's main loop reach
+// the controls and end the modal run through the dialog procedure.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/dialog/dialog.h"
+#include "platform/dialog/dialog_input.h"
+
+namespace dlg = platform::dialog;
+using dlg::control_kind_t;
+
+namespace {
+
+constexpr int kShownDialog = 910;
+
+INT_PTR ShownProc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG:
+      SetDlgItemTextA(dialog, 11, "set at start");
+      CheckDlgButton(dialog, 12, BST_CHECKED);
+      return TRUE;
+    case WM_COMMAND:
+      if (LOWORD(wparam) == IDOK) EndDialog(dialog, IsDlgButtonChecked(dialog, 12) == BST_CHECKED ? 5 : 6);
+      if (LOWORD(wparam) == IDCANCEL) EndDialog(dialog, IDCANCEL);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+TEST(GtkDialogTest, ShownDialogReadsBackAndClosesOnAPostedClick) {
+  dlg::ResetDialogs();
+  // The test runner hands the Xvfb display over by name so that no other
+  // test ever shows a window.
+  if (std::getenv("DISPLAY") == nullptr) {
+    if (const char* test_display = std::getenv("OSTRAWEN_TEST_DISPLAY")) setenv("DISPLAY", test_display, 1);
+  }
+  dlg::UseDisplay(true);
+  if (!dlg::HasDisplay()) {
+    dlg::UseDisplay(false);
+    GTEST_SKIP() << "no display to show dialogs on";
+  }
+  dlg::dialog_template_t form;
+  form.id = kShownDialog;
+  form.caption = "\x83\x65\x83\x58\x83\x67";  // "テスト"
+  form.point_size = 9;
+  form.cx = 160;
+  form.cy = 80;
+  form.controls = {
+      {control_kind_t::static_text, 10, "\x82\xa0\x82\xa2\x82\xa4", 4, 4, 100, 10, WS_VISIBLE},  // "あいう"
+      {control_kind_t::static_text, 11, "", 4, 16, 100, 10, WS_VISIBLE},
+      {control_kind_t::check_box, 12, "&Check", 4, 28, 100, 10, WS_VISIBLE | WS_TABSTOP},
+      {control_kind_t::default_button, IDOK, "&Start", 4, 60, 50, 14, WS_VISIBLE | WS_TABSTOP},
+      {control_kind_t::push_button, IDCANCEL, "Cancel", 60, 60, 50, 14, WS_VISIBLE | WS_TABSTOP},
+  };
+  dlg::RegisterDialogTemplate(form);
+
+  std::string label;
+  std::string set_label;
+  std::string button;
+  BOOL posted = FALSE;
+  dlg::SetModalDriver([&](HWND dialog) {
+    label = dlg::WidgetText(dialog, 10);
+    set_label = dlg::WidgetText(dialog, 11);
+    button = dlg::WidgetText(dialog, IDOK);
+    // The user unticks the box, then starts: both clicks go through GTK.
+    posted = dlg::PostWidgetClick(dialog, 12) && dlg::PostWidgetClick(dialog, IDOK);
+  });
+  const INT_PTR result = DialogBoxParamA(nullptr, MAKEINTRESOURCEA(kShownDialog), nullptr, &ShownProc, 0);
+  EXPECT_EQ(label, "\x82\xa0\x82\xa2\x82\xa4");
+  EXPECT_EQ(set_label, "set at start");
+  EXPECT_EQ(button, "&Start");
+  EXPECT_TRUE(posted);
+  // 6: the posted click unticked the box. A widget update at start taken
+  // for a click would have unticked it first, and the click ticked it again.
+  EXPECT_EQ(result, 6);
+  EXPECT_TRUE(dlg::OpenDialogs().empty());
+  dlg::ResetDialogs();
+  dlg::UseDisplay(false);
+}
+
+}  // namespace
