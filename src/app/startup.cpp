@@ -5,6 +5,7 @@
 
 #include "app/app_globals.h"
 #include "app/main_loop.h"
+#include "app/online_account.h"
 #include "app/startup_settings.h"
 #include "app/texture_filters.h"
 #include "framework/graphics/d3d_application.h"
@@ -85,14 +86,9 @@ void first_run_questions() {
   }
 }
 
-void load_user_account() {
-  UserAccount.clear();
-  char bytes[kUserAccountMax];
-  DWORD size = 0;
-  if (ReadRegistryValue(HKEY_CURRENT_USER, "main", "UserAccount", bytes, sizeof bytes, &size)) {
-    UserAccount.append(bytes, std::min<DWORD>(size, sizeof bytes));
-  }
-}
+// The stored online account lives in its own owner-only file; an account
+// still found in the settings is moved there on the way.
+void load_user_account() { LoadStoredAccount(); }
 
 int32_t message_font_height() {
   const double scale = std::min(ScreenWidth / 1280.0, ScreenHeight / 720.0);

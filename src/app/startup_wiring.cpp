@@ -5,14 +5,17 @@
 #include "app/launcher_stub.h"
 #include "app/main_loop.h"
 #include "app/main_window.h"
+#include "app/screenshot_upload.h"
 #include "app/startup.h"
 #include "app/unclean_exit_notice.h"
+#include "app/update_dialog.h"
 #include "framework/graphics/d3d_font.h"
 #include "framework/movie/ds_movie9.h"
 #include "platform/dialog/dialog.h"
 #include "platform/win32/accelerators.h"
 #include "platform/win32/window.h"
 #include "platform/win32/window_class.h"
+#include "plib/string_cast.h"
 
 namespace {
 
@@ -27,6 +30,15 @@ bool translate_accelerator(MSG* message) {
 }
 
 bool load_cursor_table() { return LoadCursorTable(); }
+
+// The upload dialog takes the screenshot's path as program text.
+void upload_dialog(HWND owner, const wchar_t* path) {
+  const plovik::basic_string_t<char> text = to_string_t(std::wstring(path ? path : L""));
+  RunScreenshotUpload(owner, text.c_str());
+}
+
+// True when an update installer was started and the program should end.
+bool run_update_check() { return CheckForUpdate(g_MainWindow) == 1; }
 void set_cursor_kind(int32_t kind) { SetMouseCursorKind(kind); }
 
 bool switch_display_mode(bool full_screen) {
@@ -65,7 +77,10 @@ void InstallShellHooks() {
   h.shutdown_gdiplus = GDIPLUS::Shutdown;
   h.destroy_main_window = destroy_main_window;
 
+  h.run_update_check = run_update_check;
+
   MainWindowHooks = DefaultMainWindowHooks();
+  MainWindowHooks.upload_dialog = upload_dialog;
   CursorBackend = DefaultCursorBackend();
 
   MovieDisplayHooks.main_window = [] { return g_MainWindow; };

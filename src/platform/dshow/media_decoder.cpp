@@ -33,6 +33,10 @@ AVCodecContext* open_codec(AVFormatContext* format, int index) {
   if (!codec) return nullptr;
   AVCodecContext* context = avcodec_alloc_context3(codec);
   if (!context) return nullptr;
+  // Frames are decoded when they fall due on the main thread; frame threads
+  // would hand pictures back later depending on how busy the machine is, so
+  // the picture shown could lag behind the stream time.
+  context->thread_count = 1;
   if (avcodec_parameters_to_context(context, parameters) < 0 || avcodec_open2(context, codec, nullptr) < 0) {
     avcodec_free_context(&context);
     return nullptr;
