@@ -20,7 +20,7 @@ extern "C" {
 
 namespace test_support {
 
-struct movie_spec_t {
+struct movie_params_t {
   int width = 64;
   int height = 48;
   int frames_per_second = 4;
@@ -54,7 +54,7 @@ inline bool drain(AVFormatContext* out, encoder_t& e, AVPacket* packet) {
 }  // namespace movie_detail
 
 // Writes the movie; false (with a test failure) when any step fails.
-inline bool write_movie(const std::string& path, const movie_spec_t& spec) {
+inline bool write_movie(const std::string& path, const movie_params_t& params) {
   using movie_detail::encoder_t;
   AVFormatContext* out = nullptr;
   if (avformat_alloc_output_context2(&out, nullptr, "avi", path.c_str()) < 0 || !out) {
@@ -70,10 +70,10 @@ inline bool write_movie(const std::string& path, const movie_spec_t& spec) {
   ok = ok && vcodec;
   if (ok) {
     video.codec = avcodec_alloc_context3(vcodec);
-    video.codec->width = spec.width;
-    video.codec->height = spec.height;
-    video.codec->time_base = {1, spec.frames_per_second};
-    video.codec->framerate = {spec.frames_per_second, 1};
+    video.codec->width = params.width;
+    video.codec->height = params.height;
+    video.codec->time_base = {1, params.frames_per_second};
+    video.codec->framerate = {params.frames_per_second, 1};
     video.codec->pix_fmt = AV_PIX_FMT_YUVJ420P;
     video.codec->color_range = AVCOL_RANGE_JPEG;
     video.codec->gop_size = 1;
@@ -85,15 +85,15 @@ inline bool write_movie(const std::string& path, const movie_spec_t& spec) {
          avcodec_parameters_from_context(video.stream->codecpar, video.codec) >= 0;
     if (ok) video.stream->time_base = video.codec->time_base;
   }
-  if (ok && spec.audio) {
+  if (ok && params.audio) {
     const AVCodec* acodec = avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
     ok = acodec != nullptr;
     if (ok) {
       audio.codec = avcodec_alloc_context3(acodec);
       audio.codec->sample_fmt = AV_SAMPLE_FMT_S16;
-      audio.codec->sample_rate = spec.audio_rate;
-      av_channel_layout_default(&audio.codec->ch_layout, spec.audio_channels);
-      audio.codec->time_base = {1, spec.audio_rate};
+      audio.codec->sample_rate = params.audio_rate;
+      av_channel_layout_default(&audio.codec->ch_layout, params.audio_channels);
+      audio.codec->time_base = {1, params.audio_rate};
       audio.stream = avformat_new_stream(out, nullptr);
       ok = avcodec_open2(audio.codec, acodec, nullptr) == 0 &&
            avcodec_parameters_from_context(audio.stream->codecpar, audio.codec) >= 0;
@@ -104,12 +104,13 @@ inline bool write_movie(const std::string& path, const movie_spec_t& spec) {
   ok = ok && avformat_write_header(out, nullptr) >= 0;
 
   // Video: each colour as BGRA, converted to the encoder's format.
-  SwsContext* scaler = ok ? sws_getContext(spec.width, spec.height, AV_PIX_FMT_BGRA, spec.width, spec.height,
-                                           AV_PIX_FMT_YUVJ420P, SWS_POINT, nullptr, nullptr, nullptr)
-                          : nullptr;
-  std::vector<uint8_t> bgra(static_cast<size_t>(spec.width) * spec.height * 4);
-  for (size_t i = 0; ok && i < spec.colors.size(); ++i) {
-    const uint32_t c = spec.colors[i];
+  SwsContext* scaler =
+      ok ? sws_getContext(params.width, params.height, AV_PIX_FMT_BGRA, params.width, params.height,
+                          AV_PIX_FMT_YUVJ420P, SWS_POINT, nullptr, nullptr, nullptr)
+         : nullptr;
+  std::vector<uint8_t> bgra(static_cast<size_t>(params.width) * params.height * 4);
+  for (size_t i = 0; ok && i < params.colors.size(); ++i) {
+    const uint32_t c = params.colors[i];
     for (size_t p = 0; p < bgra.size(); p += 4) {
       bgra[p] = static_cast<uint8_t>(c);
       bgra[p + 1] = static_cast<uint8_t>(c >> 8);
@@ -118,13 +119,13 @@ inline bool write_movie(const std::string& path, const movie_spec_t& spec) {
     }
     av_frame_unref(frame);
     frame->format = AV_PIX_FMT_YUVJ420P;
-    frame->width = spec.width;
-    frame->height = spec.height;
+    frame->width = params.width;
+    frame->height = params.height;
     ok = av_frame_get_buffer(frame, 0) >= 0;
     if (!ok) break;
     const uint8_t* src[1] = {bgra.data()};
-    const int stride[1] = {spec.width * 4};
-    sws_scale(scaler, src, stride, 0, spec.height, frame->data, frame->linesize);
+    const int stride[1] = {params.width * 4};
+    sws_scale(scaler, src, stride, 0, params.height, frame->data, frame->linesize);
     frame->pts = static_cast<int64_t>(i);
     ok = avcodec_send_frame(video.codec, frame) >= 0 && movie_detail::drain(out, video, packet);
   }
@@ -132,23 +133,24 @@ inline bool write_movie(const std::string& path, const movie_spec_t& spec) {
   ok = ok && avcodec_send_frame(video.codec, nullptr) >= 0 && movie_detail::drain(out, video, packet);
 
   // Audio: as long as the pictures, in pieces of 1024 frames.
-  if (ok && spec.audio) {
-    const int64_t total = static_cast<int64_t>(spec.colors.size()) * spec.audio_rate / spec.frames_per_second;
+  if (ok && params.audio) {
+    const int64_t total =
+        static_cast<int64_t>(params.colors.size()) * params.audio_rate / params.frames_per_second;
     for (int64_t done = 0; ok && done < total; done += 1024) {
       const int n = static_cast<int>(std::min<int64_t>(1024, total - done));
       av_frame_unref(frame);
       frame->format = AV_SAMPLE_FMT_S16;
       frame->nb_samples = n;
-      frame->sample_rate = spec.audio_rate;
+      frame->sample_rate = params.audio_rate;
       av_channel_layout_copy(&frame->ch_layout, &audio.codec->ch_layout);
       ok = av_frame_get_buffer(frame, 0) >= 0;
       if (!ok) break;
       auto* samples = reinterpret_cast<int16_t*>(frame->data[0]);
       for (int s = 0; s < n; ++s) {
-        const double v = spec.amplitude * std::sin(2.0 * std::numbers::pi * 440.0 *
-                                                   static_cast<double>(done + s) / spec.audio_rate);
-        for (int ch = 0; ch < spec.audio_channels; ++ch)
-          samples[s * spec.audio_channels + ch] = static_cast<int16_t>(std::lround(v * 32767.0));
+        const double v = params.amplitude * std::sin(2.0 * std::numbers::pi * 440.0 *
+                                                     static_cast<double>(done + s) / params.audio_rate);
+        for (int ch = 0; ch < params.audio_channels; ++ch)
+          samples[s * params.audio_channels + ch] = static_cast<int16_t>(std::lround(v * 32767.0));
       }
       frame->pts = done;
       ok = avcodec_send_frame(audio.codec, frame) >= 0 && movie_detail::drain(out, audio, packet);

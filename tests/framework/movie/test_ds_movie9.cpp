@@ -143,7 +143,7 @@ TEST_F(MoviePlayerTest, WithoutTheEvrTheVmr9IsUsed) {
 }
 
 TEST_F(MoviePlayerTest, AFailedOpenIsLoggedAndPlayEndsAtOnce) {
-  test_support::movie_spec_t silent;
+  test_support::movie_params_t silent;
   silent.audio = false;
   struct case_t {
     std::string path;

@@ -85,9 +85,9 @@ class movie_fixture_t : public ::testing::Test {
     window_.reset();
   }
 
-  std::string write(const std::string& name, const test_support::movie_spec_t& spec = {}) {
+  std::string write(const std::string& name, const test_support::movie_params_t& params = {}) {
     const std::string path = (home_.path() / name).string();
-    test_support::write_movie(path, spec);
+    test_support::write_movie(path, params);
     return path;
   }
 

@@ -194,9 +194,9 @@ TEST_F(GraphTest, EventsAreAnnouncedToTheNotifyWindow) {
 }
 
 TEST_F(GraphTest, AFileWithoutAudioRendersNoAudioStream) {
-  test_support::movie_spec_t spec;
-  spec.audio = false;
-  ASSERT_EQ(open(write("silent.avi", spec)), S_OK);
+  test_support::movie_params_t params;
+  params.audio = false;
+  ASSERT_EQ(open(write("silent.avi", params)), S_OK);
   auto renderer = create<IBaseFilter>(CLSID_VideoMixingRenderer9, IID_IBaseFilter);
   ASSERT_EQ(graph_->AddFilter(renderer.get(), L"VMR9"), S_OK);
   EXPECT_EQ(render(renderer.get(), true), std::make_pair(S_OK, VFW_E_CANNOT_RENDER));
