@@ -8,6 +8,7 @@
 #include "framework/graphics/sprite_definition.h"
 #include "framework/graphics/sprite_file.h"
 #include "framework/sound/direct_sound.h"
+#include "framework/sound/wave_sound.h"
 #include "platform/dsound/dsound.h"
 #include "platform/mbcs.h"
 #include "plib/file_load.h"
@@ -40,10 +41,9 @@ class file_hooks_t final : public sprite_file_hooks_t {
   }
 
   bool LoadSound(const char* name, DSSound** out) override {
-    DirectSound* sound = GetDirectSound();
     const char* path = GetResourcePath(RESOURCE_FOLDER::SOUND, name);
-    if (!sound || !path) return false;
-    const HRESULT hr = sound->CreateWaveBuffer(path, out, DSBCAPS_CTRLVOLUME | DSBCAPS_LOCSOFTWARE, 0, 1.0f);
+    if (!path) return false;
+    const HRESULT hr = LoadWaveSound(path, out, DSBCAPS_CTRLVOLUME | DSBCAPS_LOCSOFTWARE, 0, 1.0f);
     return SUCCEEDED(hr) && *out;
   }
 
