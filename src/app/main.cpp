@@ -4,13 +4,22 @@
 // normal end (quit, cancel, a second instance) and 1 when a start-up step
 // failed.
 #include "app/main_loop.h"
+#include "app/main_window.h"
 #include "app/startup.h"
 #include "app/texture_filters.h"
 #include "core/balloon/balloon.h"
 #include "core/graphic/state_scope.h"
+#include "menu/menu.h"
 #include "menu2/widgets.h"
 
 namespace {
+
+// The older list menu sees every message first and never swallows one.
+bool list_menu_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  CMenu::FilterMessage(window, message, wparam, lparam);
+  return false;
+}
+void set_default_menu_frame() { CMenu::SetDefaultFrame("frame.png"); }
 
 void InstallHigherSubsystems() {
   frame_services_t& s = FrameServices;
@@ -18,6 +27,11 @@ void InstallHigherSubsystems() {
   s.widgets_draw = menu2::DrawRootWidgets;
   s.balloons_clear_drawn = CBalloon::ClearDrawnFlags;
   s.balloons_draw = CBalloon::DrawAll;
+  s.menus_update = CMenu::UpdateAll;
+  s.menus_draw = CMenu::DrawAll;
+  MainWindowHooks.list_menu_message = list_menu_message;
+  StartupHooks.set_default_menu_frame = set_default_menu_frame;
+  StartupHooks.set_list_menu_font_height = CMenu::SetDefaultFontHeight;
   plovik::graphic::ApplyUserTextureFilters = ApplyUserTextureFilterSettings;
 }
 

@@ -9,6 +9,7 @@
 #include "app/main_loop.h"
 #include "app/main_window.h"
 #include "app/screenshot.h"
+#include "app/settings_dialog.h"
 #include "framework/graphics/d3d_application.h"
 #include "framework/input/di_application.h"
 #include "framework/sound/music.h"
@@ -45,6 +46,7 @@ void set_acquire_all(bool acquire) { acquire_keyboard_and_pad(acquire); }
 void pause_music(bool pause) { PauseMusic(pause ? TRUE : FALSE); }
 
 void run_frame() { RunFrame(false); }
+void settings_dialog(HWND /*owner*/, UINT command) { ShowSettingsDialog(command); }
 HRESULT enable_dialog_box(bool enable) { return EnableDialogBox(enable); }
 void toggle_fps_overlay() { FpsOverlayEnabled = FpsOverlayEnabled ? 0 : 1; }
 void play_system_sound(const char* name) { PlaySoundEffectNow(name, 100); }
@@ -77,6 +79,7 @@ int message_box(HWND owner, const char* text, const char* caption, UINT type) {
 main_window_hooks_t DefaultMainWindowHooks() {
   main_window_hooks_t h{};
   h.about_dialog = ShowAboutBox;
+  h.settings_dialog = settings_dialog;
   h.display_switch_error = ShowDisplaySwitchError;
   h.support_mail = SendSupportMail;
   h.message_box = message_box;

@@ -2,13 +2,16 @@
 // window procedure's hooks.
 #include "app/app_globals.h"
 #include "app/cursor.h"
-#include "app/launcher_stub.h"
+#include "app/launcher.h"
 #include "app/main_loop.h"
 #include "app/main_window.h"
+#include "app/message_font.h"
 #include "app/screenshot_upload.h"
+#include "app/settings_misc_page.h"
 #include "app/startup.h"
 #include "app/unclean_exit_notice.h"
 #include "app/update_dialog.h"
+#include "app/voice_page.h"
 #include "framework/graphics/d3d_font.h"
 #include "framework/movie/ds_movie9.h"
 #include "platform/dialog/dialog.h"
@@ -29,7 +32,12 @@ bool translate_accelerator(MSG* message) {
   return table && message->hwnd && TranslateAcceleratorA(message->hwnd, table, message) != 0;
 }
 
-bool load_cursor_table() { return LoadCursorTable(); }
+// The settings page's reset returns to the image in force now.
+bool load_cursor_table() {
+  const bool loaded = LoadCursorTable();
+  RememberStartupCursorImage();
+  return loaded;
+}
 
 // The upload dialog takes the screenshot's path as program text.
 void upload_dialog(HWND owner, const wchar_t* path) {
@@ -65,7 +73,9 @@ void InstallShellHooks() {
   startup_hooks_t& h = StartupHooks;
   h.unclean_exit_notice = RunUncleanExitNotice;
   h.load_cursor_table = load_cursor_table;
-  h.run_launcher = RunLauncherStub;
+  h.load_message_font = LoadMessageFont;
+  h.load_voice_switches = LoadCharacterVoiceSwitches;
+  h.run_launcher = RunLauncher;
   h.create_main_window = CreateMainWindow;  // finds a running copy through the user-folder lock
   h.apply_window_mode = ApplyWindowMode;
   h.restore_window_position = RestoreWindowPosition;

@@ -171,7 +171,7 @@ core_t::core_t(const std::shared_ptr<core_t>& self, has_3d_t* layer3d, has_adv_t
   advancers = std::make_unique<advancer::container_t>();
   inputters = std::make_unique<inputter::container_t>();
   input = std::make_unique<input::input_t>();
-  debug = host().make_debug(*this);
+  debug = std::make_unique<quillomex::debug_t>(*draws, *inputters);
 
   const int32_t width = g_D3DApp ? static_cast<int32_t>(g_D3DApp->presentation.BackBufferWidth) : 1280;
   const int32_t height = g_D3DApp ? static_cast<int32_t>(g_D3DApp->presentation.BackBufferHeight) : 720;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/containers.h"
+#include "core/debug/debug.h"
 #include "core/input/input.h"
 #include "core/nodes.h"
 #include "core/suicider.h"
@@ -126,7 +127,7 @@ class core_t : private noncopyable, public pre_shared::enable_pre_shared_from_th
   std::unique_ptr<advancer::container_t> advancers;
   std::unique_ptr<inputter::container_t> inputters;
   std::unique_ptr<input::input_t> input;
-  std::shared_ptr<void> debug;
+  std::unique_ptr<quillomex::debug_t> debug;  // the developer overlay
   std::weak_ptr<advance_booster_t> booster;
   std::vector<restore_hook_t> restore_hooks;
   bool boosted = false;

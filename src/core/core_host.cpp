@@ -40,7 +40,6 @@ host_t defaults() {
   h.remove_toplevel_listener = [](toplevel_listener_t, core_t*) {};
   h.wheel_enabled = [] { return true; };
   h.now = [] { return GetMonotonicTime(); };
-  h.make_debug = [](core_t&) { return std::shared_ptr<void>(); };
   return h;
 }
 

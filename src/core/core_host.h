@@ -42,8 +42,6 @@ struct host_t {
   std::function<bool()> wheel_enabled;
   // Seconds of the monotonic clock.
   std::function<double()> now;
-  // The debug overlay of a new core; null without one.
-  std::function<std::shared_ptr<void>(core_t&)> make_debug;
 };
 
 // The hooks in force, filled with the defaults on first use.

@@ -16,6 +16,9 @@ using IID = GUID;
 using REFGUID = const GUID&;
 using REFIID = const IID&;
 
+// The identity every component interface answers to (defined once, in the base library).
+extern const IID IID_IUnknown;
+
 inline bool operator==(const GUID& a, const GUID& b) {
   if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3) return false;
   for (int i = 0; i < 8; ++i)

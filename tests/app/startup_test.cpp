@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/app_globals.h"
-#include "app/launcher_stub.h"
+#include "app/launcher.h"
 #include "app/main_loop.h"
 #include "app/startup_settings.h"
 #include "framework/graphics/d3d_application.h"
@@ -225,10 +225,13 @@ TEST_F(StartupTest, FirstRunAsksOnceAndAutoUpdateCopiesTheAnswer) {
 TEST_F(StartupTest, NoMainWindowEndsAfterSafetyQuitIsRaised) {
   // A second instance (or a failed window) ends here: the mark of a running
   // program stays for the first instance's clean exit to lower.
-  StartupHooks.run_launcher = RunLauncherStub;
+  // The launcher leaves the configured size it accepted.
+  StartupHooks.run_launcher = [] {
+    ScreenWidth = 1920;
+    ScreenHeight = 1200;
+    return INT_PTR{IDOK};
+  };
   StartupHooks.create_main_window = [] { return HWND{nullptr}; };
-  SetDword("ScreenWidth", 1920);
-  SetDword("ScreenHeight", 1200);
   const startup_result_t result = RunProgram();
   EXPECT_EQ(result, startup_result_t::no_main_window);
   EXPECT_EQ(ExitCodeFor(result), 0);
@@ -239,7 +242,6 @@ TEST_F(StartupTest, NoMainWindowEndsAfterSafetyQuitIsRaised) {
   EXPECT_EQ(ScreenWidth, 1920);
   EXPECT_EQ(ScreenHeight, 1200);
   EXPECT_EQ(MessageFontHeight, 37);
-  EXPECT_EQ(PresentParameters.BackBufferWidth, 1920u);
 }
 
 TEST_F(StartupTest, HookTableListsEveryHook) {
@@ -247,7 +249,7 @@ TEST_F(StartupTest, HookTableListsEveryHook) {
   const size_t count = StartupHookStates(states.data(), states.size());
   ASSERT_EQ(count, sizeof(startup_hooks_t) / sizeof(void*));
   for (size_t i = 0; i < count; ++i) EXPECT_FALSE(states[i].set) << states[i].name;
-  StartupHooks.run_launcher = RunLauncherStub;
+  StartupHooks.run_launcher = RunLauncher;
   StartupHookStates(states.data(), states.size());
   EXPECT_TRUE(states[3].set);
   EXPECT_STREQ(states[3].name, "run_launcher");

@@ -83,8 +83,9 @@ bool turn_zero(const graphic::raw_camera_t& c) { return c.yaw == 0 && c.pitch ==
 void has_3d_t::implement_t::input(inputter::state_t& state) {
   const DIApplication* devices = g_DIApplication;
   if (!state.accept_input || !(state.step > 0.0) || !devices || !held(*devices, kKeyApps)) return;
+  if (!core) return;
   const auto& shown = layer3d::services().debug_shown;
-  if (!core || !shown || !shown(*core)) return;
+  if (!(shown ? shown(*core) : core->debug && core->debug->is_visible())) return;
 
   const directions_t move = read_set(*devices, kKeyBackslash, kMovePad);
   const directions_t turn = read_set(*devices, kKeySlash, kTurnPad);

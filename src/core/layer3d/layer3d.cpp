@@ -59,6 +59,8 @@ void has_3d_t::implement_t::attach_to_core(core_t& owner) {
   const std::shared_ptr<implement_t> self = shared_from_this();
   owner.advancers->add(std::shared_ptr<advancer::node_t>(self, static_cast<advancer::node_t*>(this)));
   owner.inputters->add(std::shared_ptr<inputter::node_t>(self, static_cast<inputter::node_t*>(this)));
+  if (owner.debug)
+    owner.debug->push(std::shared_ptr<quillomex::supplier_t>(self, static_cast<quillomex::supplier_t*>(this)));
 }
 
 void has_3d_t::implement_t::advance(const inputter::state_t& state) {

@@ -15,6 +15,7 @@
 
 #include "core/containers.h"
 #include "core/core.h"
+#include "core/debug/debug.h"
 #include "core/layer3d/scene_services.h"
 #include "core/shadow/shadow.h"
 #include "core/view/render_pass.h"
@@ -25,6 +26,7 @@ namespace plovik::core {
 class has_3d_t::implement_t : public has_3d_t,
                               public advancer::node_t,
                               public inputter::node_t,
+                              public quillomex::supplier_t,
                               public std::enable_shared_from_this<has_3d_t::implement_t> {
  public:
   using field_ptr = std::shared_ptr<layer3d::field_t>;
@@ -52,7 +54,7 @@ class has_3d_t::implement_t : public has_3d_t,
 
   // The debug overlay's camera lines: the text of line `index`, null past
   // the last.
-  const char* line(int32_t index);
+  const char* line(int32_t index) override;
 
   // Called by a drawing field at its stages; always true.
   bool field_stage(int32_t stage, bool skip);

@@ -64,7 +64,8 @@ struct services_t {
   std::function<void(int32_t pass, int32_t mask)> draw_effects;
   std::function<void()> clear_effect_camera_changed;
   std::function<void()> reset_effects;
-  // Whether the core's debug overlay is shown.
+  // Whether the core's debug overlay is shown; without one the core's own
+  // overlay answers.
   std::function<bool(core_t&)> debug_shown;
 };
 

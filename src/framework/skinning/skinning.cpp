@@ -227,7 +227,12 @@ void skin_pool_t::RunUpdateWorkers() {
 }
 
 void skin_pool_t::Settle() {
-  if (state_->pending) RunUpdateWorkers();
+  if (state_->pending) {
+    RunUpdateWorkers();
+    return;
+  }
+  // Orders this thread after every worker write already made.
+  critical_section_t::scoped_t guard(state_->lock);
 }
 
 void skin_pool_t::EndBatch() {
@@ -264,6 +269,12 @@ void skin_pool_t::Stop() {
 }
 
 bool skin_pool_t::jobs_pending() const { return state_->pending; }
+
+bool skin_pool_t::busy(const skin_container_t* container) const {
+  if (!state_->pending) return false;
+  critical_section_t::scoped_t guard(state_->lock);
+  return state_->jobs.count(container) != 0 || state_->in_progress.count(container) != 0;
+}
 
 size_t skin_pool_t::worker_count() const {
   critical_section_t::scoped_t guard(state_->lock);

@@ -36,8 +36,8 @@ class skin_mesh_t {
 };
 
 // The option bit of a mesh whose vertex buffer is dynamic (locked with
-// D3DLOCK_DISCARD when it is rewritten).
-constexpr DWORD kMeshDynamicVertexBuffer = 0x200;
+// D3DLOCK_DISCARD when it is rewritten): D3DXMESH_VB_DYNAMIC.
+constexpr DWORD kMeshDynamicVertexBuffer = 0x080;
 
 // The parts of a mesh container that skinning reads and writes.
 struct skin_container_t {
@@ -86,8 +86,8 @@ class skin_pool_t {
   // The barrier: wakes every worker, waits until all are idle, then drops the
   // references of the finished jobs (main thread).
   void RunUpdateWorkers();
-  // Runs the barrier when jobs are pending: before any main-thread use of
-  // mesh vertices.
+  // Runs the barrier when jobs are pending, else takes and releases the
+  // worker lock once: before any main-thread use of mesh vertices.
   void Settle();
   // Stops and joins every worker; a later job starts a fresh pool.
   void Stop();
@@ -100,6 +100,8 @@ class skin_pool_t {
   int32_t batch_depth() const { return batch_depth_; }
 
   bool jobs_pending() const;
+  // Whether `container` waits for a worker or is being skinned now.
+  bool busy(const skin_container_t* container) const;
   size_t worker_count() const;
   uint32_t planned_worker_count() const { return planned_; }
 

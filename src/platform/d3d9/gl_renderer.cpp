@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/d3d9/diagnostics.h"
+#include "platform/win32/window.h"
 
 // Every GL call of the layer goes through GL() so that tests can count them.
 #define GL(call) (++calls_, call)
@@ -262,6 +263,9 @@ std::unique_ptr<gl_renderer_t> gl_renderer_t::create(SDL_Window* window, std::st
     return nullptr;
   }
   r->context_ = context;
+  // The context keeps its surface until it is deleted, even when the window
+  // is destroyed first (the device then still releases its GL objects).
+  platform::win32::HoldSdlWindow(window);
   SDL_GL_MakeCurrent(window, context);
   if (epoxy_gl_version() < 33) {
     *error = "OpenGL 3.3 is not available";
@@ -330,6 +334,7 @@ gl_renderer_t::~gl_renderer_t() {
   glDeleteVertexArrays(1, &vao_);
   SDL_GL_MakeCurrent(window_, nullptr);
   SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  platform::win32::ReleaseSdlWindow(window_);
 }
 
 void gl_renderer_t::invalidate() {

@@ -476,6 +476,8 @@ LRESULT ControlProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     case control_kind_t::icon:
     case control_kind_t::picture:
       return PictureMessage(*control, message, wparam, lparam);
+    case control_kind_t::up_down:
+      return UpDownMessage(*control, message, wparam, lparam);
     default:
       return 0;
   }

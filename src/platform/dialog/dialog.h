@@ -283,6 +283,7 @@ enum class control_kind_t : uint8_t {
   track_bar,       // "msctls_trackbar32"
   progress_bar,    // "msctls_progress32"
   tab,             // "SysTabControl32"
+  up_down,         // "msctls_updown32" (platform/dialog/up_down.h)
 };
 
 struct control_template_t {

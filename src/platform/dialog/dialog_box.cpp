@@ -94,6 +94,11 @@ void DestroyDialog(dialog_t* dialog) {
     }
     for (HWND page : pages)
       if (dialog_t* record = FindDialog(page)) DestroyDialog(record);
+    // Child windows get WM_DESTROY too: a subclassed control frees what it holds.
+    std::vector<HWND> controls;
+    for (auto& control : dialog->controls) controls.push_back(control->handle());
+    for (HWND control : controls)
+      if (FindControl(control) != nullptr) platform::dialog::SendMessageA(control, WM_DESTROY, 0, 0);
   }
   view::DestroyDialog(dialog);
   for (auto& control : dialog->controls) state.live.erase(control->handle());
@@ -205,6 +210,18 @@ control_t* FindControl(dialog_t* dialog, int id) {
   for (auto& control : dialog->controls)
     if (control->id == id) return control.get();
   return nullptr;
+}
+
+control_t* AddControlRecord(dialog_t* dialog, std::unique_ptr<control_t> control, size_t position) {
+  if (dialog == nullptr || control == nullptr) return nullptr;
+  control->dialog = dialog;
+  control_t* made = control.get();
+  State().live[made->handle()] = made;
+  auto& controls = dialog->controls;
+  controls.insert(controls.begin() + static_cast<ptrdiff_t>(std::min(position, controls.size())),
+                  std::move(control));
+  view::ControlAdded(made);
+  return made;
 }
 
 INT_PTR CallDialogProc(dialog_t* dialog, UINT message, WPARAM wparam, LPARAM lparam) {

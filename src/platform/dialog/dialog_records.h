@@ -58,6 +58,10 @@ struct control_t : window_record_t {
   std::string tip;   // empty: none
   bool (*tip_shown)() = nullptr;
   void* widget = nullptr;  // the GTK view's widget, when shown
+  HWND buddy = nullptr;    // up-down controls: the edit they drive
+  // Owner-drawn statics: what the last WM_DRAWITEM drew (0xAARRGGBB rows of
+  // the control's width).
+  std::vector<uint32_t> drawn;
 };
 
 struct dialog_timer_t {
@@ -94,6 +98,10 @@ dialog_t* FindDialog(HWND window);
 control_t* FindControl(HWND window);
 control_t* FindControl(dialog_t* dialog, int id);
 
+// Adds a control made at run time at `position` in the dialog's control
+// (tab) order; the view shows it when the dialog is shown.
+control_t* AddControlRecord(dialog_t* dialog, std::unique_ptr<control_t> control, size_t position);
+
 // Sends a message to the dialog procedure (0 when it has none).
 INT_PTR CallDialogProc(dialog_t* dialog, UINT message, WPARAM wparam, LPARAM lparam);
 // WM_COMMAND from a control with a notification code.
@@ -104,6 +112,8 @@ void NotifyEditChanged(control_t* control);
 // The layer's own control procedure: every control message (BM_, CB_, LB_,
 // TBM_, PBM_, EM_, TCM_, WM_SETTEXT/WM_GETTEXT ...).
 LRESULT ControlProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+// The up-down control's messages (up_down.cpp).
+LRESULT UpDownMessage(control_t& control, UINT message, WPARAM wparam, LPARAM lparam);
 
 // Milliseconds until the next dialog timer is due (UINT32_MAX: none).
 uint32_t TimeToNextDialogTimer();

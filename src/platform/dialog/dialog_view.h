@@ -20,6 +20,8 @@ void DestroyControl(control_t* control);
 // The record changed (text, state, items, place, visibility); the widgets follow.
 void DialogChanged(dialog_t* dialog);
 void ControlChanged(control_t* control);
+// A control made after the dialog was shown gets its widget.
+void ControlAdded(control_t* control);
 // A dialog timer was set: the view keeps a clock source running.
 void TimersChanged();
 

@@ -4,11 +4,14 @@
 // widgets' own change signals are not taken for the user's).
 #include <gtk/gtk.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "platform/dialog/control_drawing.h"
 #include "platform/dialog/dialog_input.h"
 #include "platform/dialog/dialog_view.h"
+#include "platform/dialog/up_down.h"
 #include "platform/text_codec.h"
 
 namespace platform::dialog::view {
@@ -110,6 +113,16 @@ void PlacePage(dialog_t* page) {
 void OnClicked(GtkWidget*, gpointer data) {
   auto* control = static_cast<control_t*>(data);
   if (!g_syncing) UserClick(control->dialog->handle(), control->id);
+}
+
+void OnSpinUp(GtkWidget*, gpointer data) {
+  auto* control = static_cast<control_t*>(data);
+  if (!g_syncing) UserSpin(control->dialog->handle(), control->id, true);
+}
+
+void OnSpinDown(GtkWidget*, gpointer data) {
+  auto* control = static_cast<control_t*>(data);
+  if (!g_syncing) UserSpin(control->dialog->handle(), control->id, false);
 }
 
 void OnToggled(GtkToggleButton* button, gpointer data) {
@@ -269,6 +282,18 @@ GtkWidget* MakeWidget(control_t* control) {
       widget = gtk_notebook_new();
       g_signal_connect(widget, "switch-page", G_CALLBACK(OnSwitchPage), control);
       break;
+    case control_kind_t::up_down: {
+      widget = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+      GtkWidget* up = gtk_button_new_from_icon_name("pan-up-symbolic", GTK_ICON_SIZE_MENU);
+      GtkWidget* down = gtk_button_new_from_icon_name("pan-down-symbolic", GTK_ICON_SIZE_MENU);
+      g_signal_connect(up, "clicked", G_CALLBACK(OnSpinUp), control);
+      g_signal_connect(down, "clicked", G_CALLBACK(OnSpinDown), control);
+      gtk_container_add(GTK_CONTAINER(widget), up);
+      gtk_container_add(GTK_CONTAINER(widget), down);
+      gtk_widget_show(up);
+      gtk_widget_show(down);
+      break;
+    }
   }
   return widget;
 }
@@ -314,6 +339,64 @@ void SyncItems(control_t* control, GtkWidget* widget) {
     }
     if (control->selection >= 0) gtk_notebook_set_current_page(notebook, control->selection);
   }
+}
+
+// The colours a dialog answers for a static text or a read-only edit, as
+// the widget's own style.
+void ApplyControlColors(control_t* control, GtkWidget* widget) {
+  const bool edit_shown_read_only =
+      control->control_kind == control_kind_t::edit && (control->read_only || !control->enabled);
+  const bool asks = control->control_kind == control_kind_t::static_text || edit_shown_read_only;
+  if (!asks || control->dialog->destroyed) return;
+  const control_colors_t colors = QueryControlColors(control->handle());
+  GtkWidget* target = Inner(widget);
+  auto* provider = static_cast<GtkCssProvider*>(g_object_get_data(G_OBJECT(target), "control-colors"));
+  if (!colors.answered) {
+    if (provider != nullptr) gtk_css_provider_load_from_data(provider, "", -1, nullptr);
+    return;
+  }
+  if (provider == nullptr) {
+    provider = gtk_css_provider_new();
+    gtk_style_context_add_provider(gtk_widget_get_style_context(target), GTK_STYLE_PROVIDER(provider),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_set_data_full(G_OBJECT(target), "control-colors", provider, g_object_unref);
+  }
+  // COLORREF is 0x00BBGGRR.
+  auto hex = [](uint32_t c) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+    return std::string(text);
+  };
+  const std::string background = hex(colors.mode == OPAQUE ? colors.background : colors.brush);
+  const std::string css =
+      "*, text { color: " + hex(colors.text) + "; background-color: " + background + "; }";
+  gtk_css_provider_load_from_data(provider, css.c_str(), -1, nullptr);
+}
+
+// What an owner-drawn static's dialog drew (0xAARRGGBB) as the image's pixels.
+void ShowDrawnPixels(control_t* control, GtkWidget* widget) {
+  const int width = control->rect.right - control->rect.left;
+  const int height = control->rect.bottom - control->rect.top;
+  if (!GTK_IS_IMAGE(widget) || width <= 0 || height <= 0 ||
+      control->drawn.size() != static_cast<size_t>(width) * static_cast<size_t>(height))
+    return;
+  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, width, height);
+  if (pixbuf == nullptr) return;
+  guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+  const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+  const uint32_t* drawn = control->drawn.data();
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const uint32_t argb = *drawn++;
+      guchar* out = pixels + y * stride + x * 4;
+      out[0] = static_cast<guchar>(argb >> 16);
+      out[1] = static_cast<guchar>(argb >> 8);
+      out[2] = static_cast<guchar>(argb);
+      out[3] = static_cast<guchar>(argb >> 24);
+    }
+  }
+  gtk_image_set_from_pixbuf(GTK_IMAGE(widget), pixbuf);
+  g_object_unref(pixbuf);
 }
 
 void SyncControl(control_t* control) {
@@ -367,13 +450,20 @@ void SyncControl(control_t* control) {
       gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(widget), fraction);
       break;
     }
-    case control_kind_t::icon:
     case control_kind_t::picture:
+      if (!control->drawn.empty()) ShowDrawnPixels(control, widget);
+      break;
+    case control_kind_t::icon:
+    case control_kind_t::up_down:
       break;
   }
+  ApplyControlColors(control, widget);
   gtk_widget_set_sensitive(widget, control->enabled);
+  // A combo box's rectangle includes its open list; the closed box keeps
+  // its natural height.
+  const bool combo = control->control_kind == control_kind_t::combo_box;
   gtk_widget_set_size_request(widget, std::max(1, static_cast<int>(control->rect.right - control->rect.left)),
-                              std::max(1, static_cast<int>(control->rect.bottom - control->rect.top)));
+                              combo ? -1 : std::max(1, static_cast<int>(control->rect.bottom - control->rect.top)));
   if (GtkWidget* fixed = gtk_widget_get_parent(widget); fixed != nullptr && GTK_IS_FIXED(fixed))
     gtk_fixed_move(GTK_FIXED(fixed), widget, control->rect.left, control->rect.top);
   gtk_widget_set_visible(widget, control->visible);
@@ -474,6 +564,17 @@ void DialogChanged(dialog_t* dialog) {
 }
 
 void ControlChanged(control_t* control) { SyncControl(control); }
+
+void ControlAdded(control_t* control) {
+  GtkWidget* fixed = control->dialog->view != nullptr ? FixedOf(control->dialog) : nullptr;
+  if (fixed == nullptr || control->widget != nullptr) return;
+  GtkWidget* widget = MakeWidget(control);
+  control->widget = widget;
+  gtk_fixed_put(GTK_FIXED(fixed), widget, control->rect.left, control->rect.top);
+  gtk_widget_show_all(widget);
+  SyncControl(control);
+  SetTip(control);
+}
 
 void TimersChanged() {
   if (!Available() || g_clock_source != 0) return;

@@ -45,10 +45,40 @@ SDL_Window* make_sdl_window(const char* title, int width, int height) {
   return sdl;
 }
 
-void close_sdl_window(SDL_Window* window) {
-  if (!window) return;
+namespace {
+
+struct held_surface_t {
+  SDL_Window* sdl;
+  int holds;
+  bool closed;  // its window is gone; free it at the last release
+};
+
+std::vector<held_surface_t>& held_surfaces() {
+  static std::vector<held_surface_t> held;
+  return held;
+}
+
+held_surface_t* find_held(SDL_Window* sdl) {
+  for (auto& entry : held_surfaces())
+    if (entry.sdl == sdl) return &entry;
+  return nullptr;
+}
+
+void free_sdl_window(SDL_Window* window) {
   SDL_DestroyWindow(window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace
+
+void close_sdl_window(SDL_Window* window) {
+  if (!window) return;
+  if (held_surface_t* held = find_held(window)) {
+    SDL_HideWindow(window);
+    held->closed = true;
+    return;
+  }
+  free_sdl_window(window);
 }
 
 }  // namespace detail
@@ -74,6 +104,27 @@ void DestroyGLWindow(HWND window) {
   list.erase(std::find(list.begin(), list.end(), window));
   detail::close_sdl_window(window->sdl);
   delete window;
+}
+
+void HoldSdlWindow(SDL_Window* sdl) {
+  if (!sdl) return;
+  if (detail::held_surface_t* held = detail::find_held(sdl)) {
+    ++held->holds;
+    return;
+  }
+  detail::held_surfaces().push_back({sdl, 1, false});
+}
+
+void ReleaseSdlWindow(SDL_Window* sdl) {
+  auto& held = detail::held_surfaces();
+  for (auto it = held.begin(); it != held.end(); ++it) {
+    if (it->sdl != sdl) continue;
+    if (--it->holds > 0) return;
+    const bool closed = it->closed;
+    held.erase(it);
+    if (closed) detail::free_sdl_window(sdl);
+    return;
+  }
 }
 
 SDL_Window* SdlWindow(HWND window) { return live(window) ? window->sdl : nullptr; }

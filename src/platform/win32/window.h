@@ -72,6 +72,12 @@ void DestroyGLWindow(HWND window);
 SDL_Window* SdlWindow(HWND window);
 // The handle of an SDL window made here, or null.
 HWND WindowFromSdlId(uint32_t sdl_window_id);
+// A GL context made on a window's surface needs that surface for every call,
+// even after the window itself is destroyed (a Direct3D device outlives its
+// window). While held, destroying the window only hides the surface; the last
+// release frees it.
+void HoldSdlWindow(SDL_Window* sdl);
+void ReleaseSdlWindow(SDL_Window* sdl);
 
 struct window_deleter_t {
   void operator()(HWND window) const { DestroyGLWindow(window); }

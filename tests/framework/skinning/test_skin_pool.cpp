@@ -12,6 +12,7 @@
 
 #include "framework/skinning/cpu_skin.h"
 #include "framework/skinning/skinning.h"
+#include "platform/d3dx9/d3dx9mesh.h"
 #include "plib/xorshift.h"
 
 namespace {
@@ -92,12 +93,23 @@ TEST(skinning_worker_count, follows_the_physical_cores) {
 }
 
 TEST(skin_mesh, locks_source_read_only_and_a_dynamic_copy_with_discard) {
-  for (DWORD options : {DWORD{0}, kMeshDynamicVertexBuffer}) {
+  // Only the dynamic vertex buffer bit asks for a discard; managed meshes
+  // (as objects load them) and dynamic index buffers do not.
+  const struct {
+    DWORD options;
+    DWORD lock;
+  } cases[] = {{0, 0},
+               {D3DXMESH_MANAGED, 0},
+               {D3DXMESH_IB_DYNAMIC, 0},
+               {D3DXMESH_VB_DYNAMIC, D3DLOCK_DISCARD},
+               {D3DXMESH_DYNAMIC, D3DLOCK_DISCARD}};
+  for (const auto& c : cases) {
+    const DWORD options = c.options;
     skinned_t s(5, 10, 3, options);
     matrix_buffer_t buffer;
     ASSERT_EQ(SkinMesh(s.container, buffer), S_OK);
     EXPECT_EQ(s.source.last_lock_flags(), D3DLOCK_READONLY);
-    EXPECT_EQ(s.mesh.last_lock_flags(), options ? D3DLOCK_DISCARD : 0u);
+    EXPECT_EQ(s.mesh.last_lock_flags(), c.lock) << std::hex << options;
     EXPECT_EQ(s.source.locks(), 0);
     EXPECT_EQ(s.mesh.locks(), 0);
     // The buffer grows with room to spare, and only when too small.
@@ -318,6 +330,30 @@ TEST(skin_pool, a_container_queued_twice_before_a_worker_takes_it_is_skinned_onc
   EXPECT_EQ(counter.runs, 1);
   EXPECT_EQ(gate.runs, 2);
   EXPECT_EQ(owner.refs, 1);
+}
+
+TEST(skin_pool, a_container_is_busy_while_queued_or_being_skinned) {
+  skin_pool_t pool(1);  // two workers
+  memory_mesh_t source(1, kStride), mesh(1, kStride), source2(1, kStride), mesh2(1, kStride);
+  memory_mesh_t source3(1, kStride), mesh3(1, kStride);
+  gated_skin_t gate;
+  skin_container_t blocked[2] = {{&gate, &source, &mesh, nullptr}, {&gate, &source2, &mesh2, nullptr}};
+  counting_skin_t counter;
+  skin_container_t waiting{&counter, &source3, &mesh3, nullptr};
+  test_owner_t owner;
+  EXPECT_FALSE(pool.busy(&waiting));
+  pool.BeginBatch();
+  pool.Queue(&owner, &blocked[0]);
+  pool.Queue(&owner, &blocked[1]);
+  gate.wait_entered(2);
+  pool.Queue(&owner, &waiting);
+  EXPECT_TRUE(pool.busy(&blocked[0]));  // being skinned
+  EXPECT_TRUE(pool.busy(&waiting));     // no worker free to take it
+  gate.release();
+  pool.EndBatch();
+  EXPECT_FALSE(pool.busy(&blocked[0]));
+  EXPECT_FALSE(pool.busy(&waiting));
+  EXPECT_EQ(counter.runs, 1);
 }
 
 }  // namespace

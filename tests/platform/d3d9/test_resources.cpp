@@ -443,5 +443,24 @@ TEST_F(D3D9Resources, DeviceOutlivedByItsResourcesLeavesThemInert) {
   EXPECT_EQ(texture->Release(), 0u);
 }
 
+// The program's main window is destroyed before the device is released when
+// the game quits; the device must still free its GL objects then (a lost
+// context makes the GL dispatcher abort the process).
+TEST_F(D3D9Resources, DeviceOutlivesItsWindow) {
+  IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(device_->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture,
+                                   nullptr),
+            D3D_OK);
+  HWND window = window_.get();
+  window_.reset();
+  EXPECT_FALSE(IsWindow(window));
+  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF204060, 1.0f, 0), D3D_OK);
+  const std::vector<D3DCOLOR> pixels = read_pixels();
+  EXPECT_TRUE(near_color(at(pixels, 3, 3), 0xFF204060));
+  EXPECT_EQ(texture->Release(), 0u);
+  EXPECT_EQ(device_->Release(), 0u);
+  device_ = nullptr;
+}
+
 }  // namespace
 }  // namespace d3d9_test

@@ -1,0 +1,102 @@
+#include "app/resources/launcher_templates.h"
+
+#include <initializer_list>
+#include <string_view>
+
+#include "platform/dialog/dialog.h"
+#include "platform/text_codec.h"
+
+namespace {
+
+using platform::dialog::control_kind_t;
+using platform::dialog::control_template_t;
+using platform::dialog::dialog_template_t;
+
+constexpr DWORD kShown = WS_VISIBLE;
+constexpr DWORD kTab = WS_VISIBLE | WS_TABSTOP;
+// Check boxes that also report focus changes.
+constexpr DWORD kNotify = 0x00004000;
+
+std::string Bytes(std::string_view utf8) { return platform::utf8_to_cp932(utf8); }
+
+control_template_t Control(control_kind_t kind, int id, std::string_view text, int16_t x, int16_t y,
+                           int16_t cx, int16_t cy, DWORD style) {
+  return control_template_t{kind, id, Bytes(text), x, y, cx, cy, style};
+}
+
+dialog_template_t Dialog(int id, int16_t x, int16_t y, int16_t cx, int16_t cy,
+                         std::initializer_list<control_template_t> controls) {
+  dialog_template_t made;
+  made.id = id;
+  made.font_face = Bytes("メイリオ");
+  made.point_size = 9;
+  made.x = x;
+  made.y = y;
+  made.cx = cx;
+  made.cy = cy;
+  made.controls = controls;
+  return made;
+}
+
+dialog_template_t LauncherTemplate() {
+  return Dialog(IDD_LAUNCHER, 0, 0, 380, 234,
+                {
+                    Control(control_kind_t::tab, IDC_LAUNCHER_TAB, "", 5, 5, 369, 191, kTab),
+                    Control(control_kind_t::default_button, IDOK, "", 268, 200, 105, 29, kTab | WS_DISABLED),
+                });
+}
+
+// The browser covers the whole page; without one the control shows a note.
+dialog_template_t NewsTemplate() {
+  return Dialog(IDD_LAUNCHER_NEWS, 1, 12, 366, 178,
+                {
+                    Control(control_kind_t::static_text, IDC_NEWS_BROWSER, "", 0, 0, 366, 178, kShown),
+                });
+}
+
+dialog_template_t EnvironmentTemplate() {
+  using k = control_kind_t;
+  return Dialog(
+      IDD_LAUNCHER_ENVIRONMENT, 1, 12, 366, 178,
+      {
+          Control(k::group_box, -1, "画面モード", 8, 2, 348, 53, kShown),
+          Control(k::check_box, 1069, "フルスクリーンで起動する(&F)", 20, 11, 119, 8, kTab | kNotify),
+          Control(k::check_box, 1070, "フルカラーで表示(&C)", 20, 21, 102, 8, kTab | kNotify),
+          Control(k::static_text, -1, "解像度(&R)", 116, 19, 41, 8, kShown | SS_RIGHT),
+          Control(k::combo_box, 1071, "", 159, 19, 127, 146, kTab | WS_VSCROLL),
+          Control(k::push_button, 1072, "解像度を戻す", 290, 18, 57, 10, kTab),
+          Control(k::push_button, 1073, "最高品質の解像度に設定する", 44, 33, 132, 16, kTab),
+          Control(k::push_button, 1074, "標準的な設定にする", 194, 33, 132, 16, kTab),
+          Control(k::group_box, -1, "その他", 8, 58, 144, 99, kShown),
+          Control(k::check_box, 1075, "垂直同期を行う(&V)", 18, 69, 126, 8, kTab),
+          Control(k::check_box, 1077, "ハードウェアカーソルを使用する(&H)", 18, 78, 126, 8, kTab),
+          Control(k::check_box, 1079, "DWMコンポジションを無効にする(&D)", 18, 87, 126, 8, kTab),
+          Control(k::check_box, 1076, "シェーダを使用する(&S)", 18, 101, 126, 8, kTab),
+          Control(k::check_box, 1078, "ミップマップを使用する(&M)", 18, 110, 126, 8, kTab),
+          Control(k::check_box, 1082, "ムービーを再生しない(&O)", 18, 123, 126, 8, kTab),
+          Control(k::check_box, 1083, "ムービーを新しい方式で再生する(&E)", 18, 132, 129, 8, kTab),
+          Control(k::check_box, 1081, "マウスホイールを使用する(&W)", 18, 145, 126, 8, kTab),
+          Control(k::group_box, 1323, "", 158, 58, 198, 72, kShown),
+          Control(k::check_box, 1084, "インターネットに接続する(&N)", 170, 58, 114, 10, kTab),
+          Control(k::check_box, 1085, "起動時にアップデートをチェックする(&U)", 176, 69, 150, 10, kTab),
+          Control(k::static_text, 1086, "ユーザー名", 181, 83, 54, 8, kShown),
+          Control(k::static_text, 1088, "パスワード", 181, 97, 54, 8, kShown),
+          Control(k::edit, 1087, "", 236, 81, 95, 12, kTab),
+          Control(k::edit, 1089, "", 236, 96, 95, 12, kTab),
+          Control(k::push_button, 1090, "クリア", 188, 111, 60, 14, kTab),
+          Control(k::push_button, 1091, "接続テスト", 266, 111, 60, 14, kTab),
+          Control(k::group_box, -1, "", 158, 131, 198, 26, kShown),
+          Control(k::check_box, 1080, "ゲームパッドを使用する(&P)", 164, 131, 100, 10, kTab),
+          Control(k::combo_box, 1313, "", 164, 142, 42, 30, kTab),
+          Control(k::combo_box, 1168, "", 212, 142, 138, 276, kTab | WS_VSCROLL),
+          Control(k::push_button, 1092, "このページを初期設定に戻す", 242, 161, 114, 12, kTab),
+      });
+}
+
+}  // namespace
+
+void RegisterLauncherDialogTemplates() {
+  platform::dialog::RegisterDialogTemplate(LauncherTemplate());
+  platform::dialog::RegisterDialogTemplate(NewsTemplate());
+  platform::dialog::RegisterDialogTemplate(EnvironmentTemplate());
+}

@@ -1,0 +1,64 @@
+#include "data/level_cost.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "data/battle/btConfig.h"
+#include "data/log_line.h"
+
+namespace plovik::data {
+namespace {
+
+// Levels never come near this; a damaged configuration must not make the
+// table take gigabytes.
+constexpr int32_t kMaxCostLevel = 0xFFFF;
+
+std::unique_ptr<std::vector<int32_t>>& cost_table() {
+  static std::unique_ptr<std::vector<int32_t>> table;
+  return table;
+}
+
+int32_t to_cost(double v) {
+  if (!(v >= INT32_MIN)) return v != v ? 0 : INT32_MIN;
+  if (v >= 2147483647.0) return INT32_MAX;
+  return static_cast<int32_t>(v);
+}
+
+std::vector<int32_t> build_table() {
+  int32_t n = battle::config_int(9, 99);
+  if (n > kMaxCostLevel) {
+    log_line_t("level_cost", 9, false)
+        << "level cost cap " << n << " is out of range; " << kMaxCostLevel << " used";
+    n = kMaxCostLevel;
+  }
+  if (n < 1) return {0};
+  const double factor = battle::config_double(11, 1.0);
+  const double step = battle::config_int(12, 100);
+  std::vector<int32_t> t(static_cast<size_t>(n) + 1, 0);
+  t[static_cast<size_t>(n)] = battle::config_int(10, 999999);
+  for (int32_t level = n - 1; level >= 1; --level) {
+    const double next = t[static_cast<size_t>(level) + 1];
+    t[static_cast<size_t>(level)] = to_cost(std::trunc((next * factor + step) / 10.0) * 10.0);
+  }
+  return t;
+}
+
+}  // namespace
+
+const std::vector<int32_t>& level_cost_table() {
+  auto& table = cost_table();
+  if (!table) table = std::make_unique<std::vector<int32_t>>(build_table());
+  return *table;
+}
+
+int32_t refine_value(int32_t level) {
+  if (level <= 0) return 0;
+  const std::vector<int32_t>& t = level_cost_table();
+  const size_t top = t.size() - 1;
+  return t[std::min(static_cast<size_t>(level), top)];
+}
+
+void reset_level_cost_table() { cost_table().reset(); }
+
+}  // namespace plovik::data

@@ -1,0 +1,41 @@
+// The list menu's process-wide state, shared by its source files.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <memory>
+
+#include "core/balloon/balloon.h"
+#include "menu/menu.h"
+
+namespace menu_detail {
+
+struct menu_state_t {
+  std::list<CMenu*> menus;  // oldest first
+  CMenu* active = nullptr;
+  CMenu::texture_ptr default_images[CMenu::kFrameSlots];
+  LOGFONTA default_font{};
+  bool default_font_ready = false;
+  std::unique_ptr<CBalloon> balloon;
+  bool balloon_tried = false;  // a failed balloon is not retried until the next move
+  double balloon_time = 0.0;
+  int32_t balloon_countdown = 0;
+  int32_t previous_key = 0;
+  double repeat_timer = 0.0;
+  bool swallow_key = false;
+  int32_t drag_mode = 0;  // 0 none, 1 up arrow, 2 down arrow, 3 thumb
+  int32_t grab_offset = 0;
+  bool record_read = false;
+  int32_t record[16] = {};
+};
+
+menu_state_t& state();
+
+// The input object's wheel reset value (0 without one).
+int32_t WheelResetValue();
+
+inline bool Contains(const RECT& r, int32_t x, int32_t y) {
+  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+}  // namespace menu_detail

@@ -1,0 +1,106 @@
+// The settings dialog shown for real with GTK (under the test run's X
+// server): every page appears with its widgets and a posted click on the
+// close button ends the dialog.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "app/message_font.h"
+#include "app/message_position.h"
+#include "platform/dialog/control_drawing.h"
+#include "platform/dialog/font_chooser.h"
+#include "settings_test_fixture.h"
+
+namespace {
+
+using namespace settings_test;
+
+class SettingsGtkTest : public SettingsTest {
+ protected:
+  void SetUp() override {
+    if (std::getenv("DISPLAY") == nullptr) {
+      if (const char* test_display = std::getenv("OSTRAWEN_TEST_DISPLAY")) setenv("DISPLAY", test_display, 1);
+    }
+    SettingsTest::SetUp();
+    dlg::UseDisplay(true);
+    if (!dlg::HasDisplay()) {
+      dlg::UseDisplay(false);
+      GTEST_SKIP() << "no display to show dialogs on";
+    }
+  }
+  void TearDown() override {
+    SettingsTest::TearDown();
+    dlg::UseDisplay(false);
+  }
+};
+
+TEST_F(SettingsGtkTest, EveryPageShowsAndTheDialogCloses) {
+  const struct {
+    int marker;
+    const char* text;
+  } pages[] = {{1048, "音声を大きくする"},
+               {1059, "ルビを表示する"},
+               {1109, "メッセージを進めるとき、音声を止める"},
+               {1006, "説明ウィンドウ"},
+               {1029, "詳細表示"}};
+  std::vector<std::string> shown;
+  bool clicked = false;
+  dlg::SetModalDriver([&](HWND dialog) {
+    for (int index = 0; index < 5; ++index) {
+      if (index > 0) {
+        EXPECT_TRUE(dlg::UserSelectTab(dialog, IDC_SETTINGS_TAB, index));
+      }
+      ASSERT_NE(SettingsCurrentPage, nullptr);
+      shown.push_back(Utf8(dlg::WidgetText(SettingsCurrentPage, pages[index].marker)));
+    }
+    EXPECT_EQ(Utf8(dlg::WidgetText(dialog, IDOK)), "閉じる");
+    // The click goes through GTK's main loop, which the modal run turns.
+    clicked = dlg::PostWidgetClick(dialog, IDOK) != FALSE;
+  });
+  ShowSettingsDialog(41012);
+  dlg::SetModalDriver(nullptr);
+  EXPECT_TRUE(clicked);
+  ASSERT_EQ(shown.size(), 5u);
+  for (int index = 0; index < 5; ++index) {
+    EXPECT_EQ(shown[index], pages[index].text) << index;
+  }
+  EXPECT_TRUE(dlg::OpenDialogs().empty());
+  EXPECT_EQ(Calls().posted, std::vector<UINT>{1046u});
+  EXPECT_EQ(SettingsPageIndex, 4);
+}
+
+// The position dialog's preview is drawn while GTK shows it; its spinner
+// and buttons work through the widgets.
+TEST_F(SettingsGtkTest, PositionDialogShowsItsPreview) {
+  LoadMessageFont();
+  INT_PTR result = 0;
+  dlg::SetModalDriver([&](HWND dialog) {
+    int width = 0, height = 0;
+    EXPECT_FALSE(dlg::ControlPixels(dialog, 1171, &width, &height).empty());
+    EXPECT_GT(width, 0);
+    EXPECT_EQ(Utf8(dlg::WidgetText(dialog, 1170)), "標準に戻す");
+    dlg::PostWidgetClick(dialog, IDCANCEL);
+  });
+  result = DialogBoxParamA(nullptr, MAKEINTRESOURCEA(IDD_MESSAGE_POSITION), nullptr, PositionDialogProc, 0);
+  dlg::SetModalDriver(nullptr);
+  EXPECT_EQ(result, 2);
+}
+
+// The font dialog shows as an ordinary dialog with its lists.
+TEST_F(SettingsGtkTest, FontDialogOpensAndCancels) {
+  dlg::SetFontFaceSource([] { return std::vector<std::string>{"Alpha"}; });
+  LOGFONTA font{};
+  CHOOSEFONTA choose{};
+  choose.lpLogFont = &font;
+  choose.Flags = CF_ENABLEHOOK;
+  choose.lpfnHook = ChooseFontHook;
+  dlg::SetModalDriver([](HWND dialog) {
+    EXPECT_EQ(dlg::WidgetText(dialog, kFontFaceList), "Alpha");
+    dlg::PostWidgetClick(dialog, IDCANCEL);
+  });
+  EXPECT_FALSE(ChooseFontA(&choose));
+  dlg::SetModalDriver(nullptr);
+  dlg::SetFontFaceSource(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <lua.hpp>
+#include <memory>
+#include <vector>
+
+#include "data/backuped_resource.h"
+
+namespace plovik::data {
+namespace {
+
+struct lua_closer {
+  void operator()(lua_State* lua) const { lua_close(lua); }
+};
+
+class BackupedResource : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    lua.reset(luaL_newstate());
+    current = lua.get();
+    backup_script_state = [] { return current; };
+  }
+  void TearDown() override {
+    backup_script_state = nullptr;
+    lua.reset();
+  }
+
+  void drop_global_and_collect() {
+    lua_pushnil(lua.get());
+    lua_setfield(lua.get(), LUA_GLOBALSINDEX, "btl_backuped_resource");
+    lua_gc(lua.get(), LUA_GCCOLLECT, 0);
+  }
+
+  static inline lua_State* current = nullptr;
+  std::unique_ptr<lua_State, lua_closer> lua;
+};
+
+TEST_F(BackupedResource, ScriptStateHoldsTheOnlyReferenceUntilCollected) {
+  auto a = std::make_shared<int>(1);
+  auto b = std::make_shared<int>(2);
+  std::weak_ptr<int> wa = a, wb = b;
+  std::vector<std::shared_ptr<void>> handles{a, b};
+  a.reset();
+  b.reset();
+  backup_battle_resources(std::move(handles));
+
+  EXPECT_FALSE(wa.expired());
+  EXPECT_EQ(wa.use_count(), 1);
+  lua_getfield(lua.get(), LUA_GLOBALSINDEX, "btl_backuped_resource");
+  EXPECT_EQ(lua_type(lua.get(), -1), LUA_TUSERDATA);
+  lua_pop(lua.get(), 1);
+  EXPECT_EQ(lua_gettop(lua.get()), 0);
+
+  // Still there after a collection while the global holds it.
+  lua_gc(lua.get(), LUA_GCCOLLECT, 0);
+  EXPECT_FALSE(wa.expired());
+
+  drop_global_and_collect();
+  EXPECT_TRUE(wa.expired());
+  EXPECT_TRUE(wb.expired());
+}
+
+TEST_F(BackupedResource, SecondStoreReplacesFirstAndKeepsSharedHandles) {
+  auto shared = std::make_shared<int>(1);
+  auto only_first = std::make_shared<int>(2);
+  auto only_second = std::make_shared<int>(3);
+  std::weak_ptr<int> ws = shared, w1 = only_first, w2 = only_second;
+  backup_battle_resources(std::vector<std::shared_ptr<void>>{shared, only_first});
+  backup_battle_resources(std::vector<std::shared_ptr<void>>{shared, only_second});
+  shared.reset();
+  only_first.reset();
+  only_second.reset();
+
+  lua_gc(lua.get(), LUA_GCCOLLECT, 0);
+  EXPECT_TRUE(w1.expired());
+  EXPECT_FALSE(ws.expired());
+  EXPECT_FALSE(w2.expired());
+
+  drop_global_and_collect();
+  EXPECT_TRUE(ws.expired());
+  EXPECT_TRUE(w2.expired());
+}
+
+TEST_F(BackupedResource, ClosingTheStateReleasesHandles) {
+  auto a = std::make_shared<int>(1);
+  std::weak_ptr<int> wa = a;
+  backup_battle_resources(std::vector<std::shared_ptr<void>>{std::move(a)});
+  EXPECT_FALSE(wa.expired());
+  lua.reset();
+  backup_script_state = nullptr;
+  EXPECT_TRUE(wa.expired());
+}
+
+TEST(BackupedResourceNoHost, CallerKeepsAndFreesTheHandles) {
+  backup_script_state = nullptr;
+  auto a = std::make_shared<int>(1);
+  std::weak_ptr<int> wa = a;
+  {
+    std::vector<std::shared_ptr<void>> handles{std::move(a)};
+    backup_battle_resources(std::move(handles));
+    EXPECT_FALSE(wa.expired());
+  }
+  EXPECT_TRUE(wa.expired());
+}
+
+}  // namespace
+}  // namespace plovik::data

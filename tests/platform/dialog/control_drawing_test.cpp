@@ -1,0 +1,212 @@
+// Owner-drawn statics, control colours, controls made at run time, posted
+// dialog messages and the font dialog's hook.
+#include "platform/dialog/control_drawing.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/dialog/child_controls.h"
+#include "platform/dialog/dialog.h"
+#include "platform/dialog/dialog_input.h"
+#include "platform/dialog/font_chooser.h"
+
+namespace dlg = platform::dialog;
+using dlg::control_kind_t;
+
+namespace {
+
+constexpr int kForm = 931;
+constexpr UINT kPosted = WM_USER + 7;
+
+struct seen_t {
+  std::vector<UINT> messages;
+  DRAWITEMSTRUCT item{};
+  int posted = 0;
+  HBRUSH brush = nullptr;
+};
+seen_t g_seen;
+
+INT_PTR Proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+  g_seen.messages.push_back(message);
+  switch (message) {
+    case WM_INITDIALOG:
+      return TRUE;
+    case WM_DRAWITEM: {
+      g_seen.item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
+      const int w = g_seen.item.rcItem.right, h = g_seen.item.rcItem.bottom;
+      std::vector<uint32_t> pixels(static_cast<size_t>(w * h), 0xFF112233u);
+      pixels[0] = 0xFFFF0000u;
+      dlg::SetDrawnPixels(g_seen.item.hDC, pixels.data(), w, h, w);
+      return TRUE;
+    }
+    case WM_CTLCOLORSTATIC: {
+      if (GetDlgCtrlID(reinterpret_cast<HWND>(lparam)) != 11) return FALSE;
+      HDC dc = reinterpret_cast<HDC>(wparam);
+      SetTextColor(dc, RGB(1, 2, 3));
+      SetBkColor(dc, RGB(4, 5, 6));
+      SetBkMode(dc, TRANSPARENT);
+      return reinterpret_cast<INT_PTR>(g_seen.brush);
+    }
+    case kPosted:
+      ++g_seen.posted;
+      if (wparam == 1) dlg::PostDialogMessage(dialog, kPosted, 0, 0);  // posts again from a posted one
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+class ControlDrawingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dlg::UseDisplay(false);
+    dlg::ResetDialogs();
+    g_seen = seen_t{};
+    g_seen.brush = CreateSolidBrush(RGB(9, 8, 7));
+    dlg::dialog_template_t form;
+    form.id = kForm;
+    form.cx = 100;
+    form.cy = 60;
+    form.controls = {
+        {control_kind_t::picture, 10, "", 0, 0, 20, 8, WS_VISIBLE | SS_OWNERDRAW},
+        {control_kind_t::static_text, 11, "coloured", 0, 10, 40, 8, WS_VISIBLE},
+        {control_kind_t::static_text, 12, "plain", 0, 20, 40, 8, WS_VISIBLE},
+        {control_kind_t::edit, 13, "", 0, 30, 40, 8, WS_VISIBLE | WS_TABSTOP},
+        {control_kind_t::push_button, 14, "later", 50, 30, 40, 8, WS_VISIBLE | WS_TABSTOP},
+    };
+    dlg::RegisterDialogTemplate(form);
+    dialog_ = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(kForm), nullptr, Proc, 0);
+    ASSERT_NE(dialog_, nullptr);
+  }
+  void TearDown() override {
+    dlg::ResetDialogs();
+    DeleteBrush(g_seen.brush);
+    dlg::SetFontFaceSource(nullptr);
+  }
+  HWND dialog_ = nullptr;
+};
+
+TEST_F(ControlDrawingTest, InvalidatingAnOwnerDrawnStaticDrawsItAtOnce) {
+  int width = -1, height = -1;
+  EXPECT_TRUE(dlg::ControlPixels(dialog_, 10, &width, &height).empty());
+  ASSERT_TRUE(dlg::InvalidateRect(GetDlgItem(dialog_, 10), nullptr, FALSE));
+  EXPECT_EQ(g_seen.item.CtlType, ODT_STATIC);
+  EXPECT_EQ(g_seen.item.CtlID, 10u);
+  EXPECT_EQ(g_seen.item.itemAction, ODA_DRAWENTIRE);
+  EXPECT_EQ(g_seen.item.hwndItem, GetDlgItem(dialog_, 10));
+  EXPECT_EQ(g_seen.item.rcItem.left, 0);
+  const std::vector<uint32_t> pixels = dlg::ControlPixels(dialog_, 10, &width, &height);
+  EXPECT_EQ(width, g_seen.item.rcItem.right);
+  EXPECT_EQ(height, g_seen.item.rcItem.bottom);
+  ASSERT_EQ(pixels.size(), static_cast<size_t>(width * height));
+  EXPECT_EQ(pixels[0], 0xFFFF0000u);
+  EXPECT_EQ(pixels.back(), 0xFF112233u);
+  // A plain static is not drawn by its dialog; the whole dialog redraws its
+  // owner-drawn ones.
+  g_seen.messages.clear();
+  dlg::InvalidateRect(GetDlgItem(dialog_, 12), nullptr, FALSE);
+  EXPECT_TRUE(std::find(g_seen.messages.begin(), g_seen.messages.end(), WM_DRAWITEM) ==
+              g_seen.messages.end());
+  dlg::InvalidateRect(dialog_, nullptr, FALSE);
+  EXPECT_EQ(std::count(g_seen.messages.begin(), g_seen.messages.end(), WM_DRAWITEM), 1);
+}
+
+TEST_F(ControlDrawingTest, ColoursComeFromTheDialogsAnswer) {
+  const dlg::control_colors_t coloured = dlg::QueryControlColors(GetDlgItem(dialog_, 11));
+  EXPECT_TRUE(coloured.answered);
+  EXPECT_EQ(coloured.text, RGB(1, 2, 3));
+  EXPECT_EQ(coloured.background, RGB(4, 5, 6));
+  EXPECT_EQ(coloured.mode, TRANSPARENT);
+  EXPECT_EQ(coloured.brush, RGB(9, 8, 7));
+  EXPECT_FALSE(dlg::QueryControlColors(GetDlgItem(dialog_, 12)).answered);
+  // An editable edit does not ask; a read-only one does.
+  g_seen.messages.clear();
+  EXPECT_FALSE(dlg::QueryControlColors(GetDlgItem(dialog_, 13)).answered);
+  EXPECT_TRUE(g_seen.messages.empty());
+  SendDlgItemMessageA(dialog_, 13, EM_SETREADONLY, TRUE, 0);
+  dlg::QueryControlColors(GetDlgItem(dialog_, 13));
+  EXPECT_EQ(g_seen.messages, std::vector<UINT>{WM_CTLCOLORSTATIC});
+}
+
+TEST_F(ControlDrawingTest, ControlsMadeAtRunTimeJoinTheTabOrder) {
+  HWND made = dlg::CreateDialogControl(dialog_, control_kind_t::push_button, 20, "new", 60, 0, 30, 10,
+                                       WS_VISIBLE | WS_TABSTOP, GetDlgItem(dialog_, 13));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(GetDlgItem(dialog_, 20), made);
+  EXPECT_EQ(GetDlgCtrlID(made), 20);
+  EXPECT_EQ(dlg::ControlText(dialog_, 20), "new");
+  const RECT rect = dlg::ControlRect(dialog_, 20);
+  EXPECT_EQ(rect.left, 60);
+  EXPECT_EQ(rect.right, 90);
+  g_seen.messages.clear();
+  EXPECT_TRUE(dlg::UserClick(dialog_, 20));
+  EXPECT_EQ(g_seen.messages, std::vector<UINT>{WM_COMMAND});
+  EXPECT_EQ(dlg::CreateDialogControl(nullptr, control_kind_t::push_button, 21, "", 0, 0, 1, 1, 0, nullptr),
+            nullptr);
+}
+
+TEST_F(ControlDrawingTest, PostedMessagesArriveAfterwardsInOrder) {
+  ASSERT_TRUE(dlg::PostDialogMessage(dialog_, kPosted, 1, 0));
+  EXPECT_EQ(g_seen.posted, 0);
+  dlg::DeliverPostedDialogMessages(dialog_);
+  EXPECT_EQ(g_seen.posted, 2);
+  EXPECT_FALSE(dlg::PostDialogMessage(nullptr, kPosted, 0, 0));
+}
+
+// The font dialog: its own messages first reach the hook, a face change
+// offers the styles again, OK fills the LOGFONT.
+struct hook_trace_t {
+  std::vector<UINT> messages;
+};
+hook_trace_t g_hook;
+
+UINT_PTR Hook(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
+  g_hook.messages.push_back(message);
+  if (message == WM_INITDIALOG) dlg::EnableWindow(GetDlgItem(dialog, kFontSizeList), FALSE);
+  (void)wparam;
+  return 0;
+}
+
+TEST_F(ControlDrawingTest, FontDialogFillsTheLogFontFromTheChoice) {
+  dlg::SetFontFaceSource([] { return std::vector<std::string>{"Alpha", "Beta"}; });
+  g_hook = hook_trace_t{};
+  LOGFONTA font{};
+  font.lfHeight = 22;
+  font.lfWeight = 400;
+  std::strcpy(font.lfFaceName, "Alpha");
+  CHOOSEFONTA choose{};
+  choose.lpLogFont = &font;
+  choose.Flags = CF_ENABLEHOOK | CF_INITTOLOGFONTSTRUCT;
+  choose.lpfnHook = Hook;
+  std::vector<std::string> styles;
+  dlg::SetModalDriver([&](HWND dialog) {
+    EXPECT_EQ(dlg::ControlText(dialog, kFontFaceList), "Alpha");
+    EXPECT_EQ(SendDlgItemMessageA(dialog, kFontStyleList, CB_GETCOUNT, 0, 0), 4);
+    dlg::UserSelect(dialog, kFontFaceList, 1);
+    dlg::UserSelect(dialog, kFontStyleList, 3);  // bold italic
+    dlg::UserSelect(dialog, kFontSizeList, 0);   // disabled by the hook: refused
+    dlg::UserClick(dialog, IDOK);
+  });
+  EXPECT_TRUE(ChooseFontA(&choose));
+  dlg::SetModalDriver(nullptr);
+  EXPECT_STREQ(font.lfFaceName, "Beta");
+  EXPECT_EQ(font.lfWeight, 700);
+  EXPECT_EQ(font.lfItalic, 1);
+  EXPECT_EQ(font.lfHeight, 22);  // the size list was off
+  ASSERT_FALSE(g_hook.messages.empty());
+  EXPECT_EQ(g_hook.messages.front(), static_cast<UINT>(WM_INITDIALOG));
+  EXPECT_NE(std::find(g_hook.messages.begin(), g_hook.messages.end(), static_cast<UINT>(WM_COMMAND)),
+            g_hook.messages.end());
+  // Cancelled, nothing changes.
+  dlg::SetModalDriver([](HWND dialog) { dlg::UserEscape(dialog); });
+  EXPECT_FALSE(ChooseFontA(&choose));
+  dlg::SetModalDriver(nullptr);
+  EXPECT_STREQ(font.lfFaceName, "Beta");
+  EXPECT_FALSE(ChooseFontA(nullptr));
+}
+
+}  // namespace
