@@ -1,10 +1,12 @@
 #include "data/level_cost.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 
 #include "data/battle/btConfig.h"
+#include "data/le_bytes.h"
 #include "data/log_line.h"
 
 namespace plovik::data {
@@ -60,5 +62,25 @@ int32_t refine_value(int32_t level) {
 }
 
 void reset_level_cost_table() { cost_table().reset(); }
+
+int32_t cost_rule_t::amount(int32_t level) const {
+  switch (kind) {
+    case 0:
+      return std::max(value, 1);
+    case 1: {
+      const double scaled = std::ceil(static_cast<double>(refine_value(level)) * static_cast<double>(factor));
+      // A NaN or huge factor must not turn into an undefined conversion.
+      if (!(scaled >= 1.0)) return 1;
+      if (scaled >= static_cast<double>(INT32_MAX)) return INT32_MAX;
+      return static_cast<int32_t>(scaled);
+    }
+    default:
+      return 0;
+  }
+}
+
+cost_rule_t cost_rule_t::read(const uint8_t* bytes) {
+  return cost_rule_t{le::i32(bytes), le::i32(bytes + 4), le::f32(bytes + 8)};
+}
 
 }  // namespace plovik::data

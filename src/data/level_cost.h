@@ -13,4 +13,19 @@ int32_t refine_value(int32_t level);
 // Drops the table so that the next use builds it from the configuration again.
 void reset_level_cost_table();
 
+// How much a skill row takes (money or a carried sum) at a unit's level, as the
+// row's three parameters hold it: the rule kind, a fixed value and a factor on
+// the level's refine value (the factor's bits are the third parameter's).
+struct cost_rule_t {
+  int32_t kind;
+  int32_t value;
+  float factor;
+
+  // Kind 0: the value, at least 1; kind 1: ceil(refine value of the level x
+  // factor), at least 1; any other kind: 0.
+  int32_t amount(int32_t level) const;
+  // The rule stored in a record's 12 bytes at `bytes` (little-endian).
+  static cost_rule_t read(const uint8_t* bytes);
+};
+
 }  // namespace plovik::data

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 
 #include "data/growth.h"
 #include "data/level.h"
@@ -96,6 +97,37 @@ TEST_F(GrowthTest, LevelCostTableWithTheDefaultValues) {
   EXPECT_EQ(refine_value(-3), 0);
   EXPECT_EQ(refine_value(98), 1000090);
   EXPECT_EQ(refine_value(5000), 999999);
+}
+
+TEST_F(GrowthTest, CostRuleAmounts) {
+  mount_party();
+  struct case_t {
+    int32_t kind, value;
+    float factor;
+    int32_t level, amount;
+  };
+  const case_t cases[] = {
+      {0, 250, 0.0f, 10, 250},         // fixed value, level ignored
+      {0, 0, 0.0f, 10, 1},             // at least 1
+      {0, -40, 0.0f, 10, 1},           //
+      {1, 0, 0.5f, 98, 500045},        // ceil(1000090 x 0.5)
+      {1, 0, 0.001f, 98, 1001},        // ceil(1000.09...)
+      {1, 0, 0.0f, 98, 1},             // at least 1
+      {1, 0, 0.5f, 0, 1},              // level 0 has no price
+      {1, 0, 1.0e30f, 98, INT32_MAX},  // a huge factor saturates
+      {1, 0, std::nanf(""), 98, 1},    // a NaN factor takes the least
+      {2, 500, 1.0f, 98, 0},           // unknown kinds take nothing
+      {-1, 500, 1.0f, 98, 0},          //
+  };
+  for (const case_t& c : cases)
+    EXPECT_EQ((cost_rule_t{c.kind, c.value, c.factor}.amount(c.level)), c.amount)
+        << c.kind << " " << c.value << " " << c.factor << " " << c.level;
+
+  const uint8_t bytes[12] = {1, 0, 0, 0, 0x2A, 0, 0, 0, 0x00, 0x00, 0x00, 0x3F};  // 1, 42, 0.5f
+  const cost_rule_t read = cost_rule_t::read(bytes);
+  EXPECT_EQ(read.kind, 1);
+  EXPECT_EQ(read.value, 42);
+  EXPECT_EQ(read.factor, 0.5f);
 }
 
 TEST_F(GrowthTest, AnAbsurdCostCapIsBounded) {
