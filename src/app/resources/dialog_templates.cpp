@@ -15,27 +15,8 @@ using platform::dialog::dialog_template_t;
 constexpr DWORD kShown = WS_VISIBLE;
 constexpr DWORD kTab = WS_VISIBLE | WS_TABSTOP;
 
-// Texts are written here as UTF-8 and kept as code page 932, as the
-// resources hold them.
-std::string Bytes(std::string_view utf8) { return platform::utf8_to_cp932(utf8); }
-
-control_template_t Control(control_kind_t kind, int id, std::string_view text, int16_t x, int16_t y,
-                           int16_t cx, int16_t cy, DWORD style) {
-  return control_template_t{kind, id, Bytes(text), x, y, cx, cy, style};
-}
-
-dialog_template_t Dialog(int id, std::string_view caption, std::string_view face, int points, int16_t cx,
-                         int16_t cy, std::initializer_list<control_template_t> controls) {
-  dialog_template_t made;
-  made.id = id;
-  made.caption = Bytes(caption);
-  made.font_face = Bytes(face);
-  made.point_size = points;
-  made.cx = cx;
-  made.cy = cy;
-  made.controls = controls;
-  return made;
-}
+constexpr auto Control = &TemplateControl;
+constexpr auto Dialog = &TemplateDialog;
 
 dialog_template_t AboutTemplate() {
   return Dialog(IDD_ABOUT, "バージョン情報", "メイリオ", 11, 326, 96,
@@ -84,8 +65,32 @@ dialog_template_t DisplayErrorTemplate() {
 
 }  // namespace
 
+using platform::dialog::control_kind_t;
+using platform::dialog::control_template_t;
+using platform::dialog::dialog_template_t;
+
 void RegisterAppDialogTemplates() {
   platform::dialog::RegisterDialogTemplate(AboutTemplate());
   platform::dialog::RegisterDialogTemplate(NoticeTemplate());
   platform::dialog::RegisterDialogTemplate(DisplayErrorTemplate());
+}
+
+std::string TemplateText(std::string_view utf8) { return platform::utf8_to_cp932(utf8); }
+
+control_template_t TemplateControl(control_kind_t kind, int id, std::string_view text, int16_t x, int16_t y,
+                                   int16_t cx, int16_t cy, DWORD style) {
+  return control_template_t{kind, id, TemplateText(text), x, y, cx, cy, style};
+}
+
+dialog_template_t TemplateDialog(int id, std::string_view caption, std::string_view face, int points,
+                                 int16_t cx, int16_t cy, std::initializer_list<control_template_t> controls) {
+  dialog_template_t made;
+  made.id = id;
+  made.caption = TemplateText(caption);
+  made.font_face = TemplateText(face);
+  made.point_size = points;
+  made.cx = cx;
+  made.cy = cy;
+  made.controls = controls;
+  return made;
 }

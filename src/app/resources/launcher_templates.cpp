@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "app/resources/dialog_templates.h"
 #include "platform/dialog/dialog.h"
 #include "platform/text_codec.h"
 
@@ -17,24 +18,14 @@ constexpr DWORD kTab = WS_VISIBLE | WS_TABSTOP;
 // Check boxes that also report focus changes.
 constexpr DWORD kNotify = 0x00004000;
 
-std::string Bytes(std::string_view utf8) { return platform::utf8_to_cp932(utf8); }
+constexpr auto Control = &TemplateControl;
 
-control_template_t Control(control_kind_t kind, int id, std::string_view text, int16_t x, int16_t y,
-                           int16_t cx, int16_t cy, DWORD style) {
-  return control_template_t{kind, id, Bytes(text), x, y, cx, cy, style};
-}
-
+// The launcher's templates share one face and size and give a position.
 dialog_template_t Dialog(int id, int16_t x, int16_t y, int16_t cx, int16_t cy,
                          std::initializer_list<control_template_t> controls) {
-  dialog_template_t made;
-  made.id = id;
-  made.font_face = Bytes("メイリオ");
-  made.point_size = 9;
+  dialog_template_t made = TemplateDialog(id, "", "メイリオ", 9, cx, cy, controls);
   made.x = x;
   made.y = y;
-  made.cx = cx;
-  made.cy = cy;
-  made.controls = controls;
   return made;
 }
 

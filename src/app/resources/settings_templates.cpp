@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "app/resources/dialog_templates.h"
 #include "platform/dialog/control_drawing.h"
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/up_down.h"
@@ -22,27 +23,8 @@ constexpr DWORD kPushLike = 0x1000;         // BS_PUSHLIKE
 constexpr DWORD kMultiLineButton = 0x2000;  // BS_MULTILINE
 constexpr DWORD kNumberBox = kTab | ES_NUMBER | kEditRight;
 
-// Texts are written here as UTF-8 and kept as code page 932, as the
-// resources hold them.
-std::string Bytes(std::string_view utf8) { return platform::utf8_to_cp932(utf8); }
-
-control_template_t C(control_kind_t kind, int id, std::string_view text, int16_t x, int16_t y, int16_t cx,
-                     int16_t cy, DWORD style) {
-  return control_template_t{kind, id, Bytes(text), x, y, cx, cy, style};
-}
-
-dialog_template_t Dialog(int id, std::string_view caption, std::string_view face, int points, int16_t cx,
-                         int16_t cy, std::initializer_list<control_template_t> controls) {
-  dialog_template_t made;
-  made.id = id;
-  made.caption = Bytes(caption);
-  made.font_face = Bytes(face);
-  made.point_size = points;
-  made.cx = cx;
-  made.cy = cy;
-  made.controls = controls;
-  return made;
-}
+constexpr auto C = &TemplateControl;
+constexpr auto Dialog = &TemplateDialog;
 
 // Every page is a child at 1,14 of the tab control, 295 x 155 units.
 dialog_template_t Page(int id, std::initializer_list<control_template_t> controls) {
