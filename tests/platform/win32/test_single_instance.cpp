@@ -14,9 +14,11 @@ namespace {
 
 using platform::win32::single_instance_t;
 
+// One lock per test: the test runner runs tests in parallel with one HOME.
 std::string lock_path() {
   const char* home = std::getenv("HOME");
-  return std::string(home ? home : "/tmp") + "/single_instance_test.lock";
+  return std::string(home ? home : "/tmp") + "/single_instance_" +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".lock";
 }
 
 TEST(SingleInstance, ASecondHolderIsRefusedAndAsksTheFirstToActivate) {
