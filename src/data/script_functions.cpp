@@ -4,10 +4,12 @@
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "data/battle/btConfig.h"
 #include "data/dungeon.h"
 #include "data/game_state.h"
+#include "data/growth.h"
 #include "data/inventory.h"
 #include "data/item.h"
 #include "data/level.h"
@@ -118,6 +120,59 @@ Xorshift::xorshift_t<128>& game_data_engine() {
 }
 
 }  // namespace
+
+// ---- Developer state helpers ----
+
+namespace {
+
+// The unit record whose growth gives the player's hit points.
+constexpr int32_t kPlayerUnit = 10;
+
+// A fraction of the full hit points: full health from 1.0 up, and never
+// below 1, so that the unit stays alive (a NaN ratio gives 1).
+double hp_from_ratio(double full, double ratio) {
+  if (ratio >= 1.0) return kFullHp;
+  return std::max(1.0, full * ratio);
+}
+
+// Truncation towards zero that stays defined for any double.
+int32_t truncate_to_int(double v) {
+  if (std::isnan(v)) return 0;
+  return static_cast<int32_t>(std::clamp(std::trunc(v), static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+}
+
+void test_player(int32_t level, double hp_ratio, int32_t mp, int32_t tp, int32_t dp) {
+  level_state_t& pc = player_section().for_write();
+  apply_level(pc, level, battle::config_int(5, 100), 1);
+  status_values_t& values = status().for_write();
+  if (const unit_record_t unit = find_unit_record(kPlayerUnit))
+    values.hp = hp_from_ratio(unit_stats_at_level(pc.level, false, false, false, unit)[0], hp_ratio);
+  values.mp = mp;
+  values.second_amount = tp;
+  values.third_amount = dp;
+}
+
+}  // namespace
+
+void test_status(int32_t level, int32_t mp, int32_t tp, int32_t valet_level, double hp_ratio, double dp,
+                 double valet_hp_ratio) {
+  test_player(level, hp_ratio, mp, tp, truncate_to_int(dp));
+  const std::vector<int32_t> members = party();
+  for (int32_t id : members) {
+    set_valet_level(id, valet_level, true);
+    set_valet_hp(id, hp_from_ratio(valet_first_stat(id), valet_hp_ratio));
+  }
+}
+
+void test_status2(int32_t level, int32_t mp, int32_t dp, int32_t tp, int32_t counter, double hp_ratio,
+                  double ratio1, double ratio2, double ratio3) {
+  test_player(level, hp_ratio, mp, tp, dp);
+  const std::vector<int32_t> members = party();
+  const double ratios[] = {ratio1, ratio2, ratio3};
+  for (size_t n = 0; n < members.size() && n < std::size(ratios); ++n)
+    set_valet_hp(members[n], hp_from_ratio(valet_first_stat(members[n]), ratios[n]));
+  set_packed_level(dung2_unit_ref(), std::clamp(counter, 0, 511));
+}
 
 namespace script {
 

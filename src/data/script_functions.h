@@ -21,6 +21,18 @@ enum class item_list_t : int32_t { bag, storage, delivery };
 // Kind ids accept this to mean the selected item's kind.
 constexpr int32_t kSelectedKind = static_cast<int32_t>(0x80000000u);
 
+// Developer helpers that put the player and the party into a given state.
+// The player takes the level (experience reset to its threshold) and hit
+// points of `hp_ratio` of the full value at that level (full from 1.0 up,
+// never below 1), with MP, TP and DP as given. test_status gives every party
+// valet `valet_level` (under its cap) and `valet_hp_ratio` of its hit points;
+// test_status2 gives the members ratio1 to ratio3 by position, keeps their
+// levels and stores `counter` (0 to 511) as the level of the run's unit record.
+void test_status(int32_t level, int32_t mp, int32_t tp, int32_t valet_level, double hp_ratio, double dp,
+                 double valet_hp_ratio);
+void test_status2(int32_t level, int32_t mp, int32_t dp, int32_t tp, int32_t counter, double hp_ratio,
+                  double ratio1, double ratio2, double ratio3);
+
 namespace script {
 
 // ---- Game-data variables ----

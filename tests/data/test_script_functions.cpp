@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <limits>
+
 #include "data/dungeon.h"
 #include "data/game_state.h"
 #include "data/inventory.h"
@@ -16,6 +19,8 @@ using namespace plovik;
 using namespace plovik::data::script;
 using data::item_list_t;
 using data::item_t;
+using data::test_status;
+using data::test_status2;
 using game_test::kArmor;
 using game_test::kAxe;
 using game_test::kCursed;
@@ -440,3 +445,111 @@ TEST_F(ScriptFunctions, AutoFloorRollsEquipmentAgain) {
 }
 
 }  // namespace
+
+// The developer state helpers, with the player's growth record (id 10):
+// level L has 20 + sum over l = 2..L of (2 + l) hit points; the wolf 10 +
+// sum (1 + l), the fox 8 + sum (0.8 + l).
+class TestStatusHelpers : public ScriptFunctions {
+ protected:
+  static constexpr int32_t kPlayerUnit = 10;
+  void mount_with_party(bool player_record = true) {
+    if (player_record)
+      units.push_back(party_test::valet_row(kPlayerUnit, 1, 99, 99, party_test::kGrow, {20.0f, 1.0f, 1.0f, 1.0f}));
+    mount();
+    for (int32_t id : {party_test::kWolf, party_test::kFox}) {
+      data::add_valet(id);
+      ASSERT_TRUE(data::party_in_valet(id).added);
+    }
+  }
+  static double valet_hp(int32_t id) { return data::status().entry(id).hp; }
+};
+
+TEST_F(TestStatusHelpers, PlayerAndPartyValetsTakeTheGivenState) {
+  mount_with_party();
+  data::player_section().for_write() = {9, 12, 850};
+  data::add_valet(party_test::kGhost);  // not in the party: left alone
+  test_status(5, 7, 3, 10, 0.5, -2.9, 0.25);
+
+  EXPECT_EQ(data::player().level, 5);
+  EXPECT_EQ(data::player().experience, party_test::exp_of(5));
+  EXPECT_EQ(data::player().best_level, 12);
+  const data::status_values_t& s = data::status().get();
+  EXPECT_DOUBLE_EQ(s.hp, 21.0);  // 42 at level 5, halved
+  EXPECT_EQ(s.mp, 7);
+  EXPECT_EQ(s.second_amount, 3);  // TP
+  EXPECT_EQ(s.third_amount, -2);  // DP, truncated
+  for (int32_t id : {party_test::kWolf, party_test::kFox}) {
+    EXPECT_EQ(data::find_valet(id)->level, 10) << id;
+    EXPECT_EQ(data::find_valet(id)->experience, party_test::exp_of(10)) << id;
+  }
+  EXPECT_DOUBLE_EQ(valet_hp(party_test::kWolf), 73.0 * 0.25);
+  EXPECT_DOUBLE_EQ(valet_hp(party_test::kFox), 69.2 * 0.25);
+  EXPECT_EQ(data::find_valet(party_test::kGhost)->level, 1);
+  EXPECT_EQ(data::status().find_entry(party_test::kGhost), nullptr);
+}
+
+TEST_F(TestStatusHelpers, RatiosAndLevelsAtTheirLimits) {
+  mount_with_party();
+  const struct {
+    double ratio;
+    double player_hp;  // at level 5 (42 full)
+    bool valets_alike;  // the valets' hit points do not depend on their maximum
+  } cases[] = {
+      {1.0, data::kFullHp, true},
+      {3.0, data::kFullHp, true},
+      {0.0, 1.0, true},
+      {-4.0, 1.0, true},
+      {0.01, 1.0, false},
+      {std::numeric_limits<double>::quiet_NaN(), 1.0, true},
+      {0.999, 42.0 * 0.999, false},
+  };
+  for (const auto& c : cases) {
+    test_status(5, 0, 0, 200, c.ratio, 0.0, c.ratio);
+    EXPECT_DOUBLE_EQ(data::status().get().hp, c.player_hp) << c.ratio;
+    if (!c.valets_alike) continue;
+    EXPECT_DOUBLE_EQ(valet_hp(party_test::kWolf), c.player_hp) << c.ratio;
+    EXPECT_DOUBLE_EQ(valet_hp(party_test::kFox), c.player_hp) << c.ratio;
+  }
+  // Levels stop at the caps: the valets' own (the wolf's lifts to 70 once it
+  // stands at 45 or above), the player's config 5.
+  EXPECT_EQ(data::find_valet(party_test::kFox)->level, 50);
+  EXPECT_EQ(data::find_valet(party_test::kWolf)->level, 70);
+  EXPECT_EQ(data::player().level, 5);
+  test_status(500, 0, 0, 0, 1.0, 1e300, 1.0);
+  EXPECT_EQ(data::player().level, 100);
+  EXPECT_EQ(data::status().get().third_amount, INT_MAX);
+  EXPECT_EQ(data::find_valet(party_test::kWolf)->level, 1);  // level 0 and below: level 1
+}
+
+TEST_F(TestStatusHelpers, SecondFormSetsRatiosByPositionAndStoresTheCounter) {
+  mount_with_party();
+  data::set_valet_level(party_test::kWolf, 10);
+  data::set_valet_level(party_test::kFox, 10);
+  data::dung2_unit_ref().id = party_test::kWolf;
+
+  const struct {
+    int32_t counter;
+    int32_t stored;
+  } counters[] = {{37, 37}, {600, 511}, {-5, 0}, {511, 511}};
+  for (const auto& c : counters) {
+    test_status2(5, 4, 6, 2, c.counter, 0.5, 0.5, 2.0, 0.0);
+    EXPECT_EQ((data::dung2_unit_ref().packed >> 10) & 0x3FF, c.stored) << c.counter;
+  }
+  const data::status_values_t& s = data::status().get();
+  EXPECT_DOUBLE_EQ(s.hp, 21.0);
+  EXPECT_EQ(s.mp, 4);
+  EXPECT_EQ(s.second_amount, 2);
+  EXPECT_EQ(s.third_amount, 6);
+  EXPECT_DOUBLE_EQ(valet_hp(party_test::kWolf), 73.0 * 0.5);
+  EXPECT_EQ(valet_hp(party_test::kFox), data::kFullHp);
+  EXPECT_EQ(data::find_valet(party_test::kWolf)->level, 10);  // levels stay
+}
+
+TEST_F(TestStatusHelpers, WithoutThePlayerRecordHitPointsStay) {
+  mount_with_party(false);
+  data::status().for_write().hp = 9.5;
+  test_status(3, 1, 1, 5, 0.5, 0.0, 0.5);
+  EXPECT_DOUBLE_EQ(data::status().get().hp, 9.5);
+  EXPECT_EQ(data::player().level, 3);
+  EXPECT_EQ(data::status().get().mp, 1);
+}

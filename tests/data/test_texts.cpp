@@ -153,6 +153,9 @@ TEST(FormatText, OnlyTheExpectedConversionsAreFormatted) {
       {" x%d", "i", true}, {"%5.2f%%", "f", true}, {"%s", "s", true},  {"plain", "", true},
       {"%s", "i", false},  {"%d %d", "i", false},  {"%n", "i", false}, {"%*d", "i", false},
       {"%ld", "i", false}, {"tail %", "", false},  {"%d", "", false},  {"100%%", "", true},
+      // Widths that would make the formatter allocate without bound.
+      {"%255s", "s", true}, {"%256s", "s", false}, {"%999999999s", "s", false}, {"%.1000f", "f", false},
+      {"%0000000000000000000012d", "i", true},
   };
   for (const case_t& c : cases)
     EXPECT_EQ(format_conversions_match(c.format, c.classes), c.match) << c.format << " / " << c.classes;

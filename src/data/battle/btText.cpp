@@ -140,6 +140,24 @@ const string_t& text_item(int32_t group, int32_t id, int32_t index) {
 }
 int32_t text_count(int32_t id) { return texts().text_count(id); }
 
+namespace {
+
+// Field widths and precisions above this are refused: a text never needs
+// them, and a width of a billion would make the formatter allocate that much.
+constexpr int kMaxFieldWidth = 255;
+
+// Skips a run of digits; false when its value passes kMaxFieldWidth.
+bool skip_field_width(std::string_view format, size_t& i) {
+  int value = 0;
+  for (; i < format.size() && format[i] >= '0' && format[i] <= '9'; ++i) {
+    value = value * 10 + (format[i] - '0');
+    if (value > kMaxFieldWidth) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool format_conversions_match(std::string_view format, std::string_view classes) {
   size_t next = 0;
   for (size_t i = 0; i < format.size(); ++i) {
@@ -147,10 +165,10 @@ bool format_conversions_match(std::string_view format, std::string_view classes)
     if (++i >= format.size()) return false;
     if (format[i] == '%') continue;
     while (i < format.size() && std::string_view("-+ #0").find(format[i]) != std::string_view::npos) ++i;
-    while (i < format.size() && format[i] >= '0' && format[i] <= '9') ++i;
+    if (!skip_field_width(format, i)) return false;
     if (i < format.size() && format[i] == '.') {
       ++i;
-      while (i < format.size() && format[i] >= '0' && format[i] <= '9') ++i;
+      if (!skip_field_width(format, i)) return false;
     }
     if (i >= format.size()) return false;
     char wanted;
