@@ -315,11 +315,19 @@ const LOGFONTA& CMenu::DefaultFont() {
   menu_state_t& s = state();
   if (!s.default_font_ready) {
     s.default_font_ready = true;
+    // The bold antialiased entry of the current group; start-up later puts the
+    // message-font height in place of this one.
     const D3DFontDesc* presets = CurrentFontPresets();
-    if (presets) s.default_font = presets[0].log_font;
-    s.default_font.lfHeight = 24;
+    if (presets) s.default_font = presets[1].log_font;
+    s.default_font.lfHeight = 25;
   }
   return s.default_font;
+}
+
+void CMenu::ForgetDefaultFont() {
+  menu_state_t& s = state();
+  s.default_font = LOGFONTA{};
+  s.default_font_ready = false;
 }
 
 uint32_t CMenu::HighlightAlpha(double seconds) {

@@ -196,6 +196,9 @@ class CMenu {
   static void ReleaseDefaultFrame();
   static void SetDefaultFontHeight(int32_t height);
   static const LOGFONTA& DefaultFont();
+  // Drops the shared list-menu font, so its next use takes the current preset
+  // group again (a changed group, or tests).
+  static void ForgetDefaultFont();
   static void Layout(CMenu* menu);
   static bool Draw(CMenu* menu);
   static void DrawAll();

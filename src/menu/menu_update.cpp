@@ -172,9 +172,12 @@ void UpdateActive(CMenu* m, double step, const DIApplication& input) {
   if (left && !left_before && !m->rows.empty()) {
     s.drag_mode = region;
     s.grab_offset = p.y - m->thumb_region.top;
-    if (region == 0 && on_row && !(m->At(-1)->flags & (kMenuItemDisabled | kMenuItemUndecidable))) {
+    // A press on a scroll part is a press beside the current row too, so a modal
+    // or passive menu reports it before the arrow or the thumb acts; were a part
+    // on the current row, its own key below would take the place of Enter.
+    if (on_row && !(m->At(-1)->flags & (kMenuItemDisabled | kMenuItemUndecidable))) {
       key = kMenuKeyEnter;
-    } else if (region == 0 && (m->flags & (kMenuPassive | kMenuModal)) && !(m->flags & kMenuDisabled)) {
+    } else if ((m->flags & (kMenuPassive | kMenuModal)) && !(m->flags & kMenuDisabled)) {
       const int32_t answer = m->Notify(kMenuDecide, -1);
       if (!CMenu::IsAlive(m) || answer != 0) return;
     }

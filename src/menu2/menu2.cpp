@@ -393,8 +393,13 @@ void CMenu2::UpdateScroll() {
   ApplyScroll(g.requested_scroll, true);
   dirty &= ~(kDirtyScroll | kDirtyPosition);
 
-  g.first_column = std::min(g.columns, static_cast<int32_t>(Trunc(g.shown_scroll.x / g.cell_width + 0.5f)));
-  g.first_row = std::min(g.rows, static_cast<int32_t>(Trunc(g.shown_scroll.y / g.cell_height + 0.5f)));
+  // A font without height gives cells without height: nothing scrolls past
+  // them, so the first cell stays the first visible one.
+  const auto first = [](float shown, float cell, int32_t count) {
+    return cell > 0.0f ? std::min(count, static_cast<int32_t>(Trunc(shown / cell + 0.5f))) : 0;
+  };
+  g.first_column = first(g.shown_scroll.x, g.cell_width, g.columns);
+  g.first_row = first(g.shown_scroll.y, g.cell_height, g.rows);
   const float width = Given(width_);
   const float height = Given(height_);
   g.view_rect = {x + g.fixed_width, y + g.header_height, x + width, y + height};

@@ -86,7 +86,9 @@ CMenu2::SMoveResult CMenu2::MoveCursorTo(cell_t cell, bool place_pointer, bool k
     SetScroll({g.requested_scroll.x, target});
   }
   EnsureCursorVisible(cursor_);
-  if (place_pointer) MovePointerToCursor(true, false);
+  // A placed pointer jumps onto the cursor whatever "CursorAutoMove" says: the
+  // setting only decides whether the pointer follows on its own.
+  if (place_pointer) MovePointerToCursor(true, true);
   return result;
 }
 
@@ -152,7 +154,7 @@ void CMenu2::ScrollToEnd(bool bottom, bool place_pointer) {
   const SGeometry& g = geometry_;
   SetScroll({g.requested_scroll.x, bottom ? g.content.y - g.view.y : 0.0f});
   EnsureCursorVisible(cursor_);
-  if (place_pointer) MovePointerToCursor(true, false);
+  if (place_pointer) MovePointerToCursor(true, true);
 }
 
 bool CMenu2::MoveCursorUp(int n, bool place_pointer, bool keep, bool to_end) {
@@ -292,11 +294,12 @@ bool CMenu2::MoveCursorByRows(int n, bool place_pointer) {
 
 GridT<int, int> CMenu2::GetPageSize() {
   const SGeometry& g = GetGeometry();
-  const int columns =
-      page_columns_ > 0 ? page_columns_ : std::max(1, static_cast<int>(std::trunc(g.view.x / g.cell_width)));
-  const int rows =
-      page_rows_ > 0 ? page_rows_ : std::max(1, static_cast<int>(std::trunc(g.view.y / g.cell_height)));
-  return {columns, rows};
+  // Cells without size (a font without height) page by one.
+  const auto fit = [](int setting, float view, float cell) {
+    if (setting > 0) return setting;
+    return cell > 0.0f ? std::max(1, static_cast<int>(std::trunc(view / cell))) : 1;
+  };
+  return {fit(page_columns_, g.view.x, g.cell_width), fit(page_rows_, g.view.y, g.cell_height)};
 }
 
 bool CMenu2::EnsureCellMargin(const cell_t& cell, float margin) {

@@ -149,12 +149,13 @@ uint32_t CMenu2::ThumbDrag(const SInputEvent& e, uint32_t flags) {
     const int steps = static_cast<int>(std::fabs(whole));
     const Input_ID step_id =
         vertical ? (whole > 0 ? INPUT_DOWN : INPUT_UP) : (whole > 0 ? INPUT_RIGHT : INPUT_LEFT);
+    // Every step is offered, also after a refused one: an owner may refuse a
+    // step in the middle (a row it skips) and still take the ones beyond.
     int counted = 0;
     for (int i = 0; i < steps; ++i) {
       Input_ID answer = INPUT_NONE;
       Hold([&] { answer = translator(*this, step_id, false, true, true); });
-      if (answer != INPUT_NONE && answer != step_id) break;
-      ++counted;
+      if (answer == INPUT_NONE || answer == step_id) ++counted;
     }
     const float sign = whole < 0 ? -1.0f : 1.0f;
     delta = sign * static_cast<float>(counted) * cell + (delta - whole * cell);

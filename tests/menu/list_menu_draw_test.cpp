@@ -3,6 +3,7 @@
 #include <numbers>
 
 #include "framework/graphics/d3d_font.h"
+#include "framework/graphics/font_presets.h"
 #include "list_menu_fixture.h"
 
 namespace list_menu_test {
@@ -267,10 +268,10 @@ TEST_F(DrawTest, ShrinkToFitMakesSmallerRowFonts) {
     bool made;
     LONG font_width, font_height;
   };
-  // The default description is 24 tall; a zero width counts as 12.
+  // The default description is 25 tall; a zero width counts as 12.
   const case_t cases[] = {
       {"fits", 30, INT_MIN, "abc", false, 0, 0},
-      {"too wide", 30, 30, "abcdef", true, 6, 24},
+      {"too wide", 30, 30, "abcdef", true, 6, 25},
       {"too tall", 10, INT_MIN, "abc", true, 12, 12},
   };
   for (const case_t& c : cases) {
@@ -447,6 +448,50 @@ namespace list_menu_test {
 namespace {
 
 using DefaultFontTest = list_menu_fixture_t;
+
+// New list menus ask for the bold antialiased face of the current preset
+// group, 25 tall until start-up puts the message-font height in.
+TEST_F(DefaultFontTest, ListMenusAskForTheBoldAntialiasedPresetFace) {
+  // The group and the shared font go back as they were, whatever fails.
+  struct restore_t {
+    int32_t group = CurrentFontPresetGroup();
+    ~restore_t() {
+      SetCurrentFontPresetGroup(group);
+      CMenu::ForgetDefaultFont();
+    }
+  } restore;
+  struct case_t {
+    int32_t group;
+    const char* face;
+  };
+  for (const case_t& c :
+       {case_t{kFontPresetUdGothic, kFaceBizUdGothic}, case_t{kFontPresetMsGothic, kFaceMsGothic}}) {
+    SCOPED_TRACE(c.group);
+    SetCurrentFontPresetGroup(c.group);
+    CMenu::ForgetDefaultFont();
+    recorder_t recorder;
+    CMenu* first = make(recorder, 1);
+    ASSERT_NE(first, nullptr);
+    const LOGFONTA asked = FontOf(first)->description;
+    EXPECT_STREQ(asked.lfFaceName, c.face);
+    EXPECT_EQ(asked.lfWeight, 700);  // bold
+    EXPECT_EQ(asked.lfQuality, ANTIALIASED_QUALITY);
+    EXPECT_EQ(asked.lfHeight, 25);
+
+    // Only the height changes; menus made before keep theirs.
+    CMenu::SetDefaultFontHeight(31);
+    CMenu* second = make(recorder, 1);
+    ASSERT_NE(second, nullptr);
+    const LOGFONTA later = FontOf(second)->description;
+    EXPECT_EQ(later.lfHeight, 31);
+    EXPECT_STREQ(later.lfFaceName, c.face);
+    EXPECT_EQ(later.lfWeight, 700);
+    EXPECT_EQ(later.lfQuality, ANTIALIASED_QUALITY);
+    EXPECT_EQ(FontOf(first)->description.lfHeight, 25);
+    delete second;
+    delete first;
+  }
+}
 
 TEST_F(DefaultFontTest, FontLayerFontsMeasureLinesAndSurviveTheirRelease) {
   open();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../framework/graphics/graphics_fixture.h"
+#include "../menu2/screen_globals.h"
 #include "app/app_globals.h"
 #include "app/cursor.h"
 #include "core/core_host.h"
@@ -97,16 +98,12 @@ struct recorder_t {
 class list_menu_fixture_t : public graphics_test::app_fixture_t {
  protected:
   void SetUp() override {
+    globals_.enter();
     ASSERT_TRUE(CMenu::List().empty()) << "a menu outlived its test";
     const int32_t zero[16] = {};
     CMenu::SetLayoutRecord(zero);
     CMenu::ResetInputState();
     CMenu::ReleaseDefaultFrame();
-    AppSettings = app_settings_t{};
-    ScreenWidth = 1280;
-    ScreenHeight = 720;
-    SceneScale = 1.0;
-    CursorKind = 1;
 
     MenuShell = menu_shell_t{};
     MenuShell.make_font = [](const LOGFONTA& d) -> menu_font_ptr {
@@ -156,6 +153,7 @@ class list_menu_fixture_t : public graphics_test::app_fixture_t {
     MenuShell = DefaultMenuShell();
     current = nullptr;
     graphics_test::app_fixture_t::TearDown();
+    globals_.leave();
   }
 
   // A menu of rows "row0".. made by Create at y = 100 with row height 30.
@@ -207,6 +205,9 @@ class list_menu_fixture_t : public graphics_test::app_fixture_t {
   std::vector<std::pair<int32_t, int32_t>> glides, warps;
   std::vector<int32_t> pointer_kinds;
   std::vector<std::string> balloon_texts;
+
+ private:
+  menu_test_support::screen_globals_t globals_;
 };
 
 }  // namespace list_menu_test

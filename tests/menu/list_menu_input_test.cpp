@@ -184,20 +184,27 @@ TEST_F(InputTest, ArrowRegionsSendTheirCodeFirst) {
 }
 
 TEST_F(InputTest, ClicksOnRowsAndBesideThem) {
+  enum where_t { kRow, kBeside, kUpArrow, kDownArrow, kThumb };
   struct case_t {
     const char* name;
     int32_t flags;
     int32_t row_flags;
-    bool on_row;
+    where_t where;
     std::vector<intptr_t> decided;
   };
   const case_t cases[] = {
-      {"current row", 0, 0, true, {2}},
-      {"disabled current row", 0, kMenuItemDisabled, true, {}},
-      {"beside, plain", 0, 0, false, {}},
-      {"beside, modal", kMenuModal, 0, false, {-1}},
-      {"beside, passive", kMenuPassive, 0, false, {-1}},
-      {"beside, modal but disabled", kMenuModal | kMenuDisabled, 0, false, {}},
+      {"current row", 0, 0, kRow, {2}},
+      {"disabled current row", 0, kMenuItemDisabled, kRow, {}},
+      {"beside, plain", 0, 0, kBeside, {}},
+      {"beside, modal", kMenuModal, 0, kBeside, {-1}},
+      {"beside, passive", kMenuPassive, 0, kBeside, {-1}},
+      {"beside, modal but disabled", kMenuModal | kMenuDisabled, 0, kBeside, {}},
+      // The scroll parts lie beside the current row as well.
+      {"down arrow, modal", kMenuModal, 0, kDownArrow, {-1}},
+      {"up arrow, passive", kMenuPassive, 0, kUpArrow, {-1}},
+      {"thumb, modal", kMenuModal, 0, kThumb, {-1}},
+      {"down arrow, plain", 0, 0, kDownArrow, {}},
+      {"thumb, modal but disabled", kMenuModal | kMenuDisabled, 0, kThumb, {}},
   };
   for (const case_t& c : cases) {
     SCOPED_TRACE(c.name);
@@ -206,8 +213,16 @@ TEST_F(InputTest, ClicksOnRowsAndBesideThem) {
     menu->Activate();
     menu->current = 2;
     menu->At(2)->flags |= c.row_flags;
-    mouse_x = menu->inner.left + 5;
-    mouse_y = c.on_row ? menu->inner.top + 2 * 30 + 10 : 5;
+    menu->up_region = RECT{600, 10, 620, 30};
+    menu->down_region = RECT{600, 40, 620, 60};
+    menu->thumb_region = RECT{1000, 10, 1010, 60};
+    const POINT at[] = {{menu->inner.left + 5, menu->inner.top + 2 * 30 + 10},
+                        {menu->inner.left + 5, 5},
+                        {610, 20},
+                        {610, 50},
+                        {1005, 30}};
+    mouse_x = at[c.where].x;
+    mouse_y = at[c.where].y;
     button(0);
     update();
     button(0, false);
@@ -227,6 +242,22 @@ TEST_F(InputTest, AnsweredModalClickEndsTheFrame) {
   button(0);
   update();
   EXPECT_EQ(recorder.codes(), (std::vector<int32_t>{kMenuDecide}));
+}
+
+TEST_F(InputTest, AnsweredModalClickOnAnArrowStopsTheArrowThatFrame) {
+  recorder_t recorder;
+  recorder.answers[kMenuDecide] = 1;
+  CMenu* menu = make(recorder, 5, kMenuModal);
+  menu->Activate();
+  menu->down_region = RECT{600, 40, 620, 60};
+  recorder.heard.clear();
+  mouse_x = 610;
+  mouse_y = 50;
+  button(0);
+  update();
+  EXPECT_EQ(recorder.codes(), (std::vector<int32_t>{kMenuDecide}));
+  EXPECT_EQ(recorder.arguments(kMenuDecide), (std::vector<intptr_t>{-1}));
+  EXPECT_EQ(menu->current, 0);
 }
 
 TEST_F(InputTest, ACallbackMayDeleteTheMenu) {

@@ -30,9 +30,6 @@ class menu2_fixture_t : public toolkit_test::toolkit_fixture_t {
  protected:
   void SetUp() override {
     toolkit_fixture_t::SetUp();
-    ScreenWidth = 1280;
-    ScreenHeight = 720;
-    PointerGlideTarget = {};
     menu2::text_engine_t& engine = menu2::TextEngine();
     engine.make_font = [this](int32_t, int32_t) -> std::shared_ptr<D3DFont> {
       ++fonts_made;
@@ -58,7 +55,6 @@ class menu2_fixture_t : public toolkit_test::toolkit_fixture_t {
     menus.clear();
     menu2::ResetTextEngine();
     menu2::ResetPointerMover();
-    PointerGlideTarget = {};
     toolkit_fixture_t::TearDown();
   }
 

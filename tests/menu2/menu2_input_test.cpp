@@ -320,34 +320,55 @@ TEST_F(Menu2Input, DraggingTheThumbScrollsAndStrayingRestores) {
   EXPECT_EQ(log(), "");
 }
 
-TEST_F(Menu2Input, ThumbDragStepsThroughTheTranslator) {
-  auto menu = make_menu(100, 100, 200, 96);
-  fill(*menu, 0, 20);
-  int offered = 0;
-  menu->input_translator = [&](CMenu2&, Input_ID id, bool, bool by_mouse, bool drag) {
-    if (drag) {
-      EXPECT_EQ(id, INPUT_DOWN);
-      EXPECT_TRUE(by_mouse);
-      ++offered;
-      return offered <= 2 ? INPUT_NONE : INPUT_CANCEL;  // the third step is refused
-    }
-    return INPUT_NONE;
+TEST_F(Menu2Input, ThumbDragOffersEveryCellStepAndCountsTheAccepted) {
+  // 20 rows of 24 in a view of 96: the content travels 384 pixels.
+  struct case_t {
+    const char* name;
+    int direction;
+    int start_row;
+    float start_scroll;
   };
-  menu->UpdateChrome();
-  CMenu2::SChrome<CStandardScrollBarAppearance>& bar = menu->ScrollBar(0);
-  float thumb[4];
-  bar.look->ThumbBounds(thumb, bar.context);
-  const auto tx = static_cast<int32_t>((thumb[0] + thumb[2]) / 2);
-  const auto ty = static_cast<int32_t>((thumb[1] + thumb[3]) / 2);
-  press(*menu, INPUT_CLICK, tx, ty);
-  const float usable = bar.look->length() * (1.0f - bar.look->thumb_ratio());
-  const int32_t pixels = static_cast<int32_t>(std::ceil(5.0f * 24.0f * usable / 384.0f));  // > 5 rows
-  move(*menu, tx, ty + pixels);
-  EXPECT_EQ(offered, 3);
-  const float raw = 384.0f * static_cast<float>(pixels) / usable;
-  const float expected = 2 * 24.0f + (raw - std::trunc(raw / 24.0f) * 24.0f);
-  EXPECT_FLOAT_EQ(menu->GetGeometry().requested_scroll.y, expected);
-  EXPECT_EQ(menu->GetCursor().row, RoundAway(expected / 24.0f));
+  const case_t cases[] = {{"down", 1, 0, 0.0f}, {"up", -1, 12, 288.0f}};
+  for (const case_t& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto menu = make_menu(100, 100, 200, 96);
+    fill(*menu, 0, 20);
+    menu->balloon = nullptr;
+    menu->SetCursorCell(0, c.start_row);
+    menu->SetScroll({0, c.start_scroll});
+    const Input_ID way = c.direction > 0 ? INPUT_DOWN : INPUT_UP;
+    std::vector<Input_ID> offered;
+    menu->input_translator = [&](CMenu2&, Input_ID id, bool repeat, bool by_mouse, bool drag) {
+      if (!drag) return INPUT_NONE;
+      EXPECT_FALSE(repeat);
+      EXPECT_TRUE(by_mouse);
+      offered.push_back(id);
+      // The second step answers its own id (it counts), the third is refused.
+      return offered.size() == 2 ? id : offered.size() == 3 ? INPUT_CANCEL : INPUT_NONE;
+    };
+    menu->UpdateChrome();
+    CMenu2::SChrome<CStandardScrollBarAppearance>& bar = menu->ScrollBar(0);
+    ASSERT_TRUE(bar.visible);
+    float thumb[4];
+    bar.look->ThumbBounds(thumb, bar.context);
+    const auto tx = static_cast<int32_t>((thumb[0] + thumb[2]) / 2);
+    const auto ty = static_cast<int32_t>((thumb[1] + thumb[3]) / 2);
+    ASSERT_EQ(menu->HitTest({tx, ty}, false), (cell_t{kHitThumb, 0}));
+    press(*menu, INPUT_CLICK, tx, ty);
+
+    // A little more than five rows' worth of travel: five steps.
+    const float usable = bar.look->length() * (1.0f - bar.look->thumb_ratio());
+    const int32_t pixels = c.direction * static_cast<int32_t>(std::ceil(5.0f * 24.0f * usable / 384.0f));
+    move(*menu, tx, ty + pixels);
+    EXPECT_EQ(offered, std::vector<Input_ID>(5, way));
+    const float raw = 384.0f * static_cast<float>(pixels) / usable;
+    const float left_over = raw - std::trunc(raw / 24.0f) * 24.0f;
+    const float delta = static_cast<float>(c.direction) * 4 * 24.0f + left_over;
+    EXPECT_FLOAT_EQ(menu->GetGeometry().requested_scroll.y, c.start_scroll + delta);
+    EXPECT_EQ(menu->GetCursor().row, c.start_row + RoundAway(delta / 24.0f));
+    release(*menu, INPUT_CLICK, tx, ty + pixels);
+    menus.clear();
+  }
 }
 
 TEST_F(Menu2Input, MouseFilterRefusalLetsGoOfThePress) {
@@ -418,6 +439,43 @@ TEST_F(Menu2Input, PointerOnAnotherMenuOfTheGroupMakesItTheTop) {
   EXPECT_EQ(root.GetFront(), left.get());
   EXPECT_EQ(left->GetCursor().row, 1);
   EXPECT_TRUE(root.force_mouse_event);
+}
+
+// Moves not caused by the mouse put the pointer on the new cursor cell at once,
+// with "CursorAutoMove" on or off; moves caused by the mouse leave it alone.
+TEST_F(Menu2Input, KeyMovesPutThePointerOnTheCursorAtOnce) {
+  for (const int32_t auto_move : {0, 1}) {
+    SCOPED_TRACE(auto_move);
+    AppSettings.CursorAutoMove = auto_move;
+    pointer_moves.clear();
+    PointerGlideTarget = {};
+    auto menu = list_menu(12, kItemNotSelectable, {0, 1});
+    menu->SetCursorCell(0, 2);
+
+    press(*menu, INPUT_DOWN);
+    ASSERT_EQ(menu->GetCursor().row, 3);
+    // Row 3 spans x 100 to 300 and y 172 to 196.
+    ASSERT_EQ(pointer_moves.size(), 1u);
+    EXPECT_EQ(pointer_moves[0].x, 294);
+    EXPECT_EQ(pointer_moves[0].y, 193);
+    EXPECT_FALSE(PointerGlideTarget.set());
+
+    EXPECT_TRUE(menu->DoAction(INPUT_DOWN, false, true));
+    EXPECT_EQ(menu->GetCursor().row, 4);
+    EXPECT_EQ(pointer_moves.size(), 1u);
+    EXPECT_FALSE(PointerGlideTarget.set());
+
+    // Up against rows that cannot be chosen scrolls to the top and places too.
+    menu->SetCursorCell(0, 2);
+    menu->SetScroll({0, 30});
+    EXPECT_FALSE(menu->DoAction(INPUT_UP, false, false));
+    EXPECT_EQ(menu->GetGeometry().requested_scroll.y, 0.0f);
+    ASSERT_EQ(pointer_moves.size(), 2u);
+    EXPECT_EQ(pointer_moves[1].x, 294);
+    EXPECT_EQ(pointer_moves[1].y, 169);  // row 2: y 148 to 172
+    EXPECT_FALSE(PointerGlideTarget.set());
+    menus.clear();
+  }
 }
 
 TEST_F(Menu2Input, NextMenuKeyMovesFocusAndThePointer) {

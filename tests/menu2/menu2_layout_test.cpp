@@ -288,4 +288,24 @@ TEST_F(Menu2Layout, ColumnCountCannotDropTheCurrentColumn) {
   EXPECT_EQ(menu->GetColumnHeader(1), nullptr);
 }
 
+// A font without height gives rows without height: the view shows the first
+// row, nothing scrolls, a page is one row and moves still work.
+TEST_F(Menu2Layout, RowsWithoutHeightKeepTheFirstRowInViewAndPageByOne) {
+  font_height = 0;
+  auto menu = make_menu(100, 100, 200, 120);
+  fill(*menu, 0, 5);
+  menu->SetScroll({0, 50});
+  const CMenu2::SGeometry& g = menu->GetGeometry();
+  ASSERT_EQ(g.cell_height, 0.0f);
+  EXPECT_EQ(g.first_row, 0);
+  EXPECT_EQ(g.first_column, 0);
+  EXPECT_EQ(g.shown_scroll.y, 0.0f);
+  EXPECT_EQ(g.first_cell.y, 100.0f);
+  EXPECT_EQ(menu->GetPageSize(), (GridT<int, int>{1, 1}));
+  EXPECT_EQ(menu->HitTest({150, 150}, true), (cell_t{kHitOutside, 0}));
+  EXPECT_TRUE(menu->DoAction(INPUT_PAGE_DOWN, false, true));
+  EXPECT_EQ(menu->GetCursor(), (cell_t{0, 1}));
+  EXPECT_EQ(menu->GetGeometry().first_row, 0);
+}
+
 }  // namespace

@@ -18,6 +18,7 @@
 #include "menu2/advancable.h"
 #include "menu2/widgets.h"
 #include "platform/d3d9/device_extras.h"
+#include "screen_globals.h"
 
 namespace toolkit_test {
 
@@ -55,6 +56,7 @@ struct test_widget_t : menu2::CWidget, menu2::CHasChangeMouseCursor {
 class toolkit_fixture_t : public graphics_test::app_fixture_t {
  protected:
   void SetUp() override {
+    globals_.enter();
     ASSERT_EQ(menu2::GetRootWidgets().size(), 0u) << "a widget outlived its test";
     reset_root();
     plovik::core::reset_host();
@@ -77,7 +79,6 @@ class toolkit_fixture_t : public graphics_test::app_fixture_t {
     input->pad_min = -1000;
     input->pad_max = 1000;
     g_DIApplication = input.get();
-    AppSettings = app_settings_t{};
   }
 
   void TearDown() override {
@@ -86,8 +87,8 @@ class toolkit_fixture_t : public graphics_test::app_fixture_t {
     input.reset();
     reset_root();
     plovik::core::reset_host();
-    AppSettings = app_settings_t{};
     graphics_test::app_fixture_t::TearDown();
+    globals_.leave();
   }
 
   static void reset_root() {
@@ -159,6 +160,9 @@ class toolkit_fixture_t : public graphics_test::app_fixture_t {
   std::vector<int32_t> cursor_kinds;
   std::unique_ptr<DIApplication> input;
   std::vector<std::shared_ptr<test_widget_t>> widgets;
+
+ private:
+  menu_test_support::screen_globals_t globals_;
 };
 
 }  // namespace toolkit_test
