@@ -154,9 +154,13 @@ bool DisplayModeLess(const D3DDISPLAYMODE& a, const D3DDISPLAYMODE& b) {
   const int64_t scale_a = scale(a);
   const int64_t scale_b = scale(b);
   if (scale_a != scale_b) return scale_a < scale_b;
-  if (a.Width < b.Width || a.Height < b.Height) return true;
-  if (a.Width == b.Width && a.Height == b.Height) return a.RefreshRate < b.RefreshRate;
-  return false;
+  // Within one scale a mode no larger in either direction comes first. Two
+  // modes that are each smaller in one direction (1280 x 1024 against
+  // 1440 x 720) would then both come first, which no sort may be given: the
+  // narrower one goes first, so that every list has one order.
+  if (a.Width != b.Width) return a.Width < b.Width;
+  if (a.Height != b.Height) return a.Height < b.Height;
+  return a.RefreshRate < b.RefreshRate;
 }
 
 std::string DisplayModeLabel(const D3DDISPLAYMODE& mode, bool windowed,

@@ -59,7 +59,7 @@ void ApplyDisplaySettings();
 // desktop and without repeated sizes.
 void EnumerateDisplayModes(const D3DDISPLAYMODE& desktop, std::vector<D3DDISPLAYMODE>& list, bool windowed);
 // The order of the resolution list: colour depth, scale against 1280 x 720,
-// size, refresh rate.
+// size (width, then height), refresh rate. A strict weak order.
 bool DisplayModeLess(const D3DDISPLAYMODE& a, const D3DDISPLAYMODE& b);
 // The text of a resolution list item (code page 932).
 std::string DisplayModeLabel(const D3DDISPLAYMODE& mode, bool windowed,

@@ -12,6 +12,7 @@
 #include "app/pad_selection.h"
 #include "app/update_dialog.h"
 #include "framework/graphics/d3d_application.h"
+#include "framework/graphics/font_presets.h"
 #include "framework/graphics/graphics_settings.h"
 #include "framework/movie/ds_movie9.h"
 #include "platform/dialog/dialog.h"
@@ -63,6 +64,10 @@ constexpr tip_t kTips[] = {
     {1092, ""},
 };
 
+// The resolution list's font (one page is open at a time) and the update check.
+PageFontHolder g_list_font;
+int (*g_update_check)(HWND owner) = nullptr;
+
 bool Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
 
 void Write(const char* name, DWORD value) { WriteRegistryDword(value, "main", name); }
@@ -89,6 +94,10 @@ void WriteSize(int32_t width, int32_t height, UINT rate) {
 
 void OpenPage(HWND page) {
   PlaceThemedPage(page);
+  // The sizes line up in a fixed-pitch face: the regular antialiased entry
+  // of the "ＭＳ ゴシック" group at 12 pixels.
+  g_list_font.Attach(GetDlgItem(page, IDC_ENV_RESOLUTION), FontPresetGroup(kFontPresetMsGothic)[0].log_font,
+                     12.0f);
   for (int id = IDC_ENV_USER_LABEL; id <= IDC_ENV_LOGIN_TEST; ++id) {
     HWND control = GetDlgItem(page, id);
     dlg::EnableWindow(control, FALSE);
@@ -236,7 +245,9 @@ void Command(HWND page, int id, WORD code) {
       AppSettings.AutoUpdate = Checked(page, IDC_ENV_AUTO_UPDATE) ? 1 : 0;
       Save("AutoUpdate", static_cast<DWORD>(AppSettings.AutoUpdate), 1);
       RefreshNetworkGroup(page);
-      if (AppSettings.ConnectNetwork != 0 && AppSettings.AutoUpdate != 0 && CheckForUpdate(page) == 1)
+      // An update that was started ends the launcher and with it the program.
+      if (AppSettings.ConnectNetwork != 0 && AppSettings.AutoUpdate != 0 &&
+          (g_update_check != nullptr ? g_update_check(page) : CheckForUpdate(page)) == 1)
         EndLauncher(IDCANCEL);
       break;
     case IDC_ENV_PAD_ENABLE:
@@ -267,6 +278,28 @@ void Command(HWND page, int id, WORD code) {
 }
 
 }  // namespace
+
+void PageFontHolder::Attach(HWND control, const LOGFONTA& log_font, float height) {
+  Release();
+  if (!dlg::IsWindow(control)) return;
+  log_font_ = log_font;
+  log_font_.lfHeight = static_cast<LONG>(height * GetDpiScale(control).y);
+  font_ = CreateFontIndirectA(&log_font_);
+  if (font_ == nullptr) return;
+  control_ = control;
+  dlg::SendMessageA(control_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+}
+
+void PageFontHolder::Release() {
+  if (control_ != nullptr && dlg::IsWindow(control_)) dlg::SendMessageA(control_, WM_SETFONT, 0, FALSE);
+  control_ = nullptr;
+  if (font_ != nullptr) DeleteObject(font_);
+  font_ = nullptr;
+}
+
+const PageFontHolder& EnvironmentListFont() { return g_list_font; }
+
+void SetEnvironmentUpdateCheck(int (*check)(HWND owner)) { g_update_check = check; }
 
 const char* EnvironmentResetQuestion() {
   static const std::string text = platform::utf8_to_cp932("このページの設定を全て初期設定に戻しますか？");
@@ -301,10 +334,14 @@ INT_PTR EnvironmentPageProc(HWND page, UINT message, WPARAM wparam, LPARAM) {
       OpenPage(page);
       return TRUE;
     case WM_COMMAND:
+      // The two screen-mode boxes also report focus changes (BS_NOTIFY);
+      // those notices run their commands again like a click, which puts an
+      // oversized window resolution back to the standard one.
       Command(page, LOWORD(wparam), HIWORD(wparam));
       return TRUE;
     case WM_DESTROY:
       dlg::EnableWindow(GetDlgItem(page, IDC_ENV_PAD_DEVICE), FALSE);
+      g_list_font.Release();
       return FALSE;
     default:
       return FALSE;

@@ -109,6 +109,8 @@ const char* NewsOpenedOutsideText() {
   return text.c_str();
 }
 
+void ResetNewsOpenedOutside() { g_opened_outside = false; }
+
 IWebBrowser2* GetPageBrowser(HWND page, int control_id) {
   HWND control = GetDlgItem(page, control_id);
   if (control == nullptr) return nullptr;

@@ -60,3 +60,5 @@ std::string BuildNewsPageUrl();
 std::string EscapeNewsTitle(const std::string& cp932);
 // The text the page shows when the news opened in the desktop's browser.
 const char* NewsOpenedOutsideText();
+// Forgets that the desktop's browser showed the news this run (tests).
+void ResetNewsOpenedOutside();

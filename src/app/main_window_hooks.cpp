@@ -4,6 +4,7 @@
 #include "app/about_box.h"
 #include "app/cursor.h"
 #include "app/dialog_helpers.h"
+#include "app/display_modes.h"
 #include "app/display_switch_error.h"
 #include "app/fps_overlay.h"
 #include "app/main_loop.h"
@@ -93,6 +94,9 @@ main_window_hooks_t DefaultMainWindowHooks() {
   h.device_can_window = device_can_window;
   h.device_lost = device_lost;
   h.reset_device = reset_device;
+  // Every mode change (and the first one at start-up) puts the stored depth,
+  // refresh, sync and multisampling back for the new windowed flag.
+  h.apply_display_settings = ApplyDisplaySettings;
   h.input_exists = input_exists;
   h.acquire_keyboard_and_pad = acquire_keyboard_and_pad;
   h.refresh_mouse_buttons = refresh_mouse_buttons;

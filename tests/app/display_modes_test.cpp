@@ -248,6 +248,53 @@ TEST_F(DisplayModesTest, DeviceLimitsClearTheSwitchesTheyCannotHonour) {
   EXPECT_EQ(IsDlgButtonChecked(page, IDC_ENV_SHADER), BST_UNCHECKED);
 }
 
+TEST_F(DisplayModesTest, SizesCrossingWithinOneScaleListInOneOrderWhateverTheAdapterGives) {
+  // 1280 x 1024 and 1440 x 720 share the scale of 1280 x 720, each smaller
+  // than the other in one direction.
+  const std::vector<std::string> expected = {
+      "1280 x  720",
+      "1280 x 1024" + Cp932("（標準より縦に長い）"),
+      "1440 x  720" + Cp932("（標準より横に長い）"),
+      "1600 x  900",
+  };
+  for (bool reversed : {false, true}) {
+    if (reversed)
+      adapter_.offer({{1600, 900, 60}, {1280, 1024, 60}, {1440, 720, 60}, {1280, 720, 60}});
+    else
+      adapter_.offer({{1440, 720, 60}, {1280, 720, 60}, {1280, 1024, 60}, {1600, 900, 60}});
+    scoped_fake_adapter_t scope(adapter_);
+    HWND page = Page();
+    RefreshDisplayModeList(page);
+    EXPECT_EQ(Items(page), expected) << reversed;
+    dlg::DestroyWindow(page);
+  }
+}
+
+TEST(DisplayModeOrder, IsAStrictWeakOrder) {
+  const D3DFORMAT x8 = D3DFMT_X8R8G8B8;
+  const std::vector<D3DDISPLAYMODE> modes = {
+      {1280, 720, 60, x8},  {1280, 720, 60, x8},  {1280, 720, 75, x8}, {1280, 1024, 60, x8},
+      {1440, 720, 60, x8},  {1344, 720, 60, x8},  {1280, 800, 60, x8}, {1600, 900, 60, x8},
+      {1920, 1080, 60, x8}, {800, 600, 60, x8},   {1024, 768, 60, x8}, {1920, 1080, 60, D3DFMT_R5G6B5},
+      {2560, 1080, 60, x8}, {1920, 1200, 60, x8},
+  };
+  auto less = [](const D3DDISPLAYMODE& a, const D3DDISPLAYMODE& b) { return DisplayModeLess(a, b); };
+  auto equivalent = [&](const D3DDISPLAYMODE& a, const D3DDISPLAYMODE& b) {
+    return !less(a, b) && !less(b, a);
+  };
+  for (const D3DDISPLAYMODE& a : modes) {
+    EXPECT_FALSE(less(a, a)) << a.Width << "x" << a.Height;
+    for (const D3DDISPLAYMODE& b : modes) {
+      EXPECT_FALSE(less(a, b) && less(b, a))
+          << a.Width << "x" << a.Height << " " << b.Width << "x" << b.Height;
+      for (const D3DDISPLAYMODE& c : modes) {
+        if (less(a, b) && less(b, c)) EXPECT_TRUE(less(a, c));
+        if (equivalent(a, b) && equivalent(b, c)) EXPECT_TRUE(equivalent(a, c));
+      }
+    }
+  }
+}
+
 TEST(DisplayModeOrder, ScaleThenSizeThenRate) {
   const D3DDISPLAYMODE a720{1280, 720, 60, D3DFMT_X8R8G8B8};
   const D3DDISPLAYMODE a720fast{1280, 720, 120, D3DFMT_X8R8G8B8};

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
@@ -14,6 +15,7 @@
 #include "app/app_globals.h"
 #include "app/launcher.h"
 #include "app/launcher_environment.h"
+#include "app/launcher_news.h"
 #include "app/resources/launcher_templates.h"
 #include "launcher_fake_adapter.h"
 #include "platform/dialog/dialog.h"
@@ -21,6 +23,7 @@
 #include "platform/dialog/window_snapshot.h"
 #include "platform/registry.h"
 #include "platform/text_codec.h"
+#include "platform/win32/shell.h"
 #include "plib/registry.h"
 #include "support/scoped_home.h"
 
@@ -88,19 +91,24 @@ size_t DistinctColours(const dlg::window_snapshot_t& shot) {
   return colours.size();
 }
 
-TEST(LauncherOnScreen, OpensSwitchesTabsDrawsAndStarts) {
-  scoped_home_t home;
-  platform::registry_reset();
-  ResetAppGlobals();
-  dlg::ResetDialogs();
+// Shows dialogs on the test run's X server; false when there is none.
+bool UseTestDisplay() {
   if (std::getenv("DISPLAY") == nullptr) {
     if (const char* test_display = std::getenv("OSTRAWEN_TEST_DISPLAY")) setenv("DISPLAY", test_display, 1);
   }
   dlg::UseDisplay(true);
-  if (!dlg::HasDisplay()) {
-    dlg::UseDisplay(false);
-    GTEST_SKIP() << "no display to show dialogs on";
-  }
+  if (dlg::HasDisplay()) return true;
+  dlg::UseDisplay(false);
+  return false;
+}
+
+TEST(LauncherOnScreen, OpensSwitchesTabsDrawsAndStarts) {
+  if (!dlg::HostedBrowserBuilt()) GTEST_SKIP() << "this build hosts no web pages";
+  scoped_home_t home;
+  platform::registry_reset();
+  ResetAppGlobals();
+  dlg::ResetDialogs();
+  if (!UseTestDisplay()) GTEST_SKIP() << "no display to show dialogs on";
   fake_adapter_t adapter;
   adapter.offer({{1024, 768, 60}, {1280, 720, 60}, {1600, 900, 60}});
   scoped_fake_adapter_t scope(adapter);
@@ -155,6 +163,64 @@ TEST(LauncherOnScreen, OpensSwitchesTabsDrawsAndStarts) {
   EXPECT_EQ(Share(environment_shot, 0xFF204060u), 0.0);
   EXPECT_GT(DistinctColours(environment_shot), 8u);
   EXPECT_TRUE(dlg::OpenDialogs().empty());
+  ResetAppGlobals();
+  platform::registry_reset();
+}
+
+TEST(LauncherOnScreen, WithoutAHostedBrowserTheNewsOpenOnceInTheDesktopBrowser) {
+  scoped_home_t home;
+  platform::registry_reset();
+  ResetAppGlobals();
+  dlg::ResetDialogs();
+  if (!UseTestDisplay()) GTEST_SKIP() << "no display to show dialogs on";
+  // No control gets a browser, as in a build without WebKit.
+  dlg::SetWebEngineFactory([](HWND) { return std::unique_ptr<dlg::web_engine_t>(); });
+  // The desktop's opener is a script that writes down what it was given.
+  const std::filesystem::path opened = home.path() / "opened.txt";
+  const std::filesystem::path opener = home.path() / "opener.sh";
+  scoped_home_t::write_file(opener, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + opened.string() + "'\n");
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  const std::string previous_opener = platform::win32::SetShellOpener(opener.string());
+  ResetNewsOpenedOutside();
+  AppSettings.ConnectNetwork = 1;
+  WriteRegistryValue(HKEY_CURRENT_USER, "main", "InfoServerRoot", REG_SZ, "http://news.example.invalid/", 0);
+  fake_adapter_t adapter;
+  adapter.offer({{1280, 720, 60}});
+  scoped_fake_adapter_t scope(adapter);
+  SetArchivesReadyProbe(&Ready);
+
+  std::string shown, shown_again;
+  dlg::SetModalDriver([&](HWND dialog) {
+    auto news_text = [&] {
+      for (HWND open : dlg::OpenDialogs())
+        if (open != dialog) return dlg::WidgetText(open, IDC_NEWS_BROWSER);
+      return std::string();
+    };
+    dlg::PumpDisplayFor(200);
+    shown = news_text();
+    // The news page opens again: the browser is not asked a second time.
+    ASSERT_TRUE(dlg::UserSelectTab(dialog, IDC_LAUNCHER_TAB, 1));
+    ASSERT_TRUE(dlg::UserSelectTab(dialog, IDC_LAUNCHER_TAB, 0));
+    dlg::PumpDisplayFor(200);
+    shown_again = news_text();
+    dlg::UserEscape(dialog);
+  });
+  const INT_PTR result = ShowLauncherDialog();
+  dlg::SetModalDriver(nullptr);
+  SetArchivesReadyProbe(nullptr);
+  dlg::SetWebEngineFactory(nullptr);
+  dlg::UseDisplay(false);
+  EXPECT_EQ(platform::win32::WaitForShellOpeners(), 1);
+  platform::win32::SetShellOpener(previous_opener);
+
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(shown, NewsOpenedOutsideText());
+  EXPECT_EQ(shown_again, NewsOpenedOutsideText());
+  std::ifstream in(opened);
+  std::string line, all;
+  while (std::getline(in, line)) all += line + "\n";
+  EXPECT_EQ(NewsPageUrl.rfind("http://news.example.invalid/?", 0), 0u) << NewsPageUrl;
+  EXPECT_EQ(all, NewsPageUrl + "\n");
   ResetAppGlobals();
   platform::registry_reset();
 }

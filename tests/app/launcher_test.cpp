@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "app/launcher_news.h"
 #include "app/pad_selection.h"
 #include "app/resources/launcher_templates.h"
+#include "framework/graphics/font_presets.h"
 #include "framework/graphics/graphics_settings.h"
 #include "launcher_fake_adapter.h"
 #include "platform/dialog/dialog.h"
@@ -70,6 +72,32 @@ class fake_engine_t final : public dlg::web_engine_t {
 std::atomic<bool> g_ready{false};
 bool ProbeReady() { return g_ready; }
 
+// The update check the environment page runs: who asked, and what it answers.
+std::vector<HWND> g_update_owners;
+int g_update_answer = 0;
+int FakeUpdateCheck(HWND owner) {
+  g_update_owners.push_back(owner);
+  return g_update_answer;
+}
+
+// WM_SETFONT notices that reached watched controls, in order.
+struct set_font_t {
+  HWND control;
+  WPARAM font;
+  LPARAM redraw;
+  bool operator==(const set_font_t&) const = default;
+};
+std::vector<set_font_t> g_set_fonts;
+std::map<HWND, WNDPROC> g_watched;
+LRESULT RecordSetFont(HWND control, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_SETFONT) g_set_fonts.push_back({control, wparam, lparam});
+  return dlg::CallWindowProcA(g_watched[control], control, message, wparam, lparam);
+}
+void WatchSetFont(HWND control) {
+  g_watched[control] = reinterpret_cast<WNDPROC>(
+      dlg::SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordSetFont)));
+}
+
 class LauncherTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -82,6 +110,11 @@ class LauncherTest : public ::testing::Test {
     adapter_.offer({{1024, 768, 60}, {1280, 720, 60}, {1600, 900, 60}, {1920, 1080, 60}});
     g_ready = true;
     SetArchivesReadyProbe(&ProbeReady);
+    g_update_owners.clear();
+    g_update_answer = 0;
+    SetEnvironmentUpdateCheck(&FakeUpdateCheck);
+    g_set_fonts.clear();
+    g_watched.clear();
     dlg::SetWebEngineFactory([this](HWND) { return std::make_unique<fake_engine_t>(&engine_); });
     dlg::SetMessageBoxHook([this](HWND, const std::string& text, const std::string& caption, UINT type) {
       questions_.push_back({text, caption, type, LauncherPageIndex});
@@ -94,6 +127,7 @@ class LauncherTest : public ::testing::Test {
     dlg::SetModalDriver(nullptr);
     dlg::SetWebEngineFactory(nullptr);
     SetArchivesReadyProbe(nullptr);
+    SetEnvironmentUpdateCheck(nullptr);
     platform::win32::WaitForShellOpeners();
     platform::win32::SetShellOpener(previous_opener_);
     ResetAppGlobals();
@@ -400,6 +434,27 @@ TEST_F(LauncherTest, HeadlessRunStartsByItselfOnceTheDataIsRead) {
   EXPECT_EQ(result, IDOK);
 }
 
+TEST_F(LauncherTest, SwitchingAutoUpdateOnAsksAtOnceAndAStartedUpdateEndsTheLauncher) {
+  AppSettings.ConnectNetwork = 1;
+  AppSettings.AutoUpdate = 0;
+  HWND environment = nullptr;
+  bool open_without_update = false;
+  const INT_PTR result = Run([&](HWND dialog) {
+    ASSERT_TRUE(dlg::UserSelectTab(dialog, IDC_LAUNCHER_TAB, 1));
+    environment = Page(dialog);
+    ASSERT_TRUE(dlg::UserClick(environment, IDC_ENV_AUTO_UPDATE));  // on: nothing new on the server
+    open_without_update = dlg::IsDialogHandle(dialog);
+    ASSERT_TRUE(dlg::UserClick(environment, IDC_ENV_AUTO_UPDATE));  // off: nobody is asked
+    g_update_answer = 1;
+    ASSERT_TRUE(dlg::UserClick(environment, IDC_ENV_AUTO_UPDATE));  // on: an update starts
+  });
+  EXPECT_TRUE(open_without_update);
+  EXPECT_EQ(result, IDCANCEL);  // the program ends instead of starting the game
+  EXPECT_EQ(g_update_owners, (std::vector<HWND>{environment, environment}));
+  EXPECT_EQ(AppSettings.AutoUpdate, 1);
+  EXPECT_EQ(Dword("AutoUpdate"), 1u);
+}
+
 // ---- The environment page ---------------------------------------------------
 
 class EnvironmentPageTest : public LauncherTest {
@@ -543,6 +598,114 @@ TEST_F(EnvironmentPageTest, ResetAsksFirstThenRestoresTheDefaults) {
   EXPECT_EQ(ShaderEnable, 1);
   EXPECT_EQ(IsDlgButtonChecked(page_, IDC_ENV_PAD_ENABLE), BST_CHECKED);
   EXPECT_EQ(dlg::ControlText(page_, IDC_ENV_PAD_MODE), Cp932("自動"));
+}
+
+TEST_F(EnvironmentPageTest, WithTheNetworkOffTheUpdateBoxAsksNobody) {
+  AppSettings.ConnectNetwork = 0;
+  AppSettings.AutoUpdate = 0;
+  RefreshNetworkGroup(page_);
+  EXPECT_FALSE(dlg::UserClick(page_, IDC_ENV_AUTO_UPDATE));  // disabled
+  // A notice that arrives all the same stores the box but asks nobody.
+  CheckDlgButton(page_, IDC_ENV_AUTO_UPDATE, BST_CHECKED);
+  EXPECT_EQ(EnvironmentPageProc(page_, WM_COMMAND, MAKEWPARAM(IDC_ENV_AUTO_UPDATE, BN_CLICKED), 0), TRUE);
+  EXPECT_EQ(AppSettings.AutoUpdate, 1);
+  EXPECT_TRUE(g_update_owners.empty());
+}
+
+TEST_F(EnvironmentPageTest, FocusMovingOverTheScreenModeBoxesRunsTheirCommandsAgain) {
+  constexpr WORD kGotFocus = 6;   // BN_SETFOCUS
+  constexpr WORD kLostFocus = 7;  // BN_KILLFOCUS
+  struct case_t {
+    bool full_screen;
+    int id;
+    WORD code;
+    DWORD width_after;
+  };
+  // A window as large as the desktop (say, after the desktop resolution
+  // was lowered) falls back to 1280 x 720; full screen keeps the desktop size.
+  const case_t cases[] = {
+      {false, IDC_ENV_FULLSCREEN, kGotFocus, 1280}, {false, IDC_ENV_FULLSCREEN, kLostFocus, 1280},
+      {false, IDC_ENV_FULLCOLOR, kGotFocus, 1280},  {false, IDC_ENV_FULLCOLOR, kLostFocus, 1280},
+      {true, IDC_ENV_FULLSCREEN, kLostFocus, 1920}, {true, IDC_ENV_FULLCOLOR, kGotFocus, 1920},
+  };
+  for (const case_t& c : cases) {
+    Set("Fullscreen", c.full_screen ? 1 : 0);
+    Set("ScreenWidth", 1920);
+    Set("ScreenHeight", 1080);
+    RefreshDisplayModeList(page_);
+    ASSERT_EQ(IsDlgButtonChecked(page_, IDC_ENV_FULLSCREEN), c.full_screen ? BST_CHECKED : BST_UNCHECKED);
+    const LPARAM control = reinterpret_cast<LPARAM>(GetDlgItem(page_, c.id));
+    EXPECT_EQ(EnvironmentPageProc(page_, WM_COMMAND, MAKEWPARAM(c.id, c.code), control), TRUE);
+    EXPECT_EQ(Dword("ScreenWidth"), c.width_after) << c.id << " " << c.code << " " << c.full_screen;
+    EXPECT_EQ(Dword("ScreenHeight"), c.width_after == 1280 ? 720u : 1080u);
+    EXPECT_EQ(ScreenWidth, static_cast<int32_t>(c.width_after));
+    // A focus change is not a click: the boxes keep their state.
+    EXPECT_EQ(IsDlgButtonChecked(page_, IDC_ENV_FULLSCREEN), c.full_screen ? BST_CHECKED : BST_UNCHECKED);
+    EXPECT_EQ(Dword("Fullscreen"), c.full_screen ? 1u : 0u);
+  }
+}
+
+TEST_F(EnvironmentPageTest, TheResolutionListHasItsOwnFontWhileThePageIsOpen) {
+  const PageFontHolder& holder = EnvironmentListFont();
+  HWND list = GetDlgItem(page_, IDC_ENV_RESOLUTION);
+  ASSERT_EQ(holder.control(), list);
+  const HFONT font = holder.font();
+  ASSERT_NE(font, nullptr);
+  const LOGFONTA& lf = holder.log_font();
+  EXPECT_STREQ(lf.lfFaceName, kFaceMsGothic);
+  EXPECT_EQ(lf.lfHeight, 12);  // 96 dpi without a display
+  EXPECT_EQ(lf.lfWeight, FW_NORMAL);
+  EXPECT_EQ(lf.lfQuality, FontPresetGroup(kFontPresetMsGothic)[0].log_font.lfQuality);  // antialiased
+
+  // Closing the page takes the font back from the list and deletes it.
+  WatchSetFont(list);
+  dlg::DestroyWindow(page_);
+  page_ = nullptr;
+  EXPECT_EQ(g_set_fonts, (std::vector<set_font_t>{{list, 0, FALSE}}));
+  EXPECT_EQ(holder.font(), nullptr);
+  EXPECT_EQ(holder.control(), nullptr);
+  EXPECT_FALSE(DeleteObject(font)) << "already deleted";
+
+  // The height follows the display's scale.
+  dlg::PinDialogDpi(144.0f);
+  HWND page = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(IDD_LAUNCHER_ENVIRONMENT), nullptr,
+                                 &EnvironmentPageProc, 0);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(holder.control(), GetDlgItem(page, IDC_ENV_RESOLUTION));
+  EXPECT_EQ(holder.log_font().lfHeight, 18);
+}
+
+TEST_F(EnvironmentPageTest, AFontHolderGivesItsFontToOneControlAtATime) {
+  HWND first = GetDlgItem(page_, IDC_ENV_PAD_MODE);
+  HWND second = GetDlgItem(page_, IDC_ENV_PAD_DEVICE);
+  WatchSetFont(first);
+  WatchSetFont(second);
+  const LOGFONTA lf = FontPresetGroup(kFontPresetMsGothic)[1].log_font;
+  PageFontHolder holder;
+  holder.Attach(first, lf, 20.0f);
+  const HFONT first_font = holder.font();
+  ASSERT_NE(first_font, nullptr);
+  EXPECT_EQ(holder.log_font().lfWeight, FW_BOLD);
+  EXPECT_EQ(holder.log_font().lfHeight, 20);
+  holder.Attach(second, lf, 20.0f);
+  const HFONT second_font = holder.font();
+  EXPECT_FALSE(DeleteObject(first_font)) << "the first font went with its control";
+  holder.Release();
+  holder.Release();  // nothing left to give back
+  const auto as_wparam = [](HFONT f) { return reinterpret_cast<WPARAM>(f); };
+  const std::vector<set_font_t> expected = {
+      {first, as_wparam(first_font), FALSE},
+      {first, 0, FALSE},
+      {second, as_wparam(second_font), FALSE},
+      {second, 0, FALSE},
+  };
+  EXPECT_EQ(g_set_fonts, expected);
+  EXPECT_EQ(holder.font(), nullptr);
+
+  // A control that does not exist gets nothing and nothing is made.
+  holder.Attach(nullptr, lf, 20.0f);
+  EXPECT_EQ(holder.font(), nullptr);
+  EXPECT_EQ(g_set_fonts.size(), expected.size());
 }
 
 }  // namespace

@@ -15,9 +15,11 @@
 #include "../support/scoped_home.h"
 #include "../support/sdl_events.h"
 #include "app/app_globals.h"
+#include "app/display_modes.h"
 #include "app/main_loop.h"
 #include "app/typed_words.h"
 #include "framework/graphics/d3d_application.h"
+#include "launcher_fake_adapter.h"
 #include "platform/registry.h"
 #include "platform/special_folders.h"
 #include "platform/text_codec.h"
@@ -35,6 +37,8 @@ struct seen_t {
   bool disguise_possible = true;
   bool device = true;
   HRESULT reset_result = S_OK;
+  // What the last device reset was given.
+  D3DPRESENT_PARAMETERS at_reset{};
   int message_box_answer = 7;   // No
   std::vector<int> dialog_box;  // 1 enable, 0 disable
   std::vector<std::string> sounds;
@@ -85,7 +89,10 @@ main_window_hooks_t fake_hooks() {
   h.play_system_sound = [](const char* name) { seen.sounds.push_back(name); };
   h.device_exists = [] { return seen.device; };
   h.device_can_window = [] { return true; };
-  h.reset_device = [] { return seen.reset_result; };
+  h.reset_device = [] {
+    seen.at_reset = PresentParameters;
+    return seen.reset_result;
+  };
   h.input_exists = [] { return true; };
   h.refresh_mouse_buttons = [] { ++seen.refreshes; };
   h.key_held = [](int vk) { return vk == VK_SHIFT ? seen.held_shift : vk == VK_CONTROL && seen.held_ctrl; };
@@ -469,6 +476,39 @@ TEST_F(MainWindow, AFailedSwitchRestoresWindowedAndLeavesAPendingSwitch) {
   ASSERT_TRUE(SwitchDisplayMode(kModeBorderless, &changed));
   EXPECT_TRUE(PresentParameters.Windowed);
   EXPECT_TRUE(WindowedStyle);
+}
+
+TEST_F(MainWindow, ASwitchResetsTheDeviceWithTheStoredPresentationSettings) {
+  fake_adapter_t adapter;  // a 32-bit desktop
+  adapter.depth_formats = {D3DFMT_D24X4S4};
+  scoped_fake_adapter_t scope(adapter);
+  MainWindowHooks.apply_display_settings = DefaultMainWindowHooks().apply_display_settings;
+  WriteRegistryDword(0, "main", "Fullcolor");
+  WriteRegistryDword(0, "main", "Vsync");
+  struct keep_rate_t {
+    UINT rate = SelectedRefreshRate;
+    ~keep_rate_t() { SelectedRefreshRate = rate; }
+  } keep_rate;
+  SelectedRefreshRate = 75;
+  PresentParameters.Windowed = TRUE;
+  PresentParameters.MultiSampleType = D3DMULTISAMPLE_4_SAMPLES;  // the adapter offers none
+  create();
+
+  ASSERT_TRUE(SwitchDisplayMode(kModeFullScreen, nullptr));
+  EXPECT_FALSE(seen.at_reset.Windowed);
+  EXPECT_EQ(seen.at_reset.BackBufferFormat, D3DFMT_R5G6B5);
+  EXPECT_EQ(seen.at_reset.FullScreen_RefreshRateInHz, 75u);
+  EXPECT_EQ(seen.at_reset.PresentationInterval, D3DPRESENT_INTERVAL_IMMEDIATE);
+  EXPECT_EQ(seen.at_reset.AutoDepthStencilFormat, D3DFMT_D24X4S4);
+  EXPECT_EQ(seen.at_reset.MultiSampleType, D3DMULTISAMPLE_NONE);
+
+  // Back in the window the desktop's format holds and no rate is asked for.
+  WriteRegistryDword(1, "main", "Vsync");
+  ASSERT_TRUE(SwitchDisplayMode(kModeWindow, nullptr));
+  EXPECT_TRUE(seen.at_reset.Windowed);
+  EXPECT_EQ(seen.at_reset.BackBufferFormat, D3DFMT_X8R8G8B8);
+  EXPECT_EQ(seen.at_reset.FullScreen_RefreshRateInHz, 0u);
+  EXPECT_EQ(seen.at_reset.PresentationInterval, D3DPRESENT_INTERVAL_DEFAULT);
 }
 
 TEST_F(MainWindow, TheMenuBarSlidesInAtTheTopEdgeInFullScreen) {
