@@ -53,6 +53,9 @@ menu_t::menu_t(draw::priority_id draw_priority, int32_t height, bool with_icons,
   options.cancel_without_cell = true;
   if (icons) options.cursor_whole_row = true;
   menu->SetOptions(options);
+  // No pointer placement for a menu that is not placed yet: the first refresh
+  // asks for it once the menu has its size, position and cursor.
+  menu->pointer_request = 0;
   if (frame_blur_switch())
     if (auto* look = dynamic_cast<menu2::CStandardFrameAppearance*>(menu->GetFrameAppearance().get()))
       look->blur_behind = true;
@@ -308,11 +311,11 @@ void menu_t::show() {
   menu->BringOrderToFront();
 }
 
+// Every toolkit widget joins the root when it is made, so this re-adds only a
+// menu that was taken out of the root; a menu already there answers false.
 bool menu_t::attach() {
   menu2::CWidgets& root = menu2::GetRootWidgets();
-  const bool was = root.Contains(menu.get());
-  if (!was) root.Insert(menu.get());
-  return !was && root.IsFront(menu.get());
+  return root.Insert(menu.get()) && root.IsFront(menu.get());
 }
 
 void menu_t::hide_cursor() { menu->SetCursorAppearance(std::shared_ptr<menu2::CCursorAppearance>()); }

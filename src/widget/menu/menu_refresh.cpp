@@ -5,7 +5,8 @@
 
 #include "core/general/draw_state.h"
 #include "framework/graphics/d3d_application.h"
-#include "menu2/font.h"
+#include "framework/graphics/d3d_font.h"
+#include "menu2/menu2_text.h"
 #include "plib/resource_path.h"
 #include "widget/draw_helpers.h"
 #include "widget/menu/menu.h"
@@ -18,11 +19,14 @@ constexpr uint32_t kFontFlags = 0x10C00;
 constexpr uint32_t kLowFlags = 7;
 constexpr uint32_t kGreyIcons = 0x800;
 
-float text_width(D3DFont* font, const std::string& text, const std::shared_ptr<D3DFont_UserIcon>& sheet) {
+// Measured as the toolkit measures the cells it draws: with the font's own
+// draw flags (their low bits already cleared) and the font's own icon sheet,
+// the menu's or the blank one, never the program-wide sheet.
+float text_width(D3DFont* font, const std::string& text) {
   if (!font || text.empty()) return 0.0f;
-  SIZE size{};
-  font->GetTextExtent(&size, text.c_str(), text.c_str() + text.size(), font->draw_flags & ~kLowFlags, sheet);
-  return static_cast<float>(size.cx);
+  const auto& extent = menu2::TextEngine().extent;
+  if (!extent) return 0.0f;
+  return static_cast<float>(extent(*font, text.c_str(), text.c_str() + text.size()).cx);
 }
 
 }  // namespace
@@ -51,11 +55,13 @@ void menu_t::rebuild(const draw::state_t& state) {
       else
         font->SetBlankIconSheet(icon_cell_size);
     };
-    std::shared_ptr<D3DFont> font = menu2::MakeFont(h, 2, false);
+    // Through the toolkit's text engine, which makes them with MakeFont.
+    const auto& make_font = menu2::TextEngine().make_font;
+    std::shared_ptr<D3DFont> font = make_font ? make_font(h, 2) : nullptr;
     dress(font);
     menu->SetFont(font);
     if (icons) {
-      icons->font = menu2::MakeFont(h, 1, false);
+      icons->font = make_font ? make_font(h, 1) : nullptr;
       dress(icons->font);
       icons->offset = D3DXVECTOR2(0.0f, static_cast<float>(h * 12 / 100));
     }
@@ -68,6 +74,13 @@ void menu_t::rebuild(const draw::state_t& state) {
 
   const int32_t r = 120 * h / 100;
   const int32_t rows = visible_rows >= 0 ? visible_rows : column_rows(menu->GetCurrentColumnIndex());
+  if (visible_rows == 1 && menu->options().snap_vertical) {
+    // A one-row view is scrolled by pixels (a single line that slides), not
+    // snapped to whole rows.
+    menu2::CMenu2::SOptions options = menu->options();
+    options.snap_vertical = false;
+    menu->SetOptions(options);
+  }
   const bool header = has_header();
   menu->SetHeaderHeight(header ? static_cast<float>(r) : 0.0f);
   const float a = static_cast<float>(r * rows + (header ? r : 0));
@@ -76,8 +89,8 @@ void menu_t::rebuild(const draw::state_t& state) {
     D3DFont* text_font = menu->GetFont();
     D3DFont* icon_font = icons->font.get();
     auto row_width = [&](const menu2::CMenu2Item* text, const menu2::CMenu2Item* icon) {
-      const float tw = text ? text_width(text_font, text->text, nullptr) : 0.0f;
-      const float iw = icon ? text_width(icon_font, icon->text, nullptr) : 0.0f;
+      const float tw = text ? text_width(text_font, text->text) : 0.0f;
+      const float iw = icon ? text_width(icon_font, icon->text) : 0.0f;
       return tw + iw + (text && icon ? static_cast<float>(h / 2) : 0.0f);
     };
     float w = 0.0f;
@@ -162,6 +175,9 @@ void menu_t::predraw(const draw::state_t& state) {
     const int32_t last = static_cast<int32_t>(menu->GetColumnCount()) - 1;
     const menu2::cell_t cursor = menu->GetCursor();
     if (icons && last > 0 && cursor.column != last) place_cursor({last, cursor.row});
+    // Now placed, the menu asks for the mouse pointer (the request cleared at
+    // construction) and reopens the root's placement window.
+    menu->RequestPointerPlacement();
   }
 }
 
