@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "data/data_io.h"
 #include "data/dungeon.h"
@@ -446,6 +447,34 @@ TEST_F(CampIo, DevilInfoCountsPartyAndValets) {
   ASSERT_TRUE(info);
   EXPECT_EQ(info->a, 1);
   EXPECT_EQ(info->b, 2);
+}
+
+// The player's skills come from its master at the best level it ever
+// reached, not its level now (the wolf's master: bite 1..98, the cap skill
+// from 45, howl 10..19).
+TEST_F(CampIo, PlayerMasterSkillsFollowTheBestLevel) {
+  mount();
+  data::set_ivalue(data::kActivePlayer, party_test::kWolf);
+  const struct {
+    int32_t level, best;
+    std::vector<int32_t> skills;
+  } cases[] = {
+      {5, 12, {party_test::kSkillBite, party_test::kSkillHowl}},
+      {50, 50, {party_test::kSkillBite, data::kSecondCapSkill}},
+      {1, 1, {party_test::kSkillBite}},
+  };
+  for (const auto& c : cases) {
+    data::player_section().for_write() = {c.level, c.best, party_test::exp_of(c.level)};
+    data::master_list_t out;
+    io->player_master_skills(out);
+    std::vector<int32_t> skills;
+    for (const data::master_grant_t& grant : out) skills.push_back(grant.entry.skill());
+    EXPECT_EQ(skills, c.skills) << c.level << " / " << c.best;
+  }
+  data::set_ivalue(data::kActivePlayer, game_test::kMissing);
+  data::master_list_t none{{}};
+  io->player_master_skills(none);
+  EXPECT_TRUE(none.empty()) << "a player without a master has no skills";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "data/game_state.h"
 #include "data/inventory.h"
 #include "data/item.h"
+#include "data/queries.h"
 #include "data/script_functions.h"
 #include "data/script_variables.h"
 #include "data/valet.h"
@@ -398,6 +399,29 @@ TEST_F(ScriptFunctions, VariablesAndNames) {
   EXPECT_EQ(data::get_fvalue(2), 1.5);
   EXPECT_EQ(data::get_fvalue(1), 0.0);
   EXPECT_TRUE(dat_get_equip_name(kHero, 7, false, true).empty());
+}
+
+// The worn item of that owner and type, with its level and the names of its
+// properties when details are asked for; other owners' and types' items and
+// unworn ones are passed over.
+TEST_F(ScriptFunctions, EquipNameNamesTheWornItemOfThatOwnerAndType) {
+  mount();
+  add(kSword);  // not worn
+  const size_t other = add(kAxe);
+  data::bag_for_write()[other].count_or_owner = game_test::kValet;
+  const size_t worn = add(kAxe);
+  item_t& axe = data::bag_for_write()[worn];
+  axe.count_or_owner = kHero;
+  axe.set_level(3);
+  axe.append[0] = 2;
+  axe.append[1] = -1;  // not a property: left out
+  item_t entry = data::bag()[worn];
+  EXPECT_EQ(dat_get_equip_name(kHero, 7, false, false), entry.short_text(false));
+  EXPECT_EQ(dat_get_equip_name(kHero, 7, true, false), entry.long_text(false));
+  EXPECT_EQ(dat_get_equip_name(kHero, 7, false, true),
+            entry.short_text(false) + "+3," + data::item_property_name(2));
+  EXPECT_TRUE(dat_get_equip_name(kHero, 8, false, true).empty()) << "no protector worn";
+  EXPECT_TRUE(dat_get_equip_name(game_test::kMissing, 7, false, true).empty());
 }
 
 TEST_F(ScriptFunctions, ValetYoukonAndLevels) {
