@@ -61,12 +61,20 @@ void SetOffsetText(HWND dialog, int32_t value) {
 void Repaint(HWND dialog) { dlg::InvalidateRect(GetDlgItem(dialog, kPreview), nullptr, FALSE); }
 
 // The GDI+ drawing of one font sample at (x, y): the layout origin moves
-// left by half the measured width and down by the offset.
+// left by half the measured width and down by the face's alignment against
+// the glyph fonts' reference face (as the message window draws it) and by
+// the offset.
 void DrawFontSample(GpGraphics* graphics, GpBrush* brush, int x, int y, const D3DFontDesc& record) {
   const int b = static_cast<int>(1.1 * MessageFontHeight);
   LOGFONTA font = record.log_font;
-  font.lfHeight = -b;
+  font.lfHeight = b;
   font.lfQuality = 4;  // ANTIALIASED_QUALITY
+  // The metrics are taken as the glyph fonts take them: with a width.
+  D3DFontDesc measured = record;
+  measured.log_font = font;
+  if (measured.log_font.lfWidth == 0) measured.log_font.lfWidth = std::max(b / 2, 1);
+  const int alignment = D3DFont::BaselineOffset(measured);
+  font.lfHeight = -b;  // the character height
   GpFont* made = nullptr;
   if (GdipCreateFontFromLogfontA(nullptr, &font, &made) != Ok || made == nullptr) return;
   GpStringFormat* format = nullptr;
@@ -78,8 +86,8 @@ void DrawFontSample(GpGraphics* graphics, GpBrush* brush, int x, int y, const D3
   RectF bounds{};
   GdipMeasureString(graphics, chars, length, made, &layout, format, &bounds, nullptr, nullptr);
   const int shift = record.shift == 0.0f ? 0 : static_cast<int>(static_cast<float>(b) * record.shift);
-  RectF at{static_cast<REAL>(x - static_cast<int>(bounds.Width * 0.5f)), static_cast<REAL>(y + shift), 10000,
-           10000};
+  RectF at{static_cast<REAL>(x - static_cast<int>(bounds.Width * 0.5f)), static_cast<REAL>(y + alignment + shift),
+           10000, 10000};
   GdipDrawString(graphics, chars, length, made, &at, format, brush);
   GdipDeleteStringFormat(format);
   GdipDeleteFont(made);
@@ -248,7 +256,7 @@ INT_PTR PositionDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lpar
         if (g_ready) OnOffsetUpdate(dialog);
       } else if (id == kBuiltIn) {
         OnBuiltIn(dialog);
-        dlg::SendMessageA(GetDlgItem(dialog, kOffsetBox), WM_SETFOCUS, 0, 0);
+        dlg::SetFocus(GetDlgItem(dialog, kOffsetBox));
       } else if (id == IDOK) {
         OnOk(dialog);
       } else if (id == IDCANCEL) {

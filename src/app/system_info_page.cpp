@@ -7,8 +7,10 @@
 #include "app/dialog_helpers.h"
 #include "app/settings_dialog.h"
 #include "framework/graphics/d3d_application.h"
+#include "framework/graphics/font_presets.h"
 #include "framework/sound/direct_sound.h"
 #include "platform/dialog/control_drawing.h"
+#include "platform/gdiplus/gdi.h"
 #include "platform/local_heap.h"
 #include "platform/special_folders.h"
 #include "platform/text_codec.h"
@@ -26,6 +28,8 @@ constexpr int kDetailCheck = 1029, kCopy = 1030, kDetail = 1031;
 constexpr int kSummaryFields[] = {1018, 1021, 1019, 1020, 1022, 1024, 1023, 1025, 1026, 1027, 1028};
 
 HBRUSH g_detail_brush = nullptr;
+// The detailed view's fixed-pitch font, held while the page lives.
+HFONT g_detail_font = nullptr;
 
 constexpr page_tip_t kTips[] = {
     {1029, "動作環境の表示方法を変更します。"},
@@ -79,6 +83,21 @@ void ShowDetail(HWND page, bool detail) {
   dlg::EnableWindow(view, detail);
   dlg::ShowWindow(view, detail ? SW_SHOWNOACTIVATE : SW_HIDE);
   if (detail) AttachInvalidateOnPaint(view);
+}
+
+// The first "ＭＳ ゴシック" preset at 12 pixels for 96 dots per inch.
+void AttachDetailFont(HWND view) {
+  LOGFONTA font = FontPresetGroup(kFontPresetMsGothic)[0].log_font;
+  font.lfHeight = static_cast<LONG>(12.0f * GetDpiScale(view).y);
+  g_detail_font = CreateFontIndirectA(&font);
+  dlg::SendMessageA(view, WM_SETFONT, reinterpret_cast<WPARAM>(g_detail_font), FALSE);
+}
+
+void ReleaseDetailFont(HWND view) {
+  if (g_detail_font == nullptr) return;
+  if (view != nullptr) dlg::SendMessageA(view, WM_SETFONT, 0, FALSE);
+  DeleteObject(g_detail_font);
+  g_detail_font = nullptr;
 }
 
 void CopyLog(HWND page) {
@@ -157,6 +176,8 @@ INT_PTR SystemInfoPageProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam
       dlg::ShowWindow(GetDlgItem(page, kDetail), SW_HIDE);
       if (g_detail_brush != nullptr) DeleteBrush(g_detail_brush);
       g_detail_brush = CreateSolidBrush(kDetailBackColor);
+      ReleaseDetailFont(nullptr);
+      AttachDetailFont(GetDlgItem(page, kDetail));
       loaded_file_t log = LoadFileOwned(GetLogFilePath());
       if (log) {
         const std::string text(reinterpret_cast<const char*>(log.data()), log.size());
@@ -183,6 +204,7 @@ INT_PTR SystemInfoPageProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam
       return reinterpret_cast<INT_PTR>(g_detail_brush);
     }
     case WM_DESTROY:
+      ReleaseDetailFont(GetDlgItem(page, kDetail));
       if (g_detail_brush != nullptr) {
         DeleteBrush(g_detail_brush);
         g_detail_brush = nullptr;

@@ -2,6 +2,8 @@
 // and the vertical position dialog with its preview.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/message_font.h"
@@ -13,6 +15,7 @@
 #include "platform/dialog/control_drawing.h"
 #include "platform/dialog/font_chooser.h"
 #include "platform/dialog/up_down.h"
+#include "platform/gdiplus/gdi.h"
 #include "settings_test_fixture.h"
 
 namespace {
@@ -289,6 +292,68 @@ TEST_F(PositionDialogTest, PreviewIsWidenedForTheScreenScaleAndDrawsTheGuides) {
     EXPECT_EQ(pixels[0], 0xFFFFFFFFu);
     dlg::UserClick(dialog, IDCANCEL);
   });
+}
+
+// The lowest inked row under the first glyph found from the left within
+// [from, to): where that glyph stands.
+int FootOfFirstGlyph(const std::vector<uint32_t>& pixels, int width, int height, int from, int to,
+                     int glyph_part) {
+  auto inked = [&](int x, int y) {
+    const uint32_t p = pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+    const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+    return r < 96 && g < 96 && b < 96;  // the red guides are not ink
+  };
+  int left = -1;
+  for (int x = from; x < to && left < 0; ++x)
+    for (int y = 0; y < height && left < 0; ++y)
+      if (inked(x, y)) left = x;
+  if (left < 0) return -1;
+  int foot = -1;
+  for (int x = left; x < std::min(left + glyph_part, to); ++x)
+    for (int y = 0; y < height; ++y)
+      if (inked(x, y)) foot = std::max(foot, y);
+  return foot;
+}
+
+// A face with other metrics than the reference face is drawn shifted by its
+// alignment against that face; the edited offset moves the current face only.
+TEST_F(MessageFontTest, PreviewShiftsAnotherFaceByItsAlignment) {
+  MessageFontHeight = 80;  // large glyphs show the alignment in whole pixels
+  LOGFONTA latin = DefaultMessageFont().log_font;
+  std::strncpy(latin.lfFaceName, "Arial", LF_FACESIZE);
+  latin.lfCharSet = ANSI_CHARSET;
+  MessageFontRecord = D3DFontDesc{latin, 0.0f, 0};
+  const int b = 88;  // trunc(1.1 x 80)
+  D3DFontDesc measured = MessageFontRecord;
+  measured.log_font.lfHeight = b;
+  measured.log_font.lfWidth = b / 2;
+  const int alignment = D3DFont::BaselineOffset(measured);
+  ASSERT_GE(std::abs(alignment), 3) << "the stand-in for the Latin face has other metrics here";
+
+  const int width = 3600, height = 400;
+  auto feet = [&](float offset) {
+    const std::vector<uint32_t> pixels = DrawPositionPreview(width, height, offset);
+    return std::pair<int, int>{FootOfFirstGlyph(pixels, width, height, 0, width / 2, b / 4),
+                               FootOfFirstGlyph(pixels, width, height, width / 2, width, b / 4)};
+  };
+  // The sample's line starts at the upper guide, moved by the alignment, so
+  // its baseline lies the face's ascent (at the character height b) below.
+  LOGFONTA drawn = latin;
+  drawn.lfHeight = -b;
+  HDC dc = GetDC(nullptr);
+  HFONT font = CreateFontIndirectA(&drawn);
+  SelectObject(dc, font);
+  TEXTMETRICA metrics{};
+  ASSERT_TRUE(GetTextMetricsA(dc, &metrics));
+  DeleteObject(font);
+  ReleaseDC(nullptr, dc);
+  const int upper = PreviewGuideLines(RECT{0, 0, width, height}, MessageFontHeight).upper;
+  const auto [current, reference] = feet(0.0f);
+  ASSERT_GT(reference, 0);
+  EXPECT_NEAR(current, upper + alignment + metrics.tmAscent - 1, 1);  // "A" stands on the baseline
+  const auto [moved, unmoved] = feet(0.25f);
+  EXPECT_NEAR(moved, current + 22, 1);  // trunc(88 x 0.25)
+  EXPECT_EQ(unmoved, reference);
 }
 
 TEST(PreviewGuideLinesTest, FromTheHeightAndTheTextHeight) {

@@ -145,18 +145,9 @@ TEST_F(SoundPageTest, VoiceBoostIsStoredWhenThePageCloses) {
 }
 
 // A level change reaches the buffers of its group on the loopback device.
-class SoundPageDeviceTest : public SoundPageTest {
+class SoundPageDeviceTest : public SettingsSoundTest {
  protected:
-  void SetUp() override {
-    SoundPageTest::SetUp();
-    platform::dsound::set_loopback_mode(true);
-    ASSERT_EQ(CreateDirectSound(&window_), S_OK);
-  }
-  void TearDown() override {
-    DestroyDirectSound();
-    platform::dsound::set_loopback_mode(false);
-    SoundPageTest::TearDown();
-  }
+  HWND Open() { return OpenPage(IDD_SOUND_PAGE, SoundPageProc); }
   // A looping constant signal tagged with a level group.
   DSSound* Constant(int32_t kind) {
     WAVEFORMATEX format{};
@@ -183,7 +174,6 @@ class SoundPageDeviceTest : public SoundPageTest {
     EXPECT_TRUE(platform::dsound::render_loopback(GetDirectSound()->Device(), out.data(), 2048));
     return std::fabs(out[2 * 2047]);
   }
-  HWND__ window_{};
 };
 
 TEST_F(SoundPageDeviceTest, DraggingTheEffectSliderSetsItsGroupsBuffers) {
@@ -203,6 +193,69 @@ TEST_F(SoundPageDeviceTest, DraggingTheEffectSliderSetsItsGroupsBuffers) {
   ClosePage(page);
   effect->Release();
   voice->Release();
+}
+
+// The preview samples of the effect and voice rows follow the system's
+// track bar codes: only a held thumb plays, letting go stops it, and keys,
+// the wheel and clicks on the channel only change the volume.
+TEST_F(SoundPageDeviceTest, OnlyADraggedThumbPlaysTheRowsSample) {
+  ShipSamples({"sound\\se076.wav", std::string("voice\\") + kVoiceSampleLine + ".wav"});
+  const struct {
+    int track;
+    int32_t kind;
+    int32_t* percent;
+    int32_t* level;
+  } rows[] = {
+      {1041, 1, &AppSettings.SoundVolume, &SoundEffectLevel},
+      {1045, 2, &AppSettings.VoiceVolume, &VoiceLevel},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.track);
+    HWND page = Open();
+    EXPECT_TRUE(dlg::UserThumbTrack(page, row.track, 30));
+    EXPECT_EQ(LoopingBuffers(row.kind), 1);
+    EXPECT_EQ(GroupVolume(row.kind), *row.level - 10000);
+    // Further moves of the same drag keep the one sample at the new level.
+    dlg::UserThumbTrack(page, row.track, 70);
+    EXPECT_EQ(LoopingBuffers(row.kind), 1);
+    EXPECT_EQ(*row.level, LinearToVolumeLevel(0.7));
+    EXPECT_EQ(GroupVolume(row.kind), *row.level - 10000);
+    EXPECT_EQ(LoopingBuffers(3 - row.kind), 0);  // the other row stays silent
+    dlg::UserThumbRelease(page, row.track);
+    EXPECT_EQ(LoopingBuffers(row.kind), 0);
+    EXPECT_EQ(*row.percent, 70);
+
+    const struct {
+      WORD code;
+      int percent;
+    } keys[] = {{TB_LINEDOWN, 71}, {TB_PAGEUP, 51}, {TB_LINEUP, 50}, {TB_BOTTOM, 100}, {TB_TOP, 0}, {TB_PAGEDOWN, 20}};
+    for (const auto& key : keys) {
+      SCOPED_TRACE(key.code);
+      dlg::UserTrackKey(page, row.track, key.code);
+      EXPECT_EQ(*row.percent, key.percent);
+      EXPECT_EQ(LoopingBuffers(row.kind), 0);
+    }
+    dlg::UserTrackPageClick(page, row.track, true);
+    EXPECT_EQ(*row.percent, 40);
+    EXPECT_EQ(LoopingBuffers(row.kind), 0);
+    EXPECT_EQ(Text(page, row.track + 1), "40");
+
+    // A drag the page's closing cuts short stops its sample too.
+    dlg::UserThumbTrack(page, row.track, 10);
+    EXPECT_EQ(LoopingBuffers(row.kind), 1);
+    ClosePage(page);
+    EXPECT_EQ(LoopingBuffers(row.kind), 0);
+  }
+}
+
+// Without the sample file the drag goes on silently and the level still moves.
+TEST_F(SoundPageDeviceTest, AMissingSampleLeavesTheDragSilent) {
+  HWND page = Open();
+  dlg::UserThumbTrack(page, 1041, 20);
+  EXPECT_EQ(LoopingBuffers(1), 0);
+  EXPECT_EQ(SoundEffectLevel, LinearToVolumeLevel(0.2));
+  dlg::UserThumbRelease(page, 1041);
+  ClosePage(page);
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "app/system_info_page.h"
+#include "framework/graphics/font_presets.h"
 #include "framework/sound/direct_sound.h"
 #include "platform/dialog/control_drawing.h"
+#include "platform/gdiplus/gdi.h"
 #include "platform/special_folders.h"
 #include "platform/win32/shell.h"
 #include "plib/log.h"
@@ -103,6 +105,46 @@ TEST_F(SystemPageTest, DetailedViewSwapsTheFieldsAndPaintsItselfWhole) {
   EXPECT_EQ(colors.mode, OPAQUE);
   EXPECT_FALSE(dlg::QueryControlColors(GetDlgItem(page, 1018)).answered);
   ClosePage(page);
+}
+
+// Face and cell height of a font as the font layer reports them.
+std::pair<std::string, LONG> Describe(HFONT font) {
+  HDC dc = GetDC(nullptr);
+  SelectObject(dc, font);
+  std::vector<char> buffer(GetOutlineTextMetricsA(dc, 0, nullptr));
+  auto* metrics = reinterpret_cast<OUTLINETEXTMETRICA*>(buffer.data());
+  std::pair<std::string, LONG> described{"", 0};
+  if (buffer.size() >= sizeof(OUTLINETEXTMETRICA) &&
+      GetOutlineTextMetricsA(dc, static_cast<UINT>(buffer.size()), metrics) != 0)
+    described = {buffer.data() + metrics->otmpFaceName, metrics->otmTextMetrics.tmHeight};
+  ReleaseDC(nullptr, dc);
+  return described;
+}
+
+TEST_F(SystemPageTest, DetailedViewHoldsTheFixedPitchPresetUntilThePageCloses) {
+  const D3DFontDesc& preset = FontPresetGroup(kFontPresetMsGothic)[0];
+  const struct {
+    float dpi;
+    LONG height;
+  } cases[] = {{96.0f, 12}, {144.0f, 18}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dpi);
+    dlg::PinDialogDpi(c.dpi);
+    HWND page = Open();
+    const auto font = reinterpret_cast<HFONT>(SendDlgItemMessageA(page, 1031, WM_GETFONT, 0, 0));
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(SendDlgItemMessageA(page, 1018, WM_GETFONT, 0, 0), 0);  // the summary keeps the page's font
+    LOGFONTA wanted = preset.log_font;
+    wanted.lfHeight = c.height;
+    HFONT reference = CreateFontIndirectA(&wanted);
+    const auto described = Describe(font);
+    EXPECT_EQ(described, Describe(reference));
+    EXPECT_EQ(described.first, std::string(preset.log_font.lfFaceName));
+    DeleteObject(reference);
+    ClosePage(page);
+    EXPECT_FALSE(DeleteObject(font)) << "the page frees its font when it closes";
+  }
+  dlg::PinDialogDpi(0.0f);
 }
 
 TEST_F(SystemPageTest, CopyPutsExactlyTheLogOnTheClipboard) {

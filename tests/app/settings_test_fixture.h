@@ -11,12 +11,16 @@
 #include "app/app_globals.h"
 #include "app/resources/settings_templates.h"
 #include "app/settings_dialog.h"
+#include "framework/sound/direct_sound.h"
 #include "platform/dialog/dialog_input.h"
+#include "platform/dsound/sound_device.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/registry.h"
 #include "platform/text_codec.h"
+#include "plib/archive.h"
 #include "plib/registry.h"
 #include "plib/resource_path.h"
+#include "support/archive_writer.h"
 #include "support/scoped_home.h"
 
 namespace settings_test {
@@ -125,6 +129,70 @@ class SettingsTest : public ::testing::Test {
   int answer_ = IDYES;
   std::vector<std::string> questions_;
   std::vector<UINT> question_types_;
+};
+
+// A settings test with a sound device (the loopback device, so nothing is
+// heard) and an archive of short looping samples under the names the pages
+// preview: "sound\\<name>.wav" and "voice\\<name>.wav".
+class SettingsSoundTest : public SettingsTest {
+ protected:
+  void SetUp() override {
+    SettingsTest::SetUp();
+    platform::dsound::set_loopback_mode(true);
+    ASSERT_EQ(CreateDirectSound(&window_), S_OK);
+  }
+  void TearDown() override {
+    dlg::ResetDialogs();  // pages drop their samples before the device goes
+    DestroyDirectSound();
+    platform::dsound::set_loopback_mode(false);
+    UnmountPakArchives();
+    CloseArchiveEvents();
+    SettingsTest::TearDown();
+  }
+  // Ships the samples in an archive the path service finds.
+  void ShipSamples(const std::vector<std::string>& paths) {
+    test_support::pak_writer_t pak;
+    for (const std::string& path : paths) pak.add_file(path, Wave());
+    const std::vector<uint8_t> bytes = pak.build();
+    const auto file = home_.path() / "samples.pak";
+    scoped_home_t::write_file(file, std::string(bytes.begin(), bytes.end()));
+    std::wstring pattern = platform::utf8_to_wide(file.string());
+    for (wchar_t& c : pattern)
+      if (c == L'/') c = L'\\';
+    ASSERT_TRUE(MountPakArchives(pattern.c_str()));
+  }
+  // Buffers of a level group (1 sound effects, 2 voices) that play in a loop.
+  static int LoopingBuffers(int32_t kind) {
+    int count = 0;
+    GetDirectSound()->ForEachBuffer([&](DSSound* buffer) {
+      DWORD status = 0;
+      if (buffer->kind == kind && buffer->Buffer() != nullptr && SUCCEEDED(buffer->Buffer()->GetStatus(&status)) &&
+          (status & DSBSTATUS_LOOPING) != 0)
+        ++count;
+    });
+    return count;
+  }
+  static LONG GroupVolume(int32_t kind) {
+    LONG volume = 1;
+    GetDirectSound()->ForEachBuffer([&](DSSound* buffer) {
+      if (buffer->kind == kind) volume = buffer->GetVolume();
+    });
+    return volume;
+  }
+
+ private:
+  // A tenth of a second of a constant 16-bit mono signal.
+  static std::string Wave() {
+    auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    auto u16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+    std::string samples;
+    for (int i = 0; i < 4410; ++i) samples += u16(8000);
+    const std::string format = u16(1) + u16(1) + u32(44100) + u32(88200) + u16(2) + u16(16);
+    const std::string body = "WAVE" + std::string("fmt ") + u32(static_cast<uint32_t>(format.size())) + format +
+                             "data" + u32(static_cast<uint32_t>(samples.size())) + samples;
+    return "RIFF" + u32(static_cast<uint32_t>(body.size())) + body;
+  }
+  HWND__ window_{};
 };
 
 }  // namespace settings_test

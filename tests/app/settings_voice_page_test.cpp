@@ -4,6 +4,7 @@
 
 #include "app/voice_page.h"
 #include "app/volume_page.h"
+#include "framework/sound/volume.h"
 #include "settings_test_fixture.h"
 
 namespace {
@@ -183,6 +184,64 @@ TEST_F(VoicePageTest, ResetKeepsStoredRowsDeletesGroupsAndOptions) {
   EXPECT_EQ(CharacterVoiceSwitch[0], 100u);
   ClosePage(page);
   EXPECT_FALSE(Stored("VoiceSkip"));
+}
+
+// The popup's preview line on a sound device: it plays only while the thumb
+// is held, and keys and channel clicks move the volume silently.
+class VoicePopupSoundTest : public SettingsSoundTest {
+ protected:
+  void SetUp() override {
+    SettingsSoundTest::SetUp();
+    dlg::PinDialogDpi(96.0f);
+    LoadCharacterVoiceSwitches();
+  }
+  void TearDown() override {
+    dlg::PinDialogDpi(0.0f);
+    SettingsSoundTest::TearDown();
+  }
+};
+
+TEST_F(VoicePopupSoundTest, OnlyADraggedThumbPlaysThePreviewLine) {
+  ShipSamples({std::string("voice\\") + kVoiceSampleLine + ".wav"});
+  HWND page = OpenPage(IDD_VOICE_PAGE, VoicePageProc);
+  constexpr int32_t kUntagged = 0;  // the preview is no level group's buffer
+  dlg::SetModalDriver([&](HWND popup) {
+    const struct {
+      WORD code;
+      const char* shown;
+    } keys[] = {{TB_LINEUP, "99"}, {TB_PAGEUP, "79"}, {TB_LINEDOWN, "80"}, {TB_TOP, "0"}, {TB_BOTTOM, "100"}};
+    for (const auto& key : keys) {
+      SCOPED_TRACE(key.code);
+      EXPECT_TRUE(dlg::UserTrackKey(popup, 1045, key.code));
+      EXPECT_EQ(dlg::ControlText(popup, 1046), key.shown);
+      EXPECT_FALSE(VoicePreviewPlaying());
+    }
+    dlg::UserTrackPageClick(popup, 1045, false);
+    EXPECT_EQ(dlg::ControlText(popup, 1046), "80");
+    EXPECT_EQ(LoopingBuffers(kUntagged), 0);
+
+    dlg::UserThumbTrack(popup, 1045, 30);
+    EXPECT_TRUE(VoicePreviewPlaying());
+    EXPECT_EQ(LoopingBuffers(kUntagged), 1);
+    EXPECT_EQ(GroupVolume(kUntagged), ScaleVolume(VoiceLevel - 10000, 0.3));
+    dlg::UserThumbTrack(popup, 1045, 50);
+    EXPECT_EQ(LoopingBuffers(kUntagged), 1);
+    EXPECT_EQ(GroupVolume(kUntagged), ScaleVolume(VoiceLevel - 10000, 0.5));
+    dlg::UserThumbRelease(popup, 1045);
+    EXPECT_FALSE(VoicePreviewPlaying());
+    EXPECT_EQ(LoopingBuffers(kUntagged), 0);
+
+    // Cancelled in the middle of a drag: closing drops the preview.
+    dlg::UserThumbTrack(popup, 1045, 40);
+    EXPECT_TRUE(VoicePreviewPlaying());
+    dlg::UserEscape(popup);
+  });
+  dlg::UserClick(page, 1201);
+  dlg::SetModalDriver(nullptr);
+  EXPECT_FALSE(VoicePreviewPlaying());
+  EXPECT_EQ(LoopingBuffers(kUntagged), 0);
+  EXPECT_EQ(CharacterVoiceSwitch[1], 100u);
+  ClosePage(page);
 }
 
 }  // namespace

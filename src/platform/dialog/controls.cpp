@@ -1,6 +1,7 @@
 // The control procedure: the state every control message reads or changes.
 // Messages a program sends never notify the dialog (as with the system's
-// controls), except WM_SETTEXT on an edit, which sends EN_CHANGE.
+// controls), except WM_SETTEXT on an edit, which sends EN_CHANGE. Every
+// control keeps the font WM_SETFONT gives it (WM_GETFONT answers it).
 #include <algorithm>
 #include <cstring>
 
@@ -272,6 +273,20 @@ LRESULT TrackMessage(control_t& control, UINT message, WPARAM wparam, LPARAM lpa
     case TBM_SETRANGEMAX:
       control.range_max = static_cast<int>(lparam);
       break;
+    case TBM_GETPAGESIZE:
+      return TrackPageSize(control);
+    case TBM_SETPAGESIZE: {
+      const int previous = TrackPageSize(control);
+      control.page_size = std::max(static_cast<int>(lparam), 1);
+      return previous;
+    }
+    case TBM_GETLINESIZE:
+      return control.line_size;
+    case TBM_SETLINESIZE: {
+      const int previous = control.line_size;
+      control.line_size = std::max(static_cast<int>(lparam), 1);
+      return previous;
+    }
     default:
       return 0;
   }
@@ -431,6 +446,11 @@ LRESULT EditMessage(control_t& control, UINT message, WPARAM wparam, LPARAM lpar
 
 }  // namespace
 
+int TrackPageSize(const control_t& control) {
+  if (control.page_size > 0) return control.page_size;
+  return std::max((control.range_max - control.range_min) / 5, 1);
+}
+
 LRESULT ControlProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   control_t* control = FindControl(window);
   if (control == nullptr) return 0;
@@ -451,6 +471,13 @@ LRESULT ControlProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       return CopyText(control->text, reinterpret_cast<char*>(lparam), wparam);
     case WM_GETTEXTLENGTH:
       return static_cast<LRESULT>(control->text.size());
+    case WM_SETFONT:
+      // The font stays the caller's: it is neither copied nor freed here.
+      control->font = wparam;
+      view::ControlChanged(control);
+      return 0;
+    case WM_GETFONT:
+      return static_cast<LRESULT>(control->font);
     case WM_DESTROY:
       return 0;
     default:

@@ -77,6 +77,9 @@ constexpr UINT BST_INDETERMINATE = 2;
 
 // Notification codes in the high word of WM_COMMAND's first parameter.
 constexpr WORD BN_CLICKED = 0;
+// Sent only by buttons with BS_NOTIFY.
+constexpr WORD BN_SETFOCUS = 6;
+constexpr WORD BN_KILLFOCUS = 7;
 constexpr WORD CBN_SELCHANGE = 1;
 constexpr WORD CBN_DBLCLK = 2;
 constexpr WORD CBN_SETFOCUS = 3;
@@ -172,7 +175,9 @@ constexpr UINT TBM_SETRANGEMIN = 0x0407;
 constexpr UINT TBM_SETRANGEMAX = 0x0408;
 constexpr UINT TBM_SETTICFREQ = 0x0414;
 constexpr UINT TBM_SETPAGESIZE = 0x0415;
+constexpr UINT TBM_GETPAGESIZE = 0x0416;
 constexpr UINT TBM_SETLINESIZE = 0x0417;
+constexpr UINT TBM_GETLINESIZE = 0x0418;
 constexpr WORD TB_LINEUP = 0;
 constexpr WORD TB_LINEDOWN = 1;
 constexpr WORD TB_PAGEUP = 2;
@@ -233,6 +238,8 @@ constexpr DWORD ES_READONLY = 0x00000800;
 constexpr DWORD ES_NUMBER = 0x00002000;
 constexpr DWORD WS_TABSTOP = 0x00010000;
 constexpr DWORD WS_GROUP = 0x00020000;
+// Buttons: also report focus changes (BN_SETFOCUS / BN_KILLFOCUS).
+constexpr DWORD BS_NOTIFY = 0x00004000;
 // Dialog window data (GetWindowLongPtrA on a dialog).
 constexpr int DWLP_MSGRESULT = 0;
 constexpr int DWLP_USER = 16;
@@ -351,6 +358,13 @@ BOOL GetWindowRect(HWND window, RECT* rect);
 BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int width, int height, UINT flags);
 BOOL ScreenToClient(HWND window, POINT* point);
 BOOL ClientToScreen(HWND window, POINT* point);
+// Keyboard focus among the controls of open dialogs (null: none). Moving it
+// sends WM_KILLFOCUS to the control losing it and WM_SETFOCUS to the one
+// gaining it; a button with BS_NOTIFY then tells its dialog with
+// BN_KILLFOCUS / BN_SETFOCUS. Returns the previous focus; null and no change
+// for a handle that is not a live, enabled control.
+HWND SetFocus(HWND control);
+HWND GetFocus();
 // Dialog timers: WM_TIMER to the dialog procedure every `elapse` ms while the
 // dialog lives. Setting an id again replaces it. Returns the id, 0 on failure.
 UINT_PTR SetTimer(HWND dialog, UINT_PTR id, UINT elapse);

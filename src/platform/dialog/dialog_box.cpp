@@ -25,6 +25,7 @@ struct state_t {
   uint64_t timer_clock_ms = 0;
   modal_driver_t modal_driver;
   float pinned_dpi = 0.0f;
+  HWND focus = nullptr;  // the control with the keyboard focus
 };
 
 state_t& State() {
@@ -65,6 +66,7 @@ void SetBaseUnits(dialog_t& dialog, int point_size) {
 
 void DestroyControl(control_t* control) {
   dialog_t* dialog = control->dialog;
+  ForgetFocus(control);
   view::DestroyControl(control);
   State().live.erase(control->handle());
   auto& controls = dialog->controls;
@@ -100,6 +102,7 @@ void DestroyDialog(dialog_t* dialog) {
     for (HWND control : controls)
       if (FindControl(control) != nullptr) platform::dialog::SendMessageA(control, WM_DESTROY, 0, 0);
   }
+  for (auto& control : dialog->controls) ForgetFocus(control.get());
   view::DestroyDialog(dialog);
   for (auto& control : dialog->controls) state.live.erase(control->handle());
   state.live.erase(dialog->handle());
@@ -222,6 +225,11 @@ control_t* AddControlRecord(dialog_t* dialog, std::unique_ptr<control_t> control
                   std::move(control));
   view::ControlAdded(made);
   return made;
+}
+
+void ForgetFocus(const control_t* control) {
+  state_t& state = State();
+  if (control != nullptr && state.focus == const_cast<control_t*>(control)->handle()) state.focus = nullptr;
 }
 
 INT_PTR CallDialogProc(dialog_t* dialog, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -493,6 +501,49 @@ BOOL SetWindowPos(HWND window, HWND /*insert_after*/, int x, int y, int width, i
   return TRUE;
 }
 
+namespace {
+
+// Buttons with BS_NOTIFY tell their dialog about the focus.
+void NotifyFocus(HWND window, bool gained) {
+  control_t* control = FindControl(window);
+  if (control == nullptr || (control->style & BS_NOTIFY) == 0) return;
+  switch (control->control_kind) {
+    case control_kind_t::push_button:
+    case control_kind_t::default_button:
+    case control_kind_t::check_box:
+    case control_kind_t::radio_button:
+      NotifyCommand(control, gained ? BN_SETFOCUS : BN_KILLFOCUS);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+HWND SetFocus(HWND window) {
+  state_t& state = State();
+  control_t* target = FindControl(window);
+  if (window != nullptr && (target == nullptr || !target->enabled || target->dialog->destroyed)) return nullptr;
+  const HWND previous = state.focus;
+  if (previous == window) return previous;
+  dispatch_scope_t scope;
+  state.focus = window;
+  if (FindControl(previous) != nullptr) {
+    platform::dialog::SendMessageA(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
+    NotifyFocus(previous, false);
+  }
+  // The loser's dialog may have moved the focus again meanwhile.
+  if (state.focus == window && FindControl(window) != nullptr) {
+    platform::dialog::SendMessageA(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+    NotifyFocus(window, true);
+  }
+  if (state.focus == window) view::FocusChanged(FindControl(window));
+  return previous;
+}
+
+HWND GetFocus() { return FindControl(State().focus) != nullptr ? State().focus : nullptr; }
+
 BOOL ClientToScreen(HWND window, POINT* point) {
   if (point == nullptr) return FALSE;
   RECT rect;
@@ -633,19 +684,96 @@ BOOL UserSelect(HWND dialog, int id, int index) {
   return TRUE;
 }
 
-BOOL UserSlide(HWND dialog, int id, int position) {
+namespace {
+
+control_t* UsableTrackBar(HWND dialog, int id) {
   control_t* control = UsableControl(dialog, id);
-  if (control == nullptr || control->control_kind != control_kind_t::track_bar) return FALSE;
-  dispatch_scope_t scope;
+  return control != nullptr && control->control_kind == control_kind_t::track_bar ? control : nullptr;
+}
+
+// Moves the thumb (clamped to the range) and shows it.
+void MoveThumb(control_t* control, int position) {
   control->position =
       std::clamp(position, control->range_min, std::max(control->range_min, control->range_max));
   view::ControlChanged(control);
-  const LPARAM from = reinterpret_cast<LPARAM>(control->handle());
-  CallDialogProc(control->dialog, WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, static_cast<WORD>(control->position)),
-                 from);
-  if (!control->dialog->destroyed)
-    CallDialogProc(control->dialog, WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), from);
+}
+
+// WM_HSCROLL from the track bar; false when the control went away in answer.
+bool SendScroll(HWND control, WORD code) {
+  control_t* record = FindControl(control);
+  if (record == nullptr || record->dialog->destroyed) return false;
+  // Only the thumb's own codes carry the position.
+  const bool thumb = code == TB_THUMBTRACK || code == TB_THUMBPOSITION;
+  const WORD position = thumb ? static_cast<WORD>(record->position) : 0;
+  CallDialogProc(record->dialog, WM_HSCROLL, MAKEWPARAM(code, position), reinterpret_cast<LPARAM>(control));
+  return FindControl(control) != nullptr && !record->dialog->destroyed;
+}
+
+}  // namespace
+
+BOOL UserThumbTrack(HWND dialog, int id, int position) {
+  control_t* control = UsableTrackBar(dialog, id);
+  if (control == nullptr) return FALSE;
+  dispatch_scope_t scope;
+  MoveThumb(control, position);
+  SendScroll(control->handle(), TB_THUMBTRACK);
   return TRUE;
+}
+
+BOOL UserThumbRelease(HWND dialog, int id) {
+  control_t* control = UsableTrackBar(dialog, id);
+  if (control == nullptr) return FALSE;
+  dispatch_scope_t scope;
+  const HWND handle = control->handle();
+  if (SendScroll(handle, TB_THUMBPOSITION)) SendScroll(handle, TB_ENDTRACK);
+  return TRUE;
+}
+
+BOOL UserSlide(HWND dialog, int id, int position) {
+  control_t* control = UsableTrackBar(dialog, id);
+  if (control == nullptr) return FALSE;
+  dispatch_scope_t scope;
+  const HWND handle = control->handle();
+  MoveThumb(control, position);
+  if (SendScroll(handle, TB_THUMBTRACK) && SendScroll(handle, TB_THUMBPOSITION)) SendScroll(handle, TB_ENDTRACK);
+  return TRUE;
+}
+
+BOOL UserTrackKey(HWND dialog, int id, WORD code) {
+  control_t* control = UsableTrackBar(dialog, id);
+  if (control == nullptr) return FALSE;
+  int position = control->position;
+  switch (code) {
+    case TB_LINEUP:
+      position -= control->line_size;
+      break;
+    case TB_LINEDOWN:
+      position += control->line_size;
+      break;
+    case TB_PAGEUP:
+      position -= TrackPageSize(*control);
+      break;
+    case TB_PAGEDOWN:
+      position += TrackPageSize(*control);
+      break;
+    case TB_TOP:
+      position = control->range_min;
+      break;
+    case TB_BOTTOM:
+      position = control->range_max;
+      break;
+    default:
+      return FALSE;
+  }
+  dispatch_scope_t scope;
+  const HWND handle = control->handle();
+  MoveThumb(control, position);
+  if (SendScroll(handle, code)) SendScroll(handle, TB_ENDTRACK);
+  return TRUE;
+}
+
+BOOL UserTrackPageClick(HWND dialog, int id, bool toward_max) {
+  return UserTrackKey(dialog, id, toward_max ? TB_PAGEDOWN : TB_PAGEUP);
 }
 
 BOOL UserSelectTab(HWND dialog, int id, int index) {
@@ -782,6 +910,11 @@ BOOL PostWidgetClick(HWND dialog, int id) {
   return control != nullptr && view::PostClick(control);
 }
 
+BOOL PostWidgetKey(HWND dialog, int id, unsigned key) {
+  control_t* control = FindControl(FindDialog(dialog), id);
+  return control != nullptr && view::PostKey(control, key);
+}
+
 void ResetDialogs() {
   state_t& state = State();
   std::vector<HWND> open;
@@ -793,6 +926,7 @@ void ResetDialogs() {
     }
   }
   state.graveyard.clear();
+  state.focus = nullptr;
   state.modal_driver = nullptr;
   state.pinned_dpi = 0.0f;
   SetMessageBoxHook(nullptr);

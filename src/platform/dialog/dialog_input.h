@@ -24,9 +24,23 @@ BOOL UserClick(HWND dialog, int id);
 BOOL UserType(HWND dialog, int id, const char* text);
 // A combo box or list box item picked -> CBN_SELCHANGE / LBN_SELCHANGE.
 BOOL UserSelect(HWND dialog, int id, int index);
-// A track bar's thumb dropped at `position` (clamped to the range) ->
-// WM_HSCROLL TB_THUMBTRACK, then TB_ENDTRACK.
+// Track bars tell their dialog what moved them, with WM_HSCROLL codes:
+// - the thumb held and moved to `position` (clamped to the range) ->
+//   TB_THUMBTRACK with the position; once per move of a drag;
+BOOL UserThumbTrack(HWND dialog, int id, int position);
+// - the held thumb let go -> TB_THUMBPOSITION with the position, then
+//   TB_ENDTRACK;
+BOOL UserThumbRelease(HWND dialog, int id);
+// - a whole drag to `position`: UserThumbTrack, then UserThumbRelease;
 BOOL UserSlide(HWND dialog, int id, int position);
+// - a key: `code` is what it sends, TB_LINEUP / TB_LINEDOWN (arrows, by the
+//   line size), TB_PAGEUP / TB_PAGEDOWN (page keys, by the page size),
+//   TB_TOP / TB_BOTTOM (Home / End); the thumb moves, then `code` and
+//   TB_ENDTRACK follow. FALSE for any other code;
+BOOL UserTrackKey(HWND dialog, int id, WORD code);
+// - a click on the channel on either side of the thumb -> TB_PAGEDOWN (towards
+//   the maximum) or TB_PAGEUP, then TB_ENDTRACK.
+BOOL UserTrackPageClick(HWND dialog, int id, bool toward_max);
 // A tab clicked -> WM_NOTIFY TCN_SELCHANGING, then, unless the procedure
 // answered TRUE (stay), the selection moves and TCN_SELCHANGE follows.
 BOOL UserSelectTab(HWND dialog, int id, int index);
@@ -78,6 +92,8 @@ void PinDialogDpi(float dpi);
 // main loop. Empty / FALSE when the dialog has no widgets.
 std::string WidgetText(HWND dialog, int id);
 BOOL PostWidgetClick(HWND dialog, int id);
+// A key press (a GDK key value) posted to the control's widget.
+BOOL PostWidgetKey(HWND dialog, int id, unsigned key);
 
 // Closes every dialog and forgets hooks, drivers and pins (tests start clean).
 void ResetDialogs();

@@ -49,6 +49,8 @@ struct control_t : window_record_t {
   int range_max = 100;
   int position = 0;
   int step = 10;
+  int line_size = 1;  // track bars: arrow keys
+  int page_size = 0;  // track bars: page keys and channel clicks; 0 means a fifth of the range
   int dropped_width = 0;  // combo boxes: 0 means the control's own width
   size_t text_limit = 0;  // edits: 0 means no limit
   bool read_only = false;
@@ -59,6 +61,7 @@ struct control_t : window_record_t {
   bool (*tip_shown)() = nullptr;
   void* widget = nullptr;  // the GTK view's widget, when shown
   HWND buddy = nullptr;    // up-down controls: the edit they drive
+  WPARAM font = 0;         // WM_SETFONT's HFONT (0: the dialog's font); the caller owns it
   // Owner-drawn statics: what the last WM_DRAWITEM drew (0xAARRGGBB rows of
   // the control's width).
   std::vector<uint32_t> drawn;
@@ -98,6 +101,9 @@ dialog_t* FindDialog(HWND window);
 control_t* FindControl(HWND window);
 control_t* FindControl(dialog_t* dialog, int id);
 
+// A control or dialog goes away: the focus leaves it without notices.
+void ForgetFocus(const control_t* control);
+
 // Adds a control made at run time at `position` in the dialog's control
 // (tab) order; the view shows it when the dialog is shown.
 control_t* AddControlRecord(dialog_t* dialog, std::unique_ptr<control_t> control, size_t position);
@@ -114,6 +120,9 @@ void NotifyEditChanged(control_t* control);
 LRESULT ControlProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 // The up-down control's messages (up_down.cpp).
 LRESULT UpDownMessage(control_t& control, UINT message, WPARAM wparam, LPARAM lparam);
+
+// Track bars: the step of the page keys and of a click on the channel.
+int TrackPageSize(const control_t& control);
 
 // Milliseconds until the next dialog timer is due (UINT32_MAX: none).
 uint32_t TimeToNextDialogTimer();

@@ -22,6 +22,9 @@ void DialogChanged(dialog_t* dialog);
 void ControlChanged(control_t* control);
 // A control made after the dialog was shown gets its widget.
 void ControlAdded(control_t* control);
+// The focus moved to `control` (null: away from every control) by the
+// program; the view moves its keyboard focus along.
+void FocusChanged(control_t* control);
 // A dialog timer was set: the view keeps a clock source running.
 void TimersChanged();
 
@@ -35,6 +38,7 @@ int MeasureText(control_t* control, const std::string& text);
 void SetTip(control_t* control);
 std::string WidgetText(control_t* control);
 bool PostClick(control_t* control);
+bool PostKey(control_t* control, unsigned key);
 
 // Shows a message box and returns the ID* answer.
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type);

@@ -4,14 +4,17 @@
 // widgets' own change signals are not taken for the user's).
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/dialog/control_drawing.h"
 #include "platform/dialog/dialog_input.h"
 #include "platform/dialog/dialog_view.h"
 #include "platform/dialog/up_down.h"
+#include "platform/gdiplus/gdi.h"
 #include "platform/text_codec.h"
 
 namespace platform::dialog::view {
@@ -165,10 +168,126 @@ void OnRowSelected(GtkListBox*, GtkListBoxRow* row, gpointer data) {
     UserSelect(control->dialog->handle(), control->id, gtk_list_box_row_get_index(row));
 }
 
+// A track bar speaks as the system's does: GTK's own value changes count
+// only while the thumb is held (a drag); keys, the wheel and clicks on the
+// channel are turned into the system's codes here and GTK never sees them.
+constexpr const char* kThumbHeld = "ostrawen-thumb-held";
+
+bool ThumbHeld(GtkWidget* widget) { return g_object_get_data(G_OBJECT(widget), kThumbHeld) != nullptr; }
+void SetThumbHeld(GtkWidget* widget, bool held) {
+  g_object_set_data(G_OBJECT(widget), kThumbHeld, held ? GINT_TO_POINTER(1) : nullptr);
+}
+
 void OnScaleChanged(GtkRange* range, gpointer data) {
   auto* control = static_cast<control_t*>(data);
-  if (!g_syncing)
-    UserSlide(control->dialog->handle(), control->id, static_cast<int>(gtk_range_get_value(range) + 0.5));
+  if (g_syncing) return;
+  const int position = static_cast<int>(gtk_range_get_value(range) + 0.5);
+  if (ThumbHeld(GTK_WIDGET(range)))
+    UserThumbTrack(control->dialog->handle(), control->id, position);
+  else
+    UserSlide(control->dialog->handle(), control->id, position);  // a change from elsewhere: a whole drag
+}
+
+gboolean OnScalePress(GtkWidget* widget, GdkEventButton* event, gpointer data) {
+  auto* control = static_cast<control_t*>(data);
+  if (event->type != GDK_BUTTON_PRESS || event->button != GDK_BUTTON_PRIMARY) return TRUE;
+  gtk_widget_grab_focus(widget);
+  // The slider's extent is in the coordinates of the widget's window.
+  gint start = 0, end = 0;
+  gtk_range_get_slider_range(GTK_RANGE(widget), &start, &end);
+  gint origin_x = 0, origin_y = 0;
+  gdk_window_get_origin(gtk_widget_get_window(widget), &origin_x, &origin_y);
+  const double x = event->x_root - origin_x;
+  if (x >= start && x <= end) {
+    SetThumbHeld(widget, true);
+    return FALSE;  // GTK drags the slider
+  }
+  UserTrackPageClick(control->dialog->handle(), control->id, x > end);
+  return TRUE;
+}
+
+gboolean OnScaleRelease(GtkWidget* widget, GdkEventButton* event, gpointer data) {
+  auto* control = static_cast<control_t*>(data);
+  if (event->button != GDK_BUTTON_PRIMARY || !ThumbHeld(widget)) return FALSE;
+  SetThumbHeld(widget, false);
+  UserThumbRelease(control->dialog->handle(), control->id);
+  return FALSE;
+}
+
+gboolean OnScaleKey(GtkWidget*, GdkEventKey* event, gpointer data) {
+  auto* control = static_cast<control_t*>(data);
+  WORD code = 0;
+  switch (event->keyval) {
+    case GDK_KEY_Left:
+    case GDK_KEY_KP_Left:
+    case GDK_KEY_Up:
+    case GDK_KEY_KP_Up:
+      code = TB_LINEUP;
+      break;
+    case GDK_KEY_Right:
+    case GDK_KEY_KP_Right:
+    case GDK_KEY_Down:
+    case GDK_KEY_KP_Down:
+      code = TB_LINEDOWN;
+      break;
+    case GDK_KEY_Page_Up:
+    case GDK_KEY_KP_Page_Up:
+      code = TB_PAGEUP;
+      break;
+    case GDK_KEY_Page_Down:
+    case GDK_KEY_KP_Page_Down:
+      code = TB_PAGEDOWN;
+      break;
+    case GDK_KEY_Home:
+    case GDK_KEY_KP_Home:
+      code = TB_TOP;
+      break;
+    case GDK_KEY_End:
+    case GDK_KEY_KP_End:
+      code = TB_BOTTOM;
+      break;
+    default:
+      return FALSE;  // Tab, Enter, Esc ... go on to the dialog
+  }
+  UserTrackKey(control->dialog->handle(), control->id, code);
+  return TRUE;
+}
+
+gboolean OnScaleWheel(GtkWidget*, GdkEventScroll* event, gpointer data) {
+  auto* control = static_cast<control_t*>(data);
+  double dx = 0.0, dy = 0.0;
+  bool toward_min = false;
+  switch (event->direction) {
+    case GDK_SCROLL_UP:
+    case GDK_SCROLL_LEFT:
+      toward_min = true;
+      break;
+    case GDK_SCROLL_DOWN:
+    case GDK_SCROLL_RIGHT:
+      break;
+    case GDK_SCROLL_SMOOTH:
+      gdk_event_get_scroll_deltas(reinterpret_cast<GdkEvent*>(event), &dx, &dy);
+      if (dx == 0.0 && dy == 0.0) return TRUE;
+      toward_min = (dy != 0.0 ? dy : dx) < 0.0;
+      break;
+  }
+  // The wheel moves a line as the arrow keys do.
+  UserTrackKey(control->dialog->handle(), control->id, toward_min ? TB_LINEUP : TB_LINEDOWN);
+  return TRUE;
+}
+
+// The keyboard focus as the controls' focus (buttons with BS_NOTIFY tell
+// their dialog).
+gboolean OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer data) {
+  auto* control = static_cast<control_t*>(data);
+  if (!g_syncing && !control->dialog->destroyed) platform::dialog::SetFocus(control->handle());
+  return FALSE;
+}
+
+gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer data) {
+  auto* control = static_cast<control_t*>(data);
+  if (!g_syncing && platform::dialog::GetFocus() == control->handle()) platform::dialog::SetFocus(nullptr);
+  return FALSE;
 }
 
 void OnSwitchPage(GtkNotebook*, GtkWidget*, guint page, gpointer data) {
@@ -210,6 +329,16 @@ gboolean OnQueryTip(GtkWidget*, gint, gint, gboolean, GtkTooltip* tooltip, gpoin
   if (control->tip.empty() || (control->tip_shown != nullptr && !control->tip_shown())) return FALSE;
   gtk_tooltip_set_text(tooltip, platform::cp932_to_utf8(control->tip).c_str());
   return TRUE;
+}
+
+// The inner widget of scrolled ones (multi-line edits, list boxes).
+GtkWidget* Inner(GtkWidget* widget) {
+  if (GTK_IS_SCROLLED_WINDOW(widget)) {
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(widget));
+    if (GTK_IS_VIEWPORT(child)) child = gtk_bin_get_child(GTK_BIN(child));
+    return child;
+  }
+  return widget;
 }
 
 GtkWidget* MakeWidget(control_t* control) {
@@ -273,7 +402,12 @@ GtkWidget* MakeWidget(control_t* control) {
     case control_kind_t::track_bar:
       widget = gtk_scale_new_with_range(GTK_ORIENTATION_HORIZONTAL, 0, 100, 1);
       gtk_scale_set_draw_value(GTK_SCALE(widget), FALSE);
+      gtk_widget_add_events(widget, GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK);
       g_signal_connect(widget, "value-changed", G_CALLBACK(OnScaleChanged), control);
+      g_signal_connect(widget, "button-press-event", G_CALLBACK(OnScalePress), control);
+      g_signal_connect(widget, "button-release-event", G_CALLBACK(OnScaleRelease), control);
+      g_signal_connect(widget, "key-press-event", G_CALLBACK(OnScaleKey), control);
+      g_signal_connect(widget, "scroll-event", G_CALLBACK(OnScaleWheel), control);
       break;
     case control_kind_t::progress_bar:
       widget = gtk_progress_bar_new();
@@ -295,18 +429,12 @@ GtkWidget* MakeWidget(control_t* control) {
       break;
     }
   }
+  GtkWidget* focusable = Inner(widget);
+  g_signal_connect(focusable, "focus-in-event", G_CALLBACK(OnFocusIn), control);
+  g_signal_connect(focusable, "focus-out-event", G_CALLBACK(OnFocusOut), control);
   return widget;
 }
 
-// The inner widget of scrolled ones (multi-line edits, list boxes).
-GtkWidget* Inner(GtkWidget* widget) {
-  if (GTK_IS_SCROLLED_WINDOW(widget)) {
-    GtkWidget* child = gtk_bin_get_child(GTK_BIN(widget));
-    if (GTK_IS_VIEWPORT(child)) child = gtk_bin_get_child(GTK_BIN(child));
-    return child;
-  }
-  return widget;
-}
 
 void SyncItems(control_t* control, GtkWidget* widget) {
   if (control->control_kind == control_kind_t::combo_box) {
@@ -370,6 +498,40 @@ void ApplyControlColors(control_t* control, GtkWidget* widget) {
   const std::string background = hex(colors.mode == OPAQUE ? colors.background : colors.brush);
   const std::string css =
       "*, text { color: " + hex(colors.text) + "; background-color: " + background + "; }";
+  gtk_css_provider_load_from_data(provider, css.c_str(), -1, nullptr);
+}
+
+// The font WM_SETFONT gave a control, as the widget's own style: its face
+// and character height as the font layer reports them.
+void ApplyControlFont(control_t* control, GtkWidget* widget) {
+  GtkWidget* target = Inner(widget);
+  const gpointer shown = g_object_get_data(G_OBJECT(target), "control-font-handle");
+  if (shown == reinterpret_cast<gpointer>(control->font)) return;
+  g_object_set_data(G_OBJECT(target), "control-font-handle", reinterpret_cast<gpointer>(control->font));
+  auto* provider = static_cast<GtkCssProvider*>(g_object_get_data(G_OBJECT(target), "control-font"));
+  std::string css;
+  if (control->font != 0) {
+    HDC dc = GetDC(nullptr);
+    SelectObject(dc, reinterpret_cast<HFONT>(control->font));
+    std::vector<char> buffer(GetOutlineTextMetricsA(dc, 0, nullptr));
+    auto* metrics = reinterpret_cast<OUTLINETEXTMETRICA*>(buffer.data());
+    if (buffer.size() >= sizeof(OUTLINETEXTMETRICA) &&
+        GetOutlineTextMetricsA(dc, static_cast<UINT>(buffer.size()), metrics) != 0 &&
+        metrics->otmpFamilyName < buffer.size()) {
+      const std::string face = platform::cp932_to_utf8(buffer.data() + metrics->otmpFamilyName);
+      const TEXTMETRICA& tm = metrics->otmTextMetrics;
+      const LONG height = std::max<LONG>(tm.tmHeight - tm.tmInternalLeading, 1);
+      css = "*, text { font-family: \"" + face + "\"; font-size: " + std::to_string(height) + "px; }";
+    }
+    ReleaseDC(nullptr, dc);
+  }
+  if (provider == nullptr) {
+    if (css.empty()) return;
+    provider = gtk_css_provider_new();
+    gtk_style_context_add_provider(gtk_widget_get_style_context(target), GTK_STYLE_PROVIDER(provider),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_set_data_full(G_OBJECT(target), "control-font", provider, g_object_unref);
+  }
   gtk_css_provider_load_from_data(provider, css.c_str(), -1, nullptr);
 }
 
@@ -458,6 +620,7 @@ void SyncControl(control_t* control) {
       break;
   }
   ApplyControlColors(control, widget);
+  ApplyControlFont(control, widget);
   gtk_widget_set_sensitive(widget, control->enabled);
   // A combo box's rectangle includes its open list; the closed box keeps
   // its natural height.
@@ -576,6 +739,13 @@ void ControlAdded(control_t* control) {
   SetTip(control);
 }
 
+void FocusChanged(control_t* control) {
+  GtkWidget* widget = control != nullptr ? Widget(control) : nullptr;
+  if (widget == nullptr) return;
+  sync_scope_t sync;
+  gtk_widget_grab_focus(Inner(widget));
+}
+
 void TimersChanged() {
   if (!Available() || g_clock_source != 0) return;
   g_clock_last_us = g_get_monotonic_time();
@@ -667,6 +837,37 @@ bool PostClick(control_t* control) {
         auto* t = static_cast<target_t*>(data);
         control_t* c = FindControl(FindDialog(t->dialog), t->id);
         if (c != nullptr && GTK_IS_BUTTON(Widget(c))) gtk_button_clicked(GTK_BUTTON(Widget(c)));
+        return G_SOURCE_REMOVE;
+      },
+      target, +[](gpointer data) { delete static_cast<target_t*>(data); });
+  return true;
+}
+
+bool PostKey(control_t* control, unsigned key) {
+  if (Widget(control) == nullptr) return false;
+  struct target_t {
+    HWND dialog;
+    int id;
+    unsigned key;
+  };
+  auto* target = new target_t{control->dialog->handle(), control->id, key};
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT_IDLE,
+      +[](gpointer data) -> gboolean {
+        auto* t = static_cast<target_t*>(data);
+        control_t* c = FindControl(FindDialog(t->dialog), t->id);
+        GtkWidget* widget = c != nullptr ? Inner(Widget(c)) : nullptr;
+        GdkWindow* window = widget != nullptr ? gtk_widget_get_window(widget) : nullptr;
+        if (window == nullptr) return G_SOURCE_REMOVE;
+        GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+        event->key.window = GDK_WINDOW(g_object_ref(window));
+        event->key.send_event = TRUE;
+        event->key.time = GDK_CURRENT_TIME;
+        event->key.keyval = t->key;
+        GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
+        if (seat != nullptr) gdk_event_set_device(event, gdk_seat_get_keyboard(seat));
+        gtk_widget_event(widget, event);
+        gdk_event_free(event);
         return G_SOURCE_REMOVE;
       },
       target, +[](gpointer data) { delete static_cast<target_t*>(data); });

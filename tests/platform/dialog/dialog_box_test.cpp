@@ -3,6 +3,7 @@
 // handles, and timers.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,7 @@ class DialogBoxTest : public ::testing::Test {
         Item(control_kind_t::push_button, 80, "hidden", 50, 76, 0),
         Item(control_kind_t::push_button, 81, "disabled", 96, 76, WS_VISIBLE | WS_DISABLED),
         Item(control_kind_t::picture, 90, "", 140, 76, WS_VISIBLE),
+        Item(control_kind_t::check_box, 35, "tells focus", 4, 90, WS_VISIBLE | WS_TABSTOP | BS_NOTIFY),
     };
     dlg::RegisterDialogTemplate(form);
   }
@@ -390,7 +392,7 @@ TEST_F(DialogBoxTest, TrackAndProgressBars) {
   EXPECT_EQ(track(TBM_GETRANGEMAX, 0, 0), 3);
   EXPECT_TRUE(dlg::UserSlide(dialog, 60, 1));
   EXPECT_EQ(track(TBM_GETPOS, 0, 0), 1);
-  const std::vector<std::pair<WORD, int>> expected{{TB_THUMBTRACK, 1}, {TB_ENDTRACK, 0}};
+  const std::vector<std::pair<WORD, int>> expected{{TB_THUMBTRACK, 1}, {TB_THUMBPOSITION, 1}, {TB_ENDTRACK, 0}};
   EXPECT_EQ(trace_.scrolls, expected);
   dlg::UserSlide(dialog, 60, -5);
   EXPECT_EQ(track(TBM_GETPOS, 0, 0), 0);
@@ -409,6 +411,135 @@ TEST_F(DialogBoxTest, TrackAndProgressBars) {
   progress(PBM_SETPOS, 180, 0);
   progress(PBM_STEPIT, 0, 0);
   EXPECT_EQ(progress(PBM_GETPOS, 0, 0), 0);  // past the end wraps to the start
+}
+
+// Each way of moving a track bar sends the codes the system's track bar
+// sends, with the position only on the thumb's own codes.
+TEST_F(DialogBoxTest, TrackBarsTellHowTheyWereMoved) {
+  HWND dialog = Open();
+  auto track = [&](UINT message, WPARAM w, LPARAM l) {
+    return SendDlgItemMessageA(dialog, 60, message, w, l);
+  };
+  track(TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
+  track(TBM_SETPOS, TRUE, 50);
+  EXPECT_EQ(track(TBM_GETPAGESIZE, 0, 0), 20);  // a fifth of the range
+  EXPECT_EQ(track(TBM_GETLINESIZE, 0, 0), 1);
+  using scrolls_t = std::vector<std::pair<WORD, int>>;
+  const struct {
+    const char* what;
+    std::function<BOOL()> act;
+    int position;
+    scrolls_t scrolls;
+  } cases[] = {
+      {"drag", [&] { return dlg::UserThumbTrack(dialog, 60, 55) && dlg::UserThumbTrack(dialog, 60, 58); }, 58,
+       {{TB_THUMBTRACK, 55}, {TB_THUMBTRACK, 58}}},
+      {"release", [&] { return dlg::UserThumbRelease(dialog, 60); }, 58, {{TB_THUMBPOSITION, 58}, {TB_ENDTRACK, 0}}},
+      {"right arrow", [&] { return dlg::UserTrackKey(dialog, 60, TB_LINEDOWN); }, 59,
+       {{TB_LINEDOWN, 0}, {TB_ENDTRACK, 0}}},
+      {"left arrow", [&] { return dlg::UserTrackKey(dialog, 60, TB_LINEUP); }, 58, {{TB_LINEUP, 0}, {TB_ENDTRACK, 0}}},
+      {"page up", [&] { return dlg::UserTrackKey(dialog, 60, TB_PAGEUP); }, 38, {{TB_PAGEUP, 0}, {TB_ENDTRACK, 0}}},
+      {"end", [&] { return dlg::UserTrackKey(dialog, 60, TB_BOTTOM); }, 100, {{TB_BOTTOM, 0}, {TB_ENDTRACK, 0}}},
+      {"right arrow at the end", [&] { return dlg::UserTrackKey(dialog, 60, TB_LINEDOWN); }, 100,
+       {{TB_LINEDOWN, 0}, {TB_ENDTRACK, 0}}},
+      {"home", [&] { return dlg::UserTrackKey(dialog, 60, TB_TOP); }, 0, {{TB_TOP, 0}, {TB_ENDTRACK, 0}}},
+      {"click right of the thumb", [&] { return dlg::UserTrackPageClick(dialog, 60, true); }, 20,
+       {{TB_PAGEDOWN, 0}, {TB_ENDTRACK, 0}}},
+      {"page down with a page of 7",
+       [&] {
+         EXPECT_EQ(track(TBM_SETPAGESIZE, 0, 7), 20);
+         return dlg::UserTrackKey(dialog, 60, TB_PAGEDOWN);
+       },
+       27, {{TB_PAGEDOWN, 0}, {TB_ENDTRACK, 0}}},
+      {"click left of the thumb", [&] { return dlg::UserTrackPageClick(dialog, 60, false); }, 20,
+       {{TB_PAGEUP, 0}, {TB_ENDTRACK, 0}}},
+      {"left arrow with a line of 3",
+       [&] {
+         EXPECT_EQ(track(TBM_SETLINESIZE, 0, 3), 1);
+         return dlg::UserTrackKey(dialog, 60, TB_LINEUP);
+       },
+       17, {{TB_LINEUP, 0}, {TB_ENDTRACK, 0}}},
+      {"a thumb code is no key", [&] { return !dlg::UserTrackKey(dialog, 60, TB_THUMBTRACK); }, 17, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    trace_.scrolls.clear();
+    EXPECT_TRUE(c.act());
+    EXPECT_EQ(track(TBM_GETPOS, 0, 0), c.position);
+    EXPECT_EQ(trace_.scrolls, c.scrolls);
+  }
+  // Only a live, shown and enabled track bar moves.
+  trace_.scrolls.clear();
+  dlg::EnableWindow(GetDlgItem(dialog, 60), FALSE);
+  EXPECT_FALSE(dlg::UserThumbTrack(dialog, 60, 90));
+  EXPECT_FALSE(dlg::UserTrackKey(dialog, 60, TB_LINEDOWN));
+  EXPECT_FALSE(dlg::UserTrackPageClick(dialog, 60, true));
+  EXPECT_FALSE(dlg::UserThumbTrack(dialog, 61, 5));  // a progress bar
+  EXPECT_TRUE(trace_.scrolls.empty());
+  EXPECT_EQ(track(TBM_GETPOS, 0, 0), 17);
+}
+
+// Focus changes reach subclassed controls as WM_SETFOCUS / WM_KILLFOCUS, and
+// only buttons with BS_NOTIFY tell the dialog.
+TEST_F(DialogBoxTest, FocusNoticesComeFromNotifyingButtonsOnly) {
+  HWND dialog = Open();
+  HWND notifying = GetDlgItem(dialog, 35);
+  HWND plain = GetDlgItem(dialog, 30);
+  HWND edit = GetDlgItem(dialog, 40);
+  static std::vector<std::pair<UINT, WPARAM>> edit_saw;
+  static WNDPROC previous = nullptr;
+  edit_saw.clear();
+  previous = reinterpret_cast<WNDPROC>(dlg::GetWindowLongPtrA(edit, GWLP_WNDPROC));
+  auto hook = [](HWND window, UINT message, WPARAM w, LPARAM l) -> LRESULT {
+    if (message == WM_SETFOCUS || message == WM_KILLFOCUS) edit_saw.emplace_back(message, w);
+    return dlg::CallWindowProcA(previous, window, message, w, l);
+  };
+  dlg::SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+hook));
+  using commands_t = std::vector<std::pair<WORD, WORD>>;
+  const struct {
+    const char* what;
+    HWND to;
+    HWND previous;
+    commands_t commands;
+  } cases[] = {
+      {"onto the notifying box", notifying, nullptr, {{35, BN_SETFOCUS}}},
+      {"again onto it", notifying, notifying, {}},
+      {"onto a plain box", plain, notifying, {{35, BN_KILLFOCUS}}},
+      {"onto the edit", edit, plain, {}},
+      {"back onto the notifying box", notifying, edit, {{35, BN_SETFOCUS}}},
+      {"away from every control", nullptr, notifying, {{35, BN_KILLFOCUS}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    trace_.commands.clear();
+    EXPECT_EQ(dlg::SetFocus(c.to), c.previous);
+    EXPECT_EQ(dlg::GetFocus(), c.to);
+    EXPECT_EQ(trace_.commands, c.commands);
+  }
+  const std::vector<std::pair<UINT, WPARAM>> edit_expected{
+      {WM_SETFOCUS, reinterpret_cast<WPARAM>(plain)}, {WM_KILLFOCUS, reinterpret_cast<WPARAM>(notifying)}};
+  EXPECT_EQ(edit_saw, edit_expected);
+
+  // A disabled control or a foreign handle does not take the focus.
+  dlg::SetFocus(notifying);
+  trace_.commands.clear();
+  EXPECT_EQ(dlg::SetFocus(GetDlgItem(dialog, 81)), nullptr);
+  EXPECT_EQ(dlg::SetFocus(reinterpret_cast<HWND>(&trace_)), nullptr);
+  EXPECT_EQ(dlg::GetFocus(), notifying);
+  EXPECT_TRUE(trace_.commands.empty());
+  // The focus goes with its dialog, without notices to a dialog on its way out.
+  dlg::DestroyWindow(dialog);
+  EXPECT_EQ(dlg::GetFocus(), nullptr);
+  EXPECT_TRUE(trace_.commands.empty());
+}
+
+TEST_F(DialogBoxTest, ControlsKeepTheFontTheyAreGiven) {
+  HWND dialog = Open();
+  EXPECT_EQ(SendDlgItemMessageA(dialog, 40, WM_GETFONT, 0, 0), 0);
+  SendDlgItemMessageA(dialog, 40, WM_SETFONT, 0x1234, TRUE);
+  EXPECT_EQ(SendDlgItemMessageA(dialog, 40, WM_GETFONT, 0, 0), 0x1234);
+  EXPECT_EQ(SendDlgItemMessageA(dialog, 30, WM_GETFONT, 0, 0), 0);  // per control
+  SendDlgItemMessageA(dialog, 40, WM_SETFONT, 0, FALSE);
+  EXPECT_EQ(SendDlgItemMessageA(dialog, 40, WM_GETFONT, 0, 0), 0);
 }
 
 TEST_F(DialogBoxTest, PicturesKeepTheirImage) {

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/dialog_input.h"
@@ -31,18 +33,21 @@ INT_PTR ShownProc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
   }
 }
 
-TEST(GtkDialogTest, ShownDialogReadsBackAndClosesOnAPostedClick) {
+// The test runner hands the Xvfb display over by name so that no other
+// test ever shows a window. False when there is none.
+bool ShowDialogsForReal() {
   dlg::ResetDialogs();
-  // The test runner hands the Xvfb display over by name so that no other
-  // test ever shows a window.
   if (std::getenv("DISPLAY") == nullptr) {
     if (const char* test_display = std::getenv("OSTRAWEN_TEST_DISPLAY")) setenv("DISPLAY", test_display, 1);
   }
   dlg::UseDisplay(true);
-  if (!dlg::HasDisplay()) {
-    dlg::UseDisplay(false);
-    GTEST_SKIP() << "no display to show dialogs on";
-  }
+  if (dlg::HasDisplay()) return true;
+  dlg::UseDisplay(false);
+  return false;
+}
+
+TEST(GtkDialogTest, ShownDialogReadsBackAndClosesOnAPostedClick) {
+  if (!ShowDialogsForReal()) GTEST_SKIP() << "no display to show dialogs on";
   dlg::dialog_template_t form;
   form.id = kShownDialog;
   form.caption = "\x83\x65\x83\x58\x83\x67";  // "テスト"
@@ -78,6 +83,74 @@ TEST(GtkDialogTest, ShownDialogReadsBackAndClosesOnAPostedClick) {
   // for a click would have unticked it first, and the click ticked it again.
   EXPECT_EQ(result, 6);
   EXPECT_TRUE(dlg::OpenDialogs().empty());
+  dlg::ResetDialogs();
+  dlg::UseDisplay(false);
+}
+
+constexpr int kSliderDialog = 911;
+std::vector<std::pair<WORD, int>>* g_scrolls = nullptr;
+
+INT_PTR SliderProc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG:
+      SendDlgItemMessageA(dialog, 20, TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
+      SendDlgItemMessageA(dialog, 20, TBM_SETPOS, TRUE, 50);
+      return TRUE;
+    case WM_HSCROLL:
+      g_scrolls->emplace_back(LOWORD(wparam), static_cast<int>(HIWORD(wparam)));
+      return TRUE;
+    case WM_COMMAND:
+      if (LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL) EndDialog(dialog, LOWORD(wparam));
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+// Keys on a shown slider reach the dialog as the system's key codes, each
+// followed by TB_ENDTRACK; GTK's own handling of the keys never shows up as
+// a drag of the thumb.
+TEST(GtkDialogTest, KeysOnAShownSliderSendTheKeyCodes) {
+  if (!ShowDialogsForReal()) GTEST_SKIP() << "no display to show dialogs on";
+  dlg::dialog_template_t form;
+  form.id = kSliderDialog;
+  form.caption = "slider";
+  form.cx = 160;
+  form.cy = 60;
+  form.controls = {
+      {control_kind_t::track_bar, 20, "", 4, 4, 150, 16, WS_VISIBLE | WS_TABSTOP},
+      {control_kind_t::default_button, IDOK, "OK", 4, 40, 50, 14, WS_VISIBLE | WS_TABSTOP},
+  };
+  dlg::RegisterDialogTemplate(form);
+  std::vector<std::pair<WORD, int>> scrolls;
+  g_scrolls = &scrolls;
+  int final_position = -1;
+  bool posted = false;
+  dlg::SetModalDriver([&](HWND dialog) {
+    posted = dlg::PostWidgetKey(dialog, 20, 0xff53) &&  // Right
+             dlg::PostWidgetKey(dialog, 20, 0xff55) &&  // Page Up
+             dlg::PostWidgetKey(dialog, 20, 0xff57) &&  // End
+             dlg::PostWidgetClick(dialog, IDOK);
+  });
+  // The position is read while the dialog still stands.
+  static int* position_out = nullptr;
+  position_out = &final_position;
+  const INT_PTR result = DialogBoxParamA(
+      nullptr, MAKEINTRESOURCEA(kSliderDialog), nullptr,
+      +[](HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) -> INT_PTR {
+        if (message == WM_COMMAND && LOWORD(wparam) == IDOK)
+          *position_out = static_cast<int>(SendDlgItemMessageA(dialog, 20, TBM_GETPOS, 0, 0));
+        return SliderProc(dialog, message, wparam, lparam);
+      },
+      0);
+  EXPECT_TRUE(posted);
+  EXPECT_EQ(result, IDOK);
+  const std::vector<std::pair<WORD, int>> expected{{TB_LINEDOWN, 0}, {TB_ENDTRACK, 0}, {TB_PAGEUP, 0},
+                                                   {TB_ENDTRACK, 0}, {TB_BOTTOM, 0},   {TB_ENDTRACK, 0}};
+  EXPECT_EQ(scrolls, expected);
+  EXPECT_EQ(final_position, 100);
+  g_scrolls = nullptr;
+  dlg::SetModalDriver(nullptr);
   dlg::ResetDialogs();
   dlg::UseDisplay(false);
 }
