@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "framework/graphics/d3d_application.h"
 #include "framework/graphics/d3d_object_hierarchy.h"
@@ -172,11 +173,18 @@ D3DObject* D3DObject::Find(const char* wanted) {
 }
 
 bool D3DObject::EnumFrames(D3DXFRAME* frame, object_frame_callback_t callback, void* context) {
-  if (!frame || !callback) return true;
-  for (D3DXMESHCONTAINER* c = frame->pMeshContainer; c; c = c->pNextMeshContainer)
-    if (!callback(this, frame, c, context)) return false;
-  if (!EnumFrames(frame->pFrameSibling, callback, context)) return false;
-  return EnumFrames(frame->pFrameFirstChild, callback, context);
+  if (!callback) return true;
+  // The order of RenderFrame: the sibling chain first, then the children from
+  // the last sibling back to the first.
+  std::vector<D3DXFRAME*> chain;
+  for (; frame; frame = frame->pFrameSibling) {
+    for (D3DXMESHCONTAINER* c = frame->pMeshContainer; c; c = c->pNextMeshContainer)
+      if (!callback(this, frame, c, context)) return false;
+    if (frame->pFrameFirstChild) chain.push_back(frame);
+  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    if (!EnumFrames((*it)->pFrameFirstChild, callback, context)) return false;
+  return true;
 }
 
 bool SetMeshAlphaCallback(D3DObject*, D3DXFRAME*, D3DXMESHCONTAINER* container, void* context) {
@@ -222,6 +230,11 @@ void ReleaseAllObjects() {
 // --- Drawing -------------------------------------------------------------------
 
 HRESULT D3DObject::RenderFrame(D3DXFRAME* frame) {
+  // Each frame's containers, then its sibling subtree, then its child
+  // subtree: along a sibling chain every frame draws first, then the
+  // children from the last sibling back to the first. The chain is walked in
+  // a loop so a long one costs no stack.
+  std::vector<D3DXFRAME*> chain;
   for (; frame; frame = frame->pFrameSibling) {
     for (D3DXMESHCONTAINER* c = frame->pMeshContainer; c; c = c->pNextMeshContainer) {
       auto* mesh = static_cast<D3DMesh*>(c);
@@ -236,8 +249,10 @@ HRESULT D3DObject::RenderFrame(D3DXFRAME* frame) {
       if (SUCCEEDED(hr)) hr = mesh->Draw(-1);
       if (FAILED(hr)) return hr;
     }
-    if (HRESULT hr = RenderFrame(frame->pFrameFirstChild); FAILED(hr)) return hr;
+    if (frame->pFrameFirstChild) chain.push_back(frame);
   }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    if (HRESULT hr = RenderFrame((*it)->pFrameFirstChild); FAILED(hr)) return hr;
   return S_OK;
 }
 

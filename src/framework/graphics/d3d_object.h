@@ -73,6 +73,10 @@ class D3DObject final : public skinning::skin_owner_t {
 
   // Loads the .x file at `path` into this (empty) object.
   HRESULT LoadObject(const char* path);
+  // The same from bytes already read: `path` becomes the object's path (the
+  // folder of its textures, its default name) and names the file in the
+  // reader's messages. Nothing is logged here; LoadObject logs its failure.
+  HRESULT LoadObjectFromMemory(const void* bytes, size_t size, const char* path);
   // A new object loaded from `path` with its events prepared; null and the
   // failure on error.
   static HRESULT Load(D3DObject** out, const char* path);

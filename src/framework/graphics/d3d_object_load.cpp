@@ -10,6 +10,7 @@
 #include "framework/graphics/d3d_texture.h"
 #include "framework/graphics/owned_text.h"
 #include "platform/d3dx9/d3dx9xof.h"
+#include "platform/d3dx9/file_io.h"
 #include "platform/local_heap.h"
 #include "plib/file_load.h"
 #include "plib/log.h"
@@ -377,14 +378,24 @@ HRESULT D3DObject::LoadObject(const char* file_path) {
     return E_FAIL;
   }
   local_block_t<uint8_t> bytes(static_cast<uint8_t*>(raw));
+  const HRESULT hr = LoadObjectFromMemory(bytes.get(), size, file_path);
+  if (FAILED(hr)) LogD3DError("D3DObject::LoadObject", hr, file_path, "(NULL)");
+  return hr;
+}
+
+HRESULT D3DObject::LoadObjectFromMemory(const void* bytes, size_t size, const char* file_path) {
+  if (!bytes || !file_path || size > 0xFFFFFFFFu) return E_INVALIDARG;
+  skinning::SkinningPool().Settle();
   HRESULT hr = ReplaceOwnedText(path, file_path);
+  // Both reads of the bytes name the file in their messages.
+  platform::d3dx9::scoped_source_name_t source(file_path);
   AllocateHierarchy allocator(this);
   D3DObjLoadUserData user_data(this);
-  if (SUCCEEDED(hr)) allocator.LoadMaterialNames(bytes.get(), size);
+  if (SUCCEEDED(hr)) allocator.LoadMaterialNames(bytes, size);
   D3DXFRAME* root = nullptr;
   ID3DXAnimationController* loaded_controller = nullptr;
   if (SUCCEEDED(hr))
-    hr = D3DXLoadMeshHierarchyFromXInMemory(bytes.get(), size, D3DXMESH_MANAGED,
+    hr = D3DXLoadMeshHierarchyFromXInMemory(bytes, static_cast<DWORD>(size), D3DXMESH_MANAGED,
                                             g_D3DApp ? g_D3DApp->device : nullptr, &allocator, &user_data,
                                             &root, &loaded_controller);
   if (SUCCEEDED(hr)) {
@@ -396,7 +407,6 @@ HRESULT D3DObject::LoadObject(const char* file_path) {
     if (!name) ReplaceOwnedText(name, file_part(file_path));
     if (controller && animation_names.empty()) BuildAnimationNames();
   }
-  if (FAILED(hr)) LogD3DError("D3DObject::LoadObject", hr, file_path, "(NULL)");
   return hr;
 }
 

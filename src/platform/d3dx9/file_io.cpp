@@ -12,6 +12,8 @@
 namespace platform::d3dx9 {
 namespace {
 
+thread_local const char* source_name = nullptr;
+
 HRESULT log_failure(const char* function, HRESULT hr, const char* reason) {
   LogPrintf("%s: %s", function, reason);
   return hr;
@@ -113,5 +115,14 @@ HRESULT WriteWholeFile(const char* function, const char* path, const void* data,
 HRESULT WriteWholeFile(const char* function, const wchar_t* path, const void* data, size_t size) {
   return write_whole_file(function, path, data, size);
 }
+
+scoped_source_name_t::scoped_source_name_t(const char* name) : previous_(source_name) {
+  // A null name keeps the outer one rather than hiding it.
+  if (name) source_name = name;
+}
+
+scoped_source_name_t::~scoped_source_name_t() { source_name = previous_; }
+
+const char* MemorySourceName() { return source_name ? source_name : "(memory)"; }
 
 }  // namespace platform::d3dx9

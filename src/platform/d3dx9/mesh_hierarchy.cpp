@@ -615,7 +615,8 @@ HRESULT D3DXLoadMeshHierarchyFromXInMemory(const void* data, DWORD size, DWORD o
                                            IDirect3DDevice9* device, ID3DXAllocateHierarchy* allocator,
                                            ID3DXLoadUserData* user_data, D3DXFRAME** root,
                                            ID3DXAnimationController** controller) {
-  return load_hierarchy("(memory)", data, size, options, device, allocator, user_data, root, controller);
+  return load_hierarchy(platform::d3dx9::MemorySourceName(), data, size, options, device, allocator,
+                        user_data, root, controller);
 }
 
 HRESULT D3DXLoadMeshHierarchyFromXA(const char* path, DWORD options, IDirect3DDevice9* device,

@@ -114,7 +114,7 @@ class file_t final : public com_object_t<ID3DXFile> {
     std::vector<uint8_t> bytes;
     const void* data = nullptr;
     size_t size = 0;
-    std::string name = "(memory)";
+    std::string name = platform::d3dx9::MemorySourceName();
     if (options == D3DXF_FILELOAD_FROMMEMORY) {
       const auto* memory = static_cast<const D3DXF_FILELOADMEMORY*>(source);
       data = memory->lpMemory;

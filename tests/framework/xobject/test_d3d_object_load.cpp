@@ -1,6 +1,9 @@
 // Loading X-file objects: materials, their names and textures, draw groups,
-// the transform record, frame lookup, and files that must be refused.
+// the transform record, frame lookup, the drawing order, and files that must
+// be refused.
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "xobject_fixture.h"
@@ -116,6 +119,51 @@ TEST_F(ObjectLoadTest, DrawGroupsChooseTheMaterialsDrawn) {
   EXPECT_EQ(draws([&] { EXPECT_EQ(object->Render(), D3D_OK); }), 6);
 }
 
+// Root frames A and F; A's children B and C, with D under B and E under C.
+// Each frame's mesh has as many faces as its letter's place in the alphabet,
+// so a draw's primitive count says whose it is.
+TEST_F(ObjectLoadTest, FramesDrawSiblingsBeforeChildren) {
+  auto frame = [](char letter, const std::string& children = "") {
+    const int faces = letter - 'A' + 1;
+    std::string mesh = "Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; " + std::to_string(faces) + ";";
+    std::string materials = " MeshMaterialList { 1; " + std::to_string(faces) + ";";
+    for (int i = 0; i < faces; ++i) {
+      mesh += std::string(i ? "," : "") + " 3;0,1,2;";
+      materials += std::string(i ? "," : "") + " 0";
+    }
+    mesh += ";" + materials + ";; Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; } } }";
+    return std::string("Frame ") + letter + " {\n " + mesh + "\n" + children + "}\n";
+  };
+  const std::string body = frame('A', frame('B', frame('D')) + frame('C', frame('E'))) + frame('F');
+  D3DObject* object = load(body);
+  ASSERT_NE(object, nullptr);
+  D3DXFRAME* a = object->frame_root;
+  ASSERT_STREQ(a->Name, "A");
+  ASSERT_STREQ(a->pFrameSibling->Name, "F");
+  ASSERT_STREQ(a->pFrameFirstChild->Name, "B");
+  ASSERT_STREQ(a->pFrameFirstChild->pFrameSibling->Name, "C");
+
+  platform::d3d9::clear_recorded_calls(device_);
+  ASSERT_EQ(object->Render(), D3D_OK);
+  std::string drawn;
+  for (const auto& call : platform::d3d9::recorded_calls(device_))
+    if (call.call == platform::d3d9::call_t::draw_indexed_primitive)
+      drawn += static_cast<char>('A' + call.c - 1);
+  // A, its sibling subtree (F), then its child subtree: B, its sibling
+  // subtree (C, then C's child E), then B's child D.
+  EXPECT_EQ(drawn, "AFBCED");
+
+  std::string visited;
+  object->EnumFrames(
+      object->frame_root,
+      [](D3DObject*, D3DXFRAME* f, D3DXMESHCONTAINER*, void* out) {
+        *static_cast<std::string*>(out) += f->Name;
+        return true;
+      },
+      &visited);
+  EXPECT_EQ(visited, drawn);
+}
+
 TEST_F(ObjectLoadTest, TransformRecordIsTheBaseOfTheWorldAndFrameMatrices) {
   D3DObject* object = load(kCubeAndTiles);
   ASSERT_NE(object, nullptr);
@@ -163,19 +211,27 @@ TEST(FindFrameTest, NamesMatchIgnoringCaseAndByTheirEnd) {
 }
 
 TEST_F(ObjectLoadTest, RefusedFilesLeaveNothingAndNameTheFile) {
+  // The fixture writes the templates before the body.
+  const int templates_lines =
+      static_cast<int>(std::count(std::begin(kTemplates), std::end(kTemplates), '\n'));
   struct case_t {
     const char* what;
     std::string body;
-    const char* reason;  // what the log also says
+    int line;            // of the body (1 is its first), where the reader stops; 0: no line
+    bool parse_error;    // the material-name read stops there too
+    const char* reason;  // what the reader's message ends with
   } const cases[] = {
-      {"bad token", "Frame f {\n Mesh m { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,9;; }\n}\n",
-       "D3DXLoadMeshHierarchyFromX: (memory): line"},
-      {"unknown template", "Frame f {\n  Mesh2 { 1; }\n}\n", "unknown template \"Mesh2\""},
+      {"vertex index out of range", "Frame f {\n Mesh m { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,9;; }\n}\n", 2,
+       false, "vertex index out of range"},
+      {"bad token", "Frame f {\n Mesh m { 3; 0;0;0;, 1;0;0;, 0;1;0;;\n  1; 3;0,1,\n  2 ! ;; }\n}\n", 4, true,
+       "unexpected character"},
+      {"unknown template", "Frame f {\n  Mesh2 { 1; }\n}\n", 2, true, "unknown template \"Mesh2\""},
       {"missing bone",
        "Frame f {\n Mesh m { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;;\n XSkinMeshHeader { 1; 1; 1; }\n"
        " SkinWeights { \"nowhere\"; 1; 0; 1; 1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1;; }\n}\n}\n",
-       "E_FAIL"},
+       0, false, "D3DObject::LoadObject: E_FAIL"},
   };
+  const std::string path = (home_.path() / "broken.x").string();
   for (const case_t& c : cases) {
     SCOPED_TRACE(c.what);
     log_.clear();
@@ -184,8 +240,17 @@ TEST_F(ObjectLoadTest, RefusedFilesLeaveNothingAndNameTheFile) {
     EXPECT_TRUE(FAILED(hr));
     EXPECT_TRUE(D3DObjectList().empty());
     EXPECT_TRUE(D3DMeshList().empty());
-    EXPECT_EQ(log_.count("broken.x\""), 2u);  // D3DObject::LoadObject and D3DObject::Load
-    EXPECT_GE(log_.count(c.reason), 1u);
+    EXPECT_EQ(log_.count(path + "\""), 2u);  // D3DObject::LoadObject and D3DObject::Load
+    EXPECT_EQ(log_.count("(memory)"), 0u);
+    if (c.line == 0) {
+      EXPECT_EQ(log_.count(c.reason), 1u);
+      continue;
+    }
+    // Path, line and reason in one message.
+    const std::string where =
+        ": " + path + ": line " + std::to_string(templates_lines + c.line) + ": " + c.reason;
+    EXPECT_EQ(log_.count("D3DXLoadMeshHierarchyFromX" + where), 1u) << where;
+    EXPECT_EQ(log_.count("ID3DXFile::CreateEnumObject" + where), c.parse_error ? 1u : 0u) << where;
   }
   log_.clear();
   D3DObject* object = nullptr;

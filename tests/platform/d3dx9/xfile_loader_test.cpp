@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/d3dx9/file_io.h"
 #include "platform/d3dx9/xfile_reader.h"
 #include "support/xfile_writer.h"
 #include "xfile_fixture.h"
@@ -321,6 +322,48 @@ TEST_F(xfile_fixture_t, DamagedMeshesAreRefusedWithTheirLineAndLeaveNothing) {
     EXPECT_EQ(allocator_.live_frames, 0) << c.name;
     EXPECT_NE(log.text().find(c.message), std::string::npos) << c.name << ": " << log.text();
   }
+}
+
+// Bytes read from a file are loaded from memory; the name set around the load
+// takes the place of "(memory)" in both readers' messages, inner scopes win
+// and each scope puts back the name it found.
+TEST_F(xfile_fixture_t, MemoryLoadsNameTheSourceSetAroundThem) {
+  const std::string damaged = "xof 0303txt 0032\nFrame f {\n Frame g {\n  @\n }\n}\n";
+  auto enumerate = [&damaged] {
+    ID3DXFile* file = nullptr;
+    EXPECT_EQ(D3DXFileCreate(&file), D3D_OK);
+    D3DXF_FILELOADMEMORY memory{damaged.data(), damaged.size()};
+    ID3DXFileEnumObject* objects = nullptr;
+    EXPECT_EQ(file->CreateEnumObject(&memory, D3DXF_FILELOAD_FROMMEMORY, &objects), D3DXFERR_PARSEERROR);
+    EXPECT_EQ(objects, nullptr);
+    file->Release();
+  };
+  struct expected_t {
+    const char* what;
+    const char* name;  // in every message
+  };
+  auto check = [&](const expected_t& e) {
+    SCOPED_TRACE(e.what);
+    xfile_test::log_capture_t log;
+    EXPECT_EQ(load(damaged), D3DXFERR_PARSEERROR);
+    enumerate();
+    const std::string tail = std::string(": ") + e.name + ": line 4: unexpected character";
+    EXPECT_NE(log.text().find("D3DXLoadMeshHierarchyFromX" + tail), std::string::npos) << log.text();
+    EXPECT_NE(log.text().find("ID3DXFile::CreateEnumObject" + tail), std::string::npos) << log.text();
+  };
+  check({"no scope", "(memory)"});
+  {
+    platform::d3dx9::scoped_source_name_t outer("models/outer.x");
+    check({"outer", "models/outer.x"});
+    {
+      platform::d3dx9::scoped_source_name_t inner("models/inner.x");
+      check({"inner", "models/inner.x"});
+      platform::d3dx9::scoped_source_name_t none(nullptr);
+      check({"null keeps the inner name", "models/inner.x"});
+    }
+    check({"outer again", "models/outer.x"});
+  }
+  check({"after every scope", "(memory)"});
 }
 
 TEST_F(xfile_fixture_t, EmptyMeshesAreSkipped) {
