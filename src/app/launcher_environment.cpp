@@ -108,6 +108,7 @@ void OpenPage(HWND page) {
   RefreshDisplayModeList(page);
   FillPadModeList(page);
   RefreshNetworkGroup(page);
+  dlg::SetActiveWindow(dlg::GetAncestor(page, dlg::GA_ROOT));
 }
 
 // Step 1 of the commands: the drawing switches, in this order.

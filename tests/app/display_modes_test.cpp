@@ -288,8 +288,12 @@ TEST(DisplayModeOrder, IsAStrictWeakOrder) {
       EXPECT_FALSE(less(a, b) && less(b, a))
           << a.Width << "x" << a.Height << " " << b.Width << "x" << b.Height;
       for (const D3DDISPLAYMODE& c : modes) {
-        if (less(a, b) && less(b, c)) EXPECT_TRUE(less(a, c));
-        if (equivalent(a, b) && equivalent(b, c)) EXPECT_TRUE(equivalent(a, c));
+        if (less(a, b) && less(b, c)) {
+          EXPECT_TRUE(less(a, c));
+        }
+        if (equivalent(a, b) && equivalent(b, c)) {
+          EXPECT_TRUE(equivalent(a, c));
+        }
       }
     }
   }

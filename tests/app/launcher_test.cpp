@@ -217,6 +217,19 @@ TEST_F(LauncherTest, WithoutArchivesTheFirstTickEnablesStart) {
   });
 }
 
+TEST_F(LauncherTest, OpeningTheEnvironmentPageActivatesTheLauncher) {
+  HWND launcher = nullptr, page = nullptr, active = nullptr;
+  Run([&](HWND dialog) {
+    launcher = dialog;
+    ASSERT_TRUE(dlg::UserSelectTab(dialog, IDC_LAUNCHER_TAB, 1));
+    page = Page(dialog);
+    active = dlg::GetActiveWindow();
+    dlg::UserEscape(dialog);
+  });
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(active, launcher) << "the page's root, not the page";
+}
+
 TEST_F(LauncherTest, AMountedArchiveEnablesStartOnceItsIndexIsRead) {
   SetArchivesReadyProbe(nullptr);
   const std::filesystem::path pak = home_.path() / "data.pak";

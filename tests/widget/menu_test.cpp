@@ -386,7 +386,9 @@ TEST_F(WidgetMenuTest, BackquoteRowsDrawInPiecesBehindThePrefix) {
     EXPECT_EQ(texts(), c.pieces) << c.text;
     for (const menu2_test::text_draw_t& d : draws) {
       EXPECT_EQ(d.y, draws.front().y) << c.text << ": every piece at the same place";
-      if (c.state != 0) EXPECT_EQ(d.x, draws.front().x) << c.text;
+      if (c.state != 0) {
+        EXPECT_EQ(d.x, draws.front().x) << c.text;
+      }
     }
   }
 }
@@ -460,7 +462,9 @@ TEST_F(WidgetMenuTest, PairAndLogRowsPutTheirRightTextInTheIconColumn) {
     std::vector<row_t> rows;
     menu.for_each_item([&](any::CAny& record, menu2::CMenu2Item& left, menu2::CMenu2Item* right) {
       EXPECT_EQ(left.outline_color, menu_t::kEdgeColor);
-      if (right) EXPECT_EQ(right->outline_color, menu_t::kEdgeColor);
+      if (right) {
+        EXPECT_EQ(right->outline_color, menu_t::kEdgeColor);
+      }
       rows.push_back({record.int64_value(), left.text, right ? right->text : "(none)", left.flags,
                       right ? right->flags : 0u, left.colors[0]});
       return true;

@@ -358,6 +358,16 @@ BOOL GetWindowRect(HWND window, RECT* rect);
 BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int width, int height, UINT flags);
 BOOL ScreenToClient(HWND window, POINT* point);
 BOOL ClientToScreen(HWND window, POINT* point);
+// GA_PARENT: a control's dialog or a page's parent dialog; GA_ROOT: the
+// top-level dialog a control or page belongs to. Null for other handles.
+constexpr UINT GA_PARENT = 1;
+constexpr UINT GA_ROOT = 2;
+HWND GetAncestor(HWND window, UINT flags);
+// Makes a top-level dialog the active window (the view raises and focuses
+// it). Returns the dialog active before; null, and no change, for a page,
+// a control or a handle that is not a live dialog.
+HWND SetActiveWindow(HWND dialog);
+HWND GetActiveWindow();
 // Keyboard focus among the controls of open dialogs (null: none). Moving it
 // sends WM_KILLFOCUS to the control losing it and WM_SETFOCUS to the one
 // gaining it; a button with BS_NOTIFY then tells its dialog with

@@ -25,7 +25,8 @@ struct state_t {
   uint64_t timer_clock_ms = 0;
   modal_driver_t modal_driver;
   float pinned_dpi = 0.0f;
-  HWND focus = nullptr;  // the control with the keyboard focus
+  HWND focus = nullptr;   // the control with the keyboard focus
+  HWND active = nullptr;  // the top-level dialog last activated
 };
 
 state_t& State() {
@@ -540,6 +541,44 @@ HWND SetFocus(HWND window) {
   }
   if (state.focus == window) view::FocusChanged(FindControl(window));
   return previous;
+}
+
+HWND GetAncestor(HWND window, UINT flags) {
+  if (flags == GA_PARENT) {
+    if (control_t* control = FindControl(window)) return control->dialog->handle();
+    dialog_t* dialog = FindDialog(window);
+    return dialog != nullptr ? dialog->parent : nullptr;
+  }
+  if (flags != GA_ROOT) return nullptr;
+  if (control_t* control = FindControl(window)) window = control->dialog->handle();
+  dialog_t* dialog = FindDialog(window);
+  // Pages nest only a few deep; the bound keeps a parent loop from hanging.
+  // A page's parent is a dialog or one of its controls (a tab strip).
+  for (int depth = 0; dialog != nullptr && dialog->parent != nullptr && depth < 64; ++depth) {
+    dialog_t* parent = FindDialog(dialog->parent);
+    if (parent == nullptr) {
+      control_t* control = FindControl(dialog->parent);
+      if (control == nullptr) break;
+      parent = control->dialog;
+    }
+    dialog = parent;
+  }
+  return dialog != nullptr ? dialog->handle() : nullptr;
+}
+
+HWND SetActiveWindow(HWND window) {
+  dialog_t* dialog = FindDialog(window);
+  // Only a top-level dialog can be the active window; a page cannot.
+  if (dialog == nullptr || dialog->destroyed || dialog->parent != nullptr) return nullptr;
+  const HWND previous = platform::dialog::GetActiveWindow();
+  State().active = window;
+  view::ActivateDialog(dialog);
+  return previous;
+}
+
+HWND GetActiveWindow() {
+  dialog_t* dialog = FindDialog(State().active);
+  return dialog != nullptr && !dialog->destroyed ? State().active : nullptr;
 }
 
 HWND GetFocus() { return FindControl(State().focus) != nullptr ? State().focus : nullptr; }

@@ -25,6 +25,8 @@ void ControlAdded(control_t* control);
 // The focus moved to `control` (null: away from every control) by the
 // program; the view moves its keyboard focus along.
 void FocusChanged(control_t* control);
+// A top-level dialog was made the active window: the view presents it.
+void ActivateDialog(dialog_t* dialog);
 // A dialog timer was set: the view keeps a clock source running.
 void TimersChanged();
 

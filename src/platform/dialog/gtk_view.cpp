@@ -746,6 +746,12 @@ void FocusChanged(control_t* control) {
   gtk_widget_grab_focus(Inner(widget));
 }
 
+void ActivateDialog(dialog_t* dialog) {
+  if (dialog->view == nullptr || !GTK_IS_WINDOW(static_cast<GtkWidget*>(dialog->view))) return;
+  sync_scope_t sync;
+  gtk_window_present(GTK_WINDOW(static_cast<GtkWidget*>(dialog->view)));
+}
+
 void TimersChanged() {
   if (!Available() || g_clock_source != 0) return;
   g_clock_last_us = g_get_monotonic_time();

@@ -650,6 +650,53 @@ TEST_F(DialogBoxTest, PagesSitInTheirParentAndGoWithIt) {
   EXPECT_TRUE(dlg::OpenDialogs().empty());
 }
 
+// A page on a tab strip, a page on that page and their controls all lead
+// to the one top-level dialog, which alone can be the active window.
+TEST_F(DialogBoxTest, PagesLeadToTheirRootWhichAloneCanBeActivated) {
+  dlg::dialog_template_t page;
+  page.id = kPage;
+  page.cx = 50;
+  page.cy = 40;
+  page.controls = {Item(control_kind_t::check_box, 5, "on page", 2, 2)};
+  dlg::RegisterDialogTemplate(page);
+  auto page_proc = [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; };
+  HWND dialog = Open();
+  HWND other = Open();
+  HWND tab = GetDlgItem(dialog, 70);
+  HWND outer = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(kPage), tab, page_proc, 0);
+  HWND inner = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(kPage), outer, page_proc, 0);
+  ASSERT_NE(outer, nullptr);
+  ASSERT_NE(inner, nullptr);
+  const struct {
+    HWND window;
+    HWND parent;
+    HWND root;
+  } cases[] = {
+      {dialog, nullptr, dialog},
+      {tab, dialog, dialog},
+      {outer, tab, dialog},
+      {inner, outer, dialog},
+      {GetDlgItem(inner, 5), inner, dialog},
+      {other, nullptr, other},
+      {reinterpret_cast<HWND>(0x1234), nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(dlg::GetAncestor(c.window, dlg::GA_PARENT), c.parent) << c.window;
+    EXPECT_EQ(dlg::GetAncestor(c.window, dlg::GA_ROOT), c.root) << c.window;
+  }
+
+  EXPECT_EQ(dlg::GetActiveWindow(), nullptr);
+  EXPECT_EQ(dlg::SetActiveWindow(inner), nullptr) << "a page is never the active window";
+  EXPECT_EQ(dlg::GetActiveWindow(), nullptr);
+  EXPECT_EQ(dlg::SetActiveWindow(dlg::GetAncestor(inner, dlg::GA_ROOT)), nullptr);
+  EXPECT_EQ(dlg::GetActiveWindow(), dialog);
+  EXPECT_EQ(dlg::SetActiveWindow(other), dialog);
+  EXPECT_EQ(dlg::GetActiveWindow(), other);
+  dlg::DestroyWindow(other);
+  EXPECT_EQ(dlg::GetActiveWindow(), nullptr) << "a destroyed dialog is no longer active";
+  dlg::DestroyWindow(dialog);
+}
+
 TEST_F(DialogBoxTest, MapDialogRectUsesTheFontsBaseUnits) {
   HWND dialog = Open();
   RECT small{0, 0, 4, 8};
