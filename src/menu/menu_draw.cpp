@@ -413,11 +413,10 @@ void CMenu::DrawAll() {
     draw_active(a);
     active_drawn = true;
   }
-  const std::vector<CMenu*> newest_first(s.menus.rbegin(), s.menus.rend());
   float depth = 0.01f;
   int32_t group = INT_MIN;
   bool first = true;
-  for (CMenu* m : newest_first) {
+  for (CMenu* m : newest_first_t(s)) {
     if (!IsAlive(m) || (m->flags & (kMenuHidden | kMenuDrawn)) || m == a) continue;
     const int32_t remembered = m->draw_group < 1 ? INT_MIN : m->draw_group;
     if (first || m->draw_group != group || remembered == INT_MIN) {
@@ -436,8 +435,7 @@ void CMenu::DrawAll() {
   z_write.set(FALSE);
   alpha_test.set(FALSE);
   alpha_ref.set(96);
-  const std::vector<CMenu*> after(s.menus.rbegin(), s.menus.rend());
-  for (CMenu* m : after)
+  for (CMenu* m : newest_first_t(s))
     if (IsAlive(m) && !(m->flags & kMenuHidden)) m->Notify(kMenuAllDrawn, 0);
   ScreenDepth = saved_depth;
 }

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <memory>
+#include <vector>
 
 #include "core/balloon/balloon.h"
 #include "menu/menu.h"
@@ -27,6 +29,30 @@ struct menu_state_t {
   int32_t grab_offset = 0;
   bool record_read = false;
   int32_t record[16] = {};
+  // Copies of the list for walks that callbacks may change, kept across
+  // frames; one per nesting level, as a callback may start a walk of its
+  // own (a deque, so a deeper level never moves the outer ones).
+  std::deque<std::vector<CMenu*>> walk_buffers;
+  size_t walk_depth = 0;
+};
+
+// The menus newest first, in a reused buffer, for one walk.
+class newest_first_t {
+ public:
+  explicit newest_first_t(menu_state_t& s) : state_(s) {
+    if (s.walk_buffers.size() <= s.walk_depth) s.walk_buffers.emplace_back();
+    list_ = &s.walk_buffers[s.walk_depth++];
+    list_->assign(s.menus.rbegin(), s.menus.rend());
+  }
+  ~newest_first_t() { --state_.walk_depth; }
+  newest_first_t(const newest_first_t&) = delete;
+  newest_first_t& operator=(const newest_first_t&) = delete;
+  auto begin() const { return list_->begin(); }
+  auto end() const { return list_->end(); }
+
+ private:
+  menu_state_t& state_;
+  std::vector<CMenu*>* list_;
 };
 
 menu_state_t& state();

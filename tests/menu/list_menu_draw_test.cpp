@@ -358,6 +358,49 @@ TEST_F(DrawTest, HiddenAndDisabledMenusAreNotDrawn) {
   EXPECT_FALSE(disabled->flags & kMenuDrawn);
 }
 
+// The all-drawn notice may delete a menu the walk has not reached yet and
+// even draw every menu again from inside: each walk keeps its own copy of the
+// list, and a deleted menu hears nothing more.
+TEST_F(DrawTest, AllDrawnNoticesMayDeleteMenusAndDrawAgain) {
+  struct nested_t {
+    CMenu* victim = nullptr;
+    int32_t heard = 0;
+    int32_t nested_draws = 0;
+  };
+  static nested_t nested;
+  nested = {};
+  auto deleting = [](CMenu*, int32_t code, intptr_t, void*) -> int32_t {
+    if (code != kMenuAllDrawn) return 0;
+    ++nested.heard;
+    if (nested.victim) {
+      delete nested.victim;
+      nested.victim = nullptr;
+      ++nested.nested_draws;
+      CMenu::DrawAll();  // walks a list without the deleted menu
+    }
+    return 0;
+  };
+  recorder_t victim_recorder, survivor_recorder;
+  CMenu* survivor = make(survivor_recorder, 1);
+  nested.victim = make(victim_recorder, 1);  // older than the deleter: reached after it
+  CMenu* deleter = CMenu::Create(std::make_unique<CMenu>(), 100, 30, +deleting, nullptr, kMenuKeepOpeningKey);
+  ASSERT_NE(deleter, nullptr);
+  CMenuItem row;
+  row.text = "row";
+  deleter->AddItem(row);
+  for (int round = 0; round < 2; ++round) {
+    CMenu::DrawAll();
+    CMenu::UpdateAll(0.0);
+  }
+  EXPECT_EQ(nested.nested_draws, 1);
+  EXPECT_EQ(nested.heard, 3) << "the outer walk, the nested one, the next frame";
+  EXPECT_TRUE(victim_recorder.arguments(kMenuAllDrawn).empty()) << "deleted before its turn";
+  EXPECT_EQ(survivor_recorder.arguments(kMenuAllDrawn).size(), 3u);
+  EXPECT_EQ(CMenu::List().size(), 2u);
+  EXPECT_TRUE(CMenu::IsAlive(survivor));
+  CMenu::DeleteAll();
+}
+
 TEST_F(DrawTest, DepthsByGroupWithTheActiveMenuNearest) {
   struct case_t {
     const char* name;
