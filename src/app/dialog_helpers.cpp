@@ -141,3 +141,21 @@ void SendSupportMail(HWND owner) {
   if (opened <= 32)
     LogPrintf("SendSupportMail: the mail could not be opened (%d)\n", static_cast<int>(opened));
 }
+
+void PageFontHolder::Attach(HWND control, const LOGFONTA& log_font, float height) {
+  Release();
+  if (!dlg::IsWindow(control)) return;
+  log_font_ = log_font;
+  log_font_.lfHeight = static_cast<LONG>(height * GetDpiScale(control).y);
+  font_ = CreateFontIndirectA(&log_font_);
+  if (font_ == nullptr) return;
+  control_ = control;
+  dlg::SendMessageA(control_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+}
+
+void PageFontHolder::Release() {
+  if (control_ != nullptr && dlg::IsWindow(control_)) dlg::SendMessageA(control_, WM_SETFONT, 0, FALSE);
+  control_ = nullptr;
+  if (font_ != nullptr) DeleteObject(font_);
+  font_ = nullptr;
+}

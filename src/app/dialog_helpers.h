@@ -1,11 +1,12 @@
 // What the program's dialogs share: balloon tips on controls, pages placed
-// over a tab control, combo box drop-down widths, the display scale, and the
-// support mail. Dialog and control handles are the dialog layer's.
+// over a tab control, combo box drop-down widths, the display scale, fonts
+// held for one control, and the support mail. Dialog and control handles are the dialog layer's.
 #pragma once
 
 #include <string>
 
 #include "platform/dialog/dialog.h"
+#include "platform/gdiplus/gdi.h"
 
 // The record a control with a balloon tip keeps as its user data.
 struct balloon_tip_t {
@@ -39,6 +40,28 @@ struct dpi_scale_t {
 };
 // The display's dots per inch over 96 in each axis; (1, 1) without a display.
 dpi_scale_t GetDpiScale(HWND window);
+
+// A font made for one dialog control and handed to it with WM_SETFONT. The
+// holder owns the font: giving it another control, or releasing it, takes
+// the font back from the control (when that still exists) and deletes it.
+class PageFontHolder {
+ public:
+  // Releases what was held; when `control` exists, makes `log_font` with
+  // its height replaced by `height` times the control's vertical DPI scale
+  // (integer part) and sends it to the control without redrawing.
+  void Attach(HWND control, const LOGFONTA& log_font, float height);
+  void Release();
+
+  HWND control() const { return control_; }
+  HFONT font() const { return font_; }
+  // The description the font was made from.
+  const LOGFONTA& log_font() const { return log_font_; }
+
+ private:
+  HWND control_ = nullptr;
+  HFONT font_ = nullptr;
+  LOGFONTA log_font_{};
+};
 
 // The address support mail goes to.
 extern const char kSupportMailAddress[];

@@ -280,24 +280,6 @@ void Command(HWND page, int id, WORD code) {
 
 }  // namespace
 
-void PageFontHolder::Attach(HWND control, const LOGFONTA& log_font, float height) {
-  Release();
-  if (!dlg::IsWindow(control)) return;
-  log_font_ = log_font;
-  log_font_.lfHeight = static_cast<LONG>(height * GetDpiScale(control).y);
-  font_ = CreateFontIndirectA(&log_font_);
-  if (font_ == nullptr) return;
-  control_ = control;
-  dlg::SendMessageA(control_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-}
-
-void PageFontHolder::Release() {
-  if (control_ != nullptr && dlg::IsWindow(control_)) dlg::SendMessageA(control_, WM_SETFONT, 0, FALSE);
-  control_ = nullptr;
-  if (font_ != nullptr) DeleteObject(font_);
-  font_ = nullptr;
-}
-
 const PageFontHolder& EnvironmentListFont() { return g_list_font; }
 
 void SetEnvironmentUpdateCheck(int (*check)(HWND owner)) { g_update_check = check; }

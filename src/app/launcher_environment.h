@@ -3,7 +3,7 @@
 // stored at once; the display values take effect when the device is made.
 #pragma once
 
-#include "platform/gdiplus/gdi.h"
+#include "app/dialog_helpers.h"
 #include "platform/win_types.h"
 
 constexpr int IDC_ENV_RESET_RESOLUTION = 1072;
@@ -20,28 +20,6 @@ constexpr int IDC_ENV_LOGIN_TEST = 1091;
 constexpr int IDC_ENV_RESET_PAGE = 1092;
 
 INT_PTR EnvironmentPageProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam);
-
-// A font made for one dialog control and handed to it with WM_SETFONT. The
-// holder owns the font: giving it another control, or releasing it, takes
-// the font back from the control (when that still exists) and deletes it.
-class PageFontHolder {
- public:
-  // Releases what was held; when `control` exists, makes `log_font` with
-  // its height replaced by `height` times the control's vertical DPI scale
-  // (integer part) and sends it to the control without redrawing.
-  void Attach(HWND control, const LOGFONTA& log_font, float height);
-  void Release();
-
-  HWND control() const { return control_; }
-  HFONT font() const { return font_; }
-  // The description the font was made from.
-  const LOGFONTA& log_font() const { return log_font_; }
-
- private:
-  HWND control_ = nullptr;
-  HFONT font_ = nullptr;
-  LOGFONTA log_font_{};
-};
 
 // The font of the resolution list while the page is open.
 const PageFontHolder& EnvironmentListFont();

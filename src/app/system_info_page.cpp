@@ -29,7 +29,7 @@ constexpr int kSummaryFields[] = {1018, 1021, 1019, 1020, 1022, 1024, 1023, 1025
 
 HBRUSH g_detail_brush = nullptr;
 // The detailed view's fixed-pitch font, held while the page lives.
-HFONT g_detail_font = nullptr;
+PageFontHolder g_detail_font;
 
 constexpr page_tip_t kTips[] = {
     {1029, "動作環境の表示方法を変更します。"},
@@ -83,21 +83,6 @@ void ShowDetail(HWND page, bool detail) {
   dlg::EnableWindow(view, detail);
   dlg::ShowWindow(view, detail ? SW_SHOWNOACTIVATE : SW_HIDE);
   if (detail) AttachInvalidateOnPaint(view);
-}
-
-// The first "ＭＳ ゴシック" preset at 12 pixels for 96 dots per inch.
-void AttachDetailFont(HWND view) {
-  LOGFONTA font = FontPresetGroup(kFontPresetMsGothic)[0].log_font;
-  font.lfHeight = static_cast<LONG>(12.0f * GetDpiScale(view).y);
-  g_detail_font = CreateFontIndirectA(&font);
-  dlg::SendMessageA(view, WM_SETFONT, reinterpret_cast<WPARAM>(g_detail_font), FALSE);
-}
-
-void ReleaseDetailFont(HWND view) {
-  if (g_detail_font == nullptr) return;
-  if (view != nullptr) dlg::SendMessageA(view, WM_SETFONT, 0, FALSE);
-  DeleteObject(g_detail_font);
-  g_detail_font = nullptr;
 }
 
 void CopyLog(HWND page) {
@@ -176,8 +161,9 @@ INT_PTR SystemInfoPageProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam
       dlg::ShowWindow(GetDlgItem(page, kDetail), SW_HIDE);
       if (g_detail_brush != nullptr) DeleteBrush(g_detail_brush);
       g_detail_brush = CreateSolidBrush(kDetailBackColor);
-      ReleaseDetailFont(nullptr);
-      AttachDetailFont(GetDlgItem(page, kDetail));
+      // The first "ＭＳ ゴシック" preset at 12 pixels for 96 dots per inch.
+      g_detail_font.Attach(GetDlgItem(page, kDetail), FontPresetGroup(kFontPresetMsGothic)[0].log_font,
+                           12.0f);
       loaded_file_t log = LoadFileOwned(GetLogFilePath());
       if (log) {
         const std::string text(reinterpret_cast<const char*>(log.data()), log.size());
@@ -204,7 +190,7 @@ INT_PTR SystemInfoPageProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam
       return reinterpret_cast<INT_PTR>(g_detail_brush);
     }
     case WM_DESTROY:
-      ReleaseDetailFont(GetDlgItem(page, kDetail));
+      g_detail_font.Release();
       if (g_detail_brush != nullptr) {
         DeleteBrush(g_detail_brush);
         g_detail_brush = nullptr;

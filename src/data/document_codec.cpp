@@ -29,35 +29,35 @@ void put_array_or_null(pdlWriter& w, const Range& range, Put put) {
 
 // ---- Element readers ----
 
-int32_t read_int(const pdlValue* v, int32_t fallback) {
+namespace {
+
+// The element's value when it converts to the type, else the fallback.
+template <class T, class Get>
+T read_or(const pdlValue* v, T fallback, Get get) {
   if (!v) return fallback;
-  const auto r = pdl_get_int(*v);
+  const auto r = get(*v);
   return r.ok ? r.value : fallback;
+}
+
+}  // namespace
+
+int32_t read_int(const pdlValue* v, int32_t fallback) {
+  return read_or(v, fallback, [](const pdlValue& x) { return pdl_get_int(x); });
 }
 uint32_t read_uint(const pdlValue* v, uint32_t fallback) {
-  if (!v) return fallback;
-  const auto r = pdl_get_uint(*v);
-  return r.ok ? r.value : fallback;
+  return read_or(v, fallback, [](const pdlValue& x) { return pdl_get_uint(x); });
 }
 int64_t read_int64(const pdlValue* v, int64_t fallback) {
-  if (!v) return fallback;
-  const auto r = pdl_get_int64(*v);
-  return r.ok ? r.value : fallback;
+  return read_or(v, fallback, [](const pdlValue& x) { return pdl_get_int64(x); });
 }
 uint64_t read_uint64(const pdlValue* v, uint64_t fallback) {
-  if (!v) return fallback;
-  const auto r = pdl_get_uint64(*v);
-  return r.ok ? r.value : fallback;
+  return read_or(v, fallback, [](const pdlValue& x) { return pdl_get_uint64(x); });
 }
 double read_double(const pdlValue* v, double fallback) {
-  if (!v) return fallback;
-  const auto r = pdl_get_double(*v);
-  return r.ok ? r.value : fallback;
+  return read_or(v, fallback, [](const pdlValue& x) { return pdl_get_double(x); });
 }
 bool read_bool(const pdlValue* v, bool fallback) {
-  if (!v) return fallback;
-  const auto r = pdl_get_bool(*v);
-  return r.ok ? r.value : fallback;
+  return read_or(v, fallback, [](const pdlValue& x) { return pdl_get_bool(x); });
 }
 
 uint32_t read_uint_s(const pdlValue* v, uint32_t fallback) {

@@ -281,7 +281,9 @@ TEST_F(SampleCursorContentTest, PicturesMatchTheirRecords) {
           EXPECT_EQ(most, 255) << "kind " << k << " frame " << f;
           EXPECT_GE(at_hot_spot, 200) << "kind " << k << " frame " << f;
         }
-        if (f > 0) EXPECT_NE(cell(k, static_cast<int>(f)), cell(k, static_cast<int>(f) - 1)) << "kind " << k;
+        if (f > 0) {
+          EXPECT_NE(cell(k, static_cast<int>(f)), cell(k, static_cast<int>(f) - 1)) << "kind " << k;
+        }
       }
   }
   EXPECT_EQ(pictures, 2);
