@@ -173,8 +173,7 @@ void append(std::vector<uint8_t>& out, const void* p, size_t n) {
 void append_u32(std::vector<uint8_t>& out, uint32_t v) { append(out, &v, 4); }
 
 std::vector<uint8_t> pack(const set_data_t& d) {
-  std::vector<uint8_t> out;
-  append(out, "XSET", 4);
+  std::vector<uint8_t> out{'X', 'S', 'E', 'T'};
   append_u32(out, static_cast<uint32_t>(d.animations.size()));
   for (const animation_t& a : d.animations) {
     append_u32(out, static_cast<uint32_t>(a.name.size()));
