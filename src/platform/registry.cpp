@@ -304,8 +304,7 @@ std::string serialize(const key_map_t& keys) {
   for (auto it = keys.begin(); it != keys.end(); ++it) {
     const reg_key_t& key = it->second;
     // Keys that only lead to others need no line of their own.
-    std::string below = it->first;
-    below.push_back('\\');
+    std::string below = it->first + "\\";
     auto child = keys.lower_bound(below);
     bool has_children =
         !it->first.empty() && child != keys.end() && child->first.compare(0, below.size(), below) == 0;
@@ -321,10 +320,13 @@ std::string serialize(const key_map_t& keys) {
     }
     out += "]\n";
     for (const auto& [folded, value] : key.values) {
-      if (value.name.empty())
+      if (value.name.empty()) {
         out.push_back('@');
-      else
-        out += "\"" + encode_text(value.name, '\\') + "\"";
+      } else {
+        out.push_back('"');
+        out += encode_text(value.name, '\\');
+        out.push_back('"');
+      }
       out.push_back('=');
       out += data_text(value);
       out.push_back('\n');
