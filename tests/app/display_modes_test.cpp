@@ -14,6 +14,7 @@
 #include "app/resources/launcher_templates.h"
 #include "launcher_fake_adapter.h"
 #include "platform/dialog/dialog.h"
+#include "platform/debug_output.h"
 #include "platform/dialog/dialog_input.h"
 #include "platform/registry.h"
 #include "platform/text_codec.h"
@@ -172,6 +173,49 @@ TEST_F(DisplayModesTest, FullScreenWithoutTheConfiguredModeTakesTheNextLargerInA
   EXPECT_EQ(stored, 1700u);  // nothing is written
   EXPECT_EQ(Items(page).at(static_cast<size_t>(Selection(page))), "1920 x 1080 60Hz");
   EXPECT_EQ(PresentParameters.BackBufferWidth, 1920u);
+}
+
+// Stored window sizes the list does not offer fall back to the nearest
+// offered size, in memory only, and say so in the log; offered sizes stay.
+TEST_F(DisplayModesTest, OutOfRangeWindowSizesTakeTheNearestOfferedSize) {
+  struct case_t {
+    int32_t width, height;  // stored
+    int32_t used_width, used_height;
+    bool logged;
+  };
+  const case_t cases[] = {
+      {0x7fffffff, 720, 1600, 900, true},  // as wide as no screen
+      {1280, 0, 1280, 720, true},          // no height: only the menu bar
+      {4096, 4096, 1600, 900, true},       // larger than the desktop
+      {1920, 1080, 1600, 900, true},       // the desktop's own size
+      {-5, -5, 800, 600, true},
+      {640, 480, 800, 600, true},          // below the smallest mode
+      {1366, 768, 1366, 768, false},       // offered
+      {1500, 800, 1366, 768, true},        // not a mode of the adapter
+  };
+  adapter_.desktop = {1920, 1080, 60, D3DFMT_X8R8G8B8};
+  adapter_.offer({{800, 600, 60}, {1280, 720, 60}, {1366, 768, 60}, {1600, 900, 60}, {1920, 1080, 60}});
+  scoped_fake_adapter_t scope(adapter_);
+  std::string log;
+  platform::set_debug_output_hook([&log](std::string_view text) { log.append(text); });
+  for (const case_t& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    log.clear();
+    Set("ScreenWidth", static_cast<DWORD>(c.width));
+    Set("ScreenHeight", static_cast<DWORD>(c.height));
+    HWND page = Page();
+    RefreshDisplayModeList(page);
+    EXPECT_EQ(ScreenWidth, c.used_width);
+    EXPECT_EQ(ScreenHeight, c.used_height);
+    EXPECT_EQ(PresentParameters.BackBufferWidth, static_cast<UINT>(c.used_width));
+    EXPECT_EQ(PresentParameters.BackBufferHeight, static_cast<UINT>(c.used_height));
+    EXPECT_EQ(log.find("out of range") != std::string::npos, c.logged) << log;
+    DWORD stored = 0;
+    ReadRegistryValue(HKEY_CURRENT_USER, "main", "ScreenWidth", &stored, 0, nullptr);
+    EXPECT_EQ(stored, static_cast<DWORD>(c.width)) << "nothing is written";
+    DestroyWindow(page);
+  }
+  platform::set_debug_output_hook(nullptr);
 }
 
 TEST_F(DisplayModesTest, NoModeAtAllShowsTheNoticeAndTheDesktopSize) {
