@@ -232,8 +232,9 @@ bool UpdateMouseCursor(double step) {
       set_system_pointer(k);
     } else {
       if (!ask(b.has_source) && !(b.load_source && b.load_source(record->image_name))) {
-        LogPrintf("mainCursor.dat: record %d: the picture \"%s\" cannot be loaded; the system cursor stands in\n",
-                  chosen, record->image_name);
+        LogPrintf(
+            "mainCursor.dat: record %d: the picture \"%s\" cannot be loaded; the system cursor stands in\n",
+            chosen, record->image_name);
         give_up_image(chosen, k);
         return false;
       }

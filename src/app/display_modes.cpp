@@ -280,9 +280,22 @@ void RefreshDisplayModeList(HWND window) {
         RecomputeConfiguredAspect();
       }
     }
-    // A stored size the list does not offer (none, negative, as large as
-    // the desktop, or simply not a mode) becomes the nearest offered one,
-    // in memory only.
+    // A stored size the list does not offer is not used. One as large as
+    // the desktop takes the standard size and keeps it, as leaving full
+    // screen does; any other (none, negative, simply not a mode) becomes
+    // the nearest offered one, in memory only.
+    const bool standard_fits = desktop.Width >= 1280 && desktop.Height >= 720;
+    if (!WindowSizeListed(VisibleModeList) && standard_fits &&
+        (ScreenWidth >= static_cast<int64_t>(desktop.Width) ||
+         ScreenHeight >= static_cast<int64_t>(desktop.Height))) {
+      LogPrintf("Display: the stored window size %d x %d is out of range; 1280 x 720 is used and stored",
+                ScreenWidth, ScreenHeight);
+      WriteRegistryDword(1280, "main", "ScreenWidth");
+      WriteRegistryDword(720, "main", "ScreenHeight");
+      ScreenWidth = 1280;
+      ScreenHeight = 720;
+      RecomputeConfiguredAspect();
+    }
     if (!WindowSizeListed(VisibleModeList)) {
       if (const D3DDISPLAYMODE* nearest = NearestMode(VisibleModeList)) {
         LogPrintf("Display: the stored window size %d x %d is out of range; %u x %u is used", ScreenWidth,

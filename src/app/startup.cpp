@@ -277,7 +277,8 @@ int ExitCodeFor(startup_result_t result) {
 startup_result_t RunProgram() {
   const startup_result_t result = start_and_run();
   // Nothing was started that a teardown would end.
-  if (result == startup_result_t::notice_cancelled || result == startup_result_t::second_instance) return result;
+  if (result == startup_result_t::notice_cancelled || result == startup_result_t::second_instance)
+    return result;
   if (result != startup_result_t::quit) {
     std::string line = "start-up ended: ";
     line.append(StartupResultName(result)).append("\r\n");

@@ -34,7 +34,7 @@ struct log_file_t {
   std::mutex mutex;
   wchar_t path[kLogPathSize] = {};
   bool header_written = false;
-  bool to_stderr = false;  // the file could not be made
+  bool to_stderr = false;         // the file could not be made
   std::vector<std::string> held;  // early lines waiting for the header
 };
 
@@ -125,7 +125,8 @@ bool RecreateLogFile() {
   if (*path && SaveFileSafely(path, nullptr, 0, false)) return true;
   const DWORD error = GetLastError();
   const std::string where = *path ? platform::wide_to_utf8(path) : std::string("(no user folder)");
-  std::fprintf(stderr, "ostrawen_9: the log file %s cannot be written (system error %u); log lines follow here.\n",
+  std::fprintf(stderr,
+               "ostrawen_9: the log file %s cannot be written (system error %u); log lines follow here.\n",
                where.c_str(), static_cast<unsigned>(error));
   log_file_t& file = log_file();
   std::lock_guard<std::mutex> lock(file.mutex);

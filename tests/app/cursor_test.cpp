@@ -302,7 +302,8 @@ TEST_F(Cursor, FailuresChangeNothingOrFailOnceUntilSomethingChanges) {
   EXPECT_EQ(fake.loads, 1);
   EXPECT_EQ(fake.releases, 1);
   size_t lines = 0;
-  for (size_t at = log.find("cannot be loaded"); at != std::string::npos; at = log.find("cannot be loaded", at + 1))
+  for (size_t at = log.find("cannot be loaded"); at != std::string::npos;
+       at = log.find("cannot be loaded", at + 1))
     ++lines;
   EXPECT_EQ(lines, 1u) << log;
   ASSERT_FALSE(fake.system_cursor.empty());

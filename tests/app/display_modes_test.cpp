@@ -13,8 +13,8 @@
 #include "app/cursor.h"
 #include "app/resources/launcher_templates.h"
 #include "launcher_fake_adapter.h"
-#include "platform/dialog/dialog.h"
 #include "platform/debug_output.h"
+#include "platform/dialog/dialog.h"
 #include "platform/dialog/dialog_input.h"
 #include "platform/registry.h"
 #include "platform/text_codec.h"
@@ -175,23 +175,24 @@ TEST_F(DisplayModesTest, FullScreenWithoutTheConfiguredModeTakesTheNextLargerInA
   EXPECT_EQ(PresentParameters.BackBufferWidth, 1920u);
 }
 
-// Stored window sizes the list does not offer fall back to the nearest
-// offered size, in memory only, and say so in the log; offered sizes stay.
-TEST_F(DisplayModesTest, OutOfRangeWindowSizesTakeTheNearestOfferedSize) {
+// Stored window sizes the list does not offer are not used, and the log
+// says so: one as large as the desktop takes the standard size and keeps it
+// (as leaving full screen does); any other falls back to the nearest offered
+// size in memory only. Offered sizes stay.
+TEST_F(DisplayModesTest, OutOfRangeWindowSizesTakeAnOfferedSize) {
   struct case_t {
     int32_t width, height;  // stored
     int32_t used_width, used_height;
-    bool logged;
+    bool logged, stored;  // stored: the used size is written back
   };
   const case_t cases[] = {
-      {0x7fffffff, 720, 1600, 900, true},  // as wide as no screen
-      {1280, 0, 1280, 720, true},          // no height: only the menu bar
-      {4096, 4096, 1600, 900, true},       // larger than the desktop
-      {1920, 1080, 1600, 900, true},       // the desktop's own size
-      {-5, -5, 800, 600, true},
-      {640, 480, 800, 600, true},          // below the smallest mode
-      {1366, 768, 1366, 768, false},       // offered
-      {1500, 800, 1366, 768, true},        // not a mode of the adapter
+      {0x7fffffff, 720, 1280, 720, true, true},  // as wide as no screen
+      {4096, 4096, 1280, 720, true, true},       // larger than the desktop
+      {1920, 1080, 1280, 720, true, true},       // the desktop's own size
+      {1280, 0, 1280, 720, true, false},         // no height: only the menu bar
+      {-5, -5, 800, 600, true, false},          {640, 480, 800, 600, true, false},  // below the smallest mode
+      {1500, 800, 1366, 768, true, false},   // not a mode of the adapter
+      {1366, 768, 1366, 768, false, false},  // offered
   };
   adapter_.desktop = {1920, 1080, 60, D3DFMT_X8R8G8B8};
   adapter_.offer({{800, 600, 60}, {1280, 720, 60}, {1366, 768, 60}, {1600, 900, 60}, {1920, 1080, 60}});
@@ -212,7 +213,7 @@ TEST_F(DisplayModesTest, OutOfRangeWindowSizesTakeTheNearestOfferedSize) {
     EXPECT_EQ(log.find("out of range") != std::string::npos, c.logged) << log;
     DWORD stored = 0;
     ReadRegistryValue(HKEY_CURRENT_USER, "main", "ScreenWidth", &stored, 0, nullptr);
-    EXPECT_EQ(stored, static_cast<DWORD>(c.width)) << "nothing is written";
+    EXPECT_EQ(stored, static_cast<DWORD>(c.stored ? c.used_width : c.width));
     DestroyWindow(page);
   }
   platform::set_debug_output_hook(nullptr);

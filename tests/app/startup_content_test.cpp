@@ -61,7 +61,9 @@ TEST(StartupContent, TheNewsBackgroundIsAJpegOfThePageSize) {
   EXPECT_EQ(box->width, 640u);
   EXPECT_EQ(box->height, 400u);
   // Light at the top left, darker blue at the bottom right, as the page.
-  auto pixel = [box](uint32_t x, uint32_t y) { return box->bits + static_cast<size_t>(y) * box->pitch + x * 4; };
+  auto pixel = [box](uint32_t x, uint32_t y) {
+    return box->bits + static_cast<size_t>(y) * box->pitch + x * 4;
+  };
   const uint8_t* top_left = pixel(4, 4);
   const uint8_t* bottom_right = pixel(box->width - 5, box->height - 5);
   EXPECT_GT(top_left[0] + top_left[1] + top_left[2], bottom_right[0] + bottom_right[1] + bottom_right[2]);

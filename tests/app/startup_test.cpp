@@ -309,7 +309,8 @@ TEST_F(StartupTest, AnUnwritableDocumentsFolderLogsToStandardErrorAndKeepsTheLoc
   EXPECT_EQ(result, startup_result_t::launcher_cancelled);
   EXPECT_TRUE(LogGoesToStandardError());
   EXPECT_NE(errors.find("cannot be written"), std::string::npos) << errors;
-  EXPECT_NE(errors.find("Product:"), std::string::npos) << "the header reaches the standard error:\n" << errors;
+  EXPECT_NE(errors.find("Product:"), std::string::npos) << "the header reaches the standard error:\n"
+                                                        << errors;
   EXPECT_EQ(InstanceLockPath(), RuntimeFolderLockPath());
   EXPECT_EQ(RuntimeFolderLockPath().rfind((home_.path() / "tmp").string(), 0), 0u);
 

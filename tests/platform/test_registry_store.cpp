@@ -344,7 +344,8 @@ TEST_F(RegistryStoreTest, BinaryGarbageReadsAsAbsent) {
 TEST_F(RegistryStoreTest, FailedSaveKeepsNothingAndSaysSo) {
   HKEY key = create();
   // Writes fail as on a full disk (a file size limit of 0 bytes).
-  struct sigaction ignore {}, saved {};
+  struct sigaction ignore {
+  }, saved{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGXFSZ, &ignore, &saved);
   rlimit limit{}, old_limit{};
