@@ -27,6 +27,10 @@ struct cursor_state_t {
   bool requested_visible = false;
   bool device_visible = false;
   int32_t reported_bad_record = -1;
+  // The image whose picture could not be loaded or built: not tried again
+  // (nor logged again) until the image changes or a rebuild is asked for;
+  // the system arrow stands in meanwhile.
+  int32_t failed_image = -1;
   // Automatic movement.
   int target_x = -1, target_y = -1;
   double last_x = -1.0, last_y = -1.0;
@@ -61,6 +65,25 @@ void set_device_visible(bool visible) {
   if (CursorBackend.show_device_cursor) CursorBackend.show_device_cursor(visible);
 }
 
+// The system pointer for kind k: none for kind 0 (and the rebuild mark),
+// else the standard arrow.
+void set_system_pointer(int32_t k) {
+  if (CursorBackend.set_system_cursor) CursorBackend.set_system_cursor(!(k == 0 || k == kCursorKindRebuild));
+}
+
+// Gives up on the chosen image after a failed load or build: everything is
+// released once, the kind is kept and the system arrow stands in.
+void give_up_image(int32_t chosen, int32_t k) {
+  auto& s = state();
+  const int32_t kind = CursorKind;
+  ReleaseMouseCursor();
+  CursorKind = kind;
+  s.failed_image = chosen;
+  s.applied_image = chosen;
+  s.applied_kind = k;
+  set_system_pointer(k);
+}
+
 }  // namespace
 
 std::vector<cursor_record_t> ParseCursorTable(const uint8_t* data, size_t size) {
@@ -92,7 +115,9 @@ uint32_t CursorFrameAt(double clock, uint32_t count, uint32_t milliseconds) {
 
 bool LoadCursorTableFromBytes(const uint8_t* data, size_t size) {
   CursorTable = ParseCursorTable(data, size);
-  if (size % kCursorRecordSize)
+  if (size < kCursorRecordSize)  // an empty file too
+    LogPrintf("mainCursor.dat: %zu bytes hold no whole record; the system cursor is used\n", size);
+  else if (size % kCursorRecordSize)
     LogPrintf("mainCursor.dat: %zu bytes are not a whole number of records; the rest is ignored\n", size);
   const auto count = static_cast<int32_t>(CursorTable.size());
   if (count && AppSettings.CursorImage >= count) AppSettings.CursorImage = count - 1;
@@ -134,6 +159,7 @@ bool CursorTableVisible() {
 
 void SetMouseCursorKind(int32_t kind) {
   if (kind == kCursorKindRebuild) {
+    state().failed_image = -1;  // a rebuild tries a failed picture again
     state().applied_kind = kCursorKindRebuild;
     UpdateMouseCursor(0.0);
   } else {
@@ -168,11 +194,20 @@ bool UpdateMouseCursor(double step) {
     ReleaseMouseCursor();
     CursorKind = kind;
     s.applied_image = -2;  // nothing built from any image
+    s.failed_image = -1;
   }
   const int32_t k = ask(b.disguise_active) ? 0 : CursorKind;
   const int column = (k >= 0 && k < kCursorKinds && k != kCursorKindRebuild) ? k : 0;
   const cursor_record_t* record = ChosenCursorRecord();
   const bool visible = CursorTableVisible();
+  if (visible && s.failed_image == chosen) {
+    // Failed before: only the stand-in arrow follows the kind.
+    if (s.applied_kind != k) {
+      set_system_pointer(k);
+      s.applied_kind = k;
+    }
+    return false;
+  }
   uint32_t previous = 0, frame = 0;
   if (visible) {
     const uint32_t n = record->frames[column][0], d = record->frames[column][1];
@@ -184,7 +219,7 @@ bool UpdateMouseCursor(double step) {
       frame == previous)
     return true;
   if (!visible) {
-    if (b.set_system_cursor) b.set_system_cursor(!(k == 0 || k == kCursorKindRebuild));
+    set_system_pointer(k);
   } else {
     if (!ask(b.device_exists)) return false;
     if (!cell_size_valid(*record)) {
@@ -194,14 +229,20 @@ bool UpdateMouseCursor(double step) {
                   record->cell_height);
         s.reported_bad_record = chosen;
       }
-      if (b.set_system_cursor) b.set_system_cursor(!(k == 0 || k == kCursorKindRebuild));
+      set_system_pointer(k);
     } else {
-      if (!ask(b.has_source) && !(b.load_source && b.load_source(record->image_name))) return false;
+      if (!ask(b.has_source) && !(b.load_source && b.load_source(record->image_name))) {
+        LogPrintf(
+            "mainCursor.dat: record %d: the picture \"%s\" cannot be loaded; the system cursor stands in\n",
+            chosen, record->image_name);
+        give_up_image(chosen, k);
+        return false;
+      }
       const int64_t left = static_cast<int64_t>(record->cell_width) * column;
       const int64_t top = static_cast<int64_t>(record->cell_height) * frame;
       if (top + record->cell_height > INT32_MAX) {
         LogPrintf("mainCursor.dat: record %d: frame %u lies outside any image\n", chosen, frame);
-        ReleaseMouseCursor();
+        give_up_image(chosen, k);
         return false;
       }
       const RECT source{static_cast<LONG>(left), static_cast<LONG>(top),
@@ -217,7 +258,7 @@ bool UpdateMouseCursor(double step) {
         hr = b.build_software(source);
       if (FAILED(hr)) {
         if (b.log_failure) b.log_failure(operation, hr);
-        ReleaseMouseCursor();
+        give_up_image(chosen, k);
         return false;
       }
     }

@@ -46,9 +46,9 @@ void set_pointer(int x, int y) {
 
 bool has_source() { return source_plane != nullptr; }
 
+// The picture folder's own row supplies "bmp\" and the extension.
 bool load_source(const char* image_name) {
-  const std::string name = std::string("bmp\\") + image_name;
-  const char* path = GetResourcePath(RESOURCE_FOLDER::PICTURE, name.c_str());
+  const char* path = GetResourcePath(RESOURCE_FOLDER::PICTURE, image_name);
   if (!path) return false;
   D3DPlane* plane = nullptr;
   const HRESULT hr = LoadD3DPlane(path, &plane, false, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM);

@@ -1,7 +1,9 @@
 #include "app/display_modes.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/app_globals.h"
 #include "app/cursor.h"
@@ -11,6 +13,7 @@
 #include "framework/graphics/graphics_settings.h"
 #include "platform/dialog/dialog.h"
 #include "platform/text_codec.h"
+#include "plib/log.h"
 #include "plib/registry.h"
 #include "plib/system_information.h"
 
@@ -62,6 +65,29 @@ D3DFORMAT ChosenBackBufferFormat() {
 
 bool SameSize(const D3DDISPLAYMODE& a, const D3DDISPLAYMODE& b) {
   return a.Width == b.Width && a.Height == b.Height;
+}
+
+// The stored size is one the window list offers (the back buffer takes
+// its size from the selected entry).
+bool WindowSizeListed(const std::vector<D3DDISPLAYMODE>& list) {
+  return std::any_of(list.begin(), list.end(), [](const D3DDISPLAYMODE& m) {
+    return static_cast<int32_t>(m.Width) == ScreenWidth && static_cast<int32_t>(m.Height) == ScreenHeight;
+  });
+}
+
+// The listed mode closest to the stored size (the first of equals).
+const D3DDISPLAYMODE* NearestMode(const std::vector<D3DDISPLAYMODE>& list) {
+  const D3DDISPLAYMODE* best = nullptr;
+  int64_t best_distance = INT64_MAX;
+  for (const D3DDISPLAYMODE& m : list) {
+    const int64_t distance = std::abs(static_cast<int64_t>(m.Width) - ScreenWidth) +
+                             std::abs(static_cast<int64_t>(m.Height) - ScreenHeight);
+    if (distance < best_distance) {
+      best = &m;
+      best_distance = distance;
+    }
+  }
+  return best;
 }
 
 void SetCheck(HWND window, int id, bool checked, bool enabled) {
@@ -254,6 +280,31 @@ void RefreshDisplayModeList(HWND window) {
         RecomputeConfiguredAspect();
       }
     }
+    // A stored size the list does not offer is not used. One as large as
+    // the desktop takes the standard size and keeps it, as leaving full
+    // screen does; any other (none, negative, simply not a mode) becomes
+    // the nearest offered one, in memory only.
+    const bool standard_fits = desktop.Width >= 1280 && desktop.Height >= 720;
+    if (!WindowSizeListed(VisibleModeList) && standard_fits &&
+        (ScreenWidth >= static_cast<int64_t>(desktop.Width) ||
+         ScreenHeight >= static_cast<int64_t>(desktop.Height))) {
+      LogPrintf("Display: the stored window size %d x %d is out of range; 1280 x 720 is used and stored",
+                ScreenWidth, ScreenHeight);
+      WriteRegistryDword(1280, "main", "ScreenWidth");
+      WriteRegistryDword(720, "main", "ScreenHeight");
+      ScreenWidth = 1280;
+      ScreenHeight = 720;
+      RecomputeConfiguredAspect();
+    }
+    if (!WindowSizeListed(VisibleModeList)) {
+      if (const D3DDISPLAYMODE* nearest = NearestMode(VisibleModeList)) {
+        LogPrintf("Display: the stored window size %d x %d is out of range; %u x %u is used", ScreenWidth,
+                  ScreenHeight, nearest->Width, nearest->Height);
+        ScreenWidth = static_cast<int32_t>(nearest->Width);
+        ScreenHeight = static_cast<int32_t>(nearest->Height);
+        RecomputeConfiguredAspect();
+      }
+    }
   } else {
     // 12: a configured mode the adapter lacks becomes the nearest larger one.
     const bool offered =
@@ -278,6 +329,8 @@ void RefreshDisplayModeList(HWND window) {
         height = static_cast<int32_t>(desktop.Height);
         rate = 0;
       }
+      LogPrintf("Display: the stored full-screen mode %d x %d %uHz is not offered; %d x %d %uHz is used",
+                ScreenWidth, ScreenHeight, wanted_rate, width, height, rate);
       ScreenWidth = width;
       ScreenHeight = height;
       RecomputeConfiguredAspect();

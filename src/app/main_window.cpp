@@ -5,10 +5,10 @@
 
 #include <chrono>
 #include <cstring>
-#include <filesystem>
 #include <thread>
 
 #include "app/app_globals.h"
+#include "app/instance_lock.h"
 #include "app/main_loop.h"
 #include "app/main_window_internal.h"
 #include "app/process.h"
@@ -17,12 +17,10 @@
 #include "platform/dinput/raw_input.h"
 #include "platform/last_error.h"
 #include "platform/registry.h"
-#include "platform/special_folders.h"
 #include "platform/text_codec.h"
 #include "platform/win32/active_window.h"
 #include "platform/win32/menu_bar.h"
 #include "platform/win32/monitors.h"
-#include "platform/win32/single_instance.h"
 #include "platform/win32/system_cursor.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/virtual_keys.h"
@@ -65,23 +63,6 @@ RECT monitor_near(const RECT& rect) {
 POINT centred(int width, int height) {
   const RECT screen = primary_screen();
   return {(screen.right - screen.left - width) / 2, (screen.bottom - screen.top - height) / 2};
-}
-
-// One running copy per user: the lock in the user folder. A second start
-// asks the first to come to the front and ends.
-bool another_instance_running() {
-  static platform::win32::single_instance_t instance;
-  const std::filesystem::path folder =
-      std::filesystem::path(platform::documents_folder()) / "KestimarWorks" / "ostrawen_9_trial";
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  const auto result = instance.acquire((folder / "ostrawen_9.lock").string());
-  if (result == platform::win32::single_instance_t::result_t::second) {
-    LogPrintf("CreateMainWindow: another instance is running\n");
-    return true;
-  }
-  instance.set_activation_class(kMainWindowClass);
-  return false;
 }
 
 void log_last_error(const char* what) {
@@ -154,7 +135,8 @@ void ResetMainWindowState() {
 }
 
 HWND CreateMainWindow() {
-  if (FindWindowA(kMainWindowClass, MainWindowTitle()) || another_instance_running()) return nullptr;
+  // Start-up has taken the lock already; taking it here again changes nothing.
+  if (FindWindowA(kMainWindowClass, MainWindowTitle()) || AnotherInstanceRunning()) return nullptr;
   RegisterMainWindowResources();
   if (!g_MainMenu) g_MainMenu = platform::win32::LoadMenuById(kMainMenuResource);
   WNDCLASSEXA c{};

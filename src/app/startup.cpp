@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/app_globals.h"
+#include "app/instance_lock.h"
 #include "app/main_loop.h"
 #include "app/online_account.h"
 #include "app/startup_settings.h"
@@ -139,7 +140,10 @@ startup_result_t start_and_run() {
     DesktopWidth = 1280;
     DesktopHeight = 720;
   }
-  InstallFolderTables();                                                  // 2
+  InstallFolderTables();  // 2
+  // A copy already running is found before anything of its own (the log,
+  // the unclean-exit mark) is touched; it has been asked to come forward.
+  if (AnotherInstanceRunning()) return startup_result_t::second_instance;
   if (!check_unclean_exit()) return startup_result_t::notice_cancelled;   // 3
   RecreateLogFile();                                                      // 4
   mount_archives();                                                       // 5
@@ -253,6 +257,8 @@ const char* StartupResultName(startup_result_t result) {
       return "Direct3D device failed";
     case startup_result_t::gdiplus_failed:
       return "glyph renderer failed";
+    case startup_result_t::second_instance:
+      return "another copy is running";
   }
   return "unknown";
 }
@@ -270,7 +276,9 @@ int ExitCodeFor(startup_result_t result) {
 
 startup_result_t RunProgram() {
   const startup_result_t result = start_and_run();
-  if (result == startup_result_t::notice_cancelled) return result;
+  // Nothing was started that a teardown would end.
+  if (result == startup_result_t::notice_cancelled || result == startup_result_t::second_instance)
+    return result;
   if (result != startup_result_t::quit) {
     std::string line = "start-up ended: ";
     line.append(StartupResultName(result)).append("\r\n");

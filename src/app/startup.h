@@ -62,9 +62,10 @@ enum class startup_result_t : int32_t {
   direct3d_failed,     // the Direct3D interface could not be made
   update_started,      // the update check started an update
   launcher_cancelled,  // cancel or close in the launcher
-  no_main_window,      // a second instance, or the window could not be made
+  no_main_window,      // the window could not be made (or another copy's window exists)
   device_failed,       // the Direct3D device could not be made (after the error box)
   gdiplus_failed,      // the glyph renderer did not start
+  second_instance,     // another copy runs: found before the log or the settings are touched
 };
 const char* StartupResultName(startup_result_t result);
 

@@ -1,10 +1,12 @@
 #include "platform/registry.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +27,12 @@ namespace {
 constexpr char kFolderName[] = "KestimarWorks";
 constexpr char kFileName[] = "settings.reg";
 constexpr char kDamagedSuffix[] = ".damaged";
+// A save writes "<file>.tmp-XXXXXX" first; one left by an interrupted save is
+// removed at the next load.
+constexpr char kTempMark[] = ".tmp-";
+constexpr size_t kTempRandomLength = 6;
+// Symbolic links followed before the chain counts as a loop.
+constexpr int kMostLinks = 40;
 constexpr char kRootName[] = "HKEY_CURRENT_USER";
 // A settings file is a few kilobytes; anything this large is not one.
 constexpr size_t kLargestFile = 16u << 20;
@@ -312,10 +320,13 @@ std::string serialize(const key_map_t& keys) {
     }
     out += "]\n";
     for (const auto& [folded, value] : key.values) {
-      if (value.name.empty())
+      if (value.name.empty()) {
         out.push_back('@');
-      else
-        out += "\"" + encode_text(value.name, '\\') + "\"";
+      } else {
+        out.push_back('"');
+        out += encode_text(value.name, '\\');
+        out.push_back('"');
+      }
       out.push_back('=');
       out += data_text(value);
       out.push_back('\n');
@@ -504,7 +515,7 @@ bool safe_write(const std::string& path, const std::string& text, std::string* e
   std::error_code ec;
   std::filesystem::path target(path);
   std::filesystem::create_directories(target.parent_path(), ec);
-  std::string temp = path + ".XXXXXX";
+  std::string temp = path + kTempMark + std::string(kTempRandomLength, 'X');
   int fd = ::mkstemp(temp.data());
   if (fd < 0) {
     *error = std::strerror(errno);
@@ -546,6 +557,51 @@ bool safe_write(const std::string& path, const std::string& text, std::string* e
   return true;
 }
 
+// The file a path names once its symbolic links are followed, so a save
+// writes through a link instead of replacing it. A dangling link gives the
+// file it points at (made by the save); a loop gives the path itself.
+std::string link_target(const std::string& path) {
+  std::filesystem::path current(path);
+  for (int hops = 0; hops < kMostLinks; ++hops) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(current, ec))) return current.string();
+    const std::filesystem::path next = std::filesystem::read_symlink(current, ec);
+    if (ec) return current.string();
+    current = next.is_absolute() ? next : current.parent_path() / next;
+  }
+  return path;
+}
+
+bool is_temp_name(std::string_view name, std::string_view base) {
+  const size_t tail = sizeof(kTempMark) - 1 + kTempRandomLength;
+  if (name.size() < base.size() + tail || name.substr(0, base.size()) != base) return false;
+  const std::string_view end = name.substr(name.size() - tail);
+  if (end.substr(0, sizeof(kTempMark) - 1) != kTempMark) return false;
+  for (char c : end.substr(sizeof(kTempMark) - 1))
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+// Removes the temporary files that interrupted saves of `file` (and of its
+// damaged copy) left in its folder. Returns the names removed.
+std::vector<std::string> remove_stale_temps(const std::string& file) {
+  std::vector<std::string> removed;
+  const std::filesystem::path target(file);
+  const std::string base = target.filename().string();
+  const std::string folder = target.parent_path().string();
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return removed;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!is_temp_name(entry->d_name, base)) continue;
+    const std::string path = (target.parent_path() / entry->d_name).string();
+    struct stat info;
+    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::unlink(path.c_str()) == 0)
+      removed.push_back(path);
+  }
+  ::closedir(dir);
+  return removed;
+}
+
 void default_log(const char* line) {
   std::string text = std::string(line) + "\r\n";
   OutputDebugStringA(text.c_str());
@@ -580,29 +636,49 @@ class store_t {
     if (loaded_) return;
     loaded_ = true;
     file_ = platform::registry_file_path();
+    target_ = link_target(file_);
     keys_.clear();
-    damaged_ = false;
+    keep_ = keep_t::nothing;
     damaged_text_.clear();
+    for (const std::string& path : remove_stale_temps(target_))
+      pending_log.push_back("Settings file \"" + path + "\" was left by an interrupted save; removed.");
     struct stat info;
-    if (::stat(file_.c_str(), &info) != 0) {
-      if (errno != ENOENT) pending_log.push_back("Settings file \"" + file_ + "\": " + std::strerror(errno));
+    if (::stat(target_.c_str(), &info) != 0) {
+      if (errno != ENOENT) {
+        pending_log.push_back("Settings file \"" + file_ + "\": " + std::strerror(errno) +
+                              "; it is left untouched and settings are not saved.");
+        keep_ = keep_t::untouched;
+      }
       return;
     }
     std::string text;
-    if (!S_ISREG(info.st_mode) || static_cast<size_t>(info.st_size) > kLargestFile) {
+    if (!S_ISREG(info.st_mode)) {
       pending_log.push_back("Settings file \"" + file_ +
-                            "\" is not a settings file; its values are not used.");
-      damaged_ = true;
+                            "\" is not a settings file; it is left untouched and settings are not saved.");
+      keep_ = keep_t::untouched;
+      return;
+    }
+    if (static_cast<size_t>(info.st_size) > kLargestFile) {
+      pending_log.push_back("Settings file \"" + file_ + "\" is too large (" + std::to_string(info.st_size) +
+                            " bytes) to be a settings file; its values are not used and it is kept as \"" +
+                            target_ + kDamagedSuffix + "\" when settings are saved.");
+      keep_ = keep_t::move_aside;
       return;
     }
     if (!read_file(&text)) {
-      pending_log.push_back("Settings file \"" + file_ + "\" cannot be read: " + std::strerror(errno));
+      pending_log.push_back("Settings file \"" + file_ + "\" cannot be read: " + std::strerror(errno) +
+                            "; it is left untouched and settings are not saved.");
+      keep_ = keep_t::untouched;
+      return;
+    }
+    if (text.size() > kLargestFile) {  // grew while being read
+      keep_ = keep_t::move_aside;
       return;
     }
     parse_result_t result = parse(text);
     keys_ = std::move(result.keys);
     if (!result.problems.empty()) {
-      damaged_ = true;
+      keep_ = keep_t::copy;
       damaged_text_ = std::move(text);
       pending_log.push_back("Settings file \"" + file_ +
                             "\" is damaged; the values it cannot give keep their defaults:");
@@ -621,8 +697,9 @@ class store_t {
   void reset() {
     loaded_ = false;
     keys_.clear();
-    damaged_ = false;
+    keep_ = keep_t::nothing;
     damaged_text_.clear();
+    untouched_reported_ = false;
   }
 
   HKEY add_handle(bool current_user, std::string path, REGSAM access) {
@@ -676,21 +753,34 @@ class store_t {
     return make_key(keys_, parts_from_root, parts_from_root.size());
   }
 
-  // Saves the whole store; on failure the caller undoes its change.
+  // Saves the whole store; on failure the caller undoes its change. The
+  // file found at the load is never overwritten without a copy: a damaged
+  // one is copied, one too large to read is moved aside, and one that could
+  // not be read at all is left alone (changes then live in memory only).
   bool save() {
     std::string error;
-    if (damaged_ && !damaged_text_.empty()) {
-      // The damaged file is kept beside the new one, so nothing in it is lost.
-      if (!safe_write(file_ + kDamagedSuffix, damaged_text_, &error)) {
-        pending_log.push_back("Settings file \"" + file_ + kDamagedSuffix + "\" cannot be written: " + error);
-        return false;
-      }
+    const std::string damaged = target_ + kDamagedSuffix;
+    if (keep_ == keep_t::untouched) {
+      if (!untouched_reported_)
+        pending_log.push_back("Settings file \"" + file_ +
+                              "\" is left untouched: changed settings last until the program ends.");
+      untouched_reported_ = true;
+      return true;
     }
-    if (!safe_write(file_, serialize(keys_), &error)) {
+    if (keep_ == keep_t::copy && !safe_write(damaged, damaged_text_, &error)) {
+      pending_log.push_back("Settings file \"" + damaged + "\" cannot be written: " + error);
+      return false;
+    }
+    if (keep_ == keep_t::move_aside && ::rename(target_.c_str(), damaged.c_str()) != 0 && errno != ENOENT) {
+      pending_log.push_back("Settings file \"" + file_ + "\" cannot be moved to \"" + damaged +
+                            "\": " + std::strerror(errno));
+      return false;
+    }
+    if (!safe_write(target_, serialize(keys_), &error)) {
       pending_log.push_back("Settings file \"" + file_ + "\" cannot be written: " + error);
       return false;
     }
-    damaged_ = false;
+    keep_ = keep_t::nothing;
     damaged_text_.clear();
     return true;
   }
@@ -702,7 +792,7 @@ class store_t {
 
  private:
   bool read_file(std::string* text) {
-    int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     char buffer[65536];
     for (;;) {
@@ -722,10 +812,20 @@ class store_t {
     return true;
   }
 
+  // What must happen to the file found at the load before a save replaces it.
+  enum class keep_t {
+    nothing,     // absent or sound
+    copy,        // damaged: its text is written to "<file>.damaged" first
+    move_aside,  // too large to read: renamed to "<file>.damaged"
+    untouched,   // unreadable or not a file: never written
+  };
+
   bool loaded_ = false;
-  std::string file_;
+  std::string file_;    // as the environment names it
+  std::string target_;  // the file itself, links followed
   key_map_t keys_;
-  bool damaged_ = false;
+  keep_t keep_ = keep_t::nothing;
+  bool untouched_reported_ = false;
   std::string damaged_text_;
   std::vector<open_key_t> handles_;
 };

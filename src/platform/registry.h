@@ -3,9 +3,14 @@
 // $XDG_CONFIG_HOME/KestimarWorks/settings.reg (default ~/.config), that keeps
 // every value's type, exact bytes and absence. It is read once, on the first
 // call, and written whole with a safe write (temporary file, then rename)
-// each time a value changes. A damaged file is logged and its unreadable
-// lines count as absent values; it is kept as it is until a value changes,
-// and then a copy of it is kept beside the new file as "settings.reg.damaged".
+// each time a value changes; a symbolic link is written through, and the
+// temporary files of an interrupted save are removed at the next load. The
+// file found is never overwritten without a copy: a damaged file is logged,
+// its unreadable lines count as absent values, and a copy of it is kept as
+// "settings.reg.damaged" at the first save; a file too large to be settings
+// is moved to that name instead; a file that cannot be read (or is not a
+// file) is left untouched and nothing is saved, so changes last only until
+// the program ends.
 //
 // Names are byte text (code page 932) and, as on Windows, key and value names
 // compare without regard to letter case. Only HKEY_CURRENT_USER is stored;

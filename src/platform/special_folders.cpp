@@ -96,7 +96,7 @@ std::string home_folder() {
     if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir)
       home = found->pw_dir;
   }
-  if (home.empty()) home = "/";
+  if (home.empty()) home.push_back('/');
   strip_trailing_slashes(home);
   return home;
 }

@@ -173,7 +173,7 @@ void string_t::vappend_format(basic_string_t& target, const char* fmt, va_list a
   int n = std::vsnprintf(nullptr, 0, fmt, measure);
   va_end(measure);
   if (n <= 0) return;
-  const int32_t old = target.block_->length;
+  const int32_t old = target.block_->length > 0 ? target.block_->length : 0;
   block_t* b = allocate(old + n);
   std::memcpy(b->text, target.block_->text, static_cast<size_t>(old));
   int written = std::vsnprintf(b->text + old, static_cast<size_t>(n) + 1, fmt, args);

@@ -7,6 +7,8 @@
 #include <cwchar>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "platform/debug_output.h"
 #include "platform/files.h"
@@ -31,6 +33,9 @@ constexpr size_t kConvertedBufferSize = 65536;
 struct log_file_t {
   std::mutex mutex;
   wchar_t path[kLogPathSize] = {};
+  bool header_written = false;
+  bool to_stderr = false;         // the file could not be made
+  std::vector<std::string> held;  // early lines waiting for the header
 };
 
 log_file_t& log_file() {
@@ -48,6 +53,20 @@ void write_to_file(const wchar_t* path, const char* text, size_t length) {
   DWORD written = 0;
   WriteFile(file, text, static_cast<DWORD>(length), &written, nullptr);
   CloseHandle(file);
+}
+
+// Writes a line to the file, and to the standard error when the file could
+// not be made. The caller holds the file's lock.
+void write_out(log_file_t& file, const char* text, size_t length) {
+  if (file.to_stderr) {
+    const std::string utf8 = platform::cp932_to_utf8(std::string_view(text, length));
+    std::fwrite(utf8.data(), 1, utf8.size(), stderr);
+  }
+  if (file.path[0] == 0) return;
+  // Logging a failure must not change the error code the caller reports next.
+  DWORD saved_error = GetLastError();
+  write_to_file(file.path, text, length);
+  SetLastError(saved_error);
 }
 
 // The format buffers of a thread, made on its first line: a thread started
@@ -90,6 +109,9 @@ void ResetLogFilePath() {
   log_file_t& file = log_file();
   std::lock_guard<std::mutex> lock(file.mutex);
   file.path[0] = 0;
+  file.header_written = false;
+  file.to_stderr = false;
+  file.held.clear();
 }
 
 bool LogFilePathKnown() {
@@ -100,7 +122,37 @@ bool LogFilePathKnown() {
 
 bool RecreateLogFile() {
   const wchar_t* path = GetLogFilePath();
-  return *path && SaveFileSafely(path, nullptr, 0, false);
+  if (*path && SaveFileSafely(path, nullptr, 0, false)) return true;
+  const DWORD error = GetLastError();
+  const std::string where = *path ? platform::wide_to_utf8(path) : std::string("(no user folder)");
+  std::fprintf(stderr,
+               "ostrawen_9: the log file %s cannot be written (system error %u); log lines follow here.\n",
+               where.c_str(), static_cast<unsigned>(error));
+  log_file_t& file = log_file();
+  std::lock_guard<std::mutex> lock(file.mutex);
+  file.to_stderr = true;
+  return false;
+}
+
+bool LogGoesToStandardError() {
+  log_file_t& file = log_file();
+  std::lock_guard<std::mutex> lock(file.mutex);
+  return file.to_stderr;
+}
+
+void LogEarlyLine(const char* line) {
+  if (!line) return;
+  log_file_t& file = log_file();
+  {
+    std::lock_guard<std::mutex> lock(file.mutex);
+    if (!file.header_written) {
+      std::string text = std::string(line) + "\r\n";
+      OutputDebugStringA(text.c_str());
+      if (file.held.size() < kHeldLogLines) file.held.push_back(std::move(text));
+      return;
+    }
+  }
+  LogPrintf("%s", line);
 }
 
 void AppendLogText(const char* text) {
@@ -108,11 +160,7 @@ void AppendLogText(const char* text) {
   OutputDebugStringA(text);
   log_file_t& file = log_file();
   std::lock_guard<std::mutex> lock(file.mutex);
-  if (file.path[0] == 0) return;
-  // Logging a failure must not change the error code the caller reports next.
-  DWORD saved_error = GetLastError();
-  write_to_file(file.path, text, std::strlen(text));
-  SetLastError(saved_error);
+  write_out(file, text, std::strlen(text));
 }
 
 void LogText(const char* text) {
@@ -210,4 +258,15 @@ void WriteLogHeader() {
   LogPrintf("ExecutePath:     %s", GetModulePath().c_str());
   LogPrintfW(L"WritePath:       %s", GetUserPathW(USER_FOLDER::USER_ANY, L""));
   LogPrintfW(L"LogPath:         %s", GetLogFilePath());
+
+  // The early lines reached the debugger output when they came.
+  std::vector<std::string> held;
+  log_file_t& file = log_file();
+  {
+    std::lock_guard<std::mutex> lock(file.mutex);
+    file.header_written = true;
+    held.swap(file.held);
+  }
+  std::lock_guard<std::mutex> lock(file.mutex);
+  for (const std::string& text : held) write_out(file, text.data(), text.size());
 }

@@ -19,14 +19,28 @@ constexpr size_t kLogLineMax = 65531;
 // The log file's full path (wide, the game's backslash form). Computed on the
 // first call and kept; until then lines reach only the debugger output.
 const wchar_t* GetLogFilePath();
-// Forgets the computed path, so the next GetLogFilePath computes it again
-// (tests that point HOME at a fresh folder).
+// Forgets the computed path, the early lines kept and whether the header
+// was written, so the next GetLogFilePath computes it again (tests that
+// point HOME at a fresh folder).
 void ResetLogFilePath();
 // True once GetLogFilePath has computed the path.
 bool LogFilePathKnown();
 // Empties the log file (making the user folder when needed), as start-up does
-// before anything is logged. False when the file cannot be made.
+// before anything is logged. False when the file cannot be made: that is said
+// on the standard error, and from then on every log line goes there too, so
+// nothing is lost without a word.
 bool RecreateLogFile();
+// True after RecreateLogFile failed (log lines also go to the standard error).
+bool LogGoesToStandardError();
+
+// A line that may arrive before start-up has recreated the log and written
+// its header (the settings are read before that): it reaches the debugger
+// output at once and the file after the header, instead of a file that is
+// about to be emptied. Once the header is out it is written like any line.
+// At most kHeldLogLines lines are kept; later ones reach only the debugger
+// output.
+void LogEarlyLine(const char* line);
+constexpr size_t kHeldLogLines = 256;
 
 // The raw writer: nothing for a null or empty text; otherwise the debugger
 // output, then the log file when its path is known. Failures are silent.
@@ -45,7 +59,8 @@ void LogPrintfW(const wchar_t* format, ...);
 void LogPrintfWV(const wchar_t* format, va_list args);
 
 // The header lines of the log: product and version, time, executable path,
-// user folder and log path. Written once at start-up.
+// user folder and log path, then the early lines kept until now. Written once
+// at start-up.
 void WriteLogHeader();
 
 // Time line of the header. When have_bias is true `bias_minutes` is the

@@ -11,8 +11,9 @@ wnd_color_hsv_t WndColorHSV = kDefaultWndColorHSV;
 
 namespace {
 
-// Problems of the settings file go to the program log.
-void log_settings_problem(const char* line) { LogPrintf("%s", line); }
+// Problems of the settings file go to the program log; they may come before
+// the log is recreated, so they are kept for after its header.
+void log_settings_problem(const char* line) { LogEarlyLine(line); }
 const bool kSettingsLogInstalled = (platform::set_registry_log(&log_settings_problem), true);
 
 constexpr char kSharedKey[] = "Common";

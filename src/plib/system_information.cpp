@@ -381,8 +381,15 @@ std::string os_text(std::string_view os_release, std::string_view machine, std::
   if (caption.empty()) caption = "Linux";
   // As the management service's fields: caption, (architecture), version.
   std::string text = caption;
-  if (!trim(machine).empty()) text += " (" + std::string(trim(machine)) + ")";
-  if (!trim(release).empty()) text += " " + std::string(trim(release));
+  if (!trim(machine).empty()) {
+    text += " (";
+    text += trim(machine);
+    text += ')';
+  }
+  if (!trim(release).empty()) {
+    text += ' ';
+    text += trim(release);
+  }
   return text;
 }
 

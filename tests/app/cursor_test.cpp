@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app/app_globals.h"
+#include "platform/debug_output.h"
+#include "plib/resource_path.h"
 
 namespace {
 
@@ -130,6 +132,38 @@ TEST_F(Cursor, RecordsAreReadFieldByFieldAndARemainderIsIgnored) {
   EXPECT_EQ(std::strlen(cut[0].image_name), 31u);
 }
 
+// A file without a whole record (an empty one too) is said in the log, as
+// is a remainder after whole records; a whole table is not.
+TEST_F(Cursor, ShortAndEmptyTablesAreLogged) {
+  struct case_t {
+    size_t size;
+    const char* logged;  // null: nothing
+    size_t records;
+  };
+  const case_t cases[] = {
+      {0, "0 bytes hold no whole record", 0},
+      {100, "100 bytes hold no whole record", 0},
+      {kCursorRecordSize + 1, "not a whole number of records", 1},
+      {2 * kCursorRecordSize, nullptr, 2},
+  };
+  std::string log;
+  platform::set_debug_output_hook([&log](std::string_view text) { log.append(text); });
+  for (const case_t& c : cases) {
+    SCOPED_TRACE(c.size);
+    log.clear();
+    std::vector<uint8_t> bytes = table_bytes({record_bytes("a", 8, 8), record_bytes("b", 8, 8)});
+    bytes.resize(c.size);
+    load(bytes);
+    EXPECT_EQ(CursorTable.size(), c.records);
+    if (c.logged) {
+      EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    } else {
+      EXPECT_EQ(log.find("mainCursor.dat"), std::string::npos) << log;
+    }
+  }
+  platform::set_debug_output_hook(nullptr);
+}
+
 TEST_F(Cursor, TheChosenImageIsClampedIntoTheTable) {
   load(table_bytes({record_bytes("a", 8, 8), record_bytes("b", 8, 8), record_bytes("c", 8, 8)}));
   struct case_t {
@@ -248,8 +282,9 @@ TEST_F(Cursor, ChangingTheImageReleasesAndKeepsTheKind) {
   EXPECT_EQ(fake.loads, 2) << "the new image is loaded";
 }
 
-TEST_F(Cursor, FailuresChangeNothingOrReleaseAndRetry) {
-  load(table_bytes({record_bytes("a", 16, 16)}));
+TEST_F(Cursor, FailuresChangeNothingOrFailOnceUntilSomethingChanges) {
+  AppSettings.CursorImage = 0;
+  load(table_bytes({record_bytes("a", 16, 16), record_bytes("b", 16, 16)}));
   CursorKind = 1;
   // Outside the window in windowed style: nothing happens.
   fake.windowed = true;
@@ -257,24 +292,67 @@ TEST_F(Cursor, FailuresChangeNothingOrReleaseAndRetry) {
   EXPECT_FALSE(UpdateMouseCursor(0.0));
   EXPECT_EQ(fake.loads, 0);
   fake.inside = true;
-  // An image that does not load: nothing built, tried again next time.
+
+  // A picture that does not load is tried once, logged once, and the system
+  // arrow stands in for every frame after it.
+  std::string log;
+  platform::set_debug_output_hook([&log](std::string_view text) { log.append(text); });
   fake.load_ok = false;
+  for (int frame = 0; frame < 30; ++frame) EXPECT_FALSE(UpdateMouseCursor(1.0 / 60.0));
+  EXPECT_EQ(fake.loads, 1);
+  EXPECT_EQ(fake.releases, 1);
+  size_t lines = 0;
+  for (size_t at = log.find("cannot be loaded"); at != std::string::npos;
+       at = log.find("cannot be loaded", at + 1))
+    ++lines;
+  EXPECT_EQ(lines, 1u) << log;
+  ASSERT_FALSE(fake.system_cursor.empty());
+  EXPECT_EQ(fake.system_cursor.back(), 1);
+  EXPECT_EQ(CursorKind, 1) << "the kind survives the failure";
+  // The stand-in follows the kind without touching the picture again.
+  CursorKind = 0;
   EXPECT_FALSE(UpdateMouseCursor(0.0));
-  EXPECT_FALSE(UpdateMouseCursor(0.0));
-  EXPECT_EQ(fake.loads, 2);
-  // A failing device call: logged and released.
+  EXPECT_EQ(fake.system_cursor.back(), 0);
+  EXPECT_EQ(fake.loads, 1);
+  CursorKind = 1;
+
+  // A rebuild request (a display switch, a dialog) tries again.
   fake.load_ok = true;
+  SetMouseCursorKind(kCursorKindRebuild);
+  EXPECT_EQ(fake.loads, 2);
+  EXPECT_FALSE(fake.built.empty());
+
+  // A failing device call: logged once, released once, not retried per frame.
   fake.build_result = E_FAIL;
-  EXPECT_FALSE(UpdateMouseCursor(0.0));
+  SetMouseCursorKind(kCursorKindRebuild);
+  for (int frame = 0; frame < 30; ++frame) UpdateMouseCursor(1.0 / 60.0);
   EXPECT_EQ(fake.failures, 1);
-  EXPECT_GE(fake.releases, 1);
-  EXPECT_EQ(CursorKind, kCursorKindRebuild);
+  const size_t builds = fake.built.size();
+  // Choosing another image is a change: it is tried at once.
   fake.build_result = S_OK;
+  AppSettings.CursorImage = 1;
   EXPECT_TRUE(UpdateMouseCursor(0.0));
+  EXPECT_EQ(fake.built.size(), builds + 1);
+  EXPECT_EQ(fake.built.back().left, 16);
+  platform::set_debug_output_hook(nullptr);
+
   // Without the device nothing can be built.
   fake.device = false;
   SetMouseCursorKind(kCursorKindRebuild);
   EXPECT_FALSE(UpdateMouseCursor(0.0));
+}
+
+// The device side looks the picture up in the picture folder once: the
+// folder's own path row supplies "bmp\", the record names only the picture.
+TEST_F(Cursor, TheDeviceSideLooksThePictureUpInThePictureFolderOnce) {
+  InstallFolderTables();
+  std::string log;
+  platform::set_debug_output_hook([&log](std::string_view text) { log.append(text); });
+  const cursor_backend_t device_side = DefaultCursorBackend();
+  EXPECT_FALSE(device_side.load_source("no_such_cursor"));
+  platform::set_debug_output_hook(nullptr);
+  EXPECT_NE(log.find("\\bmp\\no_such_cursor"), std::string::npos) << log;
+  EXPECT_EQ(log.find("bmp\\bmp"), std::string::npos) << log;
 }
 
 TEST_F(Cursor, DamagedRecordsFallBackToTheSystemArrow) {

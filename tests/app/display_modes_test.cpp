@@ -13,6 +13,7 @@
 #include "app/cursor.h"
 #include "app/resources/launcher_templates.h"
 #include "launcher_fake_adapter.h"
+#include "platform/debug_output.h"
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/dialog_input.h"
 #include "platform/registry.h"
@@ -172,6 +173,50 @@ TEST_F(DisplayModesTest, FullScreenWithoutTheConfiguredModeTakesTheNextLargerInA
   EXPECT_EQ(stored, 1700u);  // nothing is written
   EXPECT_EQ(Items(page).at(static_cast<size_t>(Selection(page))), "1920 x 1080 60Hz");
   EXPECT_EQ(PresentParameters.BackBufferWidth, 1920u);
+}
+
+// Stored window sizes the list does not offer are not used, and the log
+// says so: one as large as the desktop takes the standard size and keeps it
+// (as leaving full screen does); any other falls back to the nearest offered
+// size in memory only. Offered sizes stay.
+TEST_F(DisplayModesTest, OutOfRangeWindowSizesTakeAnOfferedSize) {
+  struct case_t {
+    int32_t width, height;  // stored
+    int32_t used_width, used_height;
+    bool logged, stored;  // stored: the used size is written back
+  };
+  const case_t cases[] = {
+      {0x7fffffff, 720, 1280, 720, true, true},  // as wide as no screen
+      {4096, 4096, 1280, 720, true, true},       // larger than the desktop
+      {1920, 1080, 1280, 720, true, true},       // the desktop's own size
+      {1280, 0, 1280, 720, true, false},         // no height: only the menu bar
+      {-5, -5, 800, 600, true, false},          {640, 480, 800, 600, true, false},  // below the smallest mode
+      {1500, 800, 1366, 768, true, false},   // not a mode of the adapter
+      {1366, 768, 1366, 768, false, false},  // offered
+  };
+  adapter_.desktop = {1920, 1080, 60, D3DFMT_X8R8G8B8};
+  adapter_.offer({{800, 600, 60}, {1280, 720, 60}, {1366, 768, 60}, {1600, 900, 60}, {1920, 1080, 60}});
+  scoped_fake_adapter_t scope(adapter_);
+  std::string log;
+  platform::set_debug_output_hook([&log](std::string_view text) { log.append(text); });
+  for (const case_t& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    log.clear();
+    Set("ScreenWidth", static_cast<DWORD>(c.width));
+    Set("ScreenHeight", static_cast<DWORD>(c.height));
+    HWND page = Page();
+    RefreshDisplayModeList(page);
+    EXPECT_EQ(ScreenWidth, c.used_width);
+    EXPECT_EQ(ScreenHeight, c.used_height);
+    EXPECT_EQ(PresentParameters.BackBufferWidth, static_cast<UINT>(c.used_width));
+    EXPECT_EQ(PresentParameters.BackBufferHeight, static_cast<UINT>(c.used_height));
+    EXPECT_EQ(log.find("out of range") != std::string::npos, c.logged) << log;
+    DWORD stored = 0;
+    ReadRegistryValue(HKEY_CURRENT_USER, "main", "ScreenWidth", &stored, 0, nullptr);
+    EXPECT_EQ(stored, static_cast<DWORD>(c.stored ? c.used_width : c.width));
+    DestroyWindow(page);
+  }
+  platform::set_debug_output_hook(nullptr);
 }
 
 TEST_F(DisplayModesTest, NoModeAtAllShowsTheNoticeAndTheDesktopSize) {

@@ -16,6 +16,7 @@
 #include "../support/sdl_events.h"
 #include "app/app_globals.h"
 #include "app/display_modes.h"
+#include "app/instance_lock.h"
 #include "app/main_loop.h"
 #include "app/typed_words.h"
 #include "framework/graphics/d3d_application.h"
@@ -113,6 +114,7 @@ class MainWindow : public ::testing::Test {
   }
   void SetUp() override {
     home_ = std::make_unique<scoped_home_t>();
+    ReleaseInstanceLock();  // one taken by an earlier test in another HOME
     ResetAppGlobals();
     ResetFrameState();
     ResetMainWindowState();
@@ -136,6 +138,7 @@ class MainWindow : public ::testing::Test {
     MainWindowHooks = main_window_hooks_t{};
     ResetFrameState();
     ResetAppGlobals();
+    ReleaseInstanceLock();
     home_.reset();
   }
   HWND create() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app_globals.h"
+#include "app/instance_lock.h"
 #include "app/launcher.h"
 #include "app/main_loop.h"
 #include "app/startup_settings.h"
@@ -16,6 +17,7 @@
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/dialog_input.h"
 #include "platform/registry.h"
+#include "platform/win32/single_instance.h"
 #include "plib/log.h"
 #include "plib/registry.h"
 #include "support/scoped_home.h"
@@ -26,6 +28,8 @@ namespace {
 class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    setenv("XDG_RUNTIME_DIR", (home_.path() / "tmp").c_str(), 1);
+    ReleaseInstanceLock();
     platform::registry_reset();
     ResetLogFilePath();
     ResetAppGlobals();
@@ -46,6 +50,8 @@ class StartupTest : public ::testing::Test {
     platform::dialog::SetMessageBoxHook(nullptr);
     StartupHooks = saved_hooks_;
     ResetAppGlobals();
+    ReleaseInstanceLock();
+    unsetenv("XDG_RUNTIME_DIR");
     platform::registry_reset();
     ResetLogFilePath();
   }
@@ -244,6 +250,75 @@ TEST_F(StartupTest, NoMainWindowEndsAfterSafetyQuitIsRaised) {
   EXPECT_EQ(MessageFontHeight, 37);
 }
 
+// A second start while a copy runs ends before it touches anything of the
+// running copy: its log, its unclean-exit mark, its settings.
+TEST_F(StartupTest, ASecondStartEndsBeforeTouchingTheLogOrTheSettings) {
+  SetDword("SafetyQuit", 0);
+  platform::registry_reset();
+  const auto settings = home_.path() / ".config" / "KestimarWorks" / "settings.reg";
+  const std::string settings_before = scoped_home_t::read_file(settings);
+  ASSERT_FALSE(settings_before.empty());
+  const auto log = home_.user_folder() / "ostrawen_9.log";
+  scoped_home_t::write_file(log, "the running copy's log\r\n");
+  platform::win32::single_instance_t running;
+  ASSERT_EQ(running.acquire(UserFolderLockPath()), platform::win32::single_instance_t::result_t::first);
+  static int launchers;
+  launchers = 0;
+  StartupHooks.run_launcher = [] { return ++launchers, INT_PTR{IDCANCEL}; };
+
+  const startup_result_t result = RunProgram();
+  EXPECT_EQ(result, startup_result_t::second_instance);
+  EXPECT_EQ(ExitCodeFor(result), 0);
+  EXPECT_EQ(launchers, 0);
+  EXPECT_EQ(scoped_home_t::read_file(log), "the running copy's log\r\n");
+  EXPECT_EQ(scoped_home_t::read_file(settings), settings_before);
+  EXPECT_NE(Quitting, 1) << "nothing was started, so nothing is torn down";
+  running.release();
+
+  // Once the first copy is gone the same start goes on.
+  EXPECT_EQ(RunProgram(), startup_result_t::launcher_cancelled);
+  EXPECT_EQ(InstanceLockPath(), UserFolderLockPath());
+}
+
+// Problems of the settings file are found before the log is recreated; they
+// reach the new log after its header instead of vanishing with the old one.
+TEST_F(StartupTest, SettingsProblemsReachTheLogAfterItsHeader) {
+  scoped_home_t::write_file(home_.path() / ".config" / "KestimarWorks" / "settings.reg",
+                            "[HKEY_CURRENT_USER\\Software\\KestimarWorks\\ostrawen_9_trial\\main]\n"
+                            "\"SafetyQuit\"=dword:zz\n");
+  platform::registry_reset();
+  StartupHooks.run_launcher = [] { return INT_PTR{IDCANCEL}; };
+  EXPECT_EQ(RunProgram(), startup_result_t::launcher_cancelled);
+  const std::string log = scoped_home_t::read_file(home_.user_folder() / "ostrawen_9.log");
+  const size_t header = log.find("LogPath:");
+  const size_t damaged = log.find("is damaged");
+  ASSERT_NE(header, std::string::npos) << log;
+  ASSERT_NE(damaged, std::string::npos) << log;
+  EXPECT_LT(header, damaged);
+  EXPECT_NE(log.find("line 2:", damaged), std::string::npos) << log;
+}
+
+// A Documents folder that cannot be written: the log goes to the standard
+// error, and the one-copy lock moves to the runtime folder and still works.
+TEST_F(StartupTest, AnUnwritableDocumentsFolderLogsToStandardErrorAndKeepsTheLock) {
+  scoped_home_t::write_file(home_.path() / "Documents", "a file where the folder should be");
+  StartupHooks.run_launcher = [] { return INT_PTR{IDCANCEL}; };
+  testing::internal::CaptureStderr();
+  const startup_result_t result = RunProgram();
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(result, startup_result_t::launcher_cancelled);
+  EXPECT_TRUE(LogGoesToStandardError());
+  EXPECT_NE(errors.find("cannot be written"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("Product:"), std::string::npos) << "the header reaches the standard error:\n"
+                                                        << errors;
+  EXPECT_EQ(InstanceLockPath(), RuntimeFolderLockPath());
+  EXPECT_EQ(RuntimeFolderLockPath().rfind((home_.path() / "tmp").string(), 0), 0u);
+
+  // A second start meets the lock in the runtime folder.
+  platform::win32::single_instance_t second;
+  EXPECT_EQ(second.acquire(RuntimeFolderLockPath()), platform::win32::single_instance_t::result_t::second);
+}
+
 TEST_F(StartupTest, HookTableListsEveryHook) {
   std::vector<startup_hook_state_t> states(64);
   const size_t count = StartupHookStates(states.data(), states.size());
@@ -262,6 +337,7 @@ TEST(StartupResult, FailuresExitWithOne) {
       {startup_result_t::launcher_cancelled, 0},
       {startup_result_t::no_main_window, 0},
       {startup_result_t::update_started, 0},
+      {startup_result_t::second_instance, 0},
       {startup_result_t::direct3d_failed, 1},
       {startup_result_t::device_failed, 1},
       {startup_result_t::gdiplus_failed, 1},

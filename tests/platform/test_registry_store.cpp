@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -338,18 +342,140 @@ TEST_F(RegistryStoreTest, BinaryGarbageReadsAsAbsent) {
 }
 
 TEST_F(RegistryStoreTest, FailedSaveKeepsNothingAndSaysSo) {
-  // A folder where the file should be: it cannot be read nor replaced.
-  std::filesystem::create_directories(file());
   HKEY key = create();
+  // Writes fail as on a full disk (a file size limit of 0 bytes).
+  struct sigaction ignore {
+  }, saved{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &saved);
+  rlimit limit{}, old_limit{};
+  getrlimit(RLIMIT_FSIZE, &old_limit);
+  limit = old_limit;
+  limit.rlim_cur = 0;
+  setrlimit(RLIMIT_FSIZE, &limit);
   BYTE one[4] = {1, 0, 0, 0};
-  EXPECT_EQ(RegSetValueExA(key, "x", 0, REG_DWORD, one, 4), ERROR_CANTWRITE);
+  const LONG result = RegSetValueExA(key, "x", 0, REG_DWORD, one, 4);
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  sigaction(SIGXFSZ, &saved, nullptr);
+  EXPECT_EQ(result, ERROR_CANTWRITE);
   DWORD size = 0;
   EXPECT_EQ(RegQueryValueExA(key, "x", nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
   RegCloseKey(key);
   std::string all;
   for (const auto& line : g_logged) all += line + "\n";
-  EXPECT_NE(all.find("not a settings file"), std::string::npos) << all;
   EXPECT_NE(all.find("cannot be written"), std::string::npos) << all;
+  // No temporary file is left behind.
+  for (const auto& entry : std::filesystem::directory_iterator(file().parent_path()))
+    ADD_FAILURE() << entry.path();
+}
+
+// What cannot be read is never replaced: the values work for this run only
+// and the thing found at the settings path stays as it was.
+TEST_F(RegistryStoreTest, UnreadableSettingsAreLeftUntouchedAndNotSaved) {
+  struct case_t {
+    const char* what;
+    void (*make)(const std::filesystem::path& file);
+    const char* logged;
+  };
+  const case_t cases[] = {
+      {"a folder", [](const std::filesystem::path& f) { std::filesystem::create_directories(f); },
+       "not a settings file"},
+      {"a link loop",
+       [](const std::filesystem::path& f) {
+         std::filesystem::create_directories(f.parent_path());
+         std::filesystem::create_symlink(f.filename(), f);
+       },
+       "Too many levels"},
+  };
+  for (const case_t& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::error_code ignored;
+    std::filesystem::remove_all(file().parent_path(), ignored);
+    platform::registry_reset();
+    g_logged.clear();
+    c.make(file());
+    const auto status_before = std::filesystem::symlink_status(file()).type();
+    HKEY key = create();
+    set(key, "x", REG_DWORD, bytes_of("\1\0\0\0", 4));
+    set(key, "y", REG_DWORD, bytes_of("\2\0\0\0", 4));
+    DWORD type;
+    std::string data;
+    EXPECT_TRUE(get(key, "x", &type, &data)) << "kept in memory for this run";
+    RegCloseKey(key);
+    EXPECT_EQ(std::filesystem::symlink_status(file()).type(), status_before);
+    EXPECT_FALSE(std::filesystem::exists(file().string() + ".damaged"));
+    std::string all;
+    for (const auto& line : g_logged) all += line + "\n";
+    EXPECT_NE(all.find(c.logged), std::string::npos) << all;
+    size_t untouched = 0;
+    for (const auto& line : g_logged) untouched += line.find("left untouched: changed") != std::string::npos;
+    EXPECT_EQ(untouched, 1u) << "said once, not at every change:\n" << all;
+  }
+  // A file without read permission (root reads everything, so only then).
+  if (geteuid() != 0) {
+    std::error_code ignored;
+    std::filesystem::remove_all(file().parent_path(), ignored);
+    platform::registry_reset();
+    scoped_home_t::write_file(file(), "\"secret\"\n");
+    std::filesystem::permissions(file(), std::filesystem::perms::none);
+    HKEY key = create();
+    set(key, "x", REG_DWORD, bytes_of("\1\0\0\0", 4));
+    RegCloseKey(key);
+    std::filesystem::permissions(file(), std::filesystem::perms::owner_read);
+    EXPECT_EQ(scoped_home_t::read_file(file()), "\"secret\"\n");
+  }
+}
+
+TEST_F(RegistryStoreTest, AFileTooLargeIsMovedAsideBeforeTheFirstSave) {
+  scoped_home_t::write_file(file(), "[HKEY_CURRENT_USER\\Software]\n");
+  std::filesystem::resize_file(file(), (16u << 20) + 1);  // sparse: costs nothing
+  EXPECT_EQ(open(), nullptr) << "its values are not used";
+  EXPECT_EQ(std::filesystem::file_size(file()), (16u << 20) + 1) << "reading leaves it alone";
+  HKEY key = create();
+  set(key, "x", REG_DWORD, bytes_of("\1\0\0\0", 4));
+  RegCloseKey(key);
+  const std::string damaged = file().string() + ".damaged";
+  ASSERT_TRUE(std::filesystem::exists(damaged));
+  EXPECT_EQ(std::filesystem::file_size(damaged), (16u << 20) + 1);
+  char start[13] = {};
+  std::ifstream(damaged, std::ios::binary).read(start, 12);
+  EXPECT_STREQ(start, "[HKEY_CURREN");
+  EXPECT_NE(scoped_home_t::read_file(file()).find("\"x\"=dword:00000001"), std::string::npos);
+  std::string all;
+  for (const auto& line : g_logged) all += line + "\n";
+  EXPECT_NE(all.find("too large"), std::string::npos) << all;
+}
+
+TEST_F(RegistryStoreTest, ALinkIsWrittenThroughAndLeftoversOfASaveAreRemoved) {
+  const std::filesystem::path real = home_.path() / "dotfiles" / "game.reg";
+  scoped_home_t::write_file(real, "");
+  std::filesystem::create_directories(file().parent_path());
+  std::filesystem::create_symlink("../../dotfiles/game.reg", file());
+  // An interrupted save left its temporary files beside the real file; a
+  // file of another name stays.
+  scoped_home_t::write_file(real.string() + ".tmp-a1B2c3", "half");
+  scoped_home_t::write_file(real.string() + ".damaged.tmp-ZZ99zz", "half");
+  scoped_home_t::write_file(real.string() + ".tmp-keep", "mine");
+  HKEY key = create();
+  set(key, "x", REG_DWORD, bytes_of("\1\0\0\0", 4));
+  RegCloseKey(key);
+  EXPECT_TRUE(std::filesystem::is_symlink(file()));
+  EXPECT_NE(scoped_home_t::read_file(real).find("\"x\"=dword:00000001"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(real.string() + ".tmp-a1B2c3"));
+  EXPECT_FALSE(std::filesystem::exists(real.string() + ".damaged.tmp-ZZ99zz"));
+  EXPECT_TRUE(std::filesystem::exists(real.string() + ".tmp-keep"));
+  std::string all;
+  for (const auto& line : g_logged) all += line + "\n";
+  EXPECT_NE(all.find("interrupted save"), std::string::npos) << all;
+
+  // A dangling link makes the file it names.
+  std::filesystem::remove(real);
+  platform::registry_reset();
+  key = create();
+  set(key, "y", REG_DWORD, bytes_of("\2\0\0\0", 4));
+  RegCloseKey(key);
+  EXPECT_TRUE(std::filesystem::is_symlink(file()));
+  EXPECT_NE(scoped_home_t::read_file(real).find("\"y\"=dword:00000002"), std::string::npos);
 }
 
 TEST_F(RegistryStoreTest, ConfigFolderComesFromTheEnvironmentAtLoad) {

@@ -37,7 +37,9 @@ TEST(ZfBuffer, HeaderAndRoundTrip) {
     local_block_t<uint8_t> back(static_cast<uint8_t*>(DecompressBuffer(zf.get(), total, &out_size)));
     ASSERT_TRUE(back);
     ASSERT_EQ(out_size, n);
-    if (n) EXPECT_EQ(std::memcmp(back.get(), data.data(), n), 0);
+    if (n) {
+      EXPECT_EQ(std::memcmp(back.get(), data.data(), n), 0);
+    }
   }
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/text_codec.h"
+#include "whole_file.h"
 
 namespace {
 
@@ -228,23 +229,5 @@ int main(int argc, char** argv) {
   std::vector<record_t> records;
   if (!parser_t(argv[1]).Parse(in, records)) return 1;
   const std::vector<unsigned char> bytes = Encode(records);
-  // Written beside the target and renamed, so a failed write never leaves a
-  // half table behind.
-  const std::string temporary = std::string(argv[2]) + ".part";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) {
-      std::fprintf(stderr, "%s: cannot be written\n", temporary.c_str());
-      out.close();
-      std::remove(temporary.c_str());
-      return 1;
-    }
-  }
-  if (std::rename(temporary.c_str(), argv[2]) != 0) {
-    std::fprintf(stderr, "%s: cannot be replaced\n", argv[2]);
-    std::remove(temporary.c_str());
-    return 1;
-  }
-  return 0;
+  return content::WriteWholeFile(argv[2], bytes.data(), bytes.size()) ? 0 : 1;
 }

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "whole_file.h"
+
 namespace {
 
 constexpr const char* kFields[16] = {
@@ -81,21 +83,5 @@ int main(int argc, char** argv) {
     const uint32_t v = static_cast<uint32_t>(values[i]);
     for (int b = 0; b < 4; ++b) bytes[i * 4 + b] = static_cast<unsigned char>(v >> (8 * b));
   }
-  // Written beside the target and renamed, so a failed write never leaves a
-  // half record behind.
-  const std::string temporary = std::string(argv[2]) + ".part";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
-    if (!out.flush()) {
-      std::fprintf(stderr, "%s: cannot be written\n", temporary.c_str());
-      return 1;
-    }
-  }
-  if (std::rename(temporary.c_str(), argv[2]) != 0) {
-    std::fprintf(stderr, "%s: cannot be replaced\n", argv[2]);
-    std::remove(temporary.c_str());
-    return 1;
-  }
-  return 0;
+  return content::WriteWholeFile(argv[2], bytes, sizeof bytes) ? 0 : 1;
 }

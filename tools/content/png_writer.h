@@ -1,15 +1,14 @@
 // The picture the content tools draw into and the PNG writer they share:
-// 8-bit RGBA, no filter, deflated by zlib, written beside the target and
-// renamed so an interrupted build never leaves half a picture behind.
+// 8-bit RGBA, no filter, deflated by zlib, written whole (whole_file.h).
 #pragma once
 
 #include <zlib.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "whole_file.h"
 
 namespace content {
 
@@ -70,21 +69,7 @@ inline bool WritePng(const std::string& path, const picture_t& picture) {
   Chunk(png, "IDAT", packed);
   Chunk(png, "IEND", {});
 
-  const std::string temporary = path + ".part";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    if (!out.flush()) {
-      out.close();
-      std::remove(temporary.c_str());
-      return false;
-    }
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
+  return WriteWholeFile(path, png.data(), png.size());
 }
 
 }  // namespace content

@@ -170,11 +170,12 @@ void append(std::vector<uint8_t>& out, const void* p, size_t n) {
   const auto* b = static_cast<const uint8_t*>(p);
   out.insert(out.end(), b, b + n);
 }
-void append_u32(std::vector<uint8_t>& out, uint32_t v) { append(out, &v, 4); }
+void append_u32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
 
 std::vector<uint8_t> pack(const set_data_t& d) {
-  std::vector<uint8_t> out;
-  append(out, "XSET", 4);
+  std::vector<uint8_t> out{'X', 'S', 'E', 'T'};
   append_u32(out, static_cast<uint32_t>(d.animations.size()));
   for (const animation_t& a : d.animations) {
     append_u32(out, static_cast<uint32_t>(a.name.size()));

@@ -262,7 +262,7 @@ class effect_t final : public ID3DXEffect {
 
   HRESULT SetBool(D3DXHANDLE h, BOOL value) override { return set_floats(h, value ? 1.0f : 0.0f); }
   HRESULT GetBool(D3DXHANDLE h, BOOL* value) override {
-    float f;
+    float f = 0.0f;
     const HRESULT hr = get_floats(h, &f, 1);
     if (SUCCEEDED(hr)) *value = f != 0.0f;
     return hr;
@@ -275,7 +275,7 @@ class effect_t final : public ID3DXEffect {
   }
   HRESULT SetInt(D3DXHANDLE h, INT value) override { return set_floats(h, static_cast<float>(value)); }
   HRESULT GetInt(D3DXHANDLE h, INT* value) override {
-    float f;
+    float f = 0.0f;
     const HRESULT hr = get_floats(h, &f, 1);
     if (SUCCEEDED(hr)) *value = static_cast<INT>(f);
     return hr;

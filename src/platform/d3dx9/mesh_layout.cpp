@@ -59,8 +59,12 @@ std::vector<uint32_t> PointReps(const std::vector<D3DXVECTOR3>& positions, float
   if (epsilon <= 0.0f) {
     // Exact matches: equal positions sort next to each other.
     std::vector<uint32_t> order(reps);
-    auto key = [&](uint32_t v) { return std::tie(positions[v].x, positions[v].y, positions[v].z, v); };
-    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
+    // The tuples refer to the comparison's own arguments, which outlive them.
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+      const D3DXVECTOR3& p = positions[a];
+      const D3DXVECTOR3& q = positions[b];
+      return std::tie(p.x, p.y, p.z, a) < std::tie(q.x, q.y, q.z, b);
+    });
     for (uint32_t i = 1; i < n; ++i) {
       const D3DXVECTOR3& p = positions[order[i]];
       const D3DXVECTOR3& q = positions[order[i - 1]];
