@@ -381,6 +381,11 @@ bool MenuBarMouse(HWND window, menu_mouse_t kind, int x, int y) {
     if (s.hover_window == window) set_hover(nullptr, -1);
     return false;
   }
+  if (!s.window && (y < 0 || y >= kMenuBarHeight)) {
+    // Closed and below the bar, the common case: no layout needed.
+    if (s.hover_window == window) set_hover(nullptr, -1);
+    return kind != menu_mouse_t::move && y >= 0 && y < detail::menu_strip_height(window);
+  }
   const menu_layout_t layout = MenuBarLayout(window);
   int title = -1;
   if (y >= 0 && y < kMenuBarHeight)
