@@ -612,8 +612,17 @@ TEST_F(MainWindow, MenuRulesFollowTheGameState) {
   EXPECT_EQ(GetMenuState(file, kCmdExit, MF_BYCOMMAND) & MF_GRAYED, 0u);
 }
 
+// Every queued message dispatched, as the loop would.
+void dispatch_all() {
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE) && m.message != WM_QUIT) {
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+}
+
 // Keys pushed one by one as SDL events to the main window, each followed by
-// the dispatch of every message, as the loop would.
+// the dispatch of every message.
 void press_keys(std::initializer_list<SDL_Scancode> keys) {
   for (SDL_Scancode code : keys) {
     for (bool down : {true, false}) {
@@ -626,11 +635,7 @@ void press_keys(std::initializer_list<SDL_Scancode> keys) {
       if (!down && code == SDL_SCANCODE_LALT) e.key.keysym.mod = KMOD_LALT;
       test_input::push(e);
     }
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE) && m.message != WM_QUIT) {
-      TranslateMessage(&m);
-      DispatchMessageA(&m);
-    }
+    dispatch_all();
   }
 }
 
@@ -674,6 +679,33 @@ TEST_F(MainWindow, TheLoadAndSaveListsAndTheImageFormatsOpenFromTheBar) {
   press_keys({SDL_SCANCODE_P});
   EXPECT_FALSE(platform::win32::MenuBarActive());
   EXPECT_EQ(AppSettings.CaptureFormat, 3);
+}
+
+TEST_F(MainWindow, WhileTheMenuHoldsTheFramesAMoveOverItsItemsStillRedraws) {
+  create();
+  ApplyWindowMode(kModeWindow);
+  MainLoopRunning = 1;
+  press_keys({SDL_SCANCODE_LALT});
+  ASSERT_TRUE(platform::win32::MenuBarActive());
+  ASSERT_TRUE(FrameSuspended);
+  const auto layout = platform::win32::MenuBarLayout(g_MainWindow);
+  ASSERT_EQ(layout.popups.size(), 1u);
+  const int frames = seen.frames;
+  // The pointer moves onto another item: the bar's picture changes, and a
+  // frame is drawn so the change reaches the screen.
+  const RECT item = layout.popups[0].items[3];
+  SDL_Event e;
+  std::memset(&e, 0, sizeof(e));
+  e.type = SDL_MOUSEMOTION;
+  e.motion.windowID = g_MainWindow->sdl_id;
+  e.motion.x = (item.left + item.right) / 2;
+  e.motion.y = (item.top + item.bottom) / 2;
+  test_input::push(e);
+  dispatch_all();
+  EXPECT_EQ(platform::win32::MenuBarHotItem(), 3);
+  EXPECT_GT(seen.frames, frames);
+  platform::win32::CloseMenuBar(0);
+  MainLoopRunning = 0;
 }
 
 TEST_F(MainWindow, TheDisguiseCommandStopsSuspensionWhenItEnds) {

@@ -171,6 +171,7 @@ bool inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && 
 void fill(platform::win32::menu_picture_t* p, const RECT& r, uint32_t colour) {
   const int left = std::max<int>(0, r.left), right = std::min<int>(p->width, r.right);
   const int top = std::max<int>(0, r.top), bottom = std::min<int>(p->height, r.bottom);
+  if (left >= right) return;  // wholly outside the picture
   for (int y = top; y < bottom; ++y)
     std::fill(p->pixels.begin() + y * p->width + left, p->pixels.begin() + y * p->width + right, colour);
 }
