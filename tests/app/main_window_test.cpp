@@ -632,7 +632,7 @@ void press_keys(std::initializer_list<SDL_Scancode> keys) {
       e.key.windowID = g_MainWindow->sdl_id;
       e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
       e.key.keysym.scancode = code;
-      if (!down && code == SDL_SCANCODE_LALT) e.key.keysym.mod = KMOD_LALT;
+      if (down && code == SDL_SCANCODE_LALT) e.key.keysym.mod = KMOD_LALT;
       test_input::push(e);
     }
     dispatch_all();

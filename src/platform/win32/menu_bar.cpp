@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 #include "platform/win32/virtual_keys.h"
@@ -188,8 +189,18 @@ namespace platform::win32 {
 namespace detail {
 
 void open_menu_bar(HWND window, int key) {
-  if (!OpenMenuBar(window, 0, true)) return;
-  if (key) MenuBarKey(key, true);
+  if (!key) {
+    OpenMenuBar(window, 0, true);
+    return;
+  }
+  // A key names a title by its mnemonic; a key that names none opens nothing.
+  HMENU bar = bar_menu(window);
+  for (size_t i = 0; bar && i < bar->items.size(); ++i) {
+    if (MenuMnemonic(bar->items[i].text) == std::toupper(key)) {
+      OpenMenuBar(window, static_cast<int>(i), true);
+      return;
+    }
+  }
 }
 
 }  // namespace detail

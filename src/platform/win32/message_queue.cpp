@@ -147,8 +147,9 @@ void on_key(const SDL_KeyboardEvent& e) {
   if (!window || !window->procedure) return;
   if (platform::win32::MenuBarActive() && platform::win32::MenuBarKey(vk, down)) return;
   const bool alt = (e.keysym.mod & KMOD_ALT) != 0 || (vk == VK_MENU && down);
-  // F10 is a system key as Alt combinations are.
-  const bool system = alt || vk == VK_F10;
+  // F10 is a system key as Alt combinations are, and so is Alt itself when
+  // released (SDL reports no Alt modifier on that release).
+  const bool system = alt || vk == VK_F10 || vk == VK_MENU;
   LPARAM lparam = 1 | (static_cast<LPARAM>(e.keysym.scancode & 0xFF) << 16);
   if (platform::win32::IsExtendedScancode(e.keysym.scancode)) lparam |= 1 << 24;
   if (alt) lparam |= 1 << 29;

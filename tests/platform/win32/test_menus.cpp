@@ -195,8 +195,9 @@ TEST_F(Menus, MnemonicsChooseAndEscapeClosesWithoutCommand) {
 TEST_F(Menus, AltAloneAndF10OpenTheBarThroughTheDefaultProcedure) {
   HWND w = make_window();
   SetMenu(w, menu_);
-  key_event(w, SDL_SCANCODE_LALT, true);
-  key_event(w, SDL_SCANCODE_LALT, false, KMOD_LALT);
+  // SDL reports Alt's own release without the Alt modifier.
+  key_event(w, SDL_SCANCODE_LALT, true, KMOD_LALT);
+  key_event(w, SDL_SCANCODE_LALT, false);
   drain();
   EXPECT_TRUE(platform::win32::MenuBarActive());
   // Keys go to the bar while it is open, not to the window.
@@ -212,11 +213,21 @@ TEST_F(Menus, AltAloneAndF10OpenTheBarThroughTheDefaultProcedure) {
   platform::win32::CloseMenuBar(0);
 
   // Alt with another key in between is a combination, not a menu request.
-  key_event(w, SDL_SCANCODE_LALT, true);
+  key_event(w, SDL_SCANCODE_LALT, true, KMOD_LALT);
   key_event(w, SDL_SCANCODE_X, true, KMOD_LALT);
-  key_event(w, SDL_SCANCODE_LALT, false, KMOD_LALT);
+  key_event(w, SDL_SCANCODE_LALT, false);
   drain();
   EXPECT_FALSE(platform::win32::MenuBarActive());
+
+  // Alt with a title's mnemonic opens that title.
+  key_event(w, SDL_SCANCODE_LALT, true, KMOD_LALT);
+  key_event(w, SDL_SCANCODE_E, true, KMOD_LALT);
+  key_event(w, SDL_SCANCODE_E, false, KMOD_LALT);
+  key_event(w, SDL_SCANCODE_LALT, false);
+  drain();
+  ASSERT_TRUE(platform::win32::MenuBarActive());
+  EXPECT_EQ(platform::win32::MenuBarOpenPopup(), 1);
+  EXPECT_EQ(platform::win32::MenuBarHotItem(), 0);
 }
 
 TEST_F(Menus, MouseOpensATitleAndReleaseOnAnItemChoosesIt) {
