@@ -10,9 +10,9 @@ namespace platform::d3d9 {
 namespace {
 
 uint64_t steady_now(void*) {
-  return static_cast<uint64_t>(
-      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-          .count());
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count());
 }
 
 void steady_sleep(void*, uint64_t nanoseconds) {
@@ -45,7 +45,8 @@ void frame_pacer_t::reset(unsigned vblanks, bool taken, int refresh_hz) {
   last_swap_ = deadline_ = 0;
   fast_swaps_ = 0;
   pacing_ = vblanks != 0 && !taken;
-  if (pacing_) OutputDebugStringA("Present: the swap interval was refused; frames follow the display's refresh\n");
+  if (pacing_)
+    OutputDebugStringA("Present: the swap interval was refused; frames follow the display's refresh\n");
 }
 
 void frame_pacer_t::after_swap() {

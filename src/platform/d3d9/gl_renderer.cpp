@@ -1344,7 +1344,8 @@ void gl_renderer_t::present(const gl_image_t& back_buffer, const RECT& source, c
         SDL_GL_SetSwapInterval(vblanks ? 1 : 0) == 0 && (SDL_GL_GetSwapInterval() != 0) == (vblanks != 0);
     SDL_DisplayMode mode{};
     const int display = SDL_GetWindowDisplayIndex(window_);
-    const int refresh = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+    const int refresh =
+        display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
     // Without a display (the offscreen driver) there is no refresh to follow.
     pacer_.reset(platform::win32::VideoHeadless() ? 0 : vblanks, taken, refresh);
   }

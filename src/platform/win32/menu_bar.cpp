@@ -335,7 +335,8 @@ menu_layout_t MenuBarLayout(HWND window) {
     x += w;
   }
   auto& s = state();
-  if (s.window != window || s.depth == 0 || s.popup < 0 || static_cast<size_t>(s.popup) >= layout.titles.size())
+  if (s.window != window || s.depth == 0 || s.popup < 0 ||
+      static_cast<size_t>(s.popup) >= layout.titles.size())
     return layout;
   int window_width = 0, window_height = 0;
   if (window->sdl) SDL_GetWindowSize(window->sdl, &window_width, &window_height);
@@ -350,7 +351,8 @@ menu_layout_t MenuBarLayout(HWND window) {
       width = std::max(width, w);
     }
     int height = 2;
-    for (const auto& item : menu->items) height += (item.flags & MF_SEPARATOR) ? kSeparatorHeight : kItemHeight;
+    for (const auto& item : menu->items)
+      height += (item.flags & MF_SEPARATOR) ? kSeparatorHeight : kItemHeight;
     int left = 0, top = 0;
     if (level == 0) {
       left = layout.titles[static_cast<size_t>(s.popup)].left;

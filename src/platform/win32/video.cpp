@@ -32,7 +32,8 @@ bool names(std::string_view list, std::string_view driver) {
     std::string_view name = list.substr(0, comma);
     while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
     while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-    if (name.size() == driver.size() && strncasecmp(name.data(), driver.data(), name.size()) == 0) return true;
+    if (name.size() == driver.size() && strncasecmp(name.data(), driver.data(), name.size()) == 0)
+      return true;
     if (comma == std::string_view::npos) break;
     list.remove_prefix(comma + 1);
   }
@@ -74,8 +75,8 @@ bool StartVideo() {
   const char* chosen = SDL_GetCurrentVideoDriver();
   if (!VideoDriverAllowed(chosen, SDL_GetHint(SDL_HINT_VIDEODRIVER))) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    report(std::string("No display could be opened (") + display_name() + "); the only video driver left was \"" +
-           (chosen ? chosen : "none") +
+    report(std::string("No display could be opened (") + display_name() +
+           "); the only video driver left was \"" + (chosen ? chosen : "none") +
            "\", which shows nothing. Set SDL_VIDEODRIVER=offscreen to run without a display.");
     return false;
   }

@@ -246,7 +246,8 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wparam, LPARAM lparam) 
         SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
       } else if (wparam == 0x79 /* VK_F10 */) {
         SendMessageA(window, WM_SYSCOMMAND, SC_KEYMENU, 0);
-      } else if ((lparam & (1 << 29)) && ((wparam >= 'A' && wparam <= 'Z') || (wparam >= '0' && wparam <= '9'))) {
+      } else if ((lparam & (1 << 29)) &&
+                 ((wparam >= 'A' && wparam <= 'Z') || (wparam >= '0' && wparam <= '9'))) {
         // Alt with a title's mnemonic opens that title's popup.
         SendMessageA(window, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wparam));
       }

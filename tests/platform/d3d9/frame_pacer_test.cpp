@@ -30,7 +30,8 @@ struct fake_clock_t {
 
 // Runs `frames` frames whose drawing takes `work` and whose swap takes
 // `swap`; returns when each frame's present returned.
-std::vector<uint64_t> run(fake_clock_t& clock, frame_pacer_t& pacer, int frames, uint64_t work, uint64_t swap) {
+std::vector<uint64_t> run(fake_clock_t& clock, frame_pacer_t& pacer, int frames, uint64_t work,
+                          uint64_t swap) {
   std::vector<uint64_t> ends;
   for (int i = 0; i < frames; ++i) {
     clock.now += work + swap;

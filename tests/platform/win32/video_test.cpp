@@ -46,8 +46,8 @@ TEST(VideoDeathTest, AnUnreachableDisplayFailsClearlyInsteadOfFallingBack) {
         unsetenv("WAYLAND_DISPLAY");
         setenv("DISPLAY", ":179", 1);  // nothing listens there
         HWND window = platform::win32::CreateGLWindow("test", 64, 64);
-        const bool refused = window == nullptr && !platform::win32::VideoFailure().empty() &&
-                             SDL_WasInit(SDL_INIT_VIDEO) == 0;
+        const bool refused =
+            window == nullptr && !platform::win32::VideoFailure().empty() && SDL_WasInit(SDL_INIT_VIDEO) == 0;
         std::exit(refused ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "No display could be opened");
