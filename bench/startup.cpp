@@ -190,6 +190,9 @@ BENCHMARK(EmptyFrameWithoutDevice)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Without a display the game refuses SDL's offscreen driver unless asked
+  // for it; the children inherit this.
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], kChildSwitch, std::strlen(kChildSwitch)) != 0) continue;
     const std::string arg = argv[i] + std::strlen(kChildSwitch);

@@ -11,6 +11,7 @@
 #include "core/graphic/state_scope.h"
 #include "menu/menu.h"
 #include "menu2/widgets.h"
+#include "platform/win32/quit_signals.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ void InstallHigherSubsystems() {
 }  // namespace
 
 int main() {
+  // First of all: Ctrl+C and SIGTERM end the program at any stage.
+  platform::win32::InstallQuitSignals();
   InstallShellHooks();
   InstallHigherSubsystems();
   return ExitCodeFor(RunProgram());

@@ -23,6 +23,7 @@
 #include "platform/win32/monitors.h"
 #include "platform/win32/system_cursor.h"
 #include "platform/win32/timers.h"
+#include "platform/win32/video.h"
 #include "platform/win32/virtual_keys.h"
 #include "plib/log.h"
 #include "plib/registry.h"
@@ -162,7 +163,11 @@ HWND CreateMainWindow() {
   HWND window = CreateWindowExA(WS_EX_APPWINDOW, kMainWindowClass, MainWindowTitle(), kWindowedStyle, p.x,
                                 p.y, width, height, nullptr, nullptr, nullptr, nullptr);
   if (!window) {
-    log_last_error("CreateWindowEx");
+    // Without a display the reason is the display's, not a system error.
+    if (!platform::win32::VideoFailure().empty())
+      LogPrintf("CreateWindowEx: %s\n", platform::win32::VideoFailure().c_str());
+    else
+      log_last_error("CreateWindowEx");
     return nullptr;
   }
   g_MainWindow = window;

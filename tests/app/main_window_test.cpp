@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "platform/special_folders.h"
 #include "platform/text_codec.h"
 #include "platform/win32/accelerators.h"
+#include "platform/win32/menu_bar.h"
 #include "platform/win32/monitors.h"
 #include "platform/win32/single_instance.h"
 #include "platform/win32/virtual_keys.h"
@@ -611,6 +613,102 @@ TEST_F(MainWindow, MenuRulesFollowTheGameState) {
   send(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file));
   EXPECT_NE(GetMenuState(file, 1, MF_BYPOSITION) & MF_GRAYED, 0u);
   EXPECT_EQ(GetMenuState(file, kCmdExit, MF_BYCOMMAND) & MF_GRAYED, 0u);
+}
+
+// Every queued message dispatched, as the loop would.
+void dispatch_all() {
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE) && m.message != WM_QUIT) {
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+}
+
+// Keys pushed one by one as SDL events to the main window, each followed by
+// the dispatch of every message.
+void press_keys(std::initializer_list<SDL_Scancode> keys) {
+  for (SDL_Scancode code : keys) {
+    for (bool down : {true, false}) {
+      SDL_Event e;
+      std::memset(&e, 0, sizeof(e));
+      e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+      e.key.windowID = g_MainWindow->sdl_id;
+      e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+      e.key.keysym.scancode = code;
+      if (down && code == SDL_SCANCODE_LALT) e.key.keysym.mod = KMOD_LALT;
+      test_input::push(e);
+    }
+    dispatch_all();
+  }
+}
+
+TEST_F(MainWindow, TheLoadAndSaveListsAndTheImageFormatsOpenFromTheBar) {
+  create();
+  ApplyWindowMode(kModeWindow);
+  ASSERT_EQ(GetMenu(g_MainWindow), g_MainMenu);
+  seen.flags[0] = seen.flags[1] = true;  // loading and saving allowed
+
+  // Alt alone opens the bar with Load lit; right opens the load list.
+  press_keys({SDL_SCANCODE_LALT});
+  ASSERT_TRUE(platform::win32::MenuBarActive());
+  EXPECT_TRUE(FrameSuspended) << "the menu loop holds the frames";
+  press_keys({SDL_SCANCODE_RIGHT});
+  ASSERT_EQ(platform::win32::MenuBarOpenDepth(), 2) << "the load list opens";
+  platform::win32::menu_picture_t picture;
+  ASSERT_TRUE(platform::win32::RenderMenuBar(g_MainWindow, &picture));
+  const auto layout = platform::win32::MenuBarLayout(g_MainWindow);
+  ASSERT_EQ(layout.popups.size(), 2u);
+  EXPECT_EQ(layout.popups[1].items.size(), 10u) << "ten slots";
+  EXPECT_GE(picture.height, layout.popups[1].frame.bottom);
+  press_keys({SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN, SDL_SCANCODE_RETURN});
+  EXPECT_FALSE(platform::win32::MenuBarActive());
+  EXPECT_FALSE(FrameSuspended);
+  ASSERT_FALSE(seen.save_load.empty());
+  EXPECT_EQ(seen.save_load.back()[0], static_cast<int>(kCmdLoadFirst + 3)) << "slot 003";
+
+  // The save list is the next item: down, then Enter opens it.
+  press_keys({SDL_SCANCODE_LALT, SDL_SCANCODE_DOWN, SDL_SCANCODE_RETURN});
+  ASSERT_EQ(platform::win32::MenuBarOpenDepth(), 2) << "the save list opens";
+  press_keys({SDL_SCANCODE_UP, SDL_SCANCODE_RETURN});
+  EXPECT_EQ(seen.save_load.back()[0], static_cast<int>(kCmdSaveFirst + 10)) << "up wraps to slot 010";
+
+  // The image formats: View by its mnemonic, the list by its own, and PNG.
+  AppSettings.CaptureFormat = 1;
+  press_keys({SDL_SCANCODE_LALT, SDL_SCANCODE_V, SDL_SCANCODE_F});
+  ASSERT_EQ(platform::win32::MenuBarOpenDepth(), 2) << "the format list opens";
+  EXPECT_EQ(GetMenuState(g_MainMenu, kCmdCaptureJpeg, MF_BYCOMMAND) & MF_CHECKED,
+            static_cast<UINT>(MF_CHECKED))
+      << "the list was prepared as it opened";
+  press_keys({SDL_SCANCODE_P});
+  EXPECT_FALSE(platform::win32::MenuBarActive());
+  EXPECT_EQ(AppSettings.CaptureFormat, 3);
+}
+
+TEST_F(MainWindow, WhileTheMenuHoldsTheFramesAMoveOverItsItemsStillRedraws) {
+  create();
+  ApplyWindowMode(kModeWindow);
+  MainLoopRunning = 1;
+  press_keys({SDL_SCANCODE_LALT});
+  ASSERT_TRUE(platform::win32::MenuBarActive());
+  ASSERT_TRUE(FrameSuspended);
+  const auto layout = platform::win32::MenuBarLayout(g_MainWindow);
+  ASSERT_EQ(layout.popups.size(), 1u);
+  const int frames = seen.frames;
+  // The pointer moves onto another item: the bar's picture changes, and a
+  // frame is drawn so the change reaches the screen.
+  const RECT item = layout.popups[0].items[3];
+  SDL_Event e;
+  std::memset(&e, 0, sizeof(e));
+  e.type = SDL_MOUSEMOTION;
+  e.motion.windowID = g_MainWindow->sdl_id;
+  e.motion.x = (item.left + item.right) / 2;
+  e.motion.y = (item.top + item.bottom) / 2;
+  test_input::push(e);
+  dispatch_all();
+  EXPECT_EQ(platform::win32::MenuBarHotItem(), 3);
+  EXPECT_GT(seen.frames, frames);
+  platform::win32::CloseMenuBar(0);
+  MainLoopRunning = 0;
 }
 
 TEST_F(MainWindow, TheDisguiseCommandStopsSuspensionWhenItEnds) {

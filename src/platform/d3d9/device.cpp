@@ -397,7 +397,7 @@ HRESULT device_t::Present(const RECT* source, const RECT* destination, HWND over
     if (menu_shown_) {
       const platform::win32::menu_layout_t layout = platform::win32::MenuBarLayout(window);
       menu_rects_.push_back(RECT{0, 0, menu_picture_.width, platform::win32::MenuBarHitHeight(window)});
-      if (layout.popup.right > layout.popup.left) menu_rects_.push_back(layout.popup);
+      for (const auto& popup : layout.popups) menu_rects_.push_back(popup.frame);
       // A new picture every time it is painted: the presenter uploads it again.
       menu_picture_.version = ++menu_uploads_;
     }

@@ -11,6 +11,7 @@
 #include "platform/d3d9/device.h"
 #include "platform/d3d9/device_extras.h"
 #include "platform/d3d9/formats.h"
+#include "platform/win32/video.h"
 
 namespace platform::d3d9 {
 namespace {
@@ -167,12 +168,12 @@ bool device_type_supported(D3DDEVTYPE type) {
 bool adapter_video_ready() { return g_video; }
 
 void adapter_acquire_video() {
-  if (g_video_users++ == 0) g_video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (g_video_users++ == 0) g_video = platform::win32::StartVideo();
 }
 
 void adapter_release_video() {
   if (--g_video_users == 0 && g_video) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    platform::win32::StopVideo();
     g_video = false;
   }
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/d3d9/diagnostics.h"
+#include "platform/win32/video.h"
 #include "platform/win32/window.h"
 
 // Every GL call of the layer goes through GL() so that tests can count them.
@@ -1338,9 +1339,18 @@ void gl_renderer_t::present(const gl_image_t& back_buffer, const RECT& source, c
   if (overlay) draw_overlay(*overlay, height);
   if (interval != swap_interval_) {
     swap_interval_ = interval;
-    SDL_GL_SetSwapInterval(interval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
+    const unsigned vblanks = vblanks_of_interval(interval);
+    const bool taken =
+        SDL_GL_SetSwapInterval(vblanks ? 1 : 0) == 0 && (SDL_GL_GetSwapInterval() != 0) == (vblanks != 0);
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    const int refresh =
+        display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+    // Without a display (the offscreen driver) there is no refresh to follow.
+    pacer_.reset(platform::win32::VideoHeadless() ? 0 : vblanks, taken, refresh);
   }
   SDL_GL_SwapWindow(window_);
+  pacer_.after_swap();
   if (color_mask_ != 0xF)
     GL(glColorMask(color_mask_ & 1, (color_mask_ >> 1) & 1, (color_mask_ >> 2) & 1, (color_mask_ >> 3) & 1));
   if (scissor_test_) GL(glEnable(GL_SCISSOR_TEST));

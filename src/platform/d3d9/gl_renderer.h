@@ -14,6 +14,7 @@
 #include "platform/d3d9/device_state.h"
 #include "platform/d3d9/ffp_program.h"
 #include "platform/d3d9/formats.h"
+#include "platform/d3d9/frame_pacer.h"
 #include "platform/d3d9/resources.h"
 #include "platform/d3d9/vertex_layout.h"
 
@@ -225,6 +226,7 @@ class gl_renderer_t {
   uint32_t active_unit_ = ~0u;
   std::array<attribute_shadow_t, kAttribCount> attributes_{};
   UINT swap_interval_ = ~0u;
+  frame_pacer_t pacer_;
 
   // Caches.
   std::unordered_map<uint64_t, uint32_t> framebuffers_;  // by (color, depth) texture names

@@ -4,8 +4,11 @@
 // device to put over the top of the window.
 //
 // Opening sends WM_ENTERMENULOOP, WM_INITMENU and WM_INITMENUPOPUP for each
-// popup that opens; closing sends WM_EXITMENULOOP; a chosen item then posts
-// WM_COMMAND with its id (high word 0).
+// popup that opens, submenus included; closing sends WM_EXITMENULOOP; a
+// chosen item then posts WM_COMMAND with its id (high word 0). Every change
+// of what the bar shows (an opened popup, a highlight that follows the
+// pointer) marks the window for painting, so the picture is presented again
+// even while the program's frames are suspended by the menu loop.
 #pragma once
 
 #include <cstdint>
@@ -24,18 +27,28 @@ bool OpenMenuBar(HWND window, int popup, bool from_keyboard);
 void CloseMenuBar(UINT command);
 bool MenuBarActive();
 HWND MenuBarWindow();
-// The open popup's position in the bar and the highlighted item (-1 none).
+// The open popup's position in the bar, how many popups are open (the bar's
+// popup and the submenus under it), and the highlighted item of the popup
+// at `level` (0 the bar's popup; -1 the innermost), -1 when none.
 int MenuBarOpenPopup();
-int MenuBarHotItem();
+int MenuBarOpenDepth();
+int MenuBarHotItem(int level = -1);
+// The bar title under the pointer while the bar is closed (-1 none).
+int MenuBarHoverTitle();
 
-// Keys while the bar is open: arrows move, Enter chooses, Escape, Alt and
-// F10 close, a mnemonic letter chooses its item. True when consumed (every
-// key is while the bar is open).
+// Keys while the bar is open: up and down move in the innermost popup;
+// right opens the highlighted submenu or else the next title, left closes a
+// submenu or else goes to the previous title; Enter chooses or opens a
+// submenu; Escape closes the innermost popup (the bar with the last), Alt
+// and F10 close the bar; a mnemonic letter chooses its item or opens its
+// submenu. True when consumed (every key is while the bar is open).
 bool MenuBarKey(int virtual_key, bool down);
 enum class menu_mouse_t { move, down, up };
 // Mouse in SDL window pixels (the strip or the slid-in bar at the top):
-// a press on a title opens its popup, a release on an enabled item chooses
-// it, a press elsewhere closes the bar. True when consumed.
+// a press on a title opens its popup, resting on an item with a submenu
+// opens it, a release on an enabled item chooses it, a press elsewhere
+// closes the bar. Moving over the closed bar highlights the title under the
+// pointer. True when consumed.
 bool MenuBarMouse(HWND window, menu_mouse_t kind, int x, int y);
 // Height at the window's top that belongs to the bar (0 without a menu).
 int MenuBarHitHeight(HWND window);
@@ -55,9 +68,14 @@ struct menu_layout_t {
   struct title_t {
     int left = 0, right = 0;
   };
+  struct popup_t {
+    RECT frame{};
+    std::vector<RECT> items;  // window pixels
+  };
   std::vector<title_t> titles;
-  RECT popup{};             // empty when no popup is open
-  std::vector<RECT> items;  // the open popup's items, window pixels
+  // The open popups, the bar's first and each submenu after its parent;
+  // empty while the bar is closed.
+  std::vector<popup_t> popups;
 };
 menu_layout_t MenuBarLayout(HWND window);
 
@@ -74,5 +92,8 @@ bool RenderMenuBar(HWND window, menu_picture_t* picture);
 // Counts changes of bars and popups, so a presenter redraws only when needed.
 uint32_t MenuBarVersion();
 void TouchMenuBar();
+// A change the player sees at once: counted, and the bar's window (every
+// window with a menu when null) is marked for painting.
+void RepaintMenuBar(HWND window);
 
 }  // namespace platform::win32

@@ -340,7 +340,8 @@ BOOL SetMenu(HWND window, HMENU menu) {
 
 BOOL DrawMenuBar(HWND window) {
   if (!platform::win32::detail::live(window)) return FALSE;
-  platform::win32::TouchMenuBar();
+  // The bar reaches the screen with the next present.
+  platform::win32::RepaintMenuBar(window);
   return TRUE;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/win32/event_pump.h"
 #include "platform/win32/menu_bar.h"
 #include "platform/win32/message_queue_internal.h"
+#include "platform/win32/quit_signals.h"
 #include "platform/win32/single_instance.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/virtual_keys.h"
@@ -113,6 +114,10 @@ void on_window_event(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_EXPOSED:
       window->needs_paint = true;
       break;
+    case SDL_WINDOWEVENT_LEAVE:
+      // The pointer left: the bar's highlight under it goes out.
+      platform::win32::MenuBarMouse(window, platform::win32::menu_mouse_t::move, -1, -1);
+      break;
     case SDL_WINDOWEVENT_CLOSE:
       post(window, WM_SYSCOMMAND, SC_CLOSE, 0);
       break;
@@ -142,8 +147,9 @@ void on_key(const SDL_KeyboardEvent& e) {
   if (!window || !window->procedure) return;
   if (platform::win32::MenuBarActive() && platform::win32::MenuBarKey(vk, down)) return;
   const bool alt = (e.keysym.mod & KMOD_ALT) != 0 || (vk == VK_MENU && down);
-  // F10 is a system key as Alt combinations are.
-  const bool system = alt || vk == VK_F10;
+  // F10 is a system key as Alt combinations are, and so is Alt itself when
+  // released (SDL reports no Alt modifier on that release).
+  const bool system = alt || vk == VK_F10 || vk == VK_MENU;
   LPARAM lparam = 1 | (static_cast<LPARAM>(e.keysym.scancode & 0xFF) << 16);
   if (platform::win32::IsExtendedScancode(e.keysym.scancode)) lparam |= 1 << 24;
   if (alt) lparam |= 1 << 29;
@@ -170,11 +176,9 @@ void on_mouse_motion(const SDL_MouseMotionEvent& e) {
   if (platform::win32::MenuBarMouse(window, platform::win32::menu_mouse_t::move, e.x, e.y)) return;
   const int bar = platform::win32::MenuBarHitHeight(window);
   if (e.y < bar) {
-    POINT p{e.x, e.y};
-    RECT outer{};
-    GetWindowRect(window, &outer);
-    post(window, WM_NCMOUSEMOVE, static_cast<WPARAM>(HTMENU),
-         point_lparam(outer.left + p.x, outer.top + p.y));
+    POINT origin{};
+    platform::win32::detail::surface_origin(window, &origin);
+    post(window, WM_NCMOUSEMOVE, static_cast<WPARAM>(HTMENU), point_lparam(origin.x + e.x, origin.y + e.y));
     return;
   }
   const int strip = platform::win32::detail::menu_strip_height(window);
@@ -226,16 +230,19 @@ void on_wheel(const SDL_MouseWheelEvent& e) {
        point_lparam(p.x, p.y));
 }
 
-// SDL reports Ctrl+C, SIGTERM and the session ending as a quit request: the
-// first top-level window with a surface (the main window) is asked to close,
-// as its close box would, so the program ends through its normal path.
-void on_quit_request() {
+// Ctrl+C and SIGTERM (quit_signals.h) and SDL's report of the session ending
+// are a quit request: the first top-level window with a surface (the main
+// window) is asked to close, as its close box would, so the program ends
+// through its normal path.
+// False when there is no such window.
+bool on_quit_request() {
   for (HWND window : platform::win32::detail::windows()) {
-    if (window->sdl != nullptr && window->parent == nullptr && !window->destroying) {
+    if (window->sdl != nullptr && window->procedure && window->parent == nullptr && !window->destroying) {
       post(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-      return;
+      return true;
     }
   }
+  return false;
 }
 
 void listener(void*, const SDL_Event& event) {
@@ -373,6 +380,8 @@ void PostQuitMessage(int exit_code) {
 BOOL PeekMessageA(MSG* message, HWND window, UINT first, UINT last, UINT remove) {
   if (!message) return FALSE;
   ensure_listening();
+  // A signal whose window went meanwhile still ends the loop.
+  if (platform::win32::TakeQuitSignal() && !on_quit_request()) PostQuitMessage(0);
   platform::PumpEvents();
   platform::pump_timers();
   platform::win32::detail::serve_activation_request();

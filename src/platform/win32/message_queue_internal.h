@@ -17,7 +17,8 @@ std::string title_utf8(const std::string& cp932);
 // True when the last Alt press saw no other key before its release.
 bool alt_pressed_alone();
 // Opens the window's menu bar for keyboard use (`key` is the mnemonic
-// character or 0 for the first popup title).
+// character of a title, which opens that title, or 0 for the first; a
+// character no title has opens nothing).
 void open_menu_bar(HWND window, int key);
 
 }  // namespace platform::win32::detail

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/debug_output.h"
+#include "platform/win32/video.h"
 #include "platform/win32/window_internal.h"
 
 namespace platform::win32 {
@@ -24,10 +25,7 @@ bool live(HWND window) {
 }
 
 SDL_Window* make_sdl_window(const char* title, int width, int height) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    OutputDebugStringA((std::string("CreateGLWindow: SDL video: ") + SDL_GetError() + "\n").c_str());
-    return nullptr;
-  }
+  if (!StartVideo()) return nullptr;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -40,9 +38,27 @@ SDL_Window* make_sdl_window(const char* title, int width, int height) {
                                      width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (!sdl) {
     OutputDebugStringA((std::string("CreateGLWindow: ") + SDL_GetError() + "\n").c_str());
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    StopVideo();
   }
   return sdl;
+}
+
+namespace {
+
+bool g_frame_offset_set = false;
+POINT g_frame_offset{};
+
+}  // namespace
+
+POINT frame_offset(SDL_Window* sdl) {
+  if (!sdl) return {0, 0};
+  if (g_frame_offset_set) return g_frame_offset;
+  // Unknown until the window manager has framed the window: SDL answers 0
+  // then, and a position asked for before that is taken as the frame's by
+  // the window manager anyway.
+  int top = 0, left = 0;
+  if (SDL_GetWindowBordersSize(sdl, &top, &left, nullptr, nullptr) != 0) return {0, 0};
+  return {std::max(0, left), std::max(0, top)};
 }
 
 namespace {
@@ -66,7 +82,7 @@ held_surface_t* find_held(SDL_Window* sdl) {
 
 void free_sdl_window(SDL_Window* window) {
   SDL_DestroyWindow(window);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  StopVideo();
 }
 
 }  // namespace
@@ -85,6 +101,14 @@ void close_sdl_window(SDL_Window* window) {
 
 using detail::live;
 using detail::windows;
+
+POINT FrameOffset(HWND window) { return live(window) ? detail::frame_offset(window->sdl) : POINT{0, 0}; }
+
+void SetFrameOffsetForTesting(const POINT* offset) {
+  using namespace detail;
+  g_frame_offset_set = offset != nullptr;
+  g_frame_offset = offset ? *offset : POINT{0, 0};
+}
 
 HWND CreateGLWindow(const char* title, int width, int height) {
   if (width <= 0 || height <= 0) return nullptr;

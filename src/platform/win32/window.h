@@ -79,6 +79,14 @@ HWND WindowFromSdlId(uint32_t sdl_window_id);
 void HoldSdlWindow(SDL_Window* sdl);
 void ReleaseSdlWindow(SDL_Window* sdl);
 
+// The frame a window manager draws round a window. A window's rectangle
+// (GetWindowRect, SetWindowPos, CreateWindowExA) is placed by the frame's
+// top left corner, as the system's is, so a saved rectangle comes back where
+// it was; the SDL window (menu strip and client area) lies this far right of
+// and below that corner. A test may set the offset (null: ask SDL again).
+POINT FrameOffset(HWND window);
+void SetFrameOffsetForTesting(const POINT* offset);
+
 struct window_deleter_t {
   void operator()(HWND window) const { DestroyGLWindow(window); }
 };

@@ -12,12 +12,32 @@
 #include "platform/win32/active_window.h"
 #include "platform/win32/menus.h"
 #include "platform/win32/message_queue_internal.h"
+#include "platform/win32/quit_signals.h"
 #include "platform/win32/window_internal.h"
 
 namespace platform::win32::detail {
 
 int menu_strip_height(HWND window) {
   return window && window->menu && (window->style & WS_CAPTION) == WS_CAPTION ? kMenuBarHeight : 0;
+}
+
+void count_quit_receivers() {
+  int count = 0;
+  for (HWND w : windows())
+    if (w->sdl && w->procedure && !w->parent && !w->destroying) ++count;
+  set_quit_receivers(count);
+}
+
+bool surface_origin(HWND window, POINT* origin) {
+  if (!live(window)) return false;
+  if (!window->sdl) {
+    *origin = {window->rect.left, window->rect.top};
+    return true;
+  }
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(window->sdl, &x, &y);
+  *origin = {x, y};
+  return true;
 }
 
 }  // namespace platform::win32::detail
@@ -127,20 +147,26 @@ HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD styl
   record->rect.bottom = record->rect.top + height;
   if (parent != HWND_MESSAGE) {
     // The SDL window is the outer rectangle: client area plus menu strip.
-    record->sdl = platform::win32::detail::make_sdl_window(record->title.c_str(), width, height);
+    // Titles are CP932 in the program; SDL wants UTF-8.
+    record->sdl = platform::win32::detail::make_sdl_window(
+        platform::win32::detail::title_utf8(record->title).c_str(), width, height);
     if (!record->sdl) {
       SetLastError(ERROR_NOT_ENOUGH_MEMORY);
       return nullptr;
     }
     record->sdl_id = SDL_GetWindowID(record->sdl);
-    if (x == CW_USEDEFAULT)
+    if (x == CW_USEDEFAULT) {
       SDL_SetWindowPosition(record->sdl, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-    else
-      SDL_SetWindowPosition(record->sdl, x, y);
+    } else {
+      // The position is the frame's corner, as GetWindowRect reports it.
+      const POINT frame = platform::win32::detail::frame_offset(record->sdl);
+      SDL_SetWindowPosition(record->sdl, x + frame.x, y + frame.y);
+    }
     apply_style(record.get());
   }
   HWND window = record.release();
   windows().push_back(window);
+  platform::win32::detail::count_quit_receivers();
   CREATESTRUCTA create{param, instance,   menu,    parent, height, width, y, x, static_cast<LONG>(style),
                        title, class_name, ex_style};
   if (!SendMessageA(window, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)) ||
@@ -159,6 +185,7 @@ BOOL DestroyWindow(HWND window) {
   }
   if (window->destroying) return TRUE;
   window->destroying = true;
+  platform::win32::detail::count_quit_receivers();
   if (window->sdl) SDL_HideWindow(window->sdl);
   SendMessageA(window, WM_DESTROY, 0, 0);
   SendMessageA(window, WM_NCDESTROY, 0, 0);
@@ -219,6 +246,10 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wparam, LPARAM lparam) 
         SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
       } else if (wparam == 0x79 /* VK_F10 */) {
         SendMessageA(window, WM_SYSCOMMAND, SC_KEYMENU, 0);
+      } else if ((lparam & (1 << 29)) &&
+                 ((wparam >= 'A' && wparam <= 'Z') || (wparam >= '0' && wparam <= '9'))) {
+        // Alt with a title's mnemonic opens that title's popup.
+        SendMessageA(window, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wparam));
       }
       return 0;
     case WM_SYSKEYUP:
@@ -344,6 +375,9 @@ BOOL GetWindowRect(HWND window, RECT* rect) {
   int x = 0, y = 0, w = 0, h = 0;
   SDL_GetWindowPosition(window->sdl, &x, &y);
   SDL_GetWindowSize(window->sdl, &w, &h);
+  const POINT frame = platform::win32::detail::frame_offset(window->sdl);
+  x -= frame.x;
+  y -= frame.y;
   *rect = {x, y, x + w, y + h};
   return TRUE;
 }
@@ -358,7 +392,10 @@ BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int width, int h
   if (!(flags & SWP_NOMOVE)) {
     window->rect = {x, y, x + (window->rect.right - window->rect.left),
                     y + (window->rect.bottom - window->rect.top)};
-    if (window->sdl) SDL_SetWindowPosition(window->sdl, x, y);
+    if (window->sdl) {
+      const POINT frame = platform::win32::detail::frame_offset(window->sdl);
+      SDL_SetWindowPosition(window->sdl, x + frame.x, y + frame.y);
+    }
   }
   if (!(flags & SWP_NOSIZE) && width > 0 && height > 0) {
     window->rect.right = window->rect.left + width;
@@ -385,18 +422,18 @@ BOOL AdjustWindowRectEx(RECT* rect, DWORD, BOOL menu, DWORD) {
 }
 
 BOOL ClientToScreen(HWND window, POINT* point) {
-  RECT outer;
-  if (!point || !GetWindowRect(window, &outer)) return FALSE;
-  point->x += outer.left;
-  point->y += outer.top + menu_strip_height(window);
+  POINT origin{};
+  if (!point || !platform::win32::detail::surface_origin(window, &origin)) return FALSE;
+  point->x += origin.x;
+  point->y += origin.y + menu_strip_height(window);
   return TRUE;
 }
 
 BOOL ScreenToClient(HWND window, POINT* point) {
-  RECT outer;
-  if (!point || !GetWindowRect(window, &outer)) return FALSE;
-  point->x -= outer.left;
-  point->y -= outer.top + menu_strip_height(window);
+  POINT origin{};
+  if (!point || !platform::win32::detail::surface_origin(window, &origin)) return FALSE;
+  point->x -= origin.x;
+  point->y -= origin.y + menu_strip_height(window);
   return TRUE;
 }
 
@@ -495,6 +532,7 @@ void ResetWindowSystem() {
     HWND window = *it;
     if (window->destroying) {
       list.erase(std::next(it).base());
+      detail::count_quit_receivers();
       continue;
     }
     DestroyWindow(window);

@@ -21,6 +21,16 @@ void register_test_menu() {
                                               {MF_POPUP, 0, "&Edit", {{MF_STRING, 20, "&Copy", {}}}}});
 }
 
+RECT title_rect(const platform::win32::menu_layout_t& layout, size_t i) {
+  return {layout.titles[i].left, 0, layout.titles[i].right, platform::win32::kMenuBarHeight};
+}
+POINT centre(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+uint32_t pixel(const platform::win32::menu_picture_t& p, POINT at) {
+  return p.pixels[static_cast<size_t>(at.y) * static_cast<size_t>(p.width) + static_cast<size_t>(at.x)];
+}
+// A point inside `r` clear of any text: the rectangle's top left corner area.
+POINT corner(const RECT& r) { return {r.left + 2, r.top + 1}; }
+
 class Menus : public WindowTest {
  protected:
   void SetUp() override {
@@ -185,8 +195,9 @@ TEST_F(Menus, MnemonicsChooseAndEscapeClosesWithoutCommand) {
 TEST_F(Menus, AltAloneAndF10OpenTheBarThroughTheDefaultProcedure) {
   HWND w = make_window();
   SetMenu(w, menu_);
-  key_event(w, SDL_SCANCODE_LALT, true);
-  key_event(w, SDL_SCANCODE_LALT, false, KMOD_LALT);
+  // SDL reports Alt's own release without the Alt modifier.
+  key_event(w, SDL_SCANCODE_LALT, true, KMOD_LALT);
+  key_event(w, SDL_SCANCODE_LALT, false);
   drain();
   EXPECT_TRUE(platform::win32::MenuBarActive());
   // Keys go to the bar while it is open, not to the window.
@@ -202,11 +213,21 @@ TEST_F(Menus, AltAloneAndF10OpenTheBarThroughTheDefaultProcedure) {
   platform::win32::CloseMenuBar(0);
 
   // Alt with another key in between is a combination, not a menu request.
-  key_event(w, SDL_SCANCODE_LALT, true);
+  key_event(w, SDL_SCANCODE_LALT, true, KMOD_LALT);
   key_event(w, SDL_SCANCODE_X, true, KMOD_LALT);
-  key_event(w, SDL_SCANCODE_LALT, false, KMOD_LALT);
+  key_event(w, SDL_SCANCODE_LALT, false);
   drain();
   EXPECT_FALSE(platform::win32::MenuBarActive());
+
+  // Alt with a title's mnemonic opens that title.
+  key_event(w, SDL_SCANCODE_LALT, true, KMOD_LALT);
+  key_event(w, SDL_SCANCODE_E, true, KMOD_LALT);
+  key_event(w, SDL_SCANCODE_E, false, KMOD_LALT);
+  key_event(w, SDL_SCANCODE_LALT, false);
+  drain();
+  ASSERT_TRUE(platform::win32::MenuBarActive());
+  EXPECT_EQ(platform::win32::MenuBarOpenPopup(), 1);
+  EXPECT_EQ(platform::win32::MenuBarHotItem(), 0);
 }
 
 TEST_F(Menus, MouseOpensATitleAndReleaseOnAnItemChoosesIt) {
@@ -220,8 +241,9 @@ TEST_F(Menus, MouseOpensATitleAndReleaseOnAnItemChoosesIt) {
   ASSERT_TRUE(platform::win32::MenuBarActive());
   EXPECT_EQ(platform::win32::MenuBarOpenPopup(), 1);
   layout = platform::win32::MenuBarLayout(w);
-  ASSERT_EQ(layout.items.size(), 1u);
-  const RECT item = layout.items[0];
+  ASSERT_EQ(layout.popups.size(), 1u);
+  ASSERT_EQ(layout.popups[0].items.size(), 1u);
+  const RECT item = layout.popups[0].items[0];
   received().clear();
   mouse_button(w, SDL_BUTTON_LEFT, false, (item.left + item.right) / 2, (item.top + item.bottom) / 2);
   drain();
@@ -250,11 +272,208 @@ TEST_F(Menus, ThePictureShowsTheBarAndTheOpenPopup) {
   ASSERT_TRUE(platform::win32::RenderMenuBar(w, &picture));
   EXPECT_NE(picture.version, closed);
   const auto layout = platform::win32::MenuBarLayout(w);
-  EXPECT_EQ(picture.height, layout.popup.bottom);
+  ASSERT_EQ(layout.popups.size(), 1u);
+  const RECT popup = layout.popups[0].frame;
+  EXPECT_EQ(picture.height, popup.bottom);
   // Inside the popup opaque, beside it transparent.
-  const int y = layout.popup.top + 2;
-  EXPECT_EQ(picture.pixels[y * picture.width + layout.popup.left + 2] >> 24, 0xFFu);
+  const int y = popup.top + 2;
+  EXPECT_EQ(picture.pixels[y * picture.width + popup.left + 2] >> 24, 0xFFu);
   EXPECT_EQ(picture.pixels[y * picture.width + picture.width - 1] >> 24, 0u);
+}
+
+TEST_F(Menus, PointerOpensASubmenuBesideItsItemAndChoosesInIt) {
+  HWND w = make_window(false, 320, 200);
+  SetMenu(w, menu_);
+  auto layout = platform::win32::MenuBarLayout(w);
+  const POINT file = centre(title_rect(layout, 0));
+  mouse_button(w, SDL_BUTTON_LEFT, true, file.x, file.y);
+  mouse_button(w, SDL_BUTTON_LEFT, false, file.x, file.y);
+  drain();
+  ASSERT_TRUE(platform::win32::MenuBarActive());
+  EXPECT_EQ(platform::win32::MenuBarOpenDepth(), 1);
+
+  layout = platform::win32::MenuBarLayout(w);
+  const RECT sub_item = layout.popups[0].items[3];
+  received().clear();
+  mouse_motion(w, centre(sub_item).x, centre(sub_item).y);
+  drain();
+  ASSERT_EQ(platform::win32::MenuBarOpenDepth(), 2) << "resting on the item opens its submenu";
+  HMENU sub = GetSubMenu(GetSubMenu(menu_, 0), 3);
+  const received_t init = last_of(WM_INITMENUPOPUP);
+  EXPECT_EQ(init.wparam, reinterpret_cast<WPARAM>(sub));
+  EXPECT_EQ(LOWORD(init.lparam), 3) << "its position in the parent";
+  layout = platform::win32::MenuBarLayout(w);
+  ASSERT_EQ(layout.popups.size(), 2u);
+  const RECT parent = layout.popups[0].frame, child = layout.popups[1].frame;
+  EXPECT_GE(child.left, parent.right - 4) << "beside its parent, on the right";
+  EXPECT_EQ(child.top, sub_item.top - 1) << "level with its item";
+
+  // What is drawn: the submenu's frame is opaque where the bar was empty.
+  platform::win32::menu_picture_t picture;
+  ASSERT_TRUE(platform::win32::RenderMenuBar(w, &picture));
+  EXPECT_GE(picture.height, child.bottom);
+  EXPECT_EQ(pixel(picture, {child.right - 3, child.top + 2}) >> 24, 0xFFu);
+
+  // Leaving for another item of the parent closes it; coming back opens it.
+  const RECT open_item = layout.popups[0].items[0];
+  mouse_motion(w, centre(open_item).x, centre(open_item).y);
+  drain();
+  EXPECT_EQ(platform::win32::MenuBarOpenDepth(), 1);
+  mouse_motion(w, centre(sub_item).x, centre(sub_item).y);
+  drain();
+  ASSERT_EQ(platform::win32::MenuBarOpenDepth(), 2);
+
+  // A release on the submenu's item sends its command and closes the bar.
+  const RECT deep = platform::win32::MenuBarLayout(w).popups[1].items[0];
+  mouse_motion(w, centre(deep).x, centre(deep).y);
+  drain();
+  EXPECT_EQ(platform::win32::MenuBarHotItem(1), 0);
+  EXPECT_EQ(platform::win32::MenuBarHotItem(0), 3) << "the parent keeps its item lit";
+  received().clear();
+  mouse_button(w, SDL_BUTTON_LEFT, true, centre(deep).x, centre(deep).y);
+  mouse_button(w, SDL_BUTTON_LEFT, false, centre(deep).x, centre(deep).y);
+  drain();
+  EXPECT_FALSE(platform::win32::MenuBarActive());
+  EXPECT_EQ(messages_of(w, {WM_COMMAND, WM_LBUTTONDOWN, WM_LBUTTONUP}), (std::vector<UINT>{WM_COMMAND}));
+  EXPECT_EQ(last_of(WM_COMMAND).wparam, MAKEWPARAM(12, 0));
+}
+
+TEST_F(Menus, ASubmenuStaysInsideTheWindow) {
+  // A long first title puts the second popup far enough right that its
+  // submenu has no room on the right of a narrow window.
+  platform::win32::RegisterMenuResource(
+      902, {{MF_POPUP, 0, "&Abcdefghijklmnopq", {{MF_STRING, 30, "&X", {}}}},
+            {MF_POPUP, 0, "&More", {{MF_POPUP, 0, "&Sub", {{MF_STRING, 31, "&Deep", {}}}}}}});
+  HMENU wide = platform::win32::LoadMenuById(902);
+  ASSERT_NE(wide, nullptr);
+  struct case_t {
+    HMENU menu;
+    int popup;
+    int width;
+    bool left_of_parent;
+  };
+  const case_t cases[] = {{wide, 1, 300, true}, {menu_, 0, 200, false}};
+  for (const auto& c : cases) {
+    HWND w = make_window(false, c.width, 200);
+    SetMenu(w, c.menu);
+    ASSERT_TRUE(platform::win32::OpenMenuBar(w, c.popup, true));
+    platform::win32::MenuBarKey('S', true);  // the Sub item's mnemonic opens it
+    ASSERT_EQ(platform::win32::MenuBarOpenDepth(), 2) << c.width;
+    const auto layout = platform::win32::MenuBarLayout(w);
+    ASSERT_EQ(layout.popups.size(), 2u);
+    const RECT parent = layout.popups[0].frame, child = layout.popups[1].frame;
+    EXPECT_GE(child.left, 0) << c.width;
+    EXPECT_LE(child.right, c.width) << c.width;
+    if (c.left_of_parent) EXPECT_LE(child.right, parent.left + 4);
+    platform::win32::CloseMenuBar(0);
+    SetMenu(w, nullptr);
+    DestroyWindow(w);
+  }
+  DestroyMenu(wide);
+}
+
+TEST_F(Menus, KeysWalkIntoSubmenusAndBackOut) {
+  HWND w = make_window();
+  SetMenu(w, menu_);
+  key_event(w, SDL_SCANCODE_F10, true);
+  key_event(w, SDL_SCANCODE_F10, false);
+  drain();
+  ASSERT_TRUE(platform::win32::MenuBarActive());
+  auto press = [w](SDL_Scancode code) {
+    key_event(w, code, true);
+    key_event(w, code, false);
+    drain();
+  };
+  press(SDL_SCANCODE_DOWN);
+  press(SDL_SCANCODE_DOWN);
+  ASSERT_EQ(platform::win32::MenuBarHotItem(), 3) << "Sub, past the separator and the greyed item";
+  press(SDL_SCANCODE_RIGHT);
+  ASSERT_EQ(platform::win32::MenuBarOpenDepth(), 2) << "right opens the submenu";
+  EXPECT_EQ(platform::win32::MenuBarHotItem(), 0) << "with its first item lit";
+  press(SDL_SCANCODE_LEFT);
+  EXPECT_EQ(platform::win32::MenuBarOpenDepth(), 1) << "left closes it";
+  EXPECT_EQ(platform::win32::MenuBarOpenPopup(), 0) << "and stays under the same title";
+  EXPECT_EQ(platform::win32::MenuBarHotItem(), 3);
+  press(SDL_SCANCODE_RETURN);
+  EXPECT_EQ(platform::win32::MenuBarOpenDepth(), 2) << "Enter opens it too";
+  press(SDL_SCANCODE_ESCAPE);
+  EXPECT_TRUE(platform::win32::MenuBarActive()) << "Escape closes only the submenu";
+  EXPECT_EQ(platform::win32::MenuBarOpenDepth(), 1);
+  press(SDL_SCANCODE_RIGHT);
+  received().clear();
+  press(SDL_SCANCODE_RETURN);
+  EXPECT_FALSE(platform::win32::MenuBarActive());
+  EXPECT_EQ(messages_of(w, {WM_COMMAND, WM_KEYDOWN}), (std::vector<UINT>{WM_COMMAND}));
+  EXPECT_EQ(last_of(WM_COMMAND).wparam, MAKEWPARAM(12, 0));
+
+  // Mnemonics reach into submenus: S opens Sub, D chooses Deep.
+  ASSERT_TRUE(platform::win32::OpenMenuBar(w, 0, true));
+  received().clear();
+  press(SDL_SCANCODE_S);
+  EXPECT_EQ(platform::win32::MenuBarOpenDepth(), 2);
+  press(SDL_SCANCODE_D);
+  EXPECT_EQ(last_of(WM_COMMAND).wparam, MAKEWPARAM(12, 0));
+  // Right on an item without a submenu still moves to the next title.
+  ASSERT_TRUE(platform::win32::OpenMenuBar(w, 0, true));
+  press(SDL_SCANCODE_RIGHT);
+  EXPECT_EQ(platform::win32::MenuBarOpenPopup(), 1);
+  EXPECT_EQ(platform::win32::MenuBarOpenDepth(), 1);
+}
+
+TEST_F(Menus, HoverChangesRepaintTheWindowAndLightWhatIsUnderThePointer) {
+  HWND w = make_window(false, 320, 200);
+  SetMenu(w, menu_);
+  drain();
+  const auto closed = platform::win32::MenuBarLayout(w);
+  const RECT file = title_rect(closed, 0), edit = title_rect(closed, 1);
+  platform::win32::menu_picture_t before, after;
+  ASSERT_TRUE(platform::win32::RenderMenuBar(w, &before));
+
+  // The closed bar lights the title under the pointer, and only a change
+  // asks for a paint.
+  received().clear();
+  mouse_motion(w, centre(edit).x, centre(edit).y);
+  drain();
+  EXPECT_EQ(platform::win32::MenuBarHoverTitle(), 1);
+  EXPECT_EQ(messages_of(w, {WM_PAINT}).size(), 1u);
+  ASSERT_TRUE(platform::win32::RenderMenuBar(w, &after));
+  EXPECT_NE(pixel(after, corner(edit)), pixel(before, corner(edit)));
+  EXPECT_EQ(pixel(after, corner(file)), pixel(before, corner(file)));
+  received().clear();
+  mouse_motion(w, centre(edit).x + 1, centre(edit).y);
+  drain();
+  EXPECT_TRUE(messages_of(w, {WM_PAINT}).empty()) << "nothing changed";
+  mouse_motion(w, 150, 150);
+  drain();
+  EXPECT_EQ(platform::win32::MenuBarHoverTitle(), -1);
+  EXPECT_EQ(messages_of(w, {WM_PAINT}).size(), 1u);
+  ASSERT_TRUE(platform::win32::RenderMenuBar(w, &after));
+  EXPECT_EQ(pixel(after, corner(edit)), pixel(before, corner(edit)));
+
+  // Open, the item under the pointer is lit and repainted at once, also
+  // while the program's frames are suspended by the menu loop.
+  ASSERT_TRUE(platform::win32::OpenMenuBar(w, 0, false));
+  drain();
+  const auto open = platform::win32::MenuBarLayout(w);
+  const RECT first = open.popups[0].items[0], grey = open.popups[0].items[2];
+  ASSERT_TRUE(platform::win32::RenderMenuBar(w, &before));
+  received().clear();
+  mouse_motion(w, centre(first).x, centre(first).y);
+  drain();
+  EXPECT_EQ(platform::win32::MenuBarHotItem(), 0);
+  EXPECT_EQ(messages_of(w, {WM_PAINT}).size(), 1u);
+  ASSERT_TRUE(platform::win32::RenderMenuBar(w, &after));
+  EXPECT_NE(after.version, before.version);
+  EXPECT_NE(pixel(after, corner(first)), pixel(before, corner(first)));
+  EXPECT_EQ(pixel(after, corner(grey)), pixel(before, corner(grey)));
+  received().clear();
+  mouse_motion(w, centre(grey).x, centre(grey).y);
+  drain();
+  EXPECT_EQ(platform::win32::MenuBarHotItem(), 2);
+  EXPECT_EQ(messages_of(w, {WM_PAINT}).size(), 1u);
+  ASSERT_TRUE(platform::win32::RenderMenuBar(w, &before));
+  EXPECT_EQ(pixel(before, corner(grey)), pixel(after, corner(first))) << "the light moved";
+  EXPECT_EQ(pixel(before, corner(first)), pixel(after, corner(grey)));
 }
 
 }  // namespace

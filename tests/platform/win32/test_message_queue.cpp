@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/last_error.h"
+#include "platform/text_codec.h"
 #include "platform/win32/menus.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/virtual_keys.h"
@@ -233,6 +234,72 @@ TEST_F(MessageQueue, WindowDataStylesAndGeometry) {
   EXPECT_STREQ(title, "title");
   EXPECT_EQ(FindWindowA("TEST WINDOW", "title"), w);
   EXPECT_EQ(FindWindowA("test window", "other"), nullptr);
+}
+
+TEST_F(MessageQueue, TitlesReachTheWindowSystemAsUtf8) {
+  // The program's titles are code page 932; the window manager reads UTF-8.
+  const std::string name = "\xE3\x82\xAA\xE3\x82\xB9\xE3\x83\x88\xE3\x83\xA9 9";  // "オストラ 9"
+  const std::string cp932 = platform::utf8_to_cp932(name);
+  ASSERT_NE(cp932, name);
+  HWND w = CreateWindowExA(0, "test window", cp932.c_str(), WS_CAPTION, 0, 0, 100, 80, nullptr, nullptr,
+                           nullptr, nullptr);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(std::string(SDL_GetWindowTitle(w->sdl)), name) << "from creation on";
+  char back[32];
+  GetWindowTextA(w, back, sizeof(back));
+  EXPECT_EQ(std::string(back), cp932) << "the program reads its own bytes back";
+  const std::string other = "\xE8\xA8\xAD\xE5\xAE\x9A";  // "設定"
+  ASSERT_TRUE(SetWindowTextA(w, platform::utf8_to_cp932(other).c_str()));
+  EXPECT_EQ(std::string(SDL_GetWindowTitle(w->sdl)), other);
+}
+
+// A window manager's frame: the rectangle is the frame's, so what is saved
+// from GetWindowRect and given back to SetWindowPos or CreateWindowExA puts
+// the window where it was, however wide the frame.
+class FramedWindow : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    const POINT frame{3, 27};
+    platform::win32::SetFrameOffsetForTesting(&frame);
+  }
+  void TearDown() override {
+    platform::win32::SetFrameOffsetForTesting(nullptr);
+    WindowTest::TearDown();
+  }
+};
+
+TEST_F(FramedWindow, TheSavedRectangleComesBackWhereItWas) {
+  HWND w = CreateWindowExA(0, "test window", "t", WS_CAPTION, 200, 120, 320, 200, nullptr, nullptr, nullptr,
+                           nullptr);
+  ASSERT_NE(w, nullptr);
+  RECT saved{};
+  ASSERT_TRUE(GetWindowRect(w, &saved));
+  EXPECT_EQ(saved.left, 200);
+  EXPECT_EQ(saved.top, 120);
+  EXPECT_EQ(saved.right - saved.left, 320);
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(w->sdl, &x, &y);
+  EXPECT_EQ(x, 203) << "the surface lies inside the frame";
+  EXPECT_EQ(y, 147);
+  // Client coordinates are the surface's.
+  POINT origin{0, 0};
+  ClientToScreen(w, &origin);
+  EXPECT_EQ(origin.x, 203);
+  EXPECT_EQ(origin.y, 147);
+  ScreenToClient(w, &origin);
+  EXPECT_EQ(origin.x, 0);
+  EXPECT_EQ(origin.y, 0);
+
+  // Start after start: restore the saved rectangle, save it again.
+  for (int start = 0; start < 3; ++start) {
+    ASSERT_TRUE(SetWindowPos(w, nullptr, saved.left, saved.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER));
+    RECT again{};
+    GetWindowRect(w, &again);
+    EXPECT_EQ(again.left, saved.left) << start;
+    EXPECT_EQ(again.top, saved.top) << start << ": no creep";
+    saved = again;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,78 @@
+// Ctrl+C and SIGTERM: a window that can close gets the close command; with
+// none the process ends as it would without a handler; a second signal
+// while the first waits ends it too. Each case runs in a process of its own,
+// since signal handlers belong to the whole process.
+#include "platform/win32/quit_signals.h"
+
+#include <csignal>
+#include <cstdlib>
+
+#include "window_fixture.h"
+
+namespace {
+
+using namespace win32_test;
+
+class QuitSignalsDeathTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    WindowTest::SetUp();
+  }
+};
+
+TEST_F(QuitSignalsDeathTest, BeforeAnyWindowTheSignalEndsTheProcess) {
+  for (int signal_number : {SIGINT, SIGTERM}) {
+    EXPECT_EXIT(
+        {
+          platform::win32::InstallQuitSignals();
+          std::raise(signal_number);
+          std::exit(0);
+        },
+        ::testing::KilledBySignal(signal_number), "")
+        << signal_number;
+  }
+}
+
+TEST_F(QuitSignalsDeathTest, AWindowGetsTheCloseCommandThroughTheLoop) {
+  EXPECT_EXIT(
+      {
+        platform::win32::InstallQuitSignals();
+        HWND w = make_window();
+        drain();
+        received().clear();
+        std::raise(SIGINT);
+        drain();
+        const auto got = messages_of(w, {WM_SYSCOMMAND, WM_CLOSE});
+        const bool closed = got.size() >= 2 && got[0] == WM_SYSCOMMAND && got[1] == WM_CLOSE &&
+                            (last_of(WM_SYSCOMMAND).wparam & 0xFFF0) == SC_CLOSE && !IsWindow(w);
+        std::exit(closed ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(QuitSignalsDeathTest, ASecondSignalBeforeTheLoopTookTheFirstEndsTheProcess) {
+  EXPECT_EXIT(
+      {
+        platform::win32::InstallQuitSignals();
+        make_window();
+        std::raise(SIGTERM);  // waits for the loop
+        std::raise(SIGTERM);
+        std::exit(0);
+      },
+      ::testing::KilledBySignal(SIGTERM), "");
+}
+
+TEST_F(QuitSignalsDeathTest, AfterTheLastWindowTheSignalEndsTheProcessAgain) {
+  EXPECT_EXIT(
+      {
+        platform::win32::InstallQuitSignals();
+        HWND w = make_window();
+        DestroyWindow(w);
+        std::raise(SIGINT);
+        std::exit(0);
+      },
+      ::testing::KilledBySignal(SIGINT), "");
+}
+
+}  // namespace
