@@ -5,7 +5,6 @@
 #include <cstring>
 #include <numeric>
 #include <tuple>
-#include <unordered_map>
 
 #include "platform/d3d9/vertex_layout.h"
 
@@ -91,11 +90,45 @@ std::vector<uint32_t> PointReps(const std::vector<D3DXVECTOR3>& positions, float
   return reps;
 }
 
+flat_key_map_t::flat_key_map_t(size_t max_keys) {
+  size_t capacity = 16;
+  int bits = 4;
+  while (capacity < max_keys * 2) {
+    capacity *= 2;
+    ++bits;
+  }
+  slots_.assign(capacity, slot_t{0, 0xFFFFFFFFu});
+  mask_ = capacity - 1;
+  shift_ = 64 - bits;
+}
+
+uint32_t flat_key_map_t::emplace(uint64_t key, uint32_t value, bool* added) {
+  for (size_t i = index(key);; i = (i + 1) & mask_) {
+    slot_t& slot = slots_[i];
+    if (slot.value == 0xFFFFFFFFu) {
+      slot = {key, value};
+      if (added) *added = true;
+      return value;
+    }
+    if (slot.key == key) {
+      if (added) *added = false;
+      return slot.value;
+    }
+  }
+}
+
+uint32_t flat_key_map_t::find(uint64_t key) const {
+  for (size_t i = index(key);; i = (i + 1) & mask_) {
+    const slot_t& slot = slots_[i];
+    if (slot.value == 0xFFFFFFFFu || slot.key == key) return slot.value;
+  }
+}
+
 void AdjacencyFromIndices(const std::vector<uint32_t>& indices, const std::vector<uint32_t>& reps,
                           DWORD* adjacency) {
   const size_t faces = indices.size() / 3;
-  std::unordered_map<uint64_t, uint32_t> edges;
-  edges.reserve(indices.size());
+  // Each directed edge keeps the first face that has it.
+  flat_key_map_t edges(indices.size());
   auto rep = [&](uint32_t v) { return v < reps.size() ? reps[v] : v; };
   auto key = [](uint32_t a, uint32_t b) { return static_cast<uint64_t>(a) << 32 | b; };
   for (size_t f = 0; f < faces; ++f)
@@ -106,10 +139,8 @@ void AdjacencyFromIndices(const std::vector<uint32_t>& indices, const std::vecto
   for (size_t f = 0; f < faces; ++f)
     for (int k = 0; k < 3; ++k) {
       const uint32_t a = rep(indices[f * 3 + k]), b = rep(indices[f * 3 + (k + 1) % 3]);
-      DWORD found = 0xFFFFFFFFu;
-      auto it = edges.find(key(b, a));
-      if (it != edges.end() && it->second != f) found = it->second;
-      adjacency[f * 3 + k] = a == b ? 0xFFFFFFFFu : found;
+      const uint32_t found = edges.find(key(b, a));
+      adjacency[f * 3 + k] = a == b || found == f ? 0xFFFFFFFFu : found;
     }
 }
 
