@@ -3,11 +3,13 @@
 // hierarchy with its mesh on the recording device. With assimp present, the
 // loads are also timed beside assimp's import of the same bytes: both sides
 // alternate within each round and the median of the per-round ratios
-// (ours / assimp, above 1 is slower) is reported.
+// (ours / assimp, above 1 is slower) is reported. Each side is timed in the
+// thread's CPU time, so a busy machine moves both alike.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -217,27 +219,32 @@ const std::vector<uint8_t>& binary_bytes() {
 #if defined(OSTRAWEN_BENCH_ASSIMP)
 // One round: our load and assimp's import of the same bytes, in alternating
 // order from round to round so neither side always runs on a warmer cache.
+double thread_ms() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 void versus_assimp(benchmark::State& state, const std::vector<uint8_t>& bytes) {
-  using clock = std::chrono::steady_clock;
   allocator_t allocator;
   std::vector<double> ratios, ours_ms, theirs_ms;
   auto ours = [&] {
-    const auto start = clock::now();
+    const double start = thread_ms();
     D3DXFRAME* root = nullptr;
     const HRESULT hr = D3DXLoadMeshHierarchyFromXInMemory(bytes.data(), static_cast<DWORD>(bytes.size()),
                                                           D3DXMESH_MANAGED, recording_device(), &allocator,
                                                           nullptr, &root, nullptr);
     if (SUCCEEDED(hr)) D3DXFrameDestroy(root, &allocator);
-    const double ms = std::chrono::duration<double, std::milli>(clock::now() - start).count();
+    const double ms = thread_ms() - start;
     return SUCCEEDED(hr) ? ms : -1.0;
   };
   auto theirs = [&] {
-    const auto start = clock::now();
+    const double start = thread_ms();
     Assimp::Importer importer;
     const aiScene* scene = importer.ReadFileFromMemory(bytes.data(), bytes.size(), 0, "x");
     const bool ok = scene && scene->mNumMeshes == 1;
     importer.FreeScene();
-    const double ms = std::chrono::duration<double, std::milli>(clock::now() - start).count();
+    const double ms = thread_ms() - start;
     return ok ? ms : -1.0;
   };
   bool ours_first = true;

@@ -338,17 +338,19 @@ class loader_t {
     std::vector<uint32_t> vertex_normal;
     std::vector<uint32_t> corner_vertex(polygon_corners.size());
     if (has_normals) {
-      platform::d3dx9::flat_key_map_t seen(polygon_corners.size());
+      // Numbered in the order of each pair's first corner.
+      const std::vector<uint32_t> first =
+          platform::d3dx9::FirstOfSamePair(polygon_corners, normal_corners, position_count);
       vertex_source.reserve(position_count);
       vertex_normal.reserve(position_count);
       for (size_t i = 0; i < polygon_corners.size(); ++i) {
-        const uint64_t key = static_cast<uint64_t>(polygon_corners[i]) << 32 | normal_corners[i];
-        bool added = false;
-        corner_vertex[i] = seen.emplace(key, static_cast<uint32_t>(vertex_source.size()), &added);
-        if (added) {
-          vertex_source.push_back(polygon_corners[i]);
-          vertex_normal.push_back(normal_corners[i]);
+        if (first[i] != i) {
+          corner_vertex[i] = corner_vertex[first[i]];
+          continue;
         }
+        corner_vertex[i] = static_cast<uint32_t>(vertex_source.size());
+        vertex_source.push_back(polygon_corners[i]);
+        vertex_normal.push_back(normal_corners[i]);
       }
     } else {
       vertex_source.resize(position_count);

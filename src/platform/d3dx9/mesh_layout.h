@@ -22,28 +22,12 @@ void ConvertVertices(const D3DVERTEXELEMENT9* source_decl, UINT source_stride, c
 // For each vertex, the first vertex within `epsilon` of it on every axis.
 std::vector<uint32_t> PointReps(const std::vector<D3DXVECTOR3>& positions, float epsilon);
 
-// A hash table from 64-bit keys to 32-bit values in one flat block, for the
-// mesh builders' edge and vertex maps: keys are only added, at most the
-// number given at construction, so it never grows or allocates per key.
-class flat_key_map_t {
- public:
-  explicit flat_key_map_t(size_t max_keys);
-  // The value under `key`; when absent, `value` is stored and returned, and
-  // `added` set.
-  uint32_t emplace(uint64_t key, uint32_t value, bool* added = nullptr);
-  // The value under `key`, or 0xFFFFFFFF.
-  uint32_t find(uint64_t key) const;
-
- private:
-  struct slot_t {
-    uint64_t key;
-    uint32_t value;  // 0xFFFFFFFF: empty
-  };
-  size_t index(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_); }
-  std::vector<slot_t> slots_;
-  size_t mask_;
-  int shift_;
-};
+// For items that each name a group (below `groups`) and a key: the first
+// item (lowest index) with the same group and key, for every item. Used to
+// merge corners that share a vertex and a normal. Linear in the items for
+// the small groups meshes have, n log n at worst.
+std::vector<uint32_t> FirstOfSamePair(const std::vector<uint32_t>& group, const std::vector<uint32_t>& key,
+                                      uint32_t groups);
 
 // Three entries per face: the face sharing that edge (in the opposite or
 // same direction) between the same point representatives, else 0xFFFFFFFF.

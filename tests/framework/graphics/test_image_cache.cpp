@@ -276,7 +276,7 @@ TEST_F(image_cache_texture_test, pictures_keep_their_alpha_and_pixels_through_th
       {"grey with alpha", plain_png(4, 3, 8, 4, grey_alpha), D3DFMT_A8L8, D3DFMT_A8R8G8B8},
       {"grey", plain_png(4, 3, 8, 0, grey), D3DFMT_L8, D3DFMT_A8R8G8B8},
       {"16-bit colour with alpha", plain_png(4, 3, 16, 6, rgba16), D3DFMT_A16B16G16R16, D3DFMT_A8R8G8B8},
-      {"opaque colour", plain_png(4, 3, 8, 2, rgb), D3DFMT_R8G8B8, D3DFMT_R8G8B8},
+      {"opaque colour", plain_png(4, 3, 8, 2, rgb), D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8},
   };
   for (const case_t& c : cases) {
     SCOPED_TRACE(c.name);

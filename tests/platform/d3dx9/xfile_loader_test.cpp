@@ -309,7 +309,7 @@ TEST_F(xfile_fixture_t, DeclDataFeedsNormalsTextureCoordinatesAndColours) {
 }
 
 TEST_F(xfile_fixture_t, DeclDataOfTheWrongSizeIsRefused) {
-  log_capture_t log;
+  xfile_test::log_capture_t log;
   const std::string text = "xof 0303txt 0032\nFrame F { Mesh M {\n 3; 0;0;0;, 2;0;0;, 0;3;0;;\n 1; 3;0,1,2;;\n"
                            " DeclData { 1; 2;0;3;0;; 4; 0,0,0,0; }\n} }\n";
   EXPECT_EQ(load(text), D3DXERR_INVALIDDATA);
