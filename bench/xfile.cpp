@@ -6,7 +6,6 @@
 // (ours / assimp, above 1 is slower) is reported. Each side is timed in the
 // thread's CPU time, so a busy machine moves both alike.
 #include <benchmark/benchmark.h>
-
 #include <time.h>
 
 #include <algorithm>
@@ -16,8 +15,9 @@
 #include <vector>
 
 #if defined(OSTRAWEN_BENCH_ASSIMP)
-#include <assimp/Importer.hpp>
 #include <assimp/scene.h>
+
+#include <assimp/Importer.hpp>
 #endif
 
 #include "platform/d3d9/d3d9.h"
@@ -231,9 +231,9 @@ void versus_assimp(benchmark::State& state, const std::vector<uint8_t>& bytes) {
   auto ours = [&] {
     const double start = thread_ms();
     D3DXFRAME* root = nullptr;
-    const HRESULT hr = D3DXLoadMeshHierarchyFromXInMemory(bytes.data(), static_cast<DWORD>(bytes.size()),
-                                                          D3DXMESH_MANAGED, recording_device(), &allocator,
-                                                          nullptr, &root, nullptr);
+    const HRESULT hr =
+        D3DXLoadMeshHierarchyFromXInMemory(bytes.data(), static_cast<DWORD>(bytes.size()), D3DXMESH_MANAGED,
+                                           recording_device(), &allocator, nullptr, &root, nullptr);
     if (SUCCEEDED(hr)) D3DXFrameDestroy(root, &allocator);
     const double ms = thread_ms() - start;
     return SUCCEEDED(hr) ? ms : -1.0;

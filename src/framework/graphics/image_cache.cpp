@@ -146,8 +146,9 @@ bool ConvertImageToBmp(const void* bytes, size_t size, std::vector<uint8_t>* out
   const pixel_format_t* stored = FindPixelFormat(info.Format);
   const bool opaque_rgb = stored && stored->kind == format_kind_t::rgb && !stored->alpha;
   std::vector<uint8_t> bmp;
-  const bool encoded = opaque_rgb ? EncodeImage(D3DXIFF_BMP, argb.data(), box->width, box->height, false, &bmp)
-                                  : EncodeAlphaBitmap(argb.data(), box->width, box->height, &bmp);
+  const bool encoded = opaque_rgb
+                           ? EncodeImage(D3DXIFF_BMP, argb.data(), box->width, box->height, false, &bmp)
+                           : EncodeAlphaBitmap(argb.data(), box->width, box->height, &bmp);
   if (!encoded) return false;
   *out = std::move(bmp);
   return true;

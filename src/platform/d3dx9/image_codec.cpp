@@ -483,7 +483,7 @@ void encode_alpha_bmp(const uint32_t* argb, uint32_t width, uint32_t height, std
   put32(out, 0x0000FF00u);
   put32(out, 0x000000FFu);
   put32(out, 0xFF000000u);
-  put32(out, 0x73524742u);  // LCS_sRGB
+  put32(out, 0x73524742u);                    // LCS_sRGB
   for (int i = 0; i < 9; ++i) put32(out, 0);  // end points
   for (int i = 0; i < 3; ++i) put32(out, 0);  // gamma
   put32(out, 4);                              // LCS_GM_IMAGES

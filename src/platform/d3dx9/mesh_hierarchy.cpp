@@ -528,7 +528,8 @@ class loader_t {
       c.dword(&method);
       c.dword(&e.usage);
       c.dword(&e.index);
-      const UINT size = e.type < D3DDECLTYPE_UNUSED ? platform::d3d9::decl_type_size(static_cast<BYTE>(e.type)) : 0;
+      const UINT size =
+          e.type < D3DDECLTYPE_UNUSED ? platform::d3d9::decl_type_size(static_cast<BYTE>(e.type)) : 0;
       if (size == 0) return fail(o, "unknown vertex element type");
       e.offset = stride;
       stride += size;

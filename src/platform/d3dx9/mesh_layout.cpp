@@ -162,7 +162,8 @@ void AdjacencyFromIndices(const std::vector<uint32_t>& indices, const std::vecto
   std::vector<edge_t> sorted(edge_count);
   for (size_t e = 0; e < edge_count; ++e) sorted[start[group_of[e] + 1]++] = edge_at(e);
   for (uint32_t g = 0; g < groups; ++g)
-    if (start[g + 1] - start[g] > kScanLimit) std::sort(sorted.begin() + start[g], sorted.begin() + start[g + 1]);
+    if (start[g + 1] - start[g] > kScanLimit)
+      std::sort(sorted.begin() + start[g], sorted.begin() + start[g + 1]);
   // Each edge meets the first face (lowest number) holding it reversed.
   for (size_t e = 0; e < edge_count; ++e) {
     const edge_t edge = edge_at(e);

@@ -72,7 +72,9 @@ class lexer_t {
   // list being read can be taken in bulk right now (none while a token waits
   // in peek or another kind of list is open), where they start, and taking
   // them. Values are 4 bytes, or 8 for floats of a "0064" file.
-  size_t list_run(bool real) const { return !has_peek_ && list_left_ > 0 && list_real_ == real ? list_left_ : 0; }
+  size_t list_run(bool real) const {
+    return !has_peek_ && list_left_ > 0 && list_real_ == real ? list_left_ : 0;
+  }
   const uint8_t* list_data() const { return data_ + pos_; }
   void list_take(size_t count) {
     pos_ += count * (list_real_ && doubles_ ? 8 : 4);

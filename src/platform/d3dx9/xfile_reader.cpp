@@ -200,7 +200,8 @@ class parser_t {
       int64_t last = 0;
       if (!m.type) {
         if (!read_values(m.primitive, count, out, &last)) return false;
-      } else if (const primitive_t flat = flat_primitive(*m.type); flat != primitive_t::none && depth < kMaxDepth) {
+      } else if (const primitive_t flat = flat_primitive(*m.type);
+                 flat != primitive_t::none && depth < kMaxDepth) {
         // Vectors, coordinates and colours: one run of values (the steps
         // each element's members would have taken are counted all at once).
         const uint64_t per = m.type->members.size();
@@ -312,7 +313,8 @@ class parser_t {
       return true;
     }
     if (p == primitive_t::float32 || p == primitive_t::float64) {
-      if (t.kind != token_kind_t::real && t.kind != token_kind_t::integer) return fail_at(t, "number expected");
+      if (t.kind != token_kind_t::real && t.kind != token_kind_t::integer)
+        return fail_at(t, "number expected");
       if (p == primitive_t::float32) {
         const float f = static_cast<float>(t.real);
         put(out, &f, 4);

@@ -238,9 +238,12 @@ class image_cache_texture_test : public image_cache_test {
     out.format = desc.Format;
     D3DLOCKED_RECT locked{};
     EXPECT_EQ(texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-    const platform::d3dx9::pixel_box_t box = {desc.Format, desc.Width, desc.Height,
+    const platform::d3dx9::pixel_box_t box = {desc.Format,
+                                              desc.Width,
+                                              desc.Height,
                                               static_cast<size_t>(locked.Pitch),
-                                              static_cast<const uint8_t*>(locked.pBits), nullptr};
+                                              static_cast<const uint8_t*>(locked.pBits),
+                                              nullptr};
     EXPECT_TRUE(platform::d3dx9::ReadArgb(
         box, RECT{0, 0, static_cast<LONG>(desc.Width), static_cast<LONG>(desc.Height)}, &out.argb));
     texture->UnlockRect(0);
@@ -267,7 +270,8 @@ TEST_F(image_cache_texture_test, pictures_keep_their_alpha_and_pixels_through_th
     rgba.insert(rgba.end(), {v, 40, static_cast<uint8_t>(255 - v), static_cast<uint8_t>(i * 23)});
     grey_alpha.insert(grey_alpha.end(), {v, static_cast<uint8_t>(255 - v)});
     grey.push_back(v);
-    rgba16.insert(rgba16.end(), {v, 0x12, 40, 0x34, static_cast<uint8_t>(255 - v), 0x56, static_cast<uint8_t>(i * 23), 0x78});
+    rgba16.insert(rgba16.end(), {v, 0x12, 40, 0x34, static_cast<uint8_t>(255 - v), 0x56,
+                                 static_cast<uint8_t>(i * 23), 0x78});
     rgb.insert(rgb.end(), {v, 40, static_cast<uint8_t>(255 - v)});
   }
   const case_t cases[] = {

@@ -12,7 +12,8 @@ namespace {
 
 // Adjacency by its definition: each edge (a, b) meets the lowest-numbered
 // face holding (b, a), unless that is the face itself or the edge is a point.
-std::vector<DWORD> adjacency_by_search(const std::vector<uint32_t>& indices, const std::vector<uint32_t>& reps) {
+std::vector<DWORD> adjacency_by_search(const std::vector<uint32_t>& indices,
+                                       const std::vector<uint32_t>& reps) {
   auto rep = [&](uint32_t v) { return v < reps.size() ? reps[v] : v; };
   const size_t faces = indices.size() / 3;
   std::vector<DWORD> out(indices.size(), 0xFFFFFFFFu);
@@ -37,7 +38,8 @@ TEST(MeshLayout, AdjacencyMeetsTheFirstFaceHoldingTheEdgeReversed) {
   };
   std::vector<uint32_t> fan, doubled;
   for (uint32_t i = 0; i < 100; ++i) fan.insert(fan.end(), {0, 1 + i, 1 + (i + 1) % 100});  // one hub of 100
-  for (uint32_t i = 0; i < 40; ++i) doubled.insert(doubled.end(), {0, 1, 2, 2, 1, 0});  // the same pair again and again
+  for (uint32_t i = 0; i < 40; ++i)
+    doubled.insert(doubled.end(), {0, 1, 2, 2, 1, 0});  // the same pair again and again
   std::vector<uint32_t> identity(101);
   for (uint32_t i = 0; i < identity.size(); ++i) identity[i] = i;
   const case_t cases[] = {

@@ -251,11 +251,31 @@ TEST(XFileReader, FileErrorCodesHaveNames) {
 // The templates D3DX's own reader knows beyond meshes and frames.
 TEST(XFileReader, StandardTemplatesIncludeDeclarationEffectAndProgressiveMeshData) {
   const auto& templates = platform::d3dx9::xfile::StandardTemplates();
-  for (const char* name :
-       {"DeclData", "FVFData", "VertexElement", "EffectInstance", "EffectParamFloats", "EffectParamDWord",
-        "EffectParamString", "EffectFloats", "EffectString", "EffectDWord", "PMInfo", "PMAttributeRange",
-        "PMVSplitRecord", "FaceAdjacency", "Patch", "PatchMesh", "PatchMesh9", "CompressedAnimationSet",
-        "Guid", "StringProperty", "PropertyBag", "ExternalVisual", "RightHanded", "Mesh", "SkinWeights"})
+  for (const char* name : {"DeclData",
+                           "FVFData",
+                           "VertexElement",
+                           "EffectInstance",
+                           "EffectParamFloats",
+                           "EffectParamDWord",
+                           "EffectParamString",
+                           "EffectFloats",
+                           "EffectString",
+                           "EffectDWord",
+                           "PMInfo",
+                           "PMAttributeRange",
+                           "PMVSplitRecord",
+                           "FaceAdjacency",
+                           "Patch",
+                           "PatchMesh",
+                           "PatchMesh9",
+                           "CompressedAnimationSet",
+                           "Guid",
+                           "StringProperty",
+                           "PropertyBag",
+                           "ExternalVisual",
+                           "RightHanded",
+                           "Mesh",
+                           "SkinWeights"})
     EXPECT_NE(templates.Find(name), nullptr) << name;
   EXPECT_EQ(templates.Find("decldata"), nullptr);  // names match exactly
   EXPECT_EQ(templates.Find("DeclData")->guid, DXFILEOBJ_DeclData);
@@ -281,10 +301,11 @@ TEST_F(xfile_fixture_t, DeclDataFeedsNormalsTextureCoordinatesAndColours) {
     data += std::to_string(colours[v]) + (v == 2 ? ";" : ",");
   }
   // Elements: NORMAL FLOAT3, TEXCOORD0 FLOAT2, COLOR0 D3DCOLOR; six DWORDs a vertex.
-  const std::string text = "xof 0303txt 0032\nFrame F { Mesh M {\n 3; 0;0;0;, 2;0;0;, 0;3;0;;\n 1; 3;0,1,2;;\n"
-                           " EffectInstance { \"shade.fx\"; EffectParamDWord { \"Passes\"; 2; } }\n"
-                           " DeclData { 3; 2;0;3;0;, 1;0;5;0;, 4;0;10;0;; 18; " +
-                           data + " }\n} }\n";
+  const std::string text =
+      "xof 0303txt 0032\nFrame F { Mesh M {\n 3; 0;0;0;, 2;0;0;, 0;3;0;;\n 1; 3;0,1,2;;\n"
+      " EffectInstance { \"shade.fx\"; EffectParamDWord { \"Passes\"; 2; } }\n"
+      " DeclData { 3; 2;0;3;0;, 1;0;5;0;, 4;0;10;0;; 18; " +
+      data + " }\n} }\n";
   ASSERT_EQ(load(text), D3D_OK);
   ID3DXMesh* mesh = root_->pMeshContainer->MeshData.pMesh;
   ASSERT_EQ(mesh->GetFVF(), D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1);
@@ -310,11 +331,13 @@ TEST_F(xfile_fixture_t, DeclDataFeedsNormalsTextureCoordinatesAndColours) {
 
 TEST_F(xfile_fixture_t, DeclDataOfTheWrongSizeIsRefused) {
   xfile_test::log_capture_t log;
-  const std::string text = "xof 0303txt 0032\nFrame F { Mesh M {\n 3; 0;0;0;, 2;0;0;, 0;3;0;;\n 1; 3;0,1,2;;\n"
-                           " DeclData { 1; 2;0;3;0;; 4; 0,0,0,0; }\n} }\n";
+  const std::string text =
+      "xof 0303txt 0032\nFrame F { Mesh M {\n 3; 0;0;0;, 2;0;0;, 0;3;0;;\n 1; 3;0,1,2;;\n"
+      " DeclData { 1; 2;0;3;0;; 4; 0,0,0,0; }\n} }\n";
   EXPECT_EQ(load(text), D3DXERR_INVALIDDATA);
   EXPECT_EQ(root_, nullptr);
-  EXPECT_NE(log.text().find("line 5: vertex data does not match the vertices"), std::string::npos) << log.text();
+  EXPECT_NE(log.text().find("line 5: vertex data does not match the vertices"), std::string::npos)
+      << log.text();
 }
 
 // A two-bone strip along x: bone 0 holds x = 0, bone 1 holds x = 2, both
