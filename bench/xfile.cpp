@@ -1,12 +1,24 @@
 // Reading .x documents: a 50,000-triangle grid mesh with normals and texture
 // coordinates in text and binary form, parsed alone and loaded as a frame
-// hierarchy with its mesh on the recording device.
+// hierarchy with its mesh on the recording device. With assimp present, the
+// loads are also timed beside assimp's import of the same bytes: both sides
+// alternate within each round and the median of the per-round ratios
+// (ours / assimp, above 1 is slower) is reported. Each side is timed in the
+// thread's CPU time, so a busy machine moves both alike.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#if defined(OSTRAWEN_BENCH_ASSIMP)
+#include <assimp/scene.h>
+
+#include <assimp/Importer.hpp>
+#endif
 
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3dx9/d3dx9.h"
@@ -203,6 +215,71 @@ const std::vector<uint8_t>& binary_bytes() {
   static const std::vector<uint8_t> bytes = binary_grid();
   return bytes;
 }
+
+#if defined(OSTRAWEN_BENCH_ASSIMP)
+// One round: our load and assimp's import of the same bytes, in alternating
+// order from round to round so neither side always runs on a warmer cache.
+double thread_ms() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+void versus_assimp(benchmark::State& state, const std::vector<uint8_t>& bytes) {
+  allocator_t allocator;
+  std::vector<double> ratios, ours_ms, theirs_ms;
+  auto ours = [&] {
+    const double start = thread_ms();
+    D3DXFRAME* root = nullptr;
+    const HRESULT hr =
+        D3DXLoadMeshHierarchyFromXInMemory(bytes.data(), static_cast<DWORD>(bytes.size()), D3DXMESH_MANAGED,
+                                           recording_device(), &allocator, nullptr, &root, nullptr);
+    if (SUCCEEDED(hr)) D3DXFrameDestroy(root, &allocator);
+    const double ms = thread_ms() - start;
+    return SUCCEEDED(hr) ? ms : -1.0;
+  };
+  auto theirs = [&] {
+    const double start = thread_ms();
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFileFromMemory(bytes.data(), bytes.size(), 0, "x");
+    const bool ok = scene && scene->mNumMeshes == 1;
+    importer.FreeScene();
+    const double ms = thread_ms() - start;
+    return ok ? ms : -1.0;
+  };
+  bool ours_first = true;
+  for (auto _ : state) {
+    double a, b;
+    if (ours_first) {
+      a = ours();
+      b = theirs();
+    } else {
+      b = theirs();
+      a = ours();
+    }
+    ours_first = !ours_first;
+    if (a < 0 || b < 0) {
+      state.SkipWithError(a < 0 ? "our load failed" : "assimp failed");
+      return;
+    }
+    ours_ms.push_back(a);
+    theirs_ms.push_back(b);
+    ratios.push_back(a / b);
+  }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+  };
+  state.counters["ours_ms"] = median(ours_ms);
+  state.counters["assimp_ms"] = median(theirs_ms);
+  state.counters["ratio"] = median(ratios);
+}
+
+void BM_TextVersusAssimp(benchmark::State& state) { versus_assimp(state, text_bytes()); }
+void BM_BinaryVersusAssimp(benchmark::State& state) { versus_assimp(state, binary_bytes()); }
+BENCHMARK(BM_TextVersusAssimp)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BinaryVersusAssimp)->Iterations(15)->Unit(benchmark::kMillisecond);
+#endif
 
 void BM_ParseText50kTriangles(benchmark::State& state) { parse(state, text_bytes()); }
 void BM_ParseBinary50kTriangles(benchmark::State& state) { parse(state, binary_bytes()); }

@@ -1,6 +1,7 @@
 // The image loading entry: the header query, then the full decode, then the
 // pixels converted and scaled as a texture load does. Damaged pictures of
-// every format must fail cleanly.
+// every format must fail cleanly. Whatever decodes also goes through the
+// decoded-image cache's BMP form and must come back pixel for pixel.
 #include <cstdint>
 #include <vector>
 
@@ -24,7 +25,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint32_t w = box->width > 1 ? box->width / 2 : 1, h = box->height > 1 ? box->height / 2 : 1;
   std::vector<uint8_t> target(static_cast<size_t>(w) * h * 2);
   const mutable_box_t dst = {D3DFMT_A4R4G4B4, w, h, static_cast<size_t>(w) * 2, target.data()};
-  CopyPixels(*box, RECT{0, 0, static_cast<LONG>(box->width), static_cast<LONG>(box->height)}, dst,
-             RECT{0, 0, static_cast<LONG>(w), static_cast<LONG>(h)}, 3 /* linear */, 0);
+  const RECT whole = {0, 0, static_cast<LONG>(box->width), static_cast<LONG>(box->height)};
+  CopyPixels(*box, whole, dst, RECT{0, 0, static_cast<LONG>(w), static_cast<LONG>(h)}, 3 /* linear */, 0);
+  std::vector<uint32_t> argb;
+  if (ReadArgb(*box, whole, &argb)) {
+    std::vector<uint8_t> bmp;
+    if (!EncodeAlphaBitmap(argb.data(), box->width, box->height, &bmp)) __builtin_trap();
+    decoded_image_t again;
+    if (!DecodeImage(bmp.data(), bmp.size(), &again, &error) || again.info.Format != D3DFMT_A8R8G8B8)
+      __builtin_trap();
+    std::vector<uint32_t> back;
+    if (!ReadArgb(*again.surface(0, 0), whole, &back) || back != argb) __builtin_trap();
+  }
   return 0;
 }

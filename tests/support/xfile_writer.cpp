@@ -32,7 +32,10 @@ binary_writer_t& binary_writer_t::string(std::string_view text) {
   u16(kString);
   u32(static_cast<uint32_t>(text.size()));
   body_.insert(body_.end(), text.begin(), text.end());
-  u32(kSemicolon);
+  if (string_end_ == string_end_t::two_bytes)
+    u16(kSemicolon);
+  else
+    u32(kSemicolon);
   return *this;
 }
 

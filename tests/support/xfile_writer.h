@@ -33,6 +33,11 @@ class binary_writer_t {
     kArray = 52,
   };
 
+  // How a string's closing separator is stored: the two-byte token most
+  // exporters write, or the token widened to four bytes (high bytes zero).
+  enum class string_end_t { two_bytes, four_bytes };
+  explicit binary_writer_t(string_end_t string_end = string_end_t::four_bytes) : string_end_(string_end) {}
+
   binary_writer_t& token(uint16_t t);
   binary_writer_t& name(std::string_view text);
   binary_writer_t& string(std::string_view text);
@@ -52,6 +57,7 @@ class binary_writer_t {
  private:
   void u16(uint16_t v);
   void u32(uint32_t v);
+  string_end_t string_end_;
   std::vector<uint8_t> body_;
 };
 

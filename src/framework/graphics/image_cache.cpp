@@ -139,10 +139,17 @@ bool ConvertImageToBmp(const void* bytes, size_t size, std::vector<uint8_t>* out
   std::vector<uint32_t> argb;
   const RECT whole = {0, 0, static_cast<LONG>(box->width), static_cast<LONG>(box->height)};
   if (!ReadArgb(*box, whole, &argb)) return false;
+  // Opaque colour pictures stay 24-bit (read back as R8G8B8, as the file
+  // itself is). Everything else (alpha, grey levels, palettes, 16-bit
+  // channels) becomes 32-bit BGRA with an alpha mask, read back as A8R8G8B8
+  // with every alpha value kept.
   const pixel_format_t* stored = FindPixelFormat(info.Format);
-  const bool alpha = stored && stored->alpha;
+  const bool opaque_rgb = stored && stored->kind == format_kind_t::rgb && !stored->alpha;
   std::vector<uint8_t> bmp;
-  if (!EncodeImage(D3DXIFF_BMP, argb.data(), box->width, box->height, alpha, &bmp)) return false;
+  const bool encoded = opaque_rgb
+                           ? EncodeImage(D3DXIFF_BMP, argb.data(), box->width, box->height, false, &bmp)
+                           : EncodeAlphaBitmap(argb.data(), box->width, box->height, &bmp);
+  if (!encoded) return false;
   *out = std::move(bmp);
   return true;
 }

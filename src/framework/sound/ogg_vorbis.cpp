@@ -120,6 +120,9 @@ int DecodeOggVorbis(const uint8_t* data, size_t size, size_t max_bytes, size_t r
     const vorbis_info* now = ov_info(&vf.file, section);
     if (!now || now->channels != channels || now->rate != rate) return kOggFormatChange;
   }
+  // Headers without audio (a file cut short, or damaged audio pages) are a
+  // failed decode like any other, not a silent empty sound.
+  if (decoded->size == 0) return kOggNothingDecoded;
   return 0;
 }
 
@@ -149,6 +152,8 @@ const char* OggVorbisErrorText(int code) {
       return "The stream does not tell its length.";
     case kOggFormatChange:
       return "A chained stream changes its format.";
+    case kOggNothingDecoded:
+      return "The stream holds no decodable samples.";
     default:
       return "unknown error.";
   }

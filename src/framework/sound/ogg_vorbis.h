@@ -12,6 +12,7 @@
 constexpr int kOggUnsupportedFormat = -1000;  // channels or rate a buffer cannot play
 constexpr int kOggNoLength = -1001;           // the stream does not tell its length
 constexpr int kOggFormatChange = -1002;       // a chained stream changes channels or rate
+constexpr int kOggNothingDecoded = -1003;     // the headers read, but not one sample decodes
 
 // The memory source of the decoder: read copies whole items up to the end;
 // seek takes SEEK_SET, SEEK_CUR and SEEK_END and returns the new position

@@ -103,3 +103,4 @@ extern const GUID DXFILEOBJ_XSkinMeshHeader;
 extern const GUID DXFILEOBJ_SkinWeights;
 extern const GUID DXFILEOBJ_AnimTicksPerSecond;
 extern const GUID DXFILEOBJ_VertexDuplicationIndices;
+extern const GUID DXFILEOBJ_DeclData;

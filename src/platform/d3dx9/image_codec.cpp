@@ -455,6 +455,56 @@ void encode_bmp(const uint32_t* argb, uint32_t width, uint32_t height, bool alph
   }
 }
 
+// BITMAPV5HEADER with BI_BITFIELDS: 14-byte file header, 124-byte
+// information header, masks for red, green, blue and alpha, sRGB colour
+// space; bottom-up rows of BGRA pixels (never padded).
+void encode_alpha_bmp(const uint32_t* argb, uint32_t width, uint32_t height, std::vector<uint8_t>* out) {
+  constexpr uint32_t kHeaders = 14 + 124;
+  const uint32_t image = width * 4 * height;
+  out->clear();
+  out->reserve(kHeaders + image);
+  out->push_back('B');
+  out->push_back('M');
+  put32(out, kHeaders + image);
+  put32(out, 0);
+  put32(out, kHeaders);
+  put32(out, 124);
+  put32(out, width);
+  put32(out, height);
+  put16(out, 1);
+  put16(out, 32);
+  put32(out, 3);  // BI_BITFIELDS
+  put32(out, image);
+  put32(out, 2835);  // 72 dots per inch
+  put32(out, 2835);
+  put32(out, 0);
+  put32(out, 0);
+  put32(out, 0x00FF0000u);
+  put32(out, 0x0000FF00u);
+  put32(out, 0x000000FFu);
+  put32(out, 0xFF000000u);
+  put32(out, 0x73524742u);                    // LCS_sRGB
+  for (int i = 0; i < 9; ++i) put32(out, 0);  // end points
+  for (int i = 0; i < 3; ++i) put32(out, 0);  // gamma
+  put32(out, 4);                              // LCS_GM_IMAGES
+  put32(out, 0);                              // no profile
+  put32(out, 0);
+  put32(out, 0);
+  const size_t start = out->size();
+  out->resize(start + image);
+  uint8_t* p = out->data() + start;
+  for (uint32_t y = height; y-- > 0;) {
+    const uint32_t* src = argb + static_cast<size_t>(y) * width;
+    for (uint32_t x = 0; x < width; ++x, p += 4) {
+      const uint32_t c = src[x];
+      p[0] = static_cast<uint8_t>(c);
+      p[1] = static_cast<uint8_t>(c >> 8);
+      p[2] = static_cast<uint8_t>(c >> 16);
+      p[3] = static_cast<uint8_t>(c >> 24);
+    }
+  }
+}
+
 // RGBA (or RGB) bytes in reading order, as stb_image_write takes them.
 std::vector<uint8_t> to_bytes(const uint32_t* argb, size_t count, int components) {
   std::vector<uint8_t> bytes(count * components);
@@ -638,6 +688,13 @@ bool EncodeImage(D3DXIMAGE_FILEFORMAT format, const uint32_t* argb, uint32_t wid
     default:
       return false;
   }
+}
+
+bool EncodeAlphaBitmap(const uint32_t* argb, uint32_t width, uint32_t height, std::vector<uint8_t>* out) {
+  out->clear();
+  if (width == 0 || height == 0 || width > kMaxImageDimension || height > kMaxImageDimension) return false;
+  encode_alpha_bmp(argb, width, height, out);
+  return true;
 }
 
 }  // namespace platform::d3dx9

@@ -61,4 +61,9 @@ bool DecodeImage(const void* data, size_t size, decoded_image_t* image, const ch
 bool EncodeImage(D3DXIMAGE_FILEFORMAT format, const uint32_t* argb, uint32_t width, uint32_t height,
                  bool alpha, std::vector<uint8_t>* out);
 
+// A 32-bit BMP file of BGRA pixels whose header (BITMAPV5HEADER, bit fields)
+// carries the alpha mask, so readers take it as A8R8G8B8 and keep every alpha
+// value, fully transparent pictures included. False for sizes out of range.
+bool EncodeAlphaBitmap(const uint32_t* argb, uint32_t width, uint32_t height, std::vector<uint8_t>* out);
+
 }  // namespace platform::d3dx9

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "platform/d3d9/vertex_layout.h"
 #include "platform/d3dx9/com_ref.h"
 #include "platform/d3dx9/d3dx9anim.h"
 #include "platform/d3dx9/file_io.h"
@@ -197,16 +197,19 @@ class loader_t {
     corners.reserve(size_t{face_count} * 3);
     std::vector<uint32_t> polygon_corners;
     std::vector<uint32_t> polygon_offsets;
+    polygon_corners.reserve(size_t{face_count} * 3);
+    polygon_offsets.reserve(size_t{face_count} + 1);
     for (uint32_t f = 0; f < face_count; ++f) {
       uint32_t n = 0;
       if (!c.dword(&n) || n > c.left() / 4) return fail(o, "mesh face cut short");
       if (n < 3) return fail(o, "face with fewer than three corners");
       polygon_offsets.push_back(static_cast<uint32_t>(polygon_corners.size()));
+      const size_t first = polygon_corners.size();
+      polygon_corners.resize(first + n);
       for (uint32_t k = 0; k < n; ++k) {
-        uint32_t index = 0;
+        uint32_t& index = polygon_corners[first + k];
         c.dword(&index);
         if (index >= position_count) return fail(o, "vertex index out of range");
-        polygon_corners.push_back(index);
       }
     }
     polygon_offsets.push_back(static_cast<uint32_t>(polygon_corners.size()));
@@ -215,6 +218,7 @@ class loader_t {
     const object_t* texcoords = nullptr;
     const object_t* colors = nullptr;
     const object_t* material_list = nullptr;
+    const object_t* decl_data = nullptr;
     std::vector<const object_t*> skin_weights;
     for (const auto& owned : o.children) {
       const object_t& child = owned->target();
@@ -228,6 +232,8 @@ class loader_t {
         material_list = &child;
       else if (is(child, DXFILEOBJ_SkinWeights))
         skin_weights.push_back(&child);
+      else if (is(child, DXFILEOBJ_DeclData))
+        decl_data = &child;
       else if (!is_standard(child))
         user->push_back(&child);
     }
@@ -281,6 +287,23 @@ class loader_t {
       }
     }
 
+    // Vertex data by declaration: normals, texture coordinates and colours of
+    // each file vertex, where the mesh has no child of its own for them.
+    std::vector<D3DXVECTOR3> decl_normals;
+    if (decl_data) {
+      const HRESULT hr = read_decl_data(*decl_data, position_count, normals ? nullptr : &decl_normals,
+                                        texcoords ? nullptr : &uv, colors ? nullptr : &vertex_colors);
+      if (FAILED(hr)) return hr;
+    }
+    const bool has_normals = normals || !decl_normals.empty();
+    const bool has_uv = !uv.empty();
+    const bool has_colors = !vertex_colors.empty();
+    if (!normals && has_normals) {
+      // One normal per file vertex: each corner takes its vertex's.
+      normal_values = std::move(decl_normals);
+      normal_corners = polygon_corners;
+    }
+
     // Materials and the material of each polygon.
     std::vector<material_t> materials;
     std::vector<uint32_t> polygon_material(face_count, 0);
@@ -314,17 +337,20 @@ class loader_t {
     std::vector<uint32_t> vertex_source;  // file vertex of each drawn vertex
     std::vector<uint32_t> vertex_normal;
     std::vector<uint32_t> corner_vertex(polygon_corners.size());
-    if (normals) {
-      std::unordered_map<uint64_t, uint32_t> seen;
-      seen.reserve(polygon_corners.size());
+    if (has_normals) {
+      // Numbered in the order of each pair's first corner.
+      const std::vector<uint32_t> first =
+          platform::d3dx9::FirstOfSamePair(polygon_corners, normal_corners, position_count);
+      vertex_source.reserve(position_count);
+      vertex_normal.reserve(position_count);
       for (size_t i = 0; i < polygon_corners.size(); ++i) {
-        const uint64_t key = static_cast<uint64_t>(polygon_corners[i]) << 32 | normal_corners[i];
-        auto [it, added] = seen.emplace(key, static_cast<uint32_t>(vertex_source.size()));
-        if (added) {
-          vertex_source.push_back(polygon_corners[i]);
-          vertex_normal.push_back(normal_corners[i]);
+        if (first[i] != i) {
+          corner_vertex[i] = corner_vertex[first[i]];
+          continue;
         }
-        corner_vertex[i] = it->second;
+        corner_vertex[i] = static_cast<uint32_t>(vertex_source.size());
+        vertex_source.push_back(polygon_corners[i]);
+        vertex_normal.push_back(normal_corners[i]);
       }
     } else {
       vertex_source.resize(position_count);
@@ -343,16 +369,17 @@ class loader_t {
         triangles.push_back(
             {polygon_material[f], corner_vertex[first], corner_vertex[k], corner_vertex[k + 1]});
     }
-    std::stable_sort(triangles.begin(), triangles.end(),
-                     [](const triangle_t& x, const triangle_t& y) { return x.material < y.material; });
+    auto by_material = [](const triangle_t& x, const triangle_t& y) { return x.material < y.material; };
+    if (!std::is_sorted(triangles.begin(), triangles.end(), by_material))
+      std::stable_sort(triangles.begin(), triangles.end(), by_material);
     const DWORD vertex_count = static_cast<DWORD>(vertex_source.size());
     const DWORD triangle_count = static_cast<DWORD>(triangles.size());
     if (vertex_count == 0 || triangle_count == 0) return S_OK;
 
     DWORD fvf = D3DFVF_XYZ;
-    if (normals) fvf |= D3DFVF_NORMAL;
-    if (colors) fvf |= D3DFVF_DIFFUSE;
-    if (texcoords) fvf |= D3DFVF_TEX1;
+    if (has_normals) fvf |= D3DFVF_NORMAL;
+    if (has_colors) fvf |= D3DFVF_DIFFUSE;
+    if (has_uv) fvf |= D3DFVF_TEX1;
     DWORD options = options_ & ~D3DXMESH_32BIT;
     if (vertex_count > 0xFFFF || (options_ & D3DXMESH_32BIT)) options |= D3DXMESH_32BIT;
     com_ref_t<ID3DXMesh> mesh;
@@ -367,15 +394,15 @@ class loader_t {
       const uint32_t src = vertex_source[v];
       std::memcpy(p, &positions[src], 12);
       p += 12;
-      if (normals) {
+      if (has_normals) {
         std::memcpy(p, &normal_values[vertex_normal[v]], 12);
         p += 12;
       }
-      if (colors) {
+      if (has_colors) {
         std::memcpy(p, &vertex_colors[src], 4);
         p += 4;
       }
-      if (texcoords) std::memcpy(p, &uv[size_t{src} * 2], 8);
+      if (has_uv) std::memcpy(p, &uv[size_t{src} * 2], 8);
     }
     mesh->UnlockVertexBuffer();
     void* ib = nullptr;
@@ -479,6 +506,61 @@ class loader_t {
                                          skin.get(), container);
     if (SUCCEEDED(hr) && *container) (*container)->pNextMeshContainer = nullptr;
     return hr;
+  }
+
+  // A DeclData object: vertex elements, then each file vertex's values of
+  // every element back to back. Float normals, the first float texture
+  // coordinates and the first colour are taken (each only where its output is
+  // given); other elements are passed over.
+  HRESULT read_decl_data(const object_t& o, uint32_t vertex_count, std::vector<D3DXVECTOR3>* normals,
+                         std::vector<float>* uv, std::vector<D3DCOLOR>* colors) {
+    data_cursor_t c(o);
+    uint32_t count = 0;
+    if (!c.dword(&count) || count > c.left() / 16) return fail(o, "vertex declaration cut short");
+    struct element_t {
+      uint32_t type, usage, index, offset;
+    };
+    std::vector<element_t> elements(count);
+    uint32_t stride = 0;
+    for (element_t& e : elements) {
+      uint32_t method = 0;
+      c.dword(&e.type);
+      c.dword(&method);
+      c.dword(&e.usage);
+      c.dword(&e.index);
+      const UINT size =
+          e.type < D3DDECLTYPE_UNUSED ? platform::d3d9::decl_type_size(static_cast<BYTE>(e.type)) : 0;
+      if (size == 0) return fail(o, "unknown vertex element type");
+      e.offset = stride;
+      stride += size;
+    }
+    uint32_t dwords = 0;
+    if (!c.dword(&dwords) || dwords > c.left() / 4) return fail(o, "vertex data cut short");
+    if (uint64_t{dwords} * 4 != uint64_t{stride} * vertex_count)
+      return fail(o, "vertex data does not match the vertices");
+    const uint8_t* data = o.data.data() + (o.data.size() - c.left());
+    auto each = [&](const element_t& e, auto&& take) {
+      for (uint32_t v = 0; v < vertex_count; ++v) take(v, data + size_t{v} * stride + e.offset);
+    };
+    bool have_normals = false, have_uv = false, have_colors = false;
+    for (const element_t& e : elements) {
+      if (normals && !have_normals && e.usage == D3DDECLUSAGE_NORMAL && e.type == D3DDECLTYPE_FLOAT3) {
+        have_normals = true;
+        normals->resize(vertex_count);
+        each(e, [&](uint32_t v, const uint8_t* p) { std::memcpy(&(*normals)[v], p, 12); });
+      } else if (uv && !have_uv && e.usage == D3DDECLUSAGE_TEXCOORD && e.index == 0 &&
+                 e.type == D3DDECLTYPE_FLOAT2) {
+        have_uv = true;
+        uv->resize(size_t{vertex_count} * 2);
+        each(e, [&](uint32_t v, const uint8_t* p) { std::memcpy(&(*uv)[size_t{v} * 2], p, 8); });
+      } else if (colors && !have_colors && e.usage == D3DDECLUSAGE_COLOR && e.index == 0 &&
+                 e.type == D3DDECLTYPE_D3DCOLOR) {
+        have_colors = true;
+        colors->resize(vertex_count);
+        each(e, [&](uint32_t v, const uint8_t* p) { std::memcpy(&(*colors)[v], p, 4); });
+      }
+    }
+    return S_OK;
   }
 
   static bool read_material(const object_t& mat, material_t* out) {

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <numeric>
 #include <tuple>
-#include <unordered_map>
 
 #include "platform/d3d9/vertex_layout.h"
 
@@ -95,26 +94,100 @@ std::vector<uint32_t> PointReps(const std::vector<D3DXVECTOR3>& positions, float
   return reps;
 }
 
+namespace {
+
+// Groups larger than this are sorted rather than scanned.
+constexpr uint32_t kScanLimit = 32;
+
+// Offsets of each group's items in a counting sort (groups + 1 entries).
+std::vector<uint32_t> group_starts(const std::vector<uint32_t>& group_of, uint32_t groups) {
+  std::vector<uint32_t> start(size_t{groups} + 2, 0);
+  for (uint32_t g : group_of) ++start[g + 2];
+  for (size_t g = 2; g < start.size(); ++g) start[g] += start[g - 1];
+  return start;  // start[g + 1] is where group g's items go while filling
+}
+
+}  // namespace
+
+std::vector<uint32_t> FirstOfSamePair(const std::vector<uint32_t>& group, const std::vector<uint32_t>& key,
+                                      uint32_t groups) {
+  const uint32_t count = static_cast<uint32_t>(group.size());
+  struct item_t {
+    uint32_t key, index;
+  };
+  std::vector<uint32_t> start = group_starts(group, groups);
+  std::vector<item_t> items(count);
+  for (uint32_t i = 0; i < count; ++i) items[start[group[i] + 1]++] = {key[i], i};
+  std::vector<uint32_t> first(count);
+  for (uint32_t g = 0; g < groups; ++g) {
+    item_t* begin = items.data() + start[g];
+    item_t* end = items.data() + start[g + 1];
+    if (end - begin <= static_cast<ptrdiff_t>(kScanLimit)) {
+      // Items are in index order: the first equal key before each is its first.
+      for (item_t* it = begin; it != end; ++it) {
+        const item_t* same = begin;
+        while (same->key != it->key) ++same;
+        first[it->index] = same->index;
+      }
+    } else {
+      std::sort(begin, end, [](const item_t& x, const item_t& y) {
+        return x.key < y.key || (x.key == y.key && x.index < y.index);
+      });
+      for (item_t* it = begin; it != end; ++it)
+        first[it->index] = it != begin && it[-1].key == it->key ? first[it[-1].index] : it->index;
+    }
+  }
+  return first;
+}
+
 void AdjacencyFromIndices(const std::vector<uint32_t>& indices, const std::vector<uint32_t>& reps,
                           DWORD* adjacency) {
   const size_t faces = indices.size() / 3;
-  std::unordered_map<uint64_t, uint32_t> edges;
-  edges.reserve(indices.size());
+  const size_t edge_count = faces * 3;
+  // Directed edges between point representatives, grouped by their first
+  // point (points past `reps` share one last group), in face order within
+  // a group.
+  const uint32_t groups = static_cast<uint32_t>(reps.size()) + 1;
   auto rep = [&](uint32_t v) { return v < reps.size() ? reps[v] : v; };
-  auto key = [](uint32_t a, uint32_t b) { return static_cast<uint64_t>(a) << 32 | b; };
-  for (size_t f = 0; f < faces; ++f)
-    for (int k = 0; k < 3; ++k) {
-      const uint32_t a = rep(indices[f * 3 + k]), b = rep(indices[f * 3 + (k + 1) % 3]);
-      edges.emplace(key(a, b), static_cast<uint32_t>(f));
+  auto group = [&](uint32_t point) { return std::min(point, groups - 1); };
+  struct edge_t {
+    uint32_t from, to, face;
+    bool operator<(const edge_t& o) const {
+      return from != o.from ? from < o.from : to != o.to ? to < o.to : face < o.face;
     }
-  for (size_t f = 0; f < faces; ++f)
-    for (int k = 0; k < 3; ++k) {
-      const uint32_t a = rep(indices[f * 3 + k]), b = rep(indices[f * 3 + (k + 1) % 3]);
-      DWORD found = 0xFFFFFFFFu;
-      auto it = edges.find(key(b, a));
-      if (it != edges.end() && it->second != f) found = it->second;
-      adjacency[f * 3 + k] = a == b ? 0xFFFFFFFFu : found;
+  };
+  auto edge_at = [&](size_t e) {
+    const size_t f = e / 3, k = e % 3;
+    return edge_t{rep(indices[e]), rep(indices[f * 3 + (k + 1) % 3]), static_cast<uint32_t>(f)};
+  };
+  std::vector<uint32_t> group_of(edge_count);
+  for (size_t e = 0; e < edge_count; ++e) group_of[e] = group(rep(indices[e]));
+  std::vector<uint32_t> start = group_starts(group_of, groups);
+  std::vector<edge_t> sorted(edge_count);
+  for (size_t e = 0; e < edge_count; ++e) sorted[start[group_of[e] + 1]++] = edge_at(e);
+  for (uint32_t g = 0; g < groups; ++g)
+    if (start[g + 1] - start[g] > kScanLimit)
+      std::sort(sorted.begin() + start[g], sorted.begin() + start[g + 1]);
+  // Each edge meets the first face (lowest number) holding it reversed.
+  for (size_t e = 0; e < edge_count; ++e) {
+    const edge_t edge = edge_at(e);
+    const uint32_t g = group(edge.to);
+    const edge_t* begin = sorted.data() + start[g];
+    const edge_t* end = sorted.data() + start[g + 1];
+    const edge_t* hit = end;
+    if (end - begin <= static_cast<ptrdiff_t>(kScanLimit)) {
+      for (const edge_t* it = begin; it != end; ++it)
+        if (it->from == edge.to && it->to == edge.from) {
+          hit = it;
+          break;
+        }
+    } else {
+      hit = std::lower_bound(begin, end, edge_t{edge.to, edge.from, 0});
+      if (hit != end && (hit->from != edge.to || hit->to != edge.from)) hit = end;
     }
+    const bool none = hit == end || hit->face == edge.face || edge.from == edge.to;
+    adjacency[e] = none ? 0xFFFFFFFFu : hit->face;
+  }
 }
 
 }  // namespace platform::d3dx9

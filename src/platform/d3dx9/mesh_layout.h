@@ -22,6 +22,13 @@ void ConvertVertices(const D3DVERTEXELEMENT9* source_decl, UINT source_stride, c
 // For each vertex, the first vertex within `epsilon` of it on every axis.
 std::vector<uint32_t> PointReps(const std::vector<D3DXVECTOR3>& positions, float epsilon);
 
+// For items that each name a group (below `groups`) and a key: the first
+// item (lowest index) with the same group and key, for every item. Used to
+// merge corners that share a vertex and a normal. Linear in the items for
+// the small groups meshes have, n log n at worst.
+std::vector<uint32_t> FirstOfSamePair(const std::vector<uint32_t>& group, const std::vector<uint32_t>& key,
+                                      uint32_t groups);
+
 // Three entries per face: the face sharing that edge (in the opposite or
 // same direction) between the same point representatives, else 0xFFFFFFFF.
 void AdjacencyFromIndices(const std::vector<uint32_t>& indices, const std::vector<uint32_t>& reps,

@@ -235,10 +235,13 @@ token_t lexer_t::next() {
 token_t lexer_t::lex() { return binary_ ? lex_binary() : lex_text(); }
 
 token_t lexer_t::fail(const char* message) {
-  if (error_.empty()) error_ = message;
+  if (error_.empty()) {
+    error_ = message;
+    error_where_ = start_;
+  }
   token_t t;
   t.kind = token_kind_t::bad;
-  t.where = binary_ ? static_cast<uint32_t>(pos_) : line_;
+  t.where = start_;
   pos_ = size_;  // nothing more is read after a bad token
   return t;
 }
@@ -259,7 +262,7 @@ token_t lexer_t::lex_text() {
     }
   }
   token_t t;
-  t.where = line_;
+  t.where = start_ = line_;
   if (pos_ >= size_) return t;
   const uint8_t c = data_[pos_];
   const char* base = reinterpret_cast<const char*>(data_);
@@ -356,7 +359,7 @@ token_t lexer_t::lex_text() {
 token_t lexer_t::lex_binary() {
   for (;;) {
     token_t t;
-    t.where = static_cast<uint32_t>(pos_);
+    t.where = start_ = static_cast<uint32_t>(pos_);
     if (list_left_ > 0) {
       const size_t width = list_real_ && doubles_ ? 8 : 4;
       if (size_ - pos_ < width) return fail("list cut short");
@@ -395,9 +398,13 @@ token_t lexer_t::lex_binary() {
         t.text = std::string_view(base + pos_, length);
         pos_ += length;
         if (token == kTokString) {
-          // A string ends with the separator that follows it.
-          if (!need(4)) return fail("string cut short");
-          pos_ += 4;
+          // A string ends with a separator token (comma or semicolon) that
+          // belongs to it. Some writers store that token in four bytes, its
+          // two high bytes zero; most store the two-byte token alone.
+          if (need(2) && (read_u16(data_ + pos_) == kTokSemicolon || read_u16(data_ + pos_) == kTokComma)) {
+            pos_ += 2;
+            if (need(2) && read_u16(data_ + pos_) == 0) pos_ += 2;
+          }
         }
         t.kind = token == kTokName ? token_kind_t::name : token_kind_t::string;
         return t;

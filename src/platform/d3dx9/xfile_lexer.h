@@ -1,7 +1,7 @@
 // Tokens of a DirectX .x file in any of its encodings: text, binary and the
 // zlib-compressed forms of both. The text and binary forms come out as one
 // token stream, so a single parser reads templates and data objects; binary
-// integer and float lists are handed out one value at a time.
+// integer and float lists are handed out one value at a time, or in bulk.
 #pragma once
 
 #include <cstddef>
@@ -68,7 +68,22 @@ class lexer_t {
   size_t remaining() const { return size_ - pos_; }
   // Where the next token starts: a line or a byte offset.
   uint32_t where() const;
+  // Binary integer (or, with `real`, float) lists: how many values of the
+  // list being read can be taken in bulk right now (none while a token waits
+  // in peek or another kind of list is open), where they start, and taking
+  // them. Values are 4 bytes, or 8 for floats of a "0064" file.
+  size_t list_run(bool real) const {
+    return !has_peek_ && list_left_ > 0 && list_real_ == real ? list_left_ : 0;
+  }
+  const uint8_t* list_data() const { return data_ + pos_; }
+  void list_take(size_t count) {
+    pos_ += count * (list_real_ && doubles_ ? 8 : 4);
+    list_left_ -= static_cast<uint32_t>(count);
+  }
+  bool doubles() const { return doubles_; }
   const std::string& error() const { return error_; }
+  // Where the bad token starts (line or byte offset), once error() is set.
+  uint32_t error_where() const { return error_where_; }
 
  private:
   token_t lex();
@@ -80,6 +95,8 @@ class lexer_t {
   size_t size_;
   size_t pos_ = 0;
   uint32_t line_ = 1;
+  uint32_t start_ = 0;  // where the token being read starts
+  uint32_t error_where_ = 0;
   bool binary_;
   bool doubles_;
   // Binary lists still being handed out.

@@ -1,5 +1,7 @@
 #include "platform/d3dx9/xfile_reader.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/d3dx9/xfile_lexer.h"
@@ -70,17 +72,27 @@ class parser_t {
  private:
   bool fail(const char* message) {
     if (message_.empty()) {
-      // A lexer failure explains itself better than the parser's guess.
+      // A lexer failure explains itself better than the parser's guess, and
+      // names the bad token's place.
       message_ = lex_.error().empty() ? message : lex_.error();
-      where_ = lex_.where();
+      where_ = lex_.error().empty() ? lex_.where() : lex_.error_where();
     }
     return false;
+  }
+
+  // A failure at a token already read.
+  bool fail_at(const token_t& t, const char* message) {
+    if (message_.empty() && lex_.error().empty()) {
+      message_ = message;
+      where_ = t.where;
+    }
+    return fail(message);
   }
 
   bool expect(token_kind_t kind, const char* message, token_t* out = nullptr) {
     token_t t = lex_.next();
     if (t.kind != kind) {
-      where_ = t.where;
+      where_ = lex_.error().empty() ? t.where : lex_.error_where();
       message_ = lex_.error().empty() ? message : lex_.error();
       return false;
     }
@@ -119,7 +131,7 @@ class parser_t {
         }
         continue;
       }
-      if (tok.kind != token_kind_t::name) return fail("bad template member");
+      if (tok.kind != token_kind_t::name) return fail_at(tok, "bad template member");
       member_t m;
       const bool array = tok.text == "array";
       if (array) {
@@ -186,29 +198,123 @@ class parser_t {
       steps_ += count;
       if (steps_ > step_budget_) return fail("arrays larger than the data");
       int64_t last = 0;
-      for (uint64_t k = 0; k < count; ++k) {
-        if (m.type) {
+      if (!m.type) {
+        if (!read_values(m.primitive, count, out, &last)) return false;
+      } else if (const primitive_t flat = flat_primitive(*m.type);
+                 flat != primitive_t::none && depth < kMaxDepth) {
+        // Vectors, coordinates and colours: one run of values (the steps
+        // each element's members would have taken are counted all at once).
+        const uint64_t per = m.type->members.size();
+        steps_ += count * per;
+        if (steps_ > step_budget_) return fail("arrays larger than the data");
+        int64_t unused = 0;
+        if (!read_values(flat, count * per, out, &unused)) return false;
+      } else {
+        for (uint64_t k = 0; k < count; ++k)
           if (!read_members(*m.type, out, depth + 1)) return false;
-          continue;
-        }
-        if (!read_value(m.primitive, out, &last)) return false;
       }
       values[i] = last;
     }
     return true;
   }
 
+  // The primitive of a template made only of single values of one
+  // primitive (Vector, Coords2d, ColorRGBA), else none.
+  static primitive_t flat_primitive(const template_t& t) {
+    if (t.members.empty()) return primitive_t::none;
+    const primitive_t p = t.members[0].primitive;
+    for (const member_t& m : t.members)
+      if (m.type || !m.dims.empty() || m.primitive != p) return primitive_t::none;
+    return p == primitive_t::string ? primitive_t::none : p;
+  }
+
+  // `count` values of one primitive. Runs of a binary list are copied in
+  // bulk; anything else goes value by value. `last` gets the last integer.
+  bool read_values(primitive_t p, uint64_t count, std::vector<uint8_t>& out, int64_t* last) {
+    const bool real = p == primitive_t::float32 || p == primitive_t::float64;
+    while (count > 0) {
+      const size_t run = p == primitive_t::string ? 0 : lex_.list_run(real);
+      if (run == 0) {
+        if (!read_value(p, out, last)) return false;
+        --count;
+        continue;
+      }
+      const size_t n = static_cast<size_t>(std::min<uint64_t>(run, count));
+      append_run(p, lex_.list_data(), n, out, last);
+      lex_.list_take(n);
+      count -= n;
+    }
+    return true;
+  }
+
+  // `n` list values at `src` (4-byte integers, or floats of the file's size)
+  // packed as primitive `p`.
+  void append_run(primitive_t p, const uint8_t* src, size_t n, std::vector<uint8_t>& out, int64_t* last) {
+    static_assert(std::endian::native == std::endian::little, "packed data is little-endian");
+    const size_t start = out.size();
+    switch (p) {
+      case primitive_t::float32:
+        out.resize(start + n * 4);
+        if (!lex_.doubles()) {
+          std::memcpy(out.data() + start, src, n * 4);
+        } else {
+          for (size_t i = 0; i < n; ++i) {
+            double d;
+            std::memcpy(&d, src + i * 8, 8);
+            const float f = static_cast<float>(d);
+            std::memcpy(out.data() + start + i * 4, &f, 4);
+          }
+        }
+        return;
+      case primitive_t::float64:
+        out.resize(start + n * 8);
+        if (lex_.doubles()) {
+          std::memcpy(out.data() + start, src, n * 8);
+        } else {
+          for (size_t i = 0; i < n; ++i) {
+            float f;
+            std::memcpy(&f, src + i * 4, 4);
+            const double d = f;
+            std::memcpy(out.data() + start + i * 8, &d, 8);
+          }
+        }
+        return;
+      default:
+        break;
+    }
+    uint32_t v = 0;
+    std::memcpy(&v, src + (n - 1) * 4, 4);
+    *last = v;
+    switch (p) {
+      case primitive_t::word:
+      case primitive_t::sword:
+        out.resize(start + n * 2);
+        for (size_t i = 0; i < n; ++i) std::memcpy(out.data() + start + i * 2, src + i * 4, 2);
+        break;
+      case primitive_t::char8:
+      case primitive_t::uchar:
+        out.resize(start + n);
+        for (size_t i = 0; i < n; ++i) out[start + i] = src[i * 4];
+        break;
+      default:
+        out.resize(start + n * 4);
+        std::memcpy(out.data() + start, src, n * 4);
+        break;
+    }
+  }
+
   bool read_value(primitive_t p, std::vector<uint8_t>& out, int64_t* value) {
     skip_separators();
     const token_t t = lex_.next();
     if (p == primitive_t::string) {
-      if (t.kind != token_kind_t::string) return fail("string expected");
+      if (t.kind != token_kind_t::string) return fail_at(t, "string expected");
       put(out, t.text.data(), t.text.size());
       out.push_back(0);
       return true;
     }
     if (p == primitive_t::float32 || p == primitive_t::float64) {
-      if (t.kind != token_kind_t::real && t.kind != token_kind_t::integer) return fail("number expected");
+      if (t.kind != token_kind_t::real && t.kind != token_kind_t::integer)
+        return fail_at(t, "number expected");
       if (p == primitive_t::float32) {
         const float f = static_cast<float>(t.real);
         put(out, &f, 4);
@@ -217,7 +323,7 @@ class parser_t {
       }
       return true;
     }
-    if (t.kind != token_kind_t::integer) return fail("integer expected");
+    if (t.kind != token_kind_t::integer) return fail_at(t, "integer expected");
     *value = t.integer;
     const uint32_t v = static_cast<uint32_t>(t.integer);
     const uint8_t bytes[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),

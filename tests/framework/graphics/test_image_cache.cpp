@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <vector>
 
 #include "framework/graphics/image_cache.h"
 #include "graphics_fixture.h"
+#include "platform/d3dx9/d3dx9.h"
 #include "platform/d3dx9/image_codec.h"
 #include "platform/d3dx9/pixel_copy.h"
 #include "platform/text_codec.h"
@@ -42,7 +44,7 @@ class image_cache_test : public graphics_test::app_fixture_t {
     SetImageCacheBudget(saved_budget_);
     app_fixture_t::TearDown();
   }
-  // A PNG whose BMP re-encoding is 54 + width * height * 4 bytes (32-bit with alpha).
+  // A PNG whose BMP re-encoding is 138 + width * height * 4 bytes (32-bit with alpha).
   std::string png(const std::string& name, uint32_t width, uint32_t height, uint32_t argb = 0x80336699) {
     std::vector<uint32_t> pixels(size_t{width} * height, argb);
     std::vector<uint8_t> bytes;
@@ -172,6 +174,127 @@ TEST_F(image_cache_test, double_byte_names_differing_in_a_trail_byte_are_differe
   EXPECT_EQ(ImageCacheStats().entries, 2u);
   EXPECT_EQ(ImageCacheStats().hits, 0u);
   EXPECT_NE(a.data(), b.data());
+}
+
+}  // namespace
+
+namespace {
+
+// A PNG of any colour type and depth, written plainly: one IDAT chunk of
+// unfiltered rows. `samples` holds each row's samples, 16-bit ones big-endian.
+std::vector<uint8_t> plain_png(uint32_t width, uint32_t height, uint8_t depth, uint8_t colour,
+                               const std::vector<uint8_t>& samples) {
+  std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  auto u32 = [](std::vector<uint8_t>& v, uint32_t x) {
+    for (int shift = 24; shift >= 0; shift -= 8) v.push_back(static_cast<uint8_t>(x >> shift));
+  };
+  auto chunk = [&](const char* type, const std::vector<uint8_t>& data) {
+    u32(out, static_cast<uint32_t>(data.size()));
+    const size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    u32(out, static_cast<uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
+  };
+  std::vector<uint8_t> header;
+  u32(header, width);
+  u32(header, height);
+  header.insert(header.end(), {depth, colour, 0, 0, 0});
+  chunk("IHDR", header);
+  const size_t row = samples.size() / height;
+  std::vector<uint8_t> raw;
+  for (uint32_t y = 0; y < height; ++y) {
+    raw.push_back(0);
+    raw.insert(raw.end(), samples.begin() + y * row, samples.begin() + (y + 1) * row);
+  }
+  uLongf packed_size = compressBound(static_cast<uLong>(raw.size()));
+  std::vector<uint8_t> packed(packed_size);
+  compress(packed.data(), &packed_size, raw.data(), static_cast<uLong>(raw.size()));
+  packed.resize(packed_size);
+  chunk("IDAT", packed);
+  chunk("IEND", {});
+  return out;
+}
+
+struct loaded_texture_t {
+  D3DFORMAT format = D3DFMT_UNKNOWN;
+  std::vector<uint32_t> argb;
+};
+
+class image_cache_texture_test : public image_cache_test {
+ protected:
+  // The texture D3DX makes of the bytes in the file's own format: its format
+  // and its pixels as ARGB.
+  loaded_texture_t texture_of(const image_bytes_t& bytes) {
+    loaded_texture_t out;
+    IDirect3DTexture9* texture = nullptr;
+    EXPECT_EQ(D3DXCreateTextureFromFileInMemoryEx(device_, bytes.data(), bytes.size(), D3DX_DEFAULT_NONPOW2,
+                                                  D3DX_DEFAULT_NONPOW2, 1, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED,
+                                                  D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0, nullptr, nullptr,
+                                                  &texture),
+              D3D_OK);
+    if (!texture) return out;
+    D3DSURFACE_DESC desc;
+    texture->GetLevelDesc(0, &desc);
+    out.format = desc.Format;
+    D3DLOCKED_RECT locked{};
+    EXPECT_EQ(texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    const platform::d3dx9::pixel_box_t box = {desc.Format,
+                                              desc.Width,
+                                              desc.Height,
+                                              static_cast<size_t>(locked.Pitch),
+                                              static_cast<const uint8_t*>(locked.pBits),
+                                              nullptr};
+    EXPECT_TRUE(platform::d3dx9::ReadArgb(
+        box, RECT{0, 0, static_cast<LONG>(desc.Width), static_cast<LONG>(desc.Height)}, &out.argb));
+    texture->UnlockRect(0);
+    texture->Release();
+    return out;
+  }
+};
+
+// The same pictures loaded with the cache off and on: transparent pixels stay
+// transparent, and pictures with alpha (or without colour) come back as
+// A8R8G8B8 with the same pixels, never X8R8G8B8.
+TEST_F(image_cache_texture_test, pictures_keep_their_alpha_and_pixels_through_the_cache) {
+  open(true);
+  struct case_t {
+    const char* name;
+    std::vector<uint8_t> png;
+    D3DFORMAT plain;   // the texture format without the cache
+    D3DFORMAT cached;  // and through it
+  };
+  std::vector<uint8_t> transparent, rgba, grey_alpha, grey, rgba16, rgb;
+  for (uint32_t i = 0; i < 12; ++i) {
+    const auto v = static_cast<uint8_t>(i * 20);
+    transparent.insert(transparent.end(), {v, static_cast<uint8_t>(255 - v), 7, 0});
+    rgba.insert(rgba.end(), {v, 40, static_cast<uint8_t>(255 - v), static_cast<uint8_t>(i * 23)});
+    grey_alpha.insert(grey_alpha.end(), {v, static_cast<uint8_t>(255 - v)});
+    grey.push_back(v);
+    rgba16.insert(rgba16.end(), {v, 0x12, 40, 0x34, static_cast<uint8_t>(255 - v), 0x56,
+                                 static_cast<uint8_t>(i * 23), 0x78});
+    rgb.insert(rgb.end(), {v, 40, static_cast<uint8_t>(255 - v)});
+  }
+  const case_t cases[] = {
+      {"fully transparent", plain_png(4, 3, 8, 6, transparent), D3DFMT_A8R8G8B8, D3DFMT_A8R8G8B8},
+      {"colour with alpha", plain_png(4, 3, 8, 6, rgba), D3DFMT_A8R8G8B8, D3DFMT_A8R8G8B8},
+      {"grey with alpha", plain_png(4, 3, 8, 4, grey_alpha), D3DFMT_A8L8, D3DFMT_A8R8G8B8},
+      {"grey", plain_png(4, 3, 8, 0, grey), D3DFMT_L8, D3DFMT_A8R8G8B8},
+      {"16-bit colour with alpha", plain_png(4, 3, 16, 6, rgba16), D3DFMT_A16B16G16R16, D3DFMT_A8R8G8B8},
+      {"opaque colour", plain_png(4, 3, 8, 2, rgb), D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8},
+  };
+  for (const case_t& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = write_file(std::string(c.name) + ".png", c.png);
+    const image_bytes_t file = LoadImageBytes(path.c_str(), false);
+    const image_bytes_t cached = LoadImageBytes(path.c_str(), true);
+    ASSERT_TRUE(file && cached);
+    ASSERT_TRUE(cached.from_cache());
+    const loaded_texture_t plain = texture_of(file), through = texture_of(cached);
+    EXPECT_EQ(plain.format, c.plain);
+    EXPECT_EQ(through.format, c.cached);
+    ASSERT_EQ(plain.argb.size(), 12u);
+    EXPECT_EQ(through.argb, plain.argb);
+  }
 }
 
 }  // namespace

@@ -138,10 +138,26 @@ TEST_F(WaveDataTest, DamagedOggFilesGiveALoggedErrorAndNoSound) {
     const char* what;
     std::string file;
   };
+  // The header pages alone: every page up to the first with a sample position.
+  size_t headers_end = 0;
+  while (headers_end + 27 <= good.size() && good.compare(headers_end, 4, "OggS") == 0) {
+    uint64_t granule = 0;
+    for (int i = 7; i >= 0; --i) granule = granule << 8 | static_cast<uint8_t>(good[headers_end + 6 + i]);
+    if (granule != 0) break;
+    const size_t segments = static_cast<uint8_t>(good[headers_end + 26]);
+    size_t body = 0;
+    for (size_t i = 0; i < segments; ++i) body += static_cast<uint8_t>(good[headers_end + 27 + i]);
+    headers_end += 27 + segments + body;
+  }
+  ASSERT_LT(headers_end, good.size());
+  // A short sound (one audio page) cut in half: its headers read, no sample decodes.
+  const std::string short_sound = ogg_sine(1, 22050, 2000);
   const case_t cases[] = {
       {"not Vorbis", std::string("OggS") + std::string(200, '\x01')},
       {"damaged header", corrupt_header},
       {"only the first page", good.substr(0, 60)},
+      {"the header pages alone", good.substr(0, headers_end)},
+      {"a short sound cut in half", short_sound.substr(0, short_sound.size() / 2)},
   };
   for (const case_t& c : cases) {
     log_.clear();

@@ -5,9 +5,78 @@
 
 #include <cstring>
 
+#include "platform/d3dx9/mesh_layout.h"
 #include "xfile_fixture.h"
 
 namespace {
+
+// Adjacency by its definition: each edge (a, b) meets the lowest-numbered
+// face holding (b, a), unless that is the face itself or the edge is a point.
+std::vector<DWORD> adjacency_by_search(const std::vector<uint32_t>& indices,
+                                       const std::vector<uint32_t>& reps) {
+  auto rep = [&](uint32_t v) { return v < reps.size() ? reps[v] : v; };
+  const size_t faces = indices.size() / 3;
+  std::vector<DWORD> out(indices.size(), 0xFFFFFFFFu);
+  for (size_t f = 0; f < faces; ++f)
+    for (int k = 0; k < 3; ++k) {
+      const uint32_t a = rep(indices[f * 3 + k]), b = rep(indices[f * 3 + (k + 1) % 3]);
+      for (size_t g = 0; g < faces && out[f * 3 + k] == 0xFFFFFFFFu; ++g)
+        for (int j = 0; j < 3; ++j)
+          if (rep(indices[g * 3 + j]) == b && rep(indices[g * 3 + (j + 1) % 3]) == a) {
+            out[f * 3 + k] = g == f || a == b ? 0xFFFFFFFEu : static_cast<DWORD>(g);
+            break;
+          }
+      if (out[f * 3 + k] == 0xFFFFFFFEu) out[f * 3 + k] = 0xFFFFFFFFu;
+    }
+  return out;
+}
+
+TEST(MeshLayout, AdjacencyMeetsTheFirstFaceHoldingTheEdgeReversed) {
+  struct case_t {
+    const char* name;
+    std::vector<uint32_t> indices, reps;
+  };
+  std::vector<uint32_t> fan, doubled;
+  for (uint32_t i = 0; i < 100; ++i) fan.insert(fan.end(), {0, 1 + i, 1 + (i + 1) % 100});  // one hub of 100
+  for (uint32_t i = 0; i < 40; ++i)
+    doubled.insert(doubled.end(), {0, 1, 2, 2, 1, 0});  // the same pair again and again
+  std::vector<uint32_t> identity(101);
+  for (uint32_t i = 0; i < identity.size(); ++i) identity[i] = i;
+  const case_t cases[] = {
+      {"quad", {0, 1, 2, 2, 1, 3}, {0, 1, 2, 3}},
+      {"split vertices merged by their points", {0, 1, 2, 3, 4, 5}, {0, 1, 2, 2, 1, 5}},
+      {"fan around one hub", fan, identity},
+      {"reversed fan", std::vector<uint32_t>(fan.rbegin(), fan.rend()), identity},
+      {"doubled faces", doubled, {0, 1, 2}},
+      {"degenerate and out-of-range points", {0, 0, 1, 1, 0, 7, 7, 0, 1}, {0, 1}},
+  };
+  for (const case_t& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<DWORD> adjacency(c.indices.size());
+    platform::d3dx9::AdjacencyFromIndices(c.indices, c.reps, adjacency.data());
+    EXPECT_EQ(adjacency, adjacency_by_search(c.indices, c.reps));
+  }
+}
+
+TEST(MeshLayout, CornersSharingAVertexAndANormalMeetTheirFirst) {
+  // Vertex 0 has 80 corners over five normals (sorted), vertex 1 a few (scanned).
+  std::vector<uint32_t> vertex, normal;
+  for (uint32_t i = 0; i < 80; ++i) {
+    vertex.push_back(0);
+    normal.push_back((i * 7) % 5);
+    if (i % 10 == 0) {
+      vertex.push_back(1);
+      normal.push_back(i % 3);
+    }
+  }
+  const std::vector<uint32_t> first = platform::d3dx9::FirstOfSamePair(vertex, normal, 2);
+  ASSERT_EQ(first.size(), vertex.size());
+  for (size_t i = 0; i < vertex.size(); ++i) {
+    size_t expected = 0;
+    while (vertex[expected] != vertex[i] || normal[expected] != normal[i]) ++expected;
+    EXPECT_EQ(first[i], expected) << i;
+  }
+}
 
 TEST(MeshLayout, FvfCodesRoundTripThroughDeclarations) {
   struct case_t {

@@ -171,6 +171,175 @@ Frame Tri { Mesh T { 3; 0;0;0;, 2;0;0;, 0;3;0;; 1; 3;0,1,2;;
     }
 }
 
+// Strings end with a separator token stored in two bytes (most exporters) or
+// four (high bytes zero); either way the tokens after it are read.
+TEST_F(xfile_fixture_t, BinaryStringsEndWithTwoOrFourByteSeparators) {
+  using writer = xfile_test::binary_writer_t;
+  for (const writer::string_end_t end : {writer::string_end_t::two_bytes, writer::string_end_t::four_bytes}) {
+    SCOPED_TRACE(end == writer::string_end_t::two_bytes ? "two bytes" : "four bytes");
+    writer w(end);
+    w.name("Frame").name("Tri").open();
+    w.name("Mesh").name("T").open();
+    w.integers({3}).floats({0, 0, 0, 2, 0, 0, 0, 3, 0}).integers({1, 3, 0, 1, 2});
+    w.name("MeshMaterialList").open().integers({2, 1, 1});
+    w.name("Material").open().floats({1, 0, 0, 1, 8, 0, 0, 0, 0, 0, 0});
+    w.name("TextureFilename").open().string("first.png").close();
+    w.close();
+    w.name("Material").open().floats({0, 1, 0, 1, 8, 0, 0, 0, 0, 0, 0});
+    w.name("TextureFilename").open().string("second.png").close();
+    w.close();
+    w.close();
+    w.close().close();
+    for (const std::vector<uint8_t>& bytes : {w.file(), w.compressed(), w.compressed(5)}) {
+      ASSERT_EQ(load(bytes), D3D_OK);
+      const D3DXMESHCONTAINER* c = root_->pMeshContainer;
+      ASSERT_NE(c, nullptr);
+      ASSERT_EQ(c->NumMaterials, 2u);
+      EXPECT_STREQ(c->pMaterials[0].pTextureFilename, "first.png");
+      EXPECT_STREQ(c->pMaterials[1].pTextureFilename, "second.png");
+      EXPECT_FLOAT_EQ(c->pMaterials[1].MatD3D.Diffuse.g, 1.0f);
+      D3DXFrameDestroy(root_, &allocator_);
+      root_ = nullptr;
+    }
+  }
+}
+
+// A binary error names the offset of the bad token within the token stream,
+// not the end of the data.
+TEST(XFileReader, BinaryErrorsNameTheBadTokensOffset) {
+  using writer = xfile_test::binary_writer_t;
+  struct case_t {
+    const char* name;
+    uint16_t bad;
+    const char* message;
+  } const cases[] = {
+      {"unknown token", 0x63, "unknown binary token"},
+      {"string where a number goes", writer::kString, "number expected"},
+  };
+  for (const case_t& c : cases) {
+    SCOPED_TRACE(c.name);
+    writer w(writer::string_end_t::two_bytes);
+    w.name("Frame").name("F").open().name("FrameTransformMatrix").open();
+    w.floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0});
+    const size_t offset = w.file().size() - 16;
+    if (c.bad == writer::kString)
+      w.string("x");
+    else
+      w.token(c.bad);
+    w.floats({0, 0, 0, 1}).close().close();
+    for (int i = 0; i < 64; ++i) w.token(writer::kSemicolon);  // data after the bad token
+    for (const std::vector<uint8_t>& bytes : {w.file(), w.compressed()}) {
+      platform::d3dx9::xfile::template_set_t templates = platform::d3dx9::xfile::StandardTemplates();
+      platform::d3dx9::xfile::document_t document;
+      std::string error;
+      EXPECT_FALSE(
+          platform::d3dx9::xfile::ParseDocument(bytes.data(), bytes.size(), &templates, &document, &error));
+      EXPECT_EQ(error, "offset " + std::to_string(offset) + ": " + c.message);
+    }
+  }
+}
+
+// The .x file codes have their names in the log's error lines.
+TEST(XFileReader, FileErrorCodesHaveNames) {
+  EXPECT_STREQ(DXGetErrorStringA(D3DXFERR_PARSEERROR), "D3DXFERR_PARSEERROR");
+  EXPECT_STREQ(DXGetErrorStringA(D3DXFERR_BADOBJECT), "D3DXFERR_BADOBJECT");
+  EXPECT_STREQ(DXGetErrorStringA(D3DXFERR_BADFILETYPE), "D3DXFERR_BADFILETYPE");
+  EXPECT_STREQ(DXGetErrorStringA(D3DXFERR_BADCACHEFILE), "D3DXFERR_BADCACHEFILE");
+  EXPECT_EQ(static_cast<uint32_t>(D3DXFERR_PARSEERROR), 0x88760390u);
+}
+
+// The templates D3DX's own reader knows beyond meshes and frames.
+TEST(XFileReader, StandardTemplatesIncludeDeclarationEffectAndProgressiveMeshData) {
+  const auto& templates = platform::d3dx9::xfile::StandardTemplates();
+  for (const char* name : {"DeclData",
+                           "FVFData",
+                           "VertexElement",
+                           "EffectInstance",
+                           "EffectParamFloats",
+                           "EffectParamDWord",
+                           "EffectParamString",
+                           "EffectFloats",
+                           "EffectString",
+                           "EffectDWord",
+                           "PMInfo",
+                           "PMAttributeRange",
+                           "PMVSplitRecord",
+                           "FaceAdjacency",
+                           "Patch",
+                           "PatchMesh",
+                           "PatchMesh9",
+                           "CompressedAnimationSet",
+                           "Guid",
+                           "StringProperty",
+                           "PropertyBag",
+                           "ExternalVisual",
+                           "RightHanded",
+                           "Mesh",
+                           "SkinWeights"})
+    EXPECT_NE(templates.Find(name), nullptr) << name;
+  EXPECT_EQ(templates.Find("decldata"), nullptr);  // names match exactly
+  EXPECT_EQ(templates.Find("DeclData")->guid, DXFILEOBJ_DeclData);
+}
+
+namespace decl {
+uint32_t bits(float f) {
+  uint32_t b;
+  std::memcpy(&b, &f, 4);
+  return b;
+}
+}  // namespace decl
+
+// A mesh whose normals, texture coordinates and colours come by vertex
+// declaration, with an effect instance beside them.
+TEST_F(xfile_fixture_t, DeclDataFeedsNormalsTextureCoordinatesAndColours) {
+  using decl::bits;
+  std::string data;
+  const float values[3][5] = {{0, 0, -1, 0.25f, 0.5f}, {0, 1, 0, 1, 0}, {1, 0, 0, 0, 1}};
+  const uint32_t colours[3] = {0xFF102030u, 0x80405060u, 0x00FFFFFFu};
+  for (int v = 0; v < 3; ++v) {
+    for (float f : values[v]) data += std::to_string(bits(f)) + ",";
+    data += std::to_string(colours[v]) + (v == 2 ? ";" : ",");
+  }
+  // Elements: NORMAL FLOAT3, TEXCOORD0 FLOAT2, COLOR0 D3DCOLOR; six DWORDs a vertex.
+  const std::string text =
+      "xof 0303txt 0032\nFrame F { Mesh M {\n 3; 0;0;0;, 2;0;0;, 0;3;0;;\n 1; 3;0,1,2;;\n"
+      " EffectInstance { \"shade.fx\"; EffectParamDWord { \"Passes\"; 2; } }\n"
+      " DeclData { 3; 2;0;3;0;, 1;0;5;0;, 4;0;10;0;; 18; " +
+      data + " }\n} }\n";
+  ASSERT_EQ(load(text), D3D_OK);
+  ID3DXMesh* mesh = root_->pMeshContainer->MeshData.pMesh;
+  ASSERT_EQ(mesh->GetFVF(), D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+  ASSERT_EQ(mesh->GetNumVertices(), 3u);
+  struct vertex_t {
+    float position[3], normal[3];
+    uint32_t colour;
+    float uv[2];
+  };
+  ASSERT_EQ(mesh->GetNumBytesPerVertex(), sizeof(vertex_t));
+  void* locked = nullptr;
+  ASSERT_EQ(mesh->LockVertexBuffer(D3DLOCK_READONLY, &locked), D3D_OK);
+  const auto* vertices = static_cast<const vertex_t*>(locked);
+  for (int v = 0; v < 3; ++v) {
+    SCOPED_TRACE(v);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(vertices[v].normal[k], values[v][k]);
+    EXPECT_EQ(vertices[v].uv[0], values[v][3]);
+    EXPECT_EQ(vertices[v].uv[1], values[v][4]);
+    EXPECT_EQ(vertices[v].colour, colours[v]);
+  }
+  mesh->UnlockVertexBuffer();
+}
+
+TEST_F(xfile_fixture_t, DeclDataOfTheWrongSizeIsRefused) {
+  xfile_test::log_capture_t log;
+  const std::string text =
+      "xof 0303txt 0032\nFrame F { Mesh M {\n 3; 0;0;0;, 2;0;0;, 0;3;0;;\n 1; 3;0,1,2;;\n"
+      " DeclData { 1; 2;0;3;0;; 4; 0,0,0,0; }\n} }\n";
+  EXPECT_EQ(load(text), D3DXERR_INVALIDDATA);
+  EXPECT_EQ(root_, nullptr);
+  EXPECT_NE(log.text().find("line 5: vertex data does not match the vertices"), std::string::npos)
+      << log.text();
+}
+
 // A two-bone strip along x: bone 0 holds x = 0, bone 1 holds x = 2, both
 // share x = 1 half and half; an animation moves bone 1.
 const std::string kStrip = R"(xof 0303txt 0032
