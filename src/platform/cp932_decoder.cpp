@@ -11,46 +11,47 @@
 namespace platform {
 namespace {
 
-// Per first byte: a character, a lead byte (with its row of trail bytes), or
-// a byte that never starts a character.
-constexpr uint32_t kLead = 0x80000000u;
-constexpr uint32_t kInvalid = 0x40000000u;
+bool valid_trail(unsigned char t) { return (t >= 0x40 && t <= 0x7E) || (t >= 0x80 && t <= 0xFC); }
 
+// One entry for every two bytes: the character the first byte starts (the
+// replacement for a bad sequence) in the low 24 bits, and its length in
+// bytes above. A last byte alone reads the entry of (byte, 0), which holds
+// the byte's own character or, for a lead byte, the replacement of length 1.
 struct table_t {
-  uint32_t first[256];
-  std::vector<uint16_t> rows;  // 256 per lead byte; 0: not a character
+  std::vector<uint32_t> entries;
 
-  table_t() {
+  table_t() : entries(65536) {
     iconv_t cd = iconv_open("WCHAR_T", "CP932");
-    uint32_t row_count = 0;
+    const bool ok = cd != reinterpret_cast<iconv_t>(-1);
     for (int b = 0; b < 256; ++b) {
-      first[b] = kInvalid;
-      if (cd == reinterpret_cast<iconv_t>(-1)) {
-        if (b < 0x80) first[b] = static_cast<uint32_t>(b);
-        continue;
-      }
-      char in[1] = {static_cast<char>(b)};
+      uint32_t* row = &entries[static_cast<size_t>(b) << 8];
+      char one[1] = {static_cast<char>(b)};
       wchar_t wide[2];
       int error = 0;
-      const int made = convert(cd, in, 1, wide, &error);
-      if (made == 1)
-        first[b] = static_cast<uint32_t>(wide[0]);
-      else if (made < 0 && error == EINVAL)
-        first[b] = kLead | row_count++;
-    }
-    rows.assign(static_cast<size_t>(row_count) * 256, 0);
-    for (int b = 0; b < 256; ++b) {
-      if (!(first[b] & kLead)) continue;
-      uint16_t* row = &rows[static_cast<size_t>(first[b] & 0xFFFF) * 256];
+      const int made = ok ? convert(cd, one, 1, wide, &error) : (b < 0x80 ? 1 : -1);
+      if (!ok) wide[0] = static_cast<wchar_t>(b);
+      if (made == 1 || !(made < 0 && error == EINVAL)) {
+        // A character of its own, or a byte that never starts one.
+        const uint32_t c = made == 1 ? static_cast<uint32_t>(wide[0]) : kCp932Replacement;
+        for (int t = 0; t < 256; ++t) row[t] = 1u << 24 | c;
+        continue;
+      }
+      // A lead byte: the pair's character, or the replacement taking both
+      // bytes when the trail byte is of the valid range, else only the lead.
       for (int t = 0; t < 256; ++t) {
-        char in[2] = {static_cast<char>(b), static_cast<char>(t)};
-        wchar_t wide[2];
-        int error = 0;
-        if (convert(cd, in, 2, wide, &error) == 1 && wide[0] > 0 && static_cast<uint32_t>(wide[0]) <= 0xFFFF)
-          row[t] = static_cast<uint16_t>(wide[0]);
+        char two[2] = {static_cast<char>(b), static_cast<char>(t)};
+        if (convert(cd, two, 2, wide, &error) == 1 && wide[0] > 0)
+          row[t] = 2u << 24 | (static_cast<uint32_t>(wide[0]) & 0xFFFFFF);
+        else
+          row[t] =
+              (IsCp932LeadByte(static_cast<unsigned char>(b)) && valid_trail(static_cast<unsigned char>(t))
+                   ? 2u
+                   : 1u)
+                  << 24 |
+              kCp932Replacement;
       }
     }
-    if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+    if (ok) iconv_close(cd);
   }
 
   // Characters made of the whole input, or -1 with the converter's error.
@@ -66,60 +67,63 @@ struct table_t {
   }
 };
 
-const table_t& table() {
+const uint32_t* table() {
   static const table_t t;
-  return t;
-}
-
-bool valid_trail(unsigned char t) { return (t >= 0x40 && t <= 0x7E) || (t >= 0x80 && t <= 0xFC); }
-
-// One character at `p` (before `end`): its bytes, and the character in `*c`.
-inline size_t step(const table_t& t, const unsigned char* p, const unsigned char* end, wchar_t* c) {
-  const uint32_t f = t.first[*p];
-  if (!(f & (kLead | kInvalid))) {
-    *c = static_cast<wchar_t>(f);
-    return 1;
-  }
-  *c = kCp932Replacement;
-  if (f & kInvalid || end - p < 2) return 1;
-  const uint16_t pair = t.rows[(f & 0xFFFF) * 256 + p[1]];
-  if (pair) {
-    *c = static_cast<wchar_t>(pair);
-    return 2;
-  }
-  return IsCp932LeadByte(p[0]) && valid_trail(p[1]) ? 2 : 1;
+  return t.entries.data();
 }
 
 }  // namespace
 
+// The character after the one whose entry is `e`. The length is taken by a
+// branch, not computed: the next position then never waits on the table
+// read, since the branch is predicted. (The empty statement keeps the
+// compiler from turning the branch into arithmetic.)
+static inline const unsigned char* next_character(uint32_t e, const unsigned char* p) {
+  if (e >> 25) return p + 2;
+  __asm__ volatile("");
+  return p + 1;
+}
+
 size_t cp932_decode(const char* text, size_t n, wchar_t* out, size_t capacity, size_t* read) {
-  const table_t& t = table();
+  const uint32_t* table_entries = table();
   const auto* p = reinterpret_cast<const unsigned char*>(text);
-  const unsigned char* end = p + n;
+  const unsigned char* const end = p + n;
   wchar_t* o = out;
   wchar_t* const o_end = out + capacity;
-  while (p < end && o < o_end) {
-    if (*p < 0x80) {
-      *o++ = static_cast<wchar_t>(*p++);
+  // Two bytes are always there to read until the last one.
+  while (end - p >= 2 && o < o_end) {
+    if (p[0] < 0x80) {
+      *o++ = p[0];
+      ++p;
       continue;
     }
-    p += step(t, p, end, o++);
+    const uint32_t e = table_entries[static_cast<size_t>(p[0]) << 8 | p[1]];
+    *o++ = static_cast<wchar_t>(e & 0xFFFFFF);
+    p = next_character(e, p);
+  }
+  if (p < end && o < o_end) {
+    *o++ = static_cast<wchar_t>(table_entries[static_cast<size_t>(p[0]) << 8] & 0xFFFFFF);
+    ++p;
   }
   *read = static_cast<size_t>(p - reinterpret_cast<const unsigned char*>(text));
   return static_cast<size_t>(o - out);
 }
 
 size_t cp932_count(const char* text, size_t n) {
-  const table_t& t = table();
+  const uint32_t* table_entries = table();
   const auto* p = reinterpret_cast<const unsigned char*>(text);
-  const unsigned char* end = p + n;
+  const unsigned char* const end = p + n;
   size_t count = 0;
-  wchar_t c;
-  while (p < end) {
-    p += *p < 0x80 ? 1 : step(t, p, end, &c);
+  while (end - p >= 2) {
     ++count;
+    if (p[0] < 0x80) {
+      ++p;
+      continue;
+    }
+    const uint32_t e = table_entries[static_cast<size_t>(p[0]) << 8 | p[1]];
+    p = next_character(e, p);
   }
-  return count;
+  return count + (p < end ? 1 : 0);
 }
 
 }  // namespace platform

@@ -20,7 +20,8 @@ plovik::basic_string_t<char> string_cast_t<char, wchar_t>::convert(const wchar_t
   if (length == 0 || !text) return {};
   int needed = WideCharToMultiByte(CP_THREAD_ACP, 0, text, length, nullptr, 0, nullptr, nullptr);
   if (needed < 0)
-    throw std::length_error("string_cast_t<char,wchar_t>::work_t<R> size limit is std::numeric_limits<int>::max().");
+    throw std::length_error(
+        "string_cast_t<char,wchar_t>::work_t<R> size limit is std::numeric_limits<int>::max().");
   if (needed == 0) return {};
   std::string out(static_cast<size_t>(needed) + 1, '\0');
   int written = WideCharToMultiByte(CP_THREAD_ACP, 0, text, length, out.data(), needed + 1, nullptr, nullptr);

@@ -51,11 +51,12 @@ void expect_decodes_as_iconv(const std::string& text) {
   ASSERT_EQ(MultiByteToWideChar(CP_THREAD_ACP, 0, text.data(), length, nullptr, 0),
             static_cast<int>(expected.size()));
   std::vector<wchar_t> out(expected.size() + 1, L'#');
-  EXPECT_EQ(MultiByteToWideChar(CP_THREAD_ACP, 0, text.data(), length, out.data(), static_cast<int>(expected.size())),
+  EXPECT_EQ(MultiByteToWideChar(CP_THREAD_ACP, 0, text.data(), length, out.data(),
+                                static_cast<int>(expected.size())),
             static_cast<int>(expected.size()));
   EXPECT_EQ(std::wstring(out.data(), expected.size()), expected);
   EXPECT_EQ(out[expected.size()], L'#');  // nothing written past the size given
-  if (expected.size() > 1) {  // (a size of 0 would measure)
+  if (expected.size() > 1) {              // (a size of 0 would measure)
     EXPECT_EQ(MultiByteToWideChar(CP_THREAD_ACP, 0, text.data(), length, out.data(),
                                   static_cast<int>(expected.size()) - 1),
               0);
@@ -122,12 +123,12 @@ TEST(TextCodec, Cp932RoundTrips) {
       {"abc", L"abc"},
       {"C:\\game\\data", L"C:\\game\\data"},
       {"~", L"~"},
-      {"\x82\xa0", L"\u3042"},               // HIRAGANA A
-      {"\x83\x5c", L"\u30bd"},               // KATAKANA SO: trail byte 0x5C
+      {"\x82\xa0", L"\u3042"},                // HIRAGANA A
+      {"\x83\x5c", L"\u30bd"},                // KATAKANA SO: trail byte 0x5C
       {"\x95\x5c\x8e\xa6", L"\u8868\u793a"},  // "display": trail 0x5C again
-      {"\xb1", L"\uff71"},                   // half-width katakana
-      {"\x81\x60", L"\uff5e"},               // wave dash as 932 maps it
-      {"\x87\x40", L"\u2460"},               // NEC special: circled one
+      {"\xb1", L"\uff71"},                    // half-width katakana
+      {"\x81\x60", L"\uff5e"},                // wave dash as 932 maps it
+      {"\x87\x40", L"\u2460"},                // NEC special: circled one
   };
   for (const auto& c : cases) {
     EXPECT_EQ(platform::cp932_to_wide(c.cp932), c.wide) << c.cp932;

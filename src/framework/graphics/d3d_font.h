@@ -91,9 +91,9 @@ class D3DFont {
     SSharedObject(const SSharedObject&) = delete;
     SSharedObject& operator=(const SSharedObject&) = delete;
 
-    D3DTexture* ascii_page = nullptr;  // null when the font has none
+    D3DTexture* ascii_page = nullptr;      // null when the font has none
     std::vector<D3DTexture*> cache_pages;  // one reference each; empty: no cache
-    D3DFontDesc desc{};  // normalised; style reduced to bits 0-1
+    D3DFontDesc desc{};                    // normalised; style reduced to bits 0-1
     int32_t tallest = 0;
     int32_t page_size = 0;
     int32_t baseline_offset = 0;
@@ -103,13 +103,15 @@ class D3DFont {
     int32_t cell_width = 0;
     int32_t cell_height = 0;
     int32_t cells_per_page = 0;
-    std::vector<glyph_cell_t> cells;  // page after page
+    std::vector<glyph_cell_t> cells;                  // page after page
     std::unordered_map<int32_t, int32_t> cell_index;  // code -> cell, for the lookup
 
     bool proportional() const { return (desc.style & kD3DFontStyleProportional) != 0; }
 
     D3DTexture* cache_page() const { return cache_pages.empty() ? nullptr : cache_pages.front(); }
-    D3DTexture* page_of(const glyph_cell_t& cell) const { return cache_pages[static_cast<size_t>(cell.page)]; }
+    D3DTexture* page_of(const glyph_cell_t& cell) const {
+      return cache_pages[static_cast<size_t>(cell.page)];
+    }
     bool resident(int32_t code) const { return cell_index.count(code) != 0; }
 
     // The cell holding `code`, rendering it when absent into a free cell (a

@@ -197,7 +197,8 @@ D3DFont::SSharedObject::~SSharedObject() {
 }
 
 HRESULT D3DFont::SSharedObject::AddCachePage() {
-  if (static_cast<int32_t>(cache_pages.size()) >= kMaxCachePages || (cells_per_page <= 0 && !cache_pages.empty()))
+  if (static_cast<int32_t>(cache_pages.size()) >= kMaxCachePages ||
+      (cells_per_page <= 0 && !cache_pages.empty()))
     return S_FALSE;
   const LOGFONTA& lf = desc.log_font;
   char name[64];
