@@ -117,7 +117,7 @@ void BM_DrawWarmGL(benchmark::State& state) {
   state.counters["gl_draws_per_frame"] =
       frames ? static_cast<double>(draws) / static_cast<double>(frames) : 0.0;
   const D3DFont::SSharedObject* g = session.font->shared();
-  state.counters["pages"] = (g->ascii_page ? 1 : 0) + (g->cache_page ? 1 : 0);
+  state.counters["pages"] = static_cast<double>((g->ascii_page ? 1 : 0) + g->cache_pages.size());
 }
 BENCHMARK(BM_DrawWarmGL)->Unit(benchmark::kMillisecond);
 

@@ -6,13 +6,13 @@
 #include <cstring>
 #include <cwchar>
 
-#include "platform/mbcs.h"
+#include "platform/cp932_decoder.h"
 
 namespace {
 
-// Windows' replacement for an undecodable 932 sequence is KATAKANA MIDDLE DOT,
-// and '?' for a wide character 932 cannot hold.
-constexpr wchar_t kWideReplacement = 0x30FB;
+// Windows' replacement for an undecodable sequence is KATAKANA MIDDLE DOT
+// (see cp932_decoder.h), and '?' for a wide character 932 cannot hold.
+constexpr wchar_t kWideReplacement = platform::kCp932Replacement;
 constexpr char kByteReplacement = '?';
 
 // One converter per direction and thread: iconv descriptors carry state and
@@ -49,8 +49,23 @@ bool is_ascii(const unsigned char* p, size_t n) {
   return true;
 }
 
-// Bytes of a code page to wide characters, replacing bad sequences.
-void decode(UINT cp, const char* text, size_t n, std::wstring& out) {
+// 932 text into a string of exactly its length, through a small buffer so
+// the string is written once and never zero-filled first.
+void decode_cp932(const char* text, size_t n, std::wstring& out) {
+  out.clear();
+  out.reserve(platform::cp932_count(text, n));
+  wchar_t chunk[2048];
+  while (n > 0) {
+    size_t read = 0;
+    const size_t made = platform::cp932_decode(text, n, chunk, std::size(chunk), &read);
+    out.append(chunk, made);
+    text += read;
+    n -= read;
+  }
+}
+
+// UTF-8 to wide characters, replacing bad sequences.
+void decode_utf8(const char* text, size_t n, std::wstring& out) {
   out.clear();
   if (n == 0) return;
   const auto* u = reinterpret_cast<const unsigned char*>(text);
@@ -58,7 +73,7 @@ void decode(UINT cp, const char* text, size_t n, std::wstring& out) {
     out.assign(u, u + n);
     return;
   }
-  converter_t& conv = to_wide(cp);
+  converter_t& conv = to_wide(CP_UTF8);
   out.resize(n);  // never more wide characters than bytes
   char* in = const_cast<char*>(text);
   size_t in_left = n;
@@ -68,21 +83,22 @@ void decode(UINT cp, const char* text, size_t n, std::wstring& out) {
   while (in_left > 0) {
     if (iconv(conv.get(), &in, &in_left, &dst, &out_left) != static_cast<size_t>(-1)) break;
     if (errno == E2BIG) break;  // cannot happen: one wide character per byte at most
-    // EILSEQ or EINVAL: replace one character and go on after it.
-    auto b = static_cast<unsigned char>(*in);
-    size_t skip = 1;
-    if (cp != CP_UTF8 && IsCp932LeadByte(b) && in_left > 1) {
-      auto t = static_cast<unsigned char>(in[1]);
-      if ((t >= 0x40 && t <= 0x7E) || (t >= 0x80 && t <= 0xFC)) skip = 2;
-    }
+    // EILSEQ or EINVAL: replace one byte and go on after it.
     *reinterpret_cast<wchar_t*>(dst) = kWideReplacement;
     dst += sizeof(wchar_t);
     out_left -= sizeof(wchar_t);
-    in += skip;
-    in_left -= skip;
+    ++in;
+    --in_left;
     iconv(conv.get(), nullptr, nullptr, nullptr, nullptr);
   }
   out.resize(n - out_left / sizeof(wchar_t));
+}
+
+void decode(UINT cp, const char* text, size_t n, std::wstring& out) {
+  if (cp == CP_UTF8)
+    decode_utf8(text, n, out);
+  else
+    decode_cp932(text, n, out);
 }
 
 void encode(UINT cp, const wchar_t* text, size_t n, std::string& out) {
@@ -126,6 +142,13 @@ UINT GetACP() { return CP_SHIFT_JIS; }
 int MultiByteToWideChar(UINT code_page, DWORD, const char* text, int length, wchar_t* out, int out_size) {
   if (!text || length == 0 || length < -1 || out_size < 0) return 0;
   size_t n = length == -1 ? std::strlen(text) + 1 : static_cast<size_t>(length);
+  if (code_page != CP_UTF8) {
+    // One pass: straight into the caller's buffer, or only counting.
+    if (out_size == 0) return static_cast<int>(platform::cp932_count(text, n));
+    size_t read = 0;
+    const size_t made = platform::cp932_decode(text, n, out, static_cast<size_t>(out_size), &read);
+    return read == n ? static_cast<int>(made) : 0;
+  }
   thread_local std::wstring scratch;
   decode(code_page, text, n, scratch);
   if (out_size == 0) return static_cast<int>(scratch.size());

@@ -1,6 +1,6 @@
 // The program's text drawing: a font described by a LOGFONT whose glyphs are
 // rendered by GDI+ into glyph pages (an ASCII page packed once and a glyph
-// cache of recycled cells) and drawn as textured quads. Texts carry an inline
+// cache of recycled cells on one or more pages) and drawn as textured quads. Texts carry an inline
 // markup: "[RRGGBB]" colours, "{n}" icons of an icon sheet and "<angle:y>"
 // transform tags.
 #pragma once
@@ -74,9 +74,15 @@ class D3DFont {
   struct glyph_cell_t {
     int32_t age;
     int32_t code;  // the character's bytes as a little-endian 16-bit value
-    RECT rect;     // on the cache page
+    RECT rect;     // on its cache page
     float advance;
+    int32_t page;  // index into the cache pages
   };
+
+  // The glyph cache starts with one page and takes another, up to this many,
+  // when every cell holds a character, so that the characters of a frame
+  // with many distinct ones stay resident instead of being rendered again.
+  static constexpr int32_t kMaxCachePages = 8;
 
   // The glyph pages, tables and metrics shared by fonts of equal description.
   struct SSharedObject {
@@ -85,9 +91,9 @@ class D3DFont {
     SSharedObject(const SSharedObject&) = delete;
     SSharedObject& operator=(const SSharedObject&) = delete;
 
-    D3DTexture* ascii_page = nullptr;  // null when the font has none
-    D3DTexture* cache_page = nullptr;
-    D3DFontDesc desc{};  // normalised; style reduced to bits 0-1
+    D3DTexture* ascii_page = nullptr;      // null when the font has none
+    std::vector<D3DTexture*> cache_pages;  // one reference each; empty: no cache
+    D3DFontDesc desc{};                    // normalised; style reduced to bits 0-1
     int32_t tallest = 0;
     int32_t page_size = 0;
     int32_t baseline_offset = 0;
@@ -96,14 +102,25 @@ class D3DFont {
     RECT ascii[95]{};      // characters 32-126; right - left = width + 2
     int32_t cell_width = 0;
     int32_t cell_height = 0;
-    std::vector<glyph_cell_t> cells;
+    int32_t cells_per_page = 0;
+    std::vector<glyph_cell_t> cells;                  // page after page
     std::unordered_map<int32_t, int32_t> cell_index;  // code -> cell, for the lookup
 
     bool proportional() const { return (desc.style & kD3DFontStyleProportional) != 0; }
 
-    // The cell holding `code`, rendering it into the oldest cell when absent;
-    // null only when the font has no cache page.
+    D3DTexture* cache_page() const { return cache_pages.empty() ? nullptr : cache_pages.front(); }
+    D3DTexture* page_of(const glyph_cell_t& cell) const {
+      return cache_pages[static_cast<size_t>(cell.page)];
+    }
+    bool resident(int32_t code) const { return cell_index.count(code) != 0; }
+
+    // The cell holding `code`, rendering it when absent into a free cell (a
+    // new page when all are taken and the limit allows) or else the oldest
+    // rendered one; null only when the font has no cache page.
     glyph_cell_t* FindOrRender(int32_t code);
+    // Adds a cache page with its cells: S_OK, the page's creation failure, or
+    // S_FALSE at the limit.
+    HRESULT AddCachePage();
   };
 
   D3DFont();  // joins the font list

@@ -128,10 +128,10 @@ struct page_batch_t {
   std::vector<d3d_tl_vertex_t> vertices;
 };
 
-// Consecutive glyphs of a text drawn from one page go out in one draw. A
-// batch is drawn before an icon, before the page it uses changes (a glyph
-// rendered into the cache) and when the text ends; glyphs of the two pages
-// are then composed in the order of their batches, which gives the same
+// Glyphs of a text drawn from one page go out in one draw. A batch is drawn
+// before an icon, before glyphs are rendered into the cache (they may take a
+// cell a waiting quad shows) and when the text ends; the batches of the pages
+// are then composed in the order of their first quads, which gives the same
 // image as glyph by glyph unless glyphs of different pages overlap.
 class page_batches_t {
  public:
@@ -152,11 +152,7 @@ class page_batches_t {
     if (!batch) {
       for (page_batch_t& b : batches_)
         if (b.vertices.empty() && !batch) batch = &b;
-      if (!batch) {
-        // Both hold other pages: the older goes out first.
-        batch = batches_[0].first <= batches_[1].first ? &batches_[0] : &batches_[1];
-        hr = flush(*batch);
-      }
+      if (!batch) batch = &batches_.emplace_back();
       batch->page = page;
       batch->linear = linear;
       batch->first = ++sequence_;
@@ -185,19 +181,18 @@ class page_batches_t {
     return hr;
   }
 
-  // Draws the batch of `page` when it holds quads.
-  HRESULT flush_page(const D3DTexture* page) {
-    for (page_batch_t& b : batches_)
-      if (b.page == page && !b.vertices.empty()) return flush(b);
-    return S_OK;
-  }
-
-  HRESULT flush_all() {
-    page_batch_t& older = batches_[0].first <= batches_[1].first ? batches_[0] : batches_[1];
-    page_batch_t& newer = &older == &batches_[0] ? batches_[1] : batches_[0];
-    HRESULT hr = flush(older);
-    if (SUCCEEDED(hr)) hr = flush(newer);
-    return hr;
+  // Draws every waiting batch except that of `keep` (null: all), oldest first.
+  HRESULT flush_all(const D3DTexture* keep = nullptr) {
+    HRESULT hr = S_OK;
+    for (;;) {
+      page_batch_t* oldest = nullptr;
+      for (page_batch_t& b : batches_)
+        if (!b.vertices.empty() && b.page != keep && (!oldest || b.first < oldest->first)) oldest = &b;
+      if (!oldest) return hr;
+      const HRESULT flushed = flush(*oldest);
+      if (SUCCEEDED(hr)) hr = flushed;
+      if (FAILED(hr)) return hr;
+    }
   }
 
   void discard() {
@@ -225,9 +220,25 @@ class page_batches_t {
   IDirect3DDevice9* device_;
   glyph_states_t* states_;
   // Kept between texts so their arrays are reused.
-  static inline page_batch_t batches_[2];
+  static inline std::vector<page_batch_t> batches_;
   uint64_t sequence_ = 0;
 };
+
+// Renders the characters of a text that the cache lacks, from `token` on in
+// text order, so that they reach each page in one upload. It stops before
+// rendering as many characters as the cache has cells: a further one would
+// take the cell of one rendered here before that one is drawn.
+void render_missing(D3DFont::SSharedObject& object, markup_token_t token, markup_reader_t rest) {
+  size_t rendered = 0;
+  for (; token.kind != markup_token_t::end; token = rest.next()) {
+    if (token.kind != markup_token_t::glyph || !UsesCache(object, token, true)) continue;
+    const auto code = static_cast<int32_t>(token.value);
+    if (object.resident(code)) continue;
+    if (rendered >= object.cells.size()) return;
+    object.FindOrRender(code);
+    ++rendered;
+  }
+}
 
 // Heap space for the quads of texts with many offsets.
 glyph_quad_t* quad_buffer(int count) {
@@ -326,18 +337,18 @@ HRESULT D3DFont::Draw(int32_t x, int32_t y, const float* offsets, int32_t offset
         break;
       }
       case markup_token_t::glyph: {
-        // A character about to be rendered may take a cell that waiting quads show.
-        const bool from_ascii_page =
-            token.length == 1 && token.value >= 32 && token.value <= 126 && object->ascii_page;
-        if (!from_ascii_page && object->cache_page &&
-            !object->cell_index.count(static_cast<int32_t>(token.value))) {
-          result = batches.flush_page(object->cache_page);
+        glyph_source_t source = ResolveGlyph(*object, token, flags, true, false);
+        if (source.missing) {
+          // The quads waiting on cache pages go out first; then this and the
+          // later missing characters are rendered together.
+          result = batches.flush_all(object->ascii_page);
           if (FAILED(result)) {
             LogD3DError("D3DFont::Draw", result);
             break;
           }
+          render_missing(*object, token, reader);
+          source = ResolveGlyph(*object, token, flags, true);
         }
-        const glyph_source_t source = ResolveGlyph(*object, token, flags, true);
         float draw_x = cursor_x;
         if (source.sound_mark) {
           cursor_x -= source.advance * sx;

@@ -6,56 +6,56 @@
 
 namespace d3d_font_detail {
 
-glyph_source_t ResolveGlyph(D3DFont::SSharedObject& object, const markup_token_t& token, uint32_t draw_flags,
-                            bool drawing) {
-  glyph_source_t out;
+bool UsesCache(const D3DFont::SSharedObject& object, const markup_token_t& token, bool drawing) {
   const bool single = token.length == 1;
   const uint32_t code = token.value;
   // Control bytes (the line breaks and zero bytes never get here) show nothing.
+  if (single && (code < 0x20 || code == 0x7F)) return false;
+  const bool printable = single && code <= 126;
+  if (object.proportional()) return !(printable && object.ascii_page);
+  // Bytes outside printable ASCII (half-width katakana among them) have no
+  // ASCII entry: the glyph cache gives both the glyph and the advance.
+  if (single) return !printable || (!object.ascii_page && drawing);
+  return object.desc.log_font.lfCharSet != 0 && drawing;
+}
+
+glyph_source_t ResolveGlyph(D3DFont::SSharedObject& object, const markup_token_t& token, uint32_t draw_flags,
+                            bool drawing, bool render) {
+  glyph_source_t out;
+  const bool single = token.length == 1;
+  const uint32_t code = token.value;
   if (single && (code < 0x20 || code == 0x7F)) return out;
   const bool printable = single && code <= 126;
-  const bool has_charset = object.desc.log_font.lfCharSet != 0;
   out.sound_mark =
       !single && (draw_flags & kD3DFontSoundMarks) &&
       (static_cast<int32_t>(code) == kVoicedMark || static_cast<int32_t>(code) == kSemiVoicedMark);
-  auto from_ascii = [&] {
+  const bool cached = UsesCache(object, token, drawing);
+  float cell_advance = 0.0f;
+  if (cached && !render && !object.resident(static_cast<int32_t>(code))) {
+    out.missing = !object.cells.empty();
+    if (out.missing) return out;
+  }
+  if (cached) {
+    if (D3DFont::glyph_cell_t* cell = object.FindOrRender(static_cast<int32_t>(code))) {
+      out.page = object.page_of(*cell);
+      out.rect = cell->rect;
+      cell_advance = cell->advance;
+    }
+  } else if (printable && object.ascii_page) {
     out.page = object.ascii_page;
     out.rect = object.ascii[code - 32];
     out.from_ascii = true;
-  };
-  auto from_cache = [&] {
-    if (D3DFont::glyph_cell_t* cell = object.FindOrRender(static_cast<int32_t>(code))) {
-      out.page = object.cache_page;
-      out.rect = cell->rect;
-      return cell->advance;
-    }
-    return 0.0f;
-  };
-  const RECT* entry = printable ? &object.ascii[code - 32] : nullptr;
-  if (object.proportional()) {
-    if (printable && object.ascii_page) {
-      from_ascii();
-      out.advance = static_cast<float>(entry->right - entry->left - 2);
-    } else {
-      out.advance = from_cache();
-    }
-  } else if (single) {
-    if (!printable) {
-      // Bytes outside printable ASCII (half-width katakana among them) have
-      // no ASCII entry: the glyph cache gives both the glyph and the advance.
-      out.advance = from_cache();
-    } else {
-      if (object.ascii_page)
-        from_ascii();
-      else if (drawing)
-        from_cache();
-      out.advance = has_charset ? static_cast<float>(object.cell_width) * 0.5f
-                                : static_cast<float>(entry->right - entry->left - 2);
-    }
-  } else {
-    if (has_charset && drawing) from_cache();
-    out.advance = static_cast<float>(object.cell_width);
   }
+  const RECT* entry = printable ? &object.ascii[code - 32] : nullptr;
+  if (object.proportional())
+    out.advance = cached ? cell_advance : static_cast<float>(entry->right - entry->left - 2);
+  else if (!single)
+    out.advance = static_cast<float>(object.cell_width);
+  else if (!printable)
+    out.advance = cell_advance;
+  else
+    out.advance = object.desc.log_font.lfCharSet != 0 ? static_cast<float>(object.cell_width) * 0.5f
+                                                      : static_cast<float>(entry->right - entry->left - 2);
   return out;
 }
 

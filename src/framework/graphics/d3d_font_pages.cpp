@@ -193,7 +193,26 @@ D3DFont::SSharedObject::SSharedObject() = default;
 
 D3DFont::SSharedObject::~SSharedObject() {
   release_page(ascii_page);
-  release_page(cache_page);
+  for (D3DTexture*& page : cache_pages) release_page(page);
+}
+
+HRESULT D3DFont::SSharedObject::AddCachePage() {
+  if (static_cast<int32_t>(cache_pages.size()) >= kMaxCachePages ||
+      (cells_per_page <= 0 && !cache_pages.empty()))
+    return S_FALSE;
+  const LOGFONTA& lf = desc.log_font;
+  char name[64];
+  snprintf(name, sizeof(name), "SJIS:%.32s(%d,%d)", lf.lfFaceName, static_cast<int>(lf.lfWidth),
+           static_cast<int>(lf.lfHeight));
+  D3DTexture* page = nullptr;
+  const HRESULT hr = create_page(page_size, lf.lfQuality != NONANTIALIASED_QUALITY, name, &page);
+  if (FAILED(hr)) return hr;
+  const auto index = static_cast<int32_t>(cache_pages.size());
+  cache_pages.push_back(page);
+  glyph_cell_t empty{};
+  empty.page = index;
+  cells.insert(cells.end(), static_cast<size_t>(std::max(cells_per_page, 0)), empty);
+  return S_OK;
 }
 
 // Builds the pages of a glyph object whose description and rendering
@@ -279,12 +298,10 @@ HRESULT BuildGlyphObject(D3DFont::SSharedObject* object, int32_t page_size) {
   object->cell_height = std::max(object->cell_height, 1);
 
   if (lf.lfCharSet != 0 || !object->ascii_page) {
-    snprintf(name, sizeof(name), "SJIS:%.32s(%d,%d)", lf.lfFaceName, static_cast<int>(lf.lfWidth),
-             static_cast<int>(lf.lfHeight));
-    HRESULT hr = create_page(page_size, lf.lfQuality != NONANTIALIASED_QUALITY, name, &object->cache_page);
+    object->cells_per_page = (page_size / object->cell_height) * (page_size / object->cell_width);
+    object->cells.reserve(static_cast<size_t>(std::max(object->cells_per_page, 0)) * D3DFont::kMaxCachePages);
+    HRESULT hr = object->AddCachePage();
     if (FAILED(hr)) return hr;
-    const int32_t count = (page_size / object->cell_height) * (page_size / object->cell_width);
-    object->cells.assign(static_cast<size_t>(std::max(count, 0)), D3DFont::glyph_cell_t{});
     object->cell_index.reserve(object->cells.size());
   }
   object->tallest = std::max(object->tallest, object->cell_height);
@@ -292,15 +309,16 @@ HRESULT BuildGlyphObject(D3DFont::SSharedObject* object, int32_t page_size) {
 }
 
 D3DFont::glyph_cell_t* D3DFont::SSharedObject::FindOrRender(int32_t code) {
-  if (!cache_page || cells.empty()) return nullptr;
+  if (cells.empty()) return nullptr;
   auto found = cell_index.find(code);
   if (found != cell_index.end()) return &cells[static_cast<size_t>(found->second)];
 
-  // Oldest rendered first: ages count down from each render.
-  size_t victim = 0;
-  for (size_t i = 0; i < cells.size(); ++i) {
-    if (cells[i].age != 0) --cells[i].age;
+  // Oldest rendered first: ages count down from each render; a free cell
+  // has age 0. With none free, another page is taken while the limit allows.
+  for (glyph_cell_t& cell : cells) {
+    if (cell.age != 0) --cell.age;
   }
+  size_t victim = 0;
   for (size_t i = 0; i < cells.size(); ++i) {
     if (cells[i].age == 0) {
       victim = i;
@@ -308,10 +326,16 @@ D3DFont::glyph_cell_t* D3DFont::SSharedObject::FindOrRender(int32_t code) {
     }
     if (cells[i].age < cells[victim].age) victim = i;
   }
+  if (cells[victim].age != 0) {
+    const size_t first_new = cells.size();
+    if (AddCachePage() == S_OK) victim = first_new;
+  }
   glyph_cell_t& cell = cells[victim];
+  const size_t slot = victim % static_cast<size_t>(cells_per_page);
+  D3DTexture* page = page_of(cell);
   const int32_t columns = std::max(page_size / cell_width, 1);
-  const int32_t x = cell_width * static_cast<int32_t>(victim % static_cast<size_t>(columns));
-  const int32_t y = cell_height * static_cast<int32_t>(victim / static_cast<size_t>(columns));
+  const int32_t x = cell_width * static_cast<int32_t>(slot % static_cast<size_t>(columns));
+  const int32_t y = cell_height * static_cast<int32_t>(slot / static_cast<size_t>(columns));
 
   char bytes[2] = {static_cast<char>(code & 0xFF), static_cast<char>((code >> 8) & 0xFF)};
   const bool single = code < 0x100;
@@ -353,7 +377,7 @@ D3DFont::glyph_cell_t* D3DFont::SSharedObject::FindOrRender(int32_t code) {
     if (GdipBitmapLockBits(bitmap, &area, ImageLockModeRead, PixelFormat16bppRGB565, &bits) != Ok)
       return &cell;
     cell.rect = {x, y, x + static_cast<LONG>(bits.Width), y + static_cast<LONG>(bits.Height)};
-    upload(cache_page, bits, cell.rect, contrast);
+    upload(page, bits, cell.rect, contrast);
     GdipBitmapUnlockBits(bitmap, &bits);
   } else {
     return &cell;

@@ -51,13 +51,14 @@ TEST_F(D3DFontTest, FixedPitchFontHasBothPagesAndCellsFromTheFontSize) {
   EXPECT_EQ(g->hint, 4);
   EXPECT_EQ(g->contrast, 127);
   ASSERT_NE(g->ascii_page, nullptr);
-  ASSERT_NE(g->cache_page, nullptr);
+  ASSERT_NE(g->cache_page(), nullptr);
   EXPECT_STREQ(g->ascii_page->log_name(""), (std::string("ANSI:") + kFaceMsGothic + "(20)").c_str());
-  EXPECT_STREQ(g->cache_page->log_name(""), (std::string("SJIS:") + kFaceMsGothic + "(10,20)").c_str());
+  EXPECT_STREQ(g->cache_page()->log_name(""), (std::string("SJIS:") + kFaceMsGothic + "(10,20)").c_str());
   EXPECT_EQ(g->cell_width, 20);
   EXPECT_GE(g->cell_height, 20);
   EXPECT_LE(g->cell_height, 24);
-  EXPECT_EQ(g->cells.size(), static_cast<size_t>((256 / g->cell_height) * (256 / g->cell_width)));
+  EXPECT_EQ(g->cells_per_page, (256 / g->cell_height) * (256 / g->cell_width));
+  EXPECT_EQ(g->cells.size(), static_cast<size_t>(g->cells_per_page)) << "one page until it is full";
   EXPECT_GE(g->tallest, g->cell_height);
   // The ASCII entries lie on the page, each its glyph width plus 2.
   for (int c = 0; c < 95; ++c) {
@@ -76,7 +77,7 @@ TEST_F(D3DFontTest, LatinFontWithoutCharacterSetHasNoCachePage) {
   EXPECT_EQ(font->shared()->hint, 1);
   EXPECT_EQ(font->shared()->contrast, 0);
   EXPECT_NE(font->shared()->ascii_page, nullptr);
-  EXPECT_EQ(font->shared()->cache_page, nullptr);
+  EXPECT_EQ(font->shared()->cache_page(), nullptr);
   // Double-byte characters draw nothing but still take a cell.
   EXPECT_EQ(extent(font, kA).cx, 0 + font->shared()->cell_width);
 }
@@ -206,32 +207,50 @@ TEST_F(D3DFontTest, BytesOutsidePrintableAsciiNeverUseTheAsciiTable) {
   }
 }
 
-TEST_F(D3DFontTest, CacheRecyclesTheEarliestRenderedCellEvenAfterAHit) {
+// Distinct kanji codes: 0x88 0x9F, 0x88 0xA0, ... then on through later rows.
+int32_t kanji_code(size_t i) {
+  const auto lead = static_cast<int32_t>(0x88 + i / 94), trail = static_cast<int32_t>(0x9F + i % 94);
+  return lead | trail << 8;
+}
+
+TEST_F(D3DFontTest, CacheTakesPagesUpToTheLimitThenRecyclesTheEarliestRenderedCell) {
   // A 64-pixel page holds only a few 20-pixel cells.
   D3DFont* font = gothic(20, 64);
   D3DFont::SSharedObject* g = font->shared();
-  const size_t cells = g->cells.size();
-  ASSERT_GE(cells, 2u);
-  ASSERT_LE(cells, 9u);
+  const size_t per_page = static_cast<size_t>(g->cells_per_page);
+  ASSERT_GE(per_page, 2u);
+  ASSERT_LE(per_page, 9u);
+  const size_t cells = per_page * D3DFont::kMaxCachePages;
   std::vector<int32_t> codes;
   for (size_t i = 0; i < cells; ++i) {
-    const int32_t code =
-        0x9F88 + static_cast<int32_t>(i) * 0x100;  // 0x88 0x9F, 0x88 0xA0, ... distinct kanji
-    codes.push_back(code);
-    ASSERT_NE(g->FindOrRender(code), nullptr);
+    codes.push_back(kanji_code(i));
+    ASSERT_NE(g->FindOrRender(codes.back()), nullptr);
+    // A page more only once every cell holds a character.
+    EXPECT_EQ(g->cache_pages.size(), i / per_page + 1) << i;
   }
-  // Cells fill in index order.
-  for (size_t i = 0; i < cells; ++i) EXPECT_EQ(g->cell_index.at(codes[i]), static_cast<int32_t>(i));
-  // A hit on the first does not refresh it: the next new character takes its cell.
+  ASSERT_EQ(g->cells.size(), cells);
+  // Cells fill in index order, each on its page at its place in the grid.
+  for (size_t i = 0; i < cells; ++i) {
+    const D3DFont::glyph_cell_t& cell = g->cells[static_cast<size_t>(g->cell_index.at(codes[i]))];
+    EXPECT_EQ(g->cell_index.at(codes[i]), static_cast<int32_t>(i));
+    EXPECT_EQ(cell.page, static_cast<int32_t>(i / per_page));
+    const LONG columns = 64 / g->cell_width, slot = static_cast<LONG>(i % per_page);
+    EXPECT_EQ(cell.rect.left, g->cell_width * (slot % columns));
+    EXPECT_EQ(cell.rect.top, g->cell_height * (slot / columns));
+  }
+  for (size_t p = 1; p < g->cache_pages.size(); ++p) EXPECT_NE(g->cache_pages[p], g->cache_pages[p - 1]);
+  // At the limit: a hit on the first does not refresh it, so the next new
+  // character takes its cell.
   D3DFont::glyph_cell_t* first = g->FindOrRender(codes[0]);
   EXPECT_EQ(first, &g->cells[0]);
   D3DFont::glyph_cell_t* fresh = g->FindOrRender(0x4081 + 0x1000);
   EXPECT_EQ(fresh, &g->cells[0]);
   EXPECT_EQ(g->cell_index.count(codes[0]), 0u);
+  EXPECT_EQ(g->cache_pages.size(), static_cast<size_t>(D3DFont::kMaxCachePages));
   // Then the second earliest.
   EXPECT_EQ(g->FindOrRender(0x4181 + 0x1000), &g->cells[1]);
   // Its old character comes back into the oldest cell left.
-  EXPECT_EQ(g->FindOrRender(codes[0]), &g->cells[cells > 2 ? 2 : 0]);
+  EXPECT_EQ(g->FindOrRender(codes[0]), &g->cells[2]);
 }
 
 TEST_F(D3DFontTest, PagesCarryGlyphCoverage) {
@@ -248,7 +267,7 @@ TEST_F(D3DFontTest, PagesCarryGlyphCoverage) {
   ASSERT_NE(cell, nullptr);
   EXPECT_EQ(cell->rect.right - cell->rect.left, g->cell_width);
   EXPECT_EQ(cell->rect.bottom - cell->rect.top, g->cell_height);
-  const std::vector<int> alpha = page_alpha(g->cache_page, cell->rect);
+  const std::vector<int> alpha = page_alpha(g->cache_page(), cell->rect);
   EXPECT_GT(ink(alpha), 50);
   EXPECT_EQ(*std::max_element(alpha.begin(), alpha.end()), 255);
 }
@@ -285,16 +304,46 @@ TEST_F(D3DFontTest, GlyphsOfOnePageGoOutInOneDrawWithAQuadPerOffset) {
   EXPECT_EQ(indexed_triangle_counts(device_), (std::vector<DWORD>{16, 16}));
 }
 
-TEST_F(D3DFontTest, RenderingIntoTheCacheFirstDrawsTheQuadsWaitingOnIt) {
-  // Two cells only: the third kanji takes the cell of the first while its quad waits.
-  D3DFont* font = gothic(20, 40);
-  ASSERT_EQ(font->shared()->cells.size(), 2u);
-  const std::string text = kKanji + kA + kKa;
+TEST_F(D3DFontTest, MissingCharactersAreRenderedTogetherBeforeTheirQuadsAreDrawn) {
+  D3DFont* font = gothic();
+  D3DFont::SSharedObject* g = font->shared();
+  // A kanji already drawn waits in a batch when the new ones are found missing.
+  const std::string warm = kKanji;
+  font->Draw(0, 0, nullptr, 0, warm.data(), nullptr, nullptr, 0, 0xFFFFFFFF, nullptr, nullptr, nullptr);
+  const std::string text = "A" + kKanji + kA + "B" + kKa + kA;
   platform::d3d9::clear_recorded_calls(device_);
   ASSERT_EQ(
       font->Draw(0, 0, nullptr, 0, text.data(), nullptr, nullptr, 0, 0xFFFFFFFF, nullptr, nullptr, nullptr),
       S_OK);
-  EXPECT_EQ(indexed_triangle_counts(device_), (std::vector<DWORD>{2, 2, 2}));
+  EXPECT_TRUE(g->resident(0xA082) && g->resident(0xA982));
+  // The waiting kanji goes out before the two new characters are rendered;
+  // then the ASCII page's two glyphs and the cache page's other three.
+  EXPECT_EQ(indexed_triangle_counts(device_), (std::vector<DWORD>{2, 4, 6}));
+}
+
+TEST_F(D3DFontTest, AFullCacheFirstDrawsTheQuadsWaitingOnIt) {
+  // Two cells a page: once every page is full, a new character takes the
+  // cell of the earliest one rendered while that one's quad still waits.
+  D3DFont* font = gothic(20, 40);
+  D3DFont::SSharedObject* g = font->shared();
+  ASSERT_EQ(g->cells_per_page, 2);
+  const size_t cells = 2 * D3DFont::kMaxCachePages;
+  std::string text;
+  for (size_t i = 0; i <= cells; ++i) {
+    const int32_t code = kanji_code(i);
+    text += static_cast<char>(code & 0xFF);
+    text += static_cast<char>(code >> 8);
+  }
+  platform::d3d9::clear_recorded_calls(device_);
+  ASSERT_EQ(
+      font->Draw(0, 0, nullptr, 0, text.data(), nullptr, nullptr, 0, 0xFFFFFFFF, nullptr, nullptr, nullptr),
+      S_OK);
+  // The first sixteen render together and go out a page at a time; the
+  // last takes the first cell only after that.
+  std::vector<DWORD> expected(D3DFont::kMaxCachePages, 4);
+  expected.push_back(2);
+  EXPECT_EQ(indexed_triangle_counts(device_), expected);
+  EXPECT_EQ(g->cell_index.at(kanji_code(cells)), 0);
 }
 
 TEST_F(D3DFontTest, TextOutsideTheTargetDrawsNothing) {

@@ -1,0 +1,76 @@
+// Side-by-side figures: our side and a peer run alternately in one process,
+// one round of each per benchmark iteration (which goes first alternates), so
+// both meet the same machine load; the figure is the median of the per-round
+// ratios ours / peer (below 1: ours is faster).
+#pragma once
+
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+inline double median(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+// `ours` and `peer` each run one round, after their untimed `prepare` when
+// given; counters: ratio_median and the median round time of each side in
+// milliseconds ("ours_ms", `peer_name` + "_ms"), and the same for the CPU
+// time of the calling thread alone ("cpu_ratio_median", "ours_cpu_ms", ...),
+// which leaves out work done on other threads (a software GPU's).
+template <class Ours, class Peer>
+void paired_rounds(benchmark::State& state, const std::string& peer_name, Ours&& ours, Peer&& peer,
+                   const std::function<void()>& prepare_ours = {},
+                   const std::function<void()>& prepare_peer = {}) {
+  struct times_t {
+    double wall, cpu;
+  };
+  std::vector<double> ratios, ours_ms, peer_ms, cpu_ratios, ours_cpu_ms, peer_cpu_ms;
+  bool ours_first = true;
+  auto thread_cpu = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  };
+  auto timed = [&](auto& side, const std::function<void()>& prepare) {
+    if (prepare) prepare();
+    const double cpu = thread_cpu();
+    const auto start = std::chrono::steady_clock::now();
+    side();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return times_t{wall, thread_cpu() - cpu};
+  };
+  for (auto _ : state) {
+    times_t t_ours, t_peer;
+    if (ours_first) {
+      t_ours = timed(ours, prepare_ours);
+      t_peer = timed(peer, prepare_peer);
+    } else {
+      t_peer = timed(peer, prepare_peer);
+      t_ours = timed(ours, prepare_ours);
+    }
+    ours_first = !ours_first;
+    ratios.push_back(t_ours.wall / t_peer.wall);
+    ours_ms.push_back(t_ours.wall * 1e3);
+    peer_ms.push_back(t_peer.wall * 1e3);
+    cpu_ratios.push_back(t_ours.cpu / t_peer.cpu);
+    ours_cpu_ms.push_back(t_ours.cpu * 1e3);
+    peer_cpu_ms.push_back(t_peer.cpu * 1e3);
+  }
+  state.counters["ratio_median"] = median(ratios);
+  state.counters["ours_ms"] = median(ours_ms);
+  state.counters[peer_name + "_ms"] = median(peer_ms);
+  state.counters["cpu_ratio_median"] = median(cpu_ratios);
+  state.counters["ours_cpu_ms"] = median(ours_cpu_ms);
+  state.counters[peer_name + "_cpu_ms"] = median(peer_cpu_ms);
+}
+
+}  // namespace bench
