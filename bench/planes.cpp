@@ -67,11 +67,11 @@ class plane_frame_t {
     device_ = g_D3DApp->device;
     if (FAILED(CreateD3DTexture(&texture_, kSize, kSize, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED))) return;
     D3DLOCKED_RECT locked;
-    if (FAILED(texture_->texture->LockRect(0, &locked, nullptr, 0))) return;
+    if (FAILED(texture_->texture2d()->LockRect(0, &locked, nullptr, 0))) return;
     const std::vector<uint32_t> t = texels();
     for (int y = 0; y < kSize; ++y)
       std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, &t[y * kSize], kSize * 4);
-    texture_->texture->UnlockRect(0);
+    texture_->texture2d()->UnlockRect(0);
     for (const place_t& p : places()) {
       D3DPlane* plane = nullptr;
       const RECT whole{0, 0, kSize, kSize};

@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/display_modes.h"
 #include "app/main_loop.h"
 #include "app/process.h"
 #include "framework/graphics/d3d_application.h"
@@ -58,7 +59,12 @@ HRESULT present_then_report() {
 // The whole program up to its first presented frame, then a quit.
 int child_program() {
   InstallShellHooks();
-  StartupHooks.run_launcher = [] { return INT_PTR{1}; };  // skipped
+  // The launcher is not shown; what its environment page settles without a
+  // window (the device check, the mode, the depth format) is still done.
+  StartupHooks.run_launcher = [] {
+    RefreshDisplayModeList(nullptr);
+    return INT_PTR{1};
+  };
   StartupHooks.unclean_exit_notice = nullptr;
   real_present = FrameServices.present;
   FrameServices.present = present_then_report;
