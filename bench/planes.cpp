@@ -1,7 +1,9 @@
-// 2,000 alpha-blended 64x64 planes over one texture drawn by the plane list
+// 2,000 alpha-blended planes over one 64x64 texture drawn by the plane list
 // on the offscreen GL device, beside the same quads drawn by SDL_RenderCopy
 // through SDL's own renderer. A one-pixel read ends each frame on both sides,
-// so the GPU's work is inside the time. Counters: GL calls and draws a frame.
+// so the GPU's work is inside the time. The argument is the quads' size on
+// screen: 64 pixels is mostly filling, 8 mostly the CPU's share. Counters:
+// GL calls and draws a frame.
 //
 // Run headless: SDL_VIDEODRIVER=offscreen.
 #include <SDL2/SDL.h>
@@ -54,7 +56,7 @@ std::vector<uint32_t> texels() {
 // The plane list drawn by the game's own pass.
 class plane_frame_t {
  public:
-  plane_frame_t() {
+  explicit plane_frame_t(int size) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (!CreateD3DApplication()) return;
     window_.reset(platform::win32::CreateGLWindow("planes", kScreenWidth, kScreenHeight));
@@ -81,6 +83,7 @@ class plane_frame_t {
       }
       plane->x = p.x;
       plane->y = p.y;
+      plane->scale_x = plane->scale_y = static_cast<float>(size) / kSize;
       plane->flags |= kPlaneDrawnByDrawAll | kPlaneMoved;
       planes_.push_back(plane);
     }
@@ -123,7 +126,7 @@ class plane_frame_t {
 // The same quads through SDL's renderer.
 class render_copy_frame_t {
  public:
-  render_copy_frame_t() : places_(places()) {
+  explicit render_copy_frame_t(int size) : places_(places()), size_(static_cast<float>(size)) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
     window_ = SDL_CreateWindow("render copy", 0, 0, kScreenWidth, kScreenHeight,
@@ -148,7 +151,7 @@ class render_copy_frame_t {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     for (const place_t& p : places_) {
-      const SDL_FRect to{p.x, p.y, kSize, kSize};
+      const SDL_FRect to{p.x, p.y, size_, size_};
       SDL_RenderCopyF(renderer_, texture_, nullptr, &to);
     }
     uint32_t pixel = 0;
@@ -159,14 +162,16 @@ class render_copy_frame_t {
 
  private:
   std::vector<place_t> places_;
+  float size_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
 };
 
 void BM_Frame2000Planes_VersusRenderCopy(benchmark::State& state) {
-  plane_frame_t planes;
-  render_copy_frame_t peer;
+  const int size = static_cast<int>(state.range(0));
+  plane_frame_t planes(size);
+  render_copy_frame_t peer(size);
   if (!planes.ready() || !peer.ready()) return state.SkipWithError("no GL");
   planes.frame();
   peer.frame();
@@ -187,6 +192,8 @@ void BM_Frame2000Planes_VersusRenderCopy(benchmark::State& state) {
       5);
 }
 BENCHMARK(BM_Frame2000Planes_VersusRenderCopy)
+    ->Arg(64)
+    ->Arg(8)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30);
