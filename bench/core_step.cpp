@@ -34,6 +34,9 @@ void* counted_alloc(std::size_t size, std::size_t align = 0) {
 
 }  // namespace
 
+// GCC cannot see that the replaced operator new hands out malloc blocks.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t size) {
   if (void* p = counted_alloc(size)) return p;
   throw std::bad_alloc();
