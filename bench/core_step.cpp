@@ -14,6 +14,7 @@
 #include "core/core.h"
 #include "core/driver/driver.h"
 #include "core/general/draw_state.h"
+#include "paired.h"
 #include "plib/pre_shared.h"
 
 namespace {
@@ -32,6 +33,9 @@ void* counted_alloc(std::size_t size, std::size_t align = 0) {
 }
 
 }  // namespace
+
+// GCC cannot see that the replaced operator new hands out malloc blocks.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 void* operator new(std::size_t size) {
   if (void* p = counted_alloc(size)) return p;
@@ -144,6 +148,28 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PlainVirtualLoop);
+
+// The sub-step and the plain loop alternately: ratio = sub-step / loop.
+void BM_CoreSubStep_VersusPlainLoop(benchmark::State& state) {
+  scene_t scene;
+  std::vector<plovik::advancer::node_t*> nodes;
+  for (const auto& advancer : scene.advancers) nodes.push_back(advancer.get());
+  plovik::inputter::state_t step_state;
+  step_state.step = 1.0 / 60;
+  bench::compare_alternately(
+      state,
+      [&] {
+        scene.core->advance(&scene.process, false, 1.0 / 60);
+        return -1.0;
+      },
+      [&] {
+        for (plovik::advancer::node_t* node : nodes) node->advance(step_state);
+        benchmark::ClobberMemory();
+        return -1.0;
+      },
+      1000);
+}
+BENCHMARK(BM_CoreSubStep_VersusPlainLoop)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(50);
 
 }  // namespace
 

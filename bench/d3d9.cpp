@@ -7,11 +7,11 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "paired.h"
 #include "platform/d3d9/device_extras.h"
 #include "platform/win32/window.h"
 
@@ -318,22 +318,19 @@ void BM_Frame2000Quads_Ratio(benchmark::State& state) {
   if (!layer.ready() || !hand.ready()) return state.SkipWithError("no GL");
   layer.frame();
   hand.frame();
-  double layer_seconds = 0, hand_seconds = 0;
-  for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    layer.frame();
-    auto t1 = std::chrono::steady_clock::now();
-    hand.frame();
-    auto t2 = std::chrono::steady_clock::now();
-    layer_seconds += std::chrono::duration<double>(t1 - t0).count();
-    hand_seconds += std::chrono::duration<double>(t2 - t1).count();
-  }
-  const double frames = static_cast<double>(state.iterations());
-  state.counters["layer_ms"] = layer_seconds / frames * 1e3;
-  state.counters["hand_gl_ms"] = hand_seconds / frames * 1e3;
-  state.counters["ratio"] = hand_seconds > 0 ? layer_seconds / hand_seconds : 0;
+  bench::compare_alternately(
+      state,
+      [&] {
+        layer.frame();
+        return -1.0;
+      },
+      [&] {
+        hand.frame();
+        return -1.0;
+      },
+      5);
 }
-BENCHMARK(BM_Frame2000Quads_Ratio)->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_Frame2000Quads_Ratio)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(12);
 
 }  // namespace
 

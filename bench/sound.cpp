@@ -1,6 +1,7 @@
 // Sound figures: decoding a 3-minute Ogg Vorbis file through the sound
-// loader beside plain libvorbisfile decoding (seconds of audio per second of
-// CPU, and their ratio), and playing one cached sound effect 1,000 times
+// loader and with plain libvorbisfile (seconds of audio per second of CPU
+// each, and both alternately in one run: the median ratio of our time to
+// libvorbisfile's), and playing one cached sound effect 1,000 times
 // (time and heap allocations per play; plays share the decoded samples).
 #include <benchmark/benchmark.h>
 #include <vorbis/vorbisenc.h>
@@ -13,7 +14,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <new>
 #include <string>
@@ -24,6 +24,7 @@
 #include "framework/sound/sound_cache.h"
 #include "framework/sound/volume.h"
 #include "framework/sound/wave_data.h"
+#include "paired.h"
 #include "platform/dsound/sound_device.h"
 #include "platform/local_heap.h"
 #include "platform/special_folders.h"
@@ -70,15 +71,17 @@ const std::string& three_minute_ogg() {
   return file;
 }
 
+void decode_with_sound_loader(const std::string& ogg) {
+  void* pcm = nullptr;
+  uint32_t size = DecodeWaveData("bench", reinterpret_cast<const uint8_t*>(ogg.data()), ogg.size(), true,
+                                 nullptr, &pcm, 0, 1.0f);
+  benchmark::DoNotOptimize(size);
+  LocalFree(pcm);
+}
+
 void BM_OggDecodeSoundLoader(benchmark::State& state) {
   const std::string& ogg = three_minute_ogg();
-  for (auto _ : state) {
-    void* pcm = nullptr;
-    uint32_t size = DecodeWaveData("bench", reinterpret_cast<const uint8_t*>(ogg.data()), ogg.size(), true,
-                                   nullptr, &pcm, 0, 1.0f);
-    benchmark::DoNotOptimize(size);
-    LocalFree(pcm);
-  }
+  for (auto _ : state) decode_with_sound_loader(ogg);
   state.counters["audio_s_per_cpu_s"] =
       benchmark::Counter(kSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -106,25 +109,44 @@ int plain_seek(void* source, ogg_int64_t offset, int whence) {
 }
 long plain_tell(void* source) { return static_cast<long>(static_cast<memory_t*>(source)->at); }
 
+void decode_with_plain_vorbisfile(const std::string& ogg, std::vector<char>& buffer) {
+  memory_t m{&ogg, 0};
+  OggVorbis_File vf;
+  ov_open_callbacks(&m, &vf, nullptr, 0, ov_callbacks{plain_read, plain_seek, nullptr, plain_tell});
+  int section = 0;
+  long total = 0;
+  for (long got; (got = ov_read(&vf, buffer.data(), static_cast<int>(buffer.size()), 0, 2, 1, &section)) > 0;)
+    total += got;
+  benchmark::DoNotOptimize(total);
+  ov_clear(&vf);
+}
+
 void BM_OggDecodePlainVorbisfile(benchmark::State& state) {
   const std::string& ogg = three_minute_ogg();
   std::vector<char> buffer(4096);
-  for (auto _ : state) {
-    memory_t m{&ogg, 0};
-    OggVorbis_File vf;
-    ov_open_callbacks(&m, &vf, nullptr, 0, ov_callbacks{plain_read, plain_seek, nullptr, plain_tell});
-    int section = 0;
-    long total = 0;
-    for (long got;
-         (got = ov_read(&vf, buffer.data(), static_cast<int>(buffer.size()), 0, 2, 1, &section)) > 0;)
-      total += got;
-    benchmark::DoNotOptimize(total);
-    ov_clear(&vf);
-  }
+  for (auto _ : state) decode_with_plain_vorbisfile(ogg, buffer);
   state.counters["audio_s_per_cpu_s"] =
       benchmark::Counter(kSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_OggDecodePlainVorbisfile)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// Both decoders alternately; ratio = our time / libvorbisfile's (below 1 is
+// faster).
+void BM_OggDecode_VersusVorbisfile(benchmark::State& state) {
+  const std::string& ogg = three_minute_ogg();
+  std::vector<char> buffer(4096);
+  bench::compare_alternately(
+      state,
+      [&] {
+        decode_with_sound_loader(ogg);
+        return -1.0;
+      },
+      [&] {
+        decode_with_plain_vorbisfile(ogg, buffer);
+        return -1.0;
+      });
+}
+BENCHMARK(BM_OggDecode_VersusVorbisfile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 
 // A loopback device and one cached sound effect, made once.
 struct sound_setup_t {
@@ -186,38 +208,12 @@ void BM_PlayCachedSoundEffect(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayCachedSoundEffect)->Iterations(1000)->Repetitions(3)->Unit(benchmark::kMicrosecond);
 
-// Prints the figures' ratio after the runs.
-class ratio_reporter_t : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    // One figure per benchmark: the median when repeated, else the run.
-    for (const Run& r : runs) {
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
-      auto it = r.counters.find("audio_s_per_cpu_s");
-      if (it != r.counters.end()) rates_[r.run_name.function_name] = it->second.value;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    auto ours = rates_.find("BM_OggDecodeSoundLoader");
-    auto plain = rates_.find("BM_OggDecodePlainVorbisfile");
-    if (ours != rates_.end() && plain != rates_.end() && plain->second > 0)
-      std::printf("Ogg decode: sound loader %.1f s/s, plain libvorbisfile %.1f s/s, ratio %.3f\n",
-                  ours->second, plain->second, ours->second / plain->second);
-  }
-
- private:
-  std::map<std::string, double> rates_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  ratio_reporter_t reporter;
   three_minute_ogg();  // encoded before any timing
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::RunSpecifiedBenchmarks();
   g_sound_setup.reset();
   benchmark::Shutdown();
   return 0;

@@ -1,18 +1,18 @@
 // Start-up time and the cost of an empty frame.
 //
-// StartupToFirstFrame: a fresh process (this program started again with a
-// child switch) runs the whole start-up with the launcher skipped and reports
-// through a pipe when its first frame has been presented; the time is taken
-// from the fork to that report, so it includes loading and static set-up.
-// BareWindowAndContext does the same for a process that only creates an SDL
-// window with an OpenGL context and swaps once, for comparison.
+// StartupToFirstFrame_VersusBareWindow: a fresh process (this program started
+// again with a child switch) runs the whole start-up with the launcher skipped
+// and reports through a pipe when its first frame has been presented; the
+// time is taken from the fork to that report, so it includes loading and
+// static set-up. Its peer is bare_window_program, which links SDL alone,
+// opens a window with an OpenGL 3.3 context and presents once. The two are
+// started alternately, and the figure is the median of the per-round ratios.
 // EmptyFrame: the CPU time of one frame with nothing on the process stack, on
 // the offscreen device.
 //
 // Run headless: SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null.
 #include "app/startup.h"
 
-#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -25,9 +25,11 @@
 #include <filesystem>
 #include <string>
 
+#include "app/display_modes.h"
 #include "app/main_loop.h"
 #include "app/process.h"
 #include "framework/graphics/d3d_application.h"
+#include "paired.h"
 #include "platform/registry.h"
 #include "platform/win32/window.h"
 #include "plib/log.h"
@@ -57,43 +59,32 @@ HRESULT present_then_report() {
 // The whole program up to its first presented frame, then a quit.
 int child_program() {
   InstallShellHooks();
-  StartupHooks.run_launcher = [] { return INT_PTR{1}; };  // skipped
+  // The launcher is not shown; what its environment page settles without a
+  // window (the device check, the mode, the depth format) is still done.
+  StartupHooks.run_launcher = [] {
+    RefreshDisplayModeList(nullptr);
+    return INT_PTR{1};
+  };
   StartupHooks.unclean_exit_notice = nullptr;
   real_present = FrameServices.present;
   FrameServices.present = present_then_report;
   return ExitCodeFor(RunProgram());
 }
 
-int child_bare() {
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return 2;
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_Window* window =
-      SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720, SDL_WINDOW_OPENGL);
-  if (!window) return 2;
-  SDL_GLContext context = SDL_GL_CreateContext(window);
-  if (!context) return 2;
-  SDL_GL_SwapWindow(window);
-  const char done = 1;
-  if (write(report_fd, &done, 1) != 1) return 3;
-  SDL_GL_DeleteContext(context);
-  SDL_DestroyWindow(window);
-  SDL_Quit();
-  return 0;
-}
-
-// Seconds from fork to the child's report; negative when it failed.
-double time_child(const char* program, const char* mode, const std::string& home) {
+// Seconds from fork to the child's report; failed() when it did not report.
+// `with_switch`: the descriptor goes as this program's child switch, else as
+// the program's one argument.
+double time_child(const std::string& program, bool with_switch, const std::string& home) {
   int fds[2];
-  if (pipe(fds) != 0) return -1;
+  if (pipe(fds) != 0) return bench::failed();
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
     setenv("HOME", home.c_str(), 1);
-    const std::string mode_arg = std::string(kChildSwitch) + mode + ":" + std::to_string(fds[1]);
-    execl(program, program, mode_arg.c_str(), static_cast<char*>(nullptr));
+    const std::string arg =
+        (with_switch ? std::string(kChildSwitch) : std::string()) + std::to_string(fds[1]);
+    execl(program.c_str(), program.c_str(), arg.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);
@@ -103,11 +94,9 @@ double time_child(const char* program, const char* mode, const std::string& home
   close(fds[0]);
   int status = 0;
   waitpid(pid, &status, 0);
-  if (!reported) return -1;
+  if (!reported) return bench::failed();
   return std::chrono::duration<double>(end - start).count();
 }
-
-std::string self_path() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
 
 std::string fresh_home() {
   std::string pattern = std::filesystem::temp_directory_path().string() + "/startup-bench-XXXXXX";
@@ -115,26 +104,19 @@ std::string fresh_home() {
   return pattern;
 }
 
-void run_child_benchmark(benchmark::State& state, const char* mode) {
-  const std::string program = self_path();
+void StartupToFirstFrame_VersusBareWindow(benchmark::State& state) {
+  const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
   const std::string home = fresh_home();
-  for (auto _ : state) {
-    const double seconds = time_child(program.c_str(), mode, home);
-    if (seconds < 0) {
-      state.SkipWithError("the child did not report a frame");
-      break;
-    }
-    state.SetIterationTime(seconds);
-  }
+  bench::compare_alternately(
+      state, [&] { return time_child(program, true, home); },
+      [&] { return time_child(BARE_WINDOW_PROGRAM, false, home); });
   std::error_code ignored;
   std::filesystem::remove_all(home, ignored);
 }
-
-void StartupToFirstFrame(benchmark::State& state) { run_child_benchmark(state, "program"); }
-BENCHMARK(StartupToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-
-void BareWindowAndContext(benchmark::State& state) { run_child_benchmark(state, "bare"); }
-BENCHMARK(BareWindowAndContext)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(StartupToFirstFrame_VersusBareWindow)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 // One frame with nothing on the stack on the offscreen GL device (clear and
 // present included), and the same frame with the device calls answered at
@@ -195,10 +177,8 @@ int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], kChildSwitch, std::strlen(kChildSwitch)) != 0) continue;
-    const std::string arg = argv[i] + std::strlen(kChildSwitch);
-    const size_t colon = arg.find(':');
-    report_fd = std::atoi(arg.c_str() + colon + 1);
-    return arg.compare(0, colon, "bare") == 0 ? child_bare() : child_program();
+    report_fd = std::atoi(argv[i] + std::strlen(kChildSwitch));
+    return child_program();
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -6,8 +6,20 @@
 
 namespace menu2 {
 
+fvf_guard_t::fvf_guard_t() {
+  if (!widget_pass_t::active()) keeper_.emplace();
+}
+
+fvf_guard_t::fvf_guard_t(DWORD fvf) {
+  if (!widget_pass_t::active()) {
+    keeper_.emplace(fvf);
+  } else if (IDirect3DDevice9* device = plovik::graphic::device()) {
+    device->SetFVF(fvf);
+  }
+}
+
 texture_guard_t::texture_guard_t() : device_(plovik::graphic::device()) {
-  captured_ = device_ && SUCCEEDED(device_->GetTexture(0, &saved_));
+  captured_ = device_ && !widget_pass_t::active() && SUCCEEDED(device_->GetTexture(0, &saved_));
 }
 
 texture_guard_t::texture_guard_t(D3DTexture* texture) : texture_guard_t() {

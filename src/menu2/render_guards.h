@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "core/graphic/state_keepers.h"
 #include "platform/d3d9/d3d9.h"
@@ -14,7 +15,6 @@ namespace menu2 {
 
 using render_state_guard_t = plovik::graphic::render_state_keeper_t;
 using sampler_state_guard_t = plovik::graphic::sampler_state_keeper_t;
-using fvf_guard_t = plovik::graphic::fvf_keeper_t;
 // Stream 0 and the index buffer, unbound while guarded.
 using stream_guard_t = plovik::graphic::stream_source_keeper_t;
 using index_guard_t = plovik::graphic::indices_keeper_t;
@@ -30,7 +30,35 @@ class filter_guard_t {
   sampler_state_guard_t mag_;
 };
 
-// Stage 0's texture: saved with a reference; the constructor with a texture
+// While the root's widget pass runs, its own 2-D scope puts stage 0's texture
+// and the vertex format back when the pass ends: the guards below then only
+// set, so widgets drawn one after another with one texture reach GL as one
+// draw instead of each restoring the binding the next one replaces.
+class widget_pass_t {
+ public:
+  widget_pass_t() { ++depth_; }
+  ~widget_pass_t() { --depth_; }
+  widget_pass_t(const widget_pass_t&) = delete;
+  widget_pass_t& operator=(const widget_pass_t&) = delete;
+  static bool active() { return depth_ > 0; }
+
+ private:
+  static inline int depth_ = 0;
+};
+
+// The vertex format: saved, optionally set, put back (not within a pass).
+class fvf_guard_t {
+ public:
+  fvf_guard_t();
+  explicit fvf_guard_t(DWORD fvf);
+  fvf_guard_t(const fvf_guard_t&) = delete;
+  fvf_guard_t& operator=(const fvf_guard_t&) = delete;
+
+ private:
+  std::optional<plovik::graphic::fvf_keeper_t> keeper_;
+};
+
+// Stage 0's texture: saved with a reference (not within a pass); the constructor with a texture
 // sets that texture's device texture (none for null), logging a failed Set.
 class texture_guard_t {
  public:

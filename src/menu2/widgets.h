@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "menu2/balloon_request.h"
 #include "menu2/base_container.h"
@@ -93,6 +94,8 @@ class CWidgets : public CBaseContainer<CWidget, CWidget::group_order_t> {
 
  private:
   void MoveToFront(CWidget* widget);
+  // DrawAll's back-to-front list, kept between frames for its storage.
+  std::vector<CWidget*> draw_order_;
   template <class Pick>
   CWidget* FocusMenu(CWidget* menu, Pick pick);
 };

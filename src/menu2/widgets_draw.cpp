@@ -47,8 +47,10 @@ void CWidgets::DrawAll(CWidgets& root) {
 
     // Back to front.
     root.ApplyPendingSort();
-    std::vector<CWidget*> order;
-    order.reserve(root.entries_.size());
+    // Taken over for the frame and given back, so a nested draw of the root
+    // finds it empty rather than shared.
+    std::vector<CWidget*> order = std::move(root.draw_order_);
+    order.clear();
     for (auto it = root.entries_.rbegin(); it != root.entries_.rend(); ++it) order.push_back(it->pointer);
     const uint32_t version = root.version_;
     auto still_here = [&root, version](CWidget* w) { return root.version_ == version || root.Contains(w); };
@@ -60,6 +62,8 @@ void CWidgets::DrawAll(CWidgets& root) {
       const std::shared_ptr<CWidget> hold = w->weak_from_this().lock();
       w->Draw(stencil_pass);
     };
+
+    widget_pass_t pass;
 
     int groups = 0;
     bool have_last = false;
@@ -133,6 +137,7 @@ void CWidgets::DrawAll(CWidgets& root) {
       }
       device->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 0);
     }
+    root.draw_order_ = std::move(order);
   }
   root.DrawBalloon();
 }

@@ -2,7 +2,10 @@
 // front window drew, also under the front window's half-transparent pixels.
 #include <gtest/gtest.h>
 
+#include "framework/graphics/d3d_texture.h"
 #include "menu2/appearance.h"
+#include "menu2/image_appearance.h"
+#include "platform/d3d9/device_extras.h"
 #include "toolkit_fixture.h"
 
 namespace {
@@ -79,6 +82,58 @@ TEST_F(StencilPixels, TheBackWindowIsHiddenUnderTheFrontOne) {
   EXPECT_NEAR(static_cast<int>((under >> 8) & 0xFF), 128, 3) << std::hex << under;
   // Elsewhere the back window shows.
   EXPECT_EQ(pixel(48, 48), 0xFF0000u);
+}
+
+// Widgets drawing one picture one after another reach GL together: each
+// group's widgets join one draw in each pass, and the texture bound before
+// the pass is bound after it.
+TEST_F(StencilPixels, WidgetsOfOnePictureShareDrawsAndKeepTheClipping) {
+  open_gl();
+  D3DTexture* made = nullptr;
+  ASSERT_EQ(CreateD3DTexture(&made, 8, 8, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED), D3D_OK);
+  menu2::texture_ptr_t picture(made, [](D3DTexture* t) { t->Release(); });
+  D3DLOCKED_RECT locked{};
+  ASSERT_EQ(made->texture2d()->LockRect(0, &locked, nullptr, 0), D3D_OK);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x)
+      static_cast<D3DCOLOR*>(locked.pBits)[y * locked.Pitch / 4 + x] = y < 4 ? 0xFF0000FFu : 0xFFFF0000u;
+  made->texture2d()->UnlockRect(0);
+
+  std::vector<std::shared_ptr<test_widget_t>> group;
+  std::vector<std::unique_ptr<menu2::CImageAppearance>> looks;
+  for (int i = 0; i < 16; ++i) {
+    auto w = add("w" + std::to_string(i));
+    looks.push_back(std::make_unique<menu2::CImageAppearance>());
+    looks.back()->SetImage(picture, nullptr);
+    menu2::CImageAppearance* look = looks.back().get();
+    const float x = static_cast<float>(i % 4 * 8), y = static_cast<float>(i / 4 * 8);
+    w->on_draw = [look, x, y](bool) { menu2::DrawAppearance(*look, menu2::SDrawContext(x, y)); };
+    // The last four form the front group.
+    if (i == 12) menu2::GetRootWidgets().BringToFront(w.get());
+    if (i > 12) menu2::GetRootWidgets().SetSameOrder(w.get(), group[12].get());
+    group.push_back(w);
+  }
+  ASSERT_EQ(device_->SetTexture(0, nullptr), D3D_OK);
+  ASSERT_EQ(
+      device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000u, 1.0f, 0),
+      D3D_OK);
+  device_->BeginScene();
+  const uint64_t draws_before = platform::d3d9::gl_draw_count(device_);
+  menu2::CWidgets::DrawAll(menu2::GetRootWidgets());
+  const uint64_t draws = platform::d3d9::gl_draw_count(device_) - draws_before;
+  device_->EndScene();
+  ASSERT_EQ(menu2::GetRootWidgets().stencil_state, 1);
+  // Two groups, two passes: a draw per group and pass, not one per widget.
+  EXPECT_LE(draws, 6u);
+  IDirect3DBaseTexture9* bound = made->texture;
+  ASSERT_EQ(device_->GetTexture(0, &bound), D3D_OK);
+  EXPECT_EQ(bound, nullptr);
+  if (bound) bound->Release();
+  // Every widget drew its picture: blue top halves, red bottom halves.
+  EXPECT_EQ(pixel(2, 1), 0x0000FFu);
+  EXPECT_EQ(pixel(2, 6), 0xFF0000u);
+  EXPECT_EQ(pixel(26, 25), 0x0000FFu);
+  EXPECT_EQ(pixel(26, 30), 0xFF0000u);
 }
 
 }  // namespace

@@ -332,11 +332,7 @@ HRESULT D3DPlane::RestoreSurface() {
   return hr;
 }
 
-HRESULT D3DPlane::Draw(bool with_blend_states) {
-  IDirect3DDevice9* device = current_device();
-  if (!device) return E_FAIL;
-  // A plane that only holds a surface has nothing to draw as a strip.
-  if (!vertex_buffer) return S_OK;
+void D3DPlane::PrepareDraw(IDirect3DDevice9* device, bool with_blend_states) {
   if (flags & (kPlaneMoved | kPlaneColorChanged | kPlaneAlphaChanged)) Transform(false);
   if (sampler_filter != 0) {
     device->SetSamplerState(0, D3DSAMP_MINFILTER, sampler_filter);
@@ -346,10 +342,35 @@ HRESULT D3DPlane::Draw(bool with_blend_states) {
     device->SetRenderState(D3DRS_SRCBLEND, source_blend);
     device->SetRenderState(D3DRS_DESTBLEND, destination_blend);
   }
+}
+
+HRESULT D3DPlane::Draw(bool with_blend_states) {
+  IDirect3DDevice9* device = current_device();
+  if (!device) return E_FAIL;
+  // A plane that only holds a surface has nothing to draw as a strip.
+  if (!vertex_buffer) return S_OK;
+  PrepareDraw(device, with_blend_states);
   HRESULT hr = device->SetStreamSource(0, vertex_buffer, 0, stride);
   if (SUCCEEDED(hr)) hr = device->SetFVF(fvf);
   if (SUCCEEDED(hr)) hr = D3D_SetTexture(0, texture);
   if (SUCCEEDED(hr) && vertex_count >= 3) hr = device->DrawPrimitive(primitive_type, 0, vertex_count - 2);
+  if (FAILED(hr)) LogD3DError("D3DPlane::Draw", hr, name.get(), "no name");
+  return hr;
+}
+
+HRESULT D3DPlane::DrawFromMemory(IDirect3DDevice9* device) {
+  if (!vertex_buffer) return S_OK;
+  PrepareDraw(device, true);
+  HRESULT hr = device->SetFVF(fvf);
+  if (SUCCEEDED(hr)) hr = D3D_SetTexture(0, texture);
+  if (SUCCEEDED(hr) && vertex_count >= 3) {
+    void* drawn = nullptr;
+    hr = vertex_buffer->Lock(0, 0, &drawn, D3DLOCK_READONLY);
+    if (SUCCEEDED(hr)) {
+      hr = device->DrawPrimitiveUP(primitive_type, vertex_count - 2, drawn, stride);
+      vertex_buffer->Unlock();
+    }
+  }
   if (FAILED(hr)) LogD3DError("D3DPlane::Draw", hr, name.get(), "no name");
   return hr;
 }
@@ -389,8 +410,10 @@ void D3DPlane::DrawAll() {
   device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
   device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
   device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  // From the planes' vertices in memory rather than their buffers: planes in
+  // a row that share texture, filter and blend then reach GL as one draw.
   for (D3DPlane* plane : D3DPlaneList()) {
-    if (plane->flags & kPlaneDrawnByDrawAll) plane->Draw(true);
+    if (plane->flags & kPlaneDrawnByDrawAll) plane->DrawFromMemory(device);
   }
 }
 

@@ -108,6 +108,10 @@ class D3DPlane {
   DWORD destination_blend = D3DBLEND_INVSRCALPHA;
 
  private:
+  // The moves, filter and blend a draw applies first.
+  void PrepareDraw(IDirect3DDevice9* device, bool with_blend_states);
+  // Draw(true) with the vertices passed from memory (the list's pass).
+  HRESULT DrawFromMemory(IDirect3DDevice9* device);
   // A 4-vertex strip over width x height pixels of a texture of the given size.
   HRESULT MakeQuad(int32_t quad_width, int32_t quad_height, int32_t full_width, int32_t full_height);
   void ReleaseSurfaces();

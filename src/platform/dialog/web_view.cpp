@@ -1,5 +1,5 @@
 // The browser object over an engine, the per-control registry, and the
-// WebKitGTK engine.
+// loading of the WebKitGTK engine module.
 #include "platform/dialog/web_view.h"
 
 #include <algorithm>
@@ -10,7 +10,14 @@
 #include "platform/text_codec.h"
 
 #if OSTRAWEN_WEBKIT
-#include <webkit2/webkit2.h>
+#include <dlfcn.h>
+#include <gtk/gtk.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/debug_output.h"
+#include "platform/dialog/webkit_module.h"
 #endif
 
 const IID IID_IDispatch = {0x00020400, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
@@ -170,62 +177,30 @@ web_engine_factory_t& Factory() {
 
 #if OSTRAWEN_WEBKIT
 
-class webkit_engine_t final : public web_engine_t {
- public:
-  webkit_engine_t(HWND control, GtkWidget* fixed, const RECT& rect) : control_(control) {
-    // Drawn without GL compositing: a news page needs no GL of its own beside
-    // the game's, and compositing shows nothing on some displays. A choice
-    // the user made in the environment stays.
-    g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
-    view_ = webkit_web_view_new();
-    g_signal_connect(view_, "destroy", G_CALLBACK(OnDestroy), this);
-    g_signal_connect(view_, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
-    gtk_widget_set_size_request(view_, std::max<int>(1, rect.right - rect.left),
-                                std::max<int>(1, rect.bottom - rect.top));
-    gtk_fixed_put(GTK_FIXED(fixed), view_, rect.left, rect.top);
-    gtk_widget_show(view_);
-  }
+// The module's entry, loaded once on the first request (null when the module
+// cannot be loaded: controls then get no browser). The module sits beside the
+// program, or where the build put it.
+make_webkit_engine_t WebKitEntry() {
+  static const make_webkit_engine_t entry = []() -> make_webkit_engine_t {
+    std::error_code ignored;
+    const std::filesystem::path beside =
+        std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path() / OSTRAWEN_WEBKIT_MODULE_NAME;
+    void* module = dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) module = dlopen(OSTRAWEN_WEBKIT_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) {
+      const char* why = dlerror();
+      OutputDebugStringA((std::string("web view: ") + (why ? why : "no WebKitGTK module") + "\n").c_str());
+      return nullptr;
+    }
+    // Never closed: WebKitGTK does not support being unloaded.
+    return reinterpret_cast<make_webkit_engine_t>(dlsym(module, OSTRAWEN_WEBKIT_ENTRY));
+  }();
+  return entry;
+}
 
-  ~webkit_engine_t() override {
-    if (view_ == nullptr) return;
-    g_signal_handlers_disconnect_by_data(view_, this);
-    gtk_widget_destroy(view_);
-  }
-
-  void navigate(const std::string& utf8_url) override {
-    if (view_ != nullptr) webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view_), utf8_url.c_str());
-  }
-  bool busy() override { return view_ != nullptr && webkit_web_view_is_loading(WEBKIT_WEB_VIEW(view_)); }
-  bool zoom(int32_t* percent) override {
-    if (view_ == nullptr) return false;
-    *percent = static_cast<int32_t>(webkit_web_view_get_zoom_level(WEBKIT_WEB_VIEW(view_)) * 100.0 + 0.5);
-    return true;
-  }
-  bool set_zoom(int32_t percent) override {
-    if (view_ == nullptr || percent <= 0) return false;
-    webkit_web_view_set_zoom_level(WEBKIT_WEB_VIEW(view_), percent / 100.0);
-    return true;
-  }
-
- private:
-  static void OnDestroy(GtkWidget*, gpointer data) { static_cast<webkit_engine_t*>(data)->view_ = nullptr; }
-
-  static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
-                                 WebKitPolicyDecisionType type, gpointer data) {
-    if (type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) return FALSE;
-    auto* engine = static_cast<webkit_engine_t*>(data);
-    WebKitNavigationAction* action =
-        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    const std::wstring url = platform::utf8_to_wide(uri != nullptr ? uri : "");
-    webkit_policy_decision_ignore(decision);
-    platform::dialog::RaiseNewWindow(engine->control_, url);
-    return TRUE;
-  }
-
-  HWND control_;
-  GtkWidget* view_ = nullptr;
-};
+void NewWindowFromPage(HWND control, const char* utf8_url) {
+  RaiseNewWindow(control, platform::utf8_to_wide(utf8_url != nullptr ? utf8_url : ""));
+}
 
 std::unique_ptr<web_engine_t> MakeWebKitEngine(HWND control) {
   control_t* record = FindControl(control);
@@ -233,7 +208,9 @@ std::unique_ptr<web_engine_t> MakeWebKitEngine(HWND control) {
   GtkWidget* view = static_cast<GtkWidget*>(record->dialog->view);
   GtkWidget* fixed = GTK_IS_FIXED(view) ? view : gtk_bin_get_child(GTK_BIN(view));
   if (fixed == nullptr || !GTK_IS_FIXED(fixed)) return nullptr;
-  return std::make_unique<webkit_engine_t>(control, fixed, record->rect);
+  const make_webkit_engine_t make = WebKitEntry();
+  if (make == nullptr) return nullptr;
+  return std::unique_ptr<web_engine_t>(make(control, fixed, &record->rect, NewWindowFromPage));
 }
 
 #endif
@@ -266,7 +243,11 @@ bool HostedBrowserBuilt() {
 
 bool HostedBrowserAvailable() {
   if (Factory()) return true;
-  return HostedBrowserBuilt() && view::Available();
+#if OSTRAWEN_WEBKIT
+  return view::Available() && WebKitEntry() != nullptr;
+#else
+  return false;
+#endif
 }
 
 IWebBrowser2* GetControlBrowser(HWND control) {

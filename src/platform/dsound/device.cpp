@@ -27,6 +27,7 @@ namespace platform::dsound {
 namespace {
 
 std::atomic<bool> g_loopback{false};
+std::atomic<uint64_t> g_outputs_opened{0};
 
 // How often the service thread of a real device tops up looping buffers, and
 // the piece size of loopback rendering between two services.
@@ -70,20 +71,25 @@ struct context_switch_t {
   ALCcontext* previous_;
 };
 
-}  // namespace
+// One OpenAL output with its context, made with the attributes every real
+// device uses.
+struct output_t {
+  std::string name;  // empty: the default output
+  ALCdevice* device = nullptr;
+  ALCcontext* context = nullptr;
 
-std::recursive_mutex& layer_lock() {
-  static std::recursive_mutex lock;
-  return lock;
-}
+  void close() {
+    if (context) {
+      if (alcGetCurrentContext() == context) alcMakeContextCurrent(nullptr);
+      alcDestroyContext(context);
+    }
+    if (device) alcCloseDevice(device);
+    context = nullptr;
+    device = nullptr;
+  }
+};
 
-void set_loopback_mode(bool on) { g_loopback = on; }
-bool loopback_mode() { return g_loopback; }
-
-HRESULT device_impl_t::open(const char* name, bool loopback, device_impl_t** out) {
-  std::lock_guard guard(layer_lock());
-  ALCdevice* device = loopback ? alcLoopbackOpenDeviceSOFT(nullptr) : alcOpenDevice(name);
-  if (!device) return DSERR_NODRIVER;
+ALCcontext* create_context(ALCdevice* device, bool loopback) {
   std::vector<ALCint> attributes = {ALC_STEREO_SOURCES, kMaxSources, ALC_MONO_SOURCES, 0};
   // No head-related filtering and no limiter: samples leave as the buffers
   // and their gains make them.
@@ -96,19 +102,81 @@ HRESULT device_impl_t::open(const char* name, bool loopback, device_impl_t** out
                                          ALC_FLOAT_SOFT, ALC_FREQUENCY, static_cast<ALCint>(kLoopbackRate)});
   }
   attributes.push_back(0);
-  ALCcontext* context = alcCreateContext(device, attributes.data());
+  return alcCreateContext(device, attributes.data());
+}
+
+// Opening an output costs tens of milliseconds, and start-up probes the
+// output, reads its facts, then opens it for good: an output nobody made a
+// buffer on waits here for the next open of the same name instead of being
+// closed. Guarded by the layer lock.
+struct parked_output_t {
+  output_t output;
+  ~parked_output_t() { output.close(); }
+};
+parked_output_t& parked() {
+  static parked_output_t slot;
+  return slot;
+}
+
+// The named output (empty: the default), parked or freshly opened.
+bool take_output(const std::string& name, output_t* out) {
+  output_t& spare = parked().output;
+  if (spare.device && spare.name == name) {
+    *out = spare;
+    spare = {};
+    return true;
+  }
+  spare.close();
+  ALCdevice* device = alcOpenDevice(name.empty() ? nullptr : name.c_str());
+  if (!device) return false;
+  ++g_outputs_opened;
+  ALCcontext* context = create_context(device, false);
   if (!context) {
     alcCloseDevice(device);
+    return false;
+  }
+  *out = {name, device, context};
+  return true;
+}
+
+void park_output(output_t output) {
+  parked().output.close();
+  parked().output = std::move(output);
+}
+
+}  // namespace
+
+std::recursive_mutex& layer_lock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+
+void set_loopback_mode(bool on) { g_loopback = on; }
+uint64_t outputs_opened() { return g_outputs_opened; }
+bool loopback_mode() { return g_loopback; }
+
+HRESULT device_impl_t::open(const char* name, bool loopback, device_impl_t** out) {
+  std::lock_guard guard(layer_lock());
+  output_t output{name ? name : ""};
+  if (loopback) {
+    output.device = alcLoopbackOpenDeviceSOFT(nullptr);
+    if (!output.device) return DSERR_NODRIVER;
+    output.context = create_context(output.device, true);
+    if (!output.context) {
+      output.close();
+      return DSERR_NODRIVER;
+    }
+  } else if (!take_output(output.name, &output)) {
     return DSERR_NODRIVER;
   }
   auto* impl = new (std::nothrow) device_impl_t();
   if (!impl) {
-    alcDestroyContext(context);
-    alcCloseDevice(device);
+    output.close();
     return DSERR_OUTOFMEMORY;
   }
-  impl->device_ = device;
-  impl->context_ = context;
+  impl->device_ = output.device;
+  impl->context_ = output.context;
+  impl->name_ = output.name;
   impl->loopback_ = loopback;
   impl->use();
   if (!loopback) impl->thread_ = std::thread([impl] { impl->service_thread(); });
@@ -126,9 +194,13 @@ device_impl_t::~device_impl_t() {
     thread_.join();
   }
   std::lock_guard guard(layer_lock());
-  if (alcGetCurrentContext() == context_) alcMakeContextCurrent(nullptr);
-  alcDestroyContext(context_);
-  alcCloseDevice(device_);
+  output_t output{name_, device_, context_};
+  if (!loopback_ && !made_buffers_) {
+    if (alcGetCurrentContext() == context_) alcMakeContextCurrent(nullptr);
+    park_output(std::move(output));
+  } else {
+    output.close();
+  }
 }
 
 void device_impl_t::use() const {
@@ -162,6 +234,7 @@ HRESULT device_impl_t::CreateSoundBuffer(const DSBUFFERDESC* desc, LPDIRECTSOUND
   if (!desc || desc->dwSize != sizeof(DSBUFFERDESC)) return DSERR_INVALIDPARAM;
   std::lock_guard guard(layer_lock());
   if (level_ == 0) return DSERR_PRIOLEVELNEEDED;
+  made_buffers_ = true;
   if (desc->dwFlags & DSBCAPS_PRIMARYBUFFER) {
     if (desc->dwBufferBytes != 0 || desc->lpwfxFormat) return DSERR_INVALIDPARAM;
     auto* primary = new (std::nothrow) primary_buffer_t(this, desc->dwFlags);
@@ -199,6 +272,7 @@ HRESULT device_impl_t::DuplicateSoundBuffer(LPDIRECTSOUNDBUFFER original, LPDIRE
   // The primary buffer and buffers of other devices cannot be duplicated.
   if (!source || source->device() != this) return DSERR_INVALIDCALL;
   std::lock_guard guard(layer_lock());
+  made_buffers_ = true;
   auto* buffer = new (std::nothrow) buffer_impl_t(this, source->storage(), source->flags());
   if (!buffer) return DSERR_OUTOFMEMORY;
   *out = buffer;
@@ -260,15 +334,11 @@ size_t playing_buffer_count(IDirectSound8* device) {
 bool get_driver_facts(const char* module, driver_facts_t* facts) {
   if (!facts) return false;
   std::lock_guard guard(layer_lock());
-  ALCdevice* device = alcOpenDevice(module && *module ? module : nullptr);
-  if (!device) return false;
-  ALCcontext* context = alcCreateContext(device, nullptr);
-  if (!context) {
-    alcCloseDevice(device);
-    return false;
-  }
+  output_t output;
+  if (!take_output(module ? module : "", &output)) return false;
+  ALCdevice* device = output.device;
   {
-    context_switch_t scope(context);
+    context_switch_t scope(output.context);
     const char* renderer = alGetString(AL_RENDERER);
     const char* version = alGetString(AL_VERSION);
     facts->name = renderer ? renderer : "";
@@ -290,8 +360,8 @@ bool get_driver_facts(const char* module, driver_facts_t* facts) {
       }
     }
   }
-  alcDestroyContext(context);
-  alcCloseDevice(device);
+  // The output is opened next: it waits parked.
+  park_output(std::move(output));
   return true;
 }
 

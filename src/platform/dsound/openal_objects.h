@@ -11,6 +11,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -90,6 +91,10 @@ class device_impl_t final : public IDirectSound8 {
   ALCdevice* device_ = nullptr;
   ALCcontext* context_ = nullptr;
   bool loopback_ = false;
+  // Whether a buffer was ever made here: an untouched device's context can
+  // be handed to the next open of the same output unchanged.
+  bool made_buffers_ = false;
+  std::string name_;
   DWORD level_ = 0;
   std::vector<buffer_impl_t*> playing_;
 

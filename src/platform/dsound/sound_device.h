@@ -20,6 +20,10 @@ constexpr uint32_t kLoopbackChannels = 2;
 void set_loopback_mode(bool on);
 bool loopback_mode();
 
+// How many times an output device was opened so far (loopback devices not
+// counted): start-up's probe, driver facts and device share one opening.
+uint64_t outputs_opened();
+
 // Renders `frames` stereo frames (two floats each, left first) of a loopback
 // device into `out`, feeding looping and streamed buffers between small
 // pieces as the service thread of a real device would. False for a device

@@ -345,5 +345,55 @@ TEST_F(D3DPlanePixelsTest, DrawAllDrawsMarkedPlanesInListOrder) {
   for (D3DPlane* p : {under, over, hidden}) EXPECT_EQ(p->Release(), 0u);
 }
 
+// Planes over one texture in a row reach GL as one draw; a plane with another
+// blend ends it and is drawn with its own factors, and a plane moved between
+// frames is drawn where it went.
+TEST_F(D3DPlanePixelsTest, DrawAllJoinsPlanesThatShareTheirStates) {
+  open(64, 64, true);
+  screen_space_states();
+  D3DTexture* red = nullptr;
+  ASSERT_EQ(CreateD3DTexture(&red, 8, 8, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT), D3D_OK);
+  ASSERT_EQ(red->ColorFill(nullptr, 0xFFFF0000u), D3D_OK);
+  std::vector<D3DPlane*> planes;
+  for (int i = 0; i < 6; ++i) {
+    D3DPlane* plane = nullptr;
+    const RECT whole{0, 0, 8, 8};
+    ASSERT_EQ(CreateD3DPlaneFromTexture(red, &plane, &whole), D3D_OK);
+    plane->x = static_cast<float>(i * 10);
+    plane->y = 4;
+    plane->flags |= kPlaneDrawnByDrawAll | kPlaneMoved;
+    planes.push_back(plane);
+  }
+  // The last one adds instead of blending.
+  planes.back()->source_blend = D3DBLEND_ONE;
+  planes.back()->destination_blend = D3DBLEND_ONE;
+  planes.back()->y = 20;
+
+  auto frame = [&] {
+    EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0), D3D_OK);
+    EXPECT_EQ(device_->BeginScene(), D3D_OK);
+    const uint64_t before = platform::d3d9::gl_draw_count(device_);
+    D3DPlane::DrawAll();
+    const uint64_t draws = platform::d3d9::gl_draw_count(device_) - before;
+    EXPECT_EQ(device_->EndScene(), D3D_OK);
+    return draws;
+  };
+  EXPECT_EQ(frame(), 2u);
+  std::vector<D3DCOLOR> pixels = back_buffer_pixels();
+  EXPECT_TRUE(near_rgb(pixels[8 * 64 + 14], 0xFFFF0000u)) << std::hex << pixels[8 * 64 + 14];
+  EXPECT_TRUE(near_rgb(pixels[8 * 64 + 44], 0xFFFF0000u));
+  EXPECT_TRUE(near_rgb(pixels[8 * 64 + 18], 0xFF0000FFu));   // between two planes
+  EXPECT_TRUE(near_rgb(pixels[24 * 64 + 54], 0xFFFF00FFu));  // red added to blue
+
+  planes[1]->y = 40;
+  planes[1]->flags |= kPlaneMoved;
+  EXPECT_EQ(frame(), 2u);
+  pixels = back_buffer_pixels();
+  EXPECT_TRUE(near_rgb(pixels[8 * 64 + 14], 0xFF0000FFu));
+  EXPECT_TRUE(near_rgb(pixels[44 * 64 + 14], 0xFFFF0000u));
+  for (D3DPlane* p : planes) EXPECT_EQ(p->Release(), 0u);
+  red->Release();
+}
+
 }  // namespace
 }  // namespace d3dapp_test

@@ -372,6 +372,47 @@ TEST(SoundDevice, EnumerationReportsThePrimaryDriverFirstAndItsDevicesOpen) {
   EXPECT_GT(facts.version[0] + facts.version[1], 0);
 }
 
+// Start-up probes the first device, reads its facts and opens it for good:
+// one opening of the output serves all three. A device that made buffers is
+// closed for real, so the next one starts from a fresh context.
+TEST(SoundDevice, ProbeFactsAndDeviceShareOneOpening) {
+  platform::dsound::set_loopback_mode(false);
+  std::vector<std::pair<GUID, std::string>> devices;
+  auto callback = [](GUID* guid, const char*, const char* module, void* context) -> BOOL {
+    if (guid) static_cast<decltype(devices)*>(context)->emplace_back(*guid, module);
+    return TRUE;
+  };
+  ASSERT_EQ(DirectSoundEnumerateA(callback, &devices), DS_OK);
+  ASSERT_FALSE(devices.empty());
+  const auto& [guid, module] = devices[0];
+
+  IDirectSound8* raw = nullptr;
+  ASSERT_EQ(DirectSoundCreate8(&guid, &raw, nullptr), DS_OK);  // the probe
+  const uint64_t opened = platform::dsound::outputs_opened();
+  raw->Release();
+  platform::dsound::driver_facts_t facts;
+  ASSERT_TRUE(platform::dsound::get_driver_facts(module.c_str(), &facts));
+  EXPECT_FALSE(facts.name.empty());
+  ASSERT_EQ(DirectSoundCreate8(&guid, &raw, nullptr), DS_OK);
+  com_ptr_t<IDirectSound8> ds(raw);
+  EXPECT_EQ(platform::dsound::outputs_opened(), opened);
+
+  ASSERT_EQ(ds->SetCooperativeLevel(nullptr, DSSCL_PRIORITY), DS_OK);
+  WAVEFORMATEX f = pcm_format(2, 44100, 16);
+  DSBUFFERDESC desc{};
+  desc.dwSize = sizeof desc;
+  desc.dwBufferBytes = 4410 * 4;
+  desc.lpwfxFormat = &f;
+  IDirectSoundBuffer* b = nullptr;
+  ASSERT_EQ(ds->CreateSoundBuffer(&desc, &b, nullptr), DS_OK);
+  ASSERT_EQ(b->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+  b->Release();
+  ds.reset();
+  ASSERT_EQ(DirectSoundCreate8(&guid, &raw, nullptr), DS_OK);
+  EXPECT_EQ(platform::dsound::outputs_opened(), opened + 1);
+  raw->Release();
+}
+
 TEST(SoundDevice, ErrorNamesAreTheConstantsNames) {
   EXPECT_STREQ(DSErrorName(DSERR_BADFORMAT), "DSERR_BADFORMAT");
   EXPECT_STREQ(DSErrorName(DSERR_INVALIDCALL), "DSERR_INVALIDCALL");

@@ -1,0 +1,36 @@
+// The yardstick of the start-up figure: a program that links SDL alone,
+// opens a window with an OpenGL 3.3 core context, clears it, presents once and
+// reports through the pipe whose descriptor is its one argument.
+#include <SDL2/SDL.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 2;
+  const int report_fd = std::atoi(argv[1]);
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return 2;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_Window* window =
+      SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720, SDL_WINDOW_OPENGL);
+  if (!window) return 2;
+  SDL_GLContext context = SDL_GL_CreateContext(window);
+  if (!context) return 2;
+  using clear_color_t = void (*)(float, float, float, float);
+  using clear_t = void (*)(unsigned);
+  auto clear_color = reinterpret_cast<clear_color_t>(SDL_GL_GetProcAddress("glClearColor"));
+  auto clear = reinterpret_cast<clear_t>(SDL_GL_GetProcAddress("glClear"));
+  if (clear_color && clear) {
+    clear_color(0, 0, 0, 1);
+    clear(0x00004000);  // GL_COLOR_BUFFER_BIT
+  }
+  SDL_GL_SwapWindow(window);
+  const char done = 1;
+  if (write(report_fd, &done, 1) != 1) return 3;
+  SDL_GL_DeleteContext(context);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  return 0;
+}
