@@ -8,6 +8,7 @@
 #include "platform/dialog/dialog_records.h"
 #include "platform/dialog/dialog_view.h"
 #include "platform/text_codec.h"
+#include "plib/log.h"
 
 #if OSTRAWEN_WEBKIT
 #include <webkit2/webkit2.h>
@@ -133,6 +134,13 @@ class browser_t final : public IWebBrowser2, public IConnectionPointContainer, p
     return false;
   }
 
+  void SetOfflinePage(const std::string& url) { offline_page_ = url; }
+
+  void LoadFailed(const std::string& url, const std::string& reason) {
+    LogPrintf("web page: cannot load %s (%s)\n", url.c_str(), reason.c_str());
+    if (engine_ && !offline_page_.empty() && url != offline_page_) engine_->navigate(offline_page_);
+  }
+
   void Detach() {
     engine_.reset();
     for (const sink_t& s : sinks_) s.sink->Release();
@@ -148,6 +156,7 @@ class browser_t final : public IWebBrowser2, public IConnectionPointContainer, p
   };
 
   std::unique_ptr<web_engine_t> engine_;
+  std::string offline_page_;
   ULONG references_ = 1;
   DWORD last_cookie_ = 0;
   std::vector<sink_t> sinks_;
@@ -180,6 +189,7 @@ class webkit_engine_t final : public web_engine_t {
     view_ = webkit_web_view_new();
     g_signal_connect(view_, "destroy", G_CALLBACK(OnDestroy), this);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
+    g_signal_connect(view_, "load-failed", G_CALLBACK(OnLoadFailed), this);
     gtk_widget_set_size_request(view_, std::max<int>(1, rect.right - rect.left),
                                 std::max<int>(1, rect.bottom - rect.top));
     gtk_fixed_put(GTK_FIXED(fixed), view_, rect.left, rect.top);
@@ -220,6 +230,22 @@ class webkit_engine_t final : public web_engine_t {
     const std::wstring url = platform::utf8_to_wide(uri != nullptr ? uri : "");
     webkit_policy_decision_ignore(decision);
     platform::dialog::RaiseNewWindow(engine->control_, url);
+    return TRUE;
+  }
+
+  // The engine's own error page is never shown: a load replaced by another
+  // (or refused by the policy above) is no failure, anything else is
+  // reported and the offline page stands in.
+  static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
+    auto* engine = static_cast<webkit_engine_t*>(data);
+    const bool replaced =
+        error != nullptr && (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+                             g_error_matches(error, WEBKIT_POLICY_ERROR,
+                                             WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE));
+    if (!replaced)
+      platform::dialog::ReportPageLoadFailed(
+          engine->control_, uri != nullptr ? uri : "",
+          error != nullptr && error->message != nullptr ? error->message : "");
     return TRUE;
   }
 
@@ -305,6 +331,21 @@ bool RaiseNewWindow(HWND control, const std::wstring& url) {
   const bool cancelled = browser->RaiseNewWindow(url);
   browser->Release();
   return cancelled;
+}
+
+void SetControlOfflinePage(HWND control, const std::string& utf8_url) {
+  if (browser_t* browser = FindBrowser(control)) browser->SetOfflinePage(utf8_url);
+}
+
+void ReportPageLoadFailed(HWND control, const std::string& utf8_url, const std::string& reason) {
+  browser_t* browser = FindBrowser(control);
+  if (browser == nullptr) {
+    LogPrintf("web page: cannot load %s (%s)\n", utf8_url.c_str(), reason.c_str());
+    return;
+  }
+  browser->AddRef();
+  browser->LoadFailed(utf8_url, reason);
+  browser->Release();
 }
 
 }  // namespace platform::dialog
