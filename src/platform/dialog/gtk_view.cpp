@@ -15,6 +15,7 @@
 #include "platform/dialog/dialog_input.h"
 #include "platform/dialog/dialog_view.h"
 #include "platform/dialog/up_down.h"
+#include "platform/gdiplus/font_engine.h"
 #include "platform/gdiplus/gdi.h"
 #include "platform/text_codec.h"
 #include "plib/log.h"
@@ -729,6 +730,14 @@ void SyncControl(control_t* control) {
         gtk_label_set_text(GTK_LABEL(widget), platform::cp932_to_utf8(control->text).c_str());
       else
         gtk_label_set_text_with_mnemonic(GTK_LABEL(widget), MnemonicLabel(control->text).c_str());
+      {
+        // Text that does not fit is cut at the lines the rectangle holds,
+        // as the system's statics clip it, and never makes the label taller.
+        const int height = control->rect.bottom - control->rect.top;
+        const int line = std::max(1, static_cast<int>(control->dialog->base_y));
+        gtk_label_set_lines(GTK_LABEL(widget), std::max(1, height / line));
+        gtk_label_set_ellipsize(GTK_LABEL(widget), PANGO_ELLIPSIZE_END);
+      }
       break;
     case control_kind_t::push_button:
     case control_kind_t::default_button:
@@ -835,6 +844,8 @@ bool Available() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     const bool display = (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+    // Dialog text needs a face before GTK measures anything.
+    if (display) platform::gdiplus::ensure_usable_fonts();
     g_started = display && gtk_init_check(nullptr, nullptr) ? 1 : 0;
   }
   return g_started == 1;
