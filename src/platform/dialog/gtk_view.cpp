@@ -81,6 +81,29 @@ std::string FromMnemonicLabel(const char* utf8) {
 
 GtkWidget* Widget(control_t* control) { return static_cast<GtkWidget*>(control->widget); }
 
+// The container of a dialog's controls: a fixed container exactly as large
+// as the dialog, whatever its controls' places. A plain one grows to hold
+// every child, and a control the template puts past the dialog's edge (one
+// only a key reaches) would make the window larger and show it.
+// (GObject's naming: the type macros build the names from these.)
+struct OstrawenClipFixed {
+  GtkFixed parent;
+};
+struct OstrawenClipFixedClass {
+  GtkFixedClass parent_class;
+};
+G_DEFINE_TYPE(OstrawenClipFixed, ostrawen_clip_fixed, GTK_TYPE_FIXED)
+
+void ClipFixedNoSize(GtkWidget*, gint* minimum, gint* natural) { *minimum = *natural = 0; }
+void ostrawen_clip_fixed_class_init(OstrawenClipFixedClass* type) {
+  // The size request set on it is all it asks for.
+  GTK_WIDGET_CLASS(type)->get_preferred_width = ClipFixedNoSize;
+  GTK_WIDGET_CLASS(type)->get_preferred_height = ClipFixedNoSize;
+}
+void ostrawen_clip_fixed_init(OstrawenClipFixed*) {}
+
+GtkWidget* NewClipFixed() { return GTK_WIDGET(g_object_new(ostrawen_clip_fixed_get_type(), nullptr)); }
+
 // The fixed container controls and pages are placed in.
 GtkWidget* FixedOf(dialog_t* dialog) {
   if (dialog->view == nullptr) return nullptr;
@@ -860,7 +883,7 @@ void Pump() {
 
 void ShowDialog(dialog_t* dialog) {
   if (!Available() || dialog->view != nullptr) return;
-  GtkWidget* fixed = gtk_fixed_new();
+  GtkWidget* fixed = NewClipFixed();
   const int width = dialog->rect.right - dialog->rect.left;
   const int height = dialog->rect.bottom - dialog->rect.top;
   dialog_t* top = TopOf(dialog);
