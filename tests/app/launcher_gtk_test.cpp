@@ -3,7 +3,11 @@
 // on the screen, and starts through a click on its button; its tabs switch
 // by click and by key, and every page's controls lie where the templates put
 // them.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,6 +15,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/app_globals.h"
@@ -20,6 +25,7 @@
 #include "app/resources/launcher_templates.h"
 #include "dialog_on_screen.h"
 #include "launcher_fake_adapter.h"
+#include "platform/debug_output.h"
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/dialog_input.h"
 #include "platform/dialog/window_snapshot.h"
@@ -47,6 +53,21 @@ double Share(const dlg::window_snapshot_t& shot, uint32_t colour) {
 size_t DistinctColours(const dlg::window_snapshot_t& shot) {
   std::set<uint32_t> colours(shot.pixels.begin(), shot.pixels.end());
   return colours.size();
+}
+
+// A local port that was free a moment ago (bound, then let go).
+int ClosedPort() {
+  const int socket_fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  int port = 0;
+  if (socket_fd >= 0 && bind(socket_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      getsockname(socket_fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+    port = ntohs(address.sin_port);
+  if (socket_fd >= 0) close(socket_fd);
+  return port;
 }
 
 // Shows dialogs on the test run's X server; false when there is none.
@@ -239,6 +260,43 @@ TEST(LauncherOnScreen, TabsSwitchByClickAndKeyAndPagesDoNotOverlap) {
   EXPECT_EQ(pages, (std::vector<int>{0, 1, 0, 1, 0}));
   EXPECT_TRUE(faults.empty()) << Join(faults);
   EXPECT_TRUE(dlg::OpenDialogs().empty());
+  ResetAppGlobals();
+  platform::registry_reset();
+}
+
+// A news server that cannot be reached: the hosted browser's failure is
+// logged with its reason and the local page is asked for in its place; the
+// browser's own error text never shows.
+TEST(LauncherOnScreen, NewsThatCannotLoadAreLoggedAndGiveWayToTheLocalPage) {
+  if (!dlg::HostedBrowserBuilt()) GTEST_SKIP() << "this build hosts no web pages";
+  scoped_home_t home;
+  platform::registry_reset();
+  ResetAppGlobals();
+  dlg::ResetDialogs();
+  if (!UseTestDisplay()) GTEST_SKIP() << "no display to show dialogs on";
+  fake_adapter_t adapter;
+  adapter.offer({{1280, 720, 60}});
+  scoped_fake_adapter_t scope(adapter);
+  AppSettings.ConnectNetwork = 1;
+  // A port nothing listens on: the connection is refused at once.
+  const std::string root = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/";
+  WriteRegistryValue(HKEY_CURRENT_USER, "main", "InfoServerRoot", REG_SZ, root.c_str(), 0);
+  SetArchivesReadyProbe(&Ready);
+  std::string logged;
+  platform::set_debug_output_hook([&](std::string_view text) { logged += text; });
+  dlg::SetModalDriver([&](HWND dialog) {
+    for (int i = 0; i < 80 && logged.find("cannot load " + root) == std::string::npos; ++i)
+      dlg::PumpDisplayFor(100);
+    dlg::PumpDisplayFor(500);
+    dlg::UserEscape(dialog);
+  });
+  ShowLauncherDialog();
+  dlg::SetModalDriver(nullptr);
+  platform::set_debug_output_hook(nullptr);
+  SetArchivesReadyProbe(nullptr);
+  dlg::UseDisplay(false);
+  EXPECT_NE(logged.find("web page: cannot load " + root + "?"), std::string::npos) << logged;
+  EXPECT_EQ(logged.find("cancel"), std::string::npos) << logged;
   ResetAppGlobals();
   platform::registry_reset();
 }
