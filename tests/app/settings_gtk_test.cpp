@@ -82,6 +82,7 @@ TEST_F(SettingsGtkTest, PositionDialogShowsItsPreview) {
     EXPECT_FALSE(dlg::ControlPixels(dialog, 1171, &width, &height).empty());
     EXPECT_GT(width, 0);
     EXPECT_EQ(Utf8(dlg::WidgetText(dialog, 1170)), "標準に戻す");
+    EXPECT_EQ(dialog_on_screen::Join(dialog_on_screen::LayoutFaults(dialog)), "");
     dlg::PostWidgetClick(dialog, IDCANCEL);
   });
   result = DialogBoxParamA(nullptr, MAKEINTRESOURCEA(IDD_MESSAGE_POSITION), nullptr, PositionDialogProc, 0);
@@ -99,6 +100,7 @@ TEST_F(SettingsGtkTest, FontDialogOpensAndCancels) {
   choose.lpfnHook = ChooseFontHook;
   dlg::SetModalDriver([](HWND dialog) {
     EXPECT_EQ(dlg::WidgetText(dialog, kFontFaceList), "Alpha");
+    EXPECT_EQ(dialog_on_screen::Join(dialog_on_screen::LayoutFaults(dialog)), "");
     dlg::PostWidgetClick(dialog, IDCANCEL);
   });
   EXPECT_FALSE(ChooseFontA(&choose));

@@ -828,8 +828,18 @@ void SyncControl(control_t* control) {
       gtk_image_set_pixel_size(GTK_IMAGE(widget), std::max(1, side));
       break;
     }
-    case control_kind_t::up_down:
+    case control_kind_t::up_down: {
+      // Two arrows, each half the rectangle's height with the button's frame.
+      const int half = (control->rect.bottom - control->rect.top) / 2;
+      GList* buttons = gtk_container_get_children(GTK_CONTAINER(widget));
+      for (GList* button = buttons; button != nullptr; button = button->next) {
+        GtkWidget* image = gtk_button_get_image(GTK_BUTTON(button->data));
+        if (image != nullptr && GTK_IS_IMAGE(image))
+          gtk_image_set_pixel_size(GTK_IMAGE(image), std::max(4, half - 4));
+      }
+      g_list_free(buttons);
       break;
+    }
   }
   ApplyControlColors(control, widget);
   ApplyControlFont(control, widget);
