@@ -75,8 +75,9 @@ std::string EscapeNewsTitle(const std::string& cp932) {
   return out;
 }
 
-std::string BuildNewsPageUrl() {
-  const bool network = AppSettings.ConnectNetwork != 0;
+std::string BuildNewsPageUrl() { return NewsPageUrlFor(AppSettings.ConnectNetwork != 0); }
+
+std::string NewsPageUrlFor(bool network) {
   std::string root = network ? ReadServerRoot("InfoServerRoot") : std::string();
   std::string url;
   if (!root.empty()) {
@@ -231,6 +232,8 @@ void OpenNewsPage(HWND page) {
     }
     return;
   }
+  // A server that cannot be reached shows the local page instead.
+  dlg::SetControlOfflinePage(GetDlgItem(page, IDC_NEWS_BROWSER), NewsPageUrlFor(false));
   g_advised = SUCCEEDED(GetWebEventSink()->Advise(browser));
   std::wstring address = platform::utf8_to_wide(NewsPageUrl);
   VARIANT url{};

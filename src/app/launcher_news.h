@@ -55,6 +55,9 @@ CWebEvent* GetWebEventSink();
 // product query; with the network off also "&title=" and the escaped product
 // description when it fits. At most kNewsPageUrlSize - 1 characters.
 std::string BuildNewsPageUrl();
+// The same with the network on or off: off, it is the local page that also
+// stands in when the server's page cannot be loaded.
+std::string NewsPageUrlFor(bool network);
 // The product description (code page 932) in UTF-8 with the bytes that may
 // not stand in a query as "%xx" (lower-case digits); "%" itself stays.
 std::string EscapeNewsTitle(const std::string& cp932);

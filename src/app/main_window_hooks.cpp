@@ -87,6 +87,7 @@ main_window_hooks_t DefaultMainWindowHooks() {
   h.run_frame = run_frame;
   h.enable_dialog_box = enable_dialog_box;
   h.save_screenshot = SaveScreenshot;
+  h.screenshot_folder = ScreenshotFolder;
   h.toggle_fps_overlay = toggle_fps_overlay;
   h.play_system_sound = play_system_sound;
   h.device_exists = device_exists;

@@ -9,6 +9,8 @@
 #include "framework/graphics/d3d_application.h"
 #include "platform/d3dx9/d3dx9tex.h"
 #include "platform/files.h"
+#include "platform/path_map.h"
+#include "platform/text_codec.h"
 #include "plib/log.h"
 #include "plib/resource_path.h"
 
@@ -117,4 +119,19 @@ bool SaveScreenshot(wchar_t* buffer) {
     buffer[count] = L'\0';
   }
   return true;
+}
+
+std::wstring ScreenshotFolder() {
+  const wchar_t* folder = GetUserPathW(USER_FOLDER::USER_ANY, L"ss");
+  if (!folder) {
+    LogPrintf("ScreenshotFolder: no user folder");
+    return {};
+  }
+  if (GetFileAttributesW(folder) == INVALID_FILE_ATTRIBUTES) SHCreateDirectoryExW(nullptr, folder, nullptr);
+  const platform::resolved_path_t resolved = platform::resolve_path(folder);
+  if (!resolved.exists) {
+    LogPrintfW(L"ScreenshotFolder: cannot make \"%s\"", folder);
+    return {};
+  }
+  return platform::utf8_to_wide(resolved.path);
 }

@@ -27,3 +27,8 @@ std::wstring ScreenshotPathFor(const wchar_t* folder, const std::tm& local_time)
 // a logged reason, when anything fails; the file is replaced only once
 // complete.
 bool SaveScreenshot(wchar_t* path);
+
+// The folder screenshots are saved in ("ss" of the user folder), made when
+// missing, as the system's own path that the desktop can open; empty, with a
+// logged reason, when there is no user folder or it cannot be made.
+std::wstring ScreenshotFolder();

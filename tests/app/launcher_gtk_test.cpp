@@ -1,8 +1,13 @@
 // The launcher shown for real with GTK under the test run's X server: it
 // opens on the news page, switches to the environment page, draws something
-// on the screen, and starts through a click on its button.
+// on the screen, and starts through a click on its button; its tabs switch
+// by click and by key, and every page's controls lie where the templates put
+// them.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <zlib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,6 +15,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/app_globals.h"
@@ -17,7 +23,9 @@
 #include "app/launcher_environment.h"
 #include "app/launcher_news.h"
 #include "app/resources/launcher_templates.h"
+#include "dialog_on_screen.h"
 #include "launcher_fake_adapter.h"
+#include "platform/debug_output.h"
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/dialog_input.h"
 #include "platform/dialog/window_snapshot.h"
@@ -28,55 +36,11 @@
 #include "support/scoped_home.h"
 
 namespace dlg = platform::dialog;
+using dialog_on_screen::KeepScreenshot;
 
 namespace {
 
 bool Ready() { return true; }
-
-uint32_t Crc(const uint8_t* data, size_t size, uint32_t crc = 0) {
-  return static_cast<uint32_t>(crc32(crc, data, static_cast<uInt>(size)));
-}
-
-// With OSTRAWEN_SCREENSHOT_DIR set, the screen images are kept there as PNG
-// files for a person to look at.
-void KeepScreenshot(const dlg::window_snapshot_t& shot, const char* name) {
-  const char* folder = std::getenv("OSTRAWEN_SCREENSHOT_DIR");
-  if (folder == nullptr || shot.pixels.empty()) return;
-  std::vector<uint8_t> raw;
-  for (int y = 0; y < shot.height; ++y) {
-    raw.push_back(0);
-    for (int x = 0; x < shot.width; ++x) {
-      const uint32_t p = shot.pixels[static_cast<size_t>(y) * shot.width + x];
-      raw.insert(raw.end(),
-                 {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p)});
-    }
-  }
-  uLongf packed_size = compressBound(static_cast<uLong>(raw.size()));
-  std::vector<uint8_t> packed(packed_size);
-  compress(packed.data(), &packed_size, raw.data(), static_cast<uLong>(raw.size()));
-  packed.resize(packed_size);
-  std::ofstream out(std::string(folder) + "/" + name, std::ios::binary);
-  auto u32 = [&](uint32_t v) {
-    const char b[4] = {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-                       static_cast<char>(v)};
-    out.write(b, 4);
-  };
-  auto chunk = [&](const char* type, const std::vector<uint8_t>& data) {
-    u32(static_cast<uint32_t>(data.size()));
-    std::vector<uint8_t> body(type, type + 4);
-    body.insert(body.end(), data.begin(), data.end());
-    out.write(reinterpret_cast<const char*>(body.data()), static_cast<std::streamsize>(body.size()));
-    u32(Crc(body.data(), body.size()));
-  };
-  out.write("\x89PNG\r\n\x1a\n", 8);
-  const auto w = static_cast<uint32_t>(shot.width);
-  const auto h = static_cast<uint32_t>(shot.height);
-  chunk("IHDR", {static_cast<uint8_t>(w >> 24), static_cast<uint8_t>(w >> 16), static_cast<uint8_t>(w >> 8),
-                 static_cast<uint8_t>(w), static_cast<uint8_t>(h >> 24), static_cast<uint8_t>(h >> 16),
-                 static_cast<uint8_t>(h >> 8), static_cast<uint8_t>(h), 8, 2, 0, 0, 0});
-  chunk("IDAT", packed);
-  chunk("IEND", {});
-}
 
 // The fraction of the image in one colour.
 double Share(const dlg::window_snapshot_t& shot, uint32_t colour) {
@@ -89,6 +53,21 @@ double Share(const dlg::window_snapshot_t& shot, uint32_t colour) {
 size_t DistinctColours(const dlg::window_snapshot_t& shot) {
   std::set<uint32_t> colours(shot.pixels.begin(), shot.pixels.end());
   return colours.size();
+}
+
+// A local port that was free a moment ago (bound, then let go).
+int ClosedPort() {
+  const int socket_fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  int port = 0;
+  if (socket_fd >= 0 && bind(socket_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      getsockname(socket_fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+    port = ntohs(address.sin_port);
+  if (socket_fd >= 0) close(socket_fd);
+  return port;
 }
 
 // Shows dialogs on the test run's X server; false when there is none.
@@ -221,6 +200,103 @@ TEST(LauncherOnScreen, WithoutAHostedBrowserTheNewsOpenOnceInTheDesktopBrowser) 
   while (std::getline(in, line)) all += line + "\n";
   EXPECT_EQ(NewsPageUrl.rfind("http://news.example.invalid/?", 0), 0u) << NewsPageUrl;
   EXPECT_EQ(all, NewsPageUrl + "\n");
+  ResetAppGlobals();
+  platform::registry_reset();
+}
+
+// The display server's own clicks and keys switch the tabs (each switch
+// makes and destroys pages while GTK is still inside the notebook), and both
+// pages are laid out without overlap.
+TEST(LauncherOnScreen, TabsSwitchByClickAndKeyAndPagesDoNotOverlap) {
+  using namespace dialog_on_screen;
+  scoped_home_t home;
+  platform::registry_reset();
+  ResetAppGlobals();
+  dlg::ResetDialogs();
+  if (!UseTestDisplay()) GTEST_SKIP() << "no display to show dialogs on";
+  fake_adapter_t adapter;
+  adapter.offer({{1024, 768, 60}, {1280, 720, 60}});
+  scoped_fake_adapter_t scope(adapter);
+  // A page given whole in its address: no server, no load failure.
+  AppSettings.ConnectNetwork = 1;
+  WriteRegistryValue(HKEY_CURRENT_USER, "main", "InfoServerRoot", REG_SZ,
+                     "data:text/html,<body style='background:%23204060'><!--", 0);
+  SetArchivesReadyProbe(&Ready);
+
+  std::vector<int> pages;
+  std::vector<std::string> faults;
+  bool clicked = true, pressed = true;
+  dlg::SetModalDriver([&](HWND dialog) {
+    auto settle = [&](int wanted) {
+      for (int i = 0; i < 40 && LauncherPageIndex != wanted; ++i) dlg::PumpDisplayFor(50);
+      dlg::PumpDisplayFor(150);
+      pages.push_back(LauncherPageIndex);
+      const std::vector<std::string> found = LayoutFaults(dialog);
+      for (const std::string& fault : found)
+        faults.push_back("page " + std::to_string(LauncherPageIndex) + ": " + fault);
+      dlg::window_snapshot_t shot;
+      if (dlg::SnapshotDialog(dialog, &shot))
+        KeepScreenshot(shot, "launcher_page" + std::to_string(LauncherPageIndex) + ".png");
+    };
+    settle(0);
+    clicked = clicked && dlg::ClickWidgetTab(dialog, IDC_LAUNCHER_TAB, 1);
+    settle(1);
+    clicked = clicked && dlg::ClickWidgetTab(dialog, IDC_LAUNCHER_TAB, 0);
+    settle(0);
+    pressed = pressed && dlg::PressWidgetKey(dialog, IDC_LAUNCHER_TAB, kKeyPageDown, dlg::kKeyControl);
+    settle(1);
+    pressed = pressed && dlg::PressWidgetKey(dialog, IDC_LAUNCHER_TAB, kKeyPageUp, dlg::kKeyControl);
+    settle(0);
+    dlg::UserEscape(dialog);
+  });
+  const INT_PTR result = ShowLauncherDialog();
+  dlg::SetModalDriver(nullptr);
+  SetArchivesReadyProbe(nullptr);
+  dlg::UseDisplay(false);
+
+  EXPECT_TRUE(clicked);
+  EXPECT_TRUE(pressed);
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(pages, (std::vector<int>{0, 1, 0, 1, 0}));
+  EXPECT_TRUE(faults.empty()) << Join(faults);
+  EXPECT_TRUE(dlg::OpenDialogs().empty());
+  ResetAppGlobals();
+  platform::registry_reset();
+}
+
+// A news server that cannot be reached: the hosted browser's failure is
+// logged with its reason and the local page is asked for in its place; the
+// browser's own error text never shows.
+TEST(LauncherOnScreen, NewsThatCannotLoadAreLoggedAndGiveWayToTheLocalPage) {
+  if (!dlg::HostedBrowserBuilt()) GTEST_SKIP() << "this build hosts no web pages";
+  scoped_home_t home;
+  platform::registry_reset();
+  ResetAppGlobals();
+  dlg::ResetDialogs();
+  if (!UseTestDisplay()) GTEST_SKIP() << "no display to show dialogs on";
+  fake_adapter_t adapter;
+  adapter.offer({{1280, 720, 60}});
+  scoped_fake_adapter_t scope(adapter);
+  AppSettings.ConnectNetwork = 1;
+  // A port nothing listens on: the connection is refused at once.
+  const std::string root = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/";
+  WriteRegistryValue(HKEY_CURRENT_USER, "main", "InfoServerRoot", REG_SZ, root.c_str(), 0);
+  SetArchivesReadyProbe(&Ready);
+  std::string logged;
+  platform::set_debug_output_hook([&](std::string_view text) { logged += text; });
+  dlg::SetModalDriver([&](HWND dialog) {
+    for (int i = 0; i < 80 && logged.find("cannot load " + root) == std::string::npos; ++i)
+      dlg::PumpDisplayFor(100);
+    dlg::PumpDisplayFor(500);
+    dlg::UserEscape(dialog);
+  });
+  ShowLauncherDialog();
+  dlg::SetModalDriver(nullptr);
+  platform::set_debug_output_hook(nullptr);
+  SetArchivesReadyProbe(nullptr);
+  dlg::UseDisplay(false);
+  EXPECT_NE(logged.find("web page: cannot load " + root + "?"), std::string::npos) << logged;
+  EXPECT_EQ(logged.find("cancel"), std::string::npos) << logged;
   ResetAppGlobals();
   platform::registry_reset();
 }

@@ -25,6 +25,7 @@
 #include "framework/graphics/font_presets.h"
 #include "framework/graphics/graphics_settings.h"
 #include "launcher_fake_adapter.h"
+#include "platform/debug_output.h"
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/dialog_input.h"
 #include "platform/registry.h"
@@ -321,6 +322,30 @@ TEST_F(LauncherTest, NewsAddressIsTheLocalPageOfflineAndTheServerOnline) {
   Run([](HWND dialog) { dlg::UserEscape(dialog); });
   ASSERT_EQ(engine_.urls.size(), 2u);
   EXPECT_EQ(engine_.urls[1], std::string(root) + "/?" + product);
+}
+
+// A server page that cannot be loaded gives way to the local page, and the
+// reason goes to the log; a local page that fails too is not retried.
+TEST_F(LauncherTest, NewsThatCannotLoadShowTheLocalPageAndAreLogged) {
+  AppSettings.ConnectNetwork = 1;
+  WriteRegistryValue(HKEY_CURRENT_USER, "main", "InfoServerRoot", REG_SZ, "http://news.example.invalid/", 0);
+  std::string logged;
+  platform::set_debug_output_hook([&](std::string_view text) { logged += text; });
+  Run([&](HWND dialog) {
+    HWND browser = GetDlgItem(Page(dialog), IDC_NEWS_BROWSER);
+    ASSERT_EQ(engine_.urls.size(), 1u);
+    dlg::ReportPageLoadFailed(browser, engine_.urls[0], "Error resolving \"news.example.invalid\"");
+    ASSERT_EQ(engine_.urls.size(), 2u);
+    dlg::ReportPageLoadFailed(browser, engine_.urls[1], "File not found");
+    dlg::UserEscape(dialog);
+  });
+  platform::set_debug_output_hook(nullptr);
+  ASSERT_EQ(engine_.urls.size(), 2u);
+  EXPECT_EQ(engine_.urls[1], NewsPageUrlFor(false));
+  EXPECT_EQ(engine_.urls[1].rfind("file:///", 0), 0u) << engine_.urls[1];
+  EXPECT_NE(logged.find("cannot load http://news.example.invalid/?"), std::string::npos) << logged;
+  EXPECT_NE(logged.find("Error resolving"), std::string::npos) << logged;
+  EXPECT_NE(logged.find("File not found"), std::string::npos) << logged;
 }
 
 TEST(NewsTitle, EscapesQueryBytesWithLowerCaseDigitsButNotPercent) {

@@ -11,8 +11,10 @@
 
 #include "../framework/graphics/graphics_fixture.h"
 #include "app/app_globals.h"
+#include "app/main_window.h"
 #include "platform/d3dx9/d3dx9tex.h"
 #include "platform/special_folders.h"
+#include "platform/text_codec.h"
 #include "plib/resource_path.h"
 #include "support/scoped_home.h"
 
@@ -224,6 +226,19 @@ TEST_F(screenshot_test, failures_are_logged_and_reported_and_leave_existing_file
   log.clear();
   EXPECT_FALSE(SaveScreenshot(buffer.data()));
   EXPECT_TRUE(log.contains("SaveScreenshot"));
+}
+
+// "Open the image folder": the folder is made when missing and named as the
+// desktop's opener needs it (the system's own path, not the game's form).
+TEST_F(screenshot_test, the_image_folder_is_made_and_given_as_the_systems_path) {
+  const std::filesystem::path expected = home_.user_folder() / "ss";
+  ASSERT_FALSE(std::filesystem::exists(expected));
+  const std::wstring folder = ScreenshotFolder();
+  EXPECT_EQ(platform::wide_to_utf8(folder), expected.string());
+  EXPECT_TRUE(std::filesystem::is_directory(expected));
+  EXPECT_EQ(ScreenshotFolder(), folder);
+  // The main window's command opens this folder.
+  EXPECT_EQ(DefaultMainWindowHooks().screenshot_folder, &ScreenshotFolder);
 }
 
 }  // namespace

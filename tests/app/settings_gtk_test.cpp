@@ -1,14 +1,17 @@
 // The settings dialog shown for real with GTK (under the test run's X
 // server): every page appears with its widgets and a posted click on the
-// close button ends the dialog.
+// close button ends the dialog; the tabs switch by click and by key and every
+// page is laid out as its template says.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "app/message_font.h"
 #include "app/message_position.h"
+#include "dialog_on_screen.h"
 #include "platform/dialog/control_drawing.h"
 #include "platform/dialog/font_chooser.h"
+#include "platform/dialog/window_snapshot.h"
 #include "settings_test_fixture.h"
 
 namespace {
@@ -79,6 +82,7 @@ TEST_F(SettingsGtkTest, PositionDialogShowsItsPreview) {
     EXPECT_FALSE(dlg::ControlPixels(dialog, 1171, &width, &height).empty());
     EXPECT_GT(width, 0);
     EXPECT_EQ(Utf8(dlg::WidgetText(dialog, 1170)), "標準に戻す");
+    EXPECT_EQ(dialog_on_screen::Join(dialog_on_screen::LayoutFaults(dialog)), "");
     dlg::PostWidgetClick(dialog, IDCANCEL);
   });
   result = DialogBoxParamA(nullptr, MAKEINTRESOURCEA(IDD_MESSAGE_POSITION), nullptr, PositionDialogProc, 0);
@@ -96,11 +100,53 @@ TEST_F(SettingsGtkTest, FontDialogOpensAndCancels) {
   choose.lpfnHook = ChooseFontHook;
   dlg::SetModalDriver([](HWND dialog) {
     EXPECT_EQ(dlg::WidgetText(dialog, kFontFaceList), "Alpha");
+    EXPECT_EQ(dialog_on_screen::Join(dialog_on_screen::LayoutFaults(dialog)), "");
     dlg::PostWidgetClick(dialog, IDCANCEL);
   });
   EXPECT_FALSE(ChooseFontA(&choose));
   dlg::SetModalDriver(nullptr);
   dlg::SetFontFaceSource(nullptr);
+}
+
+// The display server's own clicks and keys switch every tab (each switch
+// destroys one page and makes another while GTK is inside the notebook's
+// signal), and no page has a control over another or over the tab labels.
+TEST_F(SettingsGtkTest, TabsSwitchByClickAndKeyAndPagesDoNotOverlap) {
+  using namespace dialog_on_screen;
+  std::vector<int> pages;
+  std::vector<std::string> faults;
+  bool clicked = true, pressed = true;
+  dlg::SetModalDriver([&](HWND dialog) {
+    auto settle = [&](int wanted) {
+      for (int i = 0; i < 40 && SettingsPageIndex != wanted; ++i) dlg::PumpDisplayFor(50);
+      dlg::PumpDisplayFor(100);
+      pages.push_back(SettingsPageIndex);
+      for (const std::string& fault : LayoutFaults(dialog))
+        faults.push_back("page " + std::to_string(SettingsPageIndex) + ": " + fault);
+      dlg::window_snapshot_t shot;
+      if (dlg::SnapshotDialog(dialog, &shot))
+        KeepScreenshot(shot, "settings_page" + std::to_string(SettingsPageIndex) + ".png");
+    };
+    settle(0);
+    for (int index = 1; index < 5; ++index) {
+      clicked = clicked && dlg::ClickWidgetTab(dialog, IDC_SETTINGS_TAB, index);
+      settle(index);
+    }
+    for (int index = 3; index >= 0; --index) {
+      pressed = pressed && dlg::PressWidgetKey(dialog, IDC_SETTINGS_TAB, kKeyPageUp, dlg::kKeyControl);
+      settle(index);
+    }
+    pressed = pressed && dlg::PressWidgetKey(dialog, IDC_SETTINGS_TAB, kKeyPageDown, dlg::kKeyControl);
+    settle(1);
+    dlg::PostWidgetClick(dialog, IDOK);
+  });
+  ShowSettingsDialog(41012);
+  dlg::SetModalDriver(nullptr);
+  EXPECT_TRUE(clicked);
+  EXPECT_TRUE(pressed);
+  EXPECT_EQ(pages, (std::vector<int>{0, 1, 2, 3, 4, 3, 2, 1, 0, 1}));
+  EXPECT_TRUE(faults.empty()) << Join(faults);
+  EXPECT_TRUE(dlg::OpenDialogs().empty());
 }
 
 }  // namespace

@@ -232,6 +232,11 @@ struct TCITEMA {
 constexpr DWORD SS_LEFT = 0x00000000;
 constexpr DWORD SS_CENTER = 0x00000001;
 constexpr DWORD SS_RIGHT = 0x00000002;
+// Statics: "&" is shown as is, not as the mark of a mnemonic.
+constexpr DWORD SS_NOPREFIX = 0x00000080;
+// Check boxes drawn as a button that stays pressed; buttons whose text wraps.
+constexpr DWORD BS_PUSHLIKE = 0x00001000;
+constexpr DWORD BS_MULTILINE = 0x00002000;
 constexpr DWORD ES_MULTILINE = 0x00000004;
 constexpr DWORD ES_AUTOVSCROLL = 0x00000040;
 constexpr DWORD ES_READONLY = 0x00000800;

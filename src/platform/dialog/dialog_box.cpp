@@ -58,9 +58,12 @@ struct dispatch_scope_t {
 };
 
 // Base units of the dialog font: average character width and line height
-// in pixels at 96 dots per inch.
-void SetBaseUnits(dialog_t& dialog, int point_size) {
-  const float pixels = static_cast<float>(std::max(point_size, 1)) * 96.0f / 72.0f;
+// in pixels. A shown dialog measures the template's font as the display
+// draws it, so that its controls fit where the template puts them; in
+// memory they are estimated from the size at 96 dots per inch.
+void SetBaseUnits(dialog_t& dialog, const dialog_template_t& source) {
+  if (view::FontBaseUnits(source.font_face, source.point_size, &dialog.base_x, &dialog.base_y)) return;
+  const float pixels = static_cast<float>(std::max(source.point_size, 1)) * 96.0f / 72.0f;
   dialog.base_x = std::round(pixels * 0.55f);
   dialog.base_y = std::round(pixels * 1.25f);
 }
@@ -135,7 +138,7 @@ dialog_t* MakeDialog(LPCSTR template_name, HWND owner, DLGPROC proc, LPARAM init
   dialog->init = init;
   dialog->modal = modal;
   dialog->text = source->caption;
-  SetBaseUnits(*dialog, source->point_size);
+  SetBaseUnits(*dialog, *source);
 
   // A dialog made inside another dialog or a control (a page) sits at its
   // template position in that window's client area; others at the origin.
@@ -525,7 +528,8 @@ void NotifyFocus(HWND window, bool gained) {
 HWND SetFocus(HWND window) {
   state_t& state = State();
   control_t* target = FindControl(window);
-  if (window != nullptr && (target == nullptr || !target->enabled || target->dialog->destroyed)) return nullptr;
+  if (window != nullptr && (target == nullptr || !target->enabled || target->dialog->destroyed))
+    return nullptr;
   const HWND previous = state.focus;
   if (previous == window) return previous;
   dispatch_scope_t scope;
@@ -774,7 +778,8 @@ BOOL UserSlide(HWND dialog, int id, int position) {
   dispatch_scope_t scope;
   const HWND handle = control->handle();
   MoveThumb(control, position);
-  if (SendScroll(handle, TB_THUMBTRACK) && SendScroll(handle, TB_THUMBPOSITION)) SendScroll(handle, TB_ENDTRACK);
+  if (SendScroll(handle, TB_THUMBTRACK) && SendScroll(handle, TB_THUMBPOSITION))
+    SendScroll(handle, TB_ENDTRACK);
   return TRUE;
 }
 
@@ -952,6 +957,28 @@ BOOL PostWidgetClick(HWND dialog, int id) {
 BOOL PostWidgetKey(HWND dialog, int id, unsigned key) {
   control_t* control = FindControl(FindDialog(dialog), id);
   return control != nullptr && view::PostKey(control, key);
+}
+
+std::vector<shown_control_t> ShownControls(HWND dialog) {
+  std::vector<shown_control_t> shown;
+  if (FindDialog(dialog) == nullptr) return shown;
+  for (auto& open : State().dialogs) {
+    if (open->destroyed) continue;
+    if (open->handle() != dialog && GetAncestor(open->handle(), GA_ROOT) != dialog) continue;
+    std::vector<shown_control_t> more = view::ShownControls(open.get());
+    shown.insert(shown.end(), more.begin(), more.end());
+  }
+  return shown;
+}
+
+BOOL ClickWidgetTab(HWND dialog, int id, int index) {
+  control_t* control = FindControl(FindDialog(dialog), id);
+  return control != nullptr && control->control_kind == control_kind_t::tab && view::ClickTab(control, index);
+}
+
+BOOL PressWidgetKey(HWND dialog, int id, unsigned key, unsigned modifiers) {
+  control_t* control = FindControl(FindDialog(dialog), id);
+  return control != nullptr && view::PressKey(control, key, modifiers);
 }
 
 void ResetDialogs() {

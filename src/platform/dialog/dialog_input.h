@@ -95,6 +95,29 @@ BOOL PostWidgetClick(HWND dialog, int id);
 // A key press (a GDK key value) posted to the control's widget.
 BOOL PostWidgetKey(HWND dialog, int id, unsigned key);
 
+// Where the GTK view drew the controls of a shown dialog and of the pages
+// inside it, beside where their records put them; both in the client
+// coordinates of the top-level window. A tab control adds an entry per tab
+// label (`tab` its index, `placed` empty). Empty when nothing is shown.
+struct shown_control_t {
+  HWND dialog;  // the dialog or page the control belongs to
+  int id;
+  control_kind_t kind;
+  int tab = -1;
+  bool visible;
+  RECT placed;
+  RECT drawn;
+};
+std::vector<shown_control_t> ShownControls(HWND dialog);
+// Input as a user gives it, handed to GTK as events from the display would
+// be (the widget under the pointer, the window's key handling): a click on
+// the label of a tab, and a key press (a GDK key value with GDK modifier
+// bits, see kKeyControl) to a control that takes the keyboard focus first.
+// FALSE when the control has no widget on the screen.
+constexpr unsigned kKeyControl = 1u << 2;
+BOOL ClickWidgetTab(HWND dialog, int id, int index);
+BOOL PressWidgetKey(HWND dialog, int id, unsigned key, unsigned modifiers);
+
 // Closes every dialog and forgets hooks, drivers and pins (tests start clean).
 void ResetDialogs();
 

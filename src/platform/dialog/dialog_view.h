@@ -4,7 +4,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "platform/dialog/dialog_input.h"
 #include "platform/dialog/dialog_records.h"
 
 namespace platform::dialog::view {
@@ -35,12 +37,22 @@ void RunModal(dialog_t* dialog);
 void EndModal(dialog_t* dialog);
 
 float Dpi(HWND window);
+// Dialog base units (pixels) of a template's font, as the view draws it: the
+// average width of the Latin letters and the line height of `face` (code
+// page 932) at `point_size` points. False without a display or when no face
+// draws text (logged); the caller keeps its estimate then.
+bool FontBaseUnits(const std::string& face, int point_size, float* base_x, float* base_y);
 // -1 when the control has no widget.
 int MeasureText(control_t* control, const std::string& text);
 void SetTip(control_t* control);
 std::string WidgetText(control_t* control);
 bool PostClick(control_t* control);
 bool PostKey(control_t* control, unsigned key);
+// What ShownControls reports, for one dialog; and the user's input through
+// the display server (dialog_input.h).
+std::vector<shown_control_t> ShownControls(dialog_t* dialog);
+bool ClickTab(control_t* control, int index);
+bool PressKey(control_t* control, unsigned key, unsigned modifiers);
 
 // Shows a message box and returns the ID* answer.
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type);

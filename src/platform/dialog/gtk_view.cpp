@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,8 +15,10 @@
 #include "platform/dialog/dialog_input.h"
 #include "platform/dialog/dialog_view.h"
 #include "platform/dialog/up_down.h"
+#include "platform/gdiplus/font_engine.h"
 #include "platform/gdiplus/gdi.h"
 #include "platform/text_codec.h"
+#include "plib/log.h"
 
 namespace platform::dialog::view {
 namespace {
@@ -78,6 +81,29 @@ std::string FromMnemonicLabel(const char* utf8) {
 
 GtkWidget* Widget(control_t* control) { return static_cast<GtkWidget*>(control->widget); }
 
+// The container of a dialog's controls: a fixed container exactly as large
+// as the dialog, whatever its controls' places. A plain one grows to hold
+// every child, and a control the template puts past the dialog's edge (one
+// only a key reaches) would make the window larger and show it.
+// (GObject's naming: the type macros build the names from these.)
+struct OstrawenClipFixed {
+  GtkFixed parent;
+};
+struct OstrawenClipFixedClass {
+  GtkFixedClass parent_class;
+};
+G_DEFINE_TYPE(OstrawenClipFixed, ostrawen_clip_fixed, GTK_TYPE_FIXED)
+
+void ClipFixedNoSize(GtkWidget*, gint* minimum, gint* natural) { *minimum = *natural = 0; }
+void ostrawen_clip_fixed_class_init(OstrawenClipFixedClass* type) {
+  // The size request set on it is all it asks for.
+  GTK_WIDGET_CLASS(type)->get_preferred_width = ClipFixedNoSize;
+  GTK_WIDGET_CLASS(type)->get_preferred_height = ClipFixedNoSize;
+}
+void ostrawen_clip_fixed_init(OstrawenClipFixed*) {}
+
+GtkWidget* NewClipFixed() { return GTK_WIDGET(g_object_new(ostrawen_clip_fixed_get_type(), nullptr)); }
+
 // The fixed container controls and pages are placed in.
 GtkWidget* FixedOf(dialog_t* dialog) {
   if (dialog->view == nullptr) return nullptr;
@@ -111,6 +137,96 @@ void PlacePage(dialog_t* page) {
   else
     gtk_fixed_move(GTK_FIXED(fixed), view, x, y);
   gtk_widget_set_size_request(view, page->rect.right - page->rect.left, page->rect.bottom - page->rect.top);
+}
+
+// The pixels of a template's point size at the display's resolution, as
+// the system makes a dialog's font (-MulDiv(points, dpi, 72)).
+int FontPixels(int point_size) {
+  const double resolution = gdk_screen_get_resolution(gdk_screen_get_default());
+  const double dpi = resolution > 0 ? resolution : 96.0;
+  return std::max(1, static_cast<int>(std::lround(std::max(point_size, 1) * dpi / 72.0)));
+}
+
+// A template's face in UTF-8, without what would end a family list.
+std::string FaceName(const std::string& cp932_face) {
+  std::string face = platform::cp932_to_utf8(cp932_face);
+  face.erase(
+      std::remove_if(face.begin(), face.end(), [](char c) { return c == ',' || c == '"' || c == '\\'; }),
+      face.end());
+  return face;
+}
+
+// The face as a family list for Pango: the face itself (what fontconfig
+// makes of it), then any face that draws text.
+std::string FamilyList(const std::string& cp932_face) {
+  const std::string face = FaceName(cp932_face);
+  return face.empty() ? std::string("sans-serif") : face + ",sans-serif";
+}
+
+// Widgets drawn no larger than the rectangles the template gives them: the
+// theme's paddings and minimum sizes are those of a desktop application,
+// far taller than the system's controls at a dialog font's size.
+constexpr const char kDialogClass[] = "ostrawen-dialog";
+constexpr const char kCompactCss[] = R"css(
+.ostrawen-dialog button { padding: 0px 4px; min-height: 0px; min-width: 0px; }
+.ostrawen-dialog button.toggle { padding: 0px 2px; }
+.ostrawen-dialog checkbutton, .ostrawen-dialog radiobutton {
+  padding: 0px; min-height: 0px; }
+.ostrawen-dialog checkbutton > label, .ostrawen-dialog radiobutton > label { margin: -1px 0px; }
+.ostrawen-dialog check, .ostrawen-dialog radio {
+  min-width: 10px; min-height: 10px; margin: 0px 3px 0px 0px; padding: 0px; border-width: 1px; -gtk-icon-transform: scale(0.8); }
+.ostrawen-dialog entry { min-height: 0px; padding: 0px 3px; }
+.ostrawen-dialog combobox button { padding: 0px 2px; min-height: 0px; }
+.ostrawen-dialog combobox arrow { min-width: 12px; min-height: 12px; -gtk-icon-transform: scale(0.75); }
+.ostrawen-dialog scale { padding: 0px; min-height: 0px; }
+.ostrawen-dialog scale trough { margin: 0px 6px; min-height: 4px; }
+.ostrawen-dialog scale slider { min-width: 11px; min-height: 11px; margin: -5px; }
+.ostrawen-dialog notebook > header > tabs > tab { padding: 1px 8px; min-height: 0px; min-width: 0px; }
+.ostrawen-dialog notebook > header > tabs { margin: 0px; }
+.ostrawen-dialog frame > label { padding: 0px 2px; }
+.ostrawen-dialog progressbar trough, .ostrawen-dialog progressbar progress { min-height: 4px; }
+.ostrawen-dialog scrollbar slider { min-width: 6px; min-height: 6px; }
+.ostrawen-dialog .updown button { padding: 0px; min-height: 0px; min-width: 0px; }
+)css";
+
+void InstallCompactStyle() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  GtkCssProvider* provider = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(provider, kCompactCss, -1, nullptr);
+  gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider),
+                                            GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(provider);
+}
+
+// The template's font on a dialog's container; its controls inherit it.
+void ApplyDialogFont(dialog_t* dialog, GtkWidget* container) {
+  if (dialog->source == nullptr) return;
+  GtkCssProvider* provider = gtk_css_provider_new();
+  const std::string face = FaceName(dialog->source->font_face);
+  const std::string family = face.empty() ? std::string("sans-serif") : "\"" + face + "\", sans-serif";
+  const std::string css = "* { font-family: " + family +
+                          "; font-size: " + std::to_string(FontPixels(dialog->source->point_size)) + "px; }";
+  gtk_css_provider_load_from_data(provider, css.c_str(), -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(container), GTK_STYLE_PROVIDER(provider),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(provider);
+  gtk_style_context_add_class(gtk_widget_get_style_context(container), kDialogClass);
+}
+
+// A button's own label: clipped with an ellipsis (wrapped for multi-line
+// buttons), so a long text never widens the button past its rectangle.
+void FitButtonLabel(control_t* control, GtkWidget* button) {
+  GtkWidget* child = gtk_bin_get_child(GTK_BIN(button));
+  if (child == nullptr || !GTK_IS_LABEL(child)) return;
+  GtkLabel* label = GTK_LABEL(child);
+  if ((control->style & BS_MULTILINE) != 0) {
+    gtk_label_set_line_wrap(label, TRUE);
+    gtk_label_set_line_wrap_mode(label, PANGO_WRAP_WORD_CHAR);
+  } else {
+    gtk_label_set_ellipsize(label, PANGO_ELLIPSIZE_END);
+  }
 }
 
 void OnClicked(GtkWidget*, gpointer data) {
@@ -290,17 +406,30 @@ gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer data) {
   return FALSE;
 }
 
+// The notebook is inside its own page switch here: the dialog hears of it
+// only once the signal is over, since its procedure makes and destroys
+// pages and may refuse the change (the idle sync then puts the notebook
+// back on the recorded tab).
 void OnSwitchPage(GtkNotebook*, GtkWidget*, guint page, gpointer data) {
   auto* control = static_cast<control_t*>(data);
   if (g_syncing) return;
-  UserSelectTab(control->dialog->handle(), control->id, static_cast<int>(page));
-  // A refused change (or none) puts the notebook back after this signal.
-  g_idle_add(
-      +[](gpointer handle) -> gboolean {
-        if (control_t* c = FindControl(static_cast<HWND>(handle))) ControlChanged(c);
+  struct switch_t {
+    HWND control;
+    int page;
+  };
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      +[](gpointer data) -> gboolean {
+        const auto* wanted = static_cast<const switch_t*>(data);
+        control_t* c = FindControl(wanted->control);
+        if (c == nullptr || c->dialog->destroyed) return G_SOURCE_REMOVE;
+        const HWND handle = c->handle();
+        if (wanted->page != c->selection) UserSelectTab(c->dialog->handle(), c->id, wanted->page);
+        if (control_t* still = FindControl(handle)) ControlChanged(still);
         return G_SOURCE_REMOVE;
       },
-      control->handle());
+      new switch_t{control->handle(), static_cast<int>(page)},
+      +[](gpointer data) { delete static_cast<switch_t*>(data); });
 }
 
 gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
@@ -356,8 +485,10 @@ GtkWidget* MakeWidget(control_t* control) {
       break;
     }
     case control_kind_t::icon:
-    case control_kind_t::picture:
       widget = gtk_image_new_from_icon_name("dialog-information", GTK_ICON_SIZE_DIALOG);
+      break;
+    case control_kind_t::picture:
+      widget = gtk_image_new();  // what the dialog draws, once drawn
       break;
     case control_kind_t::push_button:
     case control_kind_t::default_button:
@@ -365,7 +496,8 @@ GtkWidget* MakeWidget(control_t* control) {
       g_signal_connect(widget, "clicked", G_CALLBACK(OnClicked), control);
       break;
     case control_kind_t::check_box:
-      widget = gtk_check_button_new_with_mnemonic("");
+      widget = (control->style & BS_PUSHLIKE) != 0 ? gtk_toggle_button_new_with_mnemonic("")
+                                                   : gtk_check_button_new_with_mnemonic("");
       g_signal_connect(widget, "toggled", G_CALLBACK(OnToggled), control);
       break;
     case control_kind_t::radio_button:
@@ -385,13 +517,26 @@ GtkWidget* MakeWidget(control_t* control) {
         gtk_container_add(GTK_CONTAINER(widget), text);
       } else {
         widget = gtk_entry_new();
+        // No minimum width of its own: the rectangle decides.
+        gtk_entry_set_width_chars(GTK_ENTRY(widget), 0);
+        const float align = (control->style & SS_CENTER) != 0  ? 0.5f
+                            : (control->style & SS_RIGHT) != 0 ? 1.0f
+                                                               : 0.0f;
+        gtk_entry_set_alignment(GTK_ENTRY(widget), align);
         g_signal_connect(widget, "changed", G_CALLBACK(OnEntryChanged), control);
       }
       break;
-    case control_kind_t::combo_box:
+    case control_kind_t::combo_box: {
       widget = gtk_combo_box_text_new();
+      // Long items are clipped in the closed box instead of widening it.
+      GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(widget));
+      for (GList* cell = cells; cell != nullptr; cell = cell->next)
+        if (GTK_IS_CELL_RENDERER_TEXT(cell->data))
+          g_object_set(cell->data, "ellipsize", PANGO_ELLIPSIZE_END, nullptr);
+      g_list_free(cells);
       g_signal_connect(widget, "changed", G_CALLBACK(OnComboChanged), control);
       break;
+    }
     case control_kind_t::list_box: {
       GtkWidget* list = gtk_list_box_new();
       g_signal_connect(list, "row-selected", G_CALLBACK(OnRowSelected), control);
@@ -418,6 +563,8 @@ GtkWidget* MakeWidget(control_t* control) {
       break;
     case control_kind_t::up_down: {
       widget = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+      gtk_box_set_homogeneous(GTK_BOX(widget), TRUE);
+      gtk_style_context_add_class(gtk_widget_get_style_context(widget), "updown");
       GtkWidget* up = gtk_button_new_from_icon_name("pan-up-symbolic", GTK_ICON_SIZE_MENU);
       GtkWidget* down = gtk_button_new_from_icon_name("pan-down-symbolic", GTK_ICON_SIZE_MENU);
       g_signal_connect(up, "clicked", G_CALLBACK(OnSpinUp), control);
@@ -435,37 +582,71 @@ GtkWidget* MakeWidget(control_t* control) {
   return widget;
 }
 
+// The item texts a widget shows, kept on the widget: a sync that finds them
+// unchanged leaves the rows (and the notebook's pages) alone, so a change
+// of selection never destroys a row or page GTK is still working with.
+constexpr const char* kShownItems = "ostrawen-shown-items";
+
+bool ShowsItems(GtkWidget* widget, const std::vector<list_item_t>& items) {
+  const auto* shown =
+      static_cast<const std::vector<std::string>*>(g_object_get_data(G_OBJECT(widget), kShownItems));
+  if (shown == nullptr || shown->size() != items.size()) return false;
+  for (size_t i = 0; i < items.size(); ++i)
+    if ((*shown)[i] != items[i].text) return false;
+  return true;
+}
+
+void KeepShownItems(GtkWidget* widget, const std::vector<list_item_t>& items) {
+  auto* shown = new std::vector<std::string>();
+  for (const list_item_t& item : items) shown->push_back(item.text);
+  g_object_set_data_full(
+      G_OBJECT(widget), kShownItems, shown,
+      +[](gpointer data) { delete static_cast<std::vector<std::string>*>(data); });
+}
 
 void SyncItems(control_t* control, GtkWidget* widget) {
+  const bool same = ShowsItems(widget, control->items);
   if (control->control_kind == control_kind_t::combo_box) {
     GtkComboBoxText* combo = GTK_COMBO_BOX_TEXT(widget);
-    gtk_combo_box_text_remove_all(combo);
-    for (const list_item_t& item : control->items)
-      gtk_combo_box_text_append_text(combo, platform::cp932_to_utf8(item.text).c_str());
-    gtk_combo_box_set_active(GTK_COMBO_BOX(combo), control->selection);
+    if (!same) {
+      gtk_combo_box_text_remove_all(combo);
+      for (const list_item_t& item : control->items)
+        gtk_combo_box_text_append_text(combo, platform::cp932_to_utf8(item.text).c_str());
+      KeepShownItems(widget, control->items);
+    }
+    if (!same || gtk_combo_box_get_active(GTK_COMBO_BOX(combo)) != control->selection)
+      gtk_combo_box_set_active(GTK_COMBO_BOX(combo), control->selection);
   } else if (control->control_kind == control_kind_t::list_box) {
     GtkListBox* list = GTK_LIST_BOX(Inner(widget));
-    GList* rows = gtk_container_get_children(GTK_CONTAINER(list));
-    for (GList* row = rows; row != nullptr; row = row->next) gtk_widget_destroy(GTK_WIDGET(row->data));
-    g_list_free(rows);
-    for (const list_item_t& item : control->items) {
-      GtkWidget* label = gtk_label_new(platform::cp932_to_utf8(item.text).c_str());
-      gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
-      gtk_widget_show(label);
-      gtk_list_box_insert(list, label, -1);
+    if (!same) {
+      GList* rows = gtk_container_get_children(GTK_CONTAINER(list));
+      for (GList* row = rows; row != nullptr; row = row->next) gtk_widget_destroy(GTK_WIDGET(row->data));
+      g_list_free(rows);
+      for (const list_item_t& item : control->items) {
+        GtkWidget* label = gtk_label_new(platform::cp932_to_utf8(item.text).c_str());
+        gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
+        gtk_widget_show(label);
+        gtk_list_box_insert(list, label, -1);
+      }
+      KeepShownItems(widget, control->items);
     }
     GtkListBoxRow* row =
         control->selection >= 0 ? gtk_list_box_get_row_at_index(list, control->selection) : nullptr;
-    gtk_list_box_select_row(list, row);
+    if (!same || gtk_list_box_get_selected_row(list) != row) gtk_list_box_select_row(list, row);
   } else if (control->control_kind == control_kind_t::tab) {
     GtkNotebook* notebook = GTK_NOTEBOOK(widget);
-    while (gtk_notebook_get_n_pages(notebook) > 0) gtk_notebook_remove_page(notebook, -1);
-    for (const list_item_t& item : control->items) {
-      GtkWidget* page = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-      gtk_widget_show(page);
-      gtk_notebook_append_page(notebook, page, gtk_label_new(platform::cp932_to_utf8(item.text).c_str()));
+    if (!same) {
+      while (gtk_notebook_get_n_pages(notebook) > 0) gtk_notebook_remove_page(notebook, -1);
+      for (const list_item_t& item : control->items) {
+        GtkWidget* page = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+        gtk_widget_show(page);
+        GtkWidget* label = gtk_label_new_with_mnemonic(MnemonicLabel(item.text).c_str());
+        gtk_notebook_append_page(notebook, page, label);
+      }
+      KeepShownItems(widget, control->items);
     }
-    if (control->selection >= 0) gtk_notebook_set_current_page(notebook, control->selection);
+    if (control->selection >= 0 && gtk_notebook_get_current_page(notebook) != control->selection)
+      gtk_notebook_set_current_page(notebook, control->selection);
   }
 }
 
@@ -567,20 +748,45 @@ void SyncControl(control_t* control) {
   sync_scope_t sync;
   switch (control->control_kind) {
     case control_kind_t::static_text:
-      gtk_label_set_text(GTK_LABEL(widget), platform::cp932_to_utf8(control->text).c_str());
+      // "&" marks a mnemonic as in the system's statics, unless told not to.
+      if ((control->style & SS_NOPREFIX) != 0)
+        gtk_label_set_text(GTK_LABEL(widget), platform::cp932_to_utf8(control->text).c_str());
+      else
+        gtk_label_set_text_with_mnemonic(GTK_LABEL(widget), MnemonicLabel(control->text).c_str());
+      {
+        // Text that does not fit is cut at the lines the rectangle holds,
+        // as the system's statics clip it, and never makes the label taller.
+        const int height = control->rect.bottom - control->rect.top;
+        const int line = std::max(1, static_cast<int>(control->dialog->base_y));
+        gtk_label_set_lines(GTK_LABEL(widget), std::max(1, height / line));
+        gtk_label_set_ellipsize(GTK_LABEL(widget), PANGO_ELLIPSIZE_END);
+      }
       break;
     case control_kind_t::push_button:
     case control_kind_t::default_button:
       gtk_button_set_label(GTK_BUTTON(widget), MnemonicLabel(control->text).c_str());
+      FitButtonLabel(control, widget);
       break;
     case control_kind_t::check_box:
     case control_kind_t::radio_button:
       gtk_button_set_label(GTK_BUTTON(widget), MnemonicLabel(control->text).c_str());
+      FitButtonLabel(control, widget);
       gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(widget), control->check == BST_CHECKED);
       gtk_toggle_button_set_inconsistent(GTK_TOGGLE_BUTTON(widget), control->check == BST_INDETERMINATE);
       break;
     case control_kind_t::group_box:
-      gtk_frame_set_label(GTK_FRAME(widget), platform::cp932_to_utf8(control->text).c_str());
+      if (control->text.empty()) {
+        gtk_frame_set_label_widget(GTK_FRAME(widget), nullptr);
+      } else {
+        GtkWidget* label = gtk_frame_get_label_widget(GTK_FRAME(widget));
+        if (label == nullptr || !GTK_IS_LABEL(label)) {
+          label = gtk_label_new(nullptr);
+          gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_END);
+          gtk_widget_show(label);
+          gtk_frame_set_label_widget(GTK_FRAME(widget), label);
+        }
+        gtk_label_set_text_with_mnemonic(GTK_LABEL(label), MnemonicLabel(control->text).c_str());
+      }
       break;
     case control_kind_t::edit:
       if (GTK_IS_ENTRY(widget)) {
@@ -615,9 +821,25 @@ void SyncControl(control_t* control) {
     case control_kind_t::picture:
       if (!control->drawn.empty()) ShowDrawnPixels(control, widget);
       break;
-    case control_kind_t::icon:
-    case control_kind_t::up_down:
+    case control_kind_t::icon: {
+      // The icon at the size of its rectangle.
+      const int side =
+          std::min(control->rect.right - control->rect.left, control->rect.bottom - control->rect.top);
+      gtk_image_set_pixel_size(GTK_IMAGE(widget), std::max(1, side));
       break;
+    }
+    case control_kind_t::up_down: {
+      // Two arrows, each half the rectangle's height with the button's frame.
+      const int half = (control->rect.bottom - control->rect.top) / 2;
+      GList* buttons = gtk_container_get_children(GTK_CONTAINER(widget));
+      for (GList* button = buttons; button != nullptr; button = button->next) {
+        GtkWidget* image = gtk_button_get_image(GTK_BUTTON(button->data));
+        if (image != nullptr && GTK_IS_IMAGE(image))
+          gtk_image_set_pixel_size(GTK_IMAGE(image), std::max(4, half - 4));
+      }
+      g_list_free(buttons);
+      break;
+    }
   }
   ApplyControlColors(control, widget);
   ApplyControlFont(control, widget);
@@ -625,8 +847,9 @@ void SyncControl(control_t* control) {
   // A combo box's rectangle includes its open list; the closed box keeps
   // its natural height.
   const bool combo = control->control_kind == control_kind_t::combo_box;
-  gtk_widget_set_size_request(widget, std::max(1, static_cast<int>(control->rect.right - control->rect.left)),
-                              combo ? -1 : std::max(1, static_cast<int>(control->rect.bottom - control->rect.top)));
+  gtk_widget_set_size_request(
+      widget, std::max(1, static_cast<int>(control->rect.right - control->rect.left)),
+      combo ? -1 : std::max(1, static_cast<int>(control->rect.bottom - control->rect.top)));
   if (GtkWidget* fixed = gtk_widget_get_parent(widget); fixed != nullptr && GTK_IS_FIXED(fixed))
     gtk_fixed_move(GTK_FIXED(fixed), widget, control->rect.left, control->rect.top);
   gtk_widget_set_visible(widget, control->visible);
@@ -654,6 +877,8 @@ bool Available() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     const bool display = (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+    // Dialog text needs a face before GTK measures anything.
+    if (display) platform::gdiplus::ensure_usable_fonts();
     g_started = display && gtk_init_check(nullptr, nullptr) ? 1 : 0;
   }
   return g_started == 1;
@@ -668,10 +893,12 @@ void Pump() {
 
 void ShowDialog(dialog_t* dialog) {
   if (!Available() || dialog->view != nullptr) return;
-  GtkWidget* fixed = gtk_fixed_new();
+  GtkWidget* fixed = NewClipFixed();
   const int width = dialog->rect.right - dialog->rect.left;
   const int height = dialog->rect.bottom - dialog->rect.top;
   dialog_t* top = TopOf(dialog);
+  InstallCompactStyle();
+  ApplyDialogFont(dialog, fixed);
   if (top != dialog && top->view != nullptr) {
     dialog->view = fixed;
     PlacePage(dialog);
@@ -777,6 +1004,50 @@ float Dpi(HWND) {
   return resolution > 0 ? static_cast<float>(resolution) : 96.0f;
 }
 
+bool FontBaseUnits(const std::string& face, int point_size, float* base_x, float* base_y) {
+  if (!Available()) return false;
+  PangoContext* context = gdk_pango_context_get();
+  PangoFontDescription* description = pango_font_description_new();
+  pango_font_description_set_family(description, FamilyList(face).c_str());
+  const int pixels = FontPixels(point_size);
+  pango_font_description_set_absolute_size(description, static_cast<double>(pixels) * PANGO_SCALE);
+  PangoLayout* layout = pango_layout_new(context);
+  pango_layout_set_font_description(layout, description);
+  // The system's measure: the width of the Latin letters over 52, rounded.
+  pango_layout_set_text(layout, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", -1);
+  PangoRectangle letters{};
+  pango_layout_get_pixel_extents(layout, nullptr, &letters);
+  // The line as tall as the taller of the face and the Japanese one that
+  // draws what it lacks.
+  pango_layout_set_text(layout, "Agあ漢", -1);
+  PangoRectangle line{};
+  pango_layout_get_pixel_extents(layout, nullptr, &line);
+  PangoFontMetrics* metrics = pango_context_get_metrics(context, description, nullptr);
+  const int face_height =
+      metrics != nullptr
+          ? PANGO_PIXELS(pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics))
+          : 0;
+  if (metrics != nullptr) pango_font_metrics_unref(metrics);
+  g_object_unref(layout);
+  pango_font_description_free(description);
+  g_object_unref(context);
+  const int height = std::max(line.height, face_height);
+  // No face at all draws nothing (or boxes of no size); a broken one may
+  // claim any size. Either way the estimate serves better.
+  if (letters.width <= 0 || height <= 0 || letters.width > 52 * 4 * pixels || height > 4 * pixels) {
+    static bool told = false;
+    if (!told) {
+      told = true;
+      LogPrintf("dialog: no usable font for \"%s\" at %d px (measured %d x %d); the layout is estimated\n",
+                FamilyList(face).c_str(), pixels, letters.width, height);
+    }
+    return false;
+  }
+  *base_x = static_cast<float>((letters.width / 26 + 1) / 2);
+  *base_y = static_cast<float>(height);
+  return true;
+}
+
 int MeasureText(control_t* control, const std::string& text) {
   GtkWidget* widget = Widget(control);
   if (widget == nullptr) return -1;
@@ -804,12 +1075,17 @@ void SetTip(control_t* control) {
 std::string WidgetText(control_t* control) {
   GtkWidget* widget = Widget(control);
   if (widget == nullptr) return {};
-  if (GTK_IS_LABEL(widget)) return platform::utf8_to_cp932(gtk_label_get_text(GTK_LABEL(widget)));
+  if (GTK_IS_LABEL(widget)) {
+    if (gtk_label_get_use_underline(GTK_LABEL(widget)))
+      return FromMnemonicLabel(gtk_label_get_label(GTK_LABEL(widget)));
+    return platform::utf8_to_cp932(gtk_label_get_text(GTK_LABEL(widget)));
+  }
   if (GTK_IS_BUTTON(widget)) return FromMnemonicLabel(gtk_button_get_label(GTK_BUTTON(widget)));
   if (GTK_IS_ENTRY(widget)) return platform::utf8_to_cp932(gtk_entry_get_text(GTK_ENTRY(widget)));
   if (GTK_IS_FRAME(widget)) {
-    const char* label = gtk_frame_get_label(GTK_FRAME(widget));
-    return platform::utf8_to_cp932(label != nullptr ? label : "");
+    GtkWidget* label = gtk_frame_get_label_widget(GTK_FRAME(widget));
+    return label != nullptr && GTK_IS_LABEL(label) ? FromMnemonicLabel(gtk_label_get_label(GTK_LABEL(label)))
+                                                   : std::string();
   }
   GtkWidget* inner = Inner(widget);
   if (GTK_IS_TEXT_VIEW(inner)) {
@@ -877,6 +1153,147 @@ bool PostKey(control_t* control, unsigned key) {
         return G_SOURCE_REMOVE;
       },
       target, +[](gpointer data) { delete static_cast<target_t*>(data); });
+  return true;
+}
+
+namespace {
+
+// A widget's allocation in the client coordinates of its top-level window.
+RECT DrawnRect(GtkWidget* widget) {
+  GtkWidget* top = gtk_widget_get_toplevel(widget);
+  GtkWidget* client = GTK_IS_BIN(top) ? gtk_bin_get_child(GTK_BIN(top)) : top;
+  int x = 0, y = 0;
+  if (client == nullptr || !gtk_widget_translate_coordinates(widget, client, 0, 0, &x, &y)) return RECT{};
+  GtkAllocation allocation{};
+  gtk_widget_get_allocation(widget, &allocation);
+  return RECT{x, y, x + allocation.width, y + allocation.height};
+}
+
+// The middle of a widget on the screen.
+bool CentreOnScreen(GtkWidget* widget, int* x, int* y) {
+  GtkWidget* top = gtk_widget_get_toplevel(widget);
+  if (!gtk_widget_get_realized(widget) || !gtk_widget_is_toplevel(top) ||
+      gtk_widget_get_window(top) == nullptr)
+    return false;
+  GtkAllocation allocation{};
+  gtk_widget_get_allocation(widget, &allocation);
+  int in_top_x = 0, in_top_y = 0;
+  if (!gtk_widget_translate_coordinates(widget, top, allocation.width / 2, allocation.height / 2, &in_top_x,
+                                        &in_top_y))
+    return false;
+  int origin_x = 0, origin_y = 0;
+  gdk_window_get_origin(gtk_widget_get_window(top), &origin_x, &origin_y);
+  *x = origin_x + in_top_x;
+  *y = origin_y + in_top_y;
+  return true;
+}
+
+// The innermost shown GDK window of `window` under a screen point (GTK's
+// input-only windows included), as the display would deliver input there.
+GdkWindow* WindowAt(GdkWindow* window, int x, int y) {
+  for (GList* child = gdk_window_peek_children(window); child != nullptr; child = child->next) {
+    auto* inner = static_cast<GdkWindow*>(child->data);
+    if (!gdk_window_is_visible(inner)) continue;
+    int left = 0, top = 0;
+    gdk_window_get_origin(inner, &left, &top);
+    if (x >= left && y >= top && x < left + gdk_window_get_width(inner) &&
+        y < top + gdk_window_get_height(inner))
+      return WindowAt(inner, x, y);
+  }
+  return window;
+}
+
+// Hands an input event to GTK as the main loop would on its arrival.
+void Deliver(GdkEvent* event, GdkWindow* window, bool keyboard) {
+  GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
+  if (seat != nullptr)
+    gdk_event_set_device(event, keyboard ? gdk_seat_get_keyboard(seat) : gdk_seat_get_pointer(seat));
+  gtk_main_do_event(event);
+  gdk_event_free(event);  // also drops the window's reference
+}
+
+}  // namespace
+
+std::vector<shown_control_t> ShownControls(dialog_t* dialog) {
+  std::vector<shown_control_t> shown;
+  GtkWidget* fixed = FixedOf(dialog);
+  if (fixed == nullptr) return shown;
+  // The dialog's own origin in the top-level window.
+  const RECT origin = DrawnRect(fixed);
+  for (auto& control : dialog->controls) {
+    GtkWidget* widget = Widget(control.get());
+    if (widget == nullptr) continue;
+    const RECT& r = control->rect;
+    shown.push_back(shown_control_t{
+        dialog->handle(), control->id, control->control_kind, -1, gtk_widget_is_visible(widget) != FALSE,
+        RECT{origin.left + r.left, origin.top + r.top, origin.left + r.right, origin.top + r.bottom},
+        DrawnRect(widget)});
+    if (control->control_kind != control_kind_t::tab) continue;
+    GtkNotebook* notebook = GTK_NOTEBOOK(widget);
+    for (int i = 0; i < gtk_notebook_get_n_pages(notebook); ++i) {
+      GtkWidget* label = gtk_notebook_get_tab_label(notebook, gtk_notebook_get_nth_page(notebook, i));
+      if (label == nullptr) continue;
+      // The tab is the label's parent gadget; the label's own box with the
+      // tab's padding is what a click hits.
+      shown.push_back(shown_control_t{dialog->handle(), control->id, control_kind_t::tab, i,
+                                      gtk_widget_is_visible(label) != FALSE, RECT{}, DrawnRect(label)});
+    }
+  }
+  return shown;
+}
+
+bool ClickTab(control_t* control, int index) {
+  GtkWidget* widget = Widget(control);
+  if (widget == nullptr || !GTK_IS_NOTEBOOK(widget)) return false;
+  GtkNotebook* notebook = GTK_NOTEBOOK(widget);
+  GtkWidget* page = gtk_notebook_get_nth_page(notebook, index);
+  GtkWidget* label = page != nullptr ? gtk_notebook_get_tab_label(notebook, page) : nullptr;
+  int x = 0, y = 0;
+  if (label == nullptr || !CentreOnScreen(label, &x, &y)) return false;
+  GdkWindow* window = WindowAt(gtk_widget_get_window(gtk_widget_get_toplevel(widget)), x, y);
+  int left = 0, top = 0;
+  gdk_window_get_origin(window, &left, &top);
+  for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+    GdkEvent* event = gdk_event_new(type);
+    event->button.window = GDK_WINDOW(g_object_ref(window));
+    event->button.time = GDK_CURRENT_TIME;
+    event->button.x = x - left;
+    event->button.y = y - top;
+    event->button.x_root = x;
+    event->button.y_root = y;
+    event->button.button = GDK_BUTTON_PRIMARY;
+    event->button.state = type == GDK_BUTTON_RELEASE ? GDK_BUTTON1_MASK : 0;
+    Deliver(event, window, false);
+  }
+  return true;
+}
+
+bool PressKey(control_t* control, unsigned key, unsigned modifiers) {
+  GtkWidget* widget = Widget(control);
+  if (widget == nullptr) return false;
+  GtkWidget* top = gtk_widget_get_toplevel(widget);
+  GdkWindow* window = gtk_widget_is_toplevel(top) ? gtk_widget_get_window(top) : nullptr;
+  if (window == nullptr) return false;
+  gtk_widget_grab_focus(Inner(widget));
+  GdkKeymapKey* keys = nullptr;
+  gint count = 0;
+  guint16 code = 0;
+  if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_window_get_display(window)), key,
+                                        &keys, &count) &&
+      count > 0)
+    code = static_cast<guint16>(keys[0].keycode);
+  g_free(keys);
+  // The window takes the key first, as from the display, and hands it to
+  // its focus widget and the key bindings.
+  for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+    GdkEvent* event = gdk_event_new(type);
+    event->key.window = GDK_WINDOW(g_object_ref(window));
+    event->key.time = GDK_CURRENT_TIME;
+    event->key.keyval = key;
+    event->key.state = modifiers;
+    event->key.hardware_keycode = code;
+    Deliver(event, window, true);
+  }
   return true;
 }
 

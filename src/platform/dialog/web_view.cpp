@@ -8,6 +8,7 @@
 #include "platform/dialog/dialog_records.h"
 #include "platform/dialog/dialog_view.h"
 #include "platform/text_codec.h"
+#include "plib/log.h"
 
 #if OSTRAWEN_WEBKIT
 #include <dlfcn.h>
@@ -140,6 +141,13 @@ class browser_t final : public IWebBrowser2, public IConnectionPointContainer, p
     return false;
   }
 
+  void SetOfflinePage(const std::string& url) { offline_page_ = url; }
+
+  void LoadFailed(const std::string& url, const std::string& reason) {
+    LogPrintf("web page: cannot load %s (%s)\n", url.c_str(), reason.c_str());
+    if (engine_ && !offline_page_.empty() && url != offline_page_) engine_->navigate(offline_page_);
+  }
+
   void Detach() {
     engine_.reset();
     for (const sink_t& s : sinks_) s.sink->Release();
@@ -155,6 +163,7 @@ class browser_t final : public IWebBrowser2, public IConnectionPointContainer, p
   };
 
   std::unique_ptr<web_engine_t> engine_;
+  std::string offline_page_;
   ULONG references_ = 1;
   DWORD last_cookie_ = 0;
   std::vector<sink_t> sinks_;
@@ -202,6 +211,10 @@ void NewWindowFromPage(HWND control, const char* utf8_url) {
   RaiseNewWindow(control, platform::utf8_to_wide(utf8_url != nullptr ? utf8_url : ""));
 }
 
+void LoadFailedInPage(HWND control, const char* utf8_url, const char* reason) {
+  ReportPageLoadFailed(control, utf8_url != nullptr ? utf8_url : "", reason != nullptr ? reason : "");
+}
+
 std::unique_ptr<web_engine_t> MakeWebKitEngine(HWND control) {
   control_t* record = FindControl(control);
   if (record == nullptr || record->dialog->view == nullptr) return nullptr;
@@ -210,7 +223,7 @@ std::unique_ptr<web_engine_t> MakeWebKitEngine(HWND control) {
   if (fixed == nullptr || !GTK_IS_FIXED(fixed)) return nullptr;
   const make_webkit_engine_t make = WebKitEntry();
   if (make == nullptr) return nullptr;
-  return std::unique_ptr<web_engine_t>(make(control, fixed, &record->rect, NewWindowFromPage));
+  return std::unique_ptr<web_engine_t>(make(control, fixed, &record->rect, NewWindowFromPage, LoadFailedInPage));
 }
 
 #endif
@@ -286,6 +299,21 @@ bool RaiseNewWindow(HWND control, const std::wstring& url) {
   const bool cancelled = browser->RaiseNewWindow(url);
   browser->Release();
   return cancelled;
+}
+
+void SetControlOfflinePage(HWND control, const std::string& utf8_url) {
+  if (browser_t* browser = FindBrowser(control)) browser->SetOfflinePage(utf8_url);
+}
+
+void ReportPageLoadFailed(HWND control, const std::string& utf8_url, const std::string& reason) {
+  browser_t* browser = FindBrowser(control);
+  if (browser == nullptr) {
+    LogPrintf("web page: cannot load %s (%s)\n", utf8_url.c_str(), reason.c_str());
+    return;
+  }
+  browser->AddRef();
+  browser->LoadFailed(utf8_url, reason);
+  browser->Release();
 }
 
 }  // namespace platform::dialog

@@ -141,5 +141,12 @@ void ReleaseControlBrowser(HWND control);
 // DISPID_NEWWINDOW3. True when a sink cancelled it; otherwise the hosted
 // browser shows the address itself.
 bool RaiseNewWindow(HWND control, const std::wstring& url);
+// The page a control's browser shows when an address cannot be loaded (a
+// UTF-8 address; empty: none). Set after GetControlBrowser.
+void SetControlOfflinePage(HWND control, const std::string& utf8_url);
+// The engine could not load `utf8_url` for `reason`: the failure goes to the
+// program log and the browser shows the offline page (when there is one and
+// it is not what failed) in place of the engine's own error text.
+void ReportPageLoadFailed(HWND control, const std::string& utf8_url, const std::string& reason);
 
 }  // namespace platform::dialog

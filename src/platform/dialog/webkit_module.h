@@ -11,10 +11,15 @@ namespace platform::dialog {
 // A page asks for a new window; `utf8_url` is its address.
 using web_new_window_t = void (*)(HWND control, const char* utf8_url);
 
+// A page failed to load (never for a load another one replaced); `reason` is
+// the engine's own text, for the log.
+using web_load_failed_t = void (*)(HWND control, const char* utf8_url, const char* reason);
+
 // Makes the engine of `control` inside `fixed` (a GtkFixed) over `rect`; the
 // caller owns the result (delete through web_engine_t).
 using make_webkit_engine_t = web_engine_t* (*)(HWND control, void* fixed, const RECT* rect,
-                                               web_new_window_t new_window);
+                                               web_new_window_t new_window,
+                                               web_load_failed_t load_failed);
 
 }  // namespace platform::dialog
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -18,6 +19,7 @@
 
 #include "platform/gdiplus/gdi.h"
 #include "platform/text_codec.h"
+#include "plib/log.h"
 
 namespace platform::gdiplus {
 
@@ -47,6 +49,45 @@ constexpr face_substitute_t kSubstitutes[] = {
     {"Meiryo", "IPAPGothic"},          {"Meiryo UI", "IPAPGothic"},
 };
 
+// How many faces the current configuration lists.
+int listed_faces() {
+  FcPattern* pattern = FcPatternCreate();
+  FcObjectSet* objects = FcObjectSetBuild(FC_FILE, nullptr);
+  FcFontSet* set = FcFontList(nullptr, pattern, objects);
+  const int count = set != nullptr ? set->nfont : 0;
+  if (set) FcFontSetDestroy(set);
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(pattern);
+  return count;
+}
+
+}  // namespace
+
+bool ensure_usable_fonts() {
+  if (FcInit() != FcTrue) {
+    LogPrintf("fonts: fontconfig cannot start; no text can be drawn");
+    return false;
+  }
+  if (listed_faces() > 0) return true;
+  LogPrintf("fonts: the font configuration lists no font; the system's font folders are used");
+  std::vector<std::string> folders{"/usr/share/fonts", "/usr/local/share/fonts"};
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data != '\0')
+    folders.push_back(std::string(data) + "/fonts");
+  else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
+    folders.push_back(std::string(home) + "/.local/share/fonts");
+  for (const std::string& folder : folders)
+    FcConfigAppFontAddDir(nullptr, reinterpret_cast<const FcChar8*>(folder.c_str()));
+  const int found = listed_faces();
+  if (found > 0) {
+    LogPrintf("fonts: %d faces found in the system's font folders", found);
+    return true;
+  }
+  LogPrintf("fonts: no font is installed; no text can be drawn");
+  return false;
+}
+
+namespace {
+
 struct engine_t {
   FT_Library library = nullptr;
   bool fontconfig = false;
@@ -58,7 +99,7 @@ struct engine_t {
 
   engine_t() {
     if (FT_Init_FreeType(&library) != 0) library = nullptr;
-    fontconfig = FcInit() == FcTrue;
+    fontconfig = FcInit() == FcTrue && ensure_usable_fonts();
   }
   ~engine_t() {
     faces_by_file.clear();

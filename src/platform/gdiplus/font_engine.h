@@ -25,6 +25,13 @@ struct sized_font_t {
   int32_t max_advance = 0;   // widest advance in the face, pixels
 };
 
+// Makes sure the font configuration lists a face: when it lists none (no
+// configuration, or one naming no folder), the system's font folders are
+// added to it. Every step is logged. False when still no face is found.
+// GTK's text goes through the same configuration, so the dialog view asks
+// before it starts.
+bool ensure_usable_fonts();
+
 // A LOGFONT's face at its height: a negative height is the character height, a
 // positive one the cell height; 0 takes 16 pixels. False when no face at all
 // can be found.

@@ -10,12 +10,14 @@
 namespace {
 
 using platform::dialog::web_engine_t;
+using platform::dialog::web_load_failed_t;
 using platform::dialog::web_new_window_t;
 
 class webkit_engine_t final : public web_engine_t {
  public:
-  webkit_engine_t(HWND control, GtkWidget* fixed, const RECT& rect, web_new_window_t new_window)
-      : control_(control), new_window_(new_window) {
+  webkit_engine_t(HWND control, GtkWidget* fixed, const RECT& rect, web_new_window_t new_window,
+                  web_load_failed_t load_failed)
+      : control_(control), new_window_(new_window), load_failed_(load_failed) {
     // Drawn without GL compositing: a news page needs no GL of its own beside
     // the game's, and compositing shows nothing on some displays. A choice
     // the user made in the environment stays.
@@ -23,6 +25,7 @@ class webkit_engine_t final : public web_engine_t {
     view_ = webkit_web_view_new();
     g_signal_connect(view_, "destroy", G_CALLBACK(OnDestroy), this);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
+    g_signal_connect(view_, "load-failed", G_CALLBACK(OnLoadFailed), this);
     gtk_widget_set_size_request(view_, std::max<int>(1, rect.right - rect.left),
                                 std::max<int>(1, rect.bottom - rect.top));
     gtk_fixed_put(GTK_FIXED(fixed), view_, rect.left, rect.top);
@@ -66,15 +69,31 @@ class webkit_engine_t final : public web_engine_t {
     return TRUE;
   }
 
+  // The engine's own error page is never shown: a load replaced by another
+  // (or refused by the policy above) is no failure, anything else is
+  // reported and the offline page stands in.
+  static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
+    auto* engine = static_cast<webkit_engine_t*>(data);
+    const bool replaced =
+        error != nullptr && (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+                             g_error_matches(error, WEBKIT_POLICY_ERROR,
+                                             WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE));
+    if (!replaced)
+      engine->load_failed_(engine->control_, uri != nullptr ? uri : "",
+                           error != nullptr && error->message != nullptr ? error->message : "");
+    return TRUE;
+  }
+
   HWND control_;
   web_new_window_t new_window_;
+  web_load_failed_t load_failed_;
   GtkWidget* view_ = nullptr;
 };
 
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) web_engine_t* ostrawen_make_webkit_engine(
-    HWND control, void* fixed, const RECT* rect, web_new_window_t new_window) {
-  if (fixed == nullptr || rect == nullptr || new_window == nullptr) return nullptr;
-  return new webkit_engine_t(control, static_cast<GtkWidget*>(fixed), *rect, new_window);
+    HWND control, void* fixed, const RECT* rect, web_new_window_t new_window, web_load_failed_t load_failed) {
+  if (fixed == nullptr || rect == nullptr || new_window == nullptr || load_failed == nullptr) return nullptr;
+  return new webkit_engine_t(control, static_cast<GtkWidget*>(fixed), *rect, new_window, load_failed);
 }
