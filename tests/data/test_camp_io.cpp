@@ -38,14 +38,18 @@ class CampIo : public party_test::PartyTest {
  protected:
   void SetUp() override {
     PartyTest::SetUp();
-    game_test::record_t hero(76, kPlayer);
-    hero.i32(12, 0).i32(20, 0x03).f32(44, 100.0f).f32(48, 10.0f).f32(52, 20.0f).f32(56, 5.0f).i16(38, 7);
+    using U = plovik::data::unit_layout;
+    game_test::record_t hero(U{}, kPlayer);
+    hero.set(U::type, 0).set(U::weapon_mask_or_price, 0x03).set(U::default_level, 7);
+    for (const auto& [stat, value] : {std::pair{0, 100.0f}, {1, 10.0f}, {2, 20.0f}, {3, 5.0f}})
+      hero.set(U::base, value, stat);
     units.push_back(hero);
     const struct {
       int32_t id;
       uint8_t sub_type;
     } usable[] = {{kTonic, 2}, {kBomb, 3}, {kFlare, 3}, {kCharmB, 4}, {kDud, 4}, {kRock, 5}};
-    for (const auto& u : usable) units.push_back(game_test::unit_row(u.id, 6, 9, 0x01).u8(32, u.sub_type));
+    for (const auto& u : usable)
+      units.push_back(game_test::unit_row(u.id, 6, 9, 0x01).set(U::sub_type, u.sub_type));
     skills = {skill(kBomb, 15), skill(kFlare, 14), skill(kCharmB, 14), skill(kRock, 15)};
     // Stat 0 bonus on the player: 0.5 x base + 5.
     passives.push_back(party_test::amount_row(kPlayer, 1, 1, 0, 5.0f, 0.5f));
@@ -55,8 +59,8 @@ class CampIo : public party_test::PartyTest {
   }
 
   static game_test::record_t skill(int32_t id, int32_t type) {
-    game_test::record_t r(84, id);
-    r.i32(28, type);
+    game_test::record_t r(plovik::data::skill_layout{}, id);
+    r.set(plovik::data::skill_layout::type, type);
     return r;
   }
 

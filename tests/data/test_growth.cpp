@@ -164,7 +164,7 @@ TEST_F(BuildUpTest, CostsRunFromTheLevelToTheCap) {
 }
 
 TEST_F(BuildUpTest, BuyingKeepsTheSurplusInsideTheBoughtLevel) {
-  levels[5].i32(8, 310);  // level 4 spans only 10 points
+  levels[5].set(plovik::data::level_layout::experience, 310);  // level 4 spans only 10 points
   mount_party();
   add_valet(kWolf);
   add_valet(kFox);

@@ -31,23 +31,29 @@ class ItemStatsTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
+    using U = plovik::data::unit_layout;
     units.push_back(unit_row(kBlade, 7, 0x01, 0x01, 5.0f, 150)
-                        .i32(40, kBladeBonus)
-                        .f32(48, 2.0f)
-                        .f32(52, 0.5f)
-                        .f32(56, 100.0f)
-                        .f32(60, 0.1f));
+                        .set(U::grow_id_or_bonus, kBladeBonus)
+                        .set(U::base, 2.0f, 1)
+                        .set(U::base, 0.5f, 2)
+                        .set(U::base, 100.0f, 3)
+                        .set(U::fourth_amount, 0.1f));
     units.push_back(unit_row(kLance, 7, 0x11, 0x01, 7.0f, 40));
     units.push_back(unit_row(kPlate, 8, 0, 0x01, 3.0f, 80));
-    units.push_back(unit_row(kCharm, 9, 0, 0x01, 9.0f, 25).i32(40, 0xA).f32(48, 4.0f));
-    units.push_back(unit_row(kTonic, 6, 3, 0x01, 2.0f, 1).i32(32, 1).i32(36, 250));
-    units.push_back(unit_row(kPebble, 10, 9, 0x01, 0.0f, 3).i32(36, 250));
+    units.push_back(
+        unit_row(kCharm, 9, 0, 0x01, 9.0f, 25).set(U::grow_id_or_bonus, 0xA).set(U::base, 4.0f, 1));
+    units.push_back(
+        unit_row(kTonic, 6, 3, 0x01, 2.0f, 1).set(U::consumable_word, 1).set(U::consumable_value, 250));
+    units.push_back(unit_row(kPebble, 10, 9, 0x01, 0.0f, 3).set(U::consumable_value, 250));
     units.push_back(unit_row(kDebt, 6, 3, 0x01, 0.0f, 0x1FFFFF));
     units.push_back(unit_row(kHighBits, 6, 3, 0x01, 0.0f, 0x00E00064));
     units.push_back(unit_row(kStatue, 5, 0, 0x01, 0.0f, 100));
     // Refine bonuses (kind 66): +32 for weapons, +36 for protectors.
-    passives.push_back(game_test::passive_row(kBlade, 1, 66, 0).f32(32, 1.5f).f32(36, 9.0f));
-    passives.push_back(game_test::passive_row(kPlate, 1, 66, 0).f32(32, 9.0f).f32(36, 2.5f));
+    using P = plovik::data::passive_layout;
+    passives.push_back(
+        game_test::passive_row(kBlade, 1, 66, 0).set(P::first_amount, 1.5f).set(P::second_amount, 9.0f));
+    passives.push_back(
+        game_test::passive_row(kPlate, 1, 66, 0).set(P::first_amount, 9.0f).set(P::second_amount, 2.5f));
     config[9] = 99;
     config[10] = 999999;
     config[11] = 1.0;
@@ -179,7 +185,9 @@ TEST_F(ItemStatsTest, AddStatsSplitsPowerBonusesPassivesAndLevel) {
 TEST_F(ItemStatsTest, EquipmentTotalsCountTheWornSetACandidateOrATakenOffItem) {
   constexpr int32_t kHero = game_test::kHero;
   // The plate adds stat 1 = 0.5 x base 1 + 4 while the blade is the worn weapon.
-  passives.push_back(game_test::passive_row(kPlate, 2, 60, kBlade).f32(32, 4.0f).f32(36, 0.5f));
+  using P = plovik::data::passive_layout;
+  passives.push_back(
+      game_test::passive_row(kPlate, 2, 60, kBlade).set(P::first_amount, 4.0f).set(P::second_amount, 0.5f));
   mount_game();
   const unit_stats_t base = {0.0, 20.0, 0.0, 0.0};
   inventory_t list(15);

@@ -31,10 +31,12 @@ class ItemTextTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    units.push_back(game_test::unit_row(kBlade, 7, 0x01, 0).i32(8, kClass));
+    units.push_back(game_test::unit_row(kBlade, 7, 0x01, 0).set(plovik::data::unit_layout::category, kClass));
     units.push_back(game_test::unit_row(kNoClass, 7, 0x01, 0));
-    units.push_back(game_test::unit_row(kOddClass, 7, 0x01, 0).i32(8, 0x21FFFFFF));
-    units.push_back(game_test::unit_row(kSealedRing, 9, 0, 0).i32(8, kClass));
+    units.push_back(
+        game_test::unit_row(kOddClass, 7, 0x01, 0).set(plovik::data::unit_layout::category, 0x21FFFFFF));
+    units.push_back(
+        game_test::unit_row(kSealedRing, 9, 0, 0).set(plovik::data::unit_layout::category, kClass));
     unidentified_format = "%s?";
   }
 
@@ -72,11 +74,11 @@ class ItemTextTest : public GameTest {
     std::vector<data_test::record_t> images;
     // Ascending ids, as the table is searched.
     for (auto [id, value] : {std::pair{kPotion, 0x1A}, std::pair{kClass, 0x7}, std::pair{kNoClass, 0x123}}) {
-      data_test::record_t r(64, id);
-      r.i32(4, value);
+      data_test::record_t r(plovik::data::image_layout{}, id);
+      r.set(plovik::data::image_layout::value, value);
       images.push_back(r);
     }
-    file("btImage", data_test::fld1(images, 64));
+    file("btImage", data_test::fld1(images, plovik::data::image_layout::size));
     mount_game();
   }
 

@@ -151,7 +151,7 @@ TEST_F(LevelTest, ExperiencePastTheTableEndsTheCounts) {
   set_valet_level(kImp, 20);
   EXPECT_EQ(get_tender_exp(kImp), 0) << "row 21 is past the table";
 
-  levels[20].i32(8, INT_MAX);
+  levels[20].set(plovik::data::level_layout::experience, INT_MAX);
   mount_party();
   add_valet(kImp);
   set_valet_level(kImp, 19);

@@ -137,7 +137,7 @@ TEST_F(PassiveTest, PredicatesRunOncePerCount) {
   double total = 0;
   int calls = 0;
   EXPECT_FALSE(passives_any(passive{66}, *set, [&](passive_record_t row) {
-    total += row.amount1();
+    total += row.first_amount();
     ++calls;
     return false;
   }));

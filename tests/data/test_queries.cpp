@@ -17,9 +17,14 @@ using data_test::record_t;
 
 // A drop record: id, levels first..last on `step`, and two rate segments.
 record_t drop(int32_t id, int16_t first, int16_t last, int32_t step, std::array<int16_t, 8> segments = {}) {
-  record_t r(32, id);
-  r.i16(4, first).i16(6, last).i32(8, step);
-  for (size_t i = 0; i < 8; ++i) r.i16(16 + 2 * i, segments[i]);
+  using L = dropped_layout;
+  record_t r(L{}, id);
+  r.set(L::first_level, first).set(L::last_level, last).set(L::step, step);
+  for (size_t n = 0; n < 2; ++n)
+    r.set(L::segment_from_level, segments[4 * n], n)
+        .set(L::segment_to_level, segments[4 * n + 1], n)
+        .set(L::segment_from_percent, segments[4 * n + 2], n)
+        .set(L::segment_to_percent, segments[4 * n + 3], n);
   return r;
 }
 
@@ -107,7 +112,9 @@ TEST_F(QueriesTest, IdsByKindFollowLevelsAndSteps) {
         << static_cast<int>(c.kind) << " level " << c.level << " selector " << c.selector;
 }
 
-record_t difficulty(int32_t id, int32_t limit) { return record_t(120, id).i32(4, limit); }
+record_t difficulty(int32_t id, int32_t limit) {
+  return record_t(difficulty_layout{}, id).set(difficulty_layout::limit, limit);
+}
 
 TEST_F(QueriesTest, DifficultyFallsBackToTheNearestRecord) {
   file("btDifficulty", fld0({difficulty(10, 3), difficulty(-10, 1), difficulty(4, 2), difficulty(20, 4)}));
@@ -150,10 +157,15 @@ TEST_F(QueriesTest, DifficultyWithOnlyHigherIdsTakesTheLastRecord) {
 TEST_F(QueriesTest, ThresholdsAndFloorKinds) {
   record_t r = difficulty(0, 0);
   const int16_t first[] = {3, 30, 6, 60, 0, 99, 9, 90};
-  for (int i = 0; i < 8; ++i) r.i16(24 + 2 * i, first[i]);
+  using L = difficulty_layout;
+  // Pair n of the first list, then pair n of the second.
+  for (size_t n = 0; n < 4; ++n)
+    r.set(L::threshold, first[2 * n], n).set(L::threshold_value, first[2 * n + 1], n);
   const int16_t second[] = {1, 10, 2, 20, 3, 30, 4, 40, 5, 50, 6, 60};
-  for (int i = 0; i < 12; ++i) r.i16(48 + 2 * i, second[i]);
-  r.i32(72, 100).i32(76, 101).i32(80, 103);
+  for (size_t n = 0; n < 6; ++n)
+    r.set(L::threshold, second[2 * n], L::kThresholds + n)
+        .set(L::threshold_value, second[2 * n + 1], L::kThresholds + n);
+  r.set(L::floor_value, 100, 0).set(L::floor_value, 101, 1).set(L::floor_value, 103, 2);
   file("btDifficulty", fld0({r}));
   mount();
   const difficulty_record_t d = find_difficulty_record(0);
@@ -170,7 +182,7 @@ TEST_F(QueriesTest, ThresholdsAndFloorKinds) {
   };
   for (const kind_t k : {kind_t{0x25000004, 1, 101}, kind_t{0x25000006, 1, 101}, kind_t{0x25000007, 3, 103},
                          kind_t{0x25000003, 0, 100}, kind_t{0, 0, 100}}) {
-    const record_t floor = record_t(168, 1).i32(8, k.key);
+    const record_t floor = record_t(floor_layout{}, 1).set(floor_layout::second_key, k.key);
     EXPECT_EQ(floor_kind(floor_record_t(reinterpret_cast<const uint8_t*>(floor.bytes().data()))), k.kind);
     EXPECT_EQ(difficulty_floor_value(d, k.kind), k.value);
   }
@@ -179,11 +191,12 @@ TEST_F(QueriesTest, ThresholdsAndFloorKinds) {
 }
 
 record_t master(int32_t id, std::vector<std::array<int32_t, 3>> entries) {
-  record_t r(128, id);
+  using E = master_entry_layout;
+  record_t r(master_layout{}, id);
   for (size_t i = 0; i < entries.size(); ++i) {
-    r.i32(8 + 12 * i, entries[i][0]);
-    r.i16(12 + 12 * i, static_cast<int16_t>(entries[i][1]));
-    r.i16(14 + 12 * i, static_cast<int16_t>(entries[i][2]));
+    r.set(master_layout::entries, i, E::skill, entries[i][0]);
+    r.set(master_layout::entries, i, E::first_level, static_cast<int16_t>(entries[i][1]));
+    r.set(master_layout::entries, i, E::end_level, static_cast<int16_t>(entries[i][2]));
   }
   return r;
 }
@@ -222,7 +235,8 @@ class LevelsTest : public QueriesTest {
   void SetUp() override {
     QueriesTest::SetUp();
     std::vector<record_t> levels;
-    for (int32_t exp : {0, 0, 100, 300, 600}) levels.push_back(record_t(12).i32(8, exp));
+    for (int32_t exp : {0, 0, 100, 300, 600})
+      levels.push_back(record_t(level_layout{}).set(level_layout::experience, exp));
     file("btLevel", fld0(levels));
     mount();
   }
@@ -286,7 +300,8 @@ TEST_F(QueriesTest, LevelCapsByKind) {
 }
 
 TEST_F(QueriesTest, HarmfulSkills) {
-  file("btCondition", fld0({record_t(46, 0x30000001).u8(43, 1), record_t(46, 0x30000002).u8(43, 2)}));
+  file("btCondition", fld0({record_t(condition_layout{}, 0x30000001).set(condition_layout::flags43, 1),
+                            record_t(condition_layout{}, 0x30000002).set(condition_layout::flags43, 2)}));
   std::vector<record_t> skills;
   struct case_t {
     int32_t type, p0, p1, p2;
@@ -298,11 +313,11 @@ TEST_F(QueriesTest, HarmfulSkills) {
       {4, 0x30000001, 0, 0, true}, {4, 0x30000002, 0, 0, false}, {4, 0x30000009, 0, 0, false},
       {8, 0, 0, 0, false},         {8, 0, -1, 0, true},          {8, 0, 0, -1, true}};
   for (size_t i = 0; i < std::size(cases); ++i)
-    skills.push_back(record_t(84, 0x10000000 + static_cast<int32_t>(i))
-                         .i32(28, cases[i].type)
-                         .i32(32, cases[i].p0)
-                         .i32(36, cases[i].p1)
-                         .i32(40, cases[i].p2));
+    skills.push_back(record_t(skill_layout{}, 0x10000000 + static_cast<int32_t>(i))
+                         .set(skill_layout::type, cases[i].type)
+                         .set(skill_layout::param, cases[i].p0, 0)
+                         .set(skill_layout::param, cases[i].p1, 1)
+                         .set(skill_layout::param, cases[i].p2, 2));
   file("btSkill", fld0(skills));
   mount();
   for (size_t i = 0; i < std::size(cases); ++i)
@@ -328,12 +343,17 @@ TEST(ConditionFilter, RuleBitsAgainstStateBits) {
 }
 
 TEST_F(QueriesTest, PassivesByKeyAndShopLists) {
-  file("btPassive", fld0({record_t(48, 4).i32(4, 1).i32(12, 10), record_t(48, 4).i32(4, 2).i32(12, 20),
-                          record_t(48, 4).i32(4, 2).i32(12, 30)}));
-  file("btUnit", fld0({record_t(76, 0x02000003), record_t(76, 0x02000001), record_t(76, 0x02000002)}));
-  file("btShop",
-       fld0({record_t(20, 7).i32(4, 0x02000003).i32(8, 0x02000009), record_t(20, 7).i32(12, 0x02000001)}));
-  file("btExchange", fld0({record_t(20, 7).i32(4, 0x02000002)}));
+  using P = passive_layout;
+  file("btPassive", fld0({record_t(P{}, 4).set(P::key, 1).set(P::kind, 10),
+                          record_t(P{}, 4).set(P::key, 2).set(P::kind, 20),
+                          record_t(P{}, 4).set(P::key, 2).set(P::kind, 30)}));
+  file("btUnit", fld0({record_t(unit_layout{}, 0x02000003), record_t(unit_layout{}, 0x02000001),
+                       record_t(unit_layout{}, 0x02000002)}));
+  file("btShop", fld0({record_t(shop_layout{}, 7)
+                           .set(shop_layout::item, 0x02000003, 0)
+                           .set(shop_layout::item, 0x02000009, 1),
+                       record_t(shop_layout{}, 7).set(shop_layout::item, 0x02000001, 2)}));
+  file("btExchange", fld0({record_t(shop_layout{}, 7).set(shop_layout::item, 0x02000002, 0)}));
   mount();
   EXPECT_EQ(find_passive_record(4, 2).kind(), 20);
   EXPECT_FALSE(find_passive_record(4, 3));
@@ -349,14 +369,20 @@ TEST_F(QueriesTest, PassivesByKeyAndShopLists) {
 }
 
 TEST_F(QueriesTest, DevilInformationRewritesItsRecordsOnce) {
-  record_t skill_a = record_t(84, 0x10000001).i32(24, 0).i16(6, 5);
-  record_t skill_b = record_t(84, 0x10000002).i16(6, 0);
-  file("btSkill",
-       fld0({record_t(84, 0x10000003).i16(6, 2), skill_b, skill_a}));  // positions: 3 -> 0, 2 -> 1, 1 -> 2
-  file(
-      "btDeviltry",
-      fld0({record_t(20, 0x10000001).u8(6, 2).u8(7, 1).i32(8, -1), record_t(20, 0x10000002).u8(6, 1).u8(7, 1),
-            record_t(20, 0x10000003).u8(6, 4).u8(7, 1), record_t(20, 0x10000008).u8(6, 0).u8(7, 1)}));
+  using S = skill_layout;
+  record_t skill_a = record_t(S{}, 0x10000001).set(S::position, 0).set(S::level_value, 5);
+  record_t skill_b = record_t(S{}, 0x10000002).set(S::level_value, 0);
+  // A record marked for its first use.
+  auto devil = [](int32_t id, uint8_t level) {
+    return record_t(deviltry_layout{}, id)
+        .set(deviltry_layout::level, level)
+        .set(deviltry_layout::first_use, 1);
+  };
+  file("btSkill", fld0({record_t(S{}, 0x10000003).set(S::level_value, 2), skill_b,
+                        skill_a}));  // positions: 3 -> 0, 2 -> 1, 1 -> 2
+  file("btDeviltry",
+       fld0({devil(0x10000001, 2).set(deviltry_layout::entry, 0, master_entry_layout::skill, -1),
+             devil(0x10000002, 1), devil(0x10000003, 4), devil(0x10000008, 0)}));
   mount();
   const auto info = devil_info(3, 2);
   ASSERT_TRUE(info);
@@ -519,7 +545,10 @@ TEST(UnitCategory, ByTypeWeaponBitsAndCategoryId) {
       {1, 0, 0x21000025, 13}, {1, 0, 0, 13},
   };
   for (const case_t& c : cases) {
-    const record_t r = record_t(76, 1).i32(12, c.type).u8(24, c.weapon_bits).i32(8, c.category);
+    const record_t r = record_t(unit_layout{}, 1)
+                           .set(unit_layout::type, c.type)
+                           .set(unit_layout::weapon_flags, c.weapon_bits)
+                           .set(unit_layout::category, c.category);
     EXPECT_EQ(unit_category(unit_record_t(reinterpret_cast<const uint8_t*>(r.bytes().data()))), c.expected)
         << c.type << " " << int{c.weapon_bits} << " " << std::hex << c.category;
   }

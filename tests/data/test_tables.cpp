@@ -12,7 +12,9 @@ using data_test::fld0;
 using data_test::fld1;
 using data_test::record_t;
 
-record_t unit(int32_t id, int32_t type = 0) { return record_t(76, id).i32(12, type).i32(64, 12345); }
+record_t unit(int32_t id, int32_t type = 0) {
+  return record_t(unit_layout{}, id).set(unit_layout::type, type).set(unit_layout::position, 12345);
+}
 
 class TablesTest : public data_test::DataTest {};
 
@@ -88,8 +90,10 @@ TEST_F(TablesTest, RecordCountsFollowTheFileBody) {
 
 TEST_F(TablesTest, OddSizedRecordsAreReadInPlace) {
   // 46-byte records leave most fields unaligned.
-  file("btCondition", fld0({record_t(46, 30).u8(43, 3).i16(44, -2), record_t(46, -7).u8(42, 0x40),
-                            record_t(46, 0x7FFFFFFF).i16(44, 9)}));
+  using C = condition_layout;
+  file("btCondition",
+       fld0({record_t(C{}, 30).set(C::flags43, 3).set(C::value44, -2),
+             record_t(C{}, -7).set(C::flags42, 0x40), record_t(C{}, 0x7FFFFFFF).set(C::value44, 9)}));
   mount();
   std::vector<int32_t> ids;
   for (condition_record_t c : records<condition_record_t>(table_id::condition)) ids.push_back(c.id());
@@ -101,7 +105,9 @@ TEST_F(TablesTest, OddSizedRecordsAreReadInPlace) {
 }
 
 TEST_F(TablesTest, LevelsKeepTheirFileOrder) {
-  file("btLevel", fld0({record_t(12).i32(8, 0), record_t(12).i32(8, 50), record_t(12).i32(8, 20)}));
+  file("btLevel", fld0({record_t(level_layout{}).set(level_layout::experience, 0),
+                        record_t(level_layout{}).set(level_layout::experience, 50),
+                        record_t(level_layout{}).set(level_layout::experience, 20)}));
   mount();
   std::vector<int32_t> exp;
   for (level_record_t l : records<level_record_t>(table_id::level)) exp.push_back(l.experience());
@@ -109,11 +115,12 @@ TEST_F(TablesTest, LevelsKeepTheirFileOrder) {
 }
 
 TEST_F(TablesTest, AResetReloadsAChangedFile) {
-  file("btGrow", fld0({record_t(72, 1).f64(8, 1.5)}));
+  file("btGrow", fld0({record_t(grow_layout{}, 1).set(grow_layout::by_base, 1.5, 0)}));
   mount();
   ASSERT_TRUE(find_grow_record(1));
   EXPECT_EQ(find_grow_record(1).by_base(0), 1.5);
-  file("btGrow", fld0({record_t(72, 1).f64(8, 2.5), record_t(72, 2)}));
+  file("btGrow",
+       fld0({record_t(grow_layout{}, 1).set(grow_layout::by_base, 2.5, 0), record_t(grow_layout{}, 2)}));
   mount();
   EXPECT_EQ(find_grow_record(1).by_base(0), 1.5) << "kept until the reset";
   EXPECT_FALSE(find_grow_record(2));
@@ -123,8 +130,10 @@ TEST_F(TablesTest, AResetReloadsAChangedFile) {
 }
 
 TEST_F(TablesTest, FloorKeysAreFoundByTheSecondKey) {
-  file("btFloor", fld0({record_t(168, 0x25000003).i32(8, 0x25000001), record_t(168, 7).i32(8, 0x25000003),
-                        record_t(168, 9).i32(8, 0x25000003)}));
+  using F = floor_layout;
+  file("btFloor", fld0({record_t(F{}, 0x25000003).set(F::second_key, 0x25000001),
+                        record_t(F{}, 7).set(F::second_key, 0x25000003),
+                        record_t(F{}, 9).set(F::second_key, 0x25000003)}));
   mount();
   EXPECT_EQ(find_floor_record(0x25000003).serial(), 7);
   EXPECT_EQ(find_floor_record(7).serial(), 7);
@@ -132,10 +141,12 @@ TEST_F(TablesTest, FloorKeysAreFoundByTheSecondKey) {
 }
 
 TEST_F(TablesTest, PassivesAndSkillRowsComeAsRunsInFileOrder) {
-  file("btPassive", fld0({record_t(48, 4).i32(4, 1), record_t(48, 3).i32(4, 2), record_t(48, 4).i32(4, 3),
-                          record_t(48, 4).i32(4, 4)}));
-  file("btSkill", fld0({record_t(84, 0x10800001).i32(28, 5), record_t(84, 0x10000001).i32(28, 2),
-                        record_t(84, 0x10800001).i32(28, 6)}));
+  using P = passive_layout;
+  using S = skill_layout;
+  file("btPassive", fld0({record_t(P{}, 4).set(P::key, 1), record_t(P{}, 3).set(P::key, 2),
+                          record_t(P{}, 4).set(P::key, 3), record_t(P{}, 4).set(P::key, 4)}));
+  file("btSkill", fld0({record_t(S{}, 0x10800001).set(S::type, 5), record_t(S{}, 0x10000001).set(S::type, 2),
+                        record_t(S{}, 0x10800001).set(S::type, 6)}));
   mount();
   std::vector<int32_t> keys;
   for (passive_record_t p : passive_rows(4)) keys.push_back(p.key());
@@ -164,7 +175,7 @@ TEST_F(TablesTest, ResetHooksRunWithTheFullResetOnly) {
 }
 
 TEST_F(TablesTest, TheGameDataResetLeavesOtherOwnersTablesAlone) {
-  file("btActor", fld0({record_t(96, 1).f32(56, 2.0f)}));
+  file("btActor", fld0({record_t(actor_layout{}, 1).set(actor_layout::scale, 2.0f)}));
   file("btUnit", fld0({unit(1)}));
   mount();
   ASSERT_TRUE(find_actor_record(1));
