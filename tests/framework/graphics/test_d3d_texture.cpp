@@ -13,7 +13,6 @@ class D3DTextureTest : public app_fixture_t {
   void SetUp() override { open(1280, 720); }
   void TearDown() override {
     TextureSizeDivisor = 1;
-    TextureMipLevels = 1;
     app_fixture_t::TearDown();
   }
 };
@@ -160,12 +159,11 @@ TEST_F(D3DTextureTest, SizeDivisorLoadsASmallerTextureKeepingTheSourceSize) {
   texture->Release();
 }
 
-TEST_F(D3DTextureTest, MipLevelsFollowTheGlobal) {
+TEST_F(D3DTextureTest, MipLevelsFollowTheArgument) {
   const std::string bytes = bmp32(16, 16, solid(16, 16, 0xFF0000FFu));
-  TextureMipLevels = 3;
   D3DTexture* texture = nullptr;
   ASSERT_EQ(
-      CreateD3DTextureFromMemory(bytes.data(), static_cast<UINT>(bytes.size()), &texture, D3DFMT_UNKNOWN),
+      CreateD3DTextureFromMemory(bytes.data(), static_cast<UINT>(bytes.size()), &texture, D3DFMT_UNKNOWN, 3),
       S_OK);
   EXPECT_EQ(texture->texture->GetLevelCount(), 3u);
   texture->Release();
