@@ -17,7 +17,7 @@
 #include <cstdio>
 #include <string>
 
-#include "png_writer.h"
+#include "picture.h"
 
 namespace {
 

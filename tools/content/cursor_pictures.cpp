@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "png_writer.h"
+#include "picture.h"
 
 namespace {
 
