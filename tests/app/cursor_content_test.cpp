@@ -1,6 +1,6 @@
-// The build-time cursor content: the tool that turns the cursor table text
-// into "mainCursor.dat", and the sample table and pictures it makes, read
-// back the way the shell reads them.
+// The build-time cursor content: the content compiler's "cursors" family that
+// turns the cursor table text into "mainCursor.dat", and the sample table and
+// pictures it makes, read back the way the shell reads them.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -18,7 +18,7 @@
 #include "platform/d3dx9/image_codec.h"
 #include "platform/text_codec.h"
 
-#ifdef MAKE_MAIN_CURSOR_TOOL
+#ifdef MAKE_CONTENT_TOOL
 
 namespace {
 
@@ -42,7 +42,7 @@ class CursorTableToolTest : public ::testing::Test {
   // Runs the tool on `text`; its exit status.
   int run(const std::string& text) {
     std::ofstream(folder_ / "in.txt", std::ios::binary) << text;
-    const std::string command = std::string("\"") + MAKE_MAIN_CURSOR_TOOL + "\" \"" +
+    const std::string command = std::string("\"") + MAKE_CONTENT_TOOL + "\" cursors \"" +
                                 (folder_ / "in.txt").string() + "\" \"" + output().string() +
                                 "\" 2>/dev/null";
     const int status = std::system(command.c_str());
@@ -293,4 +293,4 @@ TEST_F(SampleCursorContentTest, PicturesMatchTheirRecords) {
 
 }  // namespace
 
-#endif  // MAKE_MAIN_CURSOR_TOOL
+#endif  // MAKE_CONTENT_TOOL

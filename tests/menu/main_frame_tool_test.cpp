@@ -1,4 +1,4 @@
-// The build-time tool that turns the frame layout text into "mainFrame.dat".
+// The content compiler's "frames" family: the frame layout text into "mainFrame.dat".
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -11,7 +11,7 @@
 
 #include "menu2/main_frame.h"
 
-#ifdef MAKE_MAIN_FRAME_TOOL
+#ifdef MAKE_CONTENT_TOOL
 
 namespace {
 
@@ -30,7 +30,7 @@ class MainFrameToolTest : public ::testing::Test {
   // Runs the tool on `text`; its exit status.
   int run(const std::string& text) {
     std::ofstream(folder_ / "in.txt") << text;
-    const std::string command = std::string("\"") + MAKE_MAIN_FRAME_TOOL + "\" \"" +
+    const std::string command = std::string("\"") + MAKE_CONTENT_TOOL + "\" frames \"" +
                                 (folder_ / "in.txt").string() + "\" \"" + output().string() +
                                 "\" 2>/dev/null";
     const int status = std::system(command.c_str());
@@ -86,7 +86,7 @@ TEST_F(MainFrameToolTest, RefusesDamagedSources) {
 }
 
 TEST_F(MainFrameToolTest, TheSampleSourceBuilds) {
-  std::ifstream in(std::string(OSTRAWEN_FIXTURES) + "/../../content-src/mainFrame.txt");
+  std::ifstream in(std::string(OSTRAWEN_CONTENT_SOURCES) + "/mainFrame.txt");
   ASSERT_TRUE(in.good());
   ASSERT_EQ(run(std::string(std::istreambuf_iterator<char>(in), {})), 0);
   EXPECT_EQ(bytes().size(), 64u);
@@ -94,4 +94,4 @@ TEST_F(MainFrameToolTest, TheSampleSourceBuilds) {
 
 }  // namespace
 
-#endif  // MAKE_MAIN_FRAME_TOOL
+#endif  // MAKE_CONTENT_TOOL

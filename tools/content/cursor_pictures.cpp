@@ -1,4 +1,4 @@
-// Draws the cursor pictures of the sample game into a folder. Each picture
+// The cursor pictures of the sample game ("pictures" family). Each picture
 // is a grid of 32x32 cells: column k holds cursor kind k, row f its
 // animation frame f ("mainCursor.txt" gives the hot spots and frame counts,
 // which must match what is drawn here).
@@ -9,8 +9,6 @@
 //                     centre dot (8 frames)
 // Shapes are signed distance functions; a pixel's coverage is the distance
 // from its centre to the edge, clamped to one pixel, which antialiases them.
-//
-//   make_cursor_pictures FOLDER
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -23,11 +21,9 @@
 
 #include "picture.h"
 
-namespace {
+namespace content {
 
-using content::picture_t;
-using content::rgba_t;
-using content::WritePng;
+namespace {
 
 constexpr int kCell = 32;
 constexpr double kPi = 3.14159265358979323846;
@@ -216,20 +212,8 @@ picture_t AnimatedSet() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_cursor_pictures FOLDER\n");
-    return 2;
-  }
-  const std::string folder = argv[1];
-  const std::pair<const char*, picture_t> pictures[] = {{"cursor_arrow", ArrowSet()},
-                                                        {"cursor_anim", AnimatedSet()}};
-  for (const auto& [name, picture] : pictures) {
-    const std::string path = folder + "/" + name + ".png";
-    if (!WritePng(path, picture)) {
-      std::fprintf(stderr, "%s: cannot be written\n", path.c_str());
-      return 1;
-    }
-  }
-  return 0;
+std::vector<named_picture_t> CursorPictures() {
+  return {{"cursor_arrow", ArrowSet()}, {"cursor_anim", AnimatedSet()}};
 }
+
+}  // namespace content

@@ -1,4 +1,4 @@
-// Draws the standard frame pictures of the sample game into a folder:
+// The standard frame pictures of the sample game ("pictures" family):
 //   frame0.png  background tile (repeated inside the frame)
 //   frame1.png  side edges: left half the left edge, right half the right
 //   frame2.png  top and bottom edges: upper half the top, lower half the bottom
@@ -9,8 +9,6 @@
 // The border ring of the corners lies 7 to 10 pixels inside the corner's
 // inner point, so it meets the edges and covers the background's corners at
 // an inset of 10 ("mainFrame.txt").
-//
-//   make_frame_pictures FOLDER
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -19,11 +17,9 @@
 
 #include "picture.h"
 
-namespace {
+namespace content {
 
-using content::picture_t;
-using content::rgba_t;
-using content::WritePng;
+namespace {
 
 constexpr rgba_t kClear{0, 0, 0, 0};
 constexpr rgba_t kBorder{200, 215, 255, 255};
@@ -146,20 +142,9 @@ picture_t SideArrows() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_frame_pictures FOLDER\n");
-    return 2;
-  }
-  const std::string folder = argv[1];
-  const picture_t pictures[6] = {Background(), SideEdges(),   TopBottomEdges(),
-                                 Corners(),    ScrollParts(), SideArrows()};
-  for (int i = 0; i < 6; ++i) {
-    const std::string path = folder + "/frame" + std::to_string(i) + ".png";
-    if (!WritePng(path, pictures[i])) {
-      std::fprintf(stderr, "%s: cannot be written\n", path.c_str());
-      return 1;
-    }
-  }
-  return 0;
+std::vector<named_picture_t> FramePictures() {
+  return {{"frame0", Background()}, {"frame1", SideEdges()},   {"frame2", TopBottomEdges()},
+          {"frame3", Corners()},    {"frame4", ScrollParts()}, {"frame5", SideArrows()}};
 }
+
+}  // namespace content
