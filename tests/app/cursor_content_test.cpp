@@ -17,6 +17,7 @@
 #include "app/cursor.h"
 #include "platform/d3dx9/image_codec.h"
 #include "platform/text_codec.h"
+#include "support/temp_folder.h"
 
 #ifdef MAKE_CONTENT_TOOL
 
@@ -29,15 +30,7 @@ std::vector<uint8_t> read_bytes(const std::filesystem::path& path) {
 
 class CursorTableToolTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "main-cursor-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
+  void SetUp() override { ASSERT_TRUE(temp_.made()); }
 
   // Runs the tool on `text`; its exit status.
   int run(const std::string& text) {
@@ -57,7 +50,8 @@ class CursorTableToolTest : public ::testing::Test {
     return names;
   }
 
-  std::filesystem::path folder_;
+  test_support::temp_folder_t temp_{"main-cursor"};
+  const std::filesystem::path folder_ = temp_.path();
 };
 
 // Two records: a picture set whose name has a 0x5C trail byte in Shift-JIS

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "menu2/main_frame.h"
+#include "support/temp_folder.h"
 
 #ifdef MAKE_CONTENT_TOOL
 
@@ -17,15 +18,7 @@ namespace {
 
 class MainFrameToolTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "main-frame-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
+  void SetUp() override { ASSERT_TRUE(temp_.made()); }
 
   // Runs the tool on `text`; its exit status.
   int run(const std::string& text) {
@@ -51,7 +44,8 @@ class MainFrameToolTest : public ::testing::Test {
            replace_last + "\n";
   }
 
-  std::filesystem::path folder_;
+  test_support::temp_folder_t temp_{"main-frame"};
+  const std::filesystem::path folder_ = temp_.path();
 };
 
 TEST_F(MainFrameToolTest, WritesSixteenLittleEndianIntegers) {

@@ -12,6 +12,7 @@
 #include "platform/path_map.h"
 #include "platform/special_folders.h"
 #include "platform/text_codec.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -20,16 +21,7 @@ namespace {
 // A fresh folder for one test, named in the game's form for the calls.
 class FilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* tmp = getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/files-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
+  void SetUp() override { ASSERT_TRUE(temp_.made()); }
   // The game path of a name under the folder ("a\\b" stays backslashed).
   std::wstring game(const std::wstring& relative) const {
     return platform::game_path_from_os(root_.string()) + L"\\" + relative;
@@ -50,7 +42,8 @@ class FilesTest : public ::testing::Test {
     return text;
   }
 
-  fs::path root_;
+  test_support::temp_folder_t temp_{"files"};
+  const fs::path root_ = temp_.path();
 };
 
 TEST_F(FilesTest, BackslashPathsAndAnyLetterCaseReachTheFile) {

@@ -7,6 +7,7 @@
 #include "../../framework/graphics/graphics_fixture.h"
 #include "core/graphic/blend.h"
 #include "core/graphic/state_scope.h"
+#include "support/back_buffer.h"
 
 namespace {
 
@@ -22,23 +23,7 @@ class blend_pixels_test : public graphics_test::app_fixture_t {
   static constexpr UINT kSize = 64;
   void SetUp() override { open(false, kSize, kSize); }
 
-  D3DCOLOR centre_pixel() {
-    IDirect3DSurface9* back = nullptr;
-    EXPECT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
-    IDirect3DSurface9* copy = nullptr;
-    EXPECT_EQ(device_->CreateOffscreenPlainSurface(kSize, kSize, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy,
-                                                   nullptr),
-              D3D_OK);
-    EXPECT_EQ(device_->GetRenderTargetData(back, copy), D3D_OK);
-    D3DLOCKED_RECT locked{};
-    EXPECT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-    const D3DCOLOR pixel = reinterpret_cast<const D3DCOLOR*>(static_cast<const uint8_t*>(locked.pBits) +
-                                                             (kSize / 2) * locked.Pitch)[kSize / 2];
-    copy->UnlockRect();
-    copy->Release();
-    back->Release();
-    return pixel & 0x00FFFFFF;
-  }
+  D3DCOLOR centre_pixel() { return test_support::BackBufferRgb(device_, kSize / 2, kSize / 2); }
 };
 
 bool near(D3DCOLOR a, D3DCOLOR b) {
