@@ -18,7 +18,7 @@ struct color_vertex_t {
   D3DCOLOR color;
 };
 
-class blend_pixels_test : public graphics_test::app_fixture_t {
+class BlendPixelsTest : public graphics_test::app_fixture_t {
  protected:
   static constexpr UINT kSize = 64;
   void SetUp() override { open(false, kSize, kSize); }
@@ -33,7 +33,7 @@ bool near(D3DCOLOR a, D3DCOLOR b) {
   return true;
 }
 
-TEST_F(blend_pixels_test, presets_blend_a_half_transparent_quad_over_the_background) {
+TEST_F(BlendPixelsTest, PresetsBlendAHalfTransparentQuadOverTheBackground) {
   struct case_t {
     int preset;
     D3DCOLOR background, source, expected;

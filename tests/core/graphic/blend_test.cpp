@@ -1,7 +1,8 @@
+#include "core/graphic/blend.h"
+
 #include <gtest/gtest.h>
 
 #include "../../framework/graphics/graphics_fixture.h"
-#include "core/graphic/blend.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ constexpr blend_ex_row_t kExPresets[kBlendExPresetCount] = {
      D3DBLEND_ONE},
 };
 
-class blend_test : public graphics_test::app_fixture_t {
+class BlendTest : public graphics_test::app_fixture_t {
  protected:
   void SetUp() override { open(); }
   DWORD rs(D3DRENDERSTATETYPE state) {
@@ -53,7 +54,7 @@ class blend_test : public graphics_test::app_fixture_t {
   }
 };
 
-TEST_F(blend_test, each_preset_sets_its_three_states) {
+TEST_F(BlendTest, EachPresetSetsItsThreeStates) {
   for (int i = 0; i < kBlendPresetCount; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(blend_presets[i]->preset, i);
@@ -64,7 +65,7 @@ TEST_F(blend_test, each_preset_sets_its_three_states) {
   }
 }
 
-TEST_F(blend_test, each_extended_preset_sets_its_state_block) {
+TEST_F(BlendTest, EachExtendedPresetSetsItsStateBlock) {
   for (int i = 0; i < kBlendExPresetCount; ++i) {
     SCOPED_TRACE(i);
     const blend_ex_row_t& row = kExPresets[i];
@@ -97,7 +98,7 @@ TEST_F(blend_test, each_extended_preset_sets_its_state_block) {
   }
 }
 
-TEST_F(blend_test, capture_shares_the_first_matching_preset_from_one_up) {
+TEST_F(BlendTest, CaptureSharesTheFirstMatchingPresetFromOneUp) {
   for (int i = 0; i < kBlendPresetCount; ++i) {
     SCOPED_TRACE(i);
     apply_blend_preset(i);
@@ -116,7 +117,7 @@ TEST_F(blend_test, capture_shares_the_first_matching_preset_from_one_up) {
   }
 }
 
-TEST_F(blend_test, an_unusual_capture_is_numbered_minus_one_and_applies_back_exactly) {
+TEST_F(BlendTest, AnUnusualCaptureIsNumberedMinusOneAndAppliesBackExactly) {
   device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_DESTCOLOR);
   device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ZERO);
   device_->SetRenderState(D3DRS_BLENDOP, D3DBLENDOP_MIN);
@@ -141,7 +142,7 @@ TEST_F(blend_test, an_unusual_capture_is_numbered_minus_one_and_applies_back_exa
   EXPECT_EQ(tss(1, D3DTSS_COLOROP), DWORD{D3DTOP_BLENDCURRENTALPHA});
 }
 
-TEST_F(blend_test, records_compare_by_state_block_only) {
+TEST_F(BlendTest, RecordsCompareByStateBlockOnly) {
   raw_blend_ex_t a = *blend_ex_presets[1];
   a.preset = -1;
   EXPECT_TRUE(a.same_states(*blend_ex_presets[0]));
@@ -149,7 +150,7 @@ TEST_F(blend_test, records_compare_by_state_block_only) {
   EXPECT_FALSE(a.same_states(*blend_ex_presets[1]));
 }
 
-TEST(blend_defaults, are_static_records_numbered_one) {
+TEST(BlendDefaults, AreStaticRecordsNumberedOne) {
   EXPECT_EQ(default_blend()->preset, 1);
   EXPECT_EQ(default_blend()->src, DWORD{D3DBLEND_SRCALPHA});
   EXPECT_EQ(default_blend()->dest, DWORD{D3DBLEND_INVSRCALPHA});

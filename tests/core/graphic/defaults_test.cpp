@@ -1,3 +1,5 @@
+#include "core/graphic/defaults.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,14 +7,13 @@
 #include <vector>
 
 #include "../../framework/graphics/graphics_fixture.h"
-#include "core/graphic/defaults.h"
 #include "core/graphic/geometry.h"
 
 namespace {
 
 using namespace plovik::graphic;
 
-TEST(graphic_defaults, default_camera_looks_down_at_45_degrees_from_141_units) {
+TEST(GraphicDefaults, DefaultCameraLooksDownAt45DegreesFrom141Units) {
   const raw_camera_t& c = *default_camera;
   EXPECT_FLOAT_EQ(c.x, 0.0f);
   EXPECT_FLOAT_EQ(c.yaw, 0.0f);
@@ -24,14 +25,14 @@ TEST(graphic_defaults, default_camera_looks_down_at_45_degrees_from_141_units) {
   EXPECT_NEAR(eye.z, -100.0f, 1e-3f);
 }
 
-TEST(graphic_defaults, camera_from_eye_equal_to_target_has_distance_zero_and_pitch_half_pi) {
+TEST(GraphicDefaults, CameraFromEyeEqualToTargetHasDistanceZeroAndPitchHalfPi) {
   const raw_camera_t c = make_camera(D3DXVECTOR3(3, 4, 5), D3DXVECTOR3(3, 4, 5));
   EXPECT_EQ(c.distance, 0.0f);
   EXPECT_FLOAT_EQ(c.pitch, 1.5707964f);
   EXPECT_FLOAT_EQ(c.x, 3.0f);
 }
 
-TEST(graphic_defaults, camera_yaw_follows_the_horizontal_direction) {
+TEST(GraphicDefaults, CameraYawFollowsTheHorizontalDirection) {
   const raw_camera_t c = make_camera(D3DXVECTOR3(-10, 0, 0), D3DXVECTOR3(0, 0, 0));
   EXPECT_NEAR(c.yaw, 1.5707964f, 1e-6f);  // looking along +x
   EXPECT_NEAR(c.pitch, 0.0f, 1e-6f);
@@ -40,7 +41,7 @@ TEST(graphic_defaults, camera_yaw_follows_the_horizontal_direction) {
   EXPECT_NEAR(eye.z, 0.0f, 1e-4f);
 }
 
-TEST(graphic_defaults, projection_is_unchanged_by_the_w_normalisation) {
+TEST(GraphicDefaults, ProjectionIsUnchangedByTheWNormalisation) {
   D3DXMATRIX plain;
   D3DXMatrixPerspectiveFovLH(&plain, 0.7853982f, 1.0f, 1.0f, 2000.0f);
   EXPECT_EQ(plain._34, 1.0f);
@@ -48,7 +49,7 @@ TEST(graphic_defaults, projection_is_unchanged_by_the_w_normalisation) {
     for (int c = 0; c < 4; ++c) EXPECT_EQ(default_projection_matrix->m[r][c], plain.m[r][c]);
 }
 
-TEST(graphic_defaults, view_matrix_light_material_and_records) {
+TEST(GraphicDefaults, ViewMatrixLightMaterialAndRecords) {
   const D3DXVECTOR3 eye(0, 100, -100), at(0, 0, 0), up(0, 1, 0);
   D3DXMATRIX view;
   D3DXMatrixLookAtLH(&view, &eye, &at, &up);
@@ -69,9 +70,9 @@ TEST(graphic_defaults, view_matrix_light_material_and_records) {
   EXPECT_EQ(null_perspective()->fov, 0.0f);
 }
 
-class viewport_test : public graphics_test::app_fixture_t {};
+class ViewportTest : public graphics_test::app_fixture_t {};
 
-TEST_F(viewport_test, default_viewport_takes_the_back_buffer_at_first_use_and_keeps_it) {
+TEST_F(ViewportTest, DefaultViewportTakesTheBackBufferAtFirstUseAndKeepsIt) {
   open(true, 1600, 900);
   const D3DVIEWPORT9 v = *default_viewport();
   EXPECT_EQ(v.Width, 1600u);
@@ -82,7 +83,7 @@ TEST_F(viewport_test, default_viewport_takes_the_back_buffer_at_first_use_and_ke
   EXPECT_EQ(default_viewport()->Width, 1600u);
 }
 
-class pull_test : public graphics_test::app_fixture_t {
+class PullTest : public graphics_test::app_fixture_t {
  protected:
   void SetUp() override {
     open();
@@ -90,7 +91,7 @@ class pull_test : public graphics_test::app_fixture_t {
   }
 };
 
-TEST_F(pull_test, points_move_toward_the_eye_but_not_nearer_than_five_units) {
+TEST_F(PullTest, PointsMoveTowardTheEyeButNotNearerThanFiveUnits) {
   struct case_t {
     float distance, amount, expected_distance;
     bool moved;
@@ -111,14 +112,14 @@ TEST_F(pull_test, points_move_toward_the_eye_but_not_nearer_than_five_units) {
   }
 }
 
-TEST(pull_without_application, changes_nothing) {
+TEST(PullWithoutApplication, ChangesNothing) {
   D3DXVECTOR3 point(1, 2, 3);
   float size = 1.0f;
   EXPECT_FALSE(pull_toward_eye(point, size, 0.5f));
   EXPECT_EQ(point.z, 3.0f);
 }
 
-TEST(copy_strided, copies_pads_and_cuts_elements) {
+TEST(CopyStrided, CopiesPadsAndCutsElements) {
   const uint8_t source[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
   // Equal sizes: one block.
   std::vector<uint8_t> same(12, 0xEE);

@@ -1,9 +1,10 @@
+#include "core/graphic/file_texture.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "../../framework/graphics/graphics_fixture.h"
-#include "core/graphic/file_texture.h"
 #include "framework/graphics/d3d_texture.h"
 #include "framework/graphics/graphics_settings.h"
 #include "platform/d3dx9/image_codec.h"
@@ -12,7 +13,7 @@ namespace {
 
 using namespace plovik::graphic;
 
-class file_texture_test : public graphics_test::app_fixture_t {
+class FileTextureTest : public graphics_test::app_fixture_t {
  protected:
   void SetUp() override { open(); }
   std::string write_png(const std::string& name, uint32_t width, uint32_t height) {
@@ -23,7 +24,7 @@ class file_texture_test : public graphics_test::app_fixture_t {
   }
 };
 
-TEST_F(file_texture_test, prepare_loads_once_with_the_asked_mip_levels) {
+TEST_F(FileTextureTest, PrepareLoadsOnceWithTheAskedMipLevels) {
   const std::string path = write_png("ready.png", 16, 16);
   auto texture = make_file_texture(path.c_str(), 3);
   EXPECT_EQ(texture->state, 0);
@@ -42,7 +43,7 @@ TEST_F(file_texture_test, prepare_loads_once_with_the_asked_mip_levels) {
   EXPECT_EQ(texture->texture.get(), first);
 }
 
-TEST_F(file_texture_test, mip_levels_are_one_while_the_setting_is_off) {
+TEST_F(FileTextureTest, MipLevelsAreOneWhileTheSettingIsOff) {
   const std::string path = write_png("flat.png", 16, 16);
   const int32_t saved = MipMap;
   MipMap = 0;
@@ -53,7 +54,7 @@ TEST_F(file_texture_test, mip_levels_are_one_while_the_setting_is_off) {
   EXPECT_EQ(texture->raw_texture->GetLevelCount(), 1u);
 }
 
-TEST_F(file_texture_test, a_missing_or_damaged_file_fails_once_and_for_all) {
+TEST_F(FileTextureTest, AMissingOrDamagedFileFailsOnceAndForAll) {
   graphics_test::log_capture_t log;
   auto missing = make_file_texture((folder_.string() + "/missing.png").c_str(), 1);
   missing->prepare();

@@ -1,3 +1,5 @@
+#include "core/graphic/state_scope.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,7 +10,6 @@
 
 #include "../../framework/graphics/graphics_fixture.h"
 #include "core/graphic/blend.h"
-#include "core/graphic/state_scope.h"
 #include "device_snapshot.h"
 #include "failing_device.h"
 
@@ -126,7 +127,7 @@ std::vector<scope_case_t> scope_cases() {
   return cases;
 }
 
-class state_scope_test : public graphics_test::app_fixture_t {
+class StateScopeTest : public graphics_test::app_fixture_t {
  protected:
   void SetUp() override {
     open();
@@ -220,7 +221,7 @@ class state_scope_test : public graphics_test::app_fixture_t {
   IDirect3DIndexBuffer9* indices_ = nullptr;
 };
 
-TEST_F(state_scope_test, every_scope_and_keeper_sets_its_states_and_restores_everything) {
+TEST_F(StateScopeTest, EveryScopeAndKeeperSetsItsStatesAndRestoresEverything) {
   for (const scope_case_t& c : scope_cases()) {
     SCOPED_TRACE(c.name);
     const auto before = take_snapshot(device_);
@@ -238,7 +239,7 @@ TEST_F(state_scope_test, every_scope_and_keeper_sets_its_states_and_restores_eve
   }
 }
 
-TEST_F(state_scope_test, nested_scopes_restore_in_reverse_order) {
+TEST_F(StateScopeTest, NestedScopesRestoreInReverseOrder) {
   const auto before = take_snapshot(device_);
   {
     scene_state_scope_t scene;
@@ -257,7 +258,7 @@ TEST_F(state_scope_test, nested_scopes_restore_in_reverse_order) {
   expect_same(before, take_snapshot(device_));
 }
 
-TEST_F(state_scope_test, scene_scope_restores_what_drawing_changed_inside_it) {
+TEST_F(StateScopeTest, SceneScopeRestoresWhatDrawingChangedInsideIt) {
   const auto before = take_snapshot(device_);
   {
     scene_state_scope_t scene;
@@ -281,7 +282,7 @@ TEST_F(state_scope_test, scene_scope_restores_what_drawing_changed_inside_it) {
   expect_same(before, take_snapshot(device_));
 }
 
-TEST_F(state_scope_test, scene_scope_applies_the_user_filters_and_undoes_them) {
+TEST_F(StateScopeTest, SceneScopeAppliesTheUserFiltersAndUndoesThem) {
   ApplyUserTextureFilters = [] {
     IDirect3DDevice9* d = g_D3DApp->device;
     d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
@@ -298,7 +299,7 @@ TEST_F(state_scope_test, scene_scope_applies_the_user_filters_and_undoes_them) {
   expect_same(before, take_snapshot(device_));
 }
 
-TEST_F(state_scope_test, the_2d_filter_follows_the_scene_scale_of_the_first_scope_only) {
+TEST_F(StateScopeTest, The2dFilterFollowsTheSceneScaleOfTheFirstScopeOnly) {
   // The scene scale of a 1280 x 720 back buffer is exactly 1: point sampling.
   ASSERT_EQ(SceneScale, 1.0);
   forget_scope_2d_filter();
@@ -330,7 +331,7 @@ TEST_F(state_scope_test, the_2d_filter_follows_the_scene_scale_of_the_first_scop
   forget_scope_2d_filter();
 }
 
-TEST(state_scope_without_device, keepers_capture_nothing_and_restore_nothing) {
+TEST(StateScopeWithoutDevice, KeepersCaptureNothingAndRestoreNothing) {
   ASSERT_EQ(g_D3DApp, nullptr);
   state_scope_t two_d;
   scene_state_scope_t three_d;
@@ -345,7 +346,7 @@ TEST(state_scope_without_device, keepers_capture_nothing_and_restore_nothing) {
 
 namespace {
 
-TEST_F(state_scope_test, a_state_whose_read_fails_is_neither_set_nor_restored) {
+TEST_F(StateScopeTest, AStateWhoseReadFailsIsNeitherSetNorRestored) {
   graphic_test::failing_device_t failing(device_, D3DRS_LIGHTING);
   device_->SetRenderState(D3DRS_LIGHTING, TRUE);
   device_->SetRenderState(D3DRS_ZENABLE, TRUE);
@@ -372,7 +373,7 @@ TEST_F(state_scope_test, a_state_whose_read_fails_is_neither_set_nor_restored) {
 
 namespace {
 
-TEST_F(state_scope_test, a_blend_that_cannot_be_read_is_left_alone) {
+TEST_F(StateScopeTest, ABlendThatCannotBeReadIsLeftAlone) {
   graphic_test::failing_device_t failing(device_, D3DRS_SRCBLEND);
   const auto before = take_snapshot(device_);
   g_D3DApp->device = &failing;

@@ -11,7 +11,7 @@ namespace {
 using namespace layer3d_test;
 using plovik::graphic::raw_camera_t;
 
-TEST_F(layer3d_fixture_t, pick_finds_the_ground_point_under_a_projected_point) {
+TEST_F(Layer3dFixture, PickFindsTheGroundPointUnderAProjectedPoint) {
   layer->view->current.camera = raw_camera_t{0, 0, 0, 0.3f, 0.9f, 50.0f};
   layer->view->apply();
   plovik::graphic::refresh_camera_snapshot();
@@ -31,7 +31,7 @@ TEST_F(layer3d_fixture_t, pick_finds_the_ground_point_under_a_projected_point) {
   EXPECT_EQ(layer->plane_builds, 2);
 }
 
-TEST_F(layer3d_fixture_t, a_pick_ray_parallel_to_the_ground_returns_its_far_point) {
+TEST_F(Layer3dFixture, APickRayParallelToTheGroundReturnsItsFarPoint) {
   // An identity camera: every pick ray runs along z, parallel to y = 0.
   auto& snapshot = plovik::graphic::camera_snapshot.device;
   D3DXMatrixIdentity(&snapshot.combined);
@@ -42,10 +42,10 @@ TEST_F(layer3d_fixture_t, a_pick_ray_parallel_to_the_ground_returns_its_far_poin
   EXPECT_NEAR(hit.z, 1.0f, 1e-6f);
 }
 
-class dev_camera_test : public layer3d_fixture_t {
+class DevCameraTest : public Layer3dFixture {
  protected:
   void SetUp() override {
-    layer3d_fixture_t::SetUp();
+    Layer3dFixture::SetUp();
     core_ = make_core();
     layer->attach_to_core(*core_);
     layer->view->current.camera = raw_camera_t{0, 0, 0, 0.5f, 0.4f, 16.0f};
@@ -66,7 +66,7 @@ class dev_camera_test : public layer3d_fixture_t {
   std::shared_ptr<plovik::core::core_t> core_;
 };
 
-TEST_F(dev_camera_test, nothing_moves_without_the_overlay_the_key_or_a_step) {
+TEST_F(DevCameraTest, NothingMovesWithoutTheOverlayTheKeyOrAStep) {
   hold(0x2B);
   hold(0xC8);
   debug_shown = false;
@@ -81,7 +81,7 @@ TEST_F(dev_camera_test, nothing_moves_without_the_overlay_the_key_or_a_step) {
   EXPECT_FALSE(step());
 }
 
-TEST_F(dev_camera_test, the_move_set_goes_along_the_yaw_reversed_below_the_horizon) {
+TEST_F(DevCameraTest, TheMoveSetGoesAlongTheYawReversedBelowTheHorizon) {
   const struct {
     float pitch;
     float sign;
@@ -112,7 +112,7 @@ TEST_F(dev_camera_test, the_move_set_goes_along_the_yaw_reversed_below_the_horiz
   EXPECT_NEAR(offset().y, 0.08f, 1e-6f);
 }
 
-TEST_F(dev_camera_test, turning_up_stops_at_the_highest_elevation) {
+TEST_F(DevCameraTest, TurningUpStopsAtTheHighestElevation) {
   hold(0x35);
   hold(0xC8);
   layer->view->current.camera.pitch = 1.5f;
@@ -131,7 +131,7 @@ TEST_F(dev_camera_test, turning_up_stops_at_the_highest_elevation) {
   EXPECT_NEAR(offset().distance + 16.0f, r * r, 1e-4f);
 }
 
-TEST_F(dev_camera_test, resets_undo_one_part_at_a_time_and_the_lines_follow) {
+TEST_F(DevCameraTest, ResetsUndoOnePartAtATimeAndTheLinesFollow) {
   EXPECT_STREQ(layer->line(1), "Fov:45.000000 Aspect:1.777778 Near:1.000000 Far:2000.000000");
   EXPECT_EQ(layer->line(2), nullptr);
   hold(0x2B);
@@ -178,7 +178,7 @@ TEST_F(dev_camera_test, resets_undo_one_part_at_a_time_and_the_lines_follow) {
   EXPECT_FALSE(layer->view->has_offset());
 }
 
-TEST_F(dev_camera_test, the_pad_moves_and_both_resets_together_clear_the_offset) {
+TEST_F(DevCameraTest, ThePadMovesAndBothResetsTogetherClearTheOffset) {
   DIXInputRecord pad{};
   devices.xinput = &pad;
   pad.current.buttons = XINPUT_GAMEPAD_DPAD_RIGHT | XINPUT_GAMEPAD_Y;

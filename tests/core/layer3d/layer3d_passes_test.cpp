@@ -8,7 +8,7 @@ using namespace layer3d_test;
 
 using strings = std::vector<std::string>;
 
-TEST_F(layer3d_fixture_t, without_a_field_the_back_layer_sits_between_pass_1_and_pass_2) {
+TEST_F(Layer3dFixture, WithoutAFieldTheBackLayerSitsBetweenPass1AndPass2) {
   std::vector<std::pair<int32_t, DWORD>> dest_blend;
   auto node = std::make_shared<logging_node_t>(&log, [&](const plovik::render::pass_t& pass) {
     dest_blend.emplace_back(pass.pass, rs(D3DRS_DESTBLEND));
@@ -29,7 +29,7 @@ TEST_F(layer3d_fixture_t, without_a_field_the_back_layer_sits_between_pass_1_and
   EXPECT_EQ(layer->frame, 1);
 }
 
-TEST_F(layer3d_fixture_t, a_field_calls_the_passes_back_at_its_stages) {
+TEST_F(Layer3dFixture, AFieldCallsThePassesBackAtItsStages) {
   auto node = std::make_shared<logging_node_t>(&log);
   layer->renders.add(node);
   ASSERT_TRUE(layer->load_field([](auto&, auto&, auto&) { return true; }));
@@ -41,7 +41,7 @@ TEST_F(layer3d_fixture_t, a_field_calls_the_passes_back_at_its_stages) {
   EXPECT_EQ(made_field->width, 1280u);
 }
 
-TEST_F(layer3d_fixture_t, the_opaque_pass_follows_opaque_stage_and_skipped_stages_draw_nothing) {
+TEST_F(Layer3dFixture, TheOpaquePassFollowsOpaqueStageAndSkippedStagesDrawNothing) {
   auto node = std::make_shared<logging_node_t>(&log);
   layer->renders.add(node);
   layer->load_field([](auto&, auto&, auto&) { return true; });
@@ -57,7 +57,7 @@ TEST_F(layer3d_fixture_t, the_opaque_pass_follows_opaque_stage_and_skipped_stage
   EXPECT_EQ(log, (strings{"pre", "P", "S5", "S6", "S15", "L1"}));
 }
 
-TEST_F(layer3d_fixture_t, the_opaque_stage_flushes_the_blob_shadows_first) {
+TEST_F(Layer3dFixture, TheOpaqueStageFlushesTheBlobShadowsFirst) {
   struct counting_shadow_t : SHADOW::shadow_t {
     explicit counting_shadow_t(log_t* log) : log(log) {}
     void flush(const plovik::render::pass_t& pass) override {
@@ -74,7 +74,7 @@ TEST_F(layer3d_fixture_t, the_opaque_stage_flushes_the_blob_shadows_first) {
   EXPECT_EQ(log, (strings{"P", "S1", "shadow0", "E0", "L0", "L1"}));
 }
 
-TEST_F(layer3d_fixture_t, drawing_puts_back_what_the_scene_changes) {
+TEST_F(Layer3dFixture, DrawingPutsBackWhatTheSceneChanges) {
   const DWORD lighting = rs(D3DRS_LIGHTING), z_write = rs(D3DRS_ZWRITEENABLE), fog = rs(D3DRS_FOGENABLE);
   draw();
   EXPECT_EQ(rs(D3DRS_LIGHTING), lighting);
@@ -82,7 +82,7 @@ TEST_F(layer3d_fixture_t, drawing_puts_back_what_the_scene_changes) {
   EXPECT_EQ(rs(D3DRS_FOGENABLE), fog);
 }
 
-TEST_F(layer3d_fixture_t, loading_a_field_selects_the_first_animation_of_every_model) {
+TEST_F(Layer3dFixture, LoadingAFieldSelectsTheFirstAnimationOfEveryModel) {
   auto with = std::make_shared<model_double_t>();
   auto without = std::make_shared<model_double_t>();
   without->animated.controller = false;
@@ -114,7 +114,7 @@ TEST_F(layer3d_fixture_t, loading_a_field_selects_the_first_animation_of_every_m
   EXPECT_EQ(plovik::core::layer3d::field_stage_hook().object, layer.get());
 }
 
-TEST_F(layer3d_fixture_t, without_a_loader_the_field_is_empty_and_the_result_false) {
+TEST_F(Layer3dFixture, WithoutALoaderTheFieldIsEmptyAndTheResultFalse) {
   auto model = std::make_shared<model_double_t>();
   layer->load_field([&](auto&, auto&, auto& models) {
     models = {model};
@@ -125,7 +125,7 @@ TEST_F(layer3d_fixture_t, without_a_loader_the_field_is_empty_and_the_result_fal
   EXPECT_NE(layer->field, nullptr);
 }
 
-TEST_F(layer3d_fixture_t, advance_steps_the_view_the_field_and_the_effects) {
+TEST_F(Layer3dFixture, AdvanceStepsTheViewTheFieldAndTheEffects) {
   auto core = make_core();
   layer->attach_to_core(*core);
   layer->load_field([](auto&, auto&, auto&) { return true; });
@@ -146,7 +146,7 @@ TEST_F(layer3d_fixture_t, advance_steps_the_view_the_field_and_the_effects) {
   EXPECT_EQ(effect_steps, (std::vector<double>{0.5, 0.0}));
 }
 
-TEST_F(layer3d_fixture_t, teardown_resets_the_effects_and_releases_the_stage_hook) {
+TEST_F(Layer3dFixture, TeardownResetsTheEffectsAndReleasesTheStageHook) {
   layer->load_field([](auto&, auto&, auto&) { return true; });
   log.clear();
   layer.reset();

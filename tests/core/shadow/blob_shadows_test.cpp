@@ -14,7 +14,7 @@ namespace {
 using namespace plovik::core;
 using platform::d3d9::call_t;
 
-class blob_shadow_test : public graphics_test::app_fixture_t {
+class BlobShadowTest : public graphics_test::app_fixture_t {
  protected:
   void SetUp() override { open(); }
 
@@ -42,7 +42,7 @@ class blob_shadow_test : public graphics_test::app_fixture_t {
   }
 };
 
-TEST_F(blob_shadow_test, all_blobs_of_a_kind_go_in_one_draw_and_the_states_come_back) {
+TEST_F(BlobShadowTest, AllBlobsOfAKindGoInOneDrawAndTheStatesComeBack) {
   auto shadow = make_shadow();
   add_blob(*shadow, 0);
   add_blob(*shadow, 5);
@@ -68,7 +68,7 @@ TEST_F(blob_shadow_test, all_blobs_of_a_kind_go_in_one_draw_and_the_states_come_
   EXPECT_EQ(shadow->last_pass, 1);
 }
 
-TEST_F(blob_shadow_test, a_frame_without_blobs_draws_nothing_and_changes_nothing) {
+TEST_F(BlobShadowTest, AFrameWithoutBlobsDrawsNothingAndChangesNothing) {
   auto shadow = make_shadow();
   std::list<std::weak_ptr<SHADOW::shadow_t>> list{shadow};
   const graphic_test::snapshot_t before = graphic_test::take_snapshot(device_);
@@ -80,7 +80,7 @@ TEST_F(blob_shadow_test, a_frame_without_blobs_draws_nothing_and_changes_nothing
   EXPECT_EQ(shadow->last_pass, -1);
 }
 
-TEST_F(blob_shadow_test, a_second_flush_in_the_same_pass_discards_what_came_after_the_first) {
+TEST_F(BlobShadowTest, ASecondFlushInTheSamePassDiscardsWhatCameAfterTheFirst) {
   auto shadow = make_shadow();
   std::list<std::weak_ptr<SHADOW::shadow_t>> list{shadow};
   platform::d3d9::clear_recorded_calls(device_);
@@ -96,7 +96,7 @@ TEST_F(blob_shadow_test, a_second_flush_in_the_same_pass_discards_what_came_afte
   EXPECT_EQ(draws().size(), 2u);
 }
 
-TEST_F(blob_shadow_test, an_expired_shadow_is_dropped_and_the_ones_after_it_still_draw) {
+TEST_F(BlobShadowTest, AnExpiredShadowIsDroppedAndTheOnesAfterItStillDraw) {
   auto first = make_shadow();
   auto gone = make_shadow();
   auto last = make_shadow();

@@ -28,7 +28,7 @@ struct named_node_t : node_t {
   std::function<void(const pass_t&)> inner;
 };
 
-TEST(render_container, renders_greater_priorities_first_keeping_equal_ones_in_order) {
+TEST(RenderContainer, RendersGreaterPrioritiesFirstKeepingEqualOnesInOrder) {
   std::vector<std::string> log;
   container_t renders;
   auto a = std::make_shared<named_node_t>("a", 1.0f, &log);
@@ -49,7 +49,7 @@ TEST(render_container, renders_greater_priorities_first_keeping_equal_ones_in_or
   EXPECT_EQ(log, (std::vector<std::string>{"d3", "b3", "a3", "c3"}));
 }
 
-TEST(render_container, a_node_expiring_in_a_nested_walk_stays_listed_until_the_outer_walk) {
+TEST(RenderContainer, ANodeExpiringInANestedWalkStaysListedUntilTheOuterWalk) {
   std::vector<std::string> log;
   container_t renders;
   auto outer = std::make_shared<named_node_t>("o", 2.0f, &log);

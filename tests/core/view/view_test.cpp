@@ -1,5 +1,7 @@
 // The 3-D view: smoothing and shakes as numbers over time, the camera offset,
 // the field-of-view widening, and the camera snapshot.
+#include "core/view/view.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include "../../framework/graphics/graphics_fixture.h"
 #include "../../support/scoped_home.h"
 #include "core/view/camera_snapshot.h"
-#include "core/view/view.h"
 #include "plib/registry.h"
 #include "plib/xorshift.h"
 
@@ -16,7 +17,7 @@ namespace {
 using plovik::core::has_3d_t;
 using plovik::graphic::raw_camera_t;
 
-TEST(view_shakes, one_shake_fades_linearly_and_is_removed_at_its_end) {
+TEST(ViewShakes, OneShakeFadesLinearlyAndIsRemovedAtItsEnd) {
   has_3d_t::view_t view;
   view.add_shake(2.0f, 1.0);
   view.step(0.25);
@@ -32,7 +33,7 @@ TEST(view_shakes, one_shake_fades_linearly_and_is_removed_at_its_end) {
   EXPECT_EQ(view.current.shake, 0.75f);
 }
 
-TEST(view_shakes, the_larger_current_value_wins_and_the_survivor_takes_over_in_the_same_step) {
+TEST(ViewShakes, TheLargerCurrentValueWinsAndTheSurvivorTakesOverInTheSameStep) {
   has_3d_t::view_t view;
   view.add_shake(1.0f, 2.0);
   view.add_shake(3.0f, 0.5);
@@ -53,7 +54,7 @@ TEST(view_shakes, the_larger_current_value_wins_and_the_survivor_takes_over_in_t
   }
 }
 
-TEST(view_smoothing, components_approach_the_target_by_the_divisor_rule) {
+TEST(ViewSmoothing, ComponentsApproachTheTargetByTheDivisorRule) {
   has_3d_t::view_t view;
   view.current.camera = raw_camera_t{0, 0, 0, 0, 0, 100};
   view.target_camera = std::make_shared<raw_camera_t>(raw_camera_t{10, 10, 10, 0, 0, 100});
@@ -76,7 +77,7 @@ TEST(view_smoothing, components_approach_the_target_by_the_divisor_rule) {
   EXPECT_EQ(view.current.camera.x, x);
 }
 
-TEST(view_target, set_target_replaces_the_point_on_a_new_record_and_sets_the_divisors) {
+TEST(ViewTarget, SetTargetReplacesThePointOnANewRecordAndSetsTheDivisors) {
   has_3d_t::view_t view;
   view.target_camera = std::make_shared<raw_camera_t>(raw_camera_t{1, 2, 3, 0.5f, 0.25f, 40});
   const auto before = view.target_camera;
@@ -98,12 +99,12 @@ TEST(view_target, set_target_replaces_the_point_on_a_new_record_and_sets_the_div
   EXPECT_FALSE(view.set_light(8, light));
 }
 
-class view_apply_test : public graphics_test::app_fixture_t {
+class ViewApplyTest : public graphics_test::app_fixture_t {
  protected:
   void SetUp() override { open(); }
 };
 
-TEST_F(view_apply_test, an_offset_is_added_with_pitch_clamped_and_distance_floored) {
+TEST_F(ViewApplyTest, AnOffsetIsAddedWithPitchClampedAndDistanceFloored) {
   has_3d_t::view_t view;
   view.current.camera = raw_camera_t{1, 2, 3, 6.0f, 1.5f, 10.0f};
   view.current.look_at_offset = D3DXVECTOR3(0, 1, 0);
@@ -123,7 +124,7 @@ TEST_F(view_apply_test, an_offset_is_added_with_pitch_clamped_and_distance_floor
   EXPECT_NEAR(g_D3DApp->eye.z, -10.0f * std::cos(1.5706217f), 1e-5f);
 }
 
-TEST_F(view_apply_test, an_all_zero_offset_counts_as_none_from_then_on) {
+TEST_F(ViewApplyTest, AnAllZeroOffsetCountsAsNoneFromThenOn) {
   has_3d_t::view_t view;
   view.offset = std::make_shared<raw_camera_t>(raw_camera_t{});
   EXPECT_TRUE(view.has_offset());
@@ -131,7 +132,7 @@ TEST_F(view_apply_test, an_all_zero_offset_counts_as_none_from_then_on) {
   EXPECT_FALSE(view.has_offset());
 }
 
-TEST_F(view_apply_test, projection_world_and_viewport_are_set) {
+TEST_F(ViewApplyTest, ProjectionWorldAndViewportAreSet) {
   has_3d_t::view_t view;
   view.current.perspective = _FLDPERS{0.9f, 2.0f, 3.0f, 400.0f};
   view.apply();
@@ -147,7 +148,7 @@ TEST_F(view_apply_test, projection_world_and_viewport_are_set) {
   EXPECT_EQ(g_D3DApp->viewport.Height, plovik::graphic::default_viewport()->Height);
 }
 
-TEST_F(view_apply_test, shaking_leaves_the_program_random_sequence_where_it_was) {
+TEST_F(ViewApplyTest, ShakingLeavesTheProgramRandomSequenceWhereItWas) {
   has_3d_t::view_t view;
   view.current.shake = 0.5f;
   plovik::Xorshift::xorshift_t<128>& program = plovik::Xorshift::global();
@@ -167,7 +168,7 @@ TEST_F(view_apply_test, shaking_leaves_the_program_random_sequence_where_it_was)
   EXPECT_LE(std::fabs(first.y - still.y), 0.5f);
 }
 
-TEST_F(view_apply_test, snapshot_counts_changes_and_derives_the_angles) {
+TEST_F(ViewApplyTest, SnapshotCountsChangesAndDerivesTheAngles) {
   auto& s = plovik::graphic::camera_snapshot;
   has_3d_t::view_t view;
   view.current.camera = raw_camera_t{0, 0, 0, 0.0f, 0.5f, 10.0f};
@@ -195,7 +196,7 @@ TEST_F(view_apply_test, snapshot_counts_changes_and_derives_the_angles) {
   EXPECT_EQ(s.device.combined, expected);
 }
 
-class view_aspect_test : public ::testing::Test {
+class ViewAspectTest : public ::testing::Test {
  protected:
   void set_screen(DWORD width, DWORD height) {
     WriteRegistryDword(width, "main", "ScreenWidth");
@@ -208,7 +209,7 @@ class view_aspect_test : public ::testing::Test {
   scoped_home_t home_;
 };
 
-TEST_F(view_aspect_test, narrow_screens_widen_the_field_of_view_once) {
+TEST_F(ViewAspectTest, NarrowScreensWidenTheFieldOfViewOnce) {
   const struct {
     DWORD width, height;
     float factor;

@@ -1,8 +1,9 @@
+#include "framework/graphics/d3d_effect.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "framework/graphics/d3d_effect.h"
 #include "graphics_fixture.h"
 
 namespace {
@@ -24,7 +25,7 @@ technique fogged
 end_technique
 )";
 
-class effect_test : public graphics_test::app_fixture_t {
+class EffectTest : public graphics_test::app_fixture_t {
  protected:
   void SetUp() override { open(); }
   void TearDown() override {
@@ -44,7 +45,7 @@ class effect_test : public graphics_test::app_fixture_t {
   }
 };
 
-TEST_F(effect_test, load_names_the_effect_and_finds_techniques_by_name) {
+TEST_F(EffectTest, LoadNamesTheEffectAndFindsTechniquesByName) {
   D3DEffect* effect = load("Glow.fx");
   ASSERT_NE(effect, nullptr);
   ASSERT_NE(effect->effect, nullptr);
@@ -61,7 +62,7 @@ TEST_F(effect_test, load_names_the_effect_and_finds_techniques_by_name) {
   EXPECT_TRUE(D3DEffectList().empty());
 }
 
-TEST_F(effect_test, begin_and_end_pair_around_the_passes) {
+TEST_F(EffectTest, BeginAndEndPairAroundThePasses) {
   D3DEffect* effect = load("a.fx");
   ASSERT_NE(effect, nullptr);
   ASSERT_EQ(effect->effect->SetTechnique("plain"), D3D_OK);
@@ -76,7 +77,7 @@ TEST_F(effect_test, begin_and_end_pair_around_the_passes) {
   EXPECT_EQ(rs(D3DRS_CULLMODE), cull);
 }
 
-TEST_F(effect_test, beginning_while_another_is_current_ends_the_other_and_logs_it) {
+TEST_F(EffectTest, BeginningWhileAnotherIsCurrentEndsTheOtherAndLogsIt) {
   D3DEffect* first = load("first.fx");
   D3DEffect* second = load("second.fx");
   ASSERT_TRUE(first && second);
@@ -100,7 +101,7 @@ TEST_F(effect_test, beginning_while_another_is_current_ends_the_other_and_logs_i
   first->End();
 }
 
-TEST_F(effect_test, destroying_the_current_effect_ends_it_first) {
+TEST_F(EffectTest, DestroyingTheCurrentEffectEndsItFirst) {
   D3DEffect* effect = load("current.fx");
   ASSERT_NE(effect, nullptr);
   effect->effect->SetTechnique("fogged");
@@ -116,7 +117,7 @@ TEST_F(effect_test, destroying_the_current_effect_ends_it_first) {
   EXPECT_TRUE(D3DEffectList().empty());
 }
 
-TEST_F(effect_test, effects_survive_a_lost_device_and_reset) {
+TEST_F(EffectTest, EffectsSurviveALostDeviceAndReset) {
   D3DEffect* effect = load("reset.fx");
   ASSERT_NE(effect, nullptr);
   platform::d3d9::simulate_device_lost(device_, 1);
@@ -131,7 +132,7 @@ TEST_F(effect_test, effects_survive_a_lost_device_and_reset) {
   effect->End();
 }
 
-TEST_F(effect_test, bad_files_fail_with_a_log_line_and_leave_no_record) {
+TEST_F(EffectTest, BadFilesFailWithALogLineAndLeaveNoRecord) {
   graphics_test::log_capture_t log;
   const std::string broken =
       write_text("broken.fx", "technique t\n  pass p\n    render_state NO_SUCH_STATE 1\n");
@@ -151,7 +152,7 @@ TEST_F(effect_test, bad_files_fail_with_a_log_line_and_leave_no_record) {
   EXPECT_EQ(CurrentD3DEffect(), nullptr);
 }
 
-TEST_F(effect_test, an_effect_without_a_direct3d_effect_does_not_become_current) {
+TEST_F(EffectTest, AnEffectWithoutADirect3dEffectDoesNotBecomeCurrent) {
   D3DEffect empty;
   EXPECT_EQ(empty.Begin(), E_FAIL);
   EXPECT_EQ(CurrentD3DEffect(), nullptr);

@@ -1,22 +1,23 @@
+#include "framework/graphics/d3d_surface.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "framework/graphics/d3d_surface.h"
 #include "graphics_fixture.h"
 
 namespace {
 
-class surface_test : public graphics_test::app_fixture_t {};
+class SurfaceTest : public graphics_test::app_fixture_t {};
 
-TEST_F(surface_test, without_a_device_no_surface_is_made) {
+TEST_F(SurfaceTest, WithoutADeviceNoSurfaceIsMade) {
   D3DSurface* out = reinterpret_cast<D3DSurface*>(1);
   EXPECT_EQ(CreateD3DDepthSurface(64, 64, &out), E_FAIL);
   EXPECT_EQ(out, nullptr);
   EXPECT_TRUE(D3DSurfaceList().empty());
 }
 
-TEST_F(surface_test, a_depth_surface_is_d16_with_discard_and_named_for_the_shadow_map) {
+TEST_F(SurfaceTest, ADepthSurfaceIsD16WithDiscardAndNamedForTheShadowMap) {
   open();
   D3DSurface* surface = nullptr;
   ASSERT_EQ(CreateD3DDepthSurface(256, 128, &surface), D3D_OK);
@@ -37,7 +38,7 @@ TEST_F(surface_test, a_depth_surface_is_d16_with_discard_and_named_for_the_shado
   EXPECT_TRUE(D3DSurfaceList().empty());
 }
 
-TEST_F(surface_test, restore_makes_each_kind_again_from_its_description) {
+TEST_F(SurfaceTest, RestoreMakesEachKindAgainFromItsDescription) {
   open();
   struct kind_t {
     const char* name;
@@ -74,7 +75,7 @@ TEST_F(surface_test, restore_makes_each_kind_again_from_its_description) {
   }
 }
 
-TEST_F(surface_test, a_failed_restore_is_logged_with_the_name) {
+TEST_F(SurfaceTest, AFailedRestoreIsLoggedWithTheName) {
   open();
   graphics_test::log_capture_t log;
   D3DSurface surface;
@@ -88,7 +89,7 @@ TEST_F(surface_test, a_failed_restore_is_logged_with_the_name) {
   EXPECT_TRUE(log.contains("\"no name\"")) << log.text();
 }
 
-TEST_F(surface_test, a_device_reset_releases_and_restores_default_pool_surfaces) {
+TEST_F(SurfaceTest, ADeviceResetReleasesAndRestoresDefaultPoolSurfaces) {
   open();
   D3DSurface* depth = nullptr;
   ASSERT_EQ(CreateD3DDepthSurface(64, 64, &depth), D3D_OK);
@@ -109,7 +110,7 @@ TEST_F(surface_test, a_device_reset_releases_and_restores_default_pool_surfaces)
   depth->Release();
 }
 
-TEST_F(surface_test, teardown_drops_every_surface) {
+TEST_F(SurfaceTest, TeardownDropsEverySurface) {
   open();
   D3DSurface* depth = nullptr;
   ASSERT_EQ(CreateD3DDepthSurface(64, 64, &depth), D3D_OK);

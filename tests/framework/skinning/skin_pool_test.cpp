@@ -82,7 +82,7 @@ std::vector<std::unique_ptr<skinned_t>> make_set(int count, DWORD vertices = 300
   return set;
 }
 
-TEST(skinning_worker_count, follows_the_physical_cores) {
+TEST(SkinningWorkerCount, FollowsThePhysicalCores) {
   const struct {
     uint32_t cores, workers;
   } cases[] = {{0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 3}, {8, 7}, {9, 8}, {16, 8}, {64, 8}};
@@ -92,7 +92,7 @@ TEST(skinning_worker_count, follows_the_physical_cores) {
   }
 }
 
-TEST(skin_mesh, locks_source_read_only_and_a_dynamic_copy_with_discard) {
+TEST(SkinMesh, LocksSourceReadOnlyAndADynamicCopyWithDiscard) {
   // Only the dynamic vertex buffer bit asks for a discard; managed meshes
   // (as objects load them) and dynamic index buffers do not.
   const struct {
@@ -120,7 +120,7 @@ TEST(skin_mesh, locks_source_read_only_and_a_dynamic_copy_with_discard) {
   }
 }
 
-TEST(skin_mesh, bone_matrix_is_offset_times_combined) {
+TEST(SkinMesh, BoneMatrixIsOffsetTimesCombined) {
   // One vertex at the origin fully bound to one bone: it lands where
   // offset × combined puts the origin.
   cpu_skin_info_t info(1, kStride);
@@ -139,7 +139,7 @@ TEST(skin_mesh, bone_matrix_is_offset_times_combined) {
   EXPECT_NEAR(p[2], -1.0f, 1e-6f);
 }
 
-TEST(skin_mesh, a_missing_bone_frame_fails_without_touching_the_copy) {
+TEST(SkinMesh, AMissingBoneFrameFailsWithoutTouchingTheCopy) {
   skinned_t s(9, 10, 3);
   s.bone_pointers[1] = nullptr;
   const std::vector<uint8_t> before = s.mesh.bytes();
@@ -149,12 +149,12 @@ TEST(skin_mesh, a_missing_bone_frame_fails_without_touching_the_copy) {
   EXPECT_EQ(s.mesh.locks(), 0);
 }
 
-class skin_pool_test : public ::testing::Test {
+class SkinPoolTest : public ::testing::Test {
  protected:
   skin_pool_t pool{4};  // three workers
 };
 
-TEST_F(skin_pool_test, outside_a_batch_skins_at_once_and_starts_no_worker) {
+TEST_F(SkinPoolTest, OutsideABatchSkinsAtOnceAndStartsNoWorker) {
   skinned_t s(1, 50, 4);
   skinned_t reference(1, 50, 4);
   matrix_buffer_t buffer;
@@ -167,7 +167,7 @@ TEST_F(skin_pool_test, outside_a_batch_skins_at_once_and_starts_no_worker) {
   EXPECT_EQ(owner.refs, 1);
 }
 
-TEST_F(skin_pool_test, workers_give_the_calling_thread_result_to_the_float) {
+TEST_F(SkinPoolTest, WorkersGiveTheCallingThreadResultToTheFloat) {
   auto on_workers = make_set(24);
   auto on_caller = make_set(24);
   for (auto& s : on_caller) ASSERT_EQ(pool.SkinOnCallingThread(s->container), S_OK);
@@ -188,7 +188,7 @@ TEST_F(skin_pool_test, workers_give_the_calling_thread_result_to_the_float) {
   EXPECT_EQ(owner.refs, 1);  // every job's reference was dropped at the barrier
 }
 
-TEST_F(skin_pool_test, nested_batches_wait_for_the_outermost_end) {
+TEST_F(SkinPoolTest, NestedBatchesWaitForTheOutermostEnd) {
   auto set = make_set(4);
   auto expected = make_set(4);
   for (auto& s : expected) ASSERT_EQ(pool.SkinOnCallingThread(s->container), S_OK);
@@ -203,7 +203,7 @@ TEST_F(skin_pool_test, nested_batches_wait_for_the_outermost_end) {
   for (size_t i = 0; i < set.size(); ++i) EXPECT_EQ(set[i]->mesh.bytes(), expected[i]->mesh.bytes());
 }
 
-TEST_F(skin_pool_test, calling_thread_use_waits_for_pending_jobs) {
+TEST_F(SkinPoolTest, CallingThreadUseWaitsForPendingJobs) {
   auto set = make_set(6);
   auto expected = make_set(6);
   for (auto& s : expected) pool.SkinOnCallingThread(s->container);
@@ -218,7 +218,7 @@ TEST_F(skin_pool_test, calling_thread_use_waits_for_pending_jobs) {
   pool.EndBatch();
 }
 
-TEST_F(skin_pool_test, barrier_without_jobs_returns_with_workers_idle) {
+TEST_F(SkinPoolTest, BarrierWithoutJobsReturnsWithWorkersIdle) {
   pool.RunUpdateWorkers();  // no workers yet
   auto set = make_set(2);
   test_owner_t owner;
@@ -231,7 +231,7 @@ TEST_F(skin_pool_test, barrier_without_jobs_returns_with_workers_idle) {
   EXPECT_EQ(pool.worker_count(), 3u);
 }
 
-TEST_F(skin_pool_test, an_object_dropped_while_queued_is_released_on_the_main_thread_at_the_barrier) {
+TEST_F(SkinPoolTest, AnObjectDroppedWhileQueuedIsReleasedOnTheMainThreadAtTheBarrier) {
   auto set = make_set(8, 2000, 20);
   std::vector<std::unique_ptr<test_owner_t>> owners;
   pool.BeginBatch();
@@ -249,7 +249,7 @@ TEST_F(skin_pool_test, an_object_dropped_while_queued_is_released_on_the_main_th
   }
 }
 
-TEST_F(skin_pool_test, after_stop_the_next_job_in_a_batch_starts_a_new_pool) {
+TEST_F(SkinPoolTest, AfterStopTheNextJobInABatchStartsANewPool) {
   auto set = make_set(3);
   test_owner_t owner;
   pool.BeginBatch();
@@ -310,7 +310,7 @@ struct counting_skin_t : skin_info_t {
   }
 };
 
-TEST(skin_pool, a_container_queued_twice_before_a_worker_takes_it_is_skinned_once) {
+TEST(SkinPool, AContainerQueuedTwiceBeforeAWorkerTakesItIsSkinnedOnce) {
   skin_pool_t pool(1);  // two workers
   memory_mesh_t source(1, kStride), mesh(1, kStride);
   gated_skin_t gate;
@@ -332,7 +332,7 @@ TEST(skin_pool, a_container_queued_twice_before_a_worker_takes_it_is_skinned_onc
   EXPECT_EQ(owner.refs, 1);
 }
 
-TEST(skin_pool, a_container_is_busy_while_queued_or_being_skinned) {
+TEST(SkinPool, AContainerIsBusyWhileQueuedOrBeingSkinned) {
   skin_pool_t pool(1);  // two workers
   memory_mesh_t source(1, kStride), mesh(1, kStride), source2(1, kStride), mesh2(1, kStride);
   memory_mesh_t source3(1, kStride), mesh3(1, kStride);
