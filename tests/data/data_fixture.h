@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -47,6 +48,10 @@ class record_t {
                 std::type_identity_t<T> value) {
     if (n < list.count && fits(list.at(n) + field.end()))
       plovik::layout::write(data() + list.at(n), field, value);
+    return *this;
+  }
+  record_t& set(const plovik::layout::text_field_t& field, std::string_view text) {
+    EXPECT_TRUE(fits(field.end()) && plovik::layout::write(data(), field, text)) << field.name;
     return *this;
   }
   const std::string& bytes() const { return bytes_; }
