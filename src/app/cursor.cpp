@@ -44,14 +44,12 @@ cursor_state_t& state() {
 
 bool ask(bool (*predicate)()) { return predicate && predicate(); }
 
-int32_t read_i32(const uint8_t* p) {
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                              (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
-}
-
-void copy_name(char* out, size_t size, const uint8_t* in) {
-  std::memcpy(out, in, size);
-  out[size - 1] = '\0';
+// A name field, cut one byte short of its width so it is always terminated.
+template <size_t Size>
+void copy_name(char (&out)[Size], const uint8_t* record, const plovik::layout::text_field_t& field) {
+  static_assert(Size > 0);
+  std::memcpy(out, record + field.offset, std::min(Size, field.width));
+  out[std::min(Size, field.width) - 1] = '\0';
 }
 
 bool cell_size_valid(const cursor_record_t& r) {
@@ -93,15 +91,16 @@ std::vector<cursor_record_t> ParseCursorTable(const uint8_t* data, size_t size) 
   for (size_t i = 0; i < table.size(); ++i) {
     const uint8_t* p = data + i * kCursorRecordSize;
     cursor_record_t& r = table[i];
-    copy_name(r.display_name, sizeof(r.display_name), p);
-    copy_name(r.image_name, sizeof(r.image_name), p + 64);
-    r.cell_width = read_i32(p + 96);
-    r.cell_height = read_i32(p + 100);
-    for (int k = 0; k < kCursorKinds; ++k) {
-      r.hot_spot[k][0] = read_i32(p + 104 + k * 8);
-      r.hot_spot[k][1] = read_i32(p + 108 + k * 8);
-      r.frames[k][0] = static_cast<uint32_t>(read_i32(p + 232 + k * 8));
-      r.frames[k][1] = static_cast<uint32_t>(read_i32(p + 236 + k * 8));
+    using L = cursor_layout;
+    copy_name(r.display_name, p, L::display_name);
+    copy_name(r.image_name, p, L::image_name);
+    r.cell_width = plovik::layout::read(p, L::cell_width);
+    r.cell_height = plovik::layout::read(p, L::cell_height);
+    for (size_t k = 0; k < L::kKinds; ++k) {
+      r.hot_spot[k][0] = plovik::layout::read(p, L::hot_spot_x, k);
+      r.hot_spot[k][1] = plovik::layout::read(p, L::hot_spot_y, k);
+      r.frames[k][0] = plovik::layout::read(p, L::frame_count, k);
+      r.frames[k][1] = plovik::layout::read(p, L::frame_milliseconds, k);
     }
   }
   return table;

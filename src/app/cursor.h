@@ -8,11 +8,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/cursor_layout.h"
 #include "platform/win_rect.h"
 #include "platform/win_types.h"
 
-constexpr size_t kCursorRecordSize = 360;
-constexpr int kCursorKinds = 16;
+constexpr size_t kCursorRecordSize = cursor_layout::size;
+constexpr int kCursorKinds = static_cast<int>(cursor_layout::kKinds);
 constexpr int32_t kCursorKindRebuild = 4;
 
 // One record of "mainCursor.dat" (little-endian on disk).

@@ -1,23 +1,24 @@
 #include "data/bt_ch_code.h"
 
-#include "data/le_bytes.h"
-
 namespace plovik::data {
 
 chcode_entry_t chcode_entry(const chcode_record_t& row, int index) {
-  const uint8_t* p = row.data() + 4 + 20 * static_cast<size_t>(index);
+  using L = chcode_layout;
+  const uint8_t* p = row.data();
+  const auto i = static_cast<size_t>(index);
   chcode_entry_t entry;
-  if (le::i32(p) == -1) {
+  const uint32_t code = layout::read(p, L::code, i);
+  if (code == 0xFFFFFFFFu) {
     entry.kerning = true;
-    entry.first = le::u16(p + 4);
-    entry.second = le::u16(p + 6);
-    entry.adjustment = le::f32(p + 8);
+    entry.first = layout::read(p, L::kerning_first, i);
+    entry.second = layout::read(p, L::kerning_second, i);
+    entry.adjustment = layout::read(p, L::kerning_adjustment, i);
   } else {
-    entry.code = le::u32(p);
-    entry.image_id = le::i32(p + 4);
-    entry.bearing = le::f32(p + 8);
-    entry.advance = le::f32(p + 12);
-    entry.width = le::f32(p + 16);
+    entry.code = code;
+    entry.image_id = layout::read(p, L::image_id, i);
+    entry.bearing = layout::read(p, L::bearing, i);
+    entry.advance = layout::read(p, L::advance, i);
+    entry.width = layout::read(p, L::width, i);
   }
   return entry;
 }

@@ -13,8 +13,8 @@ namespace plovik::data {
 class image_entry_t : public image_record_t {
  public:
   using image_record_t::image_record_t;
-  float anchor_x() const { return f32(8); }
-  float anchor_y() const { return f32(12); }
+  float anchor_x() const { return get(image_layout::anchor_x); }
+  float anchor_y() const { return get(image_layout::anchor_y); }
 };
 
 // The record with that id, or a null view.

@@ -318,7 +318,7 @@ void io_t::passive_stat_bonus(camp::stats_t& out, const camp::stats_t& base) {
     const passive_record_t row = it->second.passive.row;
     if (!row || row.target() < 0 || row.target() > 3) continue;
     const size_t stat = static_cast<size_t>(row.target());
-    out[stat] += (static_cast<double>(row.amount2()) * base[stat] + static_cast<double>(row.amount1())) *
+    out[stat] += (static_cast<double>(row.second_amount()) * base[stat] + static_cast<double>(row.first_amount())) *
                  it->second.count;
   }
 }

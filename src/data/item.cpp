@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
-#include "data/le_bytes.h"
 #include "data/passive_set.h"
 #include "data/tables.h"
 
 namespace plovik::data {
 
-uint32_t unit_item_flags(unit_record_t record) { return record ? le::u32(record.data() + 68) : 0; }
+uint32_t unit_item_flags(unit_record_t record) { return record ? record.item_flags() : 0; }
 
 item_t::item_t(unit_record_t record, int identified) : id(record ? record.id() : 0), unit(record) {
   if (is_equipment_type(type())) flags = kItemEquipment;

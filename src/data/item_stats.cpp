@@ -82,7 +82,7 @@ void item_t::add_stats(double& main, unit_stats_t& stats, double& passive_target
     for (auto it = first; it != last; ++it) {
       const passive_record_t row = it->second.passive.row;
       if (!row) continue;
-      const double amount = t == kTypeWeapon ? row.amount1() : row.amount2();
+      const double amount = t == kTypeWeapon ? row.first_amount() : row.second_amount();
       for (uint32_t n = 0; n < it->second.count; ++n) passive_target += amount;
     }
   }
@@ -146,7 +146,7 @@ unit_stats_t equipment_stats(const unit_stats_t& base, int32_t owner, const inve
   for (const auto& [row, count] : conditions) {
     const std::array<int32_t, 3> condition = {row.target(), row.value(0), row.value(1)};
     if (equipment_matches(condition, worn))
-      total[1] += (static_cast<double>(row.amount2()) * base[1] + row.amount1()) * count;
+      total[1] += (static_cast<double>(row.second_amount()) * base[1] + row.first_amount()) * count;
   }
   return total;
 }

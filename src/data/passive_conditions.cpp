@@ -85,7 +85,7 @@ condition_removal_t advance_conditions(condition_set_t& set, const passive_count
     if (entry.condition) {
       if (entry.condition.flags42() & kConditionNoRunDown) return false;
       for (const auto& [row, count] : kind56)
-        if (row.target() == entry.condition_id) step += count * static_cast<double>(row.amount1());
+        if (row.target() == entry.condition_id) step += count * static_cast<double>(row.first_amount());
       if (halving && entry.condition_id != kUnhalvedCondition) step /= 2.0;
     }
     entry.turns -= step;

@@ -306,7 +306,7 @@ unit_stats_t apply_stat_passives(const unit_stats_t& stats, const passive_set_t&
     if (stat < 0 || stat > 3) continue;
     const double base = stats[static_cast<size_t>(stat)];
     result[static_cast<size_t>(stat)] +=
-        (static_cast<double>(row.amount2()) * base + static_cast<double>(row.amount1())) * it->second.count;
+        (static_cast<double>(row.second_amount()) * base + static_cast<double>(row.first_amount())) * it->second.count;
   }
   return result;
 }
@@ -317,7 +317,7 @@ double apply_value_passives(double value, const passive_set_t& set) {
   for (auto it = first; it != last; ++it) {
     const passive_record_t row = it->second.passive.row;
     if (row && row.target() == 0)
-      result += (static_cast<double>(row.amount2()) * value + static_cast<double>(row.amount1())) *
+      result += (static_cast<double>(row.second_amount()) * value + static_cast<double>(row.first_amount())) *
                 it->second.count;
   }
   return result;

@@ -103,8 +103,11 @@ weighted_list_t weighted_drops(drop_kind_t kind, int32_t level, int32_t selector
 
 difficulty_record_t default_difficulty_record() {
   static const auto bytes = [] {
-    std::array<uint8_t, difficulty_record_t::kSize> b{};
-    for (size_t at : {12, 16, 20, 88, 92, 96}) le::put_f32(b.data() + at, 1.0f);
+    using L = difficulty_layout;
+    std::array<uint8_t, L::size> b{};
+    for (size_t n = 0; n < L::factor.count; ++n) layout::write(b.data(), L::factor, 1.0f, n);
+    layout::write(b.data(), L::item_percent2, 1.0f);
+    for (size_t n = 0; n < L::factor92.count; ++n) layout::write(b.data(), L::factor92, 1.0f, n);
     return b;
   }();
   return difficulty_record_t(bytes.data());
@@ -371,11 +374,13 @@ std::shared_ptr<info::devilinf_t> build_devil_info(int32_t a, int32_t b) {
     if (!skill) continue;
     if (devil.first_use()) {
       // The tail becomes a grant in place: {skill, 0, 0x7FFF, 1.0}.
-      le::put_i32(r + 8, devil.id());
-      le::put_u16(r + 12, 0);
-      le::put_u16(r + 14, 0x7FFF);
-      le::put_f32(r + 16, 1.0f);
-      r[7] = 0;
+      using E = master_entry_layout;
+      uint8_t* tail = r + deviltry_layout::entry.offset;
+      layout::write(tail, E::skill, devil.id());
+      layout::write(tail, E::first_level, 0);
+      layout::write(tail, E::end_level, master_entry_t::kByRank);
+      layout::write(tail, E::factor, 1.0f);
+      layout::write(r, deviltry_layout::first_use, 0);
     }
     info->grants.push_back({devil.entry(), 1});
     if (skill.level_value() > 0) info->levels.emplace_back(skill.level_value(), devil.level());

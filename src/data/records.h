@@ -1,229 +1,421 @@
-// Views of the master-data records. A record is used in place inside its
-// table's file block; a view is a pointer to its first byte (null for an
-// absent record) and reads each field little-endian at its fixed offset.
+// The master-data record layouts and their views. A record is used in place
+// inside its table's file block; a view is a pointer to its first byte (null
+// for an absent record) and reads each field through its layout declaration.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-#include "data/le_bytes.h"
+#include "plib/record_layout.h"
 
 namespace plovik::data {
 
-template <size_t Size>
+using layout::field_t;
+using layout::text_field_t;
+
+// Sub-records repeated inside a record: `count` of them `stride` bytes apart.
+struct nested_t {
+  const char* name;
+  size_t offset;
+  size_t count;
+  size_t stride;
+
+  constexpr size_t at(size_t index) const { return offset + index * stride; }
+  constexpr size_t end() const { return at(count - 1) + stride; }
+};
+
+// Every master-data record starts with its int32 id.
+struct id_layout {
+  static constexpr field_t<int32_t> id{"id", 0};
+};
+
+// A view of a record laid out by `Layout`.
+template <class Layout>
 class record_view_t {
  public:
-  static constexpr size_t kSize = Size;
+  using layout_type = Layout;
+  static constexpr size_t kSize = Layout::size;
 
   record_view_t() = default;
   explicit record_view_t(const uint8_t* record) : p_(record) {}
 
   explicit operator bool() const { return p_ != nullptr; }
   const uint8_t* data() const { return p_; }
-  int32_t id() const { return le::i32(p_); }
+  int32_t id() const { return get(id_layout::id); }
   friend bool operator==(const record_view_t& a, const record_view_t& b) { return a.p_ == b.p_; }
 
  protected:
-  int32_t i32(size_t at) const { return le::i32(p_ + at); }
-  int16_t i16(size_t at) const { return le::i16(p_ + at); }
-  uint16_t u16(size_t at) const { return le::u16(p_ + at); }
-  uint8_t u8(size_t at) const { return p_[at]; }
-  int8_t i8(size_t at) const { return le::i8(p_ + at); }
-  float f32(size_t at) const { return le::f32(p_ + at); }
-  double f64(size_t at) const { return le::f64(p_ + at); }
-  // A zero-terminated text inside a fixed field, never read past the field.
-  std::string_view text(size_t at, size_t width) const {
-    const char* s = reinterpret_cast<const char*>(p_ + at);
-    size_t n = 0;
-    while (n < width && s[n]) ++n;
-    return {s, n};
+  template <typename T>
+  T get(const field_t<T>& field, size_t index = 0) const {
+    return layout::read(p_, field, index);
   }
+  // A zero-terminated text inside a fixed field, never read past the field.
+  std::string_view get(const text_field_t& field) const { return layout::read(p_, field); }
 
   const uint8_t* p_ = nullptr;
 };
 
-// "btUnit": units, traps and items.
-class unit_record_t : public record_view_t<76> {
+// "btUnit": units, traps and items. Several fields mean one thing for units
+// and another for items; a few words are also read as their first byte.
+struct unit_layout : id_layout {
+  static constexpr size_t size = 76;
+  static constexpr field_t<int32_t> category{"category", 8};
+  static constexpr field_t<int32_t> type{"type", 12};
+  static constexpr field_t<int32_t> create_value{"create_value", 16};
+  static constexpr field_t<int32_t> weapon_mask_or_price{"weapon_mask_or_price", 20};
+  static constexpr field_t<int32_t> stack_limit_or_weapon_kind{"stack_limit_or_weapon_kind", 24};
+  static constexpr field_t<uint8_t> weapon_flags{"weapon_flags", 24};
+  static constexpr field_t<int32_t> initial_stack{"initial_stack", 28};
+  static constexpr field_t<uint8_t> sub_type{"sub_type", 32};
+  static constexpr field_t<uint32_t> consumable_word{"consumable_word", 32};
+  static constexpr field_t<uint8_t> valet_min_level{"valet_min_level", 33};
+  static constexpr field_t<int16_t> lower_level_cap{"lower_level_cap", 34};
+  static constexpr field_t<int16_t> higher_level_cap{"higher_level_cap", 36};
+  static constexpr field_t<int32_t> consumable_value{"consumable_value", 36};
+  static constexpr field_t<int16_t> default_level{"default_level", 38};
+  static constexpr field_t<int32_t> grow_id_or_bonus{"grow_id_or_bonus", 40};
+  static constexpr field_t<float> base{"base", 44, 4};  // stats 0 to 3
+  static constexpr field_t<int32_t> battle_value{"battle_value", 60};
+  static constexpr field_t<float> fourth_amount{"fourth_amount", 60};
+  static constexpr field_t<int32_t> position{"position", 64};
+  static constexpr field_t<uint8_t> flags{"flags", 68, 5};          // bytes 68 to 72
+  static constexpr field_t<uint32_t> item_flags{"item_flags", 68};  // bytes 68 to 71 as one word
+};
+static_assert(layout::fits(unit_layout::size, unit_layout::base, unit_layout::flags));
+
+class unit_record_t : public record_view_t<unit_layout> {
  public:
   using record_view_t::record_view_t;
-  static constexpr size_t kPositionOffset = 64;
-  int32_t category() const { return i32(8); }
-  int32_t type() const { return i32(12); }
-  int32_t create_value() const { return i32(16); }
-  int32_t weapon_mask_or_price() const { return i32(20); }
-  int32_t stack_limit_or_weapon_kind() const { return i32(24); }
-  uint8_t weapon_flags() const { return u8(24); }
-  int32_t initial_stack() const { return i32(28); }
-  uint8_t sub_type() const { return u8(32); }
-  uint32_t consumable_word() const { return le::u32(p_ + 32); }
-  uint8_t valet_min_level() const { return u8(33); }
-  int16_t lower_level_cap() const { return i16(34); }
-  int16_t higher_level_cap() const { return i16(36); }
-  int32_t consumable_value() const { return i32(36); }
-  int16_t default_level() const { return i16(38); }
-  int32_t grow_id_or_bonus() const { return i32(40); }
-  float base(int stat) const { return f32(44 + 4 * static_cast<size_t>(stat)); }  // stats 0 to 3
-  int32_t battle_value() const { return i32(60); }
-  float fourth_amount() const { return f32(60); }
-  int32_t position() const { return i32(kPositionOffset); }
-  uint8_t flags(int byte) const { return u8(68 + static_cast<size_t>(byte)); }  // bytes 68 to 72
+  using L = unit_layout;
+  static constexpr size_t kPositionOffset = L::position.offset;
+  int32_t category() const { return get(L::category); }
+  int32_t type() const { return get(L::type); }
+  int32_t create_value() const { return get(L::create_value); }
+  int32_t weapon_mask_or_price() const { return get(L::weapon_mask_or_price); }
+  int32_t stack_limit_or_weapon_kind() const { return get(L::stack_limit_or_weapon_kind); }
+  uint8_t weapon_flags() const { return get(L::weapon_flags); }
+  int32_t initial_stack() const { return get(L::initial_stack); }
+  uint8_t sub_type() const { return get(L::sub_type); }
+  uint32_t consumable_word() const { return get(L::consumable_word); }
+  uint8_t valet_min_level() const { return get(L::valet_min_level); }
+  int16_t lower_level_cap() const { return get(L::lower_level_cap); }
+  int16_t higher_level_cap() const { return get(L::higher_level_cap); }
+  int32_t consumable_value() const { return get(L::consumable_value); }
+  int16_t default_level() const { return get(L::default_level); }
+  int32_t grow_id_or_bonus() const { return get(L::grow_id_or_bonus); }
+  float base(int stat) const { return get(L::base, static_cast<size_t>(stat)); }
+  int32_t battle_value() const { return get(L::battle_value); }
+  float fourth_amount() const { return get(L::fourth_amount); }
+  int32_t position() const { return get(L::position); }
+  uint8_t flags(int byte) const { return get(L::flags, static_cast<size_t>(byte)); }
+  uint32_t item_flags() const { return get(L::item_flags); }
 };
 
 // "btSkill": skills and their effect rows.
-class skill_record_t : public record_view_t<84> {
+struct skill_layout : id_layout {
+  static constexpr size_t size = 84;
+  static constexpr field_t<int8_t> count{"count", 4};
+  static constexpr field_t<uint8_t> resolution_byte{"resolution_byte", 5};
+  static constexpr field_t<int16_t> level_value{"level_value", 6};
+  static constexpr field_t<int32_t> value8{"value8", 8};
+  static constexpr field_t<int32_t> value12{"value12", 12};
+  static constexpr field_t<int32_t> range_id{"range_id", 16};
+  static constexpr field_t<int32_t> value20{"value20", 20};
+  static constexpr field_t<int32_t> position{"position", 24};
+  static constexpr field_t<int32_t> type{"type", 28};
+  static constexpr field_t<int32_t> param{"param", 32, 3};
+  static constexpr field_t<int32_t> interface_value{"interface_value", 44, 5};
+  static constexpr field_t<uint8_t> flags{"flags", 76, 8};  // bytes 76 to 83
+};
+static_assert(layout::fits(skill_layout::size, skill_layout::interface_value, skill_layout::flags));
+
+class skill_record_t : public record_view_t<skill_layout> {
  public:
   using record_view_t::record_view_t;
-  static constexpr size_t kPositionOffset = 24;
-  int8_t count() const { return i8(4); }
-  uint8_t resolution_byte() const { return u8(5); }
-  int16_t level_value() const { return i16(6); }
-  int32_t value8() const { return i32(8); }
-  int32_t value12() const { return i32(12); }
-  int32_t range_id() const { return i32(16); }
-  int32_t value20() const { return i32(20); }
-  int32_t position() const { return i32(kPositionOffset); }
-  int32_t type() const { return i32(28); }
-  int32_t param(int n) const { return i32(32 + 4 * static_cast<size_t>(n)); }            // parameters 0 to 2
-  int32_t interface_value(int n) const { return i32(44 + 4 * static_cast<size_t>(n)); }  // 0 to 4
-  uint8_t flags(int byte) const { return u8(76 + static_cast<size_t>(byte)); }           // bytes 76 to 83
+  using L = skill_layout;
+  static constexpr size_t kPositionOffset = L::position.offset;
+  int8_t count() const { return get(L::count); }
+  uint8_t resolution_byte() const { return get(L::resolution_byte); }
+  int16_t level_value() const { return get(L::level_value); }
+  int32_t value8() const { return get(L::value8); }
+  int32_t value12() const { return get(L::value12); }
+  int32_t range_id() const { return get(L::range_id); }
+  int32_t value20() const { return get(L::value20); }
+  int32_t position() const { return get(L::position); }
+  int32_t type() const { return get(L::type); }
+  int32_t param(int n) const { return get(L::param, static_cast<size_t>(n)); }
+  int32_t interface_value(int n) const { return get(L::interface_value, static_cast<size_t>(n)); }
+  uint8_t flags(int byte) const { return get(L::flags, static_cast<size_t>(byte)); }
 };
 
 // "btShop" and "btExchange".
-class shop_record_t : public record_view_t<20> {
+struct shop_layout : id_layout {
+  static constexpr size_t size = 20;
+  static constexpr field_t<int32_t> item{"item", 4, 4};  // slots 0 to 3
+};
+static_assert(layout::fits(shop_layout::size, shop_layout::item));
+
+class shop_record_t : public record_view_t<shop_layout> {
  public:
   using record_view_t::record_view_t;
-  int32_t item(int slot) const { return i32(4 + 4 * static_cast<size_t>(slot)); }  // slots 0 to 3
+  int32_t item(int slot) const { return get(shop_layout::item, static_cast<size_t>(slot)); }
 };
 
 // "btPassive": several rows per id, all of which apply.
-class passive_record_t : public record_view_t<48> {
+struct passive_layout : id_layout {
+  static constexpr size_t size = 48;
+  static constexpr field_t<int32_t> key{"key", 4};
+  static constexpr field_t<int32_t> required_skill{"required_skill", 8};
+  static constexpr field_t<int32_t> kind{"kind", 12};
+  static constexpr field_t<int32_t> target{"target", 16};
+  static constexpr field_t<int32_t> value{"value", 20, 3};
+  static constexpr field_t<float> first_amount{"first_amount", 32};
+  static constexpr field_t<float> second_amount{"second_amount", 36};
+  static constexpr field_t<int32_t> value40{"value40", 40};
+  static constexpr field_t<uint8_t> flags{"flags", 44};
+};
+static_assert(layout::fits(passive_layout::size, passive_layout::flags));
+
+class passive_record_t : public record_view_t<passive_layout> {
  public:
   using record_view_t::record_view_t;
-  int32_t key() const { return i32(4); }
-  int32_t required_skill() const { return i32(8); }
-  int32_t kind() const { return i32(12); }
-  int32_t target() const { return i32(16); }
-  int32_t value(int n) const { return i32(20 + 4 * static_cast<size_t>(n)); }  // 0 to 2
-  float amount1() const { return f32(32); }
-  float amount2() const { return f32(36); }
-  int32_t value40() const { return i32(40); }
-  uint8_t flags() const { return u8(44); }
+  using L = passive_layout;
+  int32_t key() const { return get(L::key); }
+  int32_t required_skill() const { return get(L::required_skill); }
+  int32_t kind() const { return get(L::kind); }
+  int32_t target() const { return get(L::target); }
+  int32_t value(int n) const { return get(L::value, static_cast<size_t>(n)); }
+  float first_amount() const { return get(L::first_amount); }
+  float second_amount() const { return get(L::second_amount); }
+  int32_t value40() const { return get(L::value40); }
+  uint8_t flags() const { return get(L::flags); }
 };
 
 // "btImage": pictures and inline icons.
-class image_record_t : public record_view_t<64> {
+struct image_layout : id_layout {
+  static constexpr size_t size = 64;
+  static constexpr field_t<int32_t> value{"value", 4};
+  // The widgets read 8 and 12 as the picture's anchor (NaN: centred).
+  static constexpr field_t<float> anchor_x{"anchor_x", 8};
+  static constexpr field_t<float> anchor_y{"anchor_y", 12};
+  static constexpr field_t<float> line_offset{"line_offset", 12};
+  static constexpr field_t<float> left{"left", 16};
+  static constexpr field_t<float> top{"top", 20};
+  static constexpr field_t<float> right{"right", 24};
+  static constexpr field_t<float> bottom{"bottom", 28};
+  static constexpr text_field_t file{"file", 32, 32};
+};
+static_assert(layout::fits(image_layout::size, image_layout::file));
+
+class image_record_t : public record_view_t<image_layout> {
  public:
   using record_view_t::record_view_t;
-  int32_t value() const { return i32(4); }
-  float line_offset() const { return f32(12); }
-  float left() const { return f32(16); }
-  float top() const { return f32(20); }
-  float right() const { return f32(24); }
-  float bottom() const { return f32(28); }
-  std::string_view file() const { return text(32, 32); }
+  using L = image_layout;
+  int32_t value() const { return get(L::value); }
+  float line_offset() const { return get(L::line_offset); }
+  float left() const { return get(L::left); }
+  float top() const { return get(L::top); }
+  float right() const { return get(L::right); }
+  float bottom() const { return get(L::bottom); }
+  std::string_view file() const { return get(L::file); }
 };
 
 // "btGrow": growth curves.
-class grow_record_t : public record_view_t<72> {
+struct grow_layout : id_layout {
+  static constexpr size_t size = 72;
+  static constexpr field_t<float> reserved{"reserved", 4};
+  static constexpr field_t<double> by_base{"by_base", 8, 4};
+  static constexpr field_t<double> by_level{"by_level", 40, 4};
+};
+static_assert(layout::fits(grow_layout::size, grow_layout::by_level));
+
+class grow_record_t : public record_view_t<grow_layout> {
  public:
   using record_view_t::record_view_t;
-  float reserved() const { return f32(4); }
-  double by_base(int stat) const { return f64(8 + 8 * static_cast<size_t>(stat)); }
-  double by_level(int stat) const { return f64(40 + 8 * static_cast<size_t>(stat)); }
+  using L = grow_layout;
+  float reserved() const { return get(L::reserved); }
+  double by_base(int stat) const { return get(L::by_base, static_cast<size_t>(stat)); }
+  double by_level(int stat) const { return get(L::by_level, static_cast<size_t>(stat)); }
 };
 
 // "btLevel": record n belongs to level n; there is no id.
-class level_record_t : public record_view_t<12> {
+struct level_layout {
+  static constexpr size_t size = 12;
+  static constexpr field_t<double> award_value{"award_value", 0};
+  static constexpr field_t<int32_t> experience{"experience", 8};
+};
+static_assert(layout::fits(level_layout::size, level_layout::experience));
+
+class level_record_t : public record_view_t<level_layout> {
  public:
   using record_view_t::record_view_t;
-  double award_value() const { return f64(0); }
-  int32_t experience() const { return i32(8); }
+  double award_value() const { return get(level_layout::award_value); }
+  int32_t experience() const { return get(level_layout::experience); }
 };
 
 // A skill granted by level (12 bytes), inside btMaster and made from btDeviltry.
-class master_entry_t : public record_view_t<12> {
+struct master_entry_layout {
+  static constexpr size_t size = 12;
+  static constexpr field_t<int32_t> skill{"skill", 0};
+  static constexpr field_t<int16_t> first_level{"first_level", 4};
+  static constexpr field_t<int16_t> end_level{"end_level", 6};
+  static constexpr field_t<int32_t> value{"value", 8};
+  static constexpr field_t<float> factor{"factor", 8};
+};
+static_assert(layout::fits(master_entry_layout::size, master_entry_layout::value));
+
+class master_entry_t : public record_view_t<master_entry_layout> {
  public:
   using record_view_t::record_view_t;
+  using L = master_entry_layout;
   static constexpr int16_t kByRank = 0x7FFF;
-  int32_t skill() const { return i32(0); }
-  int16_t first_level() const { return i16(4); }
-  int16_t end_level() const { return i16(6); }
-  int32_t value() const { return i32(8); }
-  float factor() const { return f32(8); }
+  int32_t skill() const { return get(L::skill); }
+  int16_t first_level() const { return get(L::first_level); }
+  int16_t end_level() const { return get(L::end_level); }
+  int32_t value() const { return get(L::value); }
+  float factor() const { return get(L::factor); }
 };
 
 // "btMaster": ten skills granted by level.
-class master_record_t : public record_view_t<128> {
+struct master_layout : id_layout {
+  static constexpr size_t size = 128;
+  static constexpr nested_t entries{"entries", 8, 10, master_entry_layout::size};
+};
+static_assert(layout::fits(master_layout::size, master_layout::entries));
+
+class master_record_t : public record_view_t<master_layout> {
  public:
   using record_view_t::record_view_t;
-  static constexpr int kEntries = 10;
-  master_entry_t entry(int n) const { return master_entry_t(p_ + 8 + 12 * static_cast<size_t>(n)); }
+  static constexpr int kEntries = static_cast<int>(master_layout::entries.count);
+  master_entry_t entry(int n) const {
+    return master_entry_t(p_ + master_layout::entries.at(static_cast<size_t>(n)));
+  }
 };
 
 // "btFloor": a floor of a dungeon.
-class floor_record_t : public record_view_t<168> {
+struct floor_layout : id_layout {
+  static constexpr size_t size = 168;
+  static constexpr field_t<int32_t> level{"level", 4};
+  static constexpr field_t<int32_t> second_key{"second_key", 8};
+  static constexpr field_t<uint16_t> number{"number", 12};
+  static constexpr field_t<uint8_t> floor_type{"floor_type", 14};
+  static constexpr field_t<uint8_t> flags{"flags", 15};
+  static constexpr field_t<int16_t> first_size{"first_size", 16};
+  static constexpr field_t<int16_t> second_size{"second_size", 18};
+  static constexpr text_field_t folder{"folder", 20, 16};
+  static constexpr field_t<int16_t> weapon_min{"weapon_min", 36};
+  static constexpr field_t<int16_t> weapon_max{"weapon_max", 38};
+  static constexpr field_t<int16_t> protector_min{"protector_min", 40};
+  static constexpr field_t<int16_t> protector_max{"protector_max", 42};
+  static constexpr field_t<float> column{"column", 100, 16};
+};
+static_assert(layout::fits(floor_layout::size, floor_layout::folder, floor_layout::column));
+
+class floor_record_t : public record_view_t<floor_layout> {
  public:
   using record_view_t::record_view_t;
+  using L = floor_layout;
   static constexpr int32_t kColumnsSerial = INT32_MIN;
   int32_t serial() const { return id(); }
-  int32_t level() const { return i32(4); }
-  int32_t second_key() const { return i32(8); }
-  uint16_t number() const { return u16(12); }
-  uint8_t floor_type() const { return u8(14); }
-  uint8_t flags() const { return u8(15); }
-  int16_t size1() const { return i16(16); }
-  int16_t size2() const { return i16(18); }
-  std::string_view folder() const { return text(20, 16); }
-  int16_t weapon_min() const { return i16(36); }
-  int16_t weapon_max() const { return i16(38); }
-  int16_t protector_min() const { return i16(40); }
-  int16_t protector_max() const { return i16(42); }
-  float column(int n) const { return f32(100 + 4 * static_cast<size_t>(n)); }  // 0 to 15
+  int32_t level() const { return get(L::level); }
+  int32_t second_key() const { return get(L::second_key); }
+  uint16_t number() const { return get(L::number); }
+  uint8_t floor_type() const { return get(L::floor_type); }
+  uint8_t flags() const { return get(L::flags); }
+  int16_t first_size() const { return get(L::first_size); }
+  int16_t second_size() const { return get(L::second_size); }
+  std::string_view folder() const { return get(L::folder); }
+  int16_t weapon_min() const { return get(L::weapon_min); }
+  int16_t weapon_max() const { return get(L::weapon_max); }
+  int16_t protector_min() const { return get(L::protector_min); }
+  int16_t protector_max() const { return get(L::protector_max); }
+  float column(int n) const { return get(L::column, static_cast<size_t>(n)); }
 };
 
 // "btCondition".
-class condition_record_t : public record_view_t<46> {
+struct condition_layout : id_layout {
+  static constexpr size_t size = 46;
+  static constexpr field_t<uint8_t> flags42{"flags42", 42};
+  static constexpr field_t<uint8_t> flags43{"flags43", 43};
+  static constexpr field_t<int16_t> value44{"value44", 44};
+};
+static_assert(layout::fits(condition_layout::size, condition_layout::value44));
+
+class condition_record_t : public record_view_t<condition_layout> {
  public:
   using record_view_t::record_view_t;
-  uint8_t flags42() const { return u8(42); }
-  uint8_t flags43() const { return u8(43); }
-  int16_t value44() const { return i16(44); }
+  using L = condition_layout;
+  uint8_t flags42() const { return get(L::flags42); }
+  uint8_t flags43() const { return get(L::flags43); }
+  int16_t value44() const { return get(L::value44); }
 };
 
 // "btActor": battle-screen figures.
-class actor_record_t : public record_view_t<96> {
+struct actor_layout : id_layout {
+  static constexpr size_t size = 96;
+  static constexpr field_t<int32_t> figure_kind{"figure_kind", 4};
+  static constexpr field_t<int32_t> sprite{"sprite", 8};
+  static constexpr field_t<float> scale{"scale", 56};
+  static constexpr field_t<float> x_offset{"x_offset", 84};
+  static constexpr field_t<float> y_offset{"y_offset", 88};
+};
+static_assert(layout::fits(actor_layout::size, actor_layout::y_offset));
+
+class actor_record_t : public record_view_t<actor_layout> {
  public:
   using record_view_t::record_view_t;
-  int32_t figure_kind() const { return i32(4); }
-  int32_t sprite() const { return i32(8); }
-  float scale() const { return f32(56); }
-  float x_offset() const { return f32(84); }
-  float y_offset() const { return f32(88); }
+  using L = actor_layout;
+  int32_t figure_kind() const { return get(L::figure_kind); }
+  int32_t sprite() const { return get(L::sprite); }
+  float scale() const { return get(L::scale); }
+  float x_offset() const { return get(L::x_offset); }
+  float y_offset() const { return get(L::y_offset); }
 };
 
 // "btSingly".
-class singly_record_t : public record_view_t<32> {
+struct singly_layout : id_layout {
+  static constexpr size_t size = 32;
+  static constexpr field_t<int32_t> value{"value", 4};
+  static constexpr field_t<float> offset{"offset", 8};
+};
+
+class singly_record_t : public record_view_t<singly_layout> {
  public:
   using record_view_t::record_view_t;
-  int32_t value() const { return i32(4); }
-  float offset() const { return f32(8); }
+  int32_t value() const { return get(singly_layout::value); }
+  float offset() const { return get(singly_layout::offset); }
 };
 
 // "btEffect".
-class effect_record_t : public record_view_t<92> {
+struct effect_layout : id_layout {
+  static constexpr size_t size = 92;
+  static constexpr field_t<double> group{"group", 60, 4};
+};
+static_assert(layout::fits(effect_layout::size, effect_layout::group));
+
+class effect_record_t : public record_view_t<effect_layout> {
  public:
   using record_view_t::record_view_t;
-  double group(int n) const { return f64(60 + 8 * static_cast<size_t>(n)); }  // 0 to 3
+  double group(int n) const { return get(effect_layout::group, static_cast<size_t>(n)); }
 };
 
-// "btDeviltry": a skill granted when both inputs of the devil information reach its level.
-class deviltry_record_t : public record_view_t<20> {
+// "btDeviltry": a skill granted when both inputs of the devil information
+// reach its level; on first use its tail is rewritten into a master entry.
+struct deviltry_layout : id_layout {
+  static constexpr size_t size = 20;
+  static constexpr field_t<uint8_t> level{"level", 6};
+  static constexpr field_t<uint8_t> first_use{"first_use", 7};
+  static constexpr nested_t entry{"entry", 8, 1, master_entry_layout::size};
+};
+static_assert(layout::fits(deviltry_layout::size, deviltry_layout::entry));
+
+class deviltry_record_t : public record_view_t<deviltry_layout> {
  public:
   using record_view_t::record_view_t;
-  uint8_t level() const { return u8(6); }
-  uint8_t first_use() const { return u8(7); }
-  master_entry_t entry() const { return master_entry_t(p_ + 8); }
+  uint8_t level() const { return get(deviltry_layout::level); }
+  uint8_t first_use() const { return get(deviltry_layout::first_use); }
+  master_entry_t entry() const { return master_entry_t(p_ + deviltry_layout::entry.offset); }
 };
 
 // A {threshold, value} list of "btDifficulty".
@@ -232,21 +424,39 @@ struct threshold_pair_t {
   int16_t value;
 };
 
-// "btDifficulty".
-class difficulty_record_t : public record_view_t<120> {
+// "btDifficulty". The two threshold lists are six pairs each, the second
+// list right after the first.
+struct difficulty_layout : id_layout {
+  static constexpr size_t size = 120;
+  static constexpr size_t kThresholds = 6;
+  static constexpr field_t<int32_t> limit{"limit", 4};
+  static constexpr field_t<float> factor8{"factor8", 8};
+  static constexpr field_t<float> factor{"factor", 12, 3};
+  static constexpr field_t<int16_t> threshold{"threshold", 24, 2 * kThresholds, 4};
+  static constexpr field_t<int16_t> threshold_value{"threshold_value", 26, 2 * kThresholds, 4};
+  static constexpr field_t<int32_t> floor_value{"floor_value", 72, 3};  // kinds 0, 1, 3
+  static constexpr field_t<float> item_percent{"item_percent", 84};
+  static constexpr field_t<float> item_percent2{"item_percent2", 88};
+  static constexpr field_t<float> factor92{"factor92", 92, 2};
+};
+static_assert(layout::fits(difficulty_layout::size, difficulty_layout::threshold_value,
+                           difficulty_layout::factor92));
+
+class difficulty_record_t : public record_view_t<difficulty_layout> {
  public:
   using record_view_t::record_view_t;
-  int32_t limit() const { return i32(4); }
-  float factor8() const { return f32(8); }
-  float factor(int n) const { return f32(12 + 4 * static_cast<size_t>(n)); }  // 0 to 2
+  using L = difficulty_layout;
+  int32_t limit() const { return get(L::limit); }
+  float factor8() const { return get(L::factor8); }
+  float factor(int n) const { return get(L::factor, static_cast<size_t>(n)); }
   threshold_pair_t threshold(int list, int n) const {
-    const size_t at = 24 + 24 * static_cast<size_t>(list) + 4 * static_cast<size_t>(n);
-    return {i16(at), i16(at + 2)};
+    const size_t index = L::kThresholds * static_cast<size_t>(list) + static_cast<size_t>(n);
+    return {get(L::threshold, index), get(L::threshold_value, index)};
   }
-  int32_t floor_value(int slot) const { return i32(72 + 4 * static_cast<size_t>(slot)); }  // kinds 0, 1, 3
-  float item_percent() const { return f32(84); }
-  float item_percent2() const { return f32(88); }
-  float factor92(int n) const { return f32(92 + 4 * static_cast<size_t>(n)); }  // 0 to 1
+  int32_t floor_value(int slot) const { return get(L::floor_value, static_cast<size_t>(slot)); }
+  float item_percent() const { return get(L::item_percent); }
+  float item_percent2() const { return get(L::item_percent2); }
+  float factor92(int n) const { return get(L::factor92, static_cast<size_t>(n)); }
 };
 
 // A rate segment of a drop record.
@@ -255,23 +465,67 @@ struct rate_segment_t {
 };
 
 // The drop tables ("btDropped" and the mode variants).
-class dropped_record_t : public record_view_t<32> {
+struct dropped_layout : id_layout {
+  static constexpr size_t size = 32;
+  static constexpr field_t<int16_t> first_level{"first_level", 4};
+  static constexpr field_t<int16_t> last_level{"last_level", 6};
+  static constexpr field_t<int32_t> step{"step", 8};
+  // Two rate segments of four int16 each.
+  static constexpr field_t<int16_t> segment_from_level{"segment_from_level", 16, 2, 8};
+  static constexpr field_t<int16_t> segment_to_level{"segment_to_level", 18, 2, 8};
+  static constexpr field_t<int16_t> segment_from_percent{"segment_from_percent", 20, 2, 8};
+  static constexpr field_t<int16_t> segment_to_percent{"segment_to_percent", 22, 2, 8};
+};
+static_assert(layout::fits(dropped_layout::size, dropped_layout::segment_to_percent));
+
+class dropped_record_t : public record_view_t<dropped_layout> {
  public:
   using record_view_t::record_view_t;
-  int16_t first_level() const { return i16(4); }
-  int16_t last_level() const { return i16(6); }
-  int32_t step() const { return i32(8); }
+  using L = dropped_layout;
+  int16_t first_level() const { return get(L::first_level); }
+  int16_t last_level() const { return get(L::last_level); }
+  int32_t step() const { return get(L::step); }
   rate_segment_t segment(int n) const {
-    const size_t at = 16 + 8 * static_cast<size_t>(n);
-    return {i16(at), i16(at + 2), i16(at + 4), i16(at + 6)};
+    const auto i = static_cast<size_t>(n);
+    return {get(L::segment_from_level, i), get(L::segment_to_level, i), get(L::segment_from_percent, i),
+            get(L::segment_to_percent, i)};
   }
 };
 
+// "btChCode": per glyph font id, six entries of 20 bytes after the id, each a
+// glyph or, when its first word is -1, a kerning pair.
+struct chcode_layout : id_layout {
+  static constexpr size_t size = 124;
+  static constexpr size_t kEntries = 6;
+  static constexpr field_t<uint32_t> code{"code", 4, kEntries, 20};
+  static constexpr field_t<int32_t> image_id{"image_id", 8, kEntries, 20};
+  static constexpr field_t<float> bearing{"bearing", 12, kEntries, 20};
+  static constexpr field_t<float> advance{"advance", 16, kEntries, 20};
+  static constexpr field_t<float> width{"width", 20, kEntries, 20};
+  static constexpr field_t<uint16_t> kerning_first{"kerning_first", 8, kEntries, 20};
+  static constexpr field_t<uint16_t> kerning_second{"kerning_second", 10, kEntries, 20};
+  static constexpr field_t<float> kerning_adjustment{"kerning_adjustment", 12, kEntries, 20};
+};
+static_assert(layout::fits(chcode_layout::size, chcode_layout::width));
+
 // Tables whose records belong to other readers beyond their id.
-using capture_record_t = record_view_t<24>;
-using field_record_t = record_view_t<32>;
-using room_record_t = record_view_t<68>;
-using remover_record_t = record_view_t<8>;
-using chcode_record_t = record_view_t<124>;
+struct capture_layout : id_layout {
+  static constexpr size_t size = 24;
+};
+struct field_layout : id_layout {
+  static constexpr size_t size = 32;
+};
+struct room_layout : id_layout {
+  static constexpr size_t size = 68;
+};
+struct remover_layout : id_layout {
+  static constexpr size_t size = 8;
+};
+using capture_record_t = record_view_t<capture_layout>;
+using field_record_t = record_view_t<field_layout>;
+using room_record_t = record_view_t<room_layout>;
+using remover_record_t = record_view_t<remover_layout>;
+
+using chcode_record_t = record_view_t<chcode_layout>;
 
 }  // namespace plovik::data

@@ -1,3 +1,4 @@
+#include "data/le_bytes.h"
 #include "data/tables.h"
 
 #include <algorithm>

@@ -20,11 +20,7 @@ SMainFrame ParseMainFrame(const uint8_t* bytes, size_t size) {
     return record;
   }
   int32_t fields[16];
-  for (int i = 0; i < 16; ++i) {
-    const uint8_t* p = bytes + i * 4;
-    fields[i] = static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                                     static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-  }
+  for (int i = 0; i < 16; ++i) fields[i] = plovik::layout::read(bytes, main_frame_layout::fields[i]);
   std::memcpy(&record, fields, sizeof record);
   return record;
 }

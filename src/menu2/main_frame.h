@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "menu2/appearance.h"
+#include "menu2/main_frame_layout.h"
 
 namespace menu2 {
 
@@ -24,7 +25,7 @@ struct SMainFrame {
   int32_t left_arrow_x, left_arrow_y;
   int32_t right_arrow_x, right_arrow_y;
 };
-static_assert(sizeof(SMainFrame) == 64);
+static_assert(sizeof(SMainFrame) == main_frame_layout::size);
 
 // The record from its file bytes: exactly 64 bytes, sixteen little-endian
 // 32-bit integers; any other size logs an error and gives the zero record.

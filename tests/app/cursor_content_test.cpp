@@ -1,6 +1,6 @@
-// The build-time cursor content: the tool that turns the cursor table text
-// into "mainCursor.dat", and the sample table and pictures it makes, read
-// back the way the shell reads them.
+// The build-time cursor content: the content compiler's "cursors" family that
+// turns the cursor table text into "mainCursor.dat", and the sample table and
+// pictures it makes, read back the way the shell reads them.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -17,8 +17,9 @@
 #include "app/cursor.h"
 #include "platform/d3dx9/image_codec.h"
 #include "platform/text_codec.h"
+#include "support/temp_folder.h"
 
-#ifdef MAKE_MAIN_CURSOR_TOOL
+#ifdef MAKE_CONTENT_TOOL
 
 namespace {
 
@@ -29,20 +30,12 @@ std::vector<uint8_t> read_bytes(const std::filesystem::path& path) {
 
 class CursorTableToolTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "main-cursor-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
+  void SetUp() override { ASSERT_TRUE(temp_.made()); }
 
   // Runs the tool on `text`; its exit status.
   int run(const std::string& text) {
     std::ofstream(folder_ / "in.txt", std::ios::binary) << text;
-    const std::string command = std::string("\"") + MAKE_MAIN_CURSOR_TOOL + "\" \"" +
+    const std::string command = std::string("\"") + MAKE_CONTENT_TOOL + "\" cursors \"" +
                                 (folder_ / "in.txt").string() + "\" \"" + output().string() +
                                 "\" 2>/dev/null";
     const int status = std::system(command.c_str());
@@ -57,7 +50,8 @@ class CursorTableToolTest : public ::testing::Test {
     return names;
   }
 
-  std::filesystem::path folder_;
+  test_support::temp_folder_t temp_{"main-cursor"};
+  const std::filesystem::path folder_ = temp_.path();
 };
 
 // Two records: a picture set whose name has a 0x5C trail byte in Shift-JIS
@@ -293,4 +287,4 @@ TEST_F(SampleCursorContentTest, PicturesMatchTheirRecords) {
 
 }  // namespace
 
-#endif  // MAKE_MAIN_CURSOR_TOOL
+#endif  // MAKE_CONTENT_TOOL

@@ -9,6 +9,7 @@
 #include "app/app_globals.h"
 #include "framework/graphics/d3d_font.h"
 #include "platform/d3d9/device_extras.h"
+#include "support/back_buffer.h"
 
 namespace {
 
@@ -115,15 +116,8 @@ TEST_F(fps_overlay_device_test, green_text_at_the_scene_corner_over_its_black_sh
   DrawFpsOverlay();
   ASSERT_EQ(device_->EndScene(), D3D_OK);
 
-  IDirect3DSurface9* back = nullptr;
-  ASSERT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
-  IDirect3DSurface9* copy = nullptr;
-  ASSERT_EQ(
-      device_->CreateOffscreenPlainSurface(1280, 960, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr),
-      D3D_OK);
-  ASSERT_EQ(device_->GetRenderTargetData(back, copy), D3D_OK);
-  D3DLOCKED_RECT locked{};
-  ASSERT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+  const std::vector<D3DCOLOR> pixels = test_support::ReadBackBuffer(device_);
+  ASSERT_EQ(pixels.size(), size_t{1280} * 960);
   struct ink_t {
     int count = 0, min_x = 1 << 20, min_y = 1 << 20, max_y = -1;
     void add(int x, int y) {
@@ -135,19 +129,14 @@ TEST_F(fps_overlay_device_test, green_text_at_the_scene_corner_over_its_black_sh
   } green, black;
   int outside = 0;
   for (int y = 0; y < 960; ++y) {
-    const auto* row =
-        reinterpret_cast<const D3DCOLOR*>(static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch);
     for (int x = 0; x < 1280; ++x) {
-      const D3DCOLOR c = row[x] & 0xFFFFFFu;
+      const D3DCOLOR c = pixels[static_cast<size_t>(y) * 1280 + x] & 0xFFFFFFu;
       if (c == 0x808080u) continue;
       if (y < 120) ++outside;
       if (c == 0x00FF00u) green.add(x, y);
       if (c == 0u) black.add(x, y);
     }
   }
-  copy->UnlockRect();
-  copy->Release();
-  back->Release();
   // Ink only inside the scene, the green text at its corner and the black
   // copy two pixels right and down; three lines of a 13-pixel font.
   EXPECT_EQ(outside, 0);

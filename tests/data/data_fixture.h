@@ -10,8 +10,11 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
+#include "data/records.h"
 #include "data/tables.h"
 #include "platform/debug_output.h"
 #include "platform/special_folders.h"
@@ -23,24 +26,42 @@
 
 namespace data_test {
 
-// One record of `size` bytes, zero unless set, little-endian fields.
+// One record, zero unless set, written through the game's layout
+// declarations (a record of a bare size serves the table-file tests).
 class record_t {
  public:
-  explicit record_t(size_t size, int32_t id = 0) : bytes_(size, '\0') { i32(0, id); }
-  record_t& i32(size_t at, int32_t v) { return put(at, &v, 4); }
-  record_t& i16(size_t at, int16_t v) { return put(at, &v, 2); }
-  record_t& u8(size_t at, uint8_t v) { return put(at, &v, 1); }
-  record_t& f32(size_t at, float v) { return put(at, &v, 4); }
-  record_t& f64(size_t at, double v) { return put(at, &v, 8); }
-  record_t& text(size_t at, const char* s) { return put(at, s, std::strlen(s)); }
+  explicit record_t(size_t size, int32_t id = 0) : bytes_(size, '\0') {
+    if (size >= 4) set(plovik::data::id_layout::id, id);
+  }
+  template <class Layout>
+  requires requires { Layout::size; }
+  explicit record_t(Layout, int32_t id = 0) : record_t(Layout::size, id) {}
+
+  template <typename T>
+  record_t& set(const plovik::layout::field_t<T>& field, std::type_identity_t<T> value, size_t index = 0) {
+    if (fits(field.at(index) + sizeof(T))) plovik::layout::write(data(), field, value, index);
+    return *this;
+  }
+  // A field of sub-record `n` of a nested list (btMaster's entries).
+  template <typename T>
+  record_t& set(const plovik::data::nested_t& list, size_t n, const plovik::layout::field_t<T>& field,
+                std::type_identity_t<T> value) {
+    if (n < list.count && fits(list.at(n) + field.end()))
+      plovik::layout::write(data() + list.at(n), field, value);
+    return *this;
+  }
+  record_t& set(const plovik::layout::text_field_t& field, std::string_view text) {
+    EXPECT_TRUE(fits(field.end()) && plovik::layout::write(data(), field, text)) << field.name;
+    return *this;
+  }
   const std::string& bytes() const { return bytes_; }
 
  private:
-  record_t& put(size_t at, const void* p, size_t n) {
-    EXPECT_LE(at + n, bytes_.size()) << "field past the record";
-    if (at + n <= bytes_.size()) std::memcpy(bytes_.data() + at, p, n);  // the host is little-endian
-    return *this;
+  bool fits(size_t end) {
+    EXPECT_LE(end, bytes_.size()) << "field past the record";
+    return end <= bytes_.size();
   }
+  uint8_t* data() { return reinterpret_cast<uint8_t*>(bytes_.data()); }
   std::string bytes_;
 };
 

@@ -49,34 +49,41 @@ constexpr int32_t kSleep = 0x24100002;
 // A btUnit record.
 inline record_t unit_row(int32_t id, int32_t type, int32_t word24, uint32_t flags, float power = 0.0f,
                          int32_t word20 = 0) {
-  record_t r(76, id);
-  r.i32(12, type).i32(20, word20).i32(24, word24).f32(44, power).i32(68, static_cast<int32_t>(flags));
+  using L = plovik::data::unit_layout;
+  record_t r(L{}, id);
+  r.set(L::type, type).set(L::weapon_mask_or_price, word20).set(L::stack_limit_or_weapon_kind, word24);
+  r.set(L::base, power).set(L::item_flags, flags);
   return r;
 }
 // A btFloor record.
 inline record_t floor_row(int32_t serial, int32_t level, int32_t second_key, int16_t wmin, int16_t wmax,
                           int16_t pmin, int16_t pmax) {
-  record_t r(168, serial);
-  r.i32(4, level).i32(8, second_key).i16(36, wmin).i16(38, wmax).i16(40, pmin).i16(42, pmax);
+  using L = plovik::data::floor_layout;
+  record_t r(L{}, serial);
+  r.set(L::level, level).set(L::second_key, second_key);
+  r.set(L::weapon_min, wmin).set(L::weapon_max, wmax).set(L::protector_min, pmin).set(L::protector_max, pmax);
   return r;
 }
 // A drop record with one rate segment over levels 1..99 (percent, constant).
 inline record_t drop_row(int32_t id, int16_t percent) {
-  record_t r(32, id);
-  r.i16(4, 1).i16(6, 99).i32(8, 1).i16(16, 1).i16(18, 99).i16(20, percent).i16(22, percent);
+  using L = plovik::data::dropped_layout;
+  record_t r(L{}, id);
+  r.set(L::first_level, 1).set(L::last_level, 99).set(L::step, 1);
+  r.set(L::segment_from_level, 1).set(L::segment_to_level, 99);
+  r.set(L::segment_from_percent, percent).set(L::segment_to_percent, percent);
   return r;
 }
 // A btPassive row.
 inline record_t passive_row(int32_t id, int32_t value, int32_t kind, int32_t target, uint8_t flags = 0,
                             int32_t required_skill = 0) {
-  record_t r(48, id);
-  r.i32(4, value).i32(8, required_skill).i32(12, kind).i32(16, target).u8(44, flags);
+  using L = plovik::data::passive_layout;
+  record_t r(L{}, id);
+  r.set(L::key, value).set(L::required_skill, required_skill).set(L::kind, kind).set(L::target, target);
+  r.set(L::flags, flags);
   return r;
 }
 inline record_t condition_row(int32_t id, uint8_t flags42) {
-  record_t r(46, id);
-  r.u8(42, flags42);
-  return r;
+  return record_t(plovik::data::condition_layout{}, id).set(plovik::data::condition_layout::flags42, flags42);
 }
 
 using config_value_t = std::variant<int32_t, double>;

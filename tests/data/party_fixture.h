@@ -47,16 +47,21 @@ inline int32_t exp_of(int32_t level) { return level < 1 ? 0 : 100 * (level - 1);
 
 inline record_t valet_row(int32_t id, int8_t min_level, int16_t cap1, int16_t cap2, int32_t grow,
                           std::array<float, 4> stats, uint8_t byte72 = 0) {
-  record_t r(76, id);
-  r.i32(12, 1).u8(33, static_cast<uint8_t>(min_level)).i16(34, cap1).i16(36, cap2).i32(40, grow);
-  for (int i = 0; i < 4; ++i) r.f32(44 + 4 * static_cast<size_t>(i), stats[static_cast<size_t>(i)]);
-  r.u8(72, byte72);
+  using L = plovik::data::unit_layout;
+  record_t r(L{}, id);
+  r.set(L::type, 1).set(L::valet_min_level, static_cast<uint8_t>(min_level));
+  r.set(L::lower_level_cap, cap1).set(L::higher_level_cap, cap2).set(L::grow_id_or_bonus, grow);
+  for (size_t i = 0; i < 4; ++i) r.set(L::base, stats[i], i);
+  r.set(L::flags, byte72, 4);
   return r;
 }
 // A btPassive row with its two floats.
 inline record_t amount_row(int32_t id, int32_t value, int32_t kind, int32_t target, float f32, float f36,
                            uint8_t flags = 0, int32_t required_skill = 0) {
-  return passive_row(id, value, kind, target, flags, required_skill).f32(32, f32).f32(36, f36);
+  using L = plovik::data::passive_layout;
+  return passive_row(id, value, kind, target, flags, required_skill)
+      .set(L::first_amount, f32)
+      .set(L::second_amount, f36);
 }
 // A btMaster record of up to ten {skill, first, end} entries.
 struct master_entry_fields_t {
@@ -64,9 +69,13 @@ struct master_entry_fields_t {
   int16_t first, end;
 };
 inline record_t master_row(int32_t id, const std::vector<master_entry_fields_t>& entries) {
-  record_t r(128, id);
+  using L = plovik::data::master_layout;
+  using E = plovik::data::master_entry_layout;
+  record_t r(L{}, id);
   for (size_t n = 0; n < entries.size(); ++n)
-    r.i32(8 + 12 * n, entries[n].skill).i16(12 + 12 * n, entries[n].first).i16(14 + 12 * n, entries[n].end);
+    r.set(L::entries, n, E::skill, entries[n].skill)
+        .set(L::entries, n, E::first_level, entries[n].first)
+        .set(L::entries, n, E::end_level, entries[n].end);
   return r;
 }
 
@@ -81,16 +90,16 @@ class PartyTest : public game_test::GameTest {
     units.push_back(unit_row(kElixir, 6, 9, 0x01 | 0x40));
     units.push_back(unit_row(kCharm, 7, 0x01, 0x01 | 0x20 | 0x400, 1.0f));
     units.push_back(unit_row(kPlate, 8, 0, 0x01 | 0x08));
-    grows.push_back(record_t(72, kGrow)
-                        .f64(8, 0.1)
-                        .f64(16, 0.0)
-                        .f64(24, 0.0)
-                        .f64(32, 0.0)
-                        .f64(40, 1.0)
-                        .f64(48, 0.5)
-                        .f64(56, 0.0)
-                        .f64(64, 0.0));
-    for (int n = 0; n < kLevelRows; ++n) levels.push_back(record_t(12).f64(0, 2.0 * n).i32(8, exp_of(n)));
+    using plovik::data::grow_layout;
+    using plovik::data::level_layout;
+    grows.push_back(record_t(grow_layout{}, kGrow)
+                        .set(grow_layout::by_base, 0.1, 0)
+                        .set(grow_layout::by_level, 1.0, 0)
+                        .set(grow_layout::by_level, 0.5, 1));
+    for (int n = 0; n < kLevelRows; ++n)
+      levels.push_back(record_t(level_layout{})
+                           .set(level_layout::award_value, 2.0 * n)
+                           .set(level_layout::experience, exp_of(n)));
     masters = {
         master_row(kWolf,
                    {{kSkillBite, 1, 99}, {plovik::data::kSecondCapSkill, 45, 999}, {kSkillHowl, 10, 20}}),

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "list_menu_fixture.h"
+#include "support/back_buffer.h"
 
 #ifdef OSTRAWEN_GAME_FOLDER
 
@@ -12,24 +13,7 @@ namespace {
 
 class PixelTest : public list_menu_fixture_t {
  protected:
-  D3DCOLOR pixel(int x, int y) {
-    IDirect3DSurface9* back = nullptr;
-    EXPECT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
-    D3DSURFACE_DESC desc{};
-    back->GetDesc(&desc);
-    IDirect3DSurface9* copy = nullptr;
-    EXPECT_EQ(device_->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM,
-                                                   &copy, nullptr),
-              D3D_OK);
-    EXPECT_EQ(device_->GetRenderTargetData(back, copy), D3D_OK);
-    D3DLOCKED_RECT locked{};
-    copy->LockRect(&locked, nullptr, D3DLOCK_READONLY);
-    const D3DCOLOR c = static_cast<const D3DCOLOR*>(locked.pBits)[y * locked.Pitch / 4 + x];
-    copy->UnlockRect();
-    copy->Release();
-    back->Release();
-    return c & 0x00FFFFFFu;
-  }
+  D3DCOLOR pixel(int x, int y) { return test_support::BackBufferRgb(device_, x, y); }
 };
 
 int Red(D3DCOLOR c) { return (c >> 16) & 0xFF; }

@@ -1,4 +1,4 @@
-// The build-time tool that turns the frame layout text into "mainFrame.dat".
+// The content compiler's "frames" family: the frame layout text into "mainFrame.dat".
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -10,27 +10,20 @@
 #include <vector>
 
 #include "menu2/main_frame.h"
+#include "support/temp_folder.h"
 
-#ifdef MAKE_MAIN_FRAME_TOOL
+#ifdef MAKE_CONTENT_TOOL
 
 namespace {
 
 class MainFrameToolTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "main-frame-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
+  void SetUp() override { ASSERT_TRUE(temp_.made()); }
 
   // Runs the tool on `text`; its exit status.
   int run(const std::string& text) {
     std::ofstream(folder_ / "in.txt") << text;
-    const std::string command = std::string("\"") + MAKE_MAIN_FRAME_TOOL + "\" \"" +
+    const std::string command = std::string("\"") + MAKE_CONTENT_TOOL + "\" frames \"" +
                                 (folder_ / "in.txt").string() + "\" \"" + output().string() +
                                 "\" 2>/dev/null";
     const int status = std::system(command.c_str());
@@ -51,7 +44,8 @@ class MainFrameToolTest : public ::testing::Test {
            replace_last + "\n";
   }
 
-  std::filesystem::path folder_;
+  test_support::temp_folder_t temp_{"main-frame"};
+  const std::filesystem::path folder_ = temp_.path();
 };
 
 TEST_F(MainFrameToolTest, WritesSixteenLittleEndianIntegers) {
@@ -86,7 +80,7 @@ TEST_F(MainFrameToolTest, RefusesDamagedSources) {
 }
 
 TEST_F(MainFrameToolTest, TheSampleSourceBuilds) {
-  std::ifstream in(std::string(OSTRAWEN_FIXTURES) + "/../../content-src/mainFrame.txt");
+  std::ifstream in(std::string(OSTRAWEN_CONTENT_SOURCES) + "/mainFrame.txt");
   ASSERT_TRUE(in.good());
   ASSERT_EQ(run(std::string(std::istreambuf_iterator<char>(in), {})), 0);
   EXPECT_EQ(bytes().size(), 64u);
@@ -94,4 +88,4 @@ TEST_F(MainFrameToolTest, TheSampleSourceBuilds) {
 
 }  // namespace
 
-#endif  // MAKE_MAIN_FRAME_TOOL
+#endif  // MAKE_CONTENT_TOOL

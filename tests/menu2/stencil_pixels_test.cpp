@@ -6,6 +6,7 @@
 #include "menu2/appearance.h"
 #include "menu2/image_appearance.h"
 #include "platform/d3d9/device_extras.h"
+#include "support/back_buffer.h"
 #include "toolkit_fixture.h"
 
 namespace {
@@ -42,24 +43,7 @@ class StencilPixels : public toolkit_test::toolkit_fixture_t {
     device_->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, v, sizeof v[0]);
   }
 
-  D3DCOLOR pixel(int x, int y) {
-    IDirect3DSurface9* back = nullptr;
-    EXPECT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
-    D3DSURFACE_DESC desc{};
-    back->GetDesc(&desc);
-    IDirect3DSurface9* copy = nullptr;
-    EXPECT_EQ(device_->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM,
-                                                   &copy, nullptr),
-              D3D_OK);
-    EXPECT_EQ(device_->GetRenderTargetData(back, copy), D3D_OK);
-    D3DLOCKED_RECT locked{};
-    copy->LockRect(&locked, nullptr, D3DLOCK_READONLY);
-    const D3DCOLOR c = static_cast<const D3DCOLOR*>(locked.pBits)[y * locked.Pitch / 4 + x];
-    copy->UnlockRect();
-    copy->Release();
-    back->Release();
-    return c & 0x00FFFFFFu;
-  }
+  D3DCOLOR pixel(int x, int y) { return test_support::BackBufferRgb(device_, x, y); }
 };
 
 TEST_F(StencilPixels, TheBackWindowIsHiddenUnderTheFrontOne) {

@@ -32,9 +32,10 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 inline data_test::record_t image_record(int32_t id, float left, float top, float right, float bottom,
                                         const char* file, float anchor_x = kNaN, float anchor_y = kNaN,
                                         int32_t value = 0) {
-  data_test::record_t r(64, id);
-  r.i32(4, value).f32(8, anchor_x).f32(12, anchor_y).f32(16, left).f32(20, top).f32(24, right);
-  r.f32(28, bottom).text(32, file);
+  using L = plovik::data::image_layout;
+  data_test::record_t r(L{}, id);
+  r.set(L::value, value).set(L::anchor_x, anchor_x).set(L::anchor_y, anchor_y);
+  r.set(L::left, left).set(L::top, top).set(L::right, right).set(L::bottom, bottom).set(L::file, file);
   return r;
 }
 
@@ -48,16 +49,19 @@ struct glyph_spec_t {
 
 // One "btChCode" row of up to six entries (missing entries are zero glyphs).
 inline data_test::record_t chcode_row(int32_t font_id, const std::vector<glyph_spec_t>& entries) {
-  data_test::record_t r(124, font_id);
-  for (size_t i = 0; i < entries.size() && i < 6; ++i) {
-    const size_t at = 4 + 20 * i;
+  using L = plovik::data::chcode_layout;
+  data_test::record_t r(L{}, font_id);
+  for (size_t i = 0; i < entries.size() && i < L::kEntries; ++i) {
     const glyph_spec_t& e = entries[i];
-    r.i32(at, e.code);
+    r.set(L::code, static_cast<uint32_t>(e.code), i);
     if (e.code == -1) {
-      r.i32(at + 4, e.image_or_codes).f32(at + 8, e.bearing_or_adjustment);
+      // The two codes as one word: the first in its low half.
+      r.set(L::kerning_first, static_cast<uint16_t>(e.image_or_codes), i);
+      r.set(L::kerning_second, static_cast<uint16_t>(static_cast<uint32_t>(e.image_or_codes) >> 16), i);
+      r.set(L::kerning_adjustment, e.bearing_or_adjustment, i);
     } else {
-      r.i32(at + 4, e.image_or_codes).f32(at + 8, e.bearing_or_adjustment).f32(at + 12, e.advance);
-      r.f32(at + 16, e.width);
+      r.set(L::image_id, e.image_or_codes, i).set(L::bearing, e.bearing_or_adjustment, i);
+      r.set(L::advance, e.advance, i).set(L::width, e.width, i);
     }
   }
   return r;

@@ -44,11 +44,11 @@ file_texture_t::file_texture_t(plovik::basic_string_t<char> texture_name, uint32
 
 void file_texture_t::load() {
   critical_section_t::scoped_t lock(D3DResourceLock());
-  const uint32_t previous = std::exchange(TextureMipLevels, MipMap ? mip_levels : 1u);
   D3DTexture* loaded = nullptr;
-  if (SUCCEEDED(LoadD3DTexture(name.c_str(), &loaded, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED)) && loaded)
+  if (SUCCEEDED(LoadD3DTexture(name.c_str(), &loaded, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED,
+                               MipMap ? mip_levels : 1u)) &&
+      loaded)
     texture = hold(loaded);
-  TextureMipLevels = previous;
 }
 
 std::shared_ptr<file_texture_t> make_file_texture(const plovik::basic_string_t<char>& name,

@@ -20,11 +20,9 @@ std::map<int32_t, std::shared_ptr<D3DFont_UserIcon>>& blank_sheets() {
 
 // The cached load with mip levels while the "MipMap" setting is on.
 D3DTexture* load_icon_texture(const char* name) {
-  const uint32_t saved = TextureMipLevels;
-  if (MipMap) TextureMipLevels = 3;
   D3DTexture* texture = nullptr;
-  if (FAILED(LoadD3DTexture(name, &texture, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED))) texture = nullptr;
-  TextureMipLevels = saved;
+  if (FAILED(LoadD3DTexture(name, &texture, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, MipMap ? 3 : 1)))
+    texture = nullptr;
   return texture;
 }
 

@@ -14,7 +14,6 @@
 #include "plib/file_load.h"
 
 uint32_t TextureSizeDivisor = 1;
-uint32_t TextureMipLevels = 1;
 D3DTexture* CursorTexture = nullptr;
 
 namespace {
@@ -158,7 +157,7 @@ HRESULT D3DTexture::Create(UINT width, UINT height, DWORD new_usage, D3DFORMAT n
 }
 
 HRESULT D3DTexture::Create(const void* bytes, UINT size, D3DFORMAT requested, D3DPOOL new_pool,
-                           const char* log_name) {
+                           const char* log_name, uint32_t mip_levels) {
   IDirect3DDevice9* device = current_device();
   if (!device) return E_FAIL;
   const char* shown = log_name ? log_name : "(NULL)";
@@ -171,9 +170,8 @@ HRESULT D3DTexture::Create(const void* bytes, UINT size, D3DFORMAT requested, D3
   const DWORD filter = divisor >= 2 ? D3DX_FILTER_LINEAR : D3DX_FILTER_NONE;
   if (SUCCEEDED(hr)) {
     hr = D3DXCreateTextureFromFileInMemoryEx(device, bytes, size, std::max<UINT>(info.Width / divisor, 1),
-                                             std::max<UINT>(info.Height / divisor, 1), TextureMipLevels, 0,
-                                             chosen, new_pool, filter, D3DX_DEFAULT, 0, nullptr, nullptr,
-                                             &made);
+                                             std::max<UINT>(info.Height / divisor, 1), mip_levels, 0, chosen,
+                                             new_pool, filter, D3DX_DEFAULT, 0, nullptr, nullptr, &made);
   }
   if (FAILED(hr)) {
     LogD3DError("D3DTexture::Create(memory)", hr, shown, shown);
@@ -196,7 +194,7 @@ HRESULT D3DTexture::Create(const void* bytes, UINT size, D3DFORMAT requested, D3
   return hr;
 }
 
-HRESULT D3DTexture::CreateCubeTex(const void* bytes, UINT size) {
+HRESULT D3DTexture::CreateCubeTex(const void* bytes, UINT size, uint32_t mip_levels) {
   IDirect3DDevice9* device = current_device();
   if (!device) return E_FAIL;
   D3DXIMAGE_INFO info{};
@@ -208,8 +206,8 @@ HRESULT D3DTexture::CreateCubeTex(const void* bytes, UINT size) {
   const DWORD filter = divisor >= 2 ? D3DX_FILTER_LINEAR : D3DX_FILTER_NONE;
   if (SUCCEEDED(hr)) {
     hr = D3DXCreateCubeTextureFromFileInMemoryEx(device, bytes, size, std::max<UINT>(info.Width / divisor, 1),
-                                                 TextureMipLevels, 0, chosen, D3DPOOL_MANAGED, filter,
-                                                 D3DX_DEFAULT, 0, nullptr, nullptr, &made);
+                                                 mip_levels, 0, chosen, D3DPOOL_MANAGED, filter, D3DX_DEFAULT,
+                                                 0, nullptr, nullptr, &made);
   }
   if (FAILED(hr)) {
     LogD3DError("D3DTexture::CreateCubeTex(memory)", hr);
@@ -258,15 +256,16 @@ HRESULT create_from_file(D3DTexture& record, const char* path, const char* opera
 
 }  // namespace
 
-HRESULT D3DTexture::Create(const char* file, D3DFORMAT requested, D3DPOOL new_pool) {
+HRESULT D3DTexture::Create(const char* file, D3DFORMAT requested, D3DPOOL new_pool, uint32_t mip_levels) {
   return create_from_file(*this, file, "D3DTexture::Create(file)", [&](const void* bytes, DWORD size) {
-    return Create(bytes, size, requested, new_pool, file);
+    return Create(bytes, size, requested, new_pool, file, mip_levels);
   });
 }
 
-HRESULT D3DTexture::CreateCubeTex(const char* file) {
-  return create_from_file(*this, file, "D3DTexture::CreateCubeTex(file)",
-                          [&](const void* bytes, DWORD size) { return CreateCubeTex(bytes, size); });
+HRESULT D3DTexture::CreateCubeTex(const char* file, uint32_t mip_levels) {
+  return create_from_file(*this, file, "D3DTexture::CreateCubeTex(file)", [&](const void* bytes, DWORD size) {
+    return CreateCubeTex(bytes, size, mip_levels);
+  });
 }
 
 D3DTexture* D3DTexture::Find(const char* path, bool skip_empty, D3DFORMAT format) {
@@ -459,11 +458,12 @@ HRESULT CreateD3DTexture(D3DTexture** out, UINT width, UINT height, DWORD usage,
   return hr;
 }
 
-HRESULT CreateD3DTextureFromMemory(const void* bytes, UINT size, D3DTexture** out, D3DFORMAT format) {
+HRESULT CreateD3DTextureFromMemory(const void* bytes, UINT size, D3DTexture** out, D3DFORMAT format,
+                                   uint32_t mip_levels) {
   *out = nullptr;
   D3DTexture* record = new (std::nothrow) D3DTexture;
   if (!record) return E_OUTOFMEMORY;
-  HRESULT hr = record->Create(bytes, size, format, D3DPOOL_MANAGED, nullptr);
+  HRESULT hr = record->Create(bytes, size, format, D3DPOOL_MANAGED, nullptr, mip_levels);
   if (FAILED(hr)) {
     record->Release();
     return hr;
@@ -495,12 +495,14 @@ HRESULT cached_load(D3DTexture** out, D3DTexture* found, Load load) {
 
 }  // namespace
 
-HRESULT LoadD3DTexture(const char* path, D3DTexture** out, uint32_t flags, D3DFORMAT format, D3DPOOL pool) {
+HRESULT LoadD3DTexture(const char* path, D3DTexture** out, uint32_t flags, D3DFORMAT format, D3DPOOL pool,
+                       uint32_t mip_levels) {
   D3DTexture* found = (flags & kLoadTextureNoShare) ? nullptr : D3DTexture::Find(path, true, format);
-  return cached_load(out, found, [&](D3DTexture& record) { return record.Create(path, format, pool); });
+  return cached_load(out, found,
+                     [&](D3DTexture& record) { return record.Create(path, format, pool, mip_levels); });
 }
 
-HRESULT LoadD3DCubeTexture(const char* path, D3DTexture** out) {
+HRESULT LoadD3DCubeTexture(const char* path, D3DTexture** out, uint32_t mip_levels) {
   return cached_load(out, D3DTexture::Find(path, true, D3DFMT_UNKNOWN),
-                     [&](D3DTexture& record) { return record.CreateCubeTex(path); });
+                     [&](D3DTexture& record) { return record.CreateCubeTex(path, mip_levels); });
 }

@@ -38,13 +38,15 @@ class D3DTexture {
 
   // An empty texture; format 0 is the back-buffer format.
   HRESULT Create(UINT width, UINT height, DWORD usage, D3DFORMAT format, D3DPOOL pool);
-  // From image bytes in any format the image reader knows; `name` is for logs.
-  HRESULT Create(const void* bytes, UINT size, D3DFORMAT format, D3DPOOL pool, const char* name);
+  // From image bytes in any format the image reader knows, with `mip_levels`
+  // levels; `name` is for logs.
+  HRESULT Create(const void* bytes, UINT size, D3DFORMAT format, D3DPOOL pool, const char* name,
+                 uint32_t mip_levels = 1);
   // From an image file. S_OK also when the image cannot be decoded: the record
   // then holds no Direct3D texture but keeps its path and stays findable.
-  HRESULT Create(const char* path, D3DFORMAT format, D3DPOOL pool);
-  HRESULT CreateCubeTex(const void* bytes, UINT size);
-  HRESULT CreateCubeTex(const char* path);
+  HRESULT Create(const char* path, D3DFORMAT format, D3DPOOL pool, uint32_t mip_levels = 1);
+  HRESULT CreateCubeTex(const void* bytes, UINT size, uint32_t mip_levels = 1);
+  HRESULT CreateCubeTex(const char* path, uint32_t mip_levels = 1);
 
   // The first texture whose path equals `path` ignoring case (and whose format
   // is `format` when that is not 0); empty textures are passed over when asked.
@@ -97,9 +99,8 @@ class D3DTexture {
 // Direct3D resource lock.
 std::vector<D3DTexture*>& D3DTextureList();
 
-// Inputs of the image loaders that callers set around a load and restore.
-extern uint32_t TextureSizeDivisor;  // at least 1
-extern uint32_t TextureMipLevels;
+// The size divisor of the image loaders (the texture-size setting), at least 1.
+extern uint32_t TextureSizeDivisor;
 
 // Replaces the owned name by a copy (null clears it).
 HRESULT SetResourceName(D3DTexture* texture, const char* name);
@@ -107,11 +108,14 @@ HRESULT SetResourceName(D3DTexture* texture, const char* name);
 // Factories: a new record (count 1), released again on failure (out is null).
 HRESULT CreateD3DTexture(D3DTexture** out, UINT width, UINT height, DWORD usage, D3DFORMAT format,
                          D3DPOOL pool);
-HRESULT CreateD3DTextureFromMemory(const void* bytes, UINT size, D3DTexture** out, D3DFORMAT format);
+HRESULT CreateD3DTextureFromMemory(const void* bytes, UINT size, D3DTexture** out, D3DFORMAT format,
+                                   uint32_t mip_levels = 1);
 // The cached load: unless `flags` has kLoadTextureNoShare, a texture already
 // loaded from the same path (any letter case) is shared with one more reference.
-HRESULT LoadD3DTexture(const char* path, D3DTexture** out, uint32_t flags, D3DFORMAT format, D3DPOOL pool);
-HRESULT LoadD3DCubeTexture(const char* path, D3DTexture** out);
+// A new texture gets `mip_levels` levels; a shared one keeps its own.
+HRESULT LoadD3DTexture(const char* path, D3DTexture** out, uint32_t flags, D3DFORMAT format, D3DPOOL pool,
+                       uint32_t mip_levels = 1);
+HRESULT LoadD3DCubeTexture(const char* path, D3DTexture** out, uint32_t mip_levels = 1);
 
 // The software cursor's texture (set by the cursor code) and its drawing.
 extern D3DTexture* CursorTexture;

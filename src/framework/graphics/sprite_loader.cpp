@@ -33,11 +33,13 @@ std::string folder_of(const std::string& path) {
 
 class file_hooks_t final : public sprite_file_hooks_t {
  public:
-  explicit file_hooks_t(std::string folder) : folder_(std::move(folder)) {}
+  // `mip_levels` counts only while the "MipMap" setting is on.
+  file_hooks_t(std::string folder, uint32_t mip_levels)
+      : folder_(std::move(folder)), mip_levels_(MipMap ? mip_levels : 1) {}
 
   bool LoadTexture(const char* name, D3DTexture** out) override {
     const std::string path = folder_ + name;
-    return SUCCEEDED(LoadD3DTexture(path.c_str(), out, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED));
+    return SUCCEEDED(LoadD3DTexture(path.c_str(), out, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, mip_levels_));
   }
 
   bool LoadSound(const char* name, DSSound** out) override {
@@ -49,20 +51,7 @@ class file_hooks_t final : public sprite_file_hooks_t {
 
  private:
   std::string folder_;
-};
-
-// Sets the mip levels of the texture loads and puts the old value back.
-class mip_levels_scope_t {
- public:
-  explicit mip_levels_scope_t(uint32_t levels) : saved_(TextureMipLevels) {
-    TextureMipLevels = MipMap ? levels : 1;
-  }
-  ~mip_levels_scope_t() { TextureMipLevels = saved_; }
-  mip_levels_scope_t(const mip_levels_scope_t&) = delete;
-  mip_levels_scope_t& operator=(const mip_levels_scope_t&) = delete;
-
- private:
-  uint32_t saved_;
+  uint32_t mip_levels_;
 };
 
 }  // namespace
@@ -88,13 +77,8 @@ SpriteDefinition* LoadSpriteDefinition(const char* name, uint32_t mip_levels) {
 
   auto* definition = new SpriteDefinition;
   std::memcpy(definition->path, path.c_str(), path.size() + 1);
-  file_hooks_t hooks(folder_of(path));
-  bool parsed;
-  {
-    mip_levels_scope_t scope(mip_levels);
-    parsed = ParseSpriteFile(std::span<const uint8_t>(file.data(), file.size()), *definition, hooks);
-  }
-  if (!parsed) {
+  file_hooks_t hooks(folder_of(path), mip_levels);
+  if (!ParseSpriteFile(std::span<const uint8_t>(file.data(), file.size()), *definition, hooks)) {
     definition->Release();
     return nullptr;
   }

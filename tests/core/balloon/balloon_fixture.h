@@ -14,6 +14,7 @@
 #include "platform/d3d9/device_extras.h"
 #include "platform/d3dx9/image_codec.h"
 #include "plib/resource_path.h"
+#include "support/back_buffer.h"
 
 namespace balloon_test {
 
@@ -71,27 +72,8 @@ class balloon_fixture_t : public graphics_test::app_fixture_t {
 
   // The back buffer's pixels (RGB only), row by row.
   std::vector<D3DCOLOR> back_buffer(UINT* width_out) {
-    IDirect3DSurface9* back = nullptr;
-    EXPECT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
-    D3DSURFACE_DESC desc{};
-    back->GetDesc(&desc);
-    IDirect3DSurface9* copy = nullptr;
-    EXPECT_EQ(device_->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM,
-                                                   &copy, nullptr),
-              D3D_OK);
-    EXPECT_EQ(device_->GetRenderTargetData(back, copy), D3D_OK);
-    D3DLOCKED_RECT locked{};
-    EXPECT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-    std::vector<D3DCOLOR> pixels(size_t{desc.Width} * desc.Height);
-    for (UINT y = 0; y < desc.Height; ++y) {
-      const auto* row =
-          reinterpret_cast<const D3DCOLOR*>(static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch);
-      for (UINT x = 0; x < desc.Width; ++x) pixels[y * desc.Width + x] = row[x] & 0xFFFFFFu;
-    }
-    copy->UnlockRect();
-    copy->Release();
-    back->Release();
-    *width_out = desc.Width;
+    std::vector<D3DCOLOR> pixels = test_support::ReadBackBuffer(device_, width_out);
+    for (D3DCOLOR& c : pixels) c &= 0xFFFFFFu;
     return pixels;
   }
 

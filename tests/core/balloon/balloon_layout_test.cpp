@@ -17,7 +17,7 @@ struct lines_case_t {
   int32_t count;
 };
 
-TEST(balloon_text_lines, lines_end_at_line_feeds_and_slashes_and_codes_are_not_counted) {
+TEST(BalloonTextLines, LinesEndAtLineFeedsAndSlashesAndCodesAreNotCounted) {
   const lines_case_t cases[] = {
       {"ab/cd", 2, 2},
       {"a[bc]d", 2, 1},              // only the outer letters count
@@ -39,7 +39,7 @@ TEST(balloon_text_lines, lines_end_at_line_feeds_and_slashes_and_codes_are_not_c
   EXPECT_EQ(CountTextLines(nullptr).count, 1);
 }
 
-TEST(balloon_text_lines, the_measured_copy_loses_codes_and_separators) {
+TEST(BalloonTextLines, TheMeasuredCopyLosesCodesAndSeparators) {
   const std::pair<const char*, const char*> cases[] = {
       {"a[bc]d", "ad"},
       {"ab/cd\nef", "abcdef"},
@@ -55,7 +55,7 @@ TEST(balloon_text_lines, the_measured_copy_loses_codes_and_separators) {
   }
 }
 
-TEST(balloon_box, framed_boxes_are_sized_and_placed_on_the_anchor) {
+TEST(BalloonBox, FramedBoxesAreSizedAndPlacedOnTheAnchor) {
   const cell_size_t cell = CellSizeOf(35, 33);  // integer division: 8 x 8
   ASSERT_EQ(cell.width, 8);
   ASSERT_EQ(cell.height, 8);
@@ -86,7 +86,7 @@ TEST(balloon_box, framed_boxes_are_sized_and_placed_on_the_anchor) {
   EXPECT_EQ(odd.right, 259);
 }
 
-TEST(balloon_box, a_text_balloon_without_room_above_starts_one_line_below_the_anchor) {
+TEST(BalloonBox, ATextBalloonWithoutRoomAboveStartsOneLineBelowTheAnchor) {
   const cell_size_t cell{10, 10};
   const SIZE size = TextBoxSize(cell, 90, 24, 2, false, false);
   EXPECT_EQ(size.cx, 110);
@@ -99,7 +99,7 @@ TEST(balloon_box, a_text_balloon_without_room_above_starts_one_line_below_the_an
   EXPECT_EQ(full.cy, 92);
 }
 
-TEST(balloon_box, kept_inside_the_scene_left_before_right_and_top_before_bottom) {
+TEST(BalloonBox, KeptInsideTheSceneLeftBeforeRightAndTopBeforeBottom) {
   const RECT scene{0, 60, 1920, 1140};
   struct case_t {
     RECT box;
@@ -116,7 +116,7 @@ TEST(balloon_box, kept_inside_the_scene_left_before_right_and_top_before_bottom)
   for (const case_t& c : cases) EXPECT_EQ(as_array(KeepInside(c.box, scene)), c.shown);
 }
 
-TEST(balloon_frame, nine_parts_tile_the_box_from_their_cells) {
+TEST(BalloonFrame, NinePartsTileTheBoxFromTheirCells) {
   const cell_size_t cell{8, 6};
   const RECT box{100, 50, 200, 110};
   const auto parts = FrameParts(box, cell);
@@ -148,7 +148,7 @@ TEST(balloon_frame, nine_parts_tile_the_box_from_their_cells) {
   EXPECT_EQ(area, 100 * 60);
 }
 
-TEST(balloon_frame, the_tail_points_at_the_anchor_from_below_or_above) {
+TEST(BalloonFrame, TheTailPointsAtTheAnchorFromBelowOrAbove) {
   const cell_size_t cell{8, 6};
   const RECT box{100, 50, 200, 110};
   struct case_t {
@@ -177,7 +177,7 @@ TEST(balloon_frame, the_tail_points_at_the_anchor_from_below_or_above) {
   }
 }
 
-TEST(balloon_frame, text_origin_and_icon_area) {
+TEST(BalloonFrame, TextOriginAndIconArea) {
   const RECT box{100, 50, 300, 250};
   EXPECT_EQ(TextOrigin(box, {8, 7}, false).x, 108);
   EXPECT_EQ(TextOrigin(box, {8, 7}, true).x, 140);
@@ -187,7 +187,7 @@ TEST(balloon_frame, text_origin_and_icon_area) {
   EXPECT_EQ(as_array(IconRect(box, {10, 10})), (std::array<int32_t, 4>{110, 250 - 14 - 40, 150, 250 - 14}));
 }
 
-TEST(balloon_frame, quarter_alpha_of_a_text_colour) {
+TEST(BalloonFrame, QuarterAlphaOfATextColour) {
   EXPECT_EQ(QuarterAlpha(0xFF40C0FFu), 0x3F40C0FFu);
   EXPECT_EQ(QuarterAlpha(0x80123456u), 0x20123456u);
   EXPECT_EQ(QuarterAlpha(0x04FFFFFFu), 0x01FFFFFFu);

@@ -32,7 +32,7 @@ int record_callback(CBalloon* balloon, int code, POINT* point, void* user_data) 
   return code == log->refuse_code ? 1 : 0;
 }
 
-class balloon_test_t : public balloon_fixture_t {
+class BalloonTest : public balloon_fixture_t {
  protected:
   void SetUp() override {
     balloon_fixture_t::SetUp();
@@ -40,7 +40,7 @@ class balloon_test_t : public balloon_fixture_t {
   }
 };
 
-TEST_F(balloon_test_t, a_framed_balloon_takes_its_cells_from_the_frame_image) {
+TEST_F(BalloonTest, AFramedBalloonTakesItsCellsFromTheFrameImage) {
   install_frame(8);  // 32 x 32: cells of 8 x 8
   callback_log_t log;
   std::unique_ptr<CBalloon> balloon(CBalloon::CreateFramed(200, 300, 100, 40, record_callback, &log, 0));
@@ -68,7 +68,7 @@ TEST_F(balloon_test_t, a_framed_balloon_takes_its_cells_from_the_frame_image) {
   EXPECT_EQ(log.calls[1], std::make_pair(raw, CBalloon::kCallbackDestroy));
 }
 
-TEST_F(balloon_test_t, creation_fails_without_a_frame_or_when_the_callback_refuses) {
+TEST_F(BalloonTest, CreationFailsWithoutAFrameOrWhenTheCallbackRefuses) {
   const size_t listed = CBalloon::List().size();
   callback_log_t log;
   // No "balloon" picture anywhere: nothing is made and the callback is never called.
@@ -87,7 +87,7 @@ TEST_F(balloon_test_t, creation_fails_without_a_frame_or_when_the_callback_refus
   EXPECT_EQ(frame_->ref_count, 1u);
 }
 
-TEST_F(balloon_test_t, every_balloon_is_listed_from_construction_to_destruction) {
+TEST_F(BalloonTest, EveryBalloonIsListedFromConstructionToDestruction) {
   auto a = std::make_unique<CBalloon>();
   auto b = std::make_unique<CBalloon>();
   auto c = std::make_unique<CBalloon>();
@@ -109,7 +109,7 @@ TEST_F(balloon_test_t, every_balloon_is_listed_from_construction_to_destruction)
   EXPECT_EQ(position(a.get()) + 1, position(c.get()));
 }
 
-TEST_F(balloon_test_t, draw_all_skips_hidden_and_drawn_balloons_and_keeps_list_order) {
+TEST_F(BalloonTest, DrawAllSkipsHiddenAndDrawnBalloonsAndKeepsListOrder) {
   install_frame(8);
   callback_log_t log;
   std::vector<std::unique_ptr<CBalloon>> balloons;
@@ -136,7 +136,7 @@ TEST_F(balloon_test_t, draw_all_skips_hidden_and_drawn_balloons_and_keeps_list_o
   EXPECT_EQ(balloons[1]->flags & kBalloonDrawn, 0u);
 }
 
-TEST_F(balloon_test_t, a_callback_that_replaces_the_drawing_still_marks_the_balloon_drawn) {
+TEST_F(BalloonTest, ACallbackThatReplacesTheDrawingStillMarksTheBalloonDrawn) {
   install_frame(8);
   callback_log_t log;
   std::unique_ptr<CBalloon> balloon(CBalloon::CreateFramed(300, 300, 10, 10, record_callback, &log, 0));
@@ -149,7 +149,7 @@ TEST_F(balloon_test_t, a_callback_that_replaces_the_drawing_still_marks_the_ball
   ASSERT_EQ(log.calls.size(), 1u);  // no code 2 after a replaced drawing
 }
 
-TEST_F(balloon_test_t, frame_parts_and_tail_are_drawn_unless_switched_off) {
+TEST_F(BalloonTest, FramePartsAndTailAreDrawnUnlessSwitchedOff) {
   install_frame(8);
   std::unique_ptr<CBalloon> balloon(CBalloon::CreateFramed(300, 300, 40, 20, nullptr, nullptr, 0));
   struct case_t {
@@ -166,7 +166,7 @@ TEST_F(balloon_test_t, frame_parts_and_tail_are_drawn_unless_switched_off) {
   }
 }
 
-TEST_F(balloon_test_t, drawing_sets_its_states_and_puts_the_saved_ones_back) {
+TEST_F(BalloonTest, DrawingSetsItsStatesAndPutsTheSavedOnesBack) {
   install_frame(8);
   std::unique_ptr<CBalloon> balloon(CBalloon::CreateFramed(300, 300, 40, 20, nullptr, nullptr, 0));
   device_->SetRenderState(D3DRS_ZENABLE, TRUE);
@@ -196,7 +196,7 @@ TEST_F(balloon_test_t, drawing_sets_its_states_and_puts_the_saved_ones_back) {
   EXPECT_NE(balloon->flags & kBalloonDrawn, 0u);
 }
 
-TEST_F(balloon_test_t, a_balloon_past_the_scene_edge_is_drawn_inside_and_keeps_its_box) {
+TEST_F(BalloonTest, ABalloonPastTheSceneEdgeIsDrawnInsideAndKeepsItsBox) {
   install_frame(8);
   SceneRect = RECT{0, 60, 1280, 780};
   callback_log_t log;
@@ -215,7 +215,7 @@ TEST_F(balloon_test_t, a_balloon_past_the_scene_edge_is_drawn_inside_and_keeps_i
   EXPECT_EQ(log.point.x, stored.left + 8);
 }
 
-TEST_F(balloon_test_t, a_balloon_destroyed_by_a_callback_during_draw_all_is_passed_over) {
+TEST_F(BalloonTest, ABalloonDestroyedByACallbackDuringDrawAllIsPassedOver) {
   install_frame(8);
   callback_log_t log;
   std::unique_ptr<CBalloon> first(CBalloon::CreateFramed(100, 400, 10, 10, record_callback, &log, 0));
@@ -233,7 +233,7 @@ TEST_F(balloon_test_t, a_balloon_destroyed_by_a_callback_during_draw_all_is_pass
 }
 
 // Real pixels: the frame cells land where the layout says.
-class balloon_pixels_test_t : public balloon_fixture_t {
+class BalloonPixelsTest : public balloon_fixture_t {
  protected:
   void SetUp() override {
     balloon_fixture_t::SetUp();
@@ -258,7 +258,7 @@ class balloon_pixels_test_t : public balloon_fixture_t {
   UINT width_ = 0;
 };
 
-TEST_F(balloon_pixels_test_t, nine_parts_and_a_tail_below_or_above_the_box) {
+TEST_F(BalloonPixelsTest, NinePartsAndATailBelowOrAboveTheBox) {
   install_frame(8);
   SceneRect = RECT{0, 0, 320, 240};
   std::unique_ptr<CBalloon> balloon(CBalloon::CreateFramed(160, 200, 64, 40, nullptr, nullptr, 0));
@@ -288,7 +288,7 @@ TEST_F(balloon_pixels_test_t, nine_parts_and_a_tail_below_or_above_the_box) {
   EXPECT_EQ(at(pixels, 160, box.bottom + 4), 0u);
 }
 
-TEST_F(balloon_pixels_test_t, the_frame_colour_tints_and_the_scene_clamp_moves_the_drawing) {
+TEST_F(BalloonPixelsTest, TheFrameColourTintsAndTheSceneClampMovesTheDrawing) {
   install_frame(8);
   SceneRect = RECT{0, 0, 320, 240};
   std::unique_ptr<CBalloon> balloon(CBalloon::CreateFramed(310, 200, 64, 40, nullptr, nullptr, 0));

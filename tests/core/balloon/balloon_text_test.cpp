@@ -15,7 +15,7 @@ namespace {
 using namespace plovik::balloon;
 using balloon_test::balloon_fixture_t;
 
-class balloon_text_test_t : public balloon_fixture_t {
+class BalloonTextTest : public balloon_fixture_t {
  protected:
   void SetUp() override {
     balloon_fixture_t::SetUp();
@@ -42,7 +42,7 @@ class balloon_text_test_t : public balloon_fixture_t {
   }
 };
 
-TEST_F(balloon_text_test_t, lines_and_measured_width_make_the_box) {
+TEST_F(BalloonTextTest, LinesAndMeasuredWidthMakeTheBox) {
   open();
   install_frame(8);
   MessageFontHeight = 20;
@@ -81,8 +81,7 @@ TEST_F(balloon_text_test_t, lines_and_measured_width_make_the_box) {
   EXPECT_EQ(empty->text, nullptr);
 }
 
-TEST_F(balloon_text_test_t,
-       without_room_above_the_box_starts_a_line_below_the_anchor_and_the_tail_points_up) {
+TEST_F(BalloonTextTest, WithoutRoomAboveTheBoxStartsALineBelowTheAnchorAndTheTailPointsUp) {
   open();
   install_frame(8);
   std::unique_ptr<CBalloon> balloon(CBalloon::CreateText(300, 10, "ab/cd"));
@@ -93,7 +92,7 @@ TEST_F(balloon_text_test_t,
   EXPECT_TRUE(up);
 }
 
-TEST_F(balloon_text_test_t, a_trailing_line_feed_counts_a_line_but_draws_nothing_more) {
+TEST_F(BalloonTextTest, ATrailingLineFeedCountsALineButDrawsNothingMore) {
   open();
   install_frame(8);
   std::unique_ptr<CBalloon> plain(CBalloon::CreateText(300, 400, "ab"));
@@ -111,7 +110,7 @@ TEST_F(balloon_text_test_t, a_trailing_line_feed_counts_a_line_but_draws_nothing
   EXPECT_EQ(draws_of(plain.get()), frame_only);
 }
 
-TEST_F(balloon_text_test_t, shadowed_text_passes_depend_on_the_colour) {
+TEST_F(BalloonTextTest, ShadowedTextPassesDependOnTheColour) {
   open();
   install_frame(8);
   std::unique_ptr<CBalloon> balloon(CBalloon::CreateText(300, 400, "ab"));
@@ -137,7 +136,7 @@ TEST_F(balloon_text_test_t, shadowed_text_passes_depend_on_the_colour) {
 }
 
 // Real pixels: lines are cut at "/" unless the slash switch is set.
-TEST_F(balloon_text_test_t, the_slash_switch_keeps_a_slash_on_its_line) {
+TEST_F(BalloonTextTest, TheSlashSwitchKeepsASlashOnItsLine) {
   open(false, 640, 360);
   install_frame(8);
   SceneRect = RECT{0, 0, 640, 360};

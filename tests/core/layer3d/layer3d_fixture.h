@@ -76,7 +76,7 @@ struct model_double_t : layer3d::model_t {
   animated_double_t animated;
 };
 
-class layer3d_fixture_t : public core_test::core_fixture_t {
+class Layer3dFixture : public core_test::core_fixture_t {
  protected:
   void SetUp() override {
     core_test::core_fixture_t::SetUp();

@@ -20,6 +20,7 @@
 #include "platform/d3d9/device_extras.h"
 #include "platform/debug_output.h"
 #include "platform/win32/window.h"
+#include "support/back_buffer.h"
 #include "support/scoped_home.h"
 
 namespace d3dapp_test {
@@ -124,32 +125,10 @@ class app_fixture_t : public ::testing::Test {
 
   // The pixels of the back buffer, row by row.
   std::vector<D3DCOLOR> back_buffer_pixels(UINT* width_out = nullptr) {
-    IDirect3DSurface9* back = nullptr;
-    EXPECT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
-    std::vector<D3DCOLOR> pixels = surface_pixels(back, width_out);
-    back->Release();
-    return pixels;
+    return test_support::ReadBackBuffer(device_, width_out);
   }
-
   std::vector<D3DCOLOR> surface_pixels(IDirect3DSurface9* source, UINT* width_out = nullptr) {
-    D3DSURFACE_DESC desc{};
-    source->GetDesc(&desc);
-    IDirect3DSurface9* copy = nullptr;
-    EXPECT_EQ(device_->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM,
-                                                   &copy, nullptr),
-              D3D_OK);
-    EXPECT_EQ(device_->GetRenderTargetData(source, copy), D3D_OK);
-    std::vector<D3DCOLOR> pixels(size_t{desc.Width} * desc.Height);
-    D3DLOCKED_RECT locked{};
-    EXPECT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-    for (UINT y = 0; y < desc.Height; ++y)
-      for (UINT x = 0; x < desc.Width; ++x)
-        pixels[y * desc.Width + x] = reinterpret_cast<const D3DCOLOR*>(
-            static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch)[x];
-    copy->UnlockRect();
-    copy->Release();
-    if (width_out) *width_out = desc.Width;
-    return pixels;
+    return test_support::ReadSurfacePixels(device_, source, width_out);
   }
 
   // Screen-space drawing with no depth test, lighting or culling.

@@ -16,6 +16,7 @@
 #include "platform/d3d9/device_extras.h"
 #include "platform/debug_output.h"
 #include "platform/win32/window.h"
+#include "support/temp_folder.h"
 
 namespace graphics_test {
 
@@ -60,16 +61,10 @@ class app_fixture_t : public ::testing::Test {
   void TearDown() override {
     DestroyD3DApplication();
     window_.reset();
-    std::error_code ignored;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
   }
 
-  // A file of `bytes` in a temporary folder; its path.
+  // A file of `bytes` in the test's temporary folder; its path.
   std::string write_file(const std::string& name, const std::vector<uint8_t>& bytes) {
-    if (folder_.empty()) {
-      std::string pattern = (std::filesystem::temp_directory_path() / "graphics-XXXXXX").string();
-      if (mkdtemp(pattern.data())) folder_ = pattern;
-    }
     const std::filesystem::path path = folder_ / name;
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -81,7 +76,8 @@ class app_fixture_t : public ::testing::Test {
 
   platform::win32::unique_window_t window_;
   IDirect3DDevice9* device_ = nullptr;
-  std::filesystem::path folder_;
+  test_support::temp_folder_t temp_{"graphics"};
+  const std::filesystem::path folder_ = temp_.path();
 };
 
 }  // namespace graphics_test

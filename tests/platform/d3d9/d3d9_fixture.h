@@ -12,6 +12,7 @@
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/device_extras.h"
 #include "platform/win32/window.h"
+#include "support/back_buffer.h"
 
 namespace d3d9_test {
 
@@ -110,29 +111,8 @@ class device_fixture_t : public ::testing::Test {
 
   // The pixels of a render target (the back buffer by default), row by row.
   std::vector<D3DCOLOR> read_pixels(IDirect3DSurface9* target = nullptr) {
-    IDirect3DSurface9* source = target;
-    if (!source) {
-      EXPECT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &source), D3D_OK);
-    }
-    D3DSURFACE_DESC desc;
-    source->GetDesc(&desc);
-    IDirect3DSurface9* copy = nullptr;
-    EXPECT_EQ(device_->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM,
-                                                   &copy, nullptr),
-              D3D_OK);
-    EXPECT_EQ(device_->GetRenderTargetData(source, copy), D3D_OK);
-    std::vector<D3DCOLOR> pixels(size_t{desc.Width} * desc.Height);
-    D3DLOCKED_RECT locked;
-    EXPECT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-    for (UINT y = 0; y < desc.Height; ++y)
-      for (UINT x = 0; x < desc.Width; ++x)
-        pixels[y * desc.Width + x] = reinterpret_cast<const D3DCOLOR*>(
-            static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch)[x];
-    copy->UnlockRect();
-    copy->Release();
-    if (!target) source->Release();
-    read_width_ = desc.Width;
-    return pixels;
+    return target ? test_support::ReadSurfacePixels(device_, target, &read_width_)
+                  : test_support::ReadBackBuffer(device_, &read_width_);
   }
 
   D3DCOLOR at(const std::vector<D3DCOLOR>& pixels, UINT x, UINT y) const {

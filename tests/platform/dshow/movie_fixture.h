@@ -18,6 +18,7 @@
 #include "platform/dshow/dshow_service.h"
 #include "platform/text_codec.h"
 #include "platform/win32/window.h"
+#include "support/back_buffer.h"
 #include "support/movie_encoder.h"
 #include "support/scoped_home.h"
 
@@ -156,28 +157,7 @@ class movie_fixture_t : public ::testing::Test {
   }
 
   // The back buffer, row by row.
-  std::vector<D3DCOLOR> read_back_buffer() {
-    IDirect3DSurface9* back = nullptr;
-    EXPECT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
-    D3DSURFACE_DESC desc;
-    back->GetDesc(&desc);
-    IDirect3DSurface9* copy = nullptr;
-    EXPECT_EQ(device_->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM,
-                                                   &copy, nullptr),
-              D3D_OK);
-    EXPECT_EQ(device_->GetRenderTargetData(back, copy), D3D_OK);
-    std::vector<D3DCOLOR> pixels(size_t{desc.Width} * desc.Height);
-    D3DLOCKED_RECT locked;
-    EXPECT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-    for (UINT y = 0; y < desc.Height; ++y)
-      for (UINT x = 0; x < desc.Width; ++x)
-        pixels[y * desc.Width + x] = reinterpret_cast<const D3DCOLOR*>(
-            static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch)[x];
-    copy->UnlockRect();
-    copy->Release();
-    back->Release();
-    return pixels;
-  }
+  std::vector<D3DCOLOR> read_back_buffer() { return test_support::ReadBackBuffer(device_); }
 
   uint32_t pixel(const std::vector<D3DCOLOR>& pixels, UINT x, UINT y) const { return pixels[y * width_ + x]; }
 

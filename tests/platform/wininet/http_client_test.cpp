@@ -10,6 +10,7 @@
 
 #include "support/http_server.h"
 #include "support/https_server.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -24,11 +25,8 @@ class HttpClientTest : public ::testing::Test {
     // Loopback requests never go through a proxy the environment names.
     setenv("no_proxy", "127.0.0.1,localhost", 1);
     client_.SetTimeouts(2000, 2000);
-    std::string pattern = (std::filesystem::temp_directory_path() / "http-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
+    ASSERT_TRUE(temp_.made());
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
 
   std::string Reply() {
     size_t available = 0;
@@ -48,7 +46,8 @@ class HttpClientTest : public ::testing::Test {
   }
 
   HttpClient client_;
-  std::filesystem::path folder_;
+  test_support::temp_folder_t temp_{"http"};
+  const std::filesystem::path folder_ = temp_.path();
 };
 
 TEST_F(HttpClientTest, GetReadsTheWholeReplyWholeOrInPieces) {

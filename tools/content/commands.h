@@ -1,0 +1,21 @@
+// The sub-commands of the content compiler, one per format family. Each
+// returns the program's exit status: 0 done, 1 refused (reported on
+// standard error as "file:line: message" where a source line is at fault).
+#pragma once
+
+namespace content {
+
+// "frames SOURCE.txt OUTPUT.dat": the frame layout record.
+int CompileFrames(const char* source_path, const char* output_path);
+// "cursors SOURCE.txt OUTPUT.dat": the cursor table.
+int CompileCursors(const char* source_path, const char* output_path);
+// "pictures FOLDER": every drawn picture, as PNG files.
+int DrawPictures(const char* folder);
+// "doc-text SOURCE.txt OUTPUT.txt": a UTF-8 text as a Shift-JIS document.
+int CompileDocText(const char* source_path, const char* output_path);
+// "news-background OUTPUT.jpg": the news page's background picture.
+int DrawNewsBackground(const char* output_path);
+// "shutter-sound OUTPUT.wav": the screenshot sound.
+int MakeShutterSound(const char* output_path);
+
+}  // namespace content

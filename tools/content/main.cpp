@@ -1,0 +1,40 @@
+// The content compiler: turns the text sources under content-src/ into the
+// binary files of the sample game folder, and draws its pictures.
+//
+//   make_content frames SOURCE.txt OUTPUT.dat
+//   make_content cursors SOURCE.txt OUTPUT.dat
+//   make_content pictures FOLDER
+//   make_content doc-text SOURCE.txt OUTPUT.txt
+//   make_content news-background OUTPUT.jpg
+//   make_content shutter-sound OUTPUT.wav
+#include <cstdio>
+#include <cstring>
+
+#include "commands.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: make_content frames SOURCE.txt OUTPUT.dat\n"
+               "       make_content cursors SOURCE.txt OUTPUT.dat\n"
+               "       make_content pictures FOLDER\n"
+               "       make_content doc-text SOURCE.txt OUTPUT.txt\n"
+               "       make_content news-background OUTPUT.jpg\n"
+               "       make_content shutter-sound OUTPUT.wav\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  const char* command = argv[1];
+  if (std::strcmp(command, "frames") == 0 && argc == 4) return content::CompileFrames(argv[2], argv[3]);
+  if (std::strcmp(command, "cursors") == 0 && argc == 4) return content::CompileCursors(argv[2], argv[3]);
+  if (std::strcmp(command, "pictures") == 0 && argc == 3) return content::DrawPictures(argv[2]);
+  if (std::strcmp(command, "doc-text") == 0 && argc == 4) return content::CompileDocText(argv[2], argv[3]);
+  if (std::strcmp(command, "news-background") == 0 && argc == 3) return content::DrawNewsBackground(argv[2]);
+  if (std::strcmp(command, "shutter-sound") == 0 && argc == 3) return content::MakeShutterSound(argv[2]);
+  return Usage();
+}

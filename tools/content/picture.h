@@ -1,0 +1,34 @@
+// The picture the content compiler draws into, its PNG encoding and the
+// picture sets it draws.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace content {
+
+struct rgba_t {
+  uint8_t r, g, b, a;
+};
+
+struct picture_t {
+  int width, height;
+  std::vector<rgba_t> pixels;
+  picture_t(int w, int h) : width(w), height(h), pixels(static_cast<size_t>(w) * h, rgba_t{0, 0, 0, 0}) {}
+  rgba_t& at(int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; }
+  const rgba_t& at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+struct named_picture_t {
+  const char* name;  // the file name without ".png"
+  picture_t picture;
+};
+
+// The picture as a PNG file: 8-bit RGBA, no filter, deflated by zlib.
+std::vector<uint8_t> EncodePng(const picture_t& picture);
+
+// The drawn picture sets of the sample game.
+std::vector<named_picture_t> FramePictures();
+std::vector<named_picture_t> CursorPictures();
+
+}  // namespace content
