@@ -12,6 +12,8 @@
 #include "menu/menu.h"
 #include "menu2/widgets.h"
 #include "platform/win32/quit_signals.h"
+#include "script/api/script_api_wiring.h"
+#include "script/script_wiring.h"
 
 namespace {
 
@@ -34,6 +36,8 @@ void InstallHigherSubsystems() {
   StartupHooks.set_default_menu_frame = set_default_menu_frame;
   StartupHooks.set_list_menu_font_height = CMenu::SetDefaultFontHeight;
   plovik::graphic::ApplyUserTextureFilters = ApplyUserTextureFilterSettings;
+  InstallScriptSystem();
+  InstallScriptApi();
 }
 
 }  // namespace

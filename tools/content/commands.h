@@ -17,5 +17,7 @@ int CompileDocText(const char* source_path, const char* output_path);
 int DrawNewsBackground(const char* output_path);
 // "shutter-sound OUTPUT.wav": the screenshot sound.
 int MakeShutterSound(const char* output_path);
+// "script SOURCE.lua OUTPUT.scb": a syntax-checked Lua source as a script file.
+int CompileScript(const char* source_path, const char* output_path);
 
 }  // namespace content

@@ -7,6 +7,7 @@
 //   make_content doc-text SOURCE.txt OUTPUT.txt
 //   make_content news-background OUTPUT.jpg
 //   make_content shutter-sound OUTPUT.wav
+//   make_content script SOURCE.lua OUTPUT.scb
 #include <cstdio>
 #include <cstring>
 
@@ -21,7 +22,8 @@ int Usage() {
                "       make_content pictures FOLDER\n"
                "       make_content doc-text SOURCE.txt OUTPUT.txt\n"
                "       make_content news-background OUTPUT.jpg\n"
-               "       make_content shutter-sound OUTPUT.wav\n");
+               "       make_content shutter-sound OUTPUT.wav\n"
+               "       make_content script SOURCE.lua OUTPUT.scb\n");
   return 2;
 }
 
@@ -36,5 +38,6 @@ int main(int argc, char** argv) {
   if (std::strcmp(command, "doc-text") == 0 && argc == 4) return content::CompileDocText(argv[2], argv[3]);
   if (std::strcmp(command, "news-background") == 0 && argc == 3) return content::DrawNewsBackground(argv[2]);
   if (std::strcmp(command, "shutter-sound") == 0 && argc == 3) return content::MakeShutterSound(argv[2]);
+  if (std::strcmp(command, "script") == 0 && argc == 4) return content::CompileScript(argv[2], argv[3]);
   return Usage();
 }

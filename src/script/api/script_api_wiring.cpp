@@ -1,0 +1,8 @@
+// Hands the script API's registration to the script host, which opens every
+// new Lua state through it.
+#include "script/api/script_api_wiring.h"
+
+#include "script/api/script_bindings.h"
+#include "script/lua_script.h"
+
+void InstallScriptApi() { OpenScriptBindingsHook = OpenScriptBindings; }

@@ -1,0 +1,4 @@
+// The script API's wiring into the script host.
+#pragma once
+
+void InstallScriptApi();

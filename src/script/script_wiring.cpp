@@ -1,0 +1,30 @@
+// Fills the start-up and teardown steps of the script system and what the
+// engine core asks of the script host.
+#include "script/script_wiring.h"
+
+#include "app/startup.h"
+#include "core/process/script_host.h"
+#include "script/script_system.h"
+
+namespace {
+
+void exec_start_script(const char* path, const char* label) { ExecScriptLabel(path, label); }
+
+}  // namespace
+
+void InstallScriptSystem() {
+  StartupHooks.exec_start_script = exec_start_script;
+  StartupHooks.free_script_host = DestroyScriptSystem;
+
+  plovik::core::script_host_t& host = plovik::core::script_host();
+  host.state = []() -> lua_State* { return g_ScriptHost ? g_ScriptHost->lua.state() : nullptr; };
+  host.error_handler = []() -> lua_CFunction { return g_ScriptHost ? g_ScriptHost->lua.message_handler() : nullptr; };
+  host.running_scripts = [] {
+    std::vector<std::string> names;
+    for (size_t depth = 0; const char* file = GetScriptFileName(depth); ++depth) names.emplace_back(file);
+    return names;
+  };
+  host.call_label = [](const plovik::basic_string_t<char>& path, const plovik::basic_string_t<char>& label) {
+    return CallScriptLabel(path.empty() ? nullptr : path.c_str(), label.c_str());
+  };
+}

@@ -1,0 +1,4 @@
+// The script system's wiring into start-up, teardown and the engine core.
+#pragma once
+
+void InstallScriptSystem();
