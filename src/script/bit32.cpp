@@ -62,9 +62,15 @@ int bnot(lua_State* lua) {
   if (lua_gettop(lua) != 1 || !all_numbers(lua, 1, 1)) return fail(lua, "bit32.bnot: invalid arguments.");
   return push_signed(lua, ~word_at(lua, 1));
 }
-int band(lua_State* lua) { return fold(lua, "band", ~0u, [](uint32_t a, uint32_t b) { return a & b; }); }
-int bor(lua_State* lua) { return fold(lua, "bor", 0, [](uint32_t a, uint32_t b) { return a | b; }); }
-int bxor(lua_State* lua) { return fold(lua, "bxor", 0, [](uint32_t a, uint32_t b) { return a ^ b; }); }
+int band(lua_State* lua) {
+  return fold(lua, "band", ~0u, [](uint32_t a, uint32_t b) { return a & b; });
+}
+int bor(lua_State* lua) {
+  return fold(lua, "bor", 0, [](uint32_t a, uint32_t b) { return a | b; });
+}
+int bxor(lua_State* lua) {
+  return fold(lua, "bxor", 0, [](uint32_t a, uint32_t b) { return a ^ b; });
+}
 
 int btest(lua_State* lua) {
   const int count = lua_gettop(lua);
@@ -93,13 +99,13 @@ int two_words(lua_State* lua, const char* name, Op op) {
 
 int lrotate(lua_State* lua) { return two_words(lua, "lrotate", rotate_left); }
 int rrotate(lua_State* lua) {
-  return two_words(lua, "rrotate", [](uint32_t w, int32_t n) { return rotate_left(w, int32_t(0u - uint32_t(n))); });
+  return two_words(lua, "rrotate",
+                   [](uint32_t w, int32_t n) { return rotate_left(w, int32_t(0u - uint32_t(n))); });
 }
 int lshift(lua_State* lua) { return two_words(lua, "lshift", shift_left); }
 int rshift(lua_State* lua) {
-  return two_words(lua, "rshift", [](uint32_t w, int32_t n) {
-    return n == INT32_MIN ? 0u : shift_left(w, -n);
-  });
+  return two_words(lua, "rshift",
+                   [](uint32_t w, int32_t n) { return n == INT32_MIN ? 0u : shift_left(w, -n); });
 }
 int arshift(lua_State* lua) {
   return two_words(lua, "arshift", [](uint32_t w, int32_t n) -> uint32_t {
@@ -129,7 +135,8 @@ bool field_mask(lua_State* lua, const char* name, int field_index, int width_ind
 
 int extract(lua_State* lua) {
   const int count = lua_gettop(lua);
-  if (count < 2 || count > 3 || !all_numbers(lua, 1, count)) return fail(lua, "bit32.extract: invalid arguments.");
+  if (count < 2 || count > 3 || !all_numbers(lua, 1, count))
+    return fail(lua, "bit32.extract: invalid arguments.");
   uint32_t field, mask;
   field_mask(lua, "extract", 2, 3, field, mask);
   return push_signed(lua, (word_at(lua, 1) >> field) & mask);
@@ -137,7 +144,8 @@ int extract(lua_State* lua) {
 
 int replace(lua_State* lua) {
   const int count = lua_gettop(lua);
-  if (count < 3 || count > 4 || !all_numbers(lua, 1, count)) return fail(lua, "bit32.replace: invalid arguments.");
+  if (count < 3 || count > 4 || !all_numbers(lua, 1, count))
+    return fail(lua, "bit32.replace: invalid arguments.");
   uint32_t field, mask;
   field_mask(lua, "replace", 3, 4, field, mask);
   const uint32_t w = word_at(lua, 1), v = word_at(lua, 2);
@@ -200,10 +208,10 @@ uint32_t ToBit32(double number) {
 }
 
 void RegisterBit32Library(lua_State* lua) {
-  static const luaL_Reg bit32[] = {{"bnot", bnot},         {"band", band},       {"bor", bor},
-                                   {"bxor", bxor},         {"lrotate", lrotate}, {"rrotate", rrotate},
-                                   {"lshift", lshift},     {"rshift", rshift},   {"arshift", arshift},
-                                   {"extract", extract},   {"replace", replace}, {"btest", btest},
+  static const luaL_Reg bit32[] = {{"bnot", bnot},       {"band", band},       {"bor", bor},
+                                   {"bxor", bxor},       {"lrotate", lrotate}, {"rrotate", rrotate},
+                                   {"lshift", lshift},   {"rshift", rshift},   {"arshift", arshift},
+                                   {"extract", extract}, {"replace", replace}, {"btest", btest},
                                    {nullptr, nullptr}};
   static const luaL_Reg flag32[] = {
       {"up", flag_up}, {"down", flag_down}, {"set", flag_set}, {"test", flag_test}, {nullptr, nullptr}};

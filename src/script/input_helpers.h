@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-bool IsLeftHeld();    // left arrow or numeric-pad 4 down
-bool IsRightHeld();   // right arrow or numeric-pad 6 down
+bool IsLeftHeld();     // left arrow or numeric-pad 4 down
+bool IsRightHeld();    // right arrow or numeric-pad 6 down
 bool IsDownPressed();  // down arrow or numeric-pad 2 newly pressed
 
 // Turns a held key into repeated presses: at once, after the repeat delay,

@@ -5,10 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <lua.hpp>
 #include <string>
 #include <vector>
-
-#include <lua.hpp>
 
 #include "plib/noncopyable.h"
 

@@ -1,8 +1,9 @@
 #include "script/script_host.h"
 
+#include <strings.h>
+
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "platform/mbcs.h"
 #include "plib/file_load.h"
@@ -72,12 +73,15 @@ void ScriptHost::Reset() {
   loaded.clear();
 }
 
-int32_t ScriptHost::Raise(int32_t event, int32_t result) { return hook ? hook(this, event, result, hook_user) : 1; }
+int32_t ScriptHost::Raise(int32_t event, int32_t result) {
+  return hook ? hook(this, event, result, hook_user) : 1;
+}
 
 void SetScriptFolderTable(const resource_folder_row_t* table) { script_folder_table = table; }
 
 const char* ResolveScriptPath(const char* name) {
-  const resource_folder_row_t* table = script_folder_table ? script_folder_table : InstalledResourceFolderTable();
+  const resource_folder_row_t* table =
+      script_folder_table ? script_folder_table : InstalledResourceFolderTable();
   return GetResourcePath(table, int32_t(RESOURCE_FOLDER::SCRIPT_BINARY), or_empty(name));
 }
 

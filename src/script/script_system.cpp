@@ -16,9 +16,7 @@ std::vector<script_host_function_t>& host_functions() {
   return functions;
 }
 
-CScriptProcess* nearest_script_process() {
-  return static_cast<CScriptProcess*>(CProcess::Find("Script"));
-}
+CScriptProcess* nearest_script_process() { return static_cast<CScriptProcess*>(CProcess::Find("Script")); }
 
 // The top frame's path, or null with none.
 const char* current_path() {

@@ -52,11 +52,13 @@ bool walk_block(const uint8_t* data, size_t size, const char* operation, Visit&&
   while (pos < end) {
     const uint8_t* terminator = static_cast<const uint8_t*>(std::memchr(data + pos, 0, end - pos));
     if (!terminator || size_t(terminator - data) + 1 + 8 > end) {
-      LogPrintf("%s : %s : entry at offset %zu runs past the block's end (%zu).", kModule, operation, pos, end);
+      LogPrintf("%s : %s : entry at offset %zu runs past the block's end (%zu).", kModule, operation, pos,
+                end);
       return false;
     }
     const size_t name_end = size_t(terminator - data);
-    visit(block_entry_t{std::string_view(reinterpret_cast<const char*>(data + pos), name_end - pos), name_end + 1});
+    visit(block_entry_t{std::string_view(reinterpret_cast<const char*>(data + pos), name_end - pos),
+                        name_end + 1});
     pos = name_end + 1 + 8;
   }
   return true;

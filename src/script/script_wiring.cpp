@@ -18,7 +18,9 @@ void InstallScriptSystem() {
 
   plovik::core::script_host_t& host = plovik::core::script_host();
   host.state = []() -> lua_State* { return g_ScriptHost ? g_ScriptHost->lua.state() : nullptr; };
-  host.error_handler = []() -> lua_CFunction { return g_ScriptHost ? g_ScriptHost->lua.message_handler() : nullptr; };
+  host.error_handler = []() -> lua_CFunction {
+    return g_ScriptHost ? g_ScriptHost->lua.message_handler() : nullptr;
+  };
   host.running_scripts = [] {
     std::vector<std::string> names;
     for (size_t depth = 0; const char* file = GetScriptFileName(depth); ++depth) names.emplace_back(file);

@@ -6,10 +6,9 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <lua.hpp>
 #include <string>
 #include <vector>
-
-#include <lua.hpp>
 
 #include "commands.h"
 #include "output.h"

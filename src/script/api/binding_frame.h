@@ -3,12 +3,12 @@
 // errors through tolua++'s reporter ("#ferror in function 'Name'.").
 #pragma once
 
+#include <tolua++.h>
+
 #include <cstdint>
+#include <lua.hpp>
 #include <type_traits>
 #include <utility>
-
-#include <lua.hpp>
-#include <tolua++.h>
 
 namespace plovik::script_api {
 
@@ -28,39 +28,53 @@ struct native_t;
 
 template <>
 struct native_t<int32_t> {
-  static int test(lua_State* lua, int index, tolua_Error* error) { return tolua_isnumber(lua, index, 0, error); }
+  static int test(lua_State* lua, int index, tolua_Error* error) {
+    return tolua_isnumber(lua, index, 0, error);
+  }
   static int32_t get(lua_State* lua, int index) { return to_int(lua_tonumber(lua, index)); }
   static void push(lua_State* lua, int32_t value) { lua_pushnumber(lua, value); }
 };
 template <>
 struct native_t<uint32_t> {
-  static int test(lua_State* lua, int index, tolua_Error* error) { return tolua_isnumber(lua, index, 0, error); }
+  static int test(lua_State* lua, int index, tolua_Error* error) {
+    return tolua_isnumber(lua, index, 0, error);
+  }
   static uint32_t get(lua_State* lua, int index) { return to_unsigned(lua_tonumber(lua, index)); }
   static void push(lua_State* lua, uint32_t value) { lua_pushnumber(lua, value); }
 };
 template <>
 struct native_t<float> {
-  static int test(lua_State* lua, int index, tolua_Error* error) { return tolua_isnumber(lua, index, 0, error); }
+  static int test(lua_State* lua, int index, tolua_Error* error) {
+    return tolua_isnumber(lua, index, 0, error);
+  }
   static float get(lua_State* lua, int index) { return to_float(lua_tonumber(lua, index)); }
   static void push(lua_State* lua, float value) { lua_pushnumber(lua, value); }
 };
 template <>
 struct native_t<double> {
-  static int test(lua_State* lua, int index, tolua_Error* error) { return tolua_isnumber(lua, index, 0, error); }
+  static int test(lua_State* lua, int index, tolua_Error* error) {
+    return tolua_isnumber(lua, index, 0, error);
+  }
   static double get(lua_State* lua, int index) { return lua_tonumber(lua, index); }
   static void push(lua_State* lua, double value) { lua_pushnumber(lua, value); }
 };
 template <>
 struct native_t<bool> {
-  static int test(lua_State* lua, int index, tolua_Error* error) { return tolua_isboolean(lua, index, 0, error); }
+  static int test(lua_State* lua, int index, tolua_Error* error) {
+    return tolua_isboolean(lua, index, 0, error);
+  }
   static bool get(lua_State* lua, int index) { return lua_toboolean(lua, index) != 0; }
   static void push(lua_State* lua, bool value) { lua_pushboolean(lua, value); }
 };
 // Texts are the Lua string's own bytes, valid for the call; nil is null.
 template <>
 struct native_t<const char*> {
-  static int test(lua_State* lua, int index, tolua_Error* error) { return tolua_isstring(lua, index, 0, error); }
-  static const char* get(lua_State* lua, int index) { return lua_isnil(lua, index) ? nullptr : lua_tostring(lua, index); }
+  static int test(lua_State* lua, int index, tolua_Error* error) {
+    return tolua_isstring(lua, index, 0, error);
+  }
+  static const char* get(lua_State* lua, int index) {
+    return lua_isnil(lua, index) ? nullptr : lua_tostring(lua, index);
+  }
   static void push(lua_State* lua, const char* value) {
     if (value)
       lua_pushstring(lua, value);
@@ -113,8 +127,8 @@ struct script_function_row_t {
 // converts by the operation's own parameter types.
 #define SCRIPT_FUNCTION_NAME(name) script_function_name_##name
 #define DECLARE_SCRIPT_FUNCTION_NAME(name) constexpr char SCRIPT_FUNCTION_NAME(name)[] = #name;
-#define SCRIPT_FUNCTION_ROW(name, operation)                                                             \
-  plovik::script_api::script_function_row_t {                                                            \
+#define SCRIPT_FUNCTION_ROW(name, operation)                                                              \
+  plovik::script_api::script_function_row_t {                                                             \
     SCRIPT_FUNCTION_NAME(name), plovik::script_api::wrap<SCRIPT_FUNCTION_NAME(name), operation>::function \
   }
 

@@ -25,7 +25,7 @@ int CollectUSERICONINF(lua_State* lua);
 namespace plovik::script_api {
 
 // The declaration tables, one per run of the registration order.
-std::span<const script_function_row_t> VariableFunctions();      // GetVar ... _AddMemoryVerName
+std::span<const script_function_row_t> VariableFunctions();        // GetVar ... _AddMemoryVerName
 std::span<const script_function_row_t> ScenarioSystemFunctions();  // ... GetTimer
 
 }  // namespace plovik::script_api

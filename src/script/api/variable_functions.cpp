@@ -40,4 +40,6 @@ const plovik::script_api::script_function_row_t kRows[] = {
 
 }  // namespace
 
-std::span<const plovik::script_api::script_function_row_t> plovik::script_api::VariableFunctions() { return kRows; }
+std::span<const plovik::script_api::script_function_row_t> plovik::script_api::VariableFunctions() {
+  return kRows;
+}
