@@ -31,6 +31,8 @@ CScriptProcess::CScriptProcess() : CProcess("Script") {}
 CScriptProcess::~CScriptProcess() = default;
 
 bool CScriptProcess::Update(double) {
+  // An exec or a return may release this very process inside the step:
+  // nothing of it is touched afterwards.
   RunScript();
   return true;
 }

@@ -26,6 +26,10 @@ void InstallScriptSystem() {
     for (size_t depth = 0; const char* file = GetScriptFileName(depth); ++depth) names.emplace_back(file);
     return names;
   };
+  host.resolve_path = [](const std::string& name) {
+    const char* path = ResolveScriptPath(name.c_str());
+    return plovik::basic_string_t<char>(path ? path : "");
+  };
   host.call_label = [](const plovik::basic_string_t<char>& path, const plovik::basic_string_t<char>& label) {
     return CallScriptLabel(path.empty() ? nullptr : path.c_str(), label.c_str());
   };

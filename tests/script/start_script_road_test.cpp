@@ -63,6 +63,42 @@ TEST_F(StartScriptRoad, TrialTopPrintsItsLineOnTheFirstFrame) {
   EXPECT_EQ(CProcess::Count(), 1u);
 }
 
+// The sample library's call: the caller waits for the callee's return and
+// goes on after the call, not from its label's start.
+TEST_F(StartScriptRoad, TheSampleLibraryContinuesACallerAfterItsCall) {
+  write_script("caller", R"(
+define_script("caller", {
+  top = function()
+    print("before")
+    call_label("", "callee")
+    print("after")
+    wait_frame()
+    return exec_label("trial", "top")
+  end,
+  callee = function()
+    print("callee")
+    wait_frame()
+    return return_label()
+  end,
+})
+)");
+  ASSERT_TRUE(ExecScriptLabel(path_of("caller").c_str(), "top"));
+  log_.clear();
+  CProcess::Top()->Update(1.0 / 60);
+  EXPECT_EQ(log(), "before\r\ncallee\r\n");
+  EXPECT_EQ(frames(), (std::vector<std::string>{"caller:top", "caller:callee"}));
+  EXPECT_EQ(CProcess::Count(), 2u);
+  CProcess::Top()->Update(1.0 / 60);
+  EXPECT_EQ(log(), "before\r\ncallee\r\nafter\r\n");
+  EXPECT_EQ(frames(), (std::vector<std::string>{"caller:top"}));
+  EXPECT_EQ(CProcess::Count(), 1u);
+  CProcess::Top()->Update(1.0 / 60);
+  EXPECT_EQ(log(), "before\r\ncallee\r\nafter\r\ntrial: top\r\n");
+  EXPECT_EQ(frames(), (std::vector<std::string>{"trial:top"}));
+  EXPECT_TRUE(Script_is_exist_label("restart", "trial"));
+  EXPECT_FALSE(Script_is_exist_label("nowhere", "trial"));
+}
+
 }  // namespace
 
 #endif
