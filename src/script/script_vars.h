@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -36,8 +37,20 @@ struct ScriptVarCell {
   }
 };
 
+// Byte-wise order of names, comparing in place: scripts look names up on
+// every variable call and most names are short.
+struct ScriptVarNameLess {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const noexcept {
+    const size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (size_t i = 0; i < n; ++i)
+      if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+    return a.size() < b.size();
+  }
+};
+
 // Name to cell, ordered byte-wise and case-sensitive.
-using ScriptVarTable = std::map<std::string, ScriptVarCell, std::less<>>;
+using ScriptVarTable = std::map<std::string, ScriptVarCell, ScriptVarNameLess>;
 
 ScriptVarTable& LocalScriptVars();
 ScriptVarTable& GlobalScriptVars();

@@ -28,6 +28,9 @@ struct native_t;
 
 template <>
 struct native_t<int32_t> {
+  static bool accepts(lua_State* lua, int index, int type) {
+    return type == LUA_TNUMBER || (type == LUA_TSTRING && lua_isnumber(lua, index));
+  }
   static int test(lua_State* lua, int index, tolua_Error* error) {
     return tolua_isnumber(lua, index, 0, error);
   }
@@ -36,6 +39,9 @@ struct native_t<int32_t> {
 };
 template <>
 struct native_t<uint32_t> {
+  static bool accepts(lua_State* lua, int index, int type) {
+    return type == LUA_TNUMBER || (type == LUA_TSTRING && lua_isnumber(lua, index));
+  }
   static int test(lua_State* lua, int index, tolua_Error* error) {
     return tolua_isnumber(lua, index, 0, error);
   }
@@ -44,6 +50,9 @@ struct native_t<uint32_t> {
 };
 template <>
 struct native_t<float> {
+  static bool accepts(lua_State* lua, int index, int type) {
+    return type == LUA_TNUMBER || (type == LUA_TSTRING && lua_isnumber(lua, index));
+  }
   static int test(lua_State* lua, int index, tolua_Error* error) {
     return tolua_isnumber(lua, index, 0, error);
   }
@@ -52,6 +61,9 @@ struct native_t<float> {
 };
 template <>
 struct native_t<double> {
+  static bool accepts(lua_State* lua, int index, int type) {
+    return type == LUA_TNUMBER || (type == LUA_TSTRING && lua_isnumber(lua, index));
+  }
   static int test(lua_State* lua, int index, tolua_Error* error) {
     return tolua_isnumber(lua, index, 0, error);
   }
@@ -60,6 +72,7 @@ struct native_t<double> {
 };
 template <>
 struct native_t<bool> {
+  static bool accepts(lua_State*, int, int type) { return type == LUA_TBOOLEAN || type == LUA_TNIL; }
   static int test(lua_State* lua, int index, tolua_Error* error) {
     return tolua_isboolean(lua, index, 0, error);
   }
@@ -69,12 +82,14 @@ struct native_t<bool> {
 // Texts are the Lua string's own bytes, valid for the call; nil is null.
 template <>
 struct native_t<const char*> {
+  static bool accepts(lua_State*, int, int type) {
+    return type == LUA_TSTRING || type == LUA_TNUMBER || type == LUA_TNIL;
+  }
   static int test(lua_State* lua, int index, tolua_Error* error) {
     return tolua_isstring(lua, index, 0, error);
   }
-  static const char* get(lua_State* lua, int index) {
-    return lua_isnil(lua, index) ? nullptr : lua_tostring(lua, index);
-  }
+  // lua_tostring gives null for nil.
+  static const char* get(lua_State* lua, int index) { return lua_tostring(lua, index); }
   static void push(lua_State* lua, const char* value) {
     if (value)
       lua_pushstring(lua, value);
@@ -86,6 +101,14 @@ struct native_t<const char*> {
 // Raises the argument error of the function `name` (never returns).
 [[noreturn]] void raise_argument_error(lua_State* lua, const char* name, tolua_Error* error);
 
+// The same tests as tolua++'s, one type query per argument: tolua++ itself
+// runs only to describe a failure.
+template <class... Args, size_t... I>
+bool accept_arguments(lua_State* lua, std::index_sequence<I...>) {
+  return lua_gettop(lua) == int(sizeof...(Args)) &&
+         (native_t<std::decay_t<Args>>::accepts(lua, int(I) + 1, lua_type(lua, int(I) + 1)) && ...);
+}
+
 template <class... Args, size_t... I>
 bool test_arguments(lua_State* lua, tolua_Error* error, std::index_sequence<I...>) {
   return (native_t<std::decay_t<Args>>::test(lua, int(I) + 1, error) && ...) &&
@@ -96,9 +119,11 @@ template <const char* Name, class R, class... Args>
 struct script_function_t {
   template <R (*Operation)(Args...)>
   static int call(lua_State* lua) {
-    tolua_Error error;
-    if (!test_arguments<Args...>(lua, &error, std::index_sequence_for<Args...>{}))
-      raise_argument_error(lua, Name, &error);
+    if (!accept_arguments<Args...>(lua, std::index_sequence_for<Args...>{})) {
+      tolua_Error error;
+      if (!test_arguments<Args...>(lua, &error, std::index_sequence_for<Args...>{}))
+        raise_argument_error(lua, Name, &error);
+    }
     return invoke<Operation>(lua, std::index_sequence_for<Args...>{});
   }
 
