@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kLoopCalls = 100000;
+constexpr int kLoopCalls = 1000000;
 
 int bare_function(lua_State* lua) {
   const char* name = lua_tostring(lua, 1);
@@ -53,7 +53,7 @@ void BM_GetVarBesideBareFunction(benchmark::State& state) {
   lua_close(ours);
   lua_close(peer);
 }
-BENCHMARK(BM_GetVarBesideBareFunction)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_GetVarBesideBareFunction)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 const resource_folder_row_t kBenchScripts[] = {
     {7, FOLDER_BASE_TEMP, "ostrawen_bench_scripts\\%s", ".scb", -1},
