@@ -16,8 +16,14 @@
 #           outside libraries only its sources use (a platform layer's
 #           backend): their headers reach no user of the library.
 #
-# The sources are gathered at the end of the top folder, once every library
-# folder is known, so the order of the declarations does not matter.
+# A library does not see src/: it gets an include folder of its own in the
+# build tree (include/NAME/) holding links to its own folder and to the
+# folders of what it depends on, directly or not, so "core/x.h" keeps its
+# spelling and a header of any other library cannot be found. A platform
+# layer's backend/ folder is linked only into the layer's own view.
+#
+# The sources and the views are made at the end of the top folder, once every
+# library folder is known, so the order of the declarations does not matter.
 
 function(ostrawen_library name)
   cmake_parse_arguments(arg "" "DIR" "DEPENDS;PACKAGES;PRIVATE_PACKAGES;SKIP" ${ARGN})
@@ -89,6 +95,72 @@ function(ostrawen_library_sources)
       endif()
     endforeach()
     target_sources(${name} PRIVATE ${owned})
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    ostrawen_library_view(${name} view)
+    target_include_directories(${name} PRIVATE ${view})
   endforeach()
+endfunction()
+
+# The library and every library it depends on, directly or not.
+function(ostrawen_library_closure name out)
+  set(closure ${name})
+  set(pending ${name})
+  while(pending)
+    list(POP_FRONT pending current)
+    get_target_property(depends ${current} OSTRAWEN_DEPENDS)
+    foreach(dependency ${depends})
+      if(NOT dependency IN_LIST closure)
+        list(APPEND closure ${dependency})
+        list(APPEND pending ${dependency})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${closure} PARENT_SCOPE)
+endfunction()
+
+# Links every entry of source_dir into view_dir except the absolute paths
+# that follow; a folder holding such a path is made for real and filled the
+# same way.
+function(ostrawen_link_folder source_dir view_dir)
+  set(hidden ${ARGN})
+  file(MAKE_DIRECTORY ${view_dir})
+  file(GLOB entries RELATIVE ${source_dir} ${source_dir}/*)
+  foreach(entry ${entries})
+    set(path ${source_dir}/${entry})
+    if(path IN_LIST hidden)
+      continue()
+    endif()
+    set(holds_hidden OFF)
+    foreach(other ${hidden})
+      string(FIND "${other}" "${path}/" at)
+      if(at EQUAL 0)
+        set(holds_hidden ON)
+      endif()
+    endforeach()
+    if(holds_hidden)
+      ostrawen_link_folder(${path} ${view_dir}/${entry} ${hidden})
+    else()
+      file(CREATE_LINK ${path} ${view_dir}/${entry} SYMBOLIC)
+    endif()
+  endforeach()
+endfunction()
+
+# Where the include folder of a library is made.
+function(ostrawen_library_include_dir name out)
+  set(${out} ${CMAKE_BINARY_DIR}/include/${name} PARENT_SCOPE)
+endfunction()
+
+# Makes the include folder of a library (see above) and returns its path.
+function(ostrawen_library_view name out)
+  ostrawen_library_include_dir(${name} view)
+  file(REMOVE_RECURSE ${view})
+  ostrawen_library_closure(${name} closure)
+  foreach(library ${closure})
+    get_target_property(dir ${library} OSTRAWEN_DIR)
+    ostrawen_library_foreign_paths(${library} hidden)
+    if(NOT library STREQUAL name)
+      list(APPEND hidden ${CMAKE_SOURCE_DIR}/src/${dir}/backend)
+    endif()
+    ostrawen_link_folder(${CMAKE_SOURCE_DIR}/src/${dir} ${view}/${dir} ${hidden})
+  endforeach()
+  set(${out} ${view} PARENT_SCOPE)
 endfunction()
