@@ -9,6 +9,7 @@
 #include "platform/dshow/backend/media_decoder.h"
 #include "platform/dshow/dshow.h"
 
+struct IDirect3DDevice9;
 struct IDirect3DTexture9;
 class IDirectSoundBuffer;
 
