@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/special_folders.h"
-#include "platform/text_codec.h"
+#include "platform/base/special_folders.h"
+#include "platform/base/text_codec.h"
 #include "plib/log.h"
 // The tests' archive writer, built into this program as well.
 #include "../tests/support/archive_writer.cpp"

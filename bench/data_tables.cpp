@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "data/tables.h"
-#include "platform/special_folders.h"
+#include "platform/base/special_folders.h"
 #include "plib/archive.h"
 #include "plib/log.h"
 #include "plib/resource_path.h"

@@ -10,8 +10,8 @@
 #include "framework/graphics/d3d_application.h"
 #include "framework/graphics/d3d_font.h"
 #include "framework/graphics/font_presets.h"
+#include "platform/base/text_codec.h"
 #include "platform/d3d9/device_extras.h"
-#include "platform/text_codec.h"
 #include "platform/win32/window.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "data/inventory.h"
 #include "data/script_variables.h"
 #include "data/valet.h"
-#include "platform/special_folders.h"
+#include "platform/base/special_folders.h"
 #include "plib/archive.h"
 #include "plib/log.h"
 #include "plib/resource_path.h"

@@ -18,8 +18,8 @@
 #include "framework/graphics/d3d_font.h"
 #include "framework/graphics/font_presets.h"
 #include "paired_rounds.h"
+#include "platform/base/text_codec.h"
 #include "platform/d3d9/device_extras.h"
-#include "platform/text_codec.h"
 #include "platform/win32/window.h"
 
 namespace {

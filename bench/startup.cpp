@@ -30,7 +30,7 @@
 #include "app/process.h"
 #include "framework/graphics/d3d_application.h"
 #include "paired.h"
-#include "platform/registry.h"
+#include "platform/base/registry.h"
 #include "platform/win32/window.h"
 #include "plib/log.h"
 

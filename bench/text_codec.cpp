@@ -1,7 +1,7 @@
 // Code page 932 to wide text on 10 MB of Japanese text, beside the system's
 // iconv converting the same bytes into a buffer it keeps between rounds
 // (paired rounds: see paired_rounds.h).
-#include "platform/text_codec.h"
+#include "platform/base/text_codec.h"
 
 #include <benchmark/benchmark.h>
 #include <iconv.h>

@@ -21,8 +21,8 @@
 #endif
 
 #include "platform/d3d9/d3d9.h"
+#include "platform/d3dx9/backend/xfile_reader.h"
 #include "platform/d3dx9/d3dx9.h"
-#include "platform/d3dx9/xfile_reader.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp932_decoder.h"
-#include "platform/mbcs.h"
-#include "platform/text_codec.h"
+#include "platform/base/cp932_decoder.h"
+#include "platform/base/mbcs.h"
+#include "platform/base/text_codec.h"
 
 namespace {
 

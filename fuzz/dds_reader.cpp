@@ -1,7 +1,7 @@
 // Damaged DDS files (wrong sizes, cut short, unknown formats) must fail
 // cleanly; every surface the reader accepts must lie within the data, which
 // decoding each one to ARGB proves under the address sanitizer.
-#include "platform/d3dx9/dds_reader.h"
+#include "platform/d3dx9/backend/dds_reader.h"
 
 #include <cstdint>
 #include <vector>

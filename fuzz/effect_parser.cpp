@@ -1,6 +1,6 @@
 // Effect files from the shader folder: damaged text must fail with a message,
 // and whatever parses must lay its parameters out within the registers.
-#include "platform/d3dx9/effect_parser.h"
+#include "platform/d3dx9/backend/effect_parser.h"
 
 #include <cstdint>
 #include <string>

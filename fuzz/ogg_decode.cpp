@@ -6,7 +6,7 @@
 
 #include "framework/sound/ogg_vorbis.h"
 #include "framework/sound/wave_data.h"
-#include "platform/local_heap.h"
+#include "platform/base/local_heap.h"
 #include "plib/log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/registry.h"
+#include "platform/base/registry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);

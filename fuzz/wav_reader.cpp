@@ -7,7 +7,7 @@
 
 #include "framework/sound/riff_wave.h"
 #include "framework/sound/wave_data.h"
-#include "platform/local_heap.h"
+#include "platform/base/local_heap.h"
 #include "plib/log.h"
 
 namespace {

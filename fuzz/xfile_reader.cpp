@@ -2,7 +2,7 @@
 // whatever the reader accepts is then loaded as a frame hierarchy with its
 // meshes, skins and animations on a recording device, under the address
 // sanitizer.
-#include "platform/d3dx9/xfile_reader.h"
+#include "platform/d3dx9/backend/xfile_reader.h"
 
 #include <cstdint>
 #include <cstring>

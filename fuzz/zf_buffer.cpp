@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/local_heap.h"
+#include "platform/base/local_heap.h"
 #include "plib/compress.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -4,7 +4,7 @@
 
 #include "app/dialog_helpers.h"
 #include "app/resources/dialog_templates.h"
-#include "platform/text_codec.h"
+#include "platform/base/text_codec.h"
 #include "plib/module_info.h"
 
 namespace dlg = platform::dialog;

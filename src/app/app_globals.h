@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 // Screen geometry. The desktop is the primary screen's size at entry; the
 // configured back buffer is "ScreenWidth" x "ScreenHeight" as the launcher

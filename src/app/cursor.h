@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/cursor_layout.h"
-#include "platform/win_rect.h"
-#include "platform/win_types.h"
+#include "platform/base/win_rect.h"
+#include "platform/base/win_types.h"
 
 constexpr size_t kCursorRecordSize = cursor_layout::size;
 constexpr int kCursorKinds = static_cast<int>(cursor_layout::kKinds);

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "app/app_globals.h"
+#include "platform/base/local_heap.h"
+#include "platform/base/text_codec.h"
 #include "platform/dialog/dialog_input.h"
-#include "platform/local_heap.h"
-#include "platform/text_codec.h"
 #include "platform/win32/shell.h"
 #include "plib/file_load.h"
 #include "plib/log.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/win_types.h"
 #include "platform/d3d9/d3d9types.h"
-#include "platform/win_types.h"
 
 // Controls of the environment page these routines fill when the window has them.
 constexpr int IDC_ENV_FULLSCREEN = 1069;

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 // Counts frames in windows of a little over a second; the overlay shows the
 // last closed window, so its value changes at most once a second.

@@ -12,6 +12,7 @@
 #include "plib/base64.h"
 #include "plib/module_info.h"
 #include "plib/registry.h"
+#include "plib/url_encode.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ bool PrepareClient(HttpClient& client, const std::string& root) {
   if (!g_ca_file.empty()) client.SetCaFile(g_ca_file);
   // The account holds the password: https only, in a header.
   client.SetHttpsOnly(true);
+  client.SetFormEncoder(static_cast<HttpClient::form_encoder_t>(&UrlEncode));
   std::string encoded = Base64Encode(UserAccount.data(), UserAccount.size(), false);
   std::string header = "X-Account: ";
   for (char c : encoded) {

@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "app/main_window.h"
-#include "platform/special_folders.h"
+#include "platform/base/special_folders.h"
 #include "platform/win32/single_instance.h"
 #include "plib/log.h"
 

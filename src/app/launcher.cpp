@@ -8,9 +8,9 @@
 #include "app/launcher_environment.h"
 #include "app/launcher_news.h"
 #include "app/resources/launcher_templates.h"
+#include "platform/base/text_codec.h"
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/dialog_input.h"
-#include "platform/text_codec.h"
 #include "plib/archive.h"
 #include "plib/module_info.h"
 

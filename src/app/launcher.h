@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 constexpr UINT_PTR kLauncherStartTimer = 2;
 

@@ -15,8 +15,8 @@
 #include "framework/graphics/font_presets.h"
 #include "framework/graphics/graphics_settings.h"
 #include "framework/movie/ds_movie9.h"
+#include "platform/base/text_codec.h"
 #include "platform/dialog/dialog.h"
-#include "platform/text_codec.h"
 #include "plib/registry.h"
 
 namespace dlg = platform::dialog;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/dialog_helpers.h"
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 constexpr int IDC_ENV_RESET_RESOLUTION = 1072;
 constexpr int IDC_ENV_BEST_RESOLUTION = 1073;

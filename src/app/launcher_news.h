@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "platform/base/win_types.h"
 #include "platform/dialog/web_view.h"
-#include "platform/win_types.h"
 
 // The longest address the page navigates to, with its terminator.
 constexpr size_t kNewsPageUrlSize = 2084;

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
+#include "platform/base/win_types.h"
 #include "platform/win32/window_class.h"
-#include "platform/win_types.h"
 #include "plib/noncopyable.h"
 
 // Main-thread state of the loop and the frame.

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/base/win_types.h"
 #include "platform/win32/menus.h"
 #include "platform/win32/window_class.h"
-#include "platform/win_types.h"
 
 // Private messages of the main window.
 constexpr UINT kMsgCloseNow = 1034;

@@ -10,7 +10,7 @@
 #include "app/app_globals.h"
 #include "app/main_loop.h"
 #include "app/main_window_internal.h"
-#include "platform/text_codec.h"
+#include "platform/base/text_codec.h"
 #include "platform/win32/accelerators.h"
 #include "platform/win32/virtual_keys.h"
 #include "plib/log.h"

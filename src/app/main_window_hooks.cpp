@@ -15,10 +15,10 @@
 #include "framework/input/di_application.h"
 #include "framework/sound/music.h"
 #include "framework/sound/play_sound_effect.h"
+#include "platform/base/path_map.h"
+#include "platform/base/text_codec.h"
 #include "platform/dialog/dialog.h"
 #include "platform/dinput/key_state.h"
-#include "platform/path_map.h"
-#include "platform/text_codec.h"
 #include "platform/win32/shell.h"
 #include "plib/resource_path.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "app/main_window.h"
+#include "platform/base/text_codec.h"
 #include "platform/gdiplus/font_engine.h"
-#include "platform/text_codec.h"
 #include "platform/win32/menu_bar.h"
 
 namespace {

@@ -6,9 +6,9 @@
 
 #include "app/settings_dialog.h"
 #include "framework/graphics/font_presets.h"
+#include "platform/base/text_codec.h"
 #include "platform/dialog/beep.h"
 #include "platform/dialog/font_chooser.h"
-#include "platform/text_codec.h"
 #include "plib/log.h"
 #include "plib/registry.h"
 

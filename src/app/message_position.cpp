@@ -13,7 +13,7 @@
 #include "platform/dialog/control_drawing.h"
 #include "platform/dialog/up_down.h"
 #include "platform/gdiplus/gdiplus.h"
-#include "platform/text_codec.h"
+#include "platform/base/text_codec.h"
 #include "plib/registry.h"
 
 namespace dlg = platform::dialog;

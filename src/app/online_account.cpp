@@ -9,8 +9,8 @@
 #include <filesystem>
 
 #include "app/app_globals.h"
-#include "platform/local_heap.h"
-#include "platform/special_folders.h"
+#include "platform/base/local_heap.h"
+#include "platform/base/special_folders.h"
 #include "plib/compress.h"
 #include "plib/log.h"
 #include "plib/registry.h"

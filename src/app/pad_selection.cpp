@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/dialog_helpers.h"
+#include "platform/base/text_codec.h"
 #include "platform/dialog/dialog.h"
-#include "platform/text_codec.h"
 #include "plib/registry.h"
 
 namespace dlg = platform::dialog;

@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/base/win_types.h"
 #include "platform/dinput/dinput.h"
 #include "platform/dinput/xinput.h"
-#include "platform/win_types.h"
 
 constexpr int IDC_ENV_PAD_ENABLE = 1080;
 constexpr int IDC_ENV_PAD_MODE = 1313;

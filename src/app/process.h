@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 #include "plib/basic_string.h"
 #include "plib/noncopyable.h"
 

@@ -7,10 +7,10 @@
 
 #include "app/app_globals.h"
 #include "framework/graphics/d3d_application.h"
+#include "platform/base/files.h"
+#include "platform/base/path_map.h"
+#include "platform/base/text_codec.h"
 #include "platform/d3dx9/d3dx9tex.h"
-#include "platform/files.h"
-#include "platform/path_map.h"
-#include "platform/text_codec.h"
 #include "plib/log.h"
 #include "plib/resource_path.h"
 

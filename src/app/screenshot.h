@@ -7,7 +7,7 @@
 #include <ctime>
 #include <string>
 
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 // Wide characters of the path buffer SaveScreenshot fills.
 constexpr size_t kScreenshotPathChars = 32768;

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "app/info_server.h"
+#include "platform/base/text_codec.h"
 #include "platform/dialog/dialog.h"
-#include "platform/text_codec.h"
 #include "platform/wininet/http_client.h"
 
 namespace {

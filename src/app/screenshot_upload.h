@@ -2,7 +2,7 @@
 // takes a title and a spoiler flag, and posts the saved screenshot.
 #pragma once
 
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 constexpr int IDD_SCREENSHOT_UPLOAD = 251;
 

@@ -15,7 +15,7 @@
 #include "app/voice_page.h"
 #include "app/volume_page.h"
 #include "framework/graphics/d3d_application.h"
-#include "platform/text_codec.h"
+#include "platform/base/text_codec.h"
 
 namespace dlg = platform::dialog;
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/base/win_types.h"
 #include "platform/win32/window_class.h"
-#include "platform/win_types.h"
 
 // Steps of start-up and teardown whose subsystems are filled in by the code
 // that owns them. A null entry is skipped (logged at debug level); a null

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/base/win_types.h"
 #include "platform/d3d9/d3d9types.h"
-#include "platform/win_types.h"
 
 // "TextureFilterMin" and "TextureFilterMag" under "main", default 1 each.
 extern DWORD TextureFilterMin;

@@ -11,8 +11,8 @@
 
 #include "app/update_check.h"
 #include "app/update_download.h"
+#include "platform/base/text_codec.h"
 #include "platform/dialog/dialog.h"
-#include "platform/text_codec.h"
 #include "platform/wininet/http_client.h"
 #include "plib/log.h"
 #include "plib/module_info.h"

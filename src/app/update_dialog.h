@@ -2,7 +2,7 @@
 // with its worker thread, and starting the installer.
 #pragma once
 
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 constexpr int IDD_UPDATE_DOWNLOAD = 249;
 

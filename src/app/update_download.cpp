@@ -10,7 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/special_folders.h"
+#include "platform/base/special_folders.h"
 #include "platform/wininet/http_client.h"
 #include "plib/log.h"
 #include "plib/sha256.h"

@@ -16,8 +16,8 @@
 #include "core/input/input.h"
 #include "core/nodes.h"
 #include "core/suicider.h"
-#include "platform/win_rect.h"
-#include "platform/win_types.h"
+#include "platform/base/win_rect.h"
+#include "platform/base/win_types.h"
 #include "plib/noncopyable.h"
 #include "plib/pre_shared.h"
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 namespace plovik::core {
 

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "data/records.h"
-#include "platform/local_heap.h"
+#include "platform/base/local_heap.h"
 
 namespace plovik::data {
 

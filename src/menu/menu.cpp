@@ -12,7 +12,7 @@
 #include "framework/graphics/font_presets.h"
 #include "framework/input/di_application.h"
 #include "menu/menu_state.h"
-#include "platform/local_heap.h"
+#include "platform/base/local_heap.h"
 #include "plib/file_load.h"
 #include "plib/resource_path.h"
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/gdi_font_types.h"
+#include "platform/base/win_rect.h"
+#include "platform/base/win_types.h"
 #include "platform/d3d9/d3d9types.h"
-#include "platform/gdi_font_types.h"
-#include "platform/win_rect.h"
-#include "platform/win_types.h"
 
 class CBalloon;
 class CMenu;

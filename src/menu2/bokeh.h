@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "app/process.h"
-#include "platform/win_rect.h"
+#include "platform/base/win_rect.h"
 
 class D3DTexture;
 

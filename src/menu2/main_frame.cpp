@@ -6,7 +6,7 @@
 
 #include "framework/graphics/d3d_application.h"
 #include "framework/graphics/d3d_texture.h"
-#include "platform/local_heap.h"
+#include "platform/base/local_heap.h"
 #include "plib/file_load.h"
 #include "plib/log.h"
 #include "plib/resource_path.h"

@@ -18,8 +18,8 @@
 #include "menu2/frame_appearance.h"
 #include "menu2/input_event.h"
 #include "menu2/widget.h"
+#include "platform/base/win_rect.h"
 #include "platform/d3dx9/d3dx9math.h"
-#include "platform/win_rect.h"
 #include "plib/any.h"
 
 class D3DFont;

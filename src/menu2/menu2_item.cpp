@@ -8,7 +8,7 @@
 #include "menu2/menu2.h"
 #include "menu2/menu2_text.h"
 #include "menu2/widgets.h"
-#include "platform/mbcs.h"
+#include "platform/base/mbcs.h"
 
 namespace menu2 {
 

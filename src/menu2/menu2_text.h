@@ -6,8 +6,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/base/win_rect.h"
 #include "platform/d3d9/d3d9.h"
-#include "platform/win_rect.h"
 
 class D3DFont;
 

@@ -6,11 +6,11 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/last_error.h"
-#include "platform/path_map.h"
-#include "platform/special_folders.h"
-#include "platform/text_codec.h"
-#include "platform/threads.h"
+#include "platform/base/last_error.h"
+#include "platform/base/path_map.h"
+#include "platform/base/special_folders.h"
+#include "platform/base/text_codec.h"
+#include "platform/base/threads.h"
 #include "plib/archive_directory.h"
 #include "plib/archive_format.h"
 #include "plib/critical_section.h"

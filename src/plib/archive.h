@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/files.h"
-#include "platform/win_types.h"
+#include "platform/base/files.h"
+#include "platform/base/win_types.h"
 
 // The result of a lookup, for disk files and archive entries alike.
 template <class String>

@@ -2,7 +2,7 @@
 
 #include <cwchar>
 
-#include "platform/path_map.h"
+#include "platform/base/path_map.h"
 
 namespace plovik::pak {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/path_map.h"
-#include "platform/text_codec.h"
+#include "platform/base/path_map.h"
+#include "platform/base/text_codec.h"
 
 namespace plovik::pak {
 

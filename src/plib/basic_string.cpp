@@ -6,8 +6,8 @@
 #include <new>
 #include <ostream>
 
-#include "platform/interlocked.h"
-#include "platform/mbcs.h"
+#include "platform/base/interlocked.h"
+#include "platform/base/mbcs.h"
 
 namespace plovik {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/local_heap.h"
+#include "platform/base/local_heap.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The one lock type of the program, recursive, with a scoped guard.
 #pragma once
 
-#include "platform/critical_section.h"
+#include "platform/base/critical_section.h"
 
 class critical_section_t {
  public:

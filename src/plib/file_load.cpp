@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/last_error.h"
-#include "platform/text_codec.h"
+#include "platform/base/last_error.h"
+#include "platform/base/text_codec.h"
 #include "plib/archive.h"
 #include "plib/log.h"
 

@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/files.h"
-#include "platform/local_heap.h"
-#include "platform/win_types.h"
+#include "platform/base/files.h"
+#include "platform/base/local_heap.h"
+#include "platform/base/win_types.h"
 
 // One file handle (or none) and the system error code of its last failed
 // operation (0 after a success). Closing flushes a handle opened for writing.

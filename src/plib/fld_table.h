@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/local_heap.h"
+#include "platform/base/local_heap.h"
 
 // A loaded table: the whole file and its record range (both null when the
 // table has no records; the block is kept even then).

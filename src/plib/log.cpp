@@ -10,12 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/debug_output.h"
-#include "platform/files.h"
-#include "platform/handles.h"
-#include "platform/last_error.h"
-#include "platform/text_codec.h"
-#include "platform/wsprintf.h"
+#include "platform/base/debug_output.h"
+#include "platform/base/files.h"
+#include "platform/base/handles.h"
+#include "platform/base/last_error.h"
+#include "platform/base/report.h"
+#include "platform/base/text_codec.h"
+#include "platform/base/wsprintf.h"
 #include "plib/module_info.h"
 #include "plib/resource_path.h"
 #include "plib/safe_save.h"
@@ -183,6 +184,11 @@ void LogPrintf(const char* format, ...) {
   LogPrintfV(format, args);
   va_end(args);
 }
+
+namespace {
+// The platform layers report their failures into the log from the start.
+[[maybe_unused]] const bool kPlatformReportsLogged = (platform::set_report_sink(&LogPrintfV), true);
+}  // namespace
 
 void LogPrintfWV(const wchar_t* format, va_list args) {
   if (!LogEnabled || !format) return;

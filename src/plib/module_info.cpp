@@ -6,8 +6,8 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "platform/special_folders.h"
-#include "platform/text_codec.h"
+#include "platform/base/special_folders.h"
+#include "platform/base/text_codec.h"
 
 namespace {
 

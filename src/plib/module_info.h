@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 #include "plib/basic_string.h"
 
 // The names under which the program keeps its settings and user files.

@@ -4,7 +4,7 @@
 
 #include <exception>
 
-#include "platform/local_heap.h"
+#include "platform/base/local_heap.h"
 #include "plib/basic_string.h"
 #include "plib/pdl.h"
 

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "platform/registry.h"
-#include "platform/win_types.h"
+#include "platform/base/registry.h"
+#include "platform/base/win_types.h"
 
 // Stands for HKEY_CURRENT_USER with the shared key in place of the product key.
 inline HKEY const kSharedRegistryRoot = reinterpret_cast<HKEY>(static_cast<intptr_t>(-2));

@@ -8,10 +8,10 @@
 #include <mutex>
 #include <string>
 
-#include "platform/mbcs.h"
-#include "platform/special_folders.h"
-#include "platform/text_codec.h"
-#include "platform/wsprintf.h"
+#include "platform/base/mbcs.h"
+#include "platform/base/special_folders.h"
+#include "platform/base/text_codec.h"
+#include "platform/base/wsprintf.h"
 #include "plib/archive.h"
 #include "plib/critical_section.h"
 #include "plib/log.h"

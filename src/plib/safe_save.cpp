@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/files.h"
-#include "platform/last_error.h"
+#include "platform/base/files.h"
+#include "platform/base/last_error.h"
 #include "plib/file_load.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // temporary file in the target's folder, which is then moved over the target.
 #pragma once
 
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 // Writes `size` bytes (none without data) to `path` through a temporary file
 // "KES....TMP" beside it, flushed (and the move written through) when asked.

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "platform/text_codec.h"
+#include "platform/base/text_codec.h"
 
 std::wstring string_cast_t<wchar_t, char>::convert(const char* text, int32_t length) {
   if (length < 0)

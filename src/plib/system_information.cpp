@@ -15,7 +15,7 @@
 #include <sstream>
 #include <utility>
 
-#include "platform/special_folders.h"
+#include "platform/base/special_folders.h"
 #include "plib/log.h"
 #include "plib/module_info.h"
 

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 // The extended memory status, 64-bit counts.
 struct MEMORYSTATUSEX {

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/gdi_font_types.h"
-#include "platform/text_codec.h"
-#include "platform/win_types.h"
+#include "platform/base/gdi_font_types.h"
+#include "platform/base/text_codec.h"
+#include "platform/base/win_types.h"
 
 // Lengths: a null text or a length of 0 gives an empty result, -1 means up to
 // the terminating zero (which is not part of the result); any other negative

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/mbcs.h"
+#include "platform/base/mbcs.h"
 
 namespace {
 

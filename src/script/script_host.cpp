@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/mbcs.h"
+#include "platform/base/mbcs.h"
 #include "plib/file_load.h"
 #include "plib/log.h"
 

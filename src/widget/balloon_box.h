@@ -7,7 +7,7 @@
 #include "app/process.h"
 #include "core/balloon/balloon.h"
 #include "core/nodes.h"
-#include "platform/win_rect.h"
+#include "platform/base/win_rect.h"
 #include "widget/draw_helpers.h"
 #include "widget/properties.h"
 

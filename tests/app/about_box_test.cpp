@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/display_switch_error.h"
+#include "platform/base/text_codec.h"
 #include "platform/dialog/dialog_input.h"
-#include "platform/text_codec.h"
 #include "plib/module_info.h"
 
 namespace dlg = platform::dialog;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/app_globals.h"
-#include "platform/debug_output.h"
+#include "platform/base/debug_output.h"
 #include "plib/resource_path.h"
 
 namespace {

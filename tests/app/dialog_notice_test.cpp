@@ -9,10 +9,10 @@
 
 #include "app/dialog_helpers.h"
 #include "app/unclean_exit_notice.h"
+#include "platform/base/local_heap.h"
+#include "platform/base/registry.h"
+#include "platform/base/text_codec.h"
 #include "platform/dialog/dialog_input.h"
-#include "platform/local_heap.h"
-#include "platform/registry.h"
-#include "platform/text_codec.h"
 #include "platform/win32/shell.h"
 #include "plib/archive.h"
 #include "plib/log.h"

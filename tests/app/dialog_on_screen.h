@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/dialog/backend/window_snapshot.h"
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/dialog_input.h"
-#include "platform/dialog/window_snapshot.h"
 
 namespace dialog_on_screen {
 

@@ -14,10 +14,10 @@
 
 #include "app/launcher_environment.h"
 #include "app/resources/launcher_templates.h"
+#include "platform/base/registry.h"
+#include "platform/base/text_codec.h"
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/dialog_input.h"
-#include "platform/registry.h"
-#include "platform/text_codec.h"
 #include "plib/registry.h"
 #include "support/scoped_home.h"
 

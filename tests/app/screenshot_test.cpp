@@ -12,9 +12,9 @@
 #include "../framework/graphics/graphics_fixture.h"
 #include "app/app_globals.h"
 #include "app/main_window.h"
+#include "platform/base/special_folders.h"
+#include "platform/base/text_codec.h"
 #include "platform/d3dx9/d3dx9tex.h"
-#include "platform/special_folders.h"
-#include "platform/text_codec.h"
 #include "plib/resource_path.h"
 #include "support/scoped_home.h"
 

@@ -9,9 +9,9 @@
 #include "app/message_font.h"
 #include "app/message_position.h"
 #include "dialog_on_screen.h"
+#include "platform/dialog/backend/window_snapshot.h"
 #include "platform/dialog/control_drawing.h"
 #include "platform/dialog/font_chooser.h"
-#include "platform/dialog/window_snapshot.h"
 #include "settings_test_fixture.h"
 
 namespace {

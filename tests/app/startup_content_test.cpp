@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "framework/sound/wave_data.h"
+#include "platform/base/local_heap.h"
+#include "platform/base/text_codec.h"
 #include "platform/d3dx9/image_codec.h"
-#include "platform/local_heap.h"
-#include "platform/text_codec.h"
 
 #ifdef OSTRAWEN_GAME_FOLDER
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../framework/graphics/graphics_fixture.h"
-#include "platform/registry.h"
+#include "platform/base/registry.h"
 #include "plib/registry.h"
 #include "support/scoped_home.h"
 

@@ -16,8 +16,8 @@
 
 #include "data/records.h"
 #include "data/tables.h"
-#include "platform/debug_output.h"
-#include "platform/special_folders.h"
+#include "platform/base/debug_output.h"
+#include "platform/base/special_folders.h"
 #include "plib/archive.h"
 #include "plib/pdl.h"
 #include "plib/resource_path.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/last_error.h"
-#include "platform/path_map.h"
-#include "platform/special_folders.h"
-#include "platform/text_codec.h"
+#include "platform/base/files.h"
+#include "platform/base/last_error.h"
+#include "platform/base/path_map.h"
+#include "platform/base/special_folders.h"
+#include "platform/base/text_codec.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;

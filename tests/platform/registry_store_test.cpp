@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../support/scoped_home.h"
-#include "platform/registry.h"
+#include "platform/base/registry.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/mbcs.h"
-#include "platform/text_codec.h"
+#include "platform/base/mbcs.h"
+#include "platform/base/text_codec.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <atomic>
 #include <vector>
 
-#include "platform/last_error.h"
-#include "platform/threads.h"
+#include "platform/base/last_error.h"
+#include "platform/base/threads.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/wsprintf.h"
+#include "platform/base/wsprintf.h"
 
 namespace {
 

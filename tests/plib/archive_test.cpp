@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/threads.h"
+#include "platform/base/threads.h"
 #include "plib/archive.h"
 #include "plib/archive_directory.h"
 #include "plib/file_load.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/special_folders.h"
-#include "platform/text_codec.h"
+#include "platform/base/special_folders.h"
+#include "platform/base/text_codec.h"
 #include "plib/clock.h"
 #include "plib/module_info.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/local_heap.h"
+#include "platform/base/local_heap.h"
 #include "plib/compress.h"
 
 namespace {

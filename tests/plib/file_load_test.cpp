@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/files.h"
+#include "platform/base/files.h"
 #include "plib/file_load.h"
 #include "plib/safe_save.h"
 #include "test_archive_util.h"

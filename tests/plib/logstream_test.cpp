@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/debug_output.h"
+#include "platform/base/debug_output.h"
 #include "plib/log.h"
 #include "plib/logstream.h"
 

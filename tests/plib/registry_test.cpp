@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/debug_output.h"
+#include "platform/base/debug_output.h"
 #include "plib/registry.h"
 #include "support/scoped_home.h"
 

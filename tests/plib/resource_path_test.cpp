@@ -3,9 +3,9 @@
 #include <string>
 #include <thread>
 
-#include "platform/debug_output.h"
-#include "platform/special_folders.h"
-#include "platform/text_codec.h"
+#include "platform/base/debug_output.h"
+#include "platform/base/special_folders.h"
+#include "platform/base/text_codec.h"
 #include "plib/archive.h"
 #include "plib/module_info.h"
 #include "plib/resource_path.h"

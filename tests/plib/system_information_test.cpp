@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/debug_output.h"
+#include "platform/base/debug_output.h"
 #include "plib/log.h"
 #include "plib/system_information.h"
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/debug_output.h"
-#include "platform/special_folders.h"
-#include "platform/text_codec.h"
+#include "platform/base/debug_output.h"
+#include "platform/base/special_folders.h"
+#include "platform/base/text_codec.h"
 #include "plib/archive.h"
 #include "plib/log.h"
 #include "support/archive_writer.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/process.h"
-#include "platform/debug_output.h"
+#include "platform/base/debug_output.h"
 #include "plib/resource_path.h"
 #include "script/script_system.h"
 #include "script/script_vars.h"

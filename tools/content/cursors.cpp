@@ -15,7 +15,7 @@
 #include "app/cursor_layout.h"
 #include "commands.h"
 #include "output.h"
-#include "platform/text_codec.h"
+#include "platform/base/text_codec.h"
 #include "source_text.h"
 
 namespace content {

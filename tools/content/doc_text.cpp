@@ -12,7 +12,7 @@
 
 #include "commands.h"
 #include "output.h"
-#include "platform/text_codec.h"
+#include "platform/base/text_codec.h"
 
 namespace content {
 

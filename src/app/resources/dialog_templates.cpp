@@ -3,8 +3,8 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "platform/base/text_codec.h"
 #include "platform/dialog/dialog.h"
-#include "platform/text_codec.h"
 
 namespace {
 

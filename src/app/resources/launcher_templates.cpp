@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "app/resources/dialog_templates.h"
+#include "platform/base/text_codec.h"
 #include "platform/dialog/dialog.h"
-#include "platform/text_codec.h"
 
 namespace {
 

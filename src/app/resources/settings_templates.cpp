@@ -4,10 +4,10 @@
 #include <string_view>
 
 #include "app/resources/dialog_templates.h"
+#include "platform/base/text_codec.h"
 #include "platform/dialog/control_drawing.h"
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/up_down.h"
-#include "platform/text_codec.h"
 
 namespace {
 

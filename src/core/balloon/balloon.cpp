@@ -12,7 +12,7 @@
 #include "framework/graphics/d3d_font.h"
 #include "framework/graphics/d3d_texture.h"
 #include "framework/graphics/font_presets.h"
-#include "platform/mbcs.h"
+#include "platform/base/mbcs.h"
 #include "plib/resource_path.h"
 
 using namespace plovik::balloon;

@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "core/balloon/balloon_layout.h"
+#include "platform/base/win_rect.h"
 #include "platform/d3d9/d3d9types.h"
-#include "platform/win_rect.h"
 #include "plib/noncopyable.h"
 
 class D3DFont;

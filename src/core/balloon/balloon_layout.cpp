@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/mbcs.h"
+#include "platform/base/mbcs.h"
 
 namespace plovik::balloon {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/win_rect.h"
+#include "platform/base/win_rect.h"
 
 namespace plovik::balloon {
 

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "core/view/field_environment.h"
+#include "platform/base/win_types.h"
 #include "platform/d3d9/d3d9.h"
-#include "platform/win_types.h"
 
 namespace plovik::core {
 class core_t;

@@ -4,9 +4,9 @@
 // viewport, camera and transforms the 3-D code reads back.
 #pragma once
 
+#include "platform/base/win_rect.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3dx9/d3dx9math.h"
-#include "platform/win_rect.h"
 #include "plib/critical_section.h"
 
 class D3DTexture;

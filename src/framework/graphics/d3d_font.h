@@ -10,9 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/base/gdi_font_types.h"
+#include "platform/base/win_rect.h"
 #include "platform/d3d9/d3d9.h"
-#include "platform/gdi_font_types.h"
-#include "platform/win_rect.h"
 #include "plib/critical_section.h"
 
 class D3DTexture;

@@ -1,7 +1,7 @@
 // The inline markup reader: line breaks, colour and icon codes, transform
 // tags, escapes and glyphs of a CP932 text.
 #include "framework/graphics/d3d_font_detail.h"
-#include "platform/mbcs.h"
+#include "platform/base/mbcs.h"
 
 namespace d3d_font_detail {
 namespace {

@@ -8,7 +8,7 @@
 #include "framework/graphics/d3d_application.h"
 #include "framework/graphics/d3d_font_detail.h"
 #include "framework/graphics/d3d_texture.h"
-#include "platform/text_codec.h"
+#include "platform/base/text_codec.h"
 
 namespace d3d_font_detail {
 

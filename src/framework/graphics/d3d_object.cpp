@@ -10,7 +10,7 @@
 #include "framework/graphics/d3d_object_hierarchy.h"
 #include "framework/graphics/d3d_texture.h"
 #include "framework/graphics/owned_text.h"
-#include "platform/mbcs.h"
+#include "platform/base/mbcs.h"
 #include "plib/log.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "framework/graphics/d3d_application.h"
 #include "framework/graphics/d3d_texture.h"
 #include "framework/graphics/owned_text.h"
+#include "platform/base/local_heap.h"
 #include "platform/d3dx9/d3dx9.h"
-#include "platform/local_heap.h"
 #include "plib/file_load.h"
 #include "plib/log.h"
 

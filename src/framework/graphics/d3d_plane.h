@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/base/win_palette.h"
+#include "platform/base/win_rect.h"
 #include "platform/d3d9/d3d9.h"
-#include "platform/win_palette.h"
-#include "platform/win_rect.h"
 
 class D3DTexture;
 class D3DPlane;

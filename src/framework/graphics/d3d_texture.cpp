@@ -8,9 +8,9 @@
 #include "framework/graphics/d3d_application.h"
 #include "framework/graphics/image_cache.h"
 #include "framework/graphics/owned_text.h"
+#include "platform/base/local_heap.h"
+#include "platform/base/mbcs.h"
 #include "platform/d3dx9/d3dx9.h"
-#include "platform/local_heap.h"
-#include "platform/mbcs.h"
 #include "plib/file_load.h"
 
 uint32_t TextureSizeDivisor = 1;

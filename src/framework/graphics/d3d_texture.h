@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/base/win_rect.h"
 #include "platform/d3d9/d3d9.h"
-#include "platform/win_rect.h"
 
 // Flag bits of a texture record.
 constexpr uint32_t kD3DTextureEmpty = 1u << 0;  // made by Create(size), not from an image

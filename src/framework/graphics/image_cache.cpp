@@ -6,10 +6,10 @@
 
 #include "framework/graphics/d3d_application.h"
 #include "framework/graphics/graphics_settings.h"
+#include "platform/base/mbcs.h"
 #include "platform/d3dx9/image_codec.h"
 #include "platform/d3dx9/pixel_copy.h"
 #include "platform/d3dx9/pixel_format.h"
-#include "platform/mbcs.h"
 #include "plib/clock.h"
 #include "plib/file_load.h"
 #include "plib/log.h"

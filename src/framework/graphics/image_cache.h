@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/local_heap.h"
-#include "platform/win_types.h"
+#include "platform/base/local_heap.h"
+#include "platform/base/win_types.h"
 
 // The bytes of one image: either the file as read, or a cached BMP image that
 // the holder keeps alive even when the cache drops it meanwhile.

@@ -6,7 +6,7 @@
 #include <new>
 #include <utility>
 
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 // Replaces `owned` by a copy of `text` (null clears it); E_OUTOFMEMORY when
 // the copy cannot be made, leaving `owned` as it was.

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "framework/graphics/sprite_definition.h"
-#include "platform/win_rect.h"
+#include "platform/base/win_rect.h"
 #include "plib/basic_string.h"
 
 // Flag bits of a sprite, replaced whenever an animation starts.

@@ -5,7 +5,7 @@
 
 #include "framework/graphics/d3d_texture.h"
 #include "framework/sound/direct_sound.h"
-#include "platform/mbcs.h"
+#include "platform/base/mbcs.h"
 
 namespace {
 

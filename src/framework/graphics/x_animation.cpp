@@ -13,7 +13,7 @@
 #include "framework/graphics/d3d_object.h"
 #include "framework/sound/direct_sound.h"
 #include "framework/sound/wave_sound.h"
-#include "platform/mbcs.h"
+#include "platform/base/mbcs.h"
 #include "plib/log.h"
 #include "plib/resource_path.h"
 

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <new>
 
+#include "platform/base/handles.h"
+#include "platform/base/last_error.h"
+#include "platform/base/registry.h"
 #include "platform/dinput/key_state.h"
-#include "platform/handles.h"
-#include "platform/last_error.h"
-#include "platform/registry.h"
 #include "platform/win32/active_window.h"
 #include "platform/win32/system_metrics.h"
 #include "plib/log.h"

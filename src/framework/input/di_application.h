@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/base/win_types.h"
 #include "platform/dinput/dinput.h"
 #include "platform/dinput/raw_input.h"
 #include "platform/dinput/xinput.h"
-#include "platform/win_types.h"
 #include "plib/critical_section.h"
 
 // Mouse record: movement and wheel summed since the last poll, buttons 0x80 =

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
+#include "platform/base/win_rect.h"
+#include "platform/base/win_types.h"
 #include "platform/dshow/dshow.h"
-#include "platform/win_rect.h"
-#include "platform/win_types.h"
 
 // The message the graph posts to the notification window for its events.
 constexpr UINT kMovieEventMessage = 1115;

@@ -7,8 +7,8 @@
 #include <set>
 #include <utility>
 
+#include "platform/base/threads.h"
 #include "platform/d3d9/d3d9types.h"
-#include "platform/threads.h"
 #include "plib/critical_section.h"
 #include "plib/system_information.h"
 

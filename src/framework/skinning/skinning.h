@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/base/win_types.h"
 #include "platform/d3dx9/d3dx9math.h"
-#include "platform/win_types.h"
 
 namespace skinning {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/win_types.h"
 #include "platform/dsound/dsound.h"
-#include "platform/win_types.h"
 #include "plib/critical_section.h"
 
 class DirectSound;

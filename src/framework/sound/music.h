@@ -10,7 +10,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 // Messages of the music window.
 constexpr UINT WM_MUSIC_PLAY = 1024;  // wparam: play mode; lparam: path (streaming) or track (CD)

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/base/local_heap.h"
 #include "platform/dsound/dsound.h"
-#include "platform/local_heap.h"
 
 // Errors of our own beside libvorbisfile's negative codes.
 constexpr int kOggUnsupportedFormat = -1000;  // channels or rate a buffer cannot play

@@ -6,7 +6,7 @@
 
 #include "framework/sound/volume.h"
 #include "framework/sound/wave_data.h"
-#include "platform/local_heap.h"
+#include "platform/base/local_heap.h"
 #include "plib/clock.h"
 #include "plib/log.h"
 #include "plib/resource_path.h"

@@ -7,7 +7,7 @@
 
 #include "framework/sound/mpeg_audio.h"
 #include "framework/sound/ogg_vorbis.h"
-#include "platform/local_heap.h"
+#include "platform/base/local_heap.h"
 #include "plib/archive.h"
 #include "plib/file_load.h"
 #include "plib/log.h"

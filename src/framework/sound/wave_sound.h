@@ -3,7 +3,7 @@
 // settings dialog's voice samples).
 #pragma once
 
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 class DSSound;
 

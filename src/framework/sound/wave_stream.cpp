@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "framework/sound/wave_data.h"
-#include "platform/text_codec.h"
+#include "platform/base/text_codec.h"
 #include "plib/archive.h"
 #include "plib/log.h"
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "framework/sound/riff_wave.h"
-#include "platform/files.h"
-#include "platform/local_heap.h"
+#include "platform/base/files.h"
+#include "platform/base/local_heap.h"
 
 class wave_stream_t {
  public:

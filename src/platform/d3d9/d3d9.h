@@ -4,7 +4,7 @@
 // platform/d3d9/device_extras.h for what this layer offers beyond the original.
 #pragma once
 
-#include "platform/com_object.h"
+#include "platform/base/com_object.h"
 #include "platform/d3d9/d3d9caps.h"
 #include "platform/d3d9/d3d9types.h"
 

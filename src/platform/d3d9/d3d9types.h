@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-#include "platform/files.h"
-#include "platform/guid.h"
-#include "platform/win_rect.h"
-#include "platform/win_types.h"
+#include "platform/base/files.h"
+#include "platform/base/guid.h"
+#include "platform/base/win_rect.h"
+#include "platform/base/win_types.h"
 
 // ---------------------------------------------------------------------------
 // Colours: 32-bit ARGB, stored in memory as the bytes B, G, R, A.

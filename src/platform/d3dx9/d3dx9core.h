@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/com_object.h"
+#include "platform/base/com_object.h"
 #include "platform/d3d9/d3d9.h"
 
 constexpr HRESULT D3DXERR_CANNOTMODIFYINDEXBUFFER = MAKE_D3DHRESULT(2900);

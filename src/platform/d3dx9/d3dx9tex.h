@@ -7,9 +7,9 @@
 // bad arguments give D3DERR_INVALIDCALL.
 #pragma once
 
+#include "platform/base/win_palette.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3dx9/d3dx9core.h"
-#include "platform/win_palette.h"
 
 // Filters of the loading and mip-map functions: the low byte picks the
 // filter, the upper bits add options.

@@ -6,9 +6,9 @@
 
 #include <cstddef>
 
-#include "platform/com_object.h"
-#include "platform/guid.h"
-#include "platform/win_types.h"
+#include "platform/base/com_object.h"
+#include "platform/base/guid.h"
+#include "platform/base/win_types.h"
 
 using D3DXF_FILEFORMAT = DWORD;
 constexpr D3DXF_FILEFORMAT D3DXF_FILEFORMAT_BINARY = 0;

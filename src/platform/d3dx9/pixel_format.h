@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/base/win_palette.h"
 #include "platform/d3d9/d3d9types.h"
-#include "platform/win_palette.h"
 
 namespace platform::d3dx9 {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 BOOL MessageBeep(UINT type);
 

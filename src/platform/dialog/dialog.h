@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/win_rect.h"
+#include "platform/base/win_types.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/window_class.h"
-#include "platform/win_rect.h"
-#include "platform/win_types.h"
 
 using DLGPROC = INT_PTR (*)(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 

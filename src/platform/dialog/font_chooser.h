@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/gdi_font_types.h"
 #include "platform/dialog/dialog.h"
-#include "platform/gdi_font_types.h"
 
 using LPCFHOOKPROC = UINT_PTR (*)(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 

@@ -15,9 +15,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/com_object.h"
-#include "platform/guid.h"
-#include "platform/win_types.h"
+#include "platform/base/com_object.h"
+#include "platform/base/guid.h"
+#include "platform/base/win_types.h"
 
 using DISPID = LONG;
 using LCID = DWORD;

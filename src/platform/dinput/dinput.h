@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
-#include "platform/com_object.h"
+#include "platform/base/com_object.h"
+#include "platform/base/files.h"  // MAX_PATH
+#include "platform/base/guid.h"
+#include "platform/base/win_types.h"
 #include "platform/dinput/dinput_keys.h"
-#include "platform/files.h"  // MAX_PATH
-#include "platform/guid.h"
-#include "platform/win_types.h"
 
 constexpr DWORD DIRECTINPUT_VERSION = 0x0800;
 

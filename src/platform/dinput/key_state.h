@@ -3,8 +3,8 @@
 // included). Both answer the current state: bit 15 set = down.
 #pragma once
 
+#include "platform/base/win_types.h"
 #include "platform/win32/virtual_keys.h"
-#include "platform/win_types.h"
 
 SHORT GetAsyncKeyState(int virtual_key);
 SHORT GetKeyState(int virtual_key);

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
+#include "platform/base/win_types.h"
 #include "platform/win32/messages.h"
-#include "platform/win_types.h"
 
 union SDL_Event;
 

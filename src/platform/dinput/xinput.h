@@ -2,7 +2,7 @@
 // controller interface (which lays pads out the XInput way).
 #pragma once
 
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 constexpr DWORD XUSER_MAX_COUNT = 4;
 constexpr DWORD XINPUT_FLAG_GAMEPAD = 0x00000001;

@@ -12,10 +12,10 @@
 
 #include <cstdint>
 
-#include "platform/com_object.h"
-#include "platform/guid.h"
-#include "platform/win_rect.h"
-#include "platform/win_types.h"
+#include "platform/base/com_object.h"
+#include "platform/base/guid.h"
+#include "platform/base/win_rect.h"
+#include "platform/base/win_types.h"
 
 struct HDC__;
 using HDC = HDC__*;

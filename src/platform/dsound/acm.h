@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/base/win_types.h"
 #include "platform/dsound/dsound.h"
-#include "platform/win_types.h"
 
 using MMRESULT = UINT;
 struct acm_driver_t;

@@ -12,8 +12,8 @@
 
 #include <cstdint>
 
-#include "platform/guid.h"
-#include "platform/win_types.h"
+#include "platform/base/guid.h"
+#include "platform/base/win_types.h"
 
 // ---- Wave formats ----
 

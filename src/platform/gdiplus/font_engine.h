@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/gdi_font_types.h"
+#include "platform/base/gdi_font_types.h"
 
 namespace platform::gdiplus {
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "platform/gdi_font_types.h"
-#include "platform/win_types.h"
+#include "platform/base/gdi_font_types.h"
+#include "platform/base/win_types.h"
 
 struct HDC__;
 using HDC = HDC__*;

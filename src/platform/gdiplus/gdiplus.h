@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "platform/gdi_font_types.h"
+#include "platform/base/gdi_font_types.h"
+#include "platform/base/win_types.h"
 #include "platform/gdiplus/gdi.h"
-#include "platform/win_types.h"
 
 using REAL = float;
 using ARGB = DWORD;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 // The focused window of the program, null when none has the focus.
 HWND GetActiveWindow();

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/win_rect.h"
 #include "platform/win32/menus.h"
-#include "platform/win_rect.h"
 
 namespace platform::win32 {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/win_types.h"
 #include "platform/win32/window_class.h"
-#include "platform/win_types.h"
 
 // Item flags of AppendMenuA/InsertMenuA/ModifyMenuA and the item calls.
 constexpr UINT MF_BYCOMMAND = 0x00000000;

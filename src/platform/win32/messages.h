@@ -2,7 +2,7 @@
 // the values the program's procedures were written against.
 #pragma once
 
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 // Messages.
 constexpr UINT WM_NULL = 0x0000;

@@ -2,8 +2,8 @@
 // screen coordinates.
 #pragma once
 
-#include "platform/win_rect.h"
-#include "platform/win_types.h"
+#include "platform/base/win_rect.h"
+#include "platform/base/win_types.h"
 
 struct HMONITOR__;
 using HMONITOR = HMONITOR__*;

@@ -5,7 +5,7 @@
 // server, so raw buttons arrive unswapped.
 #pragma once
 
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;

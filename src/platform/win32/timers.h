@@ -9,8 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/base/win_types.h"
 #include "platform/win32/messages.h"
-#include "platform/win_types.h"
 
 constexpr UINT USER_TIMER_MINIMUM = 0x0000000A;
 constexpr UINT USER_TIMER_MAXIMUM = 0x7FFFFFFF;

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/win_rect.h"
-#include "platform/win_types.h"
+#include "platform/base/win_rect.h"
+#include "platform/base/win_types.h"
 
 struct SDL_Window;
 struct HMENU__;

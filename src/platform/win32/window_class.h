@@ -12,11 +12,11 @@
 
 #include <cstdint>
 
-#include "platform/threads.h"
+#include "platform/base/threads.h"
+#include "platform/base/win_rect.h"
+#include "platform/base/win_types.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/window.h"
-#include "platform/win_rect.h"
-#include "platform/win_types.h"
 
 struct HMENU__;
 using HMENU = HMENU__*;

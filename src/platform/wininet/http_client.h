@@ -57,6 +57,10 @@ class HttpClient {
 
   // GET the URL; the reply is kept for ReadAll.
   bool Get(const char* url);
+  // How the texts of a form without file items are percent-encoded (the
+  // program's own code page rules); such a form cannot be sent without one.
+  using form_encoder_t = std::string (*)(const char* text);
+  void SetFormEncoder(form_encoder_t encoder) { form_encoder_ = encoder; }
   // POST the form: URL-encoded without file items (at most 2,083 characters
   // of body), else multipart with the file parts first.
   bool Post(const char* url, const http_form_t& form);
@@ -89,6 +93,7 @@ class HttpClient {
   long connect_ms_ = 10000;
   long transfer_ms_ = 60000;
   bool https_only_ = false;
+  form_encoder_t form_encoder_ = nullptr;
   std::string ca_file_;
   std::vector<std::string> extra_headers_;
   size_t reply_limit_ = 16u << 20;

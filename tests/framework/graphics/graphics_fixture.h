@@ -13,8 +13,8 @@
 
 #include "../../platform/gl_driver_pin.h"
 #include "framework/graphics/d3d_application.h"
+#include "platform/base/debug_output.h"
 #include "platform/d3d9/device_extras.h"
-#include "platform/debug_output.h"
 #include "platform/win32/window.h"
 #include "support/temp_folder.h"
 

@@ -9,7 +9,7 @@
 #include "platform/d3dx9/d3dx9.h"
 #include "platform/d3dx9/image_codec.h"
 #include "platform/d3dx9/pixel_copy.h"
-#include "platform/text_codec.h"
+#include "platform/base/text_codec.h"
 
 namespace {
 

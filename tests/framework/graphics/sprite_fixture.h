@@ -12,7 +12,7 @@
 #include "framework/graphics/sprite.h"
 #include "framework/graphics/sprite_definition.h"
 #include "framework/graphics/sprite_file.h"
-#include "platform/debug_output.h"
+#include "platform/base/debug_output.h"
 #include "support/sprite_writer.h"
 
 namespace sprite_test {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "framework/input/di_application.h"
-#include "platform/debug_output.h"
-#include "platform/registry.h"
+#include "platform/base/debug_output.h"
+#include "platform/base/registry.h"
 #include "platform/win32/active_window.h"
 #include "platform/win32/window.h"
 #include "support/scoped_home.h"

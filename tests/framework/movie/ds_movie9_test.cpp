@@ -10,7 +10,7 @@
 
 #include "../../platform/dshow/movie_fixture.h"
 #include "framework/movie/ds_movie9.h"
-#include "platform/debug_output.h"
+#include "platform/base/debug_output.h"
 #include "platform/win32/window_class.h"
 
 namespace {

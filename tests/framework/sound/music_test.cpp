@@ -8,7 +8,7 @@
 
 #include "framework/sound/music.h"
 #include "framework/sound/volume.h"
-#include "platform/registry.h"
+#include "platform/base/registry.h"
 #include "platform/win32/timers.h"
 #include "plib/registry.h"
 #include "sound_test_util.h"

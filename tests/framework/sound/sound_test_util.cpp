@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "framework/sound/sound_cache.h"
-#include "platform/text_codec.h"
+#include "platform/base/text_codec.h"
 #include "platform/win32/timers.h"
 #include "plib/log.h"
 #include "support/ogg_encoder.h"

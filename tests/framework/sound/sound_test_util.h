@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "framework/sound/direct_sound.h"
-#include "platform/debug_output.h"
+#include "platform/base/debug_output.h"
+#include "platform/base/special_folders.h"
 #include "platform/dsound/sound_device.h"
-#include "platform/special_folders.h"
 #include "platform/win32/window.h"
 #include "plib/archive.h"
 #include "plib/resource_path.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "framework/sound/wave_data.h"
-#include "platform/local_heap.h"
+#include "platform/base/local_heap.h"
 #include "sound_test_util.h"
 #include "support/mpeg_encoder.h"
 

@@ -1,6 +1,6 @@
 // Frame pacing on an injected clock: when it starts, the rate it keeps, and
 // a late frame that does not make the next ones race.
-#include "platform/d3d9/frame_pacer.h"
+#include "platform/d3d9/backend/frame_pacer.h"
 
 #include <gtest/gtest.h>
 

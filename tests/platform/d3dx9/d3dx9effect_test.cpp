@@ -5,7 +5,7 @@
 #include <string>
 
 #include "../d3d9/d3d9_fixture.h"
-#include "platform/debug_output.h"
+#include "platform/base/debug_output.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "platform/d3dx9/mesh_layout.h"
+#include "platform/d3dx9/backend/mesh_layout.h"
 #include "xfile_fixture.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "../d3d9/d3d9_fixture.h"
-#include "platform/d3dx9/dds_reader.h"
+#include "platform/base/debug_output.h"
+#include "platform/d3dx9/backend/dds_reader.h"
 #include "platform/d3dx9/image_codec.h"
 #include "platform/d3dx9/pixel_copy.h"
 #include "platform/d3dx9/pixel_format.h"
-#include "platform/debug_output.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/d3dx9/dds_reader.h"
+#include "platform/d3dx9/backend/dds_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/d3dx9/effect_parser.h"
+#include "platform/d3dx9/backend/effect_parser.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/d3dx9/dds_reader.h"
+#include "platform/d3dx9/backend/dds_reader.h"
 #include "platform/d3dx9/pixel_copy.h"
 #include "platform/d3dx9/pixel_format.h"
 

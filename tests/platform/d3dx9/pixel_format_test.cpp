@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/d3dx9/backend/image_scaler.h"
 #include "platform/d3dx9/d3dx9tex.h"
-#include "platform/d3dx9/image_scaler.h"
 
 namespace platform::d3dx9 {
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "../d3d9/d3d9_fixture.h"
+#include "platform/base/debug_output.h"
 #include "platform/d3dx9/d3dx9.h"
-#include "platform/debug_output.h"
 
 namespace xfile_test {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "focused_window.h"
+#include "platform/dinput/backend/input_events.h"
 #include "platform/dinput/dinput.h"
-#include "platform/dinput/input_events.h"
 #include "platform/dinput/key_state.h"
 #include "support/sdl_events.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "focused_window.h"
+#include "platform/dinput/backend/pad_catalog.h"
 #include "platform/dinput/dinput.h"
-#include "platform/dinput/pad_catalog.h"
 #include "platform/dinput/xinput.h"
 #include "support/sdl_events.h"
 

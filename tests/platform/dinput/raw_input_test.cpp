@@ -3,10 +3,10 @@
 
 #include <vector>
 
-#include "platform/dinput/input_events.h"
+#include "platform/dinput/backend/input_events.h"
 #include "platform/dinput/key_state.h"
 #include "platform/dinput/raw_input.h"
-#include "platform/last_error.h"
+#include "platform/base/last_error.h"
 #include "support/sdl_events.h"
 
 namespace {

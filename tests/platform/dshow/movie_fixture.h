@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "../gl_driver_pin.h"
+#include "platform/base/text_codec.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/dshow/dshow.h"
 #include "platform/dshow/dshow_service.h"
-#include "platform/text_codec.h"
 #include "platform/win32/window.h"
 #include "support/back_buffer.h"
 #include "support/movie_encoder.h"

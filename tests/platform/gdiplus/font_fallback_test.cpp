@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/debug_output.h"
+#include "platform/base/debug_output.h"
 #include "platform/gdiplus/font_engine.h"
 
 namespace {

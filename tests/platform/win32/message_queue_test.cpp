@@ -1,8 +1,8 @@
 // Windows with procedures, the message queue and SDL events as messages.
 #include <algorithm>
 
-#include "platform/last_error.h"
-#include "platform/text_codec.h"
+#include "platform/base/last_error.h"
+#include "platform/base/text_codec.h"
 #include "platform/win32/menus.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/virtual_keys.h"

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/local_heap.h"
+#include "platform/base/local_heap.h"
 #include "platform/win32/shell.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "plib/url_encode.h"
 #include "support/http_server.h"
 #include "support/https_server.h"
 #include "support/temp_folder.h"
@@ -25,6 +26,7 @@ class HttpClientTest : public ::testing::Test {
     // Loopback requests never go through a proxy the environment names.
     setenv("no_proxy", "127.0.0.1,localhost", 1);
     client_.SetTimeouts(2000, 2000);
+    client_.SetFormEncoder(static_cast<HttpClient::form_encoder_t>(&UrlEncode));
     ASSERT_TRUE(temp_.made());
   }
 

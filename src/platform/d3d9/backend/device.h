@@ -1,0 +1,237 @@
+// The Direct3D 9 device: the CPU copy of every state, argument checks with
+// Direct3D's results, resource creation and copies, and the draws, which go
+// to the GL renderer or, on a recording device, only into the call log.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/d3d9/backend/device_state.h"
+#include "platform/d3d9/backend/gl_renderer.h"
+#include "platform/d3d9/backend/resources.h"
+#include "platform/d3d9/d3d9.h"
+#include "platform/d3d9/device_extras.h"
+#include "platform/win32/menu_bar.h"
+
+namespace platform::d3d9 {
+
+class device_t final : public com_object_t<IDirect3DDevice9> {
+ public:
+  // Creates the device; on failure returns the error and leaves *out null.
+  static HRESULT create(IDirect3D9* direct3d, UINT adapter, D3DDEVTYPE type, HWND window, DWORD behavior,
+                        D3DPRESENT_PARAMETERS* presentation, bool recording, IDirect3DDevice9** out);
+  ~device_t() override;
+
+  // IDirect3DDevice9
+  HRESULT TestCooperativeLevel() override;
+  UINT GetAvailableTextureMem() override;
+  HRESULT EvictManagedResources() override;
+  HRESULT GetDirect3D(IDirect3D9** direct3d) override;
+  HRESULT GetDeviceCaps(D3DCAPS9* caps) override;
+  HRESULT GetDisplayMode(UINT swap_chain, D3DDISPLAYMODE* mode) override;
+  HRESULT GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* parameters) override;
+  HRESULT SetCursorProperties(UINT hot_spot_x, UINT hot_spot_y, IDirect3DSurface9* image) override;
+  void SetCursorPosition(int x, int y, DWORD flags) override;
+  BOOL ShowCursor(BOOL show) override;
+  HRESULT Reset(D3DPRESENT_PARAMETERS* presentation) override;
+  HRESULT Present(const RECT* source, const RECT* destination, HWND override_window,
+                  const RGNDATA* dirty_region) override;
+  HRESULT GetBackBuffer(UINT swap_chain, UINT index, D3DBACKBUFFER_TYPE type,
+                        IDirect3DSurface9** surface) override;
+  HRESULT SetDialogBoxMode(BOOL enable) override;
+  HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                        IDirect3DTexture9** texture, HANDLE* shared) override;
+  HRESULT CreateCubeTexture(UINT edge_length, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                            IDirect3DCubeTexture9** texture, HANDLE* shared) override;
+  HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                             IDirect3DVertexBuffer9** buffer, HANDLE* shared) override;
+  HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                            IDirect3DIndexBuffer9** buffer, HANDLE* shared) override;
+  HRESULT CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multisample,
+                             DWORD quality, BOOL lockable, IDirect3DSurface9** surface,
+                             HANDLE* shared) override;
+  HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
+                                    D3DMULTISAMPLE_TYPE multisample, DWORD quality, BOOL discard,
+                                    IDirect3DSurface9** surface, HANDLE* shared) override;
+  HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                                      IDirect3DSurface9** surface, HANDLE* shared) override;
+  HRESULT UpdateSurface(IDirect3DSurface9* source, const RECT* source_rect, IDirect3DSurface9* destination,
+                        const POINT* destination_point) override;
+  HRESULT UpdateTexture(IDirect3DBaseTexture9* source, IDirect3DBaseTexture9* destination) override;
+  HRESULT GetRenderTargetData(IDirect3DSurface9* render_target, IDirect3DSurface9* destination) override;
+  HRESULT StretchRect(IDirect3DSurface9* source, const RECT* source_rect, IDirect3DSurface9* destination,
+                      const RECT* destination_rect, D3DTEXTUREFILTERTYPE filter) override;
+  HRESULT ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DCOLOR color) override;
+  HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* surface) override;
+  HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** surface) override;
+  HRESULT SetDepthStencilSurface(IDirect3DSurface9* surface) override;
+  HRESULT GetDepthStencilSurface(IDirect3DSurface9** surface) override;
+  HRESULT BeginScene() override;
+  HRESULT EndScene() override;
+  HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
+                DWORD stencil) override;
+  HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override;
+  HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) override;
+  HRESULT MultiplyTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override;
+  HRESULT SetViewport(const D3DVIEWPORT9* viewport) override;
+  HRESULT GetViewport(D3DVIEWPORT9* viewport) override;
+  HRESULT SetMaterial(const D3DMATERIAL9* material) override;
+  HRESULT GetMaterial(D3DMATERIAL9* material) override;
+  HRESULT SetLight(DWORD index, const D3DLIGHT9* light) override;
+  HRESULT GetLight(DWORD index, D3DLIGHT9* light) override;
+  HRESULT LightEnable(DWORD index, BOOL enable) override;
+  HRESULT GetLightEnable(DWORD index, BOOL* enable) override;
+  HRESULT SetClipPlane(DWORD index, const float* plane) override;
+  HRESULT GetClipPlane(DWORD index, float* plane) override;
+  HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
+  HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) override;
+  HRESULT GetTexture(DWORD stage, IDirect3DBaseTexture9** texture) override;
+  HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) override;
+  HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) override;
+  HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) override;
+  HRESULT GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) override;
+  HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) override;
+  HRESULT ValidateDevice(DWORD* passes) override;
+  HRESULT SetScissorRect(const RECT* rect) override;
+  HRESULT GetScissorRect(RECT* rect) override;
+  HRESULT SetSoftwareVertexProcessing(BOOL software) override;
+  BOOL GetSoftwareVertexProcessing() override;
+  HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT start_vertex, UINT primitive_count) override;
+  HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT base_vertex, UINT min_index, UINT vertex_count,
+                               UINT start_index, UINT primitive_count) override;
+  HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitive_count, const void* vertices,
+                          UINT stride) override;
+  HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT min_index, UINT vertex_count,
+                                 UINT primitive_count, const void* indices, D3DFORMAT index_format,
+                                 const void* vertices, UINT stride) override;
+  HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
+                                  IDirect3DVertexDeclaration9** declaration) override;
+  HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) override;
+  HRESULT GetVertexDeclaration(IDirect3DVertexDeclaration9** declaration) override;
+  HRESULT SetFVF(DWORD fvf) override;
+  HRESULT GetFVF(DWORD* fvf) override;
+  HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) override;
+  HRESULT GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset, UINT* stride) override;
+  HRESULT SetIndices(IDirect3DIndexBuffer9* buffer) override;
+  HRESULT GetIndices(IDirect3DIndexBuffer9** buffer) override;
+  HRESULT SetVertexShader(IDirect3DVertexShader9* shader) override;
+  HRESULT GetVertexShader(IDirect3DVertexShader9** shader) override;
+  HRESULT SetVertexShaderConstantF(UINT start, const float* data, UINT count) override;
+  HRESULT GetVertexShaderConstantF(UINT start, float* data, UINT count) override;
+  HRESULT SetVertexShaderConstantI(UINT start, const int* data, UINT count) override;
+  HRESULT GetVertexShaderConstantI(UINT start, int* data, UINT count) override;
+  HRESULT SetVertexShaderConstantB(UINT start, const BOOL* data, UINT count) override;
+  HRESULT GetVertexShaderConstantB(UINT start, BOOL* data, UINT count) override;
+  HRESULT SetPixelShader(IDirect3DPixelShader9* shader) override;
+  HRESULT GetPixelShader(IDirect3DPixelShader9** shader) override;
+  HRESULT SetPixelShaderConstantF(UINT start, const float* data, UINT count) override;
+  HRESULT GetPixelShaderConstantF(UINT start, float* data, UINT count) override;
+  HRESULT SetPixelShaderConstantI(UINT start, const int* data, UINT count) override;
+  HRESULT GetPixelShaderConstantI(UINT start, int* data, UINT count) override;
+  HRESULT SetPixelShaderConstantB(UINT start, const BOOL* data, UINT count) override;
+  HRESULT GetPixelShaderConstantB(UINT start, BOOL* data, UINT count) override;
+
+  // For resources and the platform functions.
+  gl_renderer_t* gl() const { return gl_.get(); }
+  bool recording() const { return !gl_; }
+  void link(resource_node_t* node);
+  void unlink(resource_node_t* node);
+  // Ends the pending batch: its draws must reach GL before what follows.
+  void flush_batch() {
+    if (gl_ && gl_->batch_pending()) gl_->flush();
+  }
+  // A texture's CPU pixels changed: draws after this one upload them.
+  void texture_changed() {
+    flush_batch();
+    dirty_ |= kDirtyTextures;
+  }
+  void simulate_lost(int lost_polls);
+  HRESULT create_glsl_shader(bool vertex, const char* source, IUnknown** out, std::string* log);
+  void shader_gone(shader_core_t* shader);
+  void declaration_gone(vertex_declaration_t* declaration);
+  std::span<const recorded_call_t> calls() const { return {log_.data(), log_.size()}; }
+  void clear_calls() { log_.clear(); }
+  UINT default_pool_count() const;
+  const D3DCAPS9& caps() const { return caps_; }
+
+ private:
+  device_t() = default;
+  HRESULT initialise(IDirect3D9* direct3d, UINT adapter, D3DDEVTYPE type, HWND window, DWORD behavior,
+                     D3DPRESENT_PARAMETERS* presentation, bool recording);
+  HRESULT make_swap_chain(const D3DPRESENT_PARAMETERS& presentation);
+  void reset_bindings_and_state();
+  void set_render_target_internal(surface_t* surface);
+  void set_depth_stencil_internal(surface_t* surface);
+  void record(call_t call, DWORD a = 0, DWORD b = 0, DWORD c = 0) {
+    if (recording_log_ && log_.size() < kMaxLog) log_.push_back({call, a, b, c});
+  }
+  // Before a state change that reaches GL: the pending batch was drawn with
+  // the old state.
+  void changing(uint32_t bits) {
+    if (bits) {
+      flush_batch();
+      dirty_ |= bits;
+    }
+  }
+  const vertex_layout_t* current_layout();
+  // What a draw from user memory leaves unset: stream 0 (and the indices).
+  void unset_stream0_and(bool indices);
+  gl_draw_inputs_t draw_inputs();
+  HRESULT begin_draw();
+  HRESULT check_texture_format(D3DFORMAT format, DWORD usage, D3DPOOL pool, const format_info_t** info);
+  void log_error(const char* call, HRESULT hr) const;
+  template <typename Bank, typename T>
+  HRESULT set_constants(Bank& bank, UINT start, const T* data, UINT count, uint64_t& version);
+  template <typename Bank, typename T>
+  HRESULT get_constants(const Bank& bank, UINT start, T* data, UINT count) const;
+
+  static constexpr size_t kMaxLog = size_t{1} << 22;
+
+  IDirect3D9* direct3d_ = nullptr;
+  D3DDEVICE_CREATION_PARAMETERS creation_{};
+  D3DPRESENT_PARAMETERS presentation_{};
+  D3DCAPS9 caps_{};
+  HWND window_ = nullptr;
+  std::unique_ptr<gl_renderer_t> gl_;
+  bool recording_log_ = false;
+  std::vector<recorded_call_t> log_;
+
+  device_state_t state_;
+  std::array<texture_core_t*, D3D_MAX_SAMPLERS> texture_cores_{};
+  uint32_t dirty_ = kDirtyAll;
+  uint64_t vs_version_ = 1;
+  uint64_t ps_version_ = 1;
+  uint64_t next_shader_id_ = 1;
+  std::unordered_map<DWORD, std::unique_ptr<vertex_layout_t>> fvf_layouts_;
+  const vertex_layout_t* layout_ = nullptr;
+  bool layout_valid_ = false;
+
+  surface_t* back_buffer_ = nullptr;
+  surface_t* auto_depth_ = nullptr;
+  resource_node_t* resources_ = nullptr;
+
+  bool in_scene_ = false;
+  int lost_polls_ = 0;
+  bool needs_reset_ = false;
+  // The menu bar drawn over the picture at present, reused frame to frame.
+  platform::win32::menu_picture_t menu_picture_;
+  std::vector<RECT> menu_rects_;
+  HWND menu_window_ = nullptr;
+  uint32_t menu_version_ = 0;
+  uint32_t menu_uploads_ = 0;
+  int menu_window_width_ = 0;
+  int menu_window_height_ = 0;
+  bool menu_cached_ = false;
+  bool menu_shown_ = false;
+  BOOL software_vp_ = FALSE;
+  BOOL dialog_box_mode_ = FALSE;
+  BOOL cursor_shown_ = FALSE;
+  void* cursor_ = nullptr;  // SDL_Cursor
+};
+
+inline device_t* as_device(IDirect3DDevice9* device) { return static_cast<device_t*>(device); }
+
+}  // namespace platform::d3d9
