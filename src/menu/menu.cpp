@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "app/app_globals.h"
-#include "app/cursor.h"
-#include "app/process.h"
+#include "app/cursor/cursor.h"
+#include "app/frame/process.h"
 #include "framework/graphics/font_presets.h"
 #include "framework/input/di_application.h"
 #include "menu/menu_state.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/app_globals.h"
-#include "app/cursor.h"
-#include "app/main_window.h"
+#include "app/cursor/cursor.h"
+#include "app/window/main_window.h"
 #include "core/balloon/balloon.h"
 #include "core/core_host.h"
 #include "framework/graphics/d3d_font.h"

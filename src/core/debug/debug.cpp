@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/typed_words.h"
+#include "app/window/typed_words.h"
 #include "core/graphic/state_keepers.h"
 #include "framework/graphics/d3d_application.h"
 #include "framework/graphics/d3d_font.h"

@@ -5,7 +5,7 @@
 
 #include "../balloon/balloon_fixture.h"
 #include "../core_fixture.h"
-#include "app/typed_words.h"
+#include "app/window/typed_words.h"
 #include "core/debug/debug.h"
 #include "core/input/core_registry.h"
 #include "core/layer3d/layer3d.h"
