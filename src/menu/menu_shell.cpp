@@ -9,7 +9,7 @@
 #include "app/window/main_window.h"
 #include "core/balloon/balloon.h"
 #include "core/core_host.h"
-#include "framework/graphics/d3d_font.h"
+#include "framework/graphics/font/d3d_font.h"
 #include "menu/menu.h"
 #include "platform/win32/system_cursor.h"
 #include "platform/win32/window_class.h"

@@ -6,9 +6,9 @@
 
 #include "app/app_globals.h"
 #include "framework/graphics/d3d_application.h"
-#include "framework/graphics/d3d_font.h"
 #include "framework/graphics/d3d_format_name.h"
-#include "framework/graphics/font_presets.h"
+#include "framework/graphics/font/d3d_font.h"
+#include "framework/graphics/font/font_presets.h"
 #include "platform/dinput/key_state.h"
 
 frame_rate_counter_t FrameRateCounter;

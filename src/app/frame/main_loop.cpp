@@ -9,7 +9,7 @@
 #include "app/frame/process.h"
 #include "framework/graphics/d3d_application.h"
 #include "framework/graphics/d3d_plane.h"
-#include "framework/graphics/sprite.h"
+#include "framework/graphics/sprite/sprite.h"
 #include "framework/input/di_application.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/dialog/dialog.h"

@@ -12,7 +12,7 @@
 #include "app/online/online_account.h"
 #include "app/online/update_dialog.h"
 #include "framework/graphics/d3d_application.h"
-#include "framework/graphics/font_presets.h"
+#include "framework/graphics/font/font_presets.h"
 #include "framework/graphics/graphics_settings.h"
 #include "framework/movie/ds_movie9.h"
 #include "platform/dialog/dialog.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/settings/settings_dialog.h"
-#include "framework/graphics/font_presets.h"
+#include "framework/graphics/font/font_presets.h"
 #include "platform/dialog/beep.h"
 #include "platform/dialog/font_chooser.h"
 #include "platform/text_codec.h"

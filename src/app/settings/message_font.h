@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "framework/graphics/d3d_font.h"
+#include "framework/graphics/font/d3d_font.h"
 #include "platform/dialog/dialog.h"
 
 // What the message window draws with; LoadMessageFont replaces it.

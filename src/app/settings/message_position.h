@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "framework/graphics/d3d_font.h"
+#include "framework/graphics/font/d3d_font.h"
 #include "platform/dialog/dialog.h"
 
 // The sample text of the preview.

@@ -7,7 +7,7 @@
 #include "app/dialogs/dialog_helpers.h"
 #include "app/settings/settings_dialog.h"
 #include "framework/graphics/d3d_application.h"
-#include "framework/graphics/font_presets.h"
+#include "framework/graphics/font/font_presets.h"
 #include "framework/sound/direct_sound.h"
 #include "platform/dialog/control_drawing.h"
 #include "platform/gdiplus/gdi.h"

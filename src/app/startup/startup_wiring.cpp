@@ -12,7 +12,7 @@
 #include "app/settings/voice_page.h"
 #include "app/startup/startup.h"
 #include "app/window/main_window.h"
-#include "framework/graphics/d3d_font.h"
+#include "framework/graphics/font/d3d_font.h"
 #include "framework/movie/ds_movie9.h"
 #include "platform/dialog/dialog.h"
 #include "platform/win32/accelerators.h"

@@ -7,7 +7,7 @@
 
 #include "../../framework/graphics/graphics_fixture.h"
 #include "app/app_globals.h"
-#include "framework/graphics/d3d_font.h"
+#include "framework/graphics/font/d3d_font.h"
 #include "platform/d3d9/device_extras.h"
 #include "support/back_buffer.h"
 

@@ -22,7 +22,7 @@
 #include "app/launcher/pad_selection.h"
 #include "app/online/info_server.h"
 #include "app/resources/launcher_templates.h"
-#include "framework/graphics/font_presets.h"
+#include "framework/graphics/font/font_presets.h"
 #include "framework/graphics/graphics_settings.h"
 #include "launcher_fake_adapter.h"
 #include "platform/debug_output.h"

@@ -10,7 +10,7 @@
 #include "app/settings/message_position.h"
 #include "app/settings/settings_message_page.h"
 #include "app/settings/settings_misc_page.h"
-#include "framework/graphics/font_presets.h"
+#include "framework/graphics/font/font_presets.h"
 #include "platform/dialog/beep.h"
 #include "platform/dialog/control_drawing.h"
 #include "platform/dialog/font_chooser.h"

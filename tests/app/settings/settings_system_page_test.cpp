@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "app/settings/system_info_page.h"
-#include "framework/graphics/font_presets.h"
+#include "framework/graphics/font/font_presets.h"
 #include "framework/sound/direct_sound.h"
 #include "platform/dialog/control_drawing.h"
 #include "platform/gdiplus/gdi.h"
