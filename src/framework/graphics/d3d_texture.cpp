@@ -20,6 +20,33 @@ namespace {
 
 IDirect3DDevice9* current_device() { return g_D3DApp ? g_D3DApp->device : nullptr; }
 
+// Default-pool textures keep a copy of their pixels across a device reset.
+void lose_default_pool_textures() {
+  for (D3DTexture* texture : D3DTextureList()) {
+    if (texture->pool != D3DPOOL_DEFAULT || !texture->texture) continue;
+    texture->Backup();
+    texture->texture->Release();
+    texture->texture = nullptr;
+  }
+}
+
+HRESULT restore_default_pool_textures() {
+  HRESULT hr = D3D_OK;
+  for (D3DTexture* texture : D3DTextureList()) {
+    if (texture->pool != D3DPOOL_DEFAULT || (texture->flags & kD3DTextureCube)) continue;
+    // Records that never held a texture (an image that failed to load) have
+    // nothing to rebuild.
+    if (!texture->texture && !texture->backup && texture->texture_width == 0) continue;
+    hr = texture->Restore();
+    if (FAILED(hr)) break;
+  }
+  return hr;
+}
+
+const bool kKindRegistered = RegisterDeviceResourceKind(
+    {device_resource_rank::kTextures, device_resource_rank::kRestoreTextures, lose_default_pool_textures,
+     restore_default_pool_textures, [] { DropAllRecords(D3DTextureList()); }});
+
 // Windows file names compare case-blind; in CP932 text only single-byte
 // characters fold, the trail byte of a double-byte character never does.
 bool same_path(const char* a, const char* b) {
@@ -505,4 +532,30 @@ HRESULT LoadD3DTexture(const char* path, D3DTexture** out, uint32_t flags, D3DFO
 HRESULT LoadD3DCubeTexture(const char* path, D3DTexture** out, uint32_t mip_levels) {
   return cached_load(out, D3DTexture::Find(path, true, D3DFMT_UNKNOWN),
                      [&](D3DTexture& record) { return record.CreateCubeTex(path, mip_levels); });
+}
+
+HRESULT D3D_SetTexture(DWORD stage, D3DTexture* texture) {
+  IDirect3DDevice9* device = current_device();
+  if (!device) return E_FAIL;
+  HRESULT hr = device->SetTexture(stage, texture ? texture->texture : nullptr);
+  if (FAILED(hr)) LogD3DError("D3D_SetTexture", hr);
+  return hr;
+}
+
+HRESULT D3D_SetRenderTarget(D3DTexture* texture) {
+  IDirect3DDevice9* device = current_device();
+  if (!device) return E_FAIL;
+  IDirect3DSurface9* surface = nullptr;
+  HRESULT hr;
+  if (texture) {
+    IDirect3DTexture9* level_owner = texture->texture2d();
+    hr = level_owner ? level_owner->GetSurfaceLevel(0, &surface) : E_FAIL;
+  } else {
+    hr = device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &surface);
+  }
+  if (SUCCEEDED(hr)) hr = device->SetRenderTarget(0, surface);
+  if (surface) surface->Release();
+  if (SUCCEEDED(hr)) hr = device->GetViewport(&g_D3DApp->viewport);
+  if (FAILED(hr)) LogD3DError("D3D_SetRenderTarget", hr);
+  return hr;
 }

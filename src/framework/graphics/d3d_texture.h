@@ -117,6 +117,11 @@ HRESULT LoadD3DTexture(const char* path, D3DTexture** out, uint32_t flags, D3DFO
                        uint32_t mip_levels = 1);
 HRESULT LoadD3DCubeTexture(const char* path, D3DTexture** out, uint32_t mip_levels = 1);
 
+// Device helpers taking a texture: set on a stage, or made the render target
+// (null: the back buffer).
+HRESULT D3D_SetTexture(DWORD stage, D3DTexture* texture);
+HRESULT D3D_SetRenderTarget(D3DTexture* texture);
+
 // The software cursor's texture (set by the cursor code) and its drawing.
 extern D3DTexture* CursorTexture;
 HRESULT DrawCursorTexture(float x, float y, float angle);

@@ -15,10 +15,8 @@
 
 namespace {
 
-const bool kHooksInstalled = [] {
-  D3DResourceHooks.release_objects = ReleaseAllObjects;
-  return true;
-}();
+const bool kKindRegistered =
+    RegisterDeviceResourceKind({device_resource_rank::kObjects, 0, nullptr, nullptr, ReleaseAllObjects});
 
 char fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -128,7 +126,7 @@ bool EqualNamesIgnoringCase(const char* a, const char* b) {
 }
 
 D3DObject::D3DObject() {
-  (void)kHooksInstalled;
+  (void)kKindRegistered;
   D3DXMatrixIdentity(&base_matrix);
   D3DXMatrixIdentity(&world_matrix);
   critical_section_t::scoped_t lock(D3DObjectLock());
