@@ -184,7 +184,7 @@ HRESULT D3DTexture::Create(UINT width, UINT height, DWORD new_usage, D3DFORMAT n
 }
 
 HRESULT D3DTexture::Create(const void* bytes, UINT size, D3DFORMAT requested, D3DPOOL new_pool,
-                           const char* log_name, uint32_t mip_levels) {
+                           const char* log_name, uint32_t mip_levels, uint32_t size_divisor) {
   IDirect3DDevice9* device = current_device();
   if (!device) return E_FAIL;
   const char* shown = log_name ? log_name : "(NULL)";
@@ -193,7 +193,7 @@ HRESULT D3DTexture::Create(const void* bytes, UINT size, D3DFORMAT requested, D3
   D3DFORMAT chosen = requested;
   if (SUCCEEDED(hr)) hr = ChooseTextureFormat(requested ? requested : info.Format, D3DRTYPE_TEXTURE, &chosen);
   IDirect3DTexture9* made = nullptr;
-  const uint32_t divisor = std::max<uint32_t>(TextureSizeDivisor, 1);
+  const uint32_t divisor = std::max<uint32_t>(size_divisor, 1);
   const DWORD filter = divisor >= 2 ? D3DX_FILTER_LINEAR : D3DX_FILTER_NONE;
   if (SUCCEEDED(hr)) {
     hr = D3DXCreateTextureFromFileInMemoryEx(device, bytes, size, std::max<UINT>(info.Width / divisor, 1),
@@ -221,7 +221,7 @@ HRESULT D3DTexture::Create(const void* bytes, UINT size, D3DFORMAT requested, D3
   return hr;
 }
 
-HRESULT D3DTexture::CreateCubeTex(const void* bytes, UINT size, uint32_t mip_levels) {
+HRESULT D3DTexture::CreateCubeTex(const void* bytes, UINT size, uint32_t mip_levels, uint32_t size_divisor) {
   IDirect3DDevice9* device = current_device();
   if (!device) return E_FAIL;
   D3DXIMAGE_INFO info{};
@@ -229,7 +229,7 @@ HRESULT D3DTexture::CreateCubeTex(const void* bytes, UINT size, uint32_t mip_lev
   D3DFORMAT chosen = info.Format;
   if (SUCCEEDED(hr)) hr = ChooseTextureFormat(info.Format, D3DRTYPE_CUBETEXTURE, &chosen);
   IDirect3DCubeTexture9* made = nullptr;
-  const uint32_t divisor = std::max<uint32_t>(TextureSizeDivisor, 1);
+  const uint32_t divisor = std::max<uint32_t>(size_divisor, 1);
   const DWORD filter = divisor >= 2 ? D3DX_FILTER_LINEAR : D3DX_FILTER_NONE;
   if (SUCCEEDED(hr)) {
     hr = D3DXCreateCubeTextureFromFileInMemoryEx(device, bytes, size, std::max<UINT>(info.Width / divisor, 1),
@@ -283,15 +283,16 @@ HRESULT create_from_file(D3DTexture& record, const char* path, const char* opera
 
 }  // namespace
 
-HRESULT D3DTexture::Create(const char* file, D3DFORMAT requested, D3DPOOL new_pool, uint32_t mip_levels) {
+HRESULT D3DTexture::Create(const char* file, D3DFORMAT requested, D3DPOOL new_pool, uint32_t mip_levels,
+                           uint32_t size_divisor) {
   return create_from_file(*this, file, "D3DTexture::Create(file)", [&](const void* bytes, DWORD size) {
-    return Create(bytes, size, requested, new_pool, file, mip_levels);
+    return Create(bytes, size, requested, new_pool, file, mip_levels, size_divisor);
   });
 }
 
-HRESULT D3DTexture::CreateCubeTex(const char* file, uint32_t mip_levels) {
+HRESULT D3DTexture::CreateCubeTex(const char* file, uint32_t mip_levels, uint32_t size_divisor) {
   return create_from_file(*this, file, "D3DTexture::CreateCubeTex(file)", [&](const void* bytes, DWORD size) {
-    return CreateCubeTex(bytes, size, mip_levels);
+    return CreateCubeTex(bytes, size, mip_levels, size_divisor);
   });
 }
 
@@ -486,11 +487,11 @@ HRESULT CreateD3DTexture(D3DTexture** out, UINT width, UINT height, DWORD usage,
 }
 
 HRESULT CreateD3DTextureFromMemory(const void* bytes, UINT size, D3DTexture** out, D3DFORMAT format,
-                                   uint32_t mip_levels) {
+                                   uint32_t mip_levels, uint32_t size_divisor) {
   *out = nullptr;
   D3DTexture* record = new (std::nothrow) D3DTexture;
   if (!record) return E_OUTOFMEMORY;
-  HRESULT hr = record->Create(bytes, size, format, D3DPOOL_MANAGED, nullptr, mip_levels);
+  HRESULT hr = record->Create(bytes, size, format, D3DPOOL_MANAGED, nullptr, mip_levels, size_divisor);
   if (FAILED(hr)) {
     record->Release();
     return hr;
@@ -523,15 +524,17 @@ HRESULT cached_load(D3DTexture** out, D3DTexture* found, Load load) {
 }  // namespace
 
 HRESULT LoadD3DTexture(const char* path, D3DTexture** out, uint32_t flags, D3DFORMAT format, D3DPOOL pool,
-                       uint32_t mip_levels) {
+                       uint32_t mip_levels, uint32_t size_divisor) {
   D3DTexture* found = (flags & kLoadTextureNoShare) ? nullptr : D3DTexture::Find(path, true, format);
-  return cached_load(out, found,
-                     [&](D3DTexture& record) { return record.Create(path, format, pool, mip_levels); });
+  return cached_load(out, found, [&](D3DTexture& record) {
+    return record.Create(path, format, pool, mip_levels, size_divisor);
+  });
 }
 
-HRESULT LoadD3DCubeTexture(const char* path, D3DTexture** out, uint32_t mip_levels) {
-  return cached_load(out, D3DTexture::Find(path, true, D3DFMT_UNKNOWN),
-                     [&](D3DTexture& record) { return record.CreateCubeTex(path, mip_levels); });
+HRESULT LoadD3DCubeTexture(const char* path, D3DTexture** out, uint32_t mip_levels, uint32_t size_divisor) {
+  return cached_load(out, D3DTexture::Find(path, true, D3DFMT_UNKNOWN), [&](D3DTexture& record) {
+    return record.CreateCubeTex(path, mip_levels, size_divisor);
+  });
 }
 
 HRESULT D3D_SetTexture(DWORD stage, D3DTexture* texture) {
