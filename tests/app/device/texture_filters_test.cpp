@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(texture_filters, each_setting_gives_a_filter_and_an_anisotropy) {
+TEST(TextureFilters, EachSettingGivesAFilterAndAnAnisotropy) {
   struct case_t {
     DWORD setting;
     D3DTEXTUREFILTERTYPE filter;
@@ -31,7 +31,7 @@ TEST(texture_filters, each_setting_gives_a_filter_and_an_anisotropy) {
   }
 }
 
-class texture_filters_device_test : public graphics_test::app_fixture_t {
+class TextureFiltersDeviceTest : public graphics_test::app_fixture_t {
  protected:
   void SetUp() override { open(); }
   DWORD sampler(DWORD stage, D3DSAMPLERSTATETYPE type) {
@@ -41,7 +41,7 @@ class texture_filters_device_test : public graphics_test::app_fixture_t {
   }
 };
 
-TEST_F(texture_filters_device_test, every_stage_up_to_the_last_gets_both_filters_and_the_larger_anisotropy) {
+TEST_F(TextureFiltersDeviceTest, EveryStageUpToTheLastGetsBothFiltersAndTheLargerAnisotropy) {
   struct case_t {
     DWORD min_setting, mag_setting;
     DWORD min_filter, mag_filter, anisotropy;
@@ -63,7 +63,7 @@ TEST_F(texture_filters_device_test, every_stage_up_to_the_last_gets_both_filters
   }
 }
 
-TEST_F(texture_filters_device_test, the_user_filters_are_the_stored_settings_on_stage_zero) {
+TEST_F(TextureFiltersDeviceTest, TheUserFiltersAreTheStoredSettingsOnStageZero) {
   scoped_home_t home;
   platform::registry_reset();
   TextureFilterMin = 1;

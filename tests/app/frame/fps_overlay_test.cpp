@@ -20,7 +20,7 @@ std::string overlay_text(const fps_overlay_info_t& info) {
   return text;
 }
 
-TEST(fps_overlay, three_lines_of_rate_size_mode_and_formats) {
+TEST(FpsOverlay, ThreeLinesOfRateSizeModeAndFormats) {
   EXPECT_EQ(overlay_text({59.996, false, 1280, 720, true, 60, "X8R8G8B8", "D16"}),
             "FPS=60.00\r\n1280x720(Win:60Hz)\r\nX8R8G8B8(D16)");
   EXPECT_EQ(overlay_text({12.5, true, 1920, 1080, false, 144, "A8R8G8B8", "D24S8"}),
@@ -31,7 +31,7 @@ TEST(fps_overlay, three_lines_of_rate_size_mode_and_formats) {
   EXPECT_STREQ(small, "FPS=1.0");
 }
 
-TEST(fps_overlay, the_rate_changes_only_when_a_window_of_over_a_second_closes) {
+TEST(FpsOverlay, TheRateChangesOnlyWhenAWindowOfOverASecondCloses) {
   frame_rate_counter_t counter;
   EXPECT_DOUBLE_EQ(counter.Rate(), 10.0);  // one frame over the 0.1 s floor
   counter.Begin(100.0);
@@ -53,7 +53,7 @@ TEST(fps_overlay, the_rate_changes_only_when_a_window_of_over_a_second_closes) {
   EXPECT_EQ(std::string(text).substr(0, 9), "FPS=60.00");
 }
 
-class fps_overlay_device_test : public graphics_test::app_fixture_t {
+class FpsOverlayDeviceTest : public graphics_test::app_fixture_t {
  protected:
   void TearDown() override {
     FpsOverlayEnabled = 0;
@@ -71,7 +71,7 @@ class fps_overlay_device_test : public graphics_test::app_fixture_t {
   }
 };
 
-TEST_F(fps_overlay_device_test, nothing_is_drawn_while_the_overlay_is_off) {
+TEST_F(FpsOverlayDeviceTest, NothingIsDrawnWhileTheOverlayIsOff) {
   open();
   FpsOverlayEnabled = 0;
   platform::d3d9::clear_recorded_calls(device_);
@@ -80,7 +80,7 @@ TEST_F(fps_overlay_device_test, nothing_is_drawn_while_the_overlay_is_off) {
   EXPECT_TRUE(D3DFontList().empty());  // the font is made on the first shown overlay only
 }
 
-TEST_F(fps_overlay_device_test, the_text_is_drawn_twice_with_blending_and_the_font_survives_release_all) {
+TEST_F(FpsOverlayDeviceTest, TheTextIsDrawnTwiceWithBlendingAndTheFontSurvivesReleaseAll) {
   open();
   ASSERT_TRUE(GDIPLUS::Initialize());
   FpsOverlayEnabled = 1;
@@ -104,7 +104,7 @@ TEST_F(fps_overlay_device_test, the_text_is_drawn_twice_with_blending_and_the_fo
   EXPECT_TRUE(D3DFontList().empty());
 }
 
-TEST_F(fps_overlay_device_test, green_text_at_the_scene_corner_over_its_black_shadow) {
+TEST_F(FpsOverlayDeviceTest, GreenTextAtTheSceneCornerOverItsBlackShadow) {
   open(false, 1280, 960);  // scene rectangle (0, 120) - (1280, 840)
   ASSERT_EQ(SceneRect.top, 120);
   ScreenWidth = 1280;

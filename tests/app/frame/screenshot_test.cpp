@@ -25,7 +25,7 @@ constexpr D3DCOLOR kScene = 0xFF0000FFu;
 constexpr D3DCOLOR kMarkTopLeft = 0xFF00FF00u;
 constexpr D3DCOLOR kMarkBottomRight = 0xFFFFFFFFu;
 
-TEST(screenshot_name, formats_pick_extensions_and_the_time_names_the_file) {
+TEST(ScreenshotName, FormatsPickExtensionsAndTheTimeNamesTheFile) {
   const std::pair<DWORD, const wchar_t*> extensions[] = {
       {0, L".bmp"}, {1, L".jpg"}, {2, L"."}, {3, L".png"}, {4, L".dds"}, {5, L"."}, {6, L".dib"}, {99, L"."},
   };
@@ -49,7 +49,7 @@ TEST(screenshot_name, formats_pick_extensions_and_the_time_names_the_file) {
   EXPECT_EQ(ScreenshotPathFor(L"ss", t), L"ss\\991231_235958");
 }
 
-class screenshot_test : public graphics_test::app_fixture_t {
+class ScreenshotTest : public graphics_test::app_fixture_t {
  protected:
   void SetUp() override { SetFolderTables(L"KestimarWorks\\ostrawen_9_trial"); }
   void TearDown() override {
@@ -129,7 +129,7 @@ class screenshot_test : public graphics_test::app_fixture_t {
   return ::testing::AssertionSuccess();
 }
 
-TEST_F(screenshot_test, each_format_holds_the_scene_without_the_letterbox_bars) {
+TEST_F(ScreenshotTest, EachFormatHoldsTheSceneWithoutTheLetterboxBars) {
   draw_known_frame();
   struct case_t {
     DWORD format;
@@ -165,7 +165,7 @@ TEST_F(screenshot_test, each_format_holds_the_scene_without_the_letterbox_bars) 
   }
 }
 
-TEST_F(screenshot_test, a_given_path_is_used_as_it_is_and_gets_an_extension_only_when_it_has_none) {
+TEST_F(ScreenshotTest, AGivenPathIsUsedAsItIsAndGetsAnExtensionOnlyWhenItHasNone) {
   draw_known_frame();
   AppSettings.CaptureFormat = 3;
   const std::wstring folder = platform::game_path_from_os((home_.path() / "shots" / "deep").string());
@@ -199,7 +199,7 @@ TEST_F(screenshot_test, a_given_path_is_used_as_it_is_and_gets_an_extension_only
   EXPECT_EQ(saved, 1u);
 }
 
-TEST_F(screenshot_test, failures_are_logged_and_reported_and_leave_existing_files_alone) {
+TEST_F(ScreenshotTest, FailuresAreLoggedAndReportedAndLeaveExistingFilesAlone) {
   graphics_test::log_capture_t log;
   std::vector<wchar_t> buffer(kScreenshotPathChars, L'\0');
   EXPECT_FALSE(SaveScreenshot(buffer.data()));  // no device yet
@@ -230,7 +230,7 @@ TEST_F(screenshot_test, failures_are_logged_and_reported_and_leave_existing_file
 
 // "Open the image folder": the folder is made when missing and named as the
 // desktop's opener needs it (the system's own path, not the game's form).
-TEST_F(screenshot_test, the_image_folder_is_made_and_given_as_the_systems_path) {
+TEST_F(ScreenshotTest, TheImageFolderIsMadeAndGivenAsTheSystemsPath) {
   const std::filesystem::path expected = home_.user_folder() / "ss";
   ASSERT_FALSE(std::filesystem::exists(expected));
   const std::wstring folder = ScreenshotFolder();
