@@ -10,7 +10,7 @@
 #include <new>
 #include <vector>
 
-#include "app/process.h"
+#include "app/frame/process.h"
 #include "core/core.h"
 #include "core/driver/driver.h"
 #include "core/general/draw_state.h"

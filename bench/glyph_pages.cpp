@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "framework/graphics/d3d_application.h"
-#include "framework/graphics/d3d_font.h"
-#include "framework/graphics/font_presets.h"
+#include "framework/graphics/font/d3d_font.h"
+#include "framework/graphics/font/font_presets.h"
 #include "paired_rounds.h"
 #include "platform/base/text_codec.h"
 #include "platform/d3d9/device_extras.h"

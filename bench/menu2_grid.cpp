@@ -9,7 +9,7 @@
 #include <string>
 
 #include "framework/graphics/d3d_application.h"
-#include "framework/graphics/d3d_font.h"
+#include "framework/graphics/font/d3d_font.h"
 #include "framework/input/di_application.h"
 #include "menu2/menu2.h"
 #include "menu2/widgets.h"

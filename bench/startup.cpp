@@ -11,7 +11,7 @@
 // the offscreen device.
 //
 // Run headless: SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null.
-#include "app/startup.h"
+#include "app/startup/startup.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -25,9 +25,9 @@
 #include <filesystem>
 #include <string>
 
-#include "app/display_modes.h"
-#include "app/main_loop.h"
-#include "app/process.h"
+#include "app/device/display_modes.h"
+#include "app/frame/main_loop.h"
+#include "app/frame/process.h"
 #include "framework/graphics/d3d_application.h"
 #include "paired.h"
 #include "platform/base/registry.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "app/app_globals.h"
-#include "app/cursor.h"
+#include "app/cursor/cursor.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // Sprite files from outside must parse or be rejected cleanly: every count,
 // offset and size is checked against the file before it is read, and what a
 // parsed file yields stays inside its own buffers.
-#include "framework/graphics/sprite_file.h"
+#include "framework/graphics/sprite/sprite_file.h"
 
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
-#include "framework/graphics/sprite.h"
-#include "framework/graphics/sprite_definition.h"
+#include "framework/graphics/sprite/sprite.h"
+#include "framework/graphics/sprite/sprite_definition.h"
 #include "plib/log.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "framework/graphics/d3d_application.h"
-#include "framework/graphics/d3d_object.h"
+#include "framework/graphics/xobject/d3d_object.h"
 #include "platform/d3d9/device_extras.h"
 #include "plib/log.h"
 

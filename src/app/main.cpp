@@ -3,10 +3,10 @@
 // (the shell's own library cannot see them). The exit status is 0 for a
 // normal end (quit, cancel, a second instance) and 1 when a start-up step
 // failed.
-#include "app/main_loop.h"
-#include "app/main_window.h"
-#include "app/startup.h"
-#include "app/texture_filters.h"
+#include "app/device/texture_filters.h"
+#include "app/frame/main_loop.h"
+#include "app/startup/startup.h"
+#include "app/window/main_window.h"
 #include "core/balloon/balloon.h"
 #include "core/graphic/state_scope.h"
 #include "menu/menu.h"

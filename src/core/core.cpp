@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "app/process.h"
+#include "app/frame/process.h"
 #include "core/core_host.h"
 #include "core/general/draw_state.h"
 #include "core/graphic/defaults.h"

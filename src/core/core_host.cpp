@@ -1,8 +1,8 @@
 #include "core/core_host.h"
 
 #include "app/app_globals.h"
-#include "app/cursor.h"
-#include "app/main_loop.h"
+#include "app/cursor/cursor.h"
+#include "app/frame/main_loop.h"
 #include "framework/input/di_application.h"
 #include "platform/win32/active_window.h"
 #include "platform/win32/system_cursor.h"

@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "app/app_globals.h"
-#include "app/cursor.h"
-#include "app/process.h"
-#include "framework/graphics/font_presets.h"
+#include "app/cursor/cursor.h"
+#include "app/frame/process.h"
+#include "framework/graphics/font/font_presets.h"
 #include "framework/input/di_application.h"
 #include "menu/menu_state.h"
 #include "platform/base/local_heap.h"

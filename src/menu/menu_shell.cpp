@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "app/app_globals.h"
-#include "app/cursor.h"
-#include "app/main_window.h"
+#include "app/cursor/cursor.h"
+#include "app/window/main_window.h"
 #include "core/balloon/balloon.h"
 #include "core/core_host.h"
-#include "framework/graphics/d3d_font.h"
+#include "framework/graphics/font/d3d_font.h"
 #include "menu/menu.h"
 #include "platform/win32/system_cursor.h"
 #include "platform/win32/window_class.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/process.h"
+#include "app/frame/process.h"
 #include "platform/base/win_rect.h"
 
 class D3DTexture;

@@ -1,6 +1,6 @@
 #include "menu2/font.h"
 
-#include "framework/graphics/font_presets.h"
+#include "framework/graphics/font/font_presets.h"
 
 namespace menu2 {
 

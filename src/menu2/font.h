@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "framework/graphics/d3d_font.h"
+#include "framework/graphics/font/d3d_font.h"
 
 namespace menu2 {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/process.h"
+#include "app/frame/process.h"
 #include "menu2/appearance.h"
 #include "menu2/main_frame.h"
 

@@ -49,10 +49,8 @@ texture_ptr_t LoadFrameImage(const char* name) {
   D3DTexture* texture = nullptr;
   {
     critical_section_t::scoped_t lock(D3DResourceLock());
-    const uint32_t saved = TextureSizeDivisor;
-    TextureSizeDivisor = 1;
-    LoadD3DTexture(copy.c_str(), &texture, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED);
-    TextureSizeDivisor = saved ? saved : 1;
+    // Frame pictures load at full resolution whatever the texture-size setting.
+    LoadD3DTexture(copy.c_str(), &texture, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, 1, 1);
   }
   if (!texture) return nullptr;
   if (!texture->texture) {

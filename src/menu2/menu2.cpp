@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "app/app_globals.h"
-#include "framework/graphics/d3d_font.h"
+#include "framework/graphics/font/d3d_font.h"
 #include "menu2/main_frame.h"
 #include "menu2/menu2_pointer.h"
 #include "menu2/menu2_text.h"

@@ -1,7 +1,7 @@
 // Grid menu drawing: the before and after callbacks, frame, scroll bars and
 // arrows, then (outside the stencil pass) the cursor, the visible cells, the
 // fixed column and the header row, each clipped to its strip.
-#include "framework/graphics/d3d_font.h"
+#include "framework/graphics/font/d3d_font.h"
 #include "menu2/menu2.h"
 #include "menu2/menu2_clip.h"
 #include "menu2/render_guards.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "framework/graphics/d3d_font.h"
+#include "framework/graphics/font/d3d_font.h"
 #include "menu2/menu2.h"
 #include "menu2/menu2_text.h"
 #include "menu2/widgets.h"

@@ -1,6 +1,6 @@
 #include "menu2/menu2_pointer.h"
 
-#include "app/main_window.h"
+#include "app/window/main_window.h"
 #include "framework/graphics/d3d_application.h"
 #include "platform/win32/system_cursor.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "framework/graphics/d3d_font.h"
+#include "framework/graphics/font/d3d_font.h"
 #include "menu2/font.h"
 
 namespace menu2 {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/process.h"
+#include "app/frame/process.h"
 #include "script/script_host.h"
 
 class CScriptProcess : public CProcess {

@@ -2,7 +2,7 @@
 // engine core asks of the script host.
 #include "script/script_wiring.h"
 
-#include "app/startup.h"
+#include "app/startup/startup.h"
 #include "core/process/script_host.h"
 #include "script/script_system.h"
 

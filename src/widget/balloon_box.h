@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "app/process.h"
+#include "app/frame/process.h"
 #include "core/balloon/balloon.h"
 #include "core/nodes.h"
 #include "platform/base/win_rect.h"

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "core/nodes.h"
-#include "framework/graphics/d3d_font.h"
+#include "framework/graphics/font/d3d_font.h"
 #include "plib/basic_string.h"
 #include "widget/draw_helpers.h"
 #include "widget/edge_pattern.h"

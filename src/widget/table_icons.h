@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "framework/graphics/d3d_font.h"
+#include "framework/graphics/font/d3d_font.h"
 
 namespace plovik::widget {
 

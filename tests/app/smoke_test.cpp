@@ -9,10 +9,10 @@
 #include <string>
 
 #include "app/app_globals.h"
-#include "app/main_loop.h"
-#include "app/main_window.h"
-#include "app/process.h"
-#include "app/startup.h"
+#include "app/frame/main_loop.h"
+#include "app/frame/process.h"
+#include "app/startup/startup.h"
+#include "app/window/main_window.h"
 #include "framework/graphics/d3d_application.h"
 #include "platform/base/registry.h"
 #include "platform/dialog/dialog.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/process.h"
+#include "app/frame/process.h"
 #include "core/core.h"
 #include "core/core_host.h"
 #include "core/general/draw_state.h"

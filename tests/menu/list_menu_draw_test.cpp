@@ -2,8 +2,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "framework/graphics/d3d_font.h"
-#include "framework/graphics/font_presets.h"
+#include "framework/graphics/font/d3d_font.h"
+#include "framework/graphics/font/font_presets.h"
 #include "list_menu_fixture.h"
 
 namespace list_menu_test {

@@ -14,7 +14,7 @@
 #include "../framework/graphics/graphics_fixture.h"
 #include "../menu2/screen_globals.h"
 #include "app/app_globals.h"
-#include "app/cursor.h"
+#include "app/cursor/cursor.h"
 #include "core/core_host.h"
 #include "framework/graphics/d3d_application.h"
 #include "framework/graphics/d3d_texture.h"

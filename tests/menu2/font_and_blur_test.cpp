@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "framework/graphics/d3d_texture.h"
-#include "framework/graphics/font_presets.h"
+#include "framework/graphics/font/font_presets.h"
 #include "menu2/bokeh.h"
 #include "menu2/font.h"
 #include "toolkit_fixture.h"

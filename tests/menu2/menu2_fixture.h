@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/graphics/d3d_font.h"
+#include "framework/graphics/font/d3d_font.h"
 #include "menu2/menu2.h"
 #include "menu2/menu2_pointer.h"
 #include "menu2/menu2_text.h"

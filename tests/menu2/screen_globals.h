@@ -6,7 +6,7 @@
 #pragma once
 
 #include "app/app_globals.h"
-#include "app/cursor.h"
+#include "app/cursor/cursor.h"
 #include "framework/graphics/d3d_application.h"
 #include "menu2/menu2_pointer.h"
 

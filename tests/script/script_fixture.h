@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/process.h"
+#include "app/frame/process.h"
 #include "platform/base/debug_output.h"
 #include "plib/resource_path.h"
 #include "script/script_system.h"

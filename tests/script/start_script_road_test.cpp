@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "app/startup.h"
+#include "app/startup/startup.h"
 #include "core/process/script_host.h"
 #include "script/script_wiring.h"
 #include "script_fixture.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/cursor_layout.h"
+#include "app/cursor/cursor_layout.h"
 #include "commands.h"
 #include "output.h"
 #include "platform/base/text_codec.h"

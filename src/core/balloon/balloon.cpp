@@ -9,9 +9,9 @@
 #include "app/app_globals.h"
 #include "core/graphic/state_keepers.h"
 #include "framework/graphics/d3d_application.h"
-#include "framework/graphics/d3d_font.h"
 #include "framework/graphics/d3d_texture.h"
-#include "framework/graphics/font_presets.h"
+#include "framework/graphics/font/d3d_font.h"
+#include "framework/graphics/font/font_presets.h"
 #include "platform/base/mbcs.h"
 #include "plib/resource_path.h"
 

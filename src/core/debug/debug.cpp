@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "app/typed_words.h"
+#include "app/window/typed_words.h"
 #include "core/graphic/state_keepers.h"
 #include "framework/graphics/d3d_application.h"
-#include "framework/graphics/d3d_font.h"
-#include "framework/graphics/font_presets.h"
+#include "framework/graphics/font/d3d_font.h"
+#include "framework/graphics/font/font_presets.h"
 #include "framework/input/di_application.h"
 #include "framework/sound/sound_cache.h"
 

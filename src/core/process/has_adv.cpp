@@ -4,7 +4,7 @@
 
 #include <lua.hpp>
 
-#include "app/process.h"
+#include "app/frame/process.h"
 #include "core/core.h"
 #include "core/process/script_host.h"
 

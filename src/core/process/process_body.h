@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/process.h"
+#include "app/frame/process.h"
 #include "core/core.h"
 #include "plib/noncopyable.h"
 

@@ -9,16 +9,12 @@
 #include <vector>
 
 #include "framework/graphics/d3d_format_name.h"
-#include "framework/graphics/d3d_plane.h"
-#include "framework/graphics/d3d_texture.h"
-#include "framework/graphics/image_cache.h"
 #include "plib/log.h"
 #include "plib/module_info.h"
 
 D3DApp* g_D3DApp = nullptr;
 D3DPRESENT_PARAMETERS PresentParameters = DefaultPresentParameters();
 float ScreenDepth = 0.0f;
-d3d_resource_hooks_t D3DResourceHooks{};
 RECT SceneRect{0, 0, 1280, 720};
 double SceneScale = 1.0;
 
@@ -35,6 +31,16 @@ void call_reset_handlers(bool after, bool succeeded) {
   // A handler may add or remove handlers; walk a copy.
   const auto handlers = reset_handlers();
   for (const auto& [handler, context] : handlers) handler(after, succeeded, context);
+}
+
+// The registered resource kinds, once in release order and once in restore
+// order.
+struct resource_kinds_t {
+  std::vector<device_resource_kind_t> by_release, by_restore;
+};
+resource_kinds_t& resource_kinds() {
+  static resource_kinds_t kinds;
+  return kinds;
 }
 
 IDirect3DDevice9* current_device() { return g_D3DApp ? g_D3DApp->device : nullptr; }
@@ -83,6 +89,19 @@ void LogD3DError(const char* operation, HRESULT hr, const char* name, const char
   LogPrintf("%s: %s \"%s\"", operation, DXGetErrorStringA(hr), name ? name : missing);
 }
 
+bool RegisterDeviceResourceKind(const device_resource_kind_t& kind) {
+  resource_kinds_t& kinds = resource_kinds();
+  auto insert = [&kind](std::vector<device_resource_kind_t>& list, int device_resource_kind_t::*rank) {
+    auto at =
+        std::upper_bound(list.begin(), list.end(), kind.*rank,
+                         [rank](int value, const device_resource_kind_t& k) { return value < k.*rank; });
+    list.insert(at, kind);
+  };
+  insert(kinds.by_release, &device_resource_kind_t::release_rank);
+  insert(kinds.by_restore, &device_resource_kind_t::restore_rank);
+  return true;
+}
+
 void AddDeviceResetHandler(device_reset_handler_t handler, void* context) {
   reset_handlers().emplace_back(handler, context);
 }
@@ -127,33 +146,11 @@ void DestroyD3DApplication() {
   g_D3DApp = nullptr;
 }
 
-namespace {
-
-// Drops references of the first record of a list until it is destroyed (and
-// thereby leaves the list), whatever references others still hold.
-template <typename Record>
-void drop_all(std::vector<Record*>& list) {
-  while (!list.empty()) {
-    Record* record = list.front();
-    while (record->Release() != 0) {
-    }
-  }
-}
-
-}  // namespace
-
 void ReleaseD3DApplication(D3DApplication* application) {
   if (!application) return;
   critical_section_t::scoped_t lock(D3DResourceLock());
-  const d3d_resource_hooks_t& hooks = D3DResourceHooks;
-  if (hooks.release_fonts) hooks.release_fonts();
-  if (hooks.release_objects) hooks.release_objects();
-  if (hooks.release_effects) hooks.release_effects();
-  if (hooks.release_surfaces) hooks.release_surfaces();
-  drop_all(D3DPlaneList());
-  drop_all(D3DTextureList());
-  ClearImageCache();
-  ReleaseImagingFactory();
+  for (const device_resource_kind_t& kind : resource_kinds().by_release)
+    if (kind.release_all) kind.release_all();
   if (application->device) application->device->Release();
   application->device = nullptr;
   if (application->direct3d) application->direct3d->Release();
@@ -261,38 +258,16 @@ HRESULT D3DApplication::Reset(const D3DPRESENT_PARAMETERS* parameters) {
     return hr;
   }
   call_reset_handlers(false, false);
-  const d3d_resource_hooks_t& hooks = D3DResourceHooks;
-  if (hooks.effects_lost) hooks.effects_lost();
-  if (hooks.surfaces_release) hooks.surfaces_release();
-  for (D3DPlane* plane : D3DPlaneList()) plane->ReleaseDefaultSurface();
-  for (D3DTexture* texture : D3DTextureList()) {
-    if (texture->pool != D3DPOOL_DEFAULT || !texture->texture) continue;
-    texture->Backup();
-    texture->texture->Release();
-    texture->texture = nullptr;
-  }
+  const resource_kinds_t& kinds = resource_kinds();
+  for (const device_resource_kind_t& kind : kinds.by_release)
+    if (kind.lost) kind.lost();
   if (parameters) presentation = *parameters;
   bool succeeded = false;
   hr = device->Reset(&presentation);
-  if (SUCCEEDED(hr) && hooks.effects_reset) hr = hooks.effects_reset();
-  if (SUCCEEDED(hr)) {
-    for (D3DTexture* texture : D3DTextureList()) {
-      if (texture->pool != D3DPOOL_DEFAULT || (texture->flags & kD3DTextureCube)) continue;
-      // Records that never held a texture (an image that failed to load) have
-      // nothing to rebuild.
-      if (!texture->texture && !texture->backup && texture->texture_width == 0) continue;
-      hr = texture->Restore();
-      if (FAILED(hr)) break;
-    }
+  for (const device_resource_kind_t& kind : kinds.by_restore) {
+    if (FAILED(hr)) break;
+    if (kind.restore) hr = kind.restore();
   }
-  if (SUCCEEDED(hr)) {
-    for (D3DPlane* plane : D3DPlaneList()) {
-      if (!(plane->flags & kPlaneHasSurface) || !plane->surface_copy) continue;
-      hr = plane->RestoreSurface();
-      if (FAILED(hr)) break;
-    }
-  }
-  if (SUCCEEDED(hr) && hooks.surfaces_restore) hr = hooks.surfaces_restore();
   if (SUCCEEDED(hr)) {
     update_scene_rect(presentation);
     LogDisplayMode();
@@ -308,32 +283,6 @@ HRESULT D3DApplication::Present() {
   if (!device) return E_FAIL;
   HRESULT hr = device->Present(nullptr, nullptr, nullptr, nullptr);
   if (FAILED(hr)) LogD3DError("D3DApplication::Present", hr);
-  return hr;
-}
-
-HRESULT D3D_SetTexture(DWORD stage, D3DTexture* texture) {
-  IDirect3DDevice9* device = current_device();
-  if (!device) return E_FAIL;
-  HRESULT hr = device->SetTexture(stage, texture ? texture->texture : nullptr);
-  if (FAILED(hr)) LogD3DError("D3D_SetTexture", hr);
-  return hr;
-}
-
-HRESULT D3D_SetRenderTarget(D3DTexture* texture) {
-  IDirect3DDevice9* device = current_device();
-  if (!device) return E_FAIL;
-  IDirect3DSurface9* surface = nullptr;
-  HRESULT hr;
-  if (texture) {
-    IDirect3DTexture9* level_owner = texture->texture2d();
-    hr = level_owner ? level_owner->GetSurfaceLevel(0, &surface) : E_FAIL;
-  } else {
-    hr = device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &surface);
-  }
-  if (SUCCEEDED(hr)) hr = device->SetRenderTarget(0, surface);
-  if (surface) surface->Release();
-  if (SUCCEEDED(hr)) hr = device->GetViewport(&g_D3DApp->viewport);
-  if (FAILED(hr)) LogD3DError("D3D_SetRenderTarget", hr);
   return hr;
 }
 

@@ -4,12 +4,12 @@
 // viewport, camera and transforms the 3-D code reads back.
 #pragma once
 
+
 #include "platform/base/win_rect.h"
+#include <vector>
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3dx9/d3dx9math.h"
 #include "plib/critical_section.h"
-
-class D3DTexture;
 
 // Capability flag bits of the application object.
 constexpr DWORD kD3DCapsFullscreenX8R8G8B8 = 1u << 0;
@@ -77,25 +77,42 @@ void AddDeviceResetHandler(device_reset_handler_t handler, void* context);
 // Unlinks the first equal pair: 1, or 0 when there is none.
 int RemoveDeviceResetHandler(device_reset_handler_t handler, void* context);
 
-// What the surface, effect and image-cache code does around a reset and at
-// teardown. That code fills these at start-up; a null entry is skipped.
-struct d3d_resource_hooks_t {
-  void (*effects_lost)();         // OnLostDevice on every effect
-  HRESULT (*effects_reset)();     // OnResetDevice on every effect
-  void (*surfaces_release)();     // default-pool surfaces release theirs
-  HRESULT (*surfaces_restore)();  // default-pool surfaces made again
-  void (*release_fonts)();        // teardown, first
-  void (*release_objects)();      // X-file objects and meshes
-  void (*release_effects)();      // drop every effect until the list is empty
-  void (*release_surfaces)();     // drop every surface until the list is empty
+// A kind of device resource (textures, planes, surfaces, effects, X-file
+// objects, the decoded image cache) as the device owner sees it. Each kind
+// registers itself when its code is linked in, so this code names none of them;
+// a null entry is skipped.
+struct device_resource_kind_t {
+  int release_rank;       // lost before a reset and released at teardown in ascending rank
+  int restore_rank;       // made again after a reset in ascending rank
+  void (*lost)();         // before a reset: give up what lives in the default pool
+  HRESULT (*restore)();   // after a successful reset; a failure stops the kinds after it
+  void (*release_all)();  // teardown: drop every record until none is left
 };
-extern d3d_resource_hooks_t D3DResourceHooks;
+// The order of the kinds around a reset and at teardown, in one place.
+namespace device_resource_rank {
+constexpr int kObjects = 1, kEffects = 2, kSurfaces = 3, kPlanes = 4, kTextures = 5, kImageCache = 6;
+constexpr int kRestoreEffects = 1, kRestoreTextures = 2, kRestorePlanes = 3, kRestoreSurfaces = 4;
+}  // namespace device_resource_rank
+// Adds a kind; returns true so a file can register from a static initialiser.
+bool RegisterDeviceResourceKind(const device_resource_kind_t& kind);
+
+// Drops references of the first record of a list until it is destroyed (and
+// thereby leaves the list), whatever references others still hold.
+template <typename Record>
+void DropAllRecords(std::vector<Record*>& list) {
+  while (!list.empty()) {
+    Record* record = list.front();
+    while (record->Release() != 0) {
+    }
+  }
+}
 
 // Releases an existing object, then makes a new one with the Direct3D
 // interface. False (and no object) when Direct3DCreate9 fails.
 bool CreateD3DApplication();
-// The teardown: fonts, objects, effects, surfaces, planes, textures, the
-// image cache, the device and the interface; the object itself stays.
+// The teardown: every registered resource kind in rank order (objects,
+// effects, surfaces, planes, textures, the image cache), then the device and
+// the interface; the object itself stays.
 void ReleaseD3DApplication(D3DApplication* application);
 // ReleaseD3DApplication and freeing of the global object.
 void DestroyD3DApplication();
@@ -114,8 +131,6 @@ extern RECT SceneRect;
 extern double SceneScale;
 
 // Device helpers.
-HRESULT D3D_SetTexture(DWORD stage, D3DTexture* texture);
-HRESULT D3D_SetRenderTarget(D3DTexture* texture);
 HRESULT D3D_SetViewport(const D3DVIEWPORT9& viewport);
 HRESULT D3D_ColorFill(const float* rect, D3DCOLOR color);
 HRESULT D3D_ColorFill(const RECT* rect, D3DCOLOR color);

@@ -17,12 +17,9 @@ namespace {
 
 D3DEffect* g_current_effect = nullptr;
 
-const bool kHooksInstalled = [] {
-  D3DResourceHooks.effects_lost = LoseDeviceEffects;
-  D3DResourceHooks.effects_reset = ResetDeviceEffects;
-  D3DResourceHooks.release_effects = ReleaseAllEffects;
-  return true;
-}();
+const bool kKindRegistered =
+    RegisterDeviceResourceKind({device_resource_rank::kEffects, device_resource_rank::kRestoreEffects,
+                                LoseDeviceEffects, ResetDeviceEffects, ReleaseAllEffects});
 
 // The file-name part of a game path (after the last '\' or '/').
 const char* file_name_part(const char* path) {
@@ -51,7 +48,7 @@ std::vector<D3DEffect*>& D3DEffectList() {
 D3DEffect* CurrentD3DEffect() { return g_current_effect; }
 
 D3DEffect::D3DEffect() {
-  (void)kHooksInstalled;
+  (void)kKindRegistered;
   critical_section_t::scoped_t lock(D3DResourceLock());
   D3DEffectList().push_back(this);
 }

@@ -32,6 +32,23 @@ void release(IDirect3DSurface9*& surface) {
   surface = nullptr;
 }
 
+HRESULT restore_plane_surfaces() {
+  HRESULT hr = D3D_OK;
+  for (D3DPlane* plane : D3DPlaneList()) {
+    if (!(plane->flags & kPlaneHasSurface) || !plane->surface_copy) continue;
+    hr = plane->RestoreSurface();
+    if (FAILED(hr)) break;
+  }
+  return hr;
+}
+
+const bool kKindRegistered =
+    RegisterDeviceResourceKind({device_resource_rank::kPlanes, device_resource_rank::kRestorePlanes,
+                                [] {
+                                  for (D3DPlane* plane : D3DPlaneList()) plane->ReleaseDefaultSurface();
+                                },
+                                restore_plane_surfaces, [] { DropAllRecords(D3DPlaneList()); }});
+
 }  // namespace
 
 std::vector<D3DPlane*>& D3DPlaneList() {

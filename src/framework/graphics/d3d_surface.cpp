@@ -11,12 +11,9 @@ namespace {
 
 IDirect3DDevice9* app_device() { return g_D3DApp ? g_D3DApp->device : nullptr; }
 
-const bool kHooksInstalled = [] {
-  D3DResourceHooks.surfaces_release = ReleaseDefaultPoolSurfaces;
-  D3DResourceHooks.surfaces_restore = RestoreDefaultPoolSurfaces;
-  D3DResourceHooks.release_surfaces = ReleaseAllSurfaces;
-  return true;
-}();
+const bool kKindRegistered =
+    RegisterDeviceResourceKind({device_resource_rank::kSurfaces, device_resource_rank::kRestoreSurfaces,
+                                ReleaseDefaultPoolSurfaces, RestoreDefaultPoolSurfaces, ReleaseAllSurfaces});
 
 }  // namespace
 
@@ -26,7 +23,7 @@ std::vector<D3DSurface*>& D3DSurfaceList() {
 }
 
 D3DSurface::D3DSurface() {
-  (void)kHooksInstalled;
+  (void)kKindRegistered;
   critical_section_t::scoped_t lock(D3DResourceLock());
   D3DSurfaceList().push_back(this);
 }

@@ -20,6 +20,33 @@ namespace {
 
 IDirect3DDevice9* current_device() { return g_D3DApp ? g_D3DApp->device : nullptr; }
 
+// Default-pool textures keep a copy of their pixels across a device reset.
+void lose_default_pool_textures() {
+  for (D3DTexture* texture : D3DTextureList()) {
+    if (texture->pool != D3DPOOL_DEFAULT || !texture->texture) continue;
+    texture->Backup();
+    texture->texture->Release();
+    texture->texture = nullptr;
+  }
+}
+
+HRESULT restore_default_pool_textures() {
+  HRESULT hr = D3D_OK;
+  for (D3DTexture* texture : D3DTextureList()) {
+    if (texture->pool != D3DPOOL_DEFAULT || (texture->flags & kD3DTextureCube)) continue;
+    // Records that never held a texture (an image that failed to load) have
+    // nothing to rebuild.
+    if (!texture->texture && !texture->backup && texture->texture_width == 0) continue;
+    hr = texture->Restore();
+    if (FAILED(hr)) break;
+  }
+  return hr;
+}
+
+const bool kKindRegistered = RegisterDeviceResourceKind(
+    {device_resource_rank::kTextures, device_resource_rank::kRestoreTextures, lose_default_pool_textures,
+     restore_default_pool_textures, [] { DropAllRecords(D3DTextureList()); }});
+
 // Windows file names compare case-blind; in CP932 text only single-byte
 // characters fold, the trail byte of a double-byte character never does.
 bool same_path(const char* a, const char* b) {
@@ -157,7 +184,7 @@ HRESULT D3DTexture::Create(UINT width, UINT height, DWORD new_usage, D3DFORMAT n
 }
 
 HRESULT D3DTexture::Create(const void* bytes, UINT size, D3DFORMAT requested, D3DPOOL new_pool,
-                           const char* log_name, uint32_t mip_levels) {
+                           const char* log_name, uint32_t mip_levels, uint32_t size_divisor) {
   IDirect3DDevice9* device = current_device();
   if (!device) return E_FAIL;
   const char* shown = log_name ? log_name : "(NULL)";
@@ -166,7 +193,7 @@ HRESULT D3DTexture::Create(const void* bytes, UINT size, D3DFORMAT requested, D3
   D3DFORMAT chosen = requested;
   if (SUCCEEDED(hr)) hr = ChooseTextureFormat(requested ? requested : info.Format, D3DRTYPE_TEXTURE, &chosen);
   IDirect3DTexture9* made = nullptr;
-  const uint32_t divisor = std::max<uint32_t>(TextureSizeDivisor, 1);
+  const uint32_t divisor = std::max<uint32_t>(size_divisor, 1);
   const DWORD filter = divisor >= 2 ? D3DX_FILTER_LINEAR : D3DX_FILTER_NONE;
   if (SUCCEEDED(hr)) {
     hr = D3DXCreateTextureFromFileInMemoryEx(device, bytes, size, std::max<UINT>(info.Width / divisor, 1),
@@ -194,7 +221,7 @@ HRESULT D3DTexture::Create(const void* bytes, UINT size, D3DFORMAT requested, D3
   return hr;
 }
 
-HRESULT D3DTexture::CreateCubeTex(const void* bytes, UINT size, uint32_t mip_levels) {
+HRESULT D3DTexture::CreateCubeTex(const void* bytes, UINT size, uint32_t mip_levels, uint32_t size_divisor) {
   IDirect3DDevice9* device = current_device();
   if (!device) return E_FAIL;
   D3DXIMAGE_INFO info{};
@@ -202,7 +229,7 @@ HRESULT D3DTexture::CreateCubeTex(const void* bytes, UINT size, uint32_t mip_lev
   D3DFORMAT chosen = info.Format;
   if (SUCCEEDED(hr)) hr = ChooseTextureFormat(info.Format, D3DRTYPE_CUBETEXTURE, &chosen);
   IDirect3DCubeTexture9* made = nullptr;
-  const uint32_t divisor = std::max<uint32_t>(TextureSizeDivisor, 1);
+  const uint32_t divisor = std::max<uint32_t>(size_divisor, 1);
   const DWORD filter = divisor >= 2 ? D3DX_FILTER_LINEAR : D3DX_FILTER_NONE;
   if (SUCCEEDED(hr)) {
     hr = D3DXCreateCubeTextureFromFileInMemoryEx(device, bytes, size, std::max<UINT>(info.Width / divisor, 1),
@@ -256,15 +283,16 @@ HRESULT create_from_file(D3DTexture& record, const char* path, const char* opera
 
 }  // namespace
 
-HRESULT D3DTexture::Create(const char* file, D3DFORMAT requested, D3DPOOL new_pool, uint32_t mip_levels) {
+HRESULT D3DTexture::Create(const char* file, D3DFORMAT requested, D3DPOOL new_pool, uint32_t mip_levels,
+                           uint32_t size_divisor) {
   return create_from_file(*this, file, "D3DTexture::Create(file)", [&](const void* bytes, DWORD size) {
-    return Create(bytes, size, requested, new_pool, file, mip_levels);
+    return Create(bytes, size, requested, new_pool, file, mip_levels, size_divisor);
   });
 }
 
-HRESULT D3DTexture::CreateCubeTex(const char* file, uint32_t mip_levels) {
+HRESULT D3DTexture::CreateCubeTex(const char* file, uint32_t mip_levels, uint32_t size_divisor) {
   return create_from_file(*this, file, "D3DTexture::CreateCubeTex(file)", [&](const void* bytes, DWORD size) {
-    return CreateCubeTex(bytes, size, mip_levels);
+    return CreateCubeTex(bytes, size, mip_levels, size_divisor);
   });
 }
 
@@ -459,11 +487,11 @@ HRESULT CreateD3DTexture(D3DTexture** out, UINT width, UINT height, DWORD usage,
 }
 
 HRESULT CreateD3DTextureFromMemory(const void* bytes, UINT size, D3DTexture** out, D3DFORMAT format,
-                                   uint32_t mip_levels) {
+                                   uint32_t mip_levels, uint32_t size_divisor) {
   *out = nullptr;
   D3DTexture* record = new (std::nothrow) D3DTexture;
   if (!record) return E_OUTOFMEMORY;
-  HRESULT hr = record->Create(bytes, size, format, D3DPOOL_MANAGED, nullptr, mip_levels);
+  HRESULT hr = record->Create(bytes, size, format, D3DPOOL_MANAGED, nullptr, mip_levels, size_divisor);
   if (FAILED(hr)) {
     record->Release();
     return hr;
@@ -496,13 +524,41 @@ HRESULT cached_load(D3DTexture** out, D3DTexture* found, Load load) {
 }  // namespace
 
 HRESULT LoadD3DTexture(const char* path, D3DTexture** out, uint32_t flags, D3DFORMAT format, D3DPOOL pool,
-                       uint32_t mip_levels) {
+                       uint32_t mip_levels, uint32_t size_divisor) {
   D3DTexture* found = (flags & kLoadTextureNoShare) ? nullptr : D3DTexture::Find(path, true, format);
-  return cached_load(out, found,
-                     [&](D3DTexture& record) { return record.Create(path, format, pool, mip_levels); });
+  return cached_load(out, found, [&](D3DTexture& record) {
+    return record.Create(path, format, pool, mip_levels, size_divisor);
+  });
 }
 
-HRESULT LoadD3DCubeTexture(const char* path, D3DTexture** out, uint32_t mip_levels) {
-  return cached_load(out, D3DTexture::Find(path, true, D3DFMT_UNKNOWN),
-                     [&](D3DTexture& record) { return record.CreateCubeTex(path, mip_levels); });
+HRESULT LoadD3DCubeTexture(const char* path, D3DTexture** out, uint32_t mip_levels, uint32_t size_divisor) {
+  return cached_load(out, D3DTexture::Find(path, true, D3DFMT_UNKNOWN), [&](D3DTexture& record) {
+    return record.CreateCubeTex(path, mip_levels, size_divisor);
+  });
+}
+
+HRESULT D3D_SetTexture(DWORD stage, D3DTexture* texture) {
+  IDirect3DDevice9* device = current_device();
+  if (!device) return E_FAIL;
+  HRESULT hr = device->SetTexture(stage, texture ? texture->texture : nullptr);
+  if (FAILED(hr)) LogD3DError("D3D_SetTexture", hr);
+  return hr;
+}
+
+HRESULT D3D_SetRenderTarget(D3DTexture* texture) {
+  IDirect3DDevice9* device = current_device();
+  if (!device) return E_FAIL;
+  IDirect3DSurface9* surface = nullptr;
+  HRESULT hr;
+  if (texture) {
+    IDirect3DTexture9* level_owner = texture->texture2d();
+    hr = level_owner ? level_owner->GetSurfaceLevel(0, &surface) : E_FAIL;
+  } else {
+    hr = device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &surface);
+  }
+  if (SUCCEEDED(hr)) hr = device->SetRenderTarget(0, surface);
+  if (surface) surface->Release();
+  if (SUCCEEDED(hr)) hr = device->GetViewport(&g_D3DApp->viewport);
+  if (FAILED(hr)) LogD3DError("D3D_SetRenderTarget", hr);
+  return hr;
 }

@@ -25,6 +25,9 @@ struct d3d_tl_vertex_t {
 };
 constexpr DWORD kD3DTlVertexFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
+// The texture-size setting: the loaders' size divisor when a caller passes none.
+extern uint32_t TextureSizeDivisor;
+
 class D3DTexture {
  public:
   D3DTexture();
@@ -39,14 +42,18 @@ class D3DTexture {
   // An empty texture; format 0 is the back-buffer format.
   HRESULT Create(UINT width, UINT height, DWORD usage, D3DFORMAT format, D3DPOOL pool);
   // From image bytes in any format the image reader knows, with `mip_levels`
-  // levels; `name` is for logs.
+  // levels, each side divided by `size_divisor` (0 counts as 1); `name` is for
+  // logs.
   HRESULT Create(const void* bytes, UINT size, D3DFORMAT format, D3DPOOL pool, const char* name,
-                 uint32_t mip_levels = 1);
+                 uint32_t mip_levels = 1, uint32_t size_divisor = TextureSizeDivisor);
   // From an image file. S_OK also when the image cannot be decoded: the record
   // then holds no Direct3D texture but keeps its path and stays findable.
-  HRESULT Create(const char* path, D3DFORMAT format, D3DPOOL pool, uint32_t mip_levels = 1);
-  HRESULT CreateCubeTex(const void* bytes, UINT size, uint32_t mip_levels = 1);
-  HRESULT CreateCubeTex(const char* path, uint32_t mip_levels = 1);
+  HRESULT Create(const char* path, D3DFORMAT format, D3DPOOL pool, uint32_t mip_levels = 1,
+                 uint32_t size_divisor = TextureSizeDivisor);
+  HRESULT CreateCubeTex(const void* bytes, UINT size, uint32_t mip_levels = 1,
+                        uint32_t size_divisor = TextureSizeDivisor);
+  HRESULT CreateCubeTex(const char* path, uint32_t mip_levels = 1,
+                        uint32_t size_divisor = TextureSizeDivisor);
 
   // The first texture whose path equals `path` ignoring case (and whose format
   // is `format` when that is not 0); empty textures are passed over when asked.
@@ -99,9 +106,6 @@ class D3DTexture {
 // Direct3D resource lock.
 std::vector<D3DTexture*>& D3DTextureList();
 
-// The size divisor of the image loaders (the texture-size setting), at least 1.
-extern uint32_t TextureSizeDivisor;
-
 // Replaces the owned name by a copy (null clears it).
 HRESULT SetResourceName(D3DTexture* texture, const char* name);
 
@@ -109,13 +113,20 @@ HRESULT SetResourceName(D3DTexture* texture, const char* name);
 HRESULT CreateD3DTexture(D3DTexture** out, UINT width, UINT height, DWORD usage, D3DFORMAT format,
                          D3DPOOL pool);
 HRESULT CreateD3DTextureFromMemory(const void* bytes, UINT size, D3DTexture** out, D3DFORMAT format,
-                                   uint32_t mip_levels = 1);
+                                   uint32_t mip_levels = 1, uint32_t size_divisor = TextureSizeDivisor);
 // The cached load: unless `flags` has kLoadTextureNoShare, a texture already
 // loaded from the same path (any letter case) is shared with one more reference.
-// A new texture gets `mip_levels` levels; a shared one keeps its own.
+// A new texture gets `mip_levels` levels and sides divided by `size_divisor`;
+// a shared one keeps its own.
 HRESULT LoadD3DTexture(const char* path, D3DTexture** out, uint32_t flags, D3DFORMAT format, D3DPOOL pool,
-                       uint32_t mip_levels = 1);
-HRESULT LoadD3DCubeTexture(const char* path, D3DTexture** out, uint32_t mip_levels = 1);
+                       uint32_t mip_levels = 1, uint32_t size_divisor = TextureSizeDivisor);
+HRESULT LoadD3DCubeTexture(const char* path, D3DTexture** out, uint32_t mip_levels = 1,
+                           uint32_t size_divisor = TextureSizeDivisor);
+
+// Device helpers taking a texture: set on a stage, or made the render target
+// (null: the back buffer).
+HRESULT D3D_SetTexture(DWORD stage, D3DTexture* texture);
+HRESULT D3D_SetRenderTarget(D3DTexture* texture);
 
 // The software cursor's texture (set by the cursor code) and its drawing.
 extern D3DTexture* CursorTexture;

@@ -17,6 +17,13 @@
 
 namespace {
 
+// Decoded images go last at teardown, after the textures made from them.
+const bool kKindRegistered =
+    RegisterDeviceResourceKind({device_resource_rank::kImageCache, 0, nullptr, nullptr, [] {
+                                  ClearImageCache();
+                                  ReleaseImagingFactory();
+                                }});
+
 // 32-bit FNV-1a of the key's bytes.
 struct fnv1a_t {
   size_t operator()(const std::string& key) const {

@@ -5,7 +5,7 @@
 
 #include "core/general/draw_state.h"
 #include "framework/graphics/d3d_application.h"
-#include "framework/graphics/d3d_font.h"
+#include "framework/graphics/font/d3d_font.h"
 #include "menu2/menu2_text.h"
 #include "plib/resource_path.h"
 #include "widget/draw_helpers.h"

@@ -8,7 +8,7 @@
 
 #include "app/app_globals.h"
 #include "balloon_fixture.h"
-#include "framework/graphics/d3d_font.h"
+#include "framework/graphics/font/d3d_font.h"
 
 namespace {
 

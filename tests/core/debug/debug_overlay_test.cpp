@@ -5,11 +5,11 @@
 
 #include "../balloon/balloon_fixture.h"
 #include "../core_fixture.h"
-#include "app/typed_words.h"
+#include "app/window/typed_words.h"
 #include "core/debug/debug.h"
 #include "core/input/core_registry.h"
 #include "core/layer3d/layer3d.h"
-#include "framework/graphics/d3d_font.h"
+#include "framework/graphics/font/d3d_font.h"
 #include "platform/d3d9/device_extras.h"
 #include "plib/pre_shared.h"
 

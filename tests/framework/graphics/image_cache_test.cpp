@@ -16,7 +16,7 @@ namespace {
 constexpr uint64_t kGiB = 1024ull * 1024 * 1024;
 constexpr int32_t kMiB = 1024 * 1024;
 
-TEST(image_cache_budget, follows_address_space_and_physical_memory) {
+TEST(ImageCacheBudget, FollowsAddressSpaceAndPhysicalMemory) {
   struct case_t {
     uint64_t address_space, physical;
     int32_t budget;
@@ -33,7 +33,7 @@ TEST(image_cache_budget, follows_address_space_and_physical_memory) {
         << c.address_space << " " << c.physical;
 }
 
-class image_cache_test : public graphics_test::app_fixture_t {
+class ImageCacheTest : public graphics_test::app_fixture_t {
  protected:
   void SetUp() override {
     ClearImageCache();
@@ -54,7 +54,7 @@ class image_cache_test : public graphics_test::app_fixture_t {
   int32_t saved_budget_ = 0;
 };
 
-TEST_F(image_cache_test, a_cached_load_gives_a_bmp_of_the_same_pixels_and_hits_in_any_letter_case) {
+TEST_F(ImageCacheTest, ACachedLoadGivesABmpOfTheSamePixelsAndHitsInAnyLetterCase) {
   const std::string path = png("Picture.png", 8, 4);
   image_bytes_t first = LoadImageBytes(path.c_str(), true);
   ASSERT_TRUE(first);
@@ -82,7 +82,7 @@ TEST_F(image_cache_test, a_cached_load_gives_a_bmp_of_the_same_pixels_and_hits_i
   EXPECT_EQ(stats.total_bytes, static_cast<int32_t>(first.size()));
 }
 
-TEST_F(image_cache_test, the_least_recently_used_image_goes_first) {
+TEST_F(ImageCacheTest, TheLeastRecentlyUsedImageGoesFirst) {
   const std::string a = png("a.png", 16, 16), b = png("b.png", 16, 16), c = png("c.png", 16, 16);
   const int32_t one = static_cast<int32_t>(LoadImageBytes(a.c_str(), true).size());
   SetImageCacheBudget(2 * one);
@@ -98,7 +98,7 @@ TEST_F(image_cache_test, the_least_recently_used_image_goes_first) {
   EXPECT_EQ(ImageCacheStats().hits, hits + 1);
 }
 
-TEST_F(image_cache_test, an_image_larger_than_the_budget_empties_the_cache_and_stays_alone) {
+TEST_F(ImageCacheTest, AnImageLargerThanTheBudgetEmptiesTheCacheAndStaysAlone) {
   const std::string small = png("small.png", 4, 4), big = png("big.png", 64, 64);
   SetImageCacheBudget(1024);
   LoadImageBytes(small.c_str(), true);
@@ -114,7 +114,7 @@ TEST_F(image_cache_test, an_image_larger_than_the_budget_empties_the_cache_and_s
   EXPECT_EQ(ImageCacheStats().total_bytes, 0);
 }
 
-TEST_F(image_cache_test, damaged_and_undecodable_files_pass_through_uncached) {
+TEST_F(ImageCacheTest, DamagedAndUndecodableFilesPassThroughUncached) {
   const std::vector<uint8_t> truncated = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H'};
   const std::string path = write_file("truncated.png", truncated);
   for (int round = 0; round < 2; ++round) {
@@ -132,7 +132,7 @@ TEST_F(image_cache_test, damaged_and_undecodable_files_pass_through_uncached) {
   EXPECT_TRUE(out.empty());
 }
 
-TEST_F(image_cache_test, a_missing_file_gives_an_empty_holder_and_a_log_line) {
+TEST_F(ImageCacheTest, AMissingFileGivesAnEmptyHolderAndALogLine) {
   graphics_test::log_capture_t log;
   image_bytes_t cached = LoadImageBytes("/nonexistent/folder/none.png", true);
   EXPECT_FALSE(cached);
@@ -142,7 +142,7 @@ TEST_F(image_cache_test, a_missing_file_gives_an_empty_holder_and_a_log_line) {
   EXPECT_TRUE(log.contains("none.png"));
 }
 
-TEST_F(image_cache_test, without_the_cache_flag_the_file_is_read_as_it_is) {
+TEST_F(ImageCacheTest, WithoutTheCacheFlagTheFileIsReadAsItIs) {
   const std::string path = png("plain.png", 4, 4);
   image_bytes_t bytes = LoadImageBytes(path.c_str(), false);
   ASSERT_TRUE(bytes);
@@ -151,7 +151,7 @@ TEST_F(image_cache_test, without_the_cache_flag_the_file_is_read_as_it_is) {
   EXPECT_EQ(ImageCacheStats().lookups, 0u);
 }
 
-TEST_F(image_cache_test, suspension_turns_the_cache_off_for_the_texture_loaders) {
+TEST_F(ImageCacheTest, SuspensionTurnsTheCacheOffForTheTextureLoaders) {
   EXPECT_FALSE(ImageCacheSuspended());
   SetImageCacheSuspended(true);
   EXPECT_FALSE(ImageCacheActive());
@@ -162,7 +162,7 @@ TEST_F(image_cache_test, suspension_turns_the_cache_off_for_the_texture_loaders)
 
 namespace {
 
-TEST_F(image_cache_test, double_byte_names_differing_in_a_trail_byte_are_different_entries) {
+TEST_F(ImageCacheTest, DoubleByteNamesDifferingInATrailByteAreDifferentEntries) {
   // 0x83 0x41 and 0x83 0x61 are two katakana whose trail bytes are 'A' and 'a'.
   const std::string first_name = "\x83\x41.png", second_name = "\x83\x61.png";
   const std::string first = png(platform::cp932_to_utf8(first_name), 4, 4, 0xFF0000FF);
@@ -220,7 +220,7 @@ struct loaded_texture_t {
   std::vector<uint32_t> argb;
 };
 
-class image_cache_texture_test : public image_cache_test {
+class ImageCacheTextureTest : public ImageCacheTest {
  protected:
   // The texture D3DX makes of the bytes in the file's own format: its format
   // and its pixels as ARGB.
@@ -255,7 +255,7 @@ class image_cache_texture_test : public image_cache_test {
 // The same pictures loaded with the cache off and on: transparent pixels stay
 // transparent, and pictures with alpha (or without colour) come back as
 // A8R8G8B8 with the same pixels, never X8R8G8B8.
-TEST_F(image_cache_texture_test, pictures_keep_their_alpha_and_pixels_through_the_cache) {
+TEST_F(ImageCacheTextureTest, PicturesKeepTheirAlphaAndPixelsThroughTheCache) {
   open(true);
   struct case_t {
     const char* name;

@@ -13,7 +13,7 @@
 
 namespace {
 
-using xfile_test::xfile_fixture_t;
+using XFileLoader = xfile_test::xfile_fixture_t;
 
 constexpr GUID kMaterialNameType = {
     0xDC475F64, 0xB932, 0x4f21, {0x95, 0xD2, 0x92, 0x54, 0xB8, 0xD0, 0x15, 0x7D}};
@@ -54,7 +54,7 @@ Frame Root {
 }
 )";
 
-TEST_F(xfile_fixture_t, CubeFramesMaterialsAndAttributeRanges) {
+TEST_F(XFileLoader, CubeFramesMaterialsAndAttributeRanges) {
   ASSERT_EQ(load(kCube), D3D_OK);
   ASSERT_NE(root_, nullptr);
   EXPECT_STREQ(root_->Name, "Root");
@@ -103,7 +103,7 @@ TEST_F(xfile_fixture_t, CubeFramesMaterialsAndAttributeRanges) {
   EXPECT_EQ(user_.seen[0].data, expected);
 }
 
-TEST_F(xfile_fixture_t, DrawSubsetDrawsOnlyItsMaterial) {
+TEST_F(XFileLoader, DrawSubsetDrawsOnlyItsMaterial) {
   ASSERT_EQ(load(kCube), D3D_OK);
   ID3DXMesh* mesh = D3DXFrameFind(root_, "Box")->pMeshContainer->MeshData.pMesh;
   auto draws = [&](DWORD attribute) {
@@ -119,7 +119,7 @@ TEST_F(xfile_fixture_t, DrawSubsetDrawsOnlyItsMaterial) {
   EXPECT_EQ(draws(7), 0);
 }
 
-TEST_F(xfile_fixture_t, CloneAddsWhiteColoursAndKeepsGeometry) {
+TEST_F(XFileLoader, CloneAddsWhiteColoursAndKeepsGeometry) {
   ASSERT_EQ(load(kCube), D3D_OK);
   ID3DXMesh* mesh = D3DXFrameFind(root_, "Box")->pMeshContainer->MeshData.pMesh;
   ID3DXMesh* copy = nullptr;
@@ -139,7 +139,7 @@ TEST_F(xfile_fixture_t, CloneAddsWhiteColoursAndKeepsGeometry) {
 }
 
 // The same triangle as text, binary and compressed binary.
-TEST_F(xfile_fixture_t, BinaryAndCompressedFormsLoadLikeText) {
+TEST_F(XFileLoader, BinaryAndCompressedFormsLoadLikeText) {
   const std::string text = R"(xof 0302txt 0032
 Frame Tri { Mesh T { 3; 0;0;0;, 2;0;0;, 0;3;0;; 1; 3;0,1,2;;
   MeshTextureCoords { 3; 0;0;, 1;0;, 0;1;; } } }
@@ -173,7 +173,7 @@ Frame Tri { Mesh T { 3; 0;0;0;, 2;0;0;, 0;3;0;; 1; 3;0,1,2;;
 
 // Strings end with a separator token stored in two bytes (most exporters) or
 // four (high bytes zero); either way the tokens after it are read.
-TEST_F(xfile_fixture_t, BinaryStringsEndWithTwoOrFourByteSeparators) {
+TEST_F(XFileLoader, BinaryStringsEndWithTwoOrFourByteSeparators) {
   using writer = xfile_test::binary_writer_t;
   for (const writer::string_end_t end : {writer::string_end_t::two_bytes, writer::string_end_t::four_bytes}) {
     SCOPED_TRACE(end == writer::string_end_t::two_bytes ? "two bytes" : "four bytes");
@@ -291,7 +291,7 @@ uint32_t bits(float f) {
 
 // A mesh whose normals, texture coordinates and colours come by vertex
 // declaration, with an effect instance beside them.
-TEST_F(xfile_fixture_t, DeclDataFeedsNormalsTextureCoordinatesAndColours) {
+TEST_F(XFileLoader, DeclDataFeedsNormalsTextureCoordinatesAndColours) {
   using decl::bits;
   std::string data;
   const float values[3][5] = {{0, 0, -1, 0.25f, 0.5f}, {0, 1, 0, 1, 0}, {1, 0, 0, 0, 1}};
@@ -329,7 +329,7 @@ TEST_F(xfile_fixture_t, DeclDataFeedsNormalsTextureCoordinatesAndColours) {
   mesh->UnlockVertexBuffer();
 }
 
-TEST_F(xfile_fixture_t, DeclDataOfTheWrongSizeIsRefused) {
+TEST_F(XFileLoader, DeclDataOfTheWrongSizeIsRefused) {
   xfile_test::log_capture_t log;
   const std::string text =
       "xof 0303txt 0032\nFrame F { Mesh M {\n 3; 0;0;0;, 2;0;0;, 0;3;0;;\n 1; 3;0,1,2;;\n"
@@ -366,7 +366,7 @@ AnimationSet Walk {
 }
 )";
 
-TEST_F(xfile_fixture_t, SkinInfoNamesOffsetsAndSkinningByHand) {
+TEST_F(XFileLoader, SkinInfoNamesOffsetsAndSkinningByHand) {
   ASSERT_EQ(load(kStrip), D3D_OK);
   D3DXMESHCONTAINER* c = root_->pMeshContainer;
   ASSERT_NE(c, nullptr);
@@ -404,7 +404,7 @@ TEST_F(xfile_fixture_t, SkinInfoNamesOffsetsAndSkinningByHand) {
   }
 }
 
-TEST_F(xfile_fixture_t, AnimationDrivesTheNamedFrame) {
+TEST_F(XFileLoader, AnimationDrivesTheNamedFrame) {
   ASSERT_EQ(load(kStrip), D3D_OK);
   ASSERT_NE(controller_, nullptr);
   ASSERT_EQ(controller_->GetNumAnimationSets(), 1u);
@@ -463,7 +463,7 @@ TEST(XFileReader, DamagedDocumentsNameTheirLine) {
   }
 }
 
-TEST_F(xfile_fixture_t, DamagedMeshesAreRefusedWithTheirLineAndLeaveNothing) {
+TEST_F(XFileLoader, DamagedMeshesAreRefusedWithTheirLineAndLeaveNothing) {
   struct case_t {
     const char* name;
     std::string body;
@@ -496,7 +496,7 @@ TEST_F(xfile_fixture_t, DamagedMeshesAreRefusedWithTheirLineAndLeaveNothing) {
 // Bytes read from a file are loaded from memory; the name set around the load
 // takes the place of "(memory)" in both readers' messages, inner scopes win
 // and each scope puts back the name it found.
-TEST_F(xfile_fixture_t, MemoryLoadsNameTheSourceSetAroundThem) {
+TEST_F(XFileLoader, MemoryLoadsNameTheSourceSetAroundThem) {
   const std::string damaged = "xof 0303txt 0032\nFrame f {\n Frame g {\n  @\n }\n}\n";
   auto enumerate = [&damaged] {
     ID3DXFile* file = nullptr;
@@ -535,7 +535,7 @@ TEST_F(xfile_fixture_t, MemoryLoadsNameTheSourceSetAroundThem) {
   check({"after every scope", "(memory)"});
 }
 
-TEST_F(xfile_fixture_t, EmptyMeshesAreSkipped) {
+TEST_F(XFileLoader, EmptyMeshesAreSkipped) {
   ASSERT_EQ(load("xof 0303txt 0032\nFrame Helper { Mesh Nothing { 0;; 0;; } }\n"), D3D_OK);
   ASSERT_NE(root_, nullptr);
   EXPECT_STREQ(root_->Name, "Helper");

@@ -23,7 +23,7 @@ int ListedFaces() {
   return count;
 }
 
-TEST(font_fallback, a_configuration_without_fonts_gets_the_systems_font_folders) {
+TEST(FontFallback, AConfigurationWithoutFontsGetsTheSystemsFontFolders) {
   ASSERT_EQ(FcInit(), FcTrue);
   if (ListedFaces() == 0) GTEST_SKIP() << "no font installed on this machine";
   FcConfig* previous = FcConfigReference(nullptr);

@@ -31,7 +31,7 @@ LOGFONTA log_font(const char* face, LONG height, LONG weight = FW_NORMAL, BYTE c
   return lf;
 }
 
-class gdiplus_test : public ::testing::Test {
+class GdiPlusTest : public ::testing::Test {
  protected:
   void SetUp() override {
     GdiplusStartupInput input;
@@ -98,7 +98,7 @@ TEST(FontEngineTest, GameFacesMapToFixedAndProportionalJapaneseFaces) {
   EXPECT_FALSE(platform::gdiplus::resolved_file(log_font("Arial", -20, FW_NORMAL, ANSI_CHARSET)).empty());
 }
 
-TEST_F(gdiplus_test, FontFromLogFontIsInWorldUnitsWithTheCharacterHeight) {
+TEST_F(GdiPlusTest, FontFromLogFontIsInWorldUnitsWithTheCharacterHeight) {
   GpFont* f = font(kMsGothic, -20);
   ASSERT_NE(f, nullptr);
   Unit unit = UnitPixel;
@@ -112,7 +112,7 @@ TEST_F(gdiplus_test, FontFromLogFontIsInWorldUnitsWithTheCharacterHeight) {
   EXPECT_LT(height, 30.0f);
 }
 
-TEST_F(gdiplus_test, MeasuredWidthsCarryOneSixthEmPaddingOnBothSides) {
+TEST_F(GdiPlusTest, MeasuredWidthsCarryOneSixthEmPaddingOnBothSides) {
   GpFont* f = font(kMsGothic, -24);
   ASSERT_NE(f, nullptr);
   // The fixed-pitch face: full-width characters one em, ASCII half an em.
@@ -125,7 +125,7 @@ TEST_F(gdiplus_test, MeasuredWidthsCarryOneSixthEmPaddingOnBothSides) {
   EXPECT_NEAR(measure(f, L"A\nB").Height, 2.0f * measure(f, L"A").Height, 0.01f);
 }
 
-TEST_F(gdiplus_test, CharacterRangeRegionStartsAfterThePadding) {
+TEST_F(GdiPlusTest, CharacterRangeRegionStartsAfterThePadding) {
   GpFont* f = font(kMsGothic, -24);
   ASSERT_NE(f, nullptr);
   GpRegion* region = nullptr;
@@ -153,7 +153,7 @@ TEST_F(gdiplus_test, CharacterRangeRegionStartsAfterThePadding) {
   GdipDeleteRegion(region);
 }
 
-TEST_F(gdiplus_test, ProportionalFaceHasNarrowerLatinThanFixedFace) {
+TEST_F(GdiPlusTest, ProportionalFaceHasNarrowerLatinThanFixedFace) {
   GpFont* fixed = font(kMsGothic, -24);
   GpFont* proportional = font(kMsPGothic, -24);
   ASSERT_TRUE(fixed && proportional);
@@ -208,7 +208,7 @@ ink_t draw_and_read(GpFont* f, TextRenderingHint hint, const wchar_t* text, GpSt
   return ink;
 }
 
-TEST_F(gdiplus_test, DrawnGlyphCoverageLiesInsideItsCell) {
+TEST_F(GdiPlusTest, DrawnGlyphCoverageLiesInsideItsCell) {
   GpFont* f = font(kMsGothic, -32);
   ASSERT_NE(f, nullptr);
   const ink_t ink = draw_and_read(f, TextRenderingHintAntiAlias, L"\u6f22", format_);  // a kanji
@@ -220,7 +220,7 @@ TEST_F(gdiplus_test, DrawnGlyphCoverageLiesInsideItsCell) {
   EXPECT_GT(ink.levels.size(), 4u) << "antialiased edges have intermediate coverage";
 }
 
-TEST_F(gdiplus_test, SingleBitHintGivesOnlyFullCoverage) {
+TEST_F(GdiPlusTest, SingleBitHintGivesOnlyFullCoverage) {
   GpFont* f = font(kMsGothic, -32);
   ASSERT_NE(f, nullptr);
   const ink_t ink = draw_and_read(f, TextRenderingHintSingleBitPerPixelGridFit, L"A", format_);
@@ -229,7 +229,7 @@ TEST_F(gdiplus_test, SingleBitHintGivesOnlyFullCoverage) {
   EXPECT_EQ(ink.levels[0], 63);
 }
 
-TEST_F(gdiplus_test, CharactersTheFaceLacksComeFromAFallbackFace) {
+TEST_F(GdiPlusTest, CharactersTheFaceLacksComeFromAFallbackFace) {
   GpFont* f = font(kMsGothic, -32);
   ASSERT_NE(f, nullptr);
   // U+2603 (snowman) is not in the IPA faces.
@@ -237,7 +237,7 @@ TEST_F(gdiplus_test, CharactersTheFaceLacksComeFromAFallbackFace) {
   EXPECT_GT(ink.pixels, 0);
 }
 
-TEST_F(gdiplus_test, BitmapLockChecksItsArea) {
+TEST_F(GdiPlusTest, BitmapLockChecksItsArea) {
   GpBitmap* bitmap = nullptr;
   ASSERT_EQ(GdipCreateBitmapFromScan0(10, 10, 0, PixelFormat16bppRGB565, nullptr, &bitmap), Ok);
   BitmapData data{};

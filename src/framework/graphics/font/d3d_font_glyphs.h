@@ -1,0 +1,29 @@
+// How one glyph token of a text is shown: the page and rectangle it is drawn
+// from and how far it moves the cursor. Shared by drawing and measuring.
+#pragma once
+
+#include "framework/graphics/font/d3d_font.h"
+#include "framework/graphics/font/d3d_font_detail.h"
+
+namespace d3d_font_detail {
+
+struct glyph_source_t {
+  D3DTexture* page = nullptr;  // null: nothing to draw
+  RECT rect{};
+  float advance = 0.0f;
+  bool from_ascii = false;
+  bool sound_mark = false;  // overlaps the glyph before it
+  bool missing = false;     // not rendered yet and `render` was false: nothing else is set
+};
+
+// Whether the rules take the character from the glyph cache.
+bool UsesCache(const D3DFont::SSharedObject& object, const markup_token_t& token, bool drawing);
+
+// Renders the character into the glyph cache when the rules need a cell and
+// it is absent (without `render`, reports it missing instead). Without
+// `drawing` (measuring) a fixed-pitch font renders only the characters whose
+// advance comes from their cell.
+glyph_source_t ResolveGlyph(D3DFont::SSharedObject& object, const markup_token_t& token, uint32_t draw_flags,
+                            bool drawing, bool render = true);
+
+}  // namespace d3d_font_detail
