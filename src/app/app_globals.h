@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "app/settings/main_settings.h"
 #include "platform/base/win_types.h"
+#include "plib/setting.h"
 
 // Screen geometry. The desktop is the primary screen's size at entry; the
 // configured back buffer is "ScreenWidth" x "ScreenHeight" as the launcher
@@ -28,63 +30,30 @@ extern int32_t MainLoopRunning;  // WM_PAINT runs a frame only while set
 extern int32_t Quitting;         // set by teardown and by the window's close paths
 extern int32_t PadActive;        // a pad was opened at start-up
 
-// The settings under "main" that start-up reads once, in this order (see
-// kStartupSettings in startup_settings.h). Each is a 32-bit value; an absent
-// or unreadable value keeps the default written here. "MipMap",
-// "EnableImageCache", "VoicePower" and the texture filters live with the code
-// that uses them.
+// The shell's settings under "main" (settings/main_settings.h), each a 32-bit
+// value starting at its default, and their declarations main_setting::<key>.
+// "MusicDevice", "MipMap", "EnableImageCache", "ShaderEnable", "VoicePower",
+// "PadEnable", "PadState" and the texture filters live with the code that
+// uses them.
+#define OSTRAWEN_SETTING_MEMBER(key, initial, ...) int32_t key = initial;
+#define OSTRAWEN_NO_MEMBER(key)
 struct app_settings_t {
-  int32_t MsgSkipUnseen = 0;
-  int32_t MsgSkipLowCancel = 0;
-  int32_t TextSpeed = 8;
-  int32_t MsgAutoInterval = 1000;
-  int32_t MsgAutoUnit = 60;
-  int32_t MsgAutoNoVoiceToSkip = 0;
-  int32_t MsgUseRuby = 1;
-  int32_t MsgAlreadyColor = 0;
-  int32_t MsgBtnAutoHide = 0;
-  int32_t VoiceSkip = 0;
-  int32_t BackVoice = 1;
-  int32_t MasterVolume = 100;
-  int32_t SoundVolume = 95;
-  int32_t MusicVolume = 35;
-  int32_t VoiceVolume = 100;
-  int32_t MasterMute = 0;
-  int32_t SoundMute = 0;
-  int32_t MusicMute = 0;
-  int32_t VoiceMute = 0;
-  int32_t MusicDevice = 1;
-  int32_t AdvEffectEnable = 1;
-  int32_t LimitDifferenceCG = 0;
-  int32_t PauseInactive = 0;
-  int32_t DwmComposition = 1;
-  int32_t MovieSkip = 0;
-  int32_t EvrMode2 = 0;
-  int32_t HSceneSkip = 1;
-  int32_t ShadowEnable = 1;
-  int32_t GlareEnable = 1;
-  int32_t BumpEnable = 1;
-  int32_t ReflectLevel = 1;
-  int32_t BalloonEnable = 1;
-  int32_t BalloonTime = 500;
-  int32_t CursorAutoMove = 1;
-  int32_t CursorSpeed = 4;
-  int32_t CursorImage = 2;
-  int32_t WindowDisguiseType = 2;
-  int32_t FullScreenDisguiseType = 2;
-  int32_t CaptureFormat = 3;
-  int32_t BtlSkipEnable = 0;
-  int32_t BtlTextVisible = 1;
-  int32_t BtlReopen = 1;
-  int32_t BtlExclamation = 1;
-  int32_t BtlSortMode = 2;
-  // Read later in start-up.
-  int32_t ConnectNetwork = 0;
-  int32_t AutoUpdate = 0;
-  int32_t PadEnable = 1;
-  int32_t PadState = 0;
+  OSTRAWEN_STARTUP_SETTINGS(OSTRAWEN_SETTING_MEMBER, OSTRAWEN_NO_MEMBER)
+  OSTRAWEN_LATER_SETTINGS(OSTRAWEN_SETTING_MEMBER)
 };
+#undef OSTRAWEN_SETTING_MEMBER
+#undef OSTRAWEN_NO_MEMBER
 extern app_settings_t AppSettings;
+
+namespace main_setting {
+#define OSTRAWEN_SETTING_DECLARATION(key, initial, ...) \
+  inline constexpr setting_t key{#key, &AppSettings.key, initial, __VA_ARGS__};
+#define OSTRAWEN_NO_DECLARATION(key)
+OSTRAWEN_STARTUP_SETTINGS(OSTRAWEN_SETTING_DECLARATION, OSTRAWEN_NO_DECLARATION)
+OSTRAWEN_LATER_SETTINGS(OSTRAWEN_SETTING_DECLARATION)
+#undef OSTRAWEN_SETTING_DECLARATION
+#undef OSTRAWEN_NO_DECLARATION
+}  // namespace main_setting
 
 // The stored online account, kept in its stored (compressed) form; at most
 // 260 bytes.

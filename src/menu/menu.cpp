@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "app/app_globals.h"
 #include "app/cursor/cursor.h"
@@ -12,8 +13,10 @@
 #include "framework/graphics/font/font_presets.h"
 #include "framework/input/di_application.h"
 #include "menu/menu_state.h"
+#include "menu2/main_frame_layout.h"
 #include "platform/base/local_heap.h"
 #include "plib/file_load.h"
+#include "plib/record_layout.h"
 #include "plib/resource_path.h"
 
 namespace menu_detail {
@@ -27,19 +30,20 @@ int32_t WheelResetValue() { return g_DIApplication ? g_DIApplication->wheel_rese
 
 namespace {
 
-// "mainFrame.dat": exactly 64 bytes of sixteen little-endian integers, or
-// nothing (the record stays zero).
-void ReadLayoutRecord(int32_t record[16]) {
+// "mainFrame.dat" in its one layout, or nothing when the size is not the
+// record's (the record stays zero).
+void ReadLayoutRecord(int32_t (&record)[16]) {
+  using layout = menu2::main_frame_layout;
+  static_assert(sizeof(int32_t) * std::size(layout::fields) == sizeof(menu_state_t::record));
   const char* path = GetResourcePath(RESOURCE_FOLDER::DATA, "mainFrame");
   if (!path) return;
   DWORD size = 0;
   void* block = LoadFile(path, &size);
   if (!block) return;
-  if (size == 64) {
-    const auto* p = static_cast<const uint8_t*>(block);
-    for (int i = 0; i < 16; ++i, p += 4)
-      record[i] = static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                                       static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
+  if (size == layout::size) {
+    const auto* bytes = static_cast<const uint8_t*>(block);
+    for (size_t i = 0; i < std::size(layout::fields); ++i)
+      record[i] = plovik::layout::read(bytes, layout::fields[i]);
   }
   LocalFree(block);
 }

@@ -12,7 +12,7 @@ void exec_start_script(const char* path, const char* label) { ExecScriptLabel(pa
 
 }  // namespace
 
-void InstallScriptSystem() {
+void register_script() {
   StartupHooks.exec_start_script = exec_start_script;
   StartupHooks.free_script_host = DestroyScriptSystem;
 

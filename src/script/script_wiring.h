@@ -1,4 +1,4 @@
 // The script system's wiring into start-up, teardown and the engine core.
 #pragma once
 
-void InstallScriptSystem();
+void register_script();

@@ -85,7 +85,7 @@ TEST(Smoke, StartsRunsFramesAndQuitsCleanly) {
   ResetMainWindowState();
 
   const startup_hooks_t saved = StartupHooks;
-  InstallShellHooks();
+  register_app();
   if (!StartupHooks.create_main_window) StartupHooks.create_main_window = plain_main_window;
   StartupHooks.exec_start_script = [](const char*, const char* label) {
     EXPECT_STREQ(label, "top");

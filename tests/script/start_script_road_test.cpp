@@ -25,7 +25,7 @@ class StartScriptRoad : public ScriptHostFixture {
           folder_ / (std::string(name) + ".scb"));
     }
     saved_ = StartupHooks;
-    InstallScriptSystem();
+    register_script();
   }
   void TearDown() override {
     StartupHooks.free_script_host();

@@ -126,7 +126,7 @@ bool LoadCursorTableFromBytes(const uint8_t* data, size_t size) {
 
 bool LoadCursorTable() {
   CursorTable.clear();
-  HWCursor = static_cast<int32_t>(ReadMainSetting("HWCursor", 1));
+  HWCursor = StoredSetting(main_setting::HWCursor);
   const char* path = GetResourcePath(RESOURCE_FOLDER::DATA, "mainCursor.dat");
   DWORD size = 0;
   local_block_t<uint8_t> bytes(path ? static_cast<uint8_t*>(LoadFile(path, &size)) : nullptr);

@@ -11,6 +11,7 @@
 #include "app/cursor/cursor_layout.h"
 #include "platform/base/win_rect.h"
 #include "platform/base/win_types.h"
+#include "plib/setting.h"
 
 constexpr size_t kCursorRecordSize = cursor_layout::size;
 constexpr int kCursorKinds = static_cast<int>(cursor_layout::kKinds);
@@ -33,7 +34,10 @@ std::vector<cursor_record_t> ParseCursorTable(const uint8_t* data, size_t size);
 // Main-thread state.
 extern std::vector<cursor_record_t> CursorTable;
 extern int32_t CursorKind;  // 0 none, 1 pointer, 2 over something clickable; 4 not applied
-extern int32_t HWCursor;    // "HWCursor"
+extern int32_t HWCursor;    // "HWCursor"; 0 until the cursor table is loaded
+namespace main_setting {
+inline constexpr setting_t HWCursor{"HWCursor", &::HWCursor, 1, 0, 1};
+}  // namespace main_setting
 
 // What the cursor needs from the device and the pointer; tests replace it.
 struct cursor_backend_t {

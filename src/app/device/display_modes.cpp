@@ -19,8 +19,7 @@
 
 namespace dlg = platform::dialog;
 
-int32_t ShaderEnable = 1;
-int32_t WheelEnable = 1;
+int32_t WheelEnable = main_setting::WheelEnable.initial;
 int32_t FieldReduce = 0;
 int32_t CharReduce = 0;
 double ConfiguredAspect = 16.0 / 9.0;
@@ -223,12 +222,12 @@ void RefreshDisplayModeList(HWND window) {
   p.PresentationInterval =
       ReadMainSetting("Vsync", 1) != 0 ? D3DPRESENT_INTERVAL_DEFAULT : D3DPRESENT_INTERVAL_IMMEDIATE;
   const bool colour_cursor = caps != nullptr && (caps->CursorCaps & D3DCURSORCAPS_COLOR) != 0;
-  ReadStoredSetting("HWCursor", &HWCursor);
+  ReadSetting(main_setting::HWCursor);
   if (!colour_cursor) HWCursor = 0;
   const bool shaders_possible = caps != nullptr && caps->PixelShaderVersion >= kPixelShader20;
-  ReadStoredSetting("ShaderEnable", &ShaderEnable);
+  ReadSetting(main_setting::ShaderEnable);
   if (ShaderEnable != 0) ShaderEnable = shaders_possible ? 1 : 0;
-  ReadStoredSetting("WheelEnable", &WheelEnable);
+  ReadSetting(main_setting::WheelEnable);
   ApplyDisplaySettings();
 
   // 7-8: the check boxes (a window without them ignores these calls).

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "framework/graphics/graphics_settings.h"
 #include "platform/base/win_types.h"
 #include "platform/d3d9/d3d9types.h"
+#include "plib/setting.h"
 
 // Controls of the environment page these routines fill when the window has them.
 constexpr int IDC_ENV_FULLSCREEN = 1069;
@@ -29,10 +31,13 @@ constexpr int IDC_ENV_NEW_MOVIE = 1083;
 // Process-wide settings these routines keep in memory ("HWCursor" is the
 // cursor's, "MipMap" the graphics code's, "MovieSkip", "EvrMode2" and
 // "DwmComposition" live in AppSettings).
-extern int32_t ShaderEnable;  // "ShaderEnable", default 1; 0 when shaders are impossible
-extern int32_t WheelEnable;   // "WheelEnable", default 1
-extern int32_t FieldReduce;   // "FieldReduce", default 0
-extern int32_t CharReduce;    // "CharReduce", default 0
+// "ShaderEnable" lives with the graphics code (graphics_settings.h).
+extern int32_t WheelEnable;  // "WheelEnable"
+namespace main_setting {
+inline constexpr setting_t WheelEnable{"WheelEnable", &::WheelEnable, 1, 0, 1};
+}  // namespace main_setting
+extern int32_t FieldReduce;  // "FieldReduce", default 0
+extern int32_t CharReduce;   // "CharReduce", default 0
 // ScreenWidth / ScreenHeight as a double; the logical 16 / 9 when the height is 0.
 extern double ConfiguredAspect;
 // The refresh rate of the selected mode (the desktop's in the window mode).

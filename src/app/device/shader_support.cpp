@@ -4,9 +4,10 @@
 #include <limits>
 
 #include "framework/graphics/d3d_application.h"
+#include "framework/graphics/graphics_settings.h"
 #include "plib/registry.h"
 
-bool ShaderSettingEnabled() { return ReadMainSetting("ShaderEnable", DWORD{1}) != 0; }
+bool ShaderSettingEnabled() { return StoredSetting(main_setting::ShaderEnable) != 0; }
 
 bool SupportsVertexShader2(bool shader_enabled, const D3DCAPS9& caps) {
   return shader_enabled && caps.VertexShaderVersion > 0xFFFE01FFu;

@@ -64,6 +64,11 @@ constexpr tip_t kTips[] = {
     {1092, ""},
 };
 
+// The drawing switches a reset puts back to their defaults.
+constexpr const setting_t* kResetSwitches[] = {&main_setting::ShaderEnable, &main_setting::WheelEnable,
+                                               &main_setting::MipMap,       &main_setting::DwmComposition,
+                                               &main_setting::MovieSkip,    &main_setting::EvrMode2};
+
 // The resolution list's font (one page is open at a time) and the update check.
 PageFontHolder g_list_font;
 int (*g_update_check)(HWND owner) = nullptr;
@@ -73,6 +78,11 @@ bool Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHE
 void Write(const char* name, DWORD value) { WriteRegistryDword(value, "main", name); }
 void Save(const char* name, DWORD value, DWORD default_value) {
   SaveRegistryDword("main", name, value, default_value);
+}
+// A check box's state into its setting (`on` when checked, else `off`), saved.
+void SaveChecked(HWND page, int id, const setting_t& setting, int32_t on = 1, int32_t off = 0) {
+  *setting.value = Checked(page, id) ? on : off;
+  SaveSetting(setting);
 }
 
 D3DDISPLAYMODE Desktop() {
@@ -114,23 +124,15 @@ void OpenPage(HWND page) {
 // Step 1 of the commands: the drawing switches, in this order.
 void SaveSwitches(HWND page) {
   Save("Vsync", Checked(page, IDC_ENV_VSYNC) ? 1 : 0, 1);
-  HWCursor = Checked(page, IDC_ENV_HWCURSOR) ? 1 : 0;
-  Save("HWCursor", static_cast<DWORD>(HWCursor), 1);
-  ShaderEnable = Checked(page, IDC_ENV_SHADER) ? 1 : 0;
-  Save("ShaderEnable", static_cast<DWORD>(ShaderEnable), 1);
-  WheelEnable = Checked(page, IDC_ENV_WHEEL) ? 1 : 0;
-  Save("WheelEnable", static_cast<DWORD>(WheelEnable), 1);
+  SaveChecked(page, IDC_ENV_HWCURSOR, main_setting::HWCursor);
+  SaveChecked(page, IDC_ENV_SHADER, main_setting::ShaderEnable);
+  SaveChecked(page, IDC_ENV_WHEEL, main_setting::WheelEnable);
   Write("Fullcolor", Checked(page, IDC_ENV_FULLCOLOR) ? 1 : 0);
-  MipMap = Checked(page, IDC_ENV_MIPMAP) ? 1 : 0;
-  Save("MipMap", static_cast<DWORD>(MipMap), 1);
-  AppSettings.MovieSkip = Checked(page, IDC_ENV_MOVIE_SKIP) ? 1 : 0;
-  Save("MovieSkip", static_cast<DWORD>(AppSettings.MovieSkip), 0);
-  AppSettings.EvrMode2 = Checked(page, IDC_ENV_NEW_MOVIE) ? 1 : -1;
-  Save("EvrMode2", static_cast<DWORD>(AppSettings.EvrMode2), 0);
-  if (CanDisableDesktopComposition()) {
-    AppSettings.DwmComposition = Checked(page, IDC_ENV_NO_COMPOSITION) ? 0 : 1;
-    Save("DwmComposition", static_cast<DWORD>(AppSettings.DwmComposition), 1);
-  }
+  SaveChecked(page, IDC_ENV_MIPMAP, main_setting::MipMap);
+  SaveChecked(page, IDC_ENV_MOVIE_SKIP, main_setting::MovieSkip);
+  SaveChecked(page, IDC_ENV_NEW_MOVIE, main_setting::EvrMode2, 1, -1);
+  if (CanDisableDesktopComposition())
+    SaveChecked(page, IDC_ENV_NO_COMPOSITION, main_setting::DwmComposition, 0, 1);
   MovieEvrAllowed = UseEnhancedVideoRenderer();
 }
 
@@ -169,20 +171,13 @@ void ResetPage(HWND page) {
   for (const char* name :
        {"Fullscreen", "Fullcolor", "DepthFormat", "FieldReduce", "CharReduce", "HWCursor", "Vsync"})
     DeleteRegistryValue(HKEY_CURRENT_USER, "main", name);
-  ShaderEnable = 1;
-  WheelEnable = 1;
-  MipMap = 1;
-  AppSettings.DwmComposition = 1;
-  AppSettings.MovieSkip = 0;
-  AppSettings.EvrMode2 = 0;
-  for (const char* name :
-       {"ShaderEnable", "WheelEnable", "MipMap", "DwmComposition", "MovieSkip", "EvrMode2"})
-    DeleteRegistryValue(HKEY_CURRENT_USER, "main", name);
+  for (const setting_t* setting : kResetSwitches) ResetSetting(*setting);
+  for (const setting_t* setting : kResetSwitches) ForgetSetting(*setting);
   WriteSize(1280, 720, 0);
   if (dlg::IsWindowEnabled(GetDlgItem(page, IDC_ENV_HWCURSOR))) {
     CheckDlgButton(page, IDC_ENV_HWCURSOR, BST_CHECKED);
-    HWCursor = 1;
-    Save("HWCursor", 1, 1);
+    ResetSetting(main_setting::HWCursor);
+    SaveSetting(main_setting::HWCursor);
   }
   for (const char* name : {"DrawMode", "DepthFormat", "FieldReduce", "CharReduce"}) Write(name, 0);
   RefreshDisplayModeList(page);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/dialogs/dialog_helpers.h"
+#include "framework/input/di_application.h"
 #include "platform/base/text_codec.h"
 #include "platform/dialog/dialog.h"
 #include "plib/registry.h"
@@ -186,8 +187,8 @@ void FillPadModeList(HWND page) {
 void RefreshPadLists(HWND page) {
   if (g_rebuild_guard != 0) return;
   rebuild_guard_t guard;
-  const bool pads_on = ReadMainSetting("PadEnable", 1) != 0;
-  const bool by_hand = ReadMainSetting("PadState", 0) != 0;
+  const bool pads_on = StoredSetting(main_setting::PadEnable) != 0;
+  const bool by_hand = StoredSetting(main_setting::PadState) != 0;
 
   CheckDlgButton(page, IDC_ENV_PAD_ENABLE, pads_on ? BST_CHECKED : BST_UNCHECKED);
   HWND modes = GetDlgItem(page, IDC_ENV_PAD_MODE);

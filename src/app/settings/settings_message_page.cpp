@@ -44,6 +44,14 @@ struct sample_state_t {
 };
 sample_state_t g_sample;
 
+// What the page resets and saves, in saving order.
+constexpr const setting_t* kPageSettings[] = {
+    &main_setting::MsgSkipUnseen,        &main_setting::MsgSkipLowCancel,
+    &main_setting::MsgUseRuby,           &main_setting::TextSpeed,
+    &main_setting::MsgAutoInterval,      &main_setting::MsgAutoUnit,
+    &main_setting::MsgAutoNoVoiceToSkip, &main_setting::MsgAlreadyColor,
+    &main_setting::MsgBtnAutoHide};
+
 const struct {
   int id;
   int32_t* value;
@@ -149,44 +157,23 @@ void Reset(HWND page) {
   dlg::SendMessageA(GetDlgItem(page, kAlphaTrack), TBM_SETPOS, TRUE, kDefaultWndColorHSV.alpha);
   SetDlgItemInt(page, kAlphaBox, static_cast<UINT>(kDefaultWndColorHSV.alpha), FALSE);
   ApplyWindowColor();
-  s.MsgUseRuby = 1;
-  s.MsgSkipUnseen = s.MsgSkipLowCancel = 0;
-  s.TextSpeed = 8;
-  s.MsgAutoUnit = 60;
-  s.MsgAutoInterval = 1000;
-  s.MsgAutoNoVoiceToSkip = s.MsgAlreadyColor = s.MsgBtnAutoHide = 0;
+  for (const setting_t* setting : kPageSettings) ResetSetting(*setting);
   for (const auto& check : kChecks)
     CheckDlgButton(page, check.id, *check.value ? BST_CHECKED : BST_UNCHECKED);
   dlg::SendMessageA(GetDlgItem(page, kSpeedTrack), TBM_SETPOS, TRUE, s.TextSpeed);
-  ShowAutoAdvance(page, 2);
+  ShowAutoAdvance(page, AutoAdvanceIndex(s.MsgAutoUnit));
   DeleteRegistryValue(HKEY_CURRENT_USER, "main", "MessageFont");
   LoadMessageFont();
   ShowFont(page);
-  for (const char* name :
-       {"MsgSkipUnseen", "MsgSkipLowCancel", "MsgUseRuby", "TextSpeed", "MsgAutoInterval", "MsgAutoUnit",
-        "MsgAutoNoVoiceToSkip", "MsgAlreadyColor", "MsgBtnAutoHide", "WndColor", "WndColorHSV"})
-    DeleteRegistryValue(HKEY_CURRENT_USER, "main", name);
+  for (const setting_t* setting : kPageSettings) ForgetSetting(*setting);
+  for (const char* name : {"WndColor", "WndColorHSV"}) DeleteRegistryValue(HKEY_CURRENT_USER, "main", name);
 }
 
 void Close(HWND page) {
   dlg::KillTimer(page, kSampleTimer);
   for (const auto& check : kChecks) *check.value = IsDlgButtonChecked(page, check.id) == BST_CHECKED ? 1 : 0;
-  const struct {
-    const char* name;
-    int32_t value;
-    DWORD fallback;
-  } saved[] = {{"MsgSkipUnseen", s.MsgSkipUnseen, 0},
-               {"MsgSkipLowCancel", s.MsgSkipLowCancel, 0},
-               {"MsgUseRuby", s.MsgUseRuby, 1},
-               {"TextSpeed", s.TextSpeed, 8},
-               {"MsgAutoInterval", s.MsgAutoInterval, 1000},
-               {"MsgAutoUnit", s.MsgAutoUnit, 60},
-               {"MsgAutoNoVoiceToSkip", s.MsgAutoNoVoiceToSkip, 0},
-               {"MsgAlreadyColor", s.MsgAlreadyColor, 0},
-               {"MsgBtnAutoHide", s.MsgBtnAutoHide, 0},
-               {"WndColor", static_cast<int32_t>(WndColor), kDefaultWndColor}};
-  for (const auto& value : saved)
-    SaveRegistryDword("main", value.name, static_cast<DWORD>(value.value), value.fallback);
+  for (const setting_t* setting : kPageSettings) SaveSetting(*setting);
+  SaveRegistryDword("main", "WndColor", WndColor, kDefaultWndColor);
   SaveWndColorHSV();
 }
 

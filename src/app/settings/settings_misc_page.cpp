@@ -38,6 +38,32 @@ const struct {
 } kClosingChecks[] = {{1013, &s.AdvEffectEnable}, {1320, &EnableImageCache}, {1158, &s.BtlSkipEnable},
                       {1159, &s.BtlTextVisible},  {1160, &s.BtlReopen},      {1328, &s.BtlExclamation}};
 
+// What the page saves when it closes and forgets on a reset, in saving order.
+namespace ms = main_setting;
+constexpr const setting_t* kPageSettings[] = {
+    &ms::BalloonEnable,    &ms::BalloonTime,        &ms::AdvEffectEnable,
+    &ms::EnableImageCache, &ms::ShadowEnable,       &ms::GlareEnable,
+    &ms::BumpEnable,       &ms::ReflectLevel,       &ms::CursorAutoMove,
+    &ms::CursorSpeed,      &ms::CursorImage,        &ms::LimitDifferenceCG,
+    &ms::HSceneSkip,       &ms::WindowDisguiseType, &ms::FullScreenDisguiseType,
+    &ms::PauseInactive,    &ms::BtlSkipEnable,      &ms::BtlTextVisible,
+    &ms::BtlReopen,        &ms::BtlExclamation,     &ms::BtlSortMode};
+
+// The 3-D switches have no control here: a reset forgets what is stored but
+// leaves the values in force.
+bool KeptOnReset(const setting_t* setting) {
+  return setting == &ms::ShadowEnable || setting == &ms::GlareEnable || setting == &ms::BumpEnable ||
+         setting == &ms::ReflectLevel;
+}
+
+// The page's defaults: the cursor image in force at start-up and the image
+// cache by the machine's memory; the rest as declared.
+int32_t PageDefault(const setting_t* setting) {
+  if (setting == &ms::CursorImage) return StartupCursorImage;
+  if (setting == &ms::EnableImageCache) return ImageCacheDefault();
+  return setting->initial;
+}
+
 constexpr page_tip_t kTips[] = {
     {1006, "特定のメニューで説明が吹き出しで表示されます。"},
     {1008, "説明ウィンドウを表示するまでの時間を調整します。"},
@@ -169,44 +195,26 @@ void Initialise(HWND page) {
 }
 
 void Reset(HWND page) {
-  s.CursorAutoMove = 1;
-  Check(page, kCursorCheck, 1);
-  s.CursorSpeed = 4;
-  dlg::SendMessageA(GetDlgItem(page, kCursorTrack), TBM_SETPOS, TRUE, 1);
+  for (const setting_t* setting : kPageSettings)
+    if (!KeptOnReset(setting)) *setting->value = PageDefault(setting);
+  Check(page, kCursorCheck, s.CursorAutoMove);
+  dlg::SendMessageA(GetDlgItem(page, kCursorTrack), TBM_SETPOS, TRUE, 5 - s.CursorSpeed);
   RefreshLabel(page, kCursorLabel);
-  s.CursorImage = StartupCursorImage;
   SendDlgItemMessageA(page, kCursorList, CB_SETCURSEL, static_cast<WPARAM>(s.CursorImage), 0);
-  s.BalloonEnable = 1;
-  Check(page, kBalloonCheck, 1);
-  s.BalloonTime = 500;
-  dlg::SendMessageA(GetDlgItem(page, kBalloonTrack), TBM_SETPOS, TRUE, 1);
+  Check(page, kBalloonCheck, s.BalloonEnable);
+  dlg::SendMessageA(GetDlgItem(page, kBalloonTrack), TBM_SETPOS, TRUE, s.BalloonTime / 500);
   RefreshLabel(page, kBalloonLabel);
-  s.WindowDisguiseType = s.FullScreenDisguiseType = 2;
-  SendDlgItemMessageA(page, kWindowDisguise, CB_SETCURSEL, 2, 0);
-  SendDlgItemMessageA(page, kFullDisguise, CB_SETCURSEL, 2, 0);
+  SendDlgItemMessageA(page, kWindowDisguise, CB_SETCURSEL, static_cast<WPARAM>(s.WindowDisguiseType), 0);
+  SendDlgItemMessageA(page, kFullDisguise, CB_SETCURSEL, static_cast<WPARAM>(s.FullScreenDisguiseType), 0);
   SelectFilterData(page, kMinFilter, 1);
   SelectFilterData(page, kMagFilter, 1);
   SaveRegistryDword("main", "TextureFilterMin", 1, 1);
   SaveRegistryDword("main", "TextureFilterMag", 1, 1);
-  s.PauseInactive = 0;
-  s.AdvEffectEnable = 1;
-  EnableImageCache = ImageCacheDefault();
-  s.LimitDifferenceCG = 0;
-  s.HSceneSkip = 1;
-  s.BtlSkipEnable = 0;
-  s.BtlTextVisible = s.BtlReopen = s.BtlExclamation = 1;
-  s.BtlSortMode = 2;
   ShowPause(page);
   for (const auto& check : kClosingChecks) Check(page, check.id, *check.value);
-  SendDlgItemMessageA(page, kSortList, CB_SETCURSEL, 2, 0);
-  for (const char* name :
-       {"BalloonEnable",     "BalloonTime",    "AdvEffectEnable",    "AdvNude",
-        "EnableImageCache",  "ShadowEnable",   "GlareEnable",        "BumpEnable",
-        "ReflectLevel",      "CursorAutoMove", "CursorSpeed",        "CursorImage",
-        "LimitDifferenceCG", "HSceneSkip",     "WindowDisguiseType", "FullScreenDisguiseType",
-        "PauseInactive",     "BtlSkipEnable",  "BtlTextVisible",     "BtlReopen",
-        "BtlExclamation",    "BtlSortMode"})
-    DeleteRegistryValue(HKEY_CURRENT_USER, "main", name);
+  SendDlgItemMessageA(page, kSortList, CB_SETCURSEL, static_cast<WPARAM>(s.BtlSortMode), 0);
+  for (const setting_t* setting : kPageSettings) ForgetSetting(*setting);
+  DeleteRegistryValue(HKEY_CURRENT_USER, "main", "AdvNude");
 }
 
 void Close(HWND page) {
@@ -214,35 +222,9 @@ void Close(HWND page) {
   s.LimitDifferenceCG = 0;
   const bool windowed = Windowed();
   if (windowed) s.PauseInactive = Checked(page, kPause);
-  const struct {
-    const char* name;
-    int32_t value;
-    int32_t fallback;
-  } saved[] = {{"BalloonEnable", s.BalloonEnable, 1},
-               {"BalloonTime", s.BalloonTime, 500},
-               {"AdvEffectEnable", s.AdvEffectEnable, 1},
-               {"EnableImageCache", EnableImageCache, ImageCacheDefault()},
-               {"ShadowEnable", s.ShadowEnable, 1},
-               {"GlareEnable", s.GlareEnable, 1},
-               {"BumpEnable", s.BumpEnable, 1},
-               {"ReflectLevel", s.ReflectLevel, 1},
-               {"CursorAutoMove", s.CursorAutoMove, 1},
-               {"CursorSpeed", s.CursorSpeed, 4},
-               {"CursorImage", s.CursorImage, StartupCursorImage},
-               {"LimitDifferenceCG", s.LimitDifferenceCG, 0},
-               {"HSceneSkip", s.HSceneSkip, 1},
-               {"WindowDisguiseType", s.WindowDisguiseType, 2},
-               {"FullScreenDisguiseType", s.FullScreenDisguiseType, 2},
-               {"PauseInactive", s.PauseInactive, 0},
-               {"BtlSkipEnable", s.BtlSkipEnable, 0},
-               {"BtlTextVisible", s.BtlTextVisible, 1},
-               {"BtlReopen", s.BtlReopen, 1},
-               {"BtlExclamation", s.BtlExclamation, 1},
-               {"BtlSortMode", s.BtlSortMode, 2}};
-  for (const auto& value : saved) {
-    if (!windowed && std::string(value.name) == "PauseInactive") continue;
-    SaveRegistryDword("main", value.name, static_cast<DWORD>(value.value),
-                      static_cast<DWORD>(value.fallback));
+  for (const setting_t* setting : kPageSettings) {
+    if (!windowed && setting == &ms::PauseInactive) continue;
+    SaveSetting(*setting, PageDefault(setting));
   }
   if (EnableImageCache == 0) ClearImageCache();
 }

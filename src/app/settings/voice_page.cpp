@@ -94,6 +94,12 @@ void MakeVolumeButtons(HWND page) {
   }
 }
 
+// The page's two check boxes and their settings, in saving order.
+constexpr struct {
+  int id;
+  const setting_t* setting;
+} kPageSettings[] = {{kVoiceSkip, &main_setting::VoiceSkip}, {kBackVoice, &main_setting::BackVoice}};
+
 constexpr page_tip_t kTips[] = {
     {kMale, "男性陣全ての音声をON/OFFします。"},
     {kFemale, "女性陣全ての音声をON/OFFします。"},
@@ -123,12 +129,11 @@ void OnGroup(HWND page, int id) {
 }
 
 void OnReset(HWND page) {
-  AppSettings.VoiceSkip = 0;
-  CheckDlgButton(page, kVoiceSkip, BST_UNCHECKED);
-  DeleteRegistryValue(HKEY_CURRENT_USER, "main", "VoiceSkip");
-  AppSettings.BackVoice = 1;
-  CheckDlgButton(page, kBackVoice, BST_CHECKED);
-  DeleteRegistryValue(HKEY_CURRENT_USER, "main", "BackVoice");
+  for (const auto& [id, setting] : kPageSettings) {
+    ResetSetting(*setting);
+    CheckDlgButton(page, id, *setting->value ? BST_CHECKED : BST_UNCHECKED);
+    ForgetSetting(*setting);
+  }
   DeleteRegistryValue(HKEY_CURRENT_USER, "voice", "male");
   DeleteRegistryValue(HKEY_CURRENT_USER, "voice", "female");
   CheckDlgButton(page, kMale, BST_CHECKED);
@@ -246,8 +251,8 @@ INT_PTR VoicePageProc(HWND page, UINT message, WPARAM wparam, LPARAM /*lparam*/)
   switch (message) {
     case WM_INITDIALOG: {
       PlaceThemedPage(page);
-      CheckDlgButton(page, kVoiceSkip, AppSettings.VoiceSkip ? BST_CHECKED : BST_UNCHECKED);
-      CheckDlgButton(page, kBackVoice, AppSettings.BackVoice ? BST_CHECKED : BST_UNCHECKED);
+      for (const auto& [id, setting] : kPageSettings)
+        CheckDlgButton(page, id, *setting->value ? BST_CHECKED : BST_UNCHECKED);
       const bool male_on = GroupOn(false);
       const bool female_on = GroupOn(true);
       CheckDlgButton(page, kMale, male_on ? BST_CHECKED : BST_UNCHECKED);
@@ -269,10 +274,10 @@ INT_PTR VoicePageProc(HWND page, UINT message, WPARAM wparam, LPARAM /*lparam*/)
       return TRUE;
     }
     case WM_DESTROY:
-      AppSettings.VoiceSkip = IsDlgButtonChecked(page, kVoiceSkip) == BST_CHECKED ? 1 : 0;
-      AppSettings.BackVoice = IsDlgButtonChecked(page, kBackVoice) == BST_CHECKED ? 1 : 0;
-      SaveRegistryDword("main", "VoiceSkip", static_cast<DWORD>(AppSettings.VoiceSkip), 0);
-      SaveRegistryDword("main", "BackVoice", static_cast<DWORD>(AppSettings.BackVoice), 1);
+      for (const auto& [id, setting] : kPageSettings) {
+        *setting->value = IsDlgButtonChecked(page, id) == BST_CHECKED ? 1 : 0;
+        SaveSetting(*setting);
+      }
       return FALSE;
     default:
       return FALSE;

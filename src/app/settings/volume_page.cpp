@@ -215,66 +215,55 @@ void ApplyMusicLevel() {
   DSMovie9::SetVolume(ComputeMusicAttenuation(100));
 }
 
+namespace ms = main_setting;
+
+// What the page saves when it closes and forgets on a reset ("MusicDevice" is
+// only forgotten), in saving order.
+constexpr const setting_t* kPageSettings[] = {&ms::MasterVolume, &ms::SoundVolume, &ms::MusicVolume,
+                                              &ms::VoiceVolume,  &ms::MasterMute,  &ms::SoundMute,
+                                              &ms::MusicMute,    &ms::VoiceMute,   &ms::VoicePower};
+
+// A row under the master row: a change recomputes the level the row stands
+// for (`apply`), which the row reports as its level.
+volume_t::callback_t RowCallback(const setting_t& volume, const setting_t& mute, void (*apply)(),
+                                 const int32_t* level) {
+  return [&volume, &mute, apply, level](volume_t::notify_t what) -> int32_t {
+    using n = volume_t::notify_t;
+    switch (what) {
+      case n::changed:
+        apply();
+        return 0;
+      case n::reset:
+        ResetSetting(volume);
+        ResetSetting(mute);
+        return 0;
+      case n::disabled:
+        return s.MasterMute || *mute.value ? 1 : 0;
+      case n::level:
+        return *level;
+      default:
+        return 0;
+    }
+  };
+}
+
 rows_t& Rows() {
   static rows_t rows;
   if (rows.master) return rows;
   using n = volume_t::notify_t;
-  rows.music = std::make_unique<volume_t>(1037, 1038, 1036, 1039, &s.MusicVolume, &s.MusicMute, [](n what) {
-    switch (what) {
-      case n::changed:
-        ApplyMusicLevel();
-        return 0;
-      case n::reset:
-        s.MusicVolume = 35;
-        s.MusicMute = 0;
-        return 0;
-      case n::disabled:
-        return s.MasterMute || s.MusicMute ? 1 : 0;
-      case n::level:
-        return MusicLevel;
-      default:
-        return 0;
-    }
-  });
+  rows.music =
+      std::make_unique<volume_t>(1037, 1038, 1036, 1039, &s.MusicVolume, &s.MusicMute,
+                                 RowCallback(ms::MusicVolume, ms::MusicMute, ApplyMusicLevel, &MusicLevel));
   rows.effects = std::make_unique<se_volume_t>(
       1041, 1042, 1040, 1043, &s.SoundVolume, &s.SoundMute,
-      [](n what) {
-        switch (what) {
-          case n::changed:
-            SoundEffectLevel = ComputeSoundEffectLevel(100);
-            return 0;
-          case n::reset:
-            s.SoundVolume = 95;
-            s.SoundMute = 0;
-            return 0;
-          case n::disabled:
-            return s.MasterMute || s.SoundMute ? 1 : 0;
-          case n::level:
-            return SoundEffectLevel;
-          default:
-            return 0;
-        }
-      },
+      RowCallback(
+          ms::SoundVolume, ms::SoundMute, [] { SoundEffectLevel = ComputeSoundEffectLevel(100); },
+          &SoundEffectLevel),
       kKindSoundEffect, "se076");
   rows.voice = std::make_unique<se_volume_t>(
       1045, 1046, 1044, 1047, &s.VoiceVolume, &s.VoiceMute,
-      [](n what) {
-        switch (what) {
-          case n::changed:
-            VoiceLevel = ComputeVoiceLevel(100);
-            return 0;
-          case n::reset:
-            s.VoiceVolume = 100;
-            s.VoiceMute = 0;
-            return 0;
-          case n::disabled:
-            return s.MasterMute || s.VoiceMute ? 1 : 0;
-          case n::level:
-            return VoiceLevel;
-          default:
-            return 0;
-        }
-      },
+      RowCallback(
+          ms::VoiceVolume, ms::VoiceMute, [] { VoiceLevel = ComputeVoiceLevel(100); }, &VoiceLevel),
       kKindVoice, kVoiceSampleLine);
   rows.master =
       std::make_unique<volume_t>(1033, 1034, 1032, 1035, &s.MasterVolume, &s.MasterMute, [](n what) {
@@ -291,8 +280,8 @@ rows_t& Rows() {
             r.voice->update_mute();
             return 0;
           case n::reset:
-            s.MasterVolume = 100;
-            s.MasterMute = 0;
+            ResetSetting(ms::MasterVolume);
+            ResetSetting(ms::MasterMute);
             return 0;
           case n::disabled:
             return s.MasterMute ? 1 : 0;
@@ -353,14 +342,13 @@ INT_PTR SoundPageProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
             device->PlayWaveOnce(VoiceLevel - 10000, path, kVolumeBufferFlags, gain);
         }
       } else if (id == 1049 && code == BN_CLICKED && ConfirmPageReset(page)) {
-        s.MusicDevice = 1;
+        ResetSetting(ms::MusicDevice);
         for (volume_t* row : in_order) row->reset();
-        VoicePower = 0;
+        ResetSetting(ms::VoicePower);
         VoiceBoostGain = 2.0f;
         if (dlg::IsWindowEnabled(GetDlgItem(page, 1048))) CheckDlgButton(page, 1048, BST_UNCHECKED);
-        for (const char* name : {"MusicDevice", "MasterVolume", "SoundVolume", "MusicVolume", "VoiceVolume",
-                                 "MasterMute", "SoundMute", "MusicMute", "VoiceMute", "VoicePower"})
-          DeleteRegistryValue(HKEY_CURRENT_USER, "main", name);
+        ForgetSetting(ms::MusicDevice);
+        for (const setting_t* setting : kPageSettings) ForgetSetting(*setting);
       }
       return TRUE;
     }
@@ -369,15 +357,7 @@ INT_PTR SoundPageProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
       rows.effects->stop_sample();
       rows.music->stop_sample();
       rows.master->stop_sample();
-      SaveRegistryDword("main", "MasterVolume", static_cast<DWORD>(s.MasterVolume), 100);
-      SaveRegistryDword("main", "SoundVolume", static_cast<DWORD>(s.SoundVolume), 95);
-      SaveRegistryDword("main", "MusicVolume", static_cast<DWORD>(s.MusicVolume), 35);
-      SaveRegistryDword("main", "VoiceVolume", static_cast<DWORD>(s.VoiceVolume), 100);
-      SaveRegistryDword("main", "MasterMute", static_cast<DWORD>(s.MasterMute), 0);
-      SaveRegistryDword("main", "SoundMute", static_cast<DWORD>(s.SoundMute), 0);
-      SaveRegistryDword("main", "MusicMute", static_cast<DWORD>(s.MusicMute), 0);
-      SaveRegistryDword("main", "VoiceMute", static_cast<DWORD>(s.VoiceMute), 0);
-      SaveRegistryDword("main", "VoicePower", static_cast<DWORD>(VoicePower), 0);
+      for (const setting_t* setting : kPageSettings) SaveSetting(*setting);
       return FALSE;
     default:
       return FALSE;

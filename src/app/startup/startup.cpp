@@ -77,13 +77,13 @@ void first_run_questions() {
     AppSettings.ConnectNetwork = answer == IDYES ? 1 : 0;
     write_main_dword("ConnectNetwork", static_cast<DWORD>(AppSettings.ConnectNetwork));
   } else {
-    AppSettings.ConnectNetwork = static_cast<int32_t>(ReadMainSetting("ConnectNetwork", 0));
+    AppSettings.ConnectNetwork = StoredSetting(main_setting::ConnectNetwork);
   }
   if (!can_read_main("AutoUpdate")) {
     AppSettings.AutoUpdate = AppSettings.ConnectNetwork;
     write_main_dword("AutoUpdate", static_cast<DWORD>(AppSettings.AutoUpdate));
   } else {
-    AppSettings.AutoUpdate = static_cast<int32_t>(ReadMainSetting("AutoUpdate", 0));
+    AppSettings.AutoUpdate = StoredSetting(main_setting::AutoUpdate);
   }
 }
 
@@ -125,9 +125,9 @@ void open_input_devices(HWND window) {
     g_DIApplication->SetKeyboardDevice();
   }
   PadActive = 0;
-  AppSettings.PadEnable = static_cast<int32_t>(ReadMainSetting("PadEnable", 1));
-  AppSettings.PadState = static_cast<int32_t>(ReadMainSetting("PadState", 0));
-  if (g_DIApplication && AppSettings.PadEnable) PadActive = OpenConfiguredPad() ? 1 : 0;
+  PadEnable = StoredSetting(main_setting::PadEnable);
+  PadState = StoredSetting(main_setting::PadState);
+  if (g_DIApplication && PadEnable) PadActive = OpenConfiguredPad() ? 1 : 0;
 }
 
 // Everything from the first step to the loop's end. Returns how it ended;

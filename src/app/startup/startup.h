@@ -51,9 +51,10 @@ struct startup_hook_state_t {
 };
 size_t StartupHookStates(startup_hook_state_t* out, size_t capacity);
 
-// Fills the hooks with the shell components that exist (launcher, main window,
-// notice dialog, cursor ...). Called by the entry before start-up.
-void InstallShellHooks();
+// The shell's registration, first in the entry's list of subsystems: resets
+// its tables and fills them with the shell components that exist (launcher,
+// main window, notice dialog, cursor ...).
+void register_app();
 
 // How a run ended.
 enum class startup_result_t : int32_t {

@@ -1,7 +1,6 @@
 #include "app/startup/startup_settings.h"
 
 #include <cstring>
-#include <iterator>
 
 #include "app/app_globals.h"
 #include "framework/graphics/graphics_settings.h"
@@ -13,63 +12,15 @@ namespace {
 
 app_settings_t& s = AppSettings;
 
-const startup_setting_t kSettings[] = {
-    {"MsgSkipUnseen", &s.MsgSkipUnseen, 0},
-    {"MsgSkipLowCancel", &s.MsgSkipLowCancel, 0},
-    {"TextSpeed", &s.TextSpeed, 8},
-    {"MsgAutoInterval", &s.MsgAutoInterval, 1000},
-    {"MsgAutoUnit", &s.MsgAutoUnit, 60},
-    {"MsgAutoNoVoiceToSkip", &s.MsgAutoNoVoiceToSkip, 0},
-    {"MsgUseRuby", &s.MsgUseRuby, 1},
-    {"MsgAlreadyColor", &s.MsgAlreadyColor, 0},
-    {"MsgBtnAutoHide", &s.MsgBtnAutoHide, 0},
-    {"VoiceSkip", &s.VoiceSkip, 0},
-    {"BackVoice", &s.BackVoice, 1},
-    {"MasterVolume", &s.MasterVolume, 100},
-    {"SoundVolume", &s.SoundVolume, 95},
-    {"MusicVolume", &s.MusicVolume, 35},
-    {"VoiceVolume", &s.VoiceVolume, 100},
-    {"MasterMute", &s.MasterMute, 0},
-    {"SoundMute", &s.SoundMute, 0},
-    {"MusicMute", &s.MusicMute, 0},
-    {"VoiceMute", &s.VoiceMute, 0},
-    {"VoicePower", &VoicePower, 0},
-    {"MusicDevice", &s.MusicDevice, 1},
-    {"AdvEffectEnable", &s.AdvEffectEnable, 1},
-    {"EnableImageCache", &EnableImageCache, 0},
-    {"LimitDifferenceCG", &s.LimitDifferenceCG, 0},
-    {"PauseInactive", &s.PauseInactive, 0},
-    {"MipMap", &MipMap, 1},
-    {"DwmComposition", &s.DwmComposition, 1},
-    {"MovieSkip", &s.MovieSkip, 0},
-    {"EvrMode2", &s.EvrMode2, 0},
-    {"HSceneSkip", &s.HSceneSkip, 1},
-    {"ShadowEnable", &s.ShadowEnable, 1},
-    {"GlareEnable", &s.GlareEnable, 1},
-    {"BumpEnable", &s.BumpEnable, 1},
-    {"ReflectLevel", &s.ReflectLevel, 1},
-    {"BalloonEnable", &s.BalloonEnable, 1},
-    {"BalloonTime", &s.BalloonTime, 500},
-    {"CursorAutoMove", &s.CursorAutoMove, 1},
-    {"CursorSpeed", &s.CursorSpeed, 4},
-    {"CursorImage", &s.CursorImage, 2},
-    {"WindowDisguiseType", &s.WindowDisguiseType, 2},
-    {"FullScreenDisguiseType", &s.FullScreenDisguiseType, 2},
-    {"CaptureFormat", &s.CaptureFormat, 3},
-    {"BtlSkipEnable", &s.BtlSkipEnable, 0},
-    {"BtlTextVisible", &s.BtlTextVisible, 1},
-    {"BtlReopen", &s.BtlReopen, 1},
-    {"BtlExclamation", &s.BtlExclamation, 1},
-    {"BtlSortMode", &s.BtlSortMode, 2},
-};
+#define OSTRAWEN_SHELL_ENTRY(key, ...) &main_setting::key,
+#define OSTRAWEN_LOWER_ENTRY(key) &main_setting::key,
+const setting_t* const kSettings[] = {OSTRAWEN_STARTUP_SETTINGS(OSTRAWEN_SHELL_ENTRY, OSTRAWEN_LOWER_ENTRY)};
+#undef OSTRAWEN_SHELL_ENTRY
+#undef OSTRAWEN_LOWER_ENTRY
 
-// A 4-byte read straight into the variable; anything else leaves it alone.
-void read_dword(const char* name, int32_t* target) {
-  int32_t value = 0;
-  DWORD size = 0;
-  if (ReadRegistryValue(HKEY_CURRENT_USER, "main", name, &value, 0, &size) && size <= sizeof value) {
-    *target = value;
-  }
+// A percentage above its range takes its default.
+void bound_percentage(const setting_t& setting) {
+  if (*setting.value > setting.maximum) ResetSetting(setting);
 }
 
 int32_t to_level(double fraction) {
@@ -80,13 +31,10 @@ int32_t to_level(double fraction) {
 
 }  // namespace
 
-const startup_setting_t* StartupSettings(size_t* count) {
-  if (count) *count = std::size(kSettings);
-  return kSettings;
-}
+std::span<const setting_t* const> StartupSettings() { return kSettings; }
 
 void ReadStartupSettings() {
-  for (const startup_setting_t& setting : kSettings) read_dword(setting.name, setting.target);
+  for (const setting_t* setting : kSettings) ReadSetting(*setting);
 
   uint8_t bytes[16];
   DWORD size = 0;
@@ -98,7 +46,7 @@ void ReadStartupSettings() {
     std::memcpy(&WndColorHSV.alpha, bytes + 12, 4);
   } else {
     int32_t argb = static_cast<int32_t>(WndColor);
-    read_dword("WndColor", &argb);
+    ReadSetting(setting_t{"WndColor", &argb, static_cast<int32_t>(kDefaultWndColor)});
     WndColor = static_cast<uint32_t>(argb);
   }
 }
@@ -109,9 +57,9 @@ double VolumeFraction(int32_t setting, int32_t master) {
 }
 
 void ApplyVolumeSettings() {
-  if (s.SoundVolume > 100) s.SoundVolume = 95;
-  if (s.MusicVolume > 100) s.MusicVolume = 35;
-  if (s.VoiceVolume > 100) s.VoiceVolume = 100;
+  bound_percentage(main_setting::SoundVolume);
+  bound_percentage(main_setting::MusicVolume);
+  bound_percentage(main_setting::VoiceVolume);
 
   const bool master_mute = s.MasterMute != 0;
   MusicLevel = master_mute || s.MusicMute ? 0 : to_level(VolumeFraction(s.MusicVolume, s.MasterVolume));

@@ -1,17 +1,13 @@
 // The settings start-up reads once, and the volume levels derived from them.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
+#include <span>
 
-struct startup_setting_t {
-  const char* name;
-  int32_t* target;
-  int32_t default_value;
-};
+#include "plib/setting.h"
 
-// The table in reading order (47 entries; "WndColorHSV" is read separately).
-const startup_setting_t* StartupSettings(size_t* count);
+// The settings in reading order (47; "WndColorHSV" is read separately).
+std::span<const setting_t* const> StartupSettings();
 
 // Reads every setting of the table under "main" in order: a value that is
 // absent, unreadable or longer than four bytes leaves its variable as it is.

@@ -1,5 +1,7 @@
-// Which shell components fill the start-up hooks, the frame's services and the
-// window procedure's hooks.
+// The shell's registration: which of its components fill the start-up hooks,
+// the frame's services, the window procedure's hooks and the movie player's
+// display hooks. It runs first of all subsystems (main.cpp) and puts the
+// tables it owns back to their defaults before filling them.
 #include "app/app_globals.h"
 #include "app/cursor/cursor.h"
 #include "app/dialogs/unclean_exit_notice.h"
@@ -69,7 +71,7 @@ void dialog_box_cursor() { SetMouseCursorKind(4); }
 
 }  // namespace
 
-void InstallShellHooks() {
+void register_app() {
   startup_hooks_t& h = StartupHooks;
   h.unclean_exit_notice = RunUncleanExitNotice;
   h.load_cursor_table = load_cursor_table;

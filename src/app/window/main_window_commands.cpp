@@ -132,13 +132,9 @@ void link_command(HWND window, WORD id) {
   }
 }
 
-void save_setting(const char* name, DWORD value, DWORD default_value) {
-  SaveRegistryDword("main", name, value, default_value);
-}
-
 void set_capture_format(int32_t format) {
   AppSettings.CaptureFormat = format;
-  save_setting("CaptureFormat", static_cast<DWORD>(format), 3);
+  SaveSetting(main_setting::CaptureFormat);
 }
 
 bool screenshot(wchar_t* path) {
@@ -226,7 +222,7 @@ LRESULT HandleMainWindowCommand(HWND window, WPARAM wparam, LPARAM lparam) {
   switch (id) {
     case kCmdToggleBattleText:
       AppSettings.BtlTextVisible = AppSettings.BtlTextVisible ? 0 : 1;
-      save_setting("BtlTextVisible", static_cast<DWORD>(AppSettings.BtlTextVisible), 1);
+      SaveSetting(main_setting::BtlTextVisible);
       PostMessageA(window, kMsgBattleTextVisible, 0, 0);
       return 0;
     case kCmdQuickLoad:

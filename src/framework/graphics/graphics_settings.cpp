@@ -1,4 +1,5 @@
 #include "framework/graphics/graphics_settings.h"
 
-int32_t MipMap = 1;
-int32_t EnableImageCache = 0;
+int32_t ShaderEnable = main_setting::ShaderEnable.initial;
+int32_t MipMap = main_setting::MipMap.initial;
+int32_t EnableImageCache = main_setting::EnableImageCache.initial;

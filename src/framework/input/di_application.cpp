@@ -702,12 +702,15 @@ bool DIApplication::IsButtonPushed(uint32_t button) const {
          !(pad_previous.js.rgbButtons[button] & 0x80);
 }
 
+int32_t PadEnable = main_setting::PadEnable.initial;
+int32_t PadState = main_setting::PadState.initial;
+
 bool OpenConfiguredPad() {
   DIApplication* app = g_DIApplication;
-  if (!app || ReadMainSetting("PadEnable", 1) == 0) return false;
+  if (!app || StoredSetting(main_setting::PadEnable) == 0) return false;
   auto opened = [app](HRESULT hr) { return SUCCEEDED(hr) && (app->device_flags & DIAPP_PAD) != 0; };
   bool active = false;
-  if (ReadMainSetting("PadState", 0) != 0) {
+  if (StoredSetting(main_setting::PadState) != 0) {
     uint8_t identity[16];
     DWORD size = 0;
     if (ReadRegistryValue(HKEY_CURRENT_USER, "main", "PadIdentity", identity, sizeof(identity), &size)) {

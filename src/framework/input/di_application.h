@@ -14,6 +14,7 @@
 #include "platform/dinput/raw_input.h"
 #include "platform/dinput/xinput.h"
 #include "plib/critical_section.h"
+#include "plib/setting.h"
 
 // Mouse record: movement and wheel summed since the last poll, buttons 0x80 =
 // down (0 left, 1 right, 2 middle, 3 and 4 the extra buttons; 5-7 stay 0).
@@ -164,6 +165,15 @@ HWND InputWindow();
 HRESULT CreateDIApplication();
 // Releases and deletes the global object (teardown).
 void DeleteDIApplication();
+
+// "PadEnable" (pads are used) and "PadState" (the pad was chosen by hand), as
+// start-up read them.
+extern int32_t PadEnable;
+extern int32_t PadState;
+namespace main_setting {
+inline constexpr setting_t PadEnable{"PadEnable", &::PadEnable, 1, 0, 1};
+inline constexpr setting_t PadState{"PadState", &::PadState, 0, 0, 1};
+}  // namespace main_setting
 
 // Opens the pad the settings choose: with "PadEnable" on, the pad named by
 // "PadIdentity" when "PadState" is set (4 bytes: an XInput port; 16 bytes: a

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "platform/base/win_types.h"
+#include "plib/setting.h"
 
 // Messages of the music window.
 constexpr UINT WM_MUSIC_PLAY = 1024;  // wparam: play mode; lparam: path (streaming) or track (CD)
@@ -28,6 +29,13 @@ constexpr int32_t kMusicIntroThenLoop = 2;
 // Device kinds ("MusicDevice").
 constexpr int32_t kMusicStreaming = 1;
 constexpr int32_t kMusicCd = 2;
+
+// The "MusicDevice" setting as the settings page holds it; the music window
+// reads the stored value when it is made.
+extern int32_t MusicDevice;
+namespace main_setting {
+inline constexpr setting_t MusicDevice{"MusicDevice", &::MusicDevice, kMusicStreaming, 0, kMusicCd};
+}  // namespace main_setting
 
 // Stream buffer size and the least refill.
 constexpr uint32_t kMusicBufferBytes = 262144;

@@ -47,10 +47,12 @@ LRESULT SendMusicMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   return s.procedure(message, wparam, lparam);
 }
 
+int32_t MusicDevice = main_setting::MusicDevice.initial;
+
 bool CreateMusicWindow(HWND) {
   auto& s = state();
   if (s.window) DestroyMusicWindow();
-  const auto kind = static_cast<int32_t>(ReadMainSetting("MusicDevice", kMusicStreaming));
+  const int32_t kind = StoredSetting(main_setting::MusicDevice);
   bool created = false;
   s.window = std::make_unique<HWND__>();
   if (kind == kMusicStreaming) {

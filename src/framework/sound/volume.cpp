@@ -4,7 +4,7 @@
 
 int32_t SoundEffectLevel = 10000;
 int32_t VoiceLevel = 10000;
-int32_t VoicePower = 0;
+int32_t VoicePower = main_setting::VoicePower.initial;
 
 namespace {
 int32_t clamp_i(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }

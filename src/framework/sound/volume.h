@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "plib/setting.h"
+
 // The double nearest to 33.2 × 100: one unit in the last place above 3,320.
 constexpr double kVolumeLogFactor = 3320.0000000000005;
 
@@ -27,6 +29,9 @@ extern int32_t VoiceLevel;
 
 // The "VoicePower" setting: voices are decoded at double amplitude while on.
 extern int32_t VoicePower;
+namespace main_setting {
+inline constexpr setting_t VoicePower{"VoicePower", &::VoicePower, 0, 0, 1};
+}  // namespace main_setting
 
 struct se_volume_params_t {
   int32_t sound_effect_level;

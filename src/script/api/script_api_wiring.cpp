@@ -5,4 +5,4 @@
 #include "script/api/script_bindings.h"
 #include "script/lua_script.h"
 
-void InstallScriptApi() { OpenScriptBindingsHook = OpenScriptBindings; }
+void register_script_api() { OpenScriptBindingsHook = OpenScriptBindings; }

@@ -1,4 +1,4 @@
 // The script API's wiring into the script host.
 #pragma once
 
-void InstallScriptApi();
+void register_script_api();

@@ -6,6 +6,7 @@
 
 #include "app/settings/volume_page.h"
 #include "framework/sound/direct_sound.h"
+#include "framework/sound/music.h"
 #include "framework/sound/volume.h"
 #include "platform/dsound/sound_device.h"
 #include "settings_test_fixture.h"
@@ -113,7 +114,7 @@ TEST_F(SoundPageTest, MasterMuteDisablesEveryRowButTheMuteButtons) {
 TEST_F(SoundPageTest, ResetRestoresTheDefaultsAndDeletesTheValues) {
   AppSettings.MasterVolume = 10;
   AppSettings.MusicMute = 1;
-  AppSettings.MusicDevice = 2;
+  MusicDevice = 2;
   VoicePower = 1;
   for (const char* name : {"MasterVolume", "MusicMute", "MusicDevice", "VoicePower"})
     WriteRegistryDword(1, "main", name);
@@ -122,7 +123,7 @@ TEST_F(SoundPageTest, ResetRestoresTheDefaultsAndDeletesTheValues) {
   EXPECT_EQ(AppSettings.MasterVolume, 100);
   EXPECT_EQ(AppSettings.MusicVolume, 35);
   EXPECT_EQ(AppSettings.MusicMute, 0);
-  EXPECT_EQ(AppSettings.MusicDevice, 1);
+  EXPECT_EQ(MusicDevice, 1);
   EXPECT_EQ(VoicePower, 0);
   EXPECT_FALSE(Checked(page, 1048));
   EXPECT_FALSE(Checked(page, 1036));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "app/startup/startup_settings.h"
 #include "framework/graphics/d3d_application.h"
 #include "framework/graphics/graphics_settings.h"
+#include "framework/input/di_application.h"
 #include "framework/sound/volume.h"
 #include "platform/base/registry.h"
 #include "platform/dialog/dialog.h"
@@ -72,14 +74,30 @@ class StartupTest : public ::testing::Test {
 };
 
 TEST_F(StartupTest, SettingsTableHasTheDefaultsOfItsVariables) {
-  size_t count = 0;
-  const startup_setting_t* table = StartupSettings(&count);
+  const auto table = StartupSettings();
+  const size_t count = table.size();
   ASSERT_EQ(count, 47u);
-  EXPECT_STREQ(table[0].name, "MsgSkipUnseen");
-  EXPECT_STREQ(table[count - 1].name, "BtlSortMode");
+  EXPECT_STREQ(table[0]->key, "MsgSkipUnseen");
+  EXPECT_STREQ(table[count - 1]->key, "BtlSortMode");
   for (size_t i = 0; i < count; ++i) {
-    SCOPED_TRACE(table[i].name);
-    EXPECT_EQ(*table[i].target, table[i].default_value);
+    SCOPED_TRACE(table[i]->key);
+    EXPECT_EQ(*table[i]->value, table[i]->initial);
+  }
+}
+
+TEST_F(StartupTest, EverySettingHasItsOwnKeyAndVariableAndADefaultInItsRange) {
+  std::vector<const setting_t*> all(StartupSettings().begin(), StartupSettings().end());
+  for (const setting_t* later : {&main_setting::ConnectNetwork, &main_setting::AutoUpdate,
+                                 &main_setting::PadEnable, &main_setting::PadState})
+    all.push_back(later);
+  std::set<std::string> keys;
+  std::set<const int32_t*> variables;
+  for (const setting_t* setting : all) {
+    SCOPED_TRACE(setting->key);
+    EXPECT_TRUE(keys.insert(setting->key).second);
+    EXPECT_TRUE(variables.insert(setting->value).second);
+    EXPECT_LE(setting->minimum, setting->initial);
+    EXPECT_GE(setting->maximum, setting->initial);
   }
 }
 

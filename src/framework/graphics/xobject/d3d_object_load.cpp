@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/graphics/d3d_application.h"
+#include "framework/graphics/graphics_settings.h"
 #include "framework/graphics/d3d_texture.h"
 #include "framework/graphics/owned_text.h"
 #include "framework/graphics/xobject/d3d_object.h"
@@ -65,7 +66,7 @@ std::string folder_of(const char* path) {
 }  // namespace
 
 bool ObjectMeshesUseDeclarations() {
-  return g_D3DApp && g_D3DApp->device && ReadMainSetting("ShaderEnable", DWORD{1}) != 0 &&
+  return g_D3DApp && g_D3DApp->device && StoredSetting(main_setting::ShaderEnable) != 0 &&
          g_D3DApp->caps.PixelShaderVersion >= 0xFFFF0200u;
 }
 

@@ -1,0 +1,26 @@
+#include "plib/setting.h"
+
+#include "plib/registry.h"
+
+namespace {
+constexpr const char* kMain = "main";
+}
+
+void ReadSetting(const setting_t& setting) {
+  int32_t value = 0;
+  DWORD size = 0;
+  if (ReadRegistryValue(HKEY_CURRENT_USER, kMain, setting.key, &value, 0, &size) && size <= sizeof value)
+    *setting.value = value;
+}
+
+int32_t StoredSetting(const setting_t& setting) {
+  return static_cast<int32_t>(ReadMainSetting(setting.key, static_cast<DWORD>(setting.initial)));
+}
+
+void SaveSetting(const setting_t& setting) { SaveSetting(setting, setting.initial); }
+
+void SaveSetting(const setting_t& setting, int32_t fallback) {
+  SaveRegistryDword(kMain, setting.key, static_cast<DWORD>(*setting.value), static_cast<DWORD>(fallback));
+}
+
+void ForgetSetting(const setting_t& setting) { DeleteRegistryValue(HKEY_CURRENT_USER, kMain, setting.key); }

@@ -1,0 +1,28 @@
+// A stored 32-bit setting under "main": its key, the variable it lives in, its
+// default and the range the program accepts, with the few ways code touches it.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+
+struct setting_t {
+  const char* key;  // the value's name under "main"
+  int32_t* value;   // the variable the program reads
+  int32_t initial;  // the default: what a reset restores and saving leaves unwritten
+  int32_t minimum = std::numeric_limits<int32_t>::min();
+  int32_t maximum = std::numeric_limits<int32_t>::max();
+};
+
+// Reads the stored value into the variable. A value that is absent,
+// unreadable or longer than four bytes leaves the variable as it is.
+void ReadSetting(const setting_t& setting);
+// The stored value, or the default when none can be read.
+int32_t StoredSetting(const setting_t& setting);
+// Writes the variable unless it equals `fallback` (normally the default) and
+// nothing is stored yet (the keep-default rule of SaveRegistryDword).
+void SaveSetting(const setting_t& setting);
+void SaveSetting(const setting_t& setting, int32_t fallback);
+// Puts the default back into the variable.
+inline void ResetSetting(const setting_t& setting) { *setting.value = setting.initial; }
+// Removes the stored value, so the next start reads the default.
+void ForgetSetting(const setting_t& setting);
