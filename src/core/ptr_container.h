@@ -1,16 +1,19 @@
 // The list of node pointers behind every node container: weak (or owning)
-// entries in a linked list, sorted lazily when the kind's program-wide order
-// stamp moved, walked in a way that tolerates nesting, nodes that vanish
-// during the walk and nodes added during it. Dead entries are unlinked only by
-// the outermost walk, so no walk ever holds an iterator to a freed entry.
+// entries in one array, sorted lazily when the kind's program-wide order
+// stamp moved, walked by index in a way that tolerates nesting, nodes that
+// vanish during the walk and nodes added during it. Dead entries are dropped
+// only by the outermost walk, which closes the gaps behind it as it goes.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
-#include <list>
 #include <memory>
 #include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "core/node_pin.h"
 
 namespace plovik::ptr_container {
 
@@ -83,22 +86,41 @@ class container_t {
 
   // Calls `f` on every live node in the current order, without sorting; `f`
   // takes the node by reference or its shared pointer. Each call holds a
-  // strong reference, so a node that ends itself or is released by another
-  // during the call stays valid until it returns.
+  // strong reference (a pin when `f` takes a reference), so a node that ends
+  // itself or is released by another during the call stays valid until it
+  // returns.
   template <class F>
   void walk(F&& f) {
     walk_guard_t guard(walking_, *this);
-    for (auto it = entries_.begin(); it != entries_.end();) {
-      const auto next = std::next(it);
-      if (auto node = traits::lock(*it)) {
-        if constexpr (std::is_invocable_v<F&, node_type&>)
-          f(*node);
-        else
-          f(node);
-      } else if (walking_ == 1) {
-        entries_.erase(it);
+    const bool outermost = walking_ == 1;
+    // Entries before `kept` are the live ones already passed; the outermost
+    // walk moves each live entry down to it, so the array stays in order.
+    size_t kept = 0, i = 0;
+    while (i < entries_.size()) {
+      // An entry added during the last entry's call waits for the next walk.
+      const bool last = i + 1 == entries_.size();
+      bool live;
+      if constexpr (std::is_invocable_v<F&, node_type&>) {
+        if (i + kPrefetchAhead < entries_.size()) pin_t<node_type>::prefetch(entries_[i + kPrefetchAhead]);
+        const pin_t<node_type> node(entries_[i]);
+        live = static_cast<bool>(node);
+        if (live) f(*node.get());
+      } else {
+        const auto node = traits::lock(entries_[i]);
+        live = static_cast<bool>(node);
+        if (live) f(node);
       }
-      it = next;
+      if (outermost && live) {
+        if (kept != i) entries_[kept] = std::move(entries_[i]);
+        ++kept;
+      }
+      ++i;
+      if (last) break;
+    }
+    if (outermost && kept != i) {
+      std::move(entries_.begin() + static_cast<std::ptrdiff_t>(i), entries_.end(),
+                entries_.begin() + static_cast<std::ptrdiff_t>(kept));
+      entries_.resize(entries_.size() - (i - kept));
     }
   }
 
@@ -110,7 +132,7 @@ class container_t {
       cleared_ = true;
     } else {
       // Releasing an owning entry may run code that adds to this list.
-      std::list<Entry> dying;
+      std::vector<Entry> dying;
       dying.swap(entries_);
       dying.clear();
     }
@@ -126,7 +148,7 @@ class container_t {
   // on the way.
   bool has_live() {
     if (walking_ == 0) {
-      while (!entries_.empty() && traits::dead(entries_.front())) entries_.pop_front();
+      drop_dead_front();
       return !entries_.empty();
     }
     for (const auto& entry : entries_)
@@ -140,7 +162,7 @@ class container_t {
     int32_t* stamp = Order::stamp();
     if (!stamp || stamp_ == *stamp || walking_ > 0) return false;
     stamp_ = *stamp;
-    entries_.sort([](const Entry& a, const Entry& b) {
+    std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
       const auto x = traits::lock(a);
       const auto y = traits::lock(b);
       if (!x) return false;
@@ -161,7 +183,10 @@ class container_t {
       // A clear during the walk: its emptied entries go with the outermost walk.
       if (--count_ == 0 && owner_.cleared_) {
         owner_.cleared_ = false;
-        owner_.entries_.remove_if([](const Entry& entry) { return traits::dead(entry); });
+        auto& entries = owner_.entries_;
+        entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                     [](const Entry& entry) { return traits::dead(entry); }),
+                      entries.end());
       }
     }
     walk_guard_t(const walk_guard_t&) = delete;
@@ -172,10 +197,19 @@ class container_t {
 
   void trim_ends() {
     while (!entries_.empty() && traits::dead(entries_.back())) entries_.pop_back();
-    while (!entries_.empty() && traits::dead(entries_.front())) entries_.pop_front();
+    drop_dead_front();
   }
 
-  std::list<Entry> entries_;
+  void drop_dead_front() {
+    const auto live = std::find_if(entries_.begin(), entries_.end(),
+                                   [](const Entry& entry) { return !traits::dead(entry); });
+    entries_.erase(entries_.begin(), live);
+  }
+
+  // How far ahead a walk starts loading entries' counts.
+  static constexpr size_t kPrefetchAhead = 4;
+
+  std::vector<Entry> entries_;
   int32_t walking_ = 0;
   int32_t stamp_;
   bool cleared_ = false;

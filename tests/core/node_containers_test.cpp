@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -171,6 +172,75 @@ TEST(NodeContainer, ClearDuringAWalkStopsFurtherCalls) {
   c.walk([](plovik::advancer::node_t& n) { n.advance(state_t{}); });
   EXPECT_EQ(log, (std::vector<std::string>{"a"}));
   EXPECT_EQ(c.entry_count(), 0u);
+}
+
+// A node whose last owner goes during its own call, in each way a node can
+// lose it: it lives until its call returns, dies right then, and the walk
+// leaves every other count as it found it.
+struct mortal_t : plovik::advancer::node_t {
+  explicit mortal_t(std::vector<std::string>* log) : log(log) {}
+  ~mortal_t() override { log->push_back("gone"); }
+  void advance(const state_t&) override {
+    during();
+    log->push_back(name + " returns");  // reads a member after the release
+  }
+  std::vector<std::string>* log;
+  std::string name = "n";
+  std::function<void()> during;
+};
+
+struct parent_t {
+  std::shared_ptr<mortal_t> child;
+};
+
+TEST(NodeContainer, NodeLosingItsLastOwnerMidCallLivesUntilItReturns) {
+  enum class way_t { self, parent, both_walks };
+  for (way_t way : {way_t::self, way_t::parent, way_t::both_walks}) {
+    SCOPED_TRACE(static_cast<int>(way));
+    std::vector<std::string> log;
+    container_t c;
+    auto parent = std::make_unique<parent_t>();
+    parent->child = std::make_shared<mortal_t>(&log);
+    auto other = std::make_shared<named_t>("other", 1, &log);
+    std::weak_ptr<mortal_t> watch = parent->child;
+    c.add(parent->child);
+    c.add(other);
+    switch (way) {
+      case way_t::self:
+        parent->child->during = [&] { parent->child.reset(); };
+        break;
+      case way_t::parent:
+        parent->child->during = [&] { parent.reset(); };
+        break;
+      case way_t::both_walks:  // released inside a nested walk of the same list
+        parent->child->during = [&] {
+          c.walk([&](plovik::advancer::node_t& n) {
+            if (&n == other.get()) parent.reset();
+          });
+        };
+        break;
+    }
+    c.walk([](plovik::advancer::node_t& n) { n.advance(state_t{}); });
+    EXPECT_EQ(log, (std::vector<std::string>{"n returns", "gone", "other"}));
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(other.use_count(), 1) << "the walk keeps no reference";
+  }
+}
+
+TEST(NodeContainer, OwningEntryEmptiedMidCallLivesUntilItReturns) {
+  std::vector<std::string> log;
+  plovik::ptr_container::container_t<std::shared_ptr<mortal_t>> owning;
+  auto node = std::make_shared<mortal_t>(&log);
+  std::weak_ptr<mortal_t> watch = node;
+  owning.add(node);
+  node->during = [&] { owning.empty_entries_of(watch.lock().get()); };
+  node.reset();
+  owning.walk([](mortal_t& n) { n.advance(state_t{}); });
+  EXPECT_EQ(log, (std::vector<std::string>{"n returns", "gone"}));
+  EXPECT_TRUE(watch.expired());
+  EXPECT_EQ(owning.entry_count(), 1u) << "emptied during its own call: dropped by the next walk";
+  owning.walk([](mortal_t&) {});
+  EXPECT_EQ(owning.entry_count(), 0u);
 }
 
 // ---------------------------------------------------------------- owned lists
