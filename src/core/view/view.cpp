@@ -74,8 +74,8 @@ void has_3d_t::view_t::reset_to_field() {
 }
 
 void has_3d_t::view_t::step(double seconds) {
-  current.SmoothCamera(seconds, kReferenceStep, *target_camera);
-  current.SmoothPerspective(seconds, kReferenceStep, *target_perspective);
+  current.ApproachCamera(seconds, kReferenceStep, *target_camera);
+  current.ApproachProjection(seconds, kReferenceStep, *target_perspective);
   if (shakes.empty()) return;
   float amplitude = 0.0f;
   for (auto it = shakes.begin(); it != shakes.end();) {
@@ -99,10 +99,10 @@ void has_3d_t::view_t::apply() {
     if (current.shake != 0.0f) {
       Xorshift::xorshift_t<128>& program = Xorshift::global();
       std::swap(program, private_state());
-      current.ApplyCamera();
+      current.ApplyView();
       std::swap(program, private_state());
     } else {
-      current.ApplyCamera();
+      current.ApplyView();
     }
   } else {
     const graphic::raw_camera_t& o = *offset;
@@ -115,7 +115,7 @@ void has_3d_t::view_t::apply() {
     c.pitch = std::clamp(working.pitch + o.pitch, -kMaxPitch, kMaxPitch);
     c.distance = std::max(working.distance + o.distance, kMinDistance);
     const D3DXVECTOR3 eye = graphic::camera_eye(c);
-    D3DXVECTOR3 look_at = D3DXVECTOR3(c.x, c.y, c.z) + current.look_at_offset;
+    D3DXVECTOR3 look_at = D3DXVECTOR3(c.x, c.y, c.z) + current.camera_offset;
     if (current.shake != 0.0f) {
       const float w = current.shake;
       look_at.x += w * static_cast<float>(2.0 * shake_draw() - 1.0);
@@ -140,9 +140,9 @@ void has_3d_t::view_t::set_target(const D3DXVECTOR3& at, float dx, float dy, flo
   moved->y = at.y;
   moved->z = at.z;
   target_camera = std::move(moved);
-  current.camera_divisors[0] = dx;
-  current.camera_divisors[1] = dy;
-  current.camera_divisors[2] = dz;
+  current.camera_speed.x = dx;
+  current.camera_speed.y = dy;
+  current.camera_speed.z = dz;
 }
 
 bool has_3d_t::view_t::set_light(uint32_t slot, const D3DLIGHT9& light) {

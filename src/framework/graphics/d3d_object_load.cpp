@@ -185,7 +185,7 @@ HRESULT AllocateHierarchy::LoadMaterialsAndTextures(D3DMesh* mesh, const D3DXMAT
     if (texture.empty()) continue;
     const std::string full = folder + texture;
     D3DTexture* loaded = nullptr;
-    if (SUCCEEDED(LoadD3DTexture(full.c_str(), &loaded, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED)) && loaded) {
+    if (SUCCEEDED(LoadD3DTexture(full.c_str(), &loaded, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, TextureMipLevels)) && loaded) {
       mesh->textures[i] = loaded;
       const char* loaded_name = file_part(loaded->path ? loaded->path.get() : full.c_str());
       if (loaded_name[0] == '@') mesh->draw_groups[i] = 1;
