@@ -125,7 +125,8 @@ bool CFieldExtend::Directive(int keyword) {
       // The maximum is raised by whole turns above the minimum in one step.
       if (low > high) {
         high += std::ceil((low - high) / kTwoPi) * kTwoPi;
-        if (low > high) high += kTwoPi;
+        // Where a turn is below the float's resolution.
+        if (low > high) high = low;
       }
       env.camera_min.yaw = low;
       env.camera_max.yaw = high;
