@@ -5,7 +5,7 @@
 #include "core/view/field_environment.h"
 #include "field/text_loader.h"
 
-class CFieldExtend final : public CTextLoader {
+class CFieldExtend : public CTextLoader {
  public:
   // Fills `environment` (not owned).
   explicit CFieldExtend(SFieldEnvironment* environment)

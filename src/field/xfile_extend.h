@@ -97,7 +97,7 @@ struct SXFileMaterialEntry : SCommonMaterialExtend {
   uint32_t flags = kMaterialDefaultFlags;
 };
 
-class CXFileExtend final : public CTextLoader {
+class CXFileExtend : public CTextLoader {
  public:
   CXFileExtend() : CTextLoader("CXFileExtend") {}
   ~CXFileExtend() override = default;
