@@ -12,7 +12,6 @@
 #include "framework/graphics/d3d_application.h"
 #include "framework/graphics/d3d_texture.h"
 #include "framework/graphics/graphics_settings.h"
-#include "platform/mbcs.h"
 #include "plib/log.h"
 
 namespace {
@@ -142,18 +141,6 @@ class mirrored_cull_scope_t {
   IDirect3DDevice9* device_ = nullptr;
   DWORD saved_ = 0;
 };
-
-size_t file_name_offset(const char* path) {
-  size_t offset = 0;
-  for (size_t i = 0; path[i]; ++i) {
-    if (IsCp932LeadByte(static_cast<unsigned char>(path[i])) && path[i + 1]) {
-      ++i;
-      continue;
-    }
-    if (path[i] == '\\' || path[i] == '/' || path[i] == ':') offset = i + 1;
-  }
-  return offset;
-}
 
 // Both points widen both corners (a transformed box's corners need not stay
 // ordered).
@@ -308,7 +295,7 @@ HRESULT CModel::Load(const char* path, void* setup_context, const D3DXMATRIX* lo
   ReleaseObject();
   settle();
   if (!path) return E_FAIL;
-  D3DObject* object = D3DObject::Find(path + file_name_offset(path));
+  D3DObject* object = D3DObject::Find(path + FileNameOffset(path));
   if (object) {
     if (private_copy || object->controller) {
       object = object->Duplicate();

@@ -8,11 +8,7 @@
 
 using namespace extend_messages;
 
-namespace {
-
-// The file name after the last folder separator (code page 932 aware: a
-// trail byte 0x5C is no separator).
-size_t file_name_offset(const char* path) {
+size_t FileNameOffset(const char* path) {
   size_t offset = 0;
   for (size_t i = 0; path[i]; ++i) {
     if (IsCp932LeadByte(static_cast<unsigned char>(path[i])) && path[i + 1]) {
@@ -23,6 +19,8 @@ size_t file_name_offset(const char* path) {
   }
   return offset;
 }
+
+namespace {
 
 int blend_of(int keyword) {
   switch (keyword) {
@@ -252,7 +250,7 @@ const SXFileMaterialEntry* CXFileExtend::FindForMaterial(const char* material_na
   if (material_name && *material_name)
     if (const SXFileMaterialEntry* entry = Find(kSelectMaterial, material_name)) return entry;
   if (!texture_path || !*texture_path) return nullptr;
-  const char* file = texture_path + file_name_offset(texture_path);
+  const char* file = texture_path + FileNameOffset(texture_path);
   return Find(kSelectTexture, file);
 }
 
@@ -261,7 +259,7 @@ std::unique_ptr<CXFileExtend> LoadXFileExtend(const char* model_path) {
   std::string path = model_path;
   // The extension is what follows the last point of the file name.
   const size_t dot = path.find_last_of('.');
-  if (dot != std::string::npos && dot >= file_name_offset(model_path)) path.resize(dot);
+  if (dot != std::string::npos && dot >= FileNameOffset(model_path)) path.resize(dot);
   path += ".txt";
   if (!FileExists(path.c_str())) return nullptr;
   auto extend = std::make_unique<CXFileExtend>();

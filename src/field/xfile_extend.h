@@ -116,6 +116,10 @@ class CXFileExtend : public CTextLoader {
   bool Directive(int keyword, SXFileMaterialEntry& entry);
 };
 
+// Where the file name of a path starts (code page 932 aware: a trail byte
+// 0x5C is no folder separator).
+size_t FileNameOffset(const char* path);
+
 // The extension file beside a model (its extension replaced by ".txt"),
 // loaded whatever its parse gave; null when there is no such file.
 std::unique_ptr<CXFileExtend> LoadXFileExtend(const char* model_path);

@@ -15,6 +15,7 @@
 #include "../framework/xobject/xobject_fixture.h"
 #include "core/layer3d/scene_services.h"
 #include "field/xfile_extend.h"
+#include "framework/graphics/graphics_settings.h"
 #include "platform/d3d9/device_extras.h"
 
 namespace {
@@ -167,6 +168,33 @@ TEST_F(ModelTest, PlainObjectsAreSharedAnimatedOrPrivateOnesDuplicated) {
   models_.erase(models_.begin());
   EXPECT_EQ(shared->ref_count.load(), 1);
   EXPECT_NE(b->info(), nullptr);
+}
+
+TEST_F(ModelTest, ModelTexturesGetMipLevelsWhileTheSettingIsOn) {
+  const std::string body = R"(
+Frame Root { Mesh Plate {
+  4; 0;0;0;, 1;0;0;, 0;1;0;, 1;1;0;; 2; 3;0,2,1;, 3;2,3,1;;
+  MeshMaterialList { 1; 2; 0,0;; Material T { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; TextureFilename { "TEX"; } } }
+} }
+)";
+  const int32_t saved = MipMap;
+  const struct {
+    int32_t setting;
+    DWORD levels;
+  } cases[] = {{1, 3}, {0, 1}};
+  for (const auto& c : cases) {
+    const std::string texture = "tex" + std::to_string(c.setting) + ".bmp";
+    write_file(texture, d3dapp_test::bmp32(16, 16, d3dapp_test::solid(16, 16, 0xFF808080)));
+    std::string text = body;
+    text.replace(text.find("TEX"), 3, texture);
+    MipMap = c.setting;
+    model_ptr_t model = load(x_file("textured" + std::to_string(c.setting) + ".x", text.c_str()));
+    auto* mesh = static_cast<D3DMesh*>(model->d3d_object->frame_root->pMeshContainer);
+    ASSERT_NE(mesh->textures[0], nullptr);
+    EXPECT_EQ(static_cast<IDirect3DTexture9*>(mesh->textures[0]->texture)->GetLevelCount(), c.levels);
+    EXPECT_EQ(TextureMipLevels, 1u);  // put back after the load
+  }
+  MipMap = saved;
 }
 
 TEST_F(ModelTest, AMissingFileFailsAndKeepsNoObject) {

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "framework/graphics/d3d_application.h"
-#include "plib/registry.h"
 #include "plib/xorshift.h"
 
 namespace plovik::core {
@@ -43,12 +42,6 @@ double shake_draw() {
   return static_cast<double>(s >> 1) / 2147483649.0;
 }
 
-float configured_aspect() {
-  const DWORD width = ReadMainSetting("ScreenWidth", 1280);
-  const DWORD height = ReadMainSetting("ScreenHeight", 720);
-  return height ? static_cast<float>(width) / static_cast<float>(height) : kWideAspect;
-}
-
 bool all_zero(const graphic::raw_camera_t& c) {
   return c.x == 0 && c.y == 0 && c.z == 0 && c.yaw == 0 && c.pitch == 0 && c.distance == 0;
 }
@@ -66,7 +59,7 @@ void has_3d_t::view_t::reset_to_field() {
   current = field;
   // Narrower screens see as much of the field sideways as a 16:9 one. The
   // widening goes to the copy so that a second reset does not widen again.
-  const float aspect = configured_aspect();
+  const float aspect = ConfiguredAspect();
   if (kWideAspect > aspect) current.perspective.fov *= kWideAspect / aspect;
   target_perspective = std::make_shared<_FLDPERS>(current.perspective);
   target_camera = std::make_shared<graphic::raw_camera_t>(current.camera);
