@@ -192,7 +192,9 @@ HRESULT draw_model(CModel* model, int pass, int layer, uint32_t mask, void* cont
   s.mask = mask;
   s.context = context;
   place_for_draw(model);
-  settle();
+  // Only advancing queues skinning: after the draw's own wait there is
+  // nothing to wait for unless a hook advanced a model since.
+  if (skinning::SkinningPool().jobs_pending()) settle();
   mirrored_cull_scope_t cull((model->flags & kModelMirrored) != 0);
   if (layer != kAllLayers) return draw_layer(model, pass, layer, mask, context);
   const int top = model->info()->pass_layer[pass];
