@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../framework/xobject/xobject_fixture.h"
+#include "core/layer3d/layer3d.h"
 #include "core/layer3d/scene_services.h"
 #include "field/xfile_extend.h"
 #include "framework/graphics/graphics_settings.h"
@@ -397,6 +398,21 @@ TEST_F(ModelTest, SkinnedModelsAreSkinnedInTheBatchBeforeTheyDraw) {
   EXPECT_EQ(ComputeBoundingBoxMesh(model->d3d_object->frame_root, &lo, &hi), S_OK);
   EXPECT_NEAR(hi.x, 4.0f, 1e-4f);
   EXPECT_NEAR(lo.x, 0.0f, 1e-4f);
+}
+
+TEST_F(ModelTest, TheThreeDLayerStartsTheFirstAnimationOfALoadedModel) {
+  model_ptr_t model = load(x_file("strip.x", xobject_test::kStripBody));
+  for (const char* name : {"Walk", "Raise"}) {
+    ASSERT_EQ(model->object()->SetAnimation(name, 0.0), S_OK);
+    if (model->d3d_object->current_animation != 0) break;
+  }
+  ASSERT_NE(model->d3d_object->current_animation, 0);
+  auto layer = std::make_shared<plovik::core::has_3d_t::implement_t>();
+  EXPECT_TRUE(layer->load_field([&](auto&, const auto&, auto& models) {
+    models = {model};
+    return true;
+  }));
+  EXPECT_EQ(model->d3d_object->current_animation, 0);
 }
 
 TEST_F(ModelTest, WalkFramesVisitsFramesContainersAndEntries) {
