@@ -10,11 +10,11 @@
 #include <new>
 #include <vector>
 
+#include "allocation_counter.h"
 #include "app/process.h"
 #include "core/core.h"
 #include "core/driver/driver.h"
 #include "core/general/draw_state.h"
-#include "allocation_counter.h"
 #include "paired.h"
 #include "plib/pre_shared.h"
 

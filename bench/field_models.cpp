@@ -71,12 +71,14 @@ std::string skinned_strip(int n) {
   out += "  Frame Bone1 { FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 1,0,0,1;; } }\n }\n";
   out += " Mesh Strip {\n" + std::to_string(2 * (n + 1)) + ";\n";
   for (int i = 0; i <= n; ++i)
-    out += std::to_string(i * 2.0 / n) + ";0;0;, " + std::to_string(i * 2.0 / n) + ";1;0;" + (i == n ? ";\n" : ",\n");
+    out += std::to_string(i * 2.0 / n) + ";0;0;, " + std::to_string(i * 2.0 / n) + ";1;0;" +
+           (i == n ? ";\n" : ",\n");
   out += std::to_string(2 * n) + ";\n";
   for (int i = 0; i < n; ++i) {
     const int a = 2 * i, b = a + 1, c = a + 2, d = a + 3;
-    out += "3;" + std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(c) + ";, 3;" + std::to_string(b) +
-           "," + std::to_string(d) + "," + std::to_string(c) + ";" + (i == n - 1 ? ";\n" : ",\n");
+    out += "3;" + std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(c) + ";, 3;" +
+           std::to_string(b) + "," + std::to_string(d) + "," + std::to_string(c) + ";" +
+           (i == n - 1 ? ";\n" : ",\n");
   }
   out += " MeshMaterialList { 1; " + std::to_string(2 * n) + "; ";
   for (int i = 0; i < 2 * n; ++i) out += i == 2 * n - 1 ? "0;;" : "0,";
@@ -84,16 +86,20 @@ std::string skinned_strip(int n) {
   out += " XSkinMeshHeader { 2; 4; 2; }\n";
   // Weights fall from bone 0 to bone 1 along the strip.
   for (int bone = 0; bone < 2; ++bone) {
-    out += std::string(" SkinWeights { \"Bone") + char('0' + bone) + "\"; " + std::to_string(2 * (n + 1)) + ";\n";
+    out += std::string(" SkinWeights { \"Bone") + char('0' + bone) + "\"; " + std::to_string(2 * (n + 1)) +
+           ";\n";
     for (int v = 0; v < 2 * (n + 1); ++v) out += std::to_string(v) + (v == 2 * n + 1 ? ";\n" : ",");
     for (int v = 0; v < 2 * (n + 1); ++v) {
       const double t = static_cast<double>(v / 2) / n;
       out += std::to_string(bone == 0 ? 1.0 - t : t) + (v == 2 * n + 1 ? ";\n" : ",");
     }
-    out += bone == 0 ? "  1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1;; }\n" : "  1,0,0,0, 0,1,0,0, 0,0,1,0, -1,0,0,1;; }\n";
+    out += bone == 0 ? "  1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1;; }\n"
+                     : "  1,0,0,0, 0,1,0,0, 0,0,1,0, -1,0,0,1;; }\n";
   }
   out += " }\n}\n";
-  out += "AnimationSet Walk { Animation { { Bone1 } AnimationKey { 2; 3; 0;3;1,0,0;;, 2400;3;2,1,0;;, 4800;3;1,0,0;;; } } }\n";
+  out +=
+      "AnimationSet Walk { Animation { { Bone1 } AnimationKey { 2; 3; 0;3;1,0,0;;, 2400;3;2,1,0;;, "
+      "4800;3;1,0,0;;; } } }\n";
   return out;
 }
 
@@ -117,7 +123,8 @@ struct scene_t {
     std::vector<std::string> paths;
     for (int i = 0; i < kObjects; ++i) {
       const std::string path = (folder / ("object" + std::to_string(i) + ".x")).string();
-      std::ofstream(path, std::ios::binary) << kTemplates << (i < kSkinned ? skinned_strip(24) : static_mesh(8 + i));
+      std::ofstream(path, std::ios::binary)
+          << kTemplates << (i < kSkinned ? skinned_strip(24) : static_mesh(8 + i));
       // One static object draws its moss in a blended pass on layer 1.
       if (i == kSkinned)
         std::ofstream((folder / ("object" + std::to_string(i) + ".txt")).string(), std::ios::binary)

@@ -39,16 +39,16 @@ bool CFieldExtend::TakeArgb(D3DCOLOR* out) {
   int rgb[3];
   for (int& c : rgb)
     if (!TakeInt(&c)) return false;
-  *out = 0xFF000000u + (static_cast<D3DCOLOR>(rgb[0]) & 0xFF) * 65536u + (static_cast<D3DCOLOR>(rgb[1]) & 0xFF) * 256u +
-         (static_cast<D3DCOLOR>(rgb[2]) & 0xFF);
+  *out = 0xFF000000u + (static_cast<D3DCOLOR>(rgb[0]) & 0xFF) * 65536u +
+         (static_cast<D3DCOLOR>(rgb[1]) & 0xFF) * 256u + (static_cast<D3DCOLOR>(rgb[2]) & 0xFF);
   return true;
 }
 
 bool CFieldExtend::Parse(const char* first) {
   for (const char* token = first; token; token = NextToken()) {
     const int keyword = LookupExtendKeyword(token);
-    const bool field_directive = (keyword >= kKwTitle && keyword <= kKwBgForm) ||
-                                 (keyword >= kKwSky && keyword <= kKwGlare);
+    const bool field_directive =
+        (keyword >= kKwTitle && keyword <= kKwBgForm) || (keyword >= kKwSky && keyword <= kKwGlare);
     if (!field_directive) {
       Error(kMsgBadExtend, token);
       return false;
@@ -96,7 +96,8 @@ bool CFieldExtend::Directive(int keyword) {
       const int word = LookupExtendKeyword(NextToken());
       if (word < kKwFlat || word > kKwLandscape) return fail(kMsgBgForm);
       env.bg_form = word - kKwFlat;
-      if (word == kKwLandscape && OptionalFloat(&env.bg_form_value) == optional_t::bad) return fail(kMsgBgForm);
+      if (word == kKwLandscape && OptionalFloat(&env.bg_form_value) == optional_t::bad)
+        return fail(kMsgBgForm);
       return true;
     }
     case kKwSky: {

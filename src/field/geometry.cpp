@@ -27,7 +27,8 @@ const D3DXVECTOR3& position(const uint8_t* vertices, DWORD stride, uint32_t inde
 
 }  // namespace
 
-D3DXVECTOR3* GetRotationAxisAngle(D3DXVECTOR3* axis, float* angle, const D3DXVECTOR3& f, const D3DXVECTOR3& t) {
+D3DXVECTOR3* GetRotationAxisAngle(D3DXVECTOR3* axis, float* angle, const D3DXVECTOR3& f,
+                                  const D3DXVECTOR3& t) {
   D3DXVec3Cross(axis, &f, &t);
   const float s = D3DXVec3Length(axis);
   if (s < 1e-6f) {
@@ -56,8 +57,9 @@ D3DXMATRIX* RotateBetweenVectors(D3DXMATRIX* out, const D3DXVECTOR3& f, const D3
   return out;
 }
 
-D3DXQUATERNION* RotateBetweenVectorsQuaternion(D3DXQUATERNION* out, const D3DXVECTOR3& f, const D3DXVECTOR3& t,
-                                               const D3DXVECTOR3& g, const D3DXVECTOR3& u) {
+D3DXQUATERNION* RotateBetweenVectorsQuaternion(D3DXQUATERNION* out, const D3DXVECTOR3& f,
+                                               const D3DXVECTOR3& t, const D3DXVECTOR3& g,
+                                               const D3DXVECTOR3& u) {
   D3DXVECTOR3 axis;
   float angle;
   GetRotationAxisAngle(&axis, &angle, f, t);
@@ -100,7 +102,8 @@ bool ScreenPointToRay(D3DXVECTOR3* origin, D3DXVECTOR3* direction, float x, floa
   return true;
 }
 
-bool PointInTriangleXZ(const D3DXVECTOR3& p, const D3DXVECTOR3& a, const D3DXVECTOR3& b, const D3DXVECTOR3& c) {
+bool PointInTriangleXZ(const D3DXVECTOR3& p, const D3DXVECTOR3& a, const D3DXVECTOR3& b,
+                       const D3DXVECTOR3& c) {
   const float d = (b.x - a.x) * (c.z - a.z) - (c.x - a.x) * (b.z - a.z);
   const float u = ((p.x - a.x) * (c.z - a.z) - (c.x - a.x) * (p.z - a.z)) / d;
   const float v = ((p.x - a.x) * (b.z - a.z) - (b.x - a.x) * (p.z - a.z)) / -d;
@@ -156,7 +159,8 @@ float ClampAngle(float* clamped, float a, float m, float o) {
   return (a - m) / (o - m);
 }
 
-HRESULT ComputeMeshBounds(ID3DXMesh* mesh, D3DXVECTOR3* minimum, D3DXVECTOR3* maximum, const D3DXMATRIX* matrix) {
+HRESULT ComputeMeshBounds(ID3DXMesh* mesh, D3DXVECTOR3* minimum, D3DXVECTOR3* maximum,
+                          const D3DXMATRIX* matrix) {
   if (!mesh) return E_FAIL;
   void* data = nullptr;
   HRESULT hr = mesh->LockVertexBuffer(D3DLOCK_READONLY, &data);
@@ -221,7 +225,8 @@ HRESULT CollectSubsetVertices(std::vector<uint32_t>* out, ID3DXMesh* mesh,
     for (DWORD f = range.FaceStart; f < end; ++f)
       for (DWORD k = 0; k < 3; ++k) {
         const size_t at = size_t{f} * 3 + k;
-        const uint32_t index = wide ? static_cast<const uint32_t*>(data)[at] : static_cast<const uint16_t*>(data)[at];
+        const uint32_t index =
+            wide ? static_cast<const uint32_t*>(data)[at] : static_cast<const uint16_t*>(data)[at];
         if (index < vertices) used.insert(index);
       }
   }

@@ -12,12 +12,14 @@
 
 // The axis (not normalised) and angle that turn unit `from` onto unit `to`;
 // parallel vectors give a perpendicular axis and 0 or π.
-D3DXVECTOR3* GetRotationAxisAngle(D3DXVECTOR3* axis, float* angle, const D3DXVECTOR3& from, const D3DXVECTOR3& to);
+D3DXVECTOR3* GetRotationAxisAngle(D3DXVECTOR3* axis, float* angle, const D3DXVECTOR3& from,
+                                  const D3DXVECTOR3& to);
 // Turns `from` onto `to`, then the turned `second_from` onto `second_to`.
 D3DXMATRIX* RotateBetweenVectors(D3DXMATRIX* out, const D3DXVECTOR3& from, const D3DXVECTOR3& to,
                                  const D3DXVECTOR3& second_from, const D3DXVECTOR3& second_to);
-D3DXQUATERNION* RotateBetweenVectorsQuaternion(D3DXQUATERNION* out, const D3DXVECTOR3& from, const D3DXVECTOR3& to,
-                                               const D3DXVECTOR3& second_from, const D3DXVECTOR3& second_to);
+D3DXQUATERNION* RotateBetweenVectorsQuaternion(D3DXQUATERNION* out, const D3DXVECTOR3& from,
+                                               const D3DXVECTOR3& to, const D3DXVECTOR3& second_from,
+                                               const D3DXVECTOR3& second_to);
 // The normalised part of `v` perpendicular to the unit `axis` (the y axis, or
 // the z axis, when `v` is parallel to it).
 D3DXVECTOR3* GetPerpendicular(D3DXVECTOR3* out, const D3DXVECTOR3& axis, const D3DXVECTOR3& v);
@@ -25,7 +27,8 @@ D3DXVECTOR3* GetPerpendicular(D3DXVECTOR3* out, const D3DXVECTOR3& axis, const D
 // the device record's world matrix; the direction is not normalised.
 bool ScreenPointToRay(D3DXVECTOR3* origin, D3DXVECTOR3* direction, float x, float y, const RECT* rect);
 // Whether p lies in the triangle a, b, c seen from above (x and z only).
-bool PointInTriangleXZ(const D3DXVECTOR3& p, const D3DXVECTOR3& a, const D3DXVECTOR3& b, const D3DXVECTOR3& c);
+bool PointInTriangleXZ(const D3DXVECTOR3& p, const D3DXVECTOR3& a, const D3DXVECTOR3& b,
+                       const D3DXVECTOR3& c);
 // The closest points of the lines a0–a1 and b0–b1 and their parameters; false
 // for parallel lines (each parameter then projects the other line's start).
 bool ClosestPointsOfLines(D3DXVECTOR3* on_a, D3DXVECTOR3* on_b, float* s, float* t, const D3DXVECTOR3& a0,
@@ -39,7 +42,8 @@ float AngleDifference(float a, float b);
 float ClampAngle(float* clamped, float angle, float lower, float upper);
 
 // The box of a mesh's positions, each transformed by `matrix` when given.
-HRESULT ComputeMeshBounds(ID3DXMesh* mesh, D3DXVECTOR3* minimum, D3DXVECTOR3* maximum, const D3DXMATRIX* matrix);
+HRESULT ComputeMeshBounds(ID3DXMesh* mesh, D3DXVECTOR3* minimum, D3DXVECTOR3* maximum,
+                          const D3DXMATRIX* matrix);
 // A mesh's attribute table; built from its attribute buffer when the mesh
 // has none.
 HRESULT ReadAttributeRanges(ID3DXMesh* mesh, std::vector<D3DXATTRIBUTERANGE>* table);

@@ -246,7 +246,8 @@ HRESULT ApplyMaterialExtend(CModel*, D3DXFRAME*, D3DMesh* mesh, ModelDrawEntry* 
   const SXFileMaterialEntry* found = nullptr;
   if (const auto* extend = static_cast<const CXFileExtend*>(context)) {
     const char* name = i < mesh->material_names.size() ? mesh->material_names[i].c_str() : nullptr;
-    const char* texture = mesh->pMaterials && i < mesh->NumMaterials ? mesh->pMaterials[i].pTextureFilename : nullptr;
+    const char* texture =
+        mesh->pMaterials && i < mesh->NumMaterials ? mesh->pMaterials[i].pTextureFilename : nullptr;
     found = extend->FindForMaterial(name, texture);
   }
   const SXFileMaterialEntry& e = found ? *found : defaults;
@@ -293,7 +294,8 @@ const char* CModel::animation_t::name() const {
 
 plovik::core::layer3d::animated_t* CModel::object() { return d3d_object ? &animation_ : nullptr; }
 
-HRESULT CModel::Load(const char* path, void* setup_context, const D3DXMATRIX* load_matrix, bool private_copy) {
+HRESULT CModel::Load(const char* path, void* setup_context, const D3DXMATRIX* load_matrix,
+                     bool private_copy) {
   ReleaseObject();
   settle();
   if (!path) return E_FAIL;
@@ -343,7 +345,8 @@ HRESULT CModel::Load(const char* path, void* setup_context, const D3DXMATRIX* lo
       if (entry.vertices.empty()) continue;
       ComputeSubsetCentre(m, entry.vertices, &entry.centre);
       if (model_setup_hook_t hook = ModelSetupHook())
-        if (const HRESULT result = hook(this, frame, mesh, &entry, setup_context); FAILED(result)) return result;
+        if (const HRESULT result = hook(this, frame, mesh, &entry, setup_context); FAILED(result))
+          return result;
     }
     for (const ModelDrawEntry& entry : data->entries)
       if (entry.pass >= 0 && entry.pass < kModelPassCount)
@@ -434,7 +437,8 @@ bool CModel::IsVisible() const {
   D3DXVec3Project(&screen, &centre, &app.viewport, &app.projection, &identity, &identity);
   const float width = static_cast<float>(app.presentation.BackBufferWidth);
   const float height = static_cast<float>(app.presentation.BackBufferHeight);
-  return -margin.x < screen.x && screen.x < width + margin.x && -margin.y < screen.y && screen.y < height + margin.y;
+  return -margin.x < screen.x && screen.x < width + margin.x && -margin.y < screen.y &&
+         screen.y < height + margin.y;
 }
 
 model_ptr_t MakeModel() { return model_ptr_t(new CModel, smart_ptr::t_releaser_t<CModel>()); }
@@ -496,7 +500,8 @@ void UpdateModelSlotTable() {
             model_info->pass_layer[e.pass] = std::max(model_info->pass_layer[e.pass], e.layer);
       return S_OK;
     });
-    for (int p = 0; p < kModelPassCount; ++p) s.pass_table[p] = std::max(s.pass_table[p], model_info->pass_layer[p]);
+    for (int p = 0; p < kModelPassCount; ++p)
+      s.pass_table[p] = std::max(s.pass_table[p], model_info->pass_layer[p]);
   }
 }
 
@@ -552,7 +557,8 @@ HRESULT DrawModelsSorted(bool back_to_front, int pass, int layer, uint32_t mask,
         ModelContainerData* data = container_data(mesh);
         if (!data || !mesh->MeshData.pMesh) return S_OK;
         D3DXMATRIX to_view;
-        D3DXMatrixMultiply(&to_view, mesh->pSkinInfo ? &model->d3d_object->world_matrix : &container_world(frame, mesh),
+        D3DXMatrixMultiply(&to_view,
+                           mesh->pSkinInfo ? &model->d3d_object->world_matrix : &container_world(frame, mesh),
                            &view);
         for (ModelDrawEntry& entry : data->entries) {
           if (!entry_selected(entry, pass, l, mask)) continue;
@@ -568,7 +574,8 @@ HRESULT DrawModelsSorted(bool back_to_front, int pass, int layer, uint32_t mask,
     for (const sorted_item_t& item : s.items) {
       place_for_draw(item.model);
       SetFrameWorldTransform(item.frame, item.mesh);
-      if (item.entry->draw && item.entry->draw(item.model, item.frame, item.mesh, item.entry, context)) continue;
+      if (item.entry->draw && item.entry->draw(item.model, item.frame, item.mesh, item.entry, context))
+        continue;
       if (const HRESULT hr = draw_entry_default(item.mesh, *item.entry); FAILED(hr)) return hr;
     }
   }

@@ -66,8 +66,8 @@ struct ModelContainerData : object_block_t {
 
 // Prepares one entry while an object is first loaded (pass, layer, flags,
 // material record); a negative result ends the load.
-using model_setup_hook_t = HRESULT (*)(CModel* model, D3DXFRAME* frame, D3DMesh* container, ModelDrawEntry* entry,
-                                       void* context);
+using model_setup_hook_t = HRESULT (*)(CModel* model, D3DXFRAME* frame, D3DMesh* container,
+                                       ModelDrawEntry* entry, void* context);
 // The hook Load calls; by default ApplyMaterialExtend.
 model_setup_hook_t& ModelSetupHook();
 // The default setup: the material's entry in the CXFileExtend given as the

@@ -24,22 +24,38 @@ namespace {
 
 int blend_of(int keyword) {
   switch (keyword) {
-    case kKwNone: return kBlendNone;
-    case kKwCopy: return kBlendCopy;
-    case kKwCopya: return kBlendCopyA;
-    case kKwCopym: return kBlendCopyM;
-    case kKwMask: return kBlendMask;
-    case kKwStep: return kBlendStep;
-    case kKwMulti: return kBlendMulti;
-    case kKwAnti: return kBlendAnti;
-    case kKwAlpha0: return kBlendAlpha0;
-    case kKwAlpha: return kBlendAlpha;
-    case kKwAlpha2: return kBlendAlpha2;
-    case kKwAlpha3: return kBlendAlpha3;
-    case kKwAdd0: return kBlendAdd0;
-    case kKwAdd: return kBlendAdd;
-    case kKwSub: return kBlendSub;
-    default: return -1;
+    case kKwNone:
+      return kBlendNone;
+    case kKwCopy:
+      return kBlendCopy;
+    case kKwCopya:
+      return kBlendCopyA;
+    case kKwCopym:
+      return kBlendCopyM;
+    case kKwMask:
+      return kBlendMask;
+    case kKwStep:
+      return kBlendStep;
+    case kKwMulti:
+      return kBlendMulti;
+    case kKwAnti:
+      return kBlendAnti;
+    case kKwAlpha0:
+      return kBlendAlpha0;
+    case kKwAlpha:
+      return kBlendAlpha;
+    case kKwAlpha2:
+      return kBlendAlpha2;
+    case kKwAlpha3:
+      return kBlendAlpha3;
+    case kKwAdd0:
+      return kBlendAdd0;
+    case kKwAdd:
+      return kBlendAdd;
+    case kKwSub:
+      return kBlendSub;
+    default:
+      return -1;
   }
 }
 
@@ -94,28 +110,42 @@ bool CXFileExtend::Directive(int keyword, SXFileMaterialEntry& e) {
       return true;
     case kKwZenable: {
       const int word = LookupExtendKeyword(NextToken());
-      if (word == kKwTrue) e.depth_test = 1;
-      else if (word == kKwFalse) e.depth_test = 0;
-      else if (word == kKwUsew) e.depth_test = 2;
-      else return fail(kMsgZEnable);
+      if (word == kKwTrue)
+        e.depth_test = 1;
+      else if (word == kKwFalse)
+        e.depth_test = 0;
+      else if (word == kKwUsew)
+        e.depth_test = 2;
+      else
+        return fail(kMsgZEnable);
       return true;
     }
     case kKwZwrite: {
       const int word = LookupExtendKeyword(NextToken());
-      if (word == kKwTrue) e.depth_write = 1;
-      else if (word == kKwFalse) e.depth_write = 0;
-      else if (word == kKwOnly) e.depth_write = 2;
-      else return fail(kMsgZWrite);
+      if (word == kKwTrue)
+        e.depth_write = 1;
+      else if (word == kKwFalse)
+        e.depth_write = 0;
+      else if (word == kKwOnly)
+        e.depth_write = 2;
+      else
+        return fail(kMsgZWrite);
       return true;
     }
     case kKwCull: {
       const int word = LookupExtendKeyword(NextToken());
-      if (word == kKwNone) e.cull_mode = 1;
-      else if (word == kKwCw) e.cull_mode = 2;
-      else if (word == kKwCcw) e.cull_mode = 3;
-      else if (word == kKwCwCcw) e.cull_mode = 12;
-      else if (word == kKwCcwCw) e.cull_mode = 13;
-      else return fail(kMsgCull);
+      if (word == kKwNone)
+        e.cull_mode = 1;
+      else if (word == kKwCw)
+        e.cull_mode = 2;
+      else if (word == kKwCcw)
+        e.cull_mode = 3;
+      else if (word == kKwCwCcw)
+        e.cull_mode = 12;
+      else if (word == kKwCcwCw)
+        e.cull_mode = 13;
+      else
+        return fail(kMsgCull);
       return true;
     }
     case kKwPoket:

@@ -42,8 +42,21 @@ constexpr uint32_t kMaterialDefaultFlags = kMaterialPlain | kMaterialCaster | kM
 
 // Blend modes; each is also the model draw pass of its materials.
 enum MaterialBlend : int {
-  kBlendNone = 0, kBlendCopy, kBlendCopyA, kBlendCopyM, kBlendMask, kBlendStep, kBlendMulti, kBlendAnti,
-  kBlendAlpha0, kBlendAlpha, kBlendAlpha2, kBlendAlpha3, kBlendAdd0, kBlendAdd, kBlendSub
+  kBlendNone = 0,
+  kBlendCopy,
+  kBlendCopyA,
+  kBlendCopyM,
+  kBlendMask,
+  kBlendStep,
+  kBlendMulti,
+  kBlendAnti,
+  kBlendAlpha0,
+  kBlendAlpha,
+  kBlendAlpha2,
+  kBlendAlpha3,
+  kBlendAdd0,
+  kBlendAdd,
+  kBlendSub
 };
 
 // "@anime" frame counts above this are refused: a real animation has a

@@ -76,9 +76,9 @@ TEST(FieldExtend, DirectivesChangeOnlyWhatTheyName) {
          EXPECT_FLOAT_EQ(e.perspective.aspect, 800.0f / 600.0f);  // the settings at parse time
          EXPECT_EQ(e.perspective.far_plane, 3000.0f);
        }},
-      {"@perspective 45 2 3000 @specular",
-       [](const SFieldEnvironment& e) { EXPECT_EQ(e.specular, 1); }},
-      {"@perspective 45 2 3000 1.5", [](const SFieldEnvironment& e) { EXPECT_EQ(e.perspective.aspect, 1.5f); }},
+      {"@perspective 45 2 3000 @specular", [](const SFieldEnvironment& e) { EXPECT_EQ(e.specular, 1); }},
+      {"@perspective 45 2 3000 1.5",
+       [](const SFieldEnvironment& e) { EXPECT_EQ(e.perspective.aspect, 1.5f); }},
       {"@bg_color 1 2 3 @bg_image sky.png 2 3",
        [](const SFieldEnvironment& e) {
          EXPECT_EQ(e.bg_color, 0xFF010203u);
@@ -125,11 +125,13 @@ TEST(FieldExtend, DirectivesChangeOnlyWhatTheyName) {
          EXPECT_FLOAT_EQ(e.shadowmap2, 0.01f);
          EXPECT_EQ(e.specular, 1);
        }},
-      {"@shadowmap 0.5", [](const SFieldEnvironment& e) {
+      {"@shadowmap 0.5",
+       [](const SFieldEnvironment& e) {
          EXPECT_FLOAT_EQ(e.shadowmap1, 0.5f);
          EXPECT_FLOAT_EQ(e.shadowmap2, 0.01f);
        }},
-      {"@shadow 1 2", [](const SFieldEnvironment& e) {
+      {"@shadow 1 2",
+       [](const SFieldEnvironment& e) {
          EXPECT_EQ(e.shadow2, 2.0f);
          EXPECT_FLOAT_EQ(e.shadow3, 0.1f);
        }},
@@ -141,7 +143,8 @@ TEST(FieldExtend, DirectivesChangeOnlyWhatTheyName) {
          EXPECT_FLOAT_EQ(e.camera.yaw, 90 * kDegree);
          EXPECT_EQ(e.camera.distance, 100.0f);
        }},
-      {"@camera_speed 1 2 3 4 5 6", [](const SFieldEnvironment& e) { EXPECT_EQ(e.camera_speed.pitch, 5.0f); }},
+      {"@camera_speed 1 2 3 4 5 6",
+       [](const SFieldEnvironment& e) { EXPECT_EQ(e.camera_speed.pitch, 5.0f); }},
       {"@camera_pos -1 -2 -3 1 2 3 @camera_zoom 10 20 @camera_angle 10 80 @camera_offset 0 5 0",
        [](const SFieldEnvironment& e) {
          EXPECT_EQ(e.camera_min.z, -3.0f);

@@ -72,7 +72,9 @@ class failing_mesh_t final : public ID3DXMesh {
   DWORD GetNumFaces() override { return inner_->GetNumFaces(); }
   DWORD GetNumVertices() override { return inner_->GetNumVertices(); }
   DWORD GetFVF() override { return inner_->GetFVF(); }
-  HRESULT GetDeclaration(D3DVERTEXELEMENT9 d[MAX_FVF_DECL_SIZE]) override { return inner_->GetDeclaration(d); }
+  HRESULT GetDeclaration(D3DVERTEXELEMENT9 d[MAX_FVF_DECL_SIZE]) override {
+    return inner_->GetDeclaration(d);
+  }
   DWORD GetNumBytesPerVertex() override { return inner_->GetNumBytesPerVertex(); }
   DWORD GetOptions() override { return inner_->GetOptions(); }
   HRESULT GetDevice(IDirect3DDevice9** d) override { return inner_->GetDevice(d); }
@@ -88,12 +90,18 @@ class failing_mesh_t final : public ID3DXMesh {
   HRESULT UnlockVertexBuffer() override { return inner_->UnlockVertexBuffer(); }
   HRESULT LockIndexBuffer(DWORD f, void** d) override { return inner_->LockIndexBuffer(f, d); }
   HRESULT UnlockIndexBuffer() override { return inner_->UnlockIndexBuffer(); }
-  HRESULT GetAttributeTable(D3DXATTRIBUTERANGE* t, DWORD* c) override { return inner_->GetAttributeTable(t, c); }
+  HRESULT GetAttributeTable(D3DXATTRIBUTERANGE* t, DWORD* c) override {
+    return inner_->GetAttributeTable(t, c);
+  }
   HRESULT GenerateAdjacency(float e, DWORD* a) override { return inner_->GenerateAdjacency(e, a); }
-  HRESULT UpdateSemantics(D3DVERTEXELEMENT9 d[MAX_FVF_DECL_SIZE]) override { return inner_->UpdateSemantics(d); }
+  HRESULT UpdateSemantics(D3DVERTEXELEMENT9 d[MAX_FVF_DECL_SIZE]) override {
+    return inner_->UpdateSemantics(d);
+  }
   HRESULT LockAttributeBuffer(DWORD f, DWORD** d) override { return inner_->LockAttributeBuffer(f, d); }
   HRESULT UnlockAttributeBuffer() override { return inner_->UnlockAttributeBuffer(); }
-  HRESULT SetAttributeTable(const D3DXATTRIBUTERANGE* t, DWORD c) override { return inner_->SetAttributeTable(t, c); }
+  HRESULT SetAttributeTable(const D3DXATTRIBUTERANGE* t, DWORD c) override {
+    return inner_->SetAttributeTable(t, c);
+  }
 
  private:
   ID3DXMesh* inner_;
@@ -215,8 +223,8 @@ TEST_F(ModelTest, EntriesComeFromTheSetupHookAndAMaterialWithoutFacesIsSkipped) 
   model_ptr_t model = load(quads, &context);
   EXPECT_EQ(context.materials, (std::vector<int>{0, 1}));  // "Unused" has no faces
 
-  auto* data = static_cast<ModelContainerData*>(static_cast<D3DMesh*>(model->d3d_object->frame_root->pMeshContainer)
-                                                    ->model_block.get());
+  auto* data = static_cast<ModelContainerData*>(
+      static_cast<D3DMesh*>(model->d3d_object->frame_root->pMeshContainer)->model_block.get());
   ASSERT_NE(data, nullptr);
   ASSERT_EQ(data->entries.size(), 3u);
   EXPECT_EQ(data->entries[0].pass, kBlendCopy);
@@ -424,9 +432,12 @@ TEST_F(ModelTest, WalkFramesVisitsFramesContainersAndEntries) {
   } walk;
   auto visit = [](CModel*, D3DXFRAME*, D3DMesh* mesh, ModelDrawEntry* entry, void* context) {
     auto* w = static_cast<walk_t*>(context);
-    if (entry) ++w->entries;
-    else if (mesh) ++w->containers;
-    else ++w->frames;
+    if (entry)
+      ++w->entries;
+    else if (mesh)
+      ++w->containers;
+    else
+      ++w->frames;
     return w->answer;
   };
   EXPECT_EQ(model->WalkFrames(visit, &walk), 1);

@@ -58,7 +58,9 @@ TEST(TextLoaderTokens, SeparatorsQuotesAndCommentsCutTheText) {
     tokens_t tokens;
   } cases[] = {
       {"separators", "a, b\tc\r\nd\re\nf", {"a", "b", "c", "d", "e", "f"}},
-      {"quoted name keeps blanks and commas", "@texture \"my tex, 1.png\" x", {"@texture", "my tex, 1.png", "x"}},
+      {"quoted name keeps blanks and commas",
+       "@texture \"my tex, 1.png\" x",
+       {"@texture", "my tex, 1.png", "x"}},
       {"empty quotes", "a \"\" b", {"a", "", "b"}},
       {"unclosed quote runs to the end", "a \"b c", {"a", "b c"}},
       {"comment to the end of the line", "a // b c\r\nd", {"a", "d"}},
@@ -106,12 +108,9 @@ TEST(TextLoaderErrors, LineNumbersCountEachKindOfBreakOnce) {
     std::string text;
     int line;
   } cases[] = {
-      {"first line", "@fail", 1},
-      {"LF", "a\nb\n@fail", 3},
-      {"CR", "a\rb\r@fail", 3},
-      {"CRLF counts once", "a\r\nb\r\n@fail", 3},
-      {"mixed", "a\r\n\n\r@fail", 4},
-      {"after a comment", "// c\r\n@fail", 2},
+      {"first line", "@fail", 1},     {"LF", "a\nb\n@fail", 3},
+      {"CR", "a\rb\r@fail", 3},       {"CRLF counts once", "a\r\nb\r\n@fail", 3},
+      {"mixed", "a\r\n\n\r@fail", 4}, {"after a comment", "// c\r\n@fail", 2},
   };
   for (const auto& c : cases) {
     token_list_t loader;
@@ -131,7 +130,8 @@ TEST(TextLoaderErrors, PastTheEndTheLastLineIsNamed) {
     token_list_t loader;
     EXPECT_FALSE(loader.parse(c.text));
     ASSERT_EQ(loader.lines.size(), 1u);
-    EXPECT_EQ(loader.lines[0], "CTokens: error: file(*): line(" + std::to_string(c.line) + "): null") << c.text;
+    EXPECT_EQ(loader.lines[0], "CTokens: error: file(*): line(" + std::to_string(c.line) + "): null")
+        << c.text;
   }
 }
 
@@ -176,8 +176,9 @@ TEST(TextLoaderClasses, OnlyTheFirstByteDecides) {
     const char* token;
     bool number, decimal, directive, comment;
   } cases[] = {
-      {"12ab", true, true, false, false}, {"+1", true, true, false, false},   {"-x", true, true, false, false},
-      {".5", false, true, false, false},  {"a1", false, false, false, false}, {"@blend", false, false, true, false},
+      {"12ab", true, true, false, false}, {"+1", true, true, false, false},
+      {"-x", true, true, false, false},   {".5", false, true, false, false},
+      {"a1", false, false, false, false}, {"@blend", false, false, true, false},
       {"//c", false, false, false, true}, {"/x", false, false, false, false},
   };
   for (const auto& c : cases) {
@@ -193,9 +194,9 @@ TEST(ExtendKeywords, TheTableIsLookedUpIgnoringCase) {
     const char* token;
     int index;
   } cases[] = {
-      {"@texture", 0}, {"@TEXTURE", 0}, {"Alpha", 5}, {"ALPHA2", 9}, {"add0", 17}, {"@bumpmap", 37},
-      {"@multi", 40},  {"multi", 14},   {"@Light_Disable", 50}, {"landscape", 58}, {"@glare", 78},
-      {"@glares", 79}, {"", 79},        {"alph", 79},
+      {"@texture", 0},  {"@TEXTURE", 0}, {"Alpha", 5},  {"ALPHA2", 9},          {"add0", 17},
+      {"@bumpmap", 37}, {"@multi", 40},  {"multi", 14}, {"@Light_Disable", 50}, {"landscape", 58},
+      {"@glare", 78},   {"@glares", 79}, {"", 79},      {"alph", 79},
   };
   for (const auto& c : cases) EXPECT_EQ(LookupExtendKeyword(c.token), c.index) << c.token;
   EXPECT_EQ(LookupExtendKeyword(nullptr), 79);

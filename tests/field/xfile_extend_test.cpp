@@ -23,9 +23,10 @@ const SXFileMaterialEntry& only_entry(const xfile_t& x) {
 
 TEST(XFileExtend, BlocksOpenByTextureOrMaterialAndKeepTheirNames) {
   xfile_t x;
-  EXPECT_TRUE(x.parse("@texture \"wall a.png\" @blend ALPHA @layer 3\r\n"
-                      "@material @odd // a name may look like a directive\r\n"
-                      "@cull ccw_cw\r\n"));
+  EXPECT_TRUE(
+      x.parse("@texture \"wall a.png\" @blend ALPHA @layer 3\r\n"
+              "@material @odd // a name may look like a directive\r\n"
+              "@cull ccw_cw\r\n"));
   ASSERT_EQ(x.entries.size(), 2u);
   EXPECT_EQ(x.entries[0].selection, kSelectTexture);
   EXPECT_EQ(x.entries[0].name, "wall a.png");
@@ -43,8 +44,8 @@ TEST(XFileExtend, EveryBlendWordGivesItsPass) {
   const struct {
     const char* word;
     int blend;
-  } cases[] = {{"none", 0},   {"copy", 1},   {"copya", 2},  {"copym", 3},  {"mask", 4},
-               {"step", 5},   {"multi", 6},  {"anti", 7},   {"alpha0", 8}, {"alpha", 9},
+  } cases[] = {{"none", 0},    {"copy", 1},    {"copya", 2}, {"copym", 3},  {"mask", 4},
+               {"step", 5},    {"multi", 6},   {"anti", 7},  {"alpha0", 8}, {"alpha", 9},
                {"alpha2", 10}, {"alpha3", 11}, {"add0", 12}, {"add", 13},   {"sub", 14}};
   for (const auto& c : cases) {
     xfile_t x;
@@ -55,11 +56,11 @@ TEST(XFileExtend, EveryBlendWordGivesItsPass) {
 
 TEST(XFileExtend, DirectivesSetTheirFieldsAndFlags) {
   xfile_t x;
-  EXPECT_TRUE(x.parse(
-      "@material m @zenable usew @zwrite only @zbias 20 @poket @reflect @reflect_caster 0 "
-      "@bump b.png 100 @normalmap n.png 0.5 @multi second.png 2 3 @cubemap c.dds "
-      "@scroll 2 0.1 0.2 0.3 @anime 4 0.25 @caster 0 @trace 1 0 1 @effect_only @normal_light "
-      "@fog_disable @light_disable"));
+  EXPECT_TRUE(
+      x.parse("@material m @zenable usew @zwrite only @zbias 20 @poket @reflect @reflect_caster 0 "
+              "@bump b.png 100 @normalmap n.png 0.5 @multi second.png 2 3 @cubemap c.dds "
+              "@scroll 2 0.1 0.2 0.3 @anime 4 0.25 @caster 0 @trace 1 0 1 @effect_only @normal_light "
+              "@fog_disable @light_disable"));
   const SXFileMaterialEntry& e = only_entry(x);
   EXPECT_EQ(e.depth_test, 2);
   EXPECT_EQ(e.depth_write, 2);
@@ -211,16 +212,17 @@ TEST(XFileExtend, AFileOfCommentsGivesNoEntries) {
 
 TEST(XFileExtendLookup, MaterialNameFirstThenTextureFileNameIgnoringCase) {
   xfile_t x;
-  ASSERT_TRUE(x.parse("@texture ROCK.PNG @layer 1\n"
-                      "@material Stone @layer 2\n"
-                      "@material stone @layer 3\n"
-                      "@texture \"\x95\x5c.png\" @layer 4\n"));
+  ASSERT_TRUE(
+      x.parse("@texture ROCK.PNG @layer 1\n"
+              "@material Stone @layer 2\n"
+              "@material stone @layer 3\n"
+              "@texture \"\x95\x5c.png\" @layer 4\n"));
   const struct {
     const char* material;
     const char* texture;
     int layer;  // -1: none
   } cases[] = {
-      {"stone", "mesh\\rock.png", 2},     // the material name wins; the first of two
+      {"stone", "mesh\\rock.png", 2},       // the material name wins; the first of two
       {"other", "mesh\\map\\rock.png", 1},  // then the texture's file name
       {nullptr, "rock.png", 1},
       {"other", "rock.bmp", -1},
@@ -242,7 +244,8 @@ TEST(XFileExtendLookup, MaterialNameFirstThenTextureFileNameIgnoringCase) {
 TEST(XFileExtendFile, TheTextBesideTheModelIsLoadedEvenWhenDamaged) {
   scoped_home_t home;
   const std::filesystem::path folder = home.path();
-  std::ofstream((folder / "tree.v2.txt").string(), std::ios::binary) << "@material leaf @blend alpha @layer x";
+  std::ofstream((folder / "tree.v2.txt").string(), std::ios::binary)
+      << "@material leaf @blend alpha @layer x";
   std::unique_ptr<CXFileExtend> extend = LoadXFileExtend((folder / "tree.v2.x").string().c_str());
   ASSERT_NE(extend, nullptr);
   ASSERT_EQ(extend->entries.size(), 1u);

@@ -99,7 +99,8 @@ void SFieldEnvironment::ApplyView() const {
 void SFieldEnvironment::ApplyLights() const {
   IDirect3DDevice9* d = device();
   if (!d) return;
-  const bool any = std::any_of(std::begin(light_switch), std::end(light_switch), [](int on) { return on != 0; });
+  const bool any =
+      std::any_of(std::begin(light_switch), std::end(light_switch), [](int on) { return on != 0; });
   d->SetRenderState(D3DRS_LIGHTING, any ? TRUE : FALSE);
   if (!any) return;
   for (DWORD i = 0; i < 8; ++i) {
