@@ -296,7 +296,11 @@ plovik::core::layer3d::animated_t* CModel::object() { return d3d_object ? &anima
 
 HRESULT CModel::Load(const char* path, void* setup_context, const D3DXMATRIX* load_matrix,
                      bool private_copy) {
-  ReleaseObject();
+  // A model loaded again leaves its old object's passes behind.
+  if (d3d_object) {
+    ReleaseObject();
+    UpdateModelSlotTable();
+  }
   settle();
   if (!path) return E_FAIL;
   D3DObject* object = D3DObject::Find(path + FileNameOffset(path));

@@ -265,6 +265,11 @@ TEST_F(ModelTest, ThePassTableDropsWhenTheLastModelOfAPassDies) {
   models_.erase(models_.begin());
   EXPECT_EQ(GetModelPassLayer(kBlendAdd), -1);
   EXPECT_EQ(GetModelPassLayer(kBlendCopy), 0);
+  // Loading another object into a model drops the passes of its old one.
+  model_ptr_t reloaded = load(quads, extend.get());
+  EXPECT_EQ(GetModelPassLayer(kBlendAdd), 3);
+  EXPECT_EQ(reloaded->Load(plate.c_str(), nullptr, nullptr, false), S_OK);
+  EXPECT_EQ(GetModelPassLayer(kBlendAdd), -1);
 }
 
 TEST_F(ModelTest, DrawingIsLayerMajorOverTheModelList) {
