@@ -107,18 +107,6 @@ void place_for_draw(CModel* model) {
   object->Update(0.0);
 }
 
-// Textures an object loads get mip levels while the "MipMap" setting is on.
-class mip_levels_scope_t {
- public:
-  mip_levels_scope_t() : saved_(TextureMipLevels) { TextureMipLevels = MipMap ? 3 : 1; }
-  ~mip_levels_scope_t() { TextureMipLevels = saved_; }
-  mip_levels_scope_t(const mip_levels_scope_t&) = delete;
-  mip_levels_scope_t& operator=(const mip_levels_scope_t&) = delete;
-
- private:
-  uint32_t saved_;
-};
-
 // The device's cull mode swapped between clockwise and counter-clockwise
 // while a mirrored model draws, put back however the draw ends.
 class mirrored_cull_scope_t {
@@ -314,8 +302,8 @@ HRESULT CModel::Load(const char* path, void* setup_context, const D3DXMATRIX* lo
       object->AddRef();
     }
   } else {
-    mip_levels_scope_t mips;
-    const HRESULT hr = D3DObject::Load(&object, path);
+    // A model's textures get mip levels while the "MipMap" setting is on.
+    const HRESULT hr = D3DObject::Load(&object, path, MipMap ? 3u : 1u);
     if (FAILED(hr)) return hr;
     if (!object) return E_FAIL;
   }

@@ -192,16 +192,27 @@ Frame Root { Mesh Plate {
     DWORD levels;
   } cases[] = {{1, 3}, {0, 1}};
   for (const auto& c : cases) {
-    const std::string texture = "tex" + std::to_string(c.setting) + ".bmp";
-    write_file(texture, d3dapp_test::bmp32(16, 16, d3dapp_test::solid(16, 16, 0xFF808080)));
-    std::string text = body;
-    text.replace(text.find("TEX"), 3, texture);
+    const std::string suffix = std::to_string(c.setting);
+    const auto textured = [&](const std::string& name) {
+      const std::string texture = name + suffix + ".bmp";
+      write_file(texture, d3dapp_test::bmp32(16, 16, d3dapp_test::solid(16, 16, 0xFF808080)));
+      std::string text = body;
+      text.replace(text.find("TEX"), 3, texture);
+      return x_file(name + suffix + ".x", text.c_str());
+    };
+    const auto levels = [](D3DObject* object) {
+      auto* mesh = static_cast<D3DMesh*>(object->frame_root->pMeshContainer);
+      return mesh->textures[0] ? static_cast<IDirect3DTexture9*>(mesh->textures[0]->texture)->GetLevelCount()
+                               : 0;
+    };
     MipMap = c.setting;
-    model_ptr_t model = load(x_file("textured" + std::to_string(c.setting) + ".x", text.c_str()));
-    auto* mesh = static_cast<D3DMesh*>(model->d3d_object->frame_root->pMeshContainer);
-    ASSERT_NE(mesh->textures[0], nullptr);
-    EXPECT_EQ(static_cast<IDirect3DTexture9*>(mesh->textures[0]->texture)->GetLevelCount(), c.levels);
-    EXPECT_EQ(TextureMipLevels, 1u);  // put back after the load
+    model_ptr_t model = load(textured("model"));
+    EXPECT_EQ(levels(model->d3d_object), c.levels);
+    // An object loaded outside a model keeps one level whatever the setting.
+    D3DObject* plain = nullptr;
+    ASSERT_EQ(D3DObject::Load(&plain, textured("plain").c_str()), D3D_OK);
+    EXPECT_EQ(levels(plain), 1u);
+    plain->DropReference();
   }
   MipMap = saved;
 }

@@ -14,7 +14,6 @@
 #include "plib/file_load.h"
 
 uint32_t TextureSizeDivisor = 1;
-uint32_t TextureMipLevels = 1;
 D3DTexture* CursorTexture = nullptr;
 
 namespace {

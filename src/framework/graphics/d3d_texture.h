@@ -101,9 +101,6 @@ std::vector<D3DTexture*>& D3DTextureList();
 
 // The size divisor of the image loaders (the texture-size setting), at least 1.
 extern uint32_t TextureSizeDivisor;
-// Mip levels of the textures an X-file object loads (the model code raises it
-// while it loads a model). Default 1.
-extern uint32_t TextureMipLevels;
 
 // Replaces the owned name by a copy (null clears it).
 HRESULT SetResourceName(D3DTexture* texture, const char* name);
