@@ -1,11 +1,12 @@
 #include "platform/threads.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <span>
 #include <thread>
-#include <vector>
 
 #include "platform/last_error.h"
 
@@ -145,8 +146,9 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_all, 
     return WAIT_FAILED;
   }
   // Holding the objects keeps them alive should another thread close a handle
-  // while we wait, as the system does.
-  std::vector<std::shared_ptr<waitable_t>> objects(count);
+  // while we wait, as the system does. On the stack: waits are frequent.
+  std::array<std::shared_ptr<waitable_t>, MAXIMUM_WAIT_OBJECTS> held;
+  const std::span<std::shared_ptr<waitable_t>> objects(held.data(), count);
   for (DWORD i = 0; i < count; ++i) {
     objects[i] = platform::lookup_handle_as<waitable_t>(handles[i]);
     if (!objects[i]) {

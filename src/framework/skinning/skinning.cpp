@@ -1,10 +1,9 @@
 #include "framework/skinning/skinning.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
-#include <map>
 #include <memory>
-#include <set>
 #include <utility>
 
 #include "platform/d3d9/d3d9types.h"
@@ -45,13 +44,24 @@ struct skin_pool_t::state_t {
     state_t* state;
     size_t index;
   };
+  struct job_t {
+    const skin_container_t* container;
+    owner_ref_t owner;
+  };
 
   critical_section_t lock;
-  std::map<const skin_container_t*, owner_ref_t> jobs;
-  std::set<const skin_container_t*> in_progress;
+  // Flat lists whose room is kept from batch to batch, so a steady frame
+  // allocates nothing. The jobs are few; their order does not matter.
+  std::vector<job_t> jobs;
+  std::vector<const skin_container_t*> in_progress;
   // References of skinned jobs, handed back to the main thread's barrier.
   std::vector<owner_ref_t> finished;
+  // The barrier's hand-over of `finished`, emptied outside the lock.
+  std::vector<owner_ref_t> releasing;
   std::vector<HANDLE> threads, wake, idle;
+  // The idle events' states (both change only under the lock): waking reads
+  // these instead of testing each event.
+  std::vector<uint8_t> idle_flags;
   std::vector<std::unique_ptr<worker_arg_t>> args;
   uint32_t last_woken = 0;
   bool shutdown = false;
@@ -64,6 +74,12 @@ struct skin_pool_t::state_t {
   void worker_loop(size_t i);
   void start(uint32_t count);
   void wake_one();
+  void set_idle(size_t i, bool state);
+  // Under the lock: moves out the first job whose container no one is
+  // skinning and marks the container in progress; false when there is none.
+  bool take(const skin_container_t** container, owner_ref_t* owner);
+  // Under the lock: the container is done; its reference waits for the barrier.
+  void finish(const skin_container_t* container, owner_ref_t&& owner);
 };
 
 HRESULT SkinMesh(const skin_container_t& container, matrix_buffer_t& buffer) {
@@ -104,30 +120,49 @@ DWORD skin_pool_t::state_t::worker_main(LPVOID parameter) {
   return 0;
 }
 
+bool skin_pool_t::state_t::take(const skin_container_t** container, owner_ref_t* owner) {
+  for (size_t k = 0; k < jobs.size(); ++k) {
+    if (std::find(in_progress.begin(), in_progress.end(), jobs[k].container) != in_progress.end()) continue;
+    *container = jobs[k].container;
+    *owner = std::move(jobs[k].owner);
+    if (k + 1 != jobs.size()) jobs[k] = std::move(jobs.back());
+    jobs.pop_back();
+    in_progress.push_back(*container);
+    return true;
+  }
+  return false;
+}
+
+void skin_pool_t::state_t::finish(const skin_container_t* container, owner_ref_t&& owner) {
+  in_progress.erase(std::find(in_progress.begin(), in_progress.end(), container));
+  finished.push_back(std::move(owner));
+}
+
+void skin_pool_t::state_t::set_idle(size_t i, bool state) {
+  // Under the lock.
+  idle_flags[i] = state;
+  if (state)
+    SetEvent(idle[i]);
+  else
+    ResetEvent(idle[i]);
+}
+
 void skin_pool_t::state_t::worker_loop(size_t i) {
   matrix_buffer_t buffer;
   for (;;) {
     lock.lock();
-    ResetEvent(idle[i]);
+    set_idle(i, false);
     while (!jobs.empty()) {
       const skin_container_t* container = nullptr;
       owner_ref_t owner;
-      for (auto it = jobs.begin(); it != jobs.end(); ++it) {
-        if (in_progress.count(it->first)) continue;
-        container = it->first;
-        owner = std::move(it->second);
-        in_progress.insert(container);
-        jobs.erase(it);
-        break;
-      }
+      const bool taken = take(&container, &owner);
       lock.unlock();
-      if (container) {
+      if (taken) {
         SkinMesh(*container, buffer);
         critical_section_t::scoped_t guard(lock);
-        in_progress.erase(container);
-        finished.push_back(std::move(owner));
+        finish(container, std::move(owner));
       } else {
-        // Every queued container is being skinned by another worker.
+        // Every queued container is being skinned by another thread.
         Sleep(16);
       }
       lock.lock();
@@ -141,20 +176,22 @@ void skin_pool_t::state_t::worker_loop(size_t i) {
       lock.unlock();
       continue;
     }
-    SetEvent(idle[i]);
+    set_idle(i, true);
     lock.unlock();
     WaitForSingleObject(wake[i], INFINITE);
   }
   critical_section_t::scoped_t guard(lock);
-  SetEvent(idle[i]);
+  set_idle(i, true);
 }
 
 void skin_pool_t::state_t::start(uint32_t count) {
   // Under the lock.
   idle.resize(count, nullptr);
   wake.resize(count, nullptr);
+  idle_flags.assign(count, 0);
   for (uint32_t i = 0; i < count; ++i) {
     if (!idle[i]) idle[i] = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    ResetEvent(idle[i]);
     if (wake[i]) CloseHandle(wake[i]);
     wake[i] = CreateEventA(nullptr, FALSE, TRUE, nullptr);
     args.push_back(std::make_unique<worker_arg_t>(worker_arg_t{this, i}));
@@ -164,11 +201,11 @@ void skin_pool_t::state_t::start(uint32_t count) {
 
 void skin_pool_t::state_t::wake_one() {
   // Under the lock.
-  const size_t count = idle.size();
+  const size_t count = idle_flags.size();
   for (size_t k = 1; k <= count; ++k) {
     const size_t i = (last_woken + k) % count;
-    if (WaitForSingleObject(idle[i], 0) == WAIT_OBJECT_0) {
-      ResetEvent(idle[i]);
+    if (idle_flags[i]) {
+      set_idle(i, false);
       SetEvent(wake[i]);
       last_woken = static_cast<uint32_t>(i);
       return;
@@ -188,9 +225,15 @@ HRESULT skin_pool_t::Queue(skin_owner_t* owner, const skin_container_t* containe
   owner_ref_t replaced;  // dropped after the lock is released
   {
     critical_section_t::scoped_t guard(state_->lock);
-    owner_ref_t& slot = state_->jobs[container];
-    replaced = std::move(slot);
-    slot = owner_ref_t(owner);
+    auto& jobs = state_->jobs;
+    auto queued = std::find_if(jobs.begin(), jobs.end(),
+                               [&](const state_t::job_t& j) { return j.container == container; });
+    if (queued != jobs.end()) {
+      replaced = std::move(queued->owner);
+      queued->owner = owner_ref_t(owner);
+    } else {
+      jobs.push_back({container, owner_ref_t(owner)});
+    }
     state_->shutdown = false;
     state_->pending = true;
     if (state_->threads.empty()) state_->start(planned_);
@@ -207,23 +250,41 @@ HRESULT skin_pool_t::SkinOnCallingThread(const skin_container_t& container) {
 }
 
 void skin_pool_t::RunUpdateWorkers() {
-  std::vector<HANDLE> idle;
+  state_t& s = *state_;
+  std::array<HANDLE, MAXIMUM_WAIT_OBJECTS> idle;
+  DWORD workers = 0;
   {
-    critical_section_t::scoped_t guard(state_->lock);
-    for (size_t i = 0; i < state_->idle.size(); ++i) {
-      ResetEvent(state_->idle[i]);
-      SetEvent(state_->wake[i]);
+    critical_section_t::scoped_t guard(s.lock);
+    // Idle workers are woken only for work left; a busy one looks at the
+    // jobs again before it goes idle.
+    for (size_t i = 0; i < s.idle.size(); ++i) {
+      if (!s.jobs.empty() && s.idle_flags[i]) {
+        s.set_idle(i, false);
+        SetEvent(s.wake[i]);
+      }
+      if (workers < idle.size()) idle[workers++] = s.idle[i];
     }
-    idle = state_->idle;
+    // This thread would only wait: it takes jobs too.
+    const skin_container_t* container = nullptr;
+    owner_ref_t owner;
+    while (s.take(&container, &owner)) {
+      s.lock.unlock();
+      {
+        critical_section_t::scoped_t calling(s.calling_lock);
+        SkinMesh(*container, s.calling_buffer);
+      }
+      s.lock.lock();
+      s.finish(container, std::move(owner));
+    }
   }
-  if (!idle.empty()) WaitForMultipleObjects(static_cast<DWORD>(idle.size()), idle.data(), TRUE, INFINITE);
-  std::vector<owner_ref_t> finished;
+  if (workers > 0) WaitForMultipleObjects(workers, idle.data(), TRUE, INFINITE);
   {
-    critical_section_t::scoped_t guard(state_->lock);
-    finished.swap(state_->finished);
+    critical_section_t::scoped_t guard(s.lock);
+    s.releasing.swap(s.finished);
   }
-  state_->pending = false;
-  // `finished` goes here, on the calling (main) thread.
+  s.pending = false;
+  // The references go here, on the calling (main) thread; the room stays.
+  s.releasing.clear();
 }
 
 void skin_pool_t::Settle() {
@@ -245,7 +306,7 @@ void skin_pool_t::Stop() {
     critical_section_t::scoped_t guard(state_->lock);
     state_->shutdown = true;
     for (size_t i = 0; i < state_->idle.size(); ++i) {
-      ResetEvent(state_->idle[i]);
+      state_->set_idle(i, false);
       SetEvent(state_->wake[i]);
     }
     idle = state_->idle;
@@ -263,6 +324,7 @@ void skin_pool_t::Stop() {
     state_->wake.clear();
     for (HANDLE event : state_->idle) CloseHandle(event);
     state_->idle.clear();
+    state_->idle_flags.clear();
     finished.swap(state_->finished);
   }
   state_->pending = false;
@@ -273,7 +335,11 @@ bool skin_pool_t::jobs_pending() const { return state_->pending; }
 bool skin_pool_t::busy(const skin_container_t* container) const {
   if (!state_->pending) return false;
   critical_section_t::scoped_t guard(state_->lock);
-  return state_->jobs.count(container) != 0 || state_->in_progress.count(container) != 0;
+  const auto& jobs = state_->jobs;
+  const auto& in_progress = state_->in_progress;
+  return std::any_of(jobs.begin(), jobs.end(),
+                     [&](const state_t::job_t& j) { return j.container == container; }) ||
+         std::find(in_progress.begin(), in_progress.end(), container) != in_progress.end();
 }
 
 size_t skin_pool_t::worker_count() const {
