@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <utility>
 
@@ -14,6 +15,11 @@
 namespace skinning {
 
 namespace {
+
+// A worker that runs out of jobs stays awake this long for the next one the
+// update pass queues, so a batch wakes each worker about once rather than
+// once per job. The barrier and shutdown cut it short.
+constexpr auto kLinger = std::chrono::microseconds(200);
 
 // One reference of a job's owner. Dropped only by main-thread code.
 class owner_ref_t {
@@ -64,8 +70,18 @@ struct skin_pool_t::state_t {
   std::vector<uint8_t> idle_flags;
   std::vector<std::unique_ptr<worker_arg_t>> args;
   uint32_t last_woken = 0;
+  // Workers awake and not skinning: they look at the jobs again before they
+  // sleep, so a job queued while one looks needs no wake.
+  uint32_t looking = 0;
   bool shutdown = false;
   std::atomic<bool> pending{false};
+  // jobs.size(), read by lingering workers without the lock.
+  std::atomic<size_t> queued{0};
+  // Queued and in-progress jobs: at 0 no container is busy, which the update
+  // pass asks of every skinned object without taking the lock.
+  std::atomic<size_t> outstanding{0};
+  // Set while the barrier or shutdown waits: lingering workers go idle.
+  std::atomic<bool> settling{false};
 
   critical_section_t calling_lock;
   matrix_buffer_t calling_buffer;
@@ -74,7 +90,9 @@ struct skin_pool_t::state_t {
   void worker_loop(size_t i);
   void start(uint32_t count);
   void wake_one();
+  void wake_worker(size_t i);
   void set_idle(size_t i, bool state);
+  void linger() const;
   // Under the lock: moves out the first job whose container no one is
   // skinning and marks the container in progress; false when there is none.
   bool take(const skin_container_t** container, owner_ref_t* owner);
@@ -127,6 +145,7 @@ bool skin_pool_t::state_t::take(const skin_container_t** container, owner_ref_t*
     *owner = std::move(jobs[k].owner);
     if (k + 1 != jobs.size()) jobs[k] = std::move(jobs.back());
     jobs.pop_back();
+    queued = jobs.size();
     in_progress.push_back(*container);
     return true;
   }
@@ -136,6 +155,8 @@ bool skin_pool_t::state_t::take(const skin_container_t** container, owner_ref_t*
 void skin_pool_t::state_t::finish(const skin_container_t* container, owner_ref_t&& owner) {
   in_progress.erase(std::find(in_progress.begin(), in_progress.end(), container));
   finished.push_back(std::move(owner));
+  // Release: a reader seeing the drop also sees the skinned vertices.
+  outstanding.fetch_sub(1, std::memory_order_release);
 }
 
 void skin_pool_t::state_t::set_idle(size_t i, bool state) {
@@ -147,6 +168,13 @@ void skin_pool_t::state_t::set_idle(size_t i, bool state) {
     ResetEvent(idle[i]);
 }
 
+void skin_pool_t::state_t::linger() const {
+  const auto until = std::chrono::steady_clock::now() + kLinger;
+  while (queued.load(std::memory_order_relaxed) == 0 && !settling.load(std::memory_order_relaxed) &&
+         std::chrono::steady_clock::now() < until)
+    Sleep(0);
+}
+
 void skin_pool_t::state_t::worker_loop(size_t i) {
   matrix_buffer_t buffer;
   for (;;) {
@@ -156,11 +184,13 @@ void skin_pool_t::state_t::worker_loop(size_t i) {
       const skin_container_t* container = nullptr;
       owner_ref_t owner;
       const bool taken = take(&container, &owner);
+      if (taken) --looking;
       lock.unlock();
       if (taken) {
         SkinMesh(*container, buffer);
         critical_section_t::scoped_t guard(lock);
         finish(container, std::move(owner));
+        ++looking;
       } else {
         // Every queued container is being skinned by another thread.
         Sleep(16);
@@ -170,17 +200,19 @@ void skin_pool_t::state_t::worker_loop(size_t i) {
     const bool leaving = shutdown;
     lock.unlock();
     if (leaving) break;
-    Sleep(0);
+    linger();
     lock.lock();
-    if (WaitForSingleObject(wake[i], 0) == WAIT_OBJECT_0) {
+    if (!jobs.empty() || shutdown || WaitForSingleObject(wake[i], 0) == WAIT_OBJECT_0) {
       lock.unlock();
       continue;
     }
+    --looking;
     set_idle(i, true);
     lock.unlock();
     WaitForSingleObject(wake[i], INFINITE);
   }
   critical_section_t::scoped_t guard(lock);
+  --looking;
   set_idle(i, true);
 }
 
@@ -189,6 +221,7 @@ void skin_pool_t::state_t::start(uint32_t count) {
   idle.resize(count, nullptr);
   wake.resize(count, nullptr);
   idle_flags.assign(count, 0);
+  looking = count;  // wake events start signalled
   for (uint32_t i = 0; i < count; ++i) {
     if (!idle[i]) idle[i] = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     ResetEvent(idle[i]);
@@ -199,14 +232,20 @@ void skin_pool_t::state_t::start(uint32_t count) {
   }
 }
 
+void skin_pool_t::state_t::wake_worker(size_t i) {
+  // Under the lock; `i` is idle.
+  set_idle(i, false);
+  SetEvent(wake[i]);
+  ++looking;
+}
+
 void skin_pool_t::state_t::wake_one() {
   // Under the lock.
   const size_t count = idle_flags.size();
   for (size_t k = 1; k <= count; ++k) {
     const size_t i = (last_woken + k) % count;
     if (idle_flags[i]) {
-      set_idle(i, false);
-      SetEvent(wake[i]);
+      wake_worker(i);
       last_woken = static_cast<uint32_t>(i);
       return;
     }
@@ -233,11 +272,14 @@ HRESULT skin_pool_t::Queue(skin_owner_t* owner, const skin_container_t* containe
       queued->owner = owner_ref_t(owner);
     } else {
       jobs.push_back({container, owner_ref_t(owner)});
+      state_->queued = jobs.size();
+      ++state_->outstanding;
     }
     state_->shutdown = false;
     state_->pending = true;
     if (state_->threads.empty()) state_->start(planned_);
-    state_->wake_one();
+    // Workers still looking take the job without a wake.
+    if (jobs.size() > state_->looking) state_->wake_one();
   }
   return S_OK;
 }
@@ -253,15 +295,13 @@ void skin_pool_t::RunUpdateWorkers() {
   state_t& s = *state_;
   std::array<HANDLE, MAXIMUM_WAIT_OBJECTS> idle;
   DWORD workers = 0;
+  s.settling = true;
   {
     critical_section_t::scoped_t guard(s.lock);
     // Idle workers are woken only for work left; a busy one looks at the
     // jobs again before it goes idle.
     for (size_t i = 0; i < s.idle.size(); ++i) {
-      if (!s.jobs.empty() && s.idle_flags[i]) {
-        s.set_idle(i, false);
-        SetEvent(s.wake[i]);
-      }
+      if (!s.jobs.empty() && s.idle_flags[i]) s.wake_worker(i);
       if (workers < idle.size()) idle[workers++] = s.idle[i];
     }
     // This thread would only wait: it takes jobs too.
@@ -282,6 +322,7 @@ void skin_pool_t::RunUpdateWorkers() {
     critical_section_t::scoped_t guard(s.lock);
     s.releasing.swap(s.finished);
   }
+  s.settling = false;
   s.pending = false;
   // The references go here, on the calling (main) thread; the room stays.
   s.releasing.clear();
@@ -305,10 +346,9 @@ void skin_pool_t::Stop() {
   {
     critical_section_t::scoped_t guard(state_->lock);
     state_->shutdown = true;
-    for (size_t i = 0; i < state_->idle.size(); ++i) {
-      state_->set_idle(i, false);
-      SetEvent(state_->wake[i]);
-    }
+    state_->settling = true;
+    for (size_t i = 0; i < state_->idle.size(); ++i)
+      if (state_->idle_flags[i]) state_->wake_worker(i);
     idle = state_->idle;
     threads = state_->threads;
   }
@@ -326,6 +366,7 @@ void skin_pool_t::Stop() {
     state_->idle.clear();
     state_->idle_flags.clear();
     finished.swap(state_->finished);
+    state_->settling = false;
   }
   state_->pending = false;
 }
@@ -333,7 +374,7 @@ void skin_pool_t::Stop() {
 bool skin_pool_t::jobs_pending() const { return state_->pending; }
 
 bool skin_pool_t::busy(const skin_container_t* container) const {
-  if (!state_->pending) return false;
+  if (!state_->pending || state_->outstanding.load(std::memory_order_acquire) == 0) return false;
   critical_section_t::scoped_t guard(state_->lock);
   const auto& jobs = state_->jobs;
   const auto& in_progress = state_->in_progress;

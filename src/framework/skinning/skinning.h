@@ -79,11 +79,13 @@ class skin_pool_t {
 
   // Outside a batch skins at once on the calling thread; inside one queues a
   // job for a container with skin information (replacing a queued job of the
-  // same container), starting the workers when there are none.
+  // same container), starting the workers when there are none and waking an
+  // idle one when the workers awake are too few for the jobs.
   HRESULT Queue(skin_owner_t* owner, const skin_container_t* container);
   // Waits for pending jobs first; 0 for a container without skin information.
   HRESULT SkinOnCallingThread(const skin_container_t& container);
-  // The barrier: wakes every worker, waits until all are idle, then drops the
+  // The barrier: wakes idle workers while jobs are left, skins jobs on the
+  // calling thread too, waits until every worker is idle, then drops the
   // references of the finished jobs (main thread).
   void RunUpdateWorkers();
   // Runs the barrier when jobs are pending, else takes and releases the
