@@ -252,8 +252,10 @@ void skin_pool_t::state_t::wake_one() {
   }
 }
 
-skin_pool_t::skin_pool_t(uint32_t physical_cores)
-    : state_(std::make_unique<state_t>()), planned_(SkinningWorkerCount(physical_cores)) {}
+skin_pool_t::skin_pool_t(uint32_t physical_cores, DWORD inline_vertices)
+    : state_(std::make_unique<state_t>()),
+      planned_(SkinningWorkerCount(physical_cores)),
+      inline_vertices_(inline_vertices) {}
 
 skin_pool_t::~skin_pool_t() { Stop(); }
 
@@ -261,6 +263,13 @@ HRESULT skin_pool_t::Queue(skin_owner_t* owner, const skin_container_t* containe
   if (!container) return E_FAIL;
   if (batch_depth_ <= 0) return SkinOnCallingThread(*container);
   if (!container->skin_info) return S_OK;
+  // A small mesh is skinned here, as a worker would (its result is not
+  // reported); one with a job still pending is queued behind that job.
+  if (container->skin_info->GetNumVertices() < inline_vertices_ && !busy(container)) {
+    critical_section_t::scoped_t guard(state_->calling_lock);
+    SkinMesh(*container, state_->calling_buffer);
+    return S_OK;
+  }
   owner_ref_t replaced;  // dropped after the lock is released
   {
     critical_section_t::scoped_t guard(state_->lock);
@@ -389,7 +398,7 @@ size_t skin_pool_t::worker_count() const {
 }
 
 skin_pool_t& SkinningPool() {
-  static skin_pool_t pool(CollectSystemInformation().physical_cores);
+  static skin_pool_t pool(CollectSystemInformation().physical_cores, kInlineSkinVertices);
   return pool;
 }
 
