@@ -10,6 +10,7 @@
 #include <new>
 #include <vector>
 
+#include "allocation_counter.h"
 #include "app/frame/process.h"
 #include "core/core.h"
 #include "core/driver/driver.h"
@@ -17,46 +18,7 @@
 #include "paired.h"
 #include "plib/pre_shared.h"
 
-namespace {
-
-std::atomic<uint64_t> allocations{0};
-
-void* counted_alloc(std::size_t size, std::size_t align = 0) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  void* p = nullptr;
-  if (align > alignof(std::max_align_t)) {
-    if (posix_memalign(&p, align, size ? size : 1) != 0) p = nullptr;
-  } else {
-    p = std::malloc(size ? size : 1);
-  }
-  return p;
-}
-
-}  // namespace
-
-// GCC cannot see that the replaced operator new hands out malloc blocks.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  if (void* p = counted_alloc(size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return counted_alloc(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return counted_alloc(size); }
-void* operator new(std::size_t size, std::align_val_t align) {
-  if (void* p = counted_alloc(size, static_cast<std::size_t>(align))) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+using bench::allocations;
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "core/view/field_environment.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -10,24 +11,32 @@
 
 namespace {
 
+constexpr float kDegree = 0.017453292f;
+
 IDirect3DDevice9* device() { return g_D3DApp ? g_D3DApp->device : nullptr; }
 
-// Moves the n values toward the targets; whether any is still away.
-bool smooth(float* values, const float* targets, const float* divisors, int n, double elapsed,
-            double reference) {
+// The approach rule over n values.
+bool approach(float* values, const float* targets, const float* speeds, int n, double elapsed, double unit) {
+  if (unit == 0.0) {
+    std::copy(targets, targets + n, values);
+    return false;
+  }
+  const double c = elapsed / unit;
   bool moving = false;
   for (int i = 0; i < n; ++i) {
-    if (reference == 0.0 || divisors[i] <= 1.0f) {
+    if (speeds[i] <= 1.0f) {
       values[i] = targets[i];
-    } else if (elapsed > 0.0) {
-      values[i] += static_cast<float>((targets[i] - values[i]) / (divisors[i] / (elapsed / reference) + 1.0));
+      continue;
     }
+    if (elapsed > 0.0) values[i] += static_cast<float>((targets[i] - values[i]) / (speeds[i] / c + 1.0));
     if (std::fabs(targets[i] - values[i]) > 0.01f) moving = true;
   }
   return moving;
 }
 
-D3DCOLORVALUE scaled(D3DCOLORVALUE c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+D3DCOLORVALUE scaled(D3DCOLORVALUE c, float k) { return {c.r * k, c.g * k, c.b * k, c.a * k}; }
+
+DWORD channel(float x) { return x >= 1.0f ? 255u : x > 0.0f ? static_cast<DWORD>(x * 255.0f + 0.5f) : 0u; }
 
 DWORD as_bits(float f) {
   DWORD bits;
@@ -37,46 +46,52 @@ DWORD as_bits(float f) {
 
 }  // namespace
 
-SFieldEnvironment::SFieldEnvironment() {
-  camera = *plovik::graphic::default_camera;
-  std::fill(std::begin(camera_divisors), std::end(camera_divisors), 10.0f);
-  perspective = *plovik::graphic::default_perspective;
+float ConfiguredAspect() {
   const DWORD width = ReadMainSetting("ScreenWidth", 1280);
   const DWORD height = ReadMainSetting("ScreenHeight", 720);
-  perspective.aspect = height ? static_cast<float>(width) / static_cast<float>(height) : 16.0f / 9.0f;
-  std::fill(std::begin(perspective_divisors), std::end(perspective_divisors), 10.0f);
-  shake = 0.0f;
-  look_at_offset = D3DXVECTOR3(0, 0, 0);
+  return height ? static_cast<float>(width) / static_cast<float>(height) : 1280.0f / 720.0f;
+}
+
+D3DXVECTOR3 SFieldCamera::GetEye(const SFieldCamera& camera) { return plovik::graphic::camera_eye(camera); }
+
+SFieldEnvironment::SFieldEnvironment()
+    : camera_min(-FLT_MAX, -FLT_MAX, -FLT_MAX, 0.0f, 20.0f * kDegree, 80.0f),
+      camera_max(FLT_MAX, FLT_MAX, FLT_MAX, 6.2831855f, 40.0f * kDegree, 240.0f),
+      camera_speed(1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f),
+      camera(0.0f, 0.0f, 0.0f, 0.0f, 20.0f * kDegree, 80.0f),
+      perspective{0.19634955f, ConfiguredAspect(), 1.0f, 2000.0f} {
   std::memset(lights, 0, sizeof lights);
-  for (D3DLIGHT9& light : lights) light = *plovik::graphic::default_light;
-  lights[0].Diffuse = {1, 1, 1, 1};
-  std::fill(std::begin(light_enabled), std::end(light_enabled), false);
-  light_enabled[0] = true;
-  brightness = 1.0f;
-  ambient = 0xFF404040;
-  fog = false;
-  fog_mode = D3DFOG_LINEAR;
-  fog_color = 0xFF808080;
-  fog_start = 500.0f;
-  fog_end = 2000.0f;
-  specular = false;
+  lights[0].Type = D3DLIGHT_DIRECTIONAL;
+  lights[0].Diffuse = {0.7f, 0.7f, 0.7f, 1.0f};
+  lights[0].Direction = {1.0f, 1.0f, 1.0f};
 }
 
-bool SFieldEnvironment::SmoothCamera(double elapsed, double reference,
-                                     const plovik::graphic::raw_camera_t& target) {
-  return smooth(&camera.x, &target.x, camera_divisors, 6, elapsed, reference);
+bool SFieldEnvironment::ApproachCamera(double elapsed, double unit, const SFieldCamera& target) {
+  const float speeds[6] = {camera_speed.x,   camera_speed.y,     camera_speed.z,
+                           camera_speed.yaw, camera_speed.pitch, camera_speed.distance};
+  const float targets[6] = {target.x, target.y, target.z, target.yaw, target.pitch, target.distance};
+  float values[6] = {camera.x, camera.y, camera.z, camera.yaw, camera.pitch, camera.distance};
+  const bool moving = approach(values, targets, speeds, 6, elapsed, unit);
+  camera = SFieldCamera(values[0], values[1], values[2], values[3], values[4], values[5]);
+  return moving;
 }
 
-bool SFieldEnvironment::SmoothPerspective(double elapsed, double reference, const _FLDPERS& target) {
-  return smooth(&perspective.fov, &target.fov, perspective_divisors, 4, elapsed, reference);
+bool SFieldEnvironment::ApproachProjection(double elapsed, double unit, const _FLDPERS& target) {
+  const float targets[4] = {target.fov, target.aspect, target.near_plane, target.far_plane};
+  float values[4] = {perspective.fov, perspective.aspect, perspective.near_plane, perspective.far_plane};
+  const bool moving = approach(values, targets, projection_speed, 4, elapsed, unit);
+  perspective = _FLDPERS{values[0], values[1], values[2], values[3]};
+  return moving;
 }
 
-void SFieldEnvironment::ApplyCamera() {
-  const D3DXVECTOR3 eye = plovik::graphic::camera_eye(camera);
-  D3DXVECTOR3 look_at = D3DXVECTOR3(camera.x, camera.y, camera.z) + look_at_offset;
+void SFieldEnvironment::ApplyView() const {
+  const D3DXVECTOR3 eye = SFieldCamera::GetEye(camera);
+  D3DXVECTOR3 look_at = D3DXVECTOR3(camera.x, camera.y, camera.z) + camera_offset;
   if (shake != 0.0f) {
-    for (float* c : {&look_at.x, &look_at.y, &look_at.z})
-      *c += shake * (random_float({0.0f, 1.0f}) * 2.0f - 1.0f);
+    const float s = std::fabs(shake);
+    look_at.x += random_float({-s, s});
+    look_at.y += random_float({-s, s});
+    look_at.z += random_float({-s, s});
   }
   D3D_SetLookAt(eye, look_at, D3DXVECTOR3(0, 1, 0));
 }
@@ -84,28 +99,32 @@ void SFieldEnvironment::ApplyCamera() {
 void SFieldEnvironment::ApplyLights() const {
   IDirect3DDevice9* d = device();
   if (!d) return;
-  const bool any = std::any_of(std::begin(light_enabled), std::end(light_enabled), [](bool b) { return b; });
-  if (any) d->SetRenderState(D3DRS_LIGHTING, TRUE);
+  const bool any =
+      std::any_of(std::begin(light_switch), std::end(light_switch), [](int on) { return on != 0; });
+  d->SetRenderState(D3DRS_LIGHTING, any ? TRUE : FALSE);
+  if (!any) return;
   for (DWORD i = 0; i < 8; ++i) {
-    if (!light_enabled[i]) continue;
+    if (!light_switch[i]) continue;
     D3DLIGHT9 light = lights[i];
     if (brightness != 1.0f) {
       light.Diffuse = scaled(light.Diffuse, brightness);
-      light.Specular = scaled(light.Specular, brightness);
       light.Ambient = scaled(light.Ambient, brightness);
     }
     d->SetLight(i, &light);
-    d->LightEnable(i, TRUE);
   }
+  for (DWORD i = 0; i < 8; ++i) d->LightEnable(i, light_switch[i] ? TRUE : FALSE);
 }
 
 void SFieldEnvironment::ApplyAmbient() const {
   IDirect3DDevice9* d = device();
   if (!d) return;
-  D3DCOLOR out = ambient & 0xFF000000u;
-  for (int shift : {0, 8, 16}) {
-    const float c = static_cast<float>((ambient >> shift) & 0xFF) * brightness;
-    out |= static_cast<D3DCOLOR>(std::clamp(c, 0.0f, 255.0f)) << shift;
+  D3DCOLOR out = ambient;
+  if (brightness != 1.0f) {
+    out = 0;
+    for (int shift : {0, 8, 16, 24}) {
+      const float c = static_cast<float>((ambient >> shift) & 0xFF) / 255.0f * brightness;
+      out |= channel(c) << shift;
+    }
   }
   d->SetRenderState(D3DRS_AMBIENT, out);
 }
@@ -115,12 +134,23 @@ void SFieldEnvironment::ApplyFog() const {
   if (!d) return;
   d->SetRenderState(D3DRS_FOGENABLE, fog ? TRUE : FALSE);
   if (!fog) return;
-  d->SetRenderState(D3DRS_FOGTABLEMODE, fog_mode);
+  // A device without vertex fog takes table fog instead, also when it
+  // accepts the state without honouring it.
+  const bool vertex_fog = (g_D3DApp->caps.RasterCaps & D3DPRASTERCAPS_FOGVERTEX) != 0 &&
+                          SUCCEEDED(d->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR));
+  if (vertex_fog) {
+    d->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_NONE);
+  } else {
+    d->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR);
+    d->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_NONE);
+  }
   d->SetRenderState(D3DRS_FOGCOLOR, fog_color);
-  d->SetRenderState(D3DRS_FOGSTART, as_bits(fog_start));
-  d->SetRenderState(D3DRS_FOGEND, as_bits(fog_end));
-}
-
-void SFieldEnvironment::SetCamera(const float values[6]) {
-  std::memcpy(&camera.x, values, 6 * sizeof(float));
+  d->SetRenderState(D3DRS_RANGEFOGENABLE, TRUE);
+  float start = fog_start, end = fog_end;
+  if (fog_base != 0.0f) {
+    start = std::max(0.0f, camera.distance - fog_base + fog_start);
+    end = std::max(0.0f, camera.distance - fog_base + fog_end);
+  }
+  d->SetRenderState(D3DRS_FOGSTART, as_bits(start));
+  d->SetRenderState(D3DRS_FOGEND, as_bits(end));
 }

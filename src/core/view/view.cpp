@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "framework/graphics/d3d_application.h"
-#include "plib/registry.h"
 #include "plib/xorshift.h"
 
 namespace plovik::core {
@@ -43,12 +42,6 @@ double shake_draw() {
   return static_cast<double>(s >> 1) / 2147483649.0;
 }
 
-float configured_aspect() {
-  const DWORD width = ReadMainSetting("ScreenWidth", 1280);
-  const DWORD height = ReadMainSetting("ScreenHeight", 720);
-  return height ? static_cast<float>(width) / static_cast<float>(height) : kWideAspect;
-}
-
 bool all_zero(const graphic::raw_camera_t& c) {
   return c.x == 0 && c.y == 0 && c.z == 0 && c.yaw == 0 && c.pitch == 0 && c.distance == 0;
 }
@@ -66,7 +59,7 @@ void has_3d_t::view_t::reset_to_field() {
   current = field;
   // Narrower screens see as much of the field sideways as a 16:9 one. The
   // widening goes to the copy so that a second reset does not widen again.
-  const float aspect = configured_aspect();
+  const float aspect = ConfiguredAspect();
   if (kWideAspect > aspect) current.perspective.fov *= kWideAspect / aspect;
   target_perspective = std::make_shared<_FLDPERS>(current.perspective);
   target_camera = std::make_shared<graphic::raw_camera_t>(current.camera);
@@ -74,8 +67,8 @@ void has_3d_t::view_t::reset_to_field() {
 }
 
 void has_3d_t::view_t::step(double seconds) {
-  current.SmoothCamera(seconds, kReferenceStep, *target_camera);
-  current.SmoothPerspective(seconds, kReferenceStep, *target_perspective);
+  current.ApproachCamera(seconds, kReferenceStep, *target_camera);
+  current.ApproachProjection(seconds, kReferenceStep, *target_perspective);
   if (shakes.empty()) return;
   float amplitude = 0.0f;
   for (auto it = shakes.begin(); it != shakes.end();) {
@@ -99,10 +92,10 @@ void has_3d_t::view_t::apply() {
     if (current.shake != 0.0f) {
       Xorshift::xorshift_t<128>& program = Xorshift::global();
       std::swap(program, private_state());
-      current.ApplyCamera();
+      current.ApplyView();
       std::swap(program, private_state());
     } else {
-      current.ApplyCamera();
+      current.ApplyView();
     }
   } else {
     const graphic::raw_camera_t& o = *offset;
@@ -115,7 +108,7 @@ void has_3d_t::view_t::apply() {
     c.pitch = std::clamp(working.pitch + o.pitch, -kMaxPitch, kMaxPitch);
     c.distance = std::max(working.distance + o.distance, kMinDistance);
     const D3DXVECTOR3 eye = graphic::camera_eye(c);
-    D3DXVECTOR3 look_at = D3DXVECTOR3(c.x, c.y, c.z) + current.look_at_offset;
+    D3DXVECTOR3 look_at = D3DXVECTOR3(c.x, c.y, c.z) + current.camera_offset;
     if (current.shake != 0.0f) {
       const float w = current.shake;
       look_at.x += w * static_cast<float>(2.0 * shake_draw() - 1.0);
@@ -140,9 +133,9 @@ void has_3d_t::view_t::set_target(const D3DXVECTOR3& at, float dx, float dy, flo
   moved->y = at.y;
   moved->z = at.z;
   target_camera = std::move(moved);
-  current.camera_divisors[0] = dx;
-  current.camera_divisors[1] = dy;
-  current.camera_divisors[2] = dz;
+  current.camera_speed.x = dx;
+  current.camera_speed.y = dy;
+  current.camera_speed.z = dz;
 }
 
 bool has_3d_t::view_t::set_light(uint32_t slot, const D3DLIGHT9& light) {

@@ -25,6 +25,7 @@ class cpu_skin_info_t : public skin_info_t {
   DWORD AddBone(const D3DXMATRIX& offset, std::vector<influence_t> influences);
 
   DWORD GetNumBones() override { return static_cast<DWORD>(bones_.size()); }
+  DWORD GetNumVertices() override { return vertex_count_; }
   const D3DXMATRIX* GetBoneOffsetMatrix(DWORD bone) override;
   // Every vertex is the weighted sum of its bones' transforms of the source
   // (positions as points, normals as directions, renormalised); a vertex no

@@ -21,6 +21,8 @@ class skin_info_t {
  public:
   virtual ~skin_info_t() = default;
   virtual DWORD GetNumBones() = 0;
+  // The skinned vertices; unknown (all bits set) unless an owner says.
+  virtual DWORD GetNumVertices() { return ~DWORD{0}; }
   virtual const D3DXMATRIX* GetBoneOffsetMatrix(DWORD bone) = 0;
   virtual HRESULT UpdateSkinnedMesh(const D3DXMATRIX* bones, const D3DXMATRIX* inverse_transposes,
                                     const void* source, void* destination) = 0;
@@ -68,22 +70,30 @@ HRESULT SkinMesh(const skin_container_t& container, matrix_buffer_t& buffer);
 // max(2, min(cores - 1, 8)), an unknown count (0) taken as 1.
 uint32_t SkinningWorkerCount(uint32_t physical_cores);
 
+// The program's pool skins a mesh of fewer vertices than this at once on the
+// thread that queues it, even inside a batch: waking a worker for it costs
+// more than the skinning.
+constexpr DWORD kInlineSkinVertices = 1024;
+
 class skin_pool_t {
  public:
   // `physical_cores` decides the worker count; the program's pool reads it
-  // from the system information record.
-  explicit skin_pool_t(uint32_t physical_cores);
+  // from the system information record. Inside a batch, meshes of fewer than
+  // `inline_vertices` vertices with no job pending are skinned at once.
+  explicit skin_pool_t(uint32_t physical_cores, DWORD inline_vertices = 0);
   ~skin_pool_t();
   skin_pool_t(const skin_pool_t&) = delete;
   skin_pool_t& operator=(const skin_pool_t&) = delete;
 
   // Outside a batch skins at once on the calling thread; inside one queues a
   // job for a container with skin information (replacing a queued job of the
-  // same container), starting the workers when there are none.
+  // same container), starting the workers when there are none and waking an
+  // idle one when the workers awake are too few for the jobs.
   HRESULT Queue(skin_owner_t* owner, const skin_container_t* container);
   // Waits for pending jobs first; 0 for a container without skin information.
   HRESULT SkinOnCallingThread(const skin_container_t& container);
-  // The barrier: wakes every worker, waits until all are idle, then drops the
+  // The barrier: wakes idle workers while jobs are left, skins jobs on the
+  // calling thread too, waits until every worker is idle, then drops the
   // references of the finished jobs (main thread).
   void RunUpdateWorkers();
   // Runs the barrier when jobs are pending, else takes and releases the
@@ -104,12 +114,16 @@ class skin_pool_t {
   bool busy(const skin_container_t* container) const;
   size_t worker_count() const;
   uint32_t planned_worker_count() const { return planned_; }
+  // The size below which a mesh is skinned at once (main thread).
+  DWORD inline_vertices() const { return inline_vertices_; }
+  void set_inline_vertices(DWORD vertices) { inline_vertices_ = vertices; }
 
  private:
   struct state_t;
   std::unique_ptr<state_t> state_;
   int32_t batch_depth_ = 0;  // main thread only
   uint32_t planned_;
+  DWORD inline_vertices_;
 };
 
 // The program's pool, its worker count from the system information record.

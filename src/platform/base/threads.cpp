@@ -1,27 +1,36 @@
 #include "platform/base/threads.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <span>
 #include <thread>
-#include <vector>
 
 #include "platform/base/last_error.h"
 
 namespace {
 
-// One lock and one condition for every waitable object: a wait on several
-// objects then sees (and for "all", takes) their states in one step. The
-// objects here are few and signalled rarely, so one condition costs little.
+// One lock for every waitable object: a wait on several objects then sees
+// (and for "all", takes) their states in one step.
 std::mutex& wait_mutex() {
   static auto* m = new std::mutex;  // outlives threads still running at exit
   return *m;
 }
-std::condition_variable& wait_condition() {
-  static auto* c = new std::condition_variable;
-  return *c;
-}
+
+// A waiting thread's condition, on its stack. Signalling an object wakes only
+// the threads waiting on that object.
+struct waiter_t {
+  std::condition_variable condition;
+};
+
+// One waiter's entry in one object's list of waiters, on the waiter's stack.
+struct waiter_link_t {
+  waiter_t* waiter = nullptr;
+  waiter_link_t* previous = nullptr;
+  waiter_link_t* next = nullptr;
+};
 
 class waitable_t : public platform::kernel_object_t {
  public:
@@ -32,11 +41,30 @@ class waitable_t : public platform::kernel_object_t {
   void take() {
     if (!manual_reset_) signalled_ = false;
   }
-  void set(bool state) { signalled_ = state; }
+  // Setting wakes the threads waiting on this object.
+  void set(bool state) {
+    signalled_ = state;
+    if (state)
+      for (waiter_link_t* link = waiters_; link; link = link->next) link->waiter->condition.notify_one();
+  }
+  void attach(waiter_link_t* link) {
+    link->previous = nullptr;
+    link->next = waiters_;
+    if (waiters_) waiters_->previous = link;
+    waiters_ = link;
+  }
+  void detach(waiter_link_t* link) {
+    if (link->previous)
+      link->previous->next = link->next;
+    else
+      waiters_ = link->next;
+    if (link->next) link->next->previous = link->previous;
+  }
 
  private:
   bool manual_reset_;
   bool signalled_;
+  waiter_link_t* waiters_ = nullptr;
 };
 
 class event_t : public waitable_t {
@@ -59,11 +87,8 @@ BOOL set_state(HANDLE event, bool state) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  {
-    std::lock_guard lock(wait_mutex());
-    object->set(state);
-  }
-  if (state) wait_condition().notify_all();
+  std::lock_guard lock(wait_mutex());
+  object->set(state);
   return TRUE;
 }
 
@@ -83,12 +108,9 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE start,
     std::thread([object, start, parameter, id] {
       current_thread_id = id;
       DWORD code = start(parameter);
-      {
-        std::lock_guard lock(wait_mutex());
-        object->exit_code = code;
-        object->set(true);
-      }
-      wait_condition().notify_all();
+      std::lock_guard lock(wait_mutex());
+      object->exit_code = code;
+      object->set(true);
     }).detach();
   } catch (const std::system_error&) {
     platform::release_handle(handle, nullptr);
@@ -145,8 +167,9 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_all, 
     return WAIT_FAILED;
   }
   // Holding the objects keeps them alive should another thread close a handle
-  // while we wait, as the system does.
-  std::vector<std::shared_ptr<waitable_t>> objects(count);
+  // while we wait, as the system does. On the stack: waits are frequent.
+  std::array<std::shared_ptr<waitable_t>, MAXIMUM_WAIT_OBJECTS> held;
+  const std::span<std::shared_ptr<waitable_t>> objects(held.data(), count);
   for (DWORD i = 0; i < count; ++i) {
     objects[i] = platform::lookup_handle_as<waitable_t>(handles[i]);
     if (!objects[i]) {
@@ -174,15 +197,29 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_all, 
   std::unique_lock lock(wait_mutex());
   DWORD result = try_take();
   if (result != WAIT_TIMEOUT || milliseconds == 0) return result;
+  // Entered in each object's list of waiters until the wait ends.
+  waiter_t waiter;
+  std::array<waiter_link_t, MAXIMUM_WAIT_OBJECTS> links;
+  for (DWORD i = 0; i < count; ++i) {
+    links[i].waiter = &waiter;
+    objects[i]->attach(&links[i]);
+  }
+  struct detach_t {
+    std::span<std::shared_ptr<waitable_t>> objects;
+    waiter_link_t* links;
+    ~detach_t() {
+      for (size_t i = 0; i < objects.size(); ++i) objects[i]->detach(&links[i]);
+    }
+  } detach{objects, links.data()};
   if (milliseconds == INFINITE) {
     for (;;) {
-      wait_condition().wait(lock);
+      waiter.condition.wait(lock);
       if ((result = try_take()) != WAIT_TIMEOUT) return result;
     }
   }
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   for (;;) {
-    bool timed_out = wait_condition().wait_until(lock, deadline) == std::cv_status::timeout;
+    bool timed_out = waiter.condition.wait_until(lock, deadline) == std::cv_status::timeout;
     if ((result = try_take()) != WAIT_TIMEOUT || timed_out) return result;
   }
 }

@@ -132,7 +132,8 @@ TEST_F(DevCameraTest, TurningUpStopsAtTheHighestElevation) {
 }
 
 TEST_F(DevCameraTest, ResetsUndoOnePartAtATimeAndTheLinesFollow) {
-  EXPECT_STREQ(layer->line(1), "Fov:45.000000 Aspect:1.777778 Near:1.000000 Far:2000.000000");
+  // The field environment's default field of view is π/16.
+  EXPECT_STREQ(layer->line(1), "Fov:11.250000 Aspect:1.777778 Near:1.000000 Far:2000.000000");
   EXPECT_EQ(layer->line(2), nullptr);
   hold(0x2B);
   hold(0xC8);

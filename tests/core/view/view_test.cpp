@@ -58,12 +58,12 @@ TEST(ViewSmoothing, ComponentsApproachTheTargetByTheDivisorRule) {
   has_3d_t::view_t view;
   view.current.camera = raw_camera_t{0, 0, 0, 0, 0, 100};
   view.target_camera = std::make_shared<raw_camera_t>(raw_camera_t{10, 10, 10, 0, 0, 100});
-  view.current.camera_divisors[0] = 9.0f;  // x: 10 ÷ (9 ÷ 1 + 1) per 1/60 s
-  view.current.camera_divisors[1] = 1.0f;  // y: at once
-  view.current.camera_divisors[2] = 9.0f;
+  view.current.camera_speed.x = 9.0f;  // x: 10 ÷ (9 ÷ 1 + 1) per 1/60 s
+  view.current.camera_speed.y = 1.0f;  // y: at once
+  view.current.camera_speed.z = 9.0f;
   view.current.perspective = _FLDPERS{1.0f, 1.5f, 1.0f, 1000.0f};
   view.target_perspective = std::make_shared<_FLDPERS>(_FLDPERS{2.0f, 1.5f, 1.0f, 1000.0f});
-  view.current.perspective_divisors[0] = 3.0f;
+  view.current.projection_speed[0] = 3.0f;
   view.step(1.0 / 60.0);
   EXPECT_NEAR(view.current.camera.x, 1.0f, 1e-5f);
   EXPECT_EQ(view.current.camera.y, 10.0f);
@@ -89,9 +89,9 @@ TEST(ViewTarget, SetTargetReplacesThePointOnANewRecordAndSetsTheDivisors) {
   EXPECT_EQ(t.z, 9.0f);
   EXPECT_EQ(t.yaw, 0.5f);
   EXPECT_EQ(t.distance, 40.0f);
-  EXPECT_EQ(view.current.camera_divisors[0], 4.0f);
-  EXPECT_EQ(view.current.camera_divisors[2], 6.0f);
-  EXPECT_EQ(view.current.camera_divisors[3], 10.0f);
+  EXPECT_EQ(view.current.camera_speed.x, 4.0f);
+  EXPECT_EQ(view.current.camera_speed.z, 6.0f);
+  EXPECT_EQ(view.current.camera_speed.yaw, 1.0f);  // untouched default
   D3DLIGHT9 light{};
   light.Range = 5.0f;
   EXPECT_TRUE(view.set_light(7, light));
@@ -107,7 +107,7 @@ class ViewApplyTest : public graphics_test::app_fixture_t {
 TEST_F(ViewApplyTest, AnOffsetIsAddedWithPitchClampedAndDistanceFloored) {
   has_3d_t::view_t view;
   view.current.camera = raw_camera_t{1, 2, 3, 6.0f, 1.5f, 10.0f};
-  view.current.look_at_offset = D3DXVECTOR3(0, 1, 0);
+  view.current.camera_offset = D3DXVECTOR3(0, 1, 0);
   view.offset = std::make_shared<raw_camera_t>(raw_camera_t{1, 0, -1, 1.0f, 0.5f, -20.0f});
   view.apply();
   // target (2, 2, 2); the distance is floored, so the eye sits on the target.

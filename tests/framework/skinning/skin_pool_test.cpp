@@ -188,6 +188,27 @@ TEST_F(SkinPoolTest, WorkersGiveTheCallingThreadResultToTheFloat) {
   EXPECT_EQ(owner.refs, 1);  // every job's reference was dropped at the barrier
 }
 
+TEST(SkinPool, SmallMeshesAreSkinnedAtOnceInsideABatch) {
+  skin_pool_t pool(4, 100);  // below 100 vertices: at once
+  skinned_t small(3, 50, 4), large(4, 300, 4);
+  skinned_t small_expected(3, 50, 4), large_expected(4, 300, 4);
+  matrix_buffer_t buffer;
+  ASSERT_EQ(SkinMesh(small_expected.container, buffer), S_OK);
+  ASSERT_EQ(SkinMesh(large_expected.container, buffer), S_OK);
+  test_owner_t owner;
+  pool.BeginBatch();
+  ASSERT_EQ(pool.Queue(&owner, &small.container), S_OK);
+  EXPECT_EQ(small.mesh.bytes(), small_expected.mesh.bytes());
+  EXPECT_FALSE(pool.jobs_pending());
+  EXPECT_EQ(pool.worker_count(), 0u);
+  EXPECT_EQ(owner.refs, 1);
+  ASSERT_EQ(pool.Queue(&owner, &large.container), S_OK);
+  EXPECT_TRUE(pool.jobs_pending());
+  pool.EndBatch();
+  EXPECT_EQ(large.mesh.bytes(), large_expected.mesh.bytes());
+  EXPECT_EQ(owner.refs, 1);
+}
+
 TEST_F(SkinPoolTest, NestedBatchesWaitForTheOutermostEnd) {
   auto set = make_set(4);
   auto expected = make_set(4);

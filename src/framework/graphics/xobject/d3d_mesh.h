@@ -74,6 +74,9 @@ class D3DMesh final : public D3DXMESHCONTAINER {
    public:
     explicit skin_info_view_t(D3DMesh* owner) : owner_(owner) {}
     DWORD GetNumBones() override { return owner_->pSkinInfo->GetNumBones(); }
+    DWORD GetNumVertices() override {
+      return owner_->source_mesh ? owner_->source_mesh->GetNumVertices() : ~DWORD{0};
+    }
     const D3DXMATRIX* GetBoneOffsetMatrix(DWORD bone) override {
       return owner_->pSkinInfo->GetBoneOffsetMatrix(bone);
     }

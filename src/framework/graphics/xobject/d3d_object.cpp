@@ -96,6 +96,31 @@ HRESULT clone_frame(AllocateHierarchy& allocator, const D3DXFRAME* source, D3DXF
   return S_OK;
 }
 
+// Calls `visit` with each frame of the sibling chain from `first` that has
+// children, from the last such sibling back to the first, until `visit`
+// answers false (then false). The walks of a hierarchy take the children in
+// this order. The chain is held on the stack; only an unusually long one
+// spills to the heap, so a walk costs no allocation in steady use.
+template <typename Visit>
+bool children_last_first(D3DXFRAME* first, Visit&& visit) {
+  constexpr size_t kHeld = 32;
+  D3DXFRAME* held[kHeld];
+  size_t count = 0;
+  std::vector<D3DXFRAME*> spilled;
+  for (D3DXFRAME* f = first; f; f = f->pFrameSibling) {
+    if (!f->pFrameFirstChild) continue;
+    if (count < kHeld)
+      held[count++] = f;
+    else
+      spilled.push_back(f);
+  }
+  for (auto it = spilled.rbegin(); it != spilled.rend(); ++it)
+    if (!visit(*it)) return false;
+  while (count > 0)
+    if (!visit(held[--count])) return false;
+  return true;
+}
+
 }  // namespace
 
 critical_section_t& D3DObjectLock() {
@@ -174,15 +199,11 @@ bool D3DObject::EnumFrames(D3DXFRAME* frame, object_frame_callback_t callback, v
   if (!callback) return true;
   // The order of RenderFrame: the sibling chain first, then the children from
   // the last sibling back to the first.
-  std::vector<D3DXFRAME*> chain;
-  for (; frame; frame = frame->pFrameSibling) {
-    for (D3DXMESHCONTAINER* c = frame->pMeshContainer; c; c = c->pNextMeshContainer)
-      if (!callback(this, frame, c, context)) return false;
-    if (frame->pFrameFirstChild) chain.push_back(frame);
-  }
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-    if (!EnumFrames((*it)->pFrameFirstChild, callback, context)) return false;
-  return true;
+  for (D3DXFRAME* f = frame; f; f = f->pFrameSibling)
+    for (D3DXMESHCONTAINER* c = f->pMeshContainer; c; c = c->pNextMeshContainer)
+      if (!callback(this, f, c, context)) return false;
+  return children_last_first(
+      frame, [&](D3DXFRAME* parent) { return EnumFrames(parent->pFrameFirstChild, callback, context); });
 }
 
 bool SetMeshAlphaCallback(D3DObject*, D3DXFRAME*, D3DXMESHCONTAINER* container, void* context) {
@@ -195,17 +216,18 @@ D3DXFRAME* FindFrame(D3DXFRAME* frame, const char* wanted, bool match_end) {
   // Self, then the sibling subtree, then the child subtree: along a sibling
   // chain every name comes first, then the children from the last sibling
   // back to the first.
-  std::vector<D3DXFRAME*> chain;
-  for (; frame; frame = frame->pFrameSibling) {
-    const char* frame_name = frame->Name ? frame->Name : "";
+  for (D3DXFRAME* f = frame; f; f = f->pFrameSibling) {
+    const char* frame_name = f->Name ? f->Name : "";
     if (EqualNamesIgnoringCase(frame_name, wanted) ||
         (match_end && ends_with_ignoring_case(frame_name, wanted)))
-      return frame;
-    chain.push_back(frame);
+      return f;
   }
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-    if (D3DXFRAME* found = FindFrame((*it)->pFrameFirstChild, wanted, match_end)) return found;
-  return nullptr;
+  D3DXFRAME* found = nullptr;
+  children_last_first(frame, [&](D3DXFRAME* parent) {
+    found = FindFrame(parent->pFrameFirstChild, wanted, match_end);
+    return found == nullptr;
+  });
+  return found;
 }
 
 void ReleaseAllObjects() {
@@ -232,26 +254,25 @@ HRESULT D3DObject::RenderFrame(D3DXFRAME* frame) {
   // subtree: along a sibling chain every frame draws first, then the
   // children from the last sibling back to the first. The chain is walked in
   // a loop so a long one costs no stack.
-  std::vector<D3DXFRAME*> chain;
-  for (; frame; frame = frame->pFrameSibling) {
-    for (D3DXMESHCONTAINER* c = frame->pMeshContainer; c; c = c->pNextMeshContainer) {
+  for (D3DXFRAME* f = frame; f; f = f->pFrameSibling) {
+    for (D3DXMESHCONTAINER* c = f->pMeshContainer; c; c = c->pNextMeshContainer) {
       auto* mesh = static_cast<D3DMesh*>(c);
       D3DXMATRIX world;
       if (mesh->pSkinInfo)
         D3DXMatrixIdentity(&world);
       else
-        world = static_cast<D3DObjectFrame*>(frame)->combined;
+        world = static_cast<D3DObjectFrame*>(f)->combined;
       g_D3DApp->world = world;
       HRESULT hr = g_D3DApp->device->SetTransform(D3DTS_WORLD, &world);
       if (SUCCEEDED(hr) && mesh->pSkinInfo) hr = skinning::SkinMeshOnCallingThread(*mesh->skin_job());
       if (SUCCEEDED(hr)) hr = mesh->Draw(-1);
       if (FAILED(hr)) return hr;
     }
-    if (frame->pFrameFirstChild) chain.push_back(frame);
   }
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-    if (HRESULT hr = RenderFrame((*it)->pFrameFirstChild); FAILED(hr)) return hr;
-  return S_OK;
+  HRESULT hr = S_OK;
+  children_last_first(
+      frame, [&](D3DXFRAME* parent) { return SUCCEEDED(hr = RenderFrame(parent->pFrameFirstChild)); });
+  return hr;
 }
 
 HRESULT D3DObject::Render() {

@@ -71,15 +71,16 @@ class D3DObject final : public skinning::skin_owner_t {
   // The destructor's body: everything released, the object leaves the list.
   void Clear();
 
-  // Loads the .x file at `path` into this (empty) object.
-  HRESULT LoadObject(const char* path);
+  // Loads the .x file at `path` into this (empty) object; its textures get
+  // `mip_levels` levels.
+  HRESULT LoadObject(const char* path, uint32_t mip_levels = 1);
   // The same from bytes already read: `path` becomes the object's path (the
   // folder of its textures, its default name) and names the file in the
   // reader's messages. Nothing is logged here; LoadObject logs its failure.
-  HRESULT LoadObjectFromMemory(const void* bytes, size_t size, const char* path);
+  HRESULT LoadObjectFromMemory(const void* bytes, size_t size, const char* path, uint32_t mip_levels = 1);
   // A new object loaded from `path` with its events prepared; null and the
   // failure on error.
-  static HRESULT Load(D3DObject** out, const char* path);
+  static HRESULT Load(D3DObject** out, const char* path, uint32_t mip_levels = 1);
   // A copy sharing nothing mutable with this object; null on failure.
   D3DObject* Duplicate();
   // The first live object named `name` ignoring case; no reference added.

@@ -3,6 +3,7 @@
 // for the program's own records.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,9 @@ class AllocateHierarchy final : public ID3DXAllocateHierarchy {
   };
 
   // `object` may be null (hierarchies destroyed or copied outside a load).
-  explicit AllocateHierarchy(D3DObject* object) : object_(object) {}
+  // Textures the meshes load get `mip_levels` levels.
+  explicit AllocateHierarchy(D3DObject* object, uint32_t mip_levels = 1)
+      : object_(object), mip_levels_(mip_levels) {}
 
   HRESULT CreateFrame(const char* name, D3DXFRAME** frame) override;
   HRESULT CreateMeshContainer(const char* name, const D3DXMESHDATA* mesh_data, const D3DXMATERIAL* materials,
@@ -44,6 +47,7 @@ class AllocateHierarchy final : public ID3DXAllocateHierarchy {
   HRESULT LoadMaterialsAndTextures(D3DMesh* mesh, const D3DXMATERIAL* materials, DWORD count);
 
   D3DObject* object_;
+  uint32_t mip_levels_;
   std::vector<material_names_t> records_;
 };
 

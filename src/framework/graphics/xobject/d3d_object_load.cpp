@@ -186,7 +186,8 @@ HRESULT AllocateHierarchy::LoadMaterialsAndTextures(D3DMesh* mesh, const D3DXMAT
     if (texture.empty()) continue;
     const std::string full = folder + texture;
     D3DTexture* loaded = nullptr;
-    if (SUCCEEDED(LoadD3DTexture(full.c_str(), &loaded, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED)) && loaded) {
+    if (SUCCEEDED(LoadD3DTexture(full.c_str(), &loaded, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, mip_levels_)) &&
+        loaded) {
       mesh->textures[i] = loaded;
       const char* loaded_name = file_part(loaded->path ? loaded->path.get() : full.c_str());
       if (loaded_name[0] == '@') mesh->draw_groups[i] = 1;
@@ -370,7 +371,7 @@ void D3DObject::BuildAnimationNames() {
   animation_count = static_cast<uint32_t>(animation_names.size());
 }
 
-HRESULT D3DObject::LoadObject(const char* file_path) {
+HRESULT D3DObject::LoadObject(const char* file_path, uint32_t mip_levels) {
   skinning::SkinningPool().Settle();
   DWORD size = 0;
   void* raw = file_path ? LoadFile(file_path, &size) : nullptr;
@@ -379,18 +380,19 @@ HRESULT D3DObject::LoadObject(const char* file_path) {
     return E_FAIL;
   }
   local_block_t<uint8_t> bytes(static_cast<uint8_t*>(raw));
-  const HRESULT hr = LoadObjectFromMemory(bytes.get(), size, file_path);
+  const HRESULT hr = LoadObjectFromMemory(bytes.get(), size, file_path, mip_levels);
   if (FAILED(hr)) LogD3DError("D3DObject::LoadObject", hr, file_path, "(NULL)");
   return hr;
 }
 
-HRESULT D3DObject::LoadObjectFromMemory(const void* bytes, size_t size, const char* file_path) {
+HRESULT D3DObject::LoadObjectFromMemory(const void* bytes, size_t size, const char* file_path,
+                                        uint32_t mip_levels) {
   if (!bytes || !file_path || size > 0xFFFFFFFFu) return E_INVALIDARG;
   skinning::SkinningPool().Settle();
   HRESULT hr = ReplaceOwnedText(path, file_path);
   // Both reads of the bytes name the file in their messages.
   platform::d3dx9::scoped_source_name_t source(file_path);
-  AllocateHierarchy allocator(this);
+  AllocateHierarchy allocator(this, mip_levels);
   D3DObjLoadUserData user_data(this);
   if (SUCCEEDED(hr)) allocator.LoadMaterialNames(bytes, size);
   D3DXFRAME* root = nullptr;
@@ -411,12 +413,12 @@ HRESULT D3DObject::LoadObjectFromMemory(const void* bytes, size_t size, const ch
   return hr;
 }
 
-HRESULT D3DObject::Load(D3DObject** out, const char* file_path) {
+HRESULT D3DObject::Load(D3DObject** out, const char* file_path, uint32_t mip_levels) {
   if (!out) return E_INVALIDARG;
   *out = nullptr;
   auto* object = new (std::nothrow) D3DObject;
   if (!object) return E_OUTOFMEMORY;
-  HRESULT hr = object->LoadObject(file_path);
+  HRESULT hr = object->LoadObject(file_path, mip_levels);
   if (SUCCEEDED(hr) && object->controller) hr = object->AssignEvent();
   if (FAILED(hr)) {
     LogD3DError("D3DObject::Load", hr, file_path, "(NULL)");

@@ -11,6 +11,21 @@
 namespace xobject_test {
 namespace {
 
+// The strips here are small: while one of these lives, the program's pool
+// hands them to its workers all the same.
+class workers_for_every_mesh_t {
+ public:
+  workers_for_every_mesh_t() : saved_(skinning::SkinningPool().inline_vertices()) {
+    skinning::SkinningPool().set_inline_vertices(0);
+  }
+  ~workers_for_every_mesh_t() { skinning::SkinningPool().set_inline_vertices(saved_); }
+  workers_for_every_mesh_t(const workers_for_every_mesh_t&) = delete;
+  workers_for_every_mesh_t& operator=(const workers_for_every_mesh_t&) = delete;
+
+ private:
+  DWORD saved_;
+};
+
 // Fills the drawn copy with a pattern no skinning produces.
 void scribble(ID3DXMesh* mesh) {
   void* data = nullptr;
@@ -52,6 +67,7 @@ TEST_F(XObjectTest, RenderSkinsTheDrawnCopyFromTheBoneFrames) {
 }
 
 TEST_F(XObjectTest, WorkersSkinExactlyAsTheCallingThread) {
+  workers_for_every_mesh_t pooled;
   D3DObject* original = load(kStripBody);
   ASSERT_NE(original, nullptr);
   std::vector<D3DObject*> set{original};
@@ -86,6 +102,7 @@ TEST_F(XObjectTest, WorkersSkinExactlyAsTheCallingThread) {
 }
 
 TEST_F(XObjectTest, AnObjectWithAQueuedJobDiesAtTheBarrierOnTheMainThread) {
+  workers_for_every_mesh_t pooled;
   D3DObject* original = load(kStripBody);
   ASSERT_NE(original, nullptr);
   D3DObject* copy = original->Duplicate();
@@ -244,6 +261,7 @@ TEST_F(XObjectTest, FadingASkinnedObjectReachesTheDrawnVertices) {
 }
 
 TEST_F(XObjectTest, TeardownForcesOutHeldObjectsAndStopsTheWorkers) {
+  workers_for_every_mesh_t pooled;
   D3DObject* object = load(kStripBody);
   ASSERT_NE(object, nullptr);
   object->AddRef();  // a holder that never lets go
