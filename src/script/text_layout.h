@@ -20,6 +20,8 @@ class glyph_sink_t {
                           std::string_view text) = 0;
   // The text texture filled with 0xff000000 for a new page.
   virtual void ClearText() {}
+  // Whether the window can take text now (its texture and planes made).
+  virtual bool Begin() { return true; }
 };
 // The sink of the message window; null installs one that drops everything.
 void SetMessageGlyphSink(glyph_sink_t* sink);
