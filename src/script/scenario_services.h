@@ -23,6 +23,11 @@ class scenario_services_t {
   virtual void BacklogRecordPage() {}
   virtual void BacklogDump() {}
   virtual void RefreshWindowButtons() {}
+  // The backlog's and the button bar's input for a frame; true when they used
+  // it. The backlog may shorten `step` while it is open.
+  virtual bool WindowButtonsInput(double& step) { (void)step; return false; }
+  virtual void DrawBacklog() {}
+  virtual void DrawWindowButtons(double fade) { (void)fade; }
   // Sets the current window's frame and geometry up; false when it cannot.
   virtual bool SetUpMessageWindowFrame() { return false; }
 
@@ -35,6 +40,8 @@ class scenario_services_t {
 
   // Links, choices, menus and movies.
   virtual int32_t LinkCount() { return 0; }
+  // A key for the links, sent to the main window at once (first press or repeat).
+  virtual void SendLinkKey(int32_t virtual_key, bool first) { (void)virtual_key; (void)first; }
   virtual bool ChoiceShown() { return false; }
   virtual bool ToplevelMenuOpen() { return false; }
   virtual bool ListMenusInactive() { return true; }
