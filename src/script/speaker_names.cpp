@@ -23,24 +23,6 @@ std::string field_text(const uint8_t* record, const plovik::layout::text_field_t
 
 }  // namespace
 
-bool IsSingleTextFormat(std::string_view format) {
-  int texts = 0;
-  for (size_t i = 0; i < format.size(); ++i) {
-    if (format[i] != '%') continue;
-    if (i + 1 >= format.size()) return false;
-    const char next = format[i + 1];
-    if (next == '%') {
-      ++i;
-    } else if (next == 's') {
-      ++texts;
-      ++i;
-    } else {
-      return false;
-    }
-  }
-  return texts == 1;
-}
-
 std::vector<speaker_name_t> ParseSpeakerNames(const uint8_t* bytes, size_t size) {
   namespace L = speaker_name_layout;
   std::vector<speaker_name_t> out;

@@ -27,8 +27,19 @@ static_assert(plovik::layout::fits(kSize, name, format, indent, attribute));
 }  // namespace speaker_name_layout
 
 // Whether a format holds exactly one "%s" and no other conversion ("%%" is
-// a plain percent sign).
-bool IsSingleTextFormat(std::string_view format);
+// a plain percent sign). Inline: the content compiler checks its sources
+// with the same rule.
+inline bool IsSingleTextFormat(std::string_view format) {
+  int texts = 0;
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (format[i] != '%') continue;
+    if (i + 1 >= format.size()) return false;
+    const char next = format[++i];
+    if (next == 's') ++texts;
+    else if (next != '%') return false;
+  }
+  return texts == 1;
+}
 // The records of a file's bytes; the default table when there is not one
 // whole record.
 std::vector<speaker_name_t> ParseSpeakerNames(const uint8_t* bytes, size_t size);
