@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ParseChoiceHistory(data, size, choices) && size > 0) {
     const std::vector<uint8_t> again = SerializeChoiceHistory(choices);
     std::vector<choice_history_entry_t> reread;
-    if (!ParseChoiceHistory(again.data(), again.size(), reread) || reread.size() != choices.size()) std::abort();
+    if (!ParseChoiceHistory(again.data(), again.size(), reread) || reread.size() != choices.size())
+      std::abort();
   }
   return 0;
 }

@@ -54,8 +54,10 @@ bool IsSkipping() {
   ScenarioRunState& state = Scenario();
   bool ctrl = inputs->ctrl_down();
   if (state.ctrl_latch) {
-    if (ctrl) ctrl = false;
-    else state.ctrl_latch = false;
+    if (ctrl)
+      ctrl = false;
+    else
+      state.ctrl_latch = false;
   }
   const bool active = inputs->window_active();
   if ((!active && AppSettings.PauseInactive) || state.input_locked || state.skip_disabled) return false;
@@ -153,8 +155,10 @@ int OnIndicatorEndFinished(ISprite* sprite, double, void*) {
 int OnIndicatorFrame(ISprite*, double, void*) {
   ScenarioRunState& state = Scenario();
   if (state.auto_mode == state.indicator_applied) return 1;
-  if (state.auto_mode) ShowModeIndicator();
-  else HideModeIndicator();
+  if (state.auto_mode)
+    ShowModeIndicator();
+  else
+    HideModeIndicator();
   state.indicator_applied = state.auto_mode;
   return 0;
 }

@@ -9,10 +9,10 @@ class ISprite;
 // What the modes read of the player's devices; tests install their own.
 struct skip_inputs_t {
   bool (*ctrl_down)();
-  bool (*window_active)();     // the main window is the active window
-  bool (*skip_key_pushed)();   // key-configuration entry 6 this poll
-  bool (*pad_skip_held)();     // the pad's skip button
-  bool (*wheel_device)();      // the mouse has a wheel
+  bool (*window_active)();    // the main window is the active window
+  bool (*skip_key_pushed)();  // key-configuration entry 6 this poll
+  bool (*pad_skip_held)();    // the pad's skip button
+  bool (*wheel_device)();     // the mouse has a wheel
 };
 void SetSkipInputs(const skip_inputs_t* inputs);  // null: the devices
 const skip_inputs_t& SkipInputs();

@@ -133,4 +133,3 @@ std::vector<uint8_t> SerializeChoiceHistory(const std::vector<choice_history_ent
   }
   return out;
 }
-

@@ -26,4 +26,3 @@ bool ParseReadFlags(const uint8_t* data, size_t size, std::vector<read_flags_ent
 std::vector<uint8_t> SerializeReadFlags(const std::vector<read_flags_entry_t>& entries);
 bool ParseChoiceHistory(const uint8_t* data, size_t size, std::vector<choice_history_entry_t>& out);
 std::vector<uint8_t> SerializeChoiceHistory(const std::vector<choice_history_entry_t>& entries);
-

@@ -28,7 +28,9 @@ bool layout_text(MessageWindow& window, const std::string& text) {
   bool ok = true;
   if (!window.name.empty() && window.name[0] != '*') {
     size_t name_counter = 0;
-    ok = LayoutMessageLine(window.name.c_str(), text, &name_counter, nullptr, true, true, window.font, false) && ok;
+    ok = LayoutMessageLine(window.name.c_str(), text, &name_counter, nullptr, true, true, window.font,
+                           false) &&
+         ok;
     window.name = "*";
   }
   D3DCOLOR colour_state = 0;
@@ -104,7 +106,9 @@ void Script_name(const char* name) {
   ScenarioServices().ShowFace(nullptr);
 }
 
-void Script_setbgcolor(int32_t red, int32_t green, int32_t blue) { Scenario().background_colour = rgb(red, green, blue); }
+void Script_setbgcolor(int32_t red, int32_t green, int32_t blue) {
+  Scenario().background_colour = rgb(red, green, blue);
+}
 
 void FlushPendingTexts() {
   ScenarioRunState& state = Scenario();

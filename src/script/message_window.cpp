@@ -25,12 +25,12 @@ class d3d_layout_font_t final : public layout_font_t {
   int32_t CellHeight() const override { return font_->shared() ? font_->shared()->cell_height : 0; }
   int32_t BaselineOffset() const override { return font_->shared() ? font_->shared()->baseline_offset : 0; }
   bool Proportional() const override { return font_->shared() && font_->shared()->proportional(); }
-  void Draw(int32_t x, int32_t y, std::string_view text, D3DCOLOR colour, D3DCOLOR* pending, D3DCOLOR* current,
-            uint32_t flags) override {
+  void Draw(int32_t x, int32_t y, std::string_view text, D3DCOLOR colour, D3DCOLOR* pending,
+            D3DCOLOR* current, uint32_t flags) override {
     const float offsets[2] = {0.0f, 0.0f};
     const float scale[2] = {font_->scale_x, font_->scale_y};
-    font_->Draw(x, y, offsets, 1, text.data(), text.data() + text.size(), scale, flags | font_->draw_flags, colour,
-                pending, current, font_->icon_sheet);
+    font_->Draw(x, y, offsets, 1, text.data(), text.data() + text.size(), scale, flags | font_->draw_flags,
+                colour, pending, current, font_->icon_sheet);
   }
 
  private:

@@ -59,7 +59,7 @@ using texture_ref_t = std::unique_ptr<D3DTexture, texture_releaser_t>;
 struct MessageWindow {
   MessageWindow();
 
-  std::string frame_name;         // "*" for none
+  std::string frame_name;  // "*" for none
   std::string second_frame_name;
   // Geometry of the frame: zero until it is set up.
   int32_t mark_x = 0, mark_y = 0, name_x = 0, name_y = 0, text_x = 0, text_y = 0, left = 0, bottom = 0;

@@ -110,8 +110,10 @@ bool BeginMessageTextDraw() {
     }
     if (caps.TextureCaps & D3DPTEXTURECAPS_SQUAREONLY) width = height = std::max(width, height);
     D3DTexture* texture = nullptr;
-    if (FAILED(CreateD3DTexture(&texture, width, height, D3DUSAGE_RENDERTARGET, D3DFMT_R5G6B5, D3DPOOL_DEFAULT)) &&
-        FAILED(CreateD3DTexture(&texture, width, height, D3DUSAGE_RENDERTARGET, D3DFMT_UNKNOWN, D3DPOOL_DEFAULT))) {
+    if (FAILED(CreateD3DTexture(&texture, width, height, D3DUSAGE_RENDERTARGET, D3DFMT_R5G6B5,
+                                D3DPOOL_DEFAULT)) &&
+        FAILED(CreateD3DTexture(&texture, width, height, D3DUSAGE_RENDERTARGET, D3DFMT_UNKNOWN,
+                                D3DPOOL_DEFAULT))) {
       return false;
     }
     window.text_texture.reset(texture);
@@ -132,11 +134,12 @@ bool BeginMessageTextDraw() {
     };
     const float left = static_cast<float>(SceneRect.left);
     const plane_spec_t specs[] = {
-        {&window.shadow_plane, &upper, kShadow, " SHADOW", left + 2, static_cast<float>(top + 2), D3DBLEND_ZERO,
-         D3DBLEND_INVSRCCOLOR},
+        {&window.shadow_plane, &upper, kShadow, " SHADOW", left + 2, static_cast<float>(top + 2),
+         D3DBLEND_ZERO, D3DBLEND_INVSRCCOLOR},
         {&window.mask_plane, &upper, kMask, " MASK", left, static_cast<float>(top), D3DBLEND_ZERO,
          D3DBLEND_INVSRCCOLOR},
-        {&window.word_plane, &lower, kWord, " WORD", left, static_cast<float>(top), D3DBLEND_ONE, D3DBLEND_ONE},
+        {&window.word_plane, &lower, kWord, " WORD", left, static_cast<float>(top), D3DBLEND_ONE,
+         D3DBLEND_ONE},
     };
     for (const plane_spec_t& spec : specs) {
       D3DPlane* plane = nullptr;
@@ -183,7 +186,8 @@ void DrawMessageGlyphs(int32_t x, int32_t y, layout_font_t& font, D3DCOLOR colou
   font.Draw(x, y, piece, 0xffc0c0c0u, nullptr, nullptr, kD3DFontIgnoreColors | kD3DFontHideIcons);
   D3DCOLOR pending = colour_out && *colour_out ? *colour_out : 0;
   D3DCOLOR current = colour;
-  font.Draw(x, y + screen_height() - TextTop(index), piece, pending ? pending : colour, &pending, &current, 0);
+  font.Draw(x, y + screen_height() - TextTop(index), piece, pending ? pending : colour, &pending, &current,
+            0);
   if (colour_out) *colour_out = current;
   device->SetRenderState(D3DRS_ALPHAREF, alpha_ref);
 }
@@ -230,14 +234,15 @@ void BuildWindowBackPlane(D3DCOLOR colour) {
   const float top = static_cast<float>(TextTop(index));
   const int32_t L = LineHeight();
   const int32_t P = static_cast<int32_t>(1.45 * L);
-  const float bottom = static_cast<float>(index == 1 ? SceneRect.top + P / 2 + 4 * P - L / 2 + 3 * L : SceneRect.bottom);
+  const float bottom =
+      static_cast<float>(index == 1 ? SceneRect.top + P / 2 + 4 * P - L / 2 + 3 * L : SceneRect.bottom);
   const float left = static_cast<float>(SceneRect.left) - 0.5f;
   const float right = static_cast<float>(SceneRect.right) - 0.5f;
   const D3DCOLOR clear = colour & 0x00ffffffu;
   const plane_vertex1_t vertices[6] = {
-      {left, top - 32 - 0.5f, 0, 1, clear, 0, 0},   {right, top - 32 - 0.5f, 0, 1, clear, 0, 0},
-      {left, top - 0.5f, 0, 1, colour, 0, 0},       {right, top - 0.5f, 0, 1, colour, 0, 0},
-      {left, bottom - 0.5f, 0, 1, colour, 0, 0},    {right, bottom - 0.5f, 0, 1, colour, 0, 0},
+      {left, top - 32 - 0.5f, 0, 1, clear, 0, 0}, {right, top - 32 - 0.5f, 0, 1, clear, 0, 0},
+      {left, top - 0.5f, 0, 1, colour, 0, 0},     {right, top - 0.5f, 0, 1, colour, 0, 0},
+      {left, bottom - 0.5f, 0, 1, colour, 0, 0},  {right, bottom - 0.5f, 0, 1, colour, 0, 0},
   };
   if (!window.back_plane) {
     window.back_plane.reset(new D3DPlane());

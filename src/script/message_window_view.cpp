@@ -47,8 +47,10 @@ void HideMessageWindow(bool instant) {
   if (state.dual_windows) {
     const bool current_shown = CurrentWindow().visibility == 2;
     for (MessageWindow& window : MessageWindows()) {
-      if (current_shown) window.visibility = window.visibility == 2 ? 1 : 0;
-      else if (window.visibility == 2) window.visibility = 1;
+      if (current_shown)
+        window.visibility = window.visibility == 2 ? 1 : 0;
+      else if (window.visibility == 2)
+        window.visibility = 1;
     }
   } else {
     for (MessageWindow& window : MessageWindows()) window.visibility = 0;
@@ -70,11 +72,15 @@ double WindowFadeFraction() {
 void SetClickWaitMarkVisible(bool on) {
   ScenarioRunState& state = Scenario();
   if (state.mark_sprite) {
-    if (on) state.mark_sprite->flags |= kSpriteDrawnByList;
-    else state.mark_sprite->flags &= ~kSpriteDrawnByList;
+    if (on)
+      state.mark_sprite->flags |= kSpriteDrawnByList;
+    else
+      state.mark_sprite->flags &= ~kSpriteDrawnByList;
   }
-  if (on) state.mark_flags |= 2;
-  else state.mark_flags &= ~2u;
+  if (on)
+    state.mark_flags |= 2;
+  else
+    state.mark_flags &= ~2u;
 }
 
 SaveSnapshot& Snapshot() {

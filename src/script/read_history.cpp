@@ -1,8 +1,9 @@
 #include "script/read_history.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cstring>
-#include <strings.h>
 
 #include "app/app_globals.h"
 #include "platform/files.h"
@@ -38,7 +39,8 @@ std::wstring read_flags_path_override;
 std::wstring choices_path_override;
 
 const wchar_t* read_flags_path() {
-  return read_flags_path_override.empty() ? GetUserPathW(USER_FOLDER::SAVE, 900) : read_flags_path_override.c_str();
+  return read_flags_path_override.empty() ? GetUserPathW(USER_FOLDER::SAVE, 900)
+                                          : read_flags_path_override.c_str();
 }
 const wchar_t* choices_path() {
   return choices_path_override.empty() ? GetUserPathW(USER_FOLDER::SAVE, 901) : choices_path_override.c_str();
@@ -98,7 +100,8 @@ bool MarkMessageRead(const char* script, int64_t number) {
   state.unread = false;
   if (number < 0 || !script) return false;
   if (number >= kMaxHistoryIndex) {
-    LogPrintf("MarkMessageRead: message %lld of %s is out of range; refused", static_cast<long long>(number), script);
+    LogPrintf("MarkMessageRead: message %lld of %s is out of range; refused", static_cast<long long>(number),
+              script);
     return false;
   }
   if (!state.loaded) {
@@ -146,13 +149,16 @@ bool LoadChoiceHistory(const wchar_t* path) {
   return ParseChoiceHistory(file.data(), file.size(), state.table);
 }
 
-bool SaveChoiceHistory(const wchar_t* path) { return write_file(path, SerializeChoiceHistory(choices().table)); }
+bool SaveChoiceHistory(const wchar_t* path) {
+  return write_file(path, SerializeChoiceHistory(choices().table));
+}
 
 bool RecordChoice(const char* script, int64_t point, uint32_t value) {
   choice_state_t& state = choices();
   if (point < 0 || !script) return false;
   if (point >= kMaxHistoryIndex) {
-    LogPrintf("RecordChoice: choice point %lld of %s is out of range; refused", static_cast<long long>(point), script);
+    LogPrintf("RecordChoice: choice point %lld of %s is out of range; refused", static_cast<long long>(point),
+              script);
     return false;
   }
   if (!state.loaded) {

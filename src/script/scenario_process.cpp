@@ -60,9 +60,9 @@ scenario_input_t read_devices() {
   in.down_key = pushed(*app, DIK_DOWN) || pushed(*app, DIK_NUMPAD2) || custom_pushed(*app, 1);
   in.cancel_key = pushed(*app, DIK_ESCAPE) || pushed(*app, DIK_BACK) || custom_pushed(*app, 5);
   in.space = pushed(*app, DIK_SPACE);
-  in.guard_keys = held(*app, DIK_UP) || held(*app, DIK_DOWN) || held(*app, DIK_LEFT) || held(*app, DIK_RIGHT) ||
-                  held(*app, DIK_NUMPAD2) || held(*app, DIK_NUMPAD4) || held(*app, DIK_NUMPAD6) ||
-                  held(*app, DIK_NUMPAD8);
+  in.guard_keys = held(*app, DIK_UP) || held(*app, DIK_DOWN) || held(*app, DIK_LEFT) ||
+                  held(*app, DIK_RIGHT) || held(*app, DIK_NUMPAD2) || held(*app, DIK_NUMPAD4) ||
+                  held(*app, DIK_NUMPAD6) || held(*app, DIK_NUMPAD8);
   in.left_held = (app->mouse.buttons[0] & 0x80) != 0;
   in.left_pushed = in.left_held && !(app->mouse_previous.buttons[0] & 0x80);
   in.right_pushed = (app->mouse.buttons[1] & 0x80) && !(app->mouse_previous.buttons[1] & 0x80);
@@ -136,12 +136,18 @@ void take_advance(ScenarioRunState& state) {
 void pad_link_keys(ScenarioRunState& state, const scenario_input_t& in, double step) {
   if (state.pad_repeat_timer > 0) state.pad_repeat_timer = std::max(0.0, state.pad_repeat_timer - step);
   int32_t key = 0;
-  if (in.pad_pushed[0] || in.pad_pushed[3]) key = 13;
-  else if (in.pad_pushed[1]) key = 32;
-  else if (in.pad_y <= -in.pad_threshold) key = 38;
-  else if (in.pad_y >= in.pad_threshold) key = 40;
-  else if (in.pad_x <= -in.pad_threshold) key = 37;
-  else if (in.pad_x >= in.pad_threshold) key = 39;
+  if (in.pad_pushed[0] || in.pad_pushed[3])
+    key = 13;
+  else if (in.pad_pushed[1])
+    key = 32;
+  else if (in.pad_y <= -in.pad_threshold)
+    key = 38;
+  else if (in.pad_y >= in.pad_threshold)
+    key = 40;
+  else if (in.pad_x <= -in.pad_threshold)
+    key = 37;
+  else if (in.pad_x >= in.pad_threshold)
+    key = 39;
   bool send = false;
   if (key != state.pad_key) {
     state.pad_repeat_timer = 0;
@@ -181,7 +187,8 @@ bool may_resume(ScenarioRunState& state, uint32_t ms) {
     }
     if (state.wait_ms > 0) {
       state.message_wait = false;
-      MessageWindow& window = state.dual_windows ? MessageWindows()[state.current_window == 1 ? 0 : 1] : CurrentWindow();
+      MessageWindow& window =
+          state.dual_windows ? MessageWindows()[state.current_window == 1 ? 0 : 1] : CurrentWindow();
       window.line_count = -1;
       state.wait_ms = 0;
     }
@@ -221,8 +228,10 @@ bool DrawScenarioProcess() {
   services.DrawScene();
   services.DrawBacklog();
   services.RefreshWindowButtons();
-  if (state.auto_mode || state.skip_mode) ShowModeIndicator();
-  else HideModeIndicator();
+  if (state.auto_mode || state.skip_mode)
+    ShowModeIndicator();
+  else
+    HideModeIndicator();
   DrawMessageWindows();
   return true;
 }
@@ -240,8 +249,10 @@ bool UpdateScenarioProcess(CScriptProcess&, double step) {
   }
   if (state.wheel_cooldown > 0) state.wheel_cooldown -= step;
   if (in.has_wheel) {
-    if (state.input_locked || consumed || services.ToplevelMenuOpen()) state.wheel_total = kWheelRest;
-    else state.wheel_total += in.wheel;
+    if (state.input_locked || consumed || services.ToplevelMenuOpen())
+      state.wheel_total = kWheelRest;
+    else
+      state.wheel_total += in.wheel;
   }
   services.UpdateEffects(step);
   const uint32_t ms = step > 0 ? std::max<uint32_t>(1, static_cast<uint32_t>(step * 1000)) : 0;
@@ -282,7 +293,8 @@ bool UpdateScenarioProcess(CScriptProcess&, double step) {
     }
 
     const bool in_client = in.window_active && in.pointer_in_client;
-    const bool stick_beyond = std::abs(in.pad_x) >= in.pad_threshold || std::abs(in.pad_y) >= in.pad_threshold;
+    const bool stick_beyond =
+        std::abs(in.pad_x) >= in.pad_threshold || std::abs(in.pad_y) >= in.pad_threshold;
     if (state.release_guard && !in.guard_keys && !in.advance_key && !in.cancel_key && !stick_beyond &&
         !in.pad_pushed[0] && !in.pad_pushed[1] && !in.pad_pushed[2] && !in.pad_pushed[3]) {
       state.release_guard = false;
@@ -291,7 +303,8 @@ bool UpdateScenarioProcess(CScriptProcess&, double step) {
 
     CScriptProcess* nearest = static_cast<CScriptProcess*>(CProcess::Find("Script"));
     if (!state.input_locked && state.message_wait && nearest && !nearest->GetCancelLabel().empty() &&
-        ((in.right_pushed && in_client) || in.cancel_key || in.space || in.pad_pushed[1] || in.pad_pushed[2])) {
+        ((in.right_pushed && in_client) || in.cancel_key || in.space || in.pad_pushed[1] ||
+         in.pad_pushed[2])) {
       nearest->SetCancelInput(true);
       services.PlaySound("se002");
       state.message_wait = false;
@@ -310,7 +323,8 @@ bool UpdateScenarioProcess(CScriptProcess&, double step) {
     }
 
     if (!state.input_locked && !consumed && !services.ToplevelMenuOpen() && !services.BacklogOpen()) {
-      const bool wheel_page = in.window_active && state.wheel_total < -kWheelStep && state.wheel_cooldown <= 0;
+      const bool wheel_page =
+          in.window_active && state.wheel_total < -kWheelStep && state.wheel_cooldown <= 0;
       if (wheel_page || stick_advance || state.advance_again || (in.left_pushed && in_client) ||
           (CurrentWindow().visibility != 2 && in.cancel_key) || in.advance_key || in.down_key ||
           in.pad_pushed[0] || in.pad_pushed[3]) {
@@ -327,8 +341,8 @@ bool UpdateScenarioProcess(CScriptProcess&, double step) {
       SetClickWaitMarkVisible(AreAllGlyphsRevealed());
     }
 
-    if (!state.input_locked && !advanced && !consumed && !services.ToplevelMenuOpen() && !services.MoviePlaying() &&
-        (CurrentWindow().line_count > 0 || services.BacklogOpen()) &&
+    if (!state.input_locked && !advanced && !consumed && !services.ToplevelMenuOpen() &&
+        !services.MoviePlaying() && (CurrentWindow().line_count > 0 || services.BacklogOpen()) &&
         ((in.right_pushed && in_client) || in.space || in.cancel_key || in.pad_pushed[1])) {
       if (services.BacklogOpen()) {
         services.CloseBacklog();
@@ -339,8 +353,10 @@ bool UpdateScenarioProcess(CScriptProcess&, double step) {
           const bool was_shown = CurrentWindow().visibility == 2;
           for (int32_t index = 0; index < 2; ++index) {
             state.current_window = index;
-            if (!was_shown) ShowMessageWindow(false);
-            else HideMessageWindow(false);
+            if (!was_shown)
+              ShowMessageWindow(false);
+            else
+              HideMessageWindow(false);
           }
           state.current_window = current;
           SetClickWaitMarkVisible(CurrentWindow().visibility == 2);

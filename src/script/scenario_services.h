@@ -25,7 +25,10 @@ class scenario_services_t {
   virtual void RefreshWindowButtons() {}
   // The backlog's and the button bar's input for a frame; true when they used
   // it. The backlog may shorten `step` while it is open.
-  virtual bool WindowButtonsInput(double& step) { (void)step; return false; }
+  virtual bool WindowButtonsInput(double& step) {
+    (void)step;
+    return false;
+  }
   virtual void DrawBacklog() {}
   virtual void DrawWindowButtons(double fade) { (void)fade; }
   // Sets the current window's frame and geometry up; false when it cannot.
@@ -41,7 +44,10 @@ class scenario_services_t {
   // Links, choices, menus and movies.
   virtual int32_t LinkCount() { return 0; }
   // A key for the links, sent to the main window at once (first press or repeat).
-  virtual void SendLinkKey(int32_t virtual_key, bool first) { (void)virtual_key; (void)first; }
+  virtual void SendLinkKey(int32_t virtual_key, bool first) {
+    (void)virtual_key;
+    (void)first;
+  }
   virtual bool ChoiceShown() { return false; }
   virtual bool ToplevelMenuOpen() { return false; }
   virtual bool ListMenusInactive() { return true; }

@@ -14,6 +14,8 @@ ScenarioRunState& Scenario() {
   return state;
 }
 
-scenario_services_t& ScenarioServices() { return installed_services ? *installed_services : default_services; }
+scenario_services_t& ScenarioServices() {
+  return installed_services ? *installed_services : default_services;
+}
 
 void SetScenarioServices(scenario_services_t* services) { installed_services = services; }

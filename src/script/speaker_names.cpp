@@ -48,8 +48,10 @@ std::string FormatSpeakerName(const speaker_name_t& record, std::string_view nam
     const char c = record.format[i];
     if (c == '%' && i + 1 < record.format.size()) {
       const char next = record.format[++i];
-      if (next == 's') out.append(name);
-      else out.push_back(next);
+      if (next == 's')
+        out.append(name);
+      else
+        out.push_back(next);
     } else {
       out.push_back(c);
     }

@@ -35,8 +35,10 @@ inline bool IsSingleTextFormat(std::string_view format) {
     if (format[i] != '%') continue;
     if (i + 1 >= format.size()) return false;
     const char next = format[++i];
-    if (next == 's') ++texts;
-    else if (next != '%') return false;
+    if (next == 's')
+      ++texts;
+    else if (next != '%')
+      return false;
   }
   return texts == 1;
 }

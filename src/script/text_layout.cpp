@@ -25,10 +25,12 @@ class null_sink_t final : public glyph_sink_t {
 null_sink_t null_sink;
 glyph_sink_t* message_sink = &null_sink;
 
-constexpr double kCharTimes[13] = {0.115, 0.095, 0.08, 0.065, 0.05, 0.04, 0.03, 0.02, 0.015, 0.01, 0.005, 0.0025, 0};
+constexpr double kCharTimes[13] = {0.115, 0.095, 0.08, 0.065, 0.05,   0.04, 0.03,
+                                   0.02,  0.015, 0.01, 0.005, 0.0025, 0};
 
 constexpr std::string_view kNoLineStart =
-    "’”′″、。々〉》」』】〕ぁぃぅぇぉっゃゅょゎ゛゜ゝゞァィゥェォッャュョヮヵヶ・ーヽヾ！％），．：；？］｝‥♪";
+    "’”′″、。々〉》」』】〕ぁぃぅぇぉっゃゅょゎ゛゜ゝゞァィゥェォッャュョヮヵヶ・ーヽヾ！％），．：；？］｝‥"
+    "♪";
 constexpr std::string_view kOpening = "　‘“〈《「『【〔（［｛";
 constexpr std::string_view kFullSpace = "　";
 
@@ -66,8 +68,9 @@ D3DCOLOR tag_colour(std::string_view tag, D3DCOLOR request) {
   size_t digits = 0;
   for (char c : tag) {
     if (!std::isxdigit(static_cast<unsigned char>(c))) break;
-    value = value * 16 + static_cast<uint32_t>(std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                                                                                         : std::tolower(c) - 'a' + 10);
+    value = value * 16 + static_cast<uint32_t>(std::isdigit(static_cast<unsigned char>(c))
+                                                   ? c - '0'
+                                                   : std::tolower(c) - 'a' + 10);
     ++digits;
   }
   if (digits == 0) return request;
@@ -102,9 +105,7 @@ size_t CharLength(std::string_view text, size_t at) {
 bool IsNoLineStart(std::string_view character) { return set_holds(sets().no_line_start, character); }
 bool IsOpeningCharacter(std::string_view character) { return set_holds(sets().opening, character); }
 
-int32_t Script_GetTextColumn() {
-  return ScenarioServices().BacklogExists() ? 28 : Scenario().text_columns;
-}
+int32_t Script_GetTextColumn() { return ScenarioServices().BacklogExists() ? 28 : Scenario().text_columns; }
 
 void UpdateTextEndPosition(int32_t x, int32_t y, const layout_font_t& font, std::string_view text) {
   if (ScenarioServices().BacklogExists()) return;
@@ -140,7 +141,8 @@ void GetTextEndPosition(int32_t* x, int32_t* y) {
   const int32_t inset = trunc_int(0.25 * SceneScale);
   const int32_t L = LineHeight();
   *x += trunc_int(state.text_pos_x * SceneScale + SceneRect.left) - SceneRect.left - inset;
-  *y += trunc_int(state.text_pos_y * SceneScale + SceneRect.top) - inset - trunc_int(4.0 * L / 9) - SceneRect.top;
+  *y += trunc_int(state.text_pos_y * SceneScale + SceneRect.top) - inset - trunc_int(4.0 * L / 9) -
+        SceneRect.top;
 }
 
 void RevealDueGlyphs() {
@@ -252,7 +254,8 @@ int32_t LayoutTextLine(line_request_t& request, int32_t x, int32_t y) {
   if (request.line_number >= 3) D *= 2;
 
   line_pen_t pen{request, x, y, 0, request.colour};
-  if (request.reveal && request.colour_state && *request.colour_state != 0) pen.colour = *request.colour_state;
+  if (request.reveal && request.colour_state && *request.colour_state != 0)
+    pen.colour = *request.colour_state;
   pen.width = line.empty() ? 0 : font.TextWidth(line);
   if (request.reveal && !line.empty()) {
     QueueGlyph(request.routine, x, y, request.font, pen.colour, line, false);
@@ -266,9 +269,12 @@ int32_t LayoutTextLine(line_request_t& request, int32_t x, int32_t y) {
     if (request.breaks && pos < text.size()) {
       const std::string_view rest = text.substr(pos);
       size_t used = 0;
-      if (rest.starts_with("\\r\\n")) used = 4;
-      else if (rest.starts_with("\\r") || rest.starts_with("\\n") || rest.starts_with("\r\n")) used = 2;
-      else if (rest[0] == '\r' || rest[0] == '\n') used = 1;
+      if (rest.starts_with("\\r\\n"))
+        used = 4;
+      else if (rest.starts_with("\\r") || rest.starts_with("\\n") || rest.starts_with("\r\n"))
+        used = 2;
+      else if (rest[0] == '\r' || rest[0] == '\n')
+        used = 1;
       if (used) {
         pos += used;
         break;
@@ -315,8 +321,9 @@ int32_t LayoutTextLine(line_request_t& request, int32_t x, int32_t y) {
       const size_t slash_at = text.substr(0, close).find('/', pos + 1);
       const size_t base_end = slash_at == std::string_view::npos ? close : slash_at;
       const std::string_view base = text.substr(pos + 1, base_end - pos - 1);
-      const std::string_view ruby =
-          slash_at == std::string_view::npos ? std::string_view() : text.substr(slash_at + 1, close - slash_at - 1);
+      const std::string_view ruby = slash_at == std::string_view::npos
+                                        ? std::string_view()
+                                        : text.substr(slash_at + 1, close - slash_at - 1);
       if (static_cast<int32_t>(line.size() + base.size()) > 2 * D - 2 ||
           line.size() + base.size() + 2 >= kLineBufferSize) {
         break;
@@ -418,7 +425,8 @@ int32_t LayoutMessageLine(const char* name, std::string_view text, size_t* count
   }
   state.line_heights[static_cast<size_t>(window.line_count)] = font->CellHeight() + trunc_int(1.45 * L) - L;
   for (int32_t i = 0; i < window.line_count; ++i) y += state.line_heights[static_cast<size_t>(i)];
-  const D3DCOLOR colour = AppSettings.MsgAlreadyColor && !CurrentMessageUnread() ? 0xff00c0ffu : window.text_colour;
+  const D3DCOLOR colour =
+      AppSettings.MsgAlreadyColor && !CurrentMessageUnread() ? 0xff00c0ffu : window.text_colour;
 
   if (*counter >= text.size()) {
     *counter = text.size() + 1;
@@ -457,10 +465,18 @@ int32_t LayoutMessageLine(const char* name, std::string_view text, size_t* count
 std::string GetGlobalWord(int32_t number) {
   char buffer[64];
   switch (number) {
-    case 0: std::snprintf(buffer, sizeof buffer, "%d", GetScriptVar("Result")); return buffer;
-    case 1: std::snprintf(buffer, sizeof buffer, "%d", GetScriptVar("Code")); return buffer;
-    case 2: std::snprintf(buffer, sizeof buffer, "%u", static_cast<uint32_t>(GetScriptVar("Result"))); return buffer;
-    case 3: std::snprintf(buffer, sizeof buffer, "%u", static_cast<uint32_t>(GetScriptVar("Code"))); return buffer;
+    case 0:
+      std::snprintf(buffer, sizeof buffer, "%d", GetScriptVar("Result"));
+      return buffer;
+    case 1:
+      std::snprintf(buffer, sizeof buffer, "%d", GetScriptVar("Code"));
+      return buffer;
+    case 2:
+      std::snprintf(buffer, sizeof buffer, "%u", static_cast<uint32_t>(GetScriptVar("Result")));
+      return buffer;
+    case 3:
+      std::snprintf(buffer, sizeof buffer, "%u", static_cast<uint32_t>(GetScriptVar("Code")));
+      return buffer;
     case 4:
     case 5: {
       std::ostringstream stream;
@@ -480,7 +496,8 @@ std::string ExpandGlobalWords(std::string_view text) {
     if (text[i] == '#') {
       int32_t number = 0;
       size_t j = i + 1;
-      while (j < text.size() && text[j] >= '0' && text[j] <= '9' && number < 100000) number = number * 10 + (text[j++] - '0');
+      while (j < text.size() && text[j] >= '0' && text[j] <= '9' && number < 100000)
+        number = number * 10 + (text[j++] - '0');
       out += GetGlobalWord(number);
       i = j;
     } else {

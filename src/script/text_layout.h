@@ -31,7 +31,7 @@ constexpr size_t kLineBufferSize = 4096;
 
 struct line_request_t {
   std::string_view text;
-  size_t* consumed = nullptr;  // byte position in text; text.size() + 1 once used up
+  size_t* consumed = nullptr;   // byte position in text; text.size() + 1 once used up
   std::string* line = nullptr;  // what the line holds so far (at most kLineBufferSize - 1 bytes)
   D3DCOLOR colour = 0xFFFFFFFFu;
   D3DCOLOR* colour_state = nullptr;

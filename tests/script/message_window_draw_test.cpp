@@ -26,7 +26,9 @@ class MessageWindowDrawTest : public d3dapp_test::app_fixture_t {
     WndColor = saved_colour_;
     app_fixture_t::TearDown();
   }
-  D3DCOLOR at(const std::vector<D3DCOLOR>& pixels, int x, int y) { return pixels[static_cast<size_t>(y) * 1280 + x]; }
+  D3DCOLOR at(const std::vector<D3DCOLOR>& pixels, int x, int y) {
+    return pixels[static_cast<size_t>(y) * 1280 + x];
+  }
 
   uint32_t saved_colour_ = 0;
 };

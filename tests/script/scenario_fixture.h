@@ -69,9 +69,8 @@ struct fake_inputs_t {
   static inline bool active = true;
   static inline bool skip_key = false;
   static inline bool pad_skip = false;
-  static constexpr skip_inputs_t table = {
-      [] { return ctrl; }, [] { return active; }, [] { return skip_key; }, [] { return pad_skip; },
-      [] { return true; }};
+  static constexpr skip_inputs_t table = {[] { return ctrl; }, [] { return active; }, [] { return skip_key; },
+                                          [] { return pad_skip; }, [] { return true; }};
 };
 
 inline std::string sjis(const char* utf8) { return platform::utf8_to_cp932(utf8); }

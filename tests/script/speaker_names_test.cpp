@@ -25,8 +25,8 @@ std::vector<uint8_t> file_of(std::initializer_list<std::vector<uint8_t>> records
 }
 
 TEST(SpeakerNames, RecordsAndLookups) {
-  std::vector<uint8_t> bytes = file_of({record("*", "%s", 0, -1), record("Aki", "[%s]", 2, 0x112233),
-                                        record("Aki", "<%s>", 5, 0)});
+  std::vector<uint8_t> bytes =
+      file_of({record("*", "%s", 0, -1), record("Aki", "[%s]", 2, 0x112233), record("Aki", "<%s>", 5, 0)});
   bytes.resize(bytes.size() + 6);  // a trailing partial record is ignored
   const auto names = ParseSpeakerNames(bytes.data(), bytes.size());
   ASSERT_EQ(names.size(), 3u);
@@ -54,7 +54,7 @@ TEST(SpeakerNames, FormatsOtherThanOneTextAreReplaced) {
     const char* format;
     bool usable;
   };
-  const row_t rows[] = {{"%s", true},  {"[%s] %%", true}, {"%s%s", false}, {"%d", false},
+  const row_t rows[] = {{"%s", true},    {"[%s] %%", true}, {"%s%s", false}, {"%d", false},
                         {"%n%s", false}, {"plain", false},  {"%s%", false}};
   for (const row_t& row : rows) {
     SCOPED_TRACE(row.format);

@@ -116,7 +116,9 @@ TEST_F(TextLayoutTest, ColourTagsWhileRevealing) {
     const char* text;
     D3DCOLOR colour;
   };
-  const row_t rows[] = {{"[ff0000]あ", 0x80FF0000u}, {"[ff0000]い[]あ", 0x80FFFFFFu}, {"[0]あ", 0u},
+  const row_t rows[] = {{"[ff0000]あ", 0x80FF0000u},
+                        {"[ff0000]い[]あ", 0x80FFFFFFu},
+                        {"[0]あ", 0u},
                         {"[ff00ff00]あ", 0xFF00FF00u}};
   for (const row_t& row : rows) {
     SCOPED_TRACE(row.text);
@@ -140,8 +142,9 @@ TEST_F(TextLayoutTest, RubyCentredWhenWiderAndSpreadWhenNarrower) {
   };
   const row_t rows[] = {
       // One base column under four ruby characters: centred on the base.
-      {"{漢/かんじじ}", {base_x + L / 2 - R * 8 / 4, base_x + L / 2 - R * 8 / 4 + R, base_x + L / 2 - R * 8 / 4 + 2 * R,
-                        base_x + L / 2 - R * 8 / 4 + 3 * R}},
+      {"{漢/かんじじ}",
+       {base_x + L / 2 - R * 8 / 4, base_x + L / 2 - R * 8 / 4 + R, base_x + L / 2 - R * 8 / 4 + 2 * R,
+        base_x + L / 2 - R * 8 / 4 + 3 * R}},
       // Two base columns under two ruby characters: one over each.
       {"{漢字/かん}", {base_x + 1 * 2 * L / 4 - R / 2, base_x + 3 * 2 * L / 4 - R / 2}},
   };

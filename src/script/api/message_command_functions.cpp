@@ -6,12 +6,14 @@
 
 namespace {
 
-void font(float size, int32_t weight, bool italic, bool underline, bool strike_out, const char* face, int32_t red,
-          int32_t green, int32_t blue) {
+void font(float size, int32_t weight, bool italic, bool underline, bool strike_out, const char* face,
+          int32_t red, int32_t green, int32_t blue) {
   Script_font(weight, italic, size, underline, strike_out, face, red, green, blue);
 }
 
-void page(int32_t number, double voice_seconds, bool record_read) { Script_page(number, record_read, voice_seconds); }
+void page(int32_t number, double voice_seconds, bool record_read) {
+  Script_page(number, record_read, voice_seconds);
+}
 
 int32_t message_length(const char* text) {
   return static_cast<int32_t>(Script_GetMsgLength(text ? text : "").size());
