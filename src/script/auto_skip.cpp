@@ -22,8 +22,9 @@ const skip_inputs_t device_inputs = {
     [] { return key_down(DIK_LCONTROL) || key_down(DIK_RCONTROL); },
     [] { return g_MainWindow != nullptr && GetActiveWindow() == g_MainWindow; },
     [] {
-      const int32_t key = ReadKeyCustom(6);
-      return g_DIApplication && key >= 0 && g_DIApplication->IsKeyPushed(static_cast<uint32_t>(key));
+      if (!g_DIApplication) return false;
+      const int32_t key = CustomKey(6);
+      return key > 0 && g_DIApplication->IsKeyPushed(static_cast<uint32_t>(key));
     },
     [] { return g_DIApplication && (g_DIApplication->pad_state.js.rgbButtons[kPadSkipButton] & 0x80) != 0; },
     [] { return g_DIApplication && g_DIApplication->wheel_threshold >= 1; },
@@ -46,6 +47,13 @@ void refresh_indicator() {
 }
 
 }  // namespace
+
+int32_t CustomKey(int entry) {
+  static int32_t known[16] = {};
+  if (entry < 0 || entry >= 16) return ReadKeyCustom(entry);
+  if (known[entry] == 0) known[entry] = ReadKeyCustom(entry);
+  return known[entry];
+}
 
 void SetSkipInputs(const skip_inputs_t* installed) { inputs = installed ? installed : &device_inputs; }
 const skip_inputs_t& SkipInputs() { return *inputs; }

@@ -17,6 +17,10 @@ struct skip_inputs_t {
 void SetSkipInputs(const skip_inputs_t* inputs);  // null: the devices
 const skip_inputs_t& SkipInputs();
 
+// The key of a key-configuration entry, kept once it is known (reading it
+// opens the settings store).
+int32_t CustomKey(int entry);
+
 bool IsSkipping();
 bool IsPageCompletionRequested();
 void ToggleSkipMode();

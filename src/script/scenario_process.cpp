@@ -32,7 +32,7 @@ namespace {
 bool pushed(const DIApplication& input, uint32_t code) { return input.IsKeyPushed(code); }
 bool held(const DIApplication& input, uint8_t code) { return (input.keys[code] & 0x80) != 0; }
 bool custom_pushed(const DIApplication& input, int entry) {
-  const int32_t key = ReadKeyCustom(entry);
+  const int32_t key = CustomKey(entry);
   return key > 0 && input.IsKeyPushed(static_cast<uint32_t>(key));
 }
 
@@ -407,6 +407,21 @@ LRESULT ScenarioProcessMessage(HWND window, UINT message, WPARAM wparam, LPARAM)
       return 0;
     }
     case WM_KEYDOWN:
+      // Enter, Esc, Space and the arrows belong to the links; other keys go
+      // on to the window's own handling unless the script locked the input.
+      if (state.input_locked) return 0;
+      switch (wparam) {
+        case VK_RETURN:
+        case VK_ESCAPE:
+        case VK_SPACE:
+        case VK_LEFT:
+        case VK_UP:
+        case VK_RIGHT:
+        case VK_DOWN:
+          return 0;
+        default:
+          return 1;
+      }
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:

@@ -13,6 +13,7 @@
 #include "platform/text_codec.h"
 #include "script/auto_skip.h"
 #include "script/message_window.h"
+#include "script/message_window_view.h"
 #include "script/read_history.h"
 #include "script/scenario_services.h"
 #include "script/scenario_state.h"
@@ -88,6 +89,7 @@ class ScenarioFixture : public ::testing::Test {
     fake_inputs_t::active = true;
     SetSkipInputs(&fake_inputs_t::table);
     ForgetHistories();
+    Snapshot() = SaveSnapshot{};
     platform::set_debug_output_hook([this](std::string_view text) { log += text; });
   }
   void TearDown() override {
@@ -100,6 +102,8 @@ class ScenarioFixture : public ::testing::Test {
     SetScenarioServices(nullptr);
     SetHistoryPaths(nullptr, nullptr);
     ForgetHistories();
+    Snapshot() = SaveSnapshot{};
+    AppSettings = app_settings_t{};
     platform::set_debug_output_hook(nullptr);
   }
 

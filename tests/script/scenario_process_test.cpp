@@ -146,6 +146,21 @@ TEST_F(ScenarioProcessTest, OneWheelNotchPostsOneDown) {
   EXPECT_EQ(Scenario().wheel_remainder, -60);
 }
 
+TEST_F(ScenarioProcessTest, KeysOfTheLinksAreTakenOthersPassOn) {
+  struct row_t {
+    WPARAM key;
+    bool locked;
+    LRESULT answer;
+  };
+  const row_t rows[] = {{VK_RETURN, false, 0}, {VK_DOWN, false, 0}, {'A', false, 1}, {'A', true, 0}};
+  for (const row_t& row : rows) {
+    SCOPED_TRACE(row.key);
+    Scenario().input_locked = row.locked;
+    EXPECT_EQ(ScenarioProcessMessage(nullptr, WM_KEYDOWN, row.key, 0), row.answer);
+  }
+  EXPECT_EQ(ScenarioProcessMessage(nullptr, WM_CHAR, 'A', 0), 1);
+}
+
 TEST_F(ScenarioProcessTest, PadDirectionRepeatsLikeTheKeyboard) {
   services.links = 1;
   frame_input.pad_y = 1000;

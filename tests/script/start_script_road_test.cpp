@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/app_globals.h"
 #include "app/startup.h"
 #include "core/process/script_host.h"
 #include "platform/text_codec.h"
 #include "scenario_fixture.h"
 #include "script/api/script_api_wiring.h"
+#include "script/message_window_draw.h"
 #include "script/message_window_view.h"
 #include "script/scenario_process.h"
 #include "script/script_wiring.h"
@@ -44,7 +46,14 @@ class StartScriptRoad : public ScriptHostFixture {
     InstallScriptSystem();
     InstallScriptApi();
     // Text goes to a recorder in fonts of fixed width: no device here.
+    AppSettings = app_settings_t{};
+    // The name table and the mark's sprite are looked for once per run; the
+    // log lines of those lookups are not this road's.
+    FindSpeakerName(nullptr);
+    CreateClickWaitMark();
     Scenario() = ScenarioRunState{};
+    Snapshot() = SaveSnapshot{};
+    log_.clear();
     for (MessageWindow& window : MessageWindows()) ResetState(window);
     SetMessageFontMaker(scenario_test::make_fixed_font);
     SetMessageGlyphSink(&sink_);
