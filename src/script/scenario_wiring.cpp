@@ -4,13 +4,33 @@
 
 #include "app/main_window.h"
 #include "app/settings_dialog.h"
+#include "app/startup.h"
+#include "framework/graphics/sprite.h"
 #include "script/auto_skip.h"
 #include "script/message_window.h"
 #include "script/message_window_draw.h"
 #include "script/scenario_state.h"
+#include "script/script_system.h"
+
+namespace {
+
+// The windows hold fonts, planes, a render target and the mark's sprite:
+// they go before the device does, with the script host.
+void release_scenario_page() {
+  ScenarioRunState& state = Scenario();
+  state.glyph_queue.clear();
+  delete state.mark_sprite;
+  state.mark_sprite = nullptr;
+  for (MessageWindow& window : MessageWindows()) ResetState(window);
+  ClearFontCache();
+  DestroyScriptSystem();
+}
+
+}  // namespace
 
 void InstallScenarioPage() {
   InstallMessageWindowDrawing();
+  StartupHooks.free_script_host = release_scenario_page;
   SettingsHooks.apply_message_window_alpha = ApplyMessageWindowAlpha;
   SettingsHooks.take_message_font = OnMessageFontChanged;
   MainWindowHooks.toggle_skip_mode = ToggleSkipMode;
