@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "../framework/graphics/app_fixture.h"
 #include "framework/graphics/sprite.h"
 #include "framework/graphics/sprite_definition.h"
@@ -13,6 +16,7 @@
 
 namespace {
 
+#ifndef OSTRAWEN_GAME_FOLDER
 // A mark sprite with the seven animations of the mode indicator.
 std::string nelu_file() {
   test_support::sprite_file_desc_t desc;
@@ -25,6 +29,12 @@ std::string nelu_file() {
   const std::vector<uint8_t> bytes = test_support::WriteSpriteFile(desc);
   return std::string(bytes.begin(), bytes.end());
 }
+#endif
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
 
 class ModeIndicatorTest : public d3dapp_test::app_fixture_t {
  protected:
@@ -33,8 +43,15 @@ class ModeIndicatorTest : public d3dapp_test::app_fixture_t {
     SetArchiveBaseFolder(nullptr);
     open(640, 480);
     test_support::pak_writer_t pak;
+#ifdef OSTRAWEN_GAME_FOLDER
+    // The sample game's own mark, as the content compiler made it.
+    const std::filesystem::path sprites = std::filesystem::path(OSTRAWEN_GAME_FOLDER) / "sprite";
+    pak.add_file("sprite\\nelu.spr", read_file(sprites / "nelu.spr"));
+    pak.add_file("sprite\\nelu.png", read_file(sprites / "nelu.png"));
+#else
     pak.add_file("sprite\\nelu.spr", nelu_file());
     pak.add_file("sprite\\nelu.bmp", d3dapp_test::bmp32(16, 8, d3dapp_test::solid(16, 8, 0xFFFFFFFF)));
+#endif
     const auto file = home_.path() / "nelu.pak";
     ASSERT_TRUE(test_support::write_bytes(file.string(), pak.build()));
     ASSERT_TRUE(OpenPakArchive(platform::game_path_from_os(file.string()).c_str(), nullptr));
@@ -54,6 +71,12 @@ class ModeIndicatorTest : public d3dapp_test::app_fixture_t {
 
   ISprite* sprite_ = nullptr;
 };
+
+TEST_F(ModeIndicatorTest, TheMarkHasTheSevenAnimations) {
+  for (const char* name : {"STANDARD", "AUTO", "SKIP", "AUTO_BEGIN", "SKIP_BEGIN", "AUTO_END", "SKIP_END"}) {
+    EXPECT_GE(sprite_->FindAnimation(name), 0) << name;
+  }
+}
 
 TEST_F(ModeIndicatorTest, SkipThenAutoReactsInTheNextFrame) {
   Scenario().skip_mode = true;

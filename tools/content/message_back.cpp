@@ -28,4 +28,29 @@ int DrawMessageBack(const char* output_path) {
   return WriteContentFile(output_path, png) ? 0 : 1;
 }
 
+int DrawMarkPicture(const char* output_path) {
+  // Six 24 x 24 cells: the mark in two bob positions, then the AUTO and
+  // SKIP signs (the triangle tinted green or orange, with a bar) twice each.
+  constexpr int kCell = 24;
+  picture_t picture(kCell * 6, kCell);
+  const rgba_t tints[6] = {{255, 255, 255, 255}, {255, 255, 255, 255}, {120, 255, 140, 255},
+                           {180, 255, 190, 255}, {255, 170, 60, 255},  {255, 210, 140, 255}};
+  for (int cell = 0; cell < 6; ++cell) {
+    const int top = cell == 1 ? 6 : 4;
+    for (int y = 0; y < 12; ++y) {
+      const int half = 10 - y * 10 / 12;
+      for (int x = 12 - half; x < 12 + half; ++x) picture.at(cell * kCell + x, top + y) = tints[cell];
+    }
+    if (cell >= 2) {
+      for (int x = 4; x < 20; ++x) picture.at(cell * kCell + x, 20) = tints[cell];
+    }
+  }
+  const std::vector<uint8_t> png = EncodePng(picture);
+  if (png.empty()) {
+    std::fprintf(stderr, "%s: cannot be encoded\n", output_path);
+    return 1;
+  }
+  return WriteContentFile(output_path, png) ? 0 : 1;
+}
+
 }  // namespace content
