@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "plib/log.h"
+#include "script/scenario_process.h"
 #include "script/script_vars.h"
 
 ScriptStateBinder BattleGlobalsBinder = nullptr;
@@ -30,16 +31,15 @@ CScriptProcess::CScriptProcess() : CProcess("Script") {}
 
 CScriptProcess::~CScriptProcess() = default;
 
-bool CScriptProcess::Update(double) {
-  // An exec or a return may release this very process inside the step:
-  // nothing of it is touched afterwards.
-  RunScript();
-  return true;
+// An exec or a return may release this very process inside the step:
+// nothing of it is touched after the script runs.
+bool CScriptProcess::Update(double step) { return UpdateScenarioProcess(*this, step); }
+
+bool CScriptProcess::Draw() { return DrawScenarioProcess(); }
+
+LRESULT CScriptProcess::WindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  return ScenarioProcessMessage(window, message, wparam, lparam);
 }
-
-bool CScriptProcess::Draw() { return true; }
-
-LRESULT CScriptProcess::WindowMessage(HWND, UINT, WPARAM, LPARAM) { return 1; }
 
 void CScriptProcess::OnPop() {}
 

@@ -4,6 +4,7 @@
 
 #include "app/startup/startup.h"
 #include "core/process/script_host.h"
+#include "script/scenario_wiring.h"
 #include "script/script_system.h"
 
 namespace {
@@ -15,6 +16,7 @@ void exec_start_script(const char* path, const char* label) { ExecScriptLabel(pa
 void register_script() {
   StartupHooks.exec_start_script = exec_start_script;
   StartupHooks.free_script_host = DestroyScriptSystem;
+  InstallScenarioPage();
 
   plovik::core::script_host_t& host = plovik::core::script_host();
   host.state = []() -> lua_State* { return g_ScriptHost ? g_ScriptHost->lua.state() : nullptr; };

@@ -9,6 +9,14 @@ namespace content {
 int CompileFrames(const char* source_path, const char* output_path);
 // "cursors SOURCE.txt OUTPUT.dat": the cursor table.
 int CompileCursors(const char* source_path, const char* output_path);
+// "names SOURCE.txt OUTPUT.dat": the speaker name table.
+int CompileNames(const char* source_path, const char* output_path);
+// "message-back OUTPUT.png": the message window's back picture.
+int DrawMessageBack(const char* output_path);
+// "mark-picture OUTPUT.png": the cells of the click-wait mark.
+int DrawMarkPicture(const char* output_path);
+// "sprite SOURCE.txt OUTPUT.spr": a sprite file.
+int CompileSprite(const char* source_path, const char* output_path);
 // "pictures FOLDER": every drawn picture, as PNG files.
 int DrawPictures(const char* folder);
 // "doc-text SOURCE.txt OUTPUT.txt": a UTF-8 text as a Shift-JIS document.

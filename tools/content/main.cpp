@@ -3,6 +3,10 @@
 //
 //   make_content frames SOURCE.txt OUTPUT.dat
 //   make_content cursors SOURCE.txt OUTPUT.dat
+//   make_content names SOURCE.txt OUTPUT.dat
+//   make_content message-back OUTPUT.png
+//   make_content mark-picture OUTPUT.png
+//   make_content sprite SOURCE.txt OUTPUT.spr
 //   make_content pictures FOLDER
 //   make_content doc-text SOURCE.txt OUTPUT.txt
 //   make_content news-background OUTPUT.jpg
@@ -19,6 +23,10 @@ int Usage() {
   std::fprintf(stderr,
                "usage: make_content frames SOURCE.txt OUTPUT.dat\n"
                "       make_content cursors SOURCE.txt OUTPUT.dat\n"
+               "       make_content names SOURCE.txt OUTPUT.dat\n"
+               "       make_content message-back OUTPUT.png\n"
+               "       make_content mark-picture OUTPUT.png\n"
+               "       make_content sprite SOURCE.txt OUTPUT.spr\n"
                "       make_content pictures FOLDER\n"
                "       make_content doc-text SOURCE.txt OUTPUT.txt\n"
                "       make_content news-background OUTPUT.jpg\n"
@@ -34,6 +42,10 @@ int main(int argc, char** argv) {
   const char* command = argv[1];
   if (std::strcmp(command, "frames") == 0 && argc == 4) return content::CompileFrames(argv[2], argv[3]);
   if (std::strcmp(command, "cursors") == 0 && argc == 4) return content::CompileCursors(argv[2], argv[3]);
+  if (std::strcmp(command, "names") == 0 && argc == 4) return content::CompileNames(argv[2], argv[3]);
+  if (std::strcmp(command, "message-back") == 0 && argc == 3) return content::DrawMessageBack(argv[2]);
+  if (std::strcmp(command, "mark-picture") == 0 && argc == 3) return content::DrawMarkPicture(argv[2]);
+  if (std::strcmp(command, "sprite") == 0 && argc == 4) return content::CompileSprite(argv[2], argv[3]);
   if (std::strcmp(command, "pictures") == 0 && argc == 3) return content::DrawPictures(argv[2]);
   if (std::strcmp(command, "doc-text") == 0 && argc == 4) return content::CompileDocText(argv[2], argv[3]);
   if (std::strcmp(command, "news-background") == 0 && argc == 3) return content::DrawNewsBackground(argv[2]);

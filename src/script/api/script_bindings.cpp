@@ -112,6 +112,7 @@ int OpenScriptBindings(lua_State* lua) {
   // Functions whose operations later subsystems bring join these tables
   // in their places.
   register_functions(lua, VariableFunctions());
+  register_functions(lua, MessageCommandFunctions());
   register_functions(lua, ScenarioSystemFunctions());
   RegisterUSERICONINFClass(lua);
   tolua_beginmodule(lua, "USERICONINF");

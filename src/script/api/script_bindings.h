@@ -27,5 +27,6 @@ namespace plovik::script_api {
 // The declaration tables, one per run of the registration order.
 std::span<const script_function_row_t> VariableFunctions();        // GetVar ... _AddMemoryVerName
 std::span<const script_function_row_t> ScenarioSystemFunctions();  // ... GetTimer
+std::span<const script_function_row_t> MessageCommandFunctions();  // _text ... _GetMsgLength
 
 }  // namespace plovik::script_api

@@ -1,0 +1,44 @@
+// What the message windows show and when: visibility and the fade between
+// shown and hidden, and the save snapshot's text and timing. The drawing of
+// the text texture and its planes is in message_window_draw.h.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+constexpr float kWindowFadeSeconds = 0.2f;
+
+void ShowMessageWindow(bool instant);
+void HideMessageWindow(bool instant);
+void ShowMessageWindowNow();
+// 0 shown to 1 hidden, from the current window's visibility and the fade.
+double WindowFadeFraction();
+
+// Runs the plane updates of both windows once; set by the drawing side.
+void SetMessagePlaneUpdater(void (*update)());
+void UpdateMessagePlanes();
+
+// Shows or hides the click-wait mark (the sprite's visible bit and bit 1 of
+// the mark flags).
+void SetClickWaitMarkVisible(bool on);
+
+struct SaveSnapshot {
+  bool small = false;
+  std::string snapshot_text;
+  std::string page_text;
+  bool text_restart = false;
+  bool pending = false;
+  bool take_now = false;
+  bool first = true;
+  int32_t hold = 0;
+  uint32_t request = 0xFFFFFFFFu;  // a nonzero upper half skips the next automatic snapshot
+  std::vector<int32_t> waiting_slots;
+  bool replaying = false;
+};
+SaveSnapshot& Snapshot();
+
+void AppendSnapshotText(std::string_view text);
+void DecideSaveSnapshot();
+void ClearSaveSnapshot();

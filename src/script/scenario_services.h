@@ -1,0 +1,71 @@
+// What the scenario engine asks of pieces that live elsewhere or come later
+// (scene drawing, backlog and button bar, links and choices, voices, game
+// reset, slot thumbnails, top-level menus): one interface, filled as they
+// land. The default answers "nothing there" to every question.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+class layout_font_t;
+
+class scenario_services_t {
+ public:
+  virtual ~scenario_services_t() = default;
+
+  // Backlog and the message-window buttons.
+  virtual bool BacklogExists() { return false; }
+  virtual bool BacklogOpen() { return false; }
+  virtual void CloseBacklog() {}
+  virtual void BacklogSetName(std::string_view) {}
+  virtual void BacklogSetText(std::string_view) {}
+  virtual void BacklogSetFont(layout_font_t*) {}
+  virtual void BacklogRecordPage() {}
+  virtual void BacklogDump() {}
+  virtual void RefreshWindowButtons() {}
+  // The backlog's and the button bar's input for a frame; true when they used
+  // it. The backlog may shorten `step` while it is open.
+  virtual bool WindowButtonsInput(double& step) {
+    (void)step;
+    return false;
+  }
+  virtual void DrawBacklog() {}
+  virtual void DrawWindowButtons(double fade) { (void)fade; }
+  // Sets the current window's frame and geometry up; false when it cannot.
+  virtual bool SetUpMessageWindowFrame() { return false; }
+
+  // Voices.
+  virtual bool PageHasVoice() { return false; }
+  virtual bool AnyVoicePlaying() { return false; }
+  virtual bool FirstVoicePlaying() { return false; }
+  virtual void StopVoices() {}
+  virtual void PlaySound(const char*) {}
+
+  // Links, choices, menus and movies.
+  virtual int32_t LinkCount() { return 0; }
+  // A key for the links, sent to the main window at once (first press or repeat).
+  virtual void SendLinkKey(int32_t virtual_key, bool first) {
+    (void)virtual_key;
+    (void)first;
+  }
+  virtual bool ChoiceShown() { return false; }
+  virtual bool ToplevelMenuOpen() { return false; }
+  virtual bool ListMenusInactive() { return true; }
+  virtual bool MoviePlaying() { return false; }
+
+  // The scene and the game.
+  virtual void DrawScene() {}
+  virtual void UpdateSceneObjects(double) {}
+  virtual bool SceneBusy() { return false; }
+  virtual void ClearScene(bool) {}
+  virtual void RestartGame() {}
+  virtual void ShowFace(const char*) {}
+  virtual void RequestThumbnail() {}
+  virtual void UpdateEffects(double) {}
+  virtual void UpdatePortraits(double) {}
+};
+
+// The installed services; never null (the default object when none is set).
+scenario_services_t& ScenarioServices();
+// Null puts the default back. The caller keeps the object alive.
+void SetScenarioServices(scenario_services_t* services);

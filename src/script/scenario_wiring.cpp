@@ -1,0 +1,42 @@
+// Fills what the settings pages and the main window's commands ask of the
+// message windows and the auto and skip modes.
+#include "script/scenario_wiring.h"
+
+#include "app/window/main_window.h"
+#include "app/settings/settings_dialog.h"
+#include "app/startup/startup.h"
+#include "framework/graphics/sprite/sprite.h"
+#include "script/auto_skip.h"
+#include "script/message_window.h"
+#include "script/message_window_draw.h"
+#include "script/scenario_state.h"
+#include "script/script_system.h"
+
+namespace {
+
+// The windows hold fonts, planes, a render target and the mark's sprite:
+// they go before the device does, with the script host.
+void release_scenario_page() {
+  ScenarioRunState& state = Scenario();
+  state.glyph_queue.clear();
+  delete state.mark_sprite;
+  state.mark_sprite = nullptr;
+  for (MessageWindow& window : MessageWindows()) ResetState(window);
+  ClearFontCache();
+  DestroyScriptSystem();
+}
+
+}  // namespace
+
+void InstallScenarioPage() {
+  InstallMessageWindowDrawing();
+  StartupHooks.free_script_host = release_scenario_page;
+  SettingsHooks.apply_message_window_alpha = ApplyMessageWindowAlpha;
+  SettingsHooks.take_message_font = OnMessageFontChanged;
+  MainWindowHooks.toggle_skip_mode = ToggleSkipMode;
+  MainWindowHooks.toggle_auto_mode = ToggleAutoMode;
+  MainWindowHooks.skip_mode_on = [] { return Scenario().skip_request; };
+  MainWindowHooks.auto_mode_on = [] { return Scenario().auto_mode; };
+  MainWindowHooks.skip_mode_allowed = [] { return !Scenario().input_locked && !Scenario().skip_disabled; };
+  MainWindowHooks.auto_mode_allowed = [] { return !Scenario().input_locked; };
+}
