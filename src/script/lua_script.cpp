@@ -246,7 +246,11 @@ void DumpLuaCallStack(std::string& out, lua_State* lua) {
       out += ar.short_src;
       out += "\"";
     }
-    if (ar.currentline != -1) out += "(" + std::to_string(ar.currentline) + ")";
+    if (ar.currentline != -1) {
+      out += '(';
+      out += std::to_string(ar.currentline);
+      out += ')';
+    }
     out += ":";
     if (ar.name && *ar.name) {
       out += " ";

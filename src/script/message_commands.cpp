@@ -31,7 +31,7 @@ bool layout_text(MessageWindow& window, const std::string& text) {
     ok = LayoutMessageLine(window.name.c_str(), text, &name_counter, nullptr, true, true, window.font,
                            false) &&
          ok;
-    window.name = "*";
+    window.name.assign(1, '*');
   }
   D3DCOLOR colour_state = 0;
   size_t counter = 0;
