@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/d3dx9/backend/file_io.h"
 #include "platform/d3dx9/backend/xfile_reader.h"
-#include "platform/d3dx9/file_io.h"
 #include "support/xfile_writer.h"
 #include "xfile_fixture.h"
 

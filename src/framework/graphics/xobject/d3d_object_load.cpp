@@ -5,14 +5,14 @@
 #include <string>
 
 #include "framework/graphics/d3d_application.h"
-#include "framework/graphics/graphics_settings.h"
 #include "framework/graphics/d3d_texture.h"
+#include "framework/graphics/graphics_settings.h"
 #include "framework/graphics/owned_text.h"
 #include "framework/graphics/xobject/d3d_object.h"
 #include "framework/graphics/xobject/d3d_object_hierarchy.h"
 #include "platform/base/local_heap.h"
 #include "platform/d3dx9/d3dx9xof.h"
-#include "platform/d3dx9/file_io.h"
+#include "platform/d3dx9/source_name.h"
 #include "plib/file_load.h"
 #include "plib/log.h"
 #include "plib/registry.h"

@@ -16,7 +16,7 @@
 #include "platform/d3d9/device_extras.h"
 #include "platform/d3dx9/backend/com_ref.h"
 #include "platform/d3dx9/backend/effect_parser.h"
-#include "platform/d3dx9/file_io.h"
+#include "platform/d3dx9/backend/file_io.h"
 
 namespace {
 

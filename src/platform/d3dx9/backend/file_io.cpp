@@ -1,4 +1,4 @@
-#include "platform/d3dx9/file_io.h"
+#include "platform/d3dx9/backend/file_io.h"
 
 #include <algorithm>
 #include <string>

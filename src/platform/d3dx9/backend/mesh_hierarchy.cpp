@@ -8,11 +8,11 @@
 #include "platform/base/report.h"
 #include "platform/d3d9/vertex_layout.h"
 #include "platform/d3dx9/backend/com_ref.h"
+#include "platform/d3dx9/backend/file_io.h"
 #include "platform/d3dx9/backend/mesh_layout.h"
 #include "platform/d3dx9/backend/xfile_data.h"
 #include "platform/d3dx9/backend/xfile_reader.h"
 #include "platform/d3dx9/d3dx9anim.h"
-#include "platform/d3dx9/file_io.h"
 
 namespace {
 

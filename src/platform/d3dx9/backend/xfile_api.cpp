@@ -6,10 +6,10 @@
 
 #include "platform/base/report.h"
 #include "platform/d3dx9/backend/com_ref.h"
+#include "platform/d3dx9/backend/file_io.h"
 #include "platform/d3dx9/backend/xfile_data.h"
 #include "platform/d3dx9/backend/xfile_reader.h"
 #include "platform/d3dx9/d3dx9xof.h"
-#include "platform/d3dx9/file_io.h"
 
 namespace {
 
