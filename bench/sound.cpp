@@ -27,7 +27,7 @@
 #include "paired.h"
 #include "platform/base/local_heap.h"
 #include "platform/base/special_folders.h"
-#include "platform/dsound/sound_device.h"
+#include "platform/dsound/backend/sound_device.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/window.h"
 #include "plib/resource_path.h"

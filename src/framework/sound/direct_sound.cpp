@@ -9,7 +9,7 @@
 #include "framework/sound/wave_data.h"
 #include "platform/base/interlocked.h"
 #include "platform/base/local_heap.h"
-#include "platform/dsound/sound_device.h"
+#include "platform/dsound/driver_facts.h"
 #include "platform/win32/timers.h"
 #include "plib/log.h"
 #include "plib/module_info.h"

@@ -8,7 +8,7 @@
 #include "framework/sound/direct_sound.h"
 #include "framework/sound/music.h"
 #include "framework/sound/volume.h"
-#include "platform/dsound/sound_device.h"
+#include "platform/dsound/backend/sound_device.h"
 #include "settings_test_fixture.h"
 
 namespace {

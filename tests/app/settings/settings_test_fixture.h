@@ -13,7 +13,7 @@
 #include "app/settings/settings_dialog.h"
 #include "framework/sound/direct_sound.h"
 #include "platform/dialog/dialog_input.h"
-#include "platform/dsound/sound_device.h"
+#include "platform/dsound/backend/sound_device.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/base/registry.h"
 #include "platform/base/text_codec.h"

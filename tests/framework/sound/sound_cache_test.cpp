@@ -6,7 +6,7 @@
 
 #include "framework/sound/sound_cache.h"
 #include "framework/sound/volume.h"
-#include "platform/dsound/sound_device.h"
+#include "platform/dsound/backend/sound_device.h"
 #include "sound_test_util.h"
 
 namespace {

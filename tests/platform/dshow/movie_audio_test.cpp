@@ -6,7 +6,7 @@
 
 #include "movie_fixture.h"
 #include "platform/dsound/dsound.h"
-#include "platform/dsound/sound_device.h"
+#include "platform/dsound/backend/sound_device.h"
 
 namespace movie_test {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/dsound/dsound.h"
-#include "platform/dsound/sound_device.h"
+#include "platform/dsound/backend/sound_device.h"
 
 template <class T>
 struct com_release_t {

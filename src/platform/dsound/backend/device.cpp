@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/dsound/backend/openal_objects.h"
-#include "platform/dsound/sound_device.h"
+#include "platform/dsound/backend/sound_device.h"
 
 const GUID IID_IDirectSoundBuffer = {
     0x279AFA85, 0x4981, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};

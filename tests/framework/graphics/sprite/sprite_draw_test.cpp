@@ -14,7 +14,7 @@
 #include "framework/sound/direct_sound.h"
 #include "framework/sound/volume.h"
 #include "platform/base/special_folders.h"
-#include "platform/dsound/sound_device.h"
+#include "platform/dsound/backend/sound_device.h"
 #include "plib/archive.h"
 #include "plib/resource_path.h"
 #include "support/archive_writer.h"

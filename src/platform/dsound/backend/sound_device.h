@@ -1,11 +1,11 @@
-// What the sound layer offers beyond DirectSound's own calls: rendering into
-// memory for tests, and the facts of a sound driver for the start-up log.
+// What the sound layer offers its tests beyond DirectSound's own calls:
+// rendering into memory and counting opened devices and playing buffers.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
+#include "platform/dsound/driver_facts.h"
 #include "platform/dsound/dsound.h"
 
 namespace platform::dsound {
@@ -33,15 +33,5 @@ bool render_loopback(IDirectSound8* device, float* out, uint32_t frames);
 // Buffers of the device that hold an OpenAL source right now (they are
 // playing, or have finished and were not yet looked at).
 size_t playing_buffer_count(IDirectSound8* device);
-
-// A sound driver as the start-up log reports it.
-struct driver_facts_t {
-  std::string name;          // the driver's name
-  std::string file_name;     // the driver's file (here the output device)
-  std::string hardware_id;   // empty when unknown
-  uint16_t version[4] = {};  // major, minor, build, revision
-};
-// The facts of the device whose module text DirectSoundEnumerateA reported.
-bool get_driver_facts(const char* module, driver_facts_t* facts);
 
 }  // namespace platform::dsound
