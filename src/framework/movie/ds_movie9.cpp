@@ -9,7 +9,7 @@
 #include "framework/sound/direct_sound.h"
 #include "platform/base/text_codec.h"
 #include "platform/base/threads.h"
-#include "platform/dshow/dshow_service.h"
+#include "platform/dshow/devices.h"
 #include "platform/win32/active_window.h"
 #include "platform/win32/window.h"
 #include "plib/log.h"

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "platform/base/report.h"
+#include "platform/dshow/backend/dshow_service.h"
 #include "platform/dshow/backend/filters.h"
-#include "platform/dshow/dshow_service.h"
 #include "platform/dsound/dsound.h"
 
 namespace platform::dshow {

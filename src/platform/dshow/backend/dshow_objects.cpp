@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/dshow/backend/dshow_service.h"
 #include "platform/dshow/backend/filters.h"
 #include "platform/dshow/dshow.h"
-#include "platform/dshow/dshow_service.h"
 #include "platform/win32/timers.h"
 
 const CLSID CLSID_FilterGraph = {

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "platform/base/path_map.h"
+#include "platform/dshow/backend/dshow_service.h"
 #include "platform/dshow/backend/filters.h"
-#include "platform/dshow/dshow_service.h"
 #include "platform/win32/window_class.h"
 
 namespace platform::dshow {

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "platform/d3d9/d3d9.h"
+#include "platform/dshow/backend/dshow_service.h"
 #include "platform/dshow/backend/filters.h"
-#include "platform/dshow/dshow_service.h"
 #include "platform/win32/window.h"
 
 namespace platform::dshow {

@@ -1,10 +1,7 @@
 // What the movie layer needs beyond DirectShow's own calls: the Direct3D
 // device its video renderers draw with and the DirectSound device its audio
-// renderer plays through (the framework owns both and hands them over), the
-// clock graphs run on, and the servicing of running graphs.
+// renderer plays through (the framework owns both and hands them over).
 #pragma once
-
-#include <cstddef>
 
 struct IDirect3DDevice9;
 class IDirectSound8;
@@ -20,21 +17,6 @@ IDirect3DDevice9* render_device();
 // audio is decoded and discarded at the pace of the clock.
 void set_audio_device(IDirectSound8* device);
 IDirectSound8* audio_device();
-
-// Seconds on the clock graphs run on; null restores the steady clock. Tests
-// drive playback with a clock of their own.
-using clock_fn = double (*)();
-void set_clock(clock_fn clock);
-double clock_now();
-
-// How often running graphs are serviced from the window timers.
-constexpr unsigned kServiceIntervalMs = 10;
-
-// Services every running graph: decodes and draws the frame now due, feeds
-// the audio buffer, and queues the completion event once both streams have
-// played out. The window timer of the running graphs calls it; tests call
-// it directly. Returns the number of running graphs.
-size_t service_graphs();
 
 // Drops every renderer's device objects (default-pool textures), as a device
 // reset needs; they are made again with the next frame.
