@@ -14,7 +14,6 @@
 #include "framework/sound/direct_sound.h"
 #include "framework/sound/volume.h"
 #include "framework/sound/wave_sound.h"
-#include "platform/dialog/child_controls.h"
 #include "platform/win32/system_cursor.h"
 #include "platform/win32/system_metrics.h"
 #include "plib/registry.h"
@@ -84,10 +83,13 @@ void MakeVolumeButtons(HWND page) {
     const std::string name = CheckText(page, static_cast<int>(row));
     AttachBalloonTip(check, Format("%sの音声をON/OFFします。", name).c_str());
     const RECT rect = ControlClientRect(page, kVoiceRows[row].check_id);
-    HWND button = dlg::CreateDialogControl(
-        page, dlg::control_kind_t::push_button, kButtonBase + static_cast<int>(row), "", rect.right - width,
-        rect.top, width, rect.bottom - rect.top, WS_VISIBLE | WS_TABSTOP, check);
+    const auto id = static_cast<INT_PTR>(kButtonBase + static_cast<int>(row));
+    HWND button = dlg::CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+                                       rect.right - width, rect.top, width, rect.bottom - rect.top, page,
+                                       reinterpret_cast<HMENU>(id), nullptr, nullptr);
     if (button == nullptr) continue;
+    // Made last in the tab order: it follows its check box instead.
+    dlg::SetWindowPos(button, check, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     AttachBalloonTip(button, Format("%sの音量を調整します。", name).c_str());
     dlg::SetWindowPos(check, nullptr, 0, 0, rect.right - rect.left - gap - width, rect.bottom - rect.top,
                       SWP_NOMOVE | SWP_NOZORDER);

@@ -235,6 +235,13 @@ constexpr DWORD SS_RIGHT = 0x00000002;
 // Statics: "&" is shown as is, not as the mark of a mnemonic.
 constexpr DWORD SS_NOPREFIX = 0x00000080;
 // Check boxes drawn as a button that stays pressed; buttons whose text wraps.
+// Button types (the low four bits of a button's style).
+constexpr DWORD BS_PUSHBUTTON = 0x00000000;
+constexpr DWORD BS_DEFPUSHBUTTON = 0x00000001;
+constexpr DWORD BS_AUTOCHECKBOX = 0x00000003;
+constexpr DWORD BS_GROUPBOX = 0x00000007;
+constexpr DWORD BS_AUTORADIOBUTTON = 0x00000009;
+constexpr DWORD BS_TYPEMASK = 0x0000000F;
 constexpr DWORD BS_PUSHLIKE = 0x00001000;
 constexpr DWORD BS_MULTILINE = 0x00002000;
 constexpr DWORD ES_MULTILINE = 0x00000004;
@@ -360,7 +367,17 @@ HWND SetParent(HWND window, HWND parent);
 // position; a control's rectangle is in its dialog's client coordinates.
 BOOL GetClientRect(HWND window, RECT* rect);
 BOOL GetWindowRect(HWND window, RECT* rect);
+// Without SWP_NOZORDER, a sibling control as `insert_after` moves a control
+// to just after it in its dialog's tab order.
 BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int width, int height, UINT flags);
+// A control made at run time in a dialog or page (`parent`), last in its tab
+// order; `menu` carries its id. Classes: "BUTTON" (BS_PUSHBUTTON,
+// BS_DEFPUSHBUTTON, BS_AUTOCHECKBOX, BS_AUTORADIOBUTTON, BS_GROUPBOX),
+// "STATIC", "EDIT", "COMBOBOX", "LISTBOX", "msctls_trackbar32",
+// "msctls_progress32", "SysTabControl32", "msctls_updown32". Null for any
+// other class or a parent that is no open dialog.
+HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD style, int x, int y,
+                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 BOOL ScreenToClient(HWND window, POINT* point);
 BOOL ClientToScreen(HWND window, POINT* point);
 // GA_PARENT: a control's dialog or a page's parent dialog; GA_ROOT: the

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialog/child_controls.h"
+#include "platform/dialog/backend/child_controls.h"
+#include "platform/dialog/backend/dialog_records.h"
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/dialog_input.h"
 #include "platform/dialog/font_chooser.h"
@@ -147,6 +148,75 @@ TEST_F(ControlDrawingTest, ControlsMadeAtRunTimeJoinTheTabOrder) {
   EXPECT_EQ(g_seen.messages, std::vector<UINT>{WM_COMMAND});
   EXPECT_EQ(dlg::CreateDialogControl(nullptr, control_kind_t::push_button, 21, "", 0, 0, 1, 1, 0, nullptr),
             nullptr);
+}
+
+std::vector<int> TabOrder(HWND dialog) {
+  std::vector<int> ids;
+  for (const auto& control : dlg::FindDialog(dialog)->controls) ids.push_back(control->id);
+  return ids;
+}
+
+TEST_F(ControlDrawingTest, WindowsMadeByClassNameBecomeTheirControls) {
+  const struct {
+    const char* class_name;
+    DWORD style;
+    control_kind_t kind;
+  } cases[] = {
+      {"BUTTON", BS_PUSHBUTTON, control_kind_t::push_button},
+      {"button", BS_DEFPUSHBUTTON, control_kind_t::default_button},
+      {"BUTTON", BS_AUTOCHECKBOX | BS_PUSHLIKE, control_kind_t::check_box},
+      {"BUTTON", BS_AUTORADIOBUTTON, control_kind_t::radio_button},
+      {"BUTTON", BS_GROUPBOX, control_kind_t::group_box},
+      {"Static", SS_OWNERDRAW, control_kind_t::static_text},
+      {"EDIT", ES_NUMBER, control_kind_t::edit},
+      {"COMBOBOX", 0, control_kind_t::combo_box},
+      {"msctls_trackbar32", 0, control_kind_t::track_bar},
+      {"msctls_updown32", 0, control_kind_t::up_down},
+  };
+  INT_PTR id = 30;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.class_name);
+    HWND made = dlg::CreateWindowExA(0, c.class_name, "made", WS_CHILD | WS_VISIBLE | c.style, 5, 6, 7, 8,
+                                     dialog_, reinterpret_cast<HMENU>(id), nullptr, nullptr);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(GetDlgCtrlID(made), id);
+    EXPECT_EQ(dlg::FindControl(made)->control_kind, c.kind);
+    EXPECT_EQ(dlg::ControlText(dialog_, static_cast<int>(id)), "made");
+    EXPECT_EQ(TabOrder(dialog_).back(), id);
+    ++id;
+  }
+  // Buttons of a type not made at run time, unknown classes and parents
+  // that are no dialog give no window.
+  const auto make = [](const char* class_name, DWORD style, HWND parent) {
+    return dlg::CreateWindowExA(0, class_name, "", WS_CHILD | style, 0, 0, 1, 1, parent,
+                                reinterpret_cast<HMENU>(INT_PTR{50}), nullptr, nullptr);
+  };
+  EXPECT_EQ(make("BUTTON", 0x2 /* BS_CHECKBOX */, dialog_), nullptr);
+  EXPECT_EQ(make("SysListView32", 0, dialog_), nullptr);
+  EXPECT_EQ(make(nullptr, 0, dialog_), nullptr);
+  EXPECT_EQ(make("BUTTON", BS_PUSHBUTTON, nullptr), nullptr);
+  EXPECT_FALSE(dlg::ControlExists(dialog_, 50));
+}
+
+TEST_F(ControlDrawingTest, SetWindowPosMovesAControlAfterASibling) {
+  HWND made = dlg::CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 1, 1, dialog_,
+                                   reinterpret_cast<HMENU>(INT_PTR{20}), nullptr, nullptr);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(TabOrder(dialog_), (std::vector<int>{10, 11, 12, 13, 14, 20}));
+  // SWP_NOZORDER and the special HWND_ values keep the order.
+  dlg::SetWindowPos(made, GetDlgItem(dialog_, 11), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+  dlg::SetWindowPos(made, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_EQ(TabOrder(dialog_), (std::vector<int>{10, 11, 12, 13, 14, 20}));
+  dlg::SetWindowPos(made, GetDlgItem(dialog_, 13), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_EQ(TabOrder(dialog_), (std::vector<int>{10, 11, 12, 13, 20, 14}));
+  // A template's control moves the same way and keeps its place on screen.
+  const RECT before = dlg::ControlRect(dialog_, 10);
+  dlg::SetWindowPos(GetDlgItem(dialog_, 10), GetDlgItem(dialog_, 14), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_EQ(TabOrder(dialog_), (std::vector<int>{11, 12, 13, 20, 14, 10}));
+  const RECT after = dlg::ControlRect(dialog_, 10);
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.right, before.right);
+  EXPECT_EQ(after.bottom, before.bottom);
 }
 
 TEST_F(ControlDrawingTest, PostedMessagesArriveAfterwardsInOrder) {

@@ -478,9 +478,27 @@ BOOL GetWindowRect(HWND window, RECT* rect) {
   return TRUE;
 }
 
-BOOL SetWindowPos(HWND window, HWND /*insert_after*/, int x, int y, int width, int height, UINT flags) {
+// Moves a control to just after a sibling in its dialog's tab order; the
+// special HWND_ values and controls of other dialogs change nothing.
+static void place_after(HWND window, HWND insert_after) {
+  control_t* control = FindControl(window);
+  control_t* anchor = FindControl(insert_after);
+  if (control == nullptr || anchor == nullptr || anchor == control || anchor->dialog != control->dialog)
+    return;
+  auto& controls = control->dialog->controls;
+  const auto holds = [](const control_t* c) {
+    return [c](const std::unique_ptr<control_t>& p) { return p.get() == c; };
+  };
+  auto from = std::find_if(controls.begin(), controls.end(), holds(control));
+  std::unique_ptr<control_t> moved = std::move(*from);
+  controls.erase(from);
+  controls.insert(std::find_if(controls.begin(), controls.end(), holds(anchor)) + 1, std::move(moved));
+}
+
+BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int width, int height, UINT flags) {
   window_record_t* record = FindRecord(window);
   if (record == nullptr) return FALSE;
+  if ((flags & SWP_NOZORDER) == 0) place_after(window, insert_after);
   RECT& rect = record->rect;
   if ((flags & SWP_NOMOVE) == 0) {
     // Controls move in their dialog's client area; a page moves in its
