@@ -364,7 +364,9 @@ TEST_F(Menus, ASubmenuStaysInsideTheWindow) {
     const RECT parent = layout.popups[0].frame, child = layout.popups[1].frame;
     EXPECT_GE(child.left, 0) << c.width;
     EXPECT_LE(child.right, c.width) << c.width;
-    if (c.left_of_parent) EXPECT_LE(child.right, parent.left + 4);
+    if (c.left_of_parent) {
+      EXPECT_LE(child.right, parent.left + 4);
+    }
     platform::win32::CloseMenuBar(0);
     SetMenu(w, nullptr);
     DestroyWindow(w);
