@@ -104,9 +104,8 @@ void DecideSaveSnapshot() {
   const bool requested = (snapshot.request >> 16) != 0;
   snapshot.request = 0;
   snapshot.pending = snapshot.hold == 0 && !services.ToplevelMenuOpen() && !busy && !requested;
-  // The system flag that holds automatic snapshots back after the first is
-  // not kept yet, so every free frame may take one.
-  if (snapshot.pending) snapshot.take_now = true;
+  // System flag 11 holds automatic snapshots back after the first.
+  if (snapshot.pending && (snapshot.first || !services.SystemFlag(11))) snapshot.take_now = true;
 }
 
 void ClearSaveSnapshot() {
@@ -114,4 +113,6 @@ void ClearSaveSnapshot() {
   snapshot.snapshot_text.clear();
   snapshot.page_text.clear();
   snapshot.waiting_slots.clear();
+  snapshot.texture.reset();
+  snapshot.render_texture.reset();
 }

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "script/message_window.h"
+
 constexpr float kWindowFadeSeconds = 0.2f;
 
 void ShowMessageWindow(bool instant);
@@ -36,6 +38,11 @@ struct SaveSnapshot {
   uint32_t request = 0xFFFFFFFFu;  // a nonzero upper half skips the next automatic snapshot
   std::vector<int32_t> waiting_slots;
   bool replaying = false;
+  // The picture the slots receive (one more reference on the render texture
+  // it was captured into), and that render texture, kept between captures.
+  texture_ref_t texture;
+  texture_ref_t render_texture;
+  bool render_small = false;  // the size the render texture was made for
 };
 SaveSnapshot& Snapshot();
 

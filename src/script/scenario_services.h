@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+class D3DTexture;
 class layout_font_t;
 
 class scenario_services_t {
@@ -33,6 +34,9 @@ class scenario_services_t {
   virtual void DrawWindowButtons(double fade) { (void)fade; }
   // Sets the current window's frame and geometry up; false when it cannot.
   virtual bool SetUpMessageWindowFrame() { return false; }
+  // Drops the frame sprites of both windows and the eight button sprites that
+  // share the first one's data; the set-up makes them again.
+  virtual void ReleaseFrameParts() {}
 
   // Voices.
   virtual bool PageHasVoice() { return false; }
@@ -49,9 +53,21 @@ class scenario_services_t {
     (void)first;
   }
   virtual bool ChoiceShown() { return false; }
+  // The hovered link is chosen; the links are cancelled (when they may be,
+  // with `only_if_cancellable`); the pointer moves to the next link in the
+  // direction of an arrow key; the link under the client point is hovered.
+  virtual void ChooseHoveredLink() {}
+  virtual void CancelLinks(bool only_if_cancellable) { (void)only_if_cancellable; }
+  virtual void MoveToNextLink(int32_t arrow_key) { (void)arrow_key; }
+  virtual void HoverLinkAt(int32_t x, int32_t y) {
+    (void)x;
+    (void)y;
+  }
   virtual bool ToplevelMenuOpen() { return false; }
   virtual bool ListMenusInactive() { return true; }
-  virtual bool MoviePlaying() { return false; }
+  // The movie player of the device layer.
+  virtual bool MoviePlaying();
+  virtual void StopMovie();
 
   // The scene and the game.
   virtual void DrawScene() {}
@@ -61,6 +77,38 @@ class scenario_services_t {
   virtual void RestartGame() {}
   virtual void ShowFace(const char*) {}
   virtual void RequestThumbnail() {}
+  virtual bool SystemFlag(int32_t flag) {
+    (void)flag;
+    return false;
+  }
+
+  // The save slots' thumbnails: the slot's old picture file goes; the new
+  // one is written from `texture` (null: none) with the small flag and the
+  // page's text. 0 when written, 2 otherwise.
+  virtual bool DeleteSlotThumbnail(int32_t slot) {
+    (void)slot;
+    return true;
+  }
+  virtual int32_t SaveSlotSnapshot(int32_t slot, D3DTexture* texture, bool small, std::string_view text) {
+    (void)slot;
+    (void)texture;
+    (void)small;
+    (void)text;
+    return 2;
+  }
+
+  // The capture layer a capture fade refreshes: whether it still exists, and
+  // the back buffer copied into its texture.
+  virtual bool CaptureLayerExists(const char* name) {
+    (void)name;
+    return false;
+  }
+  virtual void RefreshLayerFromScreen(const char* name) { (void)name; }
+
+  // The variable viewer: open, opened modeless, told to refresh.
+  virtual bool VariableViewerOpen() { return false; }
+  virtual void OpenVariableViewer() {}
+  virtual void RefreshVariableViewer() {}
   virtual void UpdateEffects(double) {}
   virtual void UpdatePortraits(double) {}
 };
