@@ -1,5 +1,7 @@
 #include "script/scenario_state.h"
 
+#include "framework/graphics/d3d_application.h"
+#include "framework/movie/ds_movie9.h"
 #include "script/scenario_services.h"
 
 namespace {
@@ -8,6 +10,14 @@ scenario_services_t default_services;
 scenario_services_t* installed_services = nullptr;
 
 }  // namespace
+
+bool scenario_services_t::MoviePlaying() { return IsMoviePlaying(); }
+void scenario_services_t::StopMovie() { ::StopMovie(); }
+void scenario_services_t::DrawScene() {
+  if (g_D3DApp && g_D3DApp->device)
+    g_D3DApp->device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, Scenario().background_colour,
+                            1.0f, 0);
+}
 
 ScenarioRunState& Scenario() {
   static ScenarioRunState state;
