@@ -6,6 +6,8 @@
 
 #include "app/app_globals.h"
 #include "app/settings/message_font.h"
+#include "framework/graphics/d3d_application.h"
+#include "framework/graphics/d3d_texture.h"
 #include "plib/log.h"
 #include "plib/registry.h"
 #include "script/auto_skip.h"
@@ -93,6 +95,7 @@ void Script_frame(const char* first, const char* second, bool force) {
     window.mark_x = window.mark_y = window.name_x = window.name_y = window.text_x = window.text_y = 0;
     window.stored_x = window.stored_y = -1;
   }
+  ScenarioServices().ReleaseFrameParts();
 }
 
 void Script_name(const char* name) {
@@ -156,6 +159,9 @@ void Script_page(int32_t number, bool record_read, double voice_seconds) {
   services.RequestThumbnail();
   state.page_begun = true;
   window.name.clear();
+  // The text texture stops being the render target: the device lets go of
+  // its surface until the next text is drawn.
+  if (window.text_texture && g_D3DApp && g_D3DApp->device) D3D_SetRenderTarget(nullptr);
   BeginPageWait();
 
   const double character = CharacterTime();

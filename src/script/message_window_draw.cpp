@@ -15,6 +15,7 @@
 #include "script/auto_skip.h"
 #include "script/message_window.h"
 #include "script/message_window_view.h"
+#include "script/scenario_draw_steps.h"
 #include "script/scenario_services.h"
 #include "script/scenario_state.h"
 #include "script/text_layout.h"
@@ -350,7 +351,18 @@ void DrawMessageWindows() {
     }
     drawn[index] = true;
   }
+  for (int32_t pass = 0; pass < 2; ++pass) {
+    const int32_t index = pass == 0 ? 1 - current : current;
+    if (drawn[index]) DrawWindowFace(MessageWindows()[index]);
+  }
   if (drawn[0] || drawn[1]) services.DrawWindowButtons(f);
+  // A custom text position moves the text planes for this frame only.
+  const bool moved = state.text_pos_x != kNoTextPosition;
+  const int32_t quarter = static_cast<int32_t>(0.25 * SceneScale);
+  const float moved_x =
+      static_cast<float>(static_cast<int32_t>(state.text_pos_x * SceneScale + SceneRect.left) - quarter);
+  const float moved_y = static_cast<float>(
+      static_cast<int32_t>(state.text_pos_y * SceneScale + SceneRect.top) - quarter - 4 * LineHeight() / 9);
   const DWORD filter = state.window_fade_time > 0 ? D3DTEXF_LINEAR : D3DTEXF_POINT;
   for (int32_t pass = 0; pass < 2; ++pass) {
     const int32_t index = pass == 0 ? 1 - current : current;
@@ -367,9 +379,21 @@ void DrawMessageWindows() {
         plane->flags |= kPlaneColorChanged;
       }
       plane->sampler_filter = filter;
+      const float x = plane->x, y = plane->y;
+      if (moved) {
+        const float shadow = plane == window.shadow_plane.get() ? 2.0f : 0.0f;
+        plane->x = moved_x + shadow;
+        plane->y = moved_y + shadow;
+        plane->flags |= kPlaneMoved;
+      }
       plane->Draw(true);
       plane->color = colour;
       plane->flags |= kPlaneColorChanged;
+      if (moved) {
+        plane->x = x;
+        plane->y = y;
+        plane->flags |= kPlaneMoved;
+      }
     }
     if (window.visibility == 2) services.BacklogRecordPage();
   }

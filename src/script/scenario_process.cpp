@@ -6,6 +6,7 @@
 
 #include "app/app_globals.h"
 #include "app/window/main_window.h"
+#include "app/window/typed_words.h"
 #include "framework/graphics/d3d_application.h"
 #include "framework/graphics/d3d_texture.h"
 #include "framework/input/di_application.h"
@@ -22,6 +23,7 @@
 #include "script/message_window_draw.h"
 #include "script/message_window_view.h"
 #include "script/read_history.h"
+#include "script/scenario_draw_steps.h"
 #include "script/scenario_services.h"
 #include "script/scenario_state.h"
 #include "script/script_host.h"
@@ -227,12 +229,14 @@ bool DrawScenarioProcess() {
   const ScenarioRunState& state = Scenario();
   if (g_D3DApp && g_D3DApp->device) D3D_SetRenderTarget(nullptr);
   services.DrawScene();
+  RefreshCaptureFade();
   services.DrawBacklog();
   services.RefreshWindowButtons();
   if (state.auto_mode || state.skip_mode)
     ShowModeIndicator();
   else
     HideModeIndicator();
+  SetOverlayRenderStates();
   DrawMessageWindows();
   return true;
 }
@@ -259,6 +263,8 @@ bool UpdateScenarioProcess(CScriptProcess&, double step) {
   const uint32_t ms = step > 0 ? std::max<uint32_t>(1, static_cast<uint32_t>(step * 1000)) : 0;
 
   if (!in.other_window_active) {
+    if (PresentParameters.Windowed && !services.VariableViewerOpen() && TypedTextEndsWith("checkvar"))
+      services.OpenVariableViewer();
     if (!state.mark_sprite && !(state.mark_flags & 1)) {
       if (CurrentWindow().text_y == 0) services.SetUpMessageWindowFrame();
       CreateClickWaitMark();
@@ -274,6 +280,7 @@ bool UpdateScenarioProcess(CScriptProcess&, double step) {
       break;
     }
     services.UpdatePortraits(step);
+    RestoreApplicationTransforms();
     if (services.LinkCount() > 0) pad_link_keys(state, in, step);
 
     if (!consumed && !services.ToplevelMenuOpen() && in.pad_pushed[3]) {
@@ -374,12 +381,14 @@ bool UpdateScenarioProcess(CScriptProcess&, double step) {
 
     if (may_resume(state, ms)) {
       SaveReadFlagsIfNew();
+      if (services.VariableViewerOpen()) services.RefreshVariableViewer();
       // The step may release this very process: only globals are touched after.
       if (g_ScriptHost) RunScript();
     }
   }
 
   services.UpdateSceneObjects(step);
+  if (g_D3DApp && g_D3DApp->device) D3D_SetRenderTarget(nullptr);
   DecideSaveSnapshot();
   if (!top_named("Script") && !top_named("SystemMenu") && CProcess::Top()) {
     services.ClearScene(!top_named("Camp"));
@@ -390,45 +399,4 @@ bool UpdateScenarioProcess(CScriptProcess&, double step) {
     services.RestartGame();
   }
   return true;
-}
-
-LRESULT ScenarioProcessMessage(HWND window, UINT message, WPARAM wparam, LPARAM) {
-  ScenarioRunState& state = Scenario();
-  switch (message) {
-    case WM_MOUSEWHEEL: {
-      state.wheel_remainder += static_cast<int16_t>(HIWORD(wparam));
-      if (state.wheel_remainder <= -120) {
-        PostMessageA(window, WM_KEYDOWN, VK_DOWN, 0);
-        state.wheel_remainder = -(-state.wheel_remainder % 120);
-      }
-      if (state.wheel_remainder >= 120) {
-        PostMessageA(window, WM_KEYDOWN, VK_UP, 0);
-        state.wheel_remainder %= 120;
-      }
-      return 0;
-    }
-    case WM_KEYDOWN:
-      // Enter, Esc, Space and the arrows belong to the links; other keys go
-      // on to the window's own handling unless the script locked the input.
-      if (state.input_locked) return 0;
-      switch (wparam) {
-        case VK_RETURN:
-        case VK_ESCAPE:
-        case VK_SPACE:
-        case VK_LEFT:
-        case VK_UP:
-        case VK_RIGHT:
-        case VK_DOWN:
-          return 0;
-        default:
-          return 1;
-      }
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-      // Movies and links answer these once they are here.
-      return 0;
-    default:
-      return 1;
-  }
 }

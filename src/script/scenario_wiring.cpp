@@ -2,14 +2,18 @@
 // message windows and the auto and skip modes.
 #include "script/scenario_wiring.h"
 
-#include "app/window/main_window.h"
+#include "app/frame/main_loop.h"
 #include "app/settings/settings_dialog.h"
 #include "app/startup/startup.h"
+#include "app/window/main_window.h"
 #include "framework/graphics/sprite/sprite.h"
 #include "script/auto_skip.h"
 #include "script/message_window.h"
 #include "script/message_window_draw.h"
+#include "script/message_window_view.h"
+#include "script/save_snapshot.h"
 #include "script/scenario_state.h"
+#include "script/script_host.h"
 #include "script/script_system.h"
 
 namespace {
@@ -22,6 +26,7 @@ void release_scenario_page() {
   delete state.mark_sprite;
   state.mark_sprite = nullptr;
   for (MessageWindow& window : MessageWindows()) ResetState(window);
+  ClearSaveSnapshot();
   ClearFontCache();
   DestroyScriptSystem();
 }
@@ -31,6 +36,11 @@ void release_scenario_page() {
 void InstallScenarioPage() {
   InstallMessageWindowDrawing();
   StartupHooks.free_script_host = release_scenario_page;
+  // The frame draws the scenario while a script file is loaded, and takes the
+  // save snapshot after its drawing.
+  FrameServices.script_loaded = [] { return g_ScriptHost != nullptr && !g_ScriptHost->loaded.empty(); };
+  FrameServices.capture_pending = [] { return Snapshot().take_now; };
+  FrameServices.capture = TakeSaveSnapshot;
   SettingsHooks.apply_message_window_alpha = ApplyMessageWindowAlpha;
   SettingsHooks.take_message_font = OnMessageFontChanged;
   MainWindowHooks.toggle_skip_mode = ToggleSkipMode;

@@ -65,14 +65,25 @@ TEST_F(MessageCommandsTest, SpeakerNames) {
 }
 
 TEST_F(MessageCommandsTest, FrameRebuildsOnlyOnChangeOrForce) {
+  // The frame sprites and the eight buttons sharing them go with a rebuild.
+  struct frame_parts_t : scenario_services_t {
+    int releases = 0;
+    void ReleaseFrameParts() override { ++releases; }
+  } parts;
+  SetScenarioServices(&parts);
   Script_frame("a", "b", false);
+  EXPECT_EQ(parts.releases, 1);
   CurrentWindow().name_x = 5;
   MessageWindows()[1].text_y = 7;
   Script_frame("a", "b", false);
   EXPECT_EQ(CurrentWindow().name_x, 5);
+  EXPECT_EQ(parts.releases, 1);
   Script_frame("a", "b", true);
   EXPECT_EQ(CurrentWindow().name_x, 0);
   EXPECT_EQ(MessageWindows()[1].text_y, 0);
+  EXPECT_EQ(parts.releases, 2);
+  Script_frame("a", "c", false);
+  EXPECT_EQ(parts.releases, 3);
 }
 
 TEST_F(MessageCommandsTest, APageShowsTheNameOnceThenTheText) {

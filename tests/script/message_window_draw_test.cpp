@@ -71,6 +71,39 @@ TEST_F(MessageWindowDrawTest, ShadowMaskAndWordPlanesOverTheScene) {
   EXPECT_TRUE(d3dapp_test::near_rgb(at(pixels, 200, top + 100), 0xffffffffu));
 }
 
+TEST_F(MessageWindowDrawTest, ACustomTextPositionMovesThePlanesForOneDraw) {
+  ASSERT_TRUE(BeginMessageTextDraw());
+  MessageWindow& window = CurrentWindow();
+  const int32_t top = TextTop(0);
+  const LONG half = 720 - top;
+  const RECT grey = {10, 10, 30, 30};
+  const RECT red = {10, 10 + half, 30, 30 + half};
+  ASSERT_EQ(window.text_texture->ColorFill(&grey, 0xffc0c0c0u), D3D_OK);
+  ASSERT_EQ(window.text_texture->ColorFill(&red, 0xffff0000u), D3D_OK);
+  const float word_x = window.word_plane->x, word_y = window.word_plane->y;
+  const float shadow_x = window.shadow_plane->x;
+
+  // At (400, 112) the planes stand at x 400 and y 112 - 4 x 27 / 9 = 100.
+  Scenario().text_pos_x = 400;
+  Scenario().text_pos_y = 112;
+  D3D_SetRenderTarget(nullptr);
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xffffffffu, 1.0f, 0);
+  WndColor = 0x00000000u;
+  window.line_count = 1;
+  window.visibility = 2;
+  device_->BeginScene();
+  screen_space_states();
+  DrawMessageWindows();
+  device_->EndScene();
+  const std::vector<D3DCOLOR> pixels = back_buffer_pixels();
+  EXPECT_TRUE(d3dapp_test::near_rgb(at(pixels, 420, 120), 0xffff0e0du));
+  EXPECT_TRUE(d3dapp_test::near_rgb(at(pixels, 431, 131), 0xff393c39u)) << "the shadow two pixels further";
+  EXPECT_TRUE(d3dapp_test::near_rgb(at(pixels, 20, top + 20), 0xffffffffu)) << "not at its own place";
+  EXPECT_FLOAT_EQ(window.word_plane->x, word_x);
+  EXPECT_FLOAT_EQ(window.word_plane->y, word_y);
+  EXPECT_FLOAT_EQ(window.shadow_plane->x, shadow_x);
+}
+
 TEST_F(MessageWindowDrawTest, UpperWindowGradientEndsAtItsBottom) {
   Scenario().current_window = 1;
   ApplyDefaultWindowAnchors(1);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/frame/main_loop.h"
+#include "app/window/typed_words.h"
+#include "framework/graphics/d3d_application.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/virtual_keys.h"
 #include "platform/win32/window_class.h"
@@ -25,6 +28,29 @@ struct recording_services_t : scenario_services_t {
   void StopVoices() override { ++stops; }
   int32_t LinkCount() override { return links; }
   void SendLinkKey(int32_t key, bool first) override { keys.emplace_back(key, first); }
+  // Movies, links and the variable viewer, as the calls they received.
+  bool movie = false;
+  bool viewer_open = false;
+  std::vector<std::string> calls;
+  bool MoviePlaying() override { return movie; }
+  void StopMovie() override {
+    movie = false;
+    calls.push_back("stop movie");
+  }
+  void ChooseHoveredLink() override { calls.push_back("choose"); }
+  void CancelLinks(bool only_if_cancellable) override {
+    calls.push_back(only_if_cancellable ? "cancel if cancellable" : "cancel");
+  }
+  void MoveToNextLink(int32_t key) override { calls.push_back("move " + std::to_string(key)); }
+  void HoverLinkAt(int32_t x, int32_t y) override {
+    calls.push_back("hover " + std::to_string(x) + "," + std::to_string(y));
+  }
+  bool VariableViewerOpen() override { return viewer_open; }
+  void OpenVariableViewer() override {
+    viewer_open = true;
+    calls.push_back("open viewer");
+  }
+  void RefreshVariableViewer() override { calls.push_back("refresh viewer"); }
 };
 
 scenario_input_t frame_input;
@@ -172,6 +198,81 @@ TEST_F(ScenarioProcessTest, PadDirectionRepeatsLikeTheKeyboard) {
   EXPECT_EQ(services.keys[1].second, false);
   // One at once, one after the delay, then one per interval: 0, 0.5, 0.6, 0.7.
   EXPECT_EQ(services.keys.size(), 4u);
+}
+
+TEST_F(ScenarioProcessTest, MessagesStopMoviesAndDriveTheLinks) {
+  struct row_t {
+    UINT message;
+    WPARAM wparam;
+    LPARAM lparam;
+    bool movie;
+    bool locked;
+    LRESULT answer;
+    std::vector<std::string> calls;
+  };
+  const LPARAM at_5_7 = 7 << 16 | 5;
+  const row_t rows[] = {
+      {WM_KEYDOWN, VK_RETURN, 0, false, false, 0, {"choose"}},
+      {WM_KEYDOWN, VK_RETURN, 0, true, false, 0, {"stop movie", "choose"}},
+      {WM_KEYDOWN, VK_SPACE, 0, true, true, 0, {"stop movie"}},
+      {WM_KEYDOWN, VK_ESCAPE, 0, false, false, 0, {"cancel"}},
+      {WM_KEYDOWN, VK_LEFT, 0, true, false, 0, {"move 37"}},  // arrows leave a movie alone
+      {WM_KEYDOWN, 'A', 0, true, false, 1, {}},
+      {WM_LBUTTONDOWN, 0, 0, true, false, 0, {"choose", "stop movie"}},
+      {WM_LBUTTONDOWN, 0, 0, true, true, 0, {}},
+      {WM_RBUTTONDOWN, 0, 0, true, false, 0, {"stop movie", "cancel if cancellable"}},
+      {WM_RBUTTONDOWN, 0, 0, true, true, 0, {"stop movie"}},
+      {WM_MOUSEMOVE, 0, at_5_7, false, true, 0, {"hover 5,7"}},
+  };
+  for (const row_t& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.message << " " << row.wparam << " movie " << row.movie
+                                    << " locked " << row.locked);
+    services.calls.clear();
+    services.movie = row.movie;
+    Scenario().input_locked = row.locked;
+    EXPECT_EQ(ScenarioProcessMessage(nullptr, row.message, row.wparam, row.lparam), row.answer);
+    EXPECT_EQ(services.calls, row.calls);
+  }
+}
+
+TEST_F(ScenarioProcessTest, NoMessageIsTakenWhileFramesAreSuspended) {
+  services.movie = true;
+  DialogBoxMode = 1;
+  EXPECT_EQ(ScenarioProcessMessage(nullptr, WM_KEYDOWN, VK_RETURN, 0), 1);
+  EXPECT_EQ(ScenarioProcessMessage(nullptr, WM_LBUTTONDOWN, 0, 0), 1);
+  DialogBoxMode = 0;
+  EXPECT_TRUE(services.calls.empty());
+  EXPECT_TRUE(services.movie);
+}
+
+TEST_F(ScenarioProcessTest, TypingTheWordOpensTheVariableViewerInAWindow) {
+  const BOOL windowed = PresentParameters.Windowed;
+  struct row_t {
+    BOOL windowed;
+    bool open;
+    bool opens;
+  };
+  const row_t rows[] = {{TRUE, false, true}, {FALSE, false, false}, {TRUE, true, false}};
+  for (const row_t& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.windowed << " " << row.open);
+    PresentParameters.Windowed = row.windowed;
+    services.viewer_open = row.open;
+    services.calls.clear();
+    TypedTextEndsWith(nullptr);
+    for (const char c : std::string("xcheckvar")) AppendTypedChar(c);
+    Scenario().wait_count = 1;  // the script does not go on
+    frame();
+    EXPECT_EQ(services.calls == std::vector<std::string>{"open viewer"}, row.opens);
+  }
+  PresentParameters.Windowed = windowed;
+  TypedTextEndsWith(nullptr);
+
+  // An open viewer is told to refresh whenever the script goes on.
+  services.viewer_open = true;
+  services.calls.clear();
+  Scenario().wait_count = 0;
+  frame();
+  EXPECT_EQ(services.calls, std::vector<std::string>{"refresh viewer"});
 }
 
 TEST_F(ScenarioProcessTest, AStepOfZeroStillLetsTheScriptGoOn) {
