@@ -28,19 +28,24 @@ D3DCOLOR rgb(int32_t red, int32_t green, int32_t blue) {
 // Lays out one pending text; false when any line failed.
 bool layout_text(MessageWindow& window, const std::string& text) {
   bool ok = true;
+  // The name line begins the page (clearing the texture); the text's first
+  // line then must not clear it again, or the name would be wiped.
+  bool page_start = true;
   if (!window.name.empty() && window.name[0] != '*') {
     size_t name_counter = 0;
     ok = LayoutMessageLine(window.name.c_str(), text, &name_counter, nullptr, true, true, window.font,
                            false) &&
          ok;
     window.name.assign(1, '*');
+    page_start = false;
   }
   D3DCOLOR colour_state = 0;
   size_t counter = 0;
   bool first = true;
   while (counter <= text.size()) {
     const size_t before = counter;
-    ok = LayoutMessageLine(nullptr, text, &counter, &colour_state, true, false, window.font, first) && ok;
+    ok = LayoutMessageLine(nullptr, text, &counter, &colour_state, page_start, false, window.font, first) &&
+         ok;
     first = false;
     if (counter == before) {
       // A line that takes nothing (a ruby group wider than the window) would

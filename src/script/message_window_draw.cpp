@@ -336,6 +336,7 @@ void DrawMessageWindows() {
         plane->x = static_cast<float>(window.stored_x >= 0 ? window.stored_x : window.left);
         plane->y = static_cast<float>(window.stored_y >= 0 ? window.stored_y
                                                            : window.bottom - plane->height * SceneScale);
+        plane->flags |= kPlaneMoved;
       } else {
         if (plane) plane->Release();
         state.current_window = index;

@@ -91,6 +91,7 @@ TEST_F(MessageCommandsTest, APageShowsTheNameOnceThenTheText) {
   Script_text(sjis("こんにちは").c_str());
   Script_page(-1, false, 0);
   EXPECT_EQ(drawn(), (std::vector<std::string>{"Aki", "　こんにちは"}));
+  EXPECT_EQ(sink.clears, 1) << "the text's first line keeps the name the page began with";
   EXPECT_TRUE(Scenario().message_wait);
   EXPECT_EQ(CurrentWindow().visibility, 2);
   EXPECT_EQ(CurrentWindow().line_count, 1);

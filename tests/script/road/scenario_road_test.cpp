@@ -1,0 +1,204 @@
+// The sample game's first scene through the program's own start-up and frame
+// loop on the offscreen driver, with a fixed frame step and a reader that
+// advances each page: the three pages of "trial" "top" come in order, each
+// seen on the back buffer (the window back, the white text, the red word of
+// the second page), and the window is gone once the last page ended.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+#include "../../platform/gl_driver_pin.h"
+#include "app/app_globals.h"
+#include "app/frame/main_loop.h"
+#include "app/frame/process.h"
+#include "app/startup/startup.h"
+#include "app/window/main_window.h"
+#include "framework/graphics/d3d_application.h"
+#include "platform/base/registry.h"
+#include "platform/base/text_codec.h"
+#include "platform/dialog/dialog.h"
+#include "platform/win32/messages.h"
+#include "platform/win32/window_class.h"
+#include "plib/log.h"
+#include "script/message_window.h"
+#include "script/message_window_view.h"
+#include "script/scenario_process.h"
+#include "script/scenario_state.h"
+#include "script/text_layout.h"
+#include "support/back_buffer.h"
+#include "support/scoped_home.h"
+
+void register_app();
+void register_core();
+void register_menu();
+void register_menu2();
+void register_script();
+void register_script_api();
+
+namespace {
+
+constexpr double kStep = 1.0 / 60;
+constexpr int kFrameLimit = 1200;
+
+// What one frame's back buffer showed of the message window.
+struct seen_t {
+  std::string text;        // the page's text (UTF-8)
+  size_t name_bright = 0;  // bright pixels on the name line (names have their own colours)
+  size_t text_light = 0;   // near-white pixels on the text lines
+  size_t text_red = 0;     // red pixels (the colour tag's) on the text lines
+  D3DCOLOR back = 0;       // the window back beside the text column
+  D3DCOLOR scene = 0;      // the scene above the window
+};
+
+struct road_t {
+  int frames = 0;
+  bool advance = false;
+  int recorded_pages = 0;
+  int ended_frames = 0;
+  std::vector<seen_t> pages;
+  seen_t after_last;
+  void (*overlay)() = nullptr;
+};
+road_t road;
+
+scenario_input_t reader() {
+  scenario_input_t in;
+  in.advance_key = road.advance;
+  road.advance = false;
+  return in;
+}
+
+double fixed_clock() {
+  static double now = 100;
+  now += kStep;
+  return now;
+}
+
+bool light(D3DCOLOR c) { return ((c >> 16) & 0xff) > 200 && ((c >> 8) & 0xff) > 200 && (c & 0xff) > 200; }
+bool bright(D3DCOLOR c) { return ((c >> 16) & 0xff) > 200 || ((c >> 8) & 0xff) > 200 || (c & 0xff) > 200; }
+bool red(D3DCOLOR c) { return ((c >> 16) & 0xff) > 200 && ((c >> 8) & 0xff) < 190 && (c & 0xff) < 190; }
+
+seen_t look() {
+  seen_t seen;
+  UINT width = 0;
+  const std::vector<D3DCOLOR> pixels = test_support::ReadBackBuffer(g_D3DApp->device, &width);
+  if (pixels.empty()) return seen;
+  const MessageWindow& window = MessageWindows()[0];
+  const int32_t L = LineHeight();
+  const int32_t P = static_cast<int32_t>(1.45 * L);
+  auto at = [&](int32_t x, int32_t y) {
+    return pixels[static_cast<size_t>(y) * width + static_cast<size_t>(x)];
+  };
+  auto count = [&](int32_t top, int32_t bottom, bool (*test)(D3DCOLOR)) {
+    size_t n = 0;
+    for (int32_t y = top; y < bottom; ++y)
+      for (int32_t x = window.text_x - L; x < window.text_x + 28 * L; ++x) n += test(at(x, y)) ? 1 : 0;
+    return n;
+  };
+  seen.name_bright = count(window.name_y - L / 2, window.text_y - L / 4, bright);
+  seen.text_light = count(window.text_y - L / 4, window.text_y + 3 * P, light);
+  seen.text_red = count(window.text_y - L / 4, window.text_y + 3 * P, red);
+  seen.back = at(SceneRect.left + L, (window.text_y + window.bottom) / 2) & 0x00ffffffu;
+  seen.scene = at((SceneRect.left + SceneRect.right) / 2, SceneRect.top + 40) & 0x00ffffffu;
+  seen.text = platform::cp932_to_utf8(Snapshot().page_text);
+  return seen;
+}
+
+// The player closes the window.
+void close_game() { PostMessageA(g_MainWindow, WM_CLOSE, 0, 0); }
+
+// Runs after each frame's drawing, before it is shown: reads the page when it
+// stands whole, and plays the reader.
+void after_drawing() {
+  if (road.overlay) road.overlay();
+  ++road.frames;
+  const ScenarioRunState& state = Scenario();
+  if (road.recorded_pages < 3 && state.message_wait && state.replay_pages == road.recorded_pages + 1) {
+    if (!AreAllGlyphsRevealed()) {
+      road.advance = true;  // the first advance shows the page whole
+    } else {
+      road.pages.push_back(look());
+      ++road.recorded_pages;
+      road.advance = true;  // the second ends it
+    }
+  } else if (road.recorded_pages == 3 && !state.message_wait && ++road.ended_frames == 5) {
+    road.after_last = look();
+    close_game();
+  }
+  if (road.frames == kFrameLimit) close_game();
+}
+
+LRESULT plain_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  return DefWindowProcA(window, message, wparam, lparam);
+}
+HWND plain_main_window() {
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = plain_procedure;
+  wc.lpszClassName = "ostrawen_9_road";
+  RegisterClassExA(&wc);
+  return CreateWindowExA(0, "ostrawen_9_road", "ostrawen_9", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT,
+                         CW_USEDEFAULT, 1280, 720, nullptr, nullptr, nullptr, nullptr);
+}
+
+TEST(ScenarioRoad, TheThreePagesOfTopShowOnTheScreenInOrder) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  setenv("ALSOFT_DRIVERS", "null", 0);
+  scoped_home_t home;
+  platform::registry_reset();
+  ResetLogFilePath();
+  ResetAppGlobals();
+  ResetFrameState();
+  platform::dialog::UseDisplay(false);
+  platform::win32::ResetWindowSystem();
+  ResetMainWindowState();
+
+  for (void (*register_subsystem)() :
+       {register_app, register_core, register_menu, register_menu2, register_script, register_script_api})
+    register_subsystem();
+  if (!StartupHooks.create_main_window) StartupHooks.create_main_window = plain_main_window;
+  ASSERT_NE(StartupHooks.exec_start_script, nullptr);
+  pin_gl_driver();
+  FrameServices.read_clock = fixed_clock;
+  road = road_t{};
+  road.overlay = FrameServices.fps_overlay_draw;
+  FrameServices.fps_overlay_draw = after_drawing;
+  SetScenarioInputSource(reader);
+
+  const startup_result_t result = RunProgram();
+  SetScenarioInputSource(nullptr);
+  FrameServices = DefaultFrameServices();
+  EXPECT_EQ(result, startup_result_t::quit);
+  ASSERT_LT(road.frames, kFrameLimit) << "the pages did not all come";
+  ASSERT_EQ(road.pages.size(), 3u);
+
+  const char* texts[] = {"ようこそ、ここは試しの場。",
+                         "[ff8080]赤い言葉[]も、{漢字/かんじ}のルビも、このように出る。",
+                         "クリック、Enter、ホイールで次へ進む。"};
+  for (size_t page = 0; page < 3; ++page) {
+    SCOPED_TRACE(page);
+    const seen_t& seen = road.pages[page];
+    EXPECT_EQ(seen.text, texts[page]);
+    EXPECT_GT(seen.name_bright, 20u) << "the speaker's name";
+    EXPECT_GT(seen.text_light, 100u) << "the page's white text";
+    EXPECT_EQ(seen.scene, 0u) << "the empty scene in its background colour";
+    EXPECT_NE(seen.back, seen.scene) << "the window back";
+    EXPECT_EQ(seen.back, road.pages[0].back);
+  }
+  EXPECT_EQ(road.pages[0].text_red, 0u);
+  EXPECT_GT(road.pages[1].text_red, 20u) << "the colour tag's word";
+  EXPECT_EQ(road.pages[2].text_red, 0u);
+  // The last page ended: the window and its text are gone (the click-wait
+  // mark, right of the text column, stays until a page hides it).
+  EXPECT_EQ(road.after_last.text_light, 0u);
+  EXPECT_EQ(road.after_last.back, road.after_last.scene);
+
+  platform::registry_reset();
+  ResetLogFilePath();
+  ResetAppGlobals();
+}
+
+}  // namespace
