@@ -1,7 +1,10 @@
 // The scenario page's costs: laying out a full page (four lines of 28
 // full-width characters) and one scenario frame (update and draw) while that
 // page reveals, each beside the 16.7 ms frame budget, with the heap
-// allocations counted per frame once the page is laid out.
+// allocations counted per frame once the page is laid out. The frame is
+// measured twice: with fonts and a sink that draw nothing, and on the
+// recording Direct3D device with the game's own fonts, text texture and
+// planes, so the drawing's cost is in the figure.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -11,10 +14,15 @@
 #include <string>
 
 #include "app/app_globals.h"
+#include "framework/graphics/d3d_application.h"
+#include "framework/graphics/font/d3d_font.h"
 #include "platform/base/text_codec.h"
+#include "platform/d3d9/device_extras.h"
 #include "script/message_commands.h"
 #include "script/message_window.h"
+#include "script/message_window_draw.h"
 #include "script/scenario_process.h"
+#include "script/scenario_services.h"
 #include "script/scenario_state.h"
 #include "script/script_system.h"
 #include "script/text_layout.h"
@@ -147,6 +155,82 @@ void BM_FrameWhileThePageReveals(benchmark::State& state) {
   state.counters["allocations_per_frame"] = static_cast<double>(allocated) / static_cast<double>(frames);
 }
 BENCHMARK(BM_FrameWhileThePageReveals)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5000);
+
+// The game's fonts drawing into the window's text texture and its planes
+// drawn over the back buffer, on the recording device.
+struct recording_device_t {
+  bool open() {
+    platform::d3d9::set_hal_backend(platform::d3d9::backend_t::recording);
+    if (!CreateD3DApplication()) return false;
+    PresentParameters = DefaultPresentParameters();
+    if (FAILED(g_D3DApp->SetDevice(0, D3DDEVTYPE_HAL))) return false;
+    SceneRect = {0, 0, 1280, 720};
+    return GDIPLUS::Initialize();
+  }
+  ~recording_device_t() {
+    for (MessageWindow& window : MessageWindows()) ResetState(window);
+    ClearFontCache();
+    D3DFont::ReleaseAll();
+    GDIPLUS::Shutdown();
+    DestroyD3DApplication();
+  }
+};
+
+// The scene is not the page's: its clear of the whole back buffer is a GPU
+// fill on a real device but a CPU one on the recording device, which would
+// swamp the page's own drawing.
+struct no_scene_t : scenario_services_t {
+  void DrawScene() override {}
+};
+
+void BM_FrameWhileThePageRevealsOnTheRecordingDevice(benchmark::State& state) {
+  recording_device_t device;
+  if (!device.open()) return state.SkipWithError("no recording device");
+  set_up();
+  no_scene_t no_scene;
+  SetScenarioServices(&no_scene);
+  SetMessageFontMaker(nullptr);
+  InstallMessageWindowDrawing();
+  const std::string page = full_page();
+  CScriptProcess* process = new CScriptProcess();
+  IDirect3DDevice9* d3d = g_D3DApp->device;
+  std::vector<double> seconds;
+  long allocated = 0;
+  long frames = 0;
+  lay_out_page(page);
+  Scenario().message_wait = true;
+  for (auto _ : state) {
+    if (AreAllGlyphsRevealed()) {
+      state.PauseTiming();
+      lay_out_page(page);
+      Scenario().message_wait = true;
+      platform::d3d9::clear_recorded_calls(d3d);
+      state.ResumeTiming();
+    }
+    const long before = allocations.load();
+    const auto start = std::chrono::steady_clock::now();
+    d3d->BeginScene();
+    process->Update(1.0 / 60);
+    process->Draw();
+    d3d->EndScene();
+    const double taken = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    allocated += allocations.load() - before;
+    ++frames;
+    state.SetIterationTime(taken);
+    seconds.push_back(taken);
+  }
+  CProcess::PopAll();
+  SetScenarioServices(nullptr);
+  SetMessageGlyphSink(&sink);
+  std::sort(seconds.begin(), seconds.end());
+  state.counters["median_ms"] = seconds[seconds.size() / 2] * 1000;
+  state.counters["budget_ms"] = kFrameBudget * 1000;
+  state.counters["allocations_per_frame"] = static_cast<double>(allocated) / static_cast<double>(frames);
+}
+BENCHMARK(BM_FrameWhileThePageRevealsOnTheRecordingDevice)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(5000);
 
 }  // namespace
 

@@ -245,12 +245,29 @@ void BuildWindowBackPlane(D3DCOLOR colour) {
       {left, top - 0.5f, 0, 1, colour, 0, 0},     {right, top - 0.5f, 0, 1, colour, 0, 0},
       {left, bottom - 0.5f, 0, 1, colour, 0, 0},  {right, bottom - 0.5f, 0, 1, colour, 0, 0},
   };
+  // The strip is remade only when its colour or place changed: a window at
+  // rest costs no vertex buffer per frame.
+  struct built_t {
+    const D3DPlane* plane;
+    D3DCOLOR colour;
+    float top, bottom, left, right;
+  };
+  static built_t built[2] = {};
+  const built_t now = {window.back_plane.get(), colour, top, bottom, left, right};
+  built_t& last = built[index];
+  if (window.back_plane && window.back_plane->vertex_buffer && last.plane == now.plane &&
+      last.colour == colour && last.top == top && last.bottom == bottom && last.left == left &&
+      last.right == right) {
+    return;
+  }
   if (!window.back_plane) {
     window.back_plane.reset(new D3DPlane());
     window.back_plane->update = MessagePlaneUpdate;
     window.back_plane->update_context = reinterpret_cast<void*>(kGradientBack);
   }
-  window.back_plane->CreateVB(D3DPT_TRIANGLESTRIP, kPlaneFvf1, vertices, 6, 0, D3DPOOL_MANAGED);
+  const bool made = SUCCEEDED(
+      window.back_plane->CreateVB(D3DPT_TRIANGLESTRIP, kPlaneFvf1, vertices, 6, 0, D3DPOOL_MANAGED));
+  last = made ? built_t{window.back_plane.get(), colour, top, bottom, left, right} : built_t{};
 }
 
 bool CreateClickWaitMark() {

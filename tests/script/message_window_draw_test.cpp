@@ -104,6 +104,30 @@ TEST_F(MessageWindowDrawTest, ACustomTextPositionMovesThePlanesForOneDraw) {
   EXPECT_FLOAT_EQ(window.shadow_plane->x, shadow_x);
 }
 
+TEST_F(MessageWindowDrawTest, TheGradientIsRemadeOnlyWhenItsColourChanges) {
+  ApplyDefaultWindowAnchors(0);
+  BuildWindowBackPlane(0xff0000ffu);
+  MessageWindow& window = CurrentWindow();
+  ASSERT_TRUE(window.back_plane);
+  auto vertices = [&] {
+    const void* data = nullptr;
+    UINT count = 0;
+    window.back_plane->GetVertices(&data, &count);
+    return const_cast<plane_vertex1_t*>(static_cast<const plane_vertex1_t*>(data));
+  };
+  // A mark in the kept vertices shows whether the strip was made again.
+  vertices()[2].color = 0x12345678u;
+  BuildWindowBackPlane(0xff0000ffu);
+  EXPECT_EQ(vertices()[2].color, 0x12345678u) << "same colour, same place: kept";
+  BuildWindowBackPlane(0x800000ffu);
+  EXPECT_EQ(vertices()[2].color, 0x800000ffu);
+  // A new plane in the window is built whatever the last colour was.
+  window.back_plane.reset();
+  BuildWindowBackPlane(0x800000ffu);
+  ASSERT_TRUE(window.back_plane);
+  EXPECT_EQ(vertices()[2].color, 0x800000ffu);
+}
+
 TEST_F(MessageWindowDrawTest, UpperWindowGradientEndsAtItsBottom) {
   Scenario().current_window = 1;
   ApplyDefaultWindowAnchors(1);
