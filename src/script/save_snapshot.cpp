@@ -59,10 +59,9 @@ bool capture_back_buffer(SaveSnapshot& snapshot, bool small) {
   if (SUCCEEDED(hr)) hr = device->StretchRect(back, &source, surface, &destination, D3DTEXF_LINEAR);
   if (surface) surface->Release();
   if (back) back->Release();
-  if (FAILED(hr)) {
-    LogD3DError("TakeSaveSnapshot", hr);
-    return false;
-  }
+  // A device that cannot take the picture leaves the slots without one;
+  // the capture runs every free frame, so it is not logged.
+  if (FAILED(hr)) return false;
   ++target->ref_count;
   snapshot.texture.reset(target);
   return true;

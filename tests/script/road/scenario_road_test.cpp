@@ -45,6 +45,8 @@ constexpr int kFrameLimit = 1200;
 // What one frame's back buffer showed of the message window.
 struct seen_t {
   std::string text;        // the page's text (UTF-8)
+  std::string snapshot;    // the save snapshot's text, taken after the drawing
+  bool picture = false;    // and its picture
   size_t name_bright = 0;  // bright pixels on the name line (names have their own colours)
   size_t text_light = 0;   // near-white pixels on the text lines
   size_t text_red = 0;     // red pixels (the colour tag's) on the text lines
@@ -103,6 +105,8 @@ seen_t look() {
   seen.back = at(SceneRect.left + L, (window.text_y + window.bottom) / 2) & 0x00ffffffu;
   seen.scene = at((SceneRect.left + SceneRect.right) / 2, SceneRect.top + 40) & 0x00ffffffu;
   seen.text = platform::cp932_to_utf8(Snapshot().page_text);
+  seen.snapshot = platform::cp932_to_utf8(Snapshot().snapshot_text);
+  seen.picture = Snapshot().texture != nullptr;
   return seen;
 }
 
@@ -182,6 +186,8 @@ TEST(ScenarioRoad, TheThreePagesOfTopShowOnTheScreenInOrder) {
     SCOPED_TRACE(page);
     const seen_t& seen = road.pages[page];
     EXPECT_EQ(seen.text, texts[page]);
+    EXPECT_EQ(seen.snapshot, texts[page]) << "the frame took the save snapshot";
+    EXPECT_TRUE(seen.picture);
     EXPECT_GT(seen.name_bright, 20u) << "the speaker's name";
     EXPECT_GT(seen.text_light, 100u) << "the page's white text";
     EXPECT_EQ(seen.scene, 0u) << "the empty scene in its background colour";
