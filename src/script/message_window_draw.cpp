@@ -375,7 +375,7 @@ void DrawMessageWindows() {
   }
   if (drawn[0] || drawn[1]) services.DrawWindowButtons(f);
   // A custom text position moves the text planes for this frame only.
-  const bool moved = state.text_pos_x != kNoTextPosition;
+  const bool moved = state.text_pos_x != kNoTextPosition && state.text_pos_y != kNoTextPosition;
   const int32_t quarter = static_cast<int32_t>(0.25 * SceneScale);
   const float moved_x =
       static_cast<float>(static_cast<int32_t>(state.text_pos_x * SceneScale + SceneRect.left) - quarter);
