@@ -25,6 +25,7 @@
 #include "script/scenario_services.h"
 #include "script/scenario_state.h"
 #include "script/script_host.h"
+#include "script/scene/scene.h"
 #include "script/script_system.h"
 #include "script/text_layout.h"
 
@@ -226,7 +227,7 @@ bool DrawScenarioProcess() {
   scenario_services_t& services = ScenarioServices();
   const ScenarioRunState& state = Scenario();
   if (g_D3DApp && g_D3DApp->device) D3D_SetRenderTarget(nullptr);
-  services.DrawScene();
+  DrawScene(1.0f);
   services.DrawBacklog();
   services.RefreshWindowButtons();
   if (state.auto_mode || state.skip_mode)
@@ -375,11 +376,12 @@ bool UpdateScenarioProcess(CScriptProcess&, double step) {
     if (may_resume(state, ms)) {
       SaveReadFlagsIfNew();
       // The step may release this very process: only globals are touched after.
+      StepTimeTotal() = 0;
       if (g_ScriptHost) RunScript();
     }
   }
 
-  services.UpdateSceneObjects(step);
+  UpdateSceneObjects(step);
   DecideSaveSnapshot();
   if (!top_named("Script") && !top_named("SystemMenu") && CProcess::Top()) {
     services.ClearScene(!top_named("Camp"));

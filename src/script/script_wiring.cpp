@@ -5,6 +5,7 @@
 #include "app/startup/startup.h"
 #include "core/process/script_host.h"
 #include "script/scenario_wiring.h"
+#include "script/scene/scene_wiring.h"
 #include "script/script_system.h"
 
 namespace {
@@ -17,6 +18,7 @@ void register_script() {
   StartupHooks.exec_start_script = exec_start_script;
   StartupHooks.free_script_host = DestroyScriptSystem;
   InstallScenarioPage();
+  InstallScene();
 
   plovik::core::script_host_t& host = plovik::core::script_host();
   host.state = []() -> lua_State* { return g_ScriptHost ? g_ScriptHost->lua.state() : nullptr; };
