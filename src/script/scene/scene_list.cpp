@@ -101,8 +101,13 @@ bool clip(RECT& rect, LONG width, LONG height) {
 
 struct surface_ref_t {
   IDirect3DSurface9* surface = nullptr;
-  ~surface_ref_t() {
+  surface_ref_t() = default;
+  surface_ref_t(const surface_ref_t&) = delete;
+  surface_ref_t& operator=(const surface_ref_t&) = delete;
+  ~surface_ref_t() { reset(); }
+  void reset() {
     if (surface) surface->Release();
+    surface = nullptr;
   }
   D3DSURFACE_DESC desc() const {
     D3DSURFACE_DESC d{};
@@ -279,7 +284,7 @@ HRESULT CaptureLayer(const char* name, const char* source, float scale, int32_t 
     hr = stretch(from, from_rect, to, RECT{0, 0, static_cast<LONG>(w), static_cast<LONG>(h)},
                  scale == 1.0f ? D3DTEXF_POINT : D3DTEXF_LINEAR);
   }
-  from = {};
+  from.reset();
   if (FAILED(hr)) {
     LogD3DError("CaptureLayer", hr);
     layer->Release();
