@@ -11,6 +11,7 @@
 #include "plib/log.h"
 #include "script/scenario_state.h"
 #include "script/scene/scene.h"
+#include "script/scene/scene_steps.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ void set_rule_uv(CLayer* layer, const D3DTexture* rule) {
     v[i].u2 = (i & 1) ? u1 : u0;
     v[i].v2 = (i & 2) ? v1 : v0;
   }
-  layer->Transform(true);
+  RebuildLayerVertices(layer);
 }
 
 // A mosaic layer: the screen under it, copied small into its texture and
@@ -155,7 +156,7 @@ void make_mosaic_texture(CLayer* layer) {
       v->u = v->u > 0 ? static_cast<float>(w) / static_cast<float>(made->texture_width) : 0.0f;
       v->v = v->v > 0 ? static_cast<float>(h) / static_cast<float>(made->texture_height) : 0.0f;
     }
-    layer->Transform(true);
+    RebuildLayerVertices(layer);
   }
 }
 
@@ -187,24 +188,26 @@ struct rule_scope_t {
       hard = true;
       const DWORD alpha = colour >> 24;
       d->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
-      d->SetRenderState(D3DRS_ALPHAREF, static_cast<DWORD>((1.0f - static_cast<float>(alpha) / 255.0f) * 256.0f));
+      // At alpha 0 the reference would be 256, which the device reads as 0
+      // (everything shown): held at 255 instead.
+      const DWORD reference = static_cast<DWORD>((1.0f - static_cast<float>(alpha) / 255.0f) * 256.0f);
+      d->SetRenderState(D3DRS_ALPHAREF, std::min<DWORD>(reference, 255));
       d->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
       d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
       d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ZERO);
       d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
       d->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
       saved_colour = set_colour(colour | 0xFF000000u);
-    } else if (!shader) {
+    } else {
+      // The shader reads stage 1's coordinates, which reach it only while the stage is enabled.
       d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
       d->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
     }
-    if (!shader) {
-      d->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-      d->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_CURRENT);
-      d->SetTextureStageState(1, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-      d->SetTextureStageState(1, D3DTSS_ALPHAARG2, D3DTA_CURRENT);
-      d->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 1);
-    }
+    d->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    d->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_CURRENT);
+    d->SetTextureStageState(1, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    d->SetTextureStageState(1, D3DTSS_ALPHAARG2, D3DTA_CURRENT);
+    d->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 1);
     const HRESULT hr = D3D_SetTexture(1, e.rule_texture);
     if (FAILED(hr)) LogPrintf("%s: %s", "D3D_SetTexture", DXGetErrorStringA(hr));
   }
@@ -214,11 +217,11 @@ struct rule_scope_t {
       entry.rule_effect->End();
     } else {
       d->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
-      d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
-      d->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
-      d->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 0);
       if (hard) set_colour(saved_colour);
     }
+    d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    d->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+    d->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 1);
     D3D_SetTexture(1, nullptr);
   }
   rule_scope_t(const rule_scope_t&) = delete;
@@ -247,14 +250,15 @@ D3DCOLOR colour_of(const SceneEntry& entry) {
   return 0xFFFFFFFFu;
 }
 
-void draw_entry(IDirect3DDevice9* d, SceneEntry& entry) {
+// `own_blend`: the object's blend factors; a hard rule keeps its own.
+void draw_entry(IDirect3DDevice9* d, SceneEntry& entry, bool own_blend) {
   if (entry.layer) {
     if (entry.layer->mosaic >= 2)
       draw_mosaic(d, entry.layer);
     else
-      entry.layer->Draw(true);
+      entry.layer->Draw(own_blend);
   } else if (entry.sprite) {
-    entry.sprite->Draw(true);
+    entry.sprite->Draw(own_blend);
   } else if (entry.model && entry.model->model) {
     D3DMATRIX projection, view, world;
     d->GetTransform(D3DTS_PROJECTION, &projection);
@@ -319,9 +323,9 @@ void DrawScene(float scale) {
     if (entry.sprite && !entry.sprite->visible) continue;
     if (entry.rule_texture) {
       rule_scope_t rule(d, entry, colour_of(entry));
-      draw_entry(d, entry);
+      draw_entry(d, entry, !rule.hard);
     } else {
-      draw_entry(d, entry);
+      draw_entry(d, entry, true);
     }
   }
 

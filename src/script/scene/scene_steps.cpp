@@ -193,12 +193,17 @@ void scroll_layer(CLayer* layer, double time) {
     vertex(i)->u += shift_u;
     vertex(i)->v += shift_v;
   }
-  layer->Transform(true);
+  RebuildLayerVertices(layer);
 }
 
 bool whole(float value) { return value == std::trunc(value); }
 
 }  // namespace
+
+void RebuildLayerVertices(CLayer* layer) {
+  layer->flags |= kPlaneColorChanged;
+  layer->Transform(true);
+}
 
 size_t SetLayerSteps(CLayer* layer, std::vector<SceneStep>& steps, int32_t mode) {
   return set_steps(layer->steps, steps, mode);

@@ -24,3 +24,7 @@ bool RunModelSteps(CL2DModel* model, double time);
 size_t SetEntrySteps(SceneEntry& entry, std::vector<SceneStep>& steps, int32_t mode);
 bool RunEntrySteps(SceneEntry& entry, double time);
 const std::vector<SceneStep>* EntrySteps(const SceneEntry& entry);
+
+// Sends the layer's changed vertices to its buffer again; its colour, kept
+// apart from the vertices, is written over them anew.
+void RebuildLayerVertices(CLayer* layer);

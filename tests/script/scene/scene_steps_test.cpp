@@ -187,6 +187,19 @@ TEST_F(SceneStepsTest, ScrollWrapsTextureCoordinates) {
   EXPECT_EQ(layer->sampler_filter, static_cast<DWORD>(D3DTEXF_LINEAR));
 }
 
+TEST_F(SceneStepsTest, ScrollKeepsTheLayerColour) {
+  CLayer* layer = layer_with({int_step(4, 0, 0x80), step(14, 0, 0.5f, 0)});
+  UpdateSceneObjects(0.0);
+  layer->Draw(true);  // the colour reaches the buffer
+  UpdateSceneObjects(0.5);
+  void* locked = nullptr;
+  ASSERT_EQ(layer->vertex_buffer->Lock(0, 0, &locked, D3DLOCK_READONLY), D3D_OK);
+  const auto* drawn = static_cast<const plane_vertex1_t*>(locked);
+  EXPECT_EQ(drawn[0].color, 0x80000000u);
+  EXPECT_FLOAT_EQ(drawn[1].u, 1.25f);
+  layer->vertex_buffer->Unlock();
+}
+
 TEST_F(SceneStepsTest, FlagTwentyOneTakesTheMonotonicClock) {
   static double clock = 0;
   clock = 10.0;
