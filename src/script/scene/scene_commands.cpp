@@ -32,7 +32,10 @@ const char* object_or_current(const char* object) {
   return empty(object) ? SceneCommands().current_object.c_str() : object;
 }
 
+// Empty without a device: nothing could be made of the picture, and the
+// headless runs of the scripts look nothing up.
 std::string picture_path(const char* folder, const char* image) {
+  if (!g_D3DApp || !g_D3DApp->device) return {};
   const std::string name = std::string(folder) + image;
   const char* path = GetResourcePath(RESOURCE_FOLDER::PICTURE, name);
   return path ? path : name;

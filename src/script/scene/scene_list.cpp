@@ -33,6 +33,10 @@ bool begins_with(const std::string& a, const char* prefix) {
 
 const char* or_empty(const char* text) { return text ? text : ""; }
 
+// Without a device nothing can be made; tools that run the scripts headless
+// get a quiet failure rather than a log line per command.
+bool have_device() { return g_D3DApp && g_D3DApp->device; }
+
 // A screen-space strip of w x h pixels at depth 0.1, corners moved by half a
 // pixel, showing texture coordinates 0..u, 0..v.
 HRESULT make_layer_quad(CLayer* layer, float w, float h, float u, float v, D3DCOLOR colour) {
@@ -198,6 +202,7 @@ void RemoveSceneObjects(const char* name) {
 
 HRESULT CreateColourLayer(const char* name, D3DCOLOR colour, int32_t priority, int32_t width, int32_t height) {
   RemoveSceneObjects(or_empty(name));
+  if (!have_device()) return E_FAIL;
   auto* layer = new CLayer;
   const float s = static_cast<float>(SceneScale);
   const HRESULT hr = make_layer_quad(layer, static_cast<float>(width) * s, static_cast<float>(height) * s,
@@ -216,6 +221,7 @@ HRESULT CreateColourLayer(const char* name, D3DCOLOR colour, int32_t priority, i
 HRESULT LoadLayerImage(const char* file, int32_t priority, float repeat_x, float repeat_y, int32_t kind,
                        const char* name) {
   RemoveSceneObjects(or_empty(name));
+  if (!have_device()) return E_FAIL;
   file = or_empty(file);
   auto* layer = new CLayer;
   HRESULT hr = S_OK;
@@ -259,7 +265,7 @@ HRESULT LoadLayerImage(const char* file, int32_t priority, float repeat_x, float
 }
 
 HRESULT CaptureLayer(const char* name, const char* source, float scale, int32_t priority) {
-  if (!g_D3DApp || !g_D3DApp->device) return E_FAIL;
+  if (!have_device()) return E_FAIL;
   surface_ref_t from;
   RECT from_rect{};
   if (source) {
@@ -319,6 +325,7 @@ HRESULT RefreshLayerFromScreen(CLayer* layer) {
 
 CSprite* CreateSceneSprite(const char* name, const char* file) {
   RemoveSceneObjects(or_empty(name));
+  if (!have_device()) return nullptr;
   file = or_empty(file);
   auto* sprite = new CSprite;
   bool made = false;
