@@ -104,13 +104,18 @@ void run_frames(benchmark::State& state, bool gl) {
     d->EndScene();
   };
   for (int i = 0; i < 120; ++i) frame();  // every lazy buffer made, every loop run once
-  std::vector<double> seconds;
-  uint64_t allocated = 0;
+  std::vector<double> seconds, update_seconds;
+  uint64_t allocated = 0, allocated_in_update = 0;
   for (auto _ : state) {
     if (!gl) platform::d3d9::clear_recorded_calls(d);
     const uint64_t before = bench::allocations.load();
     const auto start = std::chrono::steady_clock::now();
-    frame();
+    d->BeginScene();
+    UpdateSceneObjects(1.0 / 60);
+    update_seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    allocated_in_update += bench::allocations.load() - before;
+    DrawScene(1.0f);
+    d->EndScene();
     if (gl) d->Present(nullptr, nullptr, nullptr, nullptr);
     const double taken = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     allocated += bench::allocations.load() - before;
@@ -119,15 +124,46 @@ void run_frames(benchmark::State& state, bool gl) {
   }
   state.counters["median_ms"] = bench::median(seconds) * 1000;
   state.counters["budget_ms"] = kFrameBudget * 1000;
+  state.counters["update_ms"] = bench::median(update_seconds) * 1000;
+  state.counters["update_allocations"] =
+      static_cast<double>(allocated_in_update) / static_cast<double>(std::max<size_t>(1, seconds.size()));
   state.counters["allocations_per_frame"] =
       static_cast<double>(allocated) / static_cast<double>(std::max<size_t>(1, seconds.size()));
 }
+
+// The peer: the same device doing only what any frame of it costs, the
+// clears of the back buffer and the scene's background and, on GL, Present.
+void run_clears(benchmark::State& state, bool gl) {
+  scene_device_t device(gl);
+  if (!device.ok) return state.SkipWithError("no device");
+  IDirect3DDevice9* d = g_D3DApp->device;
+  std::vector<double> seconds;
+  for (auto _ : state) {
+    if (!gl) platform::d3d9::clear_recorded_calls(d);
+    const auto start = std::chrono::steady_clock::now();
+    d->BeginScene();
+    d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    d->EndScene();
+    if (gl) d->Present(nullptr, nullptr, nullptr, nullptr);
+    const double taken = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(taken);
+    seconds.push_back(taken);
+  }
+  state.counters["median_ms"] = bench::median(seconds) * 1000;
+}
+
+void BM_ClearsAloneRecording(benchmark::State& state) { run_clears(state, false); }
+BENCHMARK(BM_ClearsAloneRecording)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 void BM_SceneFrameRecording(benchmark::State& state) { run_frames(state, false); }
 BENCHMARK(BM_SceneFrameRecording)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 void BM_SceneFrameOffscreenGL(benchmark::State& state) { run_frames(state, true); }
 BENCHMARK(BM_SceneFrameOffscreenGL)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+void BM_ClearsAloneOffscreenGL(benchmark::State& state) { run_clears(state, true); }
+BENCHMARK(BM_ClearsAloneOffscreenGL)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 }  // namespace
 

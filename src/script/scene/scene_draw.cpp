@@ -24,17 +24,10 @@ void set_viewport(IDirect3DDevice9* d, LONG left, LONG top, LONG right, LONG bot
   d->SetViewport(&viewport);
 }
 
-void back_buffer_size(IDirect3DDevice9* d, UINT& width, UINT& height) {
-  width = 0;
-  height = 0;
-  IDirect3DSurface9* surface = nullptr;
-  if (SUCCEEDED(d->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &surface)) && surface) {
-    D3DSURFACE_DESC desc{};
-    surface->GetDesc(&desc);
-    width = desc.Width;
-    height = desc.Height;
-    surface->Release();
-  }
+// The presentation's size: no surface is fetched for it every frame.
+void back_buffer_size(UINT& width, UINT& height) {
+  width = g_D3DApp->presentation.BackBufferWidth;
+  height = g_D3DApp->presentation.BackBufferHeight;
 }
 
 void draw_backdrop(IDirect3DDevice9* d, float scale, UINT width, UINT height) {
@@ -305,7 +298,7 @@ void DrawScene(float scale) {
   IDirect3DDevice9* d = device();
   if (!d) return;
   UINT width = 0, height = 0;
-  back_buffer_size(d, width, height);
+  back_buffer_size(width, height);
   set_viewport(d, 0, 0, static_cast<LONG>(width), static_cast<LONG>(height));
   d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
   draw_backdrop(d, scale, width, height);
