@@ -3,6 +3,8 @@
 // transitions, and a mosaic layer, beside the 16.7 ms frame budget; on the
 // recording backend (the CPU side alone) and on the offscreen GL device. The
 // heap allocations per frame are counted once the scene runs.
+#include "script/scene/scene.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,7 +17,6 @@
 #include "paired.h"
 #include "platform/d3d9/device_extras.h"
 #include "platform/win32/window.h"
-#include "script/scene/scene.h"
 #include "script/scene/scene_steps.h"
 
 namespace {
@@ -75,7 +76,8 @@ struct scene_device_t {
   bool ok = false;
   explicit scene_device_t(bool gl) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    platform::d3d9::set_hal_backend(gl ? platform::d3d9::backend_t::gl : platform::d3d9::backend_t::recording);
+    platform::d3d9::set_hal_backend(gl ? platform::d3d9::backend_t::gl
+                                       : platform::d3d9::backend_t::recording);
     if (gl) window.reset(platform::win32::CreateGLWindow("bench scene", 1280, 720));
     if (!CreateD3DApplication()) return;
     g_D3DApp->main_window = window.get();

@@ -52,9 +52,9 @@ void UpdateSceneObjects(double time);
 
 // Scenario state the scene reads and writes.
 struct scene_state_t {
-  bool replaying = false;    // a loaded save is being fast-forwarded
-  double skipped_time = 0;   // seconds of waits passed over meanwhile
-  double last_clock = -1;    // system flag 21's clock at the last update
+  bool replaying = false;   // a loaded save is being fast-forwarded
+  double skipped_time = 0;  // seconds of waits passed over meanwhile
+  double last_clock = -1;   // system flag 21's clock at the last update
   bool curtain_closing = false;
   // The capture fade of the capture command.
   std::string fade_name;

@@ -10,9 +10,9 @@
 #include "framework/graphics/d3d_effect.h"
 #include "framework/graphics/d3d_texture.h"
 #include "framework/graphics/image_cache.h"
-#include "platform/d3dx9/d3dx9tex.h"
 #include "platform/base/files.h"
 #include "platform/base/handles.h"
+#include "platform/d3dx9/d3dx9tex.h"
 #include "plib/clock.h"
 #include "plib/file_load.h"
 #include "plib/log.h"
@@ -49,9 +49,7 @@ bool effects_on() { return AppSettings.AdvEffectEnable != 0; }
 
 bool system_flag(int32_t flag) { return SceneHooks().system_flag && SceneHooks().system_flag(flag); }
 
-double now() {
-  return SceneCommandHooks().clock ? SceneCommandHooks().clock() : GetMonotonicTime();
-}
+double now() { return SceneCommandHooks().clock ? SceneCommandHooks().clock() : GetMonotonicTime(); }
 
 void hide_window_and_mark() {
   HideMessageWindow(true);
@@ -114,8 +112,8 @@ scene_command_hooks_t& SceneCommandHooks() {
   return hooks;
 }
 
-void Script_layer(const char* image, const char* object, int32_t alpha, int32_t red, int32_t green, int32_t blue,
-                  int32_t priority, double x, double y) {
+void Script_layer(const char* image, const char* object, int32_t alpha, int32_t red, int32_t green,
+                  int32_t blue, int32_t priority, double x, double y) {
   const bool named = !empty(object);
   const std::string name = named ? object : "BG";
   if (priority < 0) priority = named ? 1 : 0;
@@ -134,8 +132,8 @@ void Script_layer(const char* image, const char* object, int32_t alpha, int32_t 
     LoadLayerImage(path.c_str(), priority, repeat_x, repeat_y, kSceneLayer, name.c_str());
     SetImageCacheSuspended(suspended);
   } else {
-    const D3DCOLOR colour = static_cast<D3DCOLOR>((alpha & 0xFF) << 24 | (red & 0xFF) << 16 | (green & 0xFF) << 8 |
-                                                  (blue & 0xFF));
+    const D3DCOLOR colour = static_cast<D3DCOLOR>((alpha & 0xFF) << 24 | (red & 0xFF) << 16 |
+                                                  (green & 0xFF) << 8 | (blue & 0xFF));
     CreateColourLayer(name.c_str(), colour, priority, x < 0 ? 1280 : static_cast<int32_t>(x),
                       y < 0 ? 720 : static_cast<int32_t>(y));
   }
@@ -152,11 +150,13 @@ void Script_patch(const char* image, const char* object, int32_t x, int32_t y) {
   write_patch_check(true);
   if (g_D3DApp && g_D3DApp->device) g_D3DApp->device->EvictManagedResources();
   const std::string path = picture_path("visual\\", image);
-  if (FAILED(paste(layer->texture, path.c_str(), x, y))) LogPrintf("%s: %s cannot be pasted.", "_patch", image);
+  if (FAILED(paste(layer->texture, path.c_str(), x, y)))
+    LogPrintf("%s: %s cannot be pasted.", "_patch", image);
   write_patch_check(false);
 }
 
-void Script_sprite(const char* file, const char* object, double x, double y, const char* animation, bool loop) {
+void Script_sprite(const char* file, const char* object, double x, double y, const char* animation,
+                   bool loop) {
   std::string upper = file ? file : "";
   for (char& c : upper)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -201,9 +201,9 @@ void Script_trans(const char* object, const char* rule, float smoothness) {
         effect = nullptr;
       entry->rule_effect = effect;
     }
-    entry->rule_technique =
-        entry->rule_effect && entry->rule_effect->effect ? entry->rule_effect->effect->GetTechniqueByName("universal")
-                                                         : nullptr;
+    entry->rule_technique = entry->rule_effect && entry->rule_effect->effect
+                                ? entry->rule_effect->effect->GetTechniqueByName("universal")
+                                : nullptr;
   } else if (entry->rule_effect) {
     entry->rule_effect->Release();
     entry->rule_effect = nullptr;

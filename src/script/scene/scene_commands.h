@@ -9,10 +9,11 @@
 
 #include "script/scene/tween_record.h"
 
-void Script_layer(const char* image, const char* object, int32_t alpha, int32_t red, int32_t green, int32_t blue,
-                  int32_t priority, double x, double y);
+void Script_layer(const char* image, const char* object, int32_t alpha, int32_t red, int32_t green,
+                  int32_t blue, int32_t priority, double x, double y);
 void Script_patch(const char* image, const char* object, int32_t x, int32_t y);
-void Script_sprite(const char* file, const char* object, double x, double y, const char* animation, bool loop);
+void Script_sprite(const char* file, const char* object, double x, double y, const char* animation,
+                   bool loop);
 void Script_rename(const char* object, const char* new_name);
 void Script_trans(const char* object, const char* rule, float smoothness);
 void Script_capture(const char* object, const char* source, int32_t priority, double scale, double fade);

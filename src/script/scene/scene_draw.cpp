@@ -18,9 +18,12 @@ namespace {
 IDirect3DDevice9* device() { return g_D3DApp ? g_D3DApp->device : nullptr; }
 
 void set_viewport(IDirect3DDevice9* d, LONG left, LONG top, LONG right, LONG bottom) {
-  D3DVIEWPORT9 viewport{static_cast<DWORD>(std::max<LONG>(0, left)), static_cast<DWORD>(std::max<LONG>(0, top)),
+  D3DVIEWPORT9 viewport{static_cast<DWORD>(std::max<LONG>(0, left)),
+                        static_cast<DWORD>(std::max<LONG>(0, top)),
                         static_cast<DWORD>(std::max<LONG>(0, right - left)),
-                        static_cast<DWORD>(std::max<LONG>(0, bottom - top)), 0.0f, 1.0f};
+                        static_cast<DWORD>(std::max<LONG>(0, bottom - top)),
+                        0.0f,
+                        1.0f};
   d->SetViewport(&viewport);
 }
 
@@ -111,10 +114,11 @@ void draw_mosaic(IDirect3DDevice9* d, CLayer* layer) {
       source.top = std::clamp<LONG>(source.top, 0, static_cast<LONG>(from.Height));
       source.right = std::clamp<LONG>(source.right, source.left, static_cast<LONG>(from.Width));
       source.bottom = std::clamp<LONG>(source.bottom, source.top, static_cast<LONG>(from.Height));
-      const RECT dest{0, 0, static_cast<LONG>(std::min<UINT>(to.Width, static_cast<UINT>(target->used_width))),
+      const RECT dest{0, 0,
+                      static_cast<LONG>(std::min<UINT>(to.Width, static_cast<UINT>(target->used_width))),
                       static_cast<LONG>(std::min<UINT>(to.Height, static_cast<UINT>(target->used_height)))};
-      copied = source.right > source.left && source.bottom > source.top && dest.right > 0 && dest.bottom > 0 &&
-               SUCCEEDED(d->StretchRect(screen, &source, into, &dest, D3DTEXF_POINT));
+      copied = source.right > source.left && source.bottom > source.top && dest.right > 0 &&
+               dest.bottom > 0 && SUCCEEDED(d->StretchRect(screen, &source, into, &dest, D3DTEXF_POINT));
     }
     if (screen) screen->Release();
     if (into) into->Release();

@@ -133,7 +133,8 @@ HRESULT back_buffer(surface_ref_t& out) {
 }
 
 // Stretches `from` (clipped to its surface) into `to` (clipped likewise).
-HRESULT stretch(surface_ref_t& from, RECT from_rect, surface_ref_t& to, RECT to_rect, D3DTEXTUREFILTERTYPE filter) {
+HRESULT stretch(surface_ref_t& from, RECT from_rect, surface_ref_t& to, RECT to_rect,
+                D3DTEXTUREFILTERTYPE filter) {
   const D3DSURFACE_DESC a = from.desc(), b = to.desc();
   if (!clip(from_rect, static_cast<LONG>(a.Width), static_cast<LONG>(a.Height)) ||
       !clip(to_rect, static_cast<LONG>(b.Width), static_cast<LONG>(b.Height)))
@@ -200,7 +201,8 @@ void RemoveSceneObjects(const char* name) {
   std::erase_if(list, doomed);
 }
 
-HRESULT CreateColourLayer(const char* name, D3DCOLOR colour, int32_t priority, int32_t width, int32_t height) {
+HRESULT CreateColourLayer(const char* name, D3DCOLOR colour, int32_t priority, int32_t width,
+                          int32_t height) {
   RemoveSceneObjects(or_empty(name));
   if (!have_device()) return E_FAIL;
   auto* layer = new CLayer;
@@ -243,7 +245,8 @@ HRESULT LoadLayerImage(const char* file, int32_t priority, float repeat_x, float
       const float s = kind == kSceneFixedLayer ? 1.0f : static_cast<float>(SceneScale);
       const float w = static_cast<float>(texture->used_width), h = static_cast<float>(texture->used_height);
       const float u = texture->texture_width ? w / static_cast<float>(texture->texture_width) * repeat_x : 0;
-      const float v = texture->texture_height ? h / static_cast<float>(texture->texture_height) * repeat_y : 0;
+      const float v =
+          texture->texture_height ? h / static_cast<float>(texture->texture_height) * repeat_y : 0;
       hr = make_layer_quad(layer, w * repeat_x * s, h * repeat_y * s, u, v, 0xFFFFFFFFu);
       layer->AttachTexture(texture);
       layer->repeat_x = repeat_x;

@@ -33,8 +33,8 @@ class CLayer : public D3DPlane {
   shake_state_t shake;
   float scroll_x = 0.0f, scroll_y = 0.0f;  // texture units per second
   float repeat_x = 1.0f, repeat_y = 1.0f;
-  int32_t mosaic = 0;                     // 2 or more: a mosaic filter of this block size
-  D3DTexture* mosaic_texture = nullptr;   // the reduced copy (one reference)
+  int32_t mosaic = 0;                    // 2 or more: a mosaic filter of this block size
+  D3DTexture* mosaic_texture = nullptr;  // the reduced copy (one reference)
   bool rule_uv_pending = false;
   float step_scale = 1.0f;  // factor of the origin and scale steps
   bool moved_this_frame = false;

@@ -32,7 +32,8 @@ float lerp(float start, float target, float c) { return start + (target - start)
 uint32_t lerp_colour(uint32_t start, uint32_t target, float c) {
   uint32_t out = 0;
   for (int shift = 0; shift < 32; shift += 8) {
-    const float a = static_cast<float>((start >> shift) & 0xFF), b = static_cast<float>((target >> shift) & 0xFF);
+    const float a = static_cast<float>((start >> shift) & 0xFF),
+                b = static_cast<float>((target >> shift) & 0xFF);
     out |= (static_cast<uint32_t>(static_cast<int32_t>(lerp(a, b, c))) & 0xFF) << shift;
   }
   return out;
@@ -119,7 +120,8 @@ template <class Place>
 void run_shake(shake_state_t& shake, double time, bool whole_pixels, Place&& place) {
   shake.clock += time;
   if ((shake.x != 0 || shake.y != 0) && shake.clock >= kShakeTick) {
-    place(shake.base_x + shake_offset(shake.x, whole_pixels), shake.base_y + shake_offset(shake.y, whole_pixels));
+    place(shake.base_x + shake_offset(shake.x, whole_pixels),
+          shake.base_y + shake_offset(shake.y, whole_pixels));
   }
   while (shake.clock > kShakeTick) shake.clock -= kShakeTick;
 }
@@ -173,7 +175,8 @@ constexpr DWORD kLayerBlends[5][2] = {{D3DBLEND_ONE, D3DBLEND_ZERO},
 
 void scroll_layer(CLayer* layer, double time) {
   if (!layer->vertices || layer->vertex_count == 0) return;
-  const float du = static_cast<float>(layer->scroll_x * time), dv = static_cast<float>(layer->scroll_y * time);
+  const float du = static_cast<float>(layer->scroll_x * time),
+              dv = static_cast<float>(layer->scroll_y * time);
   auto vertex = [layer](UINT i) {
     return reinterpret_cast<plane_vertex1_t*>(layer->vertices.get() + size_t{i} * layer->stride);
   };
@@ -282,8 +285,8 @@ bool RunLayerSteps(CLayer* layer, double time) {
       default:
         break;
     }
-    if (step.duration != 0 && (step.kind == 1 || step.kind == 2 || step.kind == 3 || step.kind == 5 ||
-                               step.kind == 6))
+    if (step.duration != 0 &&
+        (step.kind == 1 || step.kind == 2 || step.kind == 3 || step.kind == 5 || step.kind == 6))
       timed_move = true;
     layer->flags |= kPlaneMoved;
     return step_end_t::go_on;
@@ -384,8 +387,9 @@ bool RunModelSteps(CL2DModel* owner, double time) {
       case 4:
       case 16: {
         if (at_start) step.start[0] = model->opacity * 255.0f;
-        const int32_t target = step.kind == 4 ? step.FirstInt() : static_cast<int32_t>(
-                                                                      static_cast<uint32_t>(step.FirstInt()) >> 24);
+        const int32_t target = step.kind == 4
+                                   ? step.FirstInt()
+                                   : static_cast<int32_t>(static_cast<uint32_t>(step.FirstInt()) >> 24);
         model->opacity = lerp(step.start[0], static_cast<float>(target), c) / 255.0f;
         break;
       }

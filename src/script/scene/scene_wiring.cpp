@@ -31,7 +31,9 @@ void InstallScene() {
   free_before = StartupHooks.free_script_host;
   StartupHooks.free_script_host = release_scene;
   scene_hooks_t& hooks = SceneHooks();
-  hooks.system_flag = [](int32_t flag) { return MainWindowHooks.system_flag && MainWindowHooks.system_flag(flag); };
+  hooks.system_flag = [](int32_t flag) {
+    return MainWindowHooks.system_flag && MainWindowHooks.system_flag(flag);
+  };
   hooks.clock = GetMonotonicTime;
   hooks.play_sound = play_sound;
 }

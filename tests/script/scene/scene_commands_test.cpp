@@ -42,10 +42,17 @@ TEST_F(SceneCommandsTest, EffectStoresValuesByKind) {
     int32_t int_first;
   };
   const row_t rows[] = {
-      {1, 0.5, 0.5, 320.0f, 180.0f, 0},  {2, 0.5, 0.5, 420.0f, 200.0f, 0}, {3, -0.25, 1, -160.0f, 360.0f, 0},
-      {5, 2, 3, 2.0f, 3.0f, 0},          {6, 0.25, 0, 90.0f, 0.0f, 0},     {8, 4, 2, 2.0f, 1.0f, 0},
-      {14, 0.1f, 0.2f, 0.1f, 0.2f, 0},   {4, 0.5, 0, -1, -1, 127},        {9, -1.9, 8.7, -1, -1, -1},
-      {13, 42.9, 0, -1, -1, 42},         {16, 0, 0, -1, -1, static_cast<int32_t>(0x11223344u)},
+      {1, 0.5, 0.5, 320.0f, 180.0f, 0},
+      {2, 0.5, 0.5, 420.0f, 200.0f, 0},
+      {3, -0.25, 1, -160.0f, 360.0f, 0},
+      {5, 2, 3, 2.0f, 3.0f, 0},
+      {6, 0.25, 0, 90.0f, 0.0f, 0},
+      {8, 4, 2, 2.0f, 1.0f, 0},
+      {14, 0.1f, 0.2f, 0.1f, 0.2f, 0},
+      {4, 0.5, 0, -1, -1, 127},
+      {9, -1.9, 8.7, -1, -1, -1},
+      {13, 42.9, 0, -1, -1, 42},
+      {16, 0, 0, -1, -1, static_cast<int32_t>(0x11223344u)},
   };
   for (const row_t& row : rows) {
     Script_effect(row.kind, 0x11, 0x22, 0x33, 0x44, "", 0, row.x, row.y, 0);
@@ -149,8 +156,11 @@ TEST_F(SceneCommandsTest, TimedWait) {
     uint32_t wait_ms;
     double skipped;
   };
-  const row_t rows[] = {{false, false, 1, 2000, 0}, {true, false, 1, 1, 0}, {false, true, 1, 0, 0},
-                        {false, false, 0, 0, 0},     {true, true, 1, 1, 0.001}};
+  const row_t rows[] = {{false, false, 1, 2000, 0},
+                        {true, false, 1, 1, 0},
+                        {false, true, 1, 0, 0},
+                        {false, false, 0, 0, 0},
+                        {true, true, 1, 1, 0.001}};
   for (const row_t& row : rows) {
     Scenario() = ScenarioRunState{};
     SceneState() = scene_state_t{};
@@ -186,9 +196,9 @@ TEST_F(SceneCommandsTest, StrictWaitStates) {
     int32_t state;
   };
   const row_t rows[] = {
-      {false, 52.0, false, false, 52.0, 0},   {true, 52.0, false, false, 52.0, 1},
-      {true, -3.0, false, false, 0.0, -1},    {true, 52.0, false, true, 0.0, -1},
-      {true, 52.0, true, false, 50.0001, 1},  {false, 52.0, true, true, 0.0, 0},
+      {false, 52.0, false, false, 52.0, 0},  {true, 52.0, false, false, 52.0, 1},
+      {true, -3.0, false, false, 0.0, -1},   {true, 52.0, false, true, 0.0, -1},
+      {true, 52.0, true, false, 50.0001, 1}, {false, 52.0, true, true, 0.0, 0},
   };
   for (const row_t& row : rows) {
     Scenario() = ScenarioRunState{};
@@ -256,7 +266,9 @@ TEST_F(SceneCommandsTest, StandWithoutImageFadesTheStandingFiguresOut) {
   Script_layer("", "keep", 255, 0, 0, 0, 1, 8, 8);
   static int shown = 0;
   shown = 0;
-  SceneCommandHooks().show_standing_portrait = [](const char*, int32_t, double, int32_t, const char*) { ++shown; };
+  SceneCommandHooks().show_standing_portrait = [](const char*, int32_t, double, int32_t, const char*) {
+    ++shown;
+  };
   Script_stand("", 1, 0.4, 0);
   EXPECT_EQ(shown, 0);
   EXPECT_EQ(FindSceneObject("fig"), nullptr);

@@ -68,9 +68,8 @@ TEST_F(SceneDrawTest, HardRuleTransitionAtItsMiddle) {
     D3DCOLOR left, right;
   };
   // The reference is (1 - alpha) x 256: the right half (rule 0xC0) shows first.
-  const row_t rows[] = {{0x00, 0xFF000000u, 0xFF000000u},
-                        {0x80, 0xFF000000u, 0xFFFFFFFFu},
-                        {0xFF, 0xFFFFFFFFu, 0xFFFFFFFFu}};
+  const row_t rows[] = {
+      {0x00, 0xFF000000u, 0xFF000000u}, {0x80, 0xFF000000u, 0xFFFFFFFFu}, {0xFF, 0xFFFFFFFFu, 0xFFFFFFFFu}};
   for (const row_t& row : rows) {
     entry->layer->color = row.alpha << 24 | 0xFFFFFF;
     entry->layer->flags |= kPlaneColorChanged;
@@ -87,7 +86,8 @@ TEST_F(SceneDrawTest, ShaderRuleTransitionTwoHalves) {
   const std::string path = std::string(OSTRAWEN_SHADER_FOLDER) + "/transition.fx";
   ASSERT_EQ(LoadD3DEffect(&effect, path.c_str()), S_OK);
   colour_layer("BG", 0xFF000000u, 0);
-  const std::string white = write_file("white.bmp", d3dapp_test::bmp32(64, 64, d3dapp_test::solid(64, 64, 0xFFFFFFFFu)));
+  const std::string white =
+      write_file("white.bmp", d3dapp_test::bmp32(64, 64, d3dapp_test::solid(64, 64, 0xFFFFFFFFu)));
   ASSERT_EQ(LoadLayerImage(white.c_str(), 1, 20.0f, 12.0f, kSceneLayer, "new"), S_OK);
   SceneEntry* entry = FindSceneObject("new");
   entry->rule_effect = effect;
@@ -136,7 +136,8 @@ TEST_F(SceneDrawTest, MosaicPixelatesWhatLiesBelow) {
   // Each block of 8 shows one colour all across.
   for (int block = 0; block < 8; ++block) {
     const D3DCOLOR first = at(pixels, block * 8, 4);
-    for (int x = block * 8; x < block * 8 + 8; ++x) EXPECT_EQ(at(pixels, x, 4) & 0xFFFFFF, first & 0xFFFFFF) << x;
+    for (int x = block * 8; x < block * 8 + 8; ++x)
+      EXPECT_EQ(at(pixels, x, 4) & 0xFFFFFF, first & 0xFFFFFF) << x;
   }
 
   // The same layer without a rule image shows a white rectangle.

@@ -39,7 +39,8 @@ class SceneFixture : public d3dapp_test::app_fixture_t {
   }
 
   // A colour layer of the whole scene; the layer.
-  CLayer* colour_layer(const char* name, D3DCOLOR colour, int32_t priority, int32_t w = 1280, int32_t h = 720) {
+  CLayer* colour_layer(const char* name, D3DCOLOR colour, int32_t priority, int32_t w = 1280,
+                       int32_t h = 720) {
     EXPECT_EQ(CreateColourLayer(name, colour, priority, w, h), S_OK);
     return FindLayer(name);
   }

@@ -120,7 +120,8 @@ TEST_F(SceneListTest, ColourLayerCoversItsSizeTimesTheSceneScale) {
 }
 
 TEST_F(SceneListTest, ImageLayerRepeatsRatherThanStretches) {
-  const std::string path = write_file("pic.bmp", d3dapp_test::bmp32(64, 32, d3dapp_test::solid(64, 32, 0xFF00FF00u)));
+  const std::string path =
+      write_file("pic.bmp", d3dapp_test::bmp32(64, 32, d3dapp_test::solid(64, 32, 0xFF00FF00u)));
   struct row_t {
     int32_t kind;
     float scale;
@@ -145,7 +146,8 @@ TEST_F(SceneListTest, ImageLayerRepeatsRatherThanStretches) {
 }
 
 TEST_F(SceneListTest, CopyOfALayerSharesItsPicture) {
-  const std::string path = write_file("pic.bmp", d3dapp_test::bmp32(8, 8, d3dapp_test::solid(8, 8, 0xFF0000FFu)));
+  const std::string path =
+      write_file("pic.bmp", d3dapp_test::bmp32(8, 8, d3dapp_test::solid(8, 8, 0xFF0000FFu)));
   ASSERT_EQ(LoadLayerImage(path.c_str(), 1, 1, 1, 0, "src"), S_OK);
   CLayer* source = FindLayer("src");
   source->x = 77;
@@ -175,9 +177,7 @@ TEST_F(SceneListTest, MissingPicturesAndSourcesFailWithoutAnEntry) {
 
 TEST_F(SceneListTest, EntryKeepsItsObjectUntilFreed) {
   auto* layer = new CLayer;
-  {
-    SceneEntry entry(0, "x", layer, 0);
-  }
+  { SceneEntry entry(0, "x", layer, 0); }
   // Destroying the entry left the layer alive.
   EXPECT_NE(std::find(D3DPlaneList().begin(), D3DPlaneList().end(), layer), D3DPlaneList().end());
   SceneEntry entry(0, "x", layer, 0);

@@ -22,12 +22,12 @@ TEST_F(TweenRecordTest, EasingShapesTheProgress) {
     float expected;
   };
   const row_t rows[] = {
-      {0, 0.5f, 0.5f},          {1, 0.5f, 1.0f / 3.0f}, {-1, 0.5f, 2.0f / 3.0f}, {1, 0.0f, 0.0f},
-      {1, 1.0f, 1.0f},          {-1, 0.0f, 0.0f},       {-1, 1.0f, 1.0f},        {3, 0.5f, 0.2f},
-      {-3, 0.5f, 0.8f},         {-1, 0.25f, 0.4f},
+      {0, 0.5f, 0.5f},  {1, 0.5f, 1.0f / 3.0f}, {-1, 0.5f, 2.0f / 3.0f}, {1, 0.0f, 0.0f},  {1, 1.0f, 1.0f},
+      {-1, 0.0f, 0.0f}, {-1, 1.0f, 1.0f},       {3, 0.5f, 0.2f},         {-3, 0.5f, 0.8f}, {-1, 0.25f, 0.4f},
   };
   for (const row_t& row : rows) {
-    EXPECT_NEAR(EaseProgress(row.curve, row.t), row.expected, 1e-5f) << "curve " << row.curve << " t " << row.t;
+    EXPECT_NEAR(EaseProgress(row.curve, row.t), row.expected, 1e-5f)
+        << "curve " << row.curve << " t " << row.t;
   }
 }
 
@@ -63,7 +63,8 @@ TEST_F(TweenRecordTest, SetUpStatesDurationsAndTheTotal) {
     int32_t state;
     double stored;
   };
-  const row_t rows[] = {{2.0, kStepActive | kStepWait, 2.0}, {-2.0, kStepActive, 2.0}, {0.0, kStepActive, 0.0}};
+  const row_t rows[] = {
+      {2.0, kStepActive | kStepWait, 2.0}, {-2.0, kStepActive, 2.0}, {0.0, kStepActive, 0.0}};
   double total = 0;
   for (const row_t& row : rows) {
     TweenRecord step;
