@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base/special_folders.h"
+#include "plib/archive.h"
+#include "plib/resource_path.h"
 #include "scene_fixture.h"
 #include "script/message_window_view.h"
+#include "support/archive_writer.h"
 
 namespace {
 
@@ -250,6 +254,53 @@ TEST_F(SceneCommandsTest, PatchHonoursTheDifferenceLimit) {
   AppSettings.LimitDifferenceCG = 0;
   Script_patch("diff", "", 600, 0);
   EXPECT_EQ(log_.count("_patch: diff cannot be pasted."), 1u);
+}
+
+// Pictures of the picture folder, from an archive.
+class ScenePatchTest : public SceneCommandsTest {
+ protected:
+  void SetUp() override {
+    SceneCommandsTest::SetUp();
+    SetFolderTables(L"KestimarWorks\\ostrawen_9_trial");
+    SetArchiveBaseFolder(nullptr);
+    test_support::pak_writer_t pak;
+    pak.add_file("bmp\\visual\\base.png",
+                 d3dapp_test::bmp32(64, 64, d3dapp_test::solid(64, 64, 0xFF0000FFu)));
+    pak.add_file("bmp\\visual\\diff.png",
+                 d3dapp_test::bmp32(32, 32, d3dapp_test::solid(32, 32, 0xFFFF0000u)));
+    const auto file = home_.path() / "pictures.pak";
+    ASSERT_TRUE(test_support::write_bytes(file.string(), pak.build()));
+    ASSERT_TRUE(OpenPakArchive(platform::game_path_from_os(file.string()).c_str(), nullptr));
+  }
+  void TearDown() override {
+    SceneCommandsTest::TearDown();
+    UnmountPakArchives();
+  }
+  D3DCOLOR texel(CLayer* layer, int x, int y) {
+    D3DLOCKED_RECT locked{};
+    EXPECT_EQ(layer->texture->texture2d()->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    const D3DCOLOR value =
+        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch)[x];
+    layer->texture->texture2d()->UnlockRect(0);
+    return value;
+  }
+};
+
+TEST_F(ScenePatchTest, PatchReachingPastTheEdgesIsClipped) {
+  Script_layer("base", "bg", 255, 0, 0, 0, 0, -1, -1);
+  CLayer* layer = FindLayer("bg");
+  ASSERT_NE(layer, nullptr) << "the layer's picture";
+  Script_patch("diff", "", 48, 48);
+  Script_patch("diff", "", -16, -20);
+  EXPECT_EQ(texel(layer, 60, 60) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(texel(layer, 47, 60) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(texel(layer, 15, 11) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(texel(layer, 16, 11) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(texel(layer, 15, 12) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(texel(layer, 30, 30) & 0xFFFFFF, 0x0000FFu);
+  // Entirely outside: nothing is written and nothing fails.
+  Script_patch("diff", "", 64, 0);
+  EXPECT_EQ(log_.count("cannot be pasted"), 0u);
 }
 
 TEST_F(SceneCommandsTest, CaptureCommandStartsItsFade) {

@@ -118,6 +118,25 @@ TEST_F(SceneDrawTest, CaptureOfTheBackBuffer) {
   EXPECT_TRUE(near_rgb(at(before, 100, 100), 0xFFFF0000u));
 }
 
+TEST_F(SceneDrawTest, LayerRefreshedFromTheScreen) {
+  Scenario().background_colour = 0xFFFF0000u;
+  draw();
+  ASSERT_EQ(CaptureLayer("shot", nullptr, 0.5f, 10), S_OK);
+  CLayer* shot = FindLayer("shot");
+  shot->color = 0x00FFFFFFu;  // unseen while the screen changes
+  shot->flags |= kPlaneColorChanged;
+  Scenario().background_colour = 0xFF00FF00u;
+  draw();
+  ASSERT_EQ(RefreshLayerFromScreen(shot), S_OK);
+  shot->color = 0xFFFFFFFFu;
+  shot->flags |= kPlaneColorChanged;
+  Scenario().background_colour = 0xFF0000FFu;
+  const auto pixels = draw();
+  EXPECT_TRUE(near_rgb(at(pixels, 640, 360), 0xFF00FF00u));  // the whole screen, shrunk into the layer
+  EXPECT_TRUE(near_rgb(at(pixels, 330, 190), 0xFF00FF00u));
+  EXPECT_TRUE(near_rgb(at(pixels, 100, 100), 0xFF0000FFu));
+}
+
 TEST_F(SceneDrawTest, MosaicPixelatesWhatLiesBelow) {
   // Stripes two pixels wide below a mosaic of blocks of 8.
   for (int x = 0; x < 64; x += 4) {
