@@ -5,6 +5,7 @@
 #include "app/startup/startup.h"
 #include "core/process/script_host.h"
 #include "script/scenario_wiring.h"
+#include "script/scene/scene.h"
 #include "script/scene/scene_wiring.h"
 #include "script/script_system.h"
 
@@ -37,4 +38,5 @@ void register_script() {
   host.call_label = [](const plovik::basic_string_t<char>& path, const plovik::basic_string_t<char>& label) {
     return CallScriptLabel(path.empty() ? nullptr : path.c_str(), label.c_str());
   };
+  host.capture_layer = [](const char* name) { return CaptureLayer(name, nullptr, 1.0f, 0) == S_OK; };
 }

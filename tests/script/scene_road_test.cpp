@@ -187,6 +187,11 @@ TEST_F(SceneRoad, DayFadesInThenNightWipesInAndTheStarCrosses) {
   end_page();
   EXPECT_FLOAT_EQ(star->x, 0.9f * 1280);
   EXPECT_EQ(log().find("LuaScript"), std::string::npos) << log();
+
+  // The engine core's captures reach the scene through the host.
+  EXPECT_TRUE(plovik::core::script_host().capture_layer("EffTest"));
+  ASSERT_NE(FindLayer("EffTest"), nullptr);
+  EXPECT_EQ(FindLayer("EffTest")->width, 1280);
 }
 
 }  // namespace
