@@ -28,8 +28,10 @@ void play_sound(const char* name, int32_t volume) {
 }  // namespace
 
 void InstallScene() {
-  free_before = StartupHooks.free_script_host;
-  StartupHooks.free_script_host = release_scene;
+  if (StartupHooks.free_script_host != release_scene) {
+    free_before = StartupHooks.free_script_host;
+    StartupHooks.free_script_host = release_scene;
+  }
   scene_hooks_t& hooks = SceneHooks();
   hooks.system_flag = [](int32_t flag) {
     return MainWindowHooks.system_flag && MainWindowHooks.system_flag(flag);
