@@ -190,11 +190,13 @@ void RemoveSceneEntry(SceneEntry* entry) {
 
 void RemoveSceneObjects(const char* name) {
   auto& list = SceneList();
+  const bool all = !name;
   const bool keep_one = name && name[0] == '*';
-  const char* match = keep_one ? name + 1 : name;
+  // A copy: the name may be an entry's own, which goes with it.
+  const std::string match = all ? std::string() : keep_one ? name + 1 : name;
   auto doomed = [&](const std::unique_ptr<SceneEntry>& entry) {
-    if (!name) return true;
-    return same_name(entry->name, match) != keep_one;
+    if (all) return true;
+    return same_name(entry->name, match.c_str()) != keep_one;
   };
   for (auto& entry : list)
     if (doomed(entry)) FreeSceneEntryObjects(*entry);

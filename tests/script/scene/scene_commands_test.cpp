@@ -135,9 +135,11 @@ TEST_F(SceneCommandsTest, KindZeroHandsTheQueueOver) {
 
 TEST_F(SceneCommandsTest, KindZeroRemovesAnObjectWhoseStepsEndIt) {
   Script_layer("", "gone", 255, 0, 0, 0, 1, 64, 64);
+  Script_layer("", "after", 255, 0, 0, 0, 1, 64, 64);
+  Script_layer("", "last", 255, 0, 0, 0, 1, 64, 64);
   Script_effect(10, 0, 0, 0, 0, "", 0, 0, 0, 0);
   Script_effect(0, 0, 0, 0, 0, "gone", 0, 0, 0, 0);
-  EXPECT_TRUE(SceneList().empty());
+  EXPECT_EQ(names(), (std::vector<std::string>{"after", "last"}));
 }
 
 TEST_F(SceneCommandsTest, WaitResults) {
