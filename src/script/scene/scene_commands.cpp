@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <thread>
 
 #include "app/app_globals.h"
 #include "app/device/shader_support.h"

@@ -231,6 +231,33 @@ TEST_F(SceneListTest, ModelSteps) {
   EXPECT_EQ(kit_.advanced, 2.0);
 }
 
+TEST_F(SceneListTest, DrawingWhileSkippingSettlesNewModelsFirst) {
+  CL2DModel* model = CreateSceneModel(kSceneStandingModel, "m", "m1", 3);
+  ASSERT_NE(model, nullptr);
+  auto* fake = static_cast<fake_model_t*>(model->model.get());
+  Scenario().skip_mode = true;
+  DrawScene(1.0f);
+  EXPECT_EQ(kit_.advanced, 1.0);
+  EXPECT_EQ(fake->draws, 1);
+  EXPECT_TRUE(model->drawn);
+  DrawScene(1.0f);  // drawn once already: no second advance
+  EXPECT_EQ(kit_.advanced, 1.0);
+}
+
+TEST_F(SceneListTest, EffectsAndOverlaysComeAfterTheEntries) {
+  static std::vector<std::string> order;
+  order.clear();
+  SceneHooks().draw_effects = [] { order.push_back("effects"); };
+  SceneHooks().draw_overlays = [] { order.push_back("overlays"); };
+  static fake_model_t* fake = nullptr;
+  fake = static_cast<fake_model_t*>(CreateSceneModel(kSceneStandingModel, "m", "m1", 3)->model.get());
+  SceneHooks().lip_sync = [](double) { order.push_back("draws " + std::to_string(fake->draws)); };
+  DrawScene(1.0f);
+  UpdateSceneObjects(0.0);  // no lip-sync without time
+  UpdateSceneObjects(0.1);
+  EXPECT_EQ(order, (std::vector<std::string>{"effects", "overlays", "draws 1"}));
+}
+
 TEST_F(SceneListTest, EqualPrioritiesDrawRightmostLayerFirst) {
   colour_layer("left", 0xFF000000u, 5)->x = 10;
   colour_layer("right", 0xFF000000u, 5)->x = 500;
