@@ -24,8 +24,8 @@
 #include "script/read_history.h"
 #include "script/scenario_services.h"
 #include "script/scenario_state.h"
-#include "script/script_host.h"
 #include "script/scene/scene.h"
+#include "script/script_host.h"
 #include "script/script_system.h"
 #include "script/text_layout.h"
 
