@@ -124,6 +124,39 @@ TEST_F(SceneStepsTest, BlendAndMosaicStep) {
   EXPECT_EQ(layer->mosaic, 8);
 }
 
+TEST_F(SceneStepsTest, OriginStepShiftsAnInstantLayer) {
+  // With no duration the picture stays put on screen while its origin moves.
+  CLayer* layer = layer_with({step(1, 0, 10, 20)});
+  layer->x = 100;
+  layer->y = 100;
+  UpdateSceneObjects(0.0);
+  EXPECT_EQ(layer->origin_x, 10);
+  EXPECT_EQ(layer->origin_y, 20);
+  EXPECT_EQ(layer->x, 110);
+  EXPECT_EQ(layer->y, 120);
+  // Over time only the origin moves.
+  std::vector<SceneStep> timed{step(1, 1.0, 30, 20)};
+  SetLayerSteps(layer, timed, 0);
+  UpdateSceneObjects(0.0);
+  UpdateSceneObjects(0.5);
+  EXPECT_EQ(layer->origin_x, 20);
+  EXPECT_EQ(layer->x, 110);
+}
+
+TEST_F(SceneStepsTest, SoundStepPlaysAtItsVolume) {
+  static std::vector<std::string> played;
+  played.clear();
+  SceneHooks().play_sound = [](const char* name, int32_t volume) {
+    played.push_back(std::string(name) + "@" + std::to_string(volume));
+  };
+  SceneStep sound = int_step(15, 0, 9500);
+  sound.name = "se010";
+  layer_with({sound});
+  UpdateSceneObjects(0.0);
+  UpdateSceneObjects(0.0);  // once: the step is done
+  EXPECT_EQ(played, std::vector<std::string>{"se010@-500"});
+}
+
 TEST_F(SceneStepsTest, UnknownKindsDoNothing) {
   CLayer* layer = layer_with({step(0, 0), step(7, 0), step(17, 0), step(200, 1.0)});
   const float x = layer->x;
