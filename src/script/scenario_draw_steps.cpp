@@ -6,8 +6,7 @@
 #include "script/scenario_services.h"
 
 CaptureFade& ScenarioCaptureFade() {
-  static CaptureFade fade;
-  return fade;
+  return SceneState().capture_fade;
 }
 
 void RefreshCaptureFade() {

@@ -6,16 +6,11 @@
 
 #include <string>
 
+#include "script/scene/scene.h"
+
 struct MessageWindow;
 
-// The capture fade a capture command starts: the capture layer of `name` is
-// taken from the screen again once per `duration` seconds while it exists.
-// The scene advances `elapsed` with its objects.
-struct CaptureFade {
-  std::string name;
-  double duration = 0;
-  double elapsed = 0;
-};
+// The scene's capture fade (kept in the scene state).
 CaptureFade& ScenarioCaptureFade();
 
 // Looks the fade's layer up; a gone layer ends the fade, a due one is

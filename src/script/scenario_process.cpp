@@ -26,6 +26,7 @@
 #include "script/scenario_draw_steps.h"
 #include "script/scenario_services.h"
 #include "script/scenario_state.h"
+#include "script/scene/scene.h"
 #include "script/script_host.h"
 #include "script/script_system.h"
 #include "script/text_layout.h"
@@ -228,7 +229,7 @@ bool DrawScenarioProcess() {
   scenario_services_t& services = ScenarioServices();
   const ScenarioRunState& state = Scenario();
   if (g_D3DApp && g_D3DApp->device) D3D_SetRenderTarget(nullptr);
-  services.DrawScene();
+  DrawScene(1.0f);
   RefreshCaptureFade();
   services.DrawBacklog();
   services.RefreshWindowButtons();
@@ -383,11 +384,12 @@ bool UpdateScenarioProcess(CScriptProcess&, double step) {
       SaveReadFlagsIfNew();
       if (services.VariableViewerOpen()) services.RefreshVariableViewer();
       // The step may release this very process: only globals are touched after.
+      StepTimeTotal() = 0;
       if (g_ScriptHost) RunScript();
     }
   }
 
-  services.UpdateSceneObjects(step);
+  UpdateSceneObjects(step);
   if (g_D3DApp && g_D3DApp->device) D3D_SetRenderTarget(nullptr);
   DecideSaveSnapshot();
   if (!top_named("Script") && !top_named("SystemMenu") && CProcess::Top()) {

@@ -70,9 +70,6 @@ class scenario_services_t {
   virtual void StopMovie();
 
   // The scene and the game.
-  // Without scene objects the scene is its background colour.
-  virtual void DrawScene();
-  virtual void UpdateSceneObjects(double) {}
   virtual bool SceneBusy() { return false; }
   virtual void ClearScene(bool) {}
   virtual void RestartGame() {}

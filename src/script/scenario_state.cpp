@@ -13,11 +13,6 @@ scenario_services_t* installed_services = nullptr;
 
 bool scenario_services_t::MoviePlaying() { return IsMoviePlaying(); }
 void scenario_services_t::StopMovie() { ::StopMovie(); }
-void scenario_services_t::DrawScene() {
-  if (g_D3DApp && g_D3DApp->device)
-    g_D3DApp->device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, Scenario().background_colour,
-                            1.0f, 0);
-}
 
 ScenarioRunState& Scenario() {
   static ScenarioRunState state;

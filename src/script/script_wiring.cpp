@@ -5,6 +5,8 @@
 #include "app/startup/startup.h"
 #include "core/process/script_host.h"
 #include "script/scenario_wiring.h"
+#include "script/scene/scene.h"
+#include "script/scene/scene_wiring.h"
 #include "script/script_system.h"
 
 namespace {
@@ -17,6 +19,7 @@ void register_script() {
   StartupHooks.exec_start_script = exec_start_script;
   StartupHooks.free_script_host = DestroyScriptSystem;
   InstallScenarioPage();
+  InstallScene();
 
   plovik::core::script_host_t& host = plovik::core::script_host();
   host.state = []() -> lua_State* { return g_ScriptHost ? g_ScriptHost->lua.state() : nullptr; };
@@ -35,4 +38,5 @@ void register_script() {
   host.call_label = [](const plovik::basic_string_t<char>& path, const plovik::basic_string_t<char>& label) {
     return CallScriptLabel(path.empty() ? nullptr : path.c_str(), label.c_str());
   };
+  host.capture_layer = [](const char* name) { return CaptureLayer(name, nullptr, 1.0f, 0) == S_OK; };
 }

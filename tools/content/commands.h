@@ -25,6 +25,11 @@ int CompileDocText(const char* source_path, const char* output_path);
 int DrawNewsBackground(const char* output_path);
 // "shutter-sound OUTPUT.wav": the screenshot sound.
 int MakeShutterSound(const char* output_path);
+// "scene-pictures FOLDER": the trial scene's backgrounds and rule picture
+// under the picture folder.
+int DrawScenePictures(const char* folder);
+// "star-picture OUTPUT.png": the cells of the trial's star sprite.
+int DrawStarPicture(const char* output_path);
 // "script SOURCE.lua OUTPUT.scb": a syntax-checked Lua source as a script file.
 int CompileScript(const char* source_path, const char* output_path);
 

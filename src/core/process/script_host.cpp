@@ -19,6 +19,7 @@ script_host_t defaults() {
   h.auto_mode_off = [] {};
   h.skip_mode_on = [] { return false; };
   h.toggle_skip_mode = [] {};
+  h.capture_layer = [](const char*) { return false; };
   return h;
 }
 

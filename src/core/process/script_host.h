@@ -29,6 +29,8 @@ struct script_host_t {
   std::function<void()> auto_mode_off;
   std::function<bool()> skip_mode_on;
   std::function<void()> toggle_skip_mode;
+  // Captures the screen into a new scene layer of that name; false when none was made.
+  std::function<bool(const char* name)> capture_layer;
 };
 
 script_host_t& script_host();

@@ -113,6 +113,7 @@ int OpenScriptBindings(lua_State* lua) {
   // in their places.
   register_functions(lua, VariableFunctions());
   register_functions(lua, MessageCommandFunctions());
+  register_functions(lua, SceneCommandFunctions());
   register_functions(lua, ScenarioSystemFunctions());
   RegisterUSERICONINFClass(lua);
   tolua_beginmodule(lua, "USERICONINF");

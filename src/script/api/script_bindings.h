@@ -28,5 +28,6 @@ namespace plovik::script_api {
 std::span<const script_function_row_t> VariableFunctions();        // GetVar ... _AddMemoryVerName
 std::span<const script_function_row_t> ScenarioSystemFunctions();  // ... GetTimer
 std::span<const script_function_row_t> MessageCommandFunctions();  // _text ... _GetMsgLength
+std::span<const script_function_row_t> SceneCommandFunctions();    // _effect ... _priority
 
 }  // namespace plovik::script_api
