@@ -24,8 +24,8 @@ std::unique_ptr<TitleState>& state_slot() {
   return state;
 }
 
-// Whether `name` is exactly one integer conversion (flags, width and a
-// length modifier allowed) and nothing else around it except plain text.
+// Whether `name` holds exactly one int conversion (flags, width and precision
+// allowed, no length modifier) and otherwise plain text or "%%".
 bool single_integer_format(const char* name) {
   int conversions = 0;
   for (const char* p = name; *p; ++p) {
@@ -38,7 +38,6 @@ bool single_integer_format(const char* name) {
       ++p;
       while (*p >= '0' && *p <= '9') ++p;
     }
-    while (*p == 'h' || *p == 'l') ++p;
     if (!*p || !std::strchr("diuxXo", *p)) return false;
     ++conversions;
   }
