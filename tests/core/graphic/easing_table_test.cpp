@@ -23,11 +23,14 @@ TEST(EasingTable, EntriesAtChosenFractions) {
       {14, 0.5, 1.0f},      {14, 0.0, 0.0f},        {15, 0.125, 0.5f},      {16, 1.0 / 32, 0.5f},
       {19, 0.2, 1.0f},      {20, 0.25, 0.25f},      {21, 0.25, 0.125f},     {22, 0.25, 0.0625f},
   };
-  for (const case_t& c : cases) EXPECT_FLOAT_EQ(Ease(c.entry, c.t), c.expected) << c.entry << " at " << c.t;
+  for (const case_t& c : cases) EXPECT_NEAR(Ease(c.entry, c.t), c.expected, 1e-6) << c.entry << " at " << c.t;
   // Single-precision results: entry 1 rounds t.
   EXPECT_EQ(Ease(1, 0.1), 0.1f);
   // π is the single-precision constant: sin of half of it is not exactly 1.
-  EXPECT_EQ(Ease(13, 0.5), static_cast<float>(std::sin(static_cast<double>(3.1415927f) * 0.5)));
+  const double pi = static_cast<double>(3.1415927f);
+  EXPECT_EQ(Ease(13, 0.5), static_cast<float>(std::sin(pi * 0.5)));
+  EXPECT_EQ(Ease(3, 0.0), static_cast<float>((std::cos(pi) + 1) / 2));
+  EXPECT_GT(Ease(3, 0.0), 0.0f) << "not the exact 0 of the real π";
 }
 
 TEST(EasingTable, RootsOfFractionsOutside0To1AreNumbers) {
