@@ -6,6 +6,7 @@
 #include "system/title_data.h"
 #include "system/title_functions.h"
 #include "system/title_process.h"
+#include "system/title_services.h"
 #include "system/title_state.h"
 
 namespace {
@@ -16,7 +17,7 @@ bool logged(bool result, const char* error) {
   return result;
 }
 
-const char* data_path(const char* name) { return GetResourcePath(RESOURCE_FOLDER::DATA, name ? name : ""); }
+const char* data_path(const char* name) { return TitleResourcePath(int32_t(RESOURCE_FOLDER::DATA), name ? name : ""); }
 
 bool ScriptLoadScrambleData(const char* name) {
   return logged(LoadTitleScrambleData(data_path(name)), "Title: LoadScranbleCode error.");
@@ -32,7 +33,7 @@ bool ScriptLoadPageData(const char* name) {
 }
 bool ScriptLoadFlagData(int32_t number) {
   const wchar_t* path = GetUserPathW(USER_FOLDER::SAVE, number);
-  return logged(LoadTitleFlagData(path), "Title: LoadFlag error.");
+  return logged(path && LoadTitleFlagData(path), "Title: LoadFlag error.");
 }
 
 bool ScriptAddTitleItem(const char* item, int32_t number, const char* animation) {

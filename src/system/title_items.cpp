@@ -205,12 +205,12 @@ bool LoadTitleItems(const char* item_name, int32_t number, const char* animation
   if (!state) return false;
   const std::string item_file = FormatTitleName(item_name, number);
   const std::string animation_file = FormatTitleName(animation_name, number);
-  const char* item_path = GetResourcePath(RESOURCE_FOLDER::DATA, item_file);
+  const char* item_path = TitleResourcePath(int32_t(RESOURCE_FOLDER::DATA), item_file);
   const loaded_file_t items = item_path ? LoadFileOwned(item_path) : loaded_file_t{};
   if (!items || items.size() == 0) return false;
   loaded_file_t animations;
   if (!animation_file.empty()) {
-    const char* animation_path = GetResourcePath(RESOURCE_FOLDER::DATA, animation_file);
+    const char* animation_path = TitleResourcePath(int32_t(RESOURCE_FOLDER::DATA), animation_file);
     if (animation_path && FileExists(animation_path)) {
       animations = LoadFileOwned(animation_path);
       if (!animations || animations.size() == 0) return false;

@@ -26,6 +26,7 @@ namespace {
 title_services_t default_services;
 title_services_t* installed = nullptr;
 CBalloon* hover_balloon = nullptr;
+const resource_folder_row_t* folder_table = nullptr;
 
 bool mouse_pushed(const DIApplication& input, int button) {
   return (input.mouse.buttons[button] & 0x80) && !(input.mouse_previous.buttons[button] & 0x80);
@@ -33,11 +34,18 @@ bool mouse_pushed(const DIApplication& input, int button) {
 
 }  // namespace
 
+const char* TitleResourcePath(int32_t category, const std::string& name) {
+  const resource_folder_row_t* table = folder_table ? folder_table : InstalledResourceFolderTable();
+  return GetResourcePath(table, category, name.c_str());
+}
+
+void SetTitleFolderTable(const resource_folder_row_t* table) { folder_table = table; }
+
 title_services_t& TitleServices() { return installed ? *installed : default_services; }
 void SetTitleServices(title_services_t* services) { installed = services; }
 
 D3DTexture* title_services_t::LoadPicture(const char* name) {
-  const char* path = GetResourcePath(RESOURCE_FOLDER::PICTURE, std::string("title\\") + name);
+  const char* path = TitleResourcePath(int32_t(RESOURCE_FOLDER::PICTURE), std::string("title\\") + name);
   D3DTexture* texture = nullptr;
   if (!path || FAILED(LoadD3DTexture(path, &texture, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED))) return nullptr;
   return texture;

@@ -13,6 +13,9 @@
 #include "platform/base/win_types.h"
 
 class D3DTexture;
+template <class C>
+struct folder_row_t;
+using resource_folder_row_t = folder_row_t<char>;
 
 // One poll of the devices the title's pad input reads.
 struct title_pad_poll_t {
@@ -90,6 +93,12 @@ class title_services_t {
   virtual bool CallScriptLabel(const char* script, const char* label);
   virtual bool ScriptHasLabel(const char* script, const char* label);
 };
+
+// The path of a title file in a read category (RESOURCE_FOLDER), resolved in
+// the title's folder table; null when it has no such row.
+const char* TitleResourcePath(int32_t category, const std::string& name);
+// Null means the installed table. Tests point it at folders of their own.
+void SetTitleFolderTable(const resource_folder_row_t* table);
 
 // Never null: the default object when none is set.
 title_services_t& TitleServices();

@@ -12,6 +12,8 @@
 //   make_content news-background OUTPUT.jpg
 //   make_content shutter-sound OUTPUT.wav
 //   make_content script SOURCE.lua OUTPUT.scb
+//   make_content title KIND SOURCE.txt OUTPUT.dat
+//   make_content title-pictures FOLDER
 #include <cstdio>
 #include <cstring>
 
@@ -31,7 +33,9 @@ int Usage() {
                "       make_content doc-text SOURCE.txt OUTPUT.txt\n"
                "       make_content news-background OUTPUT.jpg\n"
                "       make_content shutter-sound OUTPUT.wav\n"
-               "       make_content script SOURCE.lua OUTPUT.scb\n");
+               "       make_content script SOURCE.lua OUTPUT.scb\n"
+               "       make_content title items|animations|names|pages|code SOURCE.txt OUTPUT.dat\n"
+               "       make_content title-pictures FOLDER\n");
   return 2;
 }
 
@@ -51,5 +55,7 @@ int main(int argc, char** argv) {
   if (std::strcmp(command, "news-background") == 0 && argc == 3) return content::DrawNewsBackground(argv[2]);
   if (std::strcmp(command, "shutter-sound") == 0 && argc == 3) return content::MakeShutterSound(argv[2]);
   if (std::strcmp(command, "script") == 0 && argc == 4) return content::CompileScript(argv[2], argv[3]);
+  if (std::strcmp(command, "title") == 0 && argc == 5) return content::CompileTitle(argv[2], argv[3], argv[4]);
+  if (std::strcmp(command, "title-pictures") == 0 && argc == 3) return content::DrawTitlePictures(argv[2]);
   return Usage();
 }
