@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/base/files.h"
 #include "plib/file_load.h"
 #include "plib/log.h"
 #include "plib/safe_save.h"
@@ -191,7 +192,9 @@ bool LoadTitlePageData(const char* path) {
 }
 
 bool LoadTitleFlagData(const wchar_t* path) {
-  const loaded_file_t file = path ? LoadFileOwned(path) : loaded_file_t{};
+  // A missing file is the first run: no flag set yet, nothing to report.
+  const bool exists = path && GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
+  const loaded_file_t file = exists ? LoadFileOwned(path) : loaded_file_t{};
   return LoadTitleFlagBytes(path, file.data(), file.size());
 }
 
