@@ -43,7 +43,7 @@ int32_t tie_state(int32_t entry) {
 bool page_condition_holds(int32_t condition, int32_t page) {
   if (condition == 0) return true;
   if (condition > 0) return page == condition;
-  return page != -condition;
+  return int64_t(page) != -int64_t(condition);
 }
 
 }  // namespace
