@@ -57,7 +57,6 @@ void title_services_t::SetCursorKind(int32_t kind) { SetMouseCursorKind(kind); }
 
 bool title_services_t::FramesSuspended() { return FrameSuspended != 0; }
 
-bool title_services_t::ListMenuActive() { return false; }
 
 POINT title_services_t::CursorPos() {
   POINT point{};

@@ -81,12 +81,13 @@ class title_services_t {
   // The window menu's load items as a pop-up at the pointer.
   virtual void ShowLoadPopup(HWND window) { (void)window; }
 
-  // The memory menu.
-  virtual void OpenMemoryMenu(const std::vector<memory_menu_entry_t>& entries) { (void)entries; }
-  virtual bool MemoryMenuOpen() { return false; }
-  virtual void CloseMemoryMenu() {}
+  // The memory menu (an older list menu).
+  virtual void OpenMemoryMenu(const std::vector<memory_menu_entry_t>& entries);
+  virtual bool MemoryMenuOpen();
+  virtual void CloseMemoryMenu();
   // The entry chosen since the last call, −1 none.
-  virtual int32_t TakeMemoryChoice() { return -1; }
+  virtual int32_t TakeMemoryChoice();
+
 
   // The scripts.
   virtual void SetResult(int32_t value);
