@@ -148,7 +148,13 @@ class StartScriptRoad : public ScriptHostFixture {
   void start_from_title() {
     ASSERT_TRUE(CProcess::IsTop("Title"));
     for (int frame = 0; frame < 90; ++frame) CProcess::Top()->Update(1.0 / 60);
-    title_services_.pointer = {600, 430};
+    // はじめから, wherever the scene's scale put it.
+    const TitleItem* first = nullptr;
+    for (const auto& item : CurrentTitleState()->items)
+      if (item->result == 1) first = item.get();
+    ASSERT_NE(first, nullptr);
+    title_services_.pointer = {(first->destination.left + first->destination.right) / 2,
+                               (first->destination.top + first->destination.bottom) / 2};
     for (UINT message : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP})
       EXPECT_EQ(CProcess::Top()->WindowMessage(nullptr, message, 0, 0), 0);
     EXPECT_EQ(GetScriptVar("Result"), 1);
