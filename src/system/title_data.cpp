@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/base/files.h"
+#include "plib/archive.h"
 #include "plib/file_load.h"
 #include "plib/log.h"
 #include "plib/safe_save.h"
@@ -182,8 +183,10 @@ bool LoadTitleNameData(const char* path) {
 }
 
 bool LoadTitleBalloonData(const char* path) {
+  // Only a missing file is fine; an empty one is too short.
+  if (!path || !FileExists(path)) return LoadTitleBalloonBytes(nullptr, 0, true);
   const loaded_file_t file = load(path);
-  return LoadTitleBalloonBytes(file.data(), file.size(), !file);
+  return LoadTitleBalloonBytes(file.data(), file.size(), false);
 }
 
 bool LoadTitlePageData(const char* path) {

@@ -97,6 +97,23 @@ TEST_F(TitleTest, LoadersKeepTheirOldDataOnFailure) {
   EXPECT_EQ(GetTitleMode(), -1);
 }
 
+TEST_F(TitleTest, FilesByPath) {
+  test_support::temp_folder_t folder("title-files");
+  const std::string missing = (folder / "none.dat").string(), empty = (folder / "empty.dat").string();
+  std::ofstream(empty).close();
+  const std::string names = (folder / "names.dat").string();
+  const auto records = name_records({"a", "b"});
+  std::ofstream(names, std::ios::binary).write(reinterpret_cast<const char*>(records.data()), 128);
+  EXPECT_TRUE(LoadTitleBalloonData(missing.c_str())) << "no balloon file: nothing to show";
+  EXPECT_FALSE(LoadTitleBalloonData(empty.c_str()));
+  EXPECT_FALSE(LoadTitleNameData(missing.c_str()));
+  EXPECT_FALSE(LoadTitleScrambleData(empty.c_str()));
+  EXPECT_FALSE(LoadTitlePageData(missing.c_str()));
+  ASSERT_TRUE(LoadTitleNameData(names.c_str()));
+  ASSERT_TRUE(LoadTitleBalloonData(names.c_str()));
+  EXPECT_EQ(Title().balloons, (std::vector<std::string>{"a", "b"}));
+}
+
 TEST_F(TitleFlags, SetNamesAreSavedReadBackAndRewrittenWithANewInitialValue) {
   ASSERT_TRUE(load()) << "a missing file: every flag clear";
   EXPECT_EQ(Title().flag_bits, (std::vector<uint8_t>{0, 0, 0, 0}));

@@ -108,6 +108,31 @@ TEST_F(TitleDraw, TheHoveredAndPressedLooksComeLastAndFallBack) {
   EXPECT_EQ(quads(), 1u);
 }
 
+TEST_F(TitleDraw, TheHoverBalloonWaitsForBalloonTime) {
+  Title().names = {"scene", "*hidden"};
+  Title().balloons = {"見た場面", "*secret"};
+  Title().flag_bits = {1, 1};
+  item_record_t tied(1, 100, 200, 0);
+  tied.set(title_layout::picture[1], "hover").set(title_layout::name_tie, 2);
+  add({tied});
+  ASSERT_EQ(state().items.size(), 1u);
+  state().hovered = 0;
+  state().hover_time = 0.499;
+  draw();
+  EXPECT_TRUE(services_.balloons.empty()) << "499 ms is under the 500 ms setting";
+  state().hover_time = 0.5;
+  draw();
+  EXPECT_EQ(services_.balloons, std::vector<std::string>{"150,200:見た場面"}) << "over the item's top centre";
+  draw();
+  EXPECT_EQ(services_.balloons.size(), 1u) << "one balloon at a time";
+
+  services_.balloon = false;
+  services_.balloons.clear();
+  state().items[0]->name_index = 1;
+  draw();
+  EXPECT_TRUE(services_.balloons.empty()) << "a text beginning with \"*\" shows none";
+}
+
 TEST_F(TitleDraw, ASmallSceneDropsTheShadowStrips) {
   const double saved = SceneScale;
   SceneScale = 0.1;  // trunc(0.1 × 6) = 0

@@ -38,8 +38,8 @@ class recording_services_t : public title_services_t {
   POINT CursorPos() override { return pointer; }
   void SetCursorPos(POINT client) override { pointer = client; }
   void PostToWindow(UINT message, WPARAM wparam, LPARAM) override { posted.push_back({message, wparam}); }
-  bool FastForward() override { return false; }
-  bool TypedWord(const char*) override { return false; }
+  bool FastForward() override { return fast_forward; }
+  bool TypedWord(const char* word) override { return typed == word; }
   title_pad_poll_t PollPad() override { return pad; }
   bool WheelEnabled() override { return true; }
   int32_t BalloonTimeMs() override { return 500; }
@@ -80,7 +80,8 @@ class recording_services_t : public title_services_t {
   POINT pointer{-1, -1};
   int32_t cursor_kind = 0;
   int32_t memory_choice = -1;
-  bool suspended = false, balloon = false, memory_open = false;
+  bool suspended = false, balloon = false, memory_open = false, fast_forward = false;
+  std::string typed;
   title_pad_poll_t pad;
 };
 

@@ -154,6 +154,19 @@ TEST_F(TitleProcess, UnderAnotherProcessItDrawsOnceCapturesAndSleepsUntilActiveM
   above->Release();
 }
 
+TEST_F(TitleProcess, FastForwardAndTheTypedWord) {
+  state().items[0]->animations.push_back({1, 1, 0, 100, 0, 1, 1, 0, {10, 0, 0, 0}});
+  services.fast_forward = true;
+  CurrentTitleProcess()->Update(0.5);
+  EXPECT_FLOAT_EQ(state().items[0]->animations[0].elapsed, 5.0f) << "ten times the step";
+  EXPECT_DOUBLE_EQ(state().hover_time, 5.0);
+
+  Title().flag_bits = {0, 3};
+  services.typed = "brackwid";
+  CurrentTitleProcess()->Update(0.1);
+  EXPECT_EQ(Title().flag_bits, (std::vector<uint8_t>{255, 255})) << "every flag seen";
+}
+
 TEST_F(TitleProcess, ExitRequestCapturesAndEndsTheProcess) {
   ExitTitle();
   CurrentTitleProcess()->Update(1.0 / 60);
