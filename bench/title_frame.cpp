@@ -74,7 +74,8 @@ void add_items() {
     layout::write(a, A::easing, i % 23);
     for (size_t k = 0; k < 4; ++k) layout::write(a, A::value, 0.5f, k);
   }
-  AddTitleItemsFromBytes(*CurrentTitleState(), items.data(), items.size(), animations.data(), animations.size());
+  AddTitleItemsFromBytes(*CurrentTitleState(), items.data(), items.size(), animations.data(),
+                         animations.size());
   EndAddTitleItem();
 }
 

@@ -7,17 +7,24 @@
 
 namespace {
 
-constexpr UINT kMouseMove = 0x0200, kLeftDown = 0x0201, kLeftUp = 0x0202, kRightDown = 0x0204, kRightUp = 0x0205;
+constexpr UINT kMouseMove = 0x0200, kLeftDown = 0x0201, kLeftUp = 0x0202, kRightDown = 0x0204,
+               kRightUp = 0x0205;
 
-bool contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+bool contains(const RECT& r, POINT p) {
+  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
 
 // Whether `other` lies in direction d (0 left, 1 up, 2 right, 3 down) of (x, y).
 bool in_direction(int32_t d, int32_t other_x, int32_t other_y, int32_t x, int32_t y) {
   switch (d) {
-    case 0: return other_x < x;
-    case 1: return other_y < y;
-    case 2: return other_x > x;
-    default: return other_y > y;
+    case 0:
+      return other_x < x;
+    case 1:
+      return other_y < y;
+    case 2:
+      return other_x > x;
+    default:
+      return other_y > y;
   }
 }
 
@@ -62,7 +69,8 @@ bool CCursor::Cancel() {
 bool CCursor::MoveTo(const CursorTarget& target) {
   const POINT point{(target.rect.left + target.rect.right) / 2, target.rect.bottom - 1};
   TitleServices().SetCursorPos(point);
-  TitleServices().PostToWindow(kMouseMove, 0, LPARAM((uint32_t(uint16_t(point.y)) << 16) | uint16_t(point.x)));
+  TitleServices().PostToWindow(kMouseMove, 0,
+                               LPARAM((uint32_t(uint16_t(point.y)) << 16) | uint16_t(point.x)));
   return true;
 }
 
@@ -135,8 +143,9 @@ void BuildCursorTargets(TitleState& state) {
           nearest_distance = far;
         }
         const bool vertical = d == 1 || d == 3;
-        const bool overlaps = vertical ? !(other.rect.right < self.rect.left || self.rect.right < other.rect.left)
-                                       : !(other.rect.bottom < self.rect.top || self.rect.bottom < other.rect.top);
+        const bool overlaps = vertical
+                                  ? !(other.rect.right < self.rect.left || self.rect.right < other.rect.left)
+                                  : !(other.rect.bottom < self.rect.top || self.rect.bottom < other.rect.top);
         if (!overlaps) continue;
         const int64_t distance = squared(other.x, other.y, self.x, self.y);
         if (best < 0 || distance < best_distance) {

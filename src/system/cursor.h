@@ -13,7 +13,7 @@ struct TitleState;
 struct CursorTarget {
   int32_t x = 0, y = 0;  // centre
   RECT rect = {};
-  int32_t key = 0;  // 0 none, 33 Page Up, 34 Page Down
+  int32_t key = 0;            // 0 none, 33 Page Up, 34 Page Down
   int32_t neighbour[4] = {};  // left, up, right, down
 };
 

@@ -55,7 +55,8 @@ std::vector<TitleAnimation> ReadTitleAnimations(const uint8_t* bytes, size_t siz
   return animations;
 }
 
-bool ForEachTitleCell(const uint8_t* items, size_t size, const std::function<bool(const title_cell_t&)>& make) {
+bool ForEachTitleCell(const uint8_t* items, size_t size,
+                      const std::function<bool(const title_cell_t&)>& make) {
   if (!items) return false;
   const int32_t page = GetTitlePage();
   for (size_t at = 0; at + L::size <= size; at += L::size) {
@@ -85,10 +86,17 @@ bool ForEachTitleCell(const uint8_t* items, size_t size, const std::function<boo
         }
         if (made) {
           switch (layout_kind) {
-            case 1: cell.i = inner, cell.j = outer; break;
-            case 2: cell.i = outer, cell.j = inner; break;
-            case 3: cell.i = cell.j = std::max(inner, outer); break;
-            default: break;
+            case 1:
+              cell.i = inner, cell.j = outer;
+              break;
+            case 2:
+              cell.i = outer, cell.j = inner;
+              break;
+            case 3:
+              cell.i = cell.j = std::max(inner, outer);
+              break;
+            default:
+              break;
           }
           if (!make(cell)) return false;
         }

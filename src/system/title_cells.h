@@ -22,7 +22,8 @@ struct title_cell_t {
 // Calls `make` for every cell of the records (whole 252-byte records only)
 // that the current page and the name ties let through; false as soon as
 // `make` fails.
-bool ForEachTitleCell(const uint8_t* items, size_t size, const std::function<bool(const title_cell_t&)>& make);
+bool ForEachTitleCell(const uint8_t* items, size_t size,
+                      const std::function<bool(const title_cell_t&)>& make);
 
 // The whole 48-byte records of an animation file (null: none).
 std::vector<TitleAnimation> ReadTitleAnimations(const uint8_t* bytes, size_t size);

@@ -63,8 +63,12 @@ void set_up_viewport(IDirect3DDevice9* d) {
   D3DVIEWPORT9 whole{0, 0, p.BackBufferWidth, p.BackBufferHeight, 0, 1};
   D3D_SetViewport(whole);
   if (SceneRect.left != 0 || SceneRect.top != 0) d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1, 0);
-  D3DVIEWPORT9 scene{DWORD(SceneRect.left), DWORD(SceneRect.top), DWORD(SceneRect.right - SceneRect.left),
-                     DWORD(SceneRect.bottom - SceneRect.top), 0, 1};
+  D3DVIEWPORT9 scene{DWORD(SceneRect.left),
+                     DWORD(SceneRect.top),
+                     DWORD(SceneRect.right - SceneRect.left),
+                     DWORD(SceneRect.bottom - SceneRect.top),
+                     0,
+                     1};
   D3D_SetViewport(scene);
 }
 
@@ -166,7 +170,8 @@ void DrawTitleQuad(D3DTexture* texture, const float destination[4], const RECT& 
     const float c = std::cos(angle), s = std::sin(angle);
     const float dx[4] = {-hx, hx, -hx, hx}, dy[4] = {-hy, -hy, hy, hy};
     for (int k = 0; k < 4; ++k)
-      vertices[k] = {cx + dx[k] * c - dy[k] * s, cy + dx[k] * s + dy[k] * c, 0, 1, colour, u[k & 1], v[k >> 1]};
+      vertices[k] = {
+          cx + dx[k] * c - dy[k] * s, cy + dx[k] * s + dy[k] * c, 0, 1, colour, u[k & 1], v[k >> 1]};
   }
   D3DTexture::DrawPrimitive(texture, kD3DTlVertexFvf, vertices, sizeof(d3d_tl_vertex_t));
 }
@@ -180,8 +185,9 @@ void DrawTitleItem(TitleState& state, const TitleItem& item, int32_t look, int32
   D3DTexture* texture = item.pictures[size_t(shown)];
   const title_look_t l = EvaluateTitleLook(item, look);
   const float scale = static_cast<float>(SceneScale);
-  float destination[4] = {item.destination.left + l.offset_x * scale, item.destination.top + l.offset_y * scale,
-                          item.destination.right + l.offset_x * scale, item.destination.bottom + l.offset_y * scale};
+  float destination[4] = {
+      item.destination.left + l.offset_x * scale, item.destination.top + l.offset_y * scale,
+      item.destination.right + l.offset_x * scale, item.destination.bottom + l.offset_y * scale};
 
   if (item.flags & kTitleItemShadow) {
     if (!shadow_taken) {
@@ -194,7 +200,8 @@ void DrawTitleItem(TitleState& state, const TitleItem& item, int32_t look, int32
       blend(d, D3DBLEND_ZERO, D3DBLEND_SRCCOLOR);
       const uint32_t colour = pack(shadow_colour[0], shadow_colour[1], shadow_colour[2], shadow_colour[3]);
       const float right_strip[4] = {destination[2], destination[1] + s, destination[2] + s, destination[3]};
-      const float bottom_strip[4] = {destination[0] + s, destination[3], destination[2] + s, destination[3] + s};
+      const float bottom_strip[4] = {destination[0] + s, destination[3], destination[2] + s,
+                                     destination[3] + s};
       const RECT none{};
       DrawTitleQuad(nullptr, right_strip, none, colour, l.scale_x, l.scale_y, l.angle);
       DrawTitleQuad(nullptr, bottom_strip, none, colour, l.scale_x, l.scale_y, l.angle);
@@ -210,13 +217,13 @@ void DrawTitleItem(TitleState& state, const TitleItem& item, int32_t look, int32
     drawn[2] += 0.5f;
     drawn[3] += 0.5f;
   }
-  DrawTitleQuad(texture, drawn, item.sources[size_t(look)], pack(rgb[0], rgb[1], rgb[2], l.colour[3]), l.scale_x,
-                l.scale_y, l.angle);
+  DrawTitleQuad(texture, drawn, item.sources[size_t(look)], pack(rgb[0], rgb[1], rgb[2], l.colour[3]),
+                l.scale_x, l.scale_y, l.angle);
 
   if ((item.flags & kTitleItemGlow) && look != 0) {
     blend(d, D3DBLEND_SRCALPHA, D3DBLEND_ONE);
-    const uint32_t glow = uint32_t(TitleColourByte(pulse / 255.0f * l.colour[3])) << 24 |
-                          TitleColourByte(0.625f * l.colour[2]);
+    const uint32_t glow =
+        uint32_t(TitleColourByte(pulse / 255.0f * l.colour[3])) << 24 | TitleColourByte(0.625f * l.colour[2]);
     const RECT none{};
     DrawTitleQuad(nullptr, destination, none, glow, l.scale_x, l.scale_y, l.angle);
     blend(d, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);

@@ -14,7 +14,7 @@ class D3DTexture;
 struct title_look_t {
   float offset_x = 0, offset_y = 0;
   float scale_x = 1, scale_y = 1;
-  float angle = 0;  // radians
+  float angle = 0;                 // radians
   float colour[4] = {1, 1, 1, 1};  // red, green, blue, alpha
 };
 title_look_t EvaluateTitleLook(const TitleItem& item, int32_t look);

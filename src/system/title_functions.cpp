@@ -1,10 +1,11 @@
 // The title's script functions: its data files, the title screen, the memory
 // scenes and flags, and the title modes and pages.
+#include "system/title_functions.h"
+
 #include "plib/log.h"
 #include "plib/resource_path.h"
 #include "script/api/script_bindings.h"
 #include "system/title_data.h"
-#include "system/title_functions.h"
 #include "system/title_process.h"
 #include "system/title_services.h"
 #include "system/title_state.h"
@@ -17,7 +18,9 @@ bool logged(bool result, const char* error) {
   return result;
 }
 
-const char* data_path(const char* name) { return TitleResourcePath(int32_t(RESOURCE_FOLDER::DATA), name ? name : ""); }
+const char* data_path(const char* name) {
+  return TitleResourcePath(int32_t(RESOURCE_FOLDER::DATA), name ? name : "");
+}
 
 bool ScriptLoadScrambleData(const char* name) {
   return logged(LoadTitleScrambleData(data_path(name)), "Title: LoadScranbleCode error.");
@@ -44,8 +47,8 @@ void CaptureVisual(int32_t) {}
 
 void ScriptCallVisual(int32_t index, const char*, const char*, const char*) { CallVisual(index); }
 
-void ScriptMeMenu(int32_t index, const char* t1, const char* t2, const char* t3, const char* t4, const char* t5,
-                  const char* t6, const char* t7, const char* t8) {
+void ScriptMeMenu(int32_t index, const char* t1, const char* t2, const char* t3, const char* t4,
+                  const char* t5, const char* t6, const char* t7, const char* t8) {
   const char* const texts[8] = {t1, t2, t3, t4, t5, t6, t7, t8};
   MeMenu(index, texts);
 }

@@ -1,8 +1,8 @@
 // Title items made from the item and animation files.
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <cstdint>
 
 #include "framework/graphics/d3d_application.h"
 #include "framework/graphics/d3d_texture.h"
@@ -125,11 +125,12 @@ std::string FormatTitleName(const char* name, int32_t number) {
   return buffer;
 }
 
-bool AddTitleItemsFromBytes(TitleState& state, const uint8_t* items, size_t item_size, const uint8_t* animation_bytes,
-                            size_t animation_size) {
+bool AddTitleItemsFromBytes(TitleState& state, const uint8_t* items, size_t item_size,
+                            const uint8_t* animation_bytes, size_t animation_size) {
   if (!items) return false;
   const std::vector<TitleAnimation> animations = ReadTitleAnimations(animation_bytes, animation_size);
-  return ForEachTitleCell(items, item_size, [&](const title_cell_t& cell) { return make_item(state, cell, animations); });
+  return ForEachTitleCell(items, item_size,
+                          [&](const title_cell_t& cell) { return make_item(state, cell, animations); });
 }
 
 bool LoadTitleItems(const char* item_name, int32_t number, const char* animation_name) {

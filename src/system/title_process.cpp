@@ -69,7 +69,8 @@ void release_left(TitleState& state, POINT point) {
 
 void press_right(TitleState& state, POINT point) {
   if (state.right_guard) return;
-  const int32_t hit = HitTitleItem(state, point, [](const TitleItem& item) { return item.right_value != -1; });
+  const int32_t hit =
+      HitTitleItem(state, point, [](const TitleItem& item) { return item.right_value != -1; });
   if (hit == -1) return;
   state.chosen = hit;
   TitleServices().SetResult(state.items[size_t(hit)]->right_value);

@@ -37,7 +37,8 @@ struct title_item_layout {
   static constexpr i32 page{"page", 248};
 };
 static_assert(plovik::layout::fits(title_item_layout::size, title_item_layout::picture[2],
-                                   title_item_layout::source, title_item_layout::label, title_item_layout::page));
+                                   title_item_layout::source, title_item_layout::label,
+                                   title_item_layout::page));
 
 struct title_animation_layout {
   static constexpr size_t size = 48;

@@ -4,8 +4,8 @@
 
 #include "app/app_globals.h"
 #include "app/cursor/cursor.h"
-#include "app/frame/main_loop.h"
 #include "app/device/display_modes.h"
+#include "app/frame/main_loop.h"
 #include "app/window/main_window.h"
 #include "app/window/typed_words.h"
 #include "core/balloon/balloon.h"
@@ -56,7 +56,6 @@ void title_services_t::PlaySound(const char* name) { PlaySoundEffectNow(name, 10
 void title_services_t::SetCursorKind(int32_t kind) { SetMouseCursorKind(kind); }
 
 bool title_services_t::FramesSuspended() { return FrameSuspended != 0; }
-
 
 POINT title_services_t::CursorPos() {
   POINT point{};

@@ -27,7 +27,7 @@ struct title_pad_poll_t {
   int32_t wheel = 0;             // wheel turn this frame: > 0 forward, < 0 backward
   bool pad_pushed[8] = {};       // newly pressed pad buttons
   bool numpad_enter = false, backspace = false, space = false;  // newly pressed keys
-  bool side_button[2] = {};      // newly pressed mouse side buttons 1 and 2
+  bool side_button[2] = {};                                     // newly pressed mouse side buttons 1 and 2
 };
 
 // One entry of the memory menu: its text and whether it can be chosen.
@@ -87,7 +87,6 @@ class title_services_t {
   virtual void CloseMemoryMenu();
   // The entry chosen since the last call, −1 none.
   virtual int32_t TakeMemoryChoice();
-
 
   // The scripts.
   virtual void SetResult(int32_t value);

@@ -76,7 +76,8 @@ template <class Accept>
 int32_t HitTitleItem(const TitleState& state, POINT point, Accept accept) {
   for (size_t i = state.items.size(); i-- > 0;) {
     const RECT& r = state.items[i]->destination;
-    if (point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom && accept(*state.items[i]))
+    if (point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom &&
+        accept(*state.items[i]))
       return static_cast<int32_t>(i);
   }
   return -1;

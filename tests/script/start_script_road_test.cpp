@@ -11,8 +11,8 @@
 #include "app/app_globals.h"
 #include "app/startup/startup.h"
 #include "core/process/script_host.h"
-#include "platform/base/text_codec.h"
 #include "framework/graphics/d3d_texture.h"
+#include "platform/base/text_codec.h"
 #include "plib/archive.h"
 #include "scenario_fixture.h"
 #include "script/api/script_api_wiring.h"
@@ -82,8 +82,9 @@ class StartScriptRoad : public ScriptHostFixture {
         std::filesystem::copy_file(entry.path(), temp / "data" / entry.path().filename(),
                                    std::filesystem::copy_options::overwrite_existing);
     std::filesystem::create_directories(temp / "bmp");
-    std::filesystem::copy(game / "bmp" / "title", temp / "bmp" / "title",
-                          std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
+    std::filesystem::copy(
+        game / "bmp" / "title", temp / "bmp" / "title",
+        std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
     SetFolderTables(L"KestimarWorks\\ostrawen_9_trial");
     SetTitleFolderTable(kTitleTable);
     SetTitleServices(&title_services_);

@@ -20,9 +20,10 @@ class TitleCursor : public TitleTest {
  protected:
   void SetUp() override {
     TitleTest::SetUp();
-    ASSERT_TRUE(add({item_record_t(0, 300, 300, 1), item_record_t(1, 100, 300, 2), item_record_t(2, 500, 300, 3),
-                     item_record_t(3, 300, 100, 4), item_record_t(4, 300, 500, 5),
-                     item_record_t(5, 900, 650, 1002), item_record_t(6, 700, 100, -1)}));
+    ASSERT_TRUE(
+        add({item_record_t(0, 300, 300, 1), item_record_t(1, 100, 300, 2), item_record_t(2, 500, 300, 3),
+             item_record_t(3, 300, 100, 4), item_record_t(4, 300, 500, 5), item_record_t(5, 900, 650, 1002),
+             item_record_t(6, 700, 100, -1)}));
     BuildCursorTargets(state());
   }
   // Where a key takes the pointer from (x, y): the target's index, −1 none.

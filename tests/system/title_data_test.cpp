@@ -1,10 +1,11 @@
 // The title's data files, the seen-name flags and their file, and the pages.
+#include "system/title_data.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "../support/temp_folder.h"
-#include "system/title_data.h"
 #include "title_fixture.h"
 
 namespace {

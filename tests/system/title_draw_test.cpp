@@ -1,10 +1,11 @@
 // The title's draw on the recording device: layer order with the effects
 // between layers 7 and 8, the looks of the hovered and pressed items, drop
 // shadows and glow.
+#include "system/title_draw.h"
+
 #include <gtest/gtest.h>
 
 #include "../framework/graphics/app_fixture.h"
-#include "system/title_draw.h"
 #include "title_fixture.h"
 
 namespace {
@@ -72,8 +73,10 @@ constexpr std::pair<DWORD, DWORD> kShadow{D3DBLEND_ZERO, D3DBLEND_SRCCOLOR};
 constexpr std::pair<DWORD, DWORD> kGlow{D3DBLEND_SRCALPHA, D3DBLEND_ONE};
 
 TEST_F(TitleDraw, LayersInOrderWithTheEffectsBeforeLayerEight) {
-  add({item_record_t(1, 0, 0, 1).set(title_layout::layer, 9), item_record_t(2, 0, 0, 1).set(title_layout::layer, 3),
-       item_record_t(3, 0, 0, 1).set(title_layout::layer, 8), item_record_t(4, 0, 0, 1).set(title_layout::layer, 16)});
+  add({item_record_t(1, 0, 0, 1).set(title_layout::layer, 9),
+       item_record_t(2, 0, 0, 1).set(title_layout::layer, 3),
+       item_record_t(3, 0, 0, 1).set(title_layout::layer, 8),
+       item_record_t(4, 0, 0, 1).set(title_layout::layer, 16)});
   draw();
   EXPECT_EQ(quads(), 3u) << "layer 16 is never drawn";
   EXPECT_EQ(services_.passes, (std::vector<std::pair<int32_t, size_t>>{{5, 1}, {3, 1}}))

@@ -158,12 +158,13 @@ class TitleTest : public ::testing::Test {
     SetTitleServices(nullptr);
   }
   TitleState& state() { return *CurrentTitleState(); }
-  bool add(const std::vector<item_record_t>& records, const std::vector<animation_record_t>& animations = {}) {
+  bool add(const std::vector<item_record_t>& records,
+           const std::vector<animation_record_t>& animations = {}) {
     const std::vector<uint8_t> items = join(records);
     std::vector<uint8_t> anim;
     for (const animation_record_t& a : animations) anim.insert(anim.end(), a.bytes, a.bytes + sizeof a.bytes);
-    return AddTitleItemsFromBytes(state(), items.data(), items.size(), animations.empty() ? nullptr : anim.data(),
-                                  anim.size());
+    return AddTitleItemsFromBytes(state(), items.data(), items.size(),
+                                  animations.empty() ? nullptr : anim.data(), anim.size());
   }
 
   recording_services_t services;

@@ -40,9 +40,15 @@ TEST_F(TitleTest, CellLayoutsPlaceTheirItems) {
     std::vector<cell_t> expected;
   };
   const case_t cases[] = {
-      {1, 4, {{1000, 2000, 0, 0, 5}, {1100, 2000, 10, 0, 6}, {1000, 2200, 0, 20, 7}, {1100, 2200, 10, 20, 8}}},
-      {2, 4, {{1000, 2000, 0, 0, 5}, {1000, 2200, 0, 20, 6}, {1100, 2000, 10, 0, 7}, {1100, 2200, 10, 20, 8}}},
-      {3, 4, {{1000, 2000, 0, 0, 5}, {1100, 2200, 10, 20, 6}, {1100, 2200, 10, 20, 7}, {1100, 2200, 10, 20, 8}}},
+      {1,
+       4,
+       {{1000, 2000, 0, 0, 5}, {1100, 2000, 10, 0, 6}, {1000, 2200, 0, 20, 7}, {1100, 2200, 10, 20, 8}}},
+      {2,
+       4,
+       {{1000, 2000, 0, 0, 5}, {1000, 2200, 0, 20, 6}, {1100, 2000, 10, 0, 7}, {1100, 2200, 10, 20, 8}}},
+      {3,
+       4,
+       {{1000, 2000, 0, 0, 5}, {1100, 2200, 10, 20, 6}, {1100, 2200, 10, 20, 7}, {1100, 2200, 10, 20, 8}}},
       {0, 3, {{1000, 2000, 0, 0, 5}, {1000, 2000, 0, 0, 6}, {1000, 2000, 0, 0, 7}}},
   };
   for (const case_t& c : cases) {
@@ -82,11 +88,11 @@ TEST_F(TitleTest, ItemFieldsAndWrappedSources) {
 
 TEST_F(TitleTest, PageConditions) {
   struct case_t {
-    int32_t page;      // current page, −1 none
+    int32_t page;  // current page, −1 none
     int32_t condition;
     bool made;
   };
-  const case_t cases[] = {{-1, 0, true}, {2, 0, true},   {2, 2, true},  {3, 2, false},
+  const case_t cases[] = {{-1, 0, true},  {2, 0, true},   {2, 2, true},  {3, 2, false},
                           {-1, 2, false}, {2, -2, false}, {3, -2, true}, {-1, -2, true}};
   for (const case_t& c : cases) {
     Title().pages = TitlePageTable{};
@@ -154,9 +160,9 @@ TEST(TitleNames, OnlyOneIntegerConversionFormatsAName) {
     const char* expected;
   };
   const case_t cases[] = {
-      {"item%02d", 7, "item07"},  {"item%d", -1, "item%d"},     {"item%s", 7, "item%s"},
-      {"a%db%d", 7, "a%db%d"},    {"plain", 7, "plain"},        {"%n", 7, "%n"},
-      {"x%%%d", 3, "x%3"},        {"%5.2d", 4, "   04"},       {"%ld", 4, "%ld"},       {"trail%", 7, "trail%"},
+      {"item%02d", 7, "item07"}, {"item%d", -1, "item%d"}, {"item%s", 7, "item%s"}, {"a%db%d", 7, "a%db%d"},
+      {"plain", 7, "plain"},     {"%n", 7, "%n"},          {"x%%%d", 3, "x%3"},     {"%5.2d", 4, "   04"},
+      {"%ld", 4, "%ld"},         {"trail%", 7, "trail%"},
   };
   for (const case_t& c : cases) EXPECT_EQ(FormatTitleName(c.name, c.number), c.expected) << c.name;
   EXPECT_EQ(FormatTitleName("%0300d", 1).size(), 263u) << "bounded to the buffer";

@@ -256,11 +256,19 @@ TEST_F(TitleTest, AnimationsAtGivenTimes) {
       {"reverse holds the start value before its start", {1, 1, 1, 2, 1, 1, 100, 0}, 0.5, 0, {100, 0}},
       {"reverse is gone once finished", {1, 1, 0, 1, 1, 1, 100, 0}, 2.0, 0, {0, 0}},
       {"scale, square", {1, 2, 0, 2, 9, 0, 3, 5}, 1.0, 0, {0, 0, 1.5f, 2}},
-      {"colour, entry 3 at its middle", {1, 4, 0, 2, 3, 0, 0, 0, 0, 0}, 1.0, 0, {0, 0, 1, 1, 0, {.5f, .5f, .5f, .5f}}},
+      {"colour, entry 3 at its middle",
+       {1, 4, 0, 2, 3, 0, 0, 0, 0, 0},
+       1.0,
+       0,
+       {0, 0, 1, 1, 0, {.5f, .5f, .5f, .5f}}},
       {"rotation", {1, 3, 0, 2, 1, 0, 0.25f}, 1.0, 0, {0, 0, 1, 1, 1.125f * 6.2831855f}},
       {"pressed look only", {1, 1, 0, 2, 1, 0, 100, 0, 0, 0, 2}, 1.0, 0, {0, 0}},
       {"pressed look", {1, 1, 0, 2, 1, 0, 100, 0, 0, 0, 2}, 1.0, 2, {50, 0}},
-      {"reversed rotation with a root entry: no NaN", {1, 3, 0, 2, 4, 1, 1}, 1.0, 0, {0, 0, 1, 1, 6.2831855f}},
+      {"reversed rotation with a root entry: no NaN",
+       {1, 3, 0, 2, 4, 1, 1},
+       1.0,
+       0,
+       {0, 0, 1, 1, 6.2831855f}},
   };
   for (const look_case_t& c : cases) {
     state().items.clear();
@@ -277,14 +285,16 @@ TEST_F(TitleTest, AnimationsAtGivenTimes) {
 }
 
 TEST_F(TitleTest, TheFirstActiveRecordOfARunWinsAndALaterRunOverrides) {
-  ASSERT_TRUE(add({item_record_t(1, 0, 0, 1)}, {{1, 1, 0, 2, 1, 0, 10}, {1, 1, 0, 2, 1, 0, 20},
-                                                 {1, 2, 0, 2, 1, 0, 3, 3}, {1, 1, 0, 2, 1, 0, 40}}));
+  ASSERT_TRUE(add(
+      {item_record_t(1, 0, 0, 1)},
+      {{1, 1, 0, 2, 1, 0, 10}, {1, 1, 0, 2, 1, 0, 20}, {1, 2, 0, 2, 1, 0, 3, 3}, {1, 1, 0, 2, 1, 0, 40}}));
   AdvanceTitleAnimations(state(), 1.0);
   const title_look_t look = EvaluateTitleLook(*state().items[0], 0);
   EXPECT_FLOAT_EQ(look.offset_x, 20) << "the later run of moves overrides the first";
   EXPECT_FLOAT_EQ(look.scale_x, 2);
   state().items[0]->animations.pop_back();
-  EXPECT_FLOAT_EQ(EvaluateTitleLook(*state().items[0], 0).offset_x, 5) << "the second record of a run is skipped";
+  EXPECT_FLOAT_EQ(EvaluateTitleLook(*state().items[0], 0).offset_x, 5)
+      << "the second record of a run is skipped";
 }
 
 TEST(TitleColour, FactorsToBytes) {

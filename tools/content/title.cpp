@@ -147,7 +147,11 @@ bool animation_field(source_text_t& source, uint8_t* r, const std::string& name,
   if (name == "item" || name == "looks" || name == "easing" || name == "reverse") {
     if (!source.integers(value, 1, name, n)) return false;
     if (name == "easing" && (n[0] < 0 || n[0] > 22)) return source.fail("easing is not in 0..22");
-    layout::write(r, name == "item" ? A::item_id : name == "looks" ? A::flags : name == "easing" ? A::easing : A::reverse,
+    layout::write(r,
+                  name == "item"     ? A::item_id
+                  : name == "looks"  ? A::flags
+                  : name == "easing" ? A::easing
+                                     : A::reverse,
                   n[0]);
     return true;
   }
@@ -181,7 +185,8 @@ bool names(source_text_t& source, std::vector<uint8_t>& out) {
     if (!source.field(line, name, value)) return false;
     if (name != "entry") return source.fail("unknown field '" + name + "'");
     const std::string bytes = platform::utf8_to_cp932(value);
-    if (platform::cp932_to_utf8(bytes) != value) return source.fail("'" + value + "' cannot be held in Shift-JIS");
+    if (platform::cp932_to_utf8(bytes) != value)
+      return source.fail("'" + value + "' cannot be held in Shift-JIS");
     if (bytes.size() >= 64) return source.fail("'" + value + "' takes more than 63 bytes");
     out.resize(out.size() + 64, 0);
     std::memcpy(out.data() + out.size() - 64, bytes.data(), bytes.size());
@@ -209,7 +214,8 @@ bool pages(source_text_t& source, std::vector<uint8_t>& out) {
   std::vector<std::string> words;
   words_of(value, words);
   std::vector<int32_t> n;
-  if (words.empty() || !source.integers(value, words.size(), "pages", n)) return source.fail("pages needs numbers");
+  if (words.empty() || !source.integers(value, words.size(), "pages", n))
+    return source.fail("pages needs numbers");
   for (int32_t v : n) put_word(out, static_cast<uint32_t>(v));
   return true;
 }
@@ -235,15 +241,17 @@ int CompileTitle(const char* kind, const char* source_path, const char* output_p
   bool ok = false;
   const std::string k = kind;
   if (k == "items")
-    ok = records(source, "item", I::size, item_defaults,
-                 [&](uint8_t* r, const std::string& n, const std::string& v) { return item_field(source, r, n, v); },
-                 out);
+    ok = records(
+        source, "item", I::size, item_defaults,
+        [&](uint8_t* r, const std::string& n, const std::string& v) { return item_field(source, r, n, v); },
+        out);
   else if (k == "animations")
-    ok = records(source, "animation", A::size, animation_defaults,
-                 [&](uint8_t* r, const std::string& n, const std::string& v) {
-                   return animation_field(source, r, n, v);
-                 },
-                 out);
+    ok = records(
+        source, "animation", A::size, animation_defaults,
+        [&](uint8_t* r, const std::string& n, const std::string& v) {
+          return animation_field(source, r, n, v);
+        },
+        out);
   else if (k == "names")
     ok = names(source, out);
   else if (k == "pages")

@@ -88,7 +88,8 @@ picture_t menu() {
       const int left = look * 256, top = row * 64;
       fill(p, left + 8, top + 6, 240, 52, look == 0 ? rgba_t{20, 30, 60, 170} : rgba_t{60, 80, 150, 220});
       fill(p, left + 8, top + 56, 240, 2, {200, 210, 255, 255});
-      text(p, labels[row], left, top, 256, 64, 32, look == 0 ? rgba_t{230, 230, 240, 255} : rgba_t{255, 250, 200, 255});
+      text(p, labels[row], left, top, 256, 64, 32,
+           look == 0 ? rgba_t{230, 230, 240, 255} : rgba_t{255, 250, 200, 255});
     }
   return p;
 }
@@ -98,7 +99,8 @@ picture_t menu() {
 int DrawTitlePictures(const char* folder) {
   const named_picture_t pictures[] = {{"title_back", back()}, {"title_logo", logo()}, {"title_menu", menu()}};
   for (const named_picture_t& picture : pictures)
-    if (!WriteContentFile(std::string(folder) + "/" + picture.name + ".png", EncodePng(picture.picture))) return 1;
+    if (!WriteContentFile(std::string(folder) + "/" + picture.name + ".png", EncodePng(picture.picture)))
+      return 1;
   return 0;
 }
 

@@ -1,9 +1,9 @@
 // The shared easing curves at chosen fractions, and fractions outside 0..1.
+#include "core/graphic/easing_table.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "core/graphic/easing_table.h"
 
 namespace {
 
@@ -16,12 +16,11 @@ TEST(EasingTable, EntriesAtChosenFractions) {
     float expected;
   };
   const case_t cases[] = {
-      {0, 0.3, 1.0f},       {1, 0.3, 0.3f},         {2, 1.0, 1.0f},         {3, 0.0, 0.0f},
-      {3, 1.0, 1.0f},       {4, 0.25, 0.5f},        {5, 0.0625, 0.5f},      {6, 1.0 / 256, 0.5f},
-      {7, 1.0 / 65536, 0.5f}, {8, 0.7, 1.0f},       {9, 0.5, 0.25f},        {10, 0.5, 0.125f},
-      {11, 0.5, 0.0625f},   {12, 0.25, 0.5f},       {12, 0.75, 0.5f},       {13, 0.5, 1.0f},
-      {14, 0.5, 1.0f},      {14, 0.0, 0.0f},        {15, 0.125, 0.5f},      {16, 1.0 / 32, 0.5f},
-      {19, 0.2, 1.0f},      {20, 0.25, 0.25f},      {21, 0.25, 0.125f},     {22, 0.25, 0.0625f},
+      {0, 0.3, 1.0f},  {1, 0.3, 0.3f},    {2, 1.0, 1.0f},       {3, 0.0, 0.0f},         {3, 1.0, 1.0f},
+      {4, 0.25, 0.5f}, {5, 0.0625, 0.5f}, {6, 1.0 / 256, 0.5f}, {7, 1.0 / 65536, 0.5f}, {8, 0.7, 1.0f},
+      {9, 0.5, 0.25f}, {10, 0.5, 0.125f}, {11, 0.5, 0.0625f},   {12, 0.25, 0.5f},       {12, 0.75, 0.5f},
+      {13, 0.5, 1.0f}, {14, 0.5, 1.0f},   {14, 0.0, 0.0f},      {15, 0.125, 0.5f},      {16, 1.0 / 32, 0.5f},
+      {19, 0.2, 1.0f}, {20, 0.25, 0.25f}, {21, 0.25, 0.125f},   {22, 0.25, 0.0625f},
   };
   for (const case_t& c : cases) EXPECT_NEAR(Ease(c.entry, c.t), c.expected, 1e-6) << c.entry << " at " << c.t;
   // Single-precision results: entry 1 rounds t.
