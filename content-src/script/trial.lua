@@ -1,4 +1,5 @@
--- The scenario's entry file: start-up enters "top", a restart "restart".
+-- The scenario's entry file: start-up enters "top", which shows the title;
+-- the title's はじめから enters "start", a restart "restart".
 
 -- Shows one page: the speaker, the text, then waits for the reader.
 local function page(number, name, text)
@@ -25,6 +26,10 @@ end
 define_script("trial", {
   top = function()
     print("trial: top")
+    return exec_label("title", "top")
+  end,
+  start = function()
+    print("trial: start")
     -- Day fades in over black under the first page.
     _layer("", "", 255, 0, 0, 0, -1, -1, -1)
     _layer("trial_day", "day", 255, 255, 255, 255, 1, -1, -1)

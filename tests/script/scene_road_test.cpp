@@ -145,7 +145,7 @@ constexpr D3DCOLOR kDaySky = 0xFF6EAAEBu, kDayField = 0xFF46A050u;
 constexpr D3DCOLOR kNightSky = 0xFF141E5Au, kNightField = 0xFF46286Eu;
 
 TEST_F(SceneRoad, DayFadesInThenNightWipesInAndTheStarCrosses) {
-  StartupHooks.exec_start_script(path_of("trial").c_str(), "top");
+  StartupHooks.exec_start_script(path_of("trial").c_str(), "start");
   frames(1);
   ASSERT_NE(FindLayer("day"), nullptr) << log();
   EXPECT_EQ(FindSceneObject("BG")->priority, 0);

@@ -1,7 +1,8 @@
 // The road start-up takes into the scripts: the wired start-up step enters
 // "top" of the sample "trial" script, the "Script" process it makes runs the
-// scripts each frame, the sample prints its line into the log and shows its
-// three pages, each advanced by the reader.
+// scripts each frame, the sample prints its line into the log and shows the
+// title; the reader clicks はじめから and the first scene shows its three
+// pages, each advanced by the reader.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,7 +11,9 @@
 #include "app/app_globals.h"
 #include "app/startup/startup.h"
 #include "core/process/script_host.h"
+#include "framework/graphics/d3d_texture.h"
 #include "platform/base/text_codec.h"
+#include "plib/archive.h"
 #include "scenario_fixture.h"
 #include "script/api/script_api_wiring.h"
 #include "script/message_window_draw.h"
@@ -19,6 +22,10 @@
 #include "script/script_wiring.h"
 #include "script/speaker_names.h"
 #include "script_fixture.h"
+#include "system/system_wiring.h"
+#include "system/title_process.h"
+#include "system/title_services.h"
+#include "system/title_state.h"
 
 #ifdef OSTRAWEN_GAME_FOLDER
 
@@ -32,19 +39,59 @@ scenario_input_t scripted_input() {
   return in;
 }
 
+// The title's pointer and pictures without a window or a device: a picture
+// is there when its file is.
+class road_title_services_t : public title_services_t {
+ public:
+  D3DTexture* LoadPicture(const char* name) override {
+    const char* path = TitleResourcePath(int32_t(RESOURCE_FOLDER::PICTURE), std::string("title\\") + name);
+    if (!path || !FileExists(path)) return nullptr;
+    auto* texture = new D3DTexture();
+    texture->used_width = texture->texture_width = 1280;
+    texture->used_height = texture->texture_height = 720;
+    return texture;
+  }
+  void PlaySound(const char*) override {}
+  void SetCursorKind(int32_t) override {}
+  POINT CursorPos() override { return pointer; }
+  void SetCursorPos(POINT client) override { pointer = client; }
+  void PostToWindow(UINT, WPARAM, LPARAM) override {}
+  bool FastForward() override { return false; }
+  void CreateBalloon(int32_t, int32_t, const char*) override {}
+  void DeleteBalloon() override {}
+  bool BalloonExists() override { return false; }
+
+  POINT pointer{0, 0};
+};
+
 class StartScriptRoad : public ScriptHostFixture {
  protected:
   void SetUp() override {
     ScriptHostFixture::SetUp();
     // The sample scripts as the content compiler made them.
-    for (const char* name : {"_global", "trial"}) {
+    for (const char* name : {"_global", "trial", "title"}) {
       std::filesystem::copy_file(
           std::filesystem::path(OSTRAWEN_GAME_FOLDER) / "script" / (std::string(name) + ".scb"),
           folder_ / (std::string(name) + ".scb"));
     }
+    // The title's data files and pictures, and a user folder for its flags.
+    const std::filesystem::path game(OSTRAWEN_GAME_FOLDER), temp(getenv("TMPDIR"));
+    std::filesystem::create_directories(temp / "data");
+    for (const auto& entry : std::filesystem::directory_iterator(game / "data"))
+      if (entry.path().filename().string().rfind("title_", 0) == 0)
+        std::filesystem::copy_file(entry.path(), temp / "data" / entry.path().filename(),
+                                   std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::create_directories(temp / "bmp");
+    std::filesystem::copy(
+        game / "bmp" / "title", temp / "bmp" / "title",
+        std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
+    SetFolderTables(L"KestimarWorks\\ostrawen_9_trial");
+    SetTitleFolderTable(kTitleTable);
+    SetTitleServices(&title_services_);
     saved_ = StartupHooks;
     register_script();
     register_script_api();
+    register_system();
     // Text goes to a recorder in fonts of fixed width: no device here.
     AppSettings = app_settings_t{};
     // The name table and the mark's sprite are looked for once per run; the
@@ -72,6 +119,10 @@ class StartScriptRoad : public ScriptHostFixture {
     Snapshot() = SaveSnapshot{};
     StartupHooks.free_script_host();
     OpenScriptBindingsHook = nullptr;
+    CProcess::PopAll();
+    ResetTitleState(nullptr);
+    SetTitleServices(nullptr);
+    SetTitleFolderTable(nullptr);
     StartupHooks = saved_;
     plovik::core::reset_script_host();
     ScriptHostFixture::TearDown();
@@ -93,11 +144,37 @@ class StartScriptRoad : public ScriptHostFixture {
     return text;
   }
 
+  // Runs title frames, then clicks はじめから and runs frames until the title
+  // has handed over to the first scene.
+  void start_from_title() {
+    ASSERT_TRUE(CProcess::IsTop("Title"));
+    for (int frame = 0; frame < 90; ++frame) CProcess::Top()->Update(1.0 / 60);
+    // はじめから, wherever the scene's scale put it.
+    const TitleItem* first = nullptr;
+    for (const auto& item : CurrentTitleState()->items)
+      if (item->result == 1) first = item.get();
+    ASSERT_NE(first, nullptr);
+    title_services_.pointer = {(first->destination.left + first->destination.right) / 2,
+                               (first->destination.top + first->destination.bottom) / 2};
+    for (UINT message : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP})
+      EXPECT_EQ(CProcess::Top()->WindowMessage(nullptr, message, 0, 0), 0);
+    EXPECT_EQ(GetScriptVar("Result"), 1);
+    for (int frame = 0; frame < 5 && CurrentTitleProcess(); ++frame) CProcess::Top()->Update(1.0 / 60);
+    EXPECT_EQ(CurrentTitleProcess(), nullptr) << "the title ends once the scene is chosen";
+  }
+
+  static inline const resource_folder_row_t kTitleTable[] = {
+      {5, FOLDER_BASE_TEMP, "data\\%s", ".dat", -1},
+      {18, FOLDER_BASE_TEMP, "bmp\\%s", ".png", -1},
+      {-1, 0, nullptr, nullptr, -1},
+  };
+
   startup_hooks_t saved_;
   scenario_test::recording_sink_t sink_;
+  road_title_services_t title_services_;
 };
 
-TEST_F(StartScriptRoad, TrialTopPrintsItsLineOnTheFirstFrame) {
+TEST_F(StartScriptRoad, TrialTopShowsTheTitleAndItsFirstEntryStartsThePages) {
   ASSERT_NE(StartupHooks.exec_start_script, nullptr);
   ASSERT_NE(StartupHooks.free_script_host, nullptr);
   StartupHooks.exec_start_script(path_of("trial").c_str(), "top");
@@ -105,11 +182,20 @@ TEST_F(StartScriptRoad, TrialTopPrintsItsLineOnTheFirstFrame) {
   EXPECT_EQ(frames(), (std::vector<std::string>{"trial:top"}));
   ASSERT_EQ(CProcess::Count(), 1u);
   EXPECT_EQ(log().find("trial: top"), std::string::npos) << "nothing runs before the first frame";
-  for (int frame = 0; frame < 3; ++frame) CProcess::Top()->Update(1.0 / 60);
-  EXPECT_NE(log().find("trial: top\r\n"), std::string::npos) << log();
-  EXPECT_EQ(log().find("trial: top"), log().rfind("trial: top")) << "printed once, then it waits";
+  CProcess::Top()->Update(1.0 / 60);
+  EXPECT_NE(log().find("trial: top\r\ntitle: shown\r\n"), std::string::npos) << log();
   EXPECT_EQ(log().find("LuaScript"), std::string::npos) << "no script error: " << log();
+  EXPECT_EQ(log().find("Title:"), std::string::npos) << "every title file loads: " << log();
+  ASSERT_EQ(CProcess::Count(), 1u) << "the title alone";
+  ASSERT_NE(CurrentTitleState(), nullptr);
+  EXPECT_EQ(CurrentTitleState()->items.size(), 5u) << "backdrop, name, and three menu entries";
+  EXPECT_EQ(CurrentTitleState()->cursor.targets.size(), 1u) << "only はじめから can be chosen yet";
+
+  start_from_title();
+  EXPECT_NE(log().find("trial: start\r\n"), std::string::npos) << log();
+  EXPECT_EQ(log().find("trial: top"), log().rfind("trial: top")) << "printed once";
   EXPECT_EQ(CProcess::Count(), 1u);
+  EXPECT_EQ(frames(), (std::vector<std::string>{"trial:start"}));
 
   // The three pages in order, each with its speaker's name.
   EXPECT_EQ(read_page(), "ようこそ、ここは試しの場。");
@@ -125,13 +211,15 @@ TEST_F(StartScriptRoad, TrialTopPrintsItsLineOnTheFirstFrame) {
   EXPECT_EQ(plovik::core::script_host().state(), g_ScriptHost->lua.state());
   EXPECT_EQ(plovik::core::script_host().running_scripts(), (std::vector<std::string>{"trial"}));
 
-  // A restart jumps back to top through the sample's own library.
+  // A restart jumps back to top through the sample's own library, and top
+  // shows the title again.
   ASSERT_TRUE(ExecScriptLabel(path_of("trial").c_str(), "restart"));
   log_.clear();
   CProcess::Top()->Update(1.0 / 60);
-  EXPECT_EQ(log(), "trial: restart\r\ntrial: top\r\n");
-  EXPECT_EQ(frames(), (std::vector<std::string>{"trial:top"}));
+  EXPECT_EQ(log(), "trial: restart\r\ntrial: top\r\ntitle: shown\r\n");
+  EXPECT_TRUE(frames().empty()) << "the title runs on its own until a choice";
   EXPECT_EQ(CProcess::Count(), 1u);
+  EXPECT_TRUE(CProcess::IsTop("Title"));
 }
 
 // The sample's speaker name table as the content compiler made it.
@@ -155,7 +243,7 @@ define_script("caller", {
     call_label("", "callee")
     print("after")
     wait_frame()
-    return exec_label("trial", "top")
+    return exec_label("trial", "start")
   end,
   callee = function()
     print("callee")
@@ -175,8 +263,8 @@ define_script("caller", {
   EXPECT_EQ(frames(), (std::vector<std::string>{"caller:top"}));
   EXPECT_EQ(CProcess::Count(), 1u);
   CProcess::Top()->Update(1.0 / 60);
-  EXPECT_EQ(log(), "before\r\ncallee\r\nafter\r\ntrial: top\r\n");
-  EXPECT_EQ(frames(), (std::vector<std::string>{"trial:top"}));
+  EXPECT_EQ(log(), "before\r\ncallee\r\nafter\r\ntrial: start\r\n");
+  EXPECT_EQ(frames(), (std::vector<std::string>{"trial:start"}));
   EXPECT_TRUE(Script_is_exist_label("restart", "trial"));
   EXPECT_FALSE(Script_is_exist_label("nowhere", "trial"));
 }

@@ -33,4 +33,10 @@ int DrawStarPicture(const char* output_path);
 // "script SOURCE.lua OUTPUT.scb": a syntax-checked Lua source as a script file.
 int CompileScript(const char* source_path, const char* output_path);
 
+// "title KIND SOURCE.txt OUTPUT.dat": a title data file (items, animations,
+// names, pages or code).
+int CompileTitle(const char* kind, const char* source_path, const char* output_path);
+// "title-pictures FOLDER": the title screen's pictures, as PNG files.
+int DrawTitlePictures(const char* folder);
+
 }  // namespace content

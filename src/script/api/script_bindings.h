@@ -30,4 +30,8 @@ std::span<const script_function_row_t> ScenarioSystemFunctions();  // ... GetTim
 std::span<const script_function_row_t> MessageCommandFunctions();  // _text ... _GetMsgLength
 std::span<const script_function_row_t> SceneCommandFunctions();    // _effect ... _priority
 
+// A table of a higher library, registered after the scenario system's
+// functions in the order added; adding the same table again does nothing.
+void AddLaterScriptFunctions(std::span<const script_function_row_t> rows);
+
 }  // namespace plovik::script_api

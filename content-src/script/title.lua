@@ -1,0 +1,30 @@
+-- The title screen: its data files and items, and what choosing one does.
+
+define_script("title", {
+  top = function()
+    LoadTitleScranbleData("title_code")
+    LoadTitleNameData("title_name")
+    LoadTitleBalloonData("title_balloon")
+    LoadTitlePageData("title_page")
+    LoadTitleFlagData(99)
+    InitTitle()
+    BeginAddTitleItem()
+    _AddTitleItem("title_item", -1, "title_anim")
+    EndAddTitleItem()
+    _ExecTitle()
+    print("title: shown")
+    -- The title runs on its own now; a choice calls "select".
+    return return_label()
+  end,
+  -- Called by the title with the chosen item's "Result".
+  select = function()
+    if GetVar("Result") == 1 then
+      ExitTitle()
+      ActiveMouse()
+      wait_frame()
+      return exec_label("trial", "start")
+    end
+    ActiveMouse()
+    return return_label()
+  end,
+})

@@ -1,0 +1,62 @@
+// The memory scenes: the menu of a gallery entry's scenes and the calls that
+// replay them.
+#include "system/title_data.h"
+#include "system/title_process.h"
+#include "system/title_services.h"
+
+namespace {
+
+// The chosen entry of a menu-less memory item, −1 none.
+int32_t chosen_at_once = -1;
+
+}  // namespace
+
+void MeMenu(int32_t index, const char* const texts[8]) {
+  TitleData& data = Title();
+  data.memory_item = static_cast<uint32_t>(index);
+  if (static_cast<uint32_t>(index) >= data.names.size()) return;
+  const std::vector<std::string> names = SplitTitleNames(data.names[size_t(index)]);
+  if (names.size() <= 1) {
+    chosen_at_once = 0;
+    return;
+  }
+  if (names.size() > 8 || static_cast<uint32_t>(index) >= data.flag_bits.size()) return;
+  TitleServices().DeleteBalloon();
+  std::vector<memory_menu_entry_t> entries;
+  const uint8_t bits = data.flag_bits[size_t(index)];
+  for (size_t k = 0; k < names.size(); ++k)
+    entries.push_back({texts[k] ? texts[k] : "", (bits & (1u << k)) != 0});
+  TitleServices().OpenMemoryMenu(entries);
+}
+
+bool PollMemoryMenu() {
+  title_services_t& services = TitleServices();
+  int32_t entry = chosen_at_once;
+  chosen_at_once = -1;
+  if (entry < 0) entry = services.TakeMemoryChoice();
+  if (entry < 0) return false;
+  services.SetResult(entry);
+  services.DeleteBalloon();
+  services.CloseMemoryMenu();
+  return services.CallScriptLabel("title", "_mecall");
+}
+
+bool MeCall(int32_t k, const char* label) {
+  const TitleData& data = Title();
+  if (data.memory_item >= data.names.size() || k < 0) return false;
+  const std::vector<std::string> names = SplitTitleNames(data.names[data.memory_item]);
+  if (static_cast<size_t>(k) >= names.size()) return false;
+  TitleServices().DeleteBalloon();
+  return TitleServices().CallScriptLabel(names[size_t(k)].c_str(), label ? label : "");
+}
+
+bool CallVisual(int32_t index) {
+  const TitleData& data = Title();
+  if (static_cast<uint32_t>(index) >= data.names.size()) return false;
+  title_services_t& services = TitleServices();
+  services.DeleteBalloon();
+  if (!services.ScriptHasLabel("title_cg", "normal")) return false;
+  const std::string first = SplitTitleNames(data.names[size_t(index)]).front();
+  const std::string label = services.ScriptHasLabel("title_cg", first.c_str()) ? first : "normal";
+  return services.CallScriptLabel("title_cg", label.c_str());
+}

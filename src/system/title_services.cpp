@@ -1,0 +1,142 @@
+#include "system/title_services.h"
+
+#include <string>
+
+#include "app/app_globals.h"
+#include "app/cursor/cursor.h"
+#include "app/device/display_modes.h"
+#include "app/frame/main_loop.h"
+#include "app/window/main_window.h"
+#include "app/window/typed_words.h"
+#include "core/balloon/balloon.h"
+#include "framework/graphics/d3d_texture.h"
+#include "framework/input/di_application.h"
+#include "framework/sound/play_sound_effect.h"
+#include "platform/dinput/dinput_keys.h"
+#include "platform/dinput/key_state.h"
+#include "platform/win32/system_cursor.h"
+#include "platform/win32/window_class.h"
+#include "plib/registry.h"
+#include "plib/resource_path.h"
+#include "script/scene/scene.h"
+#include "script/script_system.h"
+#include "script/script_vars.h"
+
+namespace {
+
+title_services_t default_services;
+title_services_t* installed = nullptr;
+CBalloon* hover_balloon = nullptr;
+const resource_folder_row_t* folder_table = nullptr;
+
+bool mouse_pushed(const DIApplication& input, int button) {
+  return (input.mouse.buttons[button] & 0x80) && !(input.mouse_previous.buttons[button] & 0x80);
+}
+
+}  // namespace
+
+const char* TitleResourcePath(int32_t category, const std::string& name) {
+  const resource_folder_row_t* table = folder_table ? folder_table : InstalledResourceFolderTable();
+  return GetResourcePath(table, category, name.c_str());
+}
+
+void SetTitleFolderTable(const resource_folder_row_t* table) { folder_table = table; }
+
+title_services_t& TitleServices() { return installed ? *installed : default_services; }
+void SetTitleServices(title_services_t* services) { installed = services; }
+
+// No source, scale 1, priority 0; no name replaces the scene with "BG".
+void title_services_t::CaptureLayer(const char* name) { ::CaptureLayer(name, nullptr, 1.0f, 0); }
+
+D3DTexture* title_services_t::LoadPicture(const char* name) {
+  const char* path = TitleResourcePath(int32_t(RESOURCE_FOLDER::PICTURE), std::string("title\\") + name);
+  D3DTexture* texture = nullptr;
+  if (!path || FAILED(LoadD3DTexture(path, &texture, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED))) return nullptr;
+  return texture;
+}
+
+void title_services_t::PlaySound(const char* name) { PlaySoundEffectNow(name, 100); }
+
+void title_services_t::SetCursorKind(int32_t kind) { SetMouseCursorKind(kind); }
+
+bool title_services_t::FramesSuspended() { return FrameSuspended != 0; }
+
+POINT title_services_t::CursorPos() {
+  POINT point{};
+  GetCursorPos(&point);
+  ScreenToClient(g_MainWindow, &point);
+  return point;
+}
+
+void title_services_t::SetCursorPos(POINT client) {
+  ClientToScreen(g_MainWindow, &client);
+  ::SetCursorPos(int(client.x), int(client.y));
+}
+
+void title_services_t::PostToWindow(UINT message, WPARAM wparam, LPARAM lparam) {
+  PostMessageA(g_MainWindow, message, wparam, lparam);
+}
+
+bool title_services_t::FastForward() {
+  if (GetAsyncKeyState(VK_CONTROL) & 0x8000) return true;
+  const DIApplication* input = g_DIApplication;
+  if (!input) return false;
+  const int32_t key = ReadKeyCustom(6);
+  if (key > 0 && key < 256 && input->IsKeyPushed(uint32_t(key))) return true;
+  return (input->pad_state.js.rgbButtons[2] & 0x80) != 0;
+}
+
+bool title_services_t::TypedWord(const char* word) { return TypedTextEndsWith(word); }
+
+title_pad_poll_t title_services_t::PollPad() {
+  title_pad_poll_t poll;
+  const DIApplication* input = g_DIApplication;
+  if (!input) return poll;
+  poll.pad_present = (input->device_flags & DIAPP_PAD) != 0;
+  poll.x = input->pad_state.stick_x;
+  poll.y = input->pad_state.stick_y;
+  poll.threshold = input->stick_threshold;
+  poll.first_delay = input->repeat_delay;
+  poll.repeat_interval = input->repeat_interval;
+  poll.wheel = input->mouse.wheel;
+  for (uint32_t b = 0; b < 8; ++b) poll.pad_pushed[b] = input->IsButtonPushed(b);
+  poll.numpad_enter = input->IsKeyPushed(DIK_NUMPADENTER);
+  poll.backspace = input->IsKeyPushed(DIK_BACK);
+  poll.space = input->IsKeyPushed(DIK_SPACE);
+  poll.side_button[0] = mouse_pushed(*input, 3);
+  poll.side_button[1] = mouse_pushed(*input, 4);
+  return poll;
+}
+
+bool title_services_t::WheelEnabled() { return WheelEnable != 0; }
+
+int32_t title_services_t::BalloonTimeMs() { return AppSettings.BalloonTime; }
+
+void title_services_t::CreateBalloon(int32_t x, int32_t y, const char* text) {
+  DeleteBalloon();
+  hover_balloon = CBalloon::CreateText(x, y, text);
+}
+
+void title_services_t::DeleteBalloon() {
+  if (hover_balloon) {
+    delete hover_balloon;
+    hover_balloon = nullptr;
+  }
+}
+
+bool title_services_t::BalloonExists() { return hover_balloon != nullptr; }
+
+void title_services_t::DrawBalloon() {
+  if (hover_balloon) hover_balloon->Draw();
+}
+
+void title_services_t::SetResult(int32_t value) { SetScriptVar("Result", value); }
+
+bool title_services_t::CallScriptLabel(const char* script, const char* label) {
+  const char* path = ResolveScriptPath(script);
+  return path && ::CallScriptLabel(path, label);
+}
+
+bool title_services_t::ScriptHasLabel(const char* script, const char* label) {
+  return g_ScriptHost && Script_is_exist_label(label, script);
+}
