@@ -18,6 +18,7 @@
 #include "plib/clock.h"
 #include "plib/registry.h"
 #include "script/auto_skip.h"
+#include "script/back_voice.h"
 #include "script/message_window.h"
 #include "script/message_window_draw.h"
 #include "script/message_window_view.h"
@@ -27,6 +28,7 @@
 #include "script/script_host.h"
 #include "script/script_system.h"
 #include "script/text_layout.h"
+#include "script/variable_viewer.h"
 
 namespace {
 
@@ -256,6 +258,8 @@ bool UpdateScenarioProcess(CScriptProcess&, double step) {
       state.wheel_total += in.wheel;
   }
   services.UpdateEffects(step);
+  UpdateBackVoices(step);
+  RefreshVariableViewer();
   const uint32_t ms = step > 0 ? std::max<uint32_t>(1, static_cast<uint32_t>(step * 1000)) : 0;
 
   if (!in.other_window_active) {
@@ -428,6 +432,9 @@ LRESULT ScenarioProcessMessage(HWND window, UINT message, WPARAM wparam, LPARAM)
     case WM_RBUTTONDOWN:
       // Movies and links answer these once they are here.
       return 0;
+    case WM_CHAR:
+      VariableViewerTyped(static_cast<char>(wparam));
+      return 1;
     default:
       return 1;
   }

@@ -34,12 +34,22 @@ class scenario_services_t {
   // Sets the current window's frame and geometry up; false when it cannot.
   virtual bool SetUpMessageWindowFrame() { return false; }
 
-  // Voices.
-  virtual bool PageHasVoice() { return false; }
-  virtual bool AnyVoicePlaying() { return false; }
-  virtual bool FirstVoicePlaying() { return false; }
-  virtual void StopVoices() {}
+  // Voices: by default the scenario's own voice list answers.
+  virtual bool PageHasVoice();
+  virtual bool AnyVoicePlaying();
+  virtual bool FirstVoicePlaying();
+  virtual void StopVoices();
   virtual void PlaySound(const char*) {}
+  // The backlog replays a voice (its sound is then named "@@" + name), and
+  // records the voice of its current entry.
+  virtual bool BacklogReplayingVoice() { return false; }
+  virtual void BacklogRecordVoice(const char*) {}
+  // A voice started: the automatic advance waits afresh.
+  virtual void RestartAutoWait() {}
+  // A system flag of the scenario (6 backlog voices off, 10 movies skipped).
+  virtual bool SystemFlag(int32_t) { return false; }
+  // A saved scene is being restored (background voices stay inactive).
+  virtual bool RestoringScene() { return false; }
 
   // Links, choices, menus and movies.
   virtual int32_t LinkCount() { return 0; }
@@ -52,6 +62,8 @@ class scenario_services_t {
   virtual bool ToplevelMenuOpen() { return false; }
   virtual bool ListMenusInactive() { return true; }
   virtual bool MoviePlaying() { return false; }
+  // The movie player's events go to the scenario's movie callback.
+  virtual void AttachMovieCallback() {}
 
   // The scene and the game.
   virtual void DrawScene() {}
@@ -60,6 +72,8 @@ class scenario_services_t {
   virtual void ClearScene(bool) {}
   virtual void RestartGame() {}
   virtual void ShowFace(const char*) {}
+  virtual void ClearFaceImage() {}
+  virtual void RemoveSceneObjects() {}
   virtual void RequestThumbnail() {}
   virtual void UpdateEffects(double) {}
   virtual void UpdatePortraits(double) {}

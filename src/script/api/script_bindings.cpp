@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 double QuietNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -50,6 +51,11 @@ void register_functions(lua_State* lua, std::span<const script_function_row_t> r
   for (const script_function_row_t& row : rows) tolua_function(lua, row.name, row.function);
 }
 
+std::vector<std::span<const script_function_row_t>>& later_tables() {
+  static std::vector<std::span<const script_function_row_t>> tables;
+  return tables;
+}
+
 USERICONINF* self_of(lua_State* lua, const char* field) {
   tolua_Error error;
   USERICONINF* self = nullptr;
@@ -92,6 +98,12 @@ int get_quiet_nan(lua_State* lua) {
 
 }  // namespace
 
+void plovik::script_api::AddLaterScriptFunctions(std::span<const script_function_row_t> rows) {
+  for (std::span<const script_function_row_t> table : later_tables())
+    if (table.data() == rows.data()) return;
+  later_tables().push_back(rows);
+}
+
 int CollectUSERICONINF(lua_State* lua) {
   delete static_cast<USERICONINF*>(tolua_tousertype(lua, 1, nullptr));
   return 0;
@@ -114,6 +126,7 @@ int OpenScriptBindings(lua_State* lua) {
   register_functions(lua, VariableFunctions());
   register_functions(lua, MessageCommandFunctions());
   register_functions(lua, ScenarioSystemFunctions());
+  for (std::span<const script_function_row_t> rows : later_tables()) register_functions(lua, rows);
   RegisterUSERICONINFClass(lua);
   tolua_beginmodule(lua, "USERICONINF");
   tolua_variable(lua, "div_x", get_div_x, set_div_x);

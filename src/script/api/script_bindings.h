@@ -29,4 +29,8 @@ std::span<const script_function_row_t> VariableFunctions();        // GetVar ...
 std::span<const script_function_row_t> ScenarioSystemFunctions();  // ... GetTimer
 std::span<const script_function_row_t> MessageCommandFunctions();  // _text ... _GetMsgLength
 
+// A table of a higher library, registered after the scenario system's
+// functions in the order added; adding the same table again does nothing.
+void AddLaterScriptFunctions(std::span<const script_function_row_t> rows);
+
 }  // namespace plovik::script_api
