@@ -16,13 +16,10 @@ class BackVoiceTest : public VoiceFixture {
  protected:
   void SetUp() override {
     VoiceFixture::SetUp();
-    saved_back_voice_ = AppSettings.BackVoice;
-    AppSettings.BackVoice = 1;
     channel_.random = {};  // a fixed seed: the same shuffle every run
   }
   void TearDown() override {
     StopBackVoice(channel_);
-    AppSettings.BackVoice = saved_back_voice_;
     VoiceFixture::TearDown();
   }
 
@@ -38,7 +35,6 @@ class BackVoiceTest : public VoiceFixture {
   }
 
   BackVoiceChannel channel_;
-  int32_t saved_back_voice_ = 1;
 };
 
 TEST_F(BackVoiceTest, ThreeLinesPlayAsAShuffledSequenceOfSix) {

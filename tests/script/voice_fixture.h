@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "app/app_globals.h"
 #include "framework/sound/music.h"
 #include "framework/sound/volume.h"
 #include "framework/sound/sound_test_util.h"
@@ -23,6 +24,8 @@ class VoiceFixture : public sound_test::SoundTest {
     SoundTest::SetUp();
     platform::registry_reset();
     saved_ = {SoundEffectLevel, VoiceLevel};
+    saved_back_voice_ = AppSettings.BackVoice;
+    AppSettings.BackVoice = 1;
     SetSeVolumeParams({10000, 10000});
     ResetVoiceGroups();
     Scenario().skip_mode = false;
@@ -34,6 +37,7 @@ class VoiceFixture : public sound_test::SoundTest {
     Scenario().skip_mode = false;
     ScenarioSoundReplay() = scenario_sound_replay_t{};
     SetSeVolumeParams(saved_);
+    AppSettings.BackVoice = saved_back_voice_;
     SoundTest::TearDown();
     platform::registry_reset();
   }
@@ -48,4 +52,5 @@ class VoiceFixture : public sound_test::SoundTest {
   }
 
   se_volume_params_t saved_{};
+  int32_t saved_back_voice_ = 1;
 };
