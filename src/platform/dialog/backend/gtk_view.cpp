@@ -1175,6 +1175,36 @@ std::string WidgetText(control_t* control) {
     g_free(text);
     return out;
   }
+  if (GTK_IS_TREE_VIEW(inner)) {
+    // A list view: the headers of the shown columns, then each row's cells,
+    // tab-separated, one line each.
+    GtkTreeView* tree = GTK_TREE_VIEW(inner);
+    GtkTreeModel* model = gtk_tree_view_get_model(tree);
+    std::string out;
+    const gint columns = static_cast<gint>(gtk_tree_view_get_n_columns(tree));
+    auto shown = [&](gint i) { return gtk_tree_view_column_get_visible(gtk_tree_view_get_column(tree, i)); };
+    for (gint i = 0; i < columns; ++i) {
+      if (!shown(i)) continue;
+      if (!out.empty()) out += '\t';
+      out += gtk_tree_view_column_get_title(gtk_tree_view_get_column(tree, i));
+    }
+    GtkTreeIter iter;
+    for (bool more = model && gtk_tree_model_get_iter_first(model, &iter); more;
+         more = gtk_tree_model_iter_next(model, &iter)) {
+      out += '\n';
+      bool first = true;
+      for (gint i = 0; i < columns; ++i) {
+        if (!shown(i)) continue;
+        gchar* text = nullptr;
+        gtk_tree_model_get(model, &iter, i, &text, -1);
+        if (!first) out += '\t';
+        first = false;
+        out += text != nullptr ? text : "";
+        g_free(text);
+      }
+    }
+    return platform::utf8_to_cp932(out);
+  }
   return {};
 }
 
