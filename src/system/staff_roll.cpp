@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "plib/file_load.h"
 #include "plib/log.h"
@@ -15,10 +14,6 @@ struct font_row_t {
 };
 constexpr font_row_t kFonts[kStaffFontCount] = {{60, 256}, {48, 256}, {28, 256}, {20, 128}, {16, 128}};
 
-int32_t le32(const uint8_t* p) {
-  return static_cast<int32_t>(uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24);
-}
-
 bool is_text(int32_t kind) { return kind >= kStaffTextFirst && kind <= kStaffTextLast; }
 bool is_fixed(int32_t kind) { return kind >= kStaffFixedCentre && kind <= kStaffFixedRight; }
 
@@ -29,13 +24,13 @@ bool ParseStaffRollRecords(const uint8_t* data, size_t size, std::vector<StaffRo
   if (!data || size == 0 || size % StaffRollRecord::kSize != 0) return false;
   records->reserve(size / StaffRollRecord::kSize);
   for (size_t at = 0; at < size; at += StaffRollRecord::kSize) {
+    namespace L = staff_roll_layout;
     const uint8_t* r = data + at;
     StaffRollRecord record;
-    record.kind = le32(r);
-    record.value = le32(r + 4);
-    record.alignment = static_cast<char>(r[8]);
-    const char* text = reinterpret_cast<const char*>(r + 9);
-    record.text.assign(text, strnlen(text, StaffRollRecord::kTextSize));
+    record.kind = plovik::layout::read(r, L::kind);
+    record.value = plovik::layout::read(r, L::value);
+    record.alignment = static_cast<char>(plovik::layout::read(r, L::alignment));
+    record.text = std::string(plovik::layout::read(r, L::text));
     records->push_back(std::move(record));
   }
   return true;

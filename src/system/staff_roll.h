@@ -12,10 +12,21 @@
 
 #include "platform/base/win_rect.h"
 #include "platform/d3d9/d3d9.h"
+#include "plib/record_layout.h"
+
+// The record layout of the file, shared with the content compiler.
+namespace staff_roll_layout {
+constexpr size_t kSize = 265;
+constexpr plovik::layout::field_t<int32_t> kind{"kind", 0};
+constexpr plovik::layout::field_t<int32_t> value{"value", 4};
+constexpr plovik::layout::field_t<uint8_t> alignment{"alignment", 8};
+constexpr plovik::layout::text_field_t text{"text", 9, 256};
+static_assert(plovik::layout::fits(kSize, kind, value, alignment, text));
+}  // namespace staff_roll_layout
 
 // One record of the file (little-endian, 265 bytes).
 struct StaffRollRecord {
-  static constexpr size_t kSize = 265;
+  static constexpr size_t kSize = staff_roll_layout::kSize;
   static constexpr size_t kTextSize = 256;
   int32_t kind = 0;
   int32_t value = 0;

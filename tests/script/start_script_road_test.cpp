@@ -43,6 +43,8 @@ class StartScriptRoad : public ScriptHostFixture {
           folder_ / (std::string(name) + ".scb"));
     }
     saved_ = StartupHooks;
+    // The sample also asks for its music, sound and voice by folder.
+    SetFolderTables(L"KestimarWorks\\ostrawen_9_trial");
     register_script();
     register_script_api();
     // Text goes to a recorder in fonts of fixed width: no device here.

@@ -11,6 +11,10 @@
 //   make_content doc-text SOURCE.txt OUTPUT.txt
 //   make_content news-background OUTPUT.jpg
 //   make_content shutter-sound OUTPUT.wav
+//   make_content voice-line SEED OUTPUT.ogg
+//   make_content music-loop OUTPUT.wav
+//   make_content ambient-sound OUTPUT.wav
+//   make_content staff-roll SOURCE.txt OUTPUT.dat
 //   make_content script SOURCE.lua OUTPUT.scb
 #include <cstdio>
 #include <cstring>
@@ -31,6 +35,10 @@ int Usage() {
                "       make_content doc-text SOURCE.txt OUTPUT.txt\n"
                "       make_content news-background OUTPUT.jpg\n"
                "       make_content shutter-sound OUTPUT.wav\n"
+               "       make_content voice-line SEED OUTPUT.ogg\n"
+               "       make_content music-loop OUTPUT.wav\n"
+               "       make_content ambient-sound OUTPUT.wav\n"
+               "       make_content staff-roll SOURCE.txt OUTPUT.dat\n"
                "       make_content script SOURCE.lua OUTPUT.scb\n");
   return 2;
 }
@@ -50,6 +58,10 @@ int main(int argc, char** argv) {
   if (std::strcmp(command, "doc-text") == 0 && argc == 4) return content::CompileDocText(argv[2], argv[3]);
   if (std::strcmp(command, "news-background") == 0 && argc == 3) return content::DrawNewsBackground(argv[2]);
   if (std::strcmp(command, "shutter-sound") == 0 && argc == 3) return content::MakeShutterSound(argv[2]);
+  if (std::strcmp(command, "voice-line") == 0 && argc == 4) return content::MakeVoiceLine(argv[2], argv[3]);
+  if (std::strcmp(command, "music-loop") == 0 && argc == 3) return content::MakeMusicLoop(argv[2]);
+  if (std::strcmp(command, "ambient-sound") == 0 && argc == 3) return content::MakeAmbientSound(argv[2]);
+  if (std::strcmp(command, "staff-roll") == 0 && argc == 4) return content::CompileStaffRoll(argv[2], argv[3]);
   if (std::strcmp(command, "script") == 0 && argc == 4) return content::CompileScript(argv[2], argv[3]);
   return Usage();
 }
