@@ -51,9 +51,11 @@ struct voice_setup_t {
       }
       const std::string data(reinterpret_cast<const char*>(samples.data()), samples.size() * 2);
       const std::string body = "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(44100, 4) + le(88200, 4) +
-                               le(2, 2) + le(16, 2) + "data" + le(static_cast<uint32_t>(data.size()), 4) + data;
+                               le(2, 2) + le(16, 2) + "data" + le(static_cast<uint32_t>(data.size()), 4) +
+                               data;
       files.push_back(folder / (std::string(kVoices[v]) + ".wav"));
-      std::ofstream(files.back(), std::ios::binary) << "RIFF" << le(static_cast<uint32_t>(body.size()), 4) << body;
+      std::ofstream(files.back(), std::ios::binary)
+          << "RIFF" << le(static_cast<uint32_t>(body.size()), 4) << body;
     }
   }
   ~voice_setup_t() {

@@ -1,13 +1,13 @@
 // Staff-roll record files: parsed, laid out with media that make some
 // fonts and pictures and not others, and run to their end; every text stays
 // inside its record and the roll always ends.
+#include "system/staff_roll.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-
-#include "system/staff_roll.h"
 
 namespace {
 

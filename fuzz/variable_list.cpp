@@ -1,10 +1,10 @@
 // The variable viewer's "_variable.esc": every name is an identifier and
 // every text stays inside the input.
+#include "script/variable_list.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-
-#include "script/variable_list.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const variable_entry_t& e : ParseVariableList(data, size)) {

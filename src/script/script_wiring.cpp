@@ -4,8 +4,8 @@
 
 #include "app/settings/settings_dialog.h"
 #include "app/startup/startup.h"
-#include "framework/sound/sound_cache.h"
 #include "core/process/script_host.h"
+#include "framework/sound/sound_cache.h"
 #include "script/scenario_wiring.h"
 #include "script/script_system.h"
 #include "script/voice_groups.h"

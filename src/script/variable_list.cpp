@@ -7,7 +7,10 @@ namespace {
 
 // "グローバル変数インデックス" in code page 932.
 constexpr std::string_view kHeading =
-    "\x83O\x83\x8D\x81[\x83o\x83\x8B\x95\xCF\x90\x94\x83" "C\x83\x93\x83" "f\x83" "b\x83N\x83X";
+    "\x83O\x83\x8D\x81[\x83o\x83\x8B\x95\xCF\x90\x94\x83"
+    "C\x83\x93\x83"
+    "f\x83"
+    "b\x83N\x83X";
 
 bool line_break(uint8_t c) { return c == '\r' || c == '\n'; }
 bool separator(uint8_t c) { return line_break(c) || c == '\t'; }

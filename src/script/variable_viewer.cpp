@@ -33,12 +33,14 @@ void register_template() {
   if (dlg::FindDialogTemplate(kVariableViewerDialog)) return;
   dlg::dialog_template_t t;
   t.id = kVariableViewerDialog;
-  t.font_face = "\x82l\x82r \x82o\x83S\x83V\x83" "b\x83N";  // the proportional Gothic face
+  t.font_face =
+      "\x82l\x82r \x82o\x83S\x83V\x83"
+      "b\x83N";  // the proportional Gothic face
   t.point_size = 9;
   t.cx = 283;
   t.cy = 168;
-  t.controls.push_back(
-      dlg::control_template_t{dlg::control_kind_t::list_view, kVariableViewerList, "", 0, 0, 283, 168, 0x8205});
+  t.controls.push_back(dlg::control_template_t{dlg::control_kind_t::list_view, kVariableViewerList, "", 0, 0,
+                                               283, 168, 0x8205});
   dlg::RegisterDialogTemplate(std::move(t));
 }
 
@@ -131,8 +133,8 @@ INT_PTR VariableViewerProc(HWND window, UINT message, WPARAM, LPARAM lparam) {
 HWND OpenVariableViewer() {
   if (g_viewer && dlg::IsWindow(g_viewer)) return g_viewer;
   register_template();
-  g_viewer = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(kVariableViewerDialog), nullptr,
-                                     VariableViewerProc, 0);
+  g_viewer =
+      CreateDialogParamA(nullptr, MAKEINTRESOURCEA(kVariableViewerDialog), nullptr, VariableViewerProc, 0);
   return g_viewer;
 }
 

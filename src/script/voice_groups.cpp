@@ -138,7 +138,8 @@ void LoadLastVoices() {
     const std::string value_name = std::string("S_") + kVoiceRows[row].value_name;
     char text[kLastVoiceMax + 1] = {};
     DWORD size = 0;
-    if (!ReadRegistryValue(HKEY_CURRENT_USER, kSubkey, value_name.c_str(), text, kLastVoiceMax, &size)) continue;
+    if (!ReadRegistryValue(HKEY_CURRENT_USER, kSubkey, value_name.c_str(), text, kLastVoiceMax, &size))
+      continue;
     text[std::min<DWORD>(size, kLastVoiceMax)] = '\0';
     if (text[0]) g_last[row] = text;
   }

@@ -71,7 +71,8 @@ bool PlayVoice(const char* name, bool remember) {
 }
 
 bool IsVoicePlaying() {
-  return std::any_of(g_voices.begin(), g_voices.end(), [](const ds_sound_ptr& s) { return SoundIsPlaying(s.get()); });
+  return std::any_of(g_voices.begin(), g_voices.end(),
+                     [](const ds_sound_ptr& s) { return SoundIsPlaying(s.get()); });
 }
 
 void StopAllVoices() {

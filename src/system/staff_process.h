@@ -13,9 +13,9 @@
 // What the process reads and asks outside itself; null entries take the
 // game's own (the music window, the key states, the device).
 struct staff_process_hooks_t {
-  uint32_t (*music_time)() = nullptr;   // ms since the music started, 0 without
-  bool (*fast_key)() = nullptr;         // either Ctrl key down
-  bool (*skip_key)() = nullptr;         // Escape or the right mouse button down
+  uint32_t (*music_time)() = nullptr;      // ms since the music started, 0 without
+  bool (*fast_key)() = nullptr;            // either Ctrl key down
+  bool (*skip_key)() = nullptr;            // Escape or the right mouse button down
   void (*capture_background)() = nullptr;  // the screen into the scene layer "BG"
   std::unique_ptr<staff_roll_media_t> (*make_media)() = nullptr;
   staff_view_t (*view)() = nullptr;

@@ -198,8 +198,8 @@ bool CStaffRoll::Frame(uint32_t music_time) {
     if (!is_fixed(v.kind)) {
       const double span = v.start - v.end;
       const double y = std::trunc((span != 0 ? (t - v.end) / span : 0) * 2 * height - height);
-      const float dest[4] = {static_cast<float>(v.x), static_cast<float>(y), static_cast<float>(v.x + p.width * s),
-                             static_cast<float>(y + p.height * s)};
+      const float dest[4] = {static_cast<float>(v.x), static_cast<float>(y),
+                             static_cast<float>(v.x + p.width * s), static_cast<float>(y + p.height * s)};
       media_.DrawPicture(p, dest, nullptr, 0xFFFFFFFFu);
       continue;
     }

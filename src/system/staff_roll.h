@@ -85,10 +85,9 @@ class staff_roll_media_t {
   virtual void FillScene(D3DCOLOR colour) = 0;
 };
 
-
 // The screen the roll is laid out for.
 struct staff_view_t {
-  double scale = 1.0;          // the scene scale
+  double scale = 1.0;           // the scene scale
   RECT scene{0, 0, 1280, 720};  // the scene rectangle
   int32_t height = 720;         // the back buffer's height in pixels
 };

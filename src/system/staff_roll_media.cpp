@@ -97,7 +97,8 @@ class d3d_media_t : public staff_roll_media_t {
     d->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
     D3DVIEWPORT9 scene{};
     d->GetViewport(&scene);
-    const D3DVIEWPORT9 full{0, 0, PresentParameters.BackBufferWidth, PresentParameters.BackBufferHeight, 0.0f, 1.0f};
+    const D3DVIEWPORT9 full{0,    0,   PresentParameters.BackBufferWidth, PresentParameters.BackBufferHeight,
+                            0.0f, 1.0f};
     d->SetViewport(&full);
     d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
     d->SetViewport(&scene);

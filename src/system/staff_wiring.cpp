@@ -1,7 +1,8 @@
 // The staff roll's script function joins the script API.
+#include "system/staff_wiring.h"
+
 #include "script/api/script_bindings.h"
 #include "system/staff_process.h"
-#include "system/staff_wiring.h"
 
 namespace {
 

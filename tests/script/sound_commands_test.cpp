@@ -35,7 +35,8 @@ class SoundCommandsTest : public VoiceFixture {
   }
   void music_window(std::initializer_list<int> tracks) {
     std::vector<std::pair<std::string, std::string>> files;
-    for (int t : tracks) files.push_back({"music\\bgm0" + std::to_string(t) + "a.wav", line(44100 * 4, 1000)});
+    for (int t : tracks)
+      files.push_back({"music\\bgm0" + std::to_string(t) + "a.wav", line(44100 * 4, 1000)});
     mount(files);
     ASSERT_TRUE(CreateMusicWindow(&window_));
   }
@@ -52,9 +53,9 @@ TEST_F(SoundCommandsTest, DirectSoundVolumeOfAPercentAtALevel) {
   struct volume_case_t {
     int32_t percent, level, expected;
   };
-  for (const volume_case_t& c : {volume_case_t{100, 10000, 0}, volume_case_t{0, 10000, -10000},
-                                 volume_case_t{50, 8000, -6000}, volume_case_t{33, 9999, -6701},
-                                 volume_case_t{100, 0, -10000}})
+  for (const volume_case_t& c :
+       {volume_case_t{100, 10000, 0}, volume_case_t{0, 10000, -10000}, volume_case_t{50, 8000, -6000},
+        volume_case_t{33, 9999, -6701}, volume_case_t{100, 0, -10000}})
     EXPECT_EQ(PercentVolume(c.percent, c.level), c.expected) << c.percent << " " << c.level;
 }
 
@@ -244,7 +245,8 @@ TEST_F(SoundCommandsTest, BackVoiceChannelsAreFilledAndStopped) {
   Script_backvoice(2, names, 10);
   ASSERT_EQ(BackVoiceChannels().count(2), 1u);
   BackVoiceChannel& channel = *BackVoiceChannels()[2];
-  EXPECT_EQ(channel.lines, (std::vector<std::string>{"ZM_a", "ZM_b", "ZM_c", "ZM_d", "ZM_e", "ZM_f", "ZM_g", "ZM_h"}));
+  EXPECT_EQ(channel.lines,
+            (std::vector<std::string>{"ZM_a", "ZM_b", "ZM_c", "ZM_d", "ZM_e", "ZM_f", "ZM_g", "ZM_h"}));
   EXPECT_TRUE(channel.enabled);
 
   UpdateBackVoices(0.0);

@@ -1,6 +1,8 @@
 // The variable viewer: the "_variable.esc" list (the heading, comment lines,
 // comments found further on, "end") and the dialog that shows the values,
 // driven in memory.
+#include "script/variable_viewer.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,7 +16,6 @@
 #include "plib/resource_path.h"
 #include "script/script_vars.h"
 #include "script/variable_list.h"
-#include "script/variable_viewer.h"
 #include "support/archive_writer.h"
 #include "support/scoped_home.h"
 
@@ -24,7 +25,10 @@ namespace {
 
 // "グローバル変数インデックス" in code page 932.
 const std::string kHeading =
-    "\x83O\x83\x8D\x81[\x83o\x83\x8B\x95\xCF\x90\x94\x83" "C\x83\x93\x83" "f\x83" "b\x83N\x83X";
+    "\x83O\x83\x8D\x81[\x83o\x83\x8B\x95\xCF\x90\x94\x83"
+    "C\x83\x93\x83"
+    "f\x83"
+    "b\x83N\x83X";
 
 using list_t = std::vector<std::pair<std::string, std::string>>;
 
@@ -43,23 +47,25 @@ TEST(VariableListTest, ParsesNamesAndComments) {
     list_t expected;
   };
   const case_t cases[] = {
-      {"nothing before the heading is read", "Before // no\r\n" + kHeading + "\r\nAfter // yes\r\n",
+      {"nothing before the heading is read",
+       "Before // no\r\n" + kHeading + "\r\nAfter // yes\r\n",
        {{"After", "yes"}}},
       {"no heading: nothing", "Name // comment\r\n", {}},
       {"a heading inside a longer line does not count", "x" + kHeading + "\nName // c\n", {}},
       {"the heading may end with a tab", kHeading + "\tName\t//\tc\n", {{"Name", "c"}}},
       {"comment lines are skipped", kHeading + "\n// Fake // x\nReal //r\n", {{"Real", "r"}}},
-      {"slashes, spaces and tabs before a comment go", kHeading + "\nA ///  \t text here\n",
+      {"slashes, spaces and tabs before a comment go",
+       kHeading + "\nA ///  \t text here\n",
        {{"A", "text here"}}},
       {"a name without a comment takes the next one's",
        kHeading + "\nFirst\nSkipped\nThird // third's\nFourth // own\n",
        {{"First", "third's"}, {"Fourth", "own"}}},
       {"without any comment after it the comment is empty", kHeading + "\nLast\n", {{"Last", ""}}},
       {"end stops the list", kHeading + "\nA // a\nend\nB // b\n", {{"A", "a"}}},
-      {"names with digits and underscores", kHeading + "\n_x9 // 1\n9y // 2\n",
-       {{"_x9", "1"}, {"y", "2"}}},
+      {"names with digits and underscores", kHeading + "\n_x9 // 1\n9y // 2\n", {{"_x9", "1"}, {"y", "2"}}},
       {"a double-byte character is not read as letters",
-       kHeading + "\n\x83\x41\x83Z // katakana\nB // b\n", {{"B", "b"}}},
+       kHeading + "\n\x83\x41\x83Z // katakana\nB // b\n",
+       {{"B", "b"}}},
       {"a comment runs to CR or LF", kHeading + "\nA // one\rB // two\n", {{"A", "one"}, {"B", "two"}}},
       {"a comment at the end of the file", kHeading + "\nA // tail", {{"A", "tail"}}},
   };

@@ -8,8 +8,8 @@
 
 #include "app/app_globals.h"
 #include "framework/sound/music.h"
-#include "framework/sound/volume.h"
 #include "framework/sound/sound_test_util.h"
+#include "framework/sound/volume.h"
 #include "platform/base/registry.h"
 #include "plib/registry.h"
 #include "script/back_voice.h"

@@ -16,8 +16,8 @@ constexpr DWORD kGroupOff = 1u << 16;
 struct volume_case_t {
   const char* what;
   int32_t voice_level;
-  int male;    // -1: no stored switch
-  int female;  // -1: no stored switch
+  int male;           // -1: no stored switch
+  int female;         // -1: no stored switch
   const char* group;  // a group value stored before, or null
   DWORD group_value;
   const char* name;

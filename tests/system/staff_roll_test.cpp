@@ -1,6 +1,8 @@
 // The staff roll: its record file, the layout of lines and pictures against
 // the music's clock, the frames that move them, a roll that would never end,
 // and the "Staffroll" process with its skip permission and fade-out.
+#include "system/staff_roll.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -18,7 +20,6 @@
 #include "support/archive_writer.h"
 #include "support/scoped_home.h"
 #include "system/staff_process.h"
-#include "system/staff_roll.h"
 
 namespace {
 
@@ -178,8 +179,9 @@ TEST_F(StaffRollTest, LinesAreTimedAgainstTheMusic) {
 TEST_F(StaffRollTest, AlignmentsAndAMissingFont) {
   media_.missing_font_mask = 1 << 1;
   CStaffRoll roll(media_, view_, 0);
-  ASSERT_TRUE(load(roll, record(kStaffLength, 1000) + record(12, 0, 'R', "right") + record(13, 0, 'X', "bad") +
-                             record(11, 0, 'C', "no font") + record(kStaffEndMark, 0)));
+  ASSERT_TRUE(load(roll, record(kStaffLength, 1000) + record(12, 0, 'R', "right") +
+                             record(13, 0, 'X', "bad") + record(11, 0, 'C', "no font") +
+                             record(kStaffEndMark, 0)));
   ASSERT_EQ(roll.pending_lines().size(), 3u);
   EXPECT_EQ(roll.pending_lines()[0].x, 1280 - 50 - 10);
   EXPECT_EQ(roll.pending_lines()[1].x, 0);
@@ -360,7 +362,7 @@ TEST_F(StaffProcessTest, TheFirstRollCannotBeSkippedTheNextCan) {
   EXPECT_TRUE(process->skip_allowed);
   process->Update(0.01);
   EXPECT_DOUBLE_EQ(process->rolls[0]->extra_time, 100.0);  // Ctrl: ten thousand times
-  EXPECT_DOUBLE_EQ(process->fade_time, 0.1);                // fading ten times as fast
+  EXPECT_DOUBLE_EQ(process->fade_time, 0.1);               // fading ten times as fast
   EXPECT_NEAR(run_until_gone(0.01), 0.39, 0.011);
   EXPECT_EQ(g_captures, 1);
   EXPECT_EQ(CurrentStaffProcess(), nullptr);

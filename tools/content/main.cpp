@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
   if (std::strcmp(command, "voice-line") == 0 && argc == 4) return content::MakeVoiceLine(argv[2], argv[3]);
   if (std::strcmp(command, "music-loop") == 0 && argc == 3) return content::MakeMusicLoop(argv[2]);
   if (std::strcmp(command, "ambient-sound") == 0 && argc == 3) return content::MakeAmbientSound(argv[2]);
-  if (std::strcmp(command, "staff-roll") == 0 && argc == 4) return content::CompileStaffRoll(argv[2], argv[3]);
+  if (std::strcmp(command, "staff-roll") == 0 && argc == 4)
+    return content::CompileStaffRoll(argv[2], argv[3]);
   if (std::strcmp(command, "script") == 0 && argc == 4) return content::CompileScript(argv[2], argv[3]);
   return Usage();
 }

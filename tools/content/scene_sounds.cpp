@@ -51,18 +51,20 @@ int MakeVoiceLine(const char* seed_text, const char* output_path) {
     if (n < syllables) {
       // A syllable rises fast and falls slower, with a short gap after it.
       const double u = (t - n * syllable) / syllable;
-      envelope = loudness[static_cast<size_t>(n)] * (u < 0.15 ? u / 0.15 : std::max(0.0, 1.0 - (u - 0.15) / 0.7));
+      envelope =
+          loudness[static_cast<size_t>(n)] * (u < 0.15 ? u / 0.15 : std::max(0.0, 1.0 - (u - 0.15) / 0.7));
     }
     // The pitch drifts down over the line and bends within each syllable.
     const double f = pitch * (1.0 - 0.12 * t / seconds) * (1.0 + 0.04 * std::sin(2 * M_PI * t / syllable));
     phase += 2 * M_PI * f / kRate;
-    const double voiced =
-        0.6 * std::sin(phase) + 0.25 * std::sin(2 * phase) + 0.12 * std::sin(3 * phase + 0.3 * std::sin(t * 9));
+    const double voiced = 0.6 * std::sin(phase) + 0.25 * std::sin(2 * phase) +
+                          0.12 * std::sin(3 * phase + 0.3 * std::sin(t * 9));
     mono[i] = static_cast<float>(envelope * (voiced + 0.03 * noise.next()) * 0.7);
   }
-  const std::string ogg = test_support::encode_ogg(1, kRate, frames, [&](size_t first, size_t count, float** buffer) {
-    std::copy_n(mono.begin() + static_cast<std::ptrdiff_t>(first), count, buffer[0]);
-  });
+  const std::string ogg =
+      test_support::encode_ogg(1, kRate, frames, [&](size_t first, size_t count, float** buffer) {
+        std::copy_n(mono.begin() + static_cast<std::ptrdiff_t>(first), count, buffer[0]);
+      });
   if (ogg.empty()) {
     std::fprintf(stderr, "%s: the Vorbis encoder refused the line\n", output_path);
     return 1;
@@ -73,7 +75,8 @@ int MakeVoiceLine(const char* seed_text, const char* output_path) {
 int MakeMusicLoop(const char* output_path) {
   constexpr uint32_t kRate = 44100;
   constexpr double kChord = 2.0;  // seconds per chord, four chords
-  const double chords[4][3] = {{220.0, 277.0, 330.0}, {196.0, 247.0, 294.0}, {174.5, 220.0, 261.5}, {196.0, 247.0, 293.5}};
+  const double chords[4][3] = {
+      {220.0, 277.0, 330.0}, {196.0, 247.0, 294.0}, {174.5, 220.0, 261.5}, {196.0, 247.0, 293.5}};
   const auto frames = static_cast<size_t>(4 * kChord * kRate);
   std::vector<int16_t> samples(frames * 2);
   for (size_t i = 0; i < frames; ++i) {

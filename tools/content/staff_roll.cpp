@@ -13,6 +13,8 @@
 // Texts are UTF-8 here and Shift-JIS in the file; '#' starts a comment.
 //
 //   make_content staff-roll SOURCE.txt OUTPUT.dat
+#include "system/staff_roll.h"
+
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -22,7 +24,6 @@
 #include "output.h"
 #include "platform/base/text_codec.h"
 #include "source_text.h"
-#include "system/staff_roll.h"
 
 namespace content {
 namespace {
@@ -51,7 +52,7 @@ int CompileStaffRoll(const char* source_path, const char* output_path) {
     char alignment = 'C';
     in >> keyword;
     if (keyword == "start" || keyword == "length" || keyword == "space" || keyword == "end") {
-      kind = keyword == "start" ? kStaffStart
+      kind = keyword == "start"    ? kStaffStart
              : keyword == "length" ? kStaffLength
              : keyword == "space"  ? kStaffSpace
                                    : kStaffEndMark;
@@ -59,7 +60,8 @@ int CompileStaffRoll(const char* source_path, const char* output_path) {
       has_end = has_end || kind == kStaffEndMark;
     } else if (keyword == "text") {
       int32_t font = 0;
-      if (!(in >> font >> align) || font < 0 || font > 4 || align.size() != 1 || std::string("CLR").find(align) == std::string::npos)
+      if (!(in >> font >> align) || font < 0 || font > 4 || align.size() != 1 ||
+          std::string("CLR").find(align) == std::string::npos)
         return source.fail("text needs a font 0 to 4 and an alignment C, L or R"), 1;
       kind = kStaffTextFirst + font;
       alignment = align[0];
@@ -79,7 +81,8 @@ int CompileStaffRoll(const char* source_path, const char* output_path) {
     std::getline(in, text);
     text = Trim(text);
     const std::string bytes = platform::utf8_to_cp932(text);
-    if (platform::cp932_to_utf8(bytes) != text) return source.fail("'" + text + "' is not text Shift-JIS can hold"), 1;
+    if (platform::cp932_to_utf8(bytes) != text)
+      return source.fail("'" + text + "' is not text Shift-JIS can hold"), 1;
     const size_t at = out.size();
     out.resize(at + L::kSize, 0);
     uint8_t* record = out.data() + at;

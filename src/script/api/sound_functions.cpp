@@ -1,9 +1,10 @@
 // The music, sound, voice and movie commands, in registration order; the
 // wrappers take the scripts' argument orders.
+#include "script/api/sound_functions.h"
+
 #include <cstring>
 
 #include "script/api/script_bindings.h"
-#include "script/api/sound_functions.h"
 #include "script/sound_commands.h"
 #include "script/voice_groups.h"
 #include "script/voice_playback.h"
@@ -22,7 +23,8 @@ double getvoicetime(const char* name) {
 int32_t getvoicevolume(const char* name) { return GetVoiceVolume(name, false); }
 
 void backvoice(int32_t channel, bool, bool, const char* v0, const char* v1, const char* v2, const char* v3,
-               const char* v4, const char* v5, const char* v6, const char* v7, const char* v8, const char* v9) {
+               const char* v4, const char* v5, const char* v6, const char* v7, const char* v8,
+               const char* v9) {
   const char* names[] = {v0, v1, v2, v3, v4, v5, v6, v7, v8, v9};
   Script_backvoice(channel, names, 10);
 }

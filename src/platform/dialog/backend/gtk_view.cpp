@@ -673,7 +673,8 @@ void SyncListView(control_t* control, GtkWidget* widget) {
            gtk_tree_view_column_get_fixed_width(column) == std::max(1, control->columns[i].width);
   }
   if (!same) {
-    while (GtkTreeViewColumn* column = gtk_tree_view_get_column(tree, 0)) gtk_tree_view_remove_column(tree, column);
+    while (GtkTreeViewColumn* column = gtk_tree_view_get_column(tree, 0))
+      gtk_tree_view_remove_column(tree, column);
     gtk_tree_view_set_model(tree, nullptr);
     if (n == 0) return;
     std::vector<GType> types(static_cast<size_t>(n), G_TYPE_STRING);

@@ -1,11 +1,12 @@
 // The list view in report view: columns and rows kept in the control's
 // record; every change reaches the view.
+#include "platform/dialog/list_view.h"
+
 #include <algorithm>
 #include <cstring>
 
 #include "platform/dialog/backend/dialog_records.h"
 #include "platform/dialog/backend/dialog_view.h"
-#include "platform/dialog/list_view.h"
 
 namespace platform::dialog {
 
