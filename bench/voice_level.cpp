@@ -15,6 +15,7 @@
 #include "framework/sound/volume.h"
 #include "platform/base/special_folders.h"
 #include "platform/dsound/backend/sound_device.h"
+#include "platform/win32/window.h"
 #include "plib/resource_path.h"
 #include "script/voice_groups.h"
 #include "script/voice_playback.h"

@@ -7,17 +7,16 @@
 
 #include <cstring>
 #include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "platform/base/debug_output.h"
 #include "platform/base/registry.h"
 #include "platform/base/special_folders.h"
 #include "plib/archive.h"
 #include "plib/registry.h"
 #include "plib/resource_path.h"
 #include "support/archive_writer.h"
+#include "support/log_lines.h"
 #include "support/scoped_home.h"
 #include "system/staff_process.h"
 
@@ -83,26 +82,7 @@ class recording_media_t : public staff_roll_media_t {
   std::vector<D3DCOLOR> backgrounds, veils;
 };
 
-class log_lines_t {
- public:
-  log_lines_t() {
-    platform::set_debug_output_hook([this](std::string_view text) {
-      std::lock_guard lock(mutex_);
-      lines_.emplace_back(text);
-    });
-  }
-  ~log_lines_t() { platform::set_debug_output_hook(nullptr); }
-  size_t count(const std::string& text) {
-    std::lock_guard lock(mutex_);
-    size_t n = 0;
-    for (const std::string& line : lines_) n += line.find(text) != std::string::npos;
-    return n;
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<std::string> lines_;
-};
+using test_support::log_lines_t;
 
 class StaffRollTest : public ::testing::Test {
  protected:

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/dialog_input.h"
+#include "support/test_display.h"
 
 namespace dlg = platform::dialog;
 using dlg::control_kind_t;
@@ -126,13 +126,7 @@ TEST_F(ListViewTest, MadeAtRunTimeByItsClassName) {
 
 bool ShowDialogsForReal() {
   dlg::ResetDialogs();
-  if (std::getenv("DISPLAY") == nullptr) {
-    if (const char* test_display = std::getenv("OSTRAWEN_TEST_DISPLAY")) setenv("DISPLAY", test_display, 1);
-  }
-  dlg::UseDisplay(true);
-  if (dlg::HasDisplay()) return true;
-  dlg::UseDisplay(false);
-  return false;
+  return test_support::UseTestDisplay();
 }
 
 TEST(GtkListViewTest, TheShownTableFollowsTheControl) {
