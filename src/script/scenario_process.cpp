@@ -29,6 +29,7 @@
 #include "script/script_system.h"
 #include "script/text_layout.h"
 #include "script/variable_viewer.h"
+#include "script/voice_playback.h"
 
 namespace {
 
@@ -99,6 +100,8 @@ void end_page(ScenarioRunState& state) {
   CurrentWindow().line_count = -1;
   HideMessageWindow(true);
   release_voices_if_asked();
+  // The next message's first voice stops the voices still playing.
+  SetVoiceCutPrevious(true);
 }
 
 void take_advance(ScenarioRunState& state) {

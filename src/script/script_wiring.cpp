@@ -8,15 +8,18 @@
 #include "framework/sound/sound_cache.h"
 #include "script/scenario_wiring.h"
 #include "script/script_system.h"
+#include "script/sound_commands.h"
 #include "script/voice_groups.h"
 
 namespace {
 
 void exec_start_script(const char* path, const char* label) { ExecScriptLabel(path, label); }
 
-// The last voices heard are written when the program ends.
+// The last voices heard are written when the program ends, and the
+// scenario's sounds are let go while the sound device still exists.
 void free_script_host() {
   SaveLastVoices();
+  ResetScenarioSounds();
   DestroyScriptSystem();
 }
 
