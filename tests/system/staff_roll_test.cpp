@@ -15,10 +15,12 @@
 #include "plib/archive.h"
 #include "plib/registry.h"
 #include "plib/resource_path.h"
+#include "script/api/script_bindings.h"
 #include "support/archive_writer.h"
 #include "support/log_lines.h"
 #include "support/scoped_home.h"
 #include "system/staff_process.h"
+#include "system/staff_wiring.h"
 
 namespace {
 
@@ -377,6 +379,20 @@ TEST_F(StaffProcessTest, ARollThatDoesNotLoadFadesOutAtOnce) {
   EXPECT_TRUE(CurrentStaffProcess()->rolls.empty());
   EXPECT_NEAR(run_until_gone(0.25), 4.0, 0.26);
   EXPECT_EQ(g_captures, 1);
+}
+
+TEST_F(StaffProcessTest, ScriptsStartTheRollThroughItsRow) {
+  register_staff_roll();
+  lua_State* lua = luaL_newstate();
+  luaL_openlibs(lua);
+  OpenScriptBindings(lua);
+  ASSERT_EQ(luaL_dostring(lua, "return _BeginStaffroll('ending', true), _BeginStaffroll('absent', false)"),
+            0);
+  EXPECT_TRUE(lua_toboolean(lua, -2));
+  EXPECT_FALSE(lua_toboolean(lua, -1));
+  lua_close(lua);
+  EXPECT_EQ(CurrentStaffProcess()->rolls.size(), 0u);  // the second, whose file is absent
+  EXPECT_EQ(CProcess::Count(), 2u);
 }
 
 }  // namespace
