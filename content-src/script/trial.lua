@@ -1,11 +1,17 @@
 -- The scenario's entry file: start-up enters "top", which shows the title;
 -- the title's はじめから enters "start", a restart "restart".
 
--- Shows one page: the speaker, the text, then waits for the reader.
-local function page(number, name, text)
+-- Shows one page: the speaker, the text and, when given, the voice that
+-- starts with it; then waits for the reader.
+local function page(number, name, text, voice)
   _name(name)
   _text(text)
-  _page(number, 0, true)
+  local seconds = 0
+  if voice then
+    _playvoice(voice, false)
+    seconds = _getvoicetime(voice)
+  end
+  _page(number, seconds, true)
   wait_frame()
 end
 
@@ -34,8 +40,11 @@ define_script("trial", {
     _layer("", "", 255, 0, 0, 0, -1, -1, -1)
     _layer("trial_day", "day", 255, 255, 255, 255, 1, -1, -1)
     fade_in("day", 1.0)
+    _playmusic(1, 1, 100)           -- music\bgm01a.wav, looping
+    _playsound("rain", "amb", 60, -1) -- a named channel loops
     page(0, "アキ", "ようこそ、ここは試しの場。")
-    page(1, "アキ", "[ff8080]赤い言葉[]も、{漢字/かんじ}のルビも、このように出る。")
+    page(1, "アキ", "[ff8080]赤い言葉[]も、{漢字/かんじ}のルビも、このように出る。", "SH_0001")
+    _volume(60, 0.5)
     -- Night comes in through the wipe rule, from the right.
     _layer("trial_night", "night", 255, 255, 255, 255, 2, -1, -1)
     _trans("night", "wipe", 0.2)

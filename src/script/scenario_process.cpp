@@ -19,6 +19,7 @@
 #include "plib/clock.h"
 #include "plib/registry.h"
 #include "script/auto_skip.h"
+#include "script/back_voice.h"
 #include "script/message_window.h"
 #include "script/message_window_draw.h"
 #include "script/message_window_view.h"
@@ -30,6 +31,8 @@
 #include "script/script_host.h"
 #include "script/script_system.h"
 #include "script/text_layout.h"
+#include "script/variable_viewer.h"
+#include "script/voice_playback.h"
 
 namespace {
 
@@ -100,6 +103,8 @@ void end_page(ScenarioRunState& state) {
   CurrentWindow().line_count = -1;
   HideMessageWindow(true);
   release_voices_if_asked();
+  // The next message's first voice stops the voices still playing.
+  SetVoiceCutPrevious(true);
 }
 
 void take_advance(ScenarioRunState& state) {
@@ -261,6 +266,7 @@ bool UpdateScenarioProcess(CScriptProcess&, double step) {
       state.wheel_total += in.wheel;
   }
   services.UpdateEffects(step);
+  UpdateBackVoices(step);
   const uint32_t ms = step > 0 ? std::max<uint32_t>(1, static_cast<uint32_t>(step * 1000)) : 0;
 
   if (!in.other_window_active) {

@@ -38,12 +38,20 @@ class scenario_services_t {
   // share the first one's data; the set-up makes them again.
   virtual void ReleaseFrameParts() {}
 
-  // Voices.
-  virtual bool PageHasVoice() { return false; }
-  virtual bool AnyVoicePlaying() { return false; }
-  virtual bool FirstVoicePlaying() { return false; }
-  virtual void StopVoices() {}
+  // Voices: by default the scenario's own voice list answers.
+  virtual bool PageHasVoice();
+  virtual bool AnyVoicePlaying();
+  virtual bool FirstVoicePlaying();
+  virtual void StopVoices();
   virtual void PlaySound(const char*) {}
+  // The backlog replays a voice (its sound is then named "@@" + name), and
+  // records the voice of its current entry.
+  virtual bool BacklogReplayingVoice() { return false; }
+  virtual void BacklogRecordVoice(const char*) {}
+  // A voice started: the automatic advance waits afresh.
+  virtual void RestartAutoWait() {}
+  // A saved scene is being restored (background voices stay inactive).
+  virtual bool RestoringScene() { return false; }
 
   // Links, choices, menus and movies.
   virtual int32_t LinkCount() { return 0; }
@@ -68,13 +76,19 @@ class scenario_services_t {
   // The movie player of the device layer.
   virtual bool MoviePlaying();
   virtual void StopMovie();
+  // The movie player's events go to the scenario's movie callback.
+  virtual void AttachMovieCallback() {}
 
   // The scene and the game.
   virtual bool SceneBusy() { return false; }
   virtual void ClearScene(bool) {}
   virtual void RestartGame() {}
   virtual void ShowFace(const char*) {}
+  virtual void ClearFaceImage() {}
+  virtual void RemoveSceneObjects() {}
   virtual void RequestThumbnail() {}
+  // A system flag of the scenario (6 backlog voices off, 10 movies skipped,
+  // 11 no save snapshot).
   virtual bool SystemFlag(int32_t flag) {
     (void)flag;
     return false;
@@ -104,9 +118,9 @@ class scenario_services_t {
   virtual void RefreshLayerFromScreen(const char* name) { (void)name; }
 
   // The variable viewer: open, opened modeless, told to refresh.
-  virtual bool VariableViewerOpen() { return false; }
-  virtual void OpenVariableViewer() {}
-  virtual void RefreshVariableViewer() {}
+  virtual bool VariableViewerOpen();
+  virtual void OpenVariableViewer();
+  virtual void RefreshVariableViewer();
   virtual void UpdateEffects(double) {}
   virtual void UpdatePortraits(double) {}
 };

@@ -3,6 +3,7 @@
 #include "framework/graphics/d3d_application.h"
 #include "framework/movie/ds_movie9.h"
 #include "script/scenario_services.h"
+#include "script/variable_viewer.h"
 
 namespace {
 
@@ -11,6 +12,9 @@ scenario_services_t* installed_services = nullptr;
 
 }  // namespace
 
+bool scenario_services_t::VariableViewerOpen() { return VariableViewerWindow() != nullptr; }
+void scenario_services_t::OpenVariableViewer() { ::OpenVariableViewer(); }
+void scenario_services_t::RefreshVariableViewer() { ::RefreshVariableViewer(); }
 bool scenario_services_t::MoviePlaying() { return IsMoviePlaying(); }
 void scenario_services_t::StopMovie() { ::StopMovie(); }
 

@@ -2,22 +2,38 @@
 // engine core asks of the script host.
 #include "script/script_wiring.h"
 
+#include "app/settings/settings_dialog.h"
 #include "app/startup/startup.h"
 #include "core/process/script_host.h"
+#include "framework/sound/sound_cache.h"
 #include "script/scenario_wiring.h"
 #include "script/scene/scene.h"
 #include "script/scene/scene_wiring.h"
 #include "script/script_system.h"
+#include "script/sound_commands.h"
+#include "script/voice_groups.h"
 
 namespace {
 
 void exec_start_script(const char* path, const char* label) { ExecScriptLabel(path, label); }
 
+// The last voices heard are written when the program ends, and the
+// scenario's sounds are let go while the sound device still exists.
+void free_script_host() {
+  SaveLastVoices();
+  ResetScenarioSounds();
+  DestroyScriptSystem();
+}
+
 }  // namespace
 
 void register_script() {
   StartupHooks.exec_start_script = exec_start_script;
-  StartupHooks.free_script_host = DestroyScriptSystem;
+  StartupHooks.free_script_host = free_script_host;
+  StartupHooks.load_voice_switches = LoadVoiceGroupSettings;
+  SettingsHooks.find_sample_voice = GetLastVoice;
+  plovik::sound::set_voice_volume_function(
+      [](const char* name, uint8_t voice_flag) { return GetVoiceVolume(name, voice_flag != 0); });
   InstallScenarioPage();
   InstallScene();
 

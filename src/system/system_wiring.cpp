@@ -1,8 +1,12 @@
 // The system layer's wiring: the title's script functions join the script
-// API's registration.
+// API's registration; the staff roll adds its own.
 #include "system/system_wiring.h"
 
 #include "script/api/script_bindings.h"
+#include "system/staff_wiring.h"
 #include "system/title_functions.h"
 
-void register_system() { plovik::script_api::AddLaterScriptFunctions(TitleScriptFunctions()); }
+void register_system() {
+  plovik::script_api::AddLaterScriptFunctions(TitleScriptFunctions());
+  register_staff_roll();
+}

@@ -13,6 +13,13 @@
 #include "core/process/script_host.h"
 #include "framework/graphics/d3d_texture.h"
 #include "platform/base/text_codec.h"
+#include "framework/sound/direct_sound.h"
+#include "framework/sound/music.h"
+#include "framework/sound/volume.h"
+#include "platform/base/registry.h"
+#include "platform/base/special_folders.h"
+#include "platform/base/text_codec.h"
+#include "platform/dsound/backend/sound_device.h"
 #include "plib/archive.h"
 #include "scenario_fixture.h"
 #include "script/api/script_api_wiring.h"
@@ -20,12 +27,16 @@
 #include "script/message_window_view.h"
 #include "script/scenario_process.h"
 #include "script/script_wiring.h"
+#include "script/sound_commands.h"
 #include "script/speaker_names.h"
+#include "script/voice_groups.h"
+#include "script/voice_playback.h"
 #include "script_fixture.h"
 #include "system/system_wiring.h"
 #include "system/title_process.h"
 #include "system/title_services.h"
 #include "system/title_state.h"
+#include "support/archive_writer.h"
 
 #ifdef OSTRAWEN_GAME_FOLDER
 
@@ -220,6 +231,97 @@ TEST_F(StartScriptRoad, TrialTopShowsTheTitleAndItsFirstEntryStartsThePages) {
   EXPECT_TRUE(frames().empty()) << "the title runs on its own until a choice";
   EXPECT_EQ(CProcess::Count(), 1u);
   EXPECT_TRUE(CProcess::IsTop("Title"));
+}
+
+// The same road heard on the loopback device: the sample's music, its rain
+// channel, the voice that starts with the second page, and the music's
+// volume after the script's _volume.
+class SceneSoundRoad : public StartScriptRoad {
+ protected:
+  void SetUp() override {
+    StartScriptRoad::SetUp();
+    platform::registry_reset();
+    ResetVoiceGroups();
+    platform::dsound::set_loopback_mode(true);
+    ASSERT_EQ(CreateDirectSound(&window_), S_OK);
+    SetSeVolumeParams({10000, 10000});
+    saved_music_ = MusicLevel;
+    MusicLevel = 8000;
+    SetMusicPollInterval(1);
+    // The sample's sounds as the content compiler made them, in an archive
+    // beside the game's folders.
+    test_support::pak_writer_t pak;
+    for (const char* file : {"voice\\SH_0001.ogg", "music\\bgm01a.wav", "sound\\rain.wav"}) {
+      std::string relative = file;
+      std::replace(relative.begin(), relative.end(), '\\', '/');
+      std::ifstream in(std::filesystem::path(OSTRAWEN_GAME_FOLDER) / relative, std::ios::binary);
+      pak.add_file(file, std::string{std::istreambuf_iterator<char>(in), {}});
+    }
+    const auto archive = std::filesystem::path(getenv("TMPDIR")) / "sounds.pak";
+    ASSERT_TRUE(test_support::write_bytes(archive.string(), pak.build()));
+    ASSERT_TRUE(OpenPakArchive(platform::game_path_from_os(archive.string()).c_str(), nullptr));
+    ASSERT_TRUE(CreateMusicWindow(&window_));
+  }
+  void TearDown() override {
+    ResetScenarioSounds();
+    DestroyMusicWindow();
+    SetMusicPollInterval(100);
+    MusicLevels().current = MusicLevels().target = 10000;
+    MusicLevel = saved_music_;
+    Script_EraseVar("MusicNo");
+    StartScriptRoad::TearDown();
+    DestroyDirectSound();
+    platform::dsound::set_loopback_mode(false);
+    UnmountPakArchives();
+    CloseArchiveEvents();
+    ResetVoiceGroups();
+    platform::registry_reset();
+  }
+  HWND__ window_{};
+  int32_t saved_music_ = 0;
+};
+
+TEST_F(SceneSoundRoad, MusicRainAndAVoiceWithItsPage) {
+  StartupHooks.exec_start_script(path_of("trial").c_str(), "start");
+  CProcess::Top()->Update(1.0 / 60);
+  EXPECT_EQ(GetScriptVar("MusicNo"), 1);
+  EXPECT_EQ(MusicLevels().target.load(), 8000);
+  ASSERT_EQ(LoopingSounds().size(), 1u);
+  EXPECT_EQ(LoopingSounds()[0].channel, "amb");
+  EXPECT_TRUE(VoiceList().empty());
+
+  EXPECT_EQ(read_page(), "ようこそ、ここは試しの場。");
+  // The second page is up with its voice, which sets the page's wait.
+  for (int frame = 0; frame < 10 && !Scenario().message_wait; ++frame) CProcess::Top()->Update(1.0 / 60);
+  ASSERT_TRUE(Scenario().message_wait);
+  ASSERT_EQ(VoiceList().size(), 1u);
+  EXPECT_STREQ(VoiceList()[0]->GetName(), "SH_0001");
+  EXPECT_TRUE(IsVoicePlaying());
+  double length = 0;
+  VoiceList()[0]->GetDuration(&length);
+  EXPECT_GT(length, 0.5);
+  EXPECT_DOUBLE_EQ(Scenario().page_end_wait, length);
+  char last[32];
+  ASSERT_TRUE(GetLastVoice(1, last, sizeof last));
+  EXPECT_STREQ(last, "SH_0001");
+  // The line is heard, and its loudness moves for the lip sync.
+  std::vector<float> mix(2 * 4410);
+  DWORD lowest = UINT32_MAX, highest = 0;
+  for (int piece = 0; piece < 8; ++piece) {
+    platform::dsound::render_loopback(GetDirectSound()->Device(), mix.data(), 4410);
+    const DWORD level = VoicePlayLevel();
+    lowest = std::min(lowest, level);
+    highest = std::max(highest, level);
+  }
+  EXPECT_GT(highest, 1000u);
+  EXPECT_GT(highest, lowest + 500);
+
+  advance_now = true;
+  CProcess::Top()->Update(1.0 / 60);
+  advance_now = true;
+  CProcess::Top()->Update(1.0 / 60);
+  for (int frame = 0; frame < 10 && !Scenario().message_wait; ++frame) CProcess::Top()->Update(1.0 / 60);
+  EXPECT_EQ(MusicLevels().target.load(), 60 * 8000 / 100);
 }
 
 // The sample's speaker name table as the content compiler made it.

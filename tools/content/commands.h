@@ -30,6 +30,13 @@ int MakeShutterSound(const char* output_path);
 int DrawScenePictures(const char* folder);
 // "star-picture OUTPUT.png": the cells of the trial's star sprite.
 int DrawStarPicture(const char* output_path);
+// "voice-line SEED OUTPUT.ogg", "music-loop OUTPUT.wav", "ambient-sound
+// OUTPUT.wav": the sample scene's synthesised sounds.
+int MakeVoiceLine(const char* seed, const char* output_path);
+int MakeMusicLoop(const char* output_path);
+int MakeAmbientSound(const char* output_path);
+// "staff-roll SOURCE.txt OUTPUT.dat": a staff-roll record file.
+int CompileStaffRoll(const char* source_path, const char* output_path);
 // "script SOURCE.lua OUTPUT.scb": a syntax-checked Lua source as a script file.
 int CompileScript(const char* source_path, const char* output_path);
 

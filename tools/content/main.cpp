@@ -11,6 +11,10 @@
 //   make_content doc-text SOURCE.txt OUTPUT.txt
 //   make_content news-background OUTPUT.jpg
 //   make_content shutter-sound OUTPUT.wav
+//   make_content voice-line SEED OUTPUT.ogg
+//   make_content music-loop OUTPUT.wav
+//   make_content ambient-sound OUTPUT.wav
+//   make_content staff-roll SOURCE.txt OUTPUT.dat
 //   make_content script SOURCE.lua OUTPUT.scb
 //   make_content scene-pictures FOLDER
 //   make_content star-picture OUTPUT.png
@@ -39,7 +43,11 @@ int Usage() {
                "       make_content scene-pictures FOLDER\n"
                "       make_content star-picture OUTPUT.png\n"
                "       make_content title items|animations|names|pages|code SOURCE.txt OUTPUT.dat\n"
-               "       make_content title-pictures FOLDER\n");
+               "       make_content title-pictures FOLDER\n"
+               "       make_content voice-line SEED OUTPUT.ogg\n"
+               "       make_content music-loop OUTPUT.wav\n"
+               "       make_content ambient-sound OUTPUT.wav\n"
+               "       make_content staff-roll SOURCE.txt OUTPUT.dat\n");
   return 2;
 }
 
@@ -58,6 +66,11 @@ int main(int argc, char** argv) {
   if (std::strcmp(command, "doc-text") == 0 && argc == 4) return content::CompileDocText(argv[2], argv[3]);
   if (std::strcmp(command, "news-background") == 0 && argc == 3) return content::DrawNewsBackground(argv[2]);
   if (std::strcmp(command, "shutter-sound") == 0 && argc == 3) return content::MakeShutterSound(argv[2]);
+  if (std::strcmp(command, "voice-line") == 0 && argc == 4) return content::MakeVoiceLine(argv[2], argv[3]);
+  if (std::strcmp(command, "music-loop") == 0 && argc == 3) return content::MakeMusicLoop(argv[2]);
+  if (std::strcmp(command, "ambient-sound") == 0 && argc == 3) return content::MakeAmbientSound(argv[2]);
+  if (std::strcmp(command, "staff-roll") == 0 && argc == 4)
+    return content::CompileStaffRoll(argv[2], argv[3]);
   if (std::strcmp(command, "script") == 0 && argc == 4) return content::CompileScript(argv[2], argv[3]);
   if (std::strcmp(command, "scene-pictures") == 0 && argc == 3) return content::DrawScenePictures(argv[2]);
   if (std::strcmp(command, "star-picture") == 0 && argc == 3) return content::DrawStarPicture(argv[2]);

@@ -11,33 +11,13 @@
 
 #include "commands.h"
 #include "output.h"
+#include "wave_file.h"
 
 namespace content {
 namespace {
 
 constexpr uint32_t kRate = 22050;
 constexpr double kSeconds = 0.22;
-
-void put16(std::vector<uint8_t>& out, uint16_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-  put16(out, static_cast<uint16_t>(v));
-  put16(out, static_cast<uint16_t>(v >> 16));
-}
-void put_tag(std::vector<uint8_t>& out, const char* tag) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(tag[i]));
-}
-
-// A small linear congruential generator: noise in [-1, 1].
-struct noise_t {
-  uint32_t state = 0x2545F491u;
-  double next() {
-    state = state * 1664525u + 1013904223u;
-    return static_cast<double>(state >> 8) / 8388608.0 - 1.0;
-  }
-};
 
 }  // namespace
 
@@ -71,23 +51,7 @@ int MakeShutterSound(const char* output_path) {
   for (uint32_t i = 0; i < fade; ++i)
     samples[count - 1 - i] = static_cast<int16_t>(samples[count - 1 - i] * static_cast<double>(i) / fade);
 
-  std::vector<uint8_t> wav;
-  const uint32_t data_size = count * 2;
-  put_tag(wav, "RIFF");
-  put32(wav, 36 + data_size);
-  put_tag(wav, "WAVE");
-  put_tag(wav, "fmt ");
-  put32(wav, 16);
-  put16(wav, 1);  // PCM
-  put16(wav, 1);  // mono
-  put32(wav, kRate);
-  put32(wav, kRate * 2);
-  put16(wav, 2);
-  put16(wav, 16);
-  put_tag(wav, "data");
-  put32(wav, data_size);
-  for (int16_t s : samples) put16(wav, static_cast<uint16_t>(s));
-  return WriteContentFile(output_path, wav) ? 0 : 1;
+  return WriteContentFile(output_path, MakeWaveFile(1, kRate, samples)) ? 0 : 1;
 }
 
 }  // namespace content

@@ -303,6 +303,7 @@ enum class control_kind_t : uint8_t {
   progress_bar,    // "msctls_progress32"
   tab,             // "SysTabControl32"
   up_down,         // "msctls_updown32" (platform/dialog/up_down.h)
+  list_view,       // "SysListView32" (platform/dialog/list_view.h)
 };
 
 struct control_template_t {
@@ -374,7 +375,7 @@ BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int width, int h
 // order; `menu` carries its id. Classes: "BUTTON" (BS_PUSHBUTTON,
 // BS_DEFPUSHBUTTON, BS_AUTOCHECKBOX, BS_AUTORADIOBUTTON, BS_GROUPBOX),
 // "STATIC", "EDIT", "COMBOBOX", "LISTBOX", "msctls_trackbar32",
-// "msctls_progress32", "SysTabControl32", "msctls_updown32". Null for any
+// "msctls_progress32", "SysTabControl32", "msctls_updown32", "SysListView32". Null for any
 // other class or a parent that is no open dialog.
 HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD style, int x, int y,
                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);

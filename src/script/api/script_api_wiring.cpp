@@ -3,6 +3,10 @@
 #include "script/api/script_api_wiring.h"
 
 #include "script/api/script_bindings.h"
+#include "script/api/sound_functions.h"
 #include "script/lua_script.h"
 
-void register_script_api() { OpenScriptBindingsHook = OpenScriptBindings; }
+void register_script_api() {
+  OpenScriptBindingsHook = OpenScriptBindings;
+  plovik::script_api::AddLaterScriptFunctions(plovik::script_api::SoundCommandFunctions());
+}

@@ -21,35 +21,12 @@
 #include "platform/d3d9/device_extras.h"
 #include "platform/win32/window.h"
 #include "support/back_buffer.h"
+#include "support/log_lines.h"
 #include "support/scoped_home.h"
 
 namespace d3dapp_test {
 
-// Every log line as it reaches the debugger output.
-class log_lines_t {
- public:
-  log_lines_t() {
-    platform::set_debug_output_hook([this](std::string_view text) {
-      std::lock_guard lock(mutex_);
-      lines_.emplace_back(text);
-    });
-  }
-  ~log_lines_t() { platform::set_debug_output_hook(nullptr); }
-  size_t count(const std::string& text) {
-    std::lock_guard lock(mutex_);
-    return static_cast<size_t>(std::count_if(lines_.begin(), lines_.end(), [&](const std::string& line) {
-      return line.find(text) != std::string::npos;
-    }));
-  }
-  void clear() {
-    std::lock_guard lock(mutex_);
-    lines_.clear();
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<std::string> lines_;
-};
+using test_support::log_lines_t;
 
 // A 32-bit top-down BMP file of `pixels` (ARGB, row by row).
 inline std::string bmp32(int width, int height, const std::vector<uint32_t>& pixels) {

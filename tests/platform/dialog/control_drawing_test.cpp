@@ -192,7 +192,7 @@ TEST_F(ControlDrawingTest, WindowsMadeByClassNameBecomeTheirControls) {
                                 reinterpret_cast<HMENU>(INT_PTR{50}), nullptr, nullptr);
   };
   EXPECT_EQ(make("BUTTON", 0x2 /* BS_CHECKBOX */, dialog_), nullptr);
-  EXPECT_EQ(make("SysListView32", 0, dialog_), nullptr);
+  EXPECT_EQ(make("SysTreeView32", 0, dialog_), nullptr);
   EXPECT_EQ(make(nullptr, 0, dialog_), nullptr);
   EXPECT_EQ(make("BUTTON", BS_PUSHBUTTON, nullptr), nullptr);
   EXPECT_FALSE(dlg::ControlExists(dialog_, 50));

@@ -10,6 +10,7 @@
 
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/dialog_input.h"
+#include "support/test_display.h"
 
 namespace dlg = platform::dialog;
 using dlg::control_kind_t;
@@ -33,17 +34,10 @@ INT_PTR ShownProc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
   }
 }
 
-// The test runner hands the Xvfb display over by name so that no other
-// test ever shows a window. False when there is none.
+// Dialogs on the test run's X server; false when there is none.
 bool ShowDialogsForReal() {
   dlg::ResetDialogs();
-  if (std::getenv("DISPLAY") == nullptr) {
-    if (const char* test_display = std::getenv("OSTRAWEN_TEST_DISPLAY")) setenv("DISPLAY", test_display, 1);
-  }
-  dlg::UseDisplay(true);
-  if (dlg::HasDisplay()) return true;
-  dlg::UseDisplay(false);
-  return false;
+  return test_support::UseTestDisplay();
 }
 
 TEST(GtkDialogTest, ShownDialogReadsBackAndClosesOnAPostedClick) {

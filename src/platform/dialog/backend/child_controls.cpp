@@ -34,6 +34,7 @@ bool kind_of_class(const char* class_name, DWORD style, control_kind_t* kind) {
       {"COMBOBOX", control_kind_t::combo_box},          {"LISTBOX", control_kind_t::list_box},
       {"msctls_trackbar32", control_kind_t::track_bar}, {"msctls_progress32", control_kind_t::progress_bar},
       {"SysTabControl32", control_kind_t::tab},         {"msctls_updown32", control_kind_t::up_down},
+      {"SysListView32", control_kind_t::list_view},
   };
   for (const auto& c : kClasses)
     if (strcasecmp(class_name, c.name) == 0) return *kind = c.kind, true;

@@ -505,6 +505,8 @@ LRESULT ControlProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       return PictureMessage(*control, message, wparam, lparam);
     case control_kind_t::up_down:
       return UpDownMessage(*control, message, wparam, lparam);
+    case control_kind_t::list_view:
+      return ListViewMessage(*control, message, wparam, lparam);
     default:
       return 0;
   }

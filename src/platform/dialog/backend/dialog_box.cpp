@@ -299,9 +299,13 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
                                                 static_cast<int>(wparam));
       case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(dialog->text.size());
+      // These share their numbers with WM_USER and WM_USER + 1: the
+      // procedure sees them first, and what it handles gets no default.
       case DM_GETDEFID:
+        if (CallDialogProc(dialog, message, wparam, lparam)) return dialog->message_result;
         return MAKELPARAM(static_cast<WORD>(dialog->default_id), 0x534B);  // DC_HASDEFID
       case DM_SETDEFID:
+        if (CallDialogProc(dialog, message, wparam, lparam)) return dialog->message_result;
         dialog->default_id = static_cast<int>(wparam);
         return TRUE;
       case WM_CLOSE:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/dialog/dialog.h"
+#include "platform/dialog/list_view.h"
 
 namespace platform::dialog {
 
@@ -65,6 +66,9 @@ struct control_t : window_record_t {
   // Owner-drawn statics: what the last WM_DRAWITEM drew (0xAARRGGBB rows of
   // the control's width).
   std::vector<uint32_t> drawn;
+  // List views: columns and rows of texts, one per column.
+  std::vector<list_view_column_t> columns;
+  std::vector<std::vector<std::string>> rows;
 };
 
 struct dialog_timer_t {
@@ -120,6 +124,8 @@ void NotifyEditChanged(control_t* control);
 LRESULT ControlProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 // The up-down control's messages (up_down.cpp).
 LRESULT UpDownMessage(control_t& control, UINT message, WPARAM wparam, LPARAM lparam);
+// The list view's messages (list_view.cpp).
+LRESULT ListViewMessage(control_t& control, UINT message, WPARAM wparam, LPARAM lparam);
 
 // Track bars: the step of the page keys and of a click on the channel.
 int TrackPageSize(const control_t& control);

@@ -561,6 +561,14 @@ GtkWidget* MakeWidget(control_t* control) {
       widget = gtk_notebook_new();
       g_signal_connect(widget, "switch-page", G_CALLBACK(OnSwitchPage), control);
       break;
+    case control_kind_t::list_view: {
+      GtkWidget* tree = gtk_tree_view_new();
+      gtk_tree_view_set_headers_clickable(GTK_TREE_VIEW(tree), FALSE);
+      widget = gtk_scrolled_window_new(nullptr, nullptr);
+      gtk_container_add(GTK_CONTAINER(widget), tree);
+      gtk_widget_show(tree);
+      break;
+    }
     case control_kind_t::up_down: {
       widget = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
       gtk_box_set_homogeneous(GTK_BOX(widget), TRUE);
@@ -647,6 +655,67 @@ void SyncItems(control_t* control, GtkWidget* widget) {
     }
     if (control->selection >= 0 && gtk_notebook_get_current_page(notebook) != control->selection)
       gtk_notebook_set_current_page(notebook, control->selection);
+  }
+}
+
+// A list view as a tree view over a store of texts: the columns are made
+// again only when the headers change; a refresh touches changed cells only.
+void SyncListView(control_t* control, GtkWidget* widget) {
+  GtkTreeView* tree = GTK_TREE_VIEW(Inner(widget));
+  const gint n = static_cast<gint>(control->columns.size());
+  GtkTreeModel* model = gtk_tree_view_get_model(tree);
+  bool same = model != nullptr && gtk_tree_model_get_n_columns(model) == n &&
+              static_cast<gint>(gtk_tree_view_get_n_columns(tree)) == n;
+  for (gint i = 0; same && i < n; ++i) {
+    GtkTreeViewColumn* column = gtk_tree_view_get_column(tree, i);
+    const char* title = gtk_tree_view_column_get_title(column);
+    same = title != nullptr && platform::cp932_to_utf8(control->columns[i].text) == title &&
+           gtk_tree_view_column_get_fixed_width(column) == std::max(1, control->columns[i].width);
+  }
+  if (!same) {
+    while (GtkTreeViewColumn* column = gtk_tree_view_get_column(tree, 0))
+      gtk_tree_view_remove_column(tree, column);
+    gtk_tree_view_set_model(tree, nullptr);
+    if (n == 0) return;
+    std::vector<GType> types(static_cast<size_t>(n), G_TYPE_STRING);
+    GtkListStore* store = gtk_list_store_newv(n, types.data());
+    gtk_tree_view_set_model(tree, GTK_TREE_MODEL(store));
+    g_object_unref(store);
+    for (gint i = 0; i < n; ++i) {
+      const list_view_column_t& c = control->columns[static_cast<size_t>(i)];
+      GtkCellRenderer* cell = gtk_cell_renderer_text_new();
+      if (c.format == LVCFMT_RIGHT) g_object_set(cell, "xalign", 1.0, nullptr);
+      GtkTreeViewColumn* column = gtk_tree_view_column_new_with_attributes(
+          platform::cp932_to_utf8(c.text).c_str(), cell, "text", i, nullptr);
+      gtk_tree_view_column_set_sizing(column, GTK_TREE_VIEW_COLUMN_FIXED);
+      gtk_tree_view_column_set_fixed_width(column, std::max(1, c.width));
+      gtk_tree_view_column_set_resizable(column, TRUE);
+      gtk_tree_view_column_set_visible(column, c.width > 0);
+      gtk_tree_view_append_column(tree, column);
+    }
+    model = gtk_tree_view_get_model(tree);
+  }
+  if (n == 0 || model == nullptr) return;
+  GtkListStore* store = GTK_LIST_STORE(model);
+  const gint wanted = static_cast<gint>(control->rows.size());
+  gint have = gtk_tree_model_iter_n_children(model, nullptr);
+  GtkTreeIter iter;
+  while (have > wanted && gtk_tree_model_iter_nth_child(model, &iter, nullptr, have - 1)) {
+    gtk_list_store_remove(store, &iter);
+    --have;
+  }
+  for (; have < wanted; ++have) gtk_list_store_append(store, &iter);
+  if (!gtk_tree_model_get_iter_first(model, &iter)) return;
+  for (const auto& row : control->rows) {
+    for (gint i = 0; i < n; ++i) {
+      const std::string text =
+          static_cast<size_t>(i) < row.size() ? platform::cp932_to_utf8(row[static_cast<size_t>(i)]) : "";
+      gchar* shown = nullptr;
+      gtk_tree_model_get(model, &iter, i, &shown, -1);
+      if (shown == nullptr || text != shown) gtk_list_store_set(store, &iter, i, text.c_str(), -1);
+      g_free(shown);
+    }
+    if (!gtk_tree_model_iter_next(model, &iter)) break;
   }
 }
 
@@ -803,6 +872,9 @@ void SyncControl(control_t* control) {
     case control_kind_t::list_box:
     case control_kind_t::tab:
       SyncItems(control, widget);
+      break;
+    case control_kind_t::list_view:
+      SyncListView(control, widget);
       break;
     case control_kind_t::track_bar: {
       const double low = control->range_min;
@@ -1103,6 +1175,36 @@ std::string WidgetText(control_t* control) {
     std::string out = platform::utf8_to_cp932(text != nullptr ? text : "");
     g_free(text);
     return out;
+  }
+  if (GTK_IS_TREE_VIEW(inner)) {
+    // A list view: the headers of the shown columns, then each row's cells,
+    // tab-separated, one line each.
+    GtkTreeView* tree = GTK_TREE_VIEW(inner);
+    GtkTreeModel* model = gtk_tree_view_get_model(tree);
+    std::string out;
+    const gint columns = static_cast<gint>(gtk_tree_view_get_n_columns(tree));
+    auto shown = [&](gint i) { return gtk_tree_view_column_get_visible(gtk_tree_view_get_column(tree, i)); };
+    for (gint i = 0; i < columns; ++i) {
+      if (!shown(i)) continue;
+      if (!out.empty()) out += '\t';
+      out += gtk_tree_view_column_get_title(gtk_tree_view_get_column(tree, i));
+    }
+    GtkTreeIter iter;
+    for (bool more = model && gtk_tree_model_get_iter_first(model, &iter); more;
+         more = gtk_tree_model_iter_next(model, &iter)) {
+      out += '\n';
+      bool first = true;
+      for (gint i = 0; i < columns; ++i) {
+        if (!shown(i)) continue;
+        gchar* text = nullptr;
+        gtk_tree_model_get(model, &iter, i, &text, -1);
+        if (!first) out += '\t';
+        first = false;
+        out += text != nullptr ? text : "";
+        g_free(text);
+      }
+    }
+    return platform::utf8_to_cp932(out);
   }
   return {};
 }
