@@ -132,7 +132,8 @@ SsColor color_of(const XMLElement* e) {
 }
 
 void read_settings(const XMLElement* e, SsAnimationSettings& s) {
-  s.fps = number_of(e, "fps", 30);
+  // A rate that is present but unreadable is refused below like one of 0.
+  s.fps = e && e->FirstChildElement("fps") ? number_of(e, "fps", std::nanf("")) : 30.0f;
   s.frameCount = int_of(e, "frameCount", 0);
   s.canvasSize = string_of(e, "canvasSize");
   s.pivot = string_of(e, "pivot");
