@@ -65,7 +65,8 @@ std::shared_ptr<texture_ref_t> load_texture(caches_t& c, const std::string& path
 
 void build_cell_maps(caches_t& c, project_t& p) {
   const SsProject& d = *p.data;
-  const std::string image_folder = SsJoinPath(d.path, d.settings.imageBaseDirectory, "");
+  std::string image_folder = SsJoinPath(d.path, d.settings.imageBaseDirectory, "");
+  if (!image_folder.empty() && image_folder.back() != '\\' && image_folder.back() != '/') image_folder += '\\';
   p.cell_maps.resize(d.cellMaps.size());
   for (size_t i = 0; i < d.cellMaps.size(); ++i) {
     const SsCellMap& map = d.cellMaps[i];
