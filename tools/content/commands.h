@@ -28,4 +28,10 @@ int MakeShutterSound(const char* output_path);
 // "script SOURCE.lua OUTPUT.scb": a syntax-checked Lua source as a script file.
 int CompileScript(const char* source_path, const char* output_path);
 
+// "articulated SOURCE OUTPUT": a project, anime pack or cell map, checked by
+// the game's own reader and copied.
+int CompileArticulated(const char* source_path, const char* output_path);
+// "articulated-picture OUTPUT.png": the sample figure's picture.
+int DrawArticulatedPicture(const char* output_path);
+
 }  // namespace content

@@ -12,6 +12,8 @@
 //   make_content news-background OUTPUT.jpg
 //   make_content shutter-sound OUTPUT.wav
 //   make_content script SOURCE.lua OUTPUT.scb
+//   make_content articulated SOURCE.(sspj|ssae|ssce) OUTPUT
+//   make_content articulated-picture OUTPUT.png
 #include <cstdio>
 #include <cstring>
 
@@ -31,7 +33,9 @@ int Usage() {
                "       make_content doc-text SOURCE.txt OUTPUT.txt\n"
                "       make_content news-background OUTPUT.jpg\n"
                "       make_content shutter-sound OUTPUT.wav\n"
-               "       make_content script SOURCE.lua OUTPUT.scb\n");
+               "       make_content script SOURCE.lua OUTPUT.scb\n"
+               "       make_content articulated SOURCE.(sspj|ssae|ssce) OUTPUT\n"
+               "       make_content articulated-picture OUTPUT.png\n");
   return 2;
 }
 
@@ -44,6 +48,9 @@ int main(int argc, char** argv) {
   if (std::strcmp(command, "cursors") == 0 && argc == 4) return content::CompileCursors(argv[2], argv[3]);
   if (std::strcmp(command, "names") == 0 && argc == 4) return content::CompileNames(argv[2], argv[3]);
   if (std::strcmp(command, "message-back") == 0 && argc == 3) return content::DrawMessageBack(argv[2]);
+  if (std::strcmp(command, "articulated") == 0 && argc == 4) return content::CompileArticulated(argv[2], argv[3]);
+  if (std::strcmp(command, "articulated-picture") == 0 && argc == 3)
+    return content::DrawArticulatedPicture(argv[2]);
   if (std::strcmp(command, "mark-picture") == 0 && argc == 3) return content::DrawMarkPicture(argv[2]);
   if (std::strcmp(command, "sprite") == 0 && argc == 4) return content::CompileSprite(argv[2], argv[3]);
   if (std::strcmp(command, "pictures") == 0 && argc == 3) return content::DrawPictures(argv[2]);
