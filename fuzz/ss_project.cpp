@@ -2,12 +2,12 @@
 // pack and cell-map readers must take any bytes without a crash, and what they
 // accept must hold together (parents in range and acyclic, keys in time order,
 // positive frame rates), so the player can walk it without checks of its own.
+#include "platform/sstudio/ss_project.h"
+
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "platform/sstudio/ss_project.h"
 
 namespace {
 
@@ -35,8 +35,8 @@ void check_pack(const SsAnimePack& pack) {
             SsCurve curve = key.curve;
             curve.startTime += static_cast<float>(key.time);
             curve.endTime += static_cast<float>(next->time);
-            (void)SsInterpolate(key.ipType, curve, 0.5f, key.number, next->number, static_cast<float>(key.time),
-                                static_cast<float>(next->time));
+            (void)SsInterpolate(key.ipType, curve, 0.5f, key.number, next->number,
+                                static_cast<float>(key.time), static_cast<float>(next->time));
           }
         }
       }
@@ -65,10 +65,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)SsParseCellMap(parts[2].data(), parts[2].size(), map, &error);
 
   auto reader = [&](const std::string& path, std::string& bytes) {
-    if (path == "p.sspj") bytes.assign(parts[0]);
-    else if (path.ends_with(".ssae")) bytes.assign(parts[1]);
-    else if (path.ends_with(".ssce")) bytes.assign(parts[2]);
-    else return false;
+    if (path == "p.sspj")
+      bytes.assign(parts[0]);
+    else if (path.ends_with(".ssae"))
+      bytes.assign(parts[1]);
+    else if (path.ends_with(".ssce"))
+      bytes.assign(parts[2]);
+    else
+      return false;
     return true;
   };
   std::string why;

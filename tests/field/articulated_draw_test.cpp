@@ -90,15 +90,31 @@ TEST_F(ArticulatedDrawTest, EveryCapturedStateIsRestored) {
   player->parts.silhouette = 0;
   // Distinct values everywhere the pre-process writes.
   const std::vector<std::pair<D3DRENDERSTATETYPE, DWORD>> render = {
-      {D3DRS_ZWRITEENABLE, 0}, {D3DRS_ZENABLE, 0}, {D3DRS_ZFUNC, D3DCMP_GREATEREQUAL},
-      {D3DRS_SRCBLEND, D3DBLEND_DESTCOLOR}, {D3DRS_DESTBLEND, D3DBLEND_ZERO}, {D3DRS_BLENDOP, D3DBLENDOP_MAX},
-      {D3DRS_SRCBLENDALPHA, D3DBLEND_DESTCOLOR}, {D3DRS_DESTBLENDALPHA, D3DBLEND_INVDESTCOLOR},
-      {D3DRS_BLENDOPALPHA, D3DBLENDOP_MIN}, {D3DRS_ALPHABLENDENABLE, 0}, {D3DRS_SEPARATEALPHABLENDENABLE, 0},
-      {D3DRS_ALPHATESTENABLE, 1}, {D3DRS_ALPHAREF, 0x33}, {D3DRS_TEXTUREFACTOR, 0x12345678},
-      {D3DRS_CULLMODE, D3DCULL_CW}, {D3DRS_SCISSORTESTENABLE, 1}, {D3DRS_STENCILENABLE, 0},
-      {D3DRS_STENCILREF, 9}, {D3DRS_STENCILFUNC, D3DCMP_NEVER}, {D3DRS_STENCILPASS, D3DSTENCILOP_INCR},
-      {D3DRS_STENCILZFAIL, D3DSTENCILOP_DECR}, {D3DRS_STENCILFAIL, D3DSTENCILOP_INVERT},
-      {D3DRS_STENCILMASK, 0x0F}, {D3DRS_STENCILWRITEMASK, 0xF0}, {D3DRS_COLORWRITEENABLE, 0x7},
+      {D3DRS_ZWRITEENABLE, 0},
+      {D3DRS_ZENABLE, 0},
+      {D3DRS_ZFUNC, D3DCMP_GREATEREQUAL},
+      {D3DRS_SRCBLEND, D3DBLEND_DESTCOLOR},
+      {D3DRS_DESTBLEND, D3DBLEND_ZERO},
+      {D3DRS_BLENDOP, D3DBLENDOP_MAX},
+      {D3DRS_SRCBLENDALPHA, D3DBLEND_DESTCOLOR},
+      {D3DRS_DESTBLENDALPHA, D3DBLEND_INVDESTCOLOR},
+      {D3DRS_BLENDOPALPHA, D3DBLENDOP_MIN},
+      {D3DRS_ALPHABLENDENABLE, 0},
+      {D3DRS_SEPARATEALPHABLENDENABLE, 0},
+      {D3DRS_ALPHATESTENABLE, 1},
+      {D3DRS_ALPHAREF, 0x33},
+      {D3DRS_TEXTUREFACTOR, 0x12345678},
+      {D3DRS_CULLMODE, D3DCULL_CW},
+      {D3DRS_SCISSORTESTENABLE, 1},
+      {D3DRS_STENCILENABLE, 0},
+      {D3DRS_STENCILREF, 9},
+      {D3DRS_STENCILFUNC, D3DCMP_NEVER},
+      {D3DRS_STENCILPASS, D3DSTENCILOP_INCR},
+      {D3DRS_STENCILZFAIL, D3DSTENCILOP_DECR},
+      {D3DRS_STENCILFAIL, D3DSTENCILOP_INVERT},
+      {D3DRS_STENCILMASK, 0x0F},
+      {D3DRS_STENCILWRITEMASK, 0xF0},
+      {D3DRS_COLORWRITEENABLE, 0x7},
   };
   for (auto [s, v] : render) device_->SetRenderState(s, v);
   device_->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_BORDER);
@@ -168,8 +184,8 @@ TEST_F(ArticulatedDrawTest, BlendTableAndTheMultiplyStage) {
       {0, D3DBLENDOP_ADD, D3DBLEND_SRCALPHA, D3DBLEND_ONE, kAny, kAny, kAny, kAny},
       {1, D3DBLENDOP_REVSUBTRACT, D3DBLEND_SRCALPHA, D3DBLEND_ONE, D3DBLENDOP_REVSUBTRACT, D3DBLEND_ZERO,
        D3DBLEND_DESTALPHA, kAny},
-      {1, D3DBLENDOP_ADD, D3DBLEND_ZERO, D3DBLEND_SRCCOLOR, D3DBLENDOP_ADD, D3DBLEND_INVSRCALPHA, D3DBLEND_ONE,
-       D3DTOP_BLENDCURRENTALPHA},
+      {1, D3DBLENDOP_ADD, D3DBLEND_ZERO, D3DBLEND_SRCCOLOR, D3DBLENDOP_ADD, D3DBLEND_INVSRCALPHA,
+       D3DBLEND_ONE, D3DTOP_BLENDCURRENTALPHA},
       {0, D3DBLENDOP_ADD, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, kAny, kAny, kAny, D3DTOP_DISABLE},
   };
   for (int i = 0; i < 5; ++i) {
@@ -187,8 +203,8 @@ TEST_F(ArticulatedDrawTest, BlendTableAndTheMultiplyStage) {
     }
     if (r.stage1 != kAny) {
       EXPECT_EQ(s.stage.at({1, D3DTSS_COLOROP}), r.stage1) << i;
-      EXPECT_EQ(s.stage.at({1, D3DTSS_ALPHAOP}), r.stage1 == D3DTOP_DISABLE ? DWORD{D3DTOP_DISABLE}
-                                                                            : DWORD{D3DTOP_SELECTARG1})
+      EXPECT_EQ(s.stage.at({1, D3DTSS_ALPHAOP}),
+                r.stage1 == D3DTOP_DISABLE ? DWORD{D3DTOP_DISABLE} : DWORD{D3DTOP_SELECTARG1})
           << i;
     }
   }
@@ -260,7 +276,8 @@ TEST_F(ArticulatedDrawTest, ClearRectangleComesFromBoundsInsideTheScreen) {
   platform::d3d9::clear_recorded_calls(device_);
   pre.BeginMask();
   const auto calls = platform::d3d9::recorded_calls(device_);
-  auto clear = std::find_if(calls.begin(), calls.end(), [](const auto& c) { return c.call == call_t::clear; });
+  auto clear =
+      std::find_if(calls.begin(), calls.end(), [](const auto& c) { return c.call == call_t::clear; });
   ASSERT_NE(clear, calls.end());
   EXPECT_EQ(clear->a, static_cast<DWORD>(D3DCLEAR_STENCIL));
   EXPECT_EQ(clear->c, 1u);  // one rectangle
@@ -307,7 +324,8 @@ TEST_F(ArticulatedDrawTest, FiguresNotDrawnStillCallTheDrawHook) {
     void (*setup)(CArticulated&);
   };
   const row_t rows[] = {
-      {"player alpha 0 with a silhouette", [](CArticulated& p) { p.parts.alpha = 0, p.parts.silhouette = 0xFFFFFFFF; }},
+      {"player alpha 0 with a silhouette",
+       [](CArticulated& p) { p.parts.alpha = 0, p.parts.silhouette = 0xFFFFFFFF; }},
       {"transparent player colour", [](CArticulated& p) { p.SetColor(0x00FFFFFF); }},
       {"invisible", [](CArticulated& p) { p.parts.visible = false; }},
       {"behind the far plane", [](CArticulated& p) { p.SetScreenPosition(100, 100, 1.5f); }},

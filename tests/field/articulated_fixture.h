@@ -15,8 +15,8 @@
 namespace articulated_test {
 
 inline std::string part(const std::string& name, int index, int parent, const std::string& extra = "") {
-  return "<value><name>" + name + "</name><arrayIndex>" + std::to_string(index) + "</arrayIndex><parentIndex>" +
-         std::to_string(parent) + "</parentIndex>" + extra + "</value>";
+  return "<value><name>" + name + "</name><arrayIndex>" + std::to_string(index) +
+         "</arrayIndex><parentIndex>" + std::to_string(parent) + "</parentIndex>" + extra + "</value>";
 }
 // A drawn part: "normal", given blend type, with cell c0 and HIDE false from frame 0.
 inline std::string key(int time, const std::string& value, const std::string& ip = "none",
@@ -33,7 +33,8 @@ inline std::string cell(const std::string& name, int map_id = 0) {
 // The attributes that make a part visible with cell c0 from frame 0.
 inline std::string shown() { return attribute("CELL", key(0, cell("c0"))) + attribute("HIDE", key(0, "0")); }
 inline std::string part_anime(const std::string& name, const std::string& attributes) {
-  return "<partAnime><partName>" + name + "</partName><attributes>" + attributes + "</attributes></partAnime>";
+  return "<partAnime><partName>" + name + "</partName><attributes>" + attributes +
+         "</attributes></partAnime>";
 }
 inline std::string anime(const std::string& name, int frames, const std::string& part_animes, int fps = 10,
                          const std::string& sort = "prio") {
@@ -52,7 +53,8 @@ inline std::string pack(const std::string& name, const std::string& parts, const
 // image path names a sub-folder the picture is not in, so the name-only try
 // finds it.
 inline std::string cell_map(const std::string& extra = "") {
-  return "<SpriteStudioCellMap><name>map</name><imagePath>sub/pic.bmp</imagePath><pixelSize>16 16</pixelSize>" +
+  return "<SpriteStudioCellMap><name>map</name><imagePath>sub/pic.bmp</imagePath><pixelSize>16 "
+         "16</pixelSize>" +
          extra +
          "<cells><cell><name>c0</name><pos>0 0</pos><size>16 16</size><pivot>0 0</pivot></cell>"
          "<cell><name>c1</name><pos>8 12</pos><size>8 4</size><pivot>0 0</pivot></cell></cells>"
@@ -81,7 +83,8 @@ inline std::string write_project(const std::filesystem::path& folder, const std:
   const std::filesystem::path project = folder / (name + ".sspj");
   write(project,
         "<?xml version=\"1.0\"?><SpriteStudioProject><settings><animeBaseDirectory>anim</animeBaseDirectory>"
-        "<cellMapBaseDirectory>anim</cellMapBaseDirectory><imageBaseDirectory>img</imageBaseDirectory></settings>"
+        "<cellMapBaseDirectory>anim</cellMapBaseDirectory><imageBaseDirectory>img</imageBaseDirectory></"
+        "settings>"
         "<cellmapNames><value>map.ssce</value></cellmapNames><animepackNames>" +
             list + "</animepackNames></SpriteStudioProject>");
   return project.string();

@@ -23,7 +23,8 @@ TEST_F(ArticulatedGlTest, SilhouetteCoversTheFigureOnceInOneColour) {
   ASSERT_EQ(g_D3DApp->Reset(&p), D3D_OK);
   // Two 16 x 16 parts overlapping by half, over a red and blue picture.
   const std::string parts = part("a", 0, -1) + part("b", 1, -1);
-  const std::string animes = part_anime("a", shown()) + part_anime("b", shown() + attribute("POSX", key(0, "8")));
+  const std::string animes =
+      part_anime("a", shown()) + part_anime("b", shown() + attribute("POSX", key(0, "8")));
   auto player = CArticulated::Create(
       write_project(home_.path() / "arti", {pack("hero", parts, anime("a", 4, animes))}).c_str());
   ASSERT_NE(player, nullptr);
@@ -35,7 +36,8 @@ TEST_F(ArticulatedGlTest, SilhouetteCoversTheFigureOnceInOneColour) {
   };
   for (const row_t& r : {row_t{0xFF00FF00, 0xFF00FF00}, row_t{0x8000FF00, 0xFF008000}}) {
     player->parts.silhouette = r.silhouette;
-    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000, 1.0f, 0),
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000,
+                             1.0f, 0),
               D3D_OK);
     ASSERT_EQ(device_->BeginScene(), D3D_OK);
     {

@@ -37,7 +37,8 @@ TEST_F(ArticulatedSampleTest, PlaysAndDrawsBothAnimations) {
         player->Draw(pre, 0, 0);
       }
       size_t draws = 0;
-      for (const auto& c : platform::d3d9::recorded_calls(device_)) draws += c.call == call_t::draw_indexed_primitive_up;
+      for (const auto& c : platform::d3d9::recorded_calls(device_))
+        draws += c.call == call_t::draw_indexed_primitive_up;
       ASSERT_EQ(draws, 4u) << name << " frame " << frame;  // two parts, mask and colour passes
     }
     EXPECT_EQ(ends, 1) << name;

@@ -25,7 +25,8 @@ class ArticulatedTest : public d3dapp_test::app_fixture_t {
     app_fixture_t::TearDown();
   }
 
-  std::shared_ptr<CArticulated> create(const std::vector<std::string>& packs, const std::string& map = cell_map()) {
+  std::shared_ptr<CArticulated> create(const std::vector<std::string>& packs,
+                                       const std::string& map = cell_map()) {
     // A folder per project: a path already loaded would give the cached one.
     const std::string folder = "arti" + std::to_string(++projects_);
     auto player = CArticulated::Create(write_project(home_.path() / folder, packs, map).c_str());
@@ -36,13 +37,14 @@ class ArticulatedTest : public d3dapp_test::app_fixture_t {
     return player;
   }
   // One pack "hero" whose animation "a" animates the parts given.
-  std::shared_ptr<CArticulated> create_one(const std::string& parts, const std::string& part_animes, int frames = 20,
-                                           const std::string& sort = "prio") {
+  std::shared_ptr<CArticulated> create_one(const std::string& parts, const std::string& part_animes,
+                                           int frames = 20, const std::string& sort = "prio") {
     return create({pack("hero", parts, anime("a", frames, part_animes, 10, sort))});
   }
   // Plays "a" from the middle of `frame` and brings the figure up to date.
   static void at_frame(CArticulated& player, int frame, const std::string& name = "a") {
-    ASSERT_TRUE(player.Play(player.FindAnime(name), false, (frame + 0.5) / player.FindAnime(name).second->data->settings.fps));
+    ASSERT_TRUE(player.Play(player.FindAnime(name), false,
+                            (frame + 0.5) / player.FindAnime(name).second->data->settings.fps));
     player.Refresh(nullptr);
   }
   static const articulated::part_state_t* drawn(const CArticulated& player, const std::string& name) {
@@ -56,7 +58,8 @@ class ArticulatedTest : public d3dapp_test::app_fixture_t {
 };
 
 TEST_F(ArticulatedTest, PlayersShareOneProjectAndTextureUnderEitherPathForm) {
-  const std::string path = write_project(home_.path() / "arti", {pack("hero", part("p", 0, -1), anime("a", 4, ""))});
+  const std::string path =
+      write_project(home_.path() / "arti", {pack("hero", part("p", 0, -1), anime("a", 4, ""))});
   auto first = CArticulated::Create(path.c_str());
   ASSERT_NE(first, nullptr);
   // The same file through a detour and in other letter case.
@@ -107,8 +110,8 @@ TEST_F(ArticulatedTest, RefusedProjectsLogTheirErrorLine) {
 }
 
 TEST_F(ArticulatedTest, MissingPictureLeavesTheCellMapWithoutTexture) {
-  const std::string path = write_project(home_.path() / "bare", {pack("hero", part("p", 0, -1),
-                                                                      anime("a", 4, part_anime("p", shown())))});
+  const std::string path = write_project(
+      home_.path() / "bare", {pack("hero", part("p", 0, -1), anime("a", 4, part_anime("p", shown())))});
   std::filesystem::remove(home_.path() / "bare" / "img" / "pic.bmp");
   auto bare = CArticulated::Create(path.c_str());
   ASSERT_NE(bare, nullptr);
@@ -134,10 +137,11 @@ TEST_F(ArticulatedTest, FindAnimeByPackAndColonNames) {
     int pack;  // -1 none
     const char* anime;
   };
-  for (const row_t& r : {row_t{"hero:run", 0, "run"}, row_t{"OTHER:run", 2, "Run"}, row_t{"hero:", 0, nullptr},
-                         row_t{":run", -1, nullptr}, row_t{"ghost:run", -1, nullptr}, row_t{"RUN", 0, "run"},
-                         row_t{"solo", 1, "only"}, row_t{"walk2", 2, "walk2"}, row_t{"other", -1, nullptr},
-                         row_t{"nothing", -1, nullptr}}) {
+  for (const row_t& r :
+       {row_t{"hero:run", 0, "run"}, row_t{"OTHER:run", 2, "Run"}, row_t{"hero:", 0, nullptr},
+        row_t{":run", -1, nullptr}, row_t{"ghost:run", -1, nullptr}, row_t{"RUN", 0, "run"},
+        row_t{"solo", 1, "only"}, row_t{"walk2", 2, "walk2"}, row_t{"other", -1, nullptr},
+        row_t{"nothing", -1, nullptr}}) {
     const auto found = player->FindAnime(r.name);
     EXPECT_EQ(found.first, r.pack < 0 ? nullptr : &packs[r.pack]) << r.name;
     if (r.anime) {
@@ -188,7 +192,9 @@ TEST_F(ArticulatedTest, EndHookSeesOnlyTheLastStepsOvershoot) {
   auto player = create({pack("hero", part("p", 0, -1), anime("three", 3, "") + anime("loop", 4, ""))});
   ASSERT_NE(player, nullptr);
   std::vector<double> overshoots;
-  player->end_hook = [&](const std::shared_ptr<CArticulated>&, double overshoot) { overshoots.push_back(overshoot); };
+  player->end_hook = [&](const std::shared_ptr<CArticulated>&, double overshoot) {
+    overshoots.push_back(overshoot);
+  };
   ASSERT_TRUE(player->Play(player->FindAnime("three"), false, 0));
   player->Update(0.5);  // steps of 1/15 s: the fifth reaches 1/3 s, past 0.3 s
   ASSERT_EQ(overshoots.size(), 1u);
@@ -212,10 +218,11 @@ TEST_F(ArticulatedTest, EndHookSeesOnlyTheLastStepsOvershoot) {
 }
 
 TEST_F(ArticulatedTest, PositionKeysInterpolateByTheirCurves) {
-  const std::string posx = attribute(
-      "POSX", key(0, "0", "linear") + key(4, "10", "hermite", "0 4 0 12") + key(8, "20", "bezier", "0 0 0 0") +
-                  key(12, "30", "linear") + key(14, "30"));
-  auto player = create_one(part("p", 0, -1), part_anime("p", shown() + posx + attribute("POSY", key(0, "3"))));
+  const std::string posx =
+      attribute("POSX", key(0, "0", "linear") + key(4, "10", "hermite", "0 4 0 12") +
+                            key(8, "20", "bezier", "0 0 0 0") + key(12, "30", "linear") + key(14, "30"));
+  auto player =
+      create_one(part("p", 0, -1), part_anime("p", shown() + posx + attribute("POSY", key(0, "3"))));
   ASSERT_NE(player, nullptr);
   struct row_t {
     int frame;
@@ -235,9 +242,10 @@ TEST_F(ArticulatedTest, PositionKeysInterpolateByTheirCurves) {
 }
 
 TEST_F(ArticulatedTest, HidingByKeysInheritanceAndShow) {
-  const std::string parts = part("root", 0, -1) + part("kept", 1, 0) +
-                            part("follows", 2, 0, "<inheritType>self</inheritType><ineheritRates><HIDE>1</HIDE></ineheritRates>") +
-                            part("late", 3, -1) + part("off", 4, -1, "<show>0</show>");
+  const std::string parts =
+      part("root", 0, -1) + part("kept", 1, 0) +
+      part("follows", 2, 0, "<inheritType>self</inheritType><ineheritRates><HIDE>1</HIDE></ineheritRates>") +
+      part("late", 3, -1) + part("off", 4, -1, "<show>0</show>");
   const std::string animes =
       part_anime("root", shown() + attribute("HIDE", key(0, "1"))) + part_anime("kept", shown()) +
       part_anime("follows", shown()) +
@@ -247,9 +255,9 @@ TEST_F(ArticulatedTest, HidingByKeysInheritanceAndShow) {
   ASSERT_NE(player, nullptr);
   at_frame(*player, 2);
   EXPECT_EQ(drawn(*player, "root"), nullptr);
-  EXPECT_NE(drawn(*player, "kept"), nullptr);      // its own HIDE decides
-  EXPECT_EQ(drawn(*player, "follows"), nullptr);   // hidden by its parent
-  EXPECT_EQ(drawn(*player, "late"), nullptr);      // before its first HIDE key
+  EXPECT_NE(drawn(*player, "kept"), nullptr);     // its own HIDE decides
+  EXPECT_EQ(drawn(*player, "follows"), nullptr);  // hidden by its parent
+  EXPECT_EQ(drawn(*player, "late"), nullptr);     // before its first HIDE key
   EXPECT_EQ(drawn(*player, "off"), nullptr);
   at_frame(*player, 5);
   EXPECT_NE(drawn(*player, "late"), nullptr);
@@ -261,10 +269,10 @@ TEST_F(ArticulatedTest, ImageFlipsApplyIndependently) {
     const char* v;
     float x, y;  // corner LT
   };
-  for (const row_t& r : {row_t{"0", "0", -8, -8}, row_t{"1", "0", 8, -8}, row_t{"0", "1", -8, 8},
-                         row_t{"1", "1", 8, 8}}) {
-    auto player = create_one(part("p", 0, -1),
-                             part_anime("p", shown() + attribute("IFLH", key(0, r.h)) + attribute("IFLV", key(0, r.v))));
+  for (const row_t& r :
+       {row_t{"0", "0", -8, -8}, row_t{"1", "0", 8, -8}, row_t{"0", "1", -8, 8}, row_t{"1", "1", 8, 8}}) {
+    auto player = create_one(part("p", 0, -1), part_anime("p", shown() + attribute("IFLH", key(0, r.h)) +
+                                                                   attribute("IFLV", key(0, r.v))));
     ASSERT_NE(player, nullptr);
     at_frame(*player, 0);
     const auto* s = drawn(*player, "p");
@@ -279,9 +287,9 @@ TEST_F(ArticulatedTest, ImageFlipsApplyIndependently) {
 
 TEST_F(ArticulatedTest, ColourBlendsOverThePlayerColour) {
   auto whole = [](const char* blend, const char* rgba, const char* rate) {
-    return attribute("VCOL", key(0, std::string("<target>whole</target><blendType>") + blend +
-                                        "</blendType><color><rgba>" + rgba + "</rgba><rate>" + rate +
-                                        "</rate></color>"));
+    return attribute(
+        "VCOL", key(0, std::string("<target>whole</target><blendType>") + blend +
+                           "</blendType><color><rgba>" + rgba + "</rgba><rate>" + rate + "</rate></color>"));
   };
   struct row_t {
     const char* name;
@@ -320,9 +328,11 @@ TEST_F(ArticulatedTest, ColourBlendsOverThePlayerColour) {
 
 TEST_F(ArticulatedTest, PerVertexColoursAndTheirAverageAtTheCentre) {
   const std::string vcol = attribute(
-      "VCOL", key(0, "<target>vertex</target><blendType>mix</blendType>"
-                     "<LT><rgba>ffff0000</rgba><rate>1</rate></LT><RT><rgba>ff00ff00</rgba><rate>1</rate></RT>"
-                     "<LB><rgba>ff0000ff</rgba><rate>1</rate></LB><RB><rgba>ffffffff</rgba><rate>1</rate></RB>"));
+      "VCOL",
+      key(0,
+          "<target>vertex</target><blendType>mix</blendType>"
+          "<LT><rgba>ffff0000</rgba><rate>1</rate></LT><RT><rgba>ff00ff00</rgba><rate>1</rate></RT>"
+          "<LB><rgba>ff0000ff</rgba><rate>1</rate></LB><RB><rgba>ffffffff</rgba><rate>1</rate></RB>"));
   const std::string vert = attribute("VERT", key(0, "<LT>0 0</LT><RT>2 0</RT><LB>0 0</LB><RB>0 0</RB>"));
   auto player = create_one(part("p", 0, -1), part_anime("p", shown() + vcol + vert));
   ASSERT_NE(player, nullptr);
@@ -398,8 +408,8 @@ TEST_F(ArticulatedTest, CellKeysThatFindNothingKeepThePreviousCell) {
     EXPECT_FLOAT_EQ(s->vertices[1].x - s->vertices[0].x, r.width) << r.name;
   }
   // A part whose first cell is never found has none and is not drawn.
-  auto player = create_one(part("p", 0, -1),
-                           part_anime("p", attribute("CELL", key(0, cell("zz", 3))) + attribute("HIDE", key(0, "0"))));
+  auto player = create_one(part("p", 0, -1), part_anime("p", attribute("CELL", key(0, cell("zz", 3))) +
+                                                                 attribute("HIDE", key(0, "0"))));
   ASSERT_NE(player, nullptr);
   at_frame(*player, 0);
   EXPECT_EQ(drawn(*player, "p"), nullptr);
@@ -408,10 +418,10 @@ TEST_F(ArticulatedTest, CellKeysThatFindNothingKeepThePreviousCell) {
 TEST_F(ArticulatedTest, ChildrenFollowTheNearestAnimatedAncestor) {
   // "mid" has no part animation: "leaf" hangs on "root" directly.
   const std::string parts = part("root", 0, -1) + part("mid", 1, 0) + part("leaf", 2, 1);
-  const std::string animes = part_anime("leaf", shown() + attribute("POSX", key(0, "5"))) +
-                             part_anime("root", shown() + attribute("POSX", key(0, "100")) +
-                                                    attribute("ALPH", key(0, "0.5"))) +
-                             part_anime("ghost", shown());
+  const std::string animes =
+      part_anime("leaf", shown() + attribute("POSX", key(0, "5"))) +
+      part_anime("root", shown() + attribute("POSX", key(0, "100")) + attribute("ALPH", key(0, "0.5"))) +
+      part_anime("ghost", shown());
   auto player = create_one(parts, animes);
   ASSERT_NE(player, nullptr);
   at_frame(*player, 0);

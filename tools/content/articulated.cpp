@@ -52,8 +52,10 @@ int DrawArticulatedPicture(const char* output_path) {
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 32; ++x) {
       const double d = std::hypot(x - 15.5, y - 15.5);
-      if (d < 13) picture.at(x, y) = rgba_t{90, 150, 230, 255};
-      else if (d < 15) picture.at(x, y) = rgba_t{40, 70, 140, 255};
+      if (d < 13)
+        picture.at(x, y) = rgba_t{90, 150, 230, 255};
+      else if (d < 15)
+        picture.at(x, y) = rgba_t{40, 70, 140, 255};
     }
   for (int y = 12; y < 20; ++y)
     for (int x = 32; x < 56; ++x) picture.at(x, y) = rgba_t{230, 190, 150, 255};

@@ -164,8 +164,8 @@ bool CArticulated::SetColor(D3DCOLOR argb) {
 }
 
 bool CArticulated::SetWorldPosition(float x, float y, float z) {
-  const bool changed = !placement.three_d || placement.world[0] != x || placement.world[1] != y ||
-                       placement.world[2] != z;
+  const bool changed =
+      !placement.three_d || placement.world[0] != x || placement.world[1] != y || placement.world[2] != z;
   placement.three_d = true;
   placement.world[0] = x;
   placement.world[1] = y;

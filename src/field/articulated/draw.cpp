@@ -55,7 +55,7 @@ bool CArticulated::DrawPart(CRenderPreprocess& pre, part_state_t& s, bool blend_
     pre.SetBlend(d);
   }
   const SsCellMap* map = s.cell_map->data;
-  const DWORD address = map->wrapMode == SsTexWrapMode_clamp ? D3DTADDRESS_CLAMP
+  const DWORD address = map->wrapMode == SsTexWrapMode_clamp    ? D3DTADDRESS_CLAMP
                         : map->wrapMode == SsTexWrapMode_mirror ? D3DTADDRESS_MIRROR
                                                                 : D3DTADDRESS_WRAP;
   if (address != pre.last_address_) {
@@ -64,7 +64,8 @@ bool CArticulated::DrawPart(CRenderPreprocess& pre, part_state_t& s, bool blend_
     device->SetSamplerState(0, D3DSAMP_ADDRESSV, address);
   }
   const bool linear = map->overrideTexSettings && map->filterMode == SsTexFilterMode_linear;
-  const DWORD mag = linear ? D3DTEXF_LINEAR : pre.mag_filter_, min = linear ? D3DTEXF_LINEAR : pre.min_filter_;
+  const DWORD mag = linear ? D3DTEXF_LINEAR : pre.mag_filter_,
+              min = linear ? D3DTEXF_LINEAR : pre.min_filter_;
   if (mag != pre.last_mag_) device->SetSamplerState(0, D3DSAMP_MAGFILTER, pre.last_mag_ = mag);
   if (min != pre.last_min_) device->SetSamplerState(0, D3DSAMP_MINFILTER, pre.last_min_ = min);
 
@@ -88,7 +89,8 @@ bool CArticulated::DrawPart(CRenderPreprocess& pre, part_state_t& s, bool blend_
                                    sizeof(d3d_tl_vertex_t));
   };
   DWORD z_write = 0;
-  if (pre.alpha_reference_ != 0 && SUCCEEDED(device->GetRenderState(D3DRS_ZWRITEENABLE, &z_write)) && z_write) {
+  if (pre.alpha_reference_ != 0 && SUCCEEDED(device->GetRenderState(D3DRS_ZWRITEENABLE, &z_write)) &&
+      z_write) {
     // Texels that pass the alpha test write depth; the rest blend without it.
     DWORD func = D3DCMP_ALWAYS, ref = 0;
     device->GetRenderState(D3DRS_ALPHAFUNC, &func);
@@ -134,8 +136,10 @@ void CArticulated::Draw(CRenderPreprocess& pre, int a, int b) {
   if (pre.mask_mode_) {
     pre.BeginMask();
     DWORD zfunc = pre.Saved(D3DRS_ZFUNC).value_or(D3DCMP_LESS);
-    if (zfunc == D3DCMP_LESSEQUAL) zfunc = D3DCMP_LESS;
-    else if (zfunc == D3DCMP_GREATEREQUAL) zfunc = D3DCMP_GREATER;
+    if (zfunc == D3DCMP_LESSEQUAL)
+      zfunc = D3DCMP_LESS;
+    else if (zfunc == D3DCMP_GREATEREQUAL)
+      zfunc = D3DCMP_GREATER;
     rs(D3DRS_ZFUNC, zfunc);
     rs(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
     rs(D3DRS_STENCILPASS, D3DSTENCILOP_REPLACE);
@@ -168,10 +172,12 @@ void CArticulated::Draw(CRenderPreprocess& pre, int a, int b) {
           pre.last_code_ = 5;  // the states above are not those of any part code
           const D3DCOLOR c = (parts.silhouette & 0x00FFFFFF) |
                              (static_cast<D3DCOLOR>(std::min(255, static_cast<int>(w * 255.0f))) << 24);
-          const float l = static_cast<float>(pre3d->rect.x1) - 0.5f, t = static_cast<float>(pre3d->rect.y1) - 0.5f,
-                      r = static_cast<float>(pre3d->rect.x2) - 0.5f, b = static_cast<float>(pre3d->rect.y2) - 0.5f;
-          const d3d_tl_vertex_t quad[4] = {{l, t, 0, 1, c, 0, 0}, {r, t, 0, 1, c, 0, 0}, {l, b, 0, 1, c, 0, 0},
-                                           {r, b, 0, 1, c, 0, 0}};
+          const float l = static_cast<float>(pre3d->rect.x1) - 0.5f,
+                      t = static_cast<float>(pre3d->rect.y1) - 0.5f,
+                      r = static_cast<float>(pre3d->rect.x2) - 0.5f,
+                      b = static_cast<float>(pre3d->rect.y2) - 0.5f;
+          const d3d_tl_vertex_t quad[4] = {
+              {l, t, 0, 1, c, 0, 0}, {r, t, 0, 1, c, 0, 0}, {l, b, 0, 1, c, 0, 0}, {r, b, 0, 1, c, 0, 0}};
           D3D_SetTexture(0, nullptr);
           device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, kQuadIndices, D3DFMT_INDEX16, quad,
                                          sizeof(d3d_tl_vertex_t));

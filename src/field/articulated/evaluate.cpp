@@ -57,9 +57,11 @@ float lerp_key(const SsKeyframe& key, const SsKeyframe* next, float t, float a, 
                        next ? static_cast<float>(next->time) : 1.0f);
 }
 
-SsColor lerp_color(const SsKeyframe& key, const SsKeyframe* next, float t, const SsColor& a, const SsColor& b) {
-  return {lerp_key(key, next, t, a.r, b.r), lerp_key(key, next, t, a.g, b.g), lerp_key(key, next, t, a.b, b.b),
-          lerp_key(key, next, t, a.a, b.a), lerp_key(key, next, t, a.rate, b.rate)};
+SsColor lerp_color(const SsKeyframe& key, const SsKeyframe* next, float t, const SsColor& a,
+                   const SsColor& b) {
+  return {lerp_key(key, next, t, a.r, b.r), lerp_key(key, next, t, a.g, b.g),
+          lerp_key(key, next, t, a.b, b.b), lerp_key(key, next, t, a.a, b.a),
+          lerp_key(key, next, t, a.rate, b.rate)};
 }
 
 SsColor component_max(const std::array<SsColor, 4>& c) {
@@ -74,7 +76,9 @@ SsColor component_max(const std::array<SsColor, 4>& c) {
   return m;
 }
 
-uint8_t to_byte(float x) { return static_cast<uint8_t>(static_cast<int>(std::clamp(x, 0.0f, 1.0f) * 255.0f + 0.5f)); }
+uint8_t to_byte(float x) {
+  return static_cast<uint8_t>(static_cast<int>(std::clamp(x, 0.0f, 1.0f) * 255.0f + 0.5f));
+}
 
 D3DXMATRIX translation(float x, float y, float z) {
   D3DXMATRIX m;
@@ -96,10 +100,18 @@ D3DCOLOR BlendColor(const SsColor& c, int blend_code, const float p[4], float a)
   float out[4];
   for (int i = 0; i < 4; ++i) {
     switch (blend_code) {
-      case SsBlend_add: out[i] = p[i] + cc[i]; break;
-      case SsBlend_sub: out[i] = p[i] - cc[i]; break;
-      case SsBlend_mul: out[i] = p[i] * cc[i]; break;
-      default: out[i] = cc[i] + (1 - r) * p[i]; break;
+      case SsBlend_add:
+        out[i] = p[i] + cc[i];
+        break;
+      case SsBlend_sub:
+        out[i] = p[i] - cc[i];
+        break;
+      case SsBlend_mul:
+        out[i] = p[i] * cc[i];
+        break;
+      default:
+        out[i] = cc[i] + (1 - r) * p[i];
+        break;
     }
   }
   out[3] *= a;
@@ -143,8 +155,11 @@ void CArticulated::Evaluate() {
   const int sort_mode = animation ? animation->data->settings.sortMode : SsSortMode_prio;
   if (sort_mode == SsSortMode_z)
     for (part_state_t* s : parts.draw_list) s->priority = s->vertex_matrix._43;
-  std::stable_sort(parts.draw_list.begin(), parts.draw_list.end(), [](const part_state_t* a, const part_state_t* b) {
-    return std::floor(a->priority + 0.001f) < std::floor(b->priority + 0.001f);
+  // Stable by priority: the list holds states in part order, so ties fall back
+  // to the states' places (and nothing is allocated, unlike std::stable_sort).
+  std::sort(parts.draw_list.begin(), parts.draw_list.end(), [](const part_state_t* a, const part_state_t* b) {
+    const float pa = std::floor(a->priority + 0.001f), pb = std::floor(b->priority + 0.001f);
+    return pa < pb || (!(pb < pa) && a < b);
   });
   if (!parts.draw_list.empty()) parts.vertices_need_placing = true;
 }
@@ -155,8 +170,10 @@ void CArticulated::EvaluatePart(part_state_t& state, attribute_values_t& v) {
   for (const SsAttribute* attribute : state.anime->attributes) {
     const SsKeyframe* key = SsKeyAt(*attribute, frame);
     const SsKeyframe* next = nullptr;
-    if (!key) key = &attribute->keys.front();
-    else next = SsKeyAfter(*attribute, frame);
+    if (!key)
+      key = &attribute->keys.front();
+    else
+      next = SsKeyAfter(*attribute, frame);
     float t = 0;
     if (key->ipType != SsInterpolationType_none && next)
       t = std::min(1.0f, static_cast<float>(frame - key->time) / static_cast<float>(next->time - key->time));
@@ -185,20 +202,48 @@ void CArticulated::EvaluatePart(part_state_t& state, attribute_values_t& v) {
           if (try_map(i)) break;
         break;
       }
-      case SsAttr_POSX: v.pos[0] = number(); break;
-      case SsAttr_POSY: v.pos[1] = -number(); break;
-      case SsAttr_POSZ: v.pos[2] = number(); break;
-      case SsAttr_ROTX: v.rot[0] = number() * -kPi / 180.0f; break;
-      case SsAttr_ROTY: v.rot[1] = number() * -kPi / 180.0f; break;
-      case SsAttr_ROTZ: v.rot[2] = number() * -kPi / 180.0f; break;
-      case SsAttr_SCLX: v.scale[0] = number(); break;
-      case SsAttr_SCLY: v.scale[1] = number(); break;
-      case SsAttr_ALPH: v.alpha = number(); break;
-      case SsAttr_PRIO: v.priority = number(); break;
-      case SsAttr_FLPH: v.flip_h = number() >= 0.5f; break;
-      case SsAttr_FLPV: v.flip_v = number() >= 0.5f; break;
-      case SsAttr_IFLH: v.image_flip_h = number() >= 0.5f; break;
-      case SsAttr_IFLV: v.image_flip_v = number() >= 0.5f; break;
+      case SsAttr_POSX:
+        v.pos[0] = number();
+        break;
+      case SsAttr_POSY:
+        v.pos[1] = -number();
+        break;
+      case SsAttr_POSZ:
+        v.pos[2] = number();
+        break;
+      case SsAttr_ROTX:
+        v.rot[0] = number() * -kPi / 180.0f;
+        break;
+      case SsAttr_ROTY:
+        v.rot[1] = number() * -kPi / 180.0f;
+        break;
+      case SsAttr_ROTZ:
+        v.rot[2] = number() * -kPi / 180.0f;
+        break;
+      case SsAttr_SCLX:
+        v.scale[0] = number();
+        break;
+      case SsAttr_SCLY:
+        v.scale[1] = number();
+        break;
+      case SsAttr_ALPH:
+        v.alpha = number();
+        break;
+      case SsAttr_PRIO:
+        v.priority = number();
+        break;
+      case SsAttr_FLPH:
+        v.flip_h = number() >= 0.5f;
+        break;
+      case SsAttr_FLPV:
+        v.flip_v = number() >= 0.5f;
+        break;
+      case SsAttr_IFLH:
+        v.image_flip_h = number() >= 0.5f;
+        break;
+      case SsAttr_IFLV:
+        v.image_flip_v = number() >= 0.5f;
+        break;
       case SsAttr_HIDE:
         if (frame >= key->time) v.hidden = number() >= 0.5f;
         break;
@@ -208,7 +253,8 @@ void CArticulated::EvaluatePart(part_state_t& state, attribute_values_t& v) {
         if (t != 0) {
           std::array<SsColor, 4> to = next->color.colors;
           if (!key->color.per_vertex && next->color.per_vertex) to.fill(component_max(next->color.colors));
-          for (int i = 0; i < 4; ++i) v.color.colors[i] = lerp_color(*key, next, t, key->color.colors[i], to[i]);
+          for (int i = 0; i < 4; ++i)
+            v.color.colors[i] = lerp_color(*key, next, t, key->color.colors[i], to[i]);
         }
         break;
       }
@@ -216,7 +262,8 @@ void CArticulated::EvaluatePart(part_state_t& state, attribute_values_t& v) {
         bool any = false;
         for (int i = 0; i < 4; ++i) {
           for (int k = 0; k < 2; ++k) {
-            float x = t != 0 ? lerp_key(*key, next, t, key->vertices[i][k], next->vertices[i][k]) : key->vertices[i][k];
+            float x = t != 0 ? lerp_key(*key, next, t, key->vertices[i][k], next->vertices[i][k])
+                             : key->vertices[i][k];
             if (k == 1) x = -x;
             v.offsets[i][k] = x;
             any = any || x != 0;
@@ -225,19 +272,44 @@ void CArticulated::EvaluatePart(part_state_t& state, attribute_values_t& v) {
         v.has_offsets = any;
         break;
       }
-      case SsAttr_PVTX: v.pivot[0] = number(); break;
-      case SsAttr_PVTY: v.pivot[1] = number(); break;
-      case SsAttr_ANCX: v.anchor[0] = number(); break;
-      case SsAttr_ANCY: v.anchor[1] = -number(); break;
-      case SsAttr_SIZX: v.size[0] = number(); break;
-      case SsAttr_SIZY: v.size[1] = number(); break;
-      case SsAttr_UVTX: v.uv_translate[0] = number(); break;
-      case SsAttr_UVTY: v.uv_translate[1] = number(); break;
-      case SsAttr_UVRZ: v.uv_rotation = number() * -kPi / 180.0f; break;
-      case SsAttr_UVSX: v.uv_scale[0] = number(); break;
-      case SsAttr_UVSY: v.uv_scale[1] = number(); break;
-      case SsAttr_BNDR: v.bounds_radius = number(); break;
-      default: break;
+      case SsAttr_PVTX:
+        v.pivot[0] = number();
+        break;
+      case SsAttr_PVTY:
+        v.pivot[1] = number();
+        break;
+      case SsAttr_ANCX:
+        v.anchor[0] = number();
+        break;
+      case SsAttr_ANCY:
+        v.anchor[1] = -number();
+        break;
+      case SsAttr_SIZX:
+        v.size[0] = number();
+        break;
+      case SsAttr_SIZY:
+        v.size[1] = number();
+        break;
+      case SsAttr_UVTX:
+        v.uv_translate[0] = number();
+        break;
+      case SsAttr_UVTY:
+        v.uv_translate[1] = number();
+        break;
+      case SsAttr_UVRZ:
+        v.uv_rotation = number() * -kPi / 180.0f;
+        break;
+      case SsAttr_UVSX:
+        v.uv_scale[0] = number();
+        break;
+      case SsAttr_UVSY:
+        v.uv_scale[1] = number();
+        break;
+      case SsAttr_BNDR:
+        v.bounds_radius = number();
+        break;
+      default:
+        break;
     }
   }
 
@@ -254,7 +326,8 @@ void CArticulated::EvaluatePart(part_state_t& state, attribute_values_t& v) {
   D3DXMATRIX vm;
   D3DXMatrixIdentity(&vm);
   if (v.image_flip_h) vm *= translation(-width / 2, 0, 0) * scaling(-1, 1, 1) * translation(width / 2, 0, 0);
-  if (v.image_flip_v) vm *= translation(0, -height / 2, 0) * scaling(1, -1, 1) * translation(0, height / 2, 0);
+  if (v.image_flip_v)
+    vm *= translation(0, -height / 2, 0) * scaling(1, -1, 1) * translation(0, height / 2, 0);
   const float cpx = cell ? cell->pivotX : 0.0f, cpy = cell ? cell->pivotY : 0.0f;
   vm *= translation(-(cpx + 0.5f + v.pivot[0]) * width, -(0.5f - cpy - v.pivot[1]) * height, 0);
   if (v.flip_h) vm *= scaling(-1, 1, 1);
@@ -264,7 +337,8 @@ void CArticulated::EvaluatePart(part_state_t& state, attribute_values_t& v) {
 
   state.blend_code = SsBlendCodeOf(state.part->alphaBlendType);
   state.alpha = v.alpha * (parent ? parent->alpha : 1.0f);
-  state.rates = state.part->inheritType == SsInheritType_self || !parent ? state.part->inheritRates.data() : parent->rates;
+  state.rates = state.part->inheritType == SsInheritType_self || !parent ? state.part->inheritRates.data()
+                                                                         : parent->rates;
   state.priority = v.priority;
   state.has_color = v.has_color;
   state.color = v.color;
@@ -284,9 +358,11 @@ void CArticulated::EvaluatePart(part_state_t& state, attribute_values_t& v) {
   }
   auto& vx = state.vertices;
   if (cell && cell->rotated) {
-    vx[0].u = uL, vx[0].v = vB, vx[1].u = uL, vx[1].v = vT, vx[2].u = uR, vx[2].v = vB, vx[3].u = uR, vx[3].v = vT;
+    vx[0].u = uL, vx[0].v = vB, vx[1].u = uL, vx[1].v = vT, vx[2].u = uR, vx[2].v = vB, vx[3].u = uR,
+    vx[3].v = vT;
   } else {
-    vx[0].u = uL, vx[0].v = vT, vx[1].u = uR, vx[1].v = vT, vx[2].u = uL, vx[2].v = vB, vx[3].u = uR, vx[3].v = vB;
+    vx[0].u = uL, vx[0].v = vT, vx[1].u = uR, vx[1].v = vT, vx[2].u = uL, vx[2].v = vB, vx[3].u = uR,
+    vx[3].v = vB;
   }
   vx[4].u = (uL + uR) / 2;
   vx[4].v = (vT + vB) / 2;
@@ -325,8 +401,9 @@ void CArticulated::Recolor(part_state_t& state) const {
     for (auto& v : vx) v.color = c;
     return;
   }
-  const float p[4] = {static_cast<float>((pc >> 16) & 0xFF) / 255.0f, static_cast<float>((pc >> 8) & 0xFF) / 255.0f,
-                      static_cast<float>(pc & 0xFF) / 255.0f, static_cast<float>(pc >> 24) / 255.0f};
+  const float p[4] = {static_cast<float>((pc >> 16) & 0xFF) / 255.0f,
+                      static_cast<float>((pc >> 8) & 0xFF) / 255.0f, static_cast<float>(pc & 0xFF) / 255.0f,
+                      static_cast<float>(pc >> 24) / 255.0f};
   const SsColorBlendValue& blend = state.color;
   if (!blend.per_vertex) {
     const D3DCOLOR c = BlendColor(blend.colors[0], blend.blend_code, p, a);
@@ -336,7 +413,8 @@ void CArticulated::Recolor(part_state_t& state) const {
   SsColor average{};
   for (int i = 0; i < 4; ++i) {
     vx[i].color = BlendColor(blend.colors[i], blend.blend_code, p, a);
-    average.r += blend.colors[i].r / 4, average.g += blend.colors[i].g / 4, average.b += blend.colors[i].b / 4;
+    average.r += blend.colors[i].r / 4, average.g += blend.colors[i].g / 4,
+        average.b += blend.colors[i].b / 4;
     average.a += blend.colors[i].a / 4, average.rate += blend.colors[i].rate / 4;
   }
   vx[4].color = BlendColor(average, blend.blend_code, p, a);

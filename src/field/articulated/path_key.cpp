@@ -42,8 +42,10 @@ std::string CanonicalPath(std::string_view path) {
   std::string text(path);
   // Separators first, minding double-byte characters whose second byte may be '\'.
   for (size_t i = 0; i < text.size(); ++i) {
-    if (is_lead_byte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) ++i;
-    else if (text[i] == '/') text[i] = '\\';
+    if (is_lead_byte(static_cast<unsigned char>(text[i])) && i + 1 < text.size())
+      ++i;
+    else if (text[i] == '/')
+      text[i] = '\\';
   }
   const bool rooted = !text.empty() && text[0] == '\\';
   std::vector<std::string> parts;
@@ -56,8 +58,10 @@ std::string CanonicalPath(std::string_view path) {
     }
     std::string part = text.substr(start, end - start);
     if (part == "..") {
-      if (!parts.empty() && parts.back() != "..") parts.pop_back();
-      else if (!rooted) parts.push_back(part);
+      if (!parts.empty() && parts.back() != "..")
+        parts.pop_back();
+      else if (!rooted)
+        parts.push_back(part);
     } else if (part != "." && !(part.empty() && end < text.size())) {
       parts.push_back(std::move(part));
     }
@@ -71,7 +75,8 @@ std::string CanonicalPath(std::string_view path) {
 std::string ShortKey(const std::string& canonical) {
   for (RESOURCE_FOLDER id : {RESOURCE_FOLDER::ARTICULATED, RESOURCE_FOLDER::ANY}) {
     const std::string folder = folder_of(id);
-    if (!folder.empty() && canonical.size() > folder.size() && canonical.compare(0, folder.size(), folder) == 0)
+    if (!folder.empty() && canonical.size() > folder.size() &&
+        canonical.compare(0, folder.size(), folder) == 0)
       return canonical.substr(folder.size());
   }
   return canonical;

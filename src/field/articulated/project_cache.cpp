@@ -28,8 +28,7 @@ caches_t& caches() {
 
 template <class Map>
 void drop_dead(Map& map) {
-  for (auto it = map.begin(); it != map.end();)
-    it = it->second.expired() ? map.erase(it) : std::next(it);
+  for (auto it = map.begin(); it != map.end();) it = it->second.expired() ? map.erase(it) : std::next(it);
 }
 
 bool read_file(const std::string& path, std::string& bytes) {
@@ -52,7 +51,8 @@ std::shared_ptr<texture_ref_t> load_texture(caches_t& c, const std::string& path
   const int32_t saved = LogEnabled.load();
   if (quiet) LogEnabled = 0;
   D3DTexture* loaded = nullptr;
-  const HRESULT hr = LoadD3DTexture(path.c_str(), &loaded, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, MipMap ? 3 : 1);
+  const HRESULT hr =
+      LoadD3DTexture(path.c_str(), &loaded, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, MipMap ? 3 : 1);
   if (quiet) LogEnabled = saved;
   auto texture = std::make_shared<texture_ref_t>(SUCCEEDED(hr) ? loaded : nullptr);
   if (!texture->get() || !texture->get()->texture) {
@@ -66,14 +66,16 @@ std::shared_ptr<texture_ref_t> load_texture(caches_t& c, const std::string& path
 void build_cell_maps(caches_t& c, project_t& p) {
   const SsProject& d = *p.data;
   std::string image_folder = SsJoinPath(d.path, d.settings.imageBaseDirectory, "");
-  if (!image_folder.empty() && image_folder.back() != '\\' && image_folder.back() != '/') image_folder += '\\';
+  if (!image_folder.empty() && image_folder.back() != '\\' && image_folder.back() != '/')
+    image_folder += '\\';
   p.cell_maps.resize(d.cellMaps.size());
   for (size_t i = 0; i < d.cellMaps.size(); ++i) {
     const SsCellMap& map = d.cellMaps[i];
     cell_map_t& out = p.cell_maps[i];
     out.data = &map;
     p.cell_map_names.emplace(UpperSjis(map.name), static_cast<int>(i));
-    for (size_t k = 0; k < map.cells.size(); ++k) out.cells.emplace(UpperSjis(map.cells[k].name), static_cast<int>(k));
+    for (size_t k = 0; k < map.cells.size(); ++k)
+      out.cells.emplace(UpperSjis(map.cells[k].name), static_cast<int>(k));
     if (map.imagePath.empty()) continue;
     const size_t slash = map.imagePath.find_last_of("\\/");
     if (slash != std::string::npos)
@@ -91,7 +93,8 @@ void build_cell_maps(caches_t& c, project_t& p) {
   }
 }
 
-void build_animation(const SsAnimePack& pack, const pack_t& tables, const SsAnimation& anime, animation_t& out) {
+void build_animation(const SsAnimePack& pack, const pack_t& tables, const SsAnimation& anime,
+                     animation_t& out) {
   out.data = &anime;
   out.by_part.assign(pack.parts.size(), -1);
   out.part_animes.resize(anime.partAnimes.size());
@@ -125,7 +128,8 @@ void build_tables(project_t& p) {
     pack_t& out = p.packs[i];
     out.data = &pack;
     p.pack_names.emplace(UpperSjis(pack.name), static_cast<int>(i));
-    for (size_t k = 0; k < pack.parts.size(); ++k) out.parts.emplace(UpperSjis(pack.parts[k].name), static_cast<int>(k));
+    for (size_t k = 0; k < pack.parts.size(); ++k)
+      out.parts.emplace(UpperSjis(pack.parts[k].name), static_cast<int>(k));
     for (size_t k = 0; k < pack.animations.size(); ++k)
       out.animations.emplace(UpperSjis(pack.animations[k].name), static_cast<int>(k));
     for (const std::string& name : pack.cellmapNames) {

@@ -24,8 +24,8 @@ struct cell_map_t {
 
 struct part_anime_t {
   const SsPartAnime* data = nullptr;
-  int part = -1;    // index in the pack's parts, -1 when "partName" matched none
-  int parent = -1;  // index of the nearest animated ancestor's part anime, -1 none
+  int part = -1;                               // index in the pack's parts, -1 when "partName" matched none
+  int parent = -1;                             // index of the nearest animated ancestor's part anime, -1 none
   std::vector<const SsAttribute*> attributes;  // the known tags only
 };
 

@@ -12,11 +12,31 @@ namespace articulated {
 namespace {
 
 constexpr D3DRENDERSTATETYPE kRenderStates[] = {
-    D3DRS_ZWRITEENABLE, D3DRS_ZENABLE, D3DRS_ZFUNC, D3DRS_SRCBLEND, D3DRS_DESTBLEND, D3DRS_BLENDOP,
-    D3DRS_SRCBLENDALPHA, D3DRS_DESTBLENDALPHA, D3DRS_BLENDOPALPHA, D3DRS_ALPHABLENDENABLE,
-    D3DRS_SEPARATEALPHABLENDENABLE, D3DRS_ALPHATESTENABLE, D3DRS_ALPHAREF, D3DRS_TEXTUREFACTOR, D3DRS_CULLMODE,
-    D3DRS_SCISSORTESTENABLE, D3DRS_STENCILENABLE, D3DRS_STENCILREF, D3DRS_STENCILFUNC, D3DRS_STENCILPASS,
-    D3DRS_STENCILZFAIL, D3DRS_STENCILFAIL, D3DRS_STENCILMASK, D3DRS_STENCILWRITEMASK, D3DRS_COLORWRITEENABLE,
+    D3DRS_ZWRITEENABLE,
+    D3DRS_ZENABLE,
+    D3DRS_ZFUNC,
+    D3DRS_SRCBLEND,
+    D3DRS_DESTBLEND,
+    D3DRS_BLENDOP,
+    D3DRS_SRCBLENDALPHA,
+    D3DRS_DESTBLENDALPHA,
+    D3DRS_BLENDOPALPHA,
+    D3DRS_ALPHABLENDENABLE,
+    D3DRS_SEPARATEALPHABLENDENABLE,
+    D3DRS_ALPHATESTENABLE,
+    D3DRS_ALPHAREF,
+    D3DRS_TEXTUREFACTOR,
+    D3DRS_CULLMODE,
+    D3DRS_SCISSORTESTENABLE,
+    D3DRS_STENCILENABLE,
+    D3DRS_STENCILREF,
+    D3DRS_STENCILFUNC,
+    D3DRS_STENCILPASS,
+    D3DRS_STENCILZFAIL,
+    D3DRS_STENCILFAIL,
+    D3DRS_STENCILMASK,
+    D3DRS_STENCILWRITEMASK,
+    D3DRS_COLORWRITEENABLE,
 };
 constexpr D3DSAMPLERSTATETYPE kSamplerStates[] = {D3DSAMP_ADDRESSU, D3DSAMP_ADDRESSV, D3DSAMP_MAGFILTER,
                                                   D3DSAMP_MINFILTER, D3DSAMP_MIPFILTER};
@@ -56,9 +76,12 @@ DWORD largest_reference(IDirect3DDevice9* device) {
     surface->Release();
   }
   switch (format) {
-    case D3DFMT_D24S8: return 255;
-    case D3DFMT_D24X4S4: return 15;
-    default: return 1;
+    case D3DFMT_D24S8:
+      return 255;
+    case D3DFMT_D24X4S4:
+      return 15;
+    default:
+      return 1;
   }
 }
 
@@ -93,13 +116,16 @@ CRenderPreprocess::CRenderPreprocess(const camera_snapshot_t* camera, int alpha_
   point_filtering_ = mag_filter_ < D3DTEXF_LINEAR || min_filter_ < D3DTEXF_LINEAR;
   mask_mode_ = true;
 
-  saved_.reserve(std::size(kRenderStates) + std::size(kSamplerStates) + std::size(kStageStates));
+  static_assert(std::size(kRenderStates) + std::size(kSamplerStates) + std::size(kStageStates) <= 40);
+  auto save = [this](DWORD kind, DWORD stage, DWORD state, DWORD value) {
+    saved_[saved_count_++] = {kind, stage, state, value};
+  };
   for (D3DRENDERSTATETYPE s : kRenderStates)
-    if (SUCCEEDED(device_->GetRenderState(s, &v))) saved_.push_back({0, 0, static_cast<DWORD>(s), v});
+    if (SUCCEEDED(device_->GetRenderState(s, &v))) save(0, 0, static_cast<DWORD>(s), v);
   for (D3DSAMPLERSTATETYPE s : kSamplerStates)
-    if (SUCCEEDED(device_->GetSamplerState(0, s, &v))) saved_.push_back({1, 0, static_cast<DWORD>(s), v});
+    if (SUCCEEDED(device_->GetSamplerState(0, s, &v))) save(1, 0, static_cast<DWORD>(s), v);
   for (auto [stage, s] : kStageStates)
-    if (SUCCEEDED(device_->GetTextureStageState(stage, s, &v))) saved_.push_back({2, stage, static_cast<DWORD>(s), v});
+    if (SUCCEEDED(device_->GetTextureStageState(stage, s, &v))) save(2, stage, static_cast<DWORD>(s), v);
   fvf_read_ = SUCCEEDED(device_->GetFVF(&fvf_));
   if (FAILED(device_->GetVertexDeclaration(&declaration_))) declaration_ = nullptr;
   if (FAILED(device_->GetIndices(&indices_))) indices_ = nullptr;
@@ -118,11 +144,15 @@ CRenderPreprocess::CRenderPreprocess(const camera_snapshot_t* camera, int alpha_
 CRenderPreprocess::~CRenderPreprocess() {
   if (!device_) return;
   for (int kind : {2, 1, 0})
-    for (const saved_t& s : saved_) {
+    for (size_t i = 0; i < saved_count_; ++i) {
+      const saved_t& s = saved_[i];
       if (static_cast<int>(s.kind) != kind) continue;
-      if (kind == 2) device_->SetTextureStageState(s.stage, static_cast<D3DTEXTURESTAGESTATETYPE>(s.state), s.value);
-      else if (kind == 1) device_->SetSamplerState(0, static_cast<D3DSAMPLERSTATETYPE>(s.state), s.value);
-      else device_->SetRenderState(static_cast<D3DRENDERSTATETYPE>(s.state), s.value);
+      if (kind == 2)
+        device_->SetTextureStageState(s.stage, static_cast<D3DTEXTURESTAGESTATETYPE>(s.state), s.value);
+      else if (kind == 1)
+        device_->SetSamplerState(0, static_cast<D3DSAMPLERSTATETYPE>(s.state), s.value);
+      else
+        device_->SetRenderState(static_cast<D3DRENDERSTATETYPE>(s.state), s.value);
     }
   if (fvf_read_) device_->SetFVF(fvf_);
   if (declaration_) {
@@ -136,8 +166,8 @@ CRenderPreprocess::~CRenderPreprocess() {
 }
 
 std::optional<DWORD> CRenderPreprocess::Saved(D3DRENDERSTATETYPE state) const {
-  for (const saved_t& s : saved_)
-    if (s.kind == 0 && s.state == static_cast<DWORD>(state)) return s.value;
+  for (size_t i = 0; i < saved_count_; ++i)
+    if (saved_[i].kind == 0 && saved_[i].state == static_cast<DWORD>(state)) return saved_[i].value;
   return std::nullopt;
 }
 
@@ -187,8 +217,10 @@ void CRenderPreprocess::SetBlend(int code) {
     default:
       break;
   }
-  if (code == 4 && !multiply_stage_) SetMultiplyStage(true);
-  else if (code != 4 && multiply_stage_) SetMultiplyStage(false);
+  if (code == 4 && !multiply_stage_)
+    SetMultiplyStage(true);
+  else if (code != 4 && multiply_stage_)
+    SetMultiplyStage(false);
 }
 
 namespace detail {
@@ -216,7 +248,8 @@ void CRenderPreprocess3D::SetClearRect(float left, float top, float right, float
   rect.x1 = std::max(0, static_cast<int>(std::clamp(left, -1.0e9f, 1.0e9f)) - 2);
   rect.y1 = std::max(0, static_cast<int>(std::clamp(top, -1.0e9f, 1.0e9f)) - 2);
   rect.x2 = std::min(static_cast<int>(ScreenWidth), static_cast<int>(std::clamp(right, -1.0e9f, 1.0e9f)) + 2);
-  rect.y2 = std::min(static_cast<int>(ScreenHeight), static_cast<int>(std::clamp(bottom, -1.0e9f, 1.0e9f)) + 2);
+  rect.y2 =
+      std::min(static_cast<int>(ScreenHeight), static_cast<int>(std::clamp(bottom, -1.0e9f, 1.0e9f)) + 2);
   has_rect = true;
 }
 

@@ -4,6 +4,7 @@
 // each figure through the stencil buffer.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -59,7 +60,8 @@ class CRenderPreprocess {
   int alpha_reference_ = 0;
   bool mask_mode_ = true;
   camera_snapshot_t camera_;
-  std::vector<saved_t> saved_;
+  std::array<saved_t, 40> saved_{};  // the states read at construction
+  size_t saved_count_ = 0;
   bool fvf_read_ = false;
   DWORD fvf_ = 0;
   IDirect3DVertexDeclaration9* declaration_ = nullptr;

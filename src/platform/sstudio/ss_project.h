@@ -12,29 +12,86 @@
 
 // Enumerations: every one also accepts "invalid", read as -1 like any
 // unrecognised text.
-enum SsPartType : int32_t { SsPartType_invalid = -1, SsPartType_null, SsPartType_normal, SsPartType_text, SsPartType_instance };
+enum SsPartType : int32_t {
+  SsPartType_invalid = -1,
+  SsPartType_null,
+  SsPartType_normal,
+  SsPartType_text,
+  SsPartType_instance
+};
 enum SsSortMode : int32_t { SsSortMode_invalid = -1, SsSortMode_prio, SsSortMode_z };
 enum SsBoundsType : int32_t {
-  SsBoundsType_invalid = -1, SsBoundsType_none, SsBoundsType_quad, SsBoundsType_aabb,
-  SsBoundsType_circle, SsBoundsType_circle_smin, SsBoundsType_circle_smax,
+  SsBoundsType_invalid = -1,
+  SsBoundsType_none,
+  SsBoundsType_quad,
+  SsBoundsType_aabb,
+  SsBoundsType_circle,
+  SsBoundsType_circle_smin,
+  SsBoundsType_circle_smax,
 };
 enum SsInheritType : int32_t { SsInheritType_invalid = -1, SsInheritType_parent, SsInheritType_self };
-enum SsBlendType : int32_t { SsBlendType_invalid = -1, SsBlendType_mix, SsBlendType_mul, SsBlendType_add, SsBlendType_sub };
+enum SsBlendType : int32_t {
+  SsBlendType_invalid = -1,
+  SsBlendType_mix,
+  SsBlendType_mul,
+  SsBlendType_add,
+  SsBlendType_sub
+};
 enum SsInterpolationType : int32_t {
-  SsInterpolationType_invalid = -1, SsInterpolationType_none, SsInterpolationType_linear,
-  SsInterpolationType_hermite, SsInterpolationType_bezier, SsInterpolationType_acceleration,
+  SsInterpolationType_invalid = -1,
+  SsInterpolationType_none,
+  SsInterpolationType_linear,
+  SsInterpolationType_hermite,
+  SsInterpolationType_bezier,
+  SsInterpolationType_acceleration,
   SsInterpolationType_deceleration,
 };
-enum SsTexWrapMode : int32_t { SsTexWrapMode_invalid = -1, SsTexWrapMode_clamp, SsTexWrapMode_repeat, SsTexWrapMode_mirror };
-enum SsTexFilterMode : int32_t { SsTexFilterMode_invalid = -1, SsTexFilterMode_nearest, SsTexFilterMode_linear };
+enum SsTexWrapMode : int32_t {
+  SsTexWrapMode_invalid = -1,
+  SsTexWrapMode_clamp,
+  SsTexWrapMode_repeat,
+  SsTexWrapMode_mirror
+};
+enum SsTexFilterMode : int32_t {
+  SsTexFilterMode_invalid = -1,
+  SsTexFilterMode_nearest,
+  SsTexFilterMode_linear
+};
 
 // Attribute tags in the order the player indexes them.
 enum SsAttributeKind : int32_t {
-  SsAttr_CELL, SsAttr_POSX, SsAttr_POSY, SsAttr_POSZ, SsAttr_ROTX, SsAttr_ROTY, SsAttr_ROTZ,
-  SsAttr_SCLX, SsAttr_SCLY, SsAttr_ALPH, SsAttr_PRIO, SsAttr_FLPH, SsAttr_FLPV, SsAttr_HIDE,
-  SsAttr_VCOL, SsAttr_VERT, SsAttr_PVTX, SsAttr_PVTY, SsAttr_ANCX, SsAttr_ANCY, SsAttr_SIZX,
-  SsAttr_SIZY, SsAttr_IFLH, SsAttr_IFLV, SsAttr_UVTX, SsAttr_UVTY, SsAttr_UVRZ, SsAttr_UVSX,
-  SsAttr_UVSY, SsAttr_BNDR, SsAttr_USER, SsAttr_count,
+  SsAttr_CELL,
+  SsAttr_POSX,
+  SsAttr_POSY,
+  SsAttr_POSZ,
+  SsAttr_ROTX,
+  SsAttr_ROTY,
+  SsAttr_ROTZ,
+  SsAttr_SCLX,
+  SsAttr_SCLY,
+  SsAttr_ALPH,
+  SsAttr_PRIO,
+  SsAttr_FLPH,
+  SsAttr_FLPV,
+  SsAttr_HIDE,
+  SsAttr_VCOL,
+  SsAttr_VERT,
+  SsAttr_PVTX,
+  SsAttr_PVTY,
+  SsAttr_ANCX,
+  SsAttr_ANCY,
+  SsAttr_SIZX,
+  SsAttr_SIZY,
+  SsAttr_IFLH,
+  SsAttr_IFLV,
+  SsAttr_UVTX,
+  SsAttr_UVTY,
+  SsAttr_UVRZ,
+  SsAttr_UVSX,
+  SsAttr_UVSY,
+  SsAttr_BNDR,
+  SsAttr_USER,
+  SsAttr_count,
   SsAttr_unknown = -1,
 };
 // The tag text of an index ("CELL" for 0), null outside 0..30.
@@ -43,7 +100,13 @@ const char* SsAttributeTag(int32_t kind);
 int32_t SsAttributeKindOf(const char* tag);
 
 // Colour-blend codes the player uses: absent or unrecognised 0.
-enum SsColorBlendCode : int32_t { SsBlend_none = 0, SsBlend_mix = 1, SsBlend_add = 2, SsBlend_sub = 3, SsBlend_mul = 4 };
+enum SsColorBlendCode : int32_t {
+  SsBlend_none = 0,
+  SsBlend_mix = 1,
+  SsBlend_add = 2,
+  SsBlend_sub = 3,
+  SsBlend_mul = 4
+};
 // The code of a part blend type (mix 1, mul 4, add 2, sub 3, invalid 0).
 int32_t SsBlendCodeOf(int32_t blend_type);
 
@@ -174,7 +237,8 @@ bool SsParseCellMap(const char* bytes, size_t size, SsCellMap& out, std::string*
 
 // Loads a project and every pack and cell map it lists through `reader`. Null
 // with a reason in `error` when any of them cannot be read or parsed.
-std::shared_ptr<SsProject> SsLoadProject(const std::string& path, const SsFileReader& reader, std::string* error);
+std::shared_ptr<SsProject> SsLoadProject(const std::string& path, const SsFileReader& reader,
+                                         std::string* error);
 
 // The last key at or before `frame`; null before the first key or without keys.
 const SsKeyframe* SsKeyAt(const SsAttribute& attribute, int32_t frame);

@@ -9,8 +9,8 @@
 
 namespace {
 
-std::string pack_xml(const std::string& parts, const std::string& animes, const std::string& settings =
-                                                                              "<fps>30</fps><frameCount>10</frameCount>") {
+std::string pack_xml(const std::string& parts, const std::string& animes,
+                     const std::string& settings = "<fps>30</fps><frameCount>10</frameCount>") {
   return "<?xml version=\"1.0\"?><SpriteStudioAnimePack><settings>" + settings +
          "</settings><name>pack</name><Model><partList>" + parts +
          "</partList></Model><cellmapNames><value>map.ssce</value></cellmapNames><animeList>" + animes +
@@ -18,8 +18,8 @@ std::string pack_xml(const std::string& parts, const std::string& animes, const 
 }
 
 std::string part_xml(const std::string& name, int index, int parent, const std::string& extra = "") {
-  return "<value><name>" + name + "</name><arrayIndex>" + std::to_string(index) + "</arrayIndex><parentIndex>" +
-         std::to_string(parent) + "</parentIndex>" + extra + "</value>";
+  return "<value><name>" + name + "</name><arrayIndex>" + std::to_string(index) +
+         "</arrayIndex><parentIndex>" + std::to_string(parent) + "</parentIndex>" + extra + "</value>";
 }
 
 std::string anime_xml(const std::string& attributes, const std::string& settings = "") {
@@ -41,10 +41,10 @@ TEST(SsInterpolate, CurvesAtTheMiddle) {
   };
   const SsCurve curve{0, 4, 0, 12};
   // Hermite at 0.5: 0.5 * 0 + 0.5 * 10 + 0.125 * (4 - 0) - 0.125 * (12 - 10).
-  for (const row_t& r : {row_t{SsInterpolationType_none, 0.0f}, row_t{SsInterpolationType_linear, 5.0f},
-                         row_t{SsInterpolationType_acceleration, 2.5f},
-                         row_t{SsInterpolationType_deceleration, 7.5f}, row_t{SsInterpolationType_hermite, 5.25f},
-                         row_t{SsInterpolationType_invalid, 0.0f}}) {
+  for (const row_t& r :
+       {row_t{SsInterpolationType_none, 0.0f}, row_t{SsInterpolationType_linear, 5.0f},
+        row_t{SsInterpolationType_acceleration, 2.5f}, row_t{SsInterpolationType_deceleration, 7.5f},
+        row_t{SsInterpolationType_hermite, 5.25f}, row_t{SsInterpolationType_invalid, 0.0f}}) {
     EXPECT_FLOAT_EQ(SsInterpolate(r.type, curve, 0.5f, 0.0f, 10.0f), r.expected) << "type " << r.type;
   }
 }
@@ -53,7 +53,8 @@ TEST(SsInterpolate, BezierWithoutOffsetsFollowsLinearTiming) {
   // Key times 10 and 30, all offsets 0: control times 10, 10, 30, 30.
   const SsCurve curve{10, 0, 30, 0};
   for (float t : {0.1f, 0.25f, 0.5f, 0.8f})
-    EXPECT_NEAR(SsInterpolate(SsInterpolationType_bezier, curve, t, 0.0f, 100.0f, 10, 30), 100.0f * t, 0.6f) << t;
+    EXPECT_NEAR(SsInterpolate(SsInterpolationType_bezier, curve, t, 0.0f, 100.0f, 10, 30), 100.0f * t, 0.6f)
+        << t;
 }
 
 TEST(SsInterpolate, BezierValueOffsetsBendTheCurve) {
@@ -85,12 +86,13 @@ TEST(SsKeys, AtAndAfterAFrame) {
 }
 
 TEST(SsAnimePackReader, PartsRatesAndEnumerations) {
-  const SsAnimePack pack = parse_pack(pack_xml(
-      part_xml("root", 0, -1, "<type>null</type><inheritType>self</inheritType>") +
-          part_xml("p", 1, 0,
-                   "<type>normal</type><alphaBlendType>sub</alphaBlendType><show>0</show><boundsType>invalid</boundsType>"
-                   "<ineheritRates><ALPH>0.25</ALPH><HIDE>1</HIDE><XXXX>3</XXXX></ineheritRates>"),
-      anime_xml("")));
+  const SsAnimePack pack = parse_pack(
+      pack_xml(part_xml("root", 0, -1, "<type>null</type><inheritType>self</inheritType>") +
+                   part_xml("p", 1, 0,
+                            "<type>normal</type><alphaBlendType>sub</alphaBlendType><show>0</"
+                            "show><boundsType>invalid</boundsType>"
+                            "<ineheritRates><ALPH>0.25</ALPH><HIDE>1</HIDE><XXXX>3</XXXX></ineheritRates>"),
+               anime_xml("")));
   ASSERT_EQ(pack.parts.size(), 2u);
   EXPECT_EQ(pack.parts[0].type, SsPartType_null);
   EXPECT_EQ(pack.parts[0].inheritType, SsInheritType_self);

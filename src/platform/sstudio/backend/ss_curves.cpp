@@ -31,18 +31,29 @@ int32_t SsAttributeKindOf(const char* tag) {
 
 int32_t SsBlendCodeOf(int32_t blend_type) {
   switch (blend_type) {
-    case SsBlendType_mix: return SsBlend_mix;
-    case SsBlendType_mul: return SsBlend_mul;
-    case SsBlendType_add: return SsBlend_add;
-    case SsBlendType_sub: return SsBlend_sub;
-    default: return SsBlend_none;
+    case SsBlendType_mix:
+      return SsBlend_mix;
+    case SsBlendType_mul:
+      return SsBlend_mul;
+    case SsBlendType_add:
+      return SsBlend_add;
+    case SsBlendType_sub:
+      return SsBlend_sub;
+    default:
+      return SsBlend_none;
   }
 }
 
 float SsDefaultInheritRate(int32_t kind) {
   switch (kind) {
-    case SsAttr_FLPH: case SsAttr_FLPV: case SsAttr_HIDE: case SsAttr_IFLH: case SsAttr_IFLV: return 0.0f;
-    default: return 1.0f;
+    case SsAttr_FLPH:
+    case SsAttr_FLPV:
+    case SsAttr_HIDE:
+    case SsAttr_IFLH:
+    case SsAttr_IFLV:
+      return 0.0f;
+    default:
+      return 1.0f;
   }
 }
 
@@ -63,9 +74,12 @@ const SsKeyframe* SsKeyAfter(const SsAttribute& attribute, int32_t frame) {
 float SsInterpolate(int32_t ipType, const SsCurve& curve, float t, float start, float end, float start_time,
                     float end_time) {
   switch (ipType) {
-    case SsInterpolationType_linear: return start + (end - start) * t;
-    case SsInterpolationType_acceleration: return start + (end - start) * t * t;
-    case SsInterpolationType_deceleration: return start + (end - start) * (1 - (1 - t) * (1 - t));
+    case SsInterpolationType_linear:
+      return start + (end - start) * t;
+    case SsInterpolationType_acceleration:
+      return start + (end - start) * t * t;
+    case SsInterpolationType_deceleration:
+      return start + (end - start) * (1 - (1 - t) * (1 - t));
     case SsInterpolationType_hermite: {
       const float t2 = t * t, t3 = t2 * t;
       const float h00 = 2 * t3 - 3 * t2 + 1, h01 = 3 * t2 - 2 * t3, h10 = t3 - 2 * t2 + t, h11 = t3 - t2;
@@ -80,6 +94,7 @@ float SsInterpolate(int32_t ipType, const SsCurve& curve, float t, float start, 
       for (int i = 0; i < 7; ++i, step *= 0.5f) s += target < bezier(p0, p1, p2, p3, s) ? -step : step;
       return bezier(start, start + curve.startValue, end + curve.endValue, end, s);
     }
-    default: return start;
+    default:
+      return start;
   }
 }

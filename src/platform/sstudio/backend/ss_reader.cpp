@@ -94,7 +94,8 @@ constexpr const char* kSortModes[] = {"prio", "z"};
 constexpr const char* kBoundsTypes[] = {"none", "quad", "aabb", "circle", "circle_smin", "circle_smax"};
 constexpr const char* kInheritTypes[] = {"parent", "self"};
 constexpr const char* kBlendTypes[] = {"mix", "mul", "add", "sub"};
-constexpr const char* kInterpolations[] = {"none", "linear", "hermite", "bezier", "acceleration", "deceleration"};
+constexpr const char* kInterpolations[] = {"none",   "linear",       "hermite",
+                                           "bezier", "acceleration", "deceleration"};
 constexpr const char* kWrapModes[] = {"clamp", "repeat", "mirror"};
 constexpr const char* kFilterModes[] = {"nearest", "linear"};
 constexpr const char* kCorners[] = {"LT", "RT", "LB", "RB"};
@@ -162,7 +163,8 @@ void read_value(const XMLElement* value, int32_t kind, SsKeyframe& key) {
       key.color.per_vertex = string_of(value, "target") == "vertex";
       key.color.blend_code = color_blend_code(string_of(value, "blendType").c_str());
       if (key.color.per_vertex) {
-        for (int i = 0; i < 4; ++i) key.color.colors[i] = color_of(value ? value->FirstChildElement(kCorners[i]) : nullptr);
+        for (int i = 0; i < 4; ++i)
+          key.color.colors[i] = color_of(value ? value->FirstChildElement(kCorners[i]) : nullptr);
       } else {
         key.color.colors.fill(color_of(value ? value->FirstChildElement("color") : nullptr));
       }
@@ -181,7 +183,11 @@ void read_value(const XMLElement* value, int32_t kind, SsKeyframe& key) {
         }
       }
       break;
-    case SsAttr_FLPH: case SsAttr_FLPV: case SsAttr_HIDE: case SsAttr_IFLH: case SsAttr_IFLV:
+    case SsAttr_FLPH:
+    case SsAttr_FLPV:
+    case SsAttr_HIDE:
+    case SsAttr_IFLH:
+    case SsAttr_IFLV:
       key.number = bool_text(text_of(value)) ? 1.0f : 0.0f;
       break;
     default:
@@ -245,8 +251,9 @@ bool check_parents(const std::vector<SsPart>& parts, std::string* error) {
       const int32_t parent = parts[at].parentIndex;
       if (parent < 0 || parent >= n || steps >= n) {
         if (error)
-          *error = "part \"" + parts[i].name + (parent < 0 || parent >= n ? "\": parentIndex out of range"
-                                                                           : "\": parentIndex makes a cycle");
+          *error =
+              "part \"" + parts[i].name +
+              (parent < 0 || parent >= n ? "\": parentIndex out of range" : "\": parentIndex makes a cycle");
         return false;
       }
       at = parent;
@@ -364,7 +371,8 @@ std::string SsJoinPath(const std::string& path, const std::string& folder, const
   return out;
 }
 
-std::shared_ptr<SsProject> SsLoadProject(const std::string& path, const SsFileReader& reader, std::string* error) {
+std::shared_ptr<SsProject> SsLoadProject(const std::string& path, const SsFileReader& reader,
+                                         std::string* error) {
   auto project = std::make_shared<SsProject>();
   project->path = path;
   std::string bytes;
