@@ -4,6 +4,7 @@
 // and the figures that are not drawn.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "articulated_fixture.h"
 #include "field/articulated/articulated.h"
 #include "field/articulated/render_preprocess.h"
+#include "framework/graphics/graphics_settings.h"
 
 namespace {
 
@@ -36,10 +38,11 @@ class ArticulatedDrawTest : public d3dapp_test::app_fixture_t {
     app_fixture_t::TearDown();
   }
 
-  std::shared_ptr<CArticulated> create(const std::string& parts, const std::string& part_animes) {
+  std::shared_ptr<CArticulated> create(const std::string& parts, const std::string& part_animes,
+                                       const std::string& map = cell_map()) {
     const std::string folder = "arti" + std::to_string(++projects_);
     auto player = CArticulated::Create(
-        write_project(home_.path() / folder, {pack("hero", parts, anime("a", 4, part_animes))}).c_str());
+        write_project(home_.path() / folder, {pack("hero", parts, anime("a", 4, part_animes))}, map).c_str());
     if (player) {
       player->SetScreenPosition(100, 100, 0.5f);
       player->Update(0);
@@ -48,14 +51,15 @@ class ArticulatedDrawTest : public d3dapp_test::app_fixture_t {
     return player;
   }
   // Parts named b0, b1, ... with the blend types given, drawn in that order.
-  std::shared_ptr<CArticulated> create_blends(const std::vector<std::string>& blends) {
+  std::shared_ptr<CArticulated> create_blends(const std::vector<std::string>& blends,
+                                              const std::string& map = cell_map()) {
     std::string parts, animes;
     for (size_t i = 0; i < blends.size(); ++i) {
       const std::string name = "b" + std::to_string(i);
       parts += part(name, static_cast<int>(i), -1, "<alphaBlendType>" + blends[i] + "</alphaBlendType>");
       animes += part_anime(name, shown() + attribute("PRIO", key(0, std::to_string(i))));
     }
-    return create(parts, animes);
+    return create(parts, animes, map);
   }
 
   std::vector<draw_state_t> draws() {
@@ -66,6 +70,14 @@ class ArticulatedDrawTest : public d3dapp_test::app_fixture_t {
       if (c.call == call_t::set_texture_stage_state) now.stage[{c.a, c.b}] = c.c;
       if (c.call == call_t::draw_indexed_primitive_up) out.push_back(now);
     }
+    return out;
+  }
+  // The values set for sampler 0's state `type`, in order.
+  std::vector<DWORD> sampler_sets(D3DSAMPLERSTATETYPE type) {
+    std::vector<DWORD> out;
+    for (const auto& c : platform::d3d9::recorded_calls(device_))
+      if (c.call == call_t::set_sampler_state && c.a == 0 && c.b == static_cast<DWORD>(type))
+        out.push_back(c.c);
     return out;
   }
   size_t count(call_t call) {
@@ -350,6 +362,97 @@ TEST_F(ArticulatedDrawTest, FiguresNotDrawnStillCallTheDrawHook) {
     player->Draw(pre, 3, 4);
   }
   EXPECT_EQ(count(call_t::draw_indexed_primitive_up), 0u);
+}
+
+TEST_F(ArticulatedDrawTest, MipFilterFollowsTheSettingAndTheCapturedFilter) {
+  auto player = create_blends({"mix"});
+  ASSERT_NE(player, nullptr);
+  const int32_t saved = MipMap;
+  struct row_t {
+    int32_t mip_map;
+    DWORD min_filter, expected;
+  };
+  for (const row_t& r :
+       {row_t{1, D3DTEXF_LINEAR, D3DTEXF_LINEAR}, row_t{1, D3DTEXF_ANISOTROPIC, D3DTEXF_LINEAR},
+        row_t{1, D3DTEXF_POINT, D3DTEXF_NONE}, row_t{0, D3DTEXF_LINEAR, D3DTEXF_NONE}}) {
+    MipMap = r.mip_map;
+    device_->SetSamplerState(0, D3DSAMP_MINFILTER, r.min_filter);
+    platform::d3d9::clear_recorded_calls(device_);
+    {
+      CRenderPreprocess pre(nullptr, 0);
+      player->Draw(pre, 0, 0);
+    }
+    const auto mips = sampler_sets(D3DSAMP_MIPFILTER);
+    ASSERT_FALSE(mips.empty());
+    EXPECT_EQ(mips.front(), r.expected) << r.mip_map << " " << r.min_filter;
+  }
+  MipMap = saved;
+}
+
+TEST_F(ArticulatedDrawTest, AddressAndFilterStatesAreSetOncePerChange) {
+  // Three parts over a mirrored cell map that asks for linear filtering.
+  auto player =
+      create_blends({"mix", "add", "mix"},
+                    cell_map("<overrideTexSettings>1</overrideTexSettings><wrapMode>mirror</wrapMode>"
+                             "<filterMode>linear</filterMode>"));
+  ASSERT_NE(player, nullptr);
+  device_->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+  device_->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+  platform::d3d9::clear_recorded_calls(device_);
+  {
+    CRenderPreprocess pre(nullptr, 0);
+    player->Draw(pre, 0, 0);
+    player->Draw(pre, 0, 0);
+  }
+  // Each set once inside the scope, then restored by the destructor.
+  EXPECT_EQ(sampler_sets(D3DSAMP_ADDRESSU), (std::vector<DWORD>{D3DTADDRESS_MIRROR, D3DTADDRESS_WRAP}));
+  EXPECT_EQ(sampler_sets(D3DSAMP_ADDRESSV), (std::vector<DWORD>{D3DTADDRESS_MIRROR, D3DTADDRESS_WRAP}));
+  EXPECT_EQ(sampler_sets(D3DSAMP_MAGFILTER), (std::vector<DWORD>{D3DTEXF_LINEAR, D3DTEXF_POINT}));
+  EXPECT_EQ(sampler_sets(D3DSAMP_MINFILTER), (std::vector<DWORD>{D3DTEXF_LINEAR, D3DTEXF_POINT}));
+}
+
+TEST_F(ArticulatedDrawTest, WorldPlacementProjectsScalesAndClampsToTheGround) {
+  auto player = create_blends({"mix"});
+  ASSERT_NE(player, nullptr);
+  articulated::camera_snapshot_t camera;
+  camera.viewport = D3DVIEWPORT9{0, 0, 1280, 720, 0.0f, 1.0f};
+  const D3DXVECTOR3 eye(0, 5, -10), at(0, 0, 0), up(0, 1, 0);
+  D3DXMatrixLookAtLH(&camera.view, &eye, &at, &up);
+  D3DXMatrixPerspectiveFovLH(&camera.projection, static_cast<float>(M_PI / 4), 1280.0f / 720.0f, 1.0f,
+                             100.0f);
+  D3DXMatrixIdentity(&camera.world);
+  camera.view_projection_world = camera.view * camera.projection;
+
+  EXPECT_TRUE(player->SetWorldPosition(0, 0, 0));
+  EXPECT_FALSE(player->SetWorldPosition(0, 0, 0));
+  EXPECT_TRUE(player->SetBaseScale(2, 2));
+  player->GetBounds(&camera, nullptr);
+  EXPECT_NEAR(player->placement.screen[0], 640, 1e-3);
+  EXPECT_NEAR(player->placement.screen[1], 360, 1e-3);
+  // 64 pixels at the figure's distance span 64 * 2 d tan(fov / 2) / 720 world units.
+  const double d = std::sqrt(125.0);
+  const double units = 64 * 2 * d * std::tan(M_PI / 8) / 720;
+  EXPECT_NEAR(player->placement.scale[1], 2 / units, 0.02);
+  EXPECT_NEAR(player->placement.scale[0], 2 / units, 0.02);
+  // The corners lie on the sprite plane: it stands upright through the
+  // position, so depth changes from top to bottom but not across.
+  const auto* s = player->parts.draw_list.at(0);
+  const float plane_depth = player->placement.screen[2];
+  EXPECT_FLOAT_EQ(s->vertices[0].z, s->vertices[1].z);
+  EXPECT_FLOAT_EQ(s->vertices[2].z, s->vertices[3].z);
+  EXPECT_NE(s->vertices[0].z, s->vertices[2].z);
+  EXPECT_NEAR((s->vertices[0].z + s->vertices[2].z) / 2, plane_depth, 1e-4);
+  const float top = s->vertices[0].z, bottom = s->vertices[2].z;
+
+  // On the ground at height 0 the lower corners, below it, move in front of
+  // where the camera ray meets the ground; the upper ones stay.
+  player->parts.ground_height = 0;
+  player->parts.vertices_need_placing = true;
+  player->GetBounds(&camera, nullptr);
+  EXPECT_FLOAT_EQ(s->vertices[0].z, top);
+  EXPECT_FLOAT_EQ(s->vertices[1].z, top);
+  EXPECT_LT(s->vertices[2].z, bottom - 1e-4);
+  EXPECT_LT(s->vertices[3].z, bottom - 1e-4);
 }
 
 }  // namespace
