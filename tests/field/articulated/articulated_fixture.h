@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../framework/graphics/app_fixture.h"
+#include "../../framework/graphics/app_fixture.h"
 #include "field/articulated/articulated.h"
 #include "field/articulated/render_preprocess.h"
 
