@@ -29,8 +29,6 @@ bool filtered_out(const std::vector<int>* filter, int code) {
   return filter && !std::binary_search(filter->begin(), filter->end(), code);
 }
 
-int to_int(float v) { return static_cast<int>(std::clamp(v, -1.0e9f, 1.0e9f)); }
-
 }  // namespace
 
 bool CArticulated::DrawPart(CRenderPreprocess& pre, part_state_t& s, bool blend_states, bool snapping,
@@ -171,7 +169,7 @@ void CArticulated::Draw(CRenderPreprocess& pre, int a, int b) {
           rs(D3DRS_CULLMODE, D3DCULL_NONE);
           pre.last_code_ = 5;  // the states above are not those of any part code
           const D3DCOLOR c = (parts.silhouette & 0x00FFFFFF) |
-                             (static_cast<D3DCOLOR>(std::min(255, static_cast<int>(w * 255.0f))) << 24);
+                             (static_cast<D3DCOLOR>(std::min(255, SafeInt(w * 255.0f))) << 24);
           const float l = static_cast<float>(pre3d->rect.x1) - 0.5f,
                       t = static_cast<float>(pre3d->rect.y1) - 0.5f,
                       r = static_cast<float>(pre3d->rect.x2) - 0.5f,
@@ -223,7 +221,7 @@ bounds_t CArticulated::GetBounds(const camera_snapshot_t* camera, const std::vec
   for (const part_state_t* s : parts.draw_list) {
     if (s->part->type != SsPartType_normal || filtered_out(filter, code_of(parts, *s))) continue;
     for (int i = 0; i < s->vertex_count(); ++i) {
-      const int x = to_int(s->vertices[i].x), y = to_int(s->vertices[i].y);
+      const int x = SafeInt(s->vertices[i].x), y = SafeInt(s->vertices[i].y);
       min_x = std::min(min_x, x), min_y = std::min(min_y, y);
       max_x = std::max(max_x, x), max_y = std::max(max_y, y);
     }

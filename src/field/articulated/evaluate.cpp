@@ -76,9 +76,7 @@ SsColor component_max(const std::array<SsColor, 4>& c) {
   return m;
 }
 
-uint8_t to_byte(float x) {
-  return static_cast<uint8_t>(static_cast<int>(std::clamp(x, 0.0f, 1.0f) * 255.0f + 0.5f));
-}
+uint8_t to_byte(float x) { return static_cast<uint8_t>(std::clamp(SafeInt(x * 255.0f + 0.5f), 0, 255)); }
 
 D3DXMATRIX translation(float x, float y, float z) {
   D3DXMATRIX m;
@@ -157,10 +155,16 @@ void CArticulated::Evaluate() {
     for (part_state_t* s : parts.draw_list) s->priority = s->vertex_matrix._43;
   // Stable by priority: the list holds states in part order, so ties fall back
   // to the states' places (and nothing is allocated, unlike std::stable_sort).
-  std::sort(parts.draw_list.begin(), parts.draw_list.end(), [](const part_state_t* a, const part_state_t* b) {
-    const float pa = std::floor(a->priority + 0.001f), pb = std::floor(b->priority + 0.001f);
-    return pa < pb || (!(pb < pa) && a < b);
-  });
+  // A priority that interpolated to NaN sorts as 0, keeping the order strict.
+  auto rank = [](const part_state_t* s) {
+    const float r = std::floor(s->priority + 0.001f);
+    return r == r ? r : 0.0f;
+  };
+  std::sort(parts.draw_list.begin(), parts.draw_list.end(),
+            [&rank](const part_state_t* a, const part_state_t* b) {
+              const float pa = rank(a), pb = rank(b);
+              return pa < pb || (!(pb < pa) && a < b);
+            });
   if (!parts.draw_list.empty()) parts.vertices_need_placing = true;
 }
 
@@ -176,7 +180,8 @@ void CArticulated::EvaluatePart(part_state_t& state, attribute_values_t& v) {
       next = SsKeyAfter(*attribute, frame);
     float t = 0;
     if (key->ipType != SsInterpolationType_none && next)
-      t = std::min(1.0f, static_cast<float>(frame - key->time) / static_cast<float>(next->time - key->time));
+      t = static_cast<float>(std::min(
+          1.0, (static_cast<double>(frame) - key->time) / (static_cast<double>(next->time) - key->time)));
     auto number = [&] { return t != 0 ? lerp_key(*key, next, t, key->number, next->number) : key->number; };
     switch (attribute->kind) {
       case SsAttr_CELL: {
@@ -395,7 +400,7 @@ void CArticulated::Recolor(part_state_t& state) const {
   if (!state.has_color) {
     D3DCOLOR c = pc;
     if (a != 1) {
-      const int alpha = std::clamp(static_cast<int>(static_cast<float>(pc >> 24) * a + 0.5f), 0, 255);
+      const int alpha = std::clamp(SafeInt(static_cast<float>(pc >> 24) * a + 0.5f), 0, 255);
       c = (pc & 0x00FFFFFF) | (static_cast<D3DCOLOR>(alpha) << 24);
     }
     for (auto& v : vx) v.color = c;

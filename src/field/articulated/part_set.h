@@ -80,6 +80,12 @@ struct attribute_values_t {
   D3DXMATRIX part_matrix;
 };
 
+// A float as an int for screen and colour arithmetic: NaN is 0 and values are
+// held inside +-1e9 first, so damaged keys never reach an undefined conversion.
+inline int SafeInt(float v) {
+  return v == v ? static_cast<int>(std::fmax(-1.0e9f, std::fmin(v, 1.0e9f))) : 0;
+}
+
 // The colour of one blend entry over the player colour `p`, alpha scaled by `a`.
 D3DCOLOR BlendColor(const SsColor& c, int blend_code, const float p[4], float a);
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/app_globals.h"
+#include "field/articulated/part_set.h"
 #include "framework/graphics/d3d_application.h"
 #include "framework/graphics/graphics_settings.h"
 
@@ -245,11 +246,10 @@ void CRenderPreprocess3D::BeginMask() {
 }
 
 void CRenderPreprocess3D::SetClearRect(float left, float top, float right, float bottom) {
-  rect.x1 = std::max(0, static_cast<int>(std::clamp(left, -1.0e9f, 1.0e9f)) - 2);
-  rect.y1 = std::max(0, static_cast<int>(std::clamp(top, -1.0e9f, 1.0e9f)) - 2);
-  rect.x2 = std::min(static_cast<int>(ScreenWidth), static_cast<int>(std::clamp(right, -1.0e9f, 1.0e9f)) + 2);
-  rect.y2 =
-      std::min(static_cast<int>(ScreenHeight), static_cast<int>(std::clamp(bottom, -1.0e9f, 1.0e9f)) + 2);
+  rect.x1 = std::max(0, SafeInt(left) - 2);
+  rect.y1 = std::max(0, SafeInt(top) - 2);
+  rect.x2 = std::min(static_cast<int>(ScreenWidth), SafeInt(right) + 2);
+  rect.y2 = std::min(static_cast<int>(ScreenHeight), SafeInt(bottom) + 2);
   has_rect = true;
 }
 
