@@ -465,4 +465,26 @@ TEST_F(ArticulatedTest, PlacementScalesTurnsAndFlipsTheFigure) {
   EXPECT_FLOAT_EQ(none.bottom, 200);
 }
 
+TEST_F(ArticulatedTest, ExtremeKeysEvaluateWithoutUndefinedArithmetic) {
+  // Key times at both ends of the integer range and values near the float
+  // limit, whose curves overflow to infinities and NaN.
+  const std::string wild =
+      attribute("POSX",
+                key(-2147483647 - 1, "3e38", "hermite", "0 -3e38 0 3e38") + key(2147483647, "-3e38")) +
+      attribute("PRIO",
+                key(-2147483647 - 1, "3e38", "hermite", "0 -3e38 0 3e38") + key(2147483647, "-3e38")) +
+      attribute("ALPH", key(0, "3e38")) + attribute("SCLX", key(0, "3e38", "linear") + key(2, "-3e38"));
+  auto player = create_one(part("p", 0, -1) + part("q", 1, 0),
+                           part_anime("p", shown() + wild) + part_anime("q", shown() + wild));
+  ASSERT_NE(player, nullptr);
+  for (int frame : {0, 1, 5}) {
+    at_frame(*player, frame);
+    EXPECT_EQ(player->parts.draw_list.size(), 2u);
+    player->SetColor(frame % 2 ? 0x80FFFFFF : 0xFFFFFFFF);
+    (void)player->GetBounds(nullptr, nullptr);
+    articulated::CRenderPreprocess pre(nullptr, 0);
+    player->Draw(pre, 0, 0);
+  }
+}
+
 }  // namespace
