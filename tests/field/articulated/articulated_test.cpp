@@ -348,6 +348,40 @@ TEST_F(ArticulatedTest, PerVertexColoursAndTheirAverageAtTheCentre) {
   EXPECT_FLOAT_EQ(s->vertices[4].u, 0.5f);
 }
 
+TEST_F(ArticulatedTest, ColourKeysInterpolateAcrossTargets) {
+  const std::string whole_black =
+      "<target>whole</target><blendType>mix</blendType><color><rgba>ff000000</rgba><rate>1</rate></color>";
+  const std::string whole_white =
+      "<target>whole</target><blendType>mix</blendType><color><rgba>ffffffff</rgba><rate>1</rate></color>";
+  const std::string corners =
+      "<target>vertex</target><blendType>mix</blendType>"
+      "<LT><rgba>ffff0000</rgba><rate>1</rate></LT><RT><rgba>ff00ff00</rgba><rate>1</rate></RT>"
+      "<LB><rgba>ff0000ff</rgba><rate>1</rate></LB><RB><rgba>ff000000</rgba><rate>1</rate></RB>";
+  struct row_t {
+    const char* name;
+    std::string first, second;
+    D3DCOLOR lt, rb;  // halfway
+  };
+  const row_t rows[] = {
+      // Whole towards per-vertex: towards the corners' component-wise maximum.
+      {"whole to vertex", whole_black, corners, 0xFF808080, 0xFF808080},
+      // Per-vertex towards whole: every corner towards the one colour.
+      {"vertex to whole", corners, whole_white, 0xFFFF8080, 0xFF808080},
+      {"whole to whole", whole_black, whole_white, 0xFF808080, 0xFF808080},
+  };
+  for (const row_t& r : rows) {
+    auto player = create_one(
+        part("p", 0, -1),
+        part_anime("p", shown() + attribute("VCOL", key(0, r.first, "linear") + key(2, r.second))));
+    ASSERT_NE(player, nullptr);
+    at_frame(*player, 1);
+    const auto* s = drawn(*player, "p");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->vertices[0].color, r.lt) << r.name;
+    EXPECT_EQ(s->vertices[3].color, r.rb) << r.name;
+  }
+}
+
 TEST_F(ArticulatedTest, AllZeroVertexOffsetsDrawFourVertices) {
   const std::string vert = attribute("VERT", key(0, "<LT>0 0</LT><RT>0 0</RT><LB>0 0</LB><RB>0 0</RB>"));
   auto player = create_one(part("p", 0, -1), part_anime("p", shown() + vert));
