@@ -57,4 +57,45 @@ TEST_F(ArticulatedGlTest, SilhouetteCoversTheFigureOnceInOneColour) {
   player.reset();
 }
 
+TEST_F(ArticulatedGlTest, PointFilteringSnapsTheMaskToPixelCentres) {
+  open(256, 256, true);
+  D3DPRESENT_PARAMETERS p = g_D3DApp->presentation;
+  p.EnableAutoDepthStencil = TRUE;
+  p.AutoDepthStencilFormat = D3DFMT_D24S8;
+  ASSERT_EQ(g_D3DApp->Reset(&p), D3D_OK);
+  auto player = CArticulated::Create(
+      write_project(home_.path() / "arti",
+                    {pack("hero", part("a", 0, -1), anime("a", 4, part_anime("a", shown())))})
+          .c_str());
+  ASSERT_NE(player, nullptr);
+  // The 16-pixel quad spans x 92.3 to 108.3: snapped, 91.5 to 107.5. The
+  // snapped stencil mask then stops the unsnapped colour pass at pixel 107.
+  player->SetScreenPosition(100.3f, 100.3f, 0.5f);
+  player->Update(0);
+  struct row_t {
+    DWORD filter;
+    bool last_column_drawn;  // pixel 108
+  };
+  for (const row_t& r : {row_t{D3DTEXF_POINT, false}, row_t{D3DTEXF_LINEAR, true}}) {
+    device_->SetSamplerState(0, D3DSAMP_MAGFILTER, r.filter);
+    device_->SetSamplerState(0, D3DSAMP_MINFILTER, r.filter);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000,
+                             1.0f, 0),
+              D3D_OK);
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    {
+      articulated::detail::CRenderPreprocess3D pre(nullptr, 0);
+      player->Draw(pre, 0, 0);
+    }
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+    UINT width = 0;
+    const auto pixels = back_buffer_pixels(&width);
+    const D3DCOLOR last = pixels[static_cast<size_t>(100) * width + 108];
+    EXPECT_EQ(!d3dapp_test::near_rgb(last, 0xFF000000), r.last_column_drawn) << r.filter;
+    EXPECT_TRUE(d3dapp_test::near_rgb(pixels[static_cast<size_t>(100) * width + 104], 0xFF0000FF))
+        << r.filter;
+  }
+  player.reset();
+}
+
 }  // namespace
