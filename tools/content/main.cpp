@@ -20,6 +20,8 @@
 //   make_content star-picture OUTPUT.png
 //   make_content title KIND SOURCE.txt OUTPUT.dat
 //   make_content title-pictures FOLDER
+//   make_content articulated SOURCE.(sspj|ssae|ssce) OUTPUT
+//   make_content articulated-picture OUTPUT.png
 #include <cstdio>
 #include <cstring>
 
@@ -47,7 +49,9 @@ int Usage() {
                "       make_content voice-line SEED OUTPUT.ogg\n"
                "       make_content music-loop OUTPUT.wav\n"
                "       make_content ambient-sound OUTPUT.wav\n"
-               "       make_content staff-roll SOURCE.txt OUTPUT.dat\n");
+               "       make_content staff-roll SOURCE.txt OUTPUT.dat\n"
+               "       make_content articulated SOURCE.(sspj|ssae|ssce) OUTPUT\n"
+               "       make_content articulated-picture OUTPUT.png\n");
   return 2;
 }
 
@@ -60,6 +64,9 @@ int main(int argc, char** argv) {
   if (std::strcmp(command, "cursors") == 0 && argc == 4) return content::CompileCursors(argv[2], argv[3]);
   if (std::strcmp(command, "names") == 0 && argc == 4) return content::CompileNames(argv[2], argv[3]);
   if (std::strcmp(command, "message-back") == 0 && argc == 3) return content::DrawMessageBack(argv[2]);
+  if (std::strcmp(command, "articulated") == 0 && argc == 4) return content::CompileArticulated(argv[2], argv[3]);
+  if (std::strcmp(command, "articulated-picture") == 0 && argc == 3)
+    return content::DrawArticulatedPicture(argv[2]);
   if (std::strcmp(command, "mark-picture") == 0 && argc == 3) return content::DrawMarkPicture(argv[2]);
   if (std::strcmp(command, "sprite") == 0 && argc == 4) return content::CompileSprite(argv[2], argv[3]);
   if (std::strcmp(command, "pictures") == 0 && argc == 3) return content::DrawPictures(argv[2]);
