@@ -16,11 +16,7 @@
 #include "script/script_host.h"
 #include "script/script_system.h"
 
-namespace {
-
-// The windows hold fonts, planes, a render target and the mark's sprite:
-// they go before the device does, with the script host.
-void release_scenario_page() {
+void ReleaseScenarioPage() {
   ScenarioRunState& state = Scenario();
   state.glyph_queue.clear();
   delete state.mark_sprite;
@@ -28,14 +24,10 @@ void release_scenario_page() {
   for (MessageWindow& window : MessageWindows()) ResetState(window);
   ClearSaveSnapshot();
   ClearFontCache();
-  DestroyScriptSystem();
 }
-
-}  // namespace
 
 void InstallScenarioPage() {
   InstallMessageWindowDrawing();
-  StartupHooks.free_script_host = release_scenario_page;
   // The frame draws the scenario while a script file is loaded, and takes the
   // save snapshot after its drawing.
   FrameServices.script_loaded = [] { return g_ScriptHost != nullptr && !g_ScriptHost->loaded.empty(); };

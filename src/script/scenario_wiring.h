@@ -2,3 +2,5 @@
 #pragma once
 
 void InstallScenarioPage();
+// The windows' fonts, planes, render target and mark go before the device does.
+void ReleaseScenarioPage();

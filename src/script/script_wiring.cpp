@@ -17,11 +17,13 @@ namespace {
 
 void exec_start_script(const char* path, const char* label) { ExecScriptLabel(path, label); }
 
-// The last voices heard are written when the program ends, and the
-// scenario's sounds are let go while the sound device still exists.
+// The last voices heard are written when the program ends; the scenario's
+// sounds, scene and windows are let go while their devices still exist.
 void free_script_host() {
   SaveLastVoices();
   ResetScenarioSounds();
+  ReleaseScene();
+  ReleaseScenarioPage();
   DestroyScriptSystem();
 }
 

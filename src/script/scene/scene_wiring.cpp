@@ -10,14 +10,6 @@
 
 namespace {
 
-void (*free_before)() = nullptr;
-
-// The scene's planes and textures go before the device does.
-void release_scene() {
-  RemoveSceneObjects(nullptr);
-  SceneCommands().queue.clear();
-  if (free_before) free_before();
-}
 
 void play_sound(const char* name, int32_t volume) {
   DirectSound* sound = GetDirectSound();
@@ -27,11 +19,12 @@ void play_sound(const char* name, int32_t volume) {
 
 }  // namespace
 
+void ReleaseScene() {
+  RemoveSceneObjects(nullptr);
+  SceneCommands().queue.clear();
+}
+
 void InstallScene() {
-  if (StartupHooks.free_script_host != release_scene) {
-    free_before = StartupHooks.free_script_host;
-    StartupHooks.free_script_host = release_scene;
-  }
   scene_hooks_t& hooks = SceneHooks();
   hooks.system_flag = [](int32_t flag) {
     return MainWindowHooks.system_flag && MainWindowHooks.system_flag(flag);

@@ -1,8 +1,9 @@
 // The sample game's first scene through the program's own start-up and frame
 // loop on the offscreen driver, with a fixed frame step and a reader that
-// advances each page: the three pages of "trial" "top" come in order, each
-// seen on the back buffer (the window back, the white text, the red word of
-// the second page), and the window is gone once the last page ended.
+// chooses はじめから on the title and advances each page: the three pages of
+// "trial" come in order, each seen on the back buffer (the window back, the
+// white text, the red word of the second page, the night scene behind the
+// last), and the window is gone once the last page ended.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -29,6 +30,9 @@
 #include "script/text_layout.h"
 #include "support/back_buffer.h"
 #include "support/scoped_home.h"
+#include "system/title_process.h"
+#include "system/title_services.h"
+#include "system/title_state.h"
 
 void register_app();
 void register_core();
@@ -36,11 +40,14 @@ void register_menu();
 void register_menu2();
 void register_script();
 void register_script_api();
+void register_system();
 
 namespace {
 
 constexpr double kStep = 1.0 / 60;
 constexpr int kFrameLimit = 1200;
+// The sample's night picture: its sky, and its field behind the window.
+constexpr D3DCOLOR kNightSky = 0x141E5Au, kNightField = 0x46286Eu;
 
 // What one frame's back buffer showed of the message window.
 struct seen_t {
@@ -64,6 +71,31 @@ struct road_t {
   void (*overlay)() = nullptr;
 };
 road_t road;
+
+// The title reads the pointer from here: the offscreen driver has no pointer
+// to move.
+class road_title_services_t : public title_services_t {
+ public:
+  POINT CursorPos() override { return pointer; }
+  void SetCursorPos(POINT client) override { pointer = client; }
+  POINT pointer{0, 0};
+};
+road_title_services_t title_services;
+
+// Once the title has stood a while, the reader clicks はじめから.
+void choose_start_on_title() {
+  static int title_frames = 0;
+  if (!CProcess::IsTop("Title") || !CurrentTitleState()) return;
+  if (++title_frames < 60) return;
+  for (const auto& item : CurrentTitleState()->items) {
+    if (item->result != 1) continue;
+    title_services.pointer = {(item->destination.left + item->destination.right) / 2,
+                              (item->destination.top + item->destination.bottom) / 2};
+    for (UINT message : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP})
+      CProcess::Top()->WindowMessage(g_MainWindow, message, 0, 0);
+    return;
+  }
+}
 
 scenario_input_t reader() {
   scenario_input_t in;
@@ -118,6 +150,7 @@ void close_game() { PostMessageA(g_MainWindow, WM_CLOSE, 0, 0); }
 void after_drawing() {
   if (road.overlay) road.overlay();
   ++road.frames;
+  choose_start_on_title();
   const ScenarioRunState& state = Scenario();
   if (road.recorded_pages < 3 && state.message_wait && state.replay_pages == road.recorded_pages + 1) {
     if (!AreAllGlyphsRevealed()) {
@@ -161,7 +194,8 @@ TEST(ScenarioRoad, TheThreePagesOfTopShowOnTheScreenInOrder) {
   ResetMainWindowState();
 
   for (void (*register_subsystem)() :
-       {register_app, register_core, register_menu, register_menu2, register_script, register_script_api})
+       {register_app, register_core, register_menu, register_menu2, register_script, register_script_api,
+        register_system})
     register_subsystem();
   if (!StartupHooks.create_main_window) StartupHooks.create_main_window = plain_main_window;
   ASSERT_NE(StartupHooks.exec_start_script, nullptr);
@@ -171,9 +205,11 @@ TEST(ScenarioRoad, TheThreePagesOfTopShowOnTheScreenInOrder) {
   road.overlay = FrameServices.fps_overlay_draw;
   FrameServices.fps_overlay_draw = after_drawing;
   SetScenarioInputSource(reader);
+  SetTitleServices(&title_services);
 
   const startup_result_t result = RunProgram();
   SetScenarioInputSource(nullptr);
+  SetTitleServices(nullptr);
   FrameServices = DefaultFrameServices();
   EXPECT_EQ(result, startup_result_t::quit);
   ASSERT_LT(road.frames, kFrameLimit) << "the pages did not all come";
@@ -190,17 +226,16 @@ TEST(ScenarioRoad, TheThreePagesOfTopShowOnTheScreenInOrder) {
     EXPECT_TRUE(seen.picture);
     EXPECT_GT(seen.name_bright, 20u) << "the speaker's name";
     EXPECT_GT(seen.text_light, 100u) << "the page's white text";
-    EXPECT_EQ(seen.scene, 0u) << "the empty scene in its background colour";
     EXPECT_NE(seen.back, seen.scene) << "the window back";
-    EXPECT_EQ(seen.back, road.pages[0].back);
   }
+  EXPECT_EQ(road.pages[2].scene, kNightSky) << std::hex << road.pages[2].scene;
   EXPECT_EQ(road.pages[0].text_red, 0u);
   EXPECT_GT(road.pages[1].text_red, 20u) << "the colour tag's word";
   EXPECT_EQ(road.pages[2].text_red, 0u);
   // The last page ended: the window and its text are gone (the click-wait
   // mark, right of the text column, stays until a page hides it).
   EXPECT_EQ(road.after_last.text_light, 0u);
-  EXPECT_EQ(road.after_last.back, road.after_last.scene);
+  EXPECT_EQ(road.after_last.back, kNightField) << std::hex << road.after_last.back;
 
   platform::registry_reset();
   ResetLogFilePath();
