@@ -30,9 +30,14 @@ class setup_hook_scope_t {
   model_setup_hook_t saved_;
 };
 
+// The material's texture file name: as the file named it, else the path of
+// the texture loaded for it.
 const char* texture_of(D3DMesh* mesh, int material) {
   const auto i = static_cast<DWORD>(material);
-  return mesh->pMaterials && i < mesh->NumMaterials ? mesh->pMaterials[i].pTextureFilename : nullptr;
+  const char* named = mesh->pMaterials && i < mesh->NumMaterials ? mesh->pMaterials[i].pTextureFilename : nullptr;
+  if (named) return named;
+  const D3DTexture* loaded = i < mesh->textures.size() ? mesh->textures[i] : nullptr;
+  return loaded && loaded->path ? loaded->path.get() : nullptr;
 }
 
 // The path a texture of the mesh was loaded from: its folder is where the
