@@ -169,7 +169,9 @@ TEST_F(FieldDrawTest, WithoutShadowMaterialsOrSettingThePassesRunOnce) {
     CFieldMap::Draw(nullptr, &env, nullptr, map);
     EXPECT_EQ(FieldShared().shadow, nullptr);
     // The setting drops the renderer; the field's features stay for later.
-    if (c.shadow_enable) EXPECT_EQ(FieldShared().features & kFieldShadowBits, 0u);
+    if (c.shadow_enable) {
+      EXPECT_EQ(FieldShared().features & kFieldShadowBits, 0u);
+    }
     EXPECT_EQ(stages(scene_hooks()), (std::vector<int32_t>{32, 1, 5, 8, 12, 6, 14, 9, 10, 13, 11, 15}));
     if (!c.shaders) {
       EXPECT_FALSE(FieldShared().reflect);  // reflect was masked from every material

@@ -38,8 +38,8 @@ std::string field_x(const std::vector<quad_t>& quads, const std::vector<std::str
   out += "  " + std::to_string(2 * n) + ";\n";
   for (size_t i = 0; i < n; ++i) {
     const size_t b = 4 * i;
-    out += "  3;" + std::to_string(b) + "," + std::to_string(b + 2) + "," + std::to_string(b + 1) + ";,\n";
-    out += "  3;" + std::to_string(b + 2) + "," + std::to_string(b + 3) + "," + std::to_string(b + 1) + ";" +
+    out += "  3;" + std::to_string(b) + "," + std::to_string(b + 1) + "," + std::to_string(b + 2) + ";,\n";
+    out += "  3;" + std::to_string(b + 2) + "," + std::to_string(b + 1) + "," + std::to_string(b + 3) + ";" +
            (i + 1 == n ? ";\n" : ",\n");
   }
   out += "  MeshNormals {\n   " + std::to_string(4 * n) + ";\n";
@@ -48,8 +48,8 @@ std::string field_x(const std::vector<quad_t>& quads, const std::vector<std::str
   out += "   " + std::to_string(2 * n) + ";\n";
   for (size_t i = 0; i < n; ++i) {
     const size_t b = 4 * i;
-    out += "   3;" + std::to_string(b) + "," + std::to_string(b + 2) + "," + std::to_string(b + 1) + ";,\n";
-    out += "   3;" + std::to_string(b + 2) + "," + std::to_string(b + 3) + "," + std::to_string(b + 1) + ";" +
+    out += "   3;" + std::to_string(b) + "," + std::to_string(b + 1) + "," + std::to_string(b + 2) + ";,\n";
+    out += "   3;" + std::to_string(b + 2) + "," + std::to_string(b + 1) + "," + std::to_string(b + 3) + ";" +
            (i + 1 == n ? ";\n" : ",\n");
   }
   out += "  }\n  MeshTextureCoords {\n   " + std::to_string(4 * n) + ";\n";
@@ -73,7 +73,7 @@ std::string field_x(const std::vector<quad_t>& quads, const std::vector<std::str
 }
 
 void FieldFixture::SetUp() {
-  open(1280, 720);
+  open_device();
   InstallFolderTables();
   saved_settings = AppSettings;
   saved_shader = ShaderEnable;
@@ -82,7 +82,7 @@ void FieldFixture::SetUp() {
   set_stencil(true);
   camera(D3DXVECTOR3(0, 12, -24), D3DXVECTOR3(0, 0, 0));
   directional_light(D3DXVECTOR3(0.3f, -1.0f, 0.4f));
-  D3D_SetViewport(D3DVIEWPORT9{0, 0, 1280, 720, 0.0f, 1.0f});
+  D3D_SetViewport(D3DVIEWPORT9{0, 0, g_D3DApp->presentation.BackBufferWidth, g_D3DApp->presentation.BackBufferHeight, 0.0f, 1.0f});
 }
 
 void FieldFixture::TearDown() {

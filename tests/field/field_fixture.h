@@ -27,6 +27,12 @@ struct quad_t {
   float rgba[4] = {0.5f, 0.5f, 0.5f, 1.0f};
 };
 
+// A quad seen from its front: top left, top right, bottom left, bottom right
+// (faces clockwise on the screen).
+inline quad_t quad(const std::string& material, const D3DXVECTOR3& tl, const D3DXVECTOR3& tr, const D3DXVECTOR3& bl,
+                   const D3DXVECTOR3& br, const D3DXVECTOR3& normal) {
+  return quad_t{material, {tl, tr, bl, br}, normal};
+}
 // A horizontal quad at height y over x0..x1, z0..z1 facing up.
 inline quad_t flat(const std::string& material, float x0, float x1, float z0, float z1, float y) {
   return quad_t{material, {{x0, y, z1}, {x1, y, z1}, {x0, y, z0}, {x1, y, z0}}, {0, 1, 0}};
@@ -54,6 +60,8 @@ class FieldFixture : public d3dapp_test::app_fixture_t {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // The device the tests draw on; 1280 x 720 on the recording backend.
+  virtual void open_device() { open(1280, 720); }
   // A device with (or without) a stencil buffer, as the field code sees it.
   void set_stencil(bool on);
   // Writes the field and its extension text; returns the .x path.
