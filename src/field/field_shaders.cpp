@@ -19,7 +19,21 @@ constexpr D3DRENDERSTATETYPE kShadowStates[11] = {
     D3DRS_ZENABLE,   D3DRS_ZWRITEENABLE,     D3DRS_ALPHATESTENABLE, D3DRS_ALPHABLENDENABLE,
     D3DRS_SRCBLEND,  D3DRS_DESTBLEND,        D3DRS_CULLMODE};
 
-using polygon_t = std::vector<D3DXVECTOR3>;
+// The clipped frustum is a convex body of at most a few dozen faces of a
+// handful of corners: fixed arrays keep the per-frame work free of the heap.
+constexpr int kMaxCorners = 24;
+constexpr int kMaxFaces = 24;
+struct polygon_t {
+  D3DXVECTOR3 p[kMaxCorners];
+  int n = 0;
+  void add(const D3DXVECTOR3& v) {
+    if (n < kMaxCorners) p[n++] = v;
+  }
+};
+struct body_t {
+  polygon_t face[kMaxFaces];
+  int n = 0;
+};
 
 struct plane_t {
   D3DXVECTOR3 n;
@@ -35,16 +49,18 @@ bool near_equal(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
 }
 
 // Cuts the convex body by one plane and closes it with the cut polygon.
-void clip_body(std::vector<polygon_t>& body, const plane_t& plane) {
-  std::vector<polygon_t> kept;
-  std::vector<std::vector<D3DXVECTOR3>> cuts;
-  for (const polygon_t& poly : body) {
-    polygon_t out;
-    std::vector<D3DXVECTOR3> cut;
-    const size_t n = poly.size();
-    for (size_t i = 0; i < n; ++i) {
-      const D3DXVECTOR3& a = poly[i];
-      const D3DXVECTOR3& b = poly[(i + 1) % n];
+void clip_body(body_t& body, const plane_t& plane) {
+  body_t kept;
+  polygon_t cuts[kMaxFaces];
+  int cut_count = 0;
+  for (int f = 0; f < body.n; ++f) {
+    const polygon_t& poly = body.face[f];
+    polygon_t& out = kept.face[kept.n];
+    polygon_t& cut = cuts[cut_count];
+    out.n = cut.n = 0;
+    for (int i = 0; i < poly.n; ++i) {
+      const D3DXVECTOR3& a = poly.p[i];
+      const D3DXVECTOR3& b = poly.p[(i + 1) % poly.n];
       const bool oa = plane.outside(a), ob = plane.outside(b);
       if (oa && ob) continue;
       if (oa != ob) {
@@ -53,34 +69,35 @@ void clip_body(std::vector<polygon_t>& body, const plane_t& plane) {
         const float t = denom != 0.0f ? (plane.d - D3DXVec3Dot(&plane.n, &a)) / denom : -1.0f;
         if (t >= 0.0f && t <= 1.0f) {
           const D3DXVECTOR3 hit = a + ab * t;
-          out.push_back(hit);
-          cut.push_back(hit);
+          out.add(hit);
+          cut.add(hit);
         }
       }
-      if (!ob) out.push_back(b);
+      if (!ob) out.add(b);
     }
-    if (out.empty()) continue;
-    kept.push_back(std::move(out));
-    cuts.push_back(std::move(cut));
+    if (out.n == 0) continue;
+    ++kept.n;
+    ++cut_count;
   }
-  body = std::move(kept);
-  while (!cuts.empty() && cuts.back().size() != 2) cuts.pop_back();
-  if (cuts.size() < 3) return;
-  polygon_t closing = cuts.back();
-  cuts.pop_back();
-  while (!cuts.empty()) {
-    for (size_t k = cuts.size(); k-- > 0;) {
-      if (cuts[k].size() != 2) continue;
-      const int match = near_equal(cuts[k][0], closing.back()) ? 0 : near_equal(cuts[k][1], closing.back()) ? 1 : -1;
+  body = kept;
+  while (cut_count > 0 && cuts[cut_count - 1].n != 2) --cut_count;
+  if (cut_count < 3 || body.n >= kMaxFaces) return;
+  polygon_t closing = cuts[--cut_count];
+  while (cut_count > 0) {
+    for (int k = cut_count; k-- > 0;) {
+      if (cuts[k].n != 2) continue;
+      const int match = near_equal(cuts[k].p[0], closing.p[closing.n - 1])   ? 0
+                        : near_equal(cuts[k].p[1], closing.p[closing.n - 1]) ? 1
+                                                                             : -1;
       if (match < 0) continue;
-      std::swap(cuts[k], cuts.back());
-      closing.push_back(cuts.back()[1 - match]);
+      std::swap(cuts[k], cuts[cut_count - 1]);
+      closing.add(cuts[cut_count - 1].p[1 - match]);
       break;
     }
-    cuts.pop_back();
+    --cut_count;
   }
-  closing.pop_back();
-  body.push_back(std::move(closing));
+  --closing.n;
+  body.face[body.n++] = closing;
 }
 
 // Where the ray p − t·light leaves the box, for t ≥ 0.
@@ -154,20 +171,23 @@ void CollectFocusPoints(const D3DXMATRIX& inverse, const D3DXVECTOR3& minimum, c
     const D3DXVECTOR3 ndc((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : 0.0f);
     D3DXVec3TransformCoord(&c[i], &ndc, &inverse);
   }
-  std::vector<polygon_t> body = {
-      {c[0], c[1], c[3], c[2]}, {c[4], c[6], c[7], c[5]}, {c[0], c[2], c[6], c[4]},
-      {c[1], c[5], c[7], c[3]}, {c[0], c[4], c[5], c[1]}, {c[2], c[3], c[7], c[6]},
-  };
+  static const int kFaces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 2, 6, 4},
+                                   {1, 5, 7, 3}, {0, 4, 5, 1}, {2, 3, 7, 6}};
+  body_t body;
+  for (const auto& f : kFaces) {
+    polygon_t& poly = body.face[body.n++];
+    for (int k : f) poly.add(c[k]);
+  }
   const plane_t planes[6] = {
       {{0, -1, 0}, std::fabs(minimum.y)}, {{0, 1, 0}, std::fabs(maximum.y)},
       {{-1, 0, 0}, std::fabs(minimum.x)}, {{1, 0, 0}, std::fabs(maximum.x)},
       {{0, 0, 1}, std::fabs(maximum.z)},  {{0, 0, -1}, std::fabs(minimum.z)},
   };
   for (const plane_t& p : planes) clip_body(body, p);
-  for (const polygon_t& poly : body)
-    for (const D3DXVECTOR3& p : poly) {
+  for (int f = 0; f < body.n; ++f)
+    for (int i = 0; i < body.face[f].n; ++i) {
       D3DXVECTOR3 moved;
-      if (leave_box(p, light, minimum, maximum, &moved)) out->push_back(moved);
+      if (leave_box(body.face[f].p[i], light, minimum, maximum, &moved)) out->push_back(moved);
     }
 }
 
@@ -264,9 +284,9 @@ HRESULT SFieldShadowRenderer::BeginShadowScene() {
   D3DXVec3Maximize(&scene_max, &scene_max, &eye);
   D3DXMATRIX vp, inverse;
   D3DXMatrixMultiply(&vp, &g_D3DApp->view, &g_D3DApp->projection);
-  std::vector<D3DXVECTOR3> points;
-  if (D3DXMatrixInverse(&inverse, nullptr, &vp)) CollectFocusPoints(inverse, scene_min, scene_max, l, &points);
-  const shadow_fit_t fit = FitShadowFrustum(eye, v, l, points);
+  focus_points_.clear();
+  if (D3DXMatrixInverse(&inverse, nullptr, &vp)) CollectFocusPoints(inverse, scene_min, scene_max, l, &focus_points_);
+  const shadow_fit_t fit = FitShadowFrustum(eye, v, l, focus_points_);
   light_view = fit.light_view;
   light_projection = fit.light_projection;
   usable_ = fit.usable;

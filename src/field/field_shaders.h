@@ -72,6 +72,8 @@ struct SFieldShadowRenderer {
   IDirect3DSurface9* kept_depth_ = nullptr;
   D3DVIEWPORT9 kept_viewport_{};
   bool in_pass_ = false;
+  // Reused every frame.
+  std::vector<D3DXVECTOR3> focus_points_;
 };
 
 // Material kinds of the effect "NormalMap".
