@@ -415,12 +415,17 @@ HRESULT DrawBackgroundLandscape(const RECT& rect, D3DTexture* image, D3DCOLOR co
   D3DXVECTOR3 dh = g_D3DApp->target - g_D3DApp->eye;
   dh.y = 0;
   D3DXVec3Normalize(&dh, &dh);
-  const float r = env.fog ? env.fog_end : FLT_MAX;
-  const D3DXVECTOR4 far_point(g_D3DApp->target.x + dh.x * r, env.bg_form_value, g_D3DApp->target.z + dh.z * r, 1);
+  // Without fog the far point lies at no finite distance: the direction
+  // itself (w = 0) projects to the horizon, where FLT_MAX would overflow.
+  const D3DXVECTOR4 far_point =
+      env.fog ? D3DXVECTOR4(g_D3DApp->target.x + dh.x * env.fog_end, env.bg_form_value,
+                            g_D3DApp->target.z + dh.z * env.fog_end, 1)
+              : D3DXVECTOR4(dh.x, 0, dh.z, 0);
   D3DXMATRIX vp;
   D3DXMatrixMultiply(&vp, &g_D3DApp->view, &g_D3DApp->projection);
   D3DXVECTOR4 f;
   D3DXVec4Transform(&f, &far_point, &vp);
+  if (!(f.w > 0.0f)) return S_OK;  // the horizon is behind the camera
   RECT v = rect;
   const int yh = static_cast<int>((1.0f - f.y / f.w) * static_cast<float>((v.bottom - v.top) / 2)) + v.top;
   if (yh >= v.bottom) return S_OK;

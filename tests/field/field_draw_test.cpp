@@ -556,3 +556,50 @@ TEST_F(FieldMaterialTest, TheMaterialShaderPicksTechniquesAndRewritesLights) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BackgroundFog, TheFogsShareOfTheColourBecomesItsAlpha) {
+  const D3DCOLOR c = 0x12345678;
+  const struct {
+    DWORD mode;
+    float distance;
+    D3DCOLOR expected;
+  } cases[] = {
+      {D3DFOG_LINEAR, 10, 0xFF345678},   // before the start: no fog
+      {D3DFOG_LINEAR, 60, 0x7F345678},   // halfway: (100 − 60) / 80 = 0.5
+      {D3DFOG_LINEAR, 200, 0x00345678},  // past the end
+      {D3DFOG_EXP, 0, 0xFF345678},
+      {D3DFOG_EXP, 50, 0x5D345678},   // 1 / e^(0.02 × 50) = 0.368
+      {D3DFOG_EXP2, 100, 0x04345678},  // 1 / e^((0.02 × 100)²) = 0.018
+      {D3DFOG_NONE, 50, c},  // unchanged
+  };
+  for (const auto& k : cases)
+    EXPECT_EQ(BackgroundFogColour(k.mode, 20, 100, 0.02f, k.distance, c), k.expected)
+        << k.mode << " " << k.distance;
+}
+
+class BackgroundTest : public FieldFixture {};
+
+TEST_F(BackgroundTest, ALandscapeWhoseHorizonLiesBelowTheRectangleDrawsNothing) {
+  D3DTexture* image = nullptr;
+  ASSERT_EQ(CreateD3DTexture(&image, 16, 16, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED), D3D_OK);
+  SFieldEnvironment e;
+  e.bg_form = 3;
+  e.bg_form_value = 0;
+  const RECT rect{0, 0, 1280, 720};
+  const auto quads = [&] {
+    platform::d3d9::clear_recorded_calls(device_);
+    DrawBackgroundLandscape(rect, image, 0xFFFFFFFF, e);
+    int n = 0;
+    for (const auto& call : platform::d3d9::recorded_calls(device_)) n += call.call == call_t::draw_primitive_up;
+    return n;
+  };
+  camera(D3DXVECTOR3(0, 10, -20), D3DXVECTOR3(0, 0, 0));  // looking down: ground up to the horizon
+  EXPECT_EQ(quads(), 1);
+  camera(D3DXVECTOR3(0, 10, -20), D3DXVECTOR3(0, 60, 0));  // looking up: the horizon is below the screen
+  EXPECT_EQ(quads(), 0);
+  image->Release();
+}
+
+}  // namespace
