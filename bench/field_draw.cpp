@@ -64,7 +64,8 @@ std::string grid(int n, float size, float height, const char* first, const char*
 
 struct scene_t {
   explicit scene_t(bool gl) {
-    platform::d3d9::set_hal_backend(gl ? platform::d3d9::backend_t::gl : platform::d3d9::backend_t::recording);
+    platform::d3d9::set_hal_backend(gl ? platform::d3d9::backend_t::gl
+                                       : platform::d3d9::backend_t::recording);
     if (gl) {
       setenv("SDL_VIDEODRIVER", "offscreen", 0);
       window.reset(platform::win32::CreateGLWindow("field bench", 1280, 720));
@@ -92,7 +93,8 @@ struct scene_t {
     std::filesystem::create_directories(folder);
     const std::string field = (folder / "floor.x").string();
     std::ofstream(field, std::ios::binary) << kTemplates << grid(16, 120, 0, "Ground", "Pool");
-    std::ofstream((folder / "floor.txt").string(), std::ios::binary) << "@material pool @water 0.05 0.03 @reflect\n";
+    std::ofstream((folder / "floor.txt").string(), std::ios::binary)
+        << "@material pool @water 0.05 0.03 @reflect\n";
     map = new CFieldMap;
     const std::unique_ptr<CXFileExtend> extend = LoadXFileExtend(field.c_str());
     if (!map->Load(field.c_str(), extend.get(), nullptr, nullptr, false)) std::abort();
@@ -100,7 +102,8 @@ struct scene_t {
     std::vector<std::string> paths;
     for (int i = 0; i < kObjects; ++i) {
       const std::string path = (folder / ("tile" + std::to_string(i) + ".x")).string();
-      std::ofstream(path, std::ios::binary) << kTemplates << grid(2 + i % 3, 1.8f, 0.3f * (i % 4), "Stone", "Moss");
+      std::ofstream(path, std::ios::binary)
+          << kTemplates << grid(2 + i % 3, 1.8f, 0.3f * (i % 4), "Stone", "Moss");
       paths.push_back(path);
     }
     for (int i = 0; i < kTiles; ++i) {

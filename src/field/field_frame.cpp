@@ -56,8 +56,8 @@ bool keep_target(texture_ref_t& target, int width, int height, const char* name)
   target.reset();
   D3DTexture* made = nullptr;
   if (width <= 0 || height <= 0 ||
-      FAILED(CreateD3DTexture(&made, static_cast<UINT>(width), static_cast<UINT>(height), D3DUSAGE_RENDERTARGET,
-                              D3DFMT_UNKNOWN, D3DPOOL_DEFAULT)))
+      FAILED(CreateD3DTexture(&made, static_cast<UINT>(width), static_cast<UINT>(height),
+                              D3DUSAGE_RENDERTARGET, D3DFMT_UNKNOWN, D3DPOOL_DEFAULT)))
     return false;
   SetResourceName(made, name);
   target.reset(made);
@@ -67,8 +67,8 @@ bool keep_target(texture_ref_t& target, int width, int height, const char* name)
 bool load_map_image(texture_ref_t& image, const std::string& name, uint32_t divisor) {
   const char* path = GetResourcePath(RESOURCE_FOLDER::MAP_MESH, name);
   D3DTexture* loaded = nullptr;
-  if (!path || FAILED(LoadD3DTexture(path, &loaded, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, 1, divisor)) || !loaded ||
-      !loaded->texture) {
+  if (!path || FAILED(LoadD3DTexture(path, &loaded, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, 1, divisor)) ||
+      !loaded || !loaded->texture) {
     if (loaded) loaded->Release();
     return false;
   }
@@ -117,7 +117,8 @@ HRESULT draw_screen_quad(const RECT& r, D3DTexture* image, D3DCOLOR c, const flo
                                {rr, t, 0, 1, c, u[1], v[1]},
                                {l, b, 0, 1, c, u[2], v[2]},
                                {rr, b, 0, 1, c, u[3], v[3]}};
-  return D3DTexture::DrawPrimitive(image, D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1, quad, sizeof(bg_vertex_t));
+  return D3DTexture::DrawPrimitive(image, D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1, quad,
+                                   sizeof(bg_vertex_t));
 }
 
 float yaw_of(const D3DXVECTOR3& d) { return std::atan2(d.x, d.z); }
@@ -177,7 +178,8 @@ void draw_reflection(const SFieldEnvironment& env, CFieldMap* map, D3DCOLOR ligh
       float x, y, z;
       D3DCOLOR color;
       float u, v;
-    } quad[4] = {{-X, h, -Z, k, a, b}, {X, h, -Z, k, r + a, b}, {-X, h, Z, k, a, r + b}, {X, h, Z, k, r + a, r + b}};
+    } quad[4] = {
+        {-X, h, -Z, k, a, b}, {X, h, -Z, k, r + a, b}, {-X, h, Z, k, a, r + b}, {X, h, Z, k, r + a, r + b}};
     constexpr DWORD kSkyFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
     D3DTexture::DrawPrimitive(s.sky.get(), kSkyFvf, quad, sizeof(sky_vertex_t));
     if (kept_fog) {
@@ -269,16 +271,17 @@ void draw_glare(const SFieldEnvironment& env, D3DTexture* output, const RECT& V)
   D3DTexture* glare = s.glare.get();
   address(D3DTADDRESS_CLAMP, D3DTADDRESS_CLAMP);
   const std::pair<D3DRENDERSTATETYPE, DWORD> states[] = {
-      {D3DRS_ALPHATESTENABLE, FALSE}, {D3DRS_ALPHABLENDENABLE, FALSE}, {D3DRS_SRCBLEND, D3DBLEND_ONE},
-      {D3DRS_DESTBLEND, D3DBLEND_ZERO}, {D3DRS_FOGENABLE, FALSE},       {D3DRS_LIGHTING, FALSE},
-      {D3DRS_SPECULARENABLE, FALSE},  {D3DRS_ZENABLE, FALSE},          {D3DRS_ZWRITEENABLE, FALSE}};
+      {D3DRS_ALPHATESTENABLE, FALSE},   {D3DRS_ALPHABLENDENABLE, FALSE}, {D3DRS_SRCBLEND, D3DBLEND_ONE},
+      {D3DRS_DESTBLEND, D3DBLEND_ZERO}, {D3DRS_FOGENABLE, FALSE},        {D3DRS_LIGHTING, FALSE},
+      {D3DRS_SPECULARENABLE, FALSE},    {D3DRS_ZENABLE, FALSE},          {D3DRS_ZWRITEENABLE, FALSE}};
   for (const auto& [state, value] : states) set(state, value);
   const float v_rect[4] = {static_cast<float>(V.left), static_cast<float>(V.top), static_cast<float>(V.right),
                            static_cast<float>(V.bottom)};
   if (glare) {
     D3D_SetRenderTarget(glare);
     whole_viewport(glare);
-    const float whole[4] = {0, 0, static_cast<float>(glare->texture_width), static_cast<float>(glare->texture_height)};
+    const float whole[4] = {0, 0, static_cast<float>(glare->texture_width),
+                            static_cast<float>(glare->texture_height)};
     scene->Draw(whole, v_rect, 0xFFFFFFFF, 0.0f);
   }
   D3D_SetRenderTarget(output);
@@ -345,13 +348,17 @@ HRESULT SetViewportRect(const RECT* rect, float min_z, float max_z) {
   if (!device()) return E_FAIL;
   D3DVIEWPORT9 v{0, 0, back_width(), back_height(), min_z, max_z};
   if (rect)
-    v = D3DVIEWPORT9{static_cast<DWORD>(rect->left), static_cast<DWORD>(rect->top),
-                     static_cast<DWORD>(rect->right - rect->left), static_cast<DWORD>(rect->bottom - rect->top), min_z,
+    v = D3DVIEWPORT9{static_cast<DWORD>(rect->left),
+                     static_cast<DWORD>(rect->top),
+                     static_cast<DWORD>(rect->right - rect->left),
+                     static_cast<DWORD>(rect->bottom - rect->top),
+                     min_z,
                      max_z};
   return D3D_SetViewport(v);
 }
 
-D3DCOLOR BackgroundFogColour(DWORD mode, float start, float end, float density, float distance, D3DCOLOR color) {
+D3DCOLOR BackgroundFogColour(DWORD mode, float start, float end, float density, float distance,
+                             D3DCOLOR color) {
   float e;
   switch (mode) {
     case D3DFOG_EXP:
@@ -383,7 +390,8 @@ int ComputeReceiverBounds(CModel*, D3DXFRAME*, D3DMesh* container, ModelDrawEntr
   return 1;
 }
 
-HRESULT DrawBackgroundPipe(const RECT& rect, D3DTexture* image, D3DCOLOR color, const SFieldEnvironment& env) {
+HRESULT DrawBackgroundPipe(const RECT& rect, D3DTexture* image, D3DCOLOR color,
+                           const SFieldEnvironment& env) {
   if (!image || !image->texture_width) return E_FAIL;
   const float yaw = yaw_of(g_D3DApp->target - g_D3DApp->eye);
   const float w = static_cast<float>(image->source_width) / static_cast<float>(image->texture_width) *
@@ -393,7 +401,8 @@ HRESULT DrawBackgroundPipe(const RECT& rect, D3DTexture* image, D3DCOLOR color, 
   return draw_screen_quad(rect, image, color, u, v);
 }
 
-HRESULT DrawBackgroundSphere(const RECT& rect, D3DTexture* image, D3DCOLOR color, const SFieldEnvironment& env) {
+HRESULT DrawBackgroundSphere(const RECT& rect, D3DTexture* image, D3DCOLOR color,
+                             const SFieldEnvironment& env) {
   if (!image || !image->texture_width || !image->texture_height) return E_FAIL;
   const D3DXVECTOR3 dir = g_D3DApp->target - g_D3DApp->eye;
   const float length = D3DXVec3Length(&dir);
@@ -409,7 +418,8 @@ HRESULT DrawBackgroundSphere(const RECT& rect, D3DTexture* image, D3DCOLOR color
   return draw_screen_quad(rect, image, color, u, v);
 }
 
-HRESULT DrawBackgroundLandscape(const RECT& rect, D3DTexture* image, D3DCOLOR color, const SFieldEnvironment& env) {
+HRESULT DrawBackgroundLandscape(const RECT& rect, D3DTexture* image, D3DCOLOR color,
+                                const SFieldEnvironment& env) {
   IDirect3DDevice9* d = device();
   if (!d || !image) return E_FAIL;
   D3DXVECTOR3 dh = g_D3DApp->target - g_D3DApp->eye;
@@ -417,10 +427,10 @@ HRESULT DrawBackgroundLandscape(const RECT& rect, D3DTexture* image, D3DCOLOR co
   D3DXVec3Normalize(&dh, &dh);
   // Without fog the far point lies at no finite distance: the direction
   // itself (w = 0) projects to the horizon, where FLT_MAX would overflow.
-  const D3DXVECTOR4 far_point =
-      env.fog ? D3DXVECTOR4(g_D3DApp->target.x + dh.x * env.fog_end, env.bg_form_value,
-                            g_D3DApp->target.z + dh.z * env.fog_end, 1)
-              : D3DXVECTOR4(dh.x, 0, dh.z, 0);
+  const D3DXVECTOR4 far_point = env.fog
+                                    ? D3DXVECTOR4(g_D3DApp->target.x + dh.x * env.fog_end, env.bg_form_value,
+                                                  g_D3DApp->target.z + dh.z * env.fog_end, 1)
+                                    : D3DXVECTOR4(dh.x, 0, dh.z, 0);
   D3DXMATRIX vp;
   D3DXMatrixMultiply(&vp, &g_D3DApp->view, &g_D3DApp->projection);
   D3DXVECTOR4 f;
@@ -469,8 +479,8 @@ HRESULT DrawBackgroundLandscape(const RECT& rect, D3DTexture* image, D3DCOLOR co
                ground.x / env.bg_image_value1,
                -ground.z / env.bg_image_value2};
   }
-  return D3DTexture::DrawPrimitive(image, D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX1, quad,
-                                   sizeof(land_vertex_t));
+  return D3DTexture::DrawPrimitive(image, D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX1,
+                                   quad, sizeof(land_vertex_t));
 }
 
 void CFieldMap::SetupRenderTargets(const SFieldEnvironment& env, CFieldMap* map) {
@@ -485,7 +495,8 @@ void CFieldMap::SetupRenderTargets(const SFieldEnvironment& env, CFieldMap* map)
   const int L = AppSettings.BumpEnable ? AppSettings.ReflectLevel : 0;
   const field_target_sizes_t sizes = FieldTargetSizes(S, L, divisor);
   if (L != 0 && (s.features & kMaterialReflect)) {
-    if ((s.features & kFieldSkyImage) && !env.sky.empty() && !s.sky && !load_map_image(s.sky, env.sky, s.reduction))
+    if ((s.features & kFieldSkyImage) && !env.sky.empty() && !s.sky &&
+        !load_map_image(s.sky, env.sky, s.reduction))
       s.features &= ~kFieldSkyImage;
     if (!keep_target(s.reflect, sizes.reflect, sizes.reflect, "REFLECT")) s.features &= ~kMaterialReflect;
   } else {
@@ -518,10 +529,12 @@ void CFieldMap::SetupRenderTargets(const SFieldEnvironment& env, CFieldMap* map)
       s.shadow.reset();
       auto made = std::make_unique<SFieldShadowRenderer>();
       const char* path = GetResourcePath(RESOURCE_FOLDER::SHADER, "ShadowMap");
-      bool ok = path && SUCCEEDED(LoadD3DEffect(&made->effect, path)) &&
-                SUCCEEDED(made->CreateShadowMap(static_cast<UINT>(sizes.shadow), static_cast<UINT>(sizes.shadow)));
+      bool ok =
+          path && SUCCEEDED(LoadD3DEffect(&made->effect, path)) &&
+          SUCCEEDED(made->CreateShadowMap(static_cast<UINT>(sizes.shadow), static_cast<UINT>(sizes.shadow)));
       if (ok) {
-        D3DXVECTOR3 box[2] = {D3DXVECTOR3(FLT_MAX, FLT_MAX, FLT_MAX), D3DXVECTOR3(-FLT_MAX, -FLT_MAX, -FLT_MAX)};
+        D3DXVECTOR3 box[2] = {D3DXVECTOR3(FLT_MAX, FLT_MAX, FLT_MAX),
+                              D3DXVECTOR3(-FLT_MAX, -FLT_MAX, -FLT_MAX)};
         if (map && map->model) map->model->WalkFrames(ComputeReceiverBounds, box);
         made->scene_min = box[0];
         made->scene_max = box[1];
@@ -561,7 +574,8 @@ void CFieldMap::SetupRenderTargets(const SFieldEnvironment& env, CFieldMap* map)
   s.reduction = 1;
 }
 
-HRESULT CFieldMap::Draw(D3DTexture* output, const SFieldEnvironment* environment, const RECT* rect, CFieldMap* map) {
+HRESULT CFieldMap::Draw(D3DTexture* output, const SFieldEnvironment* environment, const RECT* rect,
+                        CFieldMap* map) {
   IDirect3DDevice9* d = device();
   field_shared_t& s = FieldShared();
   if (!d) return S_OK;

@@ -18,16 +18,20 @@ struct field_target_sizes_t {
 };
 field_target_sizes_t FieldTargetSizes(int base_size, int reflect_level, int divisor);
 
-HRESULT DrawBackgroundPipe(const RECT& rect, D3DTexture* image, D3DCOLOR color, const SFieldEnvironment& environment);
-HRESULT DrawBackgroundSphere(const RECT& rect, D3DTexture* image, D3DCOLOR color, const SFieldEnvironment& environment);
+HRESULT DrawBackgroundPipe(const RECT& rect, D3DTexture* image, D3DCOLOR color,
+                           const SFieldEnvironment& environment);
+HRESULT DrawBackgroundSphere(const RECT& rect, D3DTexture* image, D3DCOLOR color,
+                             const SFieldEnvironment& environment);
 HRESULT DrawBackgroundLandscape(const RECT& rect, D3DTexture* image, D3DCOLOR color,
                                 const SFieldEnvironment& environment);
 // The fog's share of a colour at `distance` (mode 1 EXP, 2 EXP2, 3 LINEAR) as
 // its alpha; other modes give the colour unchanged.
-D3DCOLOR BackgroundFogColour(DWORD mode, float start, float end, float density, float distance, D3DCOLOR color);
+D3DCOLOR BackgroundFogColour(DWORD mode, float start, float end, float density, float distance,
+                             D3DCOLOR color);
 // The CModel::WalkFrames visitor that merges receiver vertices into the box
 // (context: two D3DXVECTOR3, minimum then maximum).
-int ComputeReceiverBounds(CModel* model, D3DXFRAME* frame, D3DMesh* container, ModelDrawEntry* entry, void* context);
+int ComputeReceiverBounds(CModel* model, D3DXFRAME* frame, D3DMesh* container, ModelDrawEntry* entry,
+                          void* context);
 // The viewport of `rect`, or the whole back buffer without one, on the device
 // and in the device wrapper.
 HRESULT SetViewportRect(const RECT* rect, float min_z, float max_z);

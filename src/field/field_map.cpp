@@ -1,11 +1,12 @@
 #include "field/field_map.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <strings.h>
 
 #include "app/device/shader_support.h"
 #include "field/field_material.h"
@@ -34,7 +35,8 @@ class setup_hook_scope_t {
 // the texture loaded for it.
 const char* texture_of(D3DMesh* mesh, int material) {
   const auto i = static_cast<DWORD>(material);
-  const char* named = mesh->pMaterials && i < mesh->NumMaterials ? mesh->pMaterials[i].pTextureFilename : nullptr;
+  const char* named =
+      mesh->pMaterials && i < mesh->NumMaterials ? mesh->pMaterials[i].pTextureFilename : nullptr;
   if (named) return named;
   const D3DTexture* loaded = i < mesh->textures.size() ? mesh->textures[i] : nullptr;
   return loaded && loaded->path ? loaded->path.get() : nullptr;
@@ -44,7 +46,8 @@ const char* texture_of(D3DMesh* mesh, int material) {
 // material's extra textures are looked for.
 std::string texture_path(D3DMesh* mesh, int material) {
   const auto i = static_cast<size_t>(material);
-  if (i < mesh->textures.size() && mesh->textures[i] && mesh->textures[i]->path) return mesh->textures[i]->path.get();
+  if (i < mesh->textures.size() && mesh->textures[i] && mesh->textures[i]->path)
+    return mesh->textures[i]->path.get();
   const char* name = texture_of(mesh, material);
   if (!name) return {};
   return mesh->base_path ? ResolveBeside(mesh->base_path.get(), name) : std::string(name);
@@ -132,7 +135,8 @@ void widen_vertices(D3DMesh* container, uint32_t flags, bool pixel_shader2) {
     }
   } else {
     DWORD fvf = mesh->GetFVF() | D3DFVF_DIFFUSE;
-    if (second) fvf = (fvf & ~D3DFVF_TEXCOUNT_MASK) | std::max<DWORD>(fvf & D3DFVF_TEXCOUNT_MASK, D3DFVF_TEX2);
+    if (second)
+      fvf = (fvf & ~D3DFVF_TEXCOUNT_MASK) | std::max<DWORD>(fvf & D3DFVF_TEXCOUNT_MASK, D3DFVF_TEX2);
     if (fvf == mesh->GetFVF() || FAILED(mesh->CloneMeshFVF(mesh->GetOptions(), fvf, device, &clone))) return;
   }
   if (!had_color) whiten(clone);
@@ -267,8 +271,8 @@ CFieldMap* FindFieldMap(const char* name) {
   return nullptr;
 }
 
-CModel* CFieldMap::Load(const char* path, const CXFileExtend* extend, void* caller, const D3DXMATRIX* load_matrix,
-                        bool private_copy) {
+CModel* CFieldMap::Load(const char* path, const CXFileExtend* extend, void* caller,
+                        const D3DXMATRIX* load_matrix, bool private_copy) {
   SFieldSetupContext context;
   context.extend = extend;
   context.caller = caller;
@@ -305,7 +309,8 @@ CModel* CFieldMap::Load(const char* path, const CXFileExtend* extend, void* call
   return model.get();
 }
 
-HRESULT CFieldMap::SetupMaterial(CModel*, D3DXFRAME*, D3DMesh* container, ModelDrawEntry* entry, void* context) {
+HRESULT CFieldMap::SetupMaterial(CModel*, D3DXFRAME*, D3DMesh* container, ModelDrawEntry* entry,
+                                 void* context) {
   if (!container->pMaterials || container->NumMaterials == 0 || entry->vertices.empty() || entry->draw ||
       entry->material_record)
     return S_OK;
@@ -314,8 +319,9 @@ HRESULT CFieldMap::SetupMaterial(CModel*, D3DXFRAME*, D3DMesh* container, ModelD
   const int i = entry->material;
   const SXFileMaterialEntry* found = nullptr;
   if (c && c->extend) {
-    const char* name =
-        static_cast<size_t>(i) < container->material_names.size() ? container->material_names[i].c_str() : nullptr;
+    const char* name = static_cast<size_t>(i) < container->material_names.size()
+                           ? container->material_names[i].c_str()
+                           : nullptr;
     found = c->extend->FindForMaterial(name, texture_of(container, i));
   }
   const SXFileMaterialEntry& e = found ? *found : defaults;
@@ -388,7 +394,8 @@ HRESULT CFieldMap::SetupMaterial(CModel*, D3DXFRAME*, D3DMesh* container, ModelD
   if (c && (flags & (kMaterialWaterWaves | kMaterialReflect))) measure_water(c, container, entry);
   if (flags & kMaterialSeeThrough) {
     r->see_through.mode = 2;
-    if (FAILED(ComputeSubsetBounds(entry->vertices, &r->see_through.bounds_min, &r->see_through.bounds_max, mesh))) {
+    if (FAILED(ComputeSubsetBounds(entry->vertices, &r->see_through.bounds_min, &r->see_through.bounds_max,
+                                   mesh))) {
       entry->flags &= ~kMaterialSeeThrough;
       entry->draw = FieldMaterialDraw;
       entry->per_frame = nullptr;

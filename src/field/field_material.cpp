@@ -9,8 +9,8 @@
 #include "field/field_shaders.h"
 #include "framework/graphics/d3d_application.h"
 #include "framework/graphics/d3d_effect.h"
-#include "plib/log.h"
 #include "plib/critical_section.h"
+#include "plib/log.h"
 
 namespace {
 
@@ -171,7 +171,8 @@ void DrawFieldSubset(D3DMesh* container, ModelDrawEntry* entry, bool reflection_
       d->SetRenderState(D3DRS_CULLMODE, back);
     } else {
       DWORD v = static_cast<DWORD>(r->cull_mode);
-      if (is_mirrored && (v == D3DCULL_CW || v == D3DCULL_CCW)) v = v == D3DCULL_CW ? D3DCULL_CCW : D3DCULL_CW;
+      if (is_mirrored && (v == D3DCULL_CW || v == D3DCULL_CCW))
+        v = v == D3DCULL_CW ? D3DCULL_CCW : D3DCULL_CW;
       d->SetRenderState(D3DRS_CULLMODE, v);
     }
   } else if (entry->pass >= kBlendAlpha0 && entry->pass <= kBlendAlpha3) {
@@ -300,10 +301,11 @@ bool FieldMaterialDraw(CModel* model, D3DXFRAME*, D3DMesh* container, ModelDrawE
     D3DTexture*& slot = container->second_textures[i];
     const bool bump_on = AppSettings.BumpEnable != 0;
     if (bump_on && (entry->flags & kMaterialNormalMap) && shader && !slot) {
-      const std::string path = ResolveBeside(texture_at(container->textures, i) && texture_at(container->textures, i)->path
-                                                 ? texture_at(container->textures, i)->path.get()
-                                                 : (container->base_path ? container->base_path.get() : ""),
-                                             r->normal_map.c_str());
+      const std::string path =
+          ResolveBeside(texture_at(container->textures, i) && texture_at(container->textures, i)->path
+                            ? texture_at(container->textures, i)->path.get()
+                            : (container->base_path ? container->base_path.get() : ""),
+                        r->normal_map.c_str());
       D3DTexture* loaded = nullptr;
       const uint32_t divisor = FieldReduceDivisor();
       if (!r->normal_map.empty() &&
@@ -387,7 +389,8 @@ bool FieldMaterialDraw(CModel* model, D3DXFRAME*, D3DMesh* container, ModelDrawE
   return true;
 }
 
-void FieldSeeThroughFade(CModel*, D3DXFRAME*, D3DMesh* container, ModelDrawEntry* entry, void*, double elapsed) {
+void FieldSeeThroughFade(CModel*, D3DXFRAME*, D3DMesh* container, ModelDrawEntry* entry, void*,
+                         double elapsed) {
   SFieldMaterialExtend* r = record_of(entry);
   if (!r || !g_D3DApp || !container->MeshData.pMesh) return;
   D3DXMATRIX inverse;
@@ -399,8 +402,9 @@ void FieldSeeThroughFade(CModel*, D3DXFRAME*, D3DMesh* container, ModelDrawEntry
   BOOL hit = D3DXBoxBoundProbe(&r->see_through.bounds_min, &r->see_through.bounds_max, &eye, &direction);
   if (hit) {
     BOOL subset_hit = FALSE;
-    if (FAILED(D3DXIntersectSubset(container->MeshData.pMesh, static_cast<DWORD>(entry->material), &eye, &direction,
-                                   &subset_hit, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr)))
+    if (FAILED(D3DXIntersectSubset(container->MeshData.pMesh, static_cast<DWORD>(entry->material), &eye,
+                                   &direction, &subset_hit, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                   nullptr)))
       subset_hit = FALSE;
     hit = subset_hit;
   }
@@ -412,7 +416,8 @@ void FieldSeeThroughFade(CModel*, D3DXFRAME*, D3DMesh* container, ModelDrawEntry
   if (next != a) SetSubsetAlpha(container, entry, next * r->see_through.unit1);
 }
 
-bool FieldSeeThroughDraw(CModel* model, D3DXFRAME* frame, D3DMesh* container, ModelDrawEntry* entry, void* context) {
+bool FieldSeeThroughDraw(CModel* model, D3DXFRAME* frame, D3DMesh* container, ModelDrawEntry* entry,
+                         void* context) {
   IDirect3DDevice9* d = device();
   SFieldMaterialExtend* r = record_of(entry);
   field_shared_t& s = FieldShared();
@@ -435,8 +440,8 @@ bool FieldSeeThroughDraw(CModel* model, D3DXFRAME* frame, D3DMesh* container, Mo
       container->MeshData.pMesh->DrawSubset(static_cast<DWORD>(i));
     } else {
       shader->Begin(kKindDefault);
-      shader->SetParameters(texture, texture_at(container->second_textures, i), nullptr, nullptr, nullptr, 0.06f,
-                            0.02f, 0.03f);
+      shader->SetParameters(texture, texture_at(container->second_textures, i), nullptr, nullptr, nullptr,
+                            0.06f, 0.02f, 0.03f);
       container->MeshData.pMesh->DrawSubset(static_cast<DWORD>(i));
       shader->End();
     }

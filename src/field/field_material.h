@@ -11,11 +11,13 @@
 // settings (the cull sides swapped in the reflection pass or for a mirrored
 // model, not both).
 void DrawFieldSubset(D3DMesh* container, ModelDrawEntry* entry, bool reflection_pass, bool mirrored);
-bool FieldMaterialDraw(CModel* model, D3DXFRAME* frame, D3DMesh* container, ModelDrawEntry* entry, void* context);
-bool FieldSeeThroughDraw(CModel* model, D3DXFRAME* frame, D3DMesh* container, ModelDrawEntry* entry, void* context);
+bool FieldMaterialDraw(CModel* model, D3DXFRAME* frame, D3DMesh* container, ModelDrawEntry* entry,
+                       void* context);
+bool FieldSeeThroughDraw(CModel* model, D3DXFRAME* frame, D3DMesh* container, ModelDrawEntry* entry,
+                         void* context);
 bool FieldClipDraw(CModel* model, D3DXFRAME* frame, D3DMesh* container, ModelDrawEntry* entry, void* context);
-void FieldSeeThroughFade(CModel* model, D3DXFRAME* frame, D3DMesh* container, ModelDrawEntry* entry, void* context,
-                         double elapsed);
+void FieldSeeThroughFade(CModel* model, D3DXFRAME* frame, D3DMesh* container, ModelDrawEntry* entry,
+                         void* context, double elapsed);
 // Every vertex normal of the entry set to `vector`.
 HRESULT SetSubsetNormals(D3DMesh* container, ModelDrawEntry* entry, const D3DXVECTOR3& vector);
 // Every vertex alpha of the entry set to alpha × 255, colours kept.

@@ -97,11 +97,17 @@ bool CFieldMap::DrawPass(CFieldMap* map) {
     // The clip volumes count in the stencil how many of their faces cover
     // each pixel, without colour or depth.
     const DWORD shade = p.get(D3DRS_SHADEMODE);
-    const std::pair<D3DRENDERSTATETYPE, DWORD> states[] = {
-        {D3DRS_SHADEMODE, D3DSHADE_FLAT},  {D3DRS_ZENABLE, FALSE},          {D3DRS_ZWRITEENABLE, FALSE},
-        {D3DRS_STENCILENABLE, TRUE},       {D3DRS_STENCILREF, 0},           {D3DRS_STENCILMASK, 0xFFFFFFFF},
-        {D3DRS_STENCILWRITEMASK, 0xFFFFFFFF}, {D3DRS_STENCILFUNC, D3DCMP_EQUAL}, {D3DRS_STENCILPASS, D3DSTENCILOP_INCR},
-        {D3DRS_STENCILZFAIL, D3DSTENCILOP_KEEP}, {D3DRS_STENCILFAIL, D3DSTENCILOP_KEEP}};
+    const std::pair<D3DRENDERSTATETYPE, DWORD> states[] = {{D3DRS_SHADEMODE, D3DSHADE_FLAT},
+                                                           {D3DRS_ZENABLE, FALSE},
+                                                           {D3DRS_ZWRITEENABLE, FALSE},
+                                                           {D3DRS_STENCILENABLE, TRUE},
+                                                           {D3DRS_STENCILREF, 0},
+                                                           {D3DRS_STENCILMASK, 0xFFFFFFFF},
+                                                           {D3DRS_STENCILWRITEMASK, 0xFFFFFFFF},
+                                                           {D3DRS_STENCILFUNC, D3DCMP_EQUAL},
+                                                           {D3DRS_STENCILPASS, D3DSTENCILOP_INCR},
+                                                           {D3DRS_STENCILZFAIL, D3DSTENCILOP_KEEP},
+                                                           {D3DRS_STENCILFAIL, D3DSTENCILOP_KEEP}};
     for (const auto& [state, value] : states) p.state(state, value);
     p.reduced_filters();
     p.blend(D3DBLEND_ZERO, D3DBLEND_ONE);
@@ -224,7 +230,8 @@ bool CFieldMap::DrawPass(CFieldMap* map) {
 
   // Passes drawn without fog, specular and lighting put the three back.
   const auto unlit = [&](auto&& body) {
-    const DWORD fog = p.get(D3DRS_FOGENABLE), specular = p.get(D3DRS_SPECULARENABLE), lighting = p.get(D3DRS_LIGHTING);
+    const DWORD fog = p.get(D3DRS_FOGENABLE), specular = p.get(D3DRS_SPECULARENABLE),
+                lighting = p.get(D3DRS_LIGHTING);
     const bool go_on = body();
     p.state(D3DRS_FOGENABLE, fog);
     p.state(D3DRS_SPECULARENABLE, specular);

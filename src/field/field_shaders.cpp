@@ -15,9 +15,9 @@ namespace {
 IDirect3DDevice9* device() { return g_D3DApp ? g_D3DApp->device : nullptr; }
 
 constexpr D3DRENDERSTATETYPE kShadowStates[11] = {
-    D3DRS_FOGENABLE, D3DRS_SPECULARENABLE,   D3DRS_LIGHTING,         D3DRS_DITHERENABLE,
-    D3DRS_ZENABLE,   D3DRS_ZWRITEENABLE,     D3DRS_ALPHATESTENABLE, D3DRS_ALPHABLENDENABLE,
-    D3DRS_SRCBLEND,  D3DRS_DESTBLEND,        D3DRS_CULLMODE};
+    D3DRS_FOGENABLE, D3DRS_SPECULARENABLE, D3DRS_LIGHTING,        D3DRS_DITHERENABLE,
+    D3DRS_ZENABLE,   D3DRS_ZWRITEENABLE,   D3DRS_ALPHATESTENABLE, D3DRS_ALPHABLENDENABLE,
+    D3DRS_SRCBLEND,  D3DRS_DESTBLEND,      D3DRS_CULLMODE};
 
 // The clipped frustum is a convex body of at most a few dozen faces of a
 // handful of corners: fixed arrays keep the per-frame work free of the heap.
@@ -44,7 +44,8 @@ struct plane_t {
 bool near_equal(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
   const float pa[3] = {a.x, a.y, a.z}, pb[3] = {b.x, b.y, b.z};
   for (int i = 0; i < 3; ++i)
-    if (pa[i] != pb[i] && std::fabs(pa[i] - pb[i]) > std::max(0.001f, std::fabs(0.001f * pb[i]))) return false;
+    if (pa[i] != pb[i] && std::fabs(pa[i] - pb[i]) > std::max(0.001f, std::fabs(0.001f * pb[i])))
+      return false;
   return true;
 }
 
@@ -127,7 +128,8 @@ bool finite(const D3DXMATRIX& m) {
   return true;
 }
 
-void bounds_of(const std::vector<D3DXVECTOR3>& points, const D3DXMATRIX& m, D3DXVECTOR3* lo, D3DXVECTOR3* hi) {
+void bounds_of(const std::vector<D3DXVECTOR3>& points, const D3DXMATRIX& m, D3DXVECTOR3* lo,
+               D3DXVECTOR3* hi) {
   *lo = D3DXVECTOR3(FLT_MAX, FLT_MAX, FLT_MAX);
   *hi = D3DXVECTOR3(-FLT_MAX, -FLT_MAX, -FLT_MAX);
   for (const D3DXVECTOR3& p : points) {
@@ -191,8 +193,8 @@ void CollectFocusPoints(const D3DXMATRIX& inverse, const D3DXVECTOR3& minimum, c
     }
 }
 
-shadow_fit_t FitShadowFrustum(const D3DXVECTOR3& eye, const D3DXVECTOR3& view_direction, const D3DXVECTOR3& light,
-                              const std::vector<D3DXVECTOR3>& points) {
+shadow_fit_t FitShadowFrustum(const D3DXVECTOR3& eye, const D3DXVECTOR3& view_direction,
+                              const D3DXVECTOR3& light, const std::vector<D3DXVECTOR3>& points) {
   shadow_fit_t fit;
   D3DXVECTOR3 side, up;
   D3DXVec3Cross(&side, &light, &view_direction);
@@ -232,7 +234,8 @@ shadow_fit_t FitShadowFrustum(const D3DXVECTOR3& eye, const D3DXVECTOR3& view_di
 }
 
 SFieldShadowRenderer::SFieldShadowRenderer() {
-  for (D3DXMATRIX* m : {&light_projection, &light_view, &view, &projection, &view_projection}) D3DXMatrixIdentity(m);
+  for (D3DXMATRIX* m : {&light_projection, &light_view, &view, &projection, &view_projection})
+    D3DXMatrixIdentity(m);
 }
 
 SFieldShadowRenderer::~SFieldShadowRenderer() { Release(); }
@@ -285,7 +288,8 @@ HRESULT SFieldShadowRenderer::BeginShadowScene() {
   D3DXMATRIX vp, inverse;
   D3DXMatrixMultiply(&vp, &g_D3DApp->view, &g_D3DApp->projection);
   focus_points_.clear();
-  if (D3DXMatrixInverse(&inverse, nullptr, &vp)) CollectFocusPoints(inverse, scene_min, scene_max, l, &focus_points_);
+  if (D3DXMatrixInverse(&inverse, nullptr, &vp))
+    CollectFocusPoints(inverse, scene_min, scene_max, l, &focus_points_);
   const shadow_fit_t fit = FitShadowFrustum(eye, v, l, focus_points_);
   light_view = fit.light_view;
   light_projection = fit.light_projection;
@@ -402,8 +406,8 @@ HRESULT SFieldShadowRenderer::EndShadowScene() {
 }
 
 const char* FieldTechniqueName(int kind) {
-  static const char* const kNames[] = {"DefaultMap", "DefaultMap2", "NormalMap",  "ParallaxMap",
-                                       "ReflectMap", "WaterMap",    "UnderMap",   "WaterUnderMap"};
+  static const char* const kNames[] = {"DefaultMap", "DefaultMap2", "NormalMap", "ParallaxMap",
+                                       "ReflectMap", "WaterMap",    "UnderMap",  "WaterUnderMap"};
   return kind >= 0 && kind < 8 ? kNames[kind] : kNames[0];
 }
 
@@ -415,7 +419,8 @@ void BuildLightObjects(IDirect3DDevice9* d, bool lighting, const D3DXMATRIX& inv
     D3DLIGHT9 l{};
     BOOL enabled = FALSE;
     if (i < active && SUCCEEDED(d->GetLightEnable(i, &enabled)) && enabled && SUCCEEDED(d->GetLight(i, &l))) {
-      D3DXVECTOR3 dir(l.Direction.x, l.Direction.y, l.Direction.z), pos(l.Position.x, l.Position.y, l.Position.z);
+      D3DXVECTOR3 dir(l.Direction.x, l.Direction.y, l.Direction.z),
+          pos(l.Position.x, l.Position.y, l.Position.z);
       D3DXVec3TransformNormal(&dir, &dir, &inverse_world);
       D3DXVec3Normalize(&dir, &dir);
       D3DXVec3TransformCoord(&pos, &pos, &inverse_world);
@@ -481,8 +486,8 @@ HRESULT SFieldMaterialShader::Begin(int material_kind) {
 }
 
 HRESULT SFieldMaterialShader::SetParameters(D3DTexture* decal, D3DTexture* normal_map, D3DTexture* reflect,
-                                            D3DTexture* cube, D3DTexture* under, float water_wave, float under_wave,
-                                            float height_scale) {
+                                            D3DTexture* cube, D3DTexture* under, float water_wave,
+                                            float under_wave, float height_scale) {
   IDirect3DDevice9* d = device();
   ID3DXEffect* e = fx();
   if (!d || !e) return E_FAIL;
@@ -516,8 +521,9 @@ HRESULT SFieldMaterialShader::SetParameters(D3DTexture* decal, D3DTexture* norma
   D3DMATERIAL9 material{};
   d->GetMaterial(&material);
   e->SetValue("Material", &material, sizeof material);
-  const D3DXVECTOR4 specular = lighting ? D3DXVECTOR4(material.Specular.r, material.Specular.g, material.Specular.b, 0)
-                                        : D3DXVECTOR4(0, 0, 0, 0);
+  const D3DXVECTOR4 specular =
+      lighting ? D3DXVECTOR4(material.Specular.r, material.Specular.g, material.Specular.b, 0)
+               : D3DXVECTOR4(0, 0, 0, 0);
   e->SetVector("LightSpecular", &specular);
   e->SetFloat("Power", lighting ? material.Power : 0.0f);
   D3DXVECTOR4 fog_vector(0, 0, 0, 0);

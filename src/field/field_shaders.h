@@ -27,8 +27,8 @@ void CollectFocusPoints(const D3DXMATRIX& inverse, const D3DXVECTOR3& minimum, c
                         const D3DXVECTOR3& light, std::vector<D3DXVECTOR3>* out);
 // The light-space perspective fit of `points` for the eye, view direction and
 // light direction (both normalised).
-shadow_fit_t FitShadowFrustum(const D3DXVECTOR3& eye, const D3DXVECTOR3& view_direction, const D3DXVECTOR3& light,
-                              const std::vector<D3DXVECTOR3>& points);
+shadow_fit_t FitShadowFrustum(const D3DXVECTOR3& eye, const D3DXVECTOR3& view_direction,
+                              const D3DXVECTOR3& light, const std::vector<D3DXVECTOR3>& points);
 
 struct SFieldShadowRenderer {
   SFieldShadowRenderer();

@@ -4,7 +4,8 @@
 
 void field_adapter_t::draw(SFieldEnvironment& environment, const D3DVIEWPORT9& viewport) {
   const RECT rect{static_cast<LONG>(viewport.X), static_cast<LONG>(viewport.Y),
-                  static_cast<LONG>(viewport.X + viewport.Width), static_cast<LONG>(viewport.Y + viewport.Height)};
+                  static_cast<LONG>(viewport.X + viewport.Width),
+                  static_cast<LONG>(viewport.Y + viewport.Height)};
   CFieldMap::Draw(nullptr, &environment, &rect, map_);
 }
 

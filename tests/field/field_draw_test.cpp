@@ -24,7 +24,7 @@ using field_test::wall;
 using platform::d3d9::call_t;
 
 const std::vector<field_test::quad_t> kField = {
-    flat("Floor", -10, 10, -10, 10, 0), flat("Water", 2, 6, 2, 6, -1), wall("Pillar", -1, 1, 0, 4, -6),
+    flat("Floor", -10, 10, -10, 10, 0), flat("Water", 2, 6, 2, 6, -1),    wall("Pillar", -1, 1, 0, 4, -6),
     wall("Fence", 4, 8, 0, 2, -3),      flat("Block", -3, -1, -3, -1, 2),
 };
 const char kExtend[] =
@@ -53,7 +53,8 @@ class FieldDrawTest : public FieldFixture {
     size_t start = 0;
     for (size_t i = 0; i < hooks.size(); ++i)
       if (hooks[i].stage == 32 && hooks[i].pass_flags == 0) start = i;
-    return std::vector<field_test::hook_call_t>(hooks.begin() + static_cast<std::ptrdiff_t>(start), hooks.end());
+    return std::vector<field_test::hook_call_t>(hooks.begin() + static_cast<std::ptrdiff_t>(start),
+                                                hooks.end());
   }
   static std::vector<int32_t> stages(const std::vector<field_test::hook_call_t>& calls) {
     std::vector<int32_t> out;
@@ -242,12 +243,13 @@ TEST_F(FieldDrawTest, TargetSizesFollowTheBackBufferReflectLevelAndReduction) {
     int level, reduce;
     field_target_sizes_t sizes;
   } cases[] = {
-      {1280, 720, 1, 0, {256, 512, 128, 1024}}, {1280, 720, 2, 0, {512, 1024, 128, 1024}},
-      {1280, 720, 1, 1, {128, 256, 64, 512}},   {200, 150, 1, 0, {64, 128, 32, 256}},
+      {1280, 720, 1, 0, {256, 512, 128, 1024}},   {1280, 720, 2, 0, {512, 1024, 128, 1024}},
+      {1280, 720, 1, 1, {128, 256, 64, 512}},     {200, 150, 1, 0, {64, 128, 32, 256}},
       {1920, 1080, 1, 0, {512, 1024, 256, 2048}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " level " << c.level << " reduce " << c.reduce);
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " level " << c.level << " reduce "
+                                    << c.reduce);
     const int base = FieldBaseSize(c.width, c.height);
     const field_target_sizes_t s = FieldTargetSizes(base, c.level, 1 << c.reduce);
     EXPECT_EQ(s.reflect, c.sizes.reflect);
@@ -346,15 +348,42 @@ TEST_F(FieldMaterialTest, CullModesFollowTheMaterialThePassAndTheMirror) {
     DWORD after;
   } cases[] = {
       {"cw_ccw", 12, kBlendCopy, kMaterialUnset, false, false, {CW, CCW}, NONE},
-      {"cw_ccw on a mirrored model: counter-clockwise first", 12, kBlendCopy, kMaterialUnset, false, true, {CCW, CW}, NONE},
-      {"cw_ccw mirrored in the reflection: as plain", 12, kBlendCopy, kMaterialUnset, true, true, {CW, CCW}, NONE},
+      {"cw_ccw on a mirrored model: counter-clockwise first",
+       12,
+       kBlendCopy,
+       kMaterialUnset,
+       false,
+       true,
+       {CCW, CW},
+       NONE},
+      {"cw_ccw mirrored in the reflection: as plain",
+       12,
+       kBlendCopy,
+       kMaterialUnset,
+       true,
+       true,
+       {CW, CCW},
+       NONE},
       {"ccw_cw", 13, kBlendCopy, kMaterialUnset, false, false, {CCW, CW}, NONE},
       {"cw on a mirrored model", CW, kBlendCopy, kMaterialUnset, false, true, {CCW}, NONE},
       {"none", NONE, kBlendCopy, kMaterialUnset, false, false, {NONE}, NONE},
-      {"alpha without @cull: back faces, then front, front stays", kMaterialUnset, kBlendAlpha, kMaterialUnset, false,
-       false, {CW, CCW}, CCW},
+      {"alpha without @cull: back faces, then front, front stays",
+       kMaterialUnset,
+       kBlendAlpha,
+       kMaterialUnset,
+       false,
+       false,
+       {CW, CCW},
+       CCW},
       {"alpha in the reflection", kMaterialUnset, kBlendAlpha, kMaterialUnset, true, false, {CCW, CW}, CW},
-      {"copya: a depth pre-pass", kMaterialUnset, kBlendCopyA, kMaterialUnset, false, false, {NONE, NONE}, NONE},
+      {"copya: a depth pre-pass",
+       kMaterialUnset,
+       kBlendCopyA,
+       kMaterialUnset,
+       false,
+       false,
+       {NONE, NONE},
+       NONE},
       {"copya writing only depth: no pre-pass", kMaterialUnset, kBlendCopyA, 2, false, false, {NONE}, NONE},
       {"copy", kMaterialUnset, kBlendCopy, kMaterialUnset, false, false, {NONE}, NONE},
   };
@@ -365,7 +394,8 @@ TEST_F(FieldMaterialTest, CullModesFollowTheMaterialThePassAndTheMirror) {
     r->depth_write = c.depth_write;
     e->pass = c.pass;
     DWORD after = 0;
-    EXPECT_EQ(culls_at_draws([&] { DrawFieldSubset(mesh(map), e, c.reflection, c.mirrored); }, &after), c.draws);
+    EXPECT_EQ(culls_at_draws([&] { DrawFieldSubset(mesh(map), e, c.reflection, c.mirrored); }, &after),
+              c.draws);
     EXPECT_EQ(after, c.after);
   }
 }
@@ -403,7 +433,8 @@ TEST_F(FieldMaterialTest, ScrollTransformsTranslateStageZeroAndTurnLaterStages) 
 
 TEST_F(FieldMaterialTest, AnimationFramesFollowTheModelsClock) {
   for (int i = 12; i <= 15; ++i)
-    write_file("lava" + std::to_string(i) + ".bmp", d3dapp_test::bmp32(2, 2, d3dapp_test::solid(2, 2, 0xFF000000u + i)));
+    write_file("lava" + std::to_string(i) + ".bmp",
+               d3dapp_test::bmp32(2, 2, d3dapp_test::solid(2, 2, 0xFF000000u + i)));
   CFieldMap* map = load_field(write_field("lava", {flat("Lava", 0, 1, 0, 1, 0), flat("Still", 2, 3, 0, 1, 0)},
                                           "@material lava @anime 4 0.5\n@material still @anime 3 0\n",
                                           {"lava12.bmp", "lava12.bmp"}));
@@ -431,7 +462,8 @@ TEST_F(FieldMaterialTest, WaterAndReflectionSwitchesChooseThePasses) {
     platform::d3d9::clear_recorded_calls(device_);
     FieldMaterialDraw(map->model.get(), nullptr, mesh(map), entry(map, material), map);
     int n = 0;
-    for (const auto& call : platform::d3d9::recorded_calls(device_)) n += call.call == call_t::draw_indexed_primitive;
+    for (const auto& call : platform::d3d9::recorded_calls(device_))
+      n += call.call == call_t::draw_indexed_primitive;
     FieldShared().pass_flags = 0;
     return n;
   };
@@ -440,15 +472,16 @@ TEST_F(FieldMaterialTest, WaterAndReflectionSwitchesChooseThePasses) {
     uint32_t pass;
     int drawn;
   } cases[] = {
-      {0, 0, 1}, {0, kPassReflect, 0}, {0, kPassUnder, 0}, {1, 0, 0},
-      {1, kPassReflect, 1}, {2, 0, 1}, {2, kPassReflect, 0},
+      {0, 0, 1}, {0, kPassReflect, 0}, {0, kPassUnder, 0}, {1, 0, 0}, {1, kPassReflect, 1},
+      {2, 0, 1}, {2, kPassReflect, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(draws(c.material, c.pass), c.drawn) << c.material << " " << c.pass;
 }
 
 TEST_F(FieldMaterialTest, SeeThroughMaterialsFadeWhileTheyHideTheTarget) {
-  CFieldMap* map = load_field(write_field("pillar", {flat("Floor", -10, 10, -10, 10, 0), wall("Pillar", -1, 1, 0, 4, -6)},
-                                          "@material pillar @trans 4 64\n"));
+  CFieldMap* map =
+      load_field(write_field("pillar", {flat("Floor", -10, 10, -10, 10, 0), wall("Pillar", -1, 1, 0, 4, -6)},
+                             "@material pillar @trans 4 64\n"));
   ModelDrawEntry* e = entry(map, 1);
   auto* r = static_cast<SFieldMaterialExtend*>(e->material_record.get());
   const auto vertex_alpha = [&] {
@@ -492,8 +525,9 @@ TEST_F(FieldMaterialTest, TheMaterialShaderPicksTechniquesAndRewritesLights) {
   const struct {
     int kind;
     const char* technique;
-  } cases[] = {{0, "DefaultMap"}, {1, "DefaultMap2"}, {2, "NormalMap"},    {3, "ParallaxMap"}, {4, "ReflectMap"},
-               {5, "WaterMap"},   {6, "UnderMap"},    {7, "WaterUnderMap"}, {9, "DefaultMap"},  {-1, "DefaultMap"}};
+  } cases[] = {{0, "DefaultMap"}, {1, "DefaultMap2"}, {2, "NormalMap"}, {3, "ParallaxMap"},
+               {4, "ReflectMap"}, {5, "WaterMap"},    {6, "UnderMap"},  {7, "WaterUnderMap"},
+               {9, "DefaultMap"}, {-1, "DefaultMap"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
     ASSERT_EQ(shader.Begin(c.kind), D3D_OK);
@@ -570,9 +604,9 @@ TEST(BackgroundFog, TheFogsShareOfTheColourBecomesItsAlpha) {
       {D3DFOG_LINEAR, 60, 0x7F345678},   // halfway: (100 − 60) / 80 = 0.5
       {D3DFOG_LINEAR, 200, 0x00345678},  // past the end
       {D3DFOG_EXP, 0, 0xFF345678},
-      {D3DFOG_EXP, 50, 0x5D345678},   // 1 / e^(0.02 × 50) = 0.368
+      {D3DFOG_EXP, 50, 0x5D345678},    // 1 / e^(0.02 × 50) = 0.368
       {D3DFOG_EXP2, 100, 0x04345678},  // 1 / e^((0.02 × 100)²) = 0.018
-      {D3DFOG_NONE, 50, c},  // unchanged
+      {D3DFOG_NONE, 50, c},            // unchanged
   };
   for (const auto& k : cases)
     EXPECT_EQ(BackgroundFogColour(k.mode, 20, 100, 0.02f, k.distance, c), k.expected)
@@ -592,7 +626,8 @@ TEST_F(BackgroundTest, ALandscapeWhoseHorizonLiesBelowTheRectangleDrawsNothing) 
     platform::d3d9::clear_recorded_calls(device_);
     DrawBackgroundLandscape(rect, image, 0xFFFFFFFF, e);
     int n = 0;
-    for (const auto& call : platform::d3d9::recorded_calls(device_)) n += call.call == call_t::draw_primitive_up;
+    for (const auto& call : platform::d3d9::recorded_calls(device_))
+      n += call.call == call_t::draw_primitive_up;
     return n;
   };
   camera(D3DXVECTOR3(0, 10, -20), D3DXVECTOR3(0, 0, 0));  // looking down: ground up to the horizon

@@ -34,7 +34,8 @@ std::string field_x(const std::vector<quad_t>& quads, const std::vector<std::str
   const size_t n = quads.size();
   std::string out = "Frame Root {\n Mesh Field {\n  " + std::to_string(4 * n) + ";\n";
   for (size_t i = 0; i < n; ++i)
-    for (int k = 0; k < 4; ++k) out += "  " + vec(quads[i].corners[k]) + (i + 1 == n && k == 3 ? ";\n" : ",\n");
+    for (int k = 0; k < 4; ++k)
+      out += "  " + vec(quads[i].corners[k]) + (i + 1 == n && k == 3 ? ";\n" : ",\n");
   out += "  " + std::to_string(2 * n) + ";\n";
   for (size_t i = 0; i < n; ++i) {
     const size_t b = 4 * i;
@@ -55,13 +56,15 @@ std::string field_x(const std::vector<quad_t>& quads, const std::vector<std::str
   out += "  }\n  MeshTextureCoords {\n   " + std::to_string(4 * n) + ";\n";
   for (size_t i = 0; i < n; ++i)
     out += std::string("   0;0;,\n   1;0;,\n   0;1;,\n   1;1;") + (i + 1 == n ? ";\n" : ",\n");
-  out += "  }\n  MeshMaterialList {\n   " + std::to_string(names.size()) + ";\n   " + std::to_string(2 * n) + ";\n";
+  out += "  }\n  MeshMaterialList {\n   " + std::to_string(names.size()) + ";\n   " + std::to_string(2 * n) +
+         ";\n";
   for (size_t i = 0; i < n; ++i) {
     out += "   " + std::to_string(index[i]) + ",\n   " + std::to_string(index[i]);
     out += i + 1 == n ? ";;\n" : ",\n";
   }
   for (size_t m = 0; m < names.size(); ++m) {
-    const quad_t& q = *std::find_if(quads.begin(), quads.end(), [&](const quad_t& x) { return x.material == names[m]; });
+    const quad_t& q =
+        *std::find_if(quads.begin(), quads.end(), [&](const quad_t& x) { return x.material == names[m]; });
     char colour[96];
     std::snprintf(colour, sizeof colour, "%g;%g;%g;%g;;", q.rgba[0], q.rgba[1], q.rgba[2], q.rgba[3]);
     out += "   Material " + names[m] + " { " + colour + " 0; 0;0;0;; 0;0;0;;";
@@ -82,7 +85,8 @@ void FieldFixture::SetUp() {
   set_stencil(true);
   camera(D3DXVECTOR3(0, 12, -24), D3DXVECTOR3(0, 0, 0));
   directional_light(D3DXVECTOR3(0.3f, -1.0f, 0.4f));
-  D3D_SetViewport(D3DVIEWPORT9{0, 0, g_D3DApp->presentation.BackBufferWidth, g_D3DApp->presentation.BackBufferHeight, 0.0f, 1.0f});
+  D3D_SetViewport(D3DVIEWPORT9{0, 0, g_D3DApp->presentation.BackBufferWidth,
+                               g_D3DApp->presentation.BackBufferHeight, 0.0f, 1.0f});
 }
 
 void FieldFixture::TearDown() {
@@ -132,9 +136,7 @@ void FieldFixture::directional_light(const D3DXVECTOR3& direction) {
   device_->LightEnable(0, TRUE);
 }
 
-void FieldFixture::record_hooks() {
-  plovik::core::layer3d::field_stage_hook() = {this, &recorder_call};
-}
+void FieldFixture::record_hooks() { plovik::core::layer3d::field_stage_hook() = {this, &recorder_call}; }
 
 bool FieldFixture::on_hook(int32_t stage, bool skip) {
   hooks.push_back({stage, skip, FieldShared().pass_flags});

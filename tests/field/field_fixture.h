@@ -29,8 +29,8 @@ struct quad_t {
 
 // A quad seen from its front: top left, top right, bottom left, bottom right
 // (faces clockwise on the screen).
-inline quad_t quad(const std::string& material, const D3DXVECTOR3& tl, const D3DXVECTOR3& tr, const D3DXVECTOR3& bl,
-                   const D3DXVECTOR3& br, const D3DXVECTOR3& normal) {
+inline quad_t quad(const std::string& material, const D3DXVECTOR3& tl, const D3DXVECTOR3& tr,
+                   const D3DXVECTOR3& bl, const D3DXVECTOR3& br, const D3DXVECTOR3& normal) {
   return quad_t{material, {tl, tr, bl, br}, normal};
 }
 // A horizontal quad at height y over x0..x1, z0..z1 facing up.
@@ -65,8 +65,8 @@ class FieldFixture : public d3dapp_test::app_fixture_t {
   // A device with (or without) a stencil buffer, as the field code sees it.
   void set_stencil(bool on);
   // Writes the field and its extension text; returns the .x path.
-  std::string write_field(const std::string& name, const std::vector<quad_t>& quads, const std::string& extend,
-                          const std::vector<std::string>& textures = {});
+  std::string write_field(const std::string& name, const std::vector<quad_t>& quads,
+                          const std::string& extend, const std::vector<std::string>& textures = {});
   // A field map loaded from such a file (the map is released at the end).
   CFieldMap* load_field(const std::string& path);
   // The camera: eye, target, and a directional light 0 along `light`.

@@ -27,14 +27,15 @@ TEST_F(FieldGLTest, TheFieldEffectsCompileWithEveryTechnique) {
   } cases[] = {
       {"ShadowMap", {"RenderShadowScene"}},
       {"NormalMap",
-       {"DefaultMap", "DefaultMap2", "NormalMap", "ParallaxMap", "ReflectMap", "WaterMap", "UnderMap", "WaterUnderMap"}},
+       {"DefaultMap", "DefaultMap2", "NormalMap", "ParallaxMap", "ReflectMap", "WaterMap", "UnderMap",
+        "WaterUnderMap"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.effect);
     ID3DXEffect* effect = nullptr;
     ID3DXBuffer* errors = nullptr;
-    const HRESULT hr = D3DXCreateEffectFromFileA(device_, GetResourcePath(RESOURCE_FOLDER::SHADER, c.effect), nullptr,
-                                                 nullptr, 0, nullptr, &effect, &errors);
+    const HRESULT hr = D3DXCreateEffectFromFileA(device_, GetResourcePath(RESOURCE_FOLDER::SHADER, c.effect),
+                                                 nullptr, nullptr, 0, nullptr, &effect, &errors);
     ASSERT_EQ(hr, D3D_OK) << (errors ? static_cast<const char*>(errors->GetBufferPointer()) : "");
     for (const char* t : c.techniques) EXPECT_EQ(effect->ValidateTechnique(t), D3D_OK) << t;
     effect->Release();

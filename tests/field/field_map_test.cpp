@@ -18,8 +18,9 @@ using field_test::wall;
 // Floor, a water pool, a see-through pillar, an alpha fence, a clip volume
 // and its pocket.
 const std::vector<field_test::quad_t> kField = {
-    flat("Floor", -10, 10, -10, 10, 0), flat("Water", 2, 6, 2, 6, -1),  wall("Pillar", -1, 1, 0, 4, -6),
-    wall("Fence", 4, 8, 0, 2, -3),      flat("Hole", -6, -4, -6, -4, 0.1f), flat("Pocket", -6, -4, -6, -4, -0.5f),
+    flat("Floor", -10, 10, -10, 10, 0), flat("Water", 2, 6, 2, 6, -1),
+    wall("Pillar", -1, 1, 0, 4, -6),    wall("Fence", 4, 8, 0, 2, -3),
+    flat("Hole", -6, -4, -6, -4, 0.1f), flat("Pocket", -6, -4, -6, -4, -0.5f),
 };
 const char kExtend[] =
     "@material water @water 0.05 0.03 @reflect\n"
@@ -79,7 +80,8 @@ TEST_F(FieldMapTest, MaterialsBecomeFieldMaterialsWithTheirHooksAndPasses) {
   D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE];
   ASSERT_EQ(mesh(map)->MeshData.pMesh->GetDeclaration(declaration), D3D_OK);
   bool colour = false;
-  for (const D3DVERTEXELEMENT9* d = declaration; d->Stream != 0xFF; ++d) colour |= d->Usage == D3DDECLUSAGE_COLOR;
+  for (const D3DVERTEXELEMENT9* d = declaration; d->Stream != 0xFF; ++d)
+    colour |= d->Usage == D3DDECLUSAGE_COLOR;
   EXPECT_TRUE(colour);
 }
 
@@ -97,8 +99,9 @@ TEST_F(FieldMapTest, TheDeviceMasksWhatItCannotHonour) {
     SCOPED_TRACE(c.name);
     ShaderEnable = c.shaders ? 1 : 0;
     set_stencil(c.stencil);
-    CFieldMap* map = load_field(write_field(std::string("masked") + (c.shaders ? "1" : "0"), kField,
-                                            std::string(kExtend) + "@material floor @normalmap n.png @cubemap c.dds\n"));
+    CFieldMap* map =
+        load_field(write_field(std::string("masked") + (c.shaders ? "1" : "0"), kField,
+                               std::string(kExtend) + "@material floor @normalmap n.png @cubemap c.dds\n"));
     for (int m = 0; m < 6; ++m) EXPECT_EQ(entry(map, m)->flags & c.gone, 0u) << m;
     EXPECT_EQ(FieldShared().features & c.gone & 0xFFFFFF, 0u);
     if (!c.stencil) {

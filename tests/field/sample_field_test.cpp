@@ -47,8 +47,8 @@ TEST_F(SampleFieldMap, ItsMaterialsBecomeTheSamplesFieldMaterials) {
   CFieldMap* map = load_field(kFolder + "sample.x");
   ASSERT_NE(map->model, nullptr);
   const uint32_t features = FieldShared().features;
-  for (uint32_t bit : {kMaterialWater, kMaterialWaterWaves, kMaterialReflect, kMaterialNormalMap, kMaterialSeeThrough,
-                       kMaterialClip, kMaterialPocket})
+  for (uint32_t bit : {kMaterialWater, kMaterialWaterWaves, kMaterialReflect, kMaterialNormalMap,
+                       kMaterialSeeThrough, kMaterialClip, kMaterialPocket})
     EXPECT_TRUE(features & bit) << std::hex << bit;
   EXPECT_NE(FieldShared().water_normal, D3DXVECTOR3(0, 0, 0));
   EXPECT_NEAR(FieldShared().water_point.y, 0.05f, 1e-6f);

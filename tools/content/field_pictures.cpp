@@ -67,7 +67,8 @@ int DrawFieldPictures(const char* folder) {
                return rgba_t{clamp8(128 + 127 * dx), clamp8(128 + 127 * dy), clamp8(128 + 127 * dz), 255};
              }));
   ok &= save(out, "block.png", draw(kSize, kSize, [](int x, int y) {
-               const double v = (y % 16 == 0 || (x + (y / 16) * 8) % 32 == 0) ? 90 : 170 + 20 * noise(x, y, 3);
+               const double v =
+                   (y % 16 == 0 || (x + (y / 16) * 8) % 32 == 0) ? 90 : 170 + 20 * noise(x, y, 3);
                return rgba_t{clamp8(v * 0.9), clamp8(v * 0.8), clamp8(v * 0.7), 255};
              }));
   ok &= save(out, "pillar.png", draw(kSize, kSize, [](int x, int y) {
@@ -90,7 +91,8 @@ int DrawFieldPictures(const char* folder) {
              }));
   ok &= save(out, "back.png", draw(256, 128, [](int x, int y) {
                const double hill = 80 + 20 * std::sin(x / 20.0);
-               return y > hill ? rgba_t{60, 90, 60, 255} : rgba_t{clamp8(120 + y / 2), clamp8(150 + y / 3), 220, 255};
+               return y > hill ? rgba_t{60, 90, 60, 255}
+                               : rgba_t{clamp8(120 + y / 2), clamp8(150 + y / 3), 220, 255};
              }));
   return ok ? 0 : 1;
 }

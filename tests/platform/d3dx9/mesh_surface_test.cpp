@@ -73,8 +73,9 @@ TEST_F(MeshSurface, TangentsFollowTheTextureGradientsOrthogonalToTheNormal) {
 
 TEST_F(MeshSurface, TangentsNeedPositionsNormalsCoordinatesAndATarget) {
   ID3DXMesh* plain = nullptr;
-  ASSERT_EQ(D3DXCreateMeshFVF(1, 3, D3DXMESH_MANAGED, D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1, device_, &plain),
-            D3D_OK);
+  ASSERT_EQ(
+      D3DXCreateMeshFVF(1, 3, D3DXMESH_MANAGED, D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1, device_, &plain),
+      D3D_OK);
   EXPECT_EQ(D3DXComputeTangent(plain, 0, 0, 0, TRUE, nullptr), D3DERR_INVALIDCALL);
   EXPECT_EQ(D3DXComputeTangent(nullptr, 0, 0, 0, TRUE, nullptr), D3DERR_INVALIDCALL);
   plain->Release();
@@ -117,7 +118,8 @@ TEST_F(MeshSurface, RaysMeetOnlyTheFacesOfTheAskedMaterial) {
   BOOL hit = FALSE;
   DWORD count = 0;
   const D3DXVECTOR3 origin(0.25f, 0.25f, -2), direction(0, 0, 1);
-  ASSERT_EQ(D3DXIntersectSubset(mesh, 1, &origin, &direction, &hit, nullptr, nullptr, nullptr, nullptr, &all, &count),
+  ASSERT_EQ(D3DXIntersectSubset(mesh, 1, &origin, &direction, &hit, nullptr, nullptr, nullptr, nullptr, &all,
+                                &count),
             D3D_OK);
   ASSERT_NE(all, nullptr);
   EXPECT_EQ(count, 1u);
@@ -131,7 +133,8 @@ TEST_F(MeshSurface, RaysMeetOnlyTheFacesOfTheAskedMaterial) {
 TEST(DeclarationHelper, AppendsMissingElementsAtTheEndOfTheVertex) {
   D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE] = {
       {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
-      {0, 12, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0}, D3DDECL_END()};
+      {0, 12, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+      D3DDECL_END()};
   EXPECT_TRUE(AddDeclElement(declaration, D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 0));
   EXPECT_TRUE(AddDeclElement(declaration, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD, 1));
   EXPECT_FALSE(AddDeclElement(declaration, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD, 0));  // present
@@ -145,7 +148,8 @@ TEST(DeclarationHelper, AppendsMissingElementsAtTheEndOfTheVertex) {
   // A full declaration takes nothing more.
   D3DVERTEXELEMENT9 full[MAX_FVF_DECL_SIZE];
   for (BYTE i = 0; static_cast<UINT>(i) + 1 < MAX_FVF_DECL_SIZE; ++i)
-    full[i] = {0, static_cast<WORD>(i * 4), D3DDECLTYPE_FLOAT1, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, i};
+    full[i] = {0, static_cast<WORD>(i * 4), D3DDECLTYPE_FLOAT1, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD,
+               i};
   full[MAX_FVF_DECL_SIZE - 1] = D3DDECL_END();
   EXPECT_FALSE(AddDeclElement(full, D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 0));
 }

@@ -91,8 +91,10 @@ HRESULT D3DXComputeTangent(ID3DXMesh* mesh, DWORD texture_stage, DWORD tangent_i
   if (FAILED(mesh->GetDeclaration(declaration))) return D3DERR_INVALIDCALL;
   const D3DVERTEXELEMENT9* position = find_element(declaration, D3DDECLUSAGE_POSITION, 0);
   const D3DVERTEXELEMENT9* normal = find_element(declaration, D3DDECLUSAGE_NORMAL, 0);
-  const D3DVERTEXELEMENT9* uv = find_element(declaration, D3DDECLUSAGE_TEXCOORD, static_cast<BYTE>(texture_stage));
-  const D3DVERTEXELEMENT9* tangent = find_element(declaration, D3DDECLUSAGE_TANGENT, static_cast<BYTE>(tangent_index));
+  const D3DVERTEXELEMENT9* uv =
+      find_element(declaration, D3DDECLUSAGE_TEXCOORD, static_cast<BYTE>(texture_stage));
+  const D3DVERTEXELEMENT9* tangent =
+      find_element(declaration, D3DDECLUSAGE_TANGENT, static_cast<BYTE>(tangent_index));
   const D3DVERTEXELEMENT9* binormal =
       find_element(declaration, D3DDECLUSAGE_BINORMAL, static_cast<BYTE>(binormal_index));
   if (!position || !normal || !uv || (!tangent && !binormal)) return D3DERR_INVALIDCALL;
@@ -138,8 +140,8 @@ HRESULT D3DXComputeTangent(ID3DXMesh* mesh, DWORD texture_stage, DWORD tangent_i
 }
 
 HRESULT D3DXIntersectSubset(ID3DXBaseMesh* mesh, DWORD attribute, const D3DXVECTOR3* ray_position,
-                            const D3DXVECTOR3* ray_direction, BOOL* hit, DWORD* face_index, float* u, float* v,
-                            float* distance, ID3DXBuffer** all_hits, DWORD* hit_count) {
+                            const D3DXVECTOR3* ray_direction, BOOL* hit, DWORD* face_index, float* u,
+                            float* v, float* distance, ID3DXBuffer** all_hits, DWORD* hit_count) {
   if (!mesh || !ray_position || !ray_direction || !hit) return D3DERR_INVALIDCALL;
   *hit = FALSE;
   if (all_hits) *all_hits = nullptr;
@@ -173,19 +175,22 @@ HRESULT D3DXIntersectSubset(ID3DXBaseMesh* mesh, DWORD attribute, const D3DXVECT
   }
   if (hit_count) *hit_count = *hit ? static_cast<DWORD>(all_hits ? hits.size() : 1) : 0;
   if (all_hits && !hits.empty()) {
-    const HRESULT hr = D3DXCreateBuffer(static_cast<DWORD>(hits.size() * sizeof(D3DXINTERSECTINFO)), all_hits);
+    const HRESULT hr =
+        D3DXCreateBuffer(static_cast<DWORD>(hits.size() * sizeof(D3DXINTERSECTINFO)), all_hits);
     if (FAILED(hr)) return hr;
     std::memcpy((*all_hits)->GetBufferPointer(), hits.data(), hits.size() * sizeof(D3DXINTERSECTINFO));
   }
   return S_OK;
 }
 
-bool AddDeclElement(D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE], BYTE type, BYTE usage, BYTE usage_index) {
+bool AddDeclElement(D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE], BYTE type, BYTE usage,
+                    BYTE usage_index) {
   if (find_element(declaration, usage, usage_index)) return false;
   const UINT length = D3DXGetDeclLength(declaration);
   if (length + 1 >= MAX_FVF_DECL_SIZE) return false;
   const UINT offset = D3DXGetDeclVertexSize(declaration, 0);
-  declaration[length] = D3DVERTEXELEMENT9{0, static_cast<WORD>(offset), type, D3DDECLMETHOD_DEFAULT, usage, usage_index};
+  declaration[length] =
+      D3DVERTEXELEMENT9{0, static_cast<WORD>(offset), type, D3DDECLMETHOD_DEFAULT, usage, usage_index};
   declaration[length + 1] = D3DDECL_END();
   return true;
 }
