@@ -333,6 +333,8 @@ HRESULT CModel::Load(const char* path, void* setup_context, const D3DXMATRIX* lo
     if (g_D3DApp && SUCCEEDED(ComputeMeshBounds(m, &lo, &hi, &g_D3DApp->world)))
       merge_box(&made->bounds_min, &made->bounds_max, lo, hi);
     for (ModelDrawEntry& entry : data->entries) {
+      // The set-up hook may replace the container's mesh (a wider vertex).
+      m = mesh->MeshData.pMesh;
       CollectSubsetVertices(&entry.vertices, m, data->attributes, static_cast<DWORD>(entry.material));
       if (entry.vertices.empty()) continue;
       ComputeSubsetCentre(m, entry.vertices, &entry.centre);

@@ -24,6 +24,7 @@ class texture_ref_t {
   }
 
   D3DTexture* get() const { return texture_; }
+  D3DTexture* operator->() const { return texture_; }
   explicit operator bool() const { return texture_ != nullptr; }
   void reset(D3DTexture* adopted = nullptr) { *this = texture_ref_t(adopted); }
 

@@ -19,6 +19,8 @@ int DrawMarkPicture(const char* output_path);
 int CompileSprite(const char* source_path, const char* output_path);
 // "pictures FOLDER": every drawn picture, as PNG files.
 int DrawPictures(const char* folder);
+// "field-pictures FOLDER": the sample field's textures, as PNG files.
+int DrawFieldPictures(const char* folder);
 // "doc-text SOURCE.txt OUTPUT.txt": a UTF-8 text as a Shift-JIS document.
 int CompileDocText(const char* source_path, const char* output_path);
 // "news-background OUTPUT.jpg": the news page's background picture.

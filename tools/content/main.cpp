@@ -38,6 +38,7 @@ int Usage() {
                "       make_content mark-picture OUTPUT.png\n"
                "       make_content sprite SOURCE.txt OUTPUT.spr\n"
                "       make_content pictures FOLDER\n"
+               "       make_content field-pictures FOLDER\n"
                "       make_content doc-text SOURCE.txt OUTPUT.txt\n"
                "       make_content news-background OUTPUT.jpg\n"
                "       make_content shutter-sound OUTPUT.wav\n"
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
   if (std::strcmp(command, "mark-picture") == 0 && argc == 3) return content::DrawMarkPicture(argv[2]);
   if (std::strcmp(command, "sprite") == 0 && argc == 4) return content::CompileSprite(argv[2], argv[3]);
   if (std::strcmp(command, "pictures") == 0 && argc == 3) return content::DrawPictures(argv[2]);
+  if (std::strcmp(command, "field-pictures") == 0 && argc == 3) return content::DrawFieldPictures(argv[2]);
   if (std::strcmp(command, "doc-text") == 0 && argc == 4) return content::CompileDocText(argv[2], argv[3]);
   if (std::strcmp(command, "news-background") == 0 && argc == 3) return content::DrawNewsBackground(argv[2]);
   if (std::strcmp(command, "shutter-sound") == 0 && argc == 3) return content::MakeShutterSound(argv[2]);

@@ -119,6 +119,34 @@ UINT D3DXGetDeclLength(const D3DVERTEXELEMENT9* declaration);
 // Area-weighted vertex normals from the faces (the adjacency is not needed).
 HRESULT D3DXComputeNormals(ID3DXBaseMesh* mesh, const DWORD* adjacency);
 
+// Fills the TANGENT and BINORMAL elements of the given indices (when the
+// declaration has them) from the positions, the texture coordinates of
+// `texture_stage` and the normals: per face the directions in which u and v
+// grow, summed per vertex and made orthogonal to the normal. `wrap` and the
+// adjacency are accepted for the calling contract; seams are not split.
+HRESULT D3DXComputeTangent(ID3DXMesh* mesh, DWORD texture_stage, DWORD tangent_index, DWORD binormal_index,
+                           DWORD wrap, const DWORD* adjacency);
+
+struct D3DXINTERSECTINFO {
+  DWORD FaceIndex;
+  float U;
+  float V;
+  float Dist;
+};
+
+// The ray against the faces of one attribute: the nearest hit (face, its
+// barycentric u and v, the ray parameter) and, when asked, every hit as a
+// buffer of D3DXINTERSECTINFO with their count. Any pointer but the mesh, the
+// ray and `hit` may be null.
+HRESULT D3DXIntersectSubset(ID3DXBaseMesh* mesh, DWORD attribute, const D3DXVECTOR3* ray_position,
+                            const D3DXVECTOR3* ray_direction, BOOL* hit, DWORD* face_index, float* u, float* v,
+                            float* distance, ID3DXBuffer** all_hits, DWORD* hit_count);
+
+// Appends an element of `type`, usage and usage index to stream 0 of
+// `declaration` (at the end of its vertex) unless one of that usage and index
+// is there already; false when nothing was added (present, or no room).
+bool AddDeclElement(D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE], BYTE type, BYTE usage, BYTE usage_index);
+
 struct ID3DXSkinInfo : IUnknown {
   virtual HRESULT SetBoneInfluence(DWORD bone, DWORD count, const DWORD* vertices, const float* weights) = 0;
   virtual DWORD GetNumBoneInfluences(DWORD bone) = 0;
