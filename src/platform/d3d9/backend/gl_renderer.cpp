@@ -1373,33 +1373,14 @@ void gl_renderer_t::draw_overlay(const overlay_t& overlay, int window_height) {
 }
 
 void gl_renderer_t::clear_letterbox(const RECT& picture, int width, int height) {
-  // The blit writes every pixel of the picture's rectangle: only the bars
-  // around it (window rows, top-down) are cleared.
-  const LONG left = std::clamp<LONG>(picture.left, 0, width),
-             right = std::clamp<LONG>(picture.right, 0, width);
-  const LONG top = std::clamp<LONG>(picture.top, 0, height),
-             bottom = std::clamp<LONG>(picture.bottom, 0, height);
-  RECT bars[4] = {
-      {0, 0, width, top}, {0, bottom, width, height}, {0, top, left, bottom}, {right, top, width, bottom}};
-  if (left >= right || top >= bottom) {
-    bars[0] = {0, 0, width, height};
-    bars[1] = bars[2] = bars[3] = {};
-  }
-  bool scissored = false;
-  for (const RECT& bar : bars) {
-    if (bar.left >= bar.right || bar.top >= bar.bottom) continue;
-    if (!scissored) {
-      GL(glClearColor(0.0f, 0.0f, 0.0f, 1.0f));
-      GL(glEnable(GL_SCISSOR_TEST));
-      scissored = true;
-    }
-    GL(glScissor(bar.left, height - bar.bottom, bar.right - bar.left, bar.bottom - bar.top));
-    GL(glClear(GL_COLOR_BUFFER_BIT));
-  }
-  if (!scissored) return;
-  GL(glDisable(GL_SCISSOR_TEST));
-  // The box the device's draws expect.
-  if (scissor_[2] >= 0) GL(glScissor(scissor_[0], scissor_[1], scissor_[2], scissor_[3]));
+  // The blit writes every pixel of the picture's rectangle: a window it
+  // covers is not cleared. Otherwise the whole window is, in one clear
+  // without a scissor box: drivers clear whole buffers fastest, and a
+  // software one would draw a scissored clear as a quad with a shader of its
+  // own, compiled on the first present.
+  if (picture.left <= 0 && picture.top <= 0 && picture.right >= width && picture.bottom >= height) return;
+  GL(glClearColor(0.0f, 0.0f, 0.0f, 1.0f));
+  GL(glClear(GL_COLOR_BUFFER_BIT));
 }
 
 void gl_renderer_t::present(const gl_image_t& back_buffer, const RECT& source, const RECT& destination,

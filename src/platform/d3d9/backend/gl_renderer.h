@@ -116,8 +116,8 @@ class gl_renderer_t {
   };
   void present(const gl_image_t& back_buffer, const RECT& source, const RECT& destination, UINT interval,
                const overlay_t* overlay = nullptr);
-  // Clears the window outside the picture's rectangle (window pixels, rows
-  // top-down), with the scissor test off before and after.
+  // Clears the window to black unless the picture's rectangle (window
+  // pixels, rows top-down) covers it; the scissor test must be off.
   void clear_letterbox(const RECT& picture, int width, int height);
 
   // Drawing. `apply` makes GL match the state; afterwards draws go to GL at
