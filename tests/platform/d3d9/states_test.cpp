@@ -303,7 +303,8 @@ TEST_F(D3D9GlCalls, StreamedDrawsKeepTheirDataOverManyBufferLaps) {
       const float left = static_cast<float>(cell * 8);
       const D3DCOLOR colour = cell_colour(cell, round);
       // Every fifth draw is larger than half the vertex buffer.
-      const size_t padding = (round * kCells + cell) % 5 == 0 ? 24000 : 2000 + 500 * static_cast<size_t>(cell);
+      const size_t padding =
+          (round * kCells + cell) % 5 == 0 ? 24000 : 2000 + 500 * static_cast<size_t>(cell);
       if (cell % 2 == 0) {
         tl_vertex_t v[4];
         quad(v, left, 0, left + 8, 8, colour);
@@ -342,7 +343,8 @@ TEST_F(D3D9GlCalls, StreamedDrawsKeepTheirDataOverManyBufferLaps) {
     EXPECT_TRUE(near_color(at(pixels, static_cast<UINT>(cell * 8 + 4), 4), cell_colour(cell, kRounds - 1)))
         << "cell " << cell << ": " << std::hex << at(pixels, static_cast<UINT>(cell * 8 + 4), 4);
   // Nothing strays below the row of quads.
-  for (int cell = 0; cell < kCells; ++cell) EXPECT_EQ(at(pixels, static_cast<UINT>(cell * 8 + 4), 12) & 0xFFFFFF, 0u);
+  for (int cell = 0; cell < kCells; ++cell)
+    EXPECT_EQ(at(pixels, static_cast<UINT>(cell * 8 + 4), 12) & 0xFFFFFF, 0u);
   device_->SetFVF(kTlFvf);
 }
 
