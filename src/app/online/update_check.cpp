@@ -122,7 +122,14 @@ bool QueryUpdateVersion(HttpClient& client, std::string* reply_text, bool https_
   return ParseUpdateReply(reply).status == 101;
 }
 
+bool UpdateServerMissing() {
+  if (!ReadServerRoot("UpdateServerRoot").empty()) return false;
+  LogPrintf("Connect failed(%d) : %s\r\n", 0, "");
+  return true;
+}
+
 bool CheckUpdateQuietly() {
+  if (UpdateServerMissing()) return false;
   HttpClient client;
   const bool found = QueryUpdateVersion(client);
   client.Close();

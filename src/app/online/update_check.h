@@ -52,6 +52,9 @@ std::string FormatUpdateQuery(const std::string& root, int major, int minor, int
 // download must come over https (its digests are what the files are checked
 // against).
 bool QueryUpdateVersion(HttpClient& client, std::string* reply_text = nullptr, bool https_only = false);
+// With no server root set, logs the failure a query would and returns true:
+// the checks then make no client, so the internet library stays unloaded.
+bool UpdateServerMissing();
 // The same on a client of its own; shows and downloads nothing.
 bool CheckUpdateQuietly();
 

@@ -187,6 +187,7 @@ INT_PTR DownloadDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lpar
 
 int CheckForUpdate(HWND owner) {
   ClearDownloadFolder();
+  if (UpdateServerMissing()) return 0;
   HttpClient client;
   std::string reply_text;
   if (!QueryUpdateVersion(client, &reply_text, true)) {

@@ -162,6 +162,17 @@ TEST_F(OnlineTest, VersionQueryAsksTheConfiguredServer) {
   EXPECT_TRUE(CheckUpdateQuietly());
 }
 
+TEST_F(OnlineTest, ChecksWithoutAServerRootEndBeforeAnyRequest) {
+  http_server_t server([](const http_request_t&) { return Respond(200, "101\nname=X"); });
+  EXPECT_TRUE(UpdateServerMissing());
+  EXPECT_FALSE(CheckUpdateQuietly());
+  EXPECT_EQ(CheckForUpdate(nullptr), 0);
+  SetRoot("UpdateServerRoot", server.url("/update/"));
+  EXPECT_FALSE(UpdateServerMissing());
+  EXPECT_TRUE(CheckUpdateQuietly());
+  EXPECT_EQ(server.requests().size(), 1u);
+}
+
 TEST_F(OnlineTest, VersionQueryFailuresMeanNoUpdate) {
   http_server_t missing([](const http_request_t&) { return Respond(404, "101\nname=X"); });
   SetRoot("UpdateServerRoot", missing.url("/"));

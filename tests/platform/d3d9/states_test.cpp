@@ -279,6 +279,75 @@ TEST_F(D3D9GlCalls, BatchedQuadsDrawTheSameAsSeparateOnes) {
   EXPECT_EQ(at(pixels, 56, 8) & 0xFFFFFF, 0u);
 }
 
+// Many laps of the streaming buffers, with two vertex sizes taking turns (so
+// each draw starts where the other left off, realigned), batches larger than
+// half the buffer, and index data of every draw: each quad must still show
+// its own colour in its own place.
+TEST_F(D3D9GlCalls, StreamedDrawsKeepTheirDataOverManyBufferLaps) {
+  struct colour_vertex_t {
+    float x, y, z, rhw;
+    D3DCOLOR color;
+  };
+  constexpr DWORD kColourFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  // Degenerate triangles padding a draw to `padding` quads before its real one.
+  std::vector<tl_vertex_t> wide;
+  std::vector<colour_vertex_t> narrow;
+  auto cell_colour = [](int cell, int round) {
+    return 0xFF000000u | static_cast<D3DCOLOR>((cell * 37 + round * 101) % 200 + 40) << 16 |
+           static_cast<D3DCOLOR>((cell * 53 + round * 17) % 200 + 40);
+  };
+  const int kCells = 8, kRounds = 12;
+  for (int round = 0; round < kRounds; ++round) {
+    for (int cell = 0; cell < kCells; ++cell) {
+      const float left = static_cast<float>(cell * 8);
+      const D3DCOLOR colour = cell_colour(cell, round);
+      // Every fifth draw is larger than half the vertex buffer.
+      const size_t padding =
+          (round * kCells + cell) % 5 == 0 ? 24000 : 2000 + 500 * static_cast<size_t>(cell);
+      if (cell % 2 == 0) {
+        tl_vertex_t v[4];
+        quad(v, left, 0, left + 8, 8, colour);
+        wide.assign(padding * 4, v[0]);
+        wide.insert(wide.end(), v, v + 4);
+        device_->SetFVF(kTlFvf);
+        ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(wide.size() / 3 - 1),
+                                           wide.data(), sizeof(tl_vertex_t)),
+                  D3D_OK);
+        // The real quad again from the end of the array, as two indexed triangles.
+        const uint16_t quad_indices[6] = {0, 1, 3, 3, 2, 0};
+        ASSERT_EQ(device_->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, quad_indices, D3DFMT_INDEX16,
+                                                  &wide[wide.size() - 4], sizeof(tl_vertex_t)),
+                  D3D_OK);
+      } else {
+        const colour_vertex_t corner[4] = {{left - 0.5f, -0.5f, 0, 1, colour},
+                                           {left + 7.5f, -0.5f, 0, 1, colour},
+                                           {left - 0.5f, 7.5f, 0, 1, colour},
+                                           {left + 7.5f, 7.5f, 0, 1, colour}};
+        narrow.assign(padding * 4, corner[0]);
+        narrow.insert(narrow.end(), corner, corner + 4);
+        device_->SetFVF(kColourFvf);
+        const uint16_t quad_indices[6] = {0, 1, 3, 3, 2, 0};
+        ASSERT_EQ(device_->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, quad_indices, D3DFMT_INDEX16,
+                                                  &narrow[narrow.size() - 4], sizeof(colour_vertex_t)),
+                  D3D_OK);
+        ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, static_cast<UINT>(narrow.size() - 2),
+                                           narrow.data(), sizeof(colour_vertex_t)),
+                  D3D_OK);
+      }
+    }
+  }
+  device_->EndScene();
+  auto pixels = read_pixels();
+  for (int cell = 0; cell < kCells; ++cell)
+    EXPECT_TRUE(near_color(at(pixels, static_cast<UINT>(cell * 8 + 4), 4), cell_colour(cell, kRounds - 1)))
+        << "cell " << cell << ": " << std::hex << at(pixels, static_cast<UINT>(cell * 8 + 4), 4);
+  // Nothing strays below the row of quads.
+  for (int cell = 0; cell < kCells; ++cell)
+    EXPECT_EQ(at(pixels, static_cast<UINT>(cell * 8 + 4), 12) & 0xFFFFFF, 0u);
+  device_->SetFVF(kTlFvf);
+}
+
 TEST_F(D3D9GlCalls, TextureWrittenBetweenDrawsShowsInTheLaterOne) {
   IDirect3DTexture9* texture = make_texture(1, 1, {0xFFFF0000});
   device_->SetTexture(0, texture);

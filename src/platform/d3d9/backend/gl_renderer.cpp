@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -250,7 +251,24 @@ std::string key_bytes(char tag, const void* data, size_t size) {
 
 }  // namespace
 
+namespace {
+
+// A software GL driver takes and frees blocks of hundreds of kilobytes on
+// every draw. With the allocator's defaults each is mapped afresh and given
+// back, so every draw pays page faults; kept in the heap, they are reused.
+void keep_large_blocks_in_the_heap() {
+  static const bool done = [] {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    return true;
+  }();
+  (void)done;
+}
+
+}  // namespace
+
 std::unique_ptr<gl_renderer_t> gl_renderer_t::create(SDL_Window* window, std::string* error) {
+  keep_large_blocks_in_the_heap();
   std::unique_ptr<gl_renderer_t> r(new gl_renderer_t());
   r->window_ = window;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -302,16 +320,18 @@ std::unique_ptr<gl_renderer_t> gl_renderer_t::create(SDL_Window* window, std::st
   glBindBuffer(GL_UNIFORM_BUFFER, r->ubo_);
   glBufferData(GL_UNIFORM_BUFFER, sizeof(ffp_block_t), nullptr, GL_DYNAMIC_DRAW);
   glBindBufferBase(GL_UNIFORM_BUFFER, 0, r->ubo_);
-  glGenBuffers(1, &r->stream_vbo_);
-  glBindBuffer(GL_ARRAY_BUFFER, r->stream_vbo_);
+  r->stream_vertices_.target = GL_ARRAY_BUFFER;
+  r->stream_indices_.target = GL_ELEMENT_ARRAY_BUFFER;
+  glGenBuffers(1, &r->stream_vertices_.buffer);
+  glBindBuffer(GL_ARRAY_BUFFER, r->stream_vertices_.buffer);
   glBufferData(GL_ARRAY_BUFFER, kStreamVertexBytes, nullptr, GL_STREAM_DRAW);
-  r->stream_vbo_capacity_ = kStreamVertexBytes;
-  glGenBuffers(1, &r->stream_ibo_);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r->stream_ibo_);
+  r->stream_vertices_.capacity = kStreamVertexBytes;
+  glGenBuffers(1, &r->stream_indices_.buffer);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r->stream_indices_.buffer);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, kStreamIndexBytes, nullptr, GL_STREAM_DRAW);
-  r->stream_ibo_capacity_ = kStreamIndexBytes;
-  r->array_buffer_ = r->stream_vbo_;
-  r->element_buffer_ = r->stream_ibo_;
+  r->stream_indices_.capacity = kStreamIndexBytes;
+  r->array_buffer_ = r->stream_vertices_.buffer;
+  r->element_buffer_ = r->stream_indices_.buffer;
   glGenFramebuffers(1, &r->read_fbo_);
   glGenFramebuffers(1, &r->write_fbo_);
   r->invalidate();
@@ -330,8 +350,11 @@ gl_renderer_t::~gl_renderer_t() {
   glDeleteFramebuffers(1, &read_fbo_);
   glDeleteFramebuffers(1, &write_fbo_);
   glDeleteBuffers(1, &ubo_);
-  glDeleteBuffers(1, &stream_vbo_);
-  glDeleteBuffers(1, &stream_ibo_);
+  for (stream_ring_t* ring : {&stream_vertices_, &stream_indices_}) {
+    for (void* fence : ring->fences)
+      if (fence) glDeleteSync(static_cast<GLsync>(fence));
+    glDeleteBuffers(1, &ring->buffer);
+  }
   glDeleteVertexArrays(1, &vao_);
   SDL_GL_MakeCurrent(window_, nullptr);
   SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
@@ -1206,6 +1229,56 @@ void gl_renderer_t::batch_append(D3DPRIMITIVETYPE type, UINT primitive_count, co
   }
 }
 
+void gl_renderer_t::replace_storage(stream_ring_t& ring, size_t capacity) {
+  for (void*& fence : ring.fences) {
+    if (fence) GL(glDeleteSync(static_cast<GLsync>(fence)));
+    fence = nullptr;
+  }
+  ring.capacity = capacity;
+  GL(glBufferData(ring.target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW));
+}
+
+size_t gl_renderer_t::reserve(stream_ring_t& ring, size_t bytes, size_t align) {
+  if (ring.target == GL_ARRAY_BUFFER)
+    bind_array_buffer(ring.buffer);
+  else
+    bind_element_buffer(ring.buffer);
+  const size_t half = ring.capacity / 2;
+  if (bytes + align > half) {
+    // Too large for a half: fresh storage, the next write wrapping round.
+    replace_storage(ring, std::max(ring.capacity, bytes));
+    ring.offset = ring.capacity;
+    ring.half = 1;
+    return 0;
+  }
+  auto aligned = [align](size_t at) { return (at + align - 1) / align * align; };
+  size_t offset = aligned(ring.offset);
+  // A write never straddles the middle, so the fence set on leaving a half
+  // follows every draw that read it.
+  if (offset < half && offset + bytes > half) offset = aligned(half);
+  if (offset + bytes > ring.capacity) offset = 0;
+  const int entered = offset >= half ? 1 : 0;
+  if (entered != ring.half) {
+    void*& left = ring.fences[static_cast<size_t>(ring.half)];
+    if (left) GL(glDeleteSync(static_cast<GLsync>(left)));
+    left = GL(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
+    void*& arriving = ring.fences[static_cast<size_t>(entered)];
+    if (arriving) {
+      const GLenum status = GL(glClientWaitSync(static_cast<GLsync>(arriving), 0, 0));
+      GL(glDeleteSync(static_cast<GLsync>(arriving)));
+      arriving = nullptr;
+      if (status != GL_ALREADY_SIGNALED && status != GL_CONDITION_SATISFIED) {
+        // Its last draws still run: writing over them would wait for them.
+        replace_storage(ring, ring.capacity);
+        offset = 0;
+      }
+    }
+    ring.half = offset >= half ? 1 : 0;
+  }
+  ring.offset = offset + bytes;
+  return offset;
+}
+
 void gl_renderer_t::flush() {
   if (batch_indices_.empty()) return;
   make_current();
@@ -1213,31 +1286,15 @@ void gl_renderer_t::flush() {
   const size_t index_bytes = batch_indices_.size() * sizeof(uint32_t);
   // Vertices start at a multiple of the stride so the batch can address
   // them through the base vertex without re-pointing attributes.
-  size_t vertex_offset = (stream_vbo_offset_ + batch_stride_ - 1) / batch_stride_ * batch_stride_;
-  bind_array_buffer(stream_vbo_);
-  if (vertex_offset + vertex_bytes > stream_vbo_capacity_) {
-    // Orphan the storage (GL keeps the old one for draws in flight).
-    stream_vbo_capacity_ = std::max(stream_vbo_capacity_, vertex_bytes);
-    GL(glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stream_vbo_capacity_), nullptr, GL_STREAM_DRAW));
-    vertex_offset = 0;
-  }
+  const size_t vertex_offset = reserve(stream_vertices_, vertex_bytes, batch_stride_);
   GL(glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(vertex_offset),
                      static_cast<GLsizeiptr>(vertex_bytes), batch_vertices_.data()));
-  stream_vbo_offset_ = vertex_offset + vertex_bytes;
-  bind_element_buffer(stream_ibo_);
-  size_t index_offset = stream_ibo_offset_;
-  if (index_offset + index_bytes > stream_ibo_capacity_) {
-    stream_ibo_capacity_ = std::max(stream_ibo_capacity_, index_bytes);
-    GL(glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(stream_ibo_capacity_), nullptr,
-                    GL_STREAM_DRAW));
-    index_offset = 0;
-  }
+  const size_t index_offset = reserve(stream_indices_, index_bytes, sizeof(uint32_t));
   GL(glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(index_offset),
                      static_cast<GLsizeiptr>(index_bytes), batch_indices_.data()));
-  stream_ibo_offset_ = index_offset + index_bytes;
   if (current_ && batch_layout_) {
     std::array<gl_stream_t, D3D_MAX_STREAMS> streams{};
-    streams[0] = {stream_vbo_, 0, batch_stride_};
+    streams[0] = {stream_vertices_.buffer, 0, batch_stride_};
     setup_attributes(*batch_layout_, streams);
     GL(glDrawElementsBaseVertex(batch_mode_, static_cast<GLsizei>(batch_indices_.size()), GL_UNSIGNED_INT,
                                 reinterpret_cast<const void*>(index_offset),
@@ -1316,33 +1373,14 @@ void gl_renderer_t::draw_overlay(const overlay_t& overlay, int window_height) {
 }
 
 void gl_renderer_t::clear_letterbox(const RECT& picture, int width, int height) {
-  // The blit writes every pixel of the picture's rectangle: only the bars
-  // around it (window rows, top-down) are cleared.
-  const LONG left = std::clamp<LONG>(picture.left, 0, width),
-             right = std::clamp<LONG>(picture.right, 0, width);
-  const LONG top = std::clamp<LONG>(picture.top, 0, height),
-             bottom = std::clamp<LONG>(picture.bottom, 0, height);
-  RECT bars[4] = {
-      {0, 0, width, top}, {0, bottom, width, height}, {0, top, left, bottom}, {right, top, width, bottom}};
-  if (left >= right || top >= bottom) {
-    bars[0] = {0, 0, width, height};
-    bars[1] = bars[2] = bars[3] = {};
-  }
-  bool scissored = false;
-  for (const RECT& bar : bars) {
-    if (bar.left >= bar.right || bar.top >= bar.bottom) continue;
-    if (!scissored) {
-      GL(glClearColor(0.0f, 0.0f, 0.0f, 1.0f));
-      GL(glEnable(GL_SCISSOR_TEST));
-      scissored = true;
-    }
-    GL(glScissor(bar.left, height - bar.bottom, bar.right - bar.left, bar.bottom - bar.top));
-    GL(glClear(GL_COLOR_BUFFER_BIT));
-  }
-  if (!scissored) return;
-  GL(glDisable(GL_SCISSOR_TEST));
-  // The box the device's draws expect.
-  if (scissor_[2] >= 0) GL(glScissor(scissor_[0], scissor_[1], scissor_[2], scissor_[3]));
+  // The blit writes every pixel of the picture's rectangle: a window it
+  // covers is not cleared. Otherwise the whole window is, in one clear
+  // without a scissor box: drivers clear whole buffers fastest, and a
+  // software one would draw a scissored clear as a quad with a shader of its
+  // own, compiled on the first present.
+  if (picture.left <= 0 && picture.top <= 0 && picture.right >= width && picture.bottom >= height) return;
+  GL(glClearColor(0.0f, 0.0f, 0.0f, 1.0f));
+  GL(glClear(GL_COLOR_BUFFER_BIT));
 }
 
 void gl_renderer_t::present(const gl_image_t& back_buffer, const RECT& source, const RECT& destination,

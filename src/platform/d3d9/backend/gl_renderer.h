@@ -116,8 +116,8 @@ class gl_renderer_t {
   };
   void present(const gl_image_t& back_buffer, const RECT& source, const RECT& destination, UINT interval,
                const overlay_t* overlay = nullptr);
-  // Clears the window outside the picture's rectangle (window pixels, rows
-  // top-down), with the scissor test off before and after.
+  // Clears the window to black unless the picture's rectangle (window
+  // pixels, rows top-down) covers it; the scissor test must be off.
   void clear_letterbox(const RECT& picture, int width, int height);
 
   // Drawing. `apply` makes GL match the state; afterwards draws go to GL at
@@ -242,13 +242,25 @@ class gl_renderer_t {
   const vertex_layout_t* current_layout_ = nullptr;
   uint64_t current_vs_id_ = ~0ull, current_ps_id_ = ~0ull;
 
+  // A streaming buffer written front to back and then again from the start.
+  // Its two halves each carry a fence set when writing left them; a half is
+  // written again in place when its fence has passed, and only otherwise is
+  // the storage replaced (a fresh allocation the driver may clear).
+  struct stream_ring_t {
+    uint32_t buffer = 0;
+    uint32_t target = 0;  // GL_ARRAY_BUFFER or GL_ELEMENT_ARRAY_BUFFER
+    size_t capacity = 0;
+    size_t offset = 0;              // where the last write ended
+    int half = 0;                   // the half the last write went to
+    std::array<void*, 2> fences{};  // GLsync of each half, set on leaving it
+  };
+  // Where `bytes` go (a multiple of `align`), the ring's buffer bound.
+  size_t reserve(stream_ring_t& ring, size_t bytes, size_t align);
+  void replace_storage(stream_ring_t& ring, size_t capacity);
+
   // Streaming buffers and the batch.
-  uint32_t stream_vbo_ = 0;
-  uint32_t stream_ibo_ = 0;
-  size_t stream_vbo_offset_ = 0;
-  size_t stream_ibo_offset_ = 0;
-  size_t stream_vbo_capacity_ = 0;
-  size_t stream_ibo_capacity_ = 0;
+  stream_ring_t stream_vertices_;
+  stream_ring_t stream_indices_;
   std::vector<uint8_t> batch_vertices_;
   std::vector<uint32_t> batch_indices_;
   const vertex_layout_t* batch_layout_ = nullptr;
