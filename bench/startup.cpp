@@ -28,17 +28,13 @@
 #include "app/device/display_modes.h"
 #include "app/frame/main_loop.h"
 #include "app/frame/process.h"
+#include "app/startup/subsystems.h"
 #include "framework/graphics/d3d_application.h"
 #include "paired.h"
 #include "platform/base/registry.h"
 #include "platform/win32/window.h"
 #include "plib/log.h"
 
-// The subsystems as the program's entry registers them (src/app/main.cpp).
-#define BENCH_SUBSYSTEMS(X) X(app) X(core) X(menu) X(menu2) X(script) X(script_api)
-#define BENCH_DECLARE(name) void register_##name();
-BENCH_SUBSYSTEMS(BENCH_DECLARE)
-#undef BENCH_DECLARE
 
 namespace {
 
@@ -64,9 +60,7 @@ HRESULT present_then_report() {
 
 // The whole program up to its first presented frame, then a quit.
 int child_program() {
-#define BENCH_REGISTER(name) register_##name();
-  BENCH_SUBSYSTEMS(BENCH_REGISTER)
-#undef BENCH_REGISTER
+  RegisterSubsystems();
   // The launcher is not shown; what its environment page settles without a
   // window (the device check, the mode, the depth format) is still done.
   StartupHooks.run_launcher = [] {

@@ -2,37 +2,12 @@
 // lowest first, then start-up runs. The exit status is 0 for a normal end
 // (quit, cancel, a second instance) and 1 when a start-up step failed.
 #include "app/startup/startup.h"
+#include "app/startup/subsystems.h"
 #include "platform/win32/quit_signals.h"
-
-// The subsystems, lowest first. Each name stands for a subsystem folder
-// src/<name>/ whose wiring file <name>_wiring.cpp defines register_<name>():
-// it fills the slots of the start-up hooks (StartupHooks), the frame's
-// services (FrameServices), the window procedure's hooks (MainWindowHooks) and
-// the lower libraries' hook tables (layer3d::services(), game_state_hooks(),
-// MovieDisplayHooks, ...) with what that subsystem provides. Only the shell,
-// the first, puts whole tables back to their defaults; every later one sets
-// its own slots and nothing else, so the order of this list never changes
-// which hooks run or when (that is fixed by start-up and the frame).
-//
-// To add a subsystem: write src/<name>/<name>_wiring.cpp with its
-// register_<name>() and add <name> here after the subsystems it builds on.
-#define OSTRAWEN_SUBSYSTEMS(X) X(app) X(core) X(field) X(menu) X(menu2) X(script) X(script_api) X(system)
-
-#define OSTRAWEN_DECLARE(name) void register_##name();
-OSTRAWEN_SUBSYSTEMS(OSTRAWEN_DECLARE)
-#undef OSTRAWEN_DECLARE
-
-namespace {
-
-#define OSTRAWEN_ENTRY(name) register_##name,
-constexpr void (*kSubsystems[])() = {OSTRAWEN_SUBSYSTEMS(OSTRAWEN_ENTRY)};
-#undef OSTRAWEN_ENTRY
-
-}  // namespace
 
 int main() {
   // First of all: Ctrl+C and SIGTERM end the program at any stage.
   platform::win32::InstallQuitSignals();
-  for (void (*register_subsystem)() : kSubsystems) register_subsystem();
+  RegisterSubsystems();
   return ExitCodeFor(RunProgram());
 }
