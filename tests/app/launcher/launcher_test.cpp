@@ -29,7 +29,7 @@
 #include "platform/base/registry.h"
 #include "platform/base/text_codec.h"
 #include "platform/dialog/dialog.h"
-#include "platform/dialog/dialog_input.h"
+#include "platform/dialog/headless_driver.h"
 #include "platform/win32/shell.h"
 #include "plib/archive.h"
 #include "plib/module_info.h"

@@ -19,7 +19,7 @@
 #include "framework/sound/volume.h"
 #include "platform/base/registry.h"
 #include "platform/dialog/dialog.h"
-#include "platform/dialog/dialog_input.h"
+#include "platform/dialog/headless_driver.h"
 #include "platform/win32/single_instance.h"
 #include "plib/log.h"
 #include "plib/registry.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/dialog/backend/dialog_records.h"
-#include "platform/dialog/dialog_input.h"
+#include "platform/dialog/headless_driver.h"
 
 namespace platform::dialog::view {
 

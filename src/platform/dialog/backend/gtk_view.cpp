@@ -15,7 +15,7 @@
 #include "platform/base/text_codec.h"
 #include "platform/dialog/backend/dialog_view.h"
 #include "platform/dialog/control_drawing.h"
-#include "platform/dialog/dialog_input.h"
+#include "platform/dialog/headless_driver.h"
 #include "platform/dialog/up_down.h"
 #include "platform/gdiplus/font_engine.h"
 #include "platform/gdiplus/gdi.h"
