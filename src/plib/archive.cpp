@@ -251,7 +251,8 @@ bool archive_service_t::ready() {
   return true;
 }
 
-bool archive_service_t::lookup(const wchar_t* path, record_t* record, archive_place_t* place, std::wstring* key) {
+bool archive_service_t::lookup(const wchar_t* path, record_t* record, archive_place_t* place,
+                               std::wstring* key) {
   if (!path) return false;
   wait_for_indexes();
   thread_local std::wstring upper;

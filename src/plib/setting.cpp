@@ -37,4 +37,6 @@ void WriteSetting(const stored_key_t& setting, int32_t value) {
   WriteRegistryDword(static_cast<DWORD>(value), kMain, setting.key);
 }
 
-void ForgetSetting(const stored_key_t& setting) { DeleteRegistryValue(HKEY_CURRENT_USER, kMain, setting.key); }
+void ForgetSetting(const stored_key_t& setting) {
+  DeleteRegistryValue(HKEY_CURRENT_USER, kMain, setting.key);
+}

@@ -218,7 +218,8 @@ void RefreshDisplayModeList(HWND window) {
   const D3DCAPS9* caps = have_device ? &g_D3DApp->caps : nullptr;
 
   // 2-6: mode, sync and the device-dependent switches.
-  p.Windowed = (flags & kD3DCapsWindowedDesktop) != 0 && StoredSetting(main_setting::Fullscreen) == 0 ? TRUE : FALSE;
+  p.Windowed =
+      (flags & kD3DCapsWindowedDesktop) != 0 && StoredSetting(main_setting::Fullscreen) == 0 ? TRUE : FALSE;
   p.PresentationInterval =
       StoredSetting(main_setting::Vsync) != 0 ? D3DPRESENT_INTERVAL_DEFAULT : D3DPRESENT_INTERVAL_IMMEDIATE;
   const bool colour_cursor = caps != nullptr && (caps->CursorCaps & D3DCURSORCAPS_COLOR) != 0;

@@ -8,8 +8,8 @@ void frame_participants_t::add(std::vector<entry_t<F>>& list, int rank, const ch
   std::erase_if(list, [name](const entry_t<F>& e) { return std::strcmp(e.name, name) == 0; });
   // After every entry of a lower or equal rank: the list stays sorted and
   // equal ranks keep their order of adding.
-  const auto at = std::upper_bound(list.begin(), list.end(), rank,
-                                   [](int r, const entry_t<F>& e) { return r < e.rank; });
+  const auto at =
+      std::upper_bound(list.begin(), list.end(), rank, [](int r, const entry_t<F>& e) { return r < e.rank; });
   list.insert(at, entry_t<F>{rank, name, call});
 }
 

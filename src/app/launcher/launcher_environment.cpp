@@ -165,8 +165,8 @@ void ResetPage(HWND page) {
   if (MessageBoxA(page, EnvironmentResetQuestion(), EnvironmentResetCaption(),
                   MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) != IDYES)
     return;
-  for (const char* name : {main_setting::Fullscreen.key, main_setting::Fullcolor.key, "DepthFormat", "FieldReduce",
-                           "CharReduce", main_setting::HWCursor.key, main_setting::Vsync.key})
+  for (const char* name : {main_setting::Fullscreen.key, main_setting::Fullcolor.key, "DepthFormat",
+                           "FieldReduce", "CharReduce", main_setting::HWCursor.key, main_setting::Vsync.key})
     DeleteRegistryValue(HKEY_CURRENT_USER, "main", name);
   for (const setting_t* setting : kResetSwitches) ResetSetting(*setting);
   for (const setting_t* setting : kResetSwitches) ForgetSetting(*setting);

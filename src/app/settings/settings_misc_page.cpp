@@ -214,7 +214,8 @@ void Reset(HWND page) {
   // Only the stored filters reset: the ones in use change at the next start.
   for (const auto& [list, filter] : kFilterLists) {
     SelectFilterData(page, list, filter->initial);
-    SaveRegistryDword("main", filter->key, static_cast<DWORD>(filter->initial), static_cast<DWORD>(filter->initial));
+    SaveRegistryDword("main", filter->key, static_cast<DWORD>(filter->initial),
+                      static_cast<DWORD>(filter->initial));
   }
   ShowPause(page);
   for (const auto& check : kClosingChecks) Check(page, check.id, *check.value);

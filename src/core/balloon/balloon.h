@@ -38,7 +38,8 @@ class CBalloon : private plovik::noncopyable {
   // A balloon showing `text` in lines ("/" or a line feed starts one) in the
   // default font; null when the frame image cannot be loaded. The frame image
   // is loaded at its size divided by `size_divisor` (0: the current setting).
-  static CBalloon* CreateText(int32_t anchor_x, int32_t anchor_y, const char* text, uint32_t size_divisor = 0);
+  static CBalloon* CreateText(int32_t anchor_x, int32_t anchor_y, const char* text,
+                              uint32_t size_divisor = 0);
 
   // New content size; the box is sized and placed on the anchor again.
   void SetSize(int32_t content_width, int32_t content_height);

@@ -483,8 +483,9 @@ TEST_F(FrameTest, ParticipantsRunByRankAroundTheSceneAndANameIsReplaced) {
   LastClockReading = 1.0;
   Clock({1.02});
   UpdateAndDrawFrame(true);
-  EXPECT_EQ(world_.journal, (std::vector<std::string>{"advance a", "advance b", "advance b2", "advance c", "begin",
-                                                      "clear", "draw new", "draw x", "draw y", "end"}));
+  EXPECT_EQ(world_.journal,
+            (std::vector<std::string>{"advance a", "advance b", "advance b2", "advance c", "begin", "clear",
+                                      "draw new", "draw x", "draw y", "end"}));
 
   // A skipped draw still advances them all.
   world_.journal.clear();

@@ -88,13 +88,13 @@ TEST_F(StartupTest, SettingsTableHasTheDefaultsOfItsVariables) {
 
 TEST_F(StartupTest, EverySettingHasItsOwnKeyAndVariableAndADefaultInItsRange) {
   std::vector<const setting_t*> all(StartupSettings().begin(), StartupSettings().end());
-  for (const setting_t* later : {&main_setting::ConnectNetwork, &main_setting::AutoUpdate,
-                                 &main_setting::PadEnable, &main_setting::PadState,
-                                 &main_setting::TextureFilterMin, &main_setting::TextureFilterMag})
+  for (const setting_t* later :
+       {&main_setting::ConnectNetwork, &main_setting::AutoUpdate, &main_setting::PadEnable,
+        &main_setting::PadState, &main_setting::TextureFilterMin, &main_setting::TextureFilterMag})
     all.push_back(later);
   std::set<std::string> keys;
-  for (const stored_key_t* stored : {&main_setting::Fullscreen, &main_setting::Fullcolor, &main_setting::Vsync,
-                                     &main_setting::WndColor, &main_setting::AdvNude})
+  for (const stored_key_t* stored : {&main_setting::Fullscreen, &main_setting::Fullcolor,
+                                     &main_setting::Vsync, &main_setting::WndColor, &main_setting::AdvNude})
     EXPECT_TRUE(keys.insert(stored->key).second) << stored->key;
   std::set<const int32_t*> variables;
   for (const setting_t* setting : all) {

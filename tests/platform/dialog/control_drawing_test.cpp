@@ -13,8 +13,8 @@
 #include "platform/dialog/backend/child_controls.h"
 #include "platform/dialog/backend/dialog_records.h"
 #include "platform/dialog/dialog.h"
-#include "platform/dialog/headless_driver.h"
 #include "platform/dialog/font_chooser.h"
+#include "platform/dialog/headless_driver.h"
 
 namespace dlg = platform::dialog;
 using dlg::control_kind_t;
@@ -132,7 +132,7 @@ TEST_F(ControlDrawingTest, BitmapsLandWhereAskedInEitherRowOrderAndOddOnesAreRef
   ASSERT_FALSE(dlg::ControlPixels(dialog_, 10, &w_, &h_).empty());
   ASSERT_GE(h_, 3);
   // A 2 x 2 bitmap: rows stored top-down (negative height) or bottom-up.
-  const uint32_t top_down[4] = {1, 2, 3, 4};    // rows (1 2), (3 4) from the top
+  const uint32_t top_down[4] = {1, 2, 3, 4};   // rows (1 2), (3 4) from the top
   const uint32_t bottom_up[4] = {3, 4, 1, 2};  // the same picture stored bottom row first
   struct case_t {
     const char* label;
@@ -144,7 +144,17 @@ TEST_F(ControlDrawingTest, BitmapsLandWhereAskedInEitherRowOrderAndOddOnesAreRef
     int result;
     std::vector<std::pair<int, uint32_t>> expected;  // (index in the drawing, pixel)
   } cases[] = {
-      {"top-down at (1, 1)", top_down, -2, 32, 0, 2, 1, 1, 0, 2, {{0, 0}, {w_ + 1, 1}, {w_ + 2, 2}, {2 * w_ + 1, 3}}},
+      {"top-down at (1, 1)",
+       top_down,
+       -2,
+       32,
+       0,
+       2,
+       1,
+       1,
+       0,
+       2,
+       {{0, 0}, {w_ + 1, 1}, {w_ + 2, 2}, {2 * w_ + 1, 3}}},
       {"bottom-up", bottom_up, 2, 32, 0, 2, 0, 0, 0, 2, {{0, 1}, {1, 2}, {w_, 3}, {w_ + 1, 4}}},
       {"from the right column, cut at the left edge", top_down, -2, 32, 0, 2, -1, 0, 1, 2, {{0, 0}, {w_, 0}}},
       {"24 bits", top_down, -2, 24, 0, 2, 0, 0, 0, 0, {}},
@@ -170,7 +180,8 @@ TEST_F(ControlDrawingTest, BitmapsLandWhereAskedInEitherRowOrderAndOddOnesAreRef
       continue;
     }
     ASSERT_EQ(width, w_);
-    for (const auto& [index, pixel] : c.expected) EXPECT_EQ(pixels.at(static_cast<size_t>(index)), pixel) << index;
+    for (const auto& [index, pixel] : c.expected)
+      EXPECT_EQ(pixels.at(static_cast<size_t>(index)), pixel) << index;
   }
   BITMAPINFO info{};
   info.bmiHeader = {sizeof(BITMAPINFOHEADER), 2, -2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
