@@ -65,6 +65,17 @@ extern std::string UserAccount;
 constexpr uint32_t kDefaultWndColor = 0x99FFFFFFu;
 extern uint32_t WndColor;
 
+// Values under "main" that the shell reads where it needs them.
+namespace main_setting {
+inline constexpr stored_key_t Fullscreen{"Fullscreen", 0};
+inline constexpr stored_key_t Fullcolor{"Fullcolor", 1};
+inline constexpr stored_key_t Vsync{"Vsync", 1};
+// WndColor's stored form (start-up reads it only when no HSV form is stored).
+inline constexpr stored_key_t WndColor{"WndColor", static_cast<int32_t>(kDefaultWndColor)};
+// Only ever deleted here (the misc page's reset).
+inline constexpr stored_key_t AdvNude{"AdvNude", 0};
+}  // namespace main_setting
+
 // Levels derived from the volume settings: music 0..10,000 linear; the base
 // voice level (the current one is VoiceLevel of the sound code, which the
 // scenario rescales per character).

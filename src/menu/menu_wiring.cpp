@@ -1,7 +1,7 @@
 // What the older list menu serves the shell: its per-frame update and drawing,
 // a first look at every window message, and its default frame and font
 // height set during start-up.
-#include "app/frame/main_loop.h"
+#include "app/frame/frame_participants.h"
 #include "app/window/main_window.h"
 #include "app/startup/startup.h"
 #include "menu/menu.h"
@@ -18,8 +18,8 @@ void set_default_menu_frame() { CMenu::SetDefaultFrame("frame.png"); }
 }  // namespace
 
 void register_menu() {
-  FrameServices.menus_update = CMenu::UpdateAll;
-  FrameServices.menus_draw = CMenu::DrawAll;
+  FrameParticipants.add_advance(frame_rank::kMenusUpdate, "menus", CMenu::UpdateAll);
+  FrameParticipants.add_draw(frame_rank::kMenusDraw, "menus", CMenu::DrawAll);
   MainWindowHooks.list_menu_message = list_menu_message;
   StartupHooks.set_default_menu_frame = set_default_menu_frame;
   StartupHooks.set_list_menu_font_height = CMenu::SetDefaultFontHeight;

@@ -50,9 +50,6 @@ scissor_guard_t::~scissor_guard_t() {
 draw_depth_guard_t::draw_depth_guard_t() : saved_(ScreenDepth) {}
 draw_depth_guard_t::~draw_depth_guard_t() { ScreenDepth = saved_; }
 
-load_divisor_guard_t::load_divisor_guard_t() : saved_(TextureSizeDivisor) { TextureSizeDivisor = 1; }
-load_divisor_guard_t::~load_divisor_guard_t() { TextureSizeDivisor = saved_ ? saved_ : 1; }
-
 draw_scope_2d_t::draw_scope_2d_t(bool smooth)
     : cull_(D3DRS_CULLMODE, D3DCULL_CCW),
       lighting_(D3DRS_LIGHTING, FALSE),

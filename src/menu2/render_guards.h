@@ -103,23 +103,11 @@ class draw_depth_guard_t {
   float saved_;
 };
 
-// The image load divisor, set to 1 (full resolution) while guarded; a saved 0
-// comes back as 1.
-class load_divisor_guard_t {
- public:
-  load_divisor_guard_t();
-  ~load_divisor_guard_t();
-  load_divisor_guard_t(const load_divisor_guard_t&) = delete;
-  load_divisor_guard_t& operator=(const load_divisor_guard_t&) = delete;
-
- private:
-  uint32_t saved_;
-};
-
 // Everything the toolkit's 2-D drawing relies on: alpha blending without depth
 // writes or culling, wrapping texture addresses, point or linear filtering,
-// no stream or index buffer, and full-resolution picture loading. Members are
-// in capture order, so the destructor undoes them in reverse.
+// no stream or index buffer. Members are in capture order, so the destructor
+// undoes them in reverse. (The pictures the toolkit loads while it draws ask
+// for full resolution themselves: see LoadFrameImage.)
 class draw_scope_2d_t {
  public:
   explicit draw_scope_2d_t(bool smooth);
@@ -136,7 +124,6 @@ class draw_scope_2d_t {
   index_guard_t indices_;
   texture_guard_t texture_;
   fvf_guard_t fvf_;
-  load_divisor_guard_t divisor_;
 };
 
 }  // namespace menu2

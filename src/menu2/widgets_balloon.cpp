@@ -41,9 +41,9 @@ int32_t CWidgets::RequestTextBalloon(const char* text, float x, float y) {
   std::string copy(text);
   return RequestBalloon(
       [copy](long bx, long by) {
-        load_divisor_guard_t divisor;
+        // The toolkit's balloons load their frame at full resolution.
         return balloon_ptr_t(
-            CBalloon::CreateText(static_cast<int32_t>(bx), static_cast<int32_t>(by), copy.c_str()));
+            CBalloon::CreateText(static_cast<int32_t>(bx), static_cast<int32_t>(by), copy.c_str(), 1));
       },
       x, y);
 }

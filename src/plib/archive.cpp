@@ -88,6 +88,8 @@ class archive_service_t {
   bool ready();
   bool find_entry(const wchar_t* path, file_entry_t* entry);
   bool read_entry(const wchar_t* path, void* buffer, DWORD size, DWORD* count);
+  bool read_place(const wchar_t* path, const archive_place_t& place, uint64_t entry_size, DWORD attributes,
+                  void* buffer, DWORD size, DWORD* count);
   void unmount();
   void close_events();
   void add_event(HANDLE event) {
@@ -122,8 +124,8 @@ class archive_service_t {
     pending_done_.notify_all();
   }
   const std::wstring& base_locked();
-  // The node's record and archive for a path; under the directory lock.
-  bool lookup(const wchar_t* path, record_t* record, uint16_t* archive, std::wstring* key);
+  // The node's record and where it lies for a path; under the directory lock.
+  bool lookup(const wchar_t* path, record_t* record, archive_place_t* place, std::wstring* key);
 
   critical_section_t directory_lock_;
   critical_section_t archive_lock_;
@@ -132,6 +134,9 @@ class archive_service_t {
   std::vector<uint8_t> read_buffer_;                       // archive lock
   plovik::pak::inflater_t inflater_;                       // archive lock
   std::vector<HANDLE> events_;                             // archive lock
+  // Counts unmountings, so that a place found before one is not read after
+  // it; changed under both locks.
+  uint32_t mounting_ = 1;
 
   std::atomic<int> pending_{0};
   std::mutex pending_mutex_;
@@ -246,7 +251,8 @@ bool archive_service_t::ready() {
   return true;
 }
 
-bool archive_service_t::lookup(const wchar_t* path, record_t* record, uint16_t* archive, std::wstring* key) {
+bool archive_service_t::lookup(const wchar_t* path, record_t* record, archive_place_t* place,
+                               std::wstring* key) {
   if (!path) return false;
   wait_for_indexes();
   thread_local std::wstring upper;
@@ -261,17 +267,22 @@ bool archive_service_t::lookup(const wchar_t* path, record_t* record, uint16_t* 
   const plovik::pak::node_t* node = tree_.find(relative, key);
   if (!node) return false;
   *record = node->record;
-  *archive = node->archive;
+  place->offset = node->record.offset;
+  place->packed_size = node->record.packed_size;
+  place->mounting = mounting_;
+  place->archive = node->archive;
   return true;
 }
 
 bool archive_service_t::find_entry(const wchar_t* path, file_entry_t* entry) {
   record_t record;
-  uint16_t archive;
+  archive_place_t place;
   std::wstring key;
-  if (!lookup(path, &record, &archive, entry ? &key : nullptr)) return false;
+  if (!lookup(path, &record, &place, entry ? &key : nullptr)) return false;
   if (entry) {
     entry->path = std::move(key);
+    entry->os_path.clear();
+    entry->place = place;
     entry->size = record.size;
     entry->attributes = record.attributes;
     entry->creation = platform::make_filetime(record.creation);
@@ -283,21 +294,32 @@ bool archive_service_t::find_entry(const wchar_t* path, file_entry_t* entry) {
 
 bool archive_service_t::read_entry(const wchar_t* path, void* buffer, DWORD size, DWORD* count) {
   record_t record;
-  uint16_t number;
-  if (!lookup(path, &record, &number, nullptr)) return false;
-  const auto entry_size = static_cast<DWORD>(record.size);
+  archive_place_t place;
+  if (!lookup(path, &record, &place, nullptr)) return false;
+  return read_place(path, place, record.size, record.attributes, buffer, size, count);
+}
+
+bool archive_service_t::read_place(const wchar_t* path, const archive_place_t& place, uint64_t entry_size,
+                                   DWORD attributes, void* buffer, DWORD size, DWORD* count) {
+  if (place.mounting == 0) return false;
+  record_t record;
+  record.offset = place.offset;
+  record.size = entry_size;
+  record.packed_size = place.packed_size;
+  record.attributes = attributes;
   if (!buffer) {
-    if (count) *count = entry_size;
+    if (count) *count = static_cast<DWORD>(record.size);
     return true;
   }
   if (record.is_folder()) return false;
-  const DWORD n = std::min(size, entry_size);
+  const DWORD n = std::min(size, static_cast<DWORD>(record.size));
   if (count) *count = n;
   plovik::pak::read_result_t result;
   {
     critical_section_t::scoped_t lock(archive_lock_);
-    if (number >= archives_.size() || !archives_[number]) return false;
-    open_archive_t& archive = *archives_[number];
+    if (place.mounting != mounting_ || place.archive >= archives_.size() || !archives_[place.archive])
+      return false;
+    open_archive_t& archive = *archives_[place.archive];
     handle_source_t source(archive.file, archive.size, &archive.error);
     result = plovik::pak::inflate_entry(source, archive.data_base, record, buffer, n, read_buffer_.data(),
                                         inflater_);
@@ -305,7 +327,7 @@ bool archive_service_t::read_entry(const wchar_t* path, void* buffer, DWORD size
   if (result == plovik::pak::read_result_t::ok) return true;
   LogPrintf("%s: %s \"%s\"", "ReadArchiveEntry",
             result == plovik::pak::read_result_t::damaged ? "damaged entry data" : "cannot read the entry",
-            bytes_of(path).c_str());
+            path ? bytes_of(path).c_str() : "(NULL)");
   return false;
 }
 
@@ -314,6 +336,7 @@ void archive_service_t::unmount() {
   critical_section_t::scoped_t directory(directory_lock_);
   critical_section_t::scoped_t archives(archive_lock_);
   tree_.clear();
+  mounting_ = mounting_ == UINT32_MAX ? 1 : mounting_ + 1;
   while (!archives_.empty()) archives_.pop_back();  // last first
 }
 
@@ -366,9 +389,12 @@ bool FindFileEntry(const wchar_t* path, file_entry_t* entry, bool* from_archive)
   }
   full.append(path);
   WIN32_FIND_DATAW found;
-  if (platform::find_first_file(full, &found)) {
+  std::string os_path;
+  if (platform::find_first_file(full, &found, entry ? &os_path : nullptr)) {
     if (entry) {
       entry->path = std::move(full);
+      entry->os_path = std::move(os_path);
+      entry->place = archive_place_t{};
       entry->size = uint64_t{found.nFileSizeHigh} << 32 | found.nFileSizeLow;
       entry->attributes = found.dwFileAttributes;
       entry->creation = found.ftCreationTime;
@@ -394,6 +420,8 @@ bool FileExists(const char* path, file_entry_a_t* entry, bool* from_archive) {
   entry->creation = found.creation;
   entry->last_access = found.last_access;
   entry->last_write = found.last_write;
+  entry->os_path = std::move(found.os_path);
+  entry->place = found.place;
   return true;
 }
 
@@ -401,6 +429,11 @@ bool FindArchiveEntry(const wchar_t* path, file_entry_t* entry) { return service
 
 bool ReadArchiveEntry(const wchar_t* path, void* buffer, DWORD size, DWORD* count) {
   return service().read_entry(path, buffer, size, count);
+}
+
+bool ReadArchiveEntry(const wchar_t* path, const archive_place_t& place, uint64_t size, DWORD attributes,
+                      void* buffer, DWORD buffer_size, DWORD* count) {
+  return service().read_place(path, place, size, attributes, buffer, buffer_size, count);
 }
 
 void UnmountPakArchives() { service().unmount(); }

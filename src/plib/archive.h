@@ -16,6 +16,15 @@
 #include "platform/base/files.h"
 #include "platform/base/win_types.h"
 
+// Where an archive entry lies, as its lookup found it, so that reading it
+// needs no second lookup. It holds while the archives stay mounted.
+struct archive_place_t {
+  uint64_t offset = 0;
+  uint64_t packed_size = 0;
+  uint32_t mounting = 0;  // which mounting of the archives it belongs to; 0: none
+  uint16_t archive = 0;
+};
+
 // The result of a lookup, for disk files and archive entries alike.
 template <class String>
 struct basic_file_entry_t {
@@ -25,6 +34,8 @@ struct basic_file_entry_t {
   FILETIME creation{};
   FILETIME last_access{};
   FILETIME last_write{};
+  std::string os_path;    // a disk file: the system's path, for platform::open_found_file
+  archive_place_t place;  // an archive entry: where it lies, for ReadArchiveEntry
 };
 using file_entry_t = basic_file_entry_t<std::wstring>;
 using file_entry_a_t = basic_file_entry_t<std::string>;
@@ -54,6 +65,16 @@ bool FindArchiveEntry(const wchar_t* path, file_entry_t* entry);
 // `size` bytes of the entry into `buffer`; `count` is the number asked for.
 // False for a missing entry, a folder, a failed read or damaged data (logged).
 bool ReadArchiveEntry(const wchar_t* path, void* buffer, DWORD size, DWORD* count);
+// The same for the entry that FindFileEntry or FileExists found for `path`
+// (named in the log), without looking it up again. False as well when the
+// archives were unmounted since the lookup.
+bool ReadArchiveEntry(const wchar_t* path, const archive_place_t& place, uint64_t size, DWORD attributes,
+                      void* buffer, DWORD buffer_size, DWORD* count);
+template <class String>
+bool ReadArchiveEntry(const wchar_t* path, const basic_file_entry_t<String>& entry, void* buffer, DWORD size,
+                      DWORD* count) {
+  return ReadArchiveEntry(path, entry.place, entry.size, entry.attributes, buffer, size, count);
+}
 
 // Empties the directory and closes every archive (at exit; also between tests).
 void UnmountPakArchives();

@@ -50,6 +50,13 @@ bool file_handle_t::Open(const wchar_t* path, DWORD access, DWORD share, DWORD c
   return note(handle_ != INVALID_HANDLE_VALUE);
 }
 
+bool file_handle_t::OpenFound(const std::string& os_path, DWORD access, DWORD creation, DWORD flags) {
+  Close();
+  writable_ = (access & GENERIC_WRITE) != 0;
+  handle_ = platform::open_found_file(os_path, access, creation, flags);
+  return note(handle_ != INVALID_HANDLE_VALUE);
+}
+
 bool file_handle_t::Close() {
   if (handle_ == INVALID_HANDLE_VALUE) return false;
   bool ok = true;
@@ -83,14 +90,13 @@ void* LoadFileW(const wchar_t* path, DWORD* size, DWORD limit) {
   bool ok;
   if (!from_archive) {
     file_handle_t file;
-    ok = file.Open(entry.path.c_str(), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING,
-                   FILE_FLAG_SEQUENTIAL_SCAN) &&
+    ok = file.OpenFound(entry.os_path, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN) &&
          file.note(ReadFile(file.get(), block, n, &count, nullptr) != FALSE);
     // A file that shrank since it was found keeps its terminator after the data.
     if (ok && count < n)
       for (size_t i = 0; i < kTerminatorBytes; ++i) block[count + i] = 0;
   } else {
-    ok = ReadArchiveEntry(path, block, n, &count);
+    ok = ReadArchiveEntry(path, entry, block, n, &count);
   }
   if (!ok) {
     LocalFree(block);

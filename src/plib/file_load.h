@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/base/files.h"
 #include "platform/base/local_heap.h"
@@ -26,6 +27,9 @@ class file_handle_t {
   // Closes a handle still held, then opens the file. An opening with write
   // access whose folder is missing creates the folders and tries once more.
   bool Open(const wchar_t* path, DWORD access, DWORD share, DWORD creation, DWORD flags);
+  // Closes a handle still held, then opens a file by the system's path a
+  // lookup found (FindFileEntry's os_path), without resolving it again.
+  bool OpenFound(const std::string& os_path, DWORD access, DWORD creation, DWORD flags);
   // Flushes (when writable), closes and forgets the handle. False when nothing
   // was held or the flush or close failed.
   bool Close();

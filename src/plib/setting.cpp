@@ -24,3 +24,19 @@ void SaveSetting(const setting_t& setting, int32_t fallback) {
 }
 
 void ForgetSetting(const setting_t& setting) { DeleteRegistryValue(HKEY_CURRENT_USER, kMain, setting.key); }
+
+int32_t StoredSetting(const stored_key_t& setting) {
+  return static_cast<int32_t>(ReadMainSetting(setting.key, static_cast<DWORD>(setting.initial)));
+}
+
+void SaveSetting(const stored_key_t& setting, int32_t value) {
+  SaveRegistryDword(kMain, setting.key, static_cast<DWORD>(value), static_cast<DWORD>(setting.initial));
+}
+
+void WriteSetting(const stored_key_t& setting, int32_t value) {
+  WriteRegistryDword(static_cast<DWORD>(value), kMain, setting.key);
+}
+
+void ForgetSetting(const stored_key_t& setting) {
+  DeleteRegistryValue(HKEY_CURRENT_USER, kMain, setting.key);
+}

@@ -26,3 +26,20 @@ void SaveSetting(const setting_t& setting, int32_t fallback);
 inline void ResetSetting(const setting_t& setting) { *setting.value = setting.initial; }
 // Removes the stored value, so the next start reads the default.
 void ForgetSetting(const setting_t& setting);
+
+// A stored 32-bit value under "main" that no variable of the program holds:
+// the code that needs it reads it on the spot.
+struct stored_key_t {
+  const char* key;
+  int32_t initial;  // what an absent value reads as, and the keep-default value
+  // The same value, read into or saved from a variable of the caller's.
+  constexpr setting_t in(int32_t* variable) const { return {key, variable, initial}; }
+};
+
+// The stored value, or the default when none can be read.
+int32_t StoredSetting(const stored_key_t& setting);
+// Writes `value` unless it equals the default and nothing is stored yet.
+void SaveSetting(const stored_key_t& setting, int32_t value);
+// Writes `value` whatever is stored.
+void WriteSetting(const stored_key_t& setting, int32_t value);
+void ForgetSetting(const stored_key_t& setting);

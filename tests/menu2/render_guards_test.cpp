@@ -88,7 +88,6 @@ class RenderGuards : public toolkit_fixture_t {
 
 TEST_F(RenderGuards, DrawScopeHoldsTheTwoDStatesAndRestoresEverything) {
   dirty_device();
-  TextureSizeDivisor = 4;
   const auto before = graphic_test::take_snapshot(device_);
   for (bool smooth : {false, true}) {
     SCOPED_TRACE(smooth ? "smooth" : "point");
@@ -121,7 +120,6 @@ TEST_F(RenderGuards, DrawScopeHoldsTheTwoDStatesAndRestoresEverything) {
       const DWORD filter = smooth ? D3DTEXF_LINEAR : D3DTEXF_POINT;
       EXPECT_EQ(ss(D3DSAMP_MINFILTER), filter);
       EXPECT_EQ(ss(D3DSAMP_MAGFILTER), filter);
-      EXPECT_EQ(TextureSizeDivisor, 1u);
       // Buffers unbound; texture and FVF only saved.
       IDirect3DVertexBuffer9* stream = nullptr;
       UINT offset = 0, stride = 0;
@@ -140,14 +138,7 @@ TEST_F(RenderGuards, DrawScopeHoldsTheTwoDStatesAndRestoresEverything) {
       device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
     }
     graphic_test::expect_same(before, graphic_test::take_snapshot(device_));
-    EXPECT_EQ(TextureSizeDivisor, 4u);
   }
-}
-
-TEST_F(RenderGuards, ASavedDivisorOfZeroComesBackAsOne) {
-  TextureSizeDivisor = 0;
-  { menu2::load_divisor_guard_t guard; }
-  EXPECT_EQ(TextureSizeDivisor, 1u);
 }
 
 TEST_F(RenderGuards, NestedGuardsOfOneStateRestoreInReverse) {

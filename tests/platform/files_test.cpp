@@ -80,6 +80,35 @@ TEST_F(FilesTest, CodePage932NamesWhoseSecondByteIsABackslash) {
   EXPECT_TRUE(fs::exists(root_ / u8"表.txt"));
 }
 
+TEST_F(FilesTest, AFoundFileOpensByItsSystemPath) {
+  write("data/Sub/file.txt", "hello");
+  fs::create_directories(root_ / "data/Folder");
+  // An exact name and a wildcard search both give the real path.
+  for (const wchar_t* name : {L"DATA\\sub\\FILE.TXT", L"data\\SUB\\f*.TXT"}) {
+    WIN32_FIND_DATAW found;
+    std::string os_path;
+    ASSERT_TRUE(platform::find_first_file(game(name), &found, &os_path)) << platform::wide_to_utf8(name);
+    EXPECT_EQ(os_path, (root_ / "data/Sub/file.txt").string());
+    HANDLE h = platform::open_found_file(os_path, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(read_handle(h, 16), "hello");
+    EXPECT_TRUE(CloseHandle(h));
+  }
+  std::string folder;
+  ASSERT_TRUE(platform::find_first_file(game(L"data\\folder"), nullptr, &folder));
+  const struct {
+    std::string os_path;
+    LONG error;
+  } failures[] = {{folder, ERROR_ACCESS_DENIED},
+                  {(root_ / "data/Sub/gone.txt").string(), ERROR_FILE_NOT_FOUND},
+                  {"", ERROR_PATH_NOT_FOUND}};
+  for (const auto& c : failures) {
+    EXPECT_EQ(platform::open_found_file(c.os_path, GENERIC_READ, OPEN_EXISTING, 0), INVALID_HANDLE_VALUE)
+        << c.os_path;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(c.error)) << c.os_path;
+  }
+}
+
 TEST_F(FilesTest, OpenFailuresReportTheSystemCodes) {
   write("file.txt", "x");
   fs::create_directories(root_ / "folder");

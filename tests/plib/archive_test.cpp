@@ -160,6 +160,45 @@ TEST_F(ArchiveTest, ShortBuffersGetThePrefix) {
   EXPECT_FALSE(ReadArchiveEntry(L"nothing.bin", &c, 1, &count));
 }
 
+TEST_F(ArchiveTest, AFoundEntryIsReadWhereTheLookupFoundIt) {
+  write_pak("a.pak", pak_writer_t().add_file("data\\one.dat", "first entry").add_folder("data\\sub").build());
+  ASSERT_TRUE(mount_all());
+  file_entry_t entry;
+  bool from_archive = false;
+  ASSERT_TRUE(FindFileEntry(L"DATA\\ONE.DAT", &entry, &from_archive));
+  ASSERT_TRUE(from_archive);
+  DWORD count = 0;
+  ASSERT_TRUE(ReadArchiveEntry(L"data\\one.dat", entry, nullptr, 0, &count));
+  EXPECT_EQ(count, 11u);
+  std::string text(count, '\0');
+  ASSERT_TRUE(ReadArchiveEntry(L"data\\one.dat", entry, text.data(), count, &count));
+  EXPECT_EQ(text, "first entry");
+  file_entry_a_t bytes;
+  ASSERT_TRUE(FileExists("data\\one.dat", &bytes));
+  std::string prefix(5, '\0');
+  ASSERT_TRUE(ReadArchiveEntry(L"data\\one.dat", bytes, prefix.data(), 5, &count));
+  EXPECT_EQ(prefix, "first");
+
+  // A folder has no bytes; a disk file has no place in an archive.
+  file_entry_t folder;
+  ASSERT_TRUE(FindFileEntry(L"data\\sub", &folder));
+  char c;
+  EXPECT_FALSE(ReadArchiveEntry(L"data\\sub", folder, &c, 1, &count));
+  write_loose("data/loose.dat", "disk");
+  file_entry_t loose;
+  ASSERT_TRUE(FindFileEntry(L"data\\loose.dat", &loose));
+  EXPECT_FALSE(loose.os_path.empty());
+  EXPECT_FALSE(ReadArchiveEntry(L"data\\loose.dat", loose, &c, 1, &count));
+
+  // After unmounting, a place found before is not read, even when another
+  // archive now sits at the same number.
+  UnmountPakArchives();
+  CloseArchiveEvents();
+  write_pak("a.pak", pak_writer_t().add_file("other.dat", "another archive's bytes").build());
+  ASSERT_TRUE(mount_all());
+  EXPECT_FALSE(ReadArchiveEntry(L"data\\one.dat", entry, text.data(), 11, &count));
+}
+
 TEST_F(ArchiveTest, WithoutArchivesEverythingIsReadyAndMissing) {
   EXPECT_TRUE(mount_all());
   EXPECT_TRUE(ArchivesReady());

@@ -10,7 +10,7 @@
 
 #include "platform/base/special_folders.h"
 #include "platform/dialog/dialog.h"
-#include "platform/dialog/dialog_input.h"
+#include "platform/dialog/headless_driver.h"
 #include "platform/dialog/list_view.h"
 #include "plib/archive.h"
 #include "plib/resource_path.h"

@@ -57,7 +57,7 @@ D3DDISPLAYMODE DesktopMode() {
 // The back-buffer format for the presentation's current windowed flag.
 D3DFORMAT ChosenBackBufferFormat() {
   if (PresentParameters.Windowed) return DesktopMode().Format;
-  DWORD full_colour = ReadMainSetting("Fullcolor", 1);
+  int32_t full_colour = StoredSetting(main_setting::Fullcolor);
   if (g_D3DApp == nullptr || (g_D3DApp->capability_flags & kD3DCapsFullscreenX8R8G8B8) == 0) full_colour = 0;
   return full_colour != 0 ? D3DFMT_X8R8G8B8 : D3DFMT_R5G6B5;
 }
@@ -134,7 +134,7 @@ void ApplyDisplaySettings() {
   }
   p.FullScreen_RefreshRateInHz = p.Windowed ? 0 : SelectedRefreshRate;
   p.PresentationInterval =
-      ReadMainSetting("Vsync", 1) != 0 ? D3DPRESENT_INTERVAL_DEFAULT : D3DPRESENT_INTERVAL_IMMEDIATE;
+      StoredSetting(main_setting::Vsync) != 0 ? D3DPRESENT_INTERVAL_DEFAULT : D3DPRESENT_INTERVAL_IMMEDIATE;
   bool keep = false;
   if (p.SwapEffect == D3DSWAPEFFECT_DISCARD && d3d != nullptr) {
     keep = SUCCEEDED(d3d->CheckDeviceMultiSampleType(adapter, type, format, p.Windowed, p.MultiSampleType,
@@ -218,9 +218,10 @@ void RefreshDisplayModeList(HWND window) {
   const D3DCAPS9* caps = have_device ? &g_D3DApp->caps : nullptr;
 
   // 2-6: mode, sync and the device-dependent switches.
-  p.Windowed = (flags & kD3DCapsWindowedDesktop) != 0 && ReadMainSetting("Fullscreen", 0) == 0 ? TRUE : FALSE;
+  p.Windowed =
+      (flags & kD3DCapsWindowedDesktop) != 0 && StoredSetting(main_setting::Fullscreen) == 0 ? TRUE : FALSE;
   p.PresentationInterval =
-      ReadMainSetting("Vsync", 1) != 0 ? D3DPRESENT_INTERVAL_DEFAULT : D3DPRESENT_INTERVAL_IMMEDIATE;
+      StoredSetting(main_setting::Vsync) != 0 ? D3DPRESENT_INTERVAL_DEFAULT : D3DPRESENT_INTERVAL_IMMEDIATE;
   const bool colour_cursor = caps != nullptr && (caps->CursorCaps & D3DCURSORCAPS_COLOR) != 0;
   ReadSetting(main_setting::HWCursor);
   if (!colour_cursor) HWCursor = 0;

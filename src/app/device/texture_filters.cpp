@@ -5,12 +5,12 @@
 #include "framework/graphics/d3d_application.h"
 #include "plib/registry.h"
 
-DWORD TextureFilterMin = 1;
-DWORD TextureFilterMag = 1;
+int32_t TextureFilterMin = main_setting::TextureFilterMin.initial;
+int32_t TextureFilterMag = main_setting::TextureFilterMag.initial;
 
 void ReadTextureFilterSettings() {
-  TextureFilterMin = ReadMainSetting("TextureFilterMin", TextureFilterMin);
-  TextureFilterMag = ReadMainSetting("TextureFilterMag", TextureFilterMag);
+  ReadSetting(main_setting::TextureFilterMin);
+  ReadSetting(main_setting::TextureFilterMag);
 }
 
 texture_filter_mode_t FilterModeFor(DWORD setting) {
@@ -40,4 +40,6 @@ void SetTextureFilters(DWORD last_stage, DWORD min_setting, DWORD mag_setting) {
   }
 }
 
-void ApplyUserTextureFilterSettings() { SetTextureFilters(0, TextureFilterMin, TextureFilterMag); }
+void ApplyUserTextureFilterSettings() {
+  SetTextureFilters(0, static_cast<DWORD>(TextureFilterMin), static_cast<DWORD>(TextureFilterMag));
+}

@@ -6,10 +6,15 @@
 
 #include "platform/base/win_types.h"
 #include "platform/d3d9/d3d9types.h"
+#include "plib/setting.h"
 
 // "TextureFilterMin" and "TextureFilterMag" under "main", default 1 each.
-extern DWORD TextureFilterMin;
-extern DWORD TextureFilterMag;
+extern int32_t TextureFilterMin;
+extern int32_t TextureFilterMag;
+namespace main_setting {
+inline constexpr setting_t TextureFilterMin{"TextureFilterMin", &::TextureFilterMin, 1};
+inline constexpr setting_t TextureFilterMag{"TextureFilterMag", &::TextureFilterMag, 1};
+}  // namespace main_setting
 // Reads both settings; a value that is not stored keeps its current contents.
 void ReadTextureFilterSettings();
 

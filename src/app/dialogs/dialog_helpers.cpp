@@ -7,7 +7,7 @@
 #include "app/app_globals.h"
 #include "platform/base/local_heap.h"
 #include "platform/base/text_codec.h"
-#include "platform/dialog/dialog_input.h"
+#include "platform/dialog/headless_driver.h"
 #include "platform/win32/shell.h"
 #include "plib/file_load.h"
 #include "plib/log.h"

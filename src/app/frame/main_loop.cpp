@@ -6,6 +6,7 @@
 
 #include "app/app_globals.h"
 #include "app/frame/fps_overlay.h"
+#include "app/frame/frame_participants.h"
 #include "app/frame/process.h"
 #include "framework/graphics/d3d_application.h"
 #include "framework/graphics/d3d_plane.h"
@@ -174,16 +175,22 @@ frame_services_t DefaultFrameServices() {
   s.poll_input = poll_input;
   s.pad_button_pushed = pad_button_pushed;
   s.post_to_main_window = post_to_main_window;
-  s.planes_update = D3DPlane::UpdateAll;
-  s.planes_draw_toplevel = D3DPlane::DrawAll;
-  s.sprites_advance = ISprite::AdvanceAll;
-  s.sprites_draw = ISprite::DrawAll;
   s.fps_overlay_draw = DrawFpsOverlay;
   s.set_dialog_box_mode = set_dialog_box_mode;
   return s;
 }
 
 frame_services_t FrameServices = DefaultFrameServices();
+
+frame_participants_t DefaultFrameParticipants() {
+  frame_participants_t list;
+  list.add_advance(frame_rank::kSpritesAdvance, "sprites", ISprite::AdvanceAll);
+  list.add_advance(frame_rank::kPlanesUpdate, "planes", D3DPlane::UpdateAll);
+  list.add_draw(frame_rank::kPlanesDraw, "planes", D3DPlane::DrawAll);
+  list.add_draw(frame_rank::kSpritesDraw, "sprites", ISprite::DrawAll);
+  return list;
+}
+frame_participants_t FrameParticipants = DefaultFrameParticipants();
 bool (*TakeMouseButtonChange)() = take_mouse_button_change;
 
 double MeasureFrameStep(bool suspended) {
@@ -274,11 +281,7 @@ void UpdateAndDrawFrame(bool from_loop) {
   call(s.advance_input_clock, step);
   if (from_loop) PollInputForFrame();
 
-  call(s.sprites_advance, step);
-  call(s.planes_update, step);
-  call(s.menus_update, step);
-  call(s.widgets_advance, step);
-  call(s.balloons_clear_drawn);
+  FrameParticipants.advance(step);
   call(s.begin_scene);
 
   UpdateProcessStack(step, remembered.c_str());
@@ -297,11 +300,7 @@ void UpdateAndDrawFrame(bool from_loop) {
   }
 
   call(s.overlay_states);
-  call(s.planes_draw_toplevel);
-  call(s.sprites_draw);
-  call(s.menus_draw);
-  call(s.widgets_draw);
-  call(s.balloons_draw);
+  FrameParticipants.draw();
   RunTopLevelDrawCallbacks();
   if (ask(s.capture_pending)) call(s.capture);
 

@@ -76,17 +76,8 @@ struct frame_services_t {
   bool (*capture_pending)();
   void (*capture)();
 
-  // Per-frame advance and overlay drawing, in frame order.
-  void (*sprites_advance)(double step);
-  void (*planes_update)(double step);
-  void (*menus_update)(double step);
-  void (*widgets_advance)(double step);
-  void (*balloons_clear_drawn)();
-  void (*planes_draw_toplevel)();
-  void (*sprites_draw)();
-  void (*menus_draw)();
-  void (*widgets_draw)();
-  void (*balloons_draw)();
+  // The advance and draw participants are FrameParticipants
+  // (frame_participants.h); these run after them.
   void (*fps_overlay_draw)();  // counted by FrameRateCounter around the call
   void (*cursor_update)(double step);
   void (*cursor_reapply)();  // after a display switch: kind 4, update with step 0
@@ -97,7 +88,7 @@ struct frame_services_t {
 };
 extern frame_services_t FrameServices;
 // The table with every entry the framework already provides (clock, device,
-// input, planes); the rest null.
+// input, frame-rate overlay); the rest null.
 frame_services_t DefaultFrameServices();
 
 // The frame with the floating-point unit at 53-bit precision; runs the body a

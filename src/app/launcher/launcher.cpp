@@ -10,7 +10,7 @@
 #include "app/resources/launcher_templates.h"
 #include "platform/base/text_codec.h"
 #include "platform/dialog/dialog.h"
-#include "platform/dialog/dialog_input.h"
+#include "platform/dialog/headless_driver.h"
 #include "plib/archive.h"
 #include "plib/module_info.h"
 

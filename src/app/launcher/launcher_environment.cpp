@@ -76,9 +76,6 @@ int (*g_update_check)(HWND owner) = nullptr;
 bool Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
 
 void Write(const char* name, DWORD value) { WriteRegistryDword(value, "main", name); }
-void Save(const char* name, DWORD value, DWORD default_value) {
-  SaveRegistryDword("main", name, value, default_value);
-}
 // A check box's state into its setting (`on` when checked, else `off`), saved.
 void SaveChecked(HWND page, int id, const setting_t& setting, int32_t on = 1, int32_t off = 0) {
   *setting.value = Checked(page, id) ? on : off;
@@ -123,11 +120,11 @@ void OpenPage(HWND page) {
 
 // Step 1 of the commands: the drawing switches, in this order.
 void SaveSwitches(HWND page) {
-  Save("Vsync", Checked(page, IDC_ENV_VSYNC) ? 1 : 0, 1);
+  SaveSetting(main_setting::Vsync, Checked(page, IDC_ENV_VSYNC) ? 1 : 0);
   SaveChecked(page, IDC_ENV_HWCURSOR, main_setting::HWCursor);
   SaveChecked(page, IDC_ENV_SHADER, main_setting::ShaderEnable);
   SaveChecked(page, IDC_ENV_WHEEL, main_setting::WheelEnable);
-  Write("Fullcolor", Checked(page, IDC_ENV_FULLCOLOR) ? 1 : 0);
+  WriteSetting(main_setting::Fullcolor, Checked(page, IDC_ENV_FULLCOLOR) ? 1 : 0);
   SaveChecked(page, IDC_ENV_MIPMAP, main_setting::MipMap);
   SaveChecked(page, IDC_ENV_MOVIE_SKIP, main_setting::MovieSkip);
   SaveChecked(page, IDC_ENV_NEW_MOVIE, main_setting::EvrMode2, 1, -1);
@@ -149,18 +146,18 @@ void ApplyFullScreenBox(HWND page) {
     ScreenHeight = 720;
     RecomputeConfiguredAspect();
   }
-  Save("Fullscreen", full_screen ? 1 : 0, 0);
+  SaveSetting(main_setting::Fullscreen, full_screen ? 1 : 0);
   RefreshDisplayModeList(page);
 }
 
 void DesktopPreset(HWND page, bool best) {
   const D3DDISPLAYMODE desktop = Desktop();
-  Save("Fullscreen", best ? 1 : 0, 0);
+  SaveSetting(main_setting::Fullscreen, best ? 1 : 0);
   if (best)
     WriteSize(static_cast<int32_t>(desktop.Width), static_cast<int32_t>(desktop.Height), desktop.RefreshRate);
   else
     WriteSize(1280, 720, 0);
-  Write("Fullcolor", DisplayFormatBits(desktop.Format) > 16 ? 1 : 0);
+  WriteSetting(main_setting::Fullcolor, DisplayFormatBits(desktop.Format) > 16 ? 1 : 0);
   RefreshDisplayModeList(page);
 }
 
@@ -168,8 +165,8 @@ void ResetPage(HWND page) {
   if (MessageBoxA(page, EnvironmentResetQuestion(), EnvironmentResetCaption(),
                   MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) != IDYES)
     return;
-  for (const char* name :
-       {"Fullscreen", "Fullcolor", "DepthFormat", "FieldReduce", "CharReduce", "HWCursor", "Vsync"})
+  for (const char* name : {main_setting::Fullscreen.key, main_setting::Fullcolor.key, "DepthFormat",
+                           "FieldReduce", "CharReduce", main_setting::HWCursor.key, main_setting::Vsync.key})
     DeleteRegistryValue(HKEY_CURRENT_USER, "main", name);
   for (const setting_t* setting : kResetSwitches) ResetSetting(*setting);
   for (const setting_t* setting : kResetSwitches) ForgetSetting(*setting);
@@ -183,10 +180,10 @@ void ResetPage(HWND page) {
   RefreshDisplayModeList(page);
   DeletePadSettings();
   RefreshPadLists(page);
-  AppSettings.ConnectNetwork = 1;
-  AppSettings.AutoUpdate = 1;
-  Write("ConnectNetwork", 1);
-  Write("AutoUpdate", 1);
+  for (const setting_t* network : {&main_setting::ConnectNetwork, &main_setting::AutoUpdate}) {
+    ResetSetting(*network);
+    Write(network->key, static_cast<DWORD>(network->initial));
+  }
   RefreshNetworkGroup(page);
 }
 
@@ -233,13 +230,11 @@ void Command(HWND page, int id, WORD code) {
       DesktopPreset(page, false);
       break;
     case IDC_ENV_CONNECT:
-      AppSettings.ConnectNetwork = Checked(page, IDC_ENV_CONNECT) ? 1 : 0;
-      Save("ConnectNetwork", static_cast<DWORD>(AppSettings.ConnectNetwork), 1);
+      SaveChecked(page, IDC_ENV_CONNECT, main_setting::ConnectNetwork);
       RefreshNetworkGroup(page);
       break;
     case IDC_ENV_AUTO_UPDATE:
-      AppSettings.AutoUpdate = Checked(page, IDC_ENV_AUTO_UPDATE) ? 1 : 0;
-      Save("AutoUpdate", static_cast<DWORD>(AppSettings.AutoUpdate), 1);
+      SaveChecked(page, IDC_ENV_AUTO_UPDATE, main_setting::AutoUpdate);
       RefreshNetworkGroup(page);
       // An update that was started ends the launcher and with it the program.
       if (AppSettings.ConnectNetwork != 0 && AppSettings.AutoUpdate != 0 &&

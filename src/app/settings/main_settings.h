@@ -62,7 +62,9 @@
   SHELL(BtlExclamation, 1, 0, 1)                \
   SHELL(BtlSortMode, 2, 0, 3)
 
-// Members of AppSettings that later steps of start-up read.
+// Members of AppSettings that later steps of start-up read. The network
+// switches are asked for on the first run; the launcher keeps 1 as their
+// default.
 #define OSTRAWEN_LATER_SETTINGS(SHELL) \
-  SHELL(ConnectNetwork, 0, 0, 1)       \
-  SHELL(AutoUpdate, 0, 0, 1)
+  SHELL(ConnectNetwork, 1, 0, 1)       \
+  SHELL(AutoUpdate, 1, 0, 1)

@@ -97,7 +97,15 @@ void DrawPreview(const DRAWITEMSTRUCT& item, HWND dialog) {
   const RECT& r = item.rcItem;
   const std::vector<uint32_t> pixels =
       DrawPositionPreview(r.right - r.left, r.bottom - r.top, EditedOffset(dialog));
-  dlg::SetDrawnPixels(item.hDC, pixels.data(), r.right - r.left, r.bottom - r.top, r.right - r.left);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = r.right - r.left;
+  info.bmiHeader.biHeight = -(r.bottom - r.top);  // top-down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  const auto width = static_cast<DWORD>(r.right - r.left), height = static_cast<DWORD>(r.bottom - r.top);
+  SetDIBitsToDevice(item.hDC, 0, 0, width, height, 0, 0, 0, height, pixels.data(), &info, DIB_RGB_COLORS);
 }
 
 void Initialise(HWND dialog) {

@@ -166,14 +166,15 @@ void Reset(HWND page) {
   LoadMessageFont();
   ShowFont(page);
   for (const setting_t* setting : kPageSettings) ForgetSetting(*setting);
-  for (const char* name : {"WndColor", "WndColorHSV"}) DeleteRegistryValue(HKEY_CURRENT_USER, "main", name);
+  for (const char* name : {main_setting::WndColor.key, "WndColorHSV"})
+    DeleteRegistryValue(HKEY_CURRENT_USER, "main", name);
 }
 
 void Close(HWND page) {
   dlg::KillTimer(page, kSampleTimer);
   for (const auto& check : kChecks) *check.value = IsDlgButtonChecked(page, check.id) == BST_CHECKED ? 1 : 0;
   for (const setting_t* setting : kPageSettings) SaveSetting(*setting);
-  SaveRegistryDword("main", "WndColor", WndColor, kDefaultWndColor);
+  SaveSetting(main_setting::WndColor, static_cast<int32_t>(WndColor));
   SaveWndColorHSV();
 }
 

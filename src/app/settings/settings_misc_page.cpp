@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "app/app_globals.h"
 #include "app/cursor/cursor.h"
@@ -111,6 +112,10 @@ void ShowPause(HWND page) {
 }
 
 // The filters the device supports, each with its index as item data.
+// The two filter lists and the settings they edit.
+const std::pair<int, const setting_t*> kFilterLists[] = {{kMinFilter, &main_setting::TextureFilterMin},
+                                                         {kMagFilter, &main_setting::TextureFilterMag}};
+
 void FillFilterList(HWND page, int id, DWORD stored, bool magnification) {
   HWND list = GetDlgItem(page, id);
   dlg::SendMessageA(list, CB_RESETCONTENT, 0, 0);
@@ -189,8 +194,8 @@ void Initialise(HWND page) {
   }
   dlg::ShowWindow(GetDlgItem(page, 1118), SW_HIDE);
   ReadTextureFilterSettings();
-  FillFilterList(page, kMinFilter, TextureFilterMin, false);
-  FillFilterList(page, kMagFilter, TextureFilterMag, true);
+  for (const auto& [list, filter] : kFilterLists)
+    FillFilterList(page, list, static_cast<DWORD>(*filter->value), list == kMagFilter);
   AttachPageTips(page, kTips);
 }
 
@@ -206,15 +211,17 @@ void Reset(HWND page) {
   RefreshLabel(page, kBalloonLabel);
   SendDlgItemMessageA(page, kWindowDisguise, CB_SETCURSEL, static_cast<WPARAM>(s.WindowDisguiseType), 0);
   SendDlgItemMessageA(page, kFullDisguise, CB_SETCURSEL, static_cast<WPARAM>(s.FullScreenDisguiseType), 0);
-  SelectFilterData(page, kMinFilter, 1);
-  SelectFilterData(page, kMagFilter, 1);
-  SaveRegistryDword("main", "TextureFilterMin", 1, 1);
-  SaveRegistryDword("main", "TextureFilterMag", 1, 1);
+  // Only the stored filters reset: the ones in use change at the next start.
+  for (const auto& [list, filter] : kFilterLists) {
+    SelectFilterData(page, list, filter->initial);
+    SaveRegistryDword("main", filter->key, static_cast<DWORD>(filter->initial),
+                      static_cast<DWORD>(filter->initial));
+  }
   ShowPause(page);
   for (const auto& check : kClosingChecks) Check(page, check.id, *check.value);
   SendDlgItemMessageA(page, kSortList, CB_SETCURSEL, static_cast<WPARAM>(s.BtlSortMode), 0);
   for (const setting_t* setting : kPageSettings) ForgetSetting(*setting);
-  DeleteRegistryValue(HKEY_CURRENT_USER, "main", "AdvNude");
+  ForgetSetting(main_setting::AdvNude);
 }
 
 void Close(HWND page) {
@@ -251,8 +258,9 @@ void OnSelection(HWND page, int id) {
     case kMagFilter: {
       const auto data =
           static_cast<DWORD>(dlg::SendMessageA(list, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
-      (id == kMinFilter ? TextureFilterMin : TextureFilterMag) = data;
-      SaveRegistryDword("main", id == kMinFilter ? "TextureFilterMin" : "TextureFilterMag", data, 1);
+      const setting_t* filter = kFilterLists[id == kMinFilter ? 0 : 1].second;
+      *filter->value = static_cast<int32_t>(data);
+      SaveSetting(*filter);
       if (SettingsHooks.run_frame) SettingsHooks.run_frame();
       break;
     }

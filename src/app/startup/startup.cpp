@@ -71,19 +71,21 @@ void mount_archives() {
 
 // Step 13: one question on the first run; "AutoUpdate" copies its answer.
 void first_run_questions() {
-  if (!can_read_main("ConnectNetwork")) {
+  const setting_t& connect = main_setting::ConnectNetwork;
+  const setting_t& update = main_setting::AutoUpdate;
+  if (!can_read_main(connect.key)) {
     const int answer = MessageBoxA(nullptr, ConnectNetworkQuestionText(), ConnectNetworkQuestionCaption(),
                                    MB_YESNO | MB_ICONINFORMATION);
-    AppSettings.ConnectNetwork = answer == IDYES ? 1 : 0;
-    write_main_dword("ConnectNetwork", static_cast<DWORD>(AppSettings.ConnectNetwork));
+    *connect.value = answer == IDYES ? 1 : 0;
+    write_main_dword(connect.key, static_cast<DWORD>(*connect.value));
   } else {
-    AppSettings.ConnectNetwork = StoredSetting(main_setting::ConnectNetwork);
+    *connect.value = StoredSetting(connect);
   }
-  if (!can_read_main("AutoUpdate")) {
-    AppSettings.AutoUpdate = AppSettings.ConnectNetwork;
-    write_main_dword("AutoUpdate", static_cast<DWORD>(AppSettings.AutoUpdate));
+  if (!can_read_main(update.key)) {
+    *update.value = *connect.value;
+    write_main_dword(update.key, static_cast<DWORD>(*update.value));
   } else {
-    AppSettings.AutoUpdate = StoredSetting(main_setting::AutoUpdate);
+    *update.value = StoredSetting(update);
   }
 }
 

@@ -46,7 +46,7 @@ void ReadStartupSettings() {
     std::memcpy(&WndColorHSV.alpha, bytes + 12, 4);
   } else {
     int32_t argb = static_cast<int32_t>(WndColor);
-    ReadSetting(setting_t{"WndColor", &argb, static_cast<int32_t>(kDefaultWndColor)});
+    ReadSetting(main_setting::WndColor.in(&argb));
     WndColor = static_cast<uint32_t>(argb);
   }
 }

@@ -5,6 +5,7 @@
 #include "app/app_globals.h"
 #include "app/cursor/cursor.h"
 #include "app/dialogs/unclean_exit_notice.h"
+#include "app/frame/frame_participants.h"
 #include "app/frame/main_loop.h"
 #include "app/launcher/launcher.h"
 #include "app/online/screenshot_upload.h"
@@ -101,6 +102,8 @@ void register_app() {
 
   frame_services_t& s = FrameServices;
   s = DefaultFrameServices();
+  // The framework's sprites and planes; later subsystems add theirs.
+  FrameParticipants = DefaultFrameParticipants();
   s.switch_display_mode = switch_display_mode;
   s.windowed_style = windowed_style;
   s.post_to_main_window = post_to_main_window;

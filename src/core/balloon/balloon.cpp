@@ -80,11 +80,14 @@ void CBalloon::ClearDrawnFlags() {
 
 void CBalloon::SetTitle(const char* new_title) { title = copy_text(new_title); }
 
-bool CBalloon::LoadFrame() {
+bool CBalloon::LoadFrame(uint32_t size_divisor) {
   const char* path = GetResourcePath(RESOURCE_FOLDER::PICTURE, "balloon");
   if (!path) return false;
   D3DTexture* loaded = nullptr;
-  if (FAILED(LoadD3DTexture(path, &loaded, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED)) || !loaded) return false;
+  if (FAILED(LoadD3DTexture(path, &loaded, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, 1,
+                            size_divisor ? size_divisor : TextureSizeDivisor)) ||
+      !loaded)
+    return false;
   frame = loaded;
   return true;
 }
@@ -114,9 +117,9 @@ CBalloon* CBalloon::CreateFramed(int32_t anchor_x, int32_t anchor_y, int32_t con
   return balloon.release();
 }
 
-CBalloon* CBalloon::CreateText(int32_t anchor_x, int32_t anchor_y, const char* text) {
+CBalloon* CBalloon::CreateText(int32_t anchor_x, int32_t anchor_y, const char* text, uint32_t size_divisor) {
   auto balloon = std::make_unique<CBalloon>();
-  if (!balloon->LoadFrame()) return nullptr;
+  if (!balloon->LoadFrame(size_divisor)) return nullptr;
   if (!text) text = "";
 
   // The default face in bold at the message-font height.

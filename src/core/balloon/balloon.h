@@ -36,8 +36,10 @@ class CBalloon : private plovik::noncopyable {
   static CBalloon* CreateFramed(int32_t anchor_x, int32_t anchor_y, int32_t content_width,
                                 int32_t content_height, callback_t callback, void* user_data, uint32_t flags);
   // A balloon showing `text` in lines ("/" or a line feed starts one) in the
-  // default font; null when the frame image cannot be loaded.
-  static CBalloon* CreateText(int32_t anchor_x, int32_t anchor_y, const char* text);
+  // default font; null when the frame image cannot be loaded. The frame image
+  // is loaded at its size divided by `size_divisor` (0: the current setting).
+  static CBalloon* CreateText(int32_t anchor_x, int32_t anchor_y, const char* text,
+                              uint32_t size_divisor = 0);
 
   // New content size; the box is sized and placed on the anchor again.
   void SetSize(int32_t content_width, int32_t content_height);
@@ -77,7 +79,7 @@ class CBalloon : private plovik::noncopyable {
 
  private:
   // Loads the shared frame image; false when it cannot be had.
-  bool LoadFrame();
+  bool LoadFrame(uint32_t size_divisor = 0);
   plovik::balloon::cell_size_t Cell() const;
   void PlaceOnAnchor(SIZE size);
   void DrawFrame(const RECT& shown);

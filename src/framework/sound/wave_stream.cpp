@@ -15,19 +15,18 @@ bool wave_stream_t::open(const char* path) {
   bool from_archive = false;
   if (!FileExists(path, &entry, &from_archive)) return false;
   if (!from_archive) {
-    file_ = CreateFileA(entry.path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                        FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    file_ = platform::open_found_file(entry.os_path, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN);
     if (file_ == INVALID_HANDLE_VALUE) return false;
   } else {
     // Archive entries inflate from their start only, so the whole entry is
     // read once and streamed from memory.
     const std::wstring wide = platform::cp932_to_wide(path);
     DWORD size = 0;
-    if (!ReadArchiveEntry(wide.c_str(), nullptr, 0, &size)) return false;
+    if (!ReadArchiveEntry(wide.c_str(), entry, nullptr, 0, &size)) return false;
     entry_.reset(static_cast<uint8_t*>(LocalAlloc(LMEM_FIXED, size)));
     if (!entry_) return false;
     DWORD count = 0;
-    if (!ReadArchiveEntry(wide.c_str(), entry_.get(), size, &count)) {
+    if (!ReadArchiveEntry(wide.c_str(), entry, entry_.get(), size, &count)) {
       entry_.reset();
       return false;
     }

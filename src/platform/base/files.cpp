@@ -108,7 +108,7 @@ bool search_match(std::wstring_view pattern, std::wstring_view name) {
 }
 
 // All matches of a pattern, or none (the last error tells why).
-std::vector<WIN32_FIND_DATAW> search(std::wstring_view pattern, bool first_only) {
+std::vector<WIN32_FIND_DATAW> search(std::wstring_view pattern, bool first_only, std::string* first_os_path) {
   std::vector<WIN32_FIND_DATAW> found;
   std::wstring_view folder, name;
   split_game_path(pattern, &folder, &name);
@@ -128,6 +128,7 @@ std::vector<WIN32_FIND_DATAW> search(std::wstring_view pattern, bool first_only)
       os_name.remove_prefix(slash + 1);
     found.emplace_back();
     fill_find_data(info, platform::utf8_to_wide(os_name), &found.back());
+    if (first_os_path) *first_os_path = std::move(resolved.path);
     return found;
   }
   std::string os_folder = ".";
@@ -151,6 +152,7 @@ std::vector<WIN32_FIND_DATAW> search(std::wstring_view pattern, bool first_only)
         os_folder == "." ? entry.name : os_folder + (os_folder.back() == '/' ? "" : "/") + entry.name;
     file_info_t info;
     if (!stat_info(os_path, &info)) continue;  // removed since it was listed
+    if (found.empty() && first_os_path) *first_os_path = os_path;
     found.emplace_back();
     fill_find_data(info, wide, &found.back());
     if (first_only) break;
@@ -225,12 +227,11 @@ bool copy_file_bytes(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-HANDLE CreateFileW(const wchar_t* path, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWORD creation,
-                   DWORD flags, HANDLE) {
-  if (!path || !*path) {
-    SetLastError(ERROR_PATH_NOT_FOUND);
-    return INVALID_HANDLE_VALUE;
-  }
+namespace {
+
+// CreateFileW past the game path: the system's path, whether something was
+// found there, and the caller's access, creation and flags.
+HANDLE open_os_file(const std::string& os_path, bool exists, DWORD access, DWORD creation, DWORD flags) {
   const bool writable = (access & GENERIC_WRITE) != 0;
   int os_flags = O_CLOEXEC;
   switch (creation) {
@@ -260,15 +261,10 @@ HANDLE CreateFileW(const wchar_t* path, DWORD access, DWORD, LPSECURITY_ATTRIBUT
   else
     os_flags |= O_RDONLY;
 
-  auto resolved = platform::resolve_path(path);
-  if (resolved.folder_missing) {
-    SetLastError(ERROR_PATH_NOT_FOUND);
-    return INVALID_HANDLE_VALUE;
-  }
-  int fd = ::open(resolved.path.c_str(), os_flags, 0666);
+  int fd = ::open(os_path.c_str(), os_flags, 0666);
   if (fd < 0) {
     int e = errno;
-    if (e == ENOENT && !resolved.exists)
+    if (e == ENOENT && !exists)
       SetLastError(ERROR_FILE_NOT_FOUND);
     else if (e == EEXIST)
       SetLastError(ERROR_FILE_EXISTS);
@@ -282,15 +278,30 @@ HANDLE CreateFileW(const wchar_t* path, DWORD access, DWORD, LPSECURITY_ATTRIBUT
     SetLastError(ERROR_ACCESS_DENIED);
     return INVALID_HANDLE_VALUE;
   }
-  if (!resolved.exists) platform::forget_folder(platform::os_parent(resolved.path));
+  if (!exists) platform::forget_folder(platform::os_parent(os_path));
   if (flags & FILE_FLAG_SEQUENTIAL_SCAN) posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   if (flags & FILE_FLAG_RANDOM_ACCESS) posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
   HANDLE handle = platform::register_handle(std::make_shared<file_object_t>(fd, writable));
   if (!handle) return INVALID_HANDLE_VALUE;  // the object closed the descriptor
-  SetLastError((creation == CREATE_ALWAYS || creation == OPEN_ALWAYS) && resolved.exists
-                   ? ERROR_ALREADY_EXISTS
-                   : ERROR_SUCCESS);
+  SetLastError((creation == CREATE_ALWAYS || creation == OPEN_ALWAYS) && exists ? ERROR_ALREADY_EXISTS
+                                                                                : ERROR_SUCCESS);
   return handle;
+}
+
+}  // namespace
+
+HANDLE CreateFileW(const wchar_t* path, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWORD creation,
+                   DWORD flags, HANDLE) {
+  if (!path || !*path) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+  }
+  auto resolved = platform::resolve_path(path);
+  if (resolved.folder_missing) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+  }
+  return open_os_file(resolved.path, resolved.exists, access, creation, flags);
 }
 
 HANDLE CreateFileA(const char* path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
@@ -638,7 +649,7 @@ HANDLE FindFirstFileW(const wchar_t* pattern, WIN32_FIND_DATAW* data) {
     return INVALID_HANDLE_VALUE;
   }
   auto object = std::make_shared<search_object_t>();
-  object->matches = search(pattern, false);
+  object->matches = search(pattern, false, nullptr);
   if (object->matches.empty()) return INVALID_HANDLE_VALUE;
   *data = object->matches[0];
   object->next = 1;
@@ -688,11 +699,19 @@ BOOL FindClose(HANDLE handle) { return platform::release_handle_as<search_object
 
 namespace platform {
 
-bool find_first_file(std::wstring_view pattern, WIN32_FIND_DATAW* data) {
-  auto found = search(pattern, true);
+bool find_first_file(std::wstring_view pattern, WIN32_FIND_DATAW* data, std::string* os_path) {
+  auto found = search(pattern, true, os_path);
   if (found.empty()) return false;
   if (data) *data = found[0];
   return true;
+}
+
+HANDLE open_found_file(const std::string& os_path, DWORD access, DWORD creation, DWORD flags) {
+  if (os_path.empty()) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+  }
+  return open_os_file(os_path, true, access, creation, flags);
 }
 
 bool create_unique_file(std::wstring_view folder, std::wstring_view prefix, std::wstring* path) {

@@ -144,8 +144,14 @@ constexpr FILETIME make_filetime(uint64_t value) {
 }
 
 // The first match of a search without a search handle (the existence tests
-// call this for every lookup).
-bool find_first_file(std::wstring_view pattern, WIN32_FIND_DATAW* data);
+// call this for every lookup). `os_path`, when given, receives the system's
+// path of the match, which open_found_file opens without resolving the game
+// path a second time.
+bool find_first_file(std::wstring_view pattern, WIN32_FIND_DATAW* data, std::string* os_path = nullptr);
+// Opens a file by the system's path find_first_file gave, with CreateFileW's
+// access, creation and flags and its errors (a folder: ERROR_ACCESS_DENIED;
+// a file gone since: ERROR_FILE_NOT_FOUND).
+HANDLE open_found_file(const std::string& os_path, DWORD access, DWORD creation, DWORD flags);
 
 // Creates a new empty file "<folder>\<prefix><hex number>.TMP" with a number
 // whose file did not exist, and gives its game path. No length limit (unlike

@@ -48,22 +48,38 @@ namespace platform::dialog {
 // other control asks its colours again. A dialog repaints every control.
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 
-// During WM_DRAWITEM: puts the drawing (0xAARRGGBB, `stride` pixels a row)
-// on the control of `dc`, cut to the control's size.
-BOOL SetDrawnPixels(HDC dc, const uint32_t* pixels, int width, int height, int stride);
-
-// What a control shows after its dialog answered WM_CTLCOLORSTATIC (a
-// static text, or an edit that is read-only or disabled).
-struct control_colors_t {
-  bool answered = false;  // the procedure returned a brush
-  COLORREF text = 0;
-  COLORREF background = 0;
-  int mode = OPAQUE;
-  COLORREF brush = 0;  // the returned brush's colour
-};
-control_colors_t QueryControlColors(HWND control);
-
-// The pixels of an owner-drawn control's last drawing (empty before one).
-std::vector<uint32_t> ControlPixels(HWND dialog, int id, int* width, int* height);
-
 }  // namespace platform::dialog
+
+// Device-independent bitmaps, as far as the dialogs draw them: 32 bits a
+// pixel, uncompressed, top-down when the height is negative.
+constexpr DWORD BI_RGB = 0;
+constexpr UINT DIB_RGB_COLORS = 0;
+struct BITMAPINFOHEADER {
+  DWORD biSize;
+  LONG biWidth;
+  LONG biHeight;
+  WORD biPlanes;
+  WORD biBitCount;
+  DWORD biCompression;
+  DWORD biSizeImage;
+  LONG biXPelsPerMeter;
+  LONG biYPelsPerMeter;
+  DWORD biClrUsed;
+  DWORD biClrImportant;
+};
+struct RGBQUAD {
+  BYTE rgbBlue;
+  BYTE rgbGreen;
+  BYTE rgbRed;
+  BYTE rgbReserved;
+};
+struct BITMAPINFO {
+  BITMAPINFOHEADER bmiHeader;
+  RGBQUAD bmiColors[1];
+};
+// During WM_DRAWITEM: copies `width` x `height` pixels from (source_x,
+// source_y) of the bitmap to (x, y) on the control of `dc`, cut to the
+// control's size. Only whole 32-bit BI_RGB bitmaps (start_scan 0, `lines`
+// their height) with DIB_RGB_COLORS; returns the lines copied, 0 on failure.
+int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int source_x, int source_y,
+                      UINT start_scan, UINT lines, const void* bits, const BITMAPINFO* info, UINT use);

@@ -7,7 +7,7 @@
 //
 // With a display GTK 3 shows the dialog; without one (and in tests) the same
 // procedures run on the in-memory controls only, and a test drives them
-// through platform/dialog/dialog_input.h. Texts are code page 932 here
+// through platform/dialog/headless_driver.h. Texts are code page 932 here
 // and UTF-8 towards GTK.
 #pragma once
 

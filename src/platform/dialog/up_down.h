@@ -27,13 +27,3 @@ constexpr DWORD UDS_HORZ = 0x0040;
 constexpr DWORD UDS_NOTHOUSANDS = 0x0080;
 
 constexpr WORD SB_THUMBPOSITION = 4;
-
-namespace platform::dialog {
-
-// One click on an arrow (or an arrow key in the buddy): the position moves
-// one step toward the maximum (`up`) or the minimum, stays inside the range
-// (wraps with UDS_WRAP), reaches the buddy and the dialog gets WM_VSCROLL
-// SB_THUMBPOSITION. FALSE when the control is missing, hidden or disabled.
-BOOL UserSpin(HWND dialog, int id, bool up);
-
-}  // namespace platform::dialog

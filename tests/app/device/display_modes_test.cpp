@@ -17,7 +17,7 @@
 #include "platform/base/registry.h"
 #include "platform/base/text_codec.h"
 #include "platform/dialog/dialog.h"
-#include "platform/dialog/dialog_input.h"
+#include "platform/dialog/headless_driver.h"
 #include "plib/registry.h"
 #include "support/scoped_home.h"
 

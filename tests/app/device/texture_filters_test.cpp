@@ -70,8 +70,8 @@ TEST_F(TextureFiltersDeviceTest, TheUserFiltersAreTheStoredSettingsOnStageZero) 
   TextureFilterMag = 1;
   ASSERT_EQ(WriteRegistryDword(3, "main", "TextureFilterMin"), 1);
   ReadTextureFilterSettings();
-  EXPECT_EQ(TextureFilterMin, 3u);
-  EXPECT_EQ(TextureFilterMag, 1u);  // not stored: keeps its value
+  EXPECT_EQ(TextureFilterMin, 3);
+  EXPECT_EQ(TextureFilterMag, 1);  // not stored: keeps its value
 
   ApplyUserTextureFilterSettings();
   EXPECT_EQ(sampler(0, D3DSAMP_MINFILTER), DWORD{D3DTEXF_ANISOTROPIC});

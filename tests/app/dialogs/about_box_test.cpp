@@ -7,7 +7,7 @@
 
 #include "app/dialogs/display_switch_error.h"
 #include "platform/base/text_codec.h"
-#include "platform/dialog/dialog_input.h"
+#include "platform/dialog/headless_driver.h"
 #include "plib/module_info.h"
 
 namespace dlg = platform::dialog;

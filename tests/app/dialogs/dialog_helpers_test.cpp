@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/dialog/dialog_input.h"
+#include "platform/dialog/headless_driver.h"
 
 namespace dlg = platform::dialog;
 using dlg::control_kind_t;

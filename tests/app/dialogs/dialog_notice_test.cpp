@@ -12,7 +12,7 @@
 #include "platform/base/local_heap.h"
 #include "platform/base/registry.h"
 #include "platform/base/text_codec.h"
-#include "platform/dialog/dialog_input.h"
+#include "platform/dialog/headless_driver.h"
 #include "platform/win32/shell.h"
 #include "plib/archive.h"
 #include "plib/log.h"

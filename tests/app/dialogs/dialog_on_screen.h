@@ -14,7 +14,7 @@
 
 #include "platform/dialog/backend/window_snapshot.h"
 #include "platform/dialog/dialog.h"
-#include "platform/dialog/dialog_input.h"
+#include "platform/dialog/headless_driver.h"
 
 namespace dialog_on_screen {
 

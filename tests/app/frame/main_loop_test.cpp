@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/app_globals.h"
+#include "app/frame/frame_participants.h"
 #include "app/frame/process.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/win32/virtual_keys.h"
@@ -34,6 +35,7 @@ struct fake_world_t {
   std::vector<uint32_t> clears;
   int begin_scenes = 0, end_scenes = 0, presents = 0, resets = 0, polls = 0;
   double input_clock = 0;
+  std::vector<std::string> journal;  // participants and scene steps, in order
 };
 fake_world_t* world = nullptr;
 
@@ -102,14 +104,17 @@ class FrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = FrameServices;
+    saved_participants_ = FrameParticipants;
     world = &world_;
     FrameServices = FakeServices();
+    FrameParticipants.clear();
     ResetFrameState();
     ResetAppGlobals();
   }
   void TearDown() override {
     CProcess::PopAll();
     FrameServices = saved_;
+    FrameParticipants = saved_participants_;
     ResetFrameState();
     world = nullptr;
   }
@@ -117,6 +122,7 @@ class FrameTest : public ::testing::Test {
 
   fake_world_t world_;
   frame_services_t saved_{};
+  frame_participants_t saved_participants_;
 };
 
 struct step_case_t {
@@ -456,6 +462,38 @@ TEST_F(FrameTest, TopLevelDrawCallbacksRunInOrderAndSurviveRemovalDuringARun) {
   }
   RunTopLevelDrawCallbacks();
   EXPECT_EQ(TopLevelDrawCallbackCount(), before);
+}
+
+TEST_F(FrameTest, ParticipantsRunByRankAroundTheSceneAndANameIsReplaced) {
+  // Added out of order, the way wiring files of several subsystems would.
+  FrameParticipants.add_advance(30, "c", [](double) { world->journal.push_back("advance c"); });
+  FrameParticipants.add_advance(10, "a", [](double step) {
+    world->journal.push_back(step > 0 ? "advance a" : "advance a without a step");
+  });
+  FrameParticipants.add_advance(20, "b", [](double) { world->journal.push_back("advance b"); });
+  FrameParticipants.add_advance(20, "b2", [](double) { world->journal.push_back("advance b2"); });
+  FrameParticipants.add_draw(2, "y", [] { world->journal.push_back("draw y"); });
+  FrameParticipants.add_draw(1, "x", [] { world->journal.push_back("draw x"); });
+  FrameParticipants.add_draw(9, "old", [] { world->journal.push_back("draw old"); });
+  FrameParticipants.add_draw(0, "old", [] { world->journal.push_back("draw new"); });  // replaces, moves
+  FrameServices.begin_scene = [] { return world->journal.push_back("begin"), S_OK; };
+  FrameServices.clear_target = [](uint32_t) { return world->journal.push_back("clear"), S_OK; };
+  FrameServices.end_scene = [] { return world->journal.push_back("end"), S_OK; };
+  world_.script_loaded = false;
+  LastClockReading = 1.0;
+  Clock({1.02});
+  UpdateAndDrawFrame(true);
+  EXPECT_EQ(world_.journal,
+            (std::vector<std::string>{"advance a", "advance b", "advance b2", "advance c", "begin", "clear",
+                                      "draw new", "draw x", "draw y", "end"}));
+
+  // A skipped draw still advances them all.
+  world_.journal.clear();
+  DrawSkip = 1;
+  Clock({1.04});
+  UpdateAndDrawFrame(true);
+  EXPECT_EQ(world_.journal,
+            (std::vector<std::string>{"advance a", "advance b", "advance b2", "advance c", "begin", "end"}));
 }
 
 }  // namespace

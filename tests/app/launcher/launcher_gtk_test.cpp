@@ -30,7 +30,7 @@
 #include "platform/base/text_codec.h"
 #include "platform/dialog/backend/window_snapshot.h"
 #include "platform/dialog/dialog.h"
-#include "platform/dialog/dialog_input.h"
+#include "platform/dialog/headless_driver.h"
 #include "platform/win32/shell.h"
 #include "plib/registry.h"
 #include "support/scoped_home.h"

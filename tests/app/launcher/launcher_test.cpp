@@ -29,7 +29,7 @@
 #include "platform/base/registry.h"
 #include "platform/base/text_codec.h"
 #include "platform/dialog/dialog.h"
-#include "platform/dialog/dialog_input.h"
+#include "platform/dialog/headless_driver.h"
 #include "platform/win32/shell.h"
 #include "plib/archive.h"
 #include "plib/module_info.h"
@@ -260,6 +260,7 @@ TEST_F(LauncherTest, CloseBoxAndEscapeEndTheProgram) {
 }
 
 TEST_F(LauncherTest, TabsReplaceThePageAndOnlyOnePageLives) {
+  AppSettings.ConnectNetwork = 0;  // the network group enables the account controls
   Run([&](HWND dialog) {
     HWND news = Page(dialog);
     ASSERT_NE(news, nullptr);
@@ -590,6 +591,8 @@ TEST_F(EnvironmentPageTest, LeavingFullScreenAtDesktopSizeFallsBackToTheStandard
 
 TEST_F(EnvironmentPageTest, NetworkBoxGatesTheUpdateBox) {
   // Switching the default on again writes nothing new.
+  AppSettings.ConnectNetwork = 0;
+  RefreshNetworkGroup(page_);
   ASSERT_EQ(IsDlgButtonChecked(page_, IDC_ENV_CONNECT), BST_UNCHECKED);
   ASSERT_TRUE(dlg::UserClick(page_, IDC_ENV_CONNECT));
   EXPECT_EQ(AppSettings.ConnectNetwork, 1);

@@ -21,7 +21,7 @@
 #include "platform/base/local_heap.h"
 #include "platform/base/registry.h"
 #include "platform/base/text_codec.h"
-#include "platform/dialog/dialog_input.h"
+#include "platform/dialog/headless_driver.h"
 #include "platform/wininet/http_client.h"
 #include "plib/compress.h"
 #include "plib/module_info.h"

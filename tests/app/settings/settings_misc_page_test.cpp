@@ -119,7 +119,7 @@ TEST_F(MiscPageTest, FiltersListWhatTheDeviceSupports) {
   EXPECT_EQ(Items(page, 1016), (std::vector<std::string>{"線形"}));
   EXPECT_EQ(Selection(page, 1015), 1);
   dlg::UserSelect(page, 1015, 3);
-  EXPECT_EQ(TextureFilterMin, 3u);
+  EXPECT_EQ(TextureFilterMin, 3);
   EXPECT_EQ(Read("TextureFilterMin"), 3u);
   EXPECT_EQ(Calls().frames_run, 1);
   ClosePage(page);
@@ -130,7 +130,7 @@ TEST_F(MiscPageTest, AStoredFilterTheDeviceLacksLeavesNoSelection) {
   Calls().filter_caps = 0x100 | 0x200;
   WriteRegistryDword(4, "main", "TextureFilterMin");
   HWND page = Open();
-  EXPECT_EQ(TextureFilterMin, 4u);
+  EXPECT_EQ(TextureFilterMin, 4);
   EXPECT_EQ(Selection(page, 1015), CB_ERR);
   ClosePage(page);
 }

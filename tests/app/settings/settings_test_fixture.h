@@ -12,7 +12,7 @@
 #include "app/resources/settings_templates.h"
 #include "app/settings/settings_dialog.h"
 #include "framework/sound/direct_sound.h"
-#include "platform/dialog/dialog_input.h"
+#include "platform/dialog/headless_driver.h"
 #include "platform/dsound/backend/sound_device.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/base/registry.h"

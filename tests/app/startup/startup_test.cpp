@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/app_globals.h"
+#include "app/device/texture_filters.h"
 #include "app/frame/main_loop.h"
 #include "app/launcher/launcher.h"
 #include "app/startup/instance_lock.h"
@@ -18,7 +19,7 @@
 #include "framework/sound/volume.h"
 #include "platform/base/registry.h"
 #include "platform/dialog/dialog.h"
-#include "platform/dialog/dialog_input.h"
+#include "platform/dialog/headless_driver.h"
 #include "platform/win32/single_instance.h"
 #include "plib/log.h"
 #include "plib/registry.h"
@@ -87,10 +88,14 @@ TEST_F(StartupTest, SettingsTableHasTheDefaultsOfItsVariables) {
 
 TEST_F(StartupTest, EverySettingHasItsOwnKeyAndVariableAndADefaultInItsRange) {
   std::vector<const setting_t*> all(StartupSettings().begin(), StartupSettings().end());
-  for (const setting_t* later : {&main_setting::ConnectNetwork, &main_setting::AutoUpdate,
-                                 &main_setting::PadEnable, &main_setting::PadState})
+  for (const setting_t* later :
+       {&main_setting::ConnectNetwork, &main_setting::AutoUpdate, &main_setting::PadEnable,
+        &main_setting::PadState, &main_setting::TextureFilterMin, &main_setting::TextureFilterMag})
     all.push_back(later);
   std::set<std::string> keys;
+  for (const stored_key_t* stored : {&main_setting::Fullscreen, &main_setting::Fullcolor,
+                                     &main_setting::Vsync, &main_setting::WndColor, &main_setting::AdvNude})
+    EXPECT_TRUE(keys.insert(stored->key).second) << stored->key;
   std::set<const int32_t*> variables;
   for (const setting_t* setting : all) {
     SCOPED_TRACE(setting->key);

@@ -6,14 +6,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/dialog/backend/child_controls.h"
 #include "platform/dialog/backend/dialog_records.h"
 #include "platform/dialog/dialog.h"
-#include "platform/dialog/dialog_input.h"
 #include "platform/dialog/font_chooser.h"
+#include "platform/dialog/headless_driver.h"
 
 namespace dlg = platform::dialog;
 using dlg::control_kind_t;
@@ -28,6 +29,7 @@ struct seen_t {
   DRAWITEMSTRUCT item{};
   int posted = 0;
   HBRUSH brush = nullptr;
+  std::function<void(HDC)> blit;  // draws instead of the full-size picture
 };
 seen_t g_seen;
 
@@ -41,7 +43,14 @@ INT_PTR Proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
       const int w = g_seen.item.rcItem.right, h = g_seen.item.rcItem.bottom;
       std::vector<uint32_t> pixels(static_cast<size_t>(w * h), 0xFF112233u);
       pixels[0] = 0xFFFF0000u;
-      dlg::SetDrawnPixels(g_seen.item.hDC, pixels.data(), w, h, w);
+      if (g_seen.blit) {
+        g_seen.blit(g_seen.item.hDC);
+        return TRUE;
+      }
+      BITMAPINFO info{};
+      info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+      SetDIBitsToDevice(g_seen.item.hDC, 0, 0, static_cast<DWORD>(w), static_cast<DWORD>(h), 0, 0, 0,
+                        static_cast<UINT>(h), pixels.data(), &info, DIB_RGB_COLORS);
       return TRUE;
     }
     case WM_CTLCOLORSTATIC: {
@@ -114,6 +123,69 @@ TEST_F(ControlDrawingTest, InvalidatingAnOwnerDrawnStaticDrawsItAtOnce) {
               g_seen.messages.end());
   dlg::InvalidateRect(dialog_, nullptr, FALSE);
   EXPECT_EQ(std::count(g_seen.messages.begin(), g_seen.messages.end(), WM_DRAWITEM), 1);
+}
+
+TEST_F(ControlDrawingTest, BitmapsLandWhereAskedInEitherRowOrderAndOddOnesAreRefused) {
+  // The control's width in pixels, from a first full-size drawing.
+  ASSERT_TRUE(dlg::InvalidateRect(GetDlgItem(dialog_, 10), nullptr, FALSE));
+  int w_ = 0, h_ = 0;
+  ASSERT_FALSE(dlg::ControlPixels(dialog_, 10, &w_, &h_).empty());
+  ASSERT_GE(h_, 3);
+  // A 2 x 2 bitmap: rows stored top-down (negative height) or bottom-up.
+  const uint32_t top_down[4] = {1, 2, 3, 4};   // rows (1 2), (3 4) from the top
+  const uint32_t bottom_up[4] = {3, 4, 1, 2};  // the same picture stored bottom row first
+  struct case_t {
+    const char* label;
+    const uint32_t* bits;
+    LONG height;
+    WORD bit_count;
+    UINT start_scan, lines;
+    int x, y, source_x;
+    int result;
+    std::vector<std::pair<int, uint32_t>> expected;  // (index in the drawing, pixel)
+  } cases[] = {
+      {"top-down at (1, 1)",
+       top_down,
+       -2,
+       32,
+       0,
+       2,
+       1,
+       1,
+       0,
+       2,
+       {{0, 0}, {w_ + 1, 1}, {w_ + 2, 2}, {2 * w_ + 1, 3}}},
+      {"bottom-up", bottom_up, 2, 32, 0, 2, 0, 0, 0, 2, {{0, 1}, {1, 2}, {w_, 3}, {w_ + 1, 4}}},
+      {"from the right column, cut at the left edge", top_down, -2, 32, 0, 2, -1, 0, 1, 2, {{0, 0}, {w_, 0}}},
+      {"24 bits", top_down, -2, 24, 0, 2, 0, 0, 0, 0, {}},
+      {"part of the lines", top_down, -2, 32, 1, 1, 0, 0, 0, 0, {}},
+  };
+  for (const case_t& c : cases) {
+    SCOPED_TRACE(c.label);
+    int result = -1;
+    g_seen.blit = [&](HDC dc) {
+      BITMAPINFO info{};
+      info.bmiHeader = {sizeof(BITMAPINFOHEADER), 2, c.height, 1, c.bit_count, BI_RGB, 0, 0, 0, 0, 0};
+      result = SetDIBitsToDevice(dc, c.x, c.y, 2, 2, c.source_x, 0, c.start_scan, c.lines, c.bits, &info,
+                                 DIB_RGB_COLORS);
+    };
+    dlg::ResetDialogs();
+    dialog_ = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(kForm), nullptr, Proc, 0);
+    ASSERT_TRUE(dlg::InvalidateRect(GetDlgItem(dialog_, 10), nullptr, FALSE));
+    EXPECT_EQ(result, c.result);
+    int width = 0, height = 0;
+    const std::vector<uint32_t> pixels = dlg::ControlPixels(dialog_, 10, &width, &height);
+    if (c.result == 0) {
+      EXPECT_TRUE(pixels.empty());
+      continue;
+    }
+    ASSERT_EQ(width, w_);
+    for (const auto& [index, pixel] : c.expected)
+      EXPECT_EQ(pixels.at(static_cast<size_t>(index)), pixel) << index;
+  }
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), 2, -2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  EXPECT_EQ(SetDIBitsToDevice(nullptr, 0, 0, 2, 2, 0, 0, 0, 2, top_down, &info, DIB_RGB_COLORS), 0);
 }
 
 TEST_F(ControlDrawingTest, ColoursComeFromTheDialogsAnswer) {

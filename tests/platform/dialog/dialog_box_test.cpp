@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/dialog/dialog.h"
-#include "platform/dialog/dialog_input.h"
+#include "platform/dialog/headless_driver.h"
 
 namespace dlg = platform::dialog;
 using dlg::control_kind_t;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/dialog/dialog.h"
-#include "platform/dialog/dialog_input.h"
+#include "platform/dialog/headless_driver.h"
 
 namespace dlg = platform::dialog;
 

@@ -7,6 +7,7 @@
 
 #include "platform/dialog/backend/dialog_records.h"
 #include "platform/dialog/backend/dialog_view.h"
+#include "platform/dialog/headless_driver.h"
 
 namespace platform::dialog {
 namespace {
@@ -62,23 +63,43 @@ BOOL InvalidateRect(HWND window, const RECT* /*rect*/, BOOL /*erase*/) {
   return TRUE;
 }
 
-BOOL SetDrawnPixels(HDC dc, const uint32_t* pixels, int width, int height, int stride) {
+}  // namespace platform::dialog
+
+int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int source_x, int source_y,
+                      UINT start_scan, UINT lines, const void* bits, const BITMAPINFO* info, UINT use) {
+  using namespace platform::dialog;
   paint_context_t* context = ContextOf(dc);
-  if (context == nullptr || context->control == nullptr || pixels == nullptr || width < 0 || height < 0 ||
-      stride < width)
-    return FALSE;
+  if (context == nullptr || context->control == nullptr || bits == nullptr || info == nullptr ||
+      use != DIB_RGB_COLORS)
+    return 0;
+  const BITMAPINFOHEADER& header = info->bmiHeader;
+  const int64_t bitmap_width = header.biWidth;
+  const int64_t bitmap_height = header.biHeight < 0 ? -int64_t{header.biHeight} : int64_t{header.biHeight};
+  if (header.biBitCount != 32 || header.biCompression != BI_RGB || bitmap_width <= 0 || bitmap_height <= 0 ||
+      start_scan != 0 || lines != bitmap_height)
+    return 0;
   control_t& control = *context->control;
   const int w = control.rect.right - control.rect.left;
   const int h = control.rect.bottom - control.rect.top;
-  if (w <= 0 || h <= 0) return FALSE;
-  control.drawn.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
-  const int rows = std::min(h, height);
-  const int columns = std::min(w, width);
-  for (int y = 0; y < rows; ++y)
-    std::copy_n(pixels + static_cast<size_t>(y) * static_cast<size_t>(stride), columns,
-                control.drawn.begin() + static_cast<ptrdiff_t>(y) * w);
-  return TRUE;
+  if (w <= 0 || h <= 0) return 0;
+  if (control.drawn.size() != static_cast<size_t>(w) * static_cast<size_t>(h))
+    control.drawn.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+  const auto* pixels = static_cast<const uint32_t*>(bits);
+  const bool top_down = header.biHeight < 0;
+  for (int64_t row = 0; row < static_cast<int64_t>(height); ++row) {
+    const int64_t to_y = y + row, from_y = source_y + row;
+    if (to_y < 0 || to_y >= h || from_y < 0 || from_y >= bitmap_height) continue;
+    const int64_t stored_row = top_down ? from_y : bitmap_height - 1 - from_y;
+    for (int64_t column = 0; column < static_cast<int64_t>(width); ++column) {
+      const int64_t to_x = x + column, from_x = source_x + column;
+      if (to_x < 0 || to_x >= w || from_x < 0 || from_x >= bitmap_width) continue;
+      control.drawn[static_cast<size_t>(to_y * w + to_x)] = pixels[stored_row * bitmap_width + from_x];
+    }
+  }
+  return static_cast<int>(lines);
 }
+
+namespace platform::dialog {
 
 control_colors_t QueryControlColors(HWND window) {
   control_colors_t colors;

@@ -8,7 +8,7 @@
 #include "platform/base/mbcs.h"
 #include "platform/dialog/backend/dialog_records.h"
 #include "platform/dialog/backend/dialog_view.h"
-#include "platform/dialog/dialog_input.h"
+#include "platform/dialog/headless_driver.h"
 
 namespace platform::dialog {
 namespace {

@@ -1,13 +1,13 @@
 // The GTK view of dialogs and message boxes: widgets that mirror the
 // in-memory controls and turn the user's input into the calls of
-// dialog_input.h. Every call is a no-op while no display is used.
+// headless_driver.h. Every call is a no-op while no display is used.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "platform/dialog/backend/dialog_records.h"
-#include "platform/dialog/dialog_input.h"
+#include "platform/dialog/headless_driver.h"
 
 namespace platform::dialog::view {
 
@@ -49,7 +49,7 @@ std::string WidgetText(control_t* control);
 bool PostClick(control_t* control);
 bool PostKey(control_t* control, unsigned key);
 // What ShownControls reports, for one dialog; and the user's input through
-// the display server (dialog_input.h).
+// the display server (headless_driver.h).
 std::vector<shown_control_t> ShownControls(dialog_t* dialog);
 bool ClickTab(control_t* control, int index);
 bool PressKey(control_t* control, unsigned key, unsigned modifiers);

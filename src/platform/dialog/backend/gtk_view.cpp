@@ -1,5 +1,5 @@
 // The GTK 3 view. Widgets never hold state of their own that matters: every
-// user action goes through dialog_input.h into the records, and the records
+// user action goes through headless_driver.h into the records, and the records
 // push their state back into the widgets (with `syncing` set, so that the
 // widgets' own change signals are not taken for the user's).
 #include <gtk/gtk.h>
@@ -15,7 +15,7 @@
 #include "platform/base/text_codec.h"
 #include "platform/dialog/backend/dialog_view.h"
 #include "platform/dialog/control_drawing.h"
-#include "platform/dialog/dialog_input.h"
+#include "platform/dialog/headless_driver.h"
 #include "platform/dialog/up_down.h"
 #include "platform/gdiplus/font_engine.h"
 #include "platform/gdiplus/gdi.h"

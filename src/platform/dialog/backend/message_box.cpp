@@ -5,7 +5,7 @@
 
 #include "platform/dialog/backend/dialog_view.h"
 #include "platform/dialog/dialog.h"
-#include "platform/dialog/dialog_input.h"
+#include "platform/dialog/headless_driver.h"
 
 namespace platform::dialog {
 namespace {

@@ -6,6 +6,7 @@
 
 #include "platform/dialog/backend/dialog_records.h"
 #include "platform/dialog/backend/dialog_view.h"
+#include "platform/dialog/headless_driver.h"
 
 namespace platform::dialog {
 namespace {

@@ -1,7 +1,10 @@
-// What a user does to a dialog, as calls: the GTK view turns widget signals
-// into these, and tests call them directly on the in-memory controls. Each
-// changes the control as the user's action would and then sends the dialog
-// procedure the notification a real control sends.
+// Driving dialogs without a display, which Windows has no call for: what a
+// user does, as calls (the GTK view turns widget signals into these, tests
+// and the launcher's no-display path call them on the in-memory controls),
+// reading dialogs back, and the hooks that answer modal dialogs and message
+// boxes when nobody sees them. Each user action changes the control as the
+// user's would and then sends the dialog procedure the notification a real
+// control sends.
 //
 // Dialogs, controls and their timers belong to the thread that shows
 // dialogs (the main thread); nothing here is locked.
@@ -12,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dialog/control_drawing.h"
 #include "platform/dialog/dialog.h"
 
 namespace platform::dialog {
@@ -41,6 +45,12 @@ BOOL UserTrackKey(HWND dialog, int id, WORD code);
 // - a click on the channel on either side of the thumb -> TB_PAGEDOWN (towards
 //   the maximum) or TB_PAGEUP, then TB_ENDTRACK.
 BOOL UserTrackPageClick(HWND dialog, int id, bool toward_max);
+// One click on an up-down arrow (or an arrow key in the buddy): the position
+// moves one step toward the maximum (`up`) or the minimum, stays inside the
+// range (wraps with UDS_WRAP), reaches the buddy and the dialog gets
+// WM_VSCROLL SB_THUMBPOSITION. FALSE when the control is missing, hidden or
+// disabled.
+BOOL UserSpin(HWND dialog, int id, bool up);
 // A tab clicked -> WM_NOTIFY TCN_SELCHANGING, then, unless the procedure
 // answered TRUE (stay), the selection moves and TCN_SELCHANGE follows.
 BOOL UserSelectTab(HWND dialog, int id, int index);
@@ -65,6 +75,19 @@ RECT ControlRect(HWND dialog, int id);
 std::string DialogTitle(HWND dialog);
 // Open dialogs, oldest first.
 std::vector<HWND> OpenDialogs();
+// What a control shows after its dialog answered WM_CTLCOLORSTATIC (a
+// static text, or an edit that is read-only or disabled).
+struct control_colors_t {
+  bool answered = false;  // the procedure returned a brush
+  COLORREF text = 0;
+  COLORREF background = 0;
+  int mode = OPAQUE;
+  COLORREF brush = 0;  // the returned brush's colour
+};
+control_colors_t QueryControlColors(HWND control);
+// The pixels (0xAARRGGBB) of an owner-drawn control's last drawing (empty
+// before one).
+std::vector<uint32_t> ControlPixels(HWND dialog, int id, int* width, int* height);
 
 // Runs a modal dialog's user when no display shows it: called once after
 // WM_INITDIALOG with the new dialog; it acts (UserClick ...) until the
