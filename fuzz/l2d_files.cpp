@@ -3,9 +3,11 @@
 // only indices in range and keys in order.
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <string>
 
 #include "platform/l2d/backend/formats.h"
+#include "script/l2d/model_setting.h"
 
 using namespace live2d::format;
 
@@ -28,6 +30,30 @@ void check(const ModelData& m) {
       if (c < 0 || c >= drawables) __builtin_trap();
   }
 }
+// Every getter over every index the file names (and one past), every group.
+void walk(ModelSettingJson& s) {
+  (void)s.getModelName(), (void)s.getModelFile(), (void)s.getPhysicsFile(), (void)s.getPoseFile();
+  for (int i = -1; i <= s.getTextureCount(); ++i) (void)s.getTextureFile(i);
+  for (int i = -1; i <= s.getInitParamCount(); ++i) (void)s.getInitParamId(i), (void)s.getInitParamValue(i);
+  for (int i = -1; i <= s.getInitPartsVisibleCount(); ++i)
+    (void)s.getInitPartsVisibleId(i), (void)s.getInitPartsVisibleValue(i);
+  for (int i = -1; i <= s.getHitAreaCount(); ++i)
+    (void)s.getHitAreaId(i), (void)s.getHitAreaName(i), (void)s.getHitAreaOffsetX(i), (void)s.getHitAreaScaleY(i);
+  for (int i = -1; i <= s.getExpressionCount(); ++i)
+    (void)s.getExpressionName(i), (void)s.getExpressionFile(i), (void)s.getExpressionPartsIndex(i),
+        (void)s.getExpressionLipId(i), (void)s.getExpressionLipScale(i), (void)s.hasExpressionLipWeight(i);
+  std::map<std::string, float> layout;
+  (void)s.getLayout(layout);
+  for (const char* group : {"idle", "tap", "", "motions"}) {
+    for (int i = -1; i <= s.getMotionCount(group); ++i) {
+      (void)s.getMotionFile(group, i), (void)s.getMotionSound(group, i), (void)s.getMotionFadeIn(group, i);
+      (void)s.getMotionFadeOut(group, i), (void)s.getMotionJumpIndex(group, i), (void)s.getMotionLipId(group, i);
+      (void)s.getMotionLipOffset(group, i), (void)s.getMotionLipWeight(group, i), (void)s.getMotionMemo(group, i);
+      (void)s.hasMotionMemo(group, i), (void)s.hasMotionGroup(group);
+    }
+  }
+}
+
 }  // namespace
 
 // The first byte picks the reader; the rest is the file.
@@ -36,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* bytes = reinterpret_cast<const char*>(data + 1);
   const size_t n = size - 1;
   std::string why;
-  switch (data[0] % 5) {
+  switch (data[0] % 6) {
     case 0:
       if (auto m = readModel(bytes, n, &why)) check(*m);
       break;
@@ -52,9 +78,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 3:
       (void)readPhysics(bytes, n, &why);
       break;
-    default:
+    case 4:
       (void)readPose(bytes, n, &why);
       break;
+    default: {
+      ModelSettingJson settings(bytes, n);
+      walk(settings);
+      break;
+    }
   }
   return 0;
 }
