@@ -1,5 +1,5 @@
 // The kit's model drawn through the Direct3D 9 layer: textured triangles
-// with opacity, clip masks through the shared mask texture, and the
+// with opacity, clip masks through the depth buffer, and the
 // device hand-over and release around a device reset.
 #pragma once
 
@@ -41,7 +41,7 @@ class Live2DModelD3D : public ALive2DModel {
     float u, v;
   };
   std::vector<Vertex> scratch_;  // reused by every draw
-  void drawMesh(IDirect3DDevice9* device, int index, DWORD color);
+  void drawMesh(IDirect3DDevice9* device, int index, DWORD color, float z);
 };
 
 }  // namespace live2d

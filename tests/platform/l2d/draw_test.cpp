@@ -109,3 +109,39 @@ TEST_F(L2dDraw, PixelsTakeTheTextureAndTheOpacity) {
   }
   model.reset();
 }
+
+TEST_F(L2dDraw, AClippedDrawableShowsOnlyInsideItsClipShapes) {
+  open(false);
+  // "M", invisible itself, covers the left half; "Q" covers all but is
+  // clipped by "M"; "R", unclipped, covers the bottom rows.
+  const std::string text = R"({"canvas": {"width": 64, "height": 64},
+    "drawables": [
+      {"id": "M", "opacity": 0, "vertices": [0,0, 32,0, 0,64, 32,64], "uvs": [0,0, 1,0, 0,1, 1,1],
+       "triangles": [0,1,2, 2,1,3]},
+      {"id": "Q", "clip": ["M"], "vertices": [0,0, 64,0, 0,64, 64,64], "uvs": [0,0, 1,0, 0,1, 1,1],
+       "triangles": [0,1,2, 2,1,3]},
+      {"id": "R", "texture": 1, "vertices": [0,56, 64,56, 0,64, 64,64], "uvs": [0,0, 1,0, 0,1, 1,1],
+       "triangles": [0,1,2, 2,1,3]}]})";
+  auto model = load_model(text);
+  ASSERT_TRUE(model);
+  IDirect3DTexture9* red = make_texture(1, 1, {0xFFFF0000});
+  IDirect3DTexture9* blue = make_texture(1, 1, {0xFF0000FF});
+  model->setDevice(device_);
+  model->setTexture(0, red);
+  model->setTexture(1, blue);
+  red->Release();
+  blue->Release();
+  canvas_to_screen();
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+  device_->BeginScene();
+  model->draw();
+  device_->EndScene();
+  const auto pixels = read_pixels();
+  EXPECT_TRUE(near_color(at(pixels, 16, 32), 0xFFFF0000));
+  EXPECT_TRUE(near_color(at(pixels, 48, 32), 0xFF000000));
+  EXPECT_TRUE(near_color(at(pixels, 48, 60), 0xFF0000FF));  // unclipped drawables stay whole
+  DWORD colorWrite = 0;
+  device_->GetRenderState(D3DRS_COLORWRITEENABLE, &colorWrite);
+  EXPECT_EQ(colorWrite, 0xFu);
+  model.reset();
+}

@@ -59,14 +59,14 @@ void Live2DModelD3D::releaseDeviceAll() { g_shared.maskSurface = nullptr; }
 
 void Live2DModelD3D::restoreDeviceAll() {}
 
-void Live2DModelD3D::drawMesh(IDirect3DDevice9* device, int index, DWORD color) {
+void Live2DModelD3D::drawMesh(IDirect3DDevice9* device, int index, DWORD color, float z) {
   const format::DrawableDef& def = data_->drawables[static_cast<size_t>(index)];
   const std::vector<float>& points = points_[static_cast<size_t>(index)];
   const size_t count = points.size() / 2;
   if (count == 0 || def.triangles.empty()) return;
   scratch_.resize(count);  // grows to the largest drawable once, then reused
   for (size_t v = 0; v < count; ++v)
-    scratch_[v] = {points[2 * v], points[2 * v + 1], 0.0f, color, def.uvs[2 * v], def.uvs[2 * v + 1]};
+    scratch_[v] = {points[2 * v], points[2 * v + 1], z, color, def.uvs[2 * v], def.uvs[2 * v + 1]};
   device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, static_cast<UINT>(count),
                                  static_cast<UINT>(def.triangles.size() / 3), def.triangles.data(), D3DFMT_INDEX16,
                                  scratch_.data(), sizeof(Vertex));
@@ -107,17 +107,69 @@ void Live2DModelD3D::draw() {
   device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
   device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
 
+  // Clip masks go through the depth buffer, which every device here has
+  // (the Direct3D 9 layer cannot render into an A8 texture): the clip
+  // shapes' opaque texels are written at depth 0 with colour writes off,
+  // then the clipped drawable is drawn at depth 0.5 where the depth is less.
+  IDirect3DSurface9* depth = nullptr;
+  const bool canClip = SUCCEEDED(device->GetDepthStencilSurface(&depth)) && depth;
+  if (depth) depth->Release();
+  DWORD zfunc = 0, colorWrite = 0, alphaTest = 0, alphaRef = 0, alphaFunc = 0;
+  bool clipStatesSaved = false;
+
   IDirect3DTexture9* bound = nullptr;
-  bool first = true;
-  for (int i = 0; i < getDrawDataCount(); ++i) {
-    const float opacity = drawOpacity_[static_cast<size_t>(i)];
-    IDirect3DTexture9* texture = getTexture(data_->drawables[static_cast<size_t>(i)].texture);
-    if (!(opacity > 0.0f) || !texture) continue;
-    if (first || texture != bound) device->SetTexture(0, texture);
+  auto bind = [&](IDirect3DTexture9* texture) {
+    if (texture != bound) device->SetTexture(0, texture);
     bound = texture;
-    first = false;
+  };
+  for (int i = 0; i < getDrawDataCount(); ++i) {
+    const format::DrawableDef& def = data_->drawables[static_cast<size_t>(i)];
+    const float opacity = drawOpacity_[static_cast<size_t>(i)];
+    IDirect3DTexture9* texture = getTexture(def.texture);
+    if (!(opacity > 0.0f) || !texture) continue;
     const DWORD alpha = static_cast<DWORD>(std::min(opacity, 1.0f) * 255.0f + 0.5f);
-    drawMesh(device, i, (alpha << 24) | 0x00FFFFFFu);
+    const DWORD color = (alpha << 24) | 0x00FFFFFFu;
+    if (def.clips.empty() || !canClip) {
+      bind(texture);
+      drawMesh(device, i, color, 0.0f);
+      continue;
+    }
+    if (!clipStatesSaved) {
+      clipStatesSaved = true;
+      device->GetRenderState(D3DRS_ZFUNC, &zfunc);
+      device->GetRenderState(D3DRS_COLORWRITEENABLE, &colorWrite);
+      device->GetRenderState(D3DRS_ALPHATESTENABLE, &alphaTest);
+      device->GetRenderState(D3DRS_ALPHAREF, &alphaRef);
+      device->GetRenderState(D3DRS_ALPHAFUNC, &alphaFunc);
+    }
+    device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    device->SetRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS);
+    device->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
+    device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+    device->SetRenderState(D3DRS_ALPHAREF, 0);
+    device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+    for (int32_t c : def.clips) {
+      IDirect3DTexture9* clipTexture = getTexture(data_->drawables[static_cast<size_t>(c)].texture);
+      if (!clipTexture) continue;
+      bind(clipTexture);
+      drawMesh(device, c, 0xFFFFFFFFu, 0.0f);
+    }
+    device->SetRenderState(D3DRS_COLORWRITEENABLE, colorWrite);
+    device->SetRenderState(D3DRS_ALPHATESTENABLE, alphaTest);
+    device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    device->SetRenderState(D3DRS_ZFUNC, D3DCMP_GREATER);
+    bind(texture);
+    drawMesh(device, i, color, 0.5f);
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  }
+  if (clipStatesSaved) {
+    device->SetRenderState(D3DRS_ZFUNC, zfunc);
+    device->SetRenderState(D3DRS_COLORWRITEENABLE, colorWrite);
+    device->SetRenderState(D3DRS_ALPHATESTENABLE, alphaTest);
+    device->SetRenderState(D3DRS_ALPHAREF, alphaRef);
+    device->SetRenderState(D3DRS_ALPHAFUNC, alphaFunc);
   }
 
   device->SetTexture(0, nullptr);
