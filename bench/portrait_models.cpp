@@ -5,6 +5,8 @@
 // allocations per frame are counted.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "paired.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/device_extras.h"
+#include "platform/l2d/backend/formats.h"
 #include "platform/l2d/l2d_framework.h"
 #include "platform/l2d/l2d_kit.h"
 #include "platform/l2d/l2d_model_d3d.h"
@@ -103,9 +106,19 @@ struct scene_t {
     pp.Windowed = TRUE;
     pp.EnableAutoDepthStencil = TRUE;
     pp.AutoDepthStencilFormat = D3DFMT_D16;
-    d3d->CreateDevice(0, D3DDEVTYPE_RECORDING, nullptr, 0, &pp, &device);
+    pp.BackBufferCount = 1;
+    if (!d3d || d3d->CreateDevice(0, D3DDEVTYPE_RECORDING, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp,
+                                  &device) != D3D_OK) {
+      std::fprintf(stderr, "no recording device\n");
+      std::abort();
+    }
     device->CreateTexture(64, 64, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr);
     const std::string text = model_text();
+    std::string why;
+    if (!live2d::format::readModel(text.data(), text.size(), &why)) {
+      std::fprintf(stderr, "model refused: %s\n", why.c_str());
+      std::abort();
+    }
     for (int i = 0; i < kModels; ++i) {
       auto p = std::make_unique<portrait_t>();
       p->model.reset(parse(&live2d::Live2DModelD3D::loadModel, text));
