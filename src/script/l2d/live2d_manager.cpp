@@ -12,6 +12,7 @@
 #include "platform/l2d/l2d_framework.h"
 #include "platform/l2d/l2d_model_d3d.h"
 #include "plib/log.h"
+#include "script/l2d/live2d_model.h"
 #include "script/l2d/platform_manager.h"
 
 PortraitModelOps g_PortraitModelOps;
@@ -261,6 +262,7 @@ void dispose_portrait_manager() {
 }  // namespace
 
 void InstallLive2D() {
+  InstallPortraitModelOps();
   StartupHooks.create_portrait_manager = create_portrait_manager;
   StartupHooks.dispose_portrait_manager = dispose_portrait_manager;
 }
