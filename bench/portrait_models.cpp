@@ -35,7 +35,8 @@ std::string numbers(const std::vector<float>& v) {
 
 // Drawables of a kGrid x kGrid mesh, each keyed on three parameters.
 std::string model_text() {
-  std::string params = R"({"id": "PARAM_ANGLE_X", "min": -30, "max": 30}, {"id": "PARAM_ANGLE_Y", "min": -30, "max": 30},
+  std::string params =
+      R"({"id": "PARAM_ANGLE_X", "min": -30, "max": 30}, {"id": "PARAM_ANGLE_Y", "min": -30, "max": 30},
       {"id": "PARAM_HAIR", "min": -90, "max": 90}, {"id": "PARAM_EYE_L_OPEN", "min": 0, "max": 1, "default": 1},
       {"id": "PARAM_EYE_R_OPEN", "min": 0, "max": 1, "default": 1}, {"id": "PARAM_MOUTH", "min": 0, "max": 1})";
   std::string drawables;
@@ -58,16 +59,20 @@ std::string model_text() {
       }
     std::string forms;
     for (const char* p : {"PARAM_ANGLE_X", "PARAM_ANGLE_Y", "PARAM_HAIR"})
-      forms += std::string(forms.empty() ? "" : ",") + R"({"param": ")" + p + R"(", "keys": [{"value": -30, "offsets": [)" +
-               numbers(zero) + R"(]}, {"value": 0, "offsets": [)" + numbers(zero) + R"(]}, {"value": 30, "offsets": [)" +
+      forms += std::string(forms.empty() ? "" : ",") + R"({"param": ")" + p +
+               R"(", "keys": [{"value": -30, "offsets": [)" + numbers(zero) +
+               R"(]}, {"value": 0, "offsets": [)" + numbers(zero) + R"(]}, {"value": 30, "offsets": [)" +
                numbers(shift) + "]}]}";
     drawables += std::string(d ? "," : "") + R"({"id": "D)" + std::to_string(d) + R"(", "part": ")" +
-                 (d == 0 ? "ARM_A" : d == 1 ? "ARM_B" : "BODY") + R"(", "vertices": [)" + numbers(vertices) +
-                 R"(], "uvs": [)" + numbers(uvs) + R"(], "triangles": [)" + numbers(tris) + R"(], "keyforms": [)" +
-                 forms + "]}";
+                 (d == 0   ? "ARM_A"
+                  : d == 1 ? "ARM_B"
+                           : "BODY") +
+                 R"(", "vertices": [)" + numbers(vertices) + R"(], "uvs": [)" + numbers(uvs) +
+                 R"(], "triangles": [)" + numbers(tris) + R"(], "keyforms": [)" + forms + "]}";
   }
   return R"({"canvas": {"width": 200, "height": 200}, "parameters": [)" + params +
-         R"(], "parts": [{"id": "BODY"}, {"id": "ARM_A"}, {"id": "ARM_B"}], "drawables": [)" + drawables + "]}";
+         R"(], "parts": [{"id": "BODY"}, {"id": "ARM_A"}, {"id": "ARM_B"}], "drawables": [)" + drawables +
+         "]}";
 }
 
 const char* const kMotion = R"({"loop": 1, "curves": [
@@ -139,7 +144,8 @@ struct scene_t {
       const auto& def = portraits[0]->model->data().drawables[static_cast<size_t>(d)];
       meshes.push_back({});
       for (int v = 0; v < n; ++v)
-        meshes.back().push_back({points[2 * v], points[2 * v + 1], 0, 0xFFFFFFFF, def.uvs[2 * v], def.uvs[2 * v + 1]});
+        meshes.back().push_back(
+            {points[2 * v], points[2 * v + 1], 0, 0xFFFFFFFF, def.uvs[2 * v], def.uvs[2 * v + 1]});
     }
   }
   ~scene_t() {
@@ -172,8 +178,9 @@ struct scene_t {
     for (int i = 0; i < kModels; ++i)
       for (size_t d = 0; d < meshes.size(); ++d)
         device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, static_cast<UINT>(meshes[d].size()),
-                                       static_cast<UINT>(defs[d].triangles.size() / 3), defs[d].triangles.data(),
-                                       D3DFMT_INDEX16, meshes[d].data(), sizeof(vertex_t));
+                                       static_cast<UINT>(defs[d].triangles.size() / 3),
+                                       defs[d].triangles.data(), D3DFMT_INDEX16, meshes[d].data(),
+                                       sizeof(vertex_t));
   }
 
   struct vertex_t {

@@ -38,7 +38,8 @@ void walk(ModelSettingJson& s) {
   for (int i = -1; i <= s.getInitPartsVisibleCount(); ++i)
     (void)s.getInitPartsVisibleId(i), (void)s.getInitPartsVisibleValue(i);
   for (int i = -1; i <= s.getHitAreaCount(); ++i)
-    (void)s.getHitAreaId(i), (void)s.getHitAreaName(i), (void)s.getHitAreaOffsetX(i), (void)s.getHitAreaScaleY(i);
+    (void)s.getHitAreaId(i), (void)s.getHitAreaName(i), (void)s.getHitAreaOffsetX(i),
+        (void)s.getHitAreaScaleY(i);
   for (int i = -1; i <= s.getExpressionCount(); ++i)
     (void)s.getExpressionName(i), (void)s.getExpressionFile(i), (void)s.getExpressionPartsIndex(i),
         (void)s.getExpressionLipId(i), (void)s.getExpressionLipScale(i), (void)s.hasExpressionLipWeight(i);
@@ -47,8 +48,10 @@ void walk(ModelSettingJson& s) {
   for (const char* group : {"idle", "tap", "", "motions"}) {
     for (int i = -1; i <= s.getMotionCount(group); ++i) {
       (void)s.getMotionFile(group, i), (void)s.getMotionSound(group, i), (void)s.getMotionFadeIn(group, i);
-      (void)s.getMotionFadeOut(group, i), (void)s.getMotionJumpIndex(group, i), (void)s.getMotionLipId(group, i);
-      (void)s.getMotionLipOffset(group, i), (void)s.getMotionLipWeight(group, i), (void)s.getMotionMemo(group, i);
+      (void)s.getMotionFadeOut(group, i), (void)s.getMotionJumpIndex(group, i),
+          (void)s.getMotionLipId(group, i);
+      (void)s.getMotionLipOffset(group, i), (void)s.getMotionLipWeight(group, i),
+          (void)s.getMotionMemo(group, i);
       (void)s.hasMotionMemo(group, i), (void)s.hasMotionGroup(group);
     }
   }

@@ -29,7 +29,9 @@ class L2DEyeBlink {
   void setInterval(int msec) { interval_ = msec; }
   void setSpread(int msec) { spread_ = msec; }
   // Closing, closed and opening times of one blink.
-  void setEyeMotion(int closing, int closed, int opening) { closing_ = closing, closed_ = closed, opening_ = opening; }
+  void setEyeMotion(int closing, int closed, int opening) {
+    closing_ = closing, closed_ = closed, opening_ = opening;
+  }
   // Writes "PARAM_EYE_L_OPEN" and "PARAM_EYE_R_OPEN" (1 open, 0 closed).
   void updateParam(ALive2DModel& model);
 

@@ -4,8 +4,8 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -46,13 +46,19 @@ class ALive2DModel {
   float getParamFloat(const char* id) const { return getParamFloat(getParamIndex(id)); }
   float getParamFloat(int index) const;
   // value' = value + (v - value) * weight
-  void setParamFloat(const char* id, float v, float weight = 1.0f) { setParamFloat(getParamIndex(id), v, weight); }
+  void setParamFloat(const char* id, float v, float weight = 1.0f) {
+    setParamFloat(getParamIndex(id), v, weight);
+  }
   void setParamFloat(int index, float v, float weight = 1.0f);
   // value' = value + v * weight
-  void addToParamFloat(const char* id, float v, float weight = 1.0f) { addToParamFloat(getParamIndex(id), v, weight); }
+  void addToParamFloat(const char* id, float v, float weight = 1.0f) {
+    addToParamFloat(getParamIndex(id), v, weight);
+  }
   void addToParamFloat(int index, float v, float weight = 1.0f);
   // value' = value * (1 + (v - 1) * weight)
-  void multParamFloat(const char* id, float v, float weight = 1.0f) { multParamFloat(getParamIndex(id), v, weight); }
+  void multParamFloat(const char* id, float v, float weight = 1.0f) {
+    multParamFloat(getParamIndex(id), v, weight);
+  }
   void multParamFloat(int index, float v, float weight = 1.0f);
 
   void setPartsOpacity(const char* id, float opacity) { setPartsOpacity(getPartsDataIndex(id), opacity); }

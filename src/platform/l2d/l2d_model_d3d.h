@@ -27,7 +27,8 @@ class Live2DModelD3D : public ALive2DModel {
   void deleteDeviceObjects();
 
   // The shared mask the renderer draws clip shapes into, and the device.
-  static void setDeviceAll(IDirect3DDevice9* device, IDirect3DSurface9* maskSurface, IDirect3DTexture9* maskTexture);
+  static void setDeviceAll(IDirect3DDevice9* device, IDirect3DSurface9* maskSurface,
+                           IDirect3DTexture9* maskTexture);
   static void releaseDeviceAll();
   static void restoreDeviceAll();
 

@@ -49,7 +49,8 @@ class AMotion {
 // One playing motion of a queue.
 class MotionQueueEntry {
  public:
-  MotionQueueEntry(AMotion* motion, bool autoDelete, int handle) : motion_(motion), autoDelete_(autoDelete), handle_(handle) {}
+  MotionQueueEntry(AMotion* motion, bool autoDelete, int handle)
+      : motion_(motion), autoDelete_(autoDelete), handle_(handle) {}
   ~MotionQueueEntry();
   MotionQueueEntry(const MotionQueueEntry&) = delete;
   MotionQueueEntry& operator=(const MotionQueueEntry&) = delete;
@@ -64,7 +65,7 @@ class MotionQueueEntry {
   bool started_ = false;
   bool finished_ = false;
   int64_t startMSec_ = 0;
-  int64_t endMSec_ = -1;        // -1: runs until faded out
+  int64_t endMSec_ = -1;  // -1: runs until faded out
   int64_t fadeoutStartMSec_ = -1;
   int fadeoutMsec_ = 0;
 };

@@ -91,7 +91,8 @@ void L2DBaseModel::loadTexture(int index, const char* path, uint32_t mipLevels) 
   D3DTexture* texture = D3DTexture::Find(path, false, D3DFMT_UNKNOWN);
   if (texture) {
     ++texture->ref_count;
-  } else if (FAILED(LoadD3DTexture(path, &texture, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, mipLevels)) || !texture) {
+  } else if (FAILED(LoadD3DTexture(path, &texture, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, mipLevels)) ||
+             !texture) {
     LogPrintf("Error : Failed to loadTexture().");
     return;
   }
@@ -123,7 +124,8 @@ void L2DBaseModel::loadExpression(const char* name, const char* path) {
   }
   file_bytes_t file(path);
   if (!file.bytes) return;
-  if (L2DExpressionMotion* e = L2DExpressionMotion::loadJson(file.bytes, file.length())) expressions.emplace(key, e);
+  if (L2DExpressionMotion* e = L2DExpressionMotion::loadJson(file.bytes, file.length()))
+    expressions.emplace(key, e);
 }
 
 void L2DBaseModel::loadPose(const char* path) {

@@ -142,7 +142,8 @@ long CreateOffscreen() {
   // The kit draws no clip shapes into the mask (it is handed over, not
   // rendered to), so it is a plain default-pool texture.
   o.mask = new D3DTexture();
-  HRESULT hr = o.mask->Create(static_cast<UINT>(o.width), static_cast<UINT>(o.height), 0, D3DFMT_A8, D3DPOOL_DEFAULT);
+  HRESULT hr =
+      o.mask->Create(static_cast<UINT>(o.width), static_cast<UINT>(o.height), 0, D3DFMT_A8, D3DPOOL_DEFAULT);
   if (FAILED(hr) || !o.mask->texture2d()) {
     LogPrintf("live2d createDevice: MaskTexture create error.");
     delete_texture(o.mask);

@@ -27,7 +27,9 @@ CLive2DModel::CLive2DModel() { RegisterPortraitModel(this); }
 
 CLive2DModel::~CLive2DModel() { UnregisterPortraitModel(this); }
 
-std::string CLive2DModel::file_path(const char* name) const { return modelDir + backslashes(name ? name : ""); }
+std::string CLive2DModel::file_path(const char* name) const {
+  return modelDir + backslashes(name ? name : "");
+}
 
 bool CLive2DModel::Load(const char* path, int mipArgument) {
   motionsReady = false;
@@ -169,7 +171,8 @@ bool CLive2DModel::SetExpression(const char* name) {
   // A missing or negative part index is part 0.
   const int part = std::max(entry->second, 0);
   lastExpressionPart = part;
-  if (static_cast<size_t>(part) >= partExpressions.size()) partExpressions.resize(static_cast<size_t>(part) + 1);
+  if (static_cast<size_t>(part) >= partExpressions.size())
+    partExpressions.resize(static_cast<size_t>(part) + 1);
   partExpressions[static_cast<size_t>(part)] = key;
   const auto found = expressions.find(key);
   if (found == expressions.end() || !found->second) return false;
@@ -300,8 +303,12 @@ void CLive2DModel::Draw() {
                                         D3DSAMP_MAXANISOTROPY};
   for (DWORD s = 0; s < 2; ++s)
     for (int k = 0; k < 4; ++k) d->GetSamplerState(s, kinds[k], &samplers[s][k]);
-  const D3DRENDERSTATETYPE states[6] = {D3DRS_SEPARATEALPHABLENDENABLE, D3DRS_SRCBLENDALPHA, D3DRS_DESTBLENDALPHA,
-                                        D3DRS_SRCBLEND, D3DRS_DESTBLEND, D3DRS_CULLMODE};
+  const D3DRENDERSTATETYPE states[6] = {D3DRS_SEPARATEALPHABLENDENABLE,
+                                        D3DRS_SRCBLENDALPHA,
+                                        D3DRS_DESTBLENDALPHA,
+                                        D3DRS_SRCBLEND,
+                                        D3DRS_DESTBLEND,
+                                        D3DRS_CULLMODE};
   DWORD saved[6];
   for (int i = 0; i < 6; ++i) d->GetRenderState(states[i], &saved[i]);
   D3DMATRIX world{};
@@ -371,7 +378,8 @@ bool CLive2DModel::Clone(CLive2DModel* target) {
     target->SetMotionGroup(idleGroup.c_str(), 2);
   else
     LogPrintf("警告：複製したモデルにモーションがありません。%s", settingPath.c_str());
-  if (!partExpressions.empty() && !partExpressions[0].empty()) target->SetExpression(partExpressions[0].c_str());
+  if (!partExpressions.empty() && !partExpressions[0].empty())
+    target->SetExpression(partExpressions[0].c_str());
   return true;
 }
 

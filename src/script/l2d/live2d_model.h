@@ -26,7 +26,9 @@ class CLive2DModel : public live2d::framework::L2DBaseModel {
   std::string GetMotionMemo(const char* group);
   bool SetExpression(const char* name);
   const char* GetSequenceGroup() const { return sequenceGroup.empty() ? nullptr : sequenceGroup.c_str(); }
-  std::string GetFirstPartExpression() const { return partExpressions.empty() ? std::string() : partExpressions[0]; }
+  std::string GetFirstPartExpression() const {
+    return partExpressions.empty() ? std::string() : partExpressions[0];
+  }
   void Update();
   void Draw();
   // Null without a model matrix; else one static matrix (column vectors,

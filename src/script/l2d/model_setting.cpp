@@ -43,7 +43,9 @@ int ModelSettingJson::getInitPartsVisibleCount() { return root()["init_parts_vis
 float ModelSettingJson::getInitPartsVisibleValue(int i) {
   return root()["init_parts_visible"][i]["val"].toFloat(0.0f);
 }
-const char* ModelSettingJson::getInitPartsVisibleId(int i) { return root()["init_parts_visible"][i]["id"].c_str(); }
+const char* ModelSettingJson::getInitPartsVisibleId(int i) {
+  return root()["init_parts_visible"][i]["id"].c_str();
+}
 int ModelSettingJson::getHitAreaCount() { return root()["hit_areas"].size(); }
 const char* ModelSettingJson::getHitAreaId(int i) { return root()["hit_areas"][i]["id"].c_str(); }
 const char* ModelSettingJson::getHitAreaName(int i) { return root()["hit_areas"][i]["name"].c_str(); }
@@ -56,10 +58,18 @@ const char* ModelSettingJson::getExpressionFile(int i) { return root()["expressi
 int ModelSettingJson::getMotionCount(const char* group) {
   return group ? root()["motions"][group].size() : 0;
 }
-const char* ModelSettingJson::getMotionFile(const char* group, int i) { return motion(group, i)["file"].c_str(); }
-const char* ModelSettingJson::getMotionSound(const char* group, int i) { return motion(group, i)["sound"].c_str(); }
-int ModelSettingJson::getMotionFadeIn(const char* group, int i) { return integer(motion(group, i)["fade_in"], 300); }
-int ModelSettingJson::getMotionFadeOut(const char* group, int i) { return integer(motion(group, i)["fade_out"], 0); }
+const char* ModelSettingJson::getMotionFile(const char* group, int i) {
+  return motion(group, i)["file"].c_str();
+}
+const char* ModelSettingJson::getMotionSound(const char* group, int i) {
+  return motion(group, i)["sound"].c_str();
+}
+int ModelSettingJson::getMotionFadeIn(const char* group, int i) {
+  return integer(motion(group, i)["fade_in"], 300);
+}
+int ModelSettingJson::getMotionFadeOut(const char* group, int i) {
+  return integer(motion(group, i)["fade_out"], 0);
+}
 
 bool ModelSettingJson::getLayout(std::map<std::string, float>& layout) {
   const Value l = root()["layout"];
@@ -87,7 +97,9 @@ float ModelSettingJson::getExpressionLipOffset(int i) {
 float ModelSettingJson::getExpressionLipWeight(int i) {
   return number(root()["expressions"][i]["lip_weight"], 0.0f);
 }
-float ModelSettingJson::getExpressionLipScale(int i) { return number(root()["expressions"][i]["lip_scale"], 1.0f); }
+float ModelSettingJson::getExpressionLipScale(int i) {
+  return number(root()["expressions"][i]["lip_scale"], 1.0f);
+}
 bool ModelSettingJson::hasExpressionLipId(int i) { return has(root()["expressions"][i]["lip_id"]); }
 bool ModelSettingJson::hasExpressionLipOffset(int i) { return has(root()["expressions"][i]["lip_offset"]); }
 bool ModelSettingJson::hasExpressionLipWeight(int i) { return has(root()["expressions"][i]["lip_weight"]); }
@@ -96,7 +108,9 @@ bool ModelSettingJson::hasExpressionLipScale(int i) { return has(root()["express
 int ModelSettingJson::getMotionJumpIndex(const char* group, int i) {
   return integer(motion(group, i)["jump_index"], -1);
 }
-const char* ModelSettingJson::getMotionLipId(const char* group, int i) { return motion(group, i)["lip_id"].c_str(); }
+const char* ModelSettingJson::getMotionLipId(const char* group, int i) {
+  return motion(group, i)["lip_id"].c_str();
+}
 float ModelSettingJson::getMotionLipOffset(const char* group, int i) {
   return number(motion(group, i)["lip_offset"], -1.0f);
 }
@@ -106,14 +120,26 @@ float ModelSettingJson::getMotionLipWeight(const char* group, int i) {
 float ModelSettingJson::getMotionLipScale(const char* group, int i) {
   return number(motion(group, i)["lip_scale"], 1.0f);
 }
-const char* ModelSettingJson::getMotionMemo(const char* group, int i) { return motion(group, i)["memo"].c_str(); }
+const char* ModelSettingJson::getMotionMemo(const char* group, int i) {
+  return motion(group, i)["memo"].c_str();
+}
 bool ModelSettingJson::hasMotionGroup(const char* group) { return group && has(root()["motions"][group]); }
 bool ModelSettingJson::hasMotionSound(const char* group, int i) { return has(motion(group, i)["sound"]); }
 bool ModelSettingJson::hasMotionFadeIn(const char* group, int i) { return has(motion(group, i)["fade_in"]); }
-bool ModelSettingJson::hasMotionFadeOut(const char* group, int i) { return has(motion(group, i)["fade_out"]); }
-bool ModelSettingJson::hasMotionJumpIndex(const char* group, int i) { return has(motion(group, i)["jump_index"]); }
+bool ModelSettingJson::hasMotionFadeOut(const char* group, int i) {
+  return has(motion(group, i)["fade_out"]);
+}
+bool ModelSettingJson::hasMotionJumpIndex(const char* group, int i) {
+  return has(motion(group, i)["jump_index"]);
+}
 bool ModelSettingJson::hasMotionLipId(const char* group, int i) { return has(motion(group, i)["lip_id"]); }
-bool ModelSettingJson::hasMotionLipOffset(const char* group, int i) { return has(motion(group, i)["lip_offset"]); }
-bool ModelSettingJson::hasMotionLipWeight(const char* group, int i) { return has(motion(group, i)["lip_weight"]); }
-bool ModelSettingJson::hasMotionLipScale(const char* group, int i) { return has(motion(group, i)["lip_scale"]); }
+bool ModelSettingJson::hasMotionLipOffset(const char* group, int i) {
+  return has(motion(group, i)["lip_offset"]);
+}
+bool ModelSettingJson::hasMotionLipWeight(const char* group, int i) {
+  return has(motion(group, i)["lip_weight"]);
+}
+bool ModelSettingJson::hasMotionLipScale(const char* group, int i) {
+  return has(motion(group, i)["lip_scale"]);
+}
 bool ModelSettingJson::hasMotionMemo(const char* group, int i) { return has(motion(group, i)["memo"]); }

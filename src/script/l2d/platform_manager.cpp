@@ -55,7 +55,7 @@ live2d::Live2DModelD3D* PlatformManager::loadLive2DModel(const char* path) {
 }
 
 live2d::framework::L2DTextureDesc* PlatformManager::loadTexture(live2d::Live2DModelD3D* model, int index,
-                                                                 const char* path) {
+                                                                const char* path) {
   IDirect3DTexture9* texture = nullptr;
   if (D3DTexture* cached = D3DTexture::Find(path, false, D3DFMT_UNKNOWN)) texture = cached->texture2d();
   if (texture) texture->AddRef();

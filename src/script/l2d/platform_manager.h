@@ -37,7 +37,8 @@ class PlatformManager : public live2d::framework::IPlatformManager {
   live2d::Live2DModelD3D* loadLive2DModel(const char* path) override;
   // The cached texture of `path`, handed to the model as `index`; the
   // descriptor holds no texture when the path is not cached.
-  live2d::framework::L2DTextureDesc* loadTexture(live2d::Live2DModelD3D* model, int index, const char* path) override;
+  live2d::framework::L2DTextureDesc* loadTexture(live2d::Live2DModelD3D* model, int index,
+                                                 const char* path) override;
   // The text goes out as it is, never as a format.
   void log(const char* text) override;
 };

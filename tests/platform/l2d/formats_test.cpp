@@ -32,7 +32,8 @@ const char* const kTriangle = R"({
 }  // namespace
 
 TEST(L2dJson, ValuesAnswerDefaultsForAbsentAndMistypedNodes) {
-  const std::string text = R"({"s": "x", "n": 2.75, "i": -7, "big": 1e20, "a": [1, "two"], "o": {"k": 1, "b": 2}})";
+  const std::string text =
+      R"({"s": "x", "n": 2.75, "i": -7, "big": 1e20, "a": [1, "two"], "o": {"k": 1, "b": 2}})";
   auto json = Json::parseFromBytes(text.data(), text.size());
   ASSERT_TRUE(json);
   const Value root = json->getRoot();
@@ -59,7 +60,8 @@ TEST(L2dJson, ValuesAnswerDefaultsForAbsentAndMistypedNodes) {
 }
 
 TEST(L2dJson, RefusesBrokenAndDeepDocumentsWithAReason) {
-  for (const std::string& text : {std::string("{\"a\": "), std::string(""), std::string(200, '[') + std::string(200, ']')}) {
+  for (const std::string& text :
+       {std::string("{\"a\": "), std::string(""), std::string(200, '[') + std::string(200, ']')}) {
     std::string why;
     EXPECT_EQ(Json::parseFromBytes(text.data(), text.size(), &why), nullptr) << text;
     EXPECT_FALSE(why.empty());
@@ -134,17 +136,17 @@ TEST(L2dFormats, MotionKeysAndDuration) {
   ASSERT_EQ(m->curves.size(), 2u);
   EXPECT_EQ(m->curves[1].target, Curve::part_opacity);
 
-  for (const char* bad : {R"({"curves": [{"id": "P", "keys": [{"time": 5}, {"time": 5}]}]})",
-                                R"({"curves": [{"id": "P", "keys": [{"time": -1}]}]})",
-                                R"({"curves": [{"id": "P", "keys": []}]})",
-                                R"({"curves": [{"target": "bone", "id": "P", "keys": [{"time": 0}]}]})",
-                                R"({"fade_in": 1e12})"})
+  for (const char* bad :
+       {R"({"curves": [{"id": "P", "keys": [{"time": 5}, {"time": 5}]}]})",
+        R"({"curves": [{"id": "P", "keys": [{"time": -1}]}]})", R"({"curves": [{"id": "P", "keys": []}]})",
+        R"({"curves": [{"target": "bone", "id": "P", "keys": [{"time": 0}]}]})", R"({"fade_in": 1e12})"})
     EXPECT_FALSE(readMotion(bad, std::strlen(bad), &why)) << bad;
 }
 
 TEST(L2dFormats, ExpressionPhysicsAndPose) {
   std::string why;
-  const std::string ex = R"({"fade_in": 100, "params": [{"id": "A", "val": 2}, {"id": "B", "calc": "multiply"},
+  const std::string ex =
+      R"({"fade_in": 100, "params": [{"id": "A", "val": 2}, {"id": "B", "calc": "multiply"},
                                                          {"id": "C", "val": 0.5, "calc": "set"}]})";
   const auto e = readExpression(ex.data(), ex.size(), &why);
   ASSERT_TRUE(e) << why;

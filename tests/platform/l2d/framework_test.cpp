@@ -29,8 +29,8 @@ TEST_F(L2dFramework, EyeBlinkClosesAndOpensOnTheClock) {
     float open;
   };
   // Scheduled at 0 for 1000; closes 1000..1100, shut to 1150, opens to 1350.
-  const Step steps[] = {{0, 1}, {999, 1}, {1000, 1}, {1050, 0.5f}, {1100, 0}, {1150, 0},
-                        {1250, 0.5f}, {1350, 1}, {2349, 1}};
+  const Step steps[] = {{0, 1},    {999, 1},     {1000, 1}, {1050, 0.5f}, {1100, 0},
+                        {1150, 0}, {1250, 0.5f}, {1350, 1}, {2349, 1}};
   for (const Step& s : steps) {
     at(s.at);
     blink.updateParam(*model);
@@ -74,7 +74,7 @@ TEST_F(L2dFramework, PhysicsSwingsThenSettlesBack) {
     ASSERT_TRUE(std::isfinite(hair));
     peak = std::max(peak, std::fabs(hair));
   }
-  EXPECT_GT(peak, 1.0f);  // the pivot's jump swung it
+  EXPECT_GT(peak, 1.0f);                                        // the pivot's jump swung it
   EXPECT_NEAR(model->getParamFloat("PARAM_HAIR"), 0.0f, 0.5f);  // and it came back to rest
 
   EXPECT_EQ(L2DPhysics::load("[]", 2), nullptr);

@@ -18,7 +18,7 @@ TEST(L2dModel, KeyFormsBlendLinearlyAndAddAcrossParameters) {
     float firstX, firstY;  // where vertex 0 ends up
   };
   const Case cases[] = {
-      {0.0f, 0.0f, 0.0f, 0.0f},   {1.0f, 0.0f, 10.0f, 0.0f},  {0.5f, 0.0f, 5.0f, 0.0f},
+      {0.0f, 0.0f, 0.0f, 0.0f},    {1.0f, 0.0f, 10.0f, 0.0f}, {0.5f, 0.0f, 5.0f, 0.0f},
       {-0.25f, 0.0f, -2.5f, 0.0f}, {0.5f, 0.5f, 5.0f, 2.0f},  {-1.0f, 1.0f, -10.0f, 4.0f},
       {5.0f, 0.0f, 10.0f, 0.0f},  // set beyond the range: held at the maximum
   };

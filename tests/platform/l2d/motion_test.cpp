@@ -69,12 +69,14 @@ TEST_F(L2dMotion, CurvesInterpolateBetweenKeysAndHoldTheEnds) {
 
 TEST_F(L2dMotion, FadeInWeighsTheMotionAgainstTheSavedValue) {
   auto model = load_model();
-  auto m = motion(R"({"fade_in": 1000, "curves": [{"id": "PARAM_HAIR", "keys": [{"time": 0, "value": 80}, {"time": 4000, "value": 80}]}]})");
+  auto m = motion(
+      R"({"fade_in": 1000, "curves": [{"id": "PARAM_HAIR", "keys": [{"time": 0, "value": 80}, {"time": 4000, "value": 80}]}]})");
   ASSERT_TRUE(model && m);
   MotionQueueManager queue;
   queue.startMotion(m.get(), false);
   // Sine-eased: 0 at the start, a half at the middle, whole at the end.
-  for (const auto& [t, hair] : {std::pair<int64_t, float>{0, 0.0f}, {500, 40.0f}, {1000, 80.0f}, {3000, 80.0f}}) {
+  for (const auto& [t, hair] :
+       {std::pair<int64_t, float>{0, 0.0f}, {500, 40.0f}, {1000, 80.0f}, {3000, 80.0f}}) {
     at(t);
     model->loadParam();
     queue.updateParam(*model);
@@ -118,7 +120,8 @@ TEST_F(L2dMotion, ReservationNeedsAPriorityAboveBoth) {
     int current, reserved, asked;
     bool granted;
   };
-  const Case cases[] = {{0, 0, 1, true}, {2, 0, 2, false}, {0, 2, 2, false}, {1, 2, 3, true}, {2, 1, 1, false}};
+  const Case cases[] = {
+      {0, 0, 1, true}, {2, 0, 2, false}, {0, 2, 2, false}, {1, 2, 3, true}, {2, 1, 1, false}};
   for (const Case& c : cases) {
     manager.setCurrentPriority(c.current);
     manager.setReservePriority(c.reserved);
@@ -136,7 +139,8 @@ TEST_F(L2dMotion, ExpressionsAddMultiplyAndSetWithTheirWeight) {
   ASSERT_TRUE(model);
   const std::string text = R"({"fade_in": 0, "params": [{"id": "PARAM_HAIR", "val": 10},
       {"id": "PARAM_X", "val": 0.5, "calc": "multiply"}, {"id": "PARAM_Y", "val": 0.25, "calc": "set"}]})";
-  std::unique_ptr<L2DExpressionMotion> e(L2DExpressionMotion::loadJson(text.data(), static_cast<int>(text.size())));
+  std::unique_ptr<L2DExpressionMotion> e(
+      L2DExpressionMotion::loadJson(text.data(), static_cast<int>(text.size())));
   ASSERT_TRUE(e);
   MotionQueueManager queue;
   queue.startMotion(e.get(), false);

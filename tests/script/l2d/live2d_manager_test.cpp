@@ -124,7 +124,7 @@ TEST_F(Live2DManagerTest, OffscreenTexturesAreMadeOnceAndKeptAcrossAReset) {
   fake_model_t a;
   RegisterPortraitModel(as_model(a));
   ASSERT_EQ(g_D3DApp->Reset(nullptr), D3D_OK);
-  EXPECT_EQ(a.releases, 1);  // each listed model dropped its device objects
+  EXPECT_EQ(a.releases, 1);                           // each listed model dropped its device objects
   EXPECT_NE(g_Live2DOffscreen.maskSurface, nullptr);  // taken again after the reset
   EXPECT_EQ(GetOffscreenTexture(), offscreen);
   UnregisterPortraitModel(as_model(a));
@@ -186,14 +186,17 @@ TEST_F(Live2DManagerTest, PlatformManagerReadsFilesHandsCachedTexturesAndLogsVer
   ASSERT_TRUE(model);
   EXPECT_EQ(model->getCanvasWidth(), 4.0f);
 
-  const std::string image = write_file("t.bmp", d3dapp_test::bmp32(2, 2, d3dapp_test::solid(2, 2, 0xFF00FF00)));
+  const std::string image =
+      write_file("t.bmp", d3dapp_test::bmp32(2, 2, d3dapp_test::solid(2, 2, 0xFF00FF00)));
   auto* cached = new D3DTexture();
   ASSERT_EQ(cached->Create(image.c_str(), D3DFMT_UNKNOWN, D3DPOOL_MANAGED), S_OK);
   ASSERT_NE(cached->texture2d(), nullptr);
-  std::unique_ptr<live2d::framework::L2DTextureDesc> desc(platform.loadTexture(model.get(), 1, image.c_str()));
+  std::unique_ptr<live2d::framework::L2DTextureDesc> desc(
+      platform.loadTexture(model.get(), 1, image.c_str()));
   EXPECT_EQ(static_cast<LAppTextureDesc*>(desc.get())->texture, cached->texture2d());
   EXPECT_EQ(model->getTexture(1), cached->texture2d());
-  std::unique_ptr<live2d::framework::L2DTextureDesc> none(platform.loadTexture(model.get(), 2, "nothing.png"));
+  std::unique_ptr<live2d::framework::L2DTextureDesc> none(
+      platform.loadTexture(model.get(), 2, "nothing.png"));
   EXPECT_EQ(static_cast<LAppTextureDesc*>(none.get())->texture, nullptr);
   desc.reset();
   model.reset();

@@ -20,7 +20,8 @@ const char* const kModelData = R"({"canvas": {"width": 1280, "height": 720},
                  "triangles": [0,1,2, 2,1,3]}]})";
 
 // 100 ms of mouth movement.
-const char* const kMotion = R"({"curves": [{"id": "PARAM_MOUTH_OPEN_Y", "keys": [{"time": 0, "value": 0.5}, {"time": 100, "value": 0.5}]}]})";
+const char* const kMotion =
+    R"({"curves": [{"id": "PARAM_MOUTH_OPEN_Y", "keys": [{"time": 0, "value": 0.5}, {"time": 100, "value": 0.5}]}]})";
 
 const char* const kSettings = R"({"model": "shione.model", "textures": ["tex/a.bmp"],
   "hit_areas": [{"id": "D_BOX", "name": "head", "scale_x": 1, "scale_y": 1}, {"id": "D_BOX", "name": "thin"}],
@@ -104,13 +105,13 @@ TEST_F(Live2DModelTest, PriorityRule) {
     int reservedAfter, currentAfter;
   };
   const Case cases[] = {
-      {0, 0, 0, 2, true, 0, 2},    // free: reserved then used up
-      {0, 2, 0, 2, false, 2, 0},   // a priority-2 reservation refuses 2
-      {0, 0, 2, 2, false, 0, 2},   // so does a priority-2 motion playing
-      {0, 2, 2, 3, true, 0, 3},    // 3 always wins
-      {1, 0, 1, -1, true, 0, 2},   // -1 asks one above the last started
-      {2, 0, 2, -1, true, 0, 3},   // -1 over 2 forces 3
-      {0, 3, 0, -1, true, 3, 1},   // -1 refused by the rule still reserves 3 and starts
+      {0, 0, 0, 2, true, 0, 2},   // free: reserved then used up
+      {0, 2, 0, 2, false, 2, 0},  // a priority-2 reservation refuses 2
+      {0, 0, 2, 2, false, 0, 2},  // so does a priority-2 motion playing
+      {0, 2, 2, 3, true, 0, 3},   // 3 always wins
+      {1, 0, 1, -1, true, 0, 2},  // -1 asks one above the last started
+      {2, 0, 2, -1, true, 0, 3},  // -1 over 2 forces 3
+      {0, 3, 0, -1, true, 3, 1},  // -1 refused by the rule still reserves 3 and starts
   };
   for (const Case& c : cases) {
     CLive2DModel* m = loaded();
@@ -119,7 +120,8 @@ TEST_F(Live2DModelTest, PriorityRule) {
     m->mainMotionManager->setReservePriority(c.reserved);
     m->mainMotionManager->setCurrentPriority(c.current);
     const int handle = m->PlayMotion("idle", 1, c.asked, -1);
-    EXPECT_EQ(handle >= 0, c.started) << c.currentPriority << " " << c.reserved << " " << c.current << " " << c.asked;
+    EXPECT_EQ(handle >= 0, c.started)
+        << c.currentPriority << " " << c.reserved << " " << c.current << " " << c.asked;
     EXPECT_EQ(m->mainMotionManager->getReservePriority(), c.reservedAfter) << c.asked;
     if (c.started) {
       EXPECT_EQ(m->mainMotionManager->getCurrentPriority(), c.currentAfter) << c.asked;

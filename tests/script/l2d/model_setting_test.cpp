@@ -72,8 +72,9 @@ TEST(ModelSettingJson, ReadsEveryKeyGiven) {
   EXPECT_FLOAT_EQ(s.getMotionLipScale("idle", 0), 3.0f);
   EXPECT_STREQ(s.getMotionMemo("idle", 0), "hello");
   EXPECT_TRUE(s.hasMotionSound("idle", 0) && s.hasMotionFadeIn("idle", 0) && s.hasMotionFadeOut("idle", 0) &&
-              s.hasMotionJumpIndex("idle", 0) && s.hasMotionLipId("idle", 0) && s.hasMotionLipOffset("idle", 0) &&
-              s.hasMotionLipWeight("idle", 0) && s.hasMotionLipScale("idle", 0) && s.hasMotionMemo("idle", 0));
+              s.hasMotionJumpIndex("idle", 0) && s.hasMotionLipId("idle", 0) &&
+              s.hasMotionLipOffset("idle", 0) && s.hasMotionLipWeight("idle", 0) &&
+              s.hasMotionLipScale("idle", 0) && s.hasMotionMemo("idle", 0));
 }
 
 TEST(ModelSettingJson, AbsentKeysGiveTheirDefaults) {
@@ -122,7 +123,7 @@ TEST(ModelSettingJson, ValuesOfTheWrongTypeConvertWithTheTypesDefault) {
       "expressions": [{"parts_index": "3"}]})");
   EXPECT_STREQ(s.getModelFile(), "");
   EXPECT_EQ(s.getTextureCount(), 0);
-  EXPECT_EQ(s.getMotionFadeIn("idle", 0), 0);  // present, so not 300
+  EXPECT_EQ(s.getMotionFadeIn("idle", 0), 0);     // present, so not 300
   EXPECT_EQ(s.getMotionJumpIndex("idle", 0), 2);  // read as an integer
   EXPECT_FLOAT_EQ(s.getMotionLipWeight("idle", 0), 0.0f);
   EXPECT_STREQ(s.getMotionFile("tap", 0), "");  // a group that is no array has no entries

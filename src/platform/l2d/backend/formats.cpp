@@ -102,7 +102,8 @@ std::optional<ModelData> readModel(const char* bytes, size_t size, std::string* 
       PartDef p;
       p.id = text(pa[i]["id"], "part id");
       p.opacity = number(pa[i]["opacity"], "part opacity", 1.0f);
-      if (!parts.emplace(p.id, static_cast<int32_t>(m.parts.size())).second) refuse("part " + p.id + " given twice");
+      if (!parts.emplace(p.id, static_cast<int32_t>(m.parts.size())).second)
+        refuse("part " + p.id + " given twice");
       m.parts.push_back(std::move(p));
     }
     const Value ds = root["drawables"];
@@ -121,7 +122,8 @@ std::optional<ModelData> readModel(const char* bytes, size_t size, std::string* 
       def.vertices = numbers(d["vertices"], "vertices");
       def.uvs = numbers(d["uvs"], "uvs");
       const size_t count = def.vertices.size() / 2;
-      if (def.vertices.size() % 2 || count > kMaxVertices) refuse("drawable " + def.id + " has a bad vertex count");
+      if (def.vertices.size() % 2 || count > kMaxVertices)
+        refuse("drawable " + def.id + " has a bad vertex count");
       if (def.uvs.size() != def.vertices.size()) refuse("drawable " + def.id + " has not one UV per vertex");
       const Value tris = d["triangles"];
       if (!tris.isArray() || tris.size() % 3) refuse("drawable " + def.id + " has a bad triangle list");
@@ -156,7 +158,8 @@ std::optional<ModelData> readModel(const char* bytes, size_t size, std::string* 
       if (!clips.isNull() && !clips.isArray()) refuse("a clip list is not an array");
       for (int c = 0; c < clips.size(); ++c) {
         const auto found = drawables.find(text(clips[c], "clip drawable"));
-        if (found == drawables.end() || found->second == i) refuse("a clip names an unknown drawable or itself");
+        if (found == drawables.end() || found->second == i)
+          refuse("a clip names an unknown drawable or itself");
         m.drawables[static_cast<size_t>(i)].clips.push_back(found->second);
       }
     }

@@ -33,8 +33,8 @@ struct KeyForm {
 
 struct DrawableDef {
   std::string id;
-  int32_t part = -1;     // index into the parts, -1 for none
-  int32_t texture = 0;   // texture index, 0 .. kMaxTextures - 1
+  int32_t part = -1;    // index into the parts, -1 for none
+  int32_t texture = 0;  // texture index, 0 .. kMaxTextures - 1
   float opacity = 1.0f;
   std::vector<float> vertices;  // x, y pairs in canvas units
   std::vector<float> uvs;       // u, v pairs, one per vertex
@@ -64,7 +64,7 @@ struct Curve {
 };
 
 struct MotionData {
-  int32_t fadeIn = 0;   // milliseconds
+  int32_t fadeIn = 0;  // milliseconds
   int32_t fadeOut = 0;
   int32_t duration = 0;  // the last key's time unless given
   bool loop = false;

@@ -96,7 +96,8 @@ L2DPhysics::~L2DPhysics() = default;
 
 L2DPhysics* L2DPhysics::load(const void* bytes, int size) {
   std::string why;
-  auto data = format::readPhysics(static_cast<const char*>(bytes), size < 0 ? 0 : static_cast<size_t>(size), &why);
+  auto data =
+      format::readPhysics(static_cast<const char*>(bytes), size < 0 ? 0 : static_cast<size_t>(size), &why);
   if (!data) {
     platform::Report("live2d: physics refused: %s", why.c_str());
     return nullptr;
@@ -145,7 +146,8 @@ L2DPose::~L2DPose() = default;
 
 L2DPose* L2DPose::load(const void* bytes, int size) {
   std::string why;
-  auto data = format::readPose(static_cast<const char*>(bytes), size < 0 ? 0 : static_cast<size_t>(size), &why);
+  auto data =
+      format::readPose(static_cast<const char*>(bytes), size < 0 ? 0 : static_cast<size_t>(size), &why);
   if (!data) {
     platform::Report("live2d: pose refused: %s", why.c_str());
     return nullptr;

@@ -1,8 +1,8 @@
 // The kit's JSON document over nlohmann-json.
 #include <cmath>
 #include <limits>
-#include <stdexcept>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "platform/l2d/l2d_json.h"
 
@@ -40,7 +40,7 @@ int Value::size() const {
   if (!isArray() && !isMap()) return 0;
   const size_t n = node(node_)->size();
   return n > static_cast<size_t>(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max()
-                                                                    : static_cast<int>(n);
+                                                                  : static_cast<int>(n);
 }
 
 std::vector<std::string> Value::keys() const {
@@ -95,10 +95,11 @@ std::unique_ptr<Json> Json::parseFromBytes(const char* bytes, size_t size, std::
   constexpr int kMaxDepth = 64;
   int depth = 0;
   auto limit = [&](int, nlohmann::ordered_json::parse_event_t event, nlohmann::ordered_json&) {
-    if (event == nlohmann::ordered_json::parse_event_t::object_start || event == nlohmann::ordered_json::parse_event_t::array_start) {
+    if (event == nlohmann::ordered_json::parse_event_t::object_start ||
+        event == nlohmann::ordered_json::parse_event_t::array_start) {
       if (++depth > kMaxDepth) throw std::length_error("nested deeper than 64 levels");
     } else if (event == nlohmann::ordered_json::parse_event_t::object_end ||
-             event == nlohmann::ordered_json::parse_event_t::array_end)
+               event == nlohmann::ordered_json::parse_event_t::array_end)
       --depth;
     return true;
   };

@@ -113,7 +113,8 @@ const float* ALive2DModel::getTransformedPoints(int drawIndex, int* pointCount) 
 }
 
 float ALive2DModel::getDrawOpacity(int drawIndex) const {
-  return drawIndex < 0 || drawIndex >= getDrawDataCount() ? 0.0f : drawOpacity_[static_cast<size_t>(drawIndex)];
+  return drawIndex < 0 || drawIndex >= getDrawDataCount() ? 0.0f
+                                                          : drawOpacity_[static_cast<size_t>(drawIndex)];
 }
 
 }  // namespace live2d

@@ -1,17 +1,17 @@
 // Loading the model data and drawing it through the Direct3D 9 layer.
-#include "platform/l2d/l2d_model_d3d.h"
-
 #include <algorithm>
 
 #include "platform/base/report.h"
 #include "platform/l2d/backend/formats.h"
 #include "platform/l2d/l2d_kit.h"
+#include "platform/l2d/l2d_model_d3d.h"
 
 namespace live2d {
 
 Live2DModelD3D* Live2DModelD3D::loadModel(const void* bytes, int size) {
   std::string why;
-  auto data = format::readModel(static_cast<const char*>(bytes), size < 0 ? 0 : static_cast<size_t>(size), &why);
+  auto data =
+      format::readModel(static_cast<const char*>(bytes), size < 0 ? 0 : static_cast<size_t>(size), &why);
   if (!data) {
     platform::Report("live2d: model data refused: %s", why.c_str());
     Live2D::setError(L2D_ERROR_LOAD_MODEL);
@@ -27,14 +27,16 @@ Live2DModelD3D::~Live2DModelD3D() {
 
 void Live2DModelD3D::setTexture(int index, IDirect3DTexture9* texture) {
   if (index < 0 || index >= format::kMaxTextures) return;
-  if (static_cast<size_t>(index) >= textures_.size()) textures_.resize(static_cast<size_t>(index) + 1, nullptr);
+  if (static_cast<size_t>(index) >= textures_.size())
+    textures_.resize(static_cast<size_t>(index) + 1, nullptr);
   if (texture) texture->AddRef();
   if (textures_[static_cast<size_t>(index)]) textures_[static_cast<size_t>(index)]->Release();
   textures_[static_cast<size_t>(index)] = texture;
 }
 
 IDirect3DTexture9* Live2DModelD3D::getTexture(int index) const {
-  return index < 0 || static_cast<size_t>(index) >= textures_.size() ? nullptr : textures_[static_cast<size_t>(index)];
+  return index < 0 || static_cast<size_t>(index) >= textures_.size() ? nullptr
+                                                                     : textures_[static_cast<size_t>(index)];
 }
 
 // Textures come from the program's cache in the managed pool and survive a
@@ -68,8 +70,8 @@ void Live2DModelD3D::drawMesh(IDirect3DDevice9* device, int index, DWORD color, 
   for (size_t v = 0; v < count; ++v)
     scratch_[v] = {points[2 * v], points[2 * v + 1], z, color, def.uvs[2 * v], def.uvs[2 * v + 1]};
   device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, static_cast<UINT>(count),
-                                 static_cast<UINT>(def.triangles.size() / 3), def.triangles.data(), D3DFMT_INDEX16,
-                                 scratch_.data(), sizeof(Vertex));
+                                 static_cast<UINT>(def.triangles.size() / 3), def.triangles.data(),
+                                 D3DFMT_INDEX16, scratch_.data(), sizeof(Vertex));
 }
 
 void Live2DModelD3D::draw() {

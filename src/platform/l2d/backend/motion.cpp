@@ -18,7 +18,8 @@ float ease(float t) {
 
 float AMotion::fadeWeight(const MotionQueueEntry& entry, int64_t timeMSec) const {
   float w = 1.0f;
-  if (fadeInMsec_ > 0) w *= ease(static_cast<float>(timeMSec - entry.startMSec_) / static_cast<float>(fadeInMsec_));
+  if (fadeInMsec_ > 0)
+    w *= ease(static_cast<float>(timeMSec - entry.startMSec_) / static_cast<float>(fadeInMsec_));
   if (entry.fadeoutStartMSec_ >= 0 && entry.fadeoutMsec_ > 0)
     w *= ease(static_cast<float>(entry.endMSec_ - timeMSec) / static_cast<float>(entry.fadeoutMsec_));
   return w;
@@ -98,7 +99,8 @@ Live2DMotion::~Live2DMotion() = default;
 
 Live2DMotion* Live2DMotion::loadMotion(const void* bytes, int size) {
   std::string why;
-  auto data = format::readMotion(static_cast<const char*>(bytes), size < 0 ? 0 : static_cast<size_t>(size), &why);
+  auto data =
+      format::readMotion(static_cast<const char*>(bytes), size < 0 ? 0 : static_cast<size_t>(size), &why);
   if (!data) {
     platform::Report("live2d: motion refused: %s", why.c_str());
     return nullptr;
@@ -147,7 +149,8 @@ int L2DMotionManager::startMotionPrio(AMotion* motion, bool autoDelete, int prio
   return startMotion(motion, autoDelete);
 }
 
-L2DExpressionMotion::L2DExpressionMotion(std::unique_ptr<format::ExpressionData> data) : data_(std::move(data)) {
+L2DExpressionMotion::L2DExpressionMotion(std::unique_ptr<format::ExpressionData> data)
+    : data_(std::move(data)) {
   fadeInMsec_ = data_->fadeIn;
   fadeOutMsec_ = data_->fadeOut;
 }
