@@ -6,6 +6,7 @@
 #include "app/startup/startup.h"
 #include "core/process/script_host.h"
 #include "framework/sound/sound_cache.h"
+#include "script/l2d/live2d_manager.h"
 #include "script/scenario_wiring.h"
 #include "script/scene/scene.h"
 #include "script/scene/scene_wiring.h"
@@ -38,6 +39,7 @@ void register_script() {
       [](const char* name, uint8_t voice_flag) { return GetVoiceVolume(name, voice_flag != 0); });
   InstallScenarioPage();
   InstallScene();
+  InstallLive2D();
 
   plovik::core::script_host_t& host = plovik::core::script_host();
   host.state = []() -> lua_State* { return g_ScriptHost ? g_ScriptHost->lua.state() : nullptr; };
