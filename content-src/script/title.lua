@@ -24,6 +24,16 @@ define_script("title", {
       wait_frame()
       return exec_label("trial", "start")
     end
+    if GetVar("Result") == 2 then
+      -- The staff roll runs above the script, which waits until it has gone
+      -- and then shows the title again.
+      ExitTitle()
+      ActiveMouse()
+      wait_frame()
+      _BeginStaffroll("staffroll", true)
+      wait_frame()
+      return exec_label("title", "top")
+    end
     ActiveMouse()
     return return_label()
   end,

@@ -14,6 +14,7 @@
 #include "framework/sound/play_sound_effect.h"
 #include "platform/dinput/dinput_keys.h"
 #include "platform/dinput/key_state.h"
+#include "platform/win32/menus.h"
 #include "platform/win32/system_cursor.h"
 #include "platform/win32/window_class.h"
 #include "plib/registry.h"
@@ -75,6 +76,22 @@ void title_services_t::SetCursorPos(POINT client) {
 
 void title_services_t::PostToWindow(UINT message, WPARAM wparam, LPARAM lparam) {
   PostMessageA(g_MainWindow, message, wparam, lparam);
+}
+
+// "ロード(&L)", the first popup of "ファイル(&F)", brought up to date with the
+// saved slots and centred at the pointer; frames stay suspended and the
+// device cursor hidden while it is up. A chosen item goes to the window as
+// WM_COMMAND, as from the menu bar.
+void title_services_t::ShowLoadPopup(HWND window) {
+  HMENU load = GetSubMenu(GetSubMenu(g_MainMenu, 0), 0);
+  if (!load) return;
+  if (MainWindowHooks.refresh_save_item_texts) MainWindowHooks.refresh_save_item_texts(g_MainMenu);
+  POINT at{};
+  GetCursorPos(&at);
+  EnableDialogBox(true);
+  TrackPopupMenu(load, TPM_CENTERALIGN | TPM_VCENTERALIGN, int(at.x), int(at.y), 0,
+                 window ? window : g_MainWindow, nullptr);
+  EnableDialogBox(false);
 }
 
 bool title_services_t::FastForward() {

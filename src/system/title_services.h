@@ -78,8 +78,9 @@ class title_services_t {
   }
   virtual void DrawEffectPass(int32_t pass) { (void)pass; }
 
-  // The window menu's load items as a pop-up at the pointer.
-  virtual void ShowLoadPopup(HWND window) { (void)window; }
+  // The window menu's load items as a pop-up at the pointer, for `window`
+  // (the main window when null).
+  virtual void ShowLoadPopup(HWND window);
 
   // The memory menu (an older list menu).
   virtual void OpenMemoryMenu(const std::vector<memory_menu_entry_t>& entries);

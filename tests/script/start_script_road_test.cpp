@@ -2,7 +2,8 @@
 // "top" of the sample "trial" script, the "Script" process it makes runs the
 // scripts each frame, the sample prints its line into the log and shows the
 // title; the reader clicks はじめから and the first scene shows its three
-// pages, each advanced by the reader.
+// pages, each advanced by the reader, or clicks スタッフロール and the staff
+// roll runs before the title comes back.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -32,6 +33,7 @@
 #include "script/voice_groups.h"
 #include "script/voice_playback.h"
 #include "script_fixture.h"
+#include "system/staff_process.h"
 #include "system/system_wiring.h"
 #include "system/title_process.h"
 #include "system/title_services.h"
@@ -131,6 +133,7 @@ class StartScriptRoad : public ScriptHostFixture {
     StartupHooks.free_script_host();
     OpenScriptBindingsHook = nullptr;
     CProcess::PopAll();
+    StaffProcessHooks = staff_process_hooks_t{};
     ResetTitleState(nullptr);
     SetTitleServices(nullptr);
     SetTitleFolderTable(nullptr);
@@ -155,24 +158,25 @@ class StartScriptRoad : public ScriptHostFixture {
     return text;
   }
 
-  // Runs title frames, then clicks はじめから and runs frames until the title
-  // has handed over to the first scene.
-  void start_from_title() {
+  // Runs title frames, then clicks the entry whose result is `result`,
+  // wherever the scene's scale put it, and runs frames until the title has
+  // gone.
+  void choose_on_title(int32_t result) {
     ASSERT_TRUE(CProcess::IsTop("Title"));
     for (int frame = 0; frame < 90; ++frame) CProcess::Top()->Update(1.0 / 60);
-    // はじめから, wherever the scene's scale put it.
-    const TitleItem* first = nullptr;
+    const TitleItem* entry = nullptr;
     for (const auto& item : CurrentTitleState()->items)
-      if (item->result == 1) first = item.get();
-    ASSERT_NE(first, nullptr);
-    title_services_.pointer = {(first->destination.left + first->destination.right) / 2,
-                               (first->destination.top + first->destination.bottom) / 2};
+      if (item->result == result) entry = item.get();
+    ASSERT_NE(entry, nullptr);
+    title_services_.pointer = {(entry->destination.left + entry->destination.right) / 2,
+                               (entry->destination.top + entry->destination.bottom) / 2};
     for (UINT message : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP})
       EXPECT_EQ(CProcess::Top()->WindowMessage(nullptr, message, 0, 0), 0);
-    EXPECT_EQ(GetScriptVar("Result"), 1);
+    EXPECT_EQ(GetScriptVar("Result"), result);
     for (int frame = 0; frame < 5 && CurrentTitleProcess(); ++frame) CProcess::Top()->Update(1.0 / 60);
-    EXPECT_EQ(CurrentTitleProcess(), nullptr) << "the title ends once the scene is chosen";
+    EXPECT_EQ(CurrentTitleProcess(), nullptr) << "the title ends once an entry is chosen";
   }
+  void start_from_title() { choose_on_title(1); }
 
   static inline const resource_folder_row_t kTitleTable[] = {
       {5, FOLDER_BASE_TEMP, "data\\%s", ".dat", -1},
@@ -199,8 +203,9 @@ TEST_F(StartScriptRoad, TrialTopShowsTheTitleAndItsFirstEntryStartsThePages) {
   EXPECT_EQ(log().find("Title:"), std::string::npos) << "every title file loads: " << log();
   ASSERT_EQ(CProcess::Count(), 1u) << "the title alone";
   ASSERT_NE(CurrentTitleState(), nullptr);
-  EXPECT_EQ(CurrentTitleState()->items.size(), 5u) << "backdrop, name, and three menu entries";
-  EXPECT_EQ(CurrentTitleState()->cursor.targets.size(), 1u) << "only はじめから can be chosen yet";
+  EXPECT_EQ(CurrentTitleState()->items.size(), 6u) << "backdrop, name, and four menu entries";
+  EXPECT_EQ(CurrentTitleState()->cursor.targets.size(), 2u)
+      << "only はじめから and スタッフロール can be chosen yet";
 
   start_from_title();
   EXPECT_NE(log().find("trial: start\r\n"), std::string::npos) << log();
@@ -231,6 +236,65 @@ TEST_F(StartScriptRoad, TrialTopShowsTheTitleAndItsFirstEntryStartsThePages) {
   EXPECT_TRUE(frames().empty()) << "the title runs on its own until a choice";
   EXPECT_EQ(CProcess::Count(), 1u);
   EXPECT_TRUE(CProcess::IsTop("Title"));
+}
+
+// A staff roll without a device: it draws nothing and reports every text
+// as eight units a byte wide.
+class road_staff_media_t : public staff_roll_media_t {
+ public:
+  bool MakeFont(int, int, int) override { return true; }
+  int TextWidth(int, const std::string& text) override { return static_cast<int>(text.size()) * 8; }
+  std::string PicturePath(const std::string& name) override { return name; }
+  std::shared_ptr<staff_picture_t> LoadPicture(const std::string&) override { return nullptr; }
+  void DrawText(int, int, int, D3DCOLOR, const std::string&) override {}
+  void DrawPicture(const staff_picture_t&, const float*, const float*, D3DCOLOR) override {}
+  void BeginFrame(D3DCOLOR) override {}
+  void FillScene(D3DCOLOR) override {}
+};
+
+TEST_F(StartScriptRoad, TheStaffRollEntryRunsTheRollAndComesBackToTheTitle) {
+  // The sample's roll as the content compiler made it, in an archive beside
+  // the game's folders.
+  struct unmount_t {
+    ~unmount_t() {
+      UnmountPakArchives();
+      CloseArchiveEvents();
+      platform::registry_reset();
+    }
+  } unmount;
+  test_support::pak_writer_t pak;
+  std::ifstream in(std::filesystem::path(OSTRAWEN_GAME_FOLDER) / "data" / "staffroll.dat", std::ios::binary);
+  pak.add_file("data\\staffroll.dat", std::string{std::istreambuf_iterator<char>(in), {}});
+  const auto archive = std::filesystem::path(getenv("TMPDIR")) / "roll.pak";
+  ASSERT_TRUE(test_support::write_bytes(archive.string(), pak.build()));
+  ASSERT_TRUE(OpenPakArchive(platform::game_path_from_os(archive.string()).c_str(), nullptr));
+  StaffProcessHooks.make_media = [] { return std::unique_ptr<staff_roll_media_t>(new road_staff_media_t()); };
+  static bool skip = false;
+  skip = false;
+  StaffProcessHooks.skip_key = [] { return skip; };
+  StartupHooks.exec_start_script(path_of("trial").c_str(), "top");
+  CProcess::Top()->Update(1.0 / 60);
+  ASSERT_TRUE(CProcess::IsTop("Title")) << log();
+
+  choose_on_title(2);
+  EXPECT_EQ(log().find("staffroll begin error"), std::string::npos) << "the sample's roll loads: " << log();
+  EXPECT_EQ(log().find("LuaScript"), std::string::npos) << "no script error: " << log();
+  ASSERT_TRUE(CProcess::IsTop("Staffroll"));
+  ASSERT_NE(CurrentStaffProcess(), nullptr);
+  EXPECT_TRUE(CurrentStaffProcess()->dark);
+  EXPECT_EQ(CurrentStaffProcess()->rolls.size(), 1u);
+  for (int frame = 0; frame < 30; ++frame) CProcess::Top()->Update(1.0 / 60);
+  EXPECT_TRUE(CProcess::IsTop("Staffroll")) << "the roll runs until it ends or is skipped";
+
+  // Skipped (allowed from the second roll on), it fades out and the script
+  // under it shows the title again.
+  CurrentStaffProcess()->skip_allowed = true;
+  skip = true;
+  log_.clear();
+  for (int frame = 0; frame < 300 && !CProcess::IsTop("Title"); ++frame) CProcess::Top()->Update(1.0 / 60);
+  EXPECT_EQ(CurrentStaffProcess(), nullptr);
+  EXPECT_TRUE(CProcess::IsTop("Title"));
+  EXPECT_NE(log().find("title: shown\r\n"), std::string::npos) << log();
 }
 
 // The same road heard on the loopback device: the sample's music, its rain

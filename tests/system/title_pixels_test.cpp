@@ -58,7 +58,7 @@ int brightness(D3DCOLOR c) { return int((c >> 16) & 0xFF) + int((c >> 8) & 0xFF)
 TEST_F(TitlePixels, TheSampleTitleIsDrawnFromItsFiles) {
   ASSERT_TRUE(LoadTitleItems("title_item", -1, "title_anim"));
   TitleState& state = *CurrentTitleState();
-  ASSERT_EQ(state.items.size(), 5u);
+  ASSERT_EQ(state.items.size(), 6u);
   AdvanceTitleAnimations(state, 2.0);  // past the opening fades
 
   const D3DCOLOR corner = drawn_at(5, 5);
@@ -69,6 +69,16 @@ TEST_F(TitlePixels, TheSampleTitleIsDrawnFromItsFiles) {
   state.hovered = 2;
   const D3DCOLOR hovered = drawn_at(530, 410);
   EXPECT_GT(brightness(hovered), brightness(normal)) << std::hex << hovered << " " << normal;
+
+  // スタッフロール, the menu picture's fourth row, below 終了.
+  state.hovered = -1;
+  const D3DCOLOR beside = drawn_at(505, 650);
+  const D3DCOLOR roll_normal = drawn_at(530, 650);
+  EXPECT_NE(roll_normal, beside) << "a button's ground over the backdrop";
+  state.hovered = 5;
+  const D3DCOLOR roll_hovered = drawn_at(530, 650);
+  EXPECT_GT(brightness(roll_hovered), brightness(roll_normal))
+      << std::hex << roll_hovered << " " << roll_normal;
 }
 
 }  // namespace

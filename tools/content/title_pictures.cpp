@@ -1,7 +1,7 @@
 // The "title-pictures" family: the title screen's pictures, drawn here.
 //   title_back   1280 × 720  the backdrop: a night gradient with a band of light
 //   title_logo   512 × 128   the sample's name on a clear ground
-//   title_menu   512 × 256   three buttons of 256 × 64 in rows: normal at x 0,
+//   title_menu   512 × 256   four buttons of 256 × 64 in rows: normal at x 0,
 //                            hovered at x 256
 #include <algorithm>
 #include <cmath>
@@ -82,8 +82,8 @@ picture_t logo() {
 
 picture_t menu() {
   picture_t p(512, 256);
-  const char* labels[3] = {"はじめから", "つづきから", "終了"};
-  for (int row = 0; row < 3; ++row)
+  const char* labels[4] = {"はじめから", "つづきから", "終了", "スタッフロール"};
+  for (int row = 0; row < 4; ++row)
     for (int look = 0; look < 2; ++look) {
       const int left = look * 256, top = row * 64;
       fill(p, left + 8, top + 6, 240, 52, look == 0 ? rgba_t{20, 30, 60, 170} : rgba_t{60, 80, 150, 220});

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,8 +60,15 @@ struct MENUITEMINFOA {
 };
 
 // TrackPopupMenu.
+constexpr UINT TPM_LEFTBUTTON = 0x0000;
 constexpr UINT TPM_LEFTALIGN = 0x0000;
+constexpr UINT TPM_TOPALIGN = 0x0000;
 constexpr UINT TPM_RIGHTBUTTON = 0x0002;
+constexpr UINT TPM_CENTERALIGN = 0x0004;
+constexpr UINT TPM_RIGHTALIGN = 0x0008;
+constexpr UINT TPM_VCENTERALIGN = 0x0010;
+constexpr UINT TPM_BOTTOMALIGN = 0x0020;
+constexpr UINT TPM_NONOTIFY = 0x0080;
 constexpr UINT TPM_RETURNCMD = 0x0100;
 
 // The record behind an HMENU.
@@ -110,6 +118,15 @@ BOOL SetMenu(HWND window, HMENU menu);
 // Marks the bar for redrawing.
 BOOL DrawMenuBar(HWND window);
 
+// Shows `menu` as a pop-up at the screen point (x, y), placed by the TPM_
+// alignment flags, for `window`, and returns once an item is chosen or the
+// menu is dismissed. The window gets WM_ENTERMENULOOP (TRUE), WM_INITMENUPOPUP
+// and WM_EXITMENULOOP (TRUE) unless TPM_NONOTIFY. With TPM_RETURNCMD the chosen
+// command is returned (0 when none) and nothing is posted; otherwise a chosen
+// command is posted as WM_COMMAND and the result is TRUE. FALSE for a menu or
+// window that does not exist. Who chooses is the pop-up driver (menus.h).
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND window, const RECT* rect);
+
 // Menus from resources: the menu registered for the id (MAKEINTRESOURCEA),
 // built anew for each load. Null with ERROR_RESOURCE_NAME_NOT_FOUND.
 constexpr LONG ERROR_RESOURCE_NAME_NOT_FOUND = 1814;
@@ -127,6 +144,20 @@ struct menu_template_item_t {
 
 void RegisterMenuResource(int id, std::vector<menu_template_item_t> items);
 HMENU LoadMenuById(int id);
+
+// Who answers a pop-up menu: the driver gets the menu, the TPM_ flags, the
+// screen point and the owner, and returns the command chosen (0: dismissed).
+// Only an enabled command item of the menu or its submenus counts. Without a
+// driver the pop-up is dismissed at once: the layer draws no free-standing
+// pop-up of its own yet.
+struct popup_request_t {
+  HMENU menu = nullptr;
+  UINT flags = 0;
+  POINT at{};
+  HWND owner = nullptr;
+};
+using popup_menu_driver_t = std::function<UINT(const popup_request_t& request)>;
+void SetPopupMenuDriver(popup_menu_driver_t driver);
 
 // Where an item id or position lies: the menu holding it and its index.
 struct menu_item_ref_t {

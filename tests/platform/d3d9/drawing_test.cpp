@@ -36,6 +36,56 @@ TEST_F(D3D9Drawing, TexturedQuadShowsEachTexel) {
   texture->Release();
 }
 
+TEST_F(D3D9Drawing, FormatsSwitchedBackAndForthKeepTheirOwnLayoutsAndPrograms) {
+  // Three formats of different strides and programs, drawn in turn for
+  // several rounds: a layout or program kept from an earlier round must be
+  // the one made for that format.
+  struct colour_vertex_t {
+    float x, y, z, rhw;
+    D3DCOLOR color;
+  };
+  struct lit_vertex_t {
+    float x, y, z, rhw;
+    D3DCOLOR diffuse, specular;
+  };
+  IDirect3DTexture9* texture = make_texture(1, 1, {0xFF0000FF});
+  ASSERT_NE(texture, nullptr);
+  auto strip = [](auto* v, float left, float right, auto... colours) {
+    const float xs[4] = {left, right, left, right}, ys[4] = {0, 0, 64, 64};
+    for (int i = 0; i < 4; ++i) v[i] = {xs[i] - 0.5f, ys[i] - 0.5f, 0.0f, 1.0f, colours...};
+  };
+  for (int round = 0; round < 3; ++round) {
+    colour_vertex_t plain[4];
+    strip(plain, 0, 16, D3DCOLOR{0xFFFF0000});
+    device_->SetTexture(0, nullptr);
+    ASSERT_EQ(device_->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE), D3D_OK);
+    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, plain, sizeof plain[0]), D3D_OK);
+
+    tl_vertex_t textured[4];
+    quad(textured, 16, 0, 32, 64, 0xFFFFFFFF);
+    device_->SetTexture(0, texture);
+    ASSERT_EQ(device_->SetFVF(kTlFvf), D3D_OK);
+    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, textured, sizeof textured[0]), D3D_OK);
+
+    // Specular is added after the stages: green plus a little blue.
+    lit_vertex_t lit[4];
+    strip(lit, 32, 48, D3DCOLOR{0xFF00FF00}, D3DCOLOR{0xFF000040});
+    device_->SetTexture(0, nullptr);
+    device_->SetRenderState(D3DRS_SPECULARENABLE, TRUE);
+    ASSERT_EQ(device_->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR), D3D_OK);
+    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, lit, sizeof lit[0]), D3D_OK);
+    device_->SetRenderState(D3DRS_SPECULARENABLE, FALSE);
+  }
+  end();
+  auto pixels = read_pixels();
+  EXPECT_TRUE(near_color(at(pixels, 8, 32), 0xFFFF0000));
+  EXPECT_TRUE(near_color(at(pixels, 24, 32), 0xFF0000FF));
+  EXPECT_TRUE(near_color(at(pixels, 40, 32), 0xFF00FF40));
+  EXPECT_EQ(at(pixels, 56, 32) & 0xFFFFFF, 0u);
+  device_->SetTexture(0, nullptr);
+  texture->Release();
+}
+
 TEST_F(D3D9Drawing, UntexturedStageKeepsVertexColour) {
   // The default stage modulates by the texture; with none it is white.
   draw_quad(0, 0, 64, 64, 0xFF336699);

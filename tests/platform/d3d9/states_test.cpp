@@ -134,6 +134,30 @@ TEST_P(D3D9States, SetThenGetRoundTrips) {
   EXPECT_EQ(device_->SetPixelShaderConstantF(223, constants, 2), D3DERR_INVALIDCALL);
 }
 
+TEST_P(D3D9States, FormatsWithoutPositionAreRefusedEveryTime) {
+  // Refused formats are not remembered as drawable, however often they come,
+  // and they leave the format in force alone.
+  ASSERT_EQ(device_->SetFVF(kTlFvf), D3D_OK);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(device_->SetFVF(D3DFVF_DIFFUSE | D3DFVF_TEX1), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device_->SetFVF(D3DFVF_XYZ | (9u << D3DFVF_TEXCOUNT_SHIFT)), D3DERR_INVALIDCALL);
+  }
+  DWORD fvf = 0;
+  device_->GetFVF(&fvf);
+  EXPECT_EQ(fvf, kTlFvf);
+  // A format already in use still bounds the buffers made for it.
+  IDirect3DVertexBuffer9* buffer = nullptr;
+  EXPECT_EQ(
+      device_->CreateVertexBuffer(sizeof(tl_vertex_t) - 1, 0, kTlFvf, D3DPOOL_MANAGED, &buffer, nullptr),
+      D3DERR_INVALIDCALL);
+  EXPECT_EQ(buffer, nullptr);
+  EXPECT_EQ(device_->CreateVertexBuffer(64, 0, D3DFVF_DIFFUSE, D3DPOOL_MANAGED, &buffer, nullptr),
+            D3DERR_INVALIDCALL);
+  ASSERT_EQ(device_->CreateVertexBuffer(sizeof(tl_vertex_t), 0, kTlFvf, D3DPOOL_MANAGED, &buffer, nullptr),
+            D3D_OK);
+  buffer->Release();
+}
+
 TEST_P(D3D9States, BindingsHoldReferences) {
   IDirect3DTexture9* texture = nullptr;
   ASSERT_EQ(device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);

@@ -479,3 +479,75 @@ TEST_F(Menus, HoverChangesRepaintTheWindowAndLightWhatIsUnderThePointer) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pop-ups answered by a driver, as a program without a display runs them.
+class PopupMenus : public Menus {
+ protected:
+  void TearDown() override {
+    platform::win32::SetPopupMenuDriver(nullptr);
+    Menus::TearDown();
+  }
+  // The driver answers `command` and remembers what it was asked.
+  void answer(UINT command) {
+    platform::win32::SetPopupMenuDriver([this, command](const platform::win32::popup_request_t& request) {
+      asked_.push_back(request);
+      return command;
+    });
+  }
+  std::vector<platform::win32::popup_request_t> asked_;
+};
+
+TEST_F(PopupMenus, TheChosenCommandIsReturnedOrPostedWithTheNotificationsAround) {
+  HWND w = make_window();
+  HMENU file = GetSubMenu(menu_, 0);
+  answer(12);  // "Deep", in a submenu of the pop-up
+  received().clear();
+  EXPECT_EQ(TrackPopupMenu(file, TPM_CENTERALIGN | TPM_RETURNCMD, 300, 200, 0, w, nullptr), 12);
+  drain();
+  EXPECT_EQ(messages_of(w, {WM_ENTERMENULOOP, WM_INITMENUPOPUP, WM_EXITMENULOOP, WM_COMMAND}),
+            (std::vector<UINT>{WM_ENTERMENULOOP, WM_INITMENUPOPUP, WM_EXITMENULOOP}))
+      << "a returned command is not posted";
+  EXPECT_EQ(last_of(WM_ENTERMENULOOP).wparam, static_cast<WPARAM>(TRUE)) << "a pop-up's own loop";
+  EXPECT_EQ(last_of(WM_INITMENUPOPUP).wparam, reinterpret_cast<WPARAM>(file));
+  ASSERT_EQ(asked_.size(), 1u);
+  EXPECT_EQ(asked_[0].menu, file);
+  EXPECT_EQ(asked_[0].flags, TPM_CENTERALIGN | TPM_RETURNCMD);
+  EXPECT_EQ(asked_[0].at.x, 300);
+  EXPECT_EQ(asked_[0].at.y, 200);
+  EXPECT_EQ(asked_[0].owner, w);
+
+  received().clear();
+  EXPECT_EQ(TrackPopupMenu(file, TPM_LEFTALIGN, 0, 0, 0, w, nullptr), TRUE);
+  drain();
+  EXPECT_EQ(messages_of(w, {WM_EXITMENULOOP, WM_COMMAND}), (std::vector<UINT>{WM_EXITMENULOOP, WM_COMMAND}));
+  EXPECT_EQ(last_of(WM_COMMAND).wparam, MAKEWPARAM(12, 0));
+
+  received().clear();
+  EXPECT_EQ(TrackPopupMenu(file, TPM_NONOTIFY | TPM_RETURNCMD, 0, 0, 0, w, nullptr), 12);
+  drain();
+  EXPECT_TRUE(messages_of(w, {WM_ENTERMENULOOP, WM_INITMENUPOPUP, WM_EXITMENULOOP}).empty());
+}
+
+TEST_F(PopupMenus, OnlyAnEnabledCommandOfThePopupCounts) {
+  HWND w = make_window();
+  HMENU file = GetSubMenu(menu_, 0);
+  // Greyed, of another pop-up, unknown, nothing.
+  for (UINT command : {11u, 20u, 99u, 0u}) {
+    answer(command);
+    received().clear();
+    EXPECT_EQ(TrackPopupMenu(file, TPM_RETURNCMD, 0, 0, 0, w, nullptr), 0) << command;
+    EXPECT_EQ(TrackPopupMenu(file, 0, 0, 0, 0, w, nullptr), TRUE) << command;
+    drain();
+    EXPECT_TRUE(messages_of(w, {WM_COMMAND}).empty()) << command;
+  }
+  // Without a driver the pop-up is dismissed, never waited on.
+  platform::win32::SetPopupMenuDriver(nullptr);
+  EXPECT_EQ(TrackPopupMenu(file, TPM_RETURNCMD, 0, 0, 0, w, nullptr), 0);
+  // No such menu or window.
+  EXPECT_EQ(TrackPopupMenu(nullptr, 0, 0, 0, 0, w, nullptr), FALSE);
+  EXPECT_EQ(TrackPopupMenu(file, 0, 0, 0, 0, nullptr, nullptr), FALSE);
+}
+
+}  // namespace

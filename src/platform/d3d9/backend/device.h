@@ -177,6 +177,10 @@ class device_t final : public com_object_t<IDirect3DDevice9> {
     }
   }
   const vertex_layout_t* current_layout();
+  // The layout of a flexible vertex format, made once per format and kept, so
+  // switching formats back and forth allocates nothing; null for a format
+  // this layer cannot draw.
+  const vertex_layout_t* fvf_layout(DWORD fvf);
   // What a draw from user memory leaves unset: stream 0 (and the indices).
   void unset_stream0_and(bool indices);
   gl_draw_inputs_t draw_inputs();

@@ -59,15 +59,18 @@ const vertex_layout_t* device_t::current_layout() {
   if (state_.declaration) {
     layout_ = &state_.declaration->layout();
   } else if (state_.fvf) {
-    auto it = fvf_layouts_.find(state_.fvf);
-    if (it == fvf_layouts_.end()) {
-      auto layout = std::make_unique<vertex_layout_t>();
-      if (layout_from_fvf(state_.fvf, layout.get()))
-        it = fvf_layouts_.emplace(state_.fvf, std::move(layout)).first;
-    }
-    if (it != fvf_layouts_.end()) layout_ = it->second.get();
+    layout_ = fvf_layout(state_.fvf);
   }
   return layout_;
+}
+
+const vertex_layout_t* device_t::fvf_layout(DWORD fvf) {
+  auto it = fvf_layouts_.find(fvf);
+  if (it != fvf_layouts_.end()) return it->second.get();
+  // Formats that cannot be drawn are not kept: any DWORD may arrive here.
+  auto layout = std::make_unique<vertex_layout_t>();
+  if (!layout_from_fvf(fvf, layout.get())) return nullptr;
+  return fvf_layouts_.emplace(fvf, std::move(layout)).first->second.get();
 }
 
 gl_draw_inputs_t device_t::draw_inputs() {

@@ -126,8 +126,10 @@ HRESULT device_t::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOO
   *buffer = nullptr;
   if (shared || length == 0 || !valid_pool(pool) || (usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)))
     return D3DERR_INVALIDCALL;
-  vertex_layout_t layout;
-  if (fvf && (!layout_from_fvf(fvf, &layout) || length < layout.fvf_stride)) return D3DERR_INVALIDCALL;
+  if (fvf) {
+    const vertex_layout_t* layout = fvf_layout(fvf);
+    if (!layout || length < layout->fvf_stride) return D3DERR_INVALIDCALL;
+  }
   auto* b = new (std::nothrow) vertex_buffer_t(this, length, usage, fvf, pool);
   if (!b) return E_OUTOFMEMORY;
   *buffer = b;

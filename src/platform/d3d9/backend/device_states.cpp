@@ -315,8 +315,7 @@ BOOL device_t::GetSoftwareVertexProcessing() { return software_vp_; }
 HRESULT device_t::SetFVF(DWORD fvf) {
   record(call_t::set_fvf, fvf);
   if (state_.fvf == fvf && !state_.declaration) return D3D_OK;
-  vertex_layout_t layout;
-  if (fvf && !layout_from_fvf(fvf, &layout)) return D3DERR_INVALIDCALL;
+  if (fvf && !fvf_layout(fvf)) return D3DERR_INVALIDCALL;
   changing(kDirtyVertexInput);
   // An FVF replaces the declaration, as Direct3D makes one from it.
   if (state_.declaration) state_.declaration->Release();

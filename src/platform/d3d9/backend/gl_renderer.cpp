@@ -738,21 +738,30 @@ void gl_renderer_t::use_program(uint32_t program) {
   GL(glUseProgram(program));
 }
 
+size_t gl_renderer_t::program_key_hash_t::operator()(const program_key_t& k) const {
+  // FNV-1a over the keys' bytes (plain bytes without padding) and the ids.
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](const void* data, size_t size) {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+  };
+  mix(&k.vs_id, sizeof k.vs_id);
+  mix(&k.ps_id, sizeof k.ps_id);
+  mix(&k.vs, sizeof k.vs);
+  mix(&k.ps, sizeof k.ps);
+  return static_cast<size_t>(h);
+}
+
 gl_renderer_t::program_t* gl_renderer_t::find_program(const gl_draw_inputs_t& in) {
-  std::string key;
-  key.reserve(1 + sizeof vs_key_ + sizeof ps_key_ + 16);
-  if (in.vertex_shader) {
-    const uint64_t id = in.vertex_shader->id();
-    key += key_bytes('U', &id, sizeof id);
-  } else {
-    key += key_bytes('F', &vs_key_, sizeof vs_key_);
-  }
-  if (in.pixel_shader) {
-    const uint64_t id = in.pixel_shader->id();
-    key += key_bytes('U', &id, sizeof id);
-  } else {
-    key += key_bytes('F', &ps_key_, sizeof ps_key_);
-  }
+  program_key_t key;
+  if (in.vertex_shader)
+    key.vs_id = in.vertex_shader->id();
+  else
+    key.vs = vs_key_;
+  if (in.pixel_shader)
+    key.ps_id = in.pixel_shader->id();
+  else
+    key.ps = ps_key_;
   auto it = programs_.find(key);
   if (it != programs_.end()) return it->second.get();
   const uint32_t vs = in.vertex_shader
@@ -764,7 +773,7 @@ gl_renderer_t::program_t* gl_renderer_t::find_program(const gl_draw_inputs_t& in
   program_t* program = link(vs, ps, in.vertex_shader ? in.vertex_shader->id() : 0,
                             in.pixel_shader ? in.pixel_shader->id() : 0);
   // A failed link is cached too (as null), so it is not retried every draw.
-  programs_.emplace(std::move(key), std::unique_ptr<program_t>(program));
+  programs_.emplace(key, std::unique_ptr<program_t>(program));
   return program;
 }
 

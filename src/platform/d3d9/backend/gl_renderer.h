@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -153,6 +154,22 @@ class gl_renderer_t {
     uint64_t vs_version = ~0ull, ps_version = ~0ull;
     uint64_t vs_id = 0, ps_id = 0;
   };
+  // What picks a program: the game's shader ids (0: fixed function) and the
+  // fixed-function keys, which stay zero beside a shader of the game's own.
+  // Fixed size, so finding a program when the vertex format or the states
+  // switch allocates nothing.
+  struct program_key_t {
+    uint64_t vs_id = 0, ps_id = 0;
+    ffp_vs_key_t vs{};
+    ffp_ps_key_t ps{};
+    bool operator==(const program_key_t& o) const {
+      return vs_id == o.vs_id && ps_id == o.ps_id && std::memcmp(&vs, &o.vs, sizeof vs) == 0 &&
+             std::memcmp(&ps, &o.ps, sizeof ps) == 0;
+    }
+  };
+  struct program_key_hash_t {
+    size_t operator()(const program_key_t& k) const;
+  };
   struct attribute_shadow_t {
     uint32_t buffer = 0;
     uintptr_t offset = 0;
@@ -234,7 +251,7 @@ class gl_renderer_t {
   // Caches.
   std::unordered_map<uint64_t, uint32_t> framebuffers_;  // by (color, depth) texture names
   std::unordered_map<std::string, uint32_t> ffp_shaders_;
-  std::unordered_map<std::string, std::unique_ptr<program_t>> programs_;
+  std::unordered_map<program_key_t, std::unique_ptr<program_t>, program_key_hash_t> programs_;
   std::unordered_map<uint64_t, uint32_t> samplers_;
   ffp_vs_key_t vs_key_{};
   ffp_ps_key_t ps_key_{};
