@@ -15,6 +15,8 @@
 #include "script/scenario_state.h"
 #include "script/script_host.h"
 #include "script/script_system.h"
+#include "script/text_input_dialog.h"
+#include "script/utility_commands.h"
 
 namespace {
 
@@ -49,4 +51,6 @@ void InstallScenarioPage() {
   MainWindowHooks.auto_mode_on = [] { return Scenario().auto_mode; };
   MainWindowHooks.skip_mode_allowed = [] { return !Scenario().input_locked && !Scenario().skip_disabled; };
   MainWindowHooks.auto_mode_allowed = [] { return !Scenario().input_locked; };
+  MainWindowHooks.text_input_dialog = ShowTextInputDialog;
+  RegisterUtilityHostFunctions();
 }
