@@ -21,6 +21,7 @@ class scenario_services_t {
   virtual void BacklogSetName(std::string_view) {}
   virtual void BacklogSetText(std::string_view) {}
   virtual void BacklogSetFont(layout_font_t*) {}
+  virtual void BacklogSetFace(std::string_view) {}
   virtual void BacklogRecordPage() {}
   virtual void BacklogDump() {}
   // One finished entry (a choice taken: its text under the name of a choice).
@@ -88,7 +89,8 @@ class scenario_services_t {
   virtual bool SceneBusy() { return false; }
   virtual void ClearScene(bool) {}
   virtual void RestartGame() {}
-  virtual void ShowFace(const char*) {}
+  // By default the scenario's own face image.
+  virtual void ShowFace(const char* image);
   virtual void ClearFaceImage() {}
   virtual void RemoveSceneObjects() {}
   virtual void RequestThumbnail() {}

@@ -14,6 +14,8 @@
 #include "script/save_snapshot.h"
 #include "script/scenario_state.h"
 #include "script/script_host.h"
+#include "script/portraits_stand.h"
+#include "script/scene/scene_commands.h"
 #include "script/script_system.h"
 #include "script/text_input_dialog.h"
 #include "script/utility_commands.h"
@@ -53,4 +55,8 @@ void InstallScenarioPage() {
   MainWindowHooks.auto_mode_allowed = [] { return !Scenario().input_locked; };
   MainWindowHooks.text_input_dialog = ShowTextInputDialog;
   RegisterUtilityHostFunctions();
+  SceneCommandHooks().show_standing_portrait = [](const char* image, int32_t position, double fade,
+                                                  int32_t easing, const char* key) {
+    ShowStandingPortrait(image, position, fade, easing, key);
+  };
 }

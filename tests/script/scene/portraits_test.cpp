@@ -1,0 +1,134 @@
+// Standing portraits found by key, moved or replaced; the face image's slide
+// and alpha against the window's fade.
+#include "framework/graphics/d3d_plane.h"
+#include "scene_fixture.h"
+#include "script/message_window.h"
+#include "script/portraits_face.h"
+#include "script/portraits_stand.h"
+
+namespace scene_test {
+namespace {
+
+TEST(StandingSearch, SameCharacterByKeyPrefix) {
+  struct case_t {
+    const char* note;
+    std::vector<standing_candidate_t> candidates;
+    const char* key;
+    int32_t position;
+    int32_t match, old;
+  };
+  const case_t cases[] = {
+      {"the same object", {{"s_ann_01", 4}}, "s_ann_01", 4, 0, -1},
+      {"a key that begins the name", {{"s_ann_01", 4}}, "s_ann", 6, 0, -1},
+      {"another picture of the character at position 1", {{"s_ann_01", 4}}, "s_ann_02", 1, -1, 0},
+      {"another picture elsewhere is no match", {{"s_ann_01", 4}}, "s_ann_02", 5, -1, -1},
+      {"another character", {{"s_ann_01", 4}}, "s_bob_01", 1, -1, -1},
+      {"a letter after a digit still counts", {{"s_ann2a", 4}}, "s_ann2b", 1, -1, 0},
+      {"only standing names", {{"bg", 0}, {"S_ann_01", 3}}, "bg", 3, -1, -1},
+      {"the first in list order", {{"s_ann_01", 4}, {"s_ann_02", 5}}, "s_ann_03", 1, -1, 0},
+      {"an empty key finds nothing", {{"s_ann_01", 4}}, "", 1, -1, -1},
+  };
+  for (const case_t& c : cases) {
+    const standing_match_t found = FindStandingPortrait(c.candidates, c.key, c.position);
+    EXPECT_EQ(found.match, c.match) << c.note;
+    EXPECT_EQ(found.old, c.old) << c.note;
+  }
+}
+
+class Portraits : public SceneFixture {
+ protected:
+  void SetUp() override { open_scene(); }
+  CLayer* standing(const char* name, int32_t position) {
+    CLayer* layer = colour_layer(name, 0xFFFFFFFFu, 100, 200, 400);
+    layer->layoutIndex = position;
+    return layer;
+  }
+  int32_t priority_of(const char* name) {
+    for (const auto& entry : SceneList())
+      if (entry->name == name) return entry->priority;
+    return -1;
+  }
+};
+
+TEST_F(Portraits, ShowingTheSameImageAgainAtItsPositionChangesNothing) {
+  CLayer* ann = standing("s_ann_01", 4);
+  EXPECT_EQ(ShowStandingPortrait("s_ann_01", 4, 0.5, 0, "s_ann_01"), ann);
+  EXPECT_EQ(ShowStandingPortrait("s_ann_01", 1, 0.5, 0, "s_ann_01"), ann);
+  EXPECT_TRUE(ann->steps.empty());
+}
+
+TEST_F(Portraits, AnotherPositionGlidesThereWithAScaleStep) {
+  CLayer* ann = standing("s_ann_01", 4);
+  EXPECT_EQ(ShowStandingPortrait("s_ann_01", 5, 0.5, 3, "s_ann_01"), ann);
+  ASSERT_EQ(ann->steps.size(), 2u);
+  EXPECT_EQ(ann->steps[0].kind, 2u);
+  EXPECT_FLOAT_EQ(ann->steps[0].first, 960.0f);
+  EXPECT_FLOAT_EQ(ann->steps[0].second, 324.0f);
+  EXPECT_FALSE(ann->steps[0].state & kStepWait) << "the move is not waited for";
+  EXPECT_EQ(ann->steps[1].kind, 5u);
+  EXPECT_FLOAT_EQ(ann->steps[1].first, 0.8f);
+  EXPECT_TRUE(ann->steps[1].state & kStepWait);
+  EXPECT_EQ(ann->steps[1].curve, 3);
+  EXPECT_EQ(ann->layoutIndex, 5);
+  EXPECT_EQ(priority_of("s_ann_01"), 109);
+}
+
+TEST_F(Portraits, AFadeInProgressStillReachesItsEndAfterAMove) {
+  CLayer* ann = standing("s_ann_01", 4);
+  std::vector<SceneStep> fading{int_step(4, 2.0, 200)};
+  SetLayerSteps(ann, fading, 0);
+  ShowStandingPortrait("s_ann_01", 3, 0.5, 0, "s_ann_01");
+  ASSERT_EQ(ann->steps.size(), 3u);
+  EXPECT_EQ(ann->steps[2].kind, 4u);
+  EXPECT_EQ(ann->steps[2].FirstInt(), 200);
+  EXPECT_DOUBLE_EQ(ann->steps[2].duration, 0.3);
+}
+
+TEST_F(Portraits, ANewPictureOfTheCharacterReplacesTheOldOne) {
+  standing("s_ann_01", 4);
+  standing("s_bob_01", 5);
+  ShowStandingPortrait("s_ann_02", 1, 0.5, 0, "s_ann_02");
+  EXPECT_EQ(FindLayer("s_ann_01"), nullptr) << "the old picture goes under a cross-fade";
+  EXPECT_NE(FindLayer("s_bob_01"), nullptr);
+}
+
+TEST_F(Portraits, AnEmptyKeyFadesOutOrRemovesWhatStandsThere) {
+  CLayer* ann = standing("s_ann_01", 3);
+  EXPECT_EQ(ShowStandingPortrait("", 3, 0.5, 0, ""), nullptr);
+  ASSERT_EQ(ann->steps.size(), 2u);
+  EXPECT_EQ(ann->steps[0].kind, 4u);
+  EXPECT_EQ(ann->steps[0].FirstInt(), 0);
+  EXPECT_EQ(ann->steps[1].kind, 10u);
+  standing("s_bob_01", 4);
+  EXPECT_EQ(ShowStandingPortrait("", 4, 0.0, 0, ""), nullptr);
+  EXPECT_EQ(FindLayer("s_bob_01"), nullptr);
+}
+
+TEST_F(Portraits, TheFaceSlidesAndFadesWithTheWindow) {
+  MessageWindow& window = MessageWindows()[0];
+  window = MessageWindow{};
+  window.visibility = 2;
+  D3DPlane plane;
+  plane.width = 100;
+  struct case_t {
+    int32_t face_mode;
+    int32_t visibility;
+    float fade_time;
+    uint32_t alpha;
+    float x;
+  };
+  for (const case_t c : {case_t{1, 2, 0.1f, 128, 1330}, case_t{0, 2, 0.1f, 128, -50}, case_t{0, 0, 0.05f, 64, -75},
+                         case_t{1, 0, 0.2f, 255, 1280}, case_t{1, 2, 0.0f, 255, 1280}}) {
+    window.face_mode = c.face_mode;
+    window.visibility = c.visibility;
+    Scenario().window_fade_time = c.fade_time;
+    ASSERT_TRUE(FacePlaneUpdate(&plane, 0.016, &window));
+    EXPECT_EQ(plane.color >> 24, c.alpha) << c.face_mode << " " << c.visibility << " " << c.fade_time;
+    EXPECT_FLOAT_EQ(plane.x, c.x);
+    EXPECT_FLOAT_EQ(plane.y, 720.0f);
+  }
+  window = MessageWindow{};
+}
+
+}  // namespace
+}  // namespace scene_test
