@@ -78,7 +78,8 @@ class scenario_services_t {
   // Whether a battle is on screen (the choice menu then takes the battle's look).
   virtual bool BattleOnScreen() { return false; }
   virtual bool ToplevelMenuOpen() { return false; }
-  virtual bool ListMenusInactive() { return true; }
+  // No older list menu (a choice menu) is active.
+  virtual bool ListMenusInactive();
   // The movie player of the device layer.
   virtual bool MoviePlaying();
   virtual void StopMovie();

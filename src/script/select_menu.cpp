@@ -181,3 +181,4 @@ void SetMenuColour(int32_t a, int32_t r, int32_t g, int32_t b) {
                                                    (static_cast<uint32_t>(b) & 0xFF));
 }
 bool scenario_services_t::ChoiceShown() { return ChoiceState().choice_shown; }
+bool scenario_services_t::ListMenusInactive() { return CMenu::AllInactive(); }
