@@ -1,12 +1,13 @@
 // Standing portraits: the fixed stage positions, and how a portrait picture
-// is placed, moved to another position or replaced by another picture of
-// the same character with a cross-fade.
+// or model is placed, moved to another position or replaced by another one
+// of the same character with a cross-fade.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string>
 
+class CL2DModel;
 class CLayer;
 
 struct StandingPosition {
@@ -32,5 +33,8 @@ struct standing_match_t {
 standing_match_t FindStandingPortrait(std::span<const standing_candidate_t> candidates, const std::string& key,
                                       int32_t position);
 
-// Null when nothing new stands (moved objects are returned).
+// Null when nothing new stands (moved objects are returned). `key` names the
+// object (null: the image's name).
 CLayer* ShowStandingPortrait(const char* image, int32_t position, double fade, int32_t easing, const char* key);
+// The same for portrait models, from the model folder's "name\name".
+CL2DModel* ShowStandingModel(const char* model, int32_t position, double fade, int32_t easing, const char* key);

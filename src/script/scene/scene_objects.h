@@ -95,6 +95,7 @@ class CL2DModel {
   std::vector<SceneStep> steps;
   float baseX = 0.0f, baseY = 0.0f;
   shake_state_t shake;
+  int32_t position = 0;  // the stage position of a standing model
 };
 
 // Entry kinds.

@@ -104,6 +104,44 @@ TEST_F(Portraits, AnEmptyKeyFadesOutOrRemovesWhatStandsThere) {
   EXPECT_EQ(FindLayer("s_bob_01"), nullptr);
 }
 
+// Portrait models that draw nothing; the kit records the paths it loads.
+struct fake_model_t final : scene_model_t {
+  void Draw() override {}
+  void StartMotion(const char*, int32_t, bool) override {}
+  std::unique_ptr<scene_model_t> Clone() const override { return std::make_unique<fake_model_t>(); }
+};
+struct fake_kit_t final : scene_model_kit_t {
+  std::unique_ptr<scene_model_t> Load(const char* path, int32_t) override {
+    loaded.emplace_back(path);
+    return std::make_unique<fake_model_t>();
+  }
+  void Advance(double, double) override {}
+  std::vector<std::string> loaded;
+};
+
+TEST_F(Portraits, ModelsShareTheAlgorithmWithoutTheSceneScale) {
+  fake_kit_t kit;
+  SetSceneModelKit(&kit);
+  SceneScale = 1.5;
+  CL2DModel* mio = ShowStandingModel("s_mio_01", 4, 0.0, 0, "s_mio_01");
+  ASSERT_NE(mio, nullptr);
+  ASSERT_EQ(kit.loaded.size(), 1u);
+  EXPECT_NE(kit.loaded[0].find("s_mio_01\\s_mio_01"), std::string::npos) << kit.loaded[0];
+  EXPECT_FLOAT_EQ(mio->model->scale_x, 0.8f) << "a model takes the position's scale unchanged";
+  EXPECT_FLOAT_EQ(mio->model->posX, 320.0f);
+  EXPECT_EQ(mio->position, 4);
+  EXPECT_EQ(ShowStandingModel("s_mio_01", 5, 0.4, 0, "s_mio_01"), mio);
+  ASSERT_EQ(mio->steps.size(), 2u);
+  EXPECT_FLOAT_EQ(mio->steps[0].first, 960.0f);
+  EXPECT_EQ(mio->position, 5);
+  CL2DModel* next = ShowStandingModel("s_mio_02", 1, 0.0, 0, "s_mio_02");
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(FindModel("s_mio_01"), nullptr) << "replaced in place";
+  EXPECT_EQ(next->position, 5);
+  SetSceneModelKit(nullptr);
+  SceneScale = 1.0;
+}
+
 TEST_F(Portraits, TheFaceSlidesAndFadesWithTheWindow) {
   MessageWindow& window = MessageWindows()[0];
   window = MessageWindow{};
