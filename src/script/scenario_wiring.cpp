@@ -14,7 +14,11 @@
 #include "script/save_snapshot.h"
 #include "script/scenario_state.h"
 #include "script/script_host.h"
+#include "script/choice_commands.h"
+#include "script/portraits_lip_sync.h"
+#include "script/scenario_link.h"
 #include "script/portraits_stand.h"
+#include "script/scene/scene.h"
 #include "script/scene/scene_commands.h"
 #include "script/script_system.h"
 #include "script/text_input_dialog.h"
@@ -55,6 +59,13 @@ void InstallScenarioPage() {
   MainWindowHooks.auto_mode_allowed = [] { return !Scenario().input_locked; };
   MainWindowHooks.text_input_dialog = ShowTextInputDialog;
   RegisterUtilityHostFunctions();
+  SceneHooks().lip_sync = [](double) { UpdateLipSync(); };
+  // A link's object moved under a still pointer: the hover follows at once.
+  SceneHooks().is_link_object = Script_haslink;
+  SceneHooks().refresh_link_hover = [] {
+    const POINT at = LinkInput().pointer();
+    HoverLinkAtPoint(at.x, at.y);
+  };
   SceneCommandHooks().show_standing_portrait = [](const char* image, int32_t position, double fade,
                                                   int32_t easing, const char* key) {
     ShowStandingPortrait(image, position, fade, easing, key);

@@ -62,6 +62,9 @@ class scene_model_t {
   // Starts the motion `name`; `begun` is true in the frame its step began.
   virtual void StartMotion(const char* name, int32_t value, bool begun) = 0;
   virtual std::unique_ptr<scene_model_t> Clone() const = 0;
+  // Mouths that follow a voice: whether the model has one, and its opening (0..1).
+  virtual bool SupportsLipSync() const { return false; }
+  virtual void SetMouthOpening(float opening) { (void)opening; }
 
   float posX = 0.0f, posY = 0.0f;
   float origin_x = 0.0f, origin_y = 0.0f;

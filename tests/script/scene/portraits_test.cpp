@@ -4,6 +4,7 @@
 #include "scene_fixture.h"
 #include "script/message_window.h"
 #include "script/portraits_face.h"
+#include "script/portraits_lip_sync.h"
 #include "script/portraits_stand.h"
 
 namespace scene_test {
@@ -166,6 +167,32 @@ TEST_F(Portraits, TheFaceSlidesAndFadesWithTheWindow) {
     EXPECT_FLOAT_EQ(plane.y, 720.0f);
   }
   window = MessageWindow{};
+}
+
+}  // namespace
+}  // namespace scene_test
+
+namespace scene_test {
+namespace {
+
+TEST(LipSync, TheVoicesCharacterOrAnyFreeModelSpeaks) {
+  struct case_t {
+    const char* name;
+    int32_t kind;
+    int row;
+    bool speaks;
+  };
+  const case_t cases[] = {
+      {"s_shione_01", kSceneStandingModel, 0, true}, {"S_SHIONE", kSceneStandingModel, 0, true},
+      {"s_honori_01", kSceneStandingModel, 0, false}, {"s_honori_01", kSceneStandingModel, 1, true},
+      {"free", kScenePlacedModel, 0, true},          {"free", kSceneStandingModel, 1, false},
+      {"s_free", kScenePlacedModel, 0, false},
+  };
+  for (const case_t& c : cases)
+    EXPECT_EQ(LipSyncQualifies(c.name, c.kind, kLipSyncRows[c.row]), c.speaks) << c.name << " row " << c.row;
+  EXPECT_FLOAT_EQ(MouthOpening(0), 0.0f);
+  EXPECT_NEAR(MouthOpening(8192), 0.5f, 1e-4);
+  EXPECT_FLOAT_EQ(MouthOpening(32768), 1.0f);
 }
 
 }  // namespace
