@@ -130,7 +130,8 @@ class scenario_services_t {
   virtual void OpenVariableViewer();
   virtual void RefreshVariableViewer();
   virtual void UpdateEffects(double) {}
-  virtual void UpdatePortraits(double) {}
+  // By default the portrait models' own behaviours.
+  virtual void UpdatePortraits(double step);
 };
 
 // The installed services; never null (the default object when none is set).

@@ -65,6 +65,21 @@ class scene_model_t {
   // Mouths that follow a voice: whether the model has one, and its opening (0..1).
   virtual bool SupportsLipSync() const { return false; }
   virtual void SetMouthOpening(float opening) { (void)opening; }
+  // Behaviours: a motion of higher priority runs; where the eyes look (view
+  // coordinates, 0 0 ahead); whether a named hit area holds a view point; the
+  // just-changed flag a started motion sets.
+  virtual bool Busy() const { return false; }
+  virtual void SetLookTarget(float x, float y) {
+    (void)x;
+    (void)y;
+  }
+  virtual bool HitArea(const char* area, float x, float y) const {
+    (void)area;
+    (void)x;
+    (void)y;
+    return false;
+  }
+  virtual void ClearJustChanged() {}
 
   float posX = 0.0f, posY = 0.0f;
   float origin_x = 0.0f, origin_y = 0.0f;

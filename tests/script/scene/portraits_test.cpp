@@ -3,6 +3,7 @@
 #include "framework/graphics/d3d_plane.h"
 #include "scene_fixture.h"
 #include "script/message_window.h"
+#include "script/portraits_behaviour.h"
 #include "script/portraits_face.h"
 #include "script/portraits_lip_sync.h"
 #include "script/portraits_stand.h"
@@ -193,6 +194,111 @@ TEST(LipSync, TheVoicesCharacterOrAnyFreeModelSpeaks) {
   EXPECT_FLOAT_EQ(MouthOpening(0), 0.0f);
   EXPECT_NEAR(MouthOpening(8192), 0.5f, 1e-4);
   EXPECT_FLOAT_EQ(MouthOpening(32768), 1.0f);
+}
+
+}  // namespace
+}  // namespace scene_test
+
+namespace scene_test {
+namespace {
+
+struct acting_model_t final : scene_model_t {
+  void Draw() override {}
+  void StartMotion(const char* name, int32_t mode, bool) override {
+    motions.push_back(std::string(name) + "/" + std::to_string(mode));
+  }
+  std::unique_ptr<scene_model_t> Clone() const override { return nullptr; }
+  bool Busy() const override { return busy; }
+  void SetLookTarget(float x, float y) override { look = {x, y}; }
+  bool HitArea(const char* area, float x, float) const override { return std::string(area) == "head" && x < 100; }
+  bool busy = false;
+  std::pair<float, float> look{-1, -1};
+  std::vector<std::string> motions;
+};
+
+struct frame_input_t {
+  static inline float x = 0, y = 0;
+  static inline bool clicked = false, active = false;
+  static inline std::vector<std::string> voices;
+};
+
+class Behaviours : public SceneFixture {
+ protected:
+  void SetUp() override {
+    open_scene();
+    BehaviourRequests().clear();
+    frame_input_t::clicked = frame_input_t::active = false;
+    frame_input_t::voices.clear();
+    BehaviourInput() = {[] { return false; },
+                        [](float& x, float& y) {
+                          x = frame_input_t::x;
+                          y = frame_input_t::y;
+                        },
+                        [] { return frame_input_t::clicked; },
+                        [] { return frame_input_t::active; },
+                        [](float&, float&) {},
+                        [](const char* name) {
+                          frame_input_t::voices.emplace_back(name);
+                          return true;
+                        }};
+    auto made = std::make_unique<acting_model_t>();
+    model = made.get();
+    SceneList().push_back(
+        std::make_unique<SceneEntry>(kSceneStandingModel, "s_mio", new CL2DModel(std::move(made)), 100));
+  }
+  void TearDown() override {
+    BehaviourRequests().clear();
+    BehaviourInput() = DefaultBehaviourInput();
+    SceneFixture::TearDown();
+  }
+  acting_model_t* model = nullptr;
+};
+
+TEST_F(Behaviours, TheEyesFollowThePointerForThreeSecondsAfterTheLastInput) {
+  BehaviourRequests().push_back(LookRequest("s_mio"));
+  frame_input_t::x = 2000;  // clamped into the scene
+  frame_input_t::y = 300;
+  frame_input_t::active = true;
+  RunPortraitBehaviours(0.1);
+  EXPECT_EQ(model->look, (std::pair<float, float>{1280, 300}));
+  frame_input_t::active = false;
+  frame_input_t::x = 500;
+  RunPortraitBehaviours(2.9);
+  EXPECT_EQ(model->look, (std::pair<float, float>{500, 300})) << "still following";
+  RunPortraitBehaviours(0.2);
+  EXPECT_EQ(model->look, (std::pair<float, float>{0, 0})) << "ahead again";
+}
+
+TEST_F(Behaviours, ATapOnTheAreaPlaysAMotionAndOneOfItsVoices) {
+  BehaviourRequests().push_back(TapAreaRequest("s_mio", "head", "nod", "v1, v2/v3"));
+  frame_input_t::x = 150;
+  frame_input_t::clicked = true;
+  RunPortraitBehaviours(0.1);
+  EXPECT_TRUE(model->motions.empty()) << "outside the area";
+  frame_input_t::x = 50;
+  model->busy = true;
+  RunPortraitBehaviours(0.1);
+  EXPECT_TRUE(model->motions.empty()) << "busy";
+  model->busy = false;
+  RunPortraitBehaviours(0.1);
+  EXPECT_EQ(model->motions, (std::vector<std::string>{"nod/1"}));
+  ASSERT_EQ(frame_input_t::voices.size(), 1u);
+  EXPECT_NE(std::string("v1 v2 v3").find(frame_input_t::voices[0]), std::string::npos);
+}
+
+TEST_F(Behaviours, AnIdleMotionWaitsForAQuietIntervalAndRequestsOfGoneModelsGo) {
+  BehaviourRequests().push_back(IdleMotionRequest("s_mio", 1.0, "stretch", ""));
+  BehaviourRequests().push_back(LookRequest("nobody"));
+  RunPortraitBehaviours(0.6);
+  EXPECT_EQ(BehaviourRequests().size(), 1u);
+  frame_input_t::active = true;
+  RunPortraitBehaviours(0.1);  // input puts the timer back
+  frame_input_t::active = false;
+  RunPortraitBehaviours(0.6);
+  EXPECT_TRUE(model->motions.empty());
+  RunPortraitBehaviours(0.4);
+  EXPECT_EQ(model->motions, (std::vector<std::string>{"stretch/1"}));
+  EXPECT_TRUE(frame_input_t::voices.empty());
 }
 
 }  // namespace
