@@ -1,10 +1,11 @@
 #include "script/choice_commands.h"
 
-#include <string>
 #include <strings.h>
 
-#include "app/cursor/cursor.h"
+#include <string>
+
 #include "app/app_globals.h"
+#include "app/cursor/cursor.h"
 #include "app/window/main_window.h"
 #include "plib/log.h"
 #include "script/choice_replay.h"
@@ -53,7 +54,8 @@ void stop_fast_modes() {
 
 }  // namespace
 
-void Script_select(int32_t select_id, bool cancel_allowed, int32_t initial_cursor, const char* const* choices) {
+void Script_select(int32_t select_id, bool cancel_allowed, int32_t initial_cursor,
+                   const char* const* choices) {
   ScenarioServices().RequestThumbnail();
   if (DecisionReplays()) {
     std::pair<int32_t, int32_t> choice;
@@ -140,7 +142,8 @@ void Script_param(const char* text, int32_t code, const char* label) {
   }
   auto* select = dynamic_cast<CSelectMenu*>(menu);
   std::string item = " " + std::string(reinterpret_cast<const char*>(p));
-  if (shortcut && plus && select && key >= 0x20 && key < 0x7F) item += "(" + std::string(1, static_cast<char>(key)) + ")";
+  if (shortcut && plus && select && key >= 0x20 && key < 0x7F)
+    item += "(" + std::string(1, static_cast<char>(key)) + ")";
   item += " ";
   add_item(menu, flags, item, colour, code, label);
   const int32_t index = static_cast<int32_t>(menu->rows.size()) - 1;
@@ -165,7 +168,8 @@ void Script_setlink(const char* object, int32_t code, const char* const* animati
   auto link = std::make_unique<ScenarioLink>();
   link->object = object;
   link->code = code;
-  for (int32_t i = 0; i < kLinkAnimationSlots && !empty(animations[i]); ++i) link->animations[i] = animations[i];
+  for (int32_t i = 0; i < kLinkAnimationSlots && !empty(animations[i]); ++i)
+    link->animations[i] = animations[i];
   link_state_t& state = LinkState();
   state.links_active = state.links_cancellable = false;
   CSprite* sprite = FindSprite(object);

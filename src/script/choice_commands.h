@@ -9,7 +9,8 @@ constexpr int kChoiceSlots = 16;
 constexpr int kLinkAnimationSlots = 5;
 
 // `choices` holds kChoiceSlots texts (null or empty ends the list).
-void Script_select(int32_t select_id, bool cancel_allowed, int32_t initial_cursor, const char* const* choices);
+void Script_select(int32_t select_id, bool cancel_allowed, int32_t initial_cursor,
+                   const char* const* choices);
 void Script_param(const char* text, int32_t code, const char* label);
 // `labels` holds kChoiceSlots texts.
 void Script_branch(int32_t index, const char* const* labels);

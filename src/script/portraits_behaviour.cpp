@@ -51,7 +51,8 @@ std::list<behaviour_request_t>& BehaviourRequests() {
 }
 
 behaviour_input_t DefaultBehaviourInput() {
-  return {default_blocked, default_pointer, default_clicked, default_active, default_to_view, default_play_voice};
+  return {default_blocked, default_pointer, default_clicked,
+          default_active,  default_to_view, default_play_voice};
 }
 behaviour_input_t& BehaviourInput() {
   static behaviour_input_t input = DefaultBehaviourInput();
@@ -65,7 +66,8 @@ behaviour_request_t LookRequest(const char* object) {
   return made;
 }
 
-behaviour_request_t TapAreaRequest(const char* object, const char* area, const char* motion, const char* voices) {
+behaviour_request_t TapAreaRequest(const char* object, const char* area, const char* motion,
+                                   const char* voices) {
   behaviour_request_t made;
   made.object = object ? object : "";
   made.kind = kBehaviourTap;
@@ -75,7 +77,8 @@ behaviour_request_t TapAreaRequest(const char* object, const char* area, const c
   return made;
 }
 
-behaviour_request_t IdleMotionRequest(const char* object, double interval, const char* motion, const char* voices) {
+behaviour_request_t IdleMotionRequest(const char* object, double interval, const char* motion,
+                                      const char* voices) {
   behaviour_request_t made = TapAreaRequest(object, "", motion, voices);
   made.kind = kBehaviourIdle;
   made.timer = made.interval = interval;

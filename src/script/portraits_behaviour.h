@@ -25,12 +25,14 @@ struct behaviour_request_t {
 std::list<behaviour_request_t>& BehaviourRequests();
 
 behaviour_request_t LookRequest(const char* object);
-behaviour_request_t TapAreaRequest(const char* object, const char* area, const char* motion, const char* voices);
-behaviour_request_t IdleMotionRequest(const char* object, double interval, const char* motion, const char* voices);
+behaviour_request_t TapAreaRequest(const char* object, const char* area, const char* motion,
+                                   const char* voices);
+behaviour_request_t IdleMotionRequest(const char* object, double interval, const char* motion,
+                                      const char* voices);
 
 // The frame's input as the behaviours read it; tests put their own in.
 struct behaviour_input_t {
-  bool (*blocked)();  // a menu, the widget root, a top-level menu or the backlog
+  bool (*blocked)();                    // a menu, the widget root, a top-level menu or the backlog
   void (*pointer)(float& x, float& y);  // client or screen pixels
   bool (*clicked)();
   bool (*active)();  // the pointer moved on both axes, or a key or pad direction repeats

@@ -15,9 +15,7 @@ namespace {
 
 constexpr uint32_t kLoadMirrored = 0x400000;
 
-int32_t window_index(const MessageWindow& window) {
-  return &window == &MessageWindows()[1] ? 1 : 0;
-}
+int32_t window_index(const MessageWindow& window) { return &window == &MessageWindows()[1] ? 1 : 0; }
 
 }  // namespace
 

@@ -11,7 +11,8 @@ namespace {
 bool begins_without_case(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
   for (size_t i = 0; i < prefix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+    if (std::tolower(static_cast<unsigned char>(text[i])) !=
+        std::tolower(static_cast<unsigned char>(prefix[i])))
       return false;
   return true;
 }
@@ -41,7 +42,8 @@ void UpdateLipSync() {
       if (!begins_without_case(name, row.voice)) continue;
       for (const auto& entry : SceneList()) {
         if (!entry->model || !entry->model->model || !entry->model->model->SupportsLipSync()) continue;
-        if (LipSyncQualifies(entry->name, entry->kind, row)) entry->model->model->SetMouthOpening(MouthOpening(level));
+        if (LipSyncQualifies(entry->name, entry->kind, row))
+          entry->model->model->SetMouthOpening(MouthOpening(level));
       }
     }
   }

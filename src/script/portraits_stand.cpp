@@ -223,8 +223,8 @@ const StandingPosition& StandingPositionAt(int32_t position) {
   return position >= 0 && position < kStandingPositions ? kPositions[position] : none;
 }
 
-standing_match_t FindStandingPortrait(std::span<const standing_candidate_t> candidates, const std::string& key,
-                                      int32_t position) {
+standing_match_t FindStandingPortrait(std::span<const standing_candidate_t> candidates,
+                                      const std::string& key, int32_t position) {
   standing_match_t found;
   if (key.empty()) return found;
   for (int32_t i = 0; i < static_cast<int32_t>(candidates.size()); ++i) {
@@ -247,12 +247,14 @@ standing_match_t FindStandingPortrait(std::span<const standing_candidate_t> cand
   return found;
 }
 
-CLayer* ShowStandingPortrait(const char* image, int32_t position, double fade, int32_t easing, const char* key) {
+CLayer* ShowStandingPortrait(const char* image, int32_t position, double fade, int32_t easing,
+                             const char* key) {
   SceneEntry* entry = show_standing<picture_form_t>(image, position, fade, easing, key);
   return entry ? entry->layer : nullptr;
 }
 
-CL2DModel* ShowStandingModel(const char* model, int32_t position, double fade, int32_t easing, const char* key) {
+CL2DModel* ShowStandingModel(const char* model, int32_t position, double fade, int32_t easing,
+                             const char* key) {
   SceneEntry* entry = show_standing<model_form_t>(model, position, fade, easing, key);
   return entry ? entry->model : nullptr;
 }

@@ -30,11 +30,13 @@ struct standing_match_t {
 };
 // The search over the objects in list order (names that begin with "s" or
 // "S" and "_" only).
-standing_match_t FindStandingPortrait(std::span<const standing_candidate_t> candidates, const std::string& key,
-                                      int32_t position);
+standing_match_t FindStandingPortrait(std::span<const standing_candidate_t> candidates,
+                                      const std::string& key, int32_t position);
 
 // Null when nothing new stands (moved objects are returned). `key` names the
 // object (null: the image's name).
-CLayer* ShowStandingPortrait(const char* image, int32_t position, double fade, int32_t easing, const char* key);
+CLayer* ShowStandingPortrait(const char* image, int32_t position, double fade, int32_t easing,
+                             const char* key);
 // The same for portrait models, from the model folder's "name\name".
-CL2DModel* ShowStandingModel(const char* model, int32_t position, double fade, int32_t easing, const char* key);
+CL2DModel* ShowStandingModel(const char* model, int32_t position, double fade, int32_t easing,
+                             const char* key);

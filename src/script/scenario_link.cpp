@@ -1,9 +1,10 @@
 #include "script/scenario_link.h"
 
+#include <strings.h>
+
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <strings.h>
 
 #include "app/cursor/cursor.h"
 #include "app/window/main_window.h"
@@ -299,11 +300,20 @@ int32_t PickNextLink(std::span<const link_point_t> points, int32_t hovered, POIN
     const int64_t ax = std::llabs(dx), ay = std::llabs(dy);
     bool fits = false;
     switch (arrow_key) {
-      case VK_LEFT: fits = dx < 0 && ax >= ay; break;
-      case VK_RIGHT: fits = dx > 0 && ax >= ay; break;
-      case VK_UP: fits = dy < 0 && ay >= ax; break;
-      case VK_DOWN: fits = dy > 0 && ay >= ax; break;
-      default: break;
+      case VK_LEFT:
+        fits = dx < 0 && ax >= ay;
+        break;
+      case VK_RIGHT:
+        fits = dx > 0 && ax >= ay;
+        break;
+      case VK_UP:
+        fits = dy < 0 && ay >= ax;
+        break;
+      case VK_DOWN:
+        fits = dy > 0 && ay >= ax;
+        break;
+      default:
+        break;
     }
     if (fits && ax + ay < best_score) {
       best_score = ax + ay;

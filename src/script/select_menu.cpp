@@ -23,7 +23,7 @@ namespace {
 constexpr int32_t kSelectMenuOptions = static_cast<int32_t>(0x80000000u);
 constexpr int32_t kChoiceBattleFlag = 0x20000;
 // The backlog's speaker name of a choice, and its cancel entry (CP932).
-constexpr char kChoiceName[] = "\x91\x49\x91\xf0";          // 選択
+constexpr char kChoiceName[] = "\x91\x49\x91\xf0";                          // 選択
 constexpr char kCancelText[] = "\x83\x4c\x83\x83\x83\x93\x83\x5a\x83\x8b";  // キャンセル
 
 int32_t item_height() { return static_cast<int32_t>(1.2 * MessageFontHeight); }
@@ -139,8 +139,8 @@ void PlaceSelectMenu() {
   const int32_t width = SceneRect.left + SceneRect.right;  // the scene is centred in the back buffer
   const int32_t full_height = SceneRect.top + SceneRect.bottom;
   const int32_t menu_width = menu->outer.right - menu->outer.left;
-  menu->x_override = (width - menu_width) / 2 +
-                     static_cast<int32_t>((SceneRect.right - SceneRect.left) * (anchor.x - 0.5));
+  menu->x_override =
+      (width - menu_width) / 2 + static_cast<int32_t>((SceneRect.right - SceneRect.left) * (anchor.x - 0.5));
   menu->y_override = (full_height - menu->height_override) / 2 +
                      static_cast<int32_t>((SceneRect.bottom - SceneRect.top) * (anchor.y - 0.5));
   CMenu::Layout(menu);
@@ -175,10 +175,9 @@ int32_t SelectMenuEvent(CMenu* menu, int32_t event, intptr_t value, void*) {
 void SetMenuAnchor(float x, float y) { ChoiceState().menu_anchor = {x, y}; }
 
 void SetMenuColour(int32_t a, int32_t r, int32_t g, int32_t b) {
-  ChoiceState().menu_colour = static_cast<int32_t>(((static_cast<uint32_t>(a) & 0xFF) << 24) |
-                                                   ((static_cast<uint32_t>(r) & 0xFF) << 16) |
-                                                   ((static_cast<uint32_t>(g) & 0xFF) << 8) |
-                                                   (static_cast<uint32_t>(b) & 0xFF));
+  ChoiceState().menu_colour = static_cast<int32_t>(
+      ((static_cast<uint32_t>(a) & 0xFF) << 24) | ((static_cast<uint32_t>(r) & 0xFF) << 16) |
+      ((static_cast<uint32_t>(g) & 0xFF) << 8) | (static_cast<uint32_t>(b) & 0xFF));
 }
 bool scenario_services_t::ChoiceShown() { return ChoiceState().choice_shown; }
 bool scenario_services_t::ListMenusInactive() { return CMenu::AllInactive(); }

@@ -54,7 +54,8 @@ INT_PTR TextInputDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lpa
         SetDlgItemTextA(dialog, IDC_TEXT_INPUT_PROMPT, attached->prompt.c_str());
         SetDlgItemTextA(dialog, IDC_TEXT_INPUT_EDIT, attached->text.c_str());
         if (attached->limit != 0)
-          SendDlgItemMessageA(dialog, IDC_TEXT_INPUT_EDIT, EM_LIMITTEXT, static_cast<WPARAM>(attached->limit), 0);
+          SendDlgItemMessageA(dialog, IDC_TEXT_INPUT_EDIT, EM_LIMITTEXT, static_cast<WPARAM>(attached->limit),
+                              0);
         attached->state = 2;
         attached->confirmed = false;
       }
@@ -71,7 +72,8 @@ INT_PTR TextInputDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lpa
           }
           // Grown until the whole text fits.
           std::vector<char> text(256, '\0');
-          while (GetDlgItemTextA(dialog, IDC_TEXT_INPUT_EDIT, text.data(), static_cast<int>(text.size())) + 1 >=
+          while (GetDlgItemTextA(dialog, IDC_TEXT_INPUT_EDIT, text.data(), static_cast<int>(text.size())) +
+                     1 >=
                  text.size())
             text.assign(text.size() * 2, '\0');
           attached->text = text.data();

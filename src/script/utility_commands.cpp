@@ -66,7 +66,8 @@ std::vector<std::string> FindEntries(const char* pattern, int32_t mode) {
     if (data.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) continue;
     const bool folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     if (mode == 0 && folder) continue;
-    if (mode == 1 && (!folder || std::strcmp(data.cFileName, ".") == 0 || std::strcmp(data.cFileName, "..") == 0))
+    if (mode == 1 &&
+        (!folder || std::strcmp(data.cFileName, ".") == 0 || std::strcmp(data.cFileName, "..") == 0))
       continue;
     names.emplace_back(data.cFileName[0] ? data.cFileName : data.cAlternateFileName);
   } while (FindNextFileA(search, &data));

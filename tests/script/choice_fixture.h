@@ -10,6 +10,7 @@
 
 #include "../menu/list_menu_fixture.h"
 #include "script/choice_replay.h"
+#include "script/read_history.h"
 #include "script/scenario_link.h"
 #include "script/scenario_services.h"
 #include "script/scenario_state.h"
@@ -18,7 +19,6 @@
 #include "script/select_menu.h"
 #include "support/log_lines.h"
 #include "support/temp_folder.h"
-#include "script/read_history.h"
 
 namespace choice_test {
 
@@ -55,7 +55,9 @@ class ChoiceFixture : public list_menu_test::list_menu_fixture_t {
     held_keys().clear();
     SelectMenuInput() = {[](int32_t key) { return held_keys().count(key) > 0; }, [] { return true; }};
     LinkInput() = {[] { return pointer_state().active; }, [] { return pointer_state().at; },
-                   [](int32_t x, int32_t y) { pointer_state().moves.push_back({x, y}); }};
+                   [](int32_t x, int32_t y) {
+                     pointer_state().moves.push_back({x, y});
+                   }};
     pointer_state() = {};
     LocalScriptVars().clear();
   }

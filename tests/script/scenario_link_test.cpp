@@ -185,9 +185,9 @@ TEST(LinkNavigation, ArrowsPickTheNearestLinkInTheirQuarter) {
     int32_t expected;
   };
   const case_t cases[] = {
-      {{0, 100}, -1, VK_RIGHT, 0},   {{150, 100}, -1, VK_RIGHT, 1}, {{150, 100}, -1, VK_LEFT, 0},
-      {{100, 100}, 0, VK_RIGHT, 1},  {{100, 100}, 0, VK_UP, -1},    {{150, 500}, -1, VK_DOWN, 1},
-      {{150, 500}, -1, VK_UP, 1},    {{90, 300}, -1, VK_UP, 0},    {{INT_MIN, INT_MIN}, -1, VK_LEFT, 0},
+      {{0, 100}, -1, VK_RIGHT, 0},  {{150, 100}, -1, VK_RIGHT, 1}, {{150, 100}, -1, VK_LEFT, 0},
+      {{100, 100}, 0, VK_RIGHT, 1}, {{100, 100}, 0, VK_UP, -1},    {{150, 500}, -1, VK_DOWN, 1},
+      {{150, 500}, -1, VK_UP, 1},   {{90, 300}, -1, VK_UP, 0},     {{INT_MIN, INT_MIN}, -1, VK_LEFT, 0},
   };
   for (const case_t& c : cases)
     EXPECT_EQ(PickNextLink(points, c.hovered, c.start, c.key), c.expected)

@@ -175,7 +175,8 @@ TEST_F(SelectMenu, TheAnchorAndColourGoToTheNextMenuOnly) {
   select(0, false, 0, {"b"});
   menu = only_menu();
   ASSERT_NE(menu, nullptr);
-  EXPECT_EQ(menu->x_override, (1280 - (menu->outer.right - menu->outer.left)) / 2) << "anchor back to the centre";
+  EXPECT_EQ(menu->x_override, (1280 - (menu->outer.right - menu->outer.left)) / 2)
+      << "anchor back to the centre";
   EXPECT_EQ(menu->color, 0xFF010203u) << "the colour stays until changed";
 }
 

@@ -37,7 +37,8 @@ picture_t Face() {
     for (int x = 0; x < 96; ++x) {
       const int dx = x - 48, dy = y - 48;
       if (dx * dx + dy * dy < 44 * 44) p.at(x, y) = rgba_t{250, 215, 185, 255};
-      if ((std::abs(dx + 14) < 4 || std::abs(dx - 14) < 4) && std::abs(dy + 8) < 5) p.at(x, y) = rgba_t{40, 40, 60, 255};
+      if ((std::abs(dx + 14) < 4 || std::abs(dx - 14) < 4) && std::abs(dy + 8) < 5)
+        p.at(x, y) = rgba_t{40, 40, 60, 255};
     }
   return p;
 }

@@ -157,8 +157,9 @@ TEST_F(Portraits, TheFaceSlidesAndFadesWithTheWindow) {
     uint32_t alpha;
     float x;
   };
-  for (const case_t c : {case_t{1, 2, 0.1f, 128, 1330}, case_t{0, 2, 0.1f, 128, -50}, case_t{0, 0, 0.05f, 64, -75},
-                         case_t{1, 0, 0.2f, 255, 1280}, case_t{1, 2, 0.0f, 255, 1280}}) {
+  for (const case_t c :
+       {case_t{1, 2, 0.1f, 128, 1330}, case_t{0, 2, 0.1f, 128, -50}, case_t{0, 0, 0.05f, 64, -75},
+        case_t{1, 0, 0.2f, 255, 1280}, case_t{1, 2, 0.0f, 255, 1280}}) {
     window.face_mode = c.face_mode;
     window.visibility = c.visibility;
     Scenario().window_fade_time = c.fade_time;
@@ -184,9 +185,9 @@ TEST(LipSync, TheVoicesCharacterOrAnyFreeModelSpeaks) {
     bool speaks;
   };
   const case_t cases[] = {
-      {"s_shione_01", kSceneStandingModel, 0, true}, {"S_SHIONE", kSceneStandingModel, 0, true},
+      {"s_shione_01", kSceneStandingModel, 0, true},  {"S_SHIONE", kSceneStandingModel, 0, true},
       {"s_honori_01", kSceneStandingModel, 0, false}, {"s_honori_01", kSceneStandingModel, 1, true},
-      {"free", kScenePlacedModel, 0, true},          {"free", kSceneStandingModel, 1, false},
+      {"free", kScenePlacedModel, 0, true},           {"free", kSceneStandingModel, 1, false},
       {"s_free", kScenePlacedModel, 0, false},
   };
   for (const case_t& c : cases)
@@ -210,7 +211,9 @@ struct acting_model_t final : scene_model_t {
   std::unique_ptr<scene_model_t> Clone() const override { return nullptr; }
   bool Busy() const override { return busy; }
   void SetLookTarget(float x, float y) override { look = {x, y}; }
-  bool HitArea(const char* area, float x, float) const override { return std::string(area) == "head" && x < 100; }
+  bool HitArea(const char* area, float x, float) const override {
+    return std::string(area) == "head" && x < 100;
+  }
   bool busy = false;
   std::pair<float, float> look{-1, -1};
   std::vector<std::string> motions;
