@@ -57,6 +57,39 @@ define_script("trial", {
     _effect(0, 0, 0, 0, 0, 0, 0, "star", 0, 0)
     wait_steps("star")
     page(2, "レン", "クリック、Enter、ホイールで次へ進む。")
+    -- A standing portrait comes in at the centre, then steps to the left.
+    _stand("s_aki_01", 3, 0.3, 0)
+    page(3, "アキ", "ここに立って……")
+    _stand("s_aki_01", 4, 0.3, 0)
+    page(4, "アキ", "左へ寄る。")
+    -- A choice of three; "Result" picks the label that follows.
+    _name("アキ")
+    _text("どこへ行く？")
+    _select(1, false, 0, "海", "山", "街", "", "", "", "", "", "", "", "", "", "", "", "", "")
+    wait_frame()
+    return jump_label(({ "sea", "mountain", "town" })[GetVar("Result") + 1] or "town")
+  end,
+  sea = function()
+    page(5, "アキ", "海へ行こう。")
+    return jump_label("stars")
+  end,
+  mountain = function()
+    page(6, "アキ", "山へ登ろう。")
+    return jump_label("stars")
+  end,
+  town = function()
+    page(7, "アキ", "街を歩こう。")
+    return jump_label("stars")
+  end,
+  -- Two stars to click; "Code" tells which.
+  stars = function()
+    _sprite("star", "left_star", 0.3, 0.5, "SPIN", true)
+    _sprite("star", "right_star", 0.7, 0.5, "SPIN", true)
+    _setlink("left_star", 1, "SPIN", "", "", "", "")
+    _setlink("right_star", 2, "SPIN", "", "", "", "")
+    _startlink(false, "left_star", "")
+    wait_frame()
+    page(8, "レン", "星を選んだ。")
     while true do
       wait_frame()
     end

@@ -21,8 +21,14 @@ class scenario_services_t {
   virtual void BacklogSetName(std::string_view) {}
   virtual void BacklogSetText(std::string_view) {}
   virtual void BacklogSetFont(layout_font_t*) {}
+  virtual void BacklogSetFace(std::string_view) {}
   virtual void BacklogRecordPage() {}
   virtual void BacklogDump() {}
+  // One finished entry (a choice taken: its text under the name of a choice).
+  virtual void BacklogAddEntry(std::string_view name, std::string_view text) {
+    (void)name;
+    (void)text;
+  }
   virtual void RefreshWindowButtons() {}
   // The backlog's and the button bar's input for a frame; true when they used
   // it. The backlog may shorten `step` while it is open.
@@ -53,26 +59,27 @@ class scenario_services_t {
   // A saved scene is being restored (background voices stay inactive).
   virtual bool RestoringScene() { return false; }
 
-  // Links, choices, menus and movies.
-  virtual int32_t LinkCount() { return 0; }
+  // Links, choices, menus and movies: by default the scenario's own link list
+  // and choice menu answer.
+  virtual int32_t LinkCount();
   // A key for the links, sent to the main window at once (first press or repeat).
   virtual void SendLinkKey(int32_t virtual_key, bool first) {
     (void)virtual_key;
     (void)first;
   }
-  virtual bool ChoiceShown() { return false; }
-  // The hovered link is chosen; the links are cancelled (when they may be,
-  // with `only_if_cancellable`); the pointer moves to the next link in the
-  // direction of an arrow key; the link under the client point is hovered.
-  virtual void ChooseHoveredLink() {}
-  virtual void CancelLinks(bool only_if_cancellable) { (void)only_if_cancellable; }
-  virtual void MoveToNextLink(int32_t arrow_key) { (void)arrow_key; }
-  virtual void HoverLinkAt(int32_t x, int32_t y) {
-    (void)x;
-    (void)y;
-  }
+  virtual bool ChoiceShown();
+  // The hovered link is chosen; the links are cancelled (when they may be);
+  // the pointer moves to the next link in the direction of an arrow key; the
+  // link under the client point is hovered.
+  virtual void ChooseHoveredLink();
+  virtual void CancelLinks(bool only_if_cancellable);
+  virtual void MoveToNextLink(int32_t arrow_key);
+  virtual void HoverLinkAt(int32_t x, int32_t y);
+  // Whether a battle is on screen (the choice menu then takes the battle's look).
+  virtual bool BattleOnScreen() { return false; }
   virtual bool ToplevelMenuOpen() { return false; }
-  virtual bool ListMenusInactive() { return true; }
+  // No older list menu (a choice menu) is active.
+  virtual bool ListMenusInactive();
   // The movie player of the device layer.
   virtual bool MoviePlaying();
   virtual void StopMovie();
@@ -83,7 +90,8 @@ class scenario_services_t {
   virtual bool SceneBusy() { return false; }
   virtual void ClearScene(bool) {}
   virtual void RestartGame() {}
-  virtual void ShowFace(const char*) {}
+  // By default the scenario's own face image.
+  virtual void ShowFace(const char* image);
   virtual void ClearFaceImage() {}
   virtual void RemoveSceneObjects() {}
   virtual void RequestThumbnail() {}
@@ -122,7 +130,8 @@ class scenario_services_t {
   virtual void OpenVariableViewer();
   virtual void RefreshVariableViewer();
   virtual void UpdateEffects(double) {}
-  virtual void UpdatePortraits(double) {}
+  // By default the portrait models' own behaviours.
+  virtual void UpdatePortraits(double step);
 };
 
 // The installed services; never null (the default object when none is set).

@@ -8,13 +8,21 @@
 #include "app/window/main_window.h"
 #include "framework/graphics/sprite/sprite.h"
 #include "script/auto_skip.h"
+#include "script/choice_commands.h"
 #include "script/message_window.h"
 #include "script/message_window_draw.h"
 #include "script/message_window_view.h"
+#include "script/portraits_lip_sync.h"
+#include "script/portraits_stand.h"
 #include "script/save_snapshot.h"
+#include "script/scenario_link.h"
 #include "script/scenario_state.h"
+#include "script/scene/scene.h"
+#include "script/scene/scene_commands.h"
 #include "script/script_host.h"
 #include "script/script_system.h"
+#include "script/text_input_dialog.h"
+#include "script/utility_commands.h"
 
 void ReleaseScenarioPage() {
   ScenarioRunState& state = Scenario();
@@ -41,4 +49,17 @@ void InstallScenarioPage() {
   MainWindowHooks.auto_mode_on = [] { return Scenario().auto_mode; };
   MainWindowHooks.skip_mode_allowed = [] { return !Scenario().input_locked && !Scenario().skip_disabled; };
   MainWindowHooks.auto_mode_allowed = [] { return !Scenario().input_locked; };
+  MainWindowHooks.text_input_dialog = ShowTextInputDialog;
+  RegisterUtilityHostFunctions();
+  SceneHooks().lip_sync = [](double) { UpdateLipSync(); };
+  // A link's object moved under a still pointer: the hover follows at once.
+  SceneHooks().is_link_object = Script_haslink;
+  SceneHooks().refresh_link_hover = [] {
+    const POINT at = LinkInput().pointer();
+    HoverLinkAtPoint(at.x, at.y);
+  };
+  SceneCommandHooks().show_standing_portrait = [](const char* image, int32_t position, double fade,
+                                                  int32_t easing, const char* key) {
+    ShowStandingPortrait(image, position, fade, easing, key);
+  };
 }

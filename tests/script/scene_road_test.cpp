@@ -14,7 +14,11 @@
 #include "plib/archive.h"
 #include "scenario_fixture.h"
 #include "script/api/script_api_wiring.h"
+#include "framework/input/di_application.h"
+#include "menu/menu.h"
 #include "script/message_window_view.h"
+#include "script/scenario_link.h"
+#include "script/script_vars.h"
 #include "script/scenario_process.h"
 #include "script/scene/scene.h"
 #include "script/scene/scene_commands.h"
@@ -61,6 +65,9 @@ class SceneRoad : public ScriptHostFixture {
     pak.add_file("bmp\\trans\\wipe.png", read_game_file("bmp/trans/wipe.png"));
     pak.add_file("sprite\\STAR.spr", read_game_file("sprite/STAR.spr"));
     pak.add_file("sprite\\star.png", read_game_file("sprite/star.png"));
+    for (const char* name : {"s_aki_01", "s_aki_02l", "s_aki_02r"})
+      pak.add_file(std::string("bmp\\stand\\") + name + ".png",
+                   read_game_file((std::string("bmp/stand/") + name + ".png").c_str()));
     const auto file = home_.path() / "scene.pak";
     ASSERT_TRUE(test_support::write_bytes(file.string(), pak.build()));
     ASSERT_TRUE(OpenPakArchive(platform::game_path_from_os(file.string()).c_str(), nullptr));
@@ -192,6 +199,59 @@ TEST_F(SceneRoad, DayFadesInThenNightWipesInAndTheStarCrosses) {
   EXPECT_TRUE(plovik::core::script_host().capture_layer("EffTest"));
   ASSERT_NE(FindLayer("EffTest"), nullptr);
   EXPECT_EQ(FindLayer("EffTest")->width, 1280);
+}
+
+TEST_F(SceneRoad, APortraitStepsAsideAChoiceLeadsToItsPageAndAStarIsChosen) {
+  DIApplication input;
+  g_DIApplication = &input;
+  StartupHooks.exec_start_script(path_of("trial").c_str(), "start");
+  for (int page = 0; page < 3; ++page) end_page();
+  for (int frame = 0; frame < 400 && !Scenario().message_wait; ++frame) frames(1);
+  CLayer* aki = FindLayer("s_aki_01");
+  ASSERT_NE(aki, nullptr) << log();
+  EXPECT_FLOAT_EQ(aki->x, 640.0f);
+  end_page();
+  for (int frame = 0; frame < 60; ++frame) frames(1);
+  EXPECT_FLOAT_EQ(aki->x, 320.0f) << "position 4";
+  end_page();
+
+  // The menu of three; Down once, then Enter, as the player would.
+  for (int frame = 0; frame < 60 && !CMenu::Active(); ++frame) frames(1);
+  CMenu* menu = CMenu::Active();
+  ASSERT_NE(menu, nullptr) << log();
+  ASSERT_EQ(menu->rows.size(), 3u);
+  auto menu_frame = [&](uint8_t key) {
+    input.keys[key] = 0x80;
+    CMenu::UpdateAll(1.0 / 60);
+    std::copy(std::begin(input.keys), std::end(input.keys), std::begin(input.keys_previous));
+    input.keys[key] = 0;
+    CMenu::UpdateAll(1.0 / 60);
+    std::copy(std::begin(input.keys), std::end(input.keys), std::begin(input.keys_previous));
+  };
+  CMenu::UpdateAll(1.0 / 60);
+  menu_frame(kMenuKeyDown);
+  menu_frame(kMenuKeyEnter);
+  EXPECT_TRUE(CMenu::List().empty());
+  EXPECT_EQ(GetScriptVar("Result"), 1);
+  EXPECT_EQ(GetScriptVar("Code"), 1);
+  for (int frame = 0; frame < 400 && !Scenario().message_wait; ++frame) frames(1);
+  frames(120);  // every glyph of the page revealed
+  std::string shown;
+  for (const auto& glyph : sink_.drawn) shown += glyph.text;
+  EXPECT_NE(shown.find("山へ登ろう。"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("海へ行こう。"), std::string::npos);
+  end_page();
+
+  // Two stars wait for a click; the right one is taken.
+  for (int frame = 0; frame < 60 && ScenarioServices().LinkCount() < 2; ++frame) frames(1);
+  ASSERT_EQ(ScenarioServices().LinkCount(), 2) << log();
+  EXPECT_EQ(Scenario().wait_count, 1);
+  ChooseLink(1);
+  EXPECT_EQ(GetScriptVar("Code"), 2);
+  for (int frame = 0; frame < 400 && !Scenario().message_wait; ++frame) frames(1);
+  EXPECT_TRUE(Scenario().message_wait) << log();
+  EXPECT_EQ(log().find("LuaScript"), std::string::npos) << log();
+  g_DIApplication = nullptr;
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "platform/dsound/backend/sound_device.h"
 #include "plib/archive.h"
 #include "scenario_fixture.h"
+#include "menu/menu.h"
 #include "script/api/script_api_wiring.h"
 #include "script/message_window_draw.h"
 #include "script/message_window_view.h"
@@ -213,15 +214,20 @@ TEST_F(StartScriptRoad, TrialTopShowsTheTitleAndItsFirstEntryStartsThePages) {
   EXPECT_EQ(CProcess::Count(), 1u);
   EXPECT_EQ(frames(), (std::vector<std::string>{"trial:start"}));
 
-  // The three pages in order, each with its speaker's name.
+  // The five pages before the choice in order, each with its speaker's name.
   EXPECT_EQ(read_page(), "ようこそ、ここは試しの場。");
   EXPECT_EQ(sink_.drawn.front().text, "アキ");
   EXPECT_EQ(read_page(), "[ff8080]赤い言葉[]も、{漢字/かんじ}のルビも、このように出る。");
   EXPECT_EQ(read_page(), "クリック、Enter、ホイールで次へ進む。");
+  EXPECT_EQ(read_page(), "ここに立って……");
+  EXPECT_EQ(read_page(), "左へ寄る。");
   EXPECT_FALSE(Scenario().message_wait);
   for (int frame = 0; frame < 3; ++frame) CProcess::Top()->Update(1.0 / 60);
-  EXPECT_FALSE(Scenario().message_wait) << "no fourth page";
-  EXPECT_EQ(ReadFlagsTable().at(0).bits, std::vector<uint8_t>{7});  // messages 0 to 2 read
+  EXPECT_FALSE(Scenario().message_wait) << "the choice waits, no page";
+  ASSERT_NE(CMenu::Active(), nullptr) << "the choice of three";
+  EXPECT_EQ(CMenu::Active()->rows.size(), 3u);
+  EXPECT_EQ(ReadFlagsTable().at(0).bits, std::vector<uint8_t>{31});  // messages 0 to 4 read
+  CMenu::DeleteAll();  // the choice is left unanswered
 
   // The engine core reaches the same host.
   EXPECT_EQ(plovik::core::script_host().state(), g_ScriptHost->lua.state());

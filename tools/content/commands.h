@@ -30,6 +30,9 @@ int MakeShutterSound(const char* output_path);
 // "scene-pictures FOLDER": the trial scene's backgrounds and rule picture
 // under the picture folder.
 int DrawScenePictures(const char* folder);
+// "portrait-pictures FOLDER": the trial's face and standing portraits under
+// the picture folder.
+int DrawPortraitPictures(const char* folder);
 // "star-picture OUTPUT.png": the cells of the trial's star sprite.
 int DrawStarPicture(const char* output_path);
 // "voice-line SEED OUTPUT.ogg", "music-loop OUTPUT.wav", "ambient-sound

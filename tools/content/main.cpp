@@ -17,6 +17,7 @@
 //   make_content staff-roll SOURCE.txt OUTPUT.dat
 //   make_content script SOURCE.lua OUTPUT.scb
 //   make_content scene-pictures FOLDER
+//   make_content portrait-pictures FOLDER
 //   make_content star-picture OUTPUT.png
 //   make_content title KIND SOURCE.txt OUTPUT.dat
 //   make_content title-pictures FOLDER
@@ -44,6 +45,7 @@ int Usage() {
                "       make_content shutter-sound OUTPUT.wav\n"
                "       make_content script SOURCE.lua OUTPUT.scb\n"
                "       make_content scene-pictures FOLDER\n"
+               "       make_content portrait-pictures FOLDER\n"
                "       make_content star-picture OUTPUT.png\n"
                "       make_content title items|animations|names|pages|code SOURCE.txt OUTPUT.dat\n"
                "       make_content title-pictures FOLDER\n"
@@ -82,6 +84,7 @@ int main(int argc, char** argv) {
     return content::CompileStaffRoll(argv[2], argv[3]);
   if (std::strcmp(command, "script") == 0 && argc == 4) return content::CompileScript(argv[2], argv[3]);
   if (std::strcmp(command, "scene-pictures") == 0 && argc == 3) return content::DrawScenePictures(argv[2]);
+  if (std::strcmp(command, "portrait-pictures") == 0 && argc == 3) return content::DrawPortraitPictures(argv[2]);
   if (std::strcmp(command, "star-picture") == 0 && argc == 3) return content::DrawStarPicture(argv[2]);
   if (std::strcmp(command, "title") == 0 && argc == 5) return content::CompileTitle(argv[2], argv[3], argv[4]);
   if (std::strcmp(command, "title-pictures") == 0 && argc == 3) return content::DrawTitlePictures(argv[2]);

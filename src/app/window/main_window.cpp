@@ -299,8 +299,8 @@ void ReacquireInputDevices(HWND window, UINT, UINT_PTR id, DWORD) {
 std::shared_ptr<INPUTTEXTINFO> RequestTextInput(const char* text1, const char* text2) {
   if (CurrentTextInput && CurrentTextInput->state == 0) CurrentTextInput->state = 4;
   auto request = std::make_shared<INPUTTEXTINFO>();
-  request->text1 = text1 ? text1 : "";
-  request->text2 = text2 ? text2 : "";
+  request->prompt = text1 ? text1 : "";
+  request->text = text2 ? text2 : "";
   CurrentTextInput = request;
   PostMessageA(g_MainWindow, kMsgTextInput, 0, reinterpret_cast<LPARAM>(&CurrentTextInput));
   return request;
@@ -373,7 +373,6 @@ void text_input(HWND window, LPARAM holder) {
   if (!current) return;
   std::shared_ptr<INPUTTEXTINFO> request = *current;
   if (!request) return;
-  request->state = 1;
   if (MainWindowHooks.text_input_dialog) {
     enable_dialog_box(true);
     MainWindowHooks.text_input_dialog(window, request.get());
@@ -381,7 +380,6 @@ void text_input(HWND window, LPARAM holder) {
   } else {
     unavailable("text input dialog");
   }
-  request->state = 3;
 }
 
 void switch_failed(HWND window, LPARAM to_window_failed) {

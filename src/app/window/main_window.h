@@ -78,12 +78,14 @@ constexpr int kModeBorderless = 2;
 constexpr DWORD kWindowedStyle = 0x00CA0000;    // WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX
 constexpr DWORD kFullScreenStyle = 0x91000000;  // WS_POPUP | WS_VISIBLE | WS_MAXIMIZE
 
-// The text-input request of the script function "_input_text".
+// The text-input request of the script function "_input_text", shared by the
+// script, the window and the dialog that answers it.
 struct INPUTTEXTINFO {
-  std::string text1;
-  std::string text2;
-  std::string answer;  // filled by the dialog
-  int32_t state = 0;   // 0 requested, 1 dialog shown, 3 dialog closed, 4 superseded
+  std::string prompt;
+  std::string text;  // the default text, then the entered one
+  int32_t limit = 2147483647;
+  int32_t state = 0;  // 0 made, 2 shown, 4 replaced by a newer request before it was shown
+  bool confirmed = false;
 };
 
 // Main-thread state of the window.

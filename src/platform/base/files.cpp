@@ -88,6 +88,8 @@ void split_game_path(std::wstring_view path, std::wstring_view* folder, std::wst
 void fill_find_data(const file_info_t& info, std::wstring_view name, WIN32_FIND_DATAW* data) {
   std::memset(data, 0, sizeof *data);
   data->dwFileAttributes = info.attributes;
+  // A dot name is this system's hidden entry.
+  if (!name.empty() && name[0] == L'.') data->dwFileAttributes |= FILE_ATTRIBUTE_HIDDEN;
   data->ftCreationTime = info.creation;
   data->ftLastAccessTime = info.last_access;
   data->ftLastWriteTime = info.last_write;

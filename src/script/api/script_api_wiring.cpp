@@ -2,6 +2,7 @@
 // new Lua state through it.
 #include "script/api/script_api_wiring.h"
 
+#include "script/api/choice_functions.h"
 #include "script/api/script_bindings.h"
 #include "script/api/sound_functions.h"
 #include "script/lua_script.h"
@@ -9,4 +10,5 @@
 void register_script_api() {
   OpenScriptBindingsHook = OpenScriptBindings;
   plovik::script_api::AddLaterScriptFunctions(plovik::script_api::SoundCommandFunctions());
+  plovik::script_api::AddLaterScriptFunctions(plovik::script_api::ChoiceFunctions());
 }

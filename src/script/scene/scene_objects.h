@@ -62,6 +62,24 @@ class scene_model_t {
   // Starts the motion `name`; `begun` is true in the frame its step began.
   virtual void StartMotion(const char* name, int32_t value, bool begun) = 0;
   virtual std::unique_ptr<scene_model_t> Clone() const = 0;
+  // Mouths that follow a voice: whether the model has one, and its opening (0..1).
+  virtual bool SupportsLipSync() const { return false; }
+  virtual void SetMouthOpening(float opening) { (void)opening; }
+  // Behaviours: a motion of higher priority runs; where the eyes look (view
+  // coordinates, 0 0 ahead); whether a named hit area holds a view point; the
+  // just-changed flag a started motion sets.
+  virtual bool Busy() const { return false; }
+  virtual void SetLookTarget(float x, float y) {
+    (void)x;
+    (void)y;
+  }
+  virtual bool HitArea(const char* area, float x, float y) const {
+    (void)area;
+    (void)x;
+    (void)y;
+    return false;
+  }
+  virtual void ClearJustChanged() {}
 
   float posX = 0.0f, posY = 0.0f;
   float origin_x = 0.0f, origin_y = 0.0f;
@@ -95,6 +113,7 @@ class CL2DModel {
   std::vector<SceneStep> steps;
   float baseX = 0.0f, baseY = 0.0f;
   shake_state_t shake;
+  int32_t position = 0;  // the stage position of a standing model
 };
 
 // Entry kinds.

@@ -568,7 +568,7 @@ TEST_F(MainWindow, TextInputTakesTheNewestRequest) {
   while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
   ASSERT_EQ(seen.text_requests.size(), 2u);
   EXPECT_EQ(seen.text_requests[0], second.get()) << "both messages find the newest request";
-  EXPECT_EQ(second->state, 3);
+  EXPECT_EQ(second->state, 0) << "the dialog, not the window, marks a request shown";
   EXPECT_EQ(seen.dialog_box, (std::vector<int>{1, 0, 1, 0}));
 }
 
