@@ -6,13 +6,14 @@
 // second for ours.
 //
 // Run headless: SDL_VIDEODRIVER=offscreen.
+#include "field/collision/collision.h"
+
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <cmath>
 #include <string>
 
-#include "field/collision/collision.h"
 #include "framework/graphics/d3d_application.h"
 #include "paired.h"
 #include "platform/d3d9/device_extras.h"
@@ -47,7 +48,8 @@ std::string grid_x(int cells) {
       const int a = j * side + i, b = (j + 1) * side + i, c = b + 1, d = a + 1;
       const bool last = i + 1 == cells && j + 1 == cells;
       x += "3;" + std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(c) + ";,\n";
-      x += "3;" + std::to_string(a) + "," + std::to_string(c) + "," + std::to_string(d) + (last ? ";;\n" : ";,\n");
+      x += "3;" + std::to_string(a) + "," + std::to_string(c) + "," + std::to_string(d) +
+           (last ? ";;\n" : ";,\n");
     }
   x += "MeshMaterialList { 1; 1; 0;; Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; } }\n}\n";
   return x;

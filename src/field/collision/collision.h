@@ -48,8 +48,11 @@ struct Collision {
   std::vector<D3DXPLANE> planes;
   std::vector<CollisionOutlinePoint> outline;
   float best_distance = 0.0f;
-  // Faces still to visit in a flood search (kept to reuse its storage).
+  // Faces still to visit in a flood search, and the faces the last search
+  // marked (so that clearing its marks costs what the search did, not the
+  // mesh size); both kept to reuse their storage.
   std::vector<uint32_t> pending;
+  std::vector<uint32_t> touched;
 
   uint32_t FaceCount() const { return static_cast<uint32_t>(indices.size() / 3); }
   const D3DXVECTOR3& Corner(uint32_t face, uint32_t k) const { return positions[indices[face * 3 + k % 3]]; }

@@ -146,6 +146,7 @@ bool CreatePointInfo(Collision* c) {
   }
   c->outline.assign(c->positions.size(), CollisionOutlinePoint{});
   c->visit_bits.assign((faces + 7) / 8, 0u);
+  c->touched.clear();
   for (uint32_t f = 0; f < faces; ++f) {
     for (uint32_t k = 0; k < 3; ++k) {
       if (!c->IsBorder(f, k) || marked(c, f, k)) continue;
@@ -232,6 +233,7 @@ HRESULT SetCollisionFromMesh(Collision* c, ID3DXMesh* mesh, const DWORD*, const 
   c->adjacency.clear();
   c->positions.clear();
   c->visit_bits.clear();
+  c->touched.clear();
   c->centroids.clear();
   c->box_centres.clear();
   c->radii.clear();

@@ -43,7 +43,8 @@ void inner_edge(const Collision* c, uint32_t face, uint32_t k, float r, D3DXVECT
 template <typename Visit>
 void flood(Collision* c, int32_t start, const CollisionMove& move, Visit&& visit) {
   const uint32_t faces = c->FaceCount();
-  std::fill(c->visit_bits.begin(), c->visit_bits.end(), 0u);
+  for (uint32_t f : c->touched) c->visit_bits[f / 8] = 0u;
+  c->touched.clear();
   c->best_distance = FLT_MAX;
   if (start < 0 || static_cast<uint32_t>(start) >= faces) return;
   c->pending.clear();
@@ -55,6 +56,7 @@ void flood(Collision* c, int32_t start, const CollisionMove& move, Visit&& visit
     const uint32_t bit = 1u << (f % 8);
     if (word & bit) continue;
     word |= bit;
+    c->touched.push_back(f);
     const float limit = c->radii[f] + move.reach;
     if (flat_distance2(c->box_centres[f], move.end) > limit * limit) continue;
     visit(f);
