@@ -384,3 +384,24 @@ Mesh two { 3; 0;0;0;, 0;0;1;, 1;0;0;; 1; 3;0,1,2;;
 }
 
 }  // namespace
+
+namespace {
+
+// The sample field's walkable floor: three closed outlines (the ground and
+// the holes of the block and the pillar) whose hole corners are reflex, and
+// a walker that stops at the block.
+TEST_F(CollisionTest, SampleFieldWayKeepsWalkersOutOfTheBlock) {
+  Collision* c = nullptr;
+  ASSERT_EQ(Collision_Load(&c, (std::string(OSTRAWEN_CONTENT_DIR) + "/mesh/map/samplewayB.x").c_str()), S_OK);
+  EXPECT_EQ(log_.count("warning:"), 0u);
+  int reflex = 0;
+  for (const CollisionOutlinePoint& p : c->outline) reflex += p.corner < 0.0f;
+  EXPECT_EQ(reflex, 8);
+  CollisionWalker w{{0, 0, 0}, 0.1f, 4.0f, -1};
+  ASSERT_GE(Collision_Place(c, &w, D3DXVECTOR3(-12, 0, 0.5f)), 0);
+  ASSERT_GE(Collision_Move(c, &w, D3DXVECTOR3(10, 0, 0)), 0);
+  EXPECT_NEAR(w.position.x, -8.1f, 1e-3f);
+  EXPECT_NEAR(w.position.z, 0.5f, 1e-3f);
+}
+
+}  // namespace
