@@ -110,6 +110,15 @@ HRESULT D3DXCreateMesh(DWORD faces, DWORD vertices, DWORD options, const D3DVERT
 HRESULT D3DXCreateMeshFVF(DWORD faces, DWORD vertices, DWORD options, DWORD fvf, IDirect3DDevice9* device,
                           ID3DXMesh** mesh);
 
+// Every mesh of an .x document as one mesh: each placed by its frames'
+// transforms, the materials of all of them in file order (none when the file
+// gives no material list), faces numbered on. Adjacency (by shared positions),
+// materials (D3DXMATERIAL records followed by their texture names) and empty
+// effect instances are handed out as buffers where asked for.
+HRESULT D3DXLoadMeshFromXInMemory(const void* data, DWORD size, DWORD options, IDirect3DDevice9* device,
+                                  ID3DXBuffer** adjacency, ID3DXBuffer** materials,
+                                  ID3DXBuffer** effect_instances, DWORD* material_count, ID3DXMesh** mesh);
+
 HRESULT D3DXDeclaratorFromFVF(DWORD fvf, D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE]);
 HRESULT D3DXFVFFromDeclarator(const D3DVERTEXELEMENT9* declaration, DWORD* fvf);
 UINT D3DXGetFVFVertexSize(DWORD fvf);

@@ -9,6 +9,7 @@
 #include "platform/d3d9/vertex_layout.h"
 #include "platform/d3dx9/backend/com_ref.h"
 #include "platform/d3dx9/backend/file_io.h"
+#include "platform/d3dx9/backend/hierarchy_load.h"
 #include "platform/d3dx9/backend/mesh_layout.h"
 #include "platform/d3dx9/backend/xfile_data.h"
 #include "platform/d3dx9/backend/xfile_reader.h"
@@ -48,6 +49,10 @@ class loader_t {
     enum_.reset();
     *enum_.out() = CreateEnumObject(parsed_, nullptr);
   }
+
+  // A mesh without a material list is handed over with no materials instead
+  // of one plain white one.
+  void keep_missing_materials() { default_material_ = false; }
 
   HRESULT run(D3DXFRAME** root, ID3DXAnimationController** controller) {
     HRESULT hr = S_OK;
@@ -328,7 +333,7 @@ class loader_t {
         if (!is(mat, TID_D3DRMMaterial) || next >= count) continue;
         if (!read_material(mat, &materials[next++])) return fail(mat, "material cut short");
       }
-    } else {
+    } else if (default_material_) {
       materials.resize(1);
       materials[0].material.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
     }
@@ -664,12 +669,13 @@ class loader_t {
   com_ref_t<ID3DXFileEnumObject> enum_;
   D3DXFRAME* root_ = nullptr;
   D3DXFRAME* parent_ = nullptr;
+  bool default_material_ = true;
 };
 
 HRESULT load_hierarchy(const char* source, const void* data, size_t size, DWORD options,
                        IDirect3DDevice9* device, ID3DXAllocateHierarchy* allocator,
                        ID3DXLoadUserData* user_data, D3DXFRAME** root,
-                       ID3DXAnimationController** controller) {
+                       ID3DXAnimationController** controller, bool keep_missing_materials = false) {
   if (!data || !allocator || !root) return D3DERR_INVALIDCALL;
   *root = nullptr;
   if (controller) *controller = nullptr;
@@ -681,8 +687,23 @@ HRESULT load_hierarchy(const char* source, const void* data, size_t size, DWORD 
     return D3DXFERR_PARSEERROR;
   }
   loader_t loader(source, options, device, allocator, user_data, std::move(parsed));
+  if (keep_missing_materials) loader.keep_missing_materials();
   return loader.run(root, controller);
 }
+
+}  // namespace
+
+namespace platform::d3dx9 {
+
+HRESULT LoadHierarchyKeepingMaterials(const void* data, size_t size, DWORD options, IDirect3DDevice9* device,
+                                      ID3DXAllocateHierarchy* allocator, D3DXFRAME** root) {
+  return load_hierarchy(MemorySourceName(), data, size, options, device, allocator, nullptr, root, nullptr,
+                        true);
+}
+
+}  // namespace platform::d3dx9
+
+namespace {
 
 void count_named(const D3DXFRAME* frame, UINT* count) {
   for (; frame; frame = frame->pFrameSibling) {
