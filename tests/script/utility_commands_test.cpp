@@ -13,7 +13,7 @@ extern "C" {
 #include <lualib.h>
 }
 
-#include "platform/dialog/dialog_input.h"
+#include "platform/dialog/headless_driver.h"
 #include "plib/xorshift.h"
 #include "script/scene/scene.h"
 #include "script/text_input_dialog.h"
