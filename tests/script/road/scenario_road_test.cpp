@@ -3,7 +3,8 @@
 // chooses はじめから on the title and advances each page: the three pages of
 // "trial" come in order, each seen on the back buffer (the window back, the
 // white text, the red word of the second page, the night scene behind the
-// last), and the window is gone once the last page ended.
+// third); the portraits and the choice that follow have road tests of their
+// own.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -46,8 +47,8 @@ namespace {
 
 constexpr double kStep = 1.0 / 60;
 constexpr int kFrameLimit = 1200;
-// The sample's night picture: its sky, and its field behind the window.
-constexpr D3DCOLOR kNightSky = 0x141E5Au, kNightField = 0x46286Eu;
+// The sample's night picture's sky.
+constexpr D3DCOLOR kNightSky = 0x141E5Au;
 
 // What one frame's back buffer showed of the message window.
 struct seen_t {
@@ -67,7 +68,6 @@ struct road_t {
   int recorded_pages = 0;
   int ended_frames = 0;
   std::vector<seen_t> pages;
-  seen_t after_last;
   void (*overlay)() = nullptr;
 };
 road_t road;
@@ -160,8 +160,7 @@ void after_drawing() {
       ++road.recorded_pages;
       road.advance = true;  // the second ends it
     }
-  } else if (road.recorded_pages == 3 && !state.message_wait && ++road.ended_frames == 5) {
-    road.after_last = look();
+  } else if (road.recorded_pages == 3 && ++road.ended_frames == 5) {
     close_game();
   }
   if (road.frames == kFrameLimit) close_game();
@@ -232,10 +231,6 @@ TEST(ScenarioRoad, TheThreePagesOfTopShowOnTheScreenInOrder) {
   EXPECT_EQ(road.pages[0].text_red, 0u);
   EXPECT_GT(road.pages[1].text_red, 20u) << "the colour tag's word";
   EXPECT_EQ(road.pages[2].text_red, 0u);
-  // The last page ended: the window and its text are gone (the click-wait
-  // mark, right of the text column, stays until a page hides it).
-  EXPECT_EQ(road.after_last.text_light, 0u);
-  EXPECT_EQ(road.after_last.back, kNightField) << std::hex << road.after_last.back;
 
   platform::registry_reset();
   ResetLogFilePath();
