@@ -2,7 +2,7 @@
 # the top CMakeLists.txt:
 #
 #   ostrawen_library(NAME [DIR folder] [DEPENDS library...] [PACKAGES target...]
-#                    [PRIVATE_PACKAGES target...] [SKIP path...])
+#                    [PRIVATE_PACKAGES target...] [BACKENDS library...] [SKIP path...])
 #
 # NAME      the library target.
 # DIR       its folder under src/ (default: NAME). Every .cpp below it is
@@ -15,6 +15,10 @@
 # PRIVATE_PACKAGES
 #           outside libraries only its sources use (a platform layer's
 #           backend): their headers reach no user of the library.
+# BACKENDS  platform layers among its dependencies whose backend/ folder it
+#           may include too (one layer built on another's internals, such as
+#           the dialogs drawing text with the font engine). Game libraries
+#           never name one.
 #
 # A library does not see src/: it gets an include folder of its own in the
 # build tree (include/NAME/) holding links to its own folder and to the
@@ -26,13 +30,18 @@
 # library folder is known, so the order of the declarations does not matter.
 
 function(ostrawen_library name)
-  cmake_parse_arguments(arg "" "DIR" "DEPENDS;PACKAGES;PRIVATE_PACKAGES;SKIP" ${ARGN})
+  cmake_parse_arguments(arg "" "DIR" "DEPENDS;PACKAGES;PRIVATE_PACKAGES;BACKENDS;SKIP" ${ARGN})
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "ostrawen_library(${name}): unknown arguments ${arg_UNPARSED_ARGUMENTS}")
   endif()
   if(NOT arg_DIR)
     set(arg_DIR ${name})
   endif()
+  foreach(layer ${arg_BACKENDS})
+    if(NOT layer IN_LIST arg_DEPENDS)
+      message(FATAL_ERROR "ostrawen_library(${name}): BACKENDS ${layer} is not among its DEPENDS")
+    endif()
+  endforeach()
   if(NOT IS_DIRECTORY ${CMAKE_SOURCE_DIR}/src/${arg_DIR})
     message(FATAL_ERROR "ostrawen_library(${name}): no folder src/${arg_DIR}")
   endif()
@@ -40,7 +49,7 @@ function(ostrawen_library name)
   target_link_libraries(${name} PUBLIC ${arg_DEPENDS} ${arg_PACKAGES} PRIVATE ${arg_PRIVATE_PACKAGES})
   set_property(GLOBAL APPEND PROPERTY OSTRAWEN_LIBRARIES ${name})
   set_target_properties(${name} PROPERTIES OSTRAWEN_DIR ${arg_DIR} OSTRAWEN_DEPENDS "${arg_DEPENDS}"
-                                           OSTRAWEN_SKIP "${arg_SKIP}")
+                                           OSTRAWEN_SKIP "${arg_SKIP}" OSTRAWEN_BACKENDS "${arg_BACKENDS}")
   get_property(scheduled GLOBAL PROPERTY OSTRAWEN_LIBRARY_SOURCES_SCHEDULED)
   if(NOT scheduled)
     set_property(GLOBAL PROPERTY OSTRAWEN_LIBRARY_SOURCES_SCHEDULED ON)
@@ -154,10 +163,11 @@ function(ostrawen_library_view name out)
   ostrawen_library_include_dir(${name} view)
   file(REMOVE_RECURSE ${view})
   ostrawen_library_closure(${name} closure)
+  get_target_property(backends ${name} OSTRAWEN_BACKENDS)
   foreach(library ${closure})
     get_target_property(dir ${library} OSTRAWEN_DIR)
     ostrawen_library_foreign_paths(${library} hidden)
-    if(NOT library STREQUAL name)
+    if(NOT library STREQUAL name AND NOT library IN_LIST backends)
       list(APPEND hidden ${CMAKE_SOURCE_DIR}/src/${dir}/backend)
     endif()
     ostrawen_link_folder(${CMAKE_SOURCE_DIR}/src/${dir} ${view}/${dir} ${hidden})

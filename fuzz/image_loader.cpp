@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/d3dx9/image_codec.h"
-#include "platform/d3dx9/pixel_copy.h"
+#include "platform/d3dx9/backend/image_codec.h"
+#include "platform/d3dx9/backend/pixel_copy.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Exact-size copy so any read past the end is caught.

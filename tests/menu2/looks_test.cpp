@@ -11,7 +11,7 @@
 #include "menu2/frame_appearance.h"
 #include "menu2/image_appearance.h"
 #include "menu2/main_frame.h"
-#include "platform/d3dx9/image_codec.h"
+#include "platform/d3dx9/backend/image_codec.h"
 #include "plib/resource_path.h"
 #include "toolkit_fixture.h"
 

@@ -20,7 +20,7 @@
 #include "framework/graphics/font/d3d_font.h"
 #include "framework/graphics/owned_text.h"
 #include "platform/d3d9/device_extras.h"
-#include "platform/d3dx9/image_codec.h"
+#include "platform/d3dx9/backend/image_codec.h"
 #include "plib/resource_path.h"
 #include "widget/image_text.h"
 

@@ -13,7 +13,7 @@
 
 #include "commands.h"
 #include "output.h"
-#include "platform/d3dx9/image_codec.h"
+#include "platform/d3dx9/backend/image_codec.h"
 
 namespace content {
 namespace {

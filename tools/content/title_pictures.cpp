@@ -12,7 +12,7 @@
 #include "output.h"
 #include "picture.h"
 #include "platform/base/text_codec.h"
-#include "platform/gdiplus/font_engine.h"
+#include "platform/gdiplus/backend/font_engine.h"
 
 namespace content {
 

@@ -1,68 +1,95 @@
-// Text of the drawn menu bar through the glyph renderer.
+// Text of the drawn menu bar through GDI: measured in the menu font and drawn
+// into a DIB section that holds a copy of the bar's pixels.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <type_traits>
 
 #include "app/window/main_window.h"
 #include "platform/base/text_codec.h"
-#include "platform/gdiplus/font_engine.h"
+#include "platform/gdiplus/gdi.h"
 #include "platform/win32/menu_bar.h"
 
 namespace {
 
 constexpr int kMenuTextPixels = 12;
 
-const platform::gdiplus::sized_font_t* menu_font() {
-  static platform::gdiplus::sized_font_t font;
+struct dc_deleter_t {
+  void operator()(HDC dc) const { DeleteDC(dc); }
+};
+struct object_deleter_t {
+  void operator()(HGDIOBJ object) const { DeleteObject(object); }
+};
+using dc_t = std::unique_ptr<std::remove_pointer_t<HDC>, dc_deleter_t>;
+using object_t = std::unique_ptr<std::remove_pointer_t<HGDIOBJ>, object_deleter_t>;
+
+// A memory context with the menu font, and a bitmap of the bar's size kept
+// between paints (made again when the bar's size changes).
+struct menu_canvas_t {
+  dc_t dc;
+  object_t font;
+  object_t bitmap;
+  uint32_t* bits = nullptr;
+  int width = 0, height = 0;
+};
+
+menu_canvas_t* canvas() {
+  static menu_canvas_t c;
   static const bool made = [] {
+    c.dc.reset(CreateCompatibleDC(nullptr));
     LOGFONTA log_font{};
     log_font.lfHeight = -kMenuTextPixels;
-    log_font.lfWeight = 400;
+    log_font.lfWeight = FW_NORMAL;
     std::strcpy(log_font.lfFaceName, "MS UI Gothic");
-    return platform::gdiplus::make_sized_font(log_font, &font);
+    c.font.reset(CreateFontIndirectA(&log_font));
+    if (!c.dc || !c.font) return false;
+    SelectObject(c.dc.get(), c.font.get());
+    SetBkMode(c.dc.get(), TRANSPARENT);
+    return true;
   }();
-  return made ? &font : nullptr;
+  return made ? &c : nullptr;
+}
+
+bool fit_bitmap(menu_canvas_t* c, int width, int height) {
+  if (c->bitmap && c->width == width && c->height == height) return true;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top-down, as the bar's rows are
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  object_t bitmap(CreateDIBSection(c->dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!bitmap) return false;
+  SelectObject(c->dc.get(), bitmap.get());
+  c->bitmap = std::move(bitmap);  // the old bitmap is no longer selected
+  c->bits = static_cast<uint32_t*>(bits);
+  c->width = width;
+  c->height = height;
+  return true;
 }
 
 int measure(const std::string& text) {
-  const auto* font = menu_font();
-  if (!font) return static_cast<int>(text.size()) * 7;
-  float width = 0.0f;
-  for (wchar_t c : platform::cp932_to_wide(text)) width += platform::gdiplus::glyph_advance(*font, c, true);
-  return static_cast<int>(width + 0.5f);
-}
-
-struct target_t {
-  uint32_t* pixels;
-  int width, height;
-  uint32_t colour;
-};
-
-// Blends the text colour over the bar by the glyph's coverage.
-void plot(void* context, int x, int y, int coverage) {
-  auto* t = static_cast<target_t*>(context);
-  if (x < 0 || y < 0 || x >= t->width || y >= t->height || coverage <= 0) return;
-  uint32_t& p = t->pixels[static_cast<size_t>(y) * static_cast<size_t>(t->width) + static_cast<size_t>(x)];
-  const int a = std::min(coverage, 255);
-  uint32_t out = 0xFF000000u;
-  for (int shift : {0, 8, 16}) {
-    const int under = static_cast<int>((p >> shift) & 0xFF),
-              over = static_cast<int>((t->colour >> shift) & 0xFF);
-    out |= static_cast<uint32_t>((over * a + under * (255 - a)) / 255) << shift;
-  }
-  p = out;
+  menu_canvas_t* c = canvas();
+  const std::wstring wide = platform::cp932_to_wide(text);
+  SIZE size{};
+  if (!c || !GetTextExtentPoint32W(c->dc.get(), wide.c_str(), static_cast<int>(wide.size()), &size))
+    return static_cast<int>(text.size()) * 7;
+  return size.cx;
 }
 
 void paint(const std::string& text, int x, int y, uint32_t colour, uint32_t* pixels, int width, int height) {
-  const auto* font = menu_font();
-  if (!font) return;
-  target_t target{pixels, width, height, colour};
-  float pen = static_cast<float>(x);
-  const float baseline = static_cast<float>(y) + font->ascent;
-  for (wchar_t c : platform::cp932_to_wide(text)) {
-    platform::gdiplus::render_glyph(*font, c, false, pen, baseline, plot, &target);
-    pen += platform::gdiplus::glyph_advance(*font, c, true);
-  }
+  menu_canvas_t* c = canvas();
+  if (!c || width <= 0 || height <= 0 || !fit_bitmap(c, width, height)) return;
+  const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * sizeof(uint32_t);
+  std::memcpy(c->bits, pixels, bytes);
+  SetTextColor(c->dc.get(), RGB(static_cast<BYTE>(colour >> 16), static_cast<BYTE>(colour >> 8),
+                                static_cast<BYTE>(colour)));
+  const std::wstring wide = platform::cp932_to_wide(text);
+  if (ExtTextOutW(c->dc.get(), x, y, 0, nullptr, wide.c_str(), static_cast<UINT>(wide.size()), nullptr))
+    std::memcpy(pixels, c->bits, bytes);
 }
 
 }  // namespace

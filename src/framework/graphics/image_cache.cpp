@@ -7,9 +7,7 @@
 #include "framework/graphics/d3d_application.h"
 #include "framework/graphics/graphics_settings.h"
 #include "platform/base/mbcs.h"
-#include "platform/d3dx9/image_codec.h"
-#include "platform/d3dx9/pixel_copy.h"
-#include "platform/d3dx9/pixel_format.h"
+#include "platform/d3dx9/d3dx9tex.h"
 #include "plib/clock.h"
 #include "plib/file_load.h"
 #include "plib/log.h"
@@ -131,33 +129,15 @@ void SetImageCacheBudget(int32_t budget) {
 }
 
 bool ConvertImageToBmp(const void* bytes, size_t size, std::vector<uint8_t>* out) {
-  using namespace platform::d3dx9;
-  decoded_image_t image;
-  const char* error = nullptr;
-  if (!bytes || !DecodeImage(bytes, size, &image, &error)) return false;
   // Pictures only: DDS files keep their own (often compressed) formats and
-  // float pictures would lose their range in a BMP file.
-  const D3DXIMAGE_INFO& info = image.info;
-  if (info.ImageFileFormat == D3DXIFF_DDS || info.ImageFileFormat == D3DXIFF_HDR ||
-      info.ImageFileFormat == D3DXIFF_PFM || info.ResourceType != D3DRTYPE_TEXTURE)
-    return false;
-  const pixel_box_t* box = image.surface(0, 0);
-  if (!box) return false;
-  std::vector<uint32_t> argb;
-  const RECT whole = {0, 0, static_cast<LONG>(box->width), static_cast<LONG>(box->height)};
-  if (!ReadArgb(*box, whole, &argb)) return false;
-  // Opaque colour pictures stay 24-bit (read back as R8G8B8, as the file
-  // itself is). Everything else (alpha, grey levels, palettes, 16-bit
-  // channels) becomes 32-bit BGRA with an alpha mask, read back as A8R8G8B8
-  // with every alpha value kept.
-  const pixel_format_t* stored = FindPixelFormat(info.Format);
-  const bool opaque_rgb = stored && stored->kind == format_kind_t::rgb && !stored->alpha;
-  std::vector<uint8_t> bmp;
-  const bool encoded = opaque_rgb
-                           ? EncodeImage(D3DXIFF_BMP, argb.data(), box->width, box->height, false, &bmp)
-                           : EncodeAlphaBitmap(argb.data(), box->width, box->height, &bmp);
-  if (!encoded) return false;
-  *out = std::move(bmp);
+  // float pictures would lose their range in a BMP file; the layer refuses
+  // those. Opaque colour pictures stay 24-bit; the rest keep every alpha value.
+  if (!bytes || size == 0 || size > UINT32_MAX) return false;
+  ID3DXBuffer* raw = nullptr;
+  if (FAILED(D3DXSavePictureToBitmapInMemory(&raw, bytes, static_cast<UINT>(size), nullptr))) return false;
+  const auto* begin = static_cast<const uint8_t*>(raw->GetBufferPointer());
+  out->assign(begin, begin + raw->GetBufferSize());
+  raw->Release();
   return true;
 }
 

@@ -154,3 +154,16 @@ HRESULT D3DXSaveTextureToFileA(const char* path, D3DXIMAGE_FILEFORMAT format, ID
                                const PALETTEENTRY* palette);
 HRESULT D3DXSaveTextureToFileW(const wchar_t* path, D3DXIMAGE_FILEFORMAT format,
                                IDirect3DBaseTexture9* texture, const PALETTEENTRY* palette);
+
+// This layer's own addition, for callers without a device (an image cache):
+// decodes a picture file held in memory (its first surface) and writes it
+// again as a BMP file. Opaque colour pictures become 24-bit rows; everything
+// else (alpha, grey levels, palettes, 16-bit channels) becomes 32-bit rows
+// whose header carries the alpha mask, so readers take them as A8R8G8B8 and
+// keep every alpha value. `source_info` is filled whenever the data decodes.
+// DDS, HDR and PFM files and volume or cube pictures give D3DERR_NOTAVAILABLE
+// (a BMP cannot keep their formats or range); data that does not decode gives
+// D3DXERR_INVALIDDATA without a log line, as the caller falls back on the
+// file as it is.
+HRESULT D3DXSavePictureToBitmapInMemory(ID3DXBuffer** buffer, const void* data, UINT size,
+                                        D3DXIMAGE_INFO* source_info);

@@ -8,18 +8,12 @@
 #include <vector>
 
 #include "platform/dialog/dialog.h"
-
-using COLORREF = DWORD;
-constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
-  return static_cast<COLORREF>(r) | static_cast<COLORREF>(g) << 8 | static_cast<COLORREF>(b) << 16;
-}
+#include "platform/gdiplus/gdi.h"
 
 constexpr DWORD SS_OWNERDRAW = 0x0000000D;
 constexpr DWORD SS_TYPEMASK = 0x0000001F;
 constexpr UINT ODT_STATIC = 5;
 constexpr UINT ODA_DRAWENTIRE = 0x0001;
-constexpr int TRANSPARENT = 1;
-constexpr int OPAQUE = 2;
 
 struct DRAWITEMSTRUCT {
   UINT CtlType;
@@ -33,11 +27,8 @@ struct DRAWITEMSTRUCT {
   ULONG_PTR itemData;
 };
 
-// On a device context handed out with WM_CTLCOLORSTATIC; each returns the
-// previous value.
-COLORREF SetTextColor(HDC dc, COLORREF color);
-COLORREF SetBkColor(HDC dc, COLORREF color);
-int SetBkMode(HDC dc, int mode);
+// SetTextColor, SetBkColor and SetBkMode (platform/gdiplus/gdi.h) also work
+// on a device context handed out with WM_CTLCOLORSTATIC.
 // A solid brush of one colour; freed with DeleteBrush.
 HBRUSH CreateSolidBrush(COLORREF color);
 BOOL DeleteBrush(HBRUSH brush);
@@ -50,33 +41,6 @@ BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 
 }  // namespace platform::dialog
 
-// Device-independent bitmaps, as far as the dialogs draw them: 32 bits a
-// pixel, uncompressed, top-down when the height is negative.
-constexpr DWORD BI_RGB = 0;
-constexpr UINT DIB_RGB_COLORS = 0;
-struct BITMAPINFOHEADER {
-  DWORD biSize;
-  LONG biWidth;
-  LONG biHeight;
-  WORD biPlanes;
-  WORD biBitCount;
-  DWORD biCompression;
-  DWORD biSizeImage;
-  LONG biXPelsPerMeter;
-  LONG biYPelsPerMeter;
-  DWORD biClrUsed;
-  DWORD biClrImportant;
-};
-struct RGBQUAD {
-  BYTE rgbBlue;
-  BYTE rgbGreen;
-  BYTE rgbRed;
-  BYTE rgbReserved;
-};
-struct BITMAPINFO {
-  BITMAPINFOHEADER bmiHeader;
-  RGBQUAD bmiColors[1];
-};
 // During WM_DRAWITEM: copies `width` x `height` pixels from (source_x,
 // source_y) of the bitmap to (x, y) on the control of `dc`, cut to the
 // control's size. Only whole 32-bit BI_RGB bitmaps (start_scan 0, `lines`

@@ -1,12 +1,13 @@
-// The GDI font calls the font code and the preset choice use: device
-// contexts, fonts made from a LOGFONT with their text and outline metrics,
-// and the enumeration of installed font families. Face names are CP932 bytes.
-// Main thread only.
+// The GDI calls the font code, the preset choice and the drawn menu bar use:
+// device contexts, fonts made from a LOGFONT with their text and outline
+// metrics, the enumeration of installed font families, and text measured and
+// drawn into 32-bit DIB sections. Face names are CP932 bytes. Main thread only.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/base/gdi_font_types.h"
+#include "platform/base/win_rect.h"
 #include "platform/base/win_types.h"
 
 struct HDC__;
@@ -14,6 +15,49 @@ using HDC = HDC__*;
 struct HGDIOBJ__;
 using HGDIOBJ = HGDIOBJ__*;
 using HFONT = HGDIOBJ;
+using HBITMAP = HGDIOBJ;
+
+// 0x00BBGGRR.
+using COLORREF = DWORD;
+constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
+  return static_cast<COLORREF>(r) | static_cast<COLORREF>(g) << 8 | static_cast<COLORREF>(b) << 16;
+}
+
+// Background modes.
+constexpr int TRANSPARENT = 1;
+constexpr int OPAQUE = 2;
+
+// ExtTextOut options.
+constexpr UINT ETO_OPAQUE = 0x0002;
+constexpr UINT ETO_CLIPPED = 0x0004;
+
+// Device-independent bitmaps as this layer takes them: 32 bits a pixel,
+// uncompressed, top-down when the height is negative.
+constexpr DWORD BI_RGB = 0;
+constexpr UINT DIB_RGB_COLORS = 0;
+struct BITMAPINFOHEADER {
+  DWORD biSize;
+  LONG biWidth;
+  LONG biHeight;
+  WORD biPlanes;
+  WORD biBitCount;
+  DWORD biCompression;
+  DWORD biSizeImage;
+  LONG biXPelsPerMeter;
+  LONG biYPelsPerMeter;
+  DWORD biClrUsed;
+  DWORD biClrImportant;
+};
+struct RGBQUAD {
+  BYTE rgbBlue;
+  BYTE rgbGreen;
+  BYTE rgbRed;
+  BYTE rgbReserved;
+};
+struct BITMAPINFO {
+  BITMAPINFOHEADER bmiHeader;
+  RGBQUAD bmiColors[1];
+};
 
 // Character sets.
 constexpr BYTE ANSI_CHARSET = 0;
@@ -78,10 +122,35 @@ static_assert(sizeof(OUTLINETEXTMETRICA) == 212);
 // A screen or window device context; released with ReleaseDC.
 HDC GetDC(HWND window);
 int ReleaseDC(HWND window, HDC dc);
+// A memory device context (whatever `dc`); freed with DeleteDC.
+HDC CreateCompatibleDC(HDC dc);
+BOOL DeleteDC(HDC dc);
 // Returns the previous object of that kind (null at first).
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 HFONT CreateFontIndirectA(const LOGFONTA* log_font);
+// A bitmap whose pixels the caller reads and writes at *bits (BGRA bytes,
+// rows as the header orders them, no padding at 32 bits). Only 32-bit BI_RGB
+// with DIB_RGB_COLORS and no section; null otherwise.
+HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
+                         DWORD offset);
+// A font selected into a context leaves it; a selected bitmap does not go.
 BOOL DeleteObject(HGDIOBJ object);
+
+// Each returns the previous value. They also take the device contexts other
+// layers hand out (a dialog's painting).
+COLORREF SetTextColor(HDC dc, COLORREF color);
+COLORREF SetBkColor(HDC dc, COLORREF color);
+int SetBkMode(HDC dc, int mode);
+
+// Width (whole-pixel advances) and height (ascent plus descent) of text in
+// the selected font.
+BOOL GetTextExtentPoint32W(HDC dc, const wchar_t* text, int count, SIZE* size);
+// Draws text with its cell's top left at (x, y) into the DIB section selected
+// into `dc`, antialiased in the text colour over what is there; the pixels it
+// touches become opaque (alpha byte 0xFF). ETO_OPAQUE fills `rect` with the background colour first;
+// ETO_CLIPPED keeps the drawing inside `rect`. `dx` is not supported (null).
+BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, const wchar_t* text, UINT count,
+                 const INT* dx);
 
 // Metrics of the font selected into `dc` (the system's default when none).
 BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics);

@@ -16,7 +16,7 @@
 #include "app/app_globals.h"
 #include "app/cursor/cursor.h"
 #include "platform/base/text_codec.h"
-#include "platform/d3dx9/image_codec.h"
+#include "platform/d3dx9/backend/image_codec.h"
 #include "support/temp_folder.h"
 
 #ifdef MAKE_CONTENT_TOOL

@@ -14,7 +14,7 @@
 #include "framework/sound/wave_data.h"
 #include "platform/base/local_heap.h"
 #include "platform/base/text_codec.h"
-#include "platform/d3dx9/image_codec.h"
+#include "platform/d3dx9/backend/image_codec.h"
 
 #ifdef OSTRAWEN_GAME_FOLDER
 

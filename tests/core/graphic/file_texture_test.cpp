@@ -7,7 +7,7 @@
 #include "../../framework/graphics/graphics_fixture.h"
 #include "framework/graphics/d3d_texture.h"
 #include "framework/graphics/graphics_settings.h"
-#include "platform/d3dx9/image_codec.h"
+#include "platform/d3dx9/backend/image_codec.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "framework/graphics/image_cache.h"
 #include "graphics_fixture.h"
 #include "platform/d3dx9/d3dx9.h"
-#include "platform/d3dx9/image_codec.h"
-#include "platform/d3dx9/pixel_copy.h"
+#include "platform/d3dx9/backend/image_codec.h"
+#include "platform/d3dx9/backend/pixel_copy.h"
 #include "platform/base/text_codec.h"
 
 namespace {

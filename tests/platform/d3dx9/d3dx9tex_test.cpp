@@ -11,9 +11,9 @@
 #include "../d3d9/d3d9_fixture.h"
 #include "platform/base/debug_output.h"
 #include "platform/d3dx9/backend/dds_reader.h"
-#include "platform/d3dx9/image_codec.h"
-#include "platform/d3dx9/pixel_copy.h"
-#include "platform/d3dx9/pixel_format.h"
+#include "platform/d3dx9/backend/image_codec.h"
+#include "platform/d3dx9/backend/pixel_copy.h"
+#include "platform/d3dx9/backend/pixel_format.h"
 
 namespace {
 
@@ -563,3 +563,101 @@ TEST(D3DXErrorNames, LogLinesNameD3DXFailures) {
   EXPECT_STREQ(DXGetErrorStringA(D3DXERR_INVALIDMESH), "D3DXERR_INVALIDMESH");
   EXPECT_STREQ(DXGetErrorStringA(D3DERR_INVALIDCALL), "D3DERR_INVALIDCALL");
 }
+
+namespace {
+
+// The pixels of a picture file as ARGB, and the format it reads back as.
+std::vector<uint32_t> DecodedArgb(const void* data, size_t size, D3DFORMAT* format) {
+  platform::d3dx9::decoded_image_t image;
+  const char* error = nullptr;
+  std::vector<uint32_t> argb;
+  if (!platform::d3dx9::DecodeImage(data, size, &image, &error)) return argb;
+  *format = image.info.Format;
+  const platform::d3dx9::pixel_box_t* box = image.surface(0, 0);
+  EXPECT_TRUE(platform::d3dx9::ReadArgb(
+      *box, RECT{0, 0, static_cast<LONG>(box->width), static_cast<LONG>(box->height)}, &argb));
+  return argb;
+}
+
+TEST(D3DXPictureToBitmap, KeepsEveryAlphaValueAndOpaqueColourStays24Bit) {
+  const std::vector<uint32_t> translucent = {0x00FF0000, 0x80336699, 0xFF00FF00, 0x01020304};
+  const std::vector<uint32_t> opaque = {0xFF102030, 0xFF405060, 0xFF708090, 0xFFA0B0C0};
+  std::vector<uint8_t> grey;
+  {
+    const char pgm[] = "P5 2 2 255\n";
+    grey.assign(pgm, pgm + sizeof(pgm) - 1);
+    for (uint8_t level : {0, 85, 170, 255}) grey.push_back(level);
+  }
+  struct case_t {
+    const char* name;
+    std::vector<uint8_t> file;
+    D3DXIMAGE_FILEFORMAT source_format;
+    UINT bits;  // bits per pixel of the BMP
+    D3DFORMAT read_back;
+    std::vector<uint32_t> pixels;
+  };
+  const case_t cases[] = {
+      {"png with alpha", Picture(D3DXIFF_PNG, translucent, 2, 2), D3DXIFF_PNG, 32, D3DFMT_A8R8G8B8,
+       translucent},
+      {"opaque png", Picture(D3DXIFF_PNG, opaque, 2, 2, false), D3DXIFF_PNG, 24, D3DFMT_R8G8B8, opaque},
+      {"tga with alpha", Picture(D3DXIFF_TGA, translucent, 2, 2), D3DXIFF_TGA, 32, D3DFMT_A8R8G8B8,
+       translucent},
+      {"grey levels",
+       grey,
+       D3DXIFF_PPM,
+       32,
+       D3DFMT_A8R8G8B8,
+       {0xFF000000, 0xFF555555, 0xFFAAAAAA, 0xFFFFFFFF}},
+  };
+  for (const case_t& c : cases) {
+    SCOPED_TRACE(c.name);
+    ID3DXBuffer* buffer = nullptr;
+    D3DXIMAGE_INFO info{};
+    ASSERT_EQ(D3D_OK, D3DXSavePictureToBitmapInMemory(&buffer, c.file.data(),
+                                                      static_cast<UINT>(c.file.size()), &info));
+    EXPECT_EQ(c.source_format, info.ImageFileFormat);
+    const auto* bmp = static_cast<const uint8_t*>(buffer->GetBufferPointer());
+    ASSERT_GT(buffer->GetBufferSize(), 30u);
+    EXPECT_EQ(0, std::memcmp(bmp, "BM", 2));
+    EXPECT_EQ(c.bits, static_cast<UINT>(bmp[28] | bmp[29] << 8));
+    D3DFORMAT format = D3DFMT_UNKNOWN;
+    EXPECT_EQ(c.pixels, DecodedArgb(bmp, buffer->GetBufferSize(), &format));
+    EXPECT_EQ(c.read_back, format);
+    buffer->Release();
+  }
+}
+
+TEST(D3DXPictureToBitmap, RefusesWhatABitmapCannotKeepAndBadData) {
+  const std::vector<uint8_t> dds = Dds(D3DFMT_A8R8G8B8, 1, 1, 1, false, {1, 2, 3, 4});
+  const std::vector<uint8_t> cube = Dds(D3DFMT_A8R8G8B8, 1, 1, 1, true, std::vector<uint8_t>(24, 7));
+  const std::vector<uint8_t> png = Picture(D3DXIFF_PNG, {0xFF000000}, 1, 1);
+  const std::vector<uint8_t> truncated(png.begin(), png.begin() + 20);
+  struct case_t {
+    const char* name;
+    const std::vector<uint8_t>* file;
+    HRESULT result;
+    bool info_filled;
+  };
+  const case_t cases[] = {
+      {"dds", &dds, D3DERR_NOTAVAILABLE, true},
+      {"cube", &cube, D3DERR_NOTAVAILABLE, true},
+      {"truncated png", &truncated, D3DXERR_INVALIDDATA, false},
+  };
+  log_capture_t log;
+  for (const case_t& c : cases) {
+    SCOPED_TRACE(c.name);
+    ID3DXBuffer* buffer = reinterpret_cast<ID3DXBuffer*>(1);
+    D3DXIMAGE_INFO info{};
+    EXPECT_EQ(c.result, D3DXSavePictureToBitmapInMemory(&buffer, c.file->data(),
+                                                        static_cast<UINT>(c.file->size()), &info));
+    EXPECT_EQ(nullptr, buffer);
+    EXPECT_EQ(c.info_filled, info.Width == 1);
+  }
+  EXPECT_FALSE(log.contains("D3DXSavePictureToBitmapInMemory"));  // the caller decides what to report
+  ID3DXBuffer* buffer = nullptr;
+  EXPECT_EQ(D3DERR_INVALIDCALL, D3DXSavePictureToBitmapInMemory(nullptr, png.data(), 1, nullptr));
+  EXPECT_EQ(D3DERR_INVALIDCALL, D3DXSavePictureToBitmapInMemory(&buffer, nullptr, 0, nullptr));
+  EXPECT_EQ(D3DERR_INVALIDCALL, D3DXSavePictureToBitmapInMemory(&buffer, png.data(), 0, nullptr));
+}
+
+}  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/d3dx9/pixel_format.h"
+#include "platform/d3dx9/backend/pixel_format.h"
 
 namespace platform::d3dx9 {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/d3dx9/image_codec.h"
+#include "platform/d3dx9/backend/image_codec.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/d3dx9/backend/dds_reader.h"
-#include "platform/d3dx9/pixel_copy.h"
-#include "platform/d3dx9/pixel_format.h"
+#include "platform/d3dx9/backend/pixel_copy.h"
+#include "platform/d3dx9/backend/pixel_format.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC

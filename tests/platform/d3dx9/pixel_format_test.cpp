@@ -1,4 +1,4 @@
-#include "platform/d3dx9/pixel_format.h"
+#include "platform/d3dx9/backend/pixel_format.h"
 
 #include <gtest/gtest.h>
 

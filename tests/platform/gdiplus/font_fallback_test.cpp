@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/base/debug_output.h"
-#include "platform/gdiplus/font_engine.h"
+#include "platform/gdiplus/backend/font_engine.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdiplus/font_engine.h"
+#include "platform/gdiplus/backend/font_engine.h"
 #include "platform/gdiplus/gdi.h"
 #include "platform/gdiplus/gdiplus.h"
 

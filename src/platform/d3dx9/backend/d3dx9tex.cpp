@@ -9,10 +9,10 @@
 #include "platform/d3dx9/backend/com_ref.h"
 #include "platform/d3dx9/backend/dds_reader.h"
 #include "platform/d3dx9/backend/file_io.h"
+#include "platform/d3dx9/backend/image_codec.h"
 #include "platform/d3dx9/backend/image_scaler.h"
-#include "platform/d3dx9/image_codec.h"
-#include "platform/d3dx9/pixel_copy.h"
-#include "platform/d3dx9/pixel_format.h"
+#include "platform/d3dx9/backend/pixel_copy.h"
+#include "platform/d3dx9/backend/pixel_format.h"
 
 namespace {
 
@@ -755,6 +755,34 @@ HRESULT D3DXSaveSurfaceToFileW(const wchar_t* path, D3DXIMAGE_FILEFORMAT format,
   HRESULT hr = encode_surface(format, surface, palette, source_rect, &bytes);
   if (FAILED(hr)) return hr;
   return platform::d3dx9::WriteWholeFile("D3DXSaveSurfaceToFile", path, bytes.data(), bytes.size());
+}
+
+HRESULT D3DXSavePictureToBitmapInMemory(ID3DXBuffer** buffer, const void* data, UINT size,
+                                        D3DXIMAGE_INFO* source_info) {
+  if (!buffer) return D3DERR_INVALIDCALL;
+  *buffer = nullptr;
+  if (!data || size == 0) return D3DERR_INVALIDCALL;
+  decoded_image_t image;
+  const char* error = nullptr;
+  if (!platform::d3dx9::DecodeImage(data, size, &image, &error)) return D3DXERR_INVALIDDATA;
+  const D3DXIMAGE_INFO& info = image.info;
+  if (source_info) *source_info = info;
+  if (info.ImageFileFormat == D3DXIFF_DDS || info.ImageFileFormat == D3DXIFF_HDR ||
+      info.ImageFileFormat == D3DXIFF_PFM || info.ResourceType != D3DRTYPE_TEXTURE)
+    return D3DERR_NOTAVAILABLE;
+  const pixel_box_t* box = image.surface(0, 0);
+  if (!box) return D3DXERR_INVALIDDATA;
+  std::vector<uint32_t> argb;
+  if (!platform::d3dx9::ReadArgb(*box, whole(box->width, box->height), &argb)) return E_NOTIMPL;
+  const pixel_format_t* stored = platform::d3dx9::FindPixelFormat(info.Format);
+  const bool opaque_rgb = stored && stored->kind == platform::d3dx9::format_kind_t::rgb && !stored->alpha;
+  std::vector<uint8_t> bmp;
+  const bool encoded =
+      opaque_rgb
+          ? platform::d3dx9::EncodeImage(D3DXIFF_BMP, argb.data(), box->width, box->height, false, &bmp)
+          : platform::d3dx9::EncodeAlphaBitmap(argb.data(), box->width, box->height, &bmp);
+  if (!encoded) return E_NOTIMPL;
+  return to_buffer(bmp, buffer);
 }
 
 HRESULT D3DXSaveTextureToFileInMemory(ID3DXBuffer** buffer, D3DXIMAGE_FILEFORMAT format,

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/d3dx9/pixel_format.h"
+#include "platform/d3dx9/backend/pixel_format.h"
 
 namespace platform::d3dx9 {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/d3dx9/image_codec.h"
+#include "platform/d3dx9/backend/image_codec.h"
 
 #include <algorithm>
 #include <climits>

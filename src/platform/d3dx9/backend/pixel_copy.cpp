@@ -1,10 +1,10 @@
-#include "platform/d3dx9/pixel_copy.h"
+#include "platform/d3dx9/backend/pixel_copy.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "platform/d3dx9/backend/image_scaler.h"
-#include "platform/d3dx9/pixel_format.h"
+#include "platform/d3dx9/backend/pixel_format.h"
 
 namespace platform::d3dx9 {
 namespace {

@@ -8,6 +8,7 @@
 #include "platform/dialog/backend/dialog_records.h"
 #include "platform/dialog/backend/dialog_view.h"
 #include "platform/dialog/headless_driver.h"
+#include "platform/gdiplus/backend/foreign_dc.h"
 
 namespace platform::dialog {
 namespace {
@@ -135,23 +136,27 @@ std::vector<uint32_t> ControlPixels(HWND dialog, int id, int* width, int* height
 
 using platform::dialog::brush_t;
 
-COLORREF SetTextColor(HDC dc, COLORREF color) {
-  auto* context = reinterpret_cast<platform::dialog::paint_context_t*>(dc);
-  if (context == nullptr) return 0;
-  return std::exchange(context->text, color);
+namespace {
+
+// The colour calls of the GDI face on the contexts handed out here.
+COLORREF SetContextTextColor(HDC dc, COLORREF color) {
+  return std::exchange(reinterpret_cast<platform::dialog::paint_context_t*>(dc)->text, color);
 }
 
-COLORREF SetBkColor(HDC dc, COLORREF color) {
-  auto* context = reinterpret_cast<platform::dialog::paint_context_t*>(dc);
-  if (context == nullptr) return 0;
-  return std::exchange(context->background, color);
+COLORREF SetContextBkColor(HDC dc, COLORREF color) {
+  return std::exchange(reinterpret_cast<platform::dialog::paint_context_t*>(dc)->background, color);
 }
 
-int SetBkMode(HDC dc, int mode) {
-  auto* context = reinterpret_cast<platform::dialog::paint_context_t*>(dc);
-  if (context == nullptr) return 0;
-  return std::exchange(context->mode, mode);
+int SetContextBkMode(HDC dc, int mode) {
+  return std::exchange(reinterpret_cast<platform::dialog::paint_context_t*>(dc)->mode, mode);
 }
+
+const bool kContextCallsRegistered = [] {
+  platform::gdiplus::SetForeignDcCalls({SetContextTextColor, SetContextBkColor, SetContextBkMode});
+  return true;
+}();
+
+}  // namespace
 
 HBRUSH CreateSolidBrush(COLORREF color) { return reinterpret_cast<HBRUSH>(new brush_t{color}); }
 

@@ -8,7 +8,7 @@
 
 #include "platform/base/text_codec.h"
 #include "platform/dialog/backend/dialog_records.h"
-#include "platform/gdiplus/font_engine.h"
+#include "platform/gdiplus/backend/font_engine.h"
 
 namespace platform::dialog {
 namespace {

@@ -17,7 +17,7 @@
 #include "platform/dialog/control_drawing.h"
 #include "platform/dialog/headless_driver.h"
 #include "platform/dialog/up_down.h"
-#include "platform/gdiplus/font_engine.h"
+#include "platform/gdiplus/backend/font_engine.h"
 #include "platform/gdiplus/gdi.h"
 
 namespace platform::dialog::view {

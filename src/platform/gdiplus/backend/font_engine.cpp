@@ -1,4 +1,4 @@
-#include "platform/gdiplus/font_engine.h"
+#include "platform/gdiplus/backend/font_engine.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>

@@ -1,19 +1,36 @@
 #include "platform/gdiplus/gdi.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "platform/base/text_codec.h"
-#include "platform/gdiplus/font_engine.h"
+#include "platform/gdiplus/backend/font_engine.h"
+#include "platform/gdiplus/backend/foreign_dc.h"
 
 struct HDC__ {
   HFONT font = nullptr;
+  HBITMAP bitmap = nullptr;
+  COLORREF text = 0;
+  COLORREF background = 0xFFFFFF;
+  int mode = OPAQUE;
 };
+
+// A font (its LOGFONT, sized on first use) or a 32-bit DIB section.
 struct HGDIOBJ__ {
-  LOGFONTA log_font;
+  enum class kind_t { font, bitmap } kind = kind_t::font;
+  LOGFONTA log_font{};
+  std::optional<platform::gdiplus::sized_font_t> sized;
+  LONG width = 0, height = 0;
+  bool top_down = false;
+  std::vector<uint32_t> pixels;
 };
 
 namespace {
@@ -21,9 +38,15 @@ namespace {
 // Handles made here. Other layers hand out device contexts of their own
 // (painting); those count as contexts without a selected font.
 std::unordered_set<const HDC__*> live_dcs;
-std::unordered_set<const HGDIOBJ__*> live_fonts;
+std::unordered_set<const HGDIOBJ__*> live_fonts;  // fonts and bitmaps
 
 bool known(HDC dc) { return dc && live_dcs.count(dc) != 0; }
+bool known_object(HGDIOBJ object) { return object && live_fonts.count(object) != 0; }
+
+platform::gdiplus::foreign_dc_calls_t& foreign_calls() {
+  static platform::gdiplus::foreign_dc_calls_t calls;
+  return calls;
+}
 
 // The font a DC without a selected font uses.
 LOGFONTA default_log_font() {
@@ -82,29 +105,182 @@ int ReleaseDC(HWND, HDC dc) {
   return 1;
 }
 
+HDC CreateCompatibleDC(HDC) { return GetDC(nullptr); }
+
+BOOL DeleteDC(HDC dc) { return ReleaseDC(nullptr, dc) ? TRUE : FALSE; }
+
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
-  if (!known(dc) || !object || !live_fonts.count(object)) return nullptr;
-  HGDIOBJ previous = dc->font;
-  dc->font = object;
+  if (!known(dc) || !known_object(object)) return nullptr;
+  HGDIOBJ& slot = object->kind == HGDIOBJ__::kind_t::font ? dc->font : dc->bitmap;
+  HGDIOBJ previous = slot;
+  slot = object;
   return previous;
 }
 
 HFONT CreateFontIndirectA(const LOGFONTA* log_font) {
   if (!log_font) return nullptr;
-  HFONT font = new HGDIOBJ__{*log_font};
+  HFONT font = new HGDIOBJ__;
+  font->log_font = *log_font;
   live_fonts.insert(font);
   return font;
 }
 
+HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD) {
+  if (bits) *bits = nullptr;
+  if (!info || !bits || section || usage != DIB_RGB_COLORS) return nullptr;
+  const BITMAPINFOHEADER& header = info->bmiHeader;
+  constexpr LONG kMaxSide = 32768;
+  if (header.biSize < sizeof(BITMAPINFOHEADER) || header.biBitCount != 32 || header.biCompression != BI_RGB ||
+      header.biPlanes != 1 || header.biWidth <= 0 || header.biWidth > kMaxSide || header.biHeight == 0 ||
+      header.biHeight < -kMaxSide || header.biHeight > kMaxSide)
+    return nullptr;
+  HBITMAP bitmap = new HGDIOBJ__;
+  bitmap->kind = HGDIOBJ__::kind_t::bitmap;
+  bitmap->width = header.biWidth;
+  bitmap->height = std::abs(header.biHeight);
+  bitmap->top_down = header.biHeight < 0;
+  bitmap->pixels.assign(static_cast<size_t>(bitmap->width) * static_cast<size_t>(bitmap->height), 0);
+  live_fonts.insert(bitmap);
+  *bits = bitmap->pixels.data();
+  return bitmap;
+}
+
 BOOL DeleteObject(HGDIOBJ object) {
-  if (!object || !live_fonts.count(object)) return FALSE;
-  // A font still selected into a context leaves it.
-  for (const HDC__* dc : live_dcs)
+  if (!known_object(object)) return FALSE;
+  // A font still selected into a context leaves it; a selected bitmap stays.
+  for (const HDC__* dc : live_dcs) {
+    if (dc->bitmap == object) return FALSE;
     if (dc->font == object) const_cast<HDC__*>(dc)->font = nullptr;
+  }
   live_fonts.erase(object);
   delete object;
   return TRUE;
 }
+
+COLORREF SetTextColor(HDC dc, COLORREF color) {
+  if (known(dc)) return std::exchange(dc->text, color);
+  const auto call = foreign_calls().set_text_color;
+  return dc && call ? call(dc, color) : 0;
+}
+
+COLORREF SetBkColor(HDC dc, COLORREF color) {
+  if (known(dc)) return std::exchange(dc->background, color);
+  const auto call = foreign_calls().set_bk_color;
+  return dc && call ? call(dc, color) : 0;
+}
+
+int SetBkMode(HDC dc, int mode) {
+  if (known(dc)) {
+    if (mode != TRANSPARENT && mode != OPAQUE) return 0;
+    return std::exchange(dc->mode, mode);
+  }
+  const auto call = foreign_calls().set_bk_mode;
+  return dc && call ? call(dc, mode) : 0;
+}
+
+namespace {
+
+// The selected font at its size, made once per font object.
+const platform::gdiplus::sized_font_t* dc_font(HDC dc) {
+  if (dc->font) {
+    if (!dc->font->sized) {
+      platform::gdiplus::sized_font_t font;
+      if (!platform::gdiplus::make_sized_font(dc->font->log_font, &font)) return nullptr;
+      dc->font->sized = font;
+    }
+    return &*dc->font->sized;
+  }
+  static platform::gdiplus::sized_font_t fallback;
+  static const bool made = platform::gdiplus::make_sized_font(default_log_font(), &fallback);
+  return made ? &fallback : nullptr;
+}
+
+uint32_t pixel_of(COLORREF color) {
+  return (color & 0xFFu) << 16 | (color & 0xFF00u) | (color >> 16 & 0xFFu);
+}
+
+struct text_target_t {
+  HGDIOBJ__* bitmap;
+  RECT clip;
+  uint32_t color;  // 0x00RRGGBB
+};
+
+uint32_t& pixel_at(HGDIOBJ__* bitmap, int x, int y) {
+  const LONG row = bitmap->top_down ? y : bitmap->height - 1 - y;
+  return bitmap
+      ->pixels[static_cast<size_t>(row) * static_cast<size_t>(bitmap->width) + static_cast<size_t>(x)];
+}
+
+// Blends the text colour over the pixel by the glyph's coverage.
+void plot_text(void* context, int x, int y, int coverage) {
+  auto* t = static_cast<text_target_t*>(context);
+  if (x < t->clip.left || y < t->clip.top || x >= t->clip.right || y >= t->clip.bottom || coverage <= 0)
+    return;
+  uint32_t& p = pixel_at(t->bitmap, x, y);
+  const int a = std::min(coverage, 255);
+  uint32_t out = 0xFF000000u;
+  for (int shift : {0, 8, 16}) {
+    const int under = static_cast<int>((p >> shift) & 0xFF),
+              over = static_cast<int>((t->color >> shift) & 0xFF);
+    out |= static_cast<uint32_t>((over * a + under * (255 - a)) / 255) << shift;
+  }
+  p = out;
+}
+
+RECT intersect(const RECT& a, const RECT& b) {
+  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+          std::min(a.bottom, b.bottom)};
+}
+
+}  // namespace
+
+BOOL GetTextExtentPoint32W(HDC dc, const wchar_t* text, int count, SIZE* size) {
+  if (!known(dc) || !size || count < 0 || (count > 0 && !text)) return FALSE;
+  const platform::gdiplus::sized_font_t* font = dc_font(dc);
+  if (!font) return FALSE;
+  float width = 0.0f;
+  for (int i = 0; i < count; ++i)
+    width += platform::gdiplus::glyph_advance(*font, static_cast<char32_t>(text[i]), true);
+  size->cx = static_cast<LONG>(width + 0.5f);
+  size->cy = static_cast<LONG>(std::lround(font->ascent) + std::lround(font->descent));
+  return TRUE;
+}
+
+BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, const wchar_t* text, UINT count,
+                 const INT* dx) {
+  if (!known(dc) || !dc->bitmap || dx || (count > 0 && !text)) return FALSE;
+  if ((options & (ETO_OPAQUE | ETO_CLIPPED)) && !rect) return FALSE;
+  HGDIOBJ__* bitmap = dc->bitmap;
+  RECT clip = {0, 0, bitmap->width, bitmap->height};
+  if (options & ETO_OPAQUE) {
+    const RECT fill = intersect(clip, *rect);
+    const uint32_t background = pixel_of(dc->background);
+    for (LONG row = fill.top; row < fill.bottom; ++row)
+      for (LONG column = fill.left; column < fill.right; ++column) {
+        uint32_t& p = pixel_at(bitmap, column, row);
+        p = 0xFF000000u | background;
+      }
+  }
+  if (options & ETO_CLIPPED) clip = intersect(clip, *rect);
+  if (count == 0) return TRUE;
+  const platform::gdiplus::sized_font_t* font = dc_font(dc);
+  if (!font) return FALSE;
+  text_target_t target{bitmap, clip, pixel_of(dc->text)};
+  float pen = static_cast<float>(x);
+  const float baseline = static_cast<float>(y) + font->ascent;
+  for (UINT i = 0; i < count; ++i) {
+    const auto code = static_cast<char32_t>(text[i]);
+    platform::gdiplus::render_glyph(*font, code, false, pen, baseline, plot_text, &target);
+    pen += platform::gdiplus::glyph_advance(*font, code, true);
+  }
+  return TRUE;
+}
+
+namespace platform::gdiplus {
+
+void SetForeignDcCalls(const foreign_dc_calls_t& calls) { foreign_calls() = calls; }
+
+}  // namespace platform::gdiplus
 
 BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics) {
   if (!dc || !metrics) return FALSE;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gdiplus/font_engine.h"
+#include "platform/gdiplus/backend/font_engine.h"
 
 using platform::gdiplus::sized_font_t;
 

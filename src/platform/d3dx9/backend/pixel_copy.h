@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/d3dx9/image_codec.h"
+#include "platform/d3dx9/backend/image_codec.h"
 
 namespace platform::d3dx9 {
 
