@@ -195,4 +195,12 @@ BENCHMARK(BM_FieldFrameGL)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The scene goes before the statics its models' destructors still use.
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  current().reset();
+  benchmark::Shutdown();
+  return 0;
+}

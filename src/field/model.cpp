@@ -26,8 +26,26 @@ struct sorted_item_t {
   ModelDrawEntry* entry;
 };
 
+// Everything CModel::IsVisible reads besides the model itself.
+struct cull_key_t {
+  D3DXMATRIX view, projection;
+  D3DVIEWPORT9 viewport;
+  float near_plane, far_plane;
+  DWORD fog, fog_end;
+  UINT width, height;
+};
+
+// The views recently culled against, each with the stamp its answers carry;
+// a new view takes the place of the oldest.
+struct cull_views_t {
+  cull_key_t key[CModel::kCullViews];
+  uint64_t stamp[CModel::kCullViews] = {};
+  uint64_t last_stamp = 0;
+};
+
 struct model_state_t {
   std::vector<CModel*> list;
+  cull_views_t views;
   int pass_table[kModelPassCount];
   // The draw walk's selection.
   int pass = 0, layer = 0;
@@ -191,6 +209,52 @@ HRESULT draw_model(CModel* model, int pass, int layer, uint32_t mask, void* cont
   return S_OK;
 }
 
+// The slot of the device's current view among the recent ones.
+int current_view() {
+  cull_views_t& v = state().views;
+  const D3DApplication& app = *g_D3DApp;
+  cull_key_t key;
+  std::memset(&key, 0, sizeof key);
+  key.view = app.view;
+  key.projection = app.projection;
+  key.viewport = app.viewport;
+  key.near_plane = app.near_plane;
+  key.far_plane = app.far_plane;
+  key.width = app.presentation.BackBufferWidth;
+  key.height = app.presentation.BackBufferHeight;
+  if (app.device) {
+    app.device->GetRenderState(D3DRS_FOGENABLE, &key.fog);
+    if (key.fog) app.device->GetRenderState(D3DRS_FOGEND, &key.fog_end);
+  }
+  int oldest = 0;
+  for (int i = 0; i < CModel::kCullViews; ++i) {
+    if (v.stamp[i] != 0 && std::memcmp(&v.key[i], &key, sizeof key) == 0) return i;
+    if (v.stamp[i] < v.stamp[oldest]) oldest = i;
+  }
+  v.key[oldest] = key;
+  v.stamp[oldest] = ++v.last_stamp;
+  return oldest;
+}
+
+// IsVisible against the view in `slot`, answered from the model's memo when
+// neither the view nor the model changed since it was asked.
+bool visible_in(CModel* model, int slot) {
+  CModel::cull_memo_t& m = model->cull_memo;
+  if (m.object != model->d3d_object || std::memcmp(&m.world, &model->world, sizeof m.world) != 0 ||
+      std::memcmp(&m.base, &model->base, sizeof m.base) != 0) {
+    m.object = model->d3d_object;
+    m.world = model->world;
+    m.base = model->base;
+    std::fill(std::begin(m.stamp), std::end(m.stamp), 0);
+  }
+  const uint64_t stamp = state().views.stamp[slot];
+  if (m.stamp[slot] != stamp) {
+    m.visible[slot] = model->IsVisible();
+    m.stamp[slot] = stamp;
+  }
+  return m.visible[slot];
+}
+
 bool drawable(const CModel* model) {
   return (model->flags & kModelDrawn) && model->d3d_object && model->info();
 }
@@ -308,6 +372,7 @@ HRESULT CModel::Load(const char* path, void* setup_context, const D3DXMATRIX* lo
     if (!object) return E_FAIL;
   }
   d3d_object = object;
+  cull_memo = {};  // a new object may sit where an old one was
   base = object->base_matrix;
   if (load_matrix) D3DXMatrixMultiply(&base, &base, load_matrix);
   if (info()) return S_OK;
@@ -520,8 +585,9 @@ HRESULT DrawModels(int pass, int layer, uint32_t mask, void* context) {
   const int top = s.pass_table[pass];
   if (top < 0) return S_OK;
   s.visible.assign(list.size(), 0);
+  const int view = current_view();
   for (size_t i = 0; i < list.size(); ++i)
-    s.visible[i] = drawable(list[i]) && list[i]->info()->pass_layer[pass] >= 0 && list[i]->IsVisible();
+    s.visible[i] = drawable(list[i]) && list[i]->info()->pass_layer[pass] >= 0 && visible_in(list[i], view);
   for (int l = 0; l <= top; ++l)
     for (size_t i = 0; i < list.size() && i < s.visible.size(); ++i) {
       CModel* model = list[i];
@@ -544,8 +610,9 @@ HRESULT DrawModelsSorted(bool back_to_front, int pass, int layer, uint32_t mask,
   for (int l = first; l <= last; ++l) {
     s.layer = l;
     s.items.clear();
+    const int slot = current_view();
     for (CModel* model : s.list) {
-      if (!drawable(model) || model->info()->pass_layer[pass] < l || !model->IsVisible()) continue;
+      if (!drawable(model) || model->info()->pass_layer[pass] < l || !visible_in(model, slot)) continue;
       place_for_draw(model);
       for_each_container(model->d3d_object->frame_root, [&](D3DXFRAME* frame, D3DMesh* mesh) {
         ModelContainerData* data = container_data(mesh);

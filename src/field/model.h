@@ -114,6 +114,16 @@ class CModel : public plovik::core::layer3d::model_t {
   double speed = 1.0;
   uint8_t flags = kModelDrawn | kModelAdvanced;
 
+  // The sphere test's answers for the few views a frame draws from, valid
+  // while the object and both matrices stay as they were when taken.
+  static constexpr int kCullViews = 4;
+  struct cull_memo_t {
+    D3DXMATRIX base, world;
+    const D3DObject* object = nullptr;
+    uint64_t stamp[kCullViews] = {};
+    bool visible[kCullViews] = {};
+  } cull_memo;
+
  private:
   class animation_t final : public plovik::core::layer3d::animated_t {
    public:

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -302,6 +304,54 @@ TEST_F(ModelTest, DrawingIsLayerMajorOverTheModelList) {
   EXPECT_TRUE(second->IsVisible());
   D3DXMatrixTranslation(&second->world, 400, 0, 0);  // far to the side
   EXPECT_FALSE(second->IsVisible());
+}
+
+// The sphere test's answer is kept between walks; whatever it reads must
+// bring it back: the model's matrices, the view, the fog.
+TEST_F(ModelTest, AKeptVisibilityAnswerFollowsTheModelAndTheView) {
+  model_ptr_t plate = load(x_file("plate.x", kPlate));
+  const D3DXMATRIX view = g_D3DApp->view;
+  D3DXMATRIX flip, behind;
+  D3DXMatrixScaling(&flip, 1, 1, -1);
+  D3DXMatrixMultiply(&behind, &view, &flip);
+  const auto fog_end = [this](float end) {
+    DWORD bits;
+    std::memcpy(&bits, &end, sizeof bits);
+    device_->SetRenderState(D3DRS_FOGEND, bits);
+  };
+  struct step_t {
+    const char* what;
+    std::function<void()> change;
+    bool drawn;
+  } steps[] = {
+      {"as loaded", [] {}, true},
+      {"moved behind the camera", [&] { D3DXMatrixTranslation(&plate->world, 0, 0, -500); }, false},
+      {"moved back", [&] { D3DXMatrixTranslation(&plate->world, 0, 0, 0); }, true},
+      {"base moved aside", [&] { D3DXMatrixTranslation(&plate->base, 400, 0, 0); }, false},
+      {"base back", [&] { D3DXMatrixIdentity(&plate->base); }, true},
+      {"view turned away", [&] { g_D3DApp->view = behind; }, false},
+      {"view back", [&] { g_D3DApp->view = view; }, true},
+      {"fog ending before it",
+       [&] {
+         device_->SetRenderState(D3DRS_FOGENABLE, TRUE);
+         fog_end(5);
+       },
+       false},
+      {"fog ending beyond it", [&] { fog_end(500); }, true},
+      {"fog ending before it again", [&] { fog_end(5); }, false},
+      {"fog off", [&] { device_->SetRenderState(D3DRS_FOGENABLE, FALSE); }, true},
+  };
+  for (const step_t& step : steps) {
+    step.change();
+    for (int round = 0; round < 2; ++round) {  // the second answer comes from what was kept
+      EXPECT_EQ(!draws([] { DrawModels(kBlendCopy, kAllLayers, ~0u, nullptr); }).empty(), step.drawn)
+          << step.what << ", round " << round;
+      EXPECT_EQ(!draws([] { DrawModelsSorted(true, kBlendCopy, kAllLayers, ~0u, nullptr); }).empty(),
+                step.drawn)
+          << step.what << ", sorted, round " << round;
+    }
+    EXPECT_EQ(plate->IsVisible(), step.drawn) << step.what;
+  }
 }
 
 TEST_F(ModelTest, TheSortedDrawOrdersEntriesByDepth) {

@@ -509,13 +509,15 @@ HRESULT device_t::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
     if (gl_) {
       gl_->clear(state_, draw_inputs(), flags, color, z, stencil, r);
     } else if ((flags & D3DCLEAR_TARGET) && target->cpu_backed()) {
+      // One row filled pixel by pixel, the others copied from it.
       uint8_t pixel[16];
       const size_t size = encode_color(target->info(), color, pixel);
-      for (LONG y = r.top; y < r.bottom; ++y)
-        for (LONG x = r.left; x < r.right; ++x)
-          std::memcpy(
-              target->pixels() + static_cast<size_t>(y) * target->pitch() + static_cast<size_t>(x) * size,
-              pixel, size);
+      const size_t pitch = target->pitch(), row_bytes = static_cast<size_t>(r.right - r.left) * size;
+      uint8_t* first =
+          target->pixels() + static_cast<size_t>(r.top) * pitch + static_cast<size_t>(r.left) * size;
+      for (size_t x = 0; x < row_bytes; x += size) std::memcpy(first + x, pixel, size);
+      for (LONG y = r.top + 1; y < r.bottom; ++y)
+        std::memcpy(first + static_cast<size_t>(y - r.top) * pitch, first, row_bytes);
     }
   };
   if (count == 0) {
