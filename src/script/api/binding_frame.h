@@ -6,6 +6,7 @@
 #include <tolua++.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <lua.hpp>
 #include <type_traits>
 #include <utility>
@@ -95,6 +96,25 @@ struct native_t<const char*> {
       lua_pushstring(lua, value);
     else
       lua_pushnil(lua);
+  }
+};
+
+// A Windows BOOL result as the scripts get it: a 4-byte box pushed as a
+// userdata of type "BOOL" that the engine owns and frees (tolua++'s default
+// collector, free). Nothing reads it, so it is true in every condition.
+struct boxed_bool_t {
+  int32_t value;
+};
+template <>
+struct native_t<boxed_bool_t> {
+  static void push(lua_State* lua, boxed_bool_t result) {
+    auto* box = static_cast<int32_t*>(std::malloc(sizeof(int32_t)));
+    if (!box) {
+      lua_pushnil(lua);
+      return;
+    }
+    *box = result.value;
+    tolua_pushusertype_and_takeownership(lua, box, "BOOL");
   }
 };
 

@@ -2,7 +2,10 @@
 // animation names arrive one by one.
 #include "script/api/choice_functions.h"
 
+#include <new>
+
 #include "framework/graphics/font/d3d_font.h"
+#include "script/api/script_bindings.h"
 #include "script/choice_commands.h"
 #include "script/scenario_link.h"
 #include "script/select_menu.h"
@@ -33,6 +36,14 @@ void setlink(text_t object, int32_t code, text_t a0, text_t a1, text_t a2, text_
 
 void SetMenuPos(float x, float y) { SetMenuAnchor(x, y); }
 void ReleaseUserIcon() { D3DFont::ReleaseUserIcon(); }
+plovik::script_api::boxed_bool_t LoadUserIcon(text_t path, int32_t div_x, int32_t div_y, int32_t size) {
+  return {Script_LoadUserIcon(path, div_x, div_y, size) ? 1 : 0};
+}
+USERICONINF GetUserIconInfo() {
+  USERICONINF info{0, 0, 0};
+  D3DFont::GetUserIconInfo(&info.div_x, &info.div_y, &info.size);
+  return info;
+}
 
 DECLARE_SCRIPT_FUNCTION_NAME(_haslink)
 DECLARE_SCRIPT_FUNCTION_NAME(_clearlink)
@@ -50,8 +61,10 @@ DECLARE_SCRIPT_FUNCTION_NAME(_branch)
 DECLARE_SCRIPT_FUNCTION_NAME(_is_exist)
 DECLARE_SCRIPT_FUNCTION_NAME(_SetMenuPos)
 DECLARE_SCRIPT_FUNCTION_NAME(_SetMenuColor)
+DECLARE_SCRIPT_FUNCTION_NAME(_LoadUserIcon)
 DECLARE_SCRIPT_FUNCTION_NAME(_ReleaseUserIcon)
 DECLARE_SCRIPT_FUNCTION_NAME(_GetUserIconPath)
+DECLARE_SCRIPT_FUNCTION_NAME(_GetUserIconInfo)
 
 const plovik::script_api::script_function_row_t kRows[] = {
     SCRIPT_FUNCTION_ROW(_haslink, Script_haslink),
@@ -70,8 +83,10 @@ const plovik::script_api::script_function_row_t kRows[] = {
     SCRIPT_FUNCTION_ROW(_is_exist, Script_is_exist),
     SCRIPT_FUNCTION_ROW(_SetMenuPos, SetMenuPos),
     SCRIPT_FUNCTION_ROW(_SetMenuColor, SetMenuColour),
+    SCRIPT_FUNCTION_ROW(_LoadUserIcon, LoadUserIcon),
     SCRIPT_FUNCTION_ROW(_ReleaseUserIcon, ReleaseUserIcon),
     SCRIPT_FUNCTION_ROW(_GetUserIconPath, Script_GetUserIconPath),
+    SCRIPT_FUNCTION_ROW(_GetUserIconInfo, GetUserIconInfo),
 };
 
 }  // namespace

@@ -15,6 +15,14 @@ struct USERICONINF {
   int32_t size;
 };
 
+// A record result: a new instance the engine owns (CollectUSERICONINF frees it).
+template <>
+struct plovik::script_api::native_t<USERICONINF> {
+  static void push(lua_State* lua, const USERICONINF& value) {
+    tolua_pushusertype_and_takeownership(lua, new USERICONINF(value), "USERICONINF");
+  }
+};
+
 // The standard quiet NaN (sign clear, exponent all ones, top fraction bit).
 extern double QuietNaN;
 

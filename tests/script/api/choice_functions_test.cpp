@@ -69,3 +69,24 @@ TEST_F(ChoiceFunctions, EveryArgumentIsRequired) {
 }
 
 }  // namespace
+
+namespace {
+
+// _LoadUserIcon's BOOL comes back boxed, so even a failed load is true in a
+// condition; _GetUserIconInfo gives a new record (of the blank 16-cell sheet
+// here) that the engine owns and frees.
+TEST_F(ChoiceFunctions, UserIconResultsAreBoxedAndOwnedByTheEngine) {
+  EXPECT_EQ(run("return type(_LoadUserIcon('', 2, 2, 16))"), "userdata");
+  EXPECT_EQ(run("if _LoadUserIcon('', 2, 2, 16) then return 'true' end return 'false'"), "true");
+  EXPECT_EQ(run("local i = _GetUserIconInfo() return i.div_x .. ',' .. i.div_y .. ',' .. i.size"),
+            "16,16,16");
+  EXPECT_EQ(run("local i = _GetUserIconInfo() i.size = 24 return i.size"), "24");
+  EXPECT_EQ(
+      run("local a, b = _GetUserIconInfo(), _GetUserIconInfo() a.div_x = 3 return a.div_x .. ',' .. b.div_x"),
+      "3,16");
+  // Every box and record made above goes with the collector (the leak
+  // checker would report any left).
+  EXPECT_EQ(run("collectgarbage('collect') return 0"), "0");
+}
+
+}  // namespace
