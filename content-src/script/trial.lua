@@ -1,10 +1,11 @@
 -- The scenario's entry file: start-up enters "top", which shows the title;
 -- the title's はじめから enters "start", a restart "restart".
 
--- Shows one page: the speaker, the text and, when given, the voice that
--- starts with it; then waits for the reader.
-local function page(number, name, text, voice)
+-- Shows one page: the speaker (and the speaker's face when given), the text
+-- and, when given, the voice that starts with it; then waits for the reader.
+local function page(number, name, text, voice, face)
   _name(name)
+  if face then _face(face) end
   _text(text)
   local seconds = 0
   if voice then
@@ -42,7 +43,7 @@ define_script("trial", {
     fade_in("day", 1.0)
     _playmusic(1, 1, 100)           -- music\bgm01a.wav, looping
     _playsound("rain", "amb", 60, -1) -- a named channel loops
-    page(0, "アキ", "ようこそ、ここは試しの場。")
+    page(0, "アキ", "ようこそ、ここは試しの場。", nil, "aki")
     page(1, "アキ", "[ff8080]赤い言葉[]も、{漢字/かんじ}のルビも、このように出る。", "SH_0001")
     _volume(60, 0.5)
     -- Night comes in through the wipe rule, from the right.

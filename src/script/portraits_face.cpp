@@ -44,6 +44,8 @@ void ShowFace(const char* name) {
   window.face_plane.reset();
   window.face_shown = 0;
   if (!name || name[0] == '*') return;
+  // Without a device there is nothing to show it on (headless script runs).
+  if (!g_D3DApp || !g_D3DApp->device) return;
   scenario_services_t& services = ScenarioServices();
   const bool mirrored = services.SystemFlag(18);
   plane_ref_t plane(new D3DPlane);

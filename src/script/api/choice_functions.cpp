@@ -7,6 +7,7 @@
 #include "framework/graphics/font/d3d_font.h"
 #include "script/api/script_bindings.h"
 #include "script/choice_commands.h"
+#include "script/portraits_face.h"
 #include "script/scenario_link.h"
 #include "script/select_menu.h"
 #include "script/utility_commands.h"
@@ -49,6 +50,7 @@ DECLARE_SCRIPT_FUNCTION_NAME(_haslink)
 DECLARE_SCRIPT_FUNCTION_NAME(_clearlink)
 DECLARE_SCRIPT_FUNCTION_NAME(_setlink)
 DECLARE_SCRIPT_FUNCTION_NAME(_startlink)
+DECLARE_SCRIPT_FUNCTION_NAME(_face)
 DECLARE_SCRIPT_FUNCTION_NAME(_random)
 DECLARE_SCRIPT_FUNCTION_NAME(_frandom)
 DECLARE_SCRIPT_FUNCTION_NAME(_clearlot)
@@ -71,6 +73,7 @@ const plovik::script_api::script_function_row_t kRows[] = {
     SCRIPT_FUNCTION_ROW(_clearlink, ClearLinks),
     SCRIPT_FUNCTION_ROW(_setlink, setlink),
     SCRIPT_FUNCTION_ROW(_startlink, Script_startlink),
+    SCRIPT_FUNCTION_ROW(_face, ShowFace),
     SCRIPT_FUNCTION_ROW(_random, Script_random),
     SCRIPT_FUNCTION_ROW(_frandom, Script_frandom),
     SCRIPT_FUNCTION_ROW(_clearlot, Script_clearlot),

@@ -55,6 +55,7 @@ struct seen_t {
   std::string text;        // the page's text (UTF-8)
   std::string snapshot;    // the save snapshot's text, taken after the drawing
   bool picture = false;    // and its picture
+  bool face = false;       // the speaker's face beside the text
   size_t name_bright = 0;  // bright pixels on the name line (names have their own colours)
   size_t text_light = 0;   // near-white pixels on the text lines
   size_t text_red = 0;     // red pixels (the colour tag's) on the text lines
@@ -139,6 +140,7 @@ seen_t look() {
   seen.text = platform::cp932_to_utf8(Snapshot().page_text);
   seen.snapshot = platform::cp932_to_utf8(Snapshot().snapshot_text);
   seen.picture = Snapshot().texture != nullptr;
+  seen.face = window.face_shown != 0 && window.face_plane;
   return seen;
 }
 
@@ -228,6 +230,8 @@ TEST(ScenarioRoad, TheThreePagesOfTopShowOnTheScreenInOrder) {
     EXPECT_NE(seen.back, seen.scene) << "the window back";
   }
   EXPECT_EQ(road.pages[2].scene, kNightSky) << std::hex << road.pages[2].scene;
+  EXPECT_TRUE(road.pages[0].face) << "the first page shows its speaker's face";
+  EXPECT_FALSE(road.pages[1].face) << "a new speaker line takes the face away";
   EXPECT_EQ(road.pages[0].text_red, 0u);
   EXPECT_GT(road.pages[1].text_red, 20u) << "the colour tag's word";
   EXPECT_EQ(road.pages[2].text_red, 0u);
