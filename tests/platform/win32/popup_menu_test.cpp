@@ -289,11 +289,13 @@ TEST_F(DrawnPopup, AQuitRequestDismissesItAndIsKeptForTheProgramLoop) {
   EXPECT_FALSE(platform::win32::MenuBarActive());
   MSG m{};
   bool quit = false;
-  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+  while (!quit && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
     if (m.message == WM_QUIT) {
       quit = true;
       EXPECT_EQ(m.wParam, 3u);
     }
+    DispatchMessageA(&m);
+  }
   EXPECT_TRUE(quit);
 }
 
