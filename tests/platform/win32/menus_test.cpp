@@ -1,6 +1,7 @@
 // Menus, their item calls, and the drawn menu bar's keyboard and mouse use.
-#include "platform/win32/menu_bar.h"
 #include "platform/win32/menus.h"
+
+#include "platform/win32/menu_bar.h"
 #include "platform/win32/virtual_keys.h"
 #include "window_fixture.h"
 

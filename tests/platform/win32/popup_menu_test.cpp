@@ -253,7 +253,8 @@ TEST_F(DrawnPopup, ThePictureShowsTheItemsTheHighlightAndGreyedLabels) {
   steps_ = {
       [&] {
         shown = popup();
-        EXPECT_TRUE(platform::win32::RenderMenuBar(window_, &before)) << "a window without a menu shows the pop-up";
+        EXPECT_TRUE(platform::win32::RenderMenuBar(window_, &before))
+            << "a window without a menu shows the pop-up";
         key(SDL_SCANCODE_DOWN);
       },
       [&] {
