@@ -25,6 +25,15 @@ namespace platform::win32 {
 bool OpenMenuBar(HWND window, int popup, bool from_keyboard);
 // Closes the open bar; `command` non-zero posts WM_COMMAND with it.
 void CloseMenuBar(UINT command);
+// A free-standing pop-up in place of the bar's: `menu` at `at` (window
+// pixels) placed by the TPM_ alignment flags and kept inside the client
+// area, handled and drawn as the bar's popups are (the bar's picture holds
+// it). It sends no notification of its own; closing keeps the choice (0 when
+// dismissed) for PopupMenuChoice instead of posting it. False when a bar or
+// pop-up is open already.
+bool OpenPopupMenu(HWND window, HMENU menu, UINT flags, POINT at);
+bool PopupMenuOpen();
+UINT PopupMenuChoice();
 bool MenuBarActive();
 HWND MenuBarWindow();
 // The open popup's position in the bar, how many popups are open (the bar's

@@ -124,7 +124,13 @@ BOOL DrawMenuBar(HWND window);
 // and WM_EXITMENULOOP (TRUE) unless TPM_NONOTIFY. With TPM_RETURNCMD the chosen
 // command is returned (0 when none) and nothing is posted; otherwise a chosen
 // command is posted as WM_COMMAND and the result is TRUE. FALSE for a menu or
-// window that does not exist. Who chooses is the pop-up driver (menus.h).
+// window that does not exist. Who chooses is the pop-up driver when one is
+// set; else a shown window on the display gets the pop-up drawn over it and
+// the call runs its own message loop (sending WM_ENTERIDLE with MSGF_MENU
+// whenever it waits) until the player chooses or dismisses it; a window off
+// the display dismisses it at once. A WM_QUIT met meanwhile dismisses it and
+// is posted again.
+constexpr WPARAM MSGF_MENU = 2;
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND window, const RECT* rect);
 
 // Menus from resources: the menu registered for the id (MAKEINTRESOURCEA),
@@ -148,8 +154,7 @@ HMENU LoadMenuById(int id);
 // Who answers a pop-up menu: the driver gets the menu, the TPM_ flags, the
 // screen point and the owner, and returns the command chosen (0: dismissed).
 // Only an enabled command item of the menu or its submenus counts. Without a
-// driver the pop-up is dismissed at once: the layer draws no free-standing
-// pop-up of its own yet.
+// driver the layer shows the pop-up itself (TrackPopupMenu).
 struct popup_request_t {
   HMENU menu = nullptr;
   UINT flags = 0;

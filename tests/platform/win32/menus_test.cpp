@@ -1,6 +1,7 @@
 // Menus, their item calls, and the drawn menu bar's keyboard and mouse use.
-#include "platform/win32/menu_bar.h"
 #include "platform/win32/menus.h"
+
+#include "platform/win32/menu_bar.h"
 #include "platform/win32/virtual_keys.h"
 #include "window_fixture.h"
 
@@ -542,9 +543,9 @@ TEST_F(PopupMenus, OnlyAnEnabledCommandOfThePopupCounts) {
     drain();
     EXPECT_TRUE(messages_of(w, {WM_COMMAND}).empty()) << command;
   }
-  // Without a driver the pop-up is dismissed, never waited on.
+  // Without a driver a window off the display dismisses it, never waited on.
   platform::win32::SetPopupMenuDriver(nullptr);
-  EXPECT_EQ(TrackPopupMenu(file, TPM_RETURNCMD, 0, 0, 0, w, nullptr), 0);
+  EXPECT_EQ(TrackPopupMenu(file, TPM_RETURNCMD, 0, 0, 0, make_window(true), nullptr), 0);
   // No such menu or window.
   EXPECT_EQ(TrackPopupMenu(nullptr, 0, 0, 0, 0, w, nullptr), FALSE);
   EXPECT_EQ(TrackPopupMenu(file, 0, 0, 0, 0, nullptr, nullptr), FALSE);

@@ -45,6 +45,13 @@ struct bar_state_t {
   size_t depth = 0;
   HWND hover_window = nullptr;  // the closed bar's highlighted title
   int hover_title = -1;
+  // A free-standing pop-up (TrackPopupMenu's) instead of the bar's: shown
+  // at `anchor` (window pixels) as `flags` align it; its choice is kept for
+  // the caller rather than posted.
+  bool floating = false;
+  UINT flags = 0;
+  POINT anchor{};
+  UINT choice = 0;
   uint32_t version = 1;
   platform::win32::menu_text_measure_t measure = nullptr;
   platform::win32::menu_text_paint_t paint = nullptr;
@@ -167,6 +174,26 @@ void choose_hot() {
   platform::win32::CloseMenuBar(item->id);
 }
 
+// A free-standing pop-up's corner: the anchor placed by the alignment flags,
+// then moved to lie inside the client area.
+void floating_origin(HWND window, int width, int height, int window_width, int window_height, int* left,
+                     int* top) {
+  const auto& s = state();
+  *left = s.anchor.x;
+  if (s.flags & TPM_RIGHTALIGN)
+    *left -= width;
+  else if (s.flags & TPM_CENTERALIGN)
+    *left -= width / 2;
+  *top = s.anchor.y;
+  if (s.flags & TPM_BOTTOMALIGN)
+    *top -= height;
+  else if (s.flags & TPM_VCENTERALIGN)
+    *top -= height / 2;
+  const int client_top = platform::win32::detail::menu_strip_height(window);
+  if (window_width > 0) *left = std::max(0, std::min(*left, window_width - width));
+  if (window_height > 0) *top = std::max(client_top, std::min(*top, window_height - height));
+}
+
 bool inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
 void fill(platform::win32::menu_picture_t* p, const RECT& r, uint32_t colour) {
@@ -229,10 +256,34 @@ void CloseMenuBar(UINT command) {
   s.popup = -1;
   s.depth = 0;
   RepaintMenuBar(window);
+  if (s.floating) {
+    s.floating = false;
+    s.choice = command;
+    return;
+  }
   if (!detail::live(window)) return;
   SendMessageA(window, WM_EXITMENULOOP, FALSE, 0);
   if (command) PostMessageA(window, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(command), 0), 0);
 }
+
+bool OpenPopupMenu(HWND window, HMENU menu, UINT flags, POINT at) {
+  auto& s = state();
+  if (s.window || !detail::live(window) || !IsMenu(menu)) return false;
+  set_hover(nullptr, -1);
+  s.window = window;
+  s.floating = true;
+  s.flags = flags;
+  s.anchor = at;
+  s.choice = 0;
+  s.popup = -1;
+  s.levels[0] = {menu, -1};
+  s.depth = 1;
+  changed();
+  return true;
+}
+
+bool PopupMenuOpen() { return state().window != nullptr && state().floating; }
+UINT PopupMenuChoice() { return state().choice; }
 
 bool MenuBarActive() { return state().window != nullptr; }
 HWND MenuBarWindow() { return state().window; }
@@ -255,13 +306,13 @@ bool MenuBarKey(int virtual_key, bool down) {
     case VK_LEFT:
       if (s.depth > 1) {
         close_levels(s.depth - 1);
-      } else {
+      } else if (!s.floating) {
         show_popup(s.popup - 1);
         move_hot(1);
       }
       break;
     case VK_RIGHT:
-      if (!open_hot_submenu(true)) {
+      if (!open_hot_submenu(true) && !s.floating) {
         show_popup(s.popup + 1);
         move_hot(1);
       }
@@ -299,7 +350,7 @@ bool MenuBarKey(int virtual_key, bool down) {
           }
         }
         // A bar title's mnemonic opens its popup, from the bar's own popup.
-        HMENU bar = s.depth <= 1 ? bar_menu(s.window) : nullptr;
+        HMENU bar = s.depth <= 1 && !s.floating ? bar_menu(s.window) : nullptr;
         for (size_t i = 0; bar && i < bar->items.size(); ++i) {
           if (MenuMnemonic(bar->items[i].text) == virtual_key) {
             show_popup(static_cast<int>(i));
@@ -327,16 +378,15 @@ void SetMenuTextRenderer(menu_text_measure_t measure, menu_text_paint_t paint) {
 menu_layout_t MenuBarLayout(HWND window) {
   menu_layout_t layout;
   HMENU bar = bar_menu(window);
-  if (!bar) return layout;
   int x = 4;
-  for (const auto& item : bar->items) {
-    const int w = text_width(MenuLabel(item.text)) + 2 * kTitlePadding;
+  for (size_t i = 0; bar && i < bar->items.size(); ++i) {
+    const int w = text_width(MenuLabel(bar->items[i].text)) + 2 * kTitlePadding;
     layout.titles.push_back({x, x + w});
     x += w;
   }
   auto& s = state();
-  if (s.window != window || s.depth == 0 || s.popup < 0 ||
-      static_cast<size_t>(s.popup) >= layout.titles.size())
+  if (s.window != window || s.depth == 0 ||
+      (!s.floating && (s.popup < 0 || static_cast<size_t>(s.popup) >= layout.titles.size())))
     return layout;
   int window_width = 0, window_height = 0;
   if (window->sdl) SDL_GetWindowSize(window->sdl, &window_width, &window_height);
@@ -354,7 +404,9 @@ menu_layout_t MenuBarLayout(HWND window) {
     for (const auto& item : menu->items)
       height += (item.flags & MF_SEPARATOR) ? kSeparatorHeight : kItemHeight;
     int left = 0, top = 0;
-    if (level == 0) {
+    if (level == 0 && s.floating) {
+      floating_origin(window, width, height, window_width, window_height, &left, &top);
+    } else if (level == 0) {
       left = layout.titles[static_cast<size_t>(s.popup)].left;
       top = kMenuBarHeight;
     } else {
@@ -391,7 +443,8 @@ menu_layout_t MenuBarLayout(HWND window) {
 bool MenuBarMouse(HWND window, menu_mouse_t kind, int x, int y) {
   auto& s = state();
   HMENU bar = bar_menu(window);
-  if (!bar) {
+  const bool floating = s.floating && s.window == window;
+  if (!bar && !floating) {
     if (s.hover_window == window) set_hover(nullptr, -1);
     return false;
   }
@@ -402,7 +455,7 @@ bool MenuBarMouse(HWND window, menu_mouse_t kind, int x, int y) {
   }
   const menu_layout_t layout = MenuBarLayout(window);
   int title = -1;
-  if (y >= 0 && y < kMenuBarHeight)
+  if (!floating && y >= 0 && y < kMenuBarHeight)
     for (size_t i = 0; i < layout.titles.size(); ++i)
       if (x >= layout.titles[i].left && x < layout.titles[i].right) title = static_cast<int>(i);
   if (!s.window) {
@@ -447,7 +500,7 @@ bool MenuBarMouse(HWND window, menu_mouse_t kind, int x, int y) {
     }
     return true;  // a separator edge or the frame
   }
-  if (y >= 0 && y < kMenuBarHeight) return true;
+  if (!floating && y >= 0 && y < kMenuBarHeight) return true;
   if (kind == menu_mouse_t::down) {
     CloseMenuBar(0);
   } else if (kind == menu_mouse_t::move && s.depth) {
@@ -478,11 +531,12 @@ void RepaintMenuBar(HWND window) {
 
 bool RenderMenuBar(HWND window, menu_picture_t* picture) {
   HMENU bar = bar_menu(window);
-  if (!bar || !picture || !window->sdl) return false;
+  const bool floating = state().floating && state().window == window;
+  if ((!bar && !floating) || !picture || !window->sdl) return false;
   int width = 0, height = 0;
   SDL_GetWindowSize(window->sdl, &width, &height);
   const menu_layout_t layout = MenuBarLayout(window);
-  int bottom = kMenuBarHeight;
+  int bottom = bar ? kMenuBarHeight : 0;
   for (const auto& popup : layout.popups) bottom = std::max<int>(bottom, popup.frame.bottom);
   picture->width = width;
   picture->height = std::min(height, bottom);
@@ -491,7 +545,7 @@ bool RenderMenuBar(HWND window, menu_picture_t* picture) {
   picture->version = MenuBarVersion();
   if (picture->width <= 0 || picture->height <= 0) return true;
   auto& s = state();
-  fill(picture, {0, 0, width, kMenuBarHeight}, kBarColour);
+  if (bar) fill(picture, {0, 0, width, kMenuBarHeight}, kBarColour);
   for (size_t i = 0; i < layout.titles.size(); ++i) {
     const bool open = s.window == window && s.popup == static_cast<int>(i);
     const bool hover = !open && s.hover_window == window && s.hover_title == static_cast<int>(i);
