@@ -119,6 +119,7 @@ TEST_F(TextsTest, MessagesLoseTheirDisplayTags) {
   const case_t cases[] = {
       {L"a<wword>b", L"awordb"}, {L"<d>x<s1>y<iz>", L"xy"}, {L"<w>", L""},
       {L"<a1>", L"<a1>"},        {L"<d12>", L"<d12>"},      {L"<wrap<d1>>", L"rap"},
+      {L"<d>>", L">"},           {L"<i", L"<i"},            {L"<w<d>", L"<d"},
   };
   for (const case_t& c : cases) EXPECT_EQ(message_t::from_text(c.text).str(), c.clean) << c.text;
   EXPECT_EQ(message_t(3, 0).str(), L"<unit> got <item>, <item2> <a1> ");

@@ -1,7 +1,7 @@
 #include "data/battle/btText.h"
 
 #include <cstdlib>
-#include <regex>
+#include <string_view>
 #include <unordered_set>
 
 #include "data/game_id.h"
@@ -214,11 +214,41 @@ string_t format_text(const string_t& format, std::string_view classes, ...) {
 
 // ---- Battle messages ----
 
+// Two passes over the text, each left to right without rescanning what it
+// wrote: "<wTEXT>" (TEXT at least one character, no '>') becomes TEXT, then
+// the display tags "<d>", "<s>", "<w>", "<i>", each with at most one more
+// character before its '>', go.
 std::wstring message_t::clean(std::wstring text) {
-  static const std::wregex wrapping(L"<w([^>]+)>");
-  static const std::wregex display(L"<[dswi][^>]?>");
-  text = std::regex_replace(text, wrapping, L"$1");
-  return std::regex_replace(text, display, L"");
+  std::wstring unwrapped;
+  unwrapped.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    if (text[i] == L'<' && i + 1 < text.size() && text[i + 1] == L'w') {
+      const size_t close = text.find(L'>', i + 2);
+      if (close != std::wstring::npos && close > i + 2) {
+        unwrapped.append(text, i + 2, close - (i + 2));
+        i = close + 1;
+        continue;
+      }
+    }
+    unwrapped.push_back(text[i++]);
+  }
+  std::wstring result;
+  result.reserve(unwrapped.size());
+  const size_t n = unwrapped.size();
+  for (size_t i = 0; i < n;) {
+    if (unwrapped[i] == L'<' && i + 2 < n && std::wstring_view(L"dswi").find(unwrapped[i + 1]) != std::wstring_view::npos) {
+      if (unwrapped[i + 2] == L'>') {
+        i += 3;
+        continue;
+      }
+      if (i + 3 < n && unwrapped[i + 3] == L'>') {
+        i += 4;
+        continue;
+      }
+    }
+    result.push_back(unwrapped[i++]);
+  }
+  return result;
 }
 
 message_t::message_t(int32_t id, int32_t variant) : text_(clean(to_wstring(text_item(2, id, variant)))) {}
