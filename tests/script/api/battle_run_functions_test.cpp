@@ -12,9 +12,8 @@
 #include "data/game_state.h"
 #include "data/inventory.h"
 #include "data/queries.h"
-#include "script/api/game_functions.h"
+#include "script/api/game_rows_fixture.h"
 #include "support/battle_double.h"
-#include "support/script_runner.h"
 
 namespace {
 
@@ -25,19 +24,7 @@ using ::testing::Throw;
 namespace data = plovik::data;
 namespace battle = plovik::battle;
 
-class BattleRunFunctions : public ::testing::Test {
- protected:
-  void TearDown() override {
-    data::result_section().reset();
-    data::delivery_section().reset();
-    data::floor_context() = data::floor_context_t{};
-  }
-  std::string run(const std::string& code) { return script_.run(code); }
-
-  // The rows join every Lua state opened after this.
-  bool registered_ = (plovik::script_api::register_game_functions(), true);
-  test_support::script_runner_t script_;
-};
+using BattleRunFunctions = test_support::game_rows_test_t;
 
 TEST_F(BattleRunFunctions, RatesAndRescueAnswerFixedValues) {
   const struct {

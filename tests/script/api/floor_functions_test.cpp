@@ -12,9 +12,8 @@
 #include "data/game_state.h"
 #include "data/queries.h"
 #include "data/script_variables.h"
-#include "script/api/game_functions.h"
+#include "script/api/game_rows_fixture.h"
 #include "support/battle_double.h"
-#include "support/script_runner.h"
 
 namespace {
 
@@ -25,21 +24,7 @@ namespace data = plovik::data;
 
 constexpr int32_t kUnset = INT32_MIN;
 
-class FloorFunctions : public ::testing::Test {
- protected:
-  void TearDown() override {
-    data::result_section().reset();
-    data::ivalue_section().reset();
-    data::existing_players().reset();
-    data::battle_bytes().clear();
-    data::floor_context() = data::floor_context_t{};
-  }
-  std::string run(const std::string& code) { return script_.run(code); }
-
-  // The rows join every Lua state opened after this.
-  bool registered_ = (plovik::script_api::register_game_functions(), true);
-  test_support::script_runner_t script_;
-};
+using FloorFunctions = test_support::game_rows_test_t;
 
 TEST_F(FloorFunctions, WithoutABattleRowsAnswerFalseZeroOrNothing) {
   const struct {

@@ -8,13 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "data/game_state.h"
-#include "data/inventory.h"
-#include "data/queries.h"
-#include "data/script_variables.h"
 #include "script/api/battle_run_functions.h"
 #include "script/api/floor_functions.h"
-#include "support/script_runner.h"
+#include "script/api/game_rows_fixture.h"
 
 namespace {
 
@@ -131,17 +127,7 @@ std::string argument_error(const char* name, size_t index, const std::string& pr
          " is '" + provided + "'; '" + expected + "' expected.\n";
 }
 
-class GameFunctionDeclarations : public ::testing::Test {
- protected:
-  void SetUp() override { plovik::script_api::register_game_functions(); }
-  void TearDown() override {
-    namespace data = plovik::data;
-    data::result_section().reset();
-    data::delivery_section().reset();
-    data::ivalue_section().reset();
-    data::floor_context() = data::floor_context_t{};
-  }
-};
+using GameFunctionDeclarations = test_support::game_rows_test_t;
 
 TEST_F(GameFunctionDeclarations, RowsAreRegisteredInOrder) {
   std::vector<std::string> registered;
@@ -153,29 +139,27 @@ TEST_F(GameFunctionDeclarations, RowsAreRegisteredInOrder) {
 }
 
 TEST_F(GameFunctionDeclarations, EveryParameterIsTestedAndNoArgumentMayFollow) {
-  test_support::script_runner_t script;
   for (const declaration_t& row : kDeclarations) {
     const std::string parameters = row.parameters;
     for (size_t i = 0; i < parameters.size(); ++i)
-      EXPECT_EQ(script.run(call(row, int(i))),
+      EXPECT_EQ(run(call(row, int(i))),
                 argument_error(row.name, i + 1, refused_name(parameters[i]), type_name(parameters[i])))
           << row.name;
-    EXPECT_EQ(script.run(call(row, -1, true)),
+    EXPECT_EQ(run(call(row, -1, true)),
               argument_error(row.name, parameters.size() + 1, "number", "[no object]"));
     if (!parameters.empty()) {
       const std::string missing = std::string(row.name) + "()";
-      EXPECT_EQ(script.run(missing), argument_error(row.name, 1, "[no object]", type_name(parameters[0])));
+      EXPECT_EQ(run(missing), argument_error(row.name, 1, "[no object]", type_name(parameters[0])));
     }
   }
 }
 
 TEST_F(GameFunctionDeclarations, ResultsHaveTheirForm) {
-  test_support::script_runner_t script;
   for (const declaration_t& row : kDeclarations) {
-    const std::string form = script.run(
-        "local function form(...) return select('#', ...) .. ' ' .. type((...)) end "
-        "return form(" +
-        call(row) + ")");
+    const std::string form =
+        run("local function form(...) return select('#', ...) .. ' ' .. type((...)) end "
+            "return form(" +
+            call(row) + ")");
     const std::string expected = row.result;
     if (expected == "nothing")
       EXPECT_EQ(form, "0 nil") << row.name;
