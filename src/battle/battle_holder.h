@@ -59,8 +59,9 @@ class system_t {
   virtual int32_t get_opposite_dir(int32_t x, int32_t z, int32_t unit_id) = 0;
   // Places the character's player unit; false when no cell takes it.
   virtual bool set_player(int32_t character_id, int32_t x, int32_t z, int32_t direction) = 0;
-  // markers: bits 0 and 1 of the script's flags. level: kUnsetCell's value
-  // (0x80000000) takes the floor's level.
+  // markers: bits 0 and 1 of the script's flags (bit 1 also raises the level
+  // by config 95). level: 0x80000000 takes the floor's level. Player kinds
+  // are refused; monsters become enemies, object kinds floor objects.
   virtual bool add_any_unit(int32_t unit_id, int32_t x, int32_t z, int32_t direction, int32_t level,
                             int32_t markers) = 0;
   virtual bool add_select_item(int32_t x, int32_t z) = 0;
