@@ -1,10 +1,6 @@
 #include "battle/battle_services.h"
 
-#include "battle/battle_holder.h"
-
 namespace plovik::battle {
-
-std::shared_ptr<battle_process_t> battle_holder;
 
 int32_t services_t::init_floor(int32_t, int32_t, int32_t, bool) { return 0; }
 bool services_t::next_floor(bool, bool, bool) { return false; }
