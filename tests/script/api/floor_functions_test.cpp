@@ -9,6 +9,7 @@
 #include <string>
 
 #include "battle/floor_operations.h"
+#include "data/data_fixture.h"
 #include "data/game_state.h"
 #include "data/queries.h"
 #include "data/script_variables.h"
@@ -322,6 +323,24 @@ TEST_F(FloorFunctions, CameraRowsTurnDegreesIntoRadians) {
   EXPECT_EQ(seen[6], 7.0f);
   EXPECT_TRUE(std::isnan(seen[7]));
   EXPECT_EQ(seen[8], 9.0f);
+}
+
+// The stage of a floor is its dungeon: the record's second key, found by the
+// floor's serial or by the dungeon id itself.
+class FloorStage : public data_test::DataTest {
+ protected:
+  bool registered_ = (plovik::script_api::register_game_functions(), true);
+};
+
+TEST_F(FloorStage, IsTheSecondKeyOfTheFloorRecord) {
+  using F = data::floor_layout;
+  file("btFloor", data_test::fld0({data_test::record_t(F{}, 0x31).set(F::second_key, 0x25000002),
+                                   data_test::record_t(F{}, 0x32).set(F::second_key, 0x25000002)}));
+  mount();
+  test_support::script_runner_t script;
+  EXPECT_EQ(script.run("return _BTL_GetStageID(0x32)"), std::to_string(0x25000002));
+  EXPECT_EQ(script.run("return _BTL_GetStageID(0x25000002)"), std::to_string(0x25000002));
+  EXPECT_EQ(script.run("return _BTL_GetStageID(0x33)"), "0");
 }
 
 }  // namespace
