@@ -1,0 +1,219 @@
+#include "battle/floor_operations.h"
+
+#include <cmath>
+#include <lua.hpp>
+
+#include "battle/battle_services.h"
+#include "data/backuped_resource.h"
+#include "data/game_state.h"
+#include "data/queries.h"
+#include "data/script_variables.h"
+
+namespace plovik::battle {
+
+namespace {
+
+// Lets the scripts' parked battle resources go at once.
+void drop_backuped_resource() {
+  lua_State* lua = data::backup_script_state ? data::backup_script_state() : nullptr;
+  if (!lua) return;
+  lua_pushnil(lua);
+  lua_setglobal(lua, "btl_backuped_resource");
+  lua_gc(lua, LUA_GCCOLLECT, 0);
+}
+
+}  // namespace
+
+int32_t init_floor(int32_t serial, int32_t mode, int32_t value, bool flag) {
+  return services().init_floor(serial, mode, value, flag);
+}
+bool next_floor(bool advance_from_rest, bool allow_monster, bool to_event) {
+  return services().next_floor(advance_from_rest, allow_monster, to_event);
+}
+const char* get_floor_name(int32_t serial) { return services().get_floor_name(serial); }
+const char* get_floor_name_ex(int32_t serial) { return services().get_floor_name_ex(serial); }
+
+const char* get_drop_inf_name() {
+  const data::floor_context_t& setup = data::floor_context();
+  if (setup.maze_rank >= 1 && setup.maze_rank <= 3) {
+    static const char* const kaeraz[] = {"droppedinf_kaeraz1_t", "droppedinf_kaeraz2_t",
+                                         "droppedinf_kaeraz3_t"};
+    if (setup.dungeon_mode == 1) return kaeraz[setup.maze_rank - 1];
+    if (setup.dungeon_mode == 3) return "droppedinf_kodoku_t";
+  }
+  return "droppedinf_normal_t";
+}
+
+int32_t find_entry_floor_serial(int32_t serial) { return services().find_entry_floor_serial(serial); }
+int32_t find_boss_floor_serial(int32_t serial) { return services().find_boss_floor_serial(serial); }
+int32_t get_terrain(int32_t serial) { return services().get_terrain(serial); }
+int32_t get_floor_no(int32_t serial) { return services().get_floor_no(serial); }
+int32_t get_floor_level(int32_t serial) { return services().get_floor_level(serial); }
+
+bool is_accel_hungry(int32_t serial) {
+  if (serial != 0) return services().is_accel_hungry(serial);
+  const system_t* system = current_system();
+  return system && system->accel_hungry;
+}
+
+bool initialize(bool option, bool restore_mp) { return services().initialize(option, restore_mp); }
+void mark_initialized() { services().mark_initialized(); }
+bool restore_data() { return services().restore_data(); }
+
+void release() {
+  battle_holder.reset();
+  Interface::set_operation_guide(false, 0.0f, 0.0);
+  drop_backuped_resource();
+  data::floor_context() = data::floor_context_t{};
+}
+
+bool run() {
+  // Kept alive for the call: the run may release the floor.
+  const std::shared_ptr<battle_process_t> process = battle_holder;
+  if (!process || !process->system) return false;
+  try {
+    services().raise_process(*process);
+    if (!process->started) {
+      process->started = true;
+      process->run_state = 1;
+      process->held = false;
+      process->update = true;
+      process->system->start();
+    }
+    process->system->run();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+void set_active(bool active, bool second) {
+  if (!battle_holder) return;
+  battle_holder->run_state = active ? 1 : second ? -1 : 0;
+  battle_holder->held = battle_holder->run_state == -1;
+  battle_holder->update = battle_holder->run_state != 0;
+}
+
+void set_visible(bool visible) {
+  if (battle_holder) battle_holder->visible = visible;
+}
+
+bool load_stratum(system_t& system, bool flag) { return system.load_stratum(flag); }
+
+bool load_raw_stratum(int32_t kind, const char* folder, bool flag) {
+  system_t* system = current_system();
+  return system && system->load_raw_stratum(kind, folder, flag);
+}
+
+int32_t get_opposite_dir(int32_t x, int32_t z, int32_t unit_id) {
+  system_t* system = current_system();
+  return system ? system->get_opposite_dir(to_battle_cell(x), to_battle_cell(z), unit_id) : 4;
+}
+
+bool set_player(int32_t x, int32_t z, int32_t direction) {
+  int32_t character = data::get_ivalue(data::kActivePlayer);
+  const data::id_set_t& existing = data::existing_players().get();
+  if (!existing.contains(character)) {
+    if (existing.empty()) {
+      data::set_ivalue(data::kActivePlayer, 0);
+      return false;
+    }
+    character = *existing.begin();
+    data::set_ivalue(data::kActivePlayer, character);
+  }
+  system_t* system = current_system();
+  return system && system->set_player(character, to_battle_cell(x), to_battle_cell(z), direction);
+}
+
+int32_t get_player_x() {
+  system_t* system = current_system();
+  const std::optional<unit_place_t> place = system ? system->player_place() : std::nullopt;
+  return place ? to_script_cell(place->x) : kUnsetCell;
+}
+int32_t get_player_z() {
+  system_t* system = current_system();
+  const std::optional<unit_place_t> place = system ? system->player_place() : std::nullopt;
+  return place ? to_script_cell(place->z) : kUnsetCell;
+}
+int32_t get_player_dir() {
+  system_t* system = current_system();
+  const std::optional<unit_place_t> place = system ? system->player_place() : std::nullopt;
+  return place ? place->direction : -1;
+}
+
+bool add_any_unit(int32_t unit_id, int32_t x, int32_t z, int32_t direction, int32_t level, int32_t flags) {
+  system_t* system = current_system();
+  return system &&
+         system->add_any_unit(unit_id, to_battle_cell(x), to_battle_cell(z), direction, level, flags & 3);
+}
+
+bool add_select_item(int32_t x, int32_t z) {
+  system_t* system = current_system();
+  return system && system->add_select_item(to_battle_cell(x), to_battle_cell(z));
+}
+
+bool add_initial_enemy(system_t& system, int32_t mode, int32_t count) {
+  if (count != kUnsetCell && count < 1) return false;
+  return system.add_initial_enemy(mode, count);
+}
+
+bool add_initial_stop(system_t& system) { return system.add_initial_stop(); }
+bool add_initial_trap(system_t& system, bool most, bool option) {
+  return system.add_initial_trap(most, option);
+}
+bool add_initial_item(system_t& system, bool most) { return system.add_initial_item(most); }
+
+int32_t add_reward_item(int32_t x, int32_t z, int32_t style, int32_t id, float percent) {
+  system_t* system = current_system();
+  if (!system) return 0;
+  if (style < 0 || style > 7) style = 4;
+  return system->add_reward_item(to_battle_cell(x), to_battle_cell(z), style, id, percent);
+}
+
+int32_t kotodama_item_id(int32_t value, int32_t kind) {
+  const uint32_t rounded = (static_cast<uint32_t>(value) & 0xFFFFFFu) / 10 * 10;
+  const uint32_t group = static_cast<uint32_t>(kind) & 15u;
+  if (rounded == 0 && group == 0) return 0;
+  return static_cast<int32_t>(0x08000000u | group << 20 | rounded);
+}
+
+void popup_kotodama(int32_t value, int32_t kind, bool message) {
+  system_t* system = current_system();
+  if (!system || kind == 0) return;
+  system->popup_kotodama(kotodama_item_id(value, kind), message);
+}
+
+bool look_player(system_t& system, float seconds) { return system.look_player(seconds); }
+
+bool look_boss(int32_t mode, const std::array<float, 9>& values) {
+  system_t* system = current_system();
+  if (!system) return false;
+  std::array<float, 9> converted = values;
+  for (size_t angle : {4u, 5u, 7u})
+    if (!std::isnan(converted[angle])) converted[angle] *= 0.017453292f;
+  return system->look_boss(mode, converted);
+}
+
+void preload(int32_t unit_id) {
+  if (system_t* system = current_system()) system->preload(unit_id);
+}
+
+const char* get_input_key_text(int32_t key, int32_t type, bool a, bool b) {
+  if (key < 1000) return services().key_text(key, type == 2 ? 1 : type == 3 ? 2 : 255);
+  if (key < 2000) return Interface::control_text(type, a ? 0 : 2, b, key - 659);
+  return Interface::control_text(type, 2, false, key - 1659);
+}
+
+}  // namespace plovik::battle
+
+namespace plovik::Interface {
+
+bool is_operation_guide() { return battle::services().is_operation_guide(); }
+void set_operation_guide(bool show, float a, double seconds) {
+  battle::services().set_operation_guide(show, a, seconds);
+}
+const char* control_text(int32_t device_type, int32_t variant, bool flag, int32_t control) {
+  return battle::services().control_text(device_type, variant, flag, control);
+}
+
+}  // namespace plovik::Interface

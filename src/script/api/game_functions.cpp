@@ -1,0 +1,10 @@
+#include "script/api/game_functions.h"
+
+#include "script/api/battle_run_functions.h"
+#include "script/api/floor_functions.h"
+
+void plovik::script_api::register_game_functions() {
+  // The party and item rows come first, in that order.
+  register_floor_functions();
+  register_battle_run_functions();
+}
