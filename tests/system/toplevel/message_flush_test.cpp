@@ -6,6 +6,7 @@
 
 #include <deque>
 
+#include "app/window/main_window.h"
 #include "platform/win32/messages.h"
 
 namespace {
@@ -93,6 +94,37 @@ TEST_F(MessageFlush, AnEmptyQueueIsLeftAlone) {
   FlushMouseMessages();
   EXPECT_TRUE(queue.empty());
   EXPECT_EQ(peeks, 1);
+}
+
+// The program's own queue: the quit request PostQuitMessage made is found
+// by the flush and still ends the message loop afterwards.
+TEST(MessageFlushOnTheProgramsQueue, TheQuitRequestSurvivesAndOtherMessagesStay) {
+  WNDCLASSEXA window_class{};
+  window_class.cbSize = sizeof(window_class);
+  window_class.lpfnWndProc = DefWindowProcA;
+  window_class.lpszClassName = "flush test";
+  RegisterClassExA(&window_class);
+  const HWND window =
+      CreateWindowExA(0, "flush test", "x", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  const HWND saved = g_MainWindow;
+  g_MainWindow = window;
+  PostMessageA(window, WM_KEYDOWN, 'A', 0);
+  PostMessageA(window, WM_LBUTTONDOWN, 0, 0);
+  PostQuitMessage(5);
+  FlushKeyMessages();
+  MSG message{};
+  std::vector<UINT> left;
+  WPARAM quit_code = 0;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_PAINT) break;
+    left.push_back(message.message);
+    if (message.message == WM_QUIT) quit_code = message.wParam;
+  }
+  EXPECT_EQ(left, (std::vector<UINT>{WM_LBUTTONDOWN, WM_QUIT}));
+  EXPECT_EQ(quit_code, WPARAM{5});
+  g_MainWindow = saved;
+  DestroyWindow(window);
 }
 
 }  // namespace
