@@ -428,7 +428,7 @@ bool core_t::on_message(HWND window, UINT message, WPARAM wparam, CProcess*) {
   return true;
 }
 
-void core_t::on_toplevel(bool opened, void*, core_t* core, void*) {
+void core_t::on_toplevel(bool opened, bool, core_t* core, int) {
   if (!core) return;
   if (opened) {
     core->maker->suppress_active = true;

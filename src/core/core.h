@@ -145,7 +145,7 @@ class core_t : private noncopyable, public pre_shared::enable_pre_shared_from_th
   // The zero-time and settling steps' device poll.
   void poll_devices();
   void clear_everything();
-  static void on_toplevel(bool opened, void* reserved, core_t* core, void* reserved2);
+  static void on_toplevel(bool opened, bool interrupted, core_t* core, int value);
 };
 
 class core_t::advance_booster_t : public advancer::node_t,

@@ -15,9 +15,11 @@ namespace plovik::core {
 
 class core_t;
 
-// Called with (opened, reserved, core, reserved) when a top-level menu
-// opens (true) or closes (false).
-using toplevel_listener_t = void (*)(bool opened, void* reserved, core_t* core, void* reserved2);
+// Called with (opened, interrupted, core, value) when the first top-level
+// menu opens (true) and when the last one has closed (false); `interrupted`
+// tells that a menu was closed by something other than the player backing
+// out (a load, a reset). The value is always 0.
+using toplevel_listener_t = void (*)(bool opened, bool interrupted, core_t* core, int value);
 
 struct host_t {
   // The main window; null while there is none.

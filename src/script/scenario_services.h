@@ -4,7 +4,9 @@
 // land. The default answers "nothing there" to every question.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 class D3DTexture;
@@ -77,7 +79,12 @@ class scenario_services_t {
   virtual void HoverLinkAt(int32_t x, int32_t y);
   // Whether a battle is on screen (the choice menu then takes the battle's look).
   virtual bool BattleOnScreen() { return false; }
-  virtual bool ToplevelMenuOpen() { return false; }
+  // The system layer's top-level menus (system menu, message boxes, save and
+  // load menus): any open; a save or load menu open; the system menu's chain
+  // closed (true when any was). By default the system layer answers.
+  virtual bool ToplevelMenuOpen();
+  virtual bool SaveLoadMenuOpen();
+  virtual bool CloseToplevelMenus(bool result);
   // No older list menu (a choice menu) is active.
   virtual bool ListMenusInactive();
   // The movie player of the device layer.
@@ -138,3 +145,12 @@ class scenario_services_t {
 scenario_services_t& ScenarioServices();
 // Null puts the default back. The caller keeps the object alive.
 void SetScenarioServices(scenario_services_t* services);
+
+// What the system layer above serves the default services; it fills these at
+// start-up. An empty entry answers "none open" and closes nothing.
+struct scenario_system_layer_t {
+  std::function<size_t()> toplevel_menu_count;
+  std::function<bool()> save_load_menu_open;
+  std::function<bool(bool result)> close_toplevel_menus;
+};
+scenario_system_layer_t& ScenarioSystemLayer();

@@ -1,0 +1,23 @@
+// The default services' answers about the top-level menus come from the system
+// layer's entries.
+#include "script/scenario_services.h"
+
+scenario_system_layer_t& ScenarioSystemLayer() {
+  static scenario_system_layer_t layer;
+  return layer;
+}
+
+bool scenario_services_t::ToplevelMenuOpen() {
+  const auto& count = ScenarioSystemLayer().toplevel_menu_count;
+  return count && count() != 0;
+}
+
+bool scenario_services_t::SaveLoadMenuOpen() {
+  const auto& open = ScenarioSystemLayer().save_load_menu_open;
+  return open && open();
+}
+
+bool scenario_services_t::CloseToplevelMenus(bool result) {
+  const auto& close = ScenarioSystemLayer().close_toplevel_menus;
+  return close && close(result);
+}

@@ -1,0 +1,29 @@
+#include "system/toplevel/toplevel_wiring.h"
+
+#include "app/frame/main_loop.h"
+#include "app/window/main_window.h"
+#include "core/core_host.h"
+#include "script/scenario_services.h"
+#include "system/toplevel/toplevel_listeners.h"
+#include "system/toplevel/toplevel_menu.h"
+
+void register_toplevel() {
+  plovik::core::host_t& host = plovik::core::host();
+  host.toplevel_menu_count = [] { return toplevel_menu_count(); };
+  host.add_toplevel_listener = [](toplevel_listener_t callback, plovik::core::core_t* core) {
+    add_toplevel_listener(callback, core);
+  };
+  host.remove_toplevel_listener = [](toplevel_listener_t callback, plovik::core::core_t* core) {
+    remove_toplevel_listener(callback, core);
+  };
+
+  MainWindowHooks.toplevel_menu_open = is_toplevel_menu_open;
+  MainWindowHooks.system_message_box_open = is_messagebox_open;
+  MainWindowHooks.quit_box_open = is_end_messagebox_open;
+  FrameServices.toplevel_menu_open = [] { return toplevel_menu_count() != 0; };
+
+  scenario_system_layer_t& scenario = ScenarioSystemLayer();
+  scenario.toplevel_menu_count = [] { return toplevel_menu_count(); };
+  scenario.save_load_menu_open = is_toplevel_menu_open;
+  scenario.close_toplevel_menus = close_toplevel_menus;
+}
