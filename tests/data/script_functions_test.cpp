@@ -262,14 +262,19 @@ TEST_F(ScriptFunctions, AddMovesAReferenceAndRefusesAFullList) {
   ASSERT_TRUE(dat_select(item_list_t::bag, 1));
   EXPECT_EQ(dat_can_add(item_list_t::bag), data::kItemSameList);
   EXPECT_EQ(dat_can_add(item_list_t::storage), 0);
+  // One unit moves; the next joins the stack it started even in a full list.
   ASSERT_TRUE(dat_add(item_list_t::storage));
-  EXPECT_EQ(data::storage()[0].count(), 3);
+  EXPECT_EQ(data::storage()[0].count(), 1);
+  EXPECT_EQ(data::bag()[0].count(), 2);
   EXPECT_EQ(selected_item(), &data::storage()[0]);
-  ASSERT_EQ(data::bag().size(), 1u);
   ASSERT_TRUE(dat_select(item_list_t::bag, 1));
+  ASSERT_TRUE(dat_add(item_list_t::storage));
+  EXPECT_EQ(data::storage()[0].count(), 2);
+  ASSERT_EQ(data::bag().size(), 2u);
+  ASSERT_TRUE(dat_select(item_list_t::bag, 2));
   EXPECT_EQ(dat_can_add(item_list_t::storage), data::kItemListFull);
   EXPECT_FALSE(dat_add(item_list_t::storage));
-  EXPECT_EQ(data::bag().size(), 1u);
+  EXPECT_EQ(data::bag().size(), 2u);
   clear_item_selection();
   EXPECT_EQ(dat_can_add(item_list_t::bag), 2);
 }
