@@ -337,16 +337,28 @@ bool dat_select(item_list_t list, int32_t n) {
   return true;
 }
 
+namespace {
+
+// The same kind in the same state; stack counts, rot and owners may differ.
+bool same_kind_and_state(const item_t& a, const item_t& b) {
+  if (a.id != b.id || a.flag_word() != b.flag_word()) return false;
+  return !a.is_equipment() || (a.level() == b.level() && a.append[0] == b.append[0] && a.append[1] == b.append[1]);
+}
+
+}  // namespace
+
 bool dat_find(item_list_t list) {
   const item_t* wanted = selected_item();
-  if (!wanted) return false;
-  const inventory_t& items = section_of(list).get();
-  for (size_t i = 0; i < items.size(); ++i) {
-    if (items[i] == *wanted) {
-      select_reference(list, i);
-      return true;
+  if (wanted) {
+    const inventory_t& items = section_of(list).get();
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (same_kind_and_state(items[i], *wanted)) {
+        select_reference(list, i);
+        return true;
+      }
     }
   }
+  clear_item_selection();
   return false;
 }
 
