@@ -57,7 +57,7 @@ int CompileArticulated(const char* source_path, const char* output_path);
 int DrawArticulatedPicture(const char* output_path);
 
 // "data-table KIND SOURCE.txt OUTPUT.dat": a fixed-record table of the data
-// folder (unit, skill, level, passive, shop, grow, difficulty or image).
+// folder (unit, skill, level, passive, shop, grow, master, difficulty or image).
 int CompileDataTable(const char* kind, const char* source_path, const char* output_path);
 // "battle-text SOURCE.txt OUTPUT.dat", "battle-config SOURCE.txt OUTPUT.dat":
 // the battle texts and the battle configuration documents.

@@ -85,6 +85,35 @@ field_entry_t entry(const layout::text_field_t& field) {
           }};
 }
 
+// A nested list (btMaster's entries): each line fills the next free entry
+// (one whose skill is 0) with "skill first_level end_level [value]".
+field_entry_t entry(const data::nested_t& list) {
+  using E = data::master_entry_layout;
+  return {list.name, [list](uint8_t* record, const std::string& value, std::string& error) {
+            std::istringstream tokens(value);
+            std::string skill, first, end, extra;
+            int32_t skill_id = 0, number = 0;
+            int16_t first_level = 0, end_level = 0;
+            tokens >> skill >> first >> end >> extra;
+            if (!parse_number(skill, skill_id) || skill_id == 0 || !parse_number(first, first_level) ||
+                !parse_number(end, end_level) || (!extra.empty() && !parse_number(extra, number))) {
+              error = std::string(list.name) + " is: skill first_level end_level [value]";
+              return false;
+            }
+            for (size_t n = 0; n < list.count; ++n) {
+              uint8_t* sub = record + list.at(n);
+              if (layout::read(sub, E::skill) != 0) continue;
+              layout::write(sub, E::skill, skill_id);
+              layout::write(sub, E::first_level, first_level);
+              layout::write(sub, E::end_level, end_level);
+              layout::write(sub, E::value, number);
+              return true;
+            }
+            error = "a record holds " + std::to_string(list.count) + " " + list.name;
+            return false;
+          }};
+}
+
 struct table_kind_t {
   const char* kind;
   size_t size;
@@ -123,6 +152,7 @@ std::vector<table_kind_t> table_kinds() {
         entry(P::first_amount), entry(P::second_amount), entry(P::value40), entry(P::flags)}},
       {"shop", data::shop_layout::size, true, {entry(data::shop_layout::item)}},
       {"grow", G::size, true, {entry(G::by_base), entry(G::by_level)}},
+      {"master", data::master_layout::size, true, {entry(data::master_layout::entries)}},
       {"difficulty",
        D::size,
        true,

@@ -59,7 +59,7 @@ int Usage() {
                "       make_content staff-roll SOURCE.txt OUTPUT.dat\n"
                "       make_content articulated SOURCE.(sspj|ssae|ssce) OUTPUT\n"
                "       make_content articulated-picture OUTPUT.png\n"
-               "       make_content data-table unit|skill|level|passive|shop|grow|difficulty|image SOURCE.txt "
+               "       make_content data-table unit|skill|level|passive|shop|grow|master|difficulty|image SOURCE.txt "
                "OUTPUT.dat\n"
                "       make_content battle-text SOURCE.txt OUTPUT.dat\n"
                "       make_content battle-config SOURCE.txt OUTPUT.dat\n"
