@@ -342,7 +342,8 @@ namespace {
 // The same kind in the same state; stack counts, rot and owners may differ.
 bool same_kind_and_state(const item_t& a, const item_t& b) {
   if (a.id != b.id || a.flag_word() != b.flag_word()) return false;
-  return !a.is_equipment() || (a.level() == b.level() && a.append[0] == b.append[0] && a.append[1] == b.append[1]);
+  return !a.is_equipment() ||
+         (a.level() == b.level() && a.append[0] == b.append[0] && a.append[1] == b.append[1]);
 }
 
 }  // namespace

@@ -37,7 +37,8 @@ class cell_painter_t {
     const int steps = std::max(std::abs(x2 - x1), std::abs(y2 - y1));
     for (int i = 0; i <= steps; ++i) {
       const double t = steps ? static_cast<double>(i) / steps : 0.0;
-      dot(static_cast<int>(std::lround(x1 + (x2 - x1) * t)), static_cast<int>(std::lround(y1 + (y2 - y1) * t)));
+      dot(static_cast<int>(std::lround(x1 + (x2 - x1) * t)),
+          static_cast<int>(std::lround(y1 + (y2 - y1) * t)));
     }
   }
   void disc(double cx, double cy, double radius, bool filled) {
@@ -100,7 +101,7 @@ void draw_icon(picture_t& picture, int column, int row, rgba_t colour) {
 int DrawBattleIcons(const char* output_path) {
   picture_t sheet(kCell * kColumns, kCell * kRows);
   const rgba_t colours[kColumns] = {
-      {210, 210, 230, 255}, {150, 120, 80, 255}, {240, 200, 60, 255}, {220, 70, 80, 255},
+      {210, 210, 230, 255}, {150, 120, 80, 255},  {240, 200, 60, 255}, {220, 70, 80, 255},
       {90, 190, 90, 255},   {230, 220, 180, 255}, {250, 210, 40, 255}, {120, 170, 240, 255},
   };
   // Rows 1 to 3: the same shapes greyed, reddened and darkened.
@@ -108,10 +109,12 @@ int DrawBattleIcons(const char* output_path) {
     for (int column = 0; column < kColumns; ++column) {
       rgba_t c = colours[column];
       if (row == 1) c = {128, 128, 128, 255};
-      if (row == 2) c = {static_cast<uint8_t>(std::min(255, c.r + 60)), static_cast<uint8_t>(c.g / 3),
-                         static_cast<uint8_t>(c.b / 3), 255};
-      if (row == 3) c = {static_cast<uint8_t>(c.r / 2), static_cast<uint8_t>(c.g / 2), static_cast<uint8_t>(c.b / 2),
-                         255};
+      if (row == 2)
+        c = {static_cast<uint8_t>(std::min(255, c.r + 60)), static_cast<uint8_t>(c.g / 3),
+             static_cast<uint8_t>(c.b / 3), 255};
+      if (row == 3)
+        c = {static_cast<uint8_t>(c.r / 2), static_cast<uint8_t>(c.g / 2), static_cast<uint8_t>(c.b / 2),
+             255};
       draw_icon(sheet, column, row, c);
     }
   }

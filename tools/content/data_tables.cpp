@@ -12,8 +12,8 @@
 #include <functional>
 #include <limits>
 #include <sstream>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "commands.h"
@@ -135,15 +135,15 @@ std::vector<table_kind_t> table_kinds() {
        true,
        {entry(U::category), entry(U::type), entry(U::create_value), entry(U::weapon_mask_or_price),
         entry(U::stack_limit_or_weapon_kind), entry(U::initial_stack), entry(U::sub_type),
-        entry(U::valet_min_level), entry(U::lower_level_cap), entry(U::higher_level_cap), entry(U::consumable_value), entry(U::default_level),
-        entry(U::grow_id_or_bonus), entry(U::base), entry(U::battle_value), entry(U::item_flags),
-        entry(U::flags)}},
+        entry(U::valet_min_level), entry(U::lower_level_cap), entry(U::higher_level_cap),
+        entry(U::consumable_value), entry(U::default_level), entry(U::grow_id_or_bonus), entry(U::base),
+        entry(U::battle_value), entry(U::item_flags), entry(U::flags)}},
       {"skill",
        S::size,
        true,
-       {entry(S::count), entry(S::resolution_byte), entry(S::level_value), entry(S::value8), entry(S::value12),
-        entry(S::range_id), entry(S::value20), entry(S::type), entry(S::param), entry(S::interface_value),
-        entry(S::flags)}},
+       {entry(S::count), entry(S::resolution_byte), entry(S::level_value), entry(S::value8),
+        entry(S::value12), entry(S::range_id), entry(S::value20), entry(S::type), entry(S::param),
+        entry(S::interface_value), entry(S::flags)}},
       {"level", V::size, false, {entry(V::award_value), entry(V::experience)}},
       {"passive",
        P::size,
@@ -161,8 +161,8 @@ std::vector<table_kind_t> table_kinds() {
       {"image",
        I::size,
        true,
-       {entry(I::value), entry(I::anchor_x), entry(I::anchor_y), entry(I::left), entry(I::top), entry(I::right),
-        entry(I::bottom), entry(I::file)}},
+       {entry(I::value), entry(I::anchor_x), entry(I::anchor_y), entry(I::left), entry(I::top),
+        entry(I::right), entry(I::bottom), entry(I::file)}},
   };
 }
 

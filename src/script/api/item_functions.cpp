@@ -70,7 +70,9 @@ int32_t get_select_item_appends() {
 }
 
 bool set_select_item_rot(float rot) { return ds::dat_set_select_item_rot(rot); }
-bool set_select_item_flags(int32_t flags) { return ds::dat_set_select_item_flags(static_cast<uint32_t>(flags)); }
+bool set_select_item_flags(int32_t flags) {
+  return ds::dat_set_select_item_flags(static_cast<uint32_t>(flags));
+}
 
 // ---- Making and losing items ----
 

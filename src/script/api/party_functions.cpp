@@ -35,7 +35,9 @@ namespace {
 namespace data = plovik::data;
 using plovik::script_api::party_hooks;
 
-int32_t saturate(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
+int32_t saturate(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
 
 // ---- State resets and test functions ----
 
@@ -44,8 +46,8 @@ void test_status(int32_t level, double hp_ratio, int32_t mp, double dp, double, 
   data::test_status(level, mp, tp, valet_level, hp_ratio, dp, valet_hp_ratio);
 }
 
-void test_status2(int32_t level, double hp_ratio, int32_t mp, int32_t dp, int32_t tp, double ratio1, double ratio2,
-                  double ratio3, int32_t counter) {
+void test_status2(int32_t level, double hp_ratio, int32_t mp, int32_t dp, int32_t tp, double ratio1,
+                  double ratio2, double ratio3, int32_t counter) {
   data::test_status2(level, mp, dp, tp, counter, hp_ratio, ratio1, ratio2, ratio3);
 }
 
@@ -109,7 +111,8 @@ int32_t set_player_level(int32_t level) {
 }
 
 int32_t set_player_exp(int32_t experience) {
-  return data::apply_exp(data::player_section().for_write(), experience, plovik::battle::config_int(5, 100)).code;
+  return data::apply_exp(data::player_section().for_write(), experience, plovik::battle::config_int(5, 100))
+      .code;
 }
 
 bool set_bogy(int32_t) { return false; }

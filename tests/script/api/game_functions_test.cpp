@@ -165,8 +165,8 @@ std::string call(const row_t& row, size_t wrong_at, bool extra) {
 }
 
 std::string argument_error(const row_t& row, size_t index, const char* provided, const char* expected) {
-  return "error: error in function '" + std::string(row.name) + "'.\n     argument #" + std::to_string(index) +
-         " is '" + provided + "'; '" + expected + "' expected.\n";
+  return "error: error in function '" + std::string(row.name) + "'.\n     argument #" +
+         std::to_string(index) + " is '" + provided + "'; '" + expected + "' expected.\n";
 }
 
 class GameFunctions : public game_rows_test::GameRowsTest {};
@@ -180,7 +180,8 @@ TEST_F(GameFunctions, EveryRowTestsItsArgumentsAndPushesItsResultForm) {
     EXPECT_EQ(run("return " + call(row, n, true)), argument_error(row, n + 1, "number", "[no object]"));
     if (n > 0) {
       const char last = parameters[n - 1];
-      EXPECT_EQ(run("return " + call(row, n - 1, false)), argument_error(row, n, wrong_type(last), type_name(last)));
+      EXPECT_EQ(run("return " + call(row, n - 1, false)),
+                argument_error(row, n, wrong_type(last), type_name(last)));
       // Every declared parameter must be present.
       EXPECT_EQ(run("return " + std::string(row.name) + "()"),
                 argument_error(row, 1, "[no object]", type_name(parameters[0])));

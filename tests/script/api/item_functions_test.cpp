@@ -128,8 +128,10 @@ TEST_F(ItemFunctions, FlagsAndStacksOfTheSelectedItem) {
   EXPECT_EQ(run("return DAT_SetSelectItemLevel(3)"), "false");
   run("DAT_SelectItem(2)");
   EXPECT_EQ(run("return DAT_SetSelectItemFlags(0x500)"), "true");
-  EXPECT_EQ(run("local f = DAT_GetSelectItemFlags() return f % 0x200 >= 0x100 and f % 0x800 >= 0x400"), "true");
-  EXPECT_EQ(run("return DAT_GetSelectItemAppends() .. ':' .. _DAT_GetSelectItemAppendsLimit(2147483648)"), "2:2");
+  EXPECT_EQ(run("local f = DAT_GetSelectItemFlags() return f % 0x200 >= 0x100 and f % 0x800 >= 0x400"),
+            "true");
+  EXPECT_EQ(run("return DAT_GetSelectItemAppends() .. ':' .. _DAT_GetSelectItemAppendsLimit(2147483648)"),
+            "2:2");
   EXPECT_EQ(run("return _DAT_GetSelectItemStackLimit(" + id(kPotion) + ")"), "3");
   EXPECT_EQ(run("return DAT_GetSelectItemType() .. ':' .. DAT_GetSelectItemStack()"), "7:1");
 }
@@ -190,14 +192,14 @@ TEST_F(ItemFunctions, ASelectionOutsideAShortenedList) {
   EXPECT_EQ(run("return DAT_GetSelectItemID() .. ':' .. DAT_GetSelectItemGroup()"), "0:0");
   EXPECT_EQ(run("return DAT_GetSelectItemIndex()"), "1");
   EXPECT_EQ(run("return _DAT_GetSelectItemShortName()"), "");
-  const char* refused[] = {"DAT_SetSelectItemStack(2)", "DAT_SetSelectItemRot(1)", "DAT_SetSelectItemLevel(4)",
-                           "DAT_SetSelectItemFlags(0x80)", "DAT_EraseItem()", "DAT_Unequip()",
+  const char* refused[] = {"DAT_SetSelectItemStack(2)", "DAT_SetSelectItemRot(1)",
+                           "DAT_SetSelectItemLevel(4)", "DAT_SetSelectItemFlags(0x80)",
+                           "DAT_EraseItem()",           "DAT_Unequip()",
                            "DAT_AddStorage()"};
   for (const char* row : refused) EXPECT_EQ(run(std::string("return ") + row), "false") << row;
   const std::string codes[] = {"DAT_CanEraseItem()", "DAT_CanUnequip()", "DAT_CanAddStorage()",
                                "DAT_CanEquip(" + id(kHero) + ")"};
-  for (const std::string& row : codes)
-    EXPECT_EQ(run("return " + row), "4") << row;
+  for (const std::string& row : codes) EXPECT_EQ(run("return " + row), "4") << row;
   ASSERT_EQ(data::bag().size(), 1u);
   EXPECT_EQ(data::bag()[0].count(), 3);
   EXPECT_EQ(data::storage().size(), 0u);

@@ -29,13 +29,14 @@ class PartyFunctions : public game_rows_test::GameRowsTest {};
 TEST_F(PartyFunctions, IdZeroChangesNothing) {
   config[6] = 88;
   mount_party();
-  const char* rows[] = {"BTL_IsExistPlayer(0)", "BTL_EnterPlayer(0)",    "BTL_LeavePlayer(0)",
+  const char* rows[] = {"BTL_IsExistPlayer(0)",    "BTL_EnterPlayer(0)",   "BTL_LeavePlayer(0)",
                         "_BTL_SetActivePlayer(0)", "_BTL_IsValetAlive(0)", "BTL_IsValetExist(0)",
                         "BTL_EraseValet(0)",       "BTL_PartyInValet(0)",  "BTL_PartyOutValet(0)",
                         "BTL_SwapValet(0, 0)"};
   for (const char* row : rows) EXPECT_EQ(run(std::string("return ") + row), "false") << row;
-  const char* zero_rows[] = {"BTL_AddValet(0)", "BTL_GetValetLevel(0)", "BTL_GetValetExp(0)",
-                             "BTL_SetValetLevel(0, 5)", "BTL_GetValetYouriki(0)", "BTL_AddValetYouriki(0, 3)"};
+  const char* zero_rows[] = {"BTL_AddValet(0)",        "BTL_GetValetLevel(0)",
+                             "BTL_GetValetExp(0)",     "BTL_SetValetLevel(0, 5)",
+                             "BTL_GetValetYouriki(0)", "BTL_AddValetYouriki(0, 3)"};
   for (const char* row : zero_rows) EXPECT_EQ(run(std::string("return ") + row), "0") << row;
   EXPECT_EQ(run("return BTL_GetValetCount()"), "0");
   EXPECT_EQ(data::get_ivalue(data::kActivePlayer), 0);

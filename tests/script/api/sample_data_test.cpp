@@ -27,7 +27,8 @@ class SampleData : public game_rows_test::GameRowsTest {
  protected:
   // Every table the content compiler made, in place of the fixture's.
   void mount_sample() {
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(OSTRAWEN_GAME_FOLDER) / "data")) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(OSTRAWEN_GAME_FOLDER) / "data")) {
       const std::string name = entry.path().stem().string();
       if (name.rfind("bt", 0) != 0) continue;
       std::ifstream in(entry.path(), std::ios::binary);
@@ -80,9 +81,11 @@ TEST_F(SampleData, DocumentsKeepTheirMarkersAndVariants) {
 TEST_F(SampleData, TheRowsReachTheSampleValetsAndItems) {
   mount_sample();
   EXPECT_EQ(run("return BTL_AddValet(0x102) and BTL_GetValetLevel(0x102)"), "3");
-  EXPECT_EQ(run("BTL_AddValet(0x101) return BTL_GetValetYourikiRankSkill(0x101, 1)"), std::to_string(0x10000002));
+  EXPECT_EQ(run("BTL_AddValet(0x101) return BTL_GetValetYourikiRankSkill(0x101, 1)"),
+            std::to_string(0x10000002));
   EXPECT_EQ(run("return BTL_GetYoukonLimit() .. ':' .. DAT_GetItemLimit()"), "999:15");
-  EXPECT_EQ(run("return _DAT_GetSelectItemStackLimit(0x02000002) .. ':' .. _DAT_GetSelectItemStackInit(0x02000002)"),
+  EXPECT_EQ(run("return _DAT_GetSelectItemStackLimit(0x02000002) .. ':' .. "
+                "_DAT_GetSelectItemStackInit(0x02000002)"),
             "20:3");
   ASSERT_EQ(run("return _DAT_MakeItem(0x05000001, 1, 0, 0x10)"), "true");
   const std::string name = run("return _DAT_GetSelectItemLongName()");
