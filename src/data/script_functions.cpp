@@ -484,16 +484,10 @@ bool dat_set_select_item_flags(uint32_t flags) {
   return true;
 }
 
-bool dat_set_select_equipment_auto_lf(int32_t floor_level) {
+bool dat_set_select_equipment_auto_lf(int32_t floor_serial) {
   const item_t* item = selected_item();
   if (!item || !item->has_slots()) return false;
-  floor_record_t floor;
-  for (floor_record_t f : records<floor_record_t>(table_id::floor)) {
-    if (f.level() == floor_level) {
-      floor = f;
-      break;
-    }
-  }
+  const floor_record_t floor = find_floor_record(floor_serial);
   if (!floor) return false;
   // One program-wide stream from the published example seed, so rolls repeat from run to run.
   static Xorshift::xorshift_t<64> engine = [] {

@@ -92,8 +92,9 @@ bool dat_set_select_item_stack(int32_t n);
 bool dat_set_select_item_rot(double rot);
 bool dat_set_select_item_level(int32_t level);
 bool dat_set_select_item_flags(uint32_t flags);
-// Rolls a weapon's or protector's properties again for the floor of that level.
-bool dat_set_select_equipment_auto_lf(int32_t floor_level);
+// Rolls a weapon's or protector's properties again as if found on the floor
+// of that serial (or, for a dungeon id, on its first floor).
+bool dat_set_select_equipment_auto_lf(int32_t floor_serial);
 int32_t dat_can_erase_item();
 bool dat_erase_item();
 void dat_erase_item2(int32_t id, int32_t count);

@@ -459,17 +459,17 @@ TEST_F(ScriptFunctions, AutoFloorRollsEquipmentAgain) {
   add(kPotion, 1);
   data::bag_for_write()[0].set_level(50);
   data::bag_for_write()[0].flags2 |= data::kItemSpecial;
-  EXPECT_FALSE(dat_set_select_equipment_auto_lf(10));  // nothing selected
+  EXPECT_FALSE(dat_set_select_equipment_auto_lf(game_test::kFloor));  // nothing selected
   ASSERT_TRUE(dat_select(item_list_t::bag, 1));
-  EXPECT_FALSE(dat_set_select_equipment_auto_lf(11));  // no floor of that level
+  EXPECT_FALSE(dat_set_select_equipment_auto_lf(10));  // a level is no floor serial
   EXPECT_EQ(data::bag()[0].level(), 50);
-  ASSERT_TRUE(dat_set_select_equipment_auto_lf(10));
+  ASSERT_TRUE(dat_set_select_equipment_auto_lf(game_test::kFloor));
   // A new level from the floor's weapon range 3..7 less the sword's power 1.
   EXPECT_GE(data::bag()[0].level(), 2);
   EXPECT_LE(data::bag()[0].level(), 6);
   for (int32_t n : {2, 3}) {
     ASSERT_TRUE(dat_select(item_list_t::bag, n));
-    EXPECT_FALSE(dat_set_select_equipment_auto_lf(10)) << n;
+    EXPECT_FALSE(dat_set_select_equipment_auto_lf(game_test::kFloor)) << n;
   }
 }
 
