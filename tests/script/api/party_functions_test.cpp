@@ -221,4 +221,23 @@ TEST_F(PartyFunctions, HitPointsAndMagicPoints) {
   EXPECT_EQ(run("return BTL_RotItems()"), "false");
 }
 
+
+int g_refreshes = 0;
+
+TEST_F(PartyFunctions, TheBattleAnswersOnItsFloor) {
+  mount_party();
+  g_refreshes = 0;
+  auto& hooks = plovik::script_api::party_hooks();
+  hooks.is_boss_alive = [] { return true; };
+  hooks.rot_items = [] { return true; };
+  hooks.refresh_mp = [] { ++g_refreshes; };
+  EXPECT_EQ(run("return BTL_IsBossAlive()"), "true");
+  EXPECT_EQ(run("return BTL_RotItems()"), "true");
+  data::set_ivalue(data::kMaxMp, 20);
+  run("BTL_OnChangeMP(3) BTL_OnChangeMP(0) BTL_OnChangeMP(-4)");
+  EXPECT_EQ(g_refreshes, 1) << "only a gain is shown";
+  // Full MP (never set) gains from the maximum, not from past it.
+  EXPECT_EQ(data::status().get().mp, 23);
+}
+
 }  // namespace
