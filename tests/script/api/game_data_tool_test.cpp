@@ -82,14 +82,14 @@ TEST_F(GameDataTool, ARecordGoesWhereItsLayoutSays) {
     return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
            uint32_t(bytes[at + 3]) << 24;
   };
-  EXPECT_EQ(u32(4), 56u);   // total size
-  EXPECT_EQ(u32(8), 20u);   // record size
-  EXPECT_EQ(u32(12), 2u);   // records
-  EXPECT_EQ(u32(16), 7u);   // id
+  EXPECT_EQ(u32(4), 56u);  // total size
+  EXPECT_EQ(u32(8), 20u);  // record size
+  EXPECT_EQ(u32(12), 2u);  // records
+  EXPECT_EQ(u32(16), 7u);  // id
   EXPECT_EQ(u32(20), 0x02000001u);
   EXPECT_EQ(u32(24), 0xFFFFFFFFu);
-  EXPECT_EQ(u32(28), 0u);   // slots not given stay 0
-  EXPECT_EQ(u32(36), 7u);   // the second record
+  EXPECT_EQ(u32(28), 0u);  // slots not given stay 0
+  EXPECT_EQ(u32(36), 7u);  // the second record
 }
 
 }  // namespace

@@ -221,7 +221,6 @@ TEST_F(PartyFunctions, HitPointsAndMagicPoints) {
   EXPECT_EQ(run("return BTL_RotItems()"), "false");
 }
 
-
 int g_refreshes = 0;
 
 TEST_F(PartyFunctions, TheBattleAnswersOnItsFloor) {
