@@ -44,14 +44,15 @@ local function ready_party()
   BTL_EnterPlayer(PLAYER)
   _BTL_SetActivePlayer(PLAYER)
   BTL_SetYoukon(300)
+  local held = DAT_GetItemCount()
   local given = give(POTION, 3) and give(HERB, 5) and give(SWORD, 1) and give(SHIELD, 1) and give(RING, 1)
-  if given and DAT_SelectItem(3) and DAT_CanEquip(PLAYER) == 0 then DAT_Equip(PLAYER) end
+  if given and DAT_SelectItem(held + 3) and DAT_CanEquip(PLAYER) == 0 then DAT_Equip(PLAYER) end
   BTL_AddValet(HINATA)
   BTL_PartyInValet(HINATA)
-  local ready = given and BTL_GetYoukon() == 300 and DAT_GetItemCount() == 5
+  local ready = given and BTL_GetYoukon() == 300 and DAT_GetItemCount() == held + 5
     and DAT_HasItem(HERB) and DAT_HasItem(RING)
-    and DAT_SelectItem(3) and DAT_GetSelectItemOwner() == PLAYER
-    and DAT_SelectItem(1) and DAT_GetSelectItemStack() == 3
+    and DAT_SelectItem(held + 3) and DAT_GetSelectItemOwner() == PLAYER
+    and DAT_SelectItem(held + 1) and DAT_GetSelectItemStack() == 3
     and string.find(_DAT_GetSelectItemShortName() or "", "傷薬", 1, true) ~= nil
     and BTL_IsValetExist(HINATA) and BTL_GetPartyCount() == 1 and BTL_GetActivePlayer() == PLAYER
   DAT_UnselectItem()
