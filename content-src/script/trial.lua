@@ -30,6 +30,35 @@ local function wait_steps(object)
   end
 end
 
+-- The party the scene starts with: youkon to spend, a few items in the bag
+-- (the sword worn by the player character) and a valet in the party. The
+-- getters read it all back before the line is printed.
+local PLAYER, HINATA = 0x0A, 0x101
+local POTION, HERB, SWORD, SHIELD, RING = 0x02000001, 0x02000002, 0x03000001, 0x04000001, 0x05000001
+
+local function give(id, count)
+  return _DAT_MakeItem(id, count, 0, 0x10) and DAT_CanAddItem() == 0 and DAT_AddItem()
+end
+
+local function ready_party()
+  BTL_EnterPlayer(PLAYER)
+  _BTL_SetActivePlayer(PLAYER)
+  BTL_SetYoukon(300)
+  local held = DAT_GetItemCount()
+  local given = give(POTION, 3) and give(HERB, 5) and give(SWORD, 1) and give(SHIELD, 1) and give(RING, 1)
+  if given and DAT_SelectItem(held + 3) and DAT_CanEquip(PLAYER) == 0 then DAT_Equip(PLAYER) end
+  BTL_AddValet(HINATA)
+  BTL_PartyInValet(HINATA)
+  local ready = given and BTL_GetYoukon() == 300 and DAT_GetItemCount() == held + 5
+    and DAT_HasItem(HERB) and DAT_HasItem(RING)
+    and DAT_SelectItem(held + 3) and DAT_GetSelectItemOwner() == PLAYER
+    and DAT_SelectItem(held + 1) and DAT_GetSelectItemStack() == 3
+    and string.find(_DAT_GetSelectItemShortName() or "", "傷薬", 1, true) ~= nil
+    and BTL_IsValetExist(HINATA) and BTL_GetPartyCount() == 1 and BTL_GetActivePlayer() == PLAYER
+  DAT_UnselectItem()
+  print(ready and "trial: party ready" or "trial: party not ready")
+end
+
 define_script("trial", {
   top = function()
     print("trial: top")
@@ -37,6 +66,7 @@ define_script("trial", {
   end,
   start = function()
     print("trial: start")
+    ready_party()
     -- Day fades in over black under the first page.
     _layer("", "", 255, 0, 0, 0, -1, -1, -1)
     _layer("trial_day", "day", 255, 255, 255, 255, 1, -1, -1)

@@ -321,6 +321,11 @@ void clear_item_selection() {
   s.made.reset();
 }
 
+selection_place_t selection_place() {
+  const selection_t& s = selection();
+  return {s.kind == selection_t::kind_t::made, s.kind == selection_t::kind_t::reference, s.list, s.index};
+}
+
 bool dat_select(item_list_t list, int32_t n) {
   const int64_t size = static_cast<int64_t>(section_of(list).get().size());
   const int64_t index = n > 0 ? static_cast<int64_t>(n) - 1 : size + n;
@@ -332,16 +337,29 @@ bool dat_select(item_list_t list, int32_t n) {
   return true;
 }
 
+namespace {
+
+// The same kind in the same state; stack counts, rot and owners may differ.
+bool same_kind_and_state(const item_t& a, const item_t& b) {
+  if (a.id != b.id || a.flag_word() != b.flag_word()) return false;
+  return !a.is_equipment() ||
+         (a.level() == b.level() && a.append[0] == b.append[0] && a.append[1] == b.append[1]);
+}
+
+}  // namespace
+
 bool dat_find(item_list_t list) {
   const item_t* wanted = selected_item();
-  if (!wanted) return false;
-  const inventory_t& items = section_of(list).get();
-  for (size_t i = 0; i < items.size(); ++i) {
-    if (items[i] == *wanted) {
-      select_reference(list, i);
-      return true;
+  if (wanted) {
+    const inventory_t& items = section_of(list).get();
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (same_kind_and_state(items[i], *wanted)) {
+        select_reference(list, i);
+        return true;
+      }
     }
   }
+  clear_item_selection();
   return false;
 }
 
@@ -466,16 +484,10 @@ bool dat_set_select_item_flags(uint32_t flags) {
   return true;
 }
 
-bool dat_set_select_equipment_auto_lf(int32_t floor_level) {
+bool dat_set_select_equipment_auto_lf(int32_t floor_serial) {
   const item_t* item = selected_item();
   if (!item || !item->has_slots()) return false;
-  floor_record_t floor;
-  for (floor_record_t f : records<floor_record_t>(table_id::floor)) {
-    if (f.level() == floor_level) {
-      floor = f;
-      break;
-    }
-  }
+  const floor_record_t floor = find_floor_record(floor_serial);
   if (!floor) return false;
   // One program-wide stream from the published example seed, so rolls repeat from run to run.
   static Xorshift::xorshift_t<64> engine = [] {
@@ -577,38 +589,56 @@ bool dat_add(item_list_t list) {
     select_reference(list, at);
     return true;
   }
+  // One unit per call: a stack leaves its list one call at a time.
   inventory_t& from = section_of(selection().list).for_write();
   inventory_t& to = section_of(list).for_write();
-  const size_t at = from.transfer(to, &from[selection().index], true).position;
+  const size_t at = from.transfer(to, &from[selection().index], false).position;
   select_reference(list, at);
   return true;
 }
 
 namespace {
 
-// Moves bag entries, from the last, unit by unit into the storage; the first
-// refusing code, -1 when entries remain, else 0.
-int32_t move_all_to_storage(inventory_t& from, inventory_t& to) {
+// Worn equipment that stays on its wearer when the bag is put away.
+bool kept_on_wearer(const item_t& entry, bool keep_equipped) {
+  return keep_equipped && entry.is_worn() && !entry.is_sealed();
+}
+
+}  // namespace
+
+int32_t dat_can_all_storage(bool keep_equipped) {
+  inventory_t from = bag();
+  inventory_t to = storage();
   for (size_t i = from.size(); i-- > 0;) {
+    if (kept_on_wearer(from[i], keep_equipped)) continue;
     while (i < from.size()) {
       if (const int code = from.can_transfer(to, &from[i])) return code;
       if (!from.transfer(to, &from[i], false).source_remains) break;
     }
   }
-  return from.empty() ? 0 : -1;
+  return kItemAllowed;
 }
 
-}  // namespace
-
-int32_t dat_can_all_storage(bool) {
-  inventory_t from = bag();
-  inventory_t to = storage();
-  return move_all_to_storage(from, to);
-}
-
-bool dat_all_storage(bool) {
+bool dat_all_storage(bool keep_equipped) {
+  clear_item_selection();
   if (bag().empty()) return true;
-  return move_all_to_storage(bag_for_write(), storage_for_write()) == 0;
+  inventory_t& from = bag_for_write();
+  inventory_t& to = storage_for_write();
+  std::vector<item_t> kept;
+  for (size_t i = from.size(); i-- > 0;) {
+    if (kept_on_wearer(from[i], keep_equipped)) {
+      kept.push_back(from[i]);
+      from.items.erase(from.items.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    while (i < from.size() && from.transfer(to, &from[i], false).source_remains) {
+    }
+  }
+  const bool emptied = from.empty();
+  // Back in their bag order, still on their wearers.
+  for (auto it = kept.rbegin(); it != kept.rend(); ++it) from.items.push_back(*it);
+  if (!kept.empty()) invalidate_passives();
+  return emptied;
 }
 
 void dat_set_item_limit(int32_t n) { bag_for_write().limit = n; }

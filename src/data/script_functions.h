@@ -7,6 +7,7 @@
 // an item made by dat_make_item that lives in no list.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -60,6 +61,17 @@ int32_t btl_compute_add_youkon_cost(int32_t valet_id, int32_t index, int32_t amo
 const item_t* selected_item();
 void clear_item_selection();
 
+// Where the selection points: a made item, or a list and its stored 0-based
+// index (kept after the selection is dropped; it may lie outside a list
+// that was shortened since).
+struct selection_place_t {
+  bool made = false;
+  bool in_list = false;
+  item_list_t list = item_list_t::bag;
+  size_t index = 0;
+};
+selection_place_t selection_place();
+
 bool dat_select(item_list_t list, int32_t n);
 bool dat_find(item_list_t list);
 bool dat_has(item_list_t list, int32_t id);
@@ -80,8 +92,9 @@ bool dat_set_select_item_stack(int32_t n);
 bool dat_set_select_item_rot(double rot);
 bool dat_set_select_item_level(int32_t level);
 bool dat_set_select_item_flags(uint32_t flags);
-// Rolls a weapon's or protector's properties again for the floor of that level.
-bool dat_set_select_equipment_auto_lf(int32_t floor_level);
+// Rolls a weapon's or protector's properties again as if found on the floor
+// of that serial (or, for a dungeon id, on its first floor).
+bool dat_set_select_equipment_auto_lf(int32_t floor_serial);
 int32_t dat_can_erase_item();
 bool dat_erase_item();
 void dat_erase_item2(int32_t id, int32_t count);
@@ -90,8 +103,12 @@ bool dat_equip(int32_t unit_id);
 bool dat_unequip();
 int32_t dat_can_add(item_list_t list);
 bool dat_add(item_list_t list);
-int32_t dat_can_all_storage(bool flag);
-bool dat_all_storage(bool flag);
+// The whole bag into the storage, last entry first, unit by unit. With
+// keep_equipped, worn equipment that is not sealed stays in the bag on its
+// wearer. The trial answers the first refusal code on copies; the move
+// itself tests nothing and answers whether it emptied the bag.
+int32_t dat_can_all_storage(bool keep_equipped);
+bool dat_all_storage(bool keep_equipped);
 void dat_set_item_limit(int32_t n);
 void dat_set_storage_limit(int32_t n);
 void dat_erase_item_dungeon();

@@ -262,14 +262,19 @@ TEST_F(ScriptFunctions, AddMovesAReferenceAndRefusesAFullList) {
   ASSERT_TRUE(dat_select(item_list_t::bag, 1));
   EXPECT_EQ(dat_can_add(item_list_t::bag), data::kItemSameList);
   EXPECT_EQ(dat_can_add(item_list_t::storage), 0);
+  // One unit moves; the next joins the stack it started even in a full list.
   ASSERT_TRUE(dat_add(item_list_t::storage));
-  EXPECT_EQ(data::storage()[0].count(), 3);
+  EXPECT_EQ(data::storage()[0].count(), 1);
+  EXPECT_EQ(data::bag()[0].count(), 2);
   EXPECT_EQ(selected_item(), &data::storage()[0]);
-  ASSERT_EQ(data::bag().size(), 1u);
   ASSERT_TRUE(dat_select(item_list_t::bag, 1));
+  ASSERT_TRUE(dat_add(item_list_t::storage));
+  EXPECT_EQ(data::storage()[0].count(), 2);
+  ASSERT_EQ(data::bag().size(), 2u);
+  ASSERT_TRUE(dat_select(item_list_t::bag, 2));
   EXPECT_EQ(dat_can_add(item_list_t::storage), data::kItemListFull);
   EXPECT_FALSE(dat_add(item_list_t::storage));
-  EXPECT_EQ(data::bag().size(), 1u);
+  EXPECT_EQ(data::bag().size(), 2u);
   clear_item_selection();
   EXPECT_EQ(dat_can_add(item_list_t::bag), 2);
 }
@@ -454,17 +459,17 @@ TEST_F(ScriptFunctions, AutoFloorRollsEquipmentAgain) {
   add(kPotion, 1);
   data::bag_for_write()[0].set_level(50);
   data::bag_for_write()[0].flags2 |= data::kItemSpecial;
-  EXPECT_FALSE(dat_set_select_equipment_auto_lf(10));  // nothing selected
+  EXPECT_FALSE(dat_set_select_equipment_auto_lf(game_test::kFloor));  // nothing selected
   ASSERT_TRUE(dat_select(item_list_t::bag, 1));
-  EXPECT_FALSE(dat_set_select_equipment_auto_lf(11));  // no floor of that level
+  EXPECT_FALSE(dat_set_select_equipment_auto_lf(10));  // a level is no floor serial
   EXPECT_EQ(data::bag()[0].level(), 50);
-  ASSERT_TRUE(dat_set_select_equipment_auto_lf(10));
+  ASSERT_TRUE(dat_set_select_equipment_auto_lf(game_test::kFloor));
   // A new level from the floor's weapon range 3..7 less the sword's power 1.
   EXPECT_GE(data::bag()[0].level(), 2);
   EXPECT_LE(data::bag()[0].level(), 6);
   for (int32_t n : {2, 3}) {
     ASSERT_TRUE(dat_select(item_list_t::bag, n));
-    EXPECT_FALSE(dat_set_select_equipment_auto_lf(10)) << n;
+    EXPECT_FALSE(dat_set_select_equipment_auto_lf(game_test::kFloor)) << n;
   }
 }
 

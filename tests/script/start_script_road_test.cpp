@@ -12,6 +12,10 @@
 #include "app/app_globals.h"
 #include "app/startup/startup.h"
 #include "core/process/script_host.h"
+#include "data/game_state.h"
+#include "data/inventory.h"
+#include "data/tables.h"
+#include "data/valet.h"
 #include "framework/graphics/d3d_texture.h"
 #include "platform/base/text_codec.h"
 #include "framework/sound/direct_sound.h"
@@ -100,6 +104,22 @@ class StartScriptRoad : public ScriptHostFixture {
         game / "bmp" / "title", temp / "bmp" / "title",
         std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
     SetFolderTables(L"KestimarWorks\\ostrawen_9_trial");
+    // The game data tables the trial's party is made from, as the content
+    // compiler made them, in an archive.
+    test_support::pak_writer_t pak;
+    for (const auto& entry : std::filesystem::directory_iterator(game / "data")) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("bt", 0) != 0) continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      pak.add_file("data\\" + name, bytes);
+    }
+    SetArchiveBaseFolder(nullptr);
+    const std::filesystem::path pak_path = temp / "tables.pak";
+    ASSERT_TRUE(test_support::write_bytes(pak_path.string(), pak.build()));
+    ASSERT_TRUE(OpenPakArchive(platform::game_path_from_os(pak_path.string()).c_str(), nullptr));
+    plovik::data::reset_all_tables();
+    plovik::data::reset_all();
     SetTitleFolderTable(kTitleTable);
     SetTitleServices(&title_services_);
     saved_ = StartupHooks;
@@ -140,6 +160,9 @@ class StartScriptRoad : public ScriptHostFixture {
     SetTitleFolderTable(nullptr);
     StartupHooks = saved_;
     plovik::core::reset_script_host();
+    plovik::data::reset_all();
+    plovik::data::reset_all_tables();
+    UnmountPakArchives();
     ScriptHostFixture::TearDown();
   }
   // Runs frames at a fixed step until a page is up, then advances it: the
@@ -209,7 +232,10 @@ TEST_F(StartScriptRoad, TrialTopShowsTheTitleAndItsFirstEntryStartsThePages) {
       << "only はじめから and スタッフロール can be chosen yet";
 
   start_from_title();
-  EXPECT_NE(log().find("trial: start\r\n"), std::string::npos) << log();
+  EXPECT_NE(log().find("trial: start\r\ntrial: party ready\r\n"), std::string::npos) << log();
+  // The party the start made, as the game state holds it.
+  EXPECT_EQ(plovik::data::bag().size(), 5u);
+  EXPECT_EQ(plovik::data::party(), (std::vector<int32_t>{0x101}));
   EXPECT_EQ(log().find("trial: top"), log().rfind("trial: top")) << "printed once";
   EXPECT_EQ(CProcess::Count(), 1u);
   EXPECT_EQ(frames(), (std::vector<std::string>{"trial:start"}));
@@ -435,7 +461,7 @@ define_script("caller", {
   EXPECT_EQ(frames(), (std::vector<std::string>{"caller:top"}));
   EXPECT_EQ(CProcess::Count(), 1u);
   CProcess::Top()->Update(1.0 / 60);
-  EXPECT_EQ(log(), "before\r\ncallee\r\nafter\r\ntrial: start\r\n");
+  EXPECT_EQ(log(), "before\r\ncallee\r\nafter\r\ntrial: start\r\ntrial: party ready\r\n");
   EXPECT_EQ(frames(), (std::vector<std::string>{"trial:start"}));
   EXPECT_TRUE(Script_is_exist_label("restart", "trial"));
   EXPECT_FALSE(Script_is_exist_label("nowhere", "trial"));

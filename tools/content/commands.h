@@ -56,4 +56,14 @@ int CompileArticulated(const char* source_path, const char* output_path);
 // "articulated-picture OUTPUT.png": the sample figure's picture.
 int DrawArticulatedPicture(const char* output_path);
 
+// "data-table KIND SOURCE.txt OUTPUT.dat": a fixed-record table of the data
+// folder (unit, skill, level, passive, shop, grow, master, difficulty or image).
+int CompileDataTable(const char* kind, const char* source_path, const char* output_path);
+// "battle-text SOURCE.txt OUTPUT.dat", "battle-config SOURCE.txt OUTPUT.dat":
+// the battle texts and the battle configuration documents.
+int CompileBattleText(const char* source_path, const char* output_path);
+int CompileBattleConfig(const char* source_path, const char* output_path);
+// "battle-icons OUTPUT.png": the inline icon sheet of the item lists.
+int DrawBattleIcons(const char* output_path);
+
 }  // namespace content

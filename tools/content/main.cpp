@@ -23,6 +23,10 @@
 //   make_content title-pictures FOLDER
 //   make_content articulated SOURCE.(sspj|ssae|ssce) OUTPUT
 //   make_content articulated-picture OUTPUT.png
+//   make_content data-table KIND SOURCE.txt OUTPUT.dat
+//   make_content battle-text SOURCE.txt OUTPUT.dat
+//   make_content battle-config SOURCE.txt OUTPUT.dat
+//   make_content battle-icons OUTPUT.png
 #include <cstdio>
 #include <cstring>
 
@@ -54,7 +58,12 @@ int Usage() {
                "       make_content ambient-sound OUTPUT.wav\n"
                "       make_content staff-roll SOURCE.txt OUTPUT.dat\n"
                "       make_content articulated SOURCE.(sspj|ssae|ssce) OUTPUT\n"
-               "       make_content articulated-picture OUTPUT.png\n");
+               "       make_content articulated-picture OUTPUT.png\n"
+               "       make_content data-table unit|skill|level|passive|shop|grow|master|difficulty|image SOURCE.txt "
+               "OUTPUT.dat\n"
+               "       make_content battle-text SOURCE.txt OUTPUT.dat\n"
+               "       make_content battle-config SOURCE.txt OUTPUT.dat\n"
+               "       make_content battle-icons OUTPUT.png\n");
   return 2;
 }
 
@@ -67,6 +76,12 @@ int main(int argc, char** argv) {
   if (std::strcmp(command, "cursors") == 0 && argc == 4) return content::CompileCursors(argv[2], argv[3]);
   if (std::strcmp(command, "names") == 0 && argc == 4) return content::CompileNames(argv[2], argv[3]);
   if (std::strcmp(command, "message-back") == 0 && argc == 3) return content::DrawMessageBack(argv[2]);
+  if (std::strcmp(command, "data-table") == 0 && argc == 5)
+    return content::CompileDataTable(argv[2], argv[3], argv[4]);
+  if (std::strcmp(command, "battle-text") == 0 && argc == 4) return content::CompileBattleText(argv[2], argv[3]);
+  if (std::strcmp(command, "battle-config") == 0 && argc == 4)
+    return content::CompileBattleConfig(argv[2], argv[3]);
+  if (std::strcmp(command, "battle-icons") == 0 && argc == 3) return content::DrawBattleIcons(argv[2]);
   if (std::strcmp(command, "articulated") == 0 && argc == 4) return content::CompileArticulated(argv[2], argv[3]);
   if (std::strcmp(command, "articulated-picture") == 0 && argc == 3)
     return content::DrawArticulatedPicture(argv[2]);

@@ -4,7 +4,8 @@
 #include "script/api/floor_functions.h"
 
 void plovik::script_api::register_game_functions() {
-  // The party and item rows come first, in that order.
+  register_party_functions();
+  register_item_functions();
   register_floor_functions();
   register_battle_run_functions();
 }

@@ -1,0 +1,97 @@
+// The content compiler's game-data families refuse a damaged source with its
+// line and leave nothing behind; a good one comes out in the layout the
+// game's readers take.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "support/temp_folder.h"
+
+#ifdef MAKE_CONTENT_TOOL
+
+namespace {
+
+class GameDataTool : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(temp_.made()); }
+
+  // Runs "make_content ARGS in.txt out.dat" on `text`; the exit status, and
+  // what the tool said on standard error in `said`.
+  int run(const std::string& args, const std::string& text) {
+    std::ofstream(temp_ / "in.txt", std::ios::binary) << text;
+    const std::string command = std::string("\"") + MAKE_CONTENT_TOOL + "\" " + args + " \"" +
+                                (temp_ / "in.txt").string() + "\" \"" + (temp_ / "out.dat").string() +
+                                "\" 2>\"" + (temp_ / "said.txt").string() + "\"";
+    const int status = std::system(command.c_str());
+    std::ifstream said_file(temp_ / "said.txt");
+    said.assign(std::istreambuf_iterator<char>(said_file), {});
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::vector<uint8_t> output() {
+    std::ifstream in(temp_ / "out.dat", std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  }
+
+  test_support::temp_folder_t temp_{"game-data-tool"};
+  std::string said;
+};
+
+TEST_F(GameDataTool, DamagedSourcesAreRefusedAtTheirLine) {
+  const struct {
+    const char* args;
+    std::string text;
+    const char* line;  // where the report points
+  } cases[] = {
+      {"data-table unit", "[1]\ntype = 7\ncolour = 3\n", ":3: no field 'colour'"},
+      {"data-table unit", "type = 7\n", ":1: a field before the first record"},
+      {"data-table unit", "[0x10\n", ":1: a record starts with [id]"},
+      {"data-table unit", "[ten]\n", ":1: 'ten' is no record id"},
+      {"data-table unit", "[1]\nbase = 1 2 3 4 5\n", ":2: base holds 4 values"},
+      {"data-table unit", "[1]\ntype = seven\n", ":2: 'seven' is no value for type"},
+      {"data-table unit", "[1]\nvalet_min_level = 256\n", ":2: '256' is no value"},
+      {"data-table level", "[3]\n", ":1: records of this table have no id"},
+      {"data-table image", "[1]\nfile = " + std::string(40, 'a') + "\n", ":2: file holds at most 31 bytes"},
+      {"data-table master", "[1]\nentries = 0x10000001 1\n", ":2: entries is: skill"},
+      {"data-table stone", "[1]\n", "no table kind 'stone'"},
+      {"battle-text", "0 = a\n", ":1: a text before the first [group]"},
+      {"battle-text", "[1]\n5 = a\n5 = b\n", ":3: the id 5 is given twice"},
+      {"battle-text", "[1]\n5 = \xF0\x9F\x98\x80\n", ":2: "},
+      {"battle-config", "63 = 1\n", ":1: id 63 holds a block marker"},
+      {"battle-config", "3 = three\n", ":1: 'three' is no number"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(temp_ / "out.dat");
+    EXPECT_EQ(run(c.args, c.text), 1) << c.args << " " << c.text;
+    EXPECT_NE(said.find(c.line), std::string::npos) << said;
+    EXPECT_FALSE(std::filesystem::exists(temp_ / "out.dat")) << c.text;
+  }
+}
+
+TEST_F(GameDataTool, ARecordGoesWhereItsLayoutSays) {
+  ASSERT_EQ(run("data-table shop", "[7]\nitem = 0x02000001 -1\n[7]\n"), 0) << said;
+  const std::vector<uint8_t> bytes = output();
+  ASSERT_EQ(bytes.size(), 16u + 2 * 20);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "FLD1");
+  const auto u32 = [&](size_t at) {
+    return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
+           uint32_t(bytes[at + 3]) << 24;
+  };
+  EXPECT_EQ(u32(4), 56u);  // total size
+  EXPECT_EQ(u32(8), 20u);  // record size
+  EXPECT_EQ(u32(12), 2u);  // records
+  EXPECT_EQ(u32(16), 7u);  // id
+  EXPECT_EQ(u32(20), 0x02000001u);
+  EXPECT_EQ(u32(24), 0xFFFFFFFFu);
+  EXPECT_EQ(u32(28), 0u);  // slots not given stay 0
+  EXPECT_EQ(u32(36), 7u);  // the second record
+}
+
+}  // namespace
+
+#endif  // MAKE_CONTENT_TOOL

@@ -1,0 +1,97 @@
+// The sample's game data as the content compiler wrote it, read back through
+// the game's own readers and rows: the writer and the readers agree on every
+// table's layout and on the two documents.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "data/battle/btConfig.h"
+#include "data/battle/btText.h"
+#include "data/bt_image.h"
+#include "data/item.h"
+#include "data/queries.h"
+#include "data/tables.h"
+#include "party_rows_fixture.h"
+#include "platform/base/text_codec.h"
+
+#ifdef OSTRAWEN_GAME_FOLDER
+
+namespace {
+
+namespace data = plovik::data;
+
+class SampleData : public game_rows_test::GameRowsTest {
+ protected:
+  // Every table the content compiler made, in place of the fixture's.
+  void mount_sample() {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(OSTRAWEN_GAME_FOLDER) / "data")) {
+      const std::string name = entry.path().stem().string();
+      if (name.rfind("bt", 0) != 0) continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      file(name, std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    }
+    mount();
+    data::reset_all();
+  }
+  static std::string sjis(const char* utf8) { return platform::utf8_to_cp932(utf8); }
+};
+
+TEST_F(SampleData, TablesReadBackThroughTheGameReaders) {
+  mount_sample();
+  const data::unit_record_t spear = data::find_unit_record(0x03000002);
+  ASSERT_TRUE(spear);
+  EXPECT_EQ(spear.type(), 7);
+  EXPECT_EQ(spear.stack_limit_or_weapon_kind(), 0x02);
+  EXPECT_EQ(data::unit_item_flags(spear), 0x09u);
+  EXPECT_FLOAT_EQ(spear.base(0), 9.0f);
+  const data::unit_record_t shizuku = data::find_unit_record(0x00000102);
+  ASSERT_TRUE(shizuku);
+  EXPECT_EQ(shizuku.valet_min_level(), 3);
+  EXPECT_EQ(shizuku.lower_level_cap(), 35);
+  EXPECT_EQ(shizuku.higher_level_cap(), 60);
+  // Level n needs the n-th row's experience; past the table no level is reached.
+  EXPECT_EQ(data::level_exp(2), 10);
+  EXPECT_EQ(data::level_exp(5), 100);
+  EXPECT_EQ(data::level_exp(41), INT32_MAX);
+  EXPECT_EQ(data::records<data::shop_record_t>(data::table_id::shop).size(), 2u);
+  EXPECT_EQ(data::find_exchange_record(1).item(1), 0x04000002);
+  EXPECT_EQ(data::find_skill_record(0x10000002).param(0), 20);
+  EXPECT_FLOAT_EQ(data::find_grow_record(0x00000202).by_level(0), 3.0);
+  const data::image_entry_t icons = data::find_image_entry(1013);
+  ASSERT_TRUE(icons);
+  EXPECT_EQ(icons.file(), "battle\\bt_icons16");
+  EXPECT_FLOAT_EQ(icons.right() - icons.left(), 16.0f);
+}
+
+TEST_F(SampleData, DocumentsKeepTheirMarkersAndVariants) {
+  mount_sample();
+  EXPECT_EQ(plovik::battle::config_int(163, -1), 50);
+  EXPECT_TRUE(plovik::battle::config().verify());
+  EXPECT_EQ(plovik::battle::config_int(0, -1), 15);
+  EXPECT_EQ(plovik::battle::text(1, 0x00000101).to_std_string(), sjis("ヒナタ"));
+  EXPECT_EQ(plovik::battle::text_item(1, 0x03000001, 1).to_std_string(), sjis("樫で削った木の剣"));
+  EXPECT_EQ(plovik::battle::text_item(0, 143, 4).to_std_string(), sjis("未識別の%s"));
+  EXPECT_EQ(count_lines("btText"), 0u) << "no complaint about the texts";
+}
+
+TEST_F(SampleData, TheRowsReachTheSampleValetsAndItems) {
+  mount_sample();
+  EXPECT_EQ(run("return BTL_AddValet(0x102) and BTL_GetValetLevel(0x102)"), "3");
+  EXPECT_EQ(run("BTL_AddValet(0x101) return BTL_GetValetYourikiRankSkill(0x101, 1)"),
+            std::to_string(0x10000002));
+  EXPECT_EQ(run("return BTL_GetYoukonLimit() .. ':' .. DAT_GetItemLimit()"), "999:15");
+  EXPECT_EQ(run("return _DAT_GetSelectItemStackLimit(0x02000002) .. ':' .. "
+                "_DAT_GetSelectItemStackInit(0x02000002)"),
+            "20:3");
+  ASSERT_EQ(run("return _DAT_MakeItem(0x05000001, 1, 0, 0x10)"), "true");
+  const std::string name = run("return _DAT_GetSelectItemLongName()");
+  EXPECT_NE(name.find(sjis("銀の指輪")), std::string::npos) << platform::cp932_to_utf8(name);
+}
+
+}  // namespace
+
+#endif
