@@ -87,7 +87,8 @@ struct portrait_scene_t {
   void add_models() {
     const std::string settings = write_model(folder / "m");
     for (int i = 0; i < kModels; ++i) {
-      const std::string name = "m" + std::to_string(i);
+      std::string name = "m";
+      name += std::to_string(i);
       CL2DModel* entry = CreateSceneModel(kScenePlacedModel, name.c_str(), settings.c_str(), i);
       if (!entry) {
         ok = false;
