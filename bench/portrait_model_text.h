@@ -15,7 +15,10 @@ constexpr int kGrid = 10;  // kGrid x kGrid vertices per drawable: 2,000 a model
 
 inline std::string numbers(const std::vector<float>& v) {
   std::string out;
-  for (size_t i = 0; i < v.size(); ++i) out += (i ? "," : "") + std::to_string(v[i]);
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (i) out += ',';
+    out += std::to_string(v[i]);
+  }
   return out;
 }
 
