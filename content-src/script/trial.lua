@@ -93,6 +93,15 @@ define_script("trial", {
     page(3, "アキ", "ここに立って……")
     _stand("s_aki_01", 4, 0.3, 0)
     page(4, "アキ", "左へ寄る。")
+    -- A portrait model stands at the centre: it sways through its idle
+    -- motions, smiles, follows the pointer with its eyes, waves when its
+    -- body is clicked, and its mouth follows the voice of its page.
+    _l2d_stand("s_shione", 2, 0.3, 0)
+    _l2d_motion("idle", "", 2)
+    _l2d_express("smile", "")
+    _l2d_eyes(false, "")
+    _l2d_touch("body", "tap_body", "", "")
+    page(9, "シオネ", "わたしは動いて、話すこともできる。", "SH_0001")
     -- A choice of three; "Result" picks the label that follows.
     _name("アキ")
     _text("どこへ行く？")

@@ -8,6 +8,7 @@
 #include "framework/input/di_application.h"
 #include "menu/menu.h"
 #include "plib/xorshift.h"
+#include "script/l2d/scene_model_kit.h"
 #include "script/scenario_services.h"
 #include "script/scene/scene.h"
 #include "script/voice_playback.h"
@@ -33,7 +34,7 @@ bool default_clicked() {
 bool default_active() {
   return g_DIApplication && g_DIApplication->mouse.dx != 0 && g_DIApplication->mouse.dy != 0;
 }
-void default_to_view(float&, float&) {}
+void default_to_view(float& x, float& y) { SceneToView(x, y); }
 bool default_play_voice(const char* name) { return PlayVoice(name, false); }
 
 void speak_and_move(CL2DModel& model, const behaviour_request_t& request) {

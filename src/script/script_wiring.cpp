@@ -7,6 +7,7 @@
 #include "core/process/script_host.h"
 #include "framework/sound/sound_cache.h"
 #include "script/l2d/live2d_manager.h"
+#include "script/l2d/scene_model_kit.h"
 #include "script/scenario_wiring.h"
 #include "script/scene/scene.h"
 #include "script/scene/scene_wiring.h"
@@ -40,6 +41,7 @@ void register_script() {
   InstallScenarioPage();
   InstallScene();
   InstallLive2D();
+  InstallSceneModels();
 
   plovik::core::script_host_t& host = plovik::core::script_host();
   host.state = []() -> lua_State* { return g_ScriptHost ? g_ScriptHost->lua.state() : nullptr; };

@@ -214,6 +214,7 @@ TEST_F(SceneRoad, APortraitStepsAsideAChoiceLeadsToItsPageAndAStarIsChosen) {
   for (int frame = 0; frame < 60; ++frame) frames(1);
   EXPECT_FLOAT_EQ(aki->x, 320.0f) << "position 4";
   end_page();
+  end_page();  // the portrait model's page (the model has its own road test)
 
   // The menu of three; Down once, then Enter, as the player would.
   for (int frame = 0; frame < 60 && !CMenu::Active(); ++frame) frames(1);

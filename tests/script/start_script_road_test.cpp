@@ -17,17 +17,16 @@
 #include "data/tables.h"
 #include "data/valet.h"
 #include "framework/graphics/d3d_texture.h"
-#include "platform/base/text_codec.h"
 #include "framework/sound/direct_sound.h"
 #include "framework/sound/music.h"
 #include "framework/sound/volume.h"
+#include "menu/menu.h"
 #include "platform/base/registry.h"
 #include "platform/base/special_folders.h"
 #include "platform/base/text_codec.h"
 #include "platform/dsound/backend/sound_device.h"
 #include "plib/archive.h"
 #include "scenario_fixture.h"
-#include "menu/menu.h"
 #include "script/api/script_api_wiring.h"
 #include "script/message_window_draw.h"
 #include "script/message_window_view.h"
@@ -38,12 +37,12 @@
 #include "script/voice_groups.h"
 #include "script/voice_playback.h"
 #include "script_fixture.h"
+#include "support/archive_writer.h"
 #include "system/staff_process.h"
 #include "system/system_wiring.h"
 #include "system/title_process.h"
 #include "system/title_services.h"
 #include "system/title_state.h"
-#include "support/archive_writer.h"
 
 #ifdef OSTRAWEN_GAME_FOLDER
 
@@ -240,20 +239,21 @@ TEST_F(StartScriptRoad, TrialTopShowsTheTitleAndItsFirstEntryStartsThePages) {
   EXPECT_EQ(CProcess::Count(), 1u);
   EXPECT_EQ(frames(), (std::vector<std::string>{"trial:start"}));
 
-  // The five pages before the choice in order, each with its speaker's name.
+  // The six pages before the choice in order, each with its speaker's name.
   EXPECT_EQ(read_page(), "ようこそ、ここは試しの場。");
   EXPECT_EQ(sink_.drawn.front().text, "アキ");
   EXPECT_EQ(read_page(), "[ff8080]赤い言葉[]も、{漢字/かんじ}のルビも、このように出る。");
   EXPECT_EQ(read_page(), "クリック、Enter、ホイールで次へ進む。");
   EXPECT_EQ(read_page(), "ここに立って……");
   EXPECT_EQ(read_page(), "左へ寄る。");
+  EXPECT_EQ(read_page(), "わたしは動いて、話すこともできる。");
   EXPECT_FALSE(Scenario().message_wait);
   for (int frame = 0; frame < 3; ++frame) CProcess::Top()->Update(1.0 / 60);
   EXPECT_FALSE(Scenario().message_wait) << "the choice waits, no page";
   ASSERT_NE(CMenu::Active(), nullptr) << "the choice of three";
   EXPECT_EQ(CMenu::Active()->rows.size(), 3u);
-  EXPECT_EQ(ReadFlagsTable().at(0).bits, std::vector<uint8_t>{31});  // messages 0 to 4 read
-  CMenu::DeleteAll();  // the choice is left unanswered
+  EXPECT_EQ(ReadFlagsTable().at(0).bits, (std::vector<uint8_t>{31, 2}));  // messages 0 to 4 and 9 read
+  CMenu::DeleteAll();                                                     // the choice is left unanswered
 
   // The engine core reaches the same host.
   EXPECT_EQ(plovik::core::script_host().state(), g_ScriptHost->lua.state());

@@ -55,6 +55,12 @@ int DrawTitlePictures(const char* folder);
 int CompileArticulated(const char* source_path, const char* output_path);
 // "articulated-picture OUTPUT.png": the sample figure's picture.
 int DrawArticulatedPicture(const char* output_path);
+// "model-file KIND SOURCE OUTPUT": a portrait model's settings, model data,
+// motion, expression, physics or pose file, checked by the kit's own reader
+// and copied.
+int CompilePortraitModelFile(const char* kind, const char* source_path, const char* output_path);
+// "model-texture OUTPUT.png": the sample portrait model's texture.
+int DrawPortraitModelTexture(const char* output_path);
 
 // "data-table KIND SOURCE.txt OUTPUT.dat": a fixed-record table of the data
 // folder (unit, skill, level, passive, shop, grow, master, difficulty or image).

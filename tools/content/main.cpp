@@ -27,6 +27,8 @@
 //   make_content battle-text SOURCE.txt OUTPUT.dat
 //   make_content battle-config SOURCE.txt OUTPUT.dat
 //   make_content battle-icons OUTPUT.png
+//   make_content model-file settings|model|motion|expression|physics|pose SOURCE OUTPUT
+//   make_content model-texture OUTPUT.png
 #include <cstdio>
 #include <cstring>
 
@@ -63,7 +65,9 @@ int Usage() {
                "OUTPUT.dat\n"
                "       make_content battle-text SOURCE.txt OUTPUT.dat\n"
                "       make_content battle-config SOURCE.txt OUTPUT.dat\n"
-               "       make_content battle-icons OUTPUT.png\n");
+               "       make_content battle-icons OUTPUT.png\n"
+               "       make_content model-file settings|model|motion|expression|physics|pose SOURCE OUTPUT\n"
+               "       make_content model-texture OUTPUT.png\n");
   return 2;
 }
 
@@ -85,6 +89,10 @@ int main(int argc, char** argv) {
   if (std::strcmp(command, "articulated") == 0 && argc == 4) return content::CompileArticulated(argv[2], argv[3]);
   if (std::strcmp(command, "articulated-picture") == 0 && argc == 3)
     return content::DrawArticulatedPicture(argv[2]);
+  if (std::strcmp(command, "model-file") == 0 && argc == 5)
+    return content::CompilePortraitModelFile(argv[2], argv[3], argv[4]);
+  if (std::strcmp(command, "model-texture") == 0 && argc == 3)
+    return content::DrawPortraitModelTexture(argv[2]);
   if (std::strcmp(command, "mark-picture") == 0 && argc == 3) return content::DrawMarkPicture(argv[2]);
   if (std::strcmp(command, "sprite") == 0 && argc == 4) return content::CompileSprite(argv[2], argv[3]);
   if (std::strcmp(command, "pictures") == 0 && argc == 3) return content::DrawPictures(argv[2]);
@@ -99,9 +107,11 @@ int main(int argc, char** argv) {
     return content::CompileStaffRoll(argv[2], argv[3]);
   if (std::strcmp(command, "script") == 0 && argc == 4) return content::CompileScript(argv[2], argv[3]);
   if (std::strcmp(command, "scene-pictures") == 0 && argc == 3) return content::DrawScenePictures(argv[2]);
-  if (std::strcmp(command, "portrait-pictures") == 0 && argc == 3) return content::DrawPortraitPictures(argv[2]);
+  if (std::strcmp(command, "portrait-pictures") == 0 && argc == 3)
+    return content::DrawPortraitPictures(argv[2]);
   if (std::strcmp(command, "star-picture") == 0 && argc == 3) return content::DrawStarPicture(argv[2]);
-  if (std::strcmp(command, "title") == 0 && argc == 5) return content::CompileTitle(argv[2], argv[3], argv[4]);
+  if (std::strcmp(command, "title") == 0 && argc == 5)
+    return content::CompileTitle(argv[2], argv[3], argv[4]);
   if (std::strcmp(command, "title-pictures") == 0 && argc == 3) return content::DrawTitlePictures(argv[2]);
   return Usage();
 }

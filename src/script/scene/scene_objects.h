@@ -80,6 +80,13 @@ class scene_model_t {
     return false;
   }
   virtual void ClearJustChanged() {}
+  // The model commands: the "memo" of a motion group's first entry (empty
+  // group: the running one) and an expression by name.
+  virtual std::string MotionMemo(const char* group) const {
+    (void)group;
+    return {};
+  }
+  virtual void SetExpression(const char* name) { (void)name; }
 
   float posX = 0.0f, posY = 0.0f;
   float origin_x = 0.0f, origin_y = 0.0f;

@@ -6,46 +6,21 @@
 // third); the portraits and the choice that follow have road tests of their
 // own.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <string>
 #include <vector>
 
-#include "../../platform/gl_driver_pin.h"
-#include "app/app_globals.h"
-#include "app/frame/main_loop.h"
-#include "app/frame/process.h"
-#include "app/startup/startup.h"
-#include "app/window/main_window.h"
 #include "framework/graphics/d3d_application.h"
-#include "platform/base/registry.h"
 #include "platform/base/text_codec.h"
-#include "platform/dialog/dialog.h"
-#include "platform/win32/messages.h"
-#include "platform/win32/window_class.h"
-#include "plib/log.h"
+#include "road_support.h"
 #include "script/message_window.h"
 #include "script/message_window_view.h"
-#include "script/scenario_process.h"
 #include "script/scenario_state.h"
 #include "script/text_layout.h"
 #include "support/back_buffer.h"
-#include "support/scoped_home.h"
-#include "system/title_process.h"
-#include "system/title_services.h"
-#include "system/title_state.h"
-
-void register_app();
-void register_core();
-void register_menu();
-void register_menu2();
-void register_script();
-void register_script_api();
-void register_system();
 
 namespace {
 
-constexpr double kStep = 1.0 / 60;
 constexpr int kFrameLimit = 1200;
 // The sample's night picture's sky.
 constexpr D3DCOLOR kNightSky = 0x141E5Au;
@@ -69,47 +44,8 @@ struct road_t {
   int recorded_pages = 0;
   int ended_frames = 0;
   std::vector<seen_t> pages;
-  void (*overlay)() = nullptr;
 };
 road_t road;
-
-// The title reads the pointer from here: the offscreen driver has no pointer
-// to move.
-class road_title_services_t : public title_services_t {
- public:
-  POINT CursorPos() override { return pointer; }
-  void SetCursorPos(POINT client) override { pointer = client; }
-  POINT pointer{0, 0};
-};
-road_title_services_t title_services;
-
-// Once the title has stood a while, the reader clicks はじめから.
-void choose_start_on_title() {
-  static int title_frames = 0;
-  if (!CProcess::IsTop("Title") || !CurrentTitleState()) return;
-  if (++title_frames < 60) return;
-  for (const auto& item : CurrentTitleState()->items) {
-    if (item->result != 1) continue;
-    title_services.pointer = {(item->destination.left + item->destination.right) / 2,
-                              (item->destination.top + item->destination.bottom) / 2};
-    for (UINT message : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP})
-      CProcess::Top()->WindowMessage(g_MainWindow, message, 0, 0);
-    return;
-  }
-}
-
-scenario_input_t reader() {
-  scenario_input_t in;
-  in.advance_key = road.advance;
-  road.advance = false;
-  return in;
-}
-
-double fixed_clock() {
-  static double now = 100;
-  now += kStep;
-  return now;
-}
 
 bool light(D3DCOLOR c) { return ((c >> 16) & 0xff) > 200 && ((c >> 8) & 0xff) > 200 && (c & 0xff) > 200; }
 bool bright(D3DCOLOR c) { return ((c >> 16) & 0xff) > 200 || ((c >> 8) & 0xff) > 200 || (c & 0xff) > 200; }
@@ -144,74 +80,28 @@ seen_t look() {
   return seen;
 }
 
-// The player closes the window.
-void close_game() { PostMessageA(g_MainWindow, WM_CLOSE, 0, 0); }
-
 // Runs after each frame's drawing, before it is shown: reads the page when it
 // stands whole, and plays the reader.
 void after_drawing() {
-  if (road.overlay) road.overlay();
   ++road.frames;
-  choose_start_on_title();
   const ScenarioRunState& state = Scenario();
   if (road.recorded_pages < 3 && state.message_wait && state.replay_pages == road.recorded_pages + 1) {
     if (!AreAllGlyphsRevealed()) {
-      road.advance = true;  // the first advance shows the page whole
+      sample_road::advance = true;  // the first advance shows the page whole
     } else {
       road.pages.push_back(look());
       ++road.recorded_pages;
-      road.advance = true;  // the second ends it
+      sample_road::advance = true;  // the second ends it
     }
   } else if (road.recorded_pages == 3 && ++road.ended_frames == 5) {
-    close_game();
+    sample_road::close_game();
   }
-  if (road.frames == kFrameLimit) close_game();
-}
-
-LRESULT plain_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  return DefWindowProcA(window, message, wparam, lparam);
-}
-HWND plain_main_window() {
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = plain_procedure;
-  wc.lpszClassName = "ostrawen_9_road";
-  RegisterClassExA(&wc);
-  return CreateWindowExA(0, "ostrawen_9_road", "ostrawen_9", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT,
-                         CW_USEDEFAULT, 1280, 720, nullptr, nullptr, nullptr, nullptr);
+  if (road.frames == kFrameLimit) sample_road::close_game();
 }
 
 TEST(ScenarioRoad, TheThreePagesOfTopShowOnTheScreenInOrder) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  setenv("ALSOFT_DRIVERS", "null", 0);
-  scoped_home_t home;
-  platform::registry_reset();
-  ResetLogFilePath();
-  ResetAppGlobals();
-  ResetFrameState();
-  platform::dialog::UseDisplay(false);
-  platform::win32::ResetWindowSystem();
-  ResetMainWindowState();
-
-  for (void (*register_subsystem)() :
-       {register_app, register_core, register_menu, register_menu2, register_script, register_script_api,
-        register_system})
-    register_subsystem();
-  if (!StartupHooks.create_main_window) StartupHooks.create_main_window = plain_main_window;
-  ASSERT_NE(StartupHooks.exec_start_script, nullptr);
-  pin_gl_driver();
-  FrameServices.read_clock = fixed_clock;
   road = road_t{};
-  road.overlay = FrameServices.fps_overlay_draw;
-  FrameServices.fps_overlay_draw = after_drawing;
-  SetScenarioInputSource(reader);
-  SetTitleServices(&title_services);
-
-  const startup_result_t result = RunProgram();
-  SetScenarioInputSource(nullptr);
-  SetTitleServices(nullptr);
-  FrameServices = DefaultFrameServices();
+  const startup_result_t result = sample_road::run_sample_game(after_drawing);
   EXPECT_EQ(result, startup_result_t::quit);
   ASSERT_LT(road.frames, kFrameLimit) << "the pages did not all come";
   ASSERT_EQ(road.pages.size(), 3u);
@@ -235,10 +125,6 @@ TEST(ScenarioRoad, TheThreePagesOfTopShowOnTheScreenInOrder) {
   EXPECT_EQ(road.pages[0].text_red, 0u);
   EXPECT_GT(road.pages[1].text_red, 20u) << "the colour tag's word";
   EXPECT_EQ(road.pages[2].text_red, 0u);
-
-  platform::registry_reset();
-  ResetLogFilePath();
-  ResetAppGlobals();
 }
 
 }  // namespace

@@ -1,0 +1,142 @@
+// The sample game run in-process through the program's own start-up and
+// frame loop on the offscreen driver, with a fixed frame step, a reader who
+// chooses はじめから on the title and advances pages when asked, and a hook
+// that sees each frame after its drawing, before it is shown.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include "../../platform/gl_driver_pin.h"
+#include "app/app_globals.h"
+#include "app/frame/main_loop.h"
+#include "app/frame/process.h"
+#include "app/startup/startup.h"
+#include "app/window/main_window.h"
+#include "platform/base/registry.h"
+#include "platform/dialog/dialog.h"
+#include "platform/win32/messages.h"
+#include "platform/win32/window_class.h"
+#include "plib/log.h"
+#include "script/scenario_process.h"
+#include "support/scoped_home.h"
+#include "system/title_process.h"
+#include "system/title_services.h"
+#include "system/title_state.h"
+
+void register_app();
+void register_core();
+void register_menu();
+void register_menu2();
+void register_script();
+void register_script_api();
+void register_system();
+
+namespace sample_road {
+
+constexpr double kStep = 1.0 / 60;
+
+// The reader's advance key in the next frame.
+inline bool advance = false;
+
+inline scenario_input_t reader() {
+  scenario_input_t in;
+  in.advance_key = advance;
+  advance = false;
+  return in;
+}
+
+// The title reads the pointer from here: the offscreen driver has no pointer
+// to move.
+class title_pointer_t : public title_services_t {
+ public:
+  POINT CursorPos() override { return pointer; }
+  void SetCursorPos(POINT client) override { pointer = client; }
+  POINT pointer{0, 0};
+};
+inline title_pointer_t title_services;
+
+// Once the title has stood a while, the reader clicks はじめから.
+inline void choose_start_on_title() {
+  static int title_frames = 0;
+  if (!CProcess::IsTop("Title") || !CurrentTitleState()) return;
+  if (++title_frames < 60) return;
+  for (const auto& item : CurrentTitleState()->items) {
+    if (item->result != 1) continue;
+    title_services.pointer = {(item->destination.left + item->destination.right) / 2,
+                              (item->destination.top + item->destination.bottom) / 2};
+    for (UINT message : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP})
+      CProcess::Top()->WindowMessage(g_MainWindow, message, 0, 0);
+    return;
+  }
+}
+
+inline double fixed_clock() {
+  static double now = 100;
+  now += kStep;
+  return now;
+}
+
+// The player closes the window.
+inline void close_game() { PostMessageA(g_MainWindow, WM_CLOSE, 0, 0); }
+
+inline LRESULT plain_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  return DefWindowProcA(window, message, wparam, lparam);
+}
+inline HWND plain_main_window() {
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = plain_procedure;
+  wc.lpszClassName = "ostrawen_9_road";
+  RegisterClassExA(&wc);
+  return CreateWindowExA(0, "ostrawen_9_road", "ostrawen_9", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT,
+                         CW_USEDEFAULT, 1280, 720, nullptr, nullptr, nullptr, nullptr);
+}
+
+inline void (*frame_hook)() = nullptr;
+inline void (*fps_overlay)() = nullptr;
+inline void after_drawing() {
+  if (fps_overlay) fps_overlay();
+  choose_start_on_title();
+  frame_hook();
+}
+
+// Runs the game until it quits; `each_frame` runs after each frame's
+// drawing (it closes the game when it has seen enough).
+inline startup_result_t run_sample_game(void (*each_frame)()) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  setenv("ALSOFT_DRIVERS", "null", 0);
+  scoped_home_t home;
+  platform::registry_reset();
+  ResetLogFilePath();
+  ResetAppGlobals();
+  ResetFrameState();
+  platform::dialog::UseDisplay(false);
+  platform::win32::ResetWindowSystem();
+  ResetMainWindowState();
+
+  for (void (*register_subsystem)() : {register_app, register_core, register_menu, register_menu2,
+                                       register_script, register_script_api, register_system})
+    register_subsystem();
+  if (!StartupHooks.create_main_window) StartupHooks.create_main_window = plain_main_window;
+  EXPECT_NE(StartupHooks.exec_start_script, nullptr);
+  pin_gl_driver();
+  FrameServices.read_clock = fixed_clock;
+  frame_hook = each_frame;
+  fps_overlay = FrameServices.fps_overlay_draw;
+  FrameServices.fps_overlay_draw = after_drawing;
+  SetScenarioInputSource(reader);
+  SetTitleServices(&title_services);
+
+  const startup_result_t result = RunProgram();
+  SetScenarioInputSource(nullptr);
+  SetTitleServices(nullptr);
+  FrameServices = DefaultFrameServices();
+  platform::registry_reset();
+  ResetLogFilePath();
+  ResetAppGlobals();
+  return result;
+}
+
+}  // namespace sample_road
