@@ -99,9 +99,16 @@ void draw_slots(const BacklogWindow& w, const backlog_geometry_t& g, int32_t dx,
       draw_text(*font, text_x + (record ? record->indent : 0) * g.line, y, shown, 0xFFFFFFFFu);
     }
     int32_t line_y = y + static_cast<int32_t>(4 * g.scale) + g.Pitch();
-    for (const std::string& line : entry->lines) {
-      draw_text(*font, text_x - g.line, line_y, opens_line(line) ? line : kIndent + line, 0xFFFFFFFFu);
-      line_y += font->CellHeight() + static_cast<int32_t>((1.45 - 1) * g.line);
+    // A message box's entry keeps its rows in one line, "\n" after each.
+    for (const std::string& lines : entry->lines) {
+      for (size_t start = 0; start < lines.size() || start == 0;) {
+        const size_t end = std::min(lines.find('\n', start), lines.size());
+        const std::string line = lines.substr(start, end - start);
+        draw_text(*font, text_x - g.line, line_y, opens_line(line) ? line : kIndent + line, 0xFFFFFFFFu);
+        line_y += font->CellHeight() + static_cast<int32_t>((1.45 - 1) * g.line);
+        start = end + 1;
+        if (start >= lines.size()) break;
+      }
     }
   }
 }

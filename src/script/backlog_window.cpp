@@ -173,11 +173,11 @@ uint16_t BacklogCommand(const backlog_input_t& in, bool open, bool& from_pointer
   if (state.wheel_total > in.wheel_threshold && (open || state.wheel_cooldown <= 0)) {
     command = kBacklogUp;
     from_pointer = true;
-    state.wheel_total = 0;
+    state.wheel_total = kWheelRest;
   } else if (state.wheel_total < -in.wheel_threshold && open) {
     command = kBacklogDown;
     from_pointer = true;
-    state.wheel_total = 0;
+    state.wheel_total = kWheelRest;
   }
   const auto key = [&](bool on, uint16_t code) {
     if (on) {
