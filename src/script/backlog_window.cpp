@@ -31,6 +31,8 @@ constexpr double kTinyStep = 2.2250738585072014e-308;
 
 int32_t picture_width = 0, picture_height = 0;
 bool backlog_replaying = false;
+// The key repeat of the commands given while no window is open.
+KeyRepeat closed_repeat;
 
 bool inside(const RECT& rect, POINT point) {
   return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
@@ -70,7 +72,7 @@ backlog_input_t read_devices() {
   in.pad_cancel = app->IsButtonPushed(1);
   in.pad_y = app->pad_state.js.lY;
   in.pad_threshold = std::max(1, 9 * (app->pad_max > 0 ? app->pad_max : 1000) / 10);
-  in.wheel_threshold = std::max(1, app->wheel_threshold);
+  in.wheel_threshold = app->wheel_threshold;
   in.repeat_delay = app->repeat_delay;
   in.repeat_interval = app->repeat_interval;
   return in;
@@ -170,11 +172,13 @@ uint16_t BacklogCommand(const backlog_input_t& in, bool open, bool& from_pointer
   }
   // The wheel: upward opens the window (unless it was closed a moment ago);
   // downward only scrolls an open one, else it turns the page.
-  if (state.wheel_total > in.wheel_threshold && (open || state.wheel_cooldown <= 0)) {
+  // Without a wheel (threshold 0) the total never turns into commands.
+  const bool wheel = in.wheel_threshold >= 1;
+  if (wheel && state.wheel_total > in.wheel_threshold && (open || state.wheel_cooldown <= 0)) {
     command = kBacklogUp;
     from_pointer = true;
     state.wheel_total = kWheelRest;
-  } else if (state.wheel_total < -in.wheel_threshold && open) {
+  } else if (wheel && state.wheel_total < -in.wheel_threshold && open) {
     command = kBacklogDown;
     from_pointer = true;
     state.wheel_total = kWheelRest;
@@ -429,7 +433,8 @@ void Backlog::HandleInput(const backlog_input_t& in, double& step, bool& consume
   if (window && window->fade_time > 0) window->fade_time = std::max(0.0, window->fade_time - step);
   const bool open = IsWindowOpen();
   if (consumed || state.input_locked || (!open && !state.message_wait)) {
-    if (window) window->repeat.Update(step, 0, in.repeat_delay, in.repeat_interval);
+    KeyRepeat& repeat = open ? window->repeat : closed_repeat;
+    repeat.Update(step, 0, in.repeat_delay, in.repeat_interval);
     if (open && step > 0) step = kTinyStep;
     return;
   }
@@ -459,9 +464,8 @@ void Backlog::HandleInput(const backlog_input_t& in, double& step, bool& consume
 
   bool from_pointer = false;
   const uint16_t given = BacklogCommand(in, open, from_pointer, window.get());
-  // Without a window the repeat lives in a timer of its own.
-  static KeyRepeat closed_repeat;
-  KeyRepeat& repeat = window && open ? window->repeat : closed_repeat;
+  KeyRepeat& repeat = open ? window->repeat : closed_repeat;
+  if (open) closed_repeat = KeyRepeat{};
   const uint16_t fired = repeat.Update(step, given, in.repeat_delay, in.repeat_interval);
   if (fired) {
     const size_t view = window ? window->view : 0;
