@@ -48,12 +48,14 @@ void release_buttons() {
   }
 }
 
-// The pointer goes to a client point: the software cursor or the system one.
-void move_pointer(POINT to) {
+// The pointer goes to a client point through the system cursor.
+void move_system_pointer(POINT to) {
   POINT screen = to;
   if (g_MainWindow) ClientToScreen(g_MainWindow, &screen);
   SetCursorPos(screen.x, screen.y);
 }
+void (*pointer_mover)(POINT) = move_system_pointer;
+void move_pointer(POINT to) { pointer_mover(to); }
 
 }  // namespace
 
@@ -68,6 +70,8 @@ button_bar_t& ButtonBar() {
   static button_bar_t bar;
   return bar;
 }
+
+void SetBarPointerMover(void (*move)(POINT to)) { pointer_mover = move ? move : move_system_pointer; }
 
 ISprite* WindowFrame(int32_t index) { return frames[index == 1 ? 1 : 0]; }
 

@@ -95,5 +95,8 @@ bool DrawWindowFrame(int32_t index, double fade);
 void DrawButtons(double fade);
 // Drops both frames and the eight buttons.
 void ReleaseFrameParts();
+// Where the bar moves the pointer (a client point); tests put their own
+// mover in, null puts the system cursor back.
+void SetBarPointerMover(void (*move)(POINT to));
 // Whether the sprite file "message" exists (asked once per run; tests reset).
 void ForgetFrameResource();
