@@ -422,8 +422,14 @@ bool Backlog::PlaySlotVoices(int32_t slot) {
   bool started = false;
   backlog_replaying = true;
   SetVoiceCutPrevious(true);
-  for (const std::string& voice : entry->voices)
-    if (!voice.empty() && PlayVoice(voice.c_str(), false) && VoiceStarted()) started = true;
+  // A voice started when its sound joined the voice list (a silent one does
+  // not; the first one cuts what still plays).
+  for (const std::string& voice : entry->voices) {
+    if (voice.empty() || !PlayVoice(voice.c_str(), false)) continue;
+    const ds_sound_list_t& list = VoiceList();
+    if (!list.empty() && list.back()->GetName() && std::string(list.back()->GetName()) == "@@" + voice)
+      started = true;
+  }
   backlog_replaying = false;
   return started;
 }
