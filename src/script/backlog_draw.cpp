@@ -54,8 +54,10 @@ void set_alpha(D3DPlane* plane, double& last, double alpha) {
   plane->Update(0);
 }
 
-D3DTexture* picture() {
-  if (!frame_picture_tried) {
+}  // namespace
+
+D3DTexture* LoadBacklogPicture() {
+  if (!frame_picture_tried && device_ready()) {
     frame_picture_tried = true;
     const char* path = GetResourcePath(RESOURCE_FOLDER::PICTURE, "frame4");
     D3DTexture* texture = nullptr;
@@ -69,11 +71,32 @@ D3DTexture* picture() {
   return frame_picture.get();
 }
 
+namespace {
+
 bool opens_line(const std::string& line) {
   if (line.size() < 2) return false;
   for (const char* opener : kLineOpeners)
     if (line[0] == opener[0] && line[1] == opener[1]) return true;
   return false;
+}
+
+// A line as the backlog shows it: a ruby group "{base/reading}" keeps its
+// base; the font's own codes stay.
+std::string shown_line(const std::string& line) {
+  std::string out;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '{') {
+      const size_t close = line.find('}', i);
+      const size_t slash = line.find('/', i);
+      if (close != std::string::npos && slash != std::string::npos && slash < close) {
+        out.append(line, i + 1, slash - i - 1);
+        i = close;
+        continue;
+      }
+    }
+    out += line[i];
+  }
+  return out;
 }
 
 void draw_text(layout_font_t& font, int32_t x, int32_t y, const std::string& text, D3DCOLOR colour) {
@@ -103,7 +126,7 @@ void draw_slots(const BacklogWindow& w, const backlog_geometry_t& g, int32_t dx,
     for (const std::string& lines : entry->lines) {
       for (size_t start = 0; start < lines.size() || start == 0;) {
         const size_t end = std::min(lines.find('\n', start), lines.size());
-        const std::string line = lines.substr(start, end - start);
+        const std::string line = shown_line(lines.substr(start, end - start));
         draw_text(*font, text_x - g.line, line_y, opens_line(line) ? line : kIndent + line, 0xFFFFFFFFu);
         line_y += font->CellHeight() + static_cast<int32_t>((1.45 - 1) * g.line);
         start = end + 1;
@@ -121,7 +144,7 @@ void draw_piece(D3DTexture* texture, const RECT& at, float u0, float v0, float u
 }
 
 void draw_controls(const BacklogWindow& w, D3DCOLOR colour) {
-  D3DTexture* texture = picture();
+  D3DTexture* texture = LoadBacklogPicture();
   if (!texture) return;
   const float W = static_cast<float>(texture->used_width), H = static_cast<float>(texture->used_height);
   (void)colour;
@@ -245,7 +268,11 @@ void Backlog::Draw() {
       const float top = static_cast<float>(g.scene.top + w.cursor * g.SlotHeight());
       w.highlight.reset(make_quad(static_cast<float>(g.scene.left), top, static_cast<float>(g.scene.right),
                                   top + static_cast<float>(g.SlotHeight()), 0xC00000A0u));
-      if (w.highlight) SetResourceName(w.highlight.get(), "BACK MSG HILIGHT");
+      if (w.highlight) {
+        SetResourceName(w.highlight.get(), "BACK MSG HILIGHT");
+        // Added to what is under it, so that the cursor's text stays bright.
+        w.highlight->destination_blend = D3DBLEND_ONE;
+      }
       w.highlight_alpha = std::numeric_limits<double>::max();
       w.highlight_dirty = false;
     }

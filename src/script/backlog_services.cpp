@@ -9,6 +9,7 @@
 #include "script/input_helpers.h"
 #include "script/message_buttons.h"
 #include "script/scenario_services.h"
+#include "script/scenario_state.h"
 
 namespace {
 
@@ -42,7 +43,8 @@ void scenario_services_t::ReleaseFrameParts() { ::ReleaseFrameParts(); }
 bool scenario_services_t::WindowButtonsInput(double& step) {
   const backlog_input_t in = ReadBacklogInput();
   Backlog& log = GetBacklog();
-  bool consumed = false;
+  // The pause after the backlog opens or closes holds its input too.
+  bool consumed = Scenario().input_cooldown > 0;
   log.HandleInput(in, step, consumed);
   UpdateBarSlide(in.pointer, step);
   if (!consumed && !log.window) {

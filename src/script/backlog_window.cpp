@@ -243,6 +243,8 @@ void Backlog::OpenWindow(bool from_start) {
   w.window1_shown = windows[1].visibility == 2;
   if (w.window0_shown) set_window_shown(0, false);
   if (w.window1_shown) set_window_shown(1, false);
+  w.mark_shown = (state.mark_flags & 2) != 0;
+  SetClickWaitMarkVisible(false);
 }
 
 void Backlog::CloseWindow() {
@@ -251,6 +253,7 @@ void Backlog::CloseWindow() {
   w.open = false;
   if (w.window0_shown) set_window_shown(0, true);
   if (w.window1_shown) set_window_shown(1, true);
+  if (w.mark_shown) SetClickWaitMarkVisible(true);
   for (CMenu* menu : w.hidden_menus)
     if (CMenu::IsAlive(menu)) menu->Activate();
   w.hidden_menus.clear();
@@ -273,6 +276,7 @@ void Backlog::Fill() {
 
 void Backlog::LayOut() {
   BacklogWindow& w = *window;
+  LoadBacklogPicture();
   const backlog_geometry_t g = BacklogGeometry();
   const int32_t W = g.picture_width, H = g.picture_height;
   const RECT& s = g.scene;

@@ -99,7 +99,7 @@ class BacklogWindow {
   int32_t last_mouse_x = kNoValue, last_mouse_y = kNoValue;
   std::vector<CMenu*> hidden_menus;
   double fade_time = 0;
-  bool window0_shown = false, window1_shown = false, indicator_shown = false;
+  bool window0_shown = false, window1_shown = false, mark_shown = false;
   plane_ref_t text_plane;
   bool text_cached = false;
   KeyRepeat repeat;
@@ -134,5 +134,8 @@ uint16_t BacklogCommand(const backlog_input_t& input, bool open, bool& from_poin
 // True while the window replays an entry's voices (their sounds are named
 // "@@" + name).
 bool BacklogReplayingVoice();
+// The picture "frame4" of the buttons and the scroll bar, loaded once a
+// device exists (its size then replaces the one tests give); null without it.
+class D3DTexture* LoadBacklogPicture();
 // Lets "frame4" go (device teardown and tests).
 void ReleaseBacklogPictures();
