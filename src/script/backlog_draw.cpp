@@ -3,6 +3,8 @@
 // buttons and scroll bar cut from "frame4", and the voice marks.
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "framework/graphics/d3d_application.h"
 #include "framework/graphics/d3d_plane.h"
@@ -73,33 +75,35 @@ D3DTexture* LoadBacklogPicture() {
 
 namespace {
 
-bool opens_line(const std::string& line) {
+bool opens_line(std::string_view line) {
   if (line.size() < 2) return false;
   for (const char* opener : kLineOpeners)
     if (line[0] == opener[0] && line[1] == opener[1]) return true;
   return false;
 }
 
-// A line as the backlog shows it: a ruby group "{base/reading}" keeps its
-// base; the font's own codes stay.
-std::string shown_line(const std::string& line) {
-  std::string out;
+// A line as the backlog shows it, into `out` (reused, so that a view change
+// allocates nothing for its lines): the indent unless it opens with a blank
+// or a bracket, and of a ruby group "{base/reading}" only its base; the
+// font's own codes stay.
+void shown_line(std::string_view line, std::string& out) {
+  out.clear();
+  if (!opens_line(line)) out += kIndent;
   for (size_t i = 0; i < line.size(); ++i) {
     if (line[i] == '{') {
       const size_t close = line.find('}', i);
       const size_t slash = line.find('/', i);
-      if (close != std::string::npos && slash != std::string::npos && slash < close) {
-        out.append(line, i + 1, slash - i - 1);
+      if (close != std::string_view::npos && slash != std::string_view::npos && slash < close) {
+        out.append(line.substr(i + 1, slash - i - 1));
         i = close;
         continue;
       }
     }
     out += line[i];
   }
-  return out;
 }
 
-void draw_text(layout_font_t& font, int32_t x, int32_t y, const std::string& text, D3DCOLOR colour) {
+void draw_text(layout_font_t& font, int32_t x, int32_t y, std::string_view text, D3DCOLOR colour) {
   font.Draw(x + 2, y + 2, text, 0xFF101010u, nullptr, nullptr, kD3DFontIgnoreColors);
   D3DCOLOR pending = 0, current = colour;
   font.Draw(x, y, text, colour, &pending, &current, 0);
@@ -109,6 +113,7 @@ void draw_text(layout_font_t& font, int32_t x, int32_t y, const std::string& tex
 void draw_slots(const BacklogWindow& w, const backlog_geometry_t& g, int32_t dx, int32_t dy) {
   const font_ref_t fallback = CurrentWindow().font;
   const int32_t text_x = g.TextX() - dx;
+  static std::string line;
   for (int32_t slot = 0; slot < kBacklogSlots; ++slot) {
     const BacklogEntry* entry = w.slots[slot];
     if (!entry) continue;
@@ -126,8 +131,8 @@ void draw_slots(const BacklogWindow& w, const backlog_geometry_t& g, int32_t dx,
     for (const std::string& lines : entry->lines) {
       for (size_t start = 0; start < lines.size() || start == 0;) {
         const size_t end = std::min(lines.find('\n', start), lines.size());
-        const std::string line = shown_line(lines.substr(start, end - start));
-        draw_text(*font, text_x - g.line, line_y, opens_line(line) ? line : kIndent + line, 0xFFFFFFFFu);
+        shown_line(std::string_view(lines).substr(start, end - start), line);
+        draw_text(*font, text_x - g.line, line_y, line, 0xFFFFFFFFu);
         line_y += font->CellHeight() + static_cast<int32_t>((1.45 - 1) * g.line);
         start = end + 1;
         if (start >= lines.size()) break;
