@@ -5,6 +5,8 @@
 // only), the copy of the scene into the text plane alone (a GPU blit on a
 // real device, a CPU copy on the recording one) and the 16.7 ms frame
 // budget, with the heap allocations per frame.
+#include "script/backlog.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,7 +24,6 @@
 #include "framework/graphics/font/d3d_font.h"
 #include "platform/base/text_codec.h"
 #include "platform/d3d9/device_extras.h"
-#include "script/backlog.h"
 #include "script/backlog_window.h"
 #include "script/message_window.h"
 #include "script/scenario_state.h"
@@ -135,7 +136,10 @@ void run(benchmark::State& state, bool scroll) {
 }
 
 void BM_BacklogScrolledOneEntryPerFrame(benchmark::State& state) { run(state, true); }
-BENCHMARK(BM_BacklogScrolledOneEntryPerFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3000);
+BENCHMARK(BM_BacklogScrolledOneEntryPerFrame)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(3000);
 
 void BM_BacklogStandingStill(benchmark::State& state) { run(state, false); }
 BENCHMARK(BM_BacklogStandingStill)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3000);

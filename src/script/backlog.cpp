@@ -104,7 +104,8 @@ std::vector<std::string> Backlog::DumpLines() const {
     out.push_back(" name  : " + entry.name);
     if (!entry.face.empty()) out.push_back(" face  : " + entry.face);
     for (const std::string& voice : entry.voices) out.push_back(" voice : " + voice);
-    for (size_t i = 0; i < entry.lines.size(); ++i) out.push_back((i == 0 ? " msg   : " : "         ") + entry.lines[i]);
+    for (size_t i = 0; i < entry.lines.size(); ++i)
+      out.push_back((i == 0 ? " msg   : " : "         ") + entry.lines[i]);
   };
   if (IsWindowOpen() && window->slots[kBacklogSlots - 1]) {
     for (int32_t i = 0; i < kBacklogSlots; ++i) {

@@ -30,7 +30,12 @@ struct BacklogEntry {
 };
 
 // Scroll kinds of ScrollUp / ScrollDown.
-enum backlog_scroll_t : int32_t { kScrollKeyLine = 0, kScrollPointerLine = 1, kScrollPage = 2, kScrollEnd = 3 };
+enum backlog_scroll_t : int32_t {
+  kScrollKeyLine = 0,
+  kScrollPointerLine = 1,
+  kScrollPage = 2,
+  kScrollEnd = 3
+};
 
 class Backlog {
  public:

@@ -21,8 +21,9 @@ namespace {
 
 // Opening brackets and the full-width space (CP932) that a line may begin
 // with instead of the indent.
-constexpr const char* kLineOpeners[] = {"\x81\x40", "\x81\x65", "\x81\x67", "\x81\x71", "\x81\x73", "\x81\x75",
-                                        "\x81\x77", "\x81\x79", "\x81\x6b", "\x81\x69", "\x81\x6d", "\x81\x6f"};
+constexpr const char* kLineOpeners[] = {"\x81\x40", "\x81\x65", "\x81\x67", "\x81\x71",
+                                        "\x81\x73", "\x81\x75", "\x81\x77", "\x81\x79",
+                                        "\x81\x6b", "\x81\x69", "\x81\x6d", "\x81\x6f"};
 constexpr const char kIndent[] = "\x81\x40";
 constexpr const char kNote[] = "\x81\xf4";  // the musical note
 

@@ -20,10 +20,18 @@ std::string text_of(std::string_view text) { return std::string(text); }
 bool scenario_services_t::BacklogExists() { return GetBacklog().window != nullptr; }
 bool scenario_services_t::BacklogOpen() { return GetBacklog().IsWindowOpen(); }
 void scenario_services_t::CloseBacklog() { GetBacklog().CloseWindow(); }
-void scenario_services_t::BacklogSetName(std::string_view name) { GetBacklog().SetName(text_of(name).c_str()); }
-void scenario_services_t::BacklogSetText(std::string_view text) { GetBacklog().AddLine(text_of(text).c_str()); }
-void scenario_services_t::BacklogSetFont(layout_font_t* font) { GetBacklog().SetFont(font ? &font->desc() : nullptr); }
-void scenario_services_t::BacklogSetFace(std::string_view face) { GetBacklog().SetFace(text_of(face).c_str()); }
+void scenario_services_t::BacklogSetName(std::string_view name) {
+  GetBacklog().SetName(text_of(name).c_str());
+}
+void scenario_services_t::BacklogSetText(std::string_view text) {
+  GetBacklog().AddLine(text_of(text).c_str());
+}
+void scenario_services_t::BacklogSetFont(layout_font_t* font) {
+  GetBacklog().SetFont(font ? &font->desc() : nullptr);
+}
+void scenario_services_t::BacklogSetFace(std::string_view face) {
+  GetBacklog().SetFace(text_of(face).c_str());
+}
 void scenario_services_t::BacklogRecordPage() { GetBacklog().Commit(); }
 void scenario_services_t::BacklogDump() { GetBacklog().Dump(); }
 void scenario_services_t::BacklogAddEntry(std::string_view name, std::string_view text) {
@@ -36,7 +44,9 @@ void scenario_services_t::PlaySound(const char* name) { PlaySoundEffectNow(name,
 void scenario_services_t::RefreshWindowButtons() { RefreshButtons(); }
 void scenario_services_t::DrawBacklog() { GetBacklog().Draw(); }
 void scenario_services_t::DrawWindowButtons(double fade) { DrawButtons(fade); }
-bool scenario_services_t::DrawWindowFrame(int32_t index, double fade) { return ::DrawWindowFrame(index, fade); }
+bool scenario_services_t::DrawWindowFrame(int32_t index, double fade) {
+  return ::DrawWindowFrame(index, fade);
+}
 bool scenario_services_t::SetUpMessageWindowFrame() { return LoadMessageFrame(); }
 void scenario_services_t::ReleaseFrameParts() { ::ReleaseFrameParts(); }
 

@@ -9,9 +9,9 @@
 #include "framework/graphics/d3d_application.h"
 #include "framework/graphics/sprite/sprite.h"
 #include "menu/menu.h"
-#include "plib/archive.h"
 #include "platform/win32/system_cursor.h"
 #include "platform/win32/window.h"
+#include "plib/archive.h"
 #include "plib/resource_path.h"
 #include "script/auto_skip.h"
 #include "script/backlog.h"
@@ -21,7 +21,8 @@
 
 namespace {
 
-constexpr const char* kButtonNames[kBarButtons] = {"SKIP", "AUTO", "LOG", "MENU", "SAVE", "QSAVE", "LOAD", "QLOAD"};
+constexpr const char* kButtonNames[kBarButtons] = {"SKIP", "AUTO",  "LOG",  "MENU",
+                                                   "SAVE", "QSAVE", "LOAD", "QLOAD"};
 constexpr const char* kStateWords[4] = {"ENABLE", "OVER", "DOWN", "DOWN"};
 constexpr int32_t kQuickSaveCommand = 40400;
 constexpr int32_t kQuickLoadCommand = 40200;
@@ -38,7 +39,9 @@ int32_t screen_height() {
 }
 
 bool empty_rect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-bool inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+bool inside(const RECT& r, POINT p) {
+  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
 POINT centre(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
 void release_buttons() {
@@ -171,7 +174,8 @@ void SetButtonLook(int32_t index) {
   if (index < 0 || index >= kBarButtons || !bar.sprites[index]) return;
   char name[32];
   const int32_t state = std::clamp(bar.states[index], 0, 3);
-  std::snprintf(name, sizeof name, "%s_%s", kButtonNames[index], bar.enabled[index] ? kStateWords[state] : "DISABLE");
+  std::snprintf(name, sizeof name, "%s_%s", kButtonNames[index],
+                bar.enabled[index] ? kStateWords[state] : "DISABLE");
   bar.sprites[index]->SetAnimation(name, kSpritePlaying, 0);
 }
 
@@ -504,7 +508,8 @@ void UpdateBarSlide(POINT pointer, double step) {
   const double before = bar.slide;
   if (AppSettings.MsgBtnAutoHide && IsBarUsable()) {
     const double delta = step / 0.2;
-    bar.slide = std::clamp(inside(GetBarHotZone(), pointer) ? bar.slide + delta : bar.slide - delta, 0.0, 1.0);
+    bar.slide =
+        std::clamp(inside(GetBarHotZone(), pointer) ? bar.slide + delta : bar.slide - delta, 0.0, 1.0);
   } else if (!AppSettings.MsgBtnAutoHide) {
     bar.slide = 1.0;
   }
@@ -558,7 +563,8 @@ bool HandleBarKeys(POINT pointer, double step, bool consumed, uint16_t held) {
   POINT to;
   switch (command) {
     case 1:
-      if (!GetButtonTipPoint(pointer, &to)) to = {pointer.x, pointer.y - static_cast<int32_t>(24 * SceneScale)};
+      if (!GetButtonTipPoint(pointer, &to))
+        to = {pointer.x, pointer.y - static_cast<int32_t>(24 * SceneScale)};
       move_pointer(to);
       ScenarioServices().PlaySound("se002");
       return true;

@@ -13,7 +13,17 @@
 
 class ISprite;
 
-enum bar_button_t : int32_t { kSkip = 0, kAuto, kLog, kMenu, kSave, kQuickSave, kLoad, kQuickLoad, kBarButtons };
+enum bar_button_t : int32_t {
+  kSkip = 0,
+  kAuto,
+  kLog,
+  kMenu,
+  kSave,
+  kQuickSave,
+  kLoad,
+  kQuickLoad,
+  kBarButtons
+};
 constexpr int32_t kNoButton = kBarButtons;
 // Button states: normal, pointed at, pressed, held on (its mode is on).
 enum button_state_t : int32_t { kButtonNormal = 0, kButtonOver, kButtonDown, kButtonHeld };

@@ -22,7 +22,8 @@ void collect_garbage() {
 bool group_on(bool female) {
   DWORD value = 1;
   DWORD size = 0;
-  if (!ReadRegistryValue(HKEY_CURRENT_USER, "voice", female ? "female" : "male", &value, 0, &size)) return true;
+  if (!ReadRegistryValue(HKEY_CURRENT_USER, "voice", female ? "female" : "male", &value, 0, &size))
+    return true;
   return value != 0;
 }
 
@@ -46,7 +47,8 @@ void LoadVoiceSwitches() {
   for (size_t row = 0; row < kVoiceRowCount; ++row) {
     DWORD value = kVoiceDefaultSwitch;
     DWORD size = 0;
-    const bool read = ReadRegistryValue(HKEY_CURRENT_USER, "voice", kVoiceRows[row].value_name, &value, 4, &size) != 0;
+    const bool read =
+        ReadRegistryValue(HKEY_CURRENT_USER, "voice", kVoiceRows[row].value_name, &value, 4, &size) != 0;
     if (!read) value = kVoiceDefaultSwitch;
     const bool on = kVoiceRows[row].female ? female : male;
     value = on ? value & ~kVoiceGroupOff : value | kVoiceGroupOff;

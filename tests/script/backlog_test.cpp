@@ -1,6 +1,8 @@
 // The message backlog: what a commit keeps, entries added whole beside the
 // pending one, the dump, and the window's paging, closing, drag, pointer and
 // fade rules with injected input (no device).
+#include "script/backlog.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include "app/app_globals.h"
 #include "app/frame/process.h"
 #include "framework/graphics/d3d_application.h"
-#include "script/backlog.h"
 #include "script/backlog_window.h"
 #include "script/choice_replay.h"
 #include "script/message_window.h"

@@ -1,6 +1,8 @@
 // The scenario message box: its pieces and their kinds, the cut at the
 // buffer's end, the backlog entry without picture codes, and the events that
 // close it or open the backlog.
+#include "script/message_box.h"
+
 #include <string>
 #include <vector>
 
@@ -8,7 +10,6 @@
 #include "app/app_globals.h"
 #include "app/frame/process.h"
 #include "script/backlog.h"
-#include "script/message_box.h"
 #include "script/scenario_services.h"
 #include "script/scenario_state.h"
 

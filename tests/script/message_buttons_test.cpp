@@ -2,6 +2,8 @@
 // bar's side and hot zone, and, with a small frame sprite on the recording
 // device, the frame's anchors, the looks, the slide, the hover sounds, the
 // actions and the keyboard walk.
+#include "script/message_buttons.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,7 +19,6 @@
 #include "plib/archive.h"
 #include "plib/resource_path.h"
 #include "script/backlog.h"
-#include "script/message_buttons.h"
 #include "script/message_window.h"
 #include "script/scenario_services.h"
 #include "script/scenario_state.h"
@@ -47,7 +48,9 @@ TEST(ButtonBarRules, WhichButtonsMayAct) {
   };
   const std::vector<case_t> cases = {
       {"everything allowed", [](bar_conditions_t&) {}, {1, 1, 1, 1, 1, 1, 1, 1}},
-      {"another process on top", [](bar_conditions_t& c) { c.script_on_top = false; }, {0, 0, 0, 0, 0, 0, 0, 0}},
+      {"another process on top",
+       [](bar_conditions_t& c) { c.script_on_top = false; },
+       {0, 0, 0, 0, 0, 0, 0, 0}},
       {"another process on top, skip on",
        [](bar_conditions_t& c) {
          c.script_on_top = false;
@@ -68,12 +71,17 @@ TEST(ButtonBarRules, WhichButtonsMayAct) {
       {"the backlog open", [](bar_conditions_t& c) { c.backlog_open = true; }, {0, 0, 1, 1, 1, 1, 1, 1}},
       {"the backlog closing", [](bar_conditions_t& c) { c.backlog_hold = true; }, {1, 1, 0, 1, 1, 1, 1, 1}},
       {"an empty log", [](bar_conditions_t& c) { c.log_empty = true; }, {1, 1, 0, 1, 1, 1, 1, 1}},
-      {"an older list menu active", [](bar_conditions_t& c) { c.older_menus_inactive = false; },
+      {"an older list menu active",
+       [](bar_conditions_t& c) { c.older_menus_inactive = false; },
        {0, 0, 1, 1, 1, 1, 1, 1}},
-      {"no system menu", [](bar_conditions_t& c) { c.system_menu_may_open = false; }, {1, 1, 1, 0, 0, 1, 0, 1}},
+      {"no system menu",
+       [](bar_conditions_t& c) { c.system_menu_may_open = false; },
+       {1, 1, 1, 0, 0, 1, 0, 1}},
       {"no saving", [](bar_conditions_t& c) { c.saving_allowed = false; }, {1, 1, 1, 1, 0, 0, 1, 1}},
       {"no loading", [](bar_conditions_t& c) { c.loading_allowed = false; }, {1, 1, 1, 1, 1, 1, 0, 0}},
-      {"an empty quick slot", [](bar_conditions_t& c) { c.quick_slot_filled = false; }, {1, 1, 1, 1, 1, 1, 1, 0}},
+      {"an empty quick slot",
+       [](bar_conditions_t& c) { c.quick_slot_filled = false; },
+       {1, 1, 1, 1, 1, 1, 1, 0}},
   };
   for (const case_t& c : cases) {
     bar_conditions_t conditions = all_free();
@@ -92,13 +100,12 @@ TEST(ButtonBarRules, SideAndHotZone) {
   };
   // A 1280 x 720 screen at scale 1 (m = 16, n = 32), the split at y 600.
   const std::vector<case_t> cases = {
-      {{900, 690, 1260, 712}, 2, {-16, 674, 1296, 736}},   // at the bottom: the zone reaches past it
-      {{900, 560, 1260, 582}, 1, {-16, 544, 1296, 598}},   // above the split
-      {{900, 10, 1260, 30}, 1, {-16, -16, 1296, 46}},      // at the top
+      {{900, 690, 1260, 712}, 2, {-16, 674, 1296, 736}},     // at the bottom: the zone reaches past it
+      {{900, 560, 1260, 582}, 1, {-16, 544, 1296, 598}},     // above the split
+      {{900, 10, 1260, 30}, 1, {-16, -16, 1296, 46}},        // at the top
       {{1240, 100, 1270, 500}, -1, {1224, -16, 1296, 736}},  // a column at the right edge
-      {{20, 100, 50, 500}, -2, {-16, -16, 66, 736}},       // a column at the left edge
-      {{400, 100, 430, 500}, -2, {384, -16, 446, 736}},
-      {{0, 0, 0, 0}, 0, {0, 0, 0, 0}},
+      {{20, 100, 50, 500}, -2, {-16, -16, 66, 736}},         // a column at the left edge
+      {{400, 100, 430, 500}, -2, {384, -16, 446, 736}},     {{0, 0, 0, 0}, 0, {0, 0, 0, 0}},
   };
   for (const case_t& c : cases) {
     const int32_t side = BarSideOf(c.bar, 1280, 600);

@@ -1,6 +1,8 @@
 // The script system's reset: what it empties, what it restores, whether it
 // resets the game state, and "initialized" last with the flag; and the voice
 // switches read from and set into the one "voice" store.
+#include "script/script_reset.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,7 +12,6 @@
 #include "data/script_variables.h"
 #include "platform/base/registry.h"
 #include "plib/registry.h"
-#include "script/script_reset.h"
 #include "script/voice_groups.h"
 #include "script_fixture.h"
 #include "support/scoped_home.h"
@@ -43,8 +44,9 @@ class ScriptResetTest : public ScriptHostFixture {
     seen.clear();
     order.clear();
     AddScriptHostFunction("_probe", probe);
-    write_script("_global", "function reload() end\nfunction init() end\n"
-                            "function initialized(flag) _probe(flag) end\n");
+    write_script("_global",
+                 "function reload() end\nfunction init() end\n"
+                 "function initialized(flag) _probe(flag) end\n");
     RestoreMemoryVarsHook = restore_memory_vars;
     plovik::data::set_ivalue(3, 99);
   }
@@ -116,7 +118,8 @@ TEST_F(VoiceSwitchTest, SettingASwitchClampsTheVolumeAndKeepsOtherBits) {
     bool on;
     uint32_t expected;
   };
-  for (const case_t& c : {case_t{150, true, 100u}, case_t{-5, true, 0u}, case_t{60, false, 60u | kVoiceRowOff}}) {
+  for (const case_t& c :
+       {case_t{150, true, 100u}, case_t{-5, true, 0u}, case_t{60, false, 60u | kVoiceRowOff}}) {
     SetVoiceSwitch(1305, c.volume, c.on);
     EXPECT_EQ(word(1), c.expected | 1u << 20) << c.volume;
   }

@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
   if (std::strcmp(command, "mark-picture") == 0 && argc == 3) return content::DrawMarkPicture(argv[2]);
   if (std::strcmp(command, "message-frame-picture") == 0 && argc == 3)
     return content::DrawMessageFramePicture(argv[2]);
-  if (std::strcmp(command, "voice-mark-picture") == 0 && argc == 3) return content::DrawVoiceMarkPicture(argv[2]);
+  if (std::strcmp(command, "voice-mark-picture") == 0 && argc == 3)
+    return content::DrawVoiceMarkPicture(argv[2]);
   if (std::strcmp(command, "sprite") == 0 && argc == 4) return content::CompileSprite(argv[2], argv[3]);
   if (std::strcmp(command, "pictures") == 0 && argc == 3) return content::DrawPictures(argv[2]);
   if (std::strcmp(command, "field-pictures") == 0 && argc == 3) return content::DrawFieldPictures(argv[2]);

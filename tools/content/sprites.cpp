@@ -51,10 +51,12 @@ int CompileSprite(const char* source_path, const char* output_path) {
         return source.fail("anchor = FRAME X Y [X Y]..."), 1;
       for (size_t i = 1; i < n.size(); ++i)
         if (n[i] < -32768 || n[i] > 32767) return source.fail("an anchor point is beyond 16 bits"), 1;
-      if (desc.anchors.size() <= static_cast<size_t>(n[0])) desc.anchors.resize(static_cast<size_t>(n[0]) + 1);
+      if (desc.anchors.size() <= static_cast<size_t>(n[0]))
+        desc.anchors.resize(static_cast<size_t>(n[0]) + 1);
       std::vector<int32_t>& points = desc.anchors[static_cast<size_t>(n[0])];
       for (size_t i = 1; i + 1 < n.size(); i += 2)
-        points.push_back(test_support::SpriteAnchor(static_cast<int16_t>(n[i]), static_cast<int16_t>(n[i + 1])));
+        points.push_back(
+            test_support::SpriteAnchor(static_cast<int16_t>(n[i]), static_cast<int16_t>(n[i + 1])));
     } else if (name == "animation") {
       const size_t space = value.find(' ');
       if (space == std::string::npos) return source.fail("animation = NAME SCRIPT"), 1;

@@ -40,10 +40,11 @@ picture_t menu() {
   for (int row = 0; row < 4; ++row)
     for (int look = 0; look < 2; ++look) {
       const int left = look * 256, top = row * 64;
-      FillPicture(p, left + 8, top + 6, 240, 52, look == 0 ? rgba_t{20, 30, 60, 170} : rgba_t{60, 80, 150, 220});
+      FillPicture(p, left + 8, top + 6, 240, 52,
+                  look == 0 ? rgba_t{20, 30, 60, 170} : rgba_t{60, 80, 150, 220});
       FillPicture(p, left + 8, top + 56, 240, 2, {200, 210, 255, 255});
       DrawPictureText(p, labels[row], left, top, 256, 64, 32,
-           look == 0 ? rgba_t{230, 230, 240, 255} : rgba_t{255, 250, 200, 255});
+                      look == 0 ? rgba_t{230, 230, 240, 255} : rgba_t{255, 250, 200, 255});
     }
   return p;
 }

@@ -202,9 +202,8 @@ startup_result_t run_road(void (*after)()) {
   // The page count and the other run state start afresh in each run.
   Scenario() = ScenarioRunState{};
 
-  for (void (*register_subsystem)() :
-       {register_app, register_core, register_menu, register_menu2, register_script, register_script_api,
-        register_system})
+  for (void (*register_subsystem)() : {register_app, register_core, register_menu, register_menu2,
+                                       register_script, register_script_api, register_system})
     register_subsystem();
   if (!StartupHooks.create_main_window) StartupHooks.create_main_window = plain_main_window;
   pin_gl_driver();
@@ -349,9 +348,9 @@ TEST(ScenarioRoad, TheWheelOpensTheBacklogPageUpAndScrollingPastTheNewestClosesI
   SetBacklogInputSource(nullptr);
   ASSERT_LT(road.frames, kFrameLimit) << "the road stopped in phase " << backlog_road.phase;
   const backlog_road_t& b = backlog_road;
-  const std::vector<std::string> newest = {
-      "[ff8080]赤い言葉[]も、{漢字/かんじ}のルビも、このように出る。", "クリック、Enter、ホイールで次へ進む。",
-      "ここに立って……", "左へ寄る。"};
+  const std::vector<std::string> newest = {"[ff8080]赤い言葉[]も、{漢字/かんじ}のルビも、このように出る。",
+                                           "クリック、Enter、ホイールで次へ進む。", "ここに立って……",
+                                           "左へ寄る。"};
   EXPECT_EQ(b.opened, newest);
   EXPECT_EQ(b.opened_view, 1u);
   EXPECT_EQ(b.paged_view, 0u);
