@@ -10,13 +10,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "allocation_counter.h"
 #include "app/app_globals.h"
 #include "app/frame/process.h"
 #include "framework/graphics/d3d_application.h"
@@ -27,20 +25,6 @@
 #include "script/backlog_window.h"
 #include "script/message_window.h"
 #include "script/scenario_state.h"
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -99,7 +83,8 @@ void run(benchmark::State& state, bool scroll) {
   backlog_input_t in;
   in.pointer = {-1, -1};
   std::vector<double> seconds;
-  long allocated = 0, frames = 0;
+  uint64_t allocated = 0;
+  long frames = 0;
   size_t redraws = 0;
   bool up = true;
   for (auto _ : state) {
@@ -107,7 +92,7 @@ void run(benchmark::State& state, bool scroll) {
     // command fires every frame and the view moves one entry.
     if (scroll) Scenario().wheel_total = up ? 200 : -200;
     up = !up;
-    const long before = allocations.load();
+    const uint64_t before = bench::allocations.load();
     const auto start = std::chrono::steady_clock::now();
     d3d->BeginScene();
     double step = 1.0 / 60;
@@ -117,7 +102,7 @@ void run(benchmark::State& state, bool scroll) {
     log.Draw();
     d3d->EndScene();
     const double taken = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    allocated += allocations.load() - before;
+    allocated += bench::allocations.load() - before;
     ++frames;
     state.SetIterationTime(taken);
     seconds.push_back(taken);

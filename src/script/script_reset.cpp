@@ -18,15 +18,6 @@ void collect_garbage() {
   if (g_ScriptHost && g_ScriptHost->lua.state()) lua_gc(g_ScriptHost->lua.state(), LUA_GCCOLLECT, 0);
 }
 
-// The group switches "male" and "female"; a missing value is on.
-bool group_on(bool female) {
-  DWORD value = 1;
-  DWORD size = 0;
-  if (!ReadRegistryValue(HKEY_CURRENT_USER, "voice", female ? "female" : "male", &value, 0, &size))
-    return true;
-  return value != 0;
-}
-
 }  // namespace
 
 void ResetScriptSystem(int32_t load_game_data, int32_t keep_game_data) {
@@ -43,7 +34,7 @@ void ResetScriptSystem(int32_t load_game_data, int32_t keep_game_data) {
 }
 
 void LoadVoiceSwitches() {
-  const bool male = group_on(false), female = group_on(true);
+  const bool male = VoiceGroupSwitchOn(false), female = VoiceGroupSwitchOn(true);
   for (size_t row = 0; row < kVoiceRowCount; ++row) {
     DWORD value = kVoiceDefaultSwitch;
     DWORD size = 0;
@@ -60,7 +51,7 @@ void LoadVoiceSwitches() {
 }
 
 void SetVoiceSwitch(int32_t control_id, int32_t volume, bool on) {
-  const bool male = group_on(false), female = group_on(true);
+  const bool male = VoiceGroupSwitchOn(false), female = VoiceGroupSwitchOn(true);
   for (size_t row = 0; row < kVoiceRowCount; ++row) {
     if (kVoiceRows[row].check_id != control_id) continue;
     uint32_t value = CharacterVoiceSwitch[row] & ~(0xFFFFu | kVoiceRowOff | kVoiceGroupOff);
