@@ -11,8 +11,10 @@
 #include "framework/input/di_application.h"
 #include "menu/menu.h"
 #include "platform/dinput/dinput_keys.h"
+#include "platform/win32/messages.h"
 #include "platform/win32/system_cursor.h"
 #include "platform/win32/window.h"
+#include "platform/win32/window_class.h"
 #include "script/auto_skip.h"
 #include "script/backlog.h"
 #include "script/message_window_view.h"
@@ -260,6 +262,14 @@ void Backlog::CloseWindow() {
   Scenario().input_cooldown = kBacklogFade;
   w.fade_time = AppSettings.AdvEffectEnable ? kBacklogFade : 0;
   w.bar.drag_start = kNoValue;
+  // One mouse move at the pointer lets the cursor's shape follow what is
+  // under it again.
+  if (g_MainWindow) {
+    POINT at{};
+    GetCursorPos(&at);
+    ScreenToClient(g_MainWindow, &at);
+    PostMessageA(g_MainWindow, WM_MOUSEMOVE, 0, static_cast<LPARAM>((at.y & 0xFFFF) << 16 | (at.x & 0xFFFF)));
+  }
 }
 
 void Backlog::Fill() {

@@ -302,7 +302,11 @@ TEST_F(BacklogTest, TheWheelOpensWhileAMessageWaitsButNotRightAfterClosing) {
   EXPECT_FALSE(log().IsWindowOpen()) << "no message waits";
 
   wait_for_message();
+  backlog_input_t no_wheel = input();
+  no_wheel.wheel_threshold = 0;  // a mouse without a wheel
   Scenario().wheel_total = 200;
+  frame(no_wheel);
+  EXPECT_FALSE(log().IsWindowOpen());
   frame(input());
   ASSERT_TRUE(log().IsWindowOpen());
   EXPECT_EQ(services_.sounds, std::vector<std::string>{"se001"});
