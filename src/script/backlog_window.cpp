@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/app_globals.h"
+#include "app/cursor/cursor.h"
 #include "app/frame/process.h"
 #include "app/window/main_window.h"
 #include "framework/graphics/d3d_application.h"
@@ -18,6 +19,7 @@
 #include "script/auto_skip.h"
 #include "script/backlog.h"
 #include "script/message_window_view.h"
+#include "script/scenario_link.h"
 #include "script/scenario_services.h"
 #include "script/scenario_state.h"
 #include "script/voice_groups.h"
@@ -226,6 +228,11 @@ void Backlog::OpenWindow(bool from_start) {
     state.wait_ms = 0;
     services.RefreshWindowButtons();
     HideModeIndicator();
+  }
+  // A hovered link goes back to its normal look.
+  if (LinkState().hovered_link >= 0) {
+    UnhoverLinkGroup();
+    LinkState().hovered_link = -1;
   }
   window = std::make_unique<BacklogWindow>();
   BacklogWindow& w = *window;
@@ -544,6 +551,8 @@ void Backlog::HandleInput(const backlog_input_t& in, double& step, bool& consume
     if ((in.left_pushed && slot >= 0) || in.decide || in.pad_decide) {
       PlaySlotVoices(w.cursor);
       consumed = true;
+    } else if (slot >= 0 && SlotHasVoice(slot)) {
+      SetMouseCursorKind(2);  // the link shape: a click plays something
     }
   }
   if (IsWindowOpen() && step > 0) step = kTinyStep;
