@@ -65,8 +65,8 @@ bool scenario_services_t::WindowButtonsInput(double& step) {
     }
   }
   uint16_t held = 0;
-  if (IsLeftHeld()) held = 203;
-  if (IsRightHeld()) held = 205;
+  if (IsLeftHeld() || in.pad_x <= -in.pad_threshold) held = 203;
+  if (IsRightHeld() || in.pad_x >= in.pad_threshold) held = 205;
   if (in.decide || in.pad_decide) held = 28;
   if (in.cancel || in.pad_cancel) held = 1;
   if (HandleBarKeys(in.pointer, step, consumed, held)) consumed = true;

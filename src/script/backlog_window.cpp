@@ -74,6 +74,7 @@ backlog_input_t read_devices() {
   in.pad_page_down = app->IsButtonPushed(5) || app->IsButtonPushed(7);
   in.pad_decide = app->IsButtonPushed(0) || app->IsButtonPushed(3);
   in.pad_cancel = app->IsButtonPushed(1);
+  in.pad_x = app->pad_state.js.lX;
   in.pad_y = app->pad_state.js.lY;
   in.pad_threshold = std::max(1, 9 * (app->pad_max > 0 ? app->pad_max : 1000) / 10);
   in.wheel_threshold = app->wheel_threshold;

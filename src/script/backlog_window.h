@@ -43,7 +43,7 @@ struct backlog_input_t {
   bool cancel = false;  // Escape, Backspace or the configured cancel key pushed
   bool decide = false;  // Enter, numeric-pad Enter or the configured decide key pushed
   bool pad_page_up = false, pad_page_down = false, pad_cancel = false, pad_decide = false;
-  int32_t pad_y = 0;
+  int32_t pad_x = 0, pad_y = 0;
   int32_t pad_threshold = 900;
   int32_t wheel_threshold = 60;
   double repeat_delay = 0.5;
