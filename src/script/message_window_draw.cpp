@@ -341,6 +341,8 @@ void DrawMessageWindows() {
     if (!(state.dual_windows || window.line_count > 0) || !window.text_texture) continue;
     if (!window.frame_name.empty() && window.frame_name[0] == '*') {
       window.back_plane.reset();
+    } else if (services.DrawWindowFrame(index, f)) {
+      window.back_plane.reset();
     } else if (!window.back_plane) {
       const char* name = window.frame_name.empty() ? "MsgBack.png" : window.frame_name.c_str();
       const char* path = GetResourcePath(RESOURCE_FOLDER::SPRITE, name);

@@ -16,46 +16,63 @@ class scenario_services_t {
  public:
   virtual ~scenario_services_t() = default;
 
-  // Backlog and the message-window buttons.
-  virtual bool BacklogExists() { return false; }
-  virtual bool BacklogOpen() { return false; }
-  virtual void CloseBacklog() {}
-  virtual void BacklogSetName(std::string_view) {}
-  virtual void BacklogSetText(std::string_view) {}
-  virtual void BacklogSetFont(layout_font_t*) {}
-  virtual void BacklogSetFace(std::string_view) {}
-  virtual void BacklogRecordPage() {}
-  virtual void BacklogDump() {}
+  // Backlog and the message-window buttons: by default the scenario's own
+  // backlog and button bar answer.
+  virtual bool BacklogExists();
+  virtual bool BacklogOpen();
+  virtual void CloseBacklog();
+  virtual void BacklogSetName(std::string_view name);
+  virtual void BacklogSetText(std::string_view text);
+  virtual void BacklogSetFont(layout_font_t* font);
+  virtual void BacklogSetFace(std::string_view face);
+  virtual void BacklogRecordPage();
+  virtual void BacklogDump();
   // One finished entry (a choice taken: its text under the name of a choice).
-  virtual void BacklogAddEntry(std::string_view name, std::string_view text) {
-    (void)name;
-    (void)text;
-  }
-  virtual void RefreshWindowButtons() {}
+  virtual void BacklogAddEntry(std::string_view name, std::string_view text);
+  virtual void RefreshWindowButtons();
   // The backlog's and the button bar's input for a frame; true when they used
   // it. The backlog may shorten `step` while it is open.
-  virtual bool WindowButtonsInput(double& step) {
-    (void)step;
-    return false;
-  }
-  virtual void DrawBacklog() {}
-  virtual void DrawWindowButtons(double fade) { (void)fade; }
+  virtual bool WindowButtonsInput(double& step);
+  virtual void DrawBacklog();
+  virtual void DrawWindowButtons(double fade);
+  // Draws a window's frame sprite; false when it has none (the window's own
+  // back is drawn then).
+  virtual bool DrawWindowFrame(int32_t index, double fade);
   // Sets the current window's frame and geometry up; false when it cannot.
-  virtual bool SetUpMessageWindowFrame() { return false; }
+  virtual bool SetUpMessageWindowFrame();
   // Drops the frame sprites of both windows and the eight button sprites that
   // share the first one's data; the set-up makes them again.
-  virtual void ReleaseFrameParts() {}
+  virtual void ReleaseFrameParts();
+
+  // The system layer as the button bar sees it: the menus it opens, whether
+  // saving and loading are allowed, the quick-save slot, and the save layer's
+  // window commands (40400 quick save, 40200 quick load). Nothing by default.
+  virtual bool InputHold() { return false; }
+  virtual bool SystemMenuMayOpen() { return false; }
+  virtual bool SavingAllowed() { return false; }
+  virtual bool LoadingAllowed() { return false; }
+  virtual bool QuickLoadSlotFilled() { return false; }
+  // True when the system menu opened.
+  virtual bool ToggleSystemMenu() { return false; }
+  virtual void CloseToplevelMenus() {}
+  virtual void OpenSaveMenu() {}
+  virtual void OpenLoadMenu() {}
+  virtual bool SaveCommand(int32_t command) {
+    (void)command;
+    return false;
+  }
 
   // Voices: by default the scenario's own voice list answers.
   virtual bool PageHasVoice();
   virtual bool AnyVoicePlaying();
   virtual bool FirstVoicePlaying();
   virtual void StopVoices();
-  virtual void PlaySound(const char*) {}
+  // A system sound at the sound-effect volume.
+  virtual void PlaySound(const char* name);
   // The backlog replays a voice (its sound is then named "@@" + name), and
   // records the voice of its current entry.
-  virtual bool BacklogReplayingVoice() { return false; }
-  virtual void BacklogRecordVoice(const char*) {}
+  virtual bool BacklogReplayingVoice();
+  virtual void BacklogRecordVoice(const char* name);
   // A voice started: the automatic advance waits afresh.
   virtual void RestartAutoWait() {}
   // A saved scene is being restored (background voices stay inactive).

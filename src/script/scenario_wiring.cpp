@@ -8,7 +8,10 @@
 #include "app/window/main_window.h"
 #include "framework/graphics/sprite/sprite.h"
 #include "script/auto_skip.h"
+#include "script/backlog.h"
+#include "script/backlog_window.h"
 #include "script/choice_commands.h"
+#include "script/message_buttons.h"
 #include "script/message_window.h"
 #include "script/message_window_draw.h"
 #include "script/message_window_view.h"
@@ -31,6 +34,9 @@ void ReleaseScenarioPage() {
   state.mark_sprite = nullptr;
   for (MessageWindow& window : MessageWindows()) ResetState(window);
   ClearSaveSnapshot();
+  ReleaseFrameParts();
+  DestroyBacklog();
+  ReleaseBacklogPictures();
   ClearFontCache();
 }
 
@@ -47,8 +53,10 @@ void InstallScenarioPage() {
   MainWindowHooks.toggle_auto_mode = ToggleAutoMode;
   MainWindowHooks.skip_mode_on = [] { return Scenario().skip_request; };
   MainWindowHooks.auto_mode_on = [] { return Scenario().auto_mode; };
-  MainWindowHooks.skip_mode_allowed = [] { return !Scenario().input_locked && !Scenario().skip_disabled; };
-  MainWindowHooks.auto_mode_allowed = [] { return !Scenario().input_locked; };
+  MainWindowHooks.skip_mode_allowed = IsSkipAvailable;
+  MainWindowHooks.auto_mode_allowed = IsAutoAvailable;
+  MainWindowHooks.open_backlog = [] { OpenBacklog(); };
+  MainWindowHooks.backlog_can_open = IsLogAvailable;
   MainWindowHooks.text_input_dialog = ShowTextInputDialog;
   RegisterUtilityHostFunctions();
   SceneHooks().lip_sync = [](double) { UpdateLipSync(); };

@@ -11,6 +11,7 @@
 #include "script/scenario_wiring.h"
 #include "script/scene/scene.h"
 #include "script/scene/scene_wiring.h"
+#include "script/script_reset.h"
 #include "script/script_system.h"
 #include "script/sound_commands.h"
 #include "script/voice_groups.h"
@@ -34,7 +35,8 @@ void free_script_host() {
 void register_script() {
   StartupHooks.exec_start_script = exec_start_script;
   StartupHooks.free_script_host = free_script_host;
-  StartupHooks.load_voice_switches = LoadVoiceGroupSettings;
+  StartupHooks.reset_script_system = ResetScriptSystem;
+  StartupHooks.load_voice_switches = LoadVoiceSwitches;
   SettingsHooks.find_sample_voice = GetLastVoice;
   plovik::sound::set_voice_volume_function(
       [](const char* name, uint8_t voice_flag) { return GetVoiceVolume(name, voice_flag != 0); });

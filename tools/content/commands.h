@@ -15,6 +15,10 @@ int CompileNames(const char* source_path, const char* output_path);
 int DrawMessageBack(const char* output_path);
 // "mark-picture OUTPUT.png": the cells of the click-wait mark.
 int DrawMarkPicture(const char* output_path);
+// "message-frame-picture OUTPUT.png", "voice-mark-picture OUTPUT.png": the
+// cells of the message window's frame and bar, and of the backlog's voice mark.
+int DrawMessageFramePicture(const char* output_path);
+int DrawVoiceMarkPicture(const char* output_path);
 // "sprite SOURCE.txt OUTPUT.spr": a sprite file.
 int CompileSprite(const char* source_path, const char* output_path);
 // "pictures FOLDER": every drawn picture, as PNG files.

@@ -6,6 +6,8 @@
 //   make_content names SOURCE.txt OUTPUT.dat
 //   make_content message-back OUTPUT.png
 //   make_content mark-picture OUTPUT.png
+//   make_content message-frame-picture OUTPUT.png
+//   make_content voice-mark-picture OUTPUT.png
 //   make_content sprite SOURCE.txt OUTPUT.spr
 //   make_content pictures FOLDER
 //   make_content doc-text SOURCE.txt OUTPUT.txt
@@ -43,6 +45,8 @@ int Usage() {
                "       make_content names SOURCE.txt OUTPUT.dat\n"
                "       make_content message-back OUTPUT.png\n"
                "       make_content mark-picture OUTPUT.png\n"
+               "       make_content message-frame-picture OUTPUT.png\n"
+               "       make_content voice-mark-picture OUTPUT.png\n"
                "       make_content sprite SOURCE.txt OUTPUT.spr\n"
                "       make_content pictures FOLDER\n"
                "       make_content field-pictures FOLDER\n"
@@ -94,6 +98,10 @@ int main(int argc, char** argv) {
   if (std::strcmp(command, "model-texture") == 0 && argc == 3)
     return content::DrawPortraitModelTexture(argv[2]);
   if (std::strcmp(command, "mark-picture") == 0 && argc == 3) return content::DrawMarkPicture(argv[2]);
+  if (std::strcmp(command, "message-frame-picture") == 0 && argc == 3)
+    return content::DrawMessageFramePicture(argv[2]);
+  if (std::strcmp(command, "voice-mark-picture") == 0 && argc == 3)
+    return content::DrawVoiceMarkPicture(argv[2]);
   if (std::strcmp(command, "sprite") == 0 && argc == 4) return content::CompileSprite(argv[2], argv[3]);
   if (std::strcmp(command, "pictures") == 0 && argc == 3) return content::DrawPictures(argv[2]);
   if (std::strcmp(command, "field-pictures") == 0 && argc == 3) return content::DrawFieldPictures(argv[2]);

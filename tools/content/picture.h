@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace content {
@@ -26,6 +27,12 @@ struct named_picture_t {
 
 // The picture as a PNG file: 8-bit RGBA, no filter, deflated by zlib.
 std::vector<uint8_t> EncodePng(const picture_t& picture);
+
+// UTF-8 text centred in a box, in a bold face of `size` pixels; nothing when
+// no face can be found (the picture keeps its ground).
+void DrawPictureText(picture_t& picture, const std::string& utf8, int left, int top, int width, int height,
+                     int size, rgba_t colour);
+void FillPicture(picture_t& picture, int left, int top, int width, int height, rgba_t colour);
 
 // The drawn picture sets of the sample game.
 std::vector<named_picture_t> FramePictures();

@@ -3,6 +3,7 @@
 //   magic     = SPA2 .. SPA5
 //   texture   = NAME BLEND
 //   cell      = TEXTURE FRAME SOURCE_X SOURCE_Y WIDTH HEIGHT OFFSET_X OFFSET_Y
+//   anchor    = FRAME X Y [X Y]...   (the frame's anchor points, in order)
 //   animation = NAME SCRIPT...   (the rest of the line is the script)
 // '#' starts a comment; textures, cells and animations keep their order.
 #include <cstdio>
@@ -42,6 +43,20 @@ int CompileSprite(const char* source_path, const char* output_path) {
                             static_cast<int16_t>(n[2]), static_cast<int16_t>(n[3]),
                             static_cast<int16_t>(n[4]), static_cast<int16_t>(n[5]),
                             static_cast<int16_t>(n[6]), static_cast<int16_t>(n[7])});
+    } else if (name == "anchor") {
+      std::istringstream in(value);
+      std::vector<int32_t> n;
+      for (int32_t v; in >> v;) n.push_back(v);
+      if (!in.eof() || n.size() < 3 || n.size() % 2 == 0 || n[0] < 0 || n[0] > 0xFFFF)
+        return source.fail("anchor = FRAME X Y [X Y]..."), 1;
+      for (size_t i = 1; i < n.size(); ++i)
+        if (n[i] < -32768 || n[i] > 32767) return source.fail("an anchor point is beyond 16 bits"), 1;
+      if (desc.anchors.size() <= static_cast<size_t>(n[0]))
+        desc.anchors.resize(static_cast<size_t>(n[0]) + 1);
+      std::vector<int32_t>& points = desc.anchors[static_cast<size_t>(n[0])];
+      for (size_t i = 1; i + 1 < n.size(); i += 2)
+        points.push_back(
+            test_support::SpriteAnchor(static_cast<int16_t>(n[i]), static_cast<int16_t>(n[i + 1])));
     } else if (name == "animation") {
       const size_t space = value.find(' ');
       if (space == std::string::npos) return source.fail("animation = NAME SCRIPT"), 1;

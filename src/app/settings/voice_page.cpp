@@ -42,13 +42,7 @@ constexpr DWORD kVolumeBufferFlags = 0x80;  // DSBCAPS_CTRLVOLUME
 voice_volume_request_t* g_request = nullptr;
 ds_sound_ptr g_preview;
 
-bool GroupOn(bool female) {
-  DWORD value = 1;
-  DWORD size = 0;
-  if (!ReadRegistryValue(HKEY_CURRENT_USER, "voice", female ? "female" : "male", &value, 0, &size))
-    return true;
-  return value != 0;
-}
+bool GroupOn(bool female) { return VoiceGroupSwitchOn(female); }
 
 int RowOf(int check_id) {
   for (size_t i = 0; i < kVoiceRowCount; ++i)
@@ -194,6 +188,14 @@ void StartPreview() {
 }
 
 }  // namespace
+
+bool VoiceGroupSwitchOn(bool female) {
+  DWORD value = 1;
+  DWORD size = 0;
+  if (!ReadRegistryValue(HKEY_CURRENT_USER, "voice", female ? "female" : "male", &value, 0, &size))
+    return true;
+  return value != 0;
+}
 
 void LoadCharacterVoiceSwitches() {
   for (size_t row = 0; row < kVoiceRowCount; ++row) {

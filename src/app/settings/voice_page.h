@@ -27,6 +27,8 @@ constexpr uint32_t kVoiceGroupOff = 1u << 17;
 constexpr uint32_t kVoiceDefaultSwitch = 100;
 extern uint32_t CharacterVoiceSwitch[kVoiceRowCount];
 
+// The "male" or "female" switch under "voice"; a missing value is on.
+bool VoiceGroupSwitchOn(bool female);
 // Reads every row's stored switch (100 when none) into the engine's copy.
 void LoadCharacterVoiceSwitches();
 // Updates the switch of the row with that check box id.

@@ -19,6 +19,7 @@
 #include "platform/win32/window_class.h"
 #include "plib/log.h"
 #include "script/scenario_process.h"
+#include "script/scenario_state.h"
 #include "support/scoped_home.h"
 #include "system/title_process.h"
 #include "system/title_services.h"
@@ -36,13 +37,16 @@ namespace sample_road {
 
 constexpr double kStep = 1.0 / 60;
 
-// The reader's advance key in the next frame.
+// The reader's advance key and the wheel's movement in the next frame.
 inline bool advance = false;
+inline int wheel = 0;
 
 inline scenario_input_t reader() {
   scenario_input_t in;
   in.advance_key = advance;
   advance = false;
+  in.wheel = wheel;
+  wheel = 0;
   return in;
 }
 
@@ -115,6 +119,10 @@ inline startup_result_t run_sample_game(void (*each_frame)()) {
   platform::dialog::UseDisplay(false);
   platform::win32::ResetWindowSystem();
   ResetMainWindowState();
+  // The page count and the other run state start afresh in each run.
+  Scenario() = ScenarioRunState{};
+  advance = false;
+  wheel = 0;
 
   for (void (*register_subsystem)() : {register_app, register_core, register_menu, register_menu2,
                                        register_script, register_script_api, register_system})

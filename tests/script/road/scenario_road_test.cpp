@@ -4,7 +4,7 @@
 // "trial" come in order, each seen on the back buffer (the window back, the
 // white text, the red word of the second page, the night scene behind the
 // third); the portraits and the choice that follow have road tests of their
-// own.
+// own. A second road opens the backlog with the wheel and scrolls past it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +13,8 @@
 #include "framework/graphics/d3d_application.h"
 #include "platform/base/text_codec.h"
 #include "road_support.h"
+#include "script/backlog.h"
+#include "script/backlog_window.h"
 #include "script/message_window.h"
 #include "script/message_window_view.h"
 #include "script/scenario_state.h"
@@ -125,6 +127,117 @@ TEST(ScenarioRoad, TheThreePagesOfTopShowOnTheScreenInOrder) {
   EXPECT_EQ(road.pages[0].text_red, 0u);
   EXPECT_GT(road.pages[1].text_red, 20u) << "the colour tag's word";
   EXPECT_EQ(road.pages[2].text_red, 0u);
+}
+
+// The backlog's road: the reader goes through the first five pages; on the
+// fifth the wheel opens the backlog, Page Up shows the oldest page, and the
+// wheel downward scrolls to the newest entry and past it, which closes it.
+struct backlog_road_t {
+  int phase = 0;
+  int wait = 0;
+  bool page_up = false;
+  std::vector<std::string> opened, paged;  // the slots' first lines (UTF-8)
+  size_t opened_view = 99, paged_view = 99;
+  D3DCOLOR sky_before = 0, sky_open = 0;
+  int downs = 0;
+  bool closed = false, windows_back = false, still_waiting = false;
+};
+backlog_road_t backlog_road;
+
+backlog_input_t backlog_reader() {
+  backlog_input_t in;
+  in.pointer = {-1, -1};
+  in.page_up = backlog_road.page_up;
+  backlog_road.page_up = false;
+  return in;
+}
+
+std::vector<std::string> slot_lines() {
+  std::vector<std::string> out;
+  for (const BacklogEntry* entry : GetBacklog().window->slots)
+    out.push_back(entry && !entry->lines.empty() ? platform::cp932_to_utf8(entry->lines[0]) : "");
+  return out;
+}
+
+void backlog_after_drawing() {
+  ++road.frames;
+  const ScenarioRunState& state = Scenario();
+  backlog_road_t& b = backlog_road;
+  Backlog& log = GetBacklog();
+  if (b.wait > 0) --b.wait;
+  switch (b.phase) {
+    case 0:  // read four pages; on the fifth, roll the wheel upward
+      if (state.message_wait && state.replay_pages >= 1 && state.replay_pages <= 4) {
+        sample_road::advance = true;
+      } else if (state.message_wait && state.replay_pages == 5 && AreAllGlyphsRevealed()) {
+        b.sky_before = look().scene;
+        sample_road::wheel = 120;
+        b.phase = 1;
+      }
+      break;
+    case 1:  // open: the newest page; wait out the input pause, then Page Up
+      if (log.IsWindowOpen() && b.opened.empty()) {
+        b.opened = slot_lines();
+        b.opened_view = log.window->view;
+        b.wait = 30;
+      } else if (!b.opened.empty() && b.wait == 0) {
+        b.sky_open = look().scene;
+        b.page_up = true;
+        b.phase = 2;
+      }
+      break;
+    case 2:  // paged up; then the wheel downward until the window closes
+      if (b.paged.empty()) {
+        b.paged = slot_lines();
+        b.paged_view = log.window->view;
+      }
+      if (!log.IsWindowOpen()) {
+        b.closed = true;
+        b.wait = 30;
+        b.phase = 3;
+      } else if (b.wait == 0 && b.downs < 10) {
+        sample_road::wheel = -120;
+        ++b.downs;
+        b.wait = 5;
+      }
+      break;
+    case 3:
+      if (b.wait == 0) {
+        b.windows_back = MessageWindows()[0].visibility == 2;
+        b.still_waiting = state.message_wait && state.replay_pages == 5;
+        sample_road::close_game();
+        b.phase = 4;
+      }
+      break;
+    default:
+      break;
+  }
+  if (road.frames == kFrameLimit) sample_road::close_game();
+}
+
+TEST(ScenarioRoad, TheWheelOpensTheBacklogPageUpAndScrollingPastTheNewestClosesIt) {
+  road = road_t{};
+  backlog_road = backlog_road_t{};
+  SetBacklogInputSource(backlog_reader);
+  EXPECT_EQ(sample_road::run_sample_game(backlog_after_drawing), startup_result_t::quit);
+  SetBacklogInputSource(nullptr);
+  ASSERT_LT(road.frames, kFrameLimit) << "the road stopped in phase " << backlog_road.phase;
+  const backlog_road_t& b = backlog_road;
+  const std::vector<std::string> newest = {"[ff8080]赤い言葉[]も、{漢字/かんじ}のルビも、このように出る。",
+                                           "クリック、Enter、ホイールで次へ進む。", "ここに立って……",
+                                           "左へ寄る。"};
+  EXPECT_EQ(b.opened, newest);
+  EXPECT_EQ(b.opened_view, 1u);
+  EXPECT_EQ(b.paged_view, 0u);
+  ASSERT_EQ(b.paged.size(), 4u);
+  EXPECT_EQ(b.paged[0], "ようこそ、ここは試しの場。");
+  // The scene behind stands dimmed.
+  EXPECT_LT(b.sky_open & 0xff, b.sky_before & 0xff) << std::hex << b.sky_open << " " << b.sky_before;
+  // One step down to the newest page, one past it.
+  EXPECT_EQ(b.downs, 2);
+  EXPECT_TRUE(b.closed);
+  EXPECT_TRUE(b.windows_back);
+  EXPECT_TRUE(b.still_waiting) << "the page still waits for the reader";
 }
 
 }  // namespace
