@@ -16,7 +16,6 @@
 #include "framework/input/di_application.h"
 #include "framework/sound/play_sound_effect.h"
 #include "platform/base/text_codec.h"
-#include "platform/win32/system_cursor.h"
 #include "plib/archive.h"
 #include "plib/log.h"
 #include "plib/resource_path.h"
@@ -85,7 +84,7 @@ void CEffTest::stand() {
 }
 
 bool CEffTest::Create(const char* map, const char* character_name) {
-  const std::shared_ptr<CEffFieldObj> made_field = std::make_shared<CEffFieldObj>();
+  std::shared_ptr<CEffFieldObj> made_field = std::make_shared<CEffFieldObj>();
   const std::string map_path = ResolveMeshPath(map ? map : "");
   LoadFieldEnvironment(map_path.c_str());
   if (made_field->Load(map_path.c_str())) AddObject(made_field);
@@ -124,6 +123,7 @@ bool CEffTest::Create(const char* map, const char* character_name) {
   made_camera->SetFollowTag(TAG_Player);
   camera = made_camera;
 
+  made_field.reset();  // from here on only the object list keeps a loaded field
   for (int i = 0; i < 30; ++i) Frame(1.0 / 30.0);
 
   if (field.expired() || !made) {
@@ -191,10 +191,9 @@ void CEffTest::InputStep(double dt) {
   // Cancel: a click of the right button (or Escape, or pad button 2) where
   // it went down ends the test.
   const bool escape = in.IsKeyPushed(DIK_ESCAPE) || pad_pressed(in, 1);
-  if (mouse_pressed(in, 1) || escape) GetCursorPos(&press);
+  if (mouse_pressed(in, 1) || escape) press = ScreenCursor();
   if (mouse_released(in, 1) || escape) {
-    POINT now{0, 0};
-    GetCursorPos(&now);
+    const POINT now = ScreenCursor();
     if (!left && std::abs(now.x - press.x) <= 2 && std::abs(now.y - press.y) <= 2) {
       CProcess::BringToTop("Script");
       if (const auto& set = EffTestHooks().set_script_var) set("Result", 1);

@@ -108,9 +108,20 @@ std::optional<D3DXVECTOR3> StickToGroundDirection(int32_t x, int32_t y) {
   return on_ground(v);
 }
 
-POINT CursorInBackBuffer() {
+cursor_source_t& ScreenCursorSource() {
+  static cursor_source_t source = nullptr;
+  return source;
+}
+
+POINT ScreenCursor() {
+  if (const cursor_source_t source = ScreenCursorSource()) return source();
   POINT p{0, 0};
   GetCursorPos(&p);
+  return p;
+}
+
+POINT CursorInBackBuffer() {
+  POINT p = ScreenCursor();
   HWND window = InputWindow();
   ScreenToClient(window, &p);
   RECT client{0, 0, 0, 0};

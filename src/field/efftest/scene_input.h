@@ -42,6 +42,11 @@ bool UpdateCameraByMouse(SCameraMouse& state, double dt);
 // whether the live camera changed.
 bool UpdateCameraByKeys(bool rotate, bool zoom, double dt);
 
+// The cursor in screen coordinates; the system pointer unless a test put a
+// source of its own here.
+using cursor_source_t = POINT (*)();
+cursor_source_t& ScreenCursorSource();
+POINT ScreenCursor();
 // The cursor in client pixels scaled to the back buffer.
 POINT CursorInBackBuffer();
 

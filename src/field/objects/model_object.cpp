@@ -27,7 +27,13 @@ std::shared_ptr<CFieldMap> MakeFieldMapHolder() {
 
 std::string ResolveMeshPath(const char* name) {
   if (!name) return {};
-  if (is_full_path(name)) return name;
+  if (is_full_path(name)) {
+    // The mesh folder's default extension, for full paths as well.
+    const std::string path = name;
+    const size_t folder = path.find_last_of("\\/");
+    const size_t dot = path.rfind('.');
+    return dot != std::string::npos && (folder == std::string::npos || dot > folder) ? path : path + ".x";
+  }
   const char* path = GetResourcePath(RESOURCE_FOLDER::MESH, name);
   return path ? path : name;
 }

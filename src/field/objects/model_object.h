@@ -36,7 +36,8 @@ class CModelObj : public CObject {
 // A field map held by a shared reference that releases it.
 std::shared_ptr<CFieldMap> MakeFieldMapHolder();
 
-// `name` in the mesh folder unless it is a full path.
+// `name` in the mesh folder unless it is a full path; ".x" added to a name
+// without an extension.
 std::string ResolveMeshPath(const char* name);
 
 }  // namespace dravel

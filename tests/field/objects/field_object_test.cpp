@@ -16,6 +16,7 @@
 #include "field/objects/camera_object.h"
 #include "field/objects/model_object.h"
 #include "field/objects/object_factory.h"
+#include "hero_model.h"
 
 namespace {
 
@@ -238,18 +239,10 @@ TEST_F(FieldObjectTest, DrawIntoAnOffsetRectangleClearsTheWholeTargetFirstAndEnd
   EXPECT_FLOAT_EQ(dravel::SceneFieldEnvironment().perspective.aspect, 1280.0f / 640.0f);
 }
 
-// A skinned strip whose two animation sets are the character's motions.
-std::string hero_x() {
-  std::string body = xobject_test::kStripBody;
-  body.replace(body.find("AnimationSet Walk"), std::strlen("AnimationSet Walk"), "AnimationSet STAND");
-  body.replace(body.find("AnimationSet Raise"), std::strlen("AnimationSet Raise"), "AnimationSet RUN");
-  return std::string(xobject_test::kTemplates) + body;
-}
-
 class ModelObjectTest : public FieldObjectTest {
  protected:
   std::shared_ptr<dravel::CModelObj> hero() {
-    const std::string path = write_file("hero.x", hero_x());
+    const std::string path = write_file("hero.x", scene_test::hero_x());
     return std::dynamic_pointer_cast<dravel::CModelObj>(
         dravel::CreateObject(dravel::kObjectModel, path.c_str()));
   }
