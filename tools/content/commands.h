@@ -56,4 +56,10 @@ int CompileArticulated(const char* source_path, const char* output_path);
 // "articulated-picture OUTPUT.png": the sample figure's picture.
 int DrawArticulatedPicture(const char* output_path);
 
+// "model SOURCE.x OUTPUT.x": a model's .x text, checked by the game's own
+// .x document reader and copied.
+int CompileModel(const char* source_path, const char* output_path);
+// "model-picture OUTPUT.png": the sample model character's picture.
+int DrawModelPicture(const char* output_path);
+
 }  // namespace content

@@ -40,6 +40,8 @@ int Usage() {
                "       make_content sprite SOURCE.txt OUTPUT.spr\n"
                "       make_content pictures FOLDER\n"
                "       make_content field-pictures FOLDER\n"
+               "       make_content model SOURCE.x OUTPUT.x\n"
+               "       make_content model-picture OUTPUT.png\n"
                "       make_content doc-text SOURCE.txt OUTPUT.txt\n"
                "       make_content news-background OUTPUT.jpg\n"
                "       make_content shutter-sound OUTPUT.wav\n"
@@ -67,7 +69,8 @@ int main(int argc, char** argv) {
   if (std::strcmp(command, "cursors") == 0 && argc == 4) return content::CompileCursors(argv[2], argv[3]);
   if (std::strcmp(command, "names") == 0 && argc == 4) return content::CompileNames(argv[2], argv[3]);
   if (std::strcmp(command, "message-back") == 0 && argc == 3) return content::DrawMessageBack(argv[2]);
-  if (std::strcmp(command, "articulated") == 0 && argc == 4) return content::CompileArticulated(argv[2], argv[3]);
+  if (std::strcmp(command, "articulated") == 0 && argc == 4)
+    return content::CompileArticulated(argv[2], argv[3]);
   if (std::strcmp(command, "articulated-picture") == 0 && argc == 3)
     return content::DrawArticulatedPicture(argv[2]);
   if (std::strcmp(command, "mark-picture") == 0 && argc == 3) return content::DrawMarkPicture(argv[2]);
@@ -84,9 +87,13 @@ int main(int argc, char** argv) {
     return content::CompileStaffRoll(argv[2], argv[3]);
   if (std::strcmp(command, "script") == 0 && argc == 4) return content::CompileScript(argv[2], argv[3]);
   if (std::strcmp(command, "scene-pictures") == 0 && argc == 3) return content::DrawScenePictures(argv[2]);
-  if (std::strcmp(command, "portrait-pictures") == 0 && argc == 3) return content::DrawPortraitPictures(argv[2]);
+  if (std::strcmp(command, "portrait-pictures") == 0 && argc == 3)
+    return content::DrawPortraitPictures(argv[2]);
   if (std::strcmp(command, "star-picture") == 0 && argc == 3) return content::DrawStarPicture(argv[2]);
-  if (std::strcmp(command, "title") == 0 && argc == 5) return content::CompileTitle(argv[2], argv[3], argv[4]);
+  if (std::strcmp(command, "title") == 0 && argc == 5)
+    return content::CompileTitle(argv[2], argv[3], argv[4]);
   if (std::strcmp(command, "title-pictures") == 0 && argc == 3) return content::DrawTitlePictures(argv[2]);
+  if (std::strcmp(command, "model") == 0 && argc == 4) return content::CompileModel(argv[2], argv[3]);
+  if (std::strcmp(command, "model-picture") == 0 && argc == 3) return content::DrawModelPicture(argv[2]);
   return Usage();
 }
