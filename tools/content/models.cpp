@@ -1,8 +1,6 @@
 // The "model" family: the sample's model character, its .x text checked by
 // the game's own .x document reader and copied, and its picture drawn here.
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "commands.h"
@@ -13,14 +11,8 @@
 namespace content {
 
 int CompileModel(const char* source_path, const char* output_path) {
-  std::ifstream in(source_path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "%s: cannot be read\n", source_path);
-    return 1;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  const std::string bytes = text.str();
+  std::string bytes;
+  if (!ReadSourceFile(source_path, &bytes)) return 1;
   ID3DXFile* file = nullptr;
   if (FAILED(D3DXFileCreate(&file))) return 1;
   ID3DXFileEnumObject* document = nullptr;

@@ -10,7 +10,6 @@
 #include "field/model.h"
 #include "field/objects/camera_object.h"
 #include "field/objects/model_object.h"
-#include "field/xfile_extend.h"
 #include "framework/graphics/d3d_application.h"
 #include "framework/graphics/d3d_texture.h"
 #include "framework/graphics/sprite/sprite.h"
@@ -155,32 +154,19 @@ void CFieldObj::Release() { holders.clear(); }
 
 bool CFieldObj::Load(const char* name) {
   Release();
-  if (!name) return false;
-  std::shared_ptr<CFieldMap> holder = MakeFieldMapHolder();
-  TextureSizeDivisor = FieldReduceDivisor();
-  const std::string path = ResolveMeshPath(name);
-  std::unique_ptr<CXFileExtend> extend = LoadXFileExtend(path.c_str());
-  CModel* model = holder->Load(path.c_str(), extend.get(), &SceneFieldEnvironment(), nullptr, false);
-  extend.reset();
-  if (!model) {
-    TextureSizeDivisor = 1;
-    return false;
-  }
-  if (model->d3d_object && model->d3d_object->animation_count > 0) model->d3d_object->SetAnimation(0, 0.0);
-  TextureSizeDivisor = 1;
+  std::shared_ptr<CFieldMap> holder =
+      LoadFieldMapHolder(name, true, &SceneFieldEnvironment(), nullptr, false);
+  if (!holder) return false;
+  D3DObject* object = holder->model->d3d_object;
+  if (object && object->animation_count > 0) object->SetAnimation(0, 0.0);
   holders.push_back(std::move(holder));
   return true;
 }
 
 std::shared_ptr<CFieldMap> CFieldObj::AddMesh(const char* name, const D3DXMATRIX& matrix) {
-  if (!name) return {};
-  std::shared_ptr<CFieldMap> holder = MakeFieldMapHolder();
-  TextureSizeDivisor = FieldReduceDivisor();
-  const std::string path = ResolveMeshPath(name);
-  CModel* model = holder->Load(path.c_str(), nullptr, &SceneFieldEnvironment(), &matrix, false);
-  TextureSizeDivisor = 1;
-  if (!model) return {};
-  holders.push_back(holder);
+  std::shared_ptr<CFieldMap> holder =
+      LoadFieldMapHolder(name, false, &SceneFieldEnvironment(), &matrix, false);
+  if (holder) holders.push_back(holder);
   return holder;
 }
 

@@ -38,23 +38,27 @@ std::string ResolveMeshPath(const char* name) {
   return path ? path : name;
 }
 
+std::shared_ptr<CFieldMap> LoadFieldMapHolder(const char* name, bool with_extend, void* caller,
+                                              const D3DXMATRIX* load_matrix, bool private_copy) {
+  if (!name) return {};
+  std::shared_ptr<CFieldMap> holder = MakeFieldMapHolder();
+  TextureSizeDivisor = FieldReduceDivisor();
+  const std::string path = ResolveMeshPath(name);
+  std::unique_ptr<CXFileExtend> extend = with_extend ? LoadXFileExtend(path.c_str()) : nullptr;
+  CModel* model = holder->Load(path.c_str(), extend.get(), caller, load_matrix, private_copy);
+  TextureSizeDivisor = 1;
+  return model ? holder : nullptr;
+}
+
 CModelObj::CModelObj() { info.kind = kObjectModel; }
 
 void CModelObj::Release() { holder.reset(); }
 
 bool CModelObj::Load(const char* name) {
   Release();
-  if (!name) return false;
-  std::shared_ptr<CFieldMap> made = MakeFieldMapHolder();
-  TextureSizeDivisor = FieldReduceDivisor();
-  const std::string path = ResolveMeshPath(name);
-  std::unique_ptr<CXFileExtend> extend = LoadXFileExtend(path.c_str());
-  CModel* loaded = made->Load(path.c_str(), extend.get(), nullptr, nullptr, true);
-  extend.reset();
-  TextureSizeDivisor = 1;
-  if (!loaded) return false;
-  holder = std::move(made);
-  loaded->flags &= static_cast<uint8_t>(~kModelAdvanced);
+  holder = LoadFieldMapHolder(name, true, nullptr, nullptr, true);
+  if (!holder) return false;
+  model()->flags &= static_cast<uint8_t>(~kModelAdvanced);
   return true;
 }
 

@@ -36,6 +36,12 @@ class CModelObj : public CObject {
 // A field map held by a shared reference that releases it.
 std::shared_ptr<CFieldMap> MakeFieldMapHolder();
 
+// A field map holder loaded from `name` (in the mesh folder unless a full
+// path) with the "FieldReduce" texture divisor, its material extension file
+// when asked for; empty when it does not load.
+std::shared_ptr<CFieldMap> LoadFieldMapHolder(const char* name, bool with_extend, void* caller,
+                                              const D3DXMATRIX* load_matrix, bool private_copy);
+
 // `name` in the mesh folder unless it is a full path; ".x" added to a name
 // without an extension.
 std::string ResolveMeshPath(const char* name);

@@ -212,8 +212,9 @@ std::vector<uint32_t> alphas(ID3DXMesh* mesh) {
   return out;
 }
 
-TEST_F(XObjectTest, FadingScalesTheFirstAlphasAndRestoresThemExactly) {
-  D3DObject* object = load(R"(
+// A mesh with vertex colours (red opaque, green at 0.8, blue clear) and one
+// without.
+const char kColouredAndPlain[] = R"(
 Frame F {
   Mesh Coloured {
     3; 0;0;0;, 1;0;0;, 0;1;0;;
@@ -225,7 +226,10 @@ Frame F {
     1; 3;0,1,2;;
   }
 }
-)");
+)";
+
+TEST_F(XObjectTest, FadingScalesTheFirstAlphasAndRestoresThemExactly) {
+  D3DObject* object = load(kColouredAndPlain);
   ASSERT_NE(object, nullptr);
   D3DMesh* coloured = mesh_of(FindFrame(object->frame_root, "F", false));
   ASSERT_NE(coloured, nullptr);
@@ -248,19 +252,7 @@ Frame F {
 }
 
 TEST_F(XObjectTest, ColouringSetsEveryVertexAndAFadeThenScalesThatColour) {
-  D3DObject* object = load(R"(
-Frame F {
-  Mesh Coloured {
-    3; 0;0;0;, 1;0;0;, 0;1;0;;
-    1; 3;0,1,2;;
-    MeshVertexColors { 3; 0;1;0;0;1;;, 1;0;1;0;0.8;;, 2;0;0;1;0;;; }
-  }
-  Mesh Plain {
-    3; 0;0;0;, 1;0;0;, 0;1;0;;
-    1; 3;0,1,2;;
-  }
-}
-)");
+  D3DObject* object = load(kColouredAndPlain);
   ASSERT_NE(object, nullptr);
   D3DMesh* coloured = mesh_of(FindFrame(object->frame_root, "F", false));
   ASSERT_NE(coloured, nullptr);
