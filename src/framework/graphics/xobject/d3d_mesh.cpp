@@ -207,6 +207,8 @@ HRESULT D3DMesh::ColoredHolder(ID3DXMesh** out, const D3DVERTEXELEMENT9** color_
 }
 
 HRESULT D3DMesh::SetColor(uint32_t argb) {
+  // Every frame sets the colour again; the vertices are written only when it changes.
+  if (color_written && written_color == argb) return S_OK;
   ID3DXMesh* holder = nullptr;
   const D3DVERTEXELEMENT9* color = nullptr;
   D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE];
@@ -214,8 +216,6 @@ HRESULT D3DMesh::SetColor(uint32_t argb) {
   if (FAILED(hr)) return hr;
   if (!color) return S_OK;
   const DWORD count = holder->GetNumVertices();
-  // Every frame sets the colour again; the vertices are written only when it changes.
-  if (color_written && written_color == argb && saved_colors.size() == count) return S_OK;
   void* data = nullptr;
   if (FAILED(hr = holder->LockVertexBuffer(0, &data))) return hr;
   const DWORD stride = holder->GetNumBytesPerVertex();
