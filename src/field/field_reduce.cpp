@@ -9,3 +9,6 @@
 
 uint32_t FieldReduceDivisor();
 uint32_t FieldReduceDivisor() { return static_cast<uint32_t>(std::max(1, Pow2(FieldReduce))); }
+
+uint32_t CharReduceDivisor();
+uint32_t CharReduceDivisor() { return static_cast<uint32_t>(std::max(1, Pow2(CharReduce))); }

@@ -2,8 +2,6 @@
 // own project reader and copied, and its picture is drawn here.
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "commands.h"
@@ -14,14 +12,8 @@
 namespace content {
 
 int CompileArticulated(const char* source_path, const char* output_path) {
-  std::ifstream in(source_path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "%s: cannot be read\n", source_path);
-    return 1;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  const std::string bytes = text.str();
+  std::string bytes;
+  if (!ReadSourceFile(source_path, &bytes)) return 1;
   const std::string name(source_path);
   const std::string extension = name.substr(name.find_last_of('.') + 1);
   std::string error;

@@ -76,4 +76,10 @@ int CompileBattleConfig(const char* source_path, const char* output_path);
 // "battle-icons OUTPUT.png": the inline icon sheet of the item lists.
 int DrawBattleIcons(const char* output_path);
 
+// "model SOURCE.x OUTPUT.x": a model's .x text, checked by the game's own
+// .x document reader and copied.
+int CompileModel(const char* source_path, const char* output_path);
+// "model-picture OUTPUT.png": the sample model character's picture.
+int DrawModelPicture(const char* output_path);
+
 }  // namespace content

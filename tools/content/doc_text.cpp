@@ -17,12 +17,8 @@
 namespace content {
 
 int CompileDocText(const char* source_path, const char* output_path) {
-  std::ifstream in(source_path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "%s: cannot be read\n", source_path);
-    return 1;
-  }
-  const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string source;
+  if (!ReadSourceFile(source_path, &source)) return 1;
   std::string lines;
   lines.reserve(source.size() + source.size() / 16);
   for (char c : source) {

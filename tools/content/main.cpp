@@ -50,6 +50,8 @@ int Usage() {
                "       make_content sprite SOURCE.txt OUTPUT.spr\n"
                "       make_content pictures FOLDER\n"
                "       make_content field-pictures FOLDER\n"
+               "       make_content model SOURCE.x OUTPUT.x\n"
+               "       make_content model-picture OUTPUT.png\n"
                "       make_content doc-text SOURCE.txt OUTPUT.txt\n"
                "       make_content news-background OUTPUT.jpg\n"
                "       make_content shutter-sound OUTPUT.wav\n"
@@ -121,5 +123,7 @@ int main(int argc, char** argv) {
   if (std::strcmp(command, "title") == 0 && argc == 5)
     return content::CompileTitle(argv[2], argv[3], argv[4]);
   if (std::strcmp(command, "title-pictures") == 0 && argc == 3) return content::DrawTitlePictures(argv[2]);
+  if (std::strcmp(command, "model") == 0 && argc == 4) return content::CompileModel(argv[2], argv[3]);
+  if (std::strcmp(command, "model-picture") == 0 && argc == 3) return content::DrawModelPicture(argv[2]);
   return Usage();
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 
 namespace content {
 
@@ -22,6 +23,16 @@ bool WriteContentFile(const std::string& path, const std::vector<uint8_t>& bytes
     std::remove(temporary.c_str());
     return false;
   }
+  return true;
+}
+
+bool ReadSourceFile(const char* path, std::string* bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "%s: cannot be read\n", path);
+    return false;
+  }
+  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return true;
 }
 

@@ -64,6 +64,13 @@ struct services_t {
   std::function<void(int32_t pass, int32_t mask)> draw_effects;
   std::function<void()> clear_effect_camera_changed;
   std::function<void()> reset_effects;
+  // The effect table's slot drawing of the current pass and mask, the setter
+  // of those two globals, whether any effect lives and how many live in a
+  // pass.
+  std::function<void()> draw_effect_slots;
+  std::function<void(int32_t pass, int32_t mask)> set_effect_pass;
+  std::function<bool()> has_live_effects;
+  std::function<int32_t(int32_t pass)> live_effect_count;
   // Whether the core's debug overlay is shown; without one the core's own
   // overlay answers.
   std::function<bool(core_t&)> debug_shown;

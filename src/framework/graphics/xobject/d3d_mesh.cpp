@@ -166,13 +166,12 @@ HRESULT D3DMesh::Draw(int32_t group) {
   return hr;
 }
 
-HRESULT D3DMesh::SetAlpha(int32_t requested) {
+HRESULT D3DMesh::ColoredHolder(ID3DXMesh** out, const D3DVERTEXELEMENT9** color_out,
+                               D3DVERTEXELEMENT9* declaration) {
   skinning::SkinningPool().Settle();
   const bool skinned = pSkinInfo != nullptr && source_mesh != nullptr;
   ID3DXMesh* holder = skinned ? source_mesh : MeshData.pMesh;
   if (!holder) return E_FAIL;
-  const int32_t a = std::clamp(requested, 0, 255);
-  D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE];
   HRESULT hr = holder->GetDeclaration(declaration);
   if (FAILED(hr)) return hr;
   if (!color_element(declaration)) {
@@ -202,11 +201,46 @@ HRESULT D3DMesh::SetAlpha(int32_t requested) {
     saved_colors.assign(holder->GetNumVertices(), 0xFFFFFFFFu);
     if (FAILED(hr = holder->GetDeclaration(declaration))) return hr;
   }
-  const D3DVERTEXELEMENT9* color = color_element(declaration);
+  *out = holder;
+  *color_out = color_element(declaration);
+  return S_OK;
+}
+
+HRESULT D3DMesh::SetColor(uint32_t argb) {
+  // Every frame sets the colour again; the vertices are written only when it changes.
+  if (color_written && written_color == argb) return S_OK;
+  ID3DXMesh* holder = nullptr;
+  const D3DVERTEXELEMENT9* color = nullptr;
+  D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE];
+  HRESULT hr = ColoredHolder(&holder, &color, declaration);
+  if (FAILED(hr)) return hr;
+  if (!color) return S_OK;
+  const DWORD count = holder->GetNumVertices();
+  void* data = nullptr;
+  if (FAILED(hr = holder->LockVertexBuffer(0, &data))) return hr;
+  const DWORD stride = holder->GetNumBytesPerVertex();
+  auto* bytes = static_cast<uint8_t*>(data) + color->Offset;
+  for (DWORD v = 0; v < count; ++v) std::memcpy(bytes + size_t{stride} * v, &argb, 4);
+  holder->UnlockVertexBuffer();
+  saved_colors.assign(count, argb);
+  alpha = 255;
+  color_written = true;
+  written_color = argb;
+  return S_OK;
+}
+
+HRESULT D3DMesh::SetAlpha(int32_t requested) {
+  const int32_t a = std::clamp(requested, 0, 255);
+  ID3DXMesh* holder = nullptr;
+  const D3DVERTEXELEMENT9* color = nullptr;
+  D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE];
+  HRESULT hr = ColoredHolder(&holder, &color, declaration);
+  if (FAILED(hr)) return hr;
   if (a == alpha || !color) {
     alpha = a;
     return S_OK;
   }
+  color_written = false;
   void* data = nullptr;
   if (FAILED(hr = holder->LockVertexBuffer(0, &data))) return hr;
   const DWORD count = holder->GetNumVertices();

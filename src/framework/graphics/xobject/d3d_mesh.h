@@ -39,6 +39,9 @@ class D3DMesh final : public D3DXMESHCONTAINER {
   // Sets every vertex's alpha to its first alpha x alpha / 255, giving the
   // vertices a colour first when they have none.
   HRESULT SetAlpha(int32_t alpha);
+  // Sets every vertex's colour (and its first colour) to `argb`, giving the
+  // vertices a colour first when they have none.
+  HRESULT SetColor(uint32_t argb);
 
   // The skinned copy's attribute table read again.
   HRESULT ReadAttributeTable();
@@ -58,6 +61,8 @@ class D3DMesh final : public D3DXMESHCONTAINER {
   std::unique_ptr<char[]> base_path;
   int32_t alpha = 255;
   std::vector<uint32_t> saved_colors;
+  bool color_written = false;  // SetColor wrote written_color into every vertex
+  uint32_t written_color = 0;
   std::vector<std::string> material_names;
   std::vector<D3DTexture*> textures;         // one reference each (null: none)
   std::vector<D3DTexture*> second_textures;  // filled by the model code
@@ -69,6 +74,9 @@ class D3DMesh final : public D3DXMESHCONTAINER {
   std::vector<const D3DXMATRIX*> bone_matrices;
 
  private:
+  // The mesh whose vertices carry the colour (the bind pose when skinned),
+  // cloned with a colour element first when it has none, and that element.
+  HRESULT ColoredHolder(ID3DXMesh** holder, const D3DVERTEXELEMENT9** color, D3DVERTEXELEMENT9* declaration);
   // What the pool sees of the container's skin information and meshes.
   class skin_info_view_t final : public skinning::skin_info_t {
    public:

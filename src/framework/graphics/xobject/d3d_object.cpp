@@ -211,6 +211,11 @@ bool SetMeshAlphaCallback(D3DObject*, D3DXFRAME*, D3DXMESHCONTAINER* container, 
   return SUCCEEDED(static_cast<D3DMesh*>(container)->SetAlpha(*static_cast<const int32_t*>(context)));
 }
 
+bool SetMeshColorCallback(D3DObject*, D3DXFRAME*, D3DXMESHCONTAINER* container, void* context) {
+  if (!container || !context) return false;
+  return SUCCEEDED(static_cast<D3DMesh*>(container)->SetColor(*static_cast<const uint32_t*>(context)));
+}
+
 D3DXFRAME* FindFrame(D3DXFRAME* frame, const char* wanted, bool match_end) {
   if (!wanted || !frame) return nullptr;
   // Self, then the sibling subtree, then the child subtree: along a sibling

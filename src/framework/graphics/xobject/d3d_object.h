@@ -153,6 +153,9 @@ class D3DObject final : public skinning::skin_owner_t {
 // Fades a whole object: D3DMesh::SetAlpha(*(int32_t*)context) on each
 // container. Use as EnumFrames(root, SetMeshAlphaCallback, &alpha).
 bool SetMeshAlphaCallback(D3DObject* object, D3DXFRAME* frame, D3DXMESHCONTAINER* container, void* context);
+// Colours a whole object: D3DMesh::SetColor(*(uint32_t*)context) on each
+// container.
+bool SetMeshColorCallback(D3DObject* object, D3DXFRAME* frame, D3DXMESHCONTAINER* container, void* context);
 
 // The frame named `name` ignoring case (an unnamed frame is ""), searched
 // self, sibling subtree, child subtree; with `match_end`, also a frame whose

@@ -212,8 +212,9 @@ std::vector<uint32_t> alphas(ID3DXMesh* mesh) {
   return out;
 }
 
-TEST_F(XObjectTest, FadingScalesTheFirstAlphasAndRestoresThemExactly) {
-  D3DObject* object = load(R"(
+// A mesh with vertex colours (red opaque, green at 0.8, blue clear) and one
+// without.
+const char kColouredAndPlain[] = R"(
 Frame F {
   Mesh Coloured {
     3; 0;0;0;, 1;0;0;, 0;1;0;;
@@ -225,7 +226,10 @@ Frame F {
     1; 3;0,1,2;;
   }
 }
-)");
+)";
+
+TEST_F(XObjectTest, FadingScalesTheFirstAlphasAndRestoresThemExactly) {
+  D3DObject* object = load(kColouredAndPlain);
   ASSERT_NE(object, nullptr);
   D3DMesh* coloured = mesh_of(FindFrame(object->frame_root, "F", false));
   ASSERT_NE(coloured, nullptr);
@@ -245,6 +249,26 @@ Frame F {
   EXPECT_TRUE(object->EnumFrames(object->frame_root, SetMeshAlphaCallback, &alpha));
   EXPECT_EQ(alphas(plain->MeshData.pMesh), (std::vector<uint32_t>(3, 0x80FFFFFFu)));
   EXPECT_EQ(draws([&] { EXPECT_EQ(object->Render(), D3D_OK); }), 2);
+}
+
+TEST_F(XObjectTest, ColouringSetsEveryVertexAndAFadeThenScalesThatColour) {
+  D3DObject* object = load(kColouredAndPlain);
+  ASSERT_NE(object, nullptr);
+  D3DMesh* coloured = mesh_of(FindFrame(object->frame_root, "F", false));
+  ASSERT_NE(coloured, nullptr);
+  D3DMesh* plain = static_cast<D3DMesh*>(coloured->pNextMeshContainer);
+  uint32_t argb = 0x80FFFFFFu;
+  EXPECT_TRUE(object->EnumFrames(object->frame_root, SetMeshColorCallback, &argb));
+  EXPECT_EQ(alphas(coloured->MeshData.pMesh), (std::vector<uint32_t>(3, 0x80FFFFFFu)));
+  EXPECT_EQ(alphas(plain->MeshData.pMesh), (std::vector<uint32_t>(3, 0x80FFFFFFu)));
+  // The set colour is what a fade starts from.
+  ASSERT_EQ(coloured->SetAlpha(128), D3D_OK);
+  EXPECT_EQ(alphas(coloured->MeshData.pMesh), (std::vector<uint32_t>(3, 0x40FFFFFFu)));
+  // A colour set again after the fade is written again.
+  ASSERT_EQ(coloured->SetColor(0x80FFFFFFu), D3D_OK);
+  EXPECT_EQ(alphas(coloured->MeshData.pMesh), (std::vector<uint32_t>(3, 0x80FFFFFFu)));
+  ASSERT_EQ(coloured->SetColor(0xFF102030u), D3D_OK);
+  EXPECT_EQ(alphas(coloured->MeshData.pMesh), (std::vector<uint32_t>(3, 0xFF102030u)));
 }
 
 TEST_F(XObjectTest, FadingASkinnedObjectReachesTheDrawnVertices) {
