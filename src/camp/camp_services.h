@@ -7,10 +7,6 @@
 #include <functional>
 #include <string>
 
-namespace plovik::core {
-class core_t;
-}
-
 namespace plovik::camp {
 
 struct services_t {
@@ -23,10 +19,6 @@ struct services_t {
   std::function<void(const char* marker, const std::string& title)> save_script_data;
   std::function<bool()> open_save_menu;
   std::function<bool()> open_load_menu;
-  // Registers a listener told (opened, any, core) when the top-level menus
-  // open or close; false when it was not registered.
-  std::function<bool(std::function<void(bool, bool, core::core_t*)> listener, core::core_t* core)>
-      add_toplevel_listener;
 };
 
 services_t& services();

@@ -112,7 +112,7 @@ void menu_node_t::on_suicide(bool) {
 
 void menu_node_t::release_cursor_handles() {
   if (cursor_handles.empty()) return;
-  if (system && system->alive) {
+  if (system_alive()) {
     for (auto& handle : cursor_handles) system->graveyard.push_back(std::move(handle));
   }
   cursor_handles.clear();
@@ -189,7 +189,7 @@ void menu_node_t::install_callbacks(widget_t& made) {
       if (auto self = std::static_pointer_cast<menu_node_t>(lock_self())) activate_menu(self);
       // A parent whose child was opened by open_child refreshes its list,
       // cursor restored, when it becomes active again.
-      if (system->alive && saved_row != INT_MIN) build();
+      if (system_alive() && saved_row != INT_MIN) build();
     } else {
       release_cursor_handles();
     }

@@ -26,7 +26,8 @@ node_t::node_t(const std::shared_ptr<node_t>& self, system_t& owner, const chain
     : pre_shared::enable_pre_shared_from_this<node_t>(self),
       system(&owner),
       io(owner.io.get()),
-      facilitator(owner.facilitator.get()) {
+      facilitator(owner.facilitator.get()),
+      system_watch_(owner.weak_from_this()) {
   ++live_nodes;
   chain.reserve(parent_chain.size() + 1);
   for (const auto& entry : parent_chain)
@@ -36,7 +37,7 @@ node_t::node_t(const std::shared_ptr<node_t>& self, system_t& owner, const chain
 
 node_t::~node_t() {
   // A system being torn down takes its input with it.
-  if (--live_nodes == 0 && system && system->alive) system->lock_input_after_close();
+  if (--live_nodes == 0 && system_alive()) system->lock_input_after_close();
 }
 
 void node_t::attach(bool first) {

@@ -52,6 +52,9 @@ class node_t : public suicider::node_t, public pre_shared::enable_pre_shared_fro
   // A shared pointer from the own weak reference; empty once the last owner
   // is gone.
   std::shared_ptr<node_t> lock_self() const { return weak_this_.lock(); }
+  // False once the camp system is being torn down or gone; a node may
+  // outlive it in a holder's hands.
+  bool system_alive() const { return !system_watch_.expired(); }
 
   system_t* system;
   chain_t chain;
@@ -64,6 +67,8 @@ class node_t : public suicider::node_t, public pre_shared::enable_pre_shared_fro
 
  private:
   void end_ancestors(int32_t code);
+
+  std::weak_ptr<void> system_watch_;
 };
 
 }  // namespace plovik::camp

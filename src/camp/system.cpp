@@ -1,9 +1,9 @@
 #include "camp/system.h"
 
 #include "app/frame/process.h"
-#include "camp/camp_services.h"
 #include "camp/facilitator.h"
 #include "camp/menu_node.h"
+#include "core/core_host.h"
 #include "core/process/process_body.h"
 #include "data/camp_io.h"
 #include "framework/input/di_application.h"
@@ -89,12 +89,8 @@ system_t::system_t(const std::shared_ptr<system_t>& self, std::shared_ptr<facili
   }
 
   auto care = std::make_shared<sysmenu_care_t>();
-  if (services().add_toplevel_listener)
-    care->registered = services().add_toplevel_listener(
-        [weak = std::weak_ptr<sysmenu_care_t>(care)](bool opened, bool any_open, core::core_t*) {
-          if (!weak.expired()) sysmenu_care_t::on_toplevel(opened, any_open);
-        },
-        this);
+  core::host().add_toplevel_listener(&sysmenu_care_t::on_host_toplevel, this);
+  care->registered = true;
   kept.push_back(care);
 
   facilitator->open(*this);
@@ -103,6 +99,7 @@ system_t::system_t(const std::shared_ptr<system_t>& self, std::shared_ptr<facili
 
 system_t::~system_t() {
   alive = false;
+  core::host().remove_toplevel_listener(&sysmenu_care_t::on_host_toplevel, this);
   switch_listeners.clear();
   // Releasing the facility is what reports its result to the script.
   balloon_viewer.reset();
@@ -154,6 +151,8 @@ void process_advancer_t::advance(const inputter::state_t& state) {
   const nested_update_t nested(camp, process);
   process->Update(state.step);
 }
+
+void sysmenu_care_t::on_host_toplevel(bool opened, void*, core::core_t*, void*) { on_toplevel(opened, false); }
 
 void sysmenu_care_t::on_toplevel(bool opened, bool any_open) {
   if (opened || any_open) return;

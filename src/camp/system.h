@@ -83,9 +83,12 @@ class process_advancer_t : public suicider::node_t, public advancer::node_t {
 };
 
 // Kept by the camp core: the camp's listener of the system layer's
-// top-level menus.
+// top-level menus, registered through the core's host.
 struct sysmenu_care_t {
   bool registered = false;
+
+  // The host's form: `opened` false when every top-level menu closed.
+  static void on_host_toplevel(bool opened, void* reserved, core::core_t* core, void* reserved2);
 
   // Both flags false (every top-level menu closed): the camp comes back on
   // top with its active menu's viewers, below a "SystemMenu" still present.

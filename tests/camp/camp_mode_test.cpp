@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "camp_fixture.h"
+#include "core/core_host.h"
 #include "script/input_helpers.h"
 
 namespace {
@@ -259,14 +260,21 @@ TEST_F(CampMode, OpenMenusRefreshTheirRowViewersWhenThePlayerChanges) {
 }
 
 TEST_F(CampMode, ClosingTheSystemMenuShowsTheActiveMenuBelowTheSystemMenu) {
-  std::function<void(bool, bool, plovik::core::core_t*)> listener;
-  plovik::camp::services().add_toplevel_listener = [&](auto callback, plovik::core::core_t*) {
-    listener = callback;
-    return true;
+  std::vector<std::pair<plovik::core::toplevel_listener_t, plovik::core::core_t*>> listeners;
+  plovik::core::host().add_toplevel_listener = [&](plovik::core::toplevel_listener_t f, plovik::core::core_t* core) {
+    listeners.emplace_back(f, core);
+  };
+  plovik::core::host().remove_toplevel_listener = [&](plovik::core::toplevel_listener_t f,
+                                                      plovik::core::core_t* core) {
+    std::erase(listeners, std::make_pair(f, core));
   };
   system_t* system = start();
   ASSERT_NE(system, nullptr);
-  ASSERT_TRUE(listener);
+  // The core's own listener and the camp's.
+  ASSERT_EQ(listeners.size(), 2u);
+  auto listener = [&](bool opened, bool, plovik::core::core_t* core) {
+    for (auto& [f, c] : std::vector(listeners)) f(opened, nullptr, c == core ? core : c, nullptr);
+  };
   auto command = facility->command.lock();
   push_process("SystemMenu");
   const size_t before = command->shown.size();
@@ -282,6 +290,10 @@ TEST_F(CampMode, ClosingTheSystemMenuShowsTheActiveMenuBelowTheSystemMenu) {
   push_process("Other");
   listener(false, false, system);
   EXPECT_EQ(stack_names(), (std::vector<std::string>{"Other", "Camp"}));
+
+  // The camp's registration ends with its system.
+  plovik::camp::release_process_body();
+  EXPECT_TRUE(listeners.empty());
 }
 
 TEST_F(CampMode, FacilityKindsOutsideTheTableOpenNothing) {

@@ -312,3 +312,34 @@ TEST_F(MenuNode, MenusActivateOnTheStackAndTheTopOneRefreshes) {
 }
 
 }  // namespace
+
+namespace {
+
+class probe_menu_t : public camp_test::test_menu_t {
+ public:
+  probe_menu_t(const std::shared_ptr<probe_menu_t>& self, system_t& system, const chain_t& chain, bool* locked)
+      : test_menu_t(self, system, chain, 1), locked(locked) {}
+  ~probe_menu_t() override { *locked = lock_self() != nullptr; }
+  bool* locked;
+};
+
+TEST_F(MenuNode, TheOwnWeakReferenceIsEmptyDuringDestruction) {
+  bool locked = true;
+  auto probe = plovik::pre_shared::make_pre_shared<probe_menu_t>(*system, chain_t{}, &locked);
+  EXPECT_EQ(probe->lock_self(), probe);
+  probe->suicide();
+  probe.reset();
+  EXPECT_FALSE(locked);
+}
+
+TEST_F(MenuNode, ANodeHeldPastItsSystemEndsQuietly) {
+  std::shared_ptr<test_menu_t> held = child_of(*command);
+  command.reset();
+  plovik::camp::release_process_body();
+  EXPECT_EQ(plovik::process::camp_process().body, nullptr);
+  EXPECT_FALSE(held->system_alive());
+  held.reset();
+  EXPECT_EQ(plovik::camp::live_node_count(), 0);
+}
+
+}  // namespace
