@@ -30,7 +30,9 @@ facility_makers_t& facility_makers() {
 }
 
 bool open_camp() { return run_made(facility_makers().camp, false); }
-bool open_shop(const std::vector<int32_t>& ids) { return run_made(facility_makers().shop, ids, kCurrencyShop); }
+bool open_shop(const std::vector<int32_t>& ids) {
+  return run_made(facility_makers().shop, ids, kCurrencyShop);
+}
 bool open_exchange(const std::vector<int32_t>& ids) {
   return run_made(facility_makers().shop, ids, kCurrencyExchange);
 }
@@ -41,14 +43,22 @@ bool open_barn() { return run_made(facility_makers().barn); }
 
 bool open_facility(int32_t kind, const std::vector<int32_t>& goods) {
   switch (kind) {
-    case 1: return open_camp();
-    case 2: return open_shop(goods);
-    case 3: return open_refinery();
-    case 4: return open_storage();
-    case 5: return open_delivery();
-    case 6: return open_exchange(goods);
-    case 7: return open_barn();
-    default: return false;
+    case 1:
+      return open_camp();
+    case 2:
+      return open_shop(goods);
+    case 3:
+      return open_refinery();
+    case 4:
+      return open_storage();
+    case 5:
+      return open_delivery();
+    case 6:
+      return open_exchange(goods);
+    case 7:
+      return open_barn();
+    default:
+      return false;
   }
 }
 
@@ -76,7 +86,8 @@ std::shared_ptr<core::core_t> make_system(const std::shared_ptr<io_t>& context,
   return pre_shared::make_pre_shared<system_t>(facility, context);
 }
 
-std::shared_ptr<system_t> open_from_floor(int32_t kind, int32_t argument, const std::shared_ptr<io_t>& context) {
+std::shared_ptr<system_t> open_from_floor(int32_t kind, int32_t argument,
+                                          const std::shared_ptr<io_t>& context) {
   std::shared_ptr<facilitator_t> facility;
   const facility_makers_t& makers = facility_makers();
   if (kind == 1 && makers.camp) {

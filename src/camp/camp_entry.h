@@ -54,7 +54,8 @@ std::shared_ptr<core::core_t> make_system(const std::shared_ptr<io_t>& context,
                                           const std::shared_ptr<facilitator_t>& facility);
 // The battle floor's camp: kind 1 the camp, 10 the shortcut facility with
 // `argument`; any other kind plays "se003" and opens nothing.
-std::shared_ptr<system_t> open_from_floor(int32_t kind, int32_t argument, const std::shared_ptr<io_t>& context);
+std::shared_ptr<system_t> open_from_floor(int32_t kind, int32_t argument,
+                                          const std::shared_ptr<io_t>& context);
 // The running camp system, or null.
 system_t* running_system();
 

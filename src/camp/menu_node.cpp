@@ -30,12 +30,17 @@ int32_t item_count(menu2::CMenu2& list) {
 menu2::Input_ID default_mapping(menu2::Input_ID id) {
   switch (static_cast<int32_t>(id)) {
     case 3:
-    case 11: return static_cast<menu2::Input_ID>(9);
+    case 11:
+      return static_cast<menu2::Input_ID>(9);
     case 4:
-    case 12: return static_cast<menu2::Input_ID>(10);
-    case 15: return static_cast<menu2::Input_ID>(13);
-    case 16: return static_cast<menu2::Input_ID>(14);
-    default: return static_cast<menu2::Input_ID>(0);
+    case 12:
+      return static_cast<menu2::Input_ID>(10);
+    case 15:
+      return static_cast<menu2::Input_ID>(13);
+    case 16:
+      return static_cast<menu2::Input_ID>(14);
+    default:
+      return static_cast<menu2::Input_ID>(0);
   }
 }
 
@@ -54,7 +59,8 @@ cursor_cell_t cursor_cell(widget_t& widget) {
   return cell;
 }
 
-menu_node_t::menu_node_t(const std::shared_ptr<menu_node_t>& self, system_t& owner, const chain_t& parent_chain)
+menu_node_t::menu_node_t(const std::shared_ptr<menu_node_t>& self, system_t& owner,
+                         const chain_t& parent_chain)
     : node_t(self, owner, parent_chain) {}
 
 menu_node_t::~menu_node_t() {
@@ -91,7 +97,9 @@ float menu_node_t::place_x(float parent_x, float parent_width, float offset) {
   return parent_x + parent_width + offset;
 }
 
-menu2::Input_ID menu_node_t::filter_input(menu2::Input_ID, bool, bool) { return static_cast<menu2::Input_ID>(0); }
+menu2::Input_ID menu_node_t::filter_input(menu2::Input_ID, bool, bool) {
+  return static_cast<menu2::Input_ID>(0);
+}
 
 void menu_node_t::cancel(inputter::state_t& input, bool) {
   PlaySoundEffect("se002", 100, 0.0);
@@ -118,8 +126,9 @@ void menu_node_t::release_cursor_handles() {
   cursor_handles.clear();
 }
 
-std::shared_ptr<widget_t> menu_node_t::make_menu(int32_t text_size, point_t position, int32_t rows, int32_t width,
-                                                 bool two_columns, const customise_fn& customise) {
+std::shared_ptr<widget_t> menu_node_t::make_menu(int32_t text_size, point_t position, int32_t rows,
+                                                 int32_t width, bool two_columns,
+                                                 const customise_fn& customise) {
   const auto self = std::static_pointer_cast<menu_node_t>(lock_self());
   if (listen_switch && self) {
     listen_switch = false;
@@ -173,7 +182,8 @@ std::shared_ptr<widget_t> menu_node_t::make_submenu(int32_t text_size, point_t p
   return make_menu(text_size, position, rows, -1, false, customise);
 }
 
-std::shared_ptr<widget_t> menu_node_t::make_list(int32_t text_size, point_t position, const customise_fn& customise) {
+std::shared_ptr<widget_t> menu_node_t::make_list(int32_t text_size, point_t position,
+                                                 const customise_fn& customise) {
   return make_menu(text_size, position, -1, -1, false, customise);
 }
 
@@ -212,7 +222,9 @@ void menu_node_t::install_callbacks(widget_t& made) {
   made.on_cancelled = [this](inputter::state_t& input, menu2::CMenu2Item*, any::CAny*, bool flag) {
     cancel(input, flag);
   };
-  list.on_cursor_moved = [this](menu2::CMenu2& grid, const menu2::cell_t& cell) { on_cursor_changed(grid, cell); };
+  list.on_cursor_moved = [this](menu2::CMenu2& grid, const menu2::cell_t& cell) {
+    on_cursor_changed(grid, cell);
+  };
 }
 
 void menu_node_t::on_cursor_changed(menu2::CMenu2& list, const menu2::cell_t& cell) {
@@ -257,8 +269,8 @@ point_t menu_node_t::submenu_position(int32_t dx, int32_t drow) {
   widget_t* nearest = nearest_widget();
   if (!nearest) return {};
   const float x = nearest->position.x + nearest->logical_width - kSubmenuInset + static_cast<float>(dx);
-  const float y = nearest->position.y +
-                  static_cast<float>(nearest->row_height()) * static_cast<float>(nearest->cursor_row_in_view() + drow);
+  const float y = nearest->position.y + static_cast<float>(nearest->row_height()) *
+                                            static_cast<float>(nearest->cursor_row_in_view() + drow);
   return {static_cast<int32_t>(std::nearbyint(x)), static_cast<int32_t>(std::nearbyint(y))};
 }
 

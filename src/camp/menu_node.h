@@ -57,7 +57,8 @@ class menu_node_t : public node_t, public on_switch_player_t, public suicider::h
   virtual void build() = 0;
   // A replacement for the list's input id; 0 keeps the default mapping.
   virtual menu2::Input_ID filter_input(menu2::Input_ID id, bool repeat, bool by_mouse);
-  virtual void decide(menu2::CMenu2Item& item, const any::CAny& value, inputter::state_t& input, bool flag) = 0;
+  virtual void decide(menu2::CMenu2Item& item, const any::CAny& value, inputter::state_t& input,
+                      bool flag) = 0;
   virtual void cancel(inputter::state_t& input, bool flag);
   // Shows the viewers for the row carrying `value` (null: none) and keeps
   // their handles in `handles`.
@@ -74,7 +75,8 @@ class menu_node_t : public node_t, public on_switch_player_t, public suicider::h
   std::shared_ptr<widget_t> make_options_menu(point_t position, const customise_fn& customise = {});
   std::shared_ptr<widget_t> make_submenu(int32_t text_size, point_t position, int32_t rows,
                                          const customise_fn& customise = {});
-  std::shared_ptr<widget_t> make_list(int32_t text_size, point_t position, const customise_fn& customise = {});
+  std::shared_ptr<widget_t> make_list(int32_t text_size, point_t position,
+                                      const customise_fn& customise = {});
   std::shared_ptr<widget_t> make_centred(const customise_fn& customise = {});
 
   // Marks the input taken and performs close action `code`.

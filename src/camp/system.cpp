@@ -152,7 +152,9 @@ void process_advancer_t::advance(const inputter::state_t& state) {
   process->Update(state.step);
 }
 
-void sysmenu_care_t::on_host_toplevel(bool opened, void*, core::core_t*, void*) { on_toplevel(opened, false); }
+void sysmenu_care_t::on_host_toplevel(bool opened, void*, core::core_t*, void*) {
+  on_toplevel(opened, false);
+}
 
 void sysmenu_care_t::on_toplevel(bool opened, bool any_open) {
   if (opened || any_open) return;

@@ -261,7 +261,8 @@ TEST_F(CampMode, OpenMenusRefreshTheirRowViewersWhenThePlayerChanges) {
 
 TEST_F(CampMode, ClosingTheSystemMenuShowsTheActiveMenuBelowTheSystemMenu) {
   std::vector<std::pair<plovik::core::toplevel_listener_t, plovik::core::core_t*>> listeners;
-  plovik::core::host().add_toplevel_listener = [&](plovik::core::toplevel_listener_t f, plovik::core::core_t* core) {
+  plovik::core::host().add_toplevel_listener = [&](plovik::core::toplevel_listener_t f,
+                                                   plovik::core::core_t* core) {
     listeners.emplace_back(f, core);
   };
   plovik::core::host().remove_toplevel_listener = [&](plovik::core::toplevel_listener_t f,

@@ -38,9 +38,9 @@ TEST_F(MenuNode, CloseActionsEndTheRightPartOfTheChain) {
     int rebuilds;
   };
   const case_t cases[] = {
-      {0, {true, true, true, true}, 0},    {1, {true, true, true, true}, 1},
-      {2, {true, true, true, false}, 0},   {3, {true, true, false, false}, 0},
-      {4, {true, true, false, false}, 0},  {5, {true, false, false, false}, 0},
+      {0, {true, true, true, true}, 0},     {1, {true, true, true, true}, 1},
+      {2, {true, true, true, false}, 0},    {3, {true, true, false, false}, 0},
+      {4, {true, true, false, false}, 0},   {5, {true, false, false, false}, 0},
       {6, {false, false, false, false}, 0},
   };
   for (const case_t& c : cases) {
@@ -317,7 +317,8 @@ namespace {
 
 class probe_menu_t : public camp_test::test_menu_t {
  public:
-  probe_menu_t(const std::shared_ptr<probe_menu_t>& self, system_t& system, const chain_t& chain, bool* locked)
+  probe_menu_t(const std::shared_ptr<probe_menu_t>& self, system_t& system, const chain_t& chain,
+               bool* locked)
       : test_menu_t(self, system, chain, 1), locked(locked) {}
   ~probe_menu_t() override { *locked = lock_self() != nullptr; }
   bool* locked;

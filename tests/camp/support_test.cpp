@@ -17,9 +17,10 @@ TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
     double in, out;
   };
   const case_t cases[] = {
-      {2.5, 2},    {3.5, 4},   {2.4, 2},   {2.6, 3},           {-2.5, -2},           {-3.5, -4},
-      {-0.5, 0},   {0.5, 0},   {1.5, 2},   {-1.5, -2},         {1e15 + 0.5, 1e15},   {-2.6, -3},
-      {0.0, 0.0},  {7.0, 7.0}, {-0.4, 0},  {4503599627370495.5, 4503599627370496.0},
+      {2.5, 2},   {3.5, 4},   {2.4, 2},           {2.6, 3},
+      {-2.5, -2}, {-3.5, -4}, {-0.5, 0},          {0.5, 0},
+      {1.5, 2},   {-1.5, -2}, {1e15 + 0.5, 1e15}, {-2.6, -3},
+      {0.0, 0.0}, {7.0, 7.0}, {-0.4, 0},          {4503599627370495.5, 4503599627370496.0},
   };
   for (const case_t& c : cases) EXPECT_EQ(round_half_even_d(c.in), c.out) << c.in;
 }
@@ -52,8 +53,9 @@ TEST(NarrowBasicString, LengthsBeyondTheSignedRangeThrow) {
         narrow_basic_string(text, c.length);
         ADD_FAILURE() << c.length << " did not throw";
       } catch (const std::length_error& e) {
-        EXPECT_STREQ(e.what(),
-                     "string_cast_t<char,wchar_t>::work_t<R> length limit is std::numeric_limits<int>::max().");
+        EXPECT_STREQ(
+            e.what(),
+            "string_cast_t<char,wchar_t>::work_t<R> length limit is std::numeric_limits<int>::max().");
       }
     } else {
       EXPECT_STREQ(narrow_basic_string(text, c.length).c_str(), c.result) << c.length;

@@ -30,8 +30,8 @@ TEST(DrawValues, LinearMapBetweenRanges) {
     double value, a, b, c, d, out;
   };
   const case_t cases[] = {
-      {5, 0, 10, 100, 200, 150},  {0, 0, 10, 100, 200, 100}, {15, 0, 10, 0, 1, 1.5},
-      {3, 4, 4, 10, 20, 20},      {7, 0, 10, 5, 5, 5},       {2, 10, 0, 0, 100, 80},
+      {5, 0, 10, 100, 200, 150}, {0, 0, 10, 100, 200, 100}, {15, 0, 10, 0, 1, 1.5},
+      {3, 4, 4, 10, 20, 20},     {7, 0, 10, 5, 5, 5},       {2, 10, 0, 0, 100, 80},
   };
   for (const case_t& c : cases) EXPECT_DOUBLE_EQ(linear_map(c.value, c.a, c.b, c.c, c.d), c.out) << c.value;
 }
