@@ -38,8 +38,8 @@ using plovik::camp::widget_t;
 class test_menu_t : public menu_node_t {
  public:
   test_menu_t(const std::shared_ptr<test_menu_t>& self, system_t& system, const chain_t& chain, int rows,
-              bool command = false)
-      : menu_node_t(self, system, chain), rows(rows) {
+              bool command = false, bool two_columns = false)
+      : menu_node_t(self, system, chain), rows(rows), two_columns(two_columns) {
     is_command_menu = command;
     build();
   }
@@ -47,7 +47,7 @@ class test_menu_t : public menu_node_t {
   void build() override {
     ++builds;
     if (fail_build) return;
-    make_menu(20, {100, 100}, 5, 200, false, [this](widget_t& w) {
+    make_menu(20, {100, 100}, 5, 200, two_columns, [this](widget_t& w) {
       for (int i = 0; i < rows; ++i) w.add_item("row" + std::to_string(i), any::CAny(i));
     });
   }
@@ -63,6 +63,7 @@ class test_menu_t : public menu_node_t {
   }
 
   int rows;
+  bool two_columns;
   bool fail_build = false;
   int builds = 0;
   int next_code = 0;

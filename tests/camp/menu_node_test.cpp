@@ -344,3 +344,30 @@ TEST_F(MenuNode, ANodeHeldPastItsSystemEndsQuietly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenuNode, TheRowUnderTheCursorShowsItsViewersAndTheOldOnesWaitAFrame) {
+  std::weak_ptr<void> first = command->last_handle;
+  command->widget->toolkit().SetCursorCell(0, 2);
+  command->refresh_cursor();
+  EXPECT_EQ(command->shown.back(), 2);
+  EXPECT_FALSE(first.expired());
+  system->graveyard.clear();
+  EXPECT_TRUE(first.expired());
+  EXPECT_FALSE(command->last_handle.expired());
+}
+
+TEST_F(MenuNode, InATwoColumnListTheCursorRestsInTheLastColumn) {
+  auto pair = plovik::pre_shared::make_pre_shared<test_menu_t>(*system, chain_t{}, 4, false, true);
+  menu2::CMenu2& list = pair->widget->toolkit();
+  ASSERT_EQ(list.GetColumnCount(), 2u);
+  const size_t shown = pair->shown.size();
+  list.SetCursor({0, 1}, true);
+  EXPECT_EQ(list.GetCursor().column, 1);
+  EXPECT_EQ(list.GetCursor().row, 1);
+  // The viewers are shown once, for the cell in the last column.
+  EXPECT_EQ(pair->shown.size(), shown + 1);
+}
+
+}  // namespace
