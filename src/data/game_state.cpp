@@ -177,6 +177,9 @@ const level_state_t& player() { return player_section().get(); }
 const battle_result_t& result() { return result_section().get(); }
 const std::vector<int32_t>& party() { return party_section().get(); }
 const shortcuts_t& shortcuts() { return shortcut_section().get(); }
+const id_set_t& existing_valets() { return existing_players().get(); }
+shortcuts_t& shortcuts_for_write() { return shortcut_section().for_write(); }
+std::vector<int32_t>& party_for_write() { return party_section().for_write(); }
 const drop_streams_t& drop_streams() { return drop_stream_section().get(); }
 
 std::vector<uint8_t>& battle_bytes() {

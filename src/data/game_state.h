@@ -178,6 +178,12 @@ const battle_result_t& result();
 const std::vector<int32_t>& party();
 const shortcuts_t& shortcuts();
 const drop_streams_t& drop_streams();
+// The valets that exist ("exist"); id 0 never counts.
+const id_set_t& existing_valets();
+
+// Write accessors: the section is encoded anew at the next save.
+shortcuts_t& shortcuts_for_write();
+std::vector<int32_t>& party_for_write();
 
 // The running battle's own bytes ("battle"), copied on load, never decoded here.
 std::vector<uint8_t>& battle_bytes();

@@ -14,7 +14,7 @@
 //
 // To add a subsystem: write src/<name>/<name>_wiring.cpp with its
 // register_<name>() and add <name> here after the subsystems it builds on.
-#define OSTRAWEN_SUBSYSTEMS(X) X(app) X(core) X(field) X(menu) X(menu2) X(script) X(script_api) X(system)
+#define OSTRAWEN_SUBSYSTEMS(X) X(app) X(core) X(field) X(menu) X(menu2) X(script) X(script_api) X(camp) X(system)
 
 #define OSTRAWEN_DECLARE(name) void register_##name();
 OSTRAWEN_SUBSYSTEMS(OSTRAWEN_DECLARE)

@@ -1,0 +1,31 @@
+// What the camp needs of the scenario engine and the system layer above it,
+// filled at start-up by their wiring. Until then each entry gives the answer
+// of a program without them: variables read 0, nothing is allowed or opened.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace plovik::camp {
+
+struct services_t {
+  // Integer script variables ("Result", "Difficulty", "TMP_KOTODAMA").
+  std::function<int32_t(const char* name)> get_script_var;
+  std::function<void(const char* name, int32_t value)> set_script_var;
+  // System flags: 0 loading allowed, 1 saving allowed.
+  std::function<bool(int32_t flag)> system_flag;
+  // Pushes the script variables into the game data.
+  std::function<void(const char* marker, const std::string& title)> save_script_data;
+  std::function<bool()> open_save_menu;
+  std::function<bool()> open_load_menu;
+};
+
+services_t& services();
+
+// The calls the camp makes, each with its default when the entry is empty.
+int32_t get_script_var(const char* name);
+void set_script_var(const char* name, int32_t value);
+bool system_flag(int32_t flag);
+
+}  // namespace plovik::camp

@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "camp_fixture.h"
+#include "data/game_state.h"
+
+void register_camp();
+
+namespace {
+
+using namespace camp_test;
+
+class CampWiring : public camp_fixture_t {
+ protected:
+  void SetUp() override {
+    camp_fixture_t::SetUp();
+    saved_hooks = plovik::data::game_state_hooks();
+    register_camp();
+  }
+  void TearDown() override {
+    plovik::data::game_state_hooks() = saved_hooks;
+    plovik::battle::camp_table() = plovik::battle::camp_table_t();
+    camp_fixture_t::TearDown();
+  }
+  plovik::data::game_state_hooks_t saved_hooks;
+};
+
+TEST_F(CampWiring, TheGameResetReleasesTheCampAndItsMenuStack) {
+  ASSERT_NE(start(), nullptr);
+  ASSERT_FALSE(plovik::camp::camp_menu_stack().empty());
+  plovik::data::game_state_hooks().clear_camp_keep_map();
+  EXPECT_TRUE(plovik::camp::camp_menu_stack().empty());
+  plovik::data::game_state_hooks().release_process_bodies();
+  EXPECT_EQ(plovik::process::camp_process().body, nullptr);
+  EXPECT_EQ(CProcess::Count(), 0u);
+}
+
+TEST_F(CampWiring, TheBattleReachesTheRunningCamp) {
+  plovik::battle::camp_table_t& table = plovik::battle::camp_table();
+  // No camp: the player switch goes nowhere, and the floor's unknown kinds open nothing.
+  table.switch_player(2);
+  EXPECT_EQ(table.open_from_floor(7, 0), nullptr);
+
+  ASSERT_NE(start(), nullptr);
+  auto command = facility->command.lock();
+  const size_t shown = command->shown.size();
+  table.switch_player(2);
+  EXPECT_EQ(command->shown.size(), shown + 1);
+  EXPECT_FALSE(table.open_facility(9, {}));
+}
+
+}  // namespace
