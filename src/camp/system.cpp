@@ -152,12 +152,12 @@ void process_advancer_t::advance(const inputter::state_t& state) {
   process->Update(state.step);
 }
 
-void sysmenu_care_t::on_host_toplevel(bool opened, void*, core::core_t*, void*) {
-  on_toplevel(opened, false);
+void sysmenu_care_t::on_host_toplevel(bool opened, bool interrupted, core::core_t*, int) {
+  on_toplevel(opened, interrupted);
 }
 
-void sysmenu_care_t::on_toplevel(bool opened, bool any_open) {
-  if (opened || any_open) return;
+void sysmenu_care_t::on_toplevel(bool opened, bool interrupted) {
+  if (opened || interrupted) return;
   if (CProcess::BringToTop("Camp") && process::camp_process().body) refresh_top_menu();
   if (CProcess::Find("SystemMenu")) CProcess::BringToTop("SystemMenu");
 }

@@ -87,12 +87,13 @@ class process_advancer_t : public suicider::node_t, public advancer::node_t {
 struct sysmenu_care_t {
   bool registered = false;
 
-  // The host's form: `opened` false when every top-level menu closed.
-  static void on_host_toplevel(bool opened, void* reserved, core::core_t* core, void* reserved2);
+  // The host's form: the system layer's two flags, the core, and a value.
+  static void on_host_toplevel(bool opened, bool interrupted, core::core_t* core, int value);
 
-  // Both flags false (every top-level menu closed): the camp comes back on
-  // top with its active menu's viewers, below a "SystemMenu" still present.
-  static void on_toplevel(bool opened, bool any_open);
+  // Both flags false (the top-level menus closed, not interrupted): the camp
+  // comes back on top with its active menu's viewers, below a "SystemMenu"
+  // still present.
+  static void on_toplevel(bool opened, bool interrupted);
 };
 
 }  // namespace plovik::camp

@@ -273,14 +273,16 @@ TEST_F(CampMode, ClosingTheSystemMenuShowsTheActiveMenuBelowTheSystemMenu) {
   ASSERT_NE(system, nullptr);
   // The core's own listener and the camp's.
   ASSERT_EQ(listeners.size(), 2u);
-  auto listener = [&](bool opened, bool, plovik::core::core_t* core) {
-    for (auto& [f, c] : std::vector(listeners)) f(opened, nullptr, c == core ? core : c, nullptr);
+  auto listener = [&](bool opened, bool interrupted, plovik::core::core_t*) {
+    for (auto& [f, c] : std::vector(listeners)) f(opened, interrupted, c, 0);
   };
   auto command = facility->command.lock();
   push_process("SystemMenu");
   const size_t before = command->shown.size();
 
   listener(true, false, system);  // a menu opened: nothing
+  EXPECT_EQ(command->shown.size(), before);
+  listener(false, true, system);  // closed by an interruption: left to its interrupter
   EXPECT_EQ(command->shown.size(), before);
   listener(false, false, system);
   EXPECT_EQ(command->shown.size(), before + 1);
