@@ -3,6 +3,7 @@
 #include "script/api/script_api_wiring.h"
 
 #include "script/api/choice_functions.h"
+#include "script/api/effect_test_functions.h"
 #include "script/api/game_functions.h"
 #include "script/api/model_functions.h"
 #include "script/api/script_bindings.h"
@@ -15,4 +16,5 @@ void register_script_api() {
   plovik::script_api::AddLaterScriptFunctions(plovik::script_api::ChoiceFunctions());
   plovik::script_api::AddLaterScriptFunctions(plovik::script_api::ModelCommandFunctions());
   plovik::script_api::register_game_functions();
+  plovik::script_api::FillEffectTestHooks();
 }

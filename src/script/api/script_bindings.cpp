@@ -6,6 +6,8 @@
 #include <limits>
 #include <vector>
 
+#include "script/api/effect_test_functions.h"
+
 double QuietNaN = std::numeric_limits<double>::quiet_NaN();
 
 namespace plovik::script_api {
@@ -142,6 +144,7 @@ int OpenScriptBindings(lua_State* lua) {
   tolua_constant(lua, "TAG_Map", -1);
   tolua_constant(lua, "TAG_Player", -10);
   tolua_constant(lua, "TAG_Camera", -20);
+  register_functions(lua, EffectTestFunctions());
   tolua_variable(lua, "QuietNaN", get_quiet_nan, nullptr);
   tolua_endmodule(lua);
   return 1;

@@ -42,8 +42,4 @@ std::span<const script_function_row_t> SceneCommandFunctions();    // _effect ..
 // functions in the order added; adding the same table again does nothing.
 void AddLaterScriptFunctions(std::span<const script_function_row_t> rows);
 
-// A table of a higher library, registered after the scenario system's
-// functions in the order added; adding the same table again does nothing.
-void AddLaterScriptFunctions(std::span<const script_function_row_t> rows);
-
 }  // namespace plovik::script_api
