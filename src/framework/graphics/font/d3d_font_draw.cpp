@@ -344,7 +344,7 @@ HRESULT D3DFont::Draw(int32_t x, int32_t y, const float* offsets, int32_t offset
   HRESULT result = S_OK;
   // Unscaled glyphs drawn texel for pixel leave out their rows and columns
   // without alpha when that cannot change a pixel: less for the device to fill.
-  const bool trim = unscaled && transparent_texels_are_no_ops(device);
+  bool trim = unscaled && transparent_texels_are_no_ops(device);
 
   markup_reader_t reader(text, end, (flags & kD3DFontTransformTags) != 0);
   for (markup_token_t token = reader.next(); token.kind != markup_token_t::end; token = reader.next()) {
@@ -386,6 +386,8 @@ HRESULT D3DFont::Draw(int32_t x, int32_t y, const float* offsets, int32_t offset
             const float destination[4] = {x0, y0, x0 + size * sx, y0 + size * sy};
             sheet->DrawIcon(destination, static_cast<int32_t>(token.value), icon_color);
           }
+          // An icon leaves its own sampling behind for the glyphs after it.
+          trim = unscaled && transparent_texels_are_no_ops(device);
         }
         cursor_x += static_cast<float>(object->cell_width) * sx;
         break;

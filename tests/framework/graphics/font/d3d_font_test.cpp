@@ -374,6 +374,20 @@ TEST_F(D3DFontTest, GlyphsWithoutInkAreLeftOutOnlyWhereThatCannotChangeAPixel) {
   device_->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
   EXPECT_EQ(triangles(nullptr), (std::vector<DWORD>{6}));
   device_->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+  // A scaled inline icon leaves filtered sampling behind: the space after it
+  // is drawn whole, the one before it not at all.
+  const std::string path =
+      write_file("icons.bmp", d3dapp_test::bmp32(256, 256, d3dapp_test::solid(256, 256, 0xFFFFFFFF)));
+  ASSERT_TRUE(D3DFont::LoadUserIcon(path.c_str(), 16, 16, 16));
+  const std::string around_icon = " {1F} ";
+  platform::d3d9::clear_recorded_calls(device_);
+  font->Draw(10, 10, nullptr, 0, around_icon.data(), around_icon.data() + around_icon.size(), nullptr, 0,
+             0xFFFFFFFF, nullptr, nullptr, nullptr);
+  EXPECT_EQ(count_calls(call_t::draw_primitive_up), 1u) << "the icon";
+  EXPECT_EQ(indexed_triangle_counts(device_), (std::vector<DWORD>{2}));
+  D3DFont::ReleaseUserIcon();
+  device_->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+  device_->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
   device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
   EXPECT_EQ(triangles(nullptr), (std::vector<DWORD>{6}));
 }
