@@ -18,6 +18,7 @@
 #include "platform/base/debug_output.h"
 #include "platform/base/text_codec.h"
 #include "platform/dialog/dialog.h"
+#include "platform/dsound/early_output.h"
 #include "platform/win32/system_metrics.h"
 #include "plib/archive.h"
 #include "plib/log.h"
@@ -146,7 +147,9 @@ startup_result_t start_and_run() {
   // A copy already running is found before anything of its own (the log,
   // the unclean-exit mark) is touched; it has been asked to come forward.
   if (AnotherInstanceRunning()) return startup_result_t::second_instance;
-  if (!check_unclean_exit()) return startup_result_t::notice_cancelled;   // 3
+  if (!check_unclean_exit()) return startup_result_t::notice_cancelled;  // 3
+  // The sound output opens meanwhile; step 22 waits for it.
+  platform::dsound::open_first_output_early();
   RecreateLogFile();                                                      // 4
   mount_archives();                                                       // 5
   CollectSystemInformation();                                             // 6

@@ -120,10 +120,9 @@ TEST_F(D3D9Drawing, EdgesOnPixelCentresFollowTheTopLeftRule) {
   const struct {
     int x, y;
     bool lit;
-  } cases[] = {{10, 20, true},  {29, 20, true},  {10, 39, true},  {29, 39, true},
-               {9, 25, false},  {30, 25, false}, {15, 19, false}, {15, 40, false}};
-  for (const auto& c : cases)
-    EXPECT_EQ((at(pixels, c.x, c.y) & 0xFFFFFF) != 0, c.lit) << c.x << "," << c.y;
+  } cases[] = {{10, 20, true}, {29, 20, true},  {10, 39, true},  {29, 39, true},
+               {9, 25, false}, {30, 25, false}, {15, 19, false}, {15, 40, false}};
+  for (const auto& c : cases) EXPECT_EQ((at(pixels, c.x, c.y) & 0xFFFFFF) != 0, c.lit) << c.x << "," << c.y;
 }
 
 TEST_F(D3D9Drawing, TexelsMapOneToOneOntoPixels) {
@@ -615,6 +614,59 @@ TEST_F(D3D9Drawing, StencilMasksLaterDraws) {
   auto pixels = read_pixels();
   EXPECT_TRUE(near_color(at(pixels, 32, 32), 0xFFFF0000));
   EXPECT_EQ(at(pixels, 8, 8) & 0xFFFFFF, 0u);
+}
+
+// Two-sided stencil gives the faces their own operations; switched off, the
+// other face follows the first again.
+TEST_F(D3D9Drawing, StencilFacesSplitAndJoin) {
+  device_->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 0);
+  device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  device_->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
+  device_->SetRenderState(D3DRS_STENCILENABLE, TRUE);
+  device_->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
+  device_->SetRenderState(D3DRS_STENCILREF, 1);
+  device_->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_REPLACE);
+  device_->SetRenderState(D3DRS_TWOSIDEDSTENCILMODE, TRUE);
+  device_->SetRenderState(D3DRS_CCW_STENCILFUNC, D3DCMP_ALWAYS);
+  device_->SetRenderState(D3DRS_CCW_STENCILPASS, D3DSTENCILOP_KEEP);
+  draw_quad(0, 32, 32, 64, 0xFFFFFFFF);   // one winding on the left
+  draw_quad(64, 32, 32, 64, 0xFFFFFFFF);  // the other on the right
+  device_->SetRenderState(D3DRS_TWOSIDEDSTENCILMODE, FALSE);
+  draw_quad(0, 0, 64, 16, 0xFFFFFFFF);
+  draw_quad(64, 16, 0, 32, 0xFFFFFFFF);
+  device_->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
+  device_->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_EQUAL);
+  device_->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP);
+  draw_quad(0, 0, 64, 64, 0xFFFF0000);
+  end();
+  auto pixels = read_pixels();
+  for (UINT x : {8u, 56u})
+    for (UINT y : {8u, 24u}) EXPECT_TRUE(near_color(at(pixels, x, y), 0xFFFF0000)) << x << "," << y;
+  const bool left = near_color(at(pixels, 8, 48), 0xFFFF0000),
+             right = near_color(at(pixels, 56, 48), 0xFFFF0000);
+  EXPECT_NE(left, right) << "only one winding replaced";
+}
+
+// Clearing the stencil writes every bit whatever the write mask, which then
+// still holds for the draws after.
+TEST_F(D3D9Drawing, StencilClearIgnoresTheWriteMaskAndKeepsIt) {
+  device_->SetRenderState(D3DRS_STENCILENABLE, TRUE);
+  device_->SetRenderState(D3DRS_STENCILWRITEMASK, 0);
+  device_->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
+  device_->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_REPLACE);
+  device_->SetRenderState(D3DRS_STENCILREF, 3);
+  device_->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
+  draw_quad(0, 0, 64, 64, 0xFFFFFFFF);  // applies the states: mask 0
+  device_->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 2);
+  draw_quad(0, 0, 64, 64, 0xFFFFFFFF);  // writes nothing
+  device_->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
+  device_->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_EQUAL);
+  device_->SetRenderState(D3DRS_STENCILREF, 2);
+  draw_quad(0, 0, 64, 64, 0xFF00FF00);
+  end();
+  auto pixels = read_pixels();
+  EXPECT_TRUE(near_color(at(pixels, 8, 8), 0xFF00FF00));
+  EXPECT_TRUE(near_color(at(pixels, 56, 56), 0xFF00FF00));
 }
 
 }  // namespace

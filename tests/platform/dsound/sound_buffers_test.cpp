@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "loopback_fixture.h"
+#include "platform/dsound/early_output.h"
 
 namespace {
 
@@ -410,6 +411,51 @@ TEST(SoundDevice, ProbeFactsAndDeviceShareOneOpening) {
   ds.reset();
   ASSERT_EQ(DirectSoundCreate8(&guid, &raw, nullptr), DS_OK);
   EXPECT_EQ(platform::dsound::outputs_opened(), opened + 1);
+  raw->Release();
+}
+
+// The first output can open on a worker while the program starts: the first
+// device made of that output takes it instead of opening it again, and a
+// second early start or one in loopback mode opens nothing.
+TEST(SoundDevice, AnOutputOpenedEarlyServesTheFirstDevice) {
+  platform::dsound::set_loopback_mode(false);
+  std::vector<GUID> devices;
+  auto callback = [](GUID* guid, const char*, const char*, void* context) -> BOOL {
+    if (guid) static_cast<std::vector<GUID>*>(context)->push_back(*guid);
+    return TRUE;
+  };
+  ASSERT_EQ(DirectSoundEnumerateA(callback, &devices), DS_OK);
+  ASSERT_FALSE(devices.empty());
+  // A device that made a buffer is closed for real: nothing stays open.
+  auto use = [](IDirectSound8* ds) {
+    ASSERT_EQ(ds->SetCooperativeLevel(nullptr, DSSCL_PRIORITY), DS_OK);
+    WAVEFORMATEX f = pcm_format(2, 44100, 16);
+    DSBUFFERDESC desc{};
+    desc.dwSize = sizeof desc;
+    desc.dwBufferBytes = 4410 * 4;
+    desc.lpwfxFormat = &f;
+    IDirectSoundBuffer* b = nullptr;
+    ASSERT_EQ(ds->CreateSoundBuffer(&desc, &b, nullptr), DS_OK);
+    b->Release();
+  };
+  IDirectSound8* raw = nullptr;
+  ASSERT_EQ(DirectSoundCreate8(&devices[0], &raw, nullptr), DS_OK);
+  use(raw);
+  raw->Release();
+
+  const uint64_t opened = platform::dsound::outputs_opened();
+  platform::dsound::open_first_output_early();
+  platform::dsound::open_first_output_early();
+  ASSERT_EQ(DirectSoundCreate8(&devices[0], &raw, nullptr), DS_OK);
+  EXPECT_EQ(platform::dsound::outputs_opened(), opened + 1);
+  use(raw);
+  raw->Release();
+
+  platform::dsound::set_loopback_mode(true);
+  platform::dsound::open_first_output_early();
+  platform::dsound::set_loopback_mode(false);
+  ASSERT_EQ(DirectSoundCreate8(&devices[0], &raw, nullptr), DS_OK);
+  EXPECT_EQ(platform::dsound::outputs_opened(), opened + 2);
   raw->Release();
 }
 

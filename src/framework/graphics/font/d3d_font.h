@@ -75,6 +75,7 @@ class D3DFont {
     int32_t age;
     int32_t code;  // the character's bytes as a little-endian 16-bit value
     RECT rect;     // on its cache page
+    RECT ink;      // the part of `rect` whose texels have alpha (empty: none)
     float advance;
     int32_t page;  // index into the cache pages
   };
@@ -100,6 +101,7 @@ class D3DFont {
     int32_t hint = 0;      // GDI+ text rendering hint: 1 or 4
     int32_t contrast = 0;  // percent; 0 = none
     RECT ascii[95]{};      // characters 32-126; right - left = width + 2
+    RECT ascii_ink[95]{};  // the part of each whose texels have alpha (empty: none)
     int32_t cell_width = 0;
     int32_t cell_height = 0;
     int32_t cells_per_page = 0;

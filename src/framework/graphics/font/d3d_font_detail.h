@@ -90,5 +90,9 @@ void ConvertCoverage(const uint8_t* source, int32_t source_pitch, uint8_t* targe
                      int32_t width, int32_t height, D3DFORMAT format, int32_t contrast);
 // Bytes per texel of the page formats (0 for any other).
 int32_t PageTexelBytes(D3DFORMAT format);
+// The smallest rectangle holding every texel of `box` (page texels, `texels`
+// being the page's first byte) whose alpha is not zero; an empty rectangle at
+// the box's top left corner when there is none.
+RECT InkBox(const uint8_t* texels, int32_t pitch, D3DFORMAT format, const RECT& box);
 
 }  // namespace d3d_font_detail

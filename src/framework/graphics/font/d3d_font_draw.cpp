@@ -240,6 +240,57 @@ void render_missing(D3DFont::SSharedObject& object, markup_token_t token, markup
   }
 }
 
+// Whether texels without alpha leave every target untouched under the
+// device's current states, so that glyph quads may skip them: the stage
+// output's alpha is the texel's (or a product with it), and either the alpha
+// test drops such pixels or blending keeps the target as it is and nothing
+// writes depth or stencil. Sampling must be by nearest texel so that the
+// texels drawn read the same.
+bool transparent_texels_are_no_ops(IDirect3DDevice9* device) {
+  auto render = [device](D3DRENDERSTATETYPE state) {
+    DWORD value = 0;
+    device->GetRenderState(state, &value);
+    return value;
+  };
+  auto stage = [device](DWORD index, D3DTEXTURESTAGESTATETYPE state) {
+    DWORD value = 0;
+    device->GetTextureStageState(index, state, &value);
+    return value;
+  };
+  IDirect3DVertexShader9* vertex_shader = nullptr;
+  IDirect3DPixelShader9* pixel_shader = nullptr;
+  device->GetVertexShader(&vertex_shader);
+  device->GetPixelShader(&pixel_shader);
+  const bool shaders = vertex_shader || pixel_shader;
+  if (vertex_shader) vertex_shader->Release();
+  if (pixel_shader) pixel_shader->Release();
+  if (shaders) return false;
+  DWORD min = 0, mag = 0;
+  device->GetSamplerState(0, D3DSAMP_MINFILTER, &min);
+  device->GetSamplerState(0, D3DSAMP_MAGFILTER, &mag);
+  if (min != D3DTEXF_POINT || mag != D3DTEXF_POINT) return false;
+  if (stage(0, D3DTSS_TEXTURETRANSFORMFLAGS) != D3DTTFF_DISABLE || stage(1, D3DTSS_COLOROP) != D3DTOP_DISABLE)
+    return false;
+  const DWORD op = stage(0, D3DTSS_ALPHAOP);
+  const bool arg1 = stage(0, D3DTSS_ALPHAARG1) == D3DTA_TEXTURE;
+  const bool arg2 = stage(0, D3DTSS_ALPHAARG2) == D3DTA_TEXTURE;
+  const bool texel_alpha =
+      (op == D3DTOP_SELECTARG1 && arg1) || (op == D3DTOP_SELECTARG2 && arg2) ||
+      ((op == D3DTOP_MODULATE || op == D3DTOP_MODULATE2X || op == D3DTOP_MODULATE4X) && (arg1 || arg2));
+  if (!texel_alpha) return false;
+  if (render(D3DRS_ALPHATESTENABLE)) {
+    const DWORD func = render(D3DRS_ALPHAFUNC), ref = render(D3DRS_ALPHAREF);
+    if (func == D3DCMP_NEVER || func == D3DCMP_GREATER ||
+        ((func == D3DCMP_GREATEREQUAL || func == D3DCMP_EQUAL) && ref > 0))
+      return true;
+  }
+  return render(D3DRS_ALPHABLENDENABLE) && render(D3DRS_BLENDOP) == D3DBLENDOP_ADD &&
+         render(D3DRS_SRCBLEND) == D3DBLEND_SRCALPHA &&
+         (render(D3DRS_DESTBLEND) == D3DBLEND_INVSRCALPHA || render(D3DRS_DESTBLEND) == D3DBLEND_ONE) &&
+         !render(D3DRS_SEPARATEALPHABLENDENABLE) && !render(D3DRS_SRGBWRITEENABLE) &&
+         !render(D3DRS_STENCILENABLE) && !(render(D3DRS_ZENABLE) && render(D3DRS_ZWRITEENABLE));
+}
+
 // Heap space for the quads of texts with many offsets.
 glyph_quad_t* quad_buffer(int count) {
   static std::vector<glyph_quad_t> buffer;
@@ -291,6 +342,9 @@ HRESULT D3DFont::Draw(int32_t x, int32_t y, const float* offsets, int32_t offset
   page_batches_t batches(device, &states);
   glyph_quad_t* quads = quad_buffer(offset_count);
   HRESULT result = S_OK;
+  // Unscaled glyphs drawn texel for pixel leave out their rows and columns
+  // without alpha when that cannot change a pixel: less for the device to fill.
+  bool trim = unscaled && transparent_texels_are_no_ops(device);
 
   markup_reader_t reader(text, end, (flags & kD3DFontTransformTags) != 0);
   for (markup_token_t token = reader.next(); token.kind != markup_token_t::end; token = reader.next()) {
@@ -332,6 +386,8 @@ HRESULT D3DFont::Draw(int32_t x, int32_t y, const float* offsets, int32_t offset
             const float destination[4] = {x0, y0, x0 + size * sx, y0 + size * sy};
             sheet->DrawIcon(destination, static_cast<int32_t>(token.value), icon_color);
           }
+          // An icon leaves its own sampling behind for the glyphs after it.
+          trim = unscaled && transparent_texels_are_no_ops(device);
         }
         cursor_x += static_cast<float>(object->cell_width) * sx;
         break;
@@ -357,6 +413,7 @@ HRESULT D3DFont::Draw(int32_t x, int32_t y, const float* offsets, int32_t offset
         if (source.page && source.page->texture) {
           const float w = static_cast<float>(source.rect.right - source.rect.left);
           const float h = static_cast<float>(source.rect.bottom - source.rect.top);
+          const bool linear = tag.active || !unscaled;
           int count = 0;
           for (int32_t i = 0; i < offset_count; ++i) {
             glyph_quad_t& q = quads[count];
@@ -368,6 +425,20 @@ HRESULT D3DFont::Draw(int32_t x, int32_t y, const float* offsets, int32_t offset
             q.source[1] = static_cast<float>(source.rect.top);
             q.source[2] = static_cast<float>(source.rect.right);
             q.source[3] = static_cast<float>(source.rect.bottom);
+            // Whole pixels move with whole texels only from a corner that
+            // truncation keeps in place (not left of or above the target).
+            if (trim && !linear && q.left >= 0.0f && q.top >= 0.0f) {
+              const RECT& ink = source.ink;
+              if (ink.right <= ink.left || ink.bottom <= ink.top) continue;
+              q.left += static_cast<float>(ink.left - source.rect.left);
+              q.top += static_cast<float>(ink.top - source.rect.top);
+              q.right -= static_cast<float>(source.rect.right - ink.right);
+              q.bottom -= static_cast<float>(source.rect.bottom - ink.bottom);
+              q.source[0] = static_cast<float>(ink.left);
+              q.source[1] = static_cast<float>(ink.top);
+              q.source[2] = static_cast<float>(ink.right);
+              q.source[3] = static_cast<float>(ink.bottom);
+            }
             if (!clip_quad(&q, clip)) continue;
             if (unscaled) {
               q.left = std::trunc(q.left), q.top = std::trunc(q.top);
@@ -376,7 +447,7 @@ HRESULT D3DFont::Draw(int32_t x, int32_t y, const float* offsets, int32_t offset
             ++count;
           }
           if (count > 0) {
-            HRESULT hr = batches.add(source.page, tag.active || !unscaled, quads, count, color, tag.angle);
+            HRESULT hr = batches.add(source.page, linear, quads, count, color, tag.angle);
             if (FAILED(hr)) {
               LogD3DError("D3DFont::Draw", hr);
               result = hr;

@@ -10,6 +10,7 @@ namespace d3d_font_detail {
 struct glyph_source_t {
   D3DTexture* page = nullptr;  // null: nothing to draw
   RECT rect{};
+  RECT ink{};  // the part of `rect` with any alpha
   float advance = 0.0f;
   bool from_ascii = false;
   bool sound_mark = false;  // overlaps the glyph before it

@@ -39,11 +39,13 @@ glyph_source_t ResolveGlyph(D3DFont::SSharedObject& object, const markup_token_t
     if (D3DFont::glyph_cell_t* cell = object.FindOrRender(static_cast<int32_t>(code))) {
       out.page = object.page_of(*cell);
       out.rect = cell->rect;
+      out.ink = cell->ink;
       cell_advance = cell->advance;
     }
   } else if (printable && object.ascii_page) {
     out.page = object.ascii_page;
     out.rect = object.ascii[code - 32];
+    out.ink = object.ascii_ink[code - 32];
     out.from_ascii = true;
   }
   const RECT* entry = printable ? &object.ascii[code - 32] : nullptr;

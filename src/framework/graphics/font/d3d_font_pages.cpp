@@ -74,6 +74,52 @@ void ConvertCoverage(const uint8_t* source, int32_t source_pitch, uint8_t* targe
   }
 }
 
+RECT InkBox(const uint8_t* texels, int32_t pitch, D3DFORMAT format, const RECT& box) {
+  uint32_t alpha = 0;
+  switch (format) {
+    case D3DFMT_A8:
+      alpha = 0xFF;
+      break;
+    case D3DFMT_A4L4:
+      alpha = 0xF0;
+      break;
+    case D3DFMT_A8L8:
+    case D3DFMT_A8R3G3B2:
+      alpha = 0xFF00;
+      break;
+    case D3DFMT_A4R4G4B4:
+      alpha = 0xF000;
+      break;
+    case D3DFMT_A1R5G5B5:
+      alpha = 0x8000;
+      break;
+    case D3DFMT_A8R8G8B8:
+      alpha = 0xFF000000u;
+      break;
+    case D3DFMT_A2B10G10R10:
+      alpha = 0xC0000000u;
+      break;
+    default:
+      return box;  // unknown layout: all of it counts
+  }
+  const int32_t bytes = PageTexelBytes(format);
+  RECT ink{box.right, box.bottom, box.left, box.top};
+  for (LONG y = box.top; y < box.bottom; ++y) {
+    const uint8_t* row = texels + static_cast<ptrdiff_t>(y) * pitch;
+    for (LONG x = box.left; x < box.right; ++x) {
+      uint32_t texel = 0;
+      for (int32_t b = 0; b < bytes; ++b) texel |= static_cast<uint32_t>(row[x * bytes + b]) << (8 * b);
+      if (!(texel & alpha)) continue;
+      ink.left = std::min(ink.left, x);
+      ink.right = std::max(ink.right, x + 1);
+      ink.top = std::min(ink.top, y);
+      ink.bottom = std::max(ink.bottom, y + 1);
+    }
+  }
+  if (ink.left >= ink.right) return RECT{box.left, box.top, box.left, box.top};
+  return ink;
+}
+
 }  // namespace d3d_font_detail
 
 namespace {
@@ -167,15 +213,24 @@ HRESULT create_page(int32_t side, bool antialiased, const char* name, D3DTexture
   return hr;
 }
 
-// Converts a locked RGB565 area into the page at `rect`.
-HRESULT upload(D3DTexture* page, const BitmapData& bits, const RECT& rect, int32_t contrast) {
+// Converts a locked RGB565 area into the page at `rect` and finds the ink of
+// each of the `count` glyph boxes in it (page coordinates).
+HRESULT upload(D3DTexture* page, const BitmapData& bits, const RECT& rect, int32_t contrast,
+               const RECT* boxes, RECT* inks, int32_t count) {
   IDirect3DTexture9* texture = page->texture2d();
   if (!texture) return E_FAIL;
   D3DLOCKED_RECT locked{};
   HRESULT hr = texture->LockRect(0, &locked, &rect, 0);
   if (FAILED(hr)) return hr;
-  ConvertCoverage(static_cast<const uint8_t*>(bits.Scan0), bits.Stride, static_cast<uint8_t*>(locked.pBits),
-                  locked.Pitch, rect.right - rect.left, rect.bottom - rect.top, page->format, contrast);
+  auto* texels = static_cast<uint8_t*>(locked.pBits);
+  ConvertCoverage(static_cast<const uint8_t*>(bits.Scan0), bits.Stride, texels, locked.Pitch,
+                  rect.right - rect.left, rect.bottom - rect.top, page->format, contrast);
+  for (int32_t i = 0; i < count; ++i) {
+    const RECT& b = boxes[i];
+    const RECT local{b.left - rect.left, b.top - rect.top, b.right - rect.left, b.bottom - rect.top};
+    RECT ink = InkBox(texels, locked.Pitch, page->format, local);
+    inks[i] = {ink.left + rect.left, ink.top + rect.top, ink.right + rect.left, ink.bottom + rect.top};
+  }
   texture->UnlockRect(0);
   return S_OK;
 }
@@ -235,6 +290,7 @@ HRESULT BuildGlyphObject(D3DFont::SSharedObject* object, int32_t page_size) {
     int32_t side = 128, tallest = 0;
     HRESULT hr = S_OK;
     while ((hr = pack_ascii(in, side, object->ascii, &tallest)) == D3DERR_MOREDATA && side < 8192) side *= 2;
+    std::copy(std::begin(object->ascii), std::end(object->ascii), std::begin(object->ascii_ink));
     snprintf(name, sizeof(name), "ANSI:%.32s(%d)", lf.lfFaceName, static_cast<int>(lf.lfHeight));
     if (SUCCEEDED(hr))
       hr = create_page(side, lf.lfQuality != NONANTIALIASED_QUALITY, name, &object->ascii_page);
@@ -250,7 +306,9 @@ HRESULT BuildGlyphObject(D3DFont::SSharedObject* object, int32_t page_size) {
       const Rect area{0, 0, side, side};
       BitmapData bits{};
       if (GdipBitmapLockBits(bitmap, &area, ImageLockModeRead, PixelFormat16bppRGB565, &bits) == Ok) {
-        if (FAILED(upload(object->ascii_page, bits, RECT{0, 0, side, side}, object->contrast)))
+        std::copy(std::begin(object->ascii), std::end(object->ascii), std::begin(object->ascii_ink));
+        if (FAILED(upload(object->ascii_page, bits, RECT{0, 0, side, side}, object->contrast, object->ascii,
+                          object->ascii_ink, 95)))
           release_page(object->ascii_page);
         GdipBitmapUnlockBits(bitmap, &bits);
       } else {
@@ -377,7 +435,8 @@ D3DFont::glyph_cell_t* D3DFont::SSharedObject::FindOrRender(int32_t code) {
     if (GdipBitmapLockBits(bitmap, &area, ImageLockModeRead, PixelFormat16bppRGB565, &bits) != Ok)
       return &cell;
     cell.rect = {x, y, x + static_cast<LONG>(bits.Width), y + static_cast<LONG>(bits.Height)};
-    upload(page, bits, cell.rect, contrast);
+    cell.ink = cell.rect;
+    upload(page, bits, cell.rect, contrast, &cell.rect, &cell.ink, 1);
     GdipBitmapUnlockBits(bitmap, &bits);
   } else {
     return &cell;

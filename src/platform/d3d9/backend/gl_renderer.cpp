@@ -942,19 +942,35 @@ void gl_renderer_t::apply_fixed_state(const device_state_t& s, uint32_t dirty, c
         back[4] = stencil_op(rs[D3DRS_CCW_STENCILZFAIL]);
         back[5] = stencil_op(rs[D3DRS_CCW_STENCILPASS]);
       }
-      // Direct3D's clockwise faces are GL's front faces here.
-      if (!stencil_valid_ || front != stencil_front_) {
-        GL(glStencilFuncSeparate(GL_FRONT, front[0], static_cast<GLint>(front[1]), front[2]));
-        GL(glStencilOpSeparate(GL_FRONT, front[3], front[4], front[5]));
-        GL(glStencilMaskSeparate(GL_FRONT, front[6]));
-        stencil_front_ = front;
-      }
-      if (!stencil_valid_ || back != stencil_back_) {
-        GL(glStencilFuncSeparate(GL_BACK, back[0], static_cast<GLint>(back[1]), back[2]));
-        GL(glStencilOpSeparate(GL_BACK, back[3], back[4], back[5]));
-        GL(glStencilMaskSeparate(GL_BACK, back[6]));
-        stencil_back_ = back;
-      }
+      // Direct3D's clockwise faces are GL's front faces here. Each of the
+      // three groups (test, operations, write mask) is set only when it
+      // changed, for both faces in one call when they agree.
+      auto differs = [&](const std::array<uint32_t, 8>& a, const std::array<uint32_t, 8>& b, int first,
+                         int count) { return !std::equal(&a[first], &a[first] + count, &b[first]); };
+      auto set_group = [&](int first, int count, auto&& both, auto&& one) {
+        const bool front_changed = !stencil_valid_ || differs(front, stencil_front_, first, count);
+        const bool back_changed = !stencil_valid_ || differs(back, stencil_back_, first, count);
+        if (!front_changed && !back_changed) return;
+        if (!differs(front, back, first, count)) {
+          both(front);
+        } else {
+          if (front_changed) one(GL_FRONT, front);
+          if (back_changed) one(GL_BACK, back);
+        }
+      };
+      set_group(
+          0, 3, [&](const auto& f) { GL(glStencilFunc(f[0], static_cast<GLint>(f[1]), f[2])); },
+          [&](GLenum face, const auto& f) {
+            GL(glStencilFuncSeparate(face, f[0], static_cast<GLint>(f[1]), f[2]));
+          });
+      set_group(
+          3, 3, [&](const auto& f) { GL(glStencilOp(f[3], f[4], f[5])); },
+          [&](GLenum face, const auto& f) { GL(glStencilOpSeparate(face, f[3], f[4], f[5])); });
+      set_group(
+          6, 1, [&](const auto& f) { GL(glStencilMask(f[6])); },
+          [&](GLenum face, const auto& f) { GL(glStencilMaskSeparate(face, f[6])); });
+      stencil_front_ = front;
+      stencil_back_ = back;
       stencil_valid_ = true;
     }
   }
@@ -1337,14 +1353,22 @@ void gl_renderer_t::clear(const device_state_t& s, const gl_draw_inputs_t& in, D
     if (!depth_mask_) GL(glDepthMask(GL_TRUE));
     GL(glClearDepth(std::clamp(z, 0.0f, 1.0f)));
   }
+  // The write mask needs opening unless both faces' masks are known to be
+  // all ones already.
+  const bool stencil_open =
+      stencil_valid_ && stencil_front_[6] == 0xFFFFFFFFu && stencil_back_[6] == 0xFFFFFFFFu;
   if (mask & GL_STENCIL_BUFFER_BIT) {
-    GL(glStencilMask(0xFFFFFFFFu));
+    if (!stencil_open) GL(glStencilMask(0xFFFFFFFFu));
     GL(glClearStencil(static_cast<GLint>(stencil)));
   }
   GL(glClear(mask));
-  if ((mask & GL_STENCIL_BUFFER_BIT) && stencil_valid_) {
-    GL(glStencilMaskSeparate(GL_FRONT, stencil_front_[6]));
-    GL(glStencilMaskSeparate(GL_BACK, stencil_back_[6]));
+  if ((mask & GL_STENCIL_BUFFER_BIT) && stencil_valid_ && !stencil_open) {
+    if (stencil_front_[6] == stencil_back_[6]) {
+      GL(glStencilMask(stencil_front_[6]));
+    } else {
+      GL(glStencilMaskSeparate(GL_FRONT, stencil_front_[6]));
+      GL(glStencilMaskSeparate(GL_BACK, stencil_back_[6]));
+    }
   }
   if ((mask & GL_COLOR_BUFFER_BIT) && color_mask_ != 0xF)
     GL(glColorMask(color_mask_ & 1, (color_mask_ >> 1) & 1, (color_mask_ >> 2) & 1, (color_mask_ >> 3) & 1));

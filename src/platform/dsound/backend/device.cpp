@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <future>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "platform/dsound/backend/openal_objects.h"
 #include "platform/dsound/backend/sound_device.h"
+#include "platform/dsound/early_output.h"
 
 const GUID IID_IDirectSoundBuffer = {
     0x279AFA85, 0x4981, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
@@ -118,15 +120,8 @@ parked_output_t& parked() {
   return slot;
 }
 
-// The named output (empty: the default), parked or freshly opened.
-bool take_output(const std::string& name, output_t* out) {
-  output_t& spare = parked().output;
-  if (spare.device && spare.name == name) {
-    *out = spare;
-    spare = {};
-    return true;
-  }
-  spare.close();
+// Opens the named output (empty: the default) with its context.
+bool open_output(const std::string& name, output_t* out) {
   ALCdevice* device = alcOpenDevice(name.empty() ? nullptr : name.c_str());
   if (!device) return false;
   ++g_outputs_opened;
@@ -139,6 +134,41 @@ bool take_output(const std::string& name, output_t* out) {
   return true;
 }
 
+// The output being opened on a worker thread, if any. Guarded by the layer
+// lock; the worker itself touches only its own result.
+struct early_output_t {
+  std::future<output_t> pending;
+  ~early_output_t() {
+    if (pending.valid()) pending.get().close();
+  }
+};
+early_output_t& early() {
+  static early_output_t slot;
+  return slot;
+}
+
+void park_output(output_t output);
+
+// Waits for the worker, if one was started, and parks what it opened.
+void collect_early_output() {
+  if (!early().pending.valid()) return;
+  output_t made = early().pending.get();
+  if (made.device) park_output(std::move(made));
+}
+
+// The named output (empty: the default), parked or freshly opened.
+bool take_output(const std::string& name, output_t* out) {
+  collect_early_output();
+  output_t& spare = parked().output;
+  if (spare.device && spare.name == name) {
+    *out = spare;
+    spare = {};
+    return true;
+  }
+  spare.close();
+  return open_output(name, out);
+}
+
 void park_output(output_t output) {
   parked().output.close();
   parked().output = std::move(output);
@@ -149,6 +179,17 @@ void park_output(output_t output) {
 std::recursive_mutex& layer_lock() {
   static std::recursive_mutex lock;
   return lock;
+}
+
+void open_first_output_early() {
+  std::lock_guard guard(layer_lock());
+  if (g_loopback || early().pending.valid() || parked().output.device) return;
+  early().pending = std::async(std::launch::async, [] {
+    output_t made;
+    const std::vector<std::string> names = output_device_names();
+    if (!names.empty() && !open_output(names.front(), &made)) made = {};
+    return made;
+  });
 }
 
 void set_loopback_mode(bool on) { g_loopback = on; }

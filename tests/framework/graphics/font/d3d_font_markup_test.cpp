@@ -218,6 +218,46 @@ TEST(D3DFontPageTest, CoverageBecomesWhiteTexelsWithAlpha) {
   }
 }
 
+TEST(D3DFontPageTest, InkBoxHoldsTheTexelsWithAlphaOnly) {
+  // A 4 x 3 page per format: texels with colour but no alpha bits at (0, 0)
+  // and (3, 2), alpha at (1, 1) and (2, 1); the box asked for starts at (1, 0).
+  struct row_t {
+    D3DFORMAT format;
+    uint32_t colour_only, with_alpha;
+  } rows[] = {
+      {D3DFMT_A8, 0, 0x01},
+      {D3DFMT_A4L4, 0x0F, 0x1F},
+      {D3DFMT_A8L8, 0x00FF, 0x01FF},
+      {D3DFMT_A4R4G4B4, 0x0FFF, 0x1FFF},
+      {D3DFMT_A1R5G5B5, 0x7FFF, 0x8000},
+      {D3DFMT_A8R8G8B8, 0x00FFFFFF, 0x01000000},
+      {D3DFMT_A2B10G10R10, 0x3FFFFFFF, 0x40000000},
+  };
+  for (const row_t& row : rows) {
+    const int32_t bytes = PageTexelBytes(row.format);
+    std::vector<uint8_t> page(static_cast<size_t>(4 * 3 * bytes), 0);
+    auto put = [&](int x, int y, uint32_t texel) {
+      for (int b = 0; b < bytes; ++b)
+        page[static_cast<size_t>((y * 4 + x) * bytes + b)] = static_cast<uint8_t>(texel >> (8 * b));
+    };
+    put(0, 0, row.colour_only);
+    put(3, 2, row.colour_only);
+    put(1, 1, row.with_alpha);
+    put(2, 1, row.with_alpha);
+    const RECT ink = InkBox(page.data(), 4 * bytes, row.format, RECT{1, 0, 4, 3});
+    EXPECT_EQ(ink.left, 1) << "format " << row.format;
+    EXPECT_EQ(ink.top, 1) << "format " << row.format;
+    EXPECT_EQ(ink.right, 3) << "format " << row.format;
+    EXPECT_EQ(ink.bottom, 2) << "format " << row.format;
+    // Colour without alpha is no ink: an empty box at the corner.
+    const RECT none = InkBox(page.data(), 4 * bytes, row.format, RECT{3, 2, 4, 3});
+    EXPECT_EQ(none.left, 3) << "format " << row.format;
+    EXPECT_EQ(none.right, 3) << "format " << row.format;
+    EXPECT_EQ(none.top, 2) << "format " << row.format;
+    EXPECT_EQ(none.bottom, 2) << "format " << row.format;
+  }
+}
+
 TEST(D3DFontPageTest, ContrastBoostsCoverageUpToFull) {
   const uint16_t pixels[3] = {10 << 5, 40 << 5, 63 << 5};
   uint8_t out[3];

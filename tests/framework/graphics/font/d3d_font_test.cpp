@@ -304,6 +304,94 @@ TEST_F(D3DFontTest, GlyphsOfOnePageGoOutInOneDrawWithAQuadPerOffset) {
   EXPECT_EQ(indexed_triangle_counts(device_), (std::vector<DWORD>{16, 16}));
 }
 
+TEST_F(D3DFontTest, GlyphsWithoutInkAreLeftOutOnlyWhereThatCannotChangeAPixel) {
+  D3DFont* font = gothic();
+  // The space between has no ink: three quads, or two when it is left out.
+  const std::string text = "A A";
+  extent(font, text);
+  device_->SetRenderState(D3DRS_ZENABLE, FALSE);  // as 2-D text is drawn
+  struct row_t {
+    const char* what;
+    std::vector<std::pair<D3DRENDERSTATETYPE, DWORD>> states;
+    DWORD triangles;
+  } rows[] = {
+      {"no blending", {}, 6},
+      {"blending by source alpha",
+       {{D3DRS_ALPHABLENDENABLE, TRUE},
+        {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA},
+        {D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA}},
+       4},
+      {"adding",
+       {{D3DRS_ALPHABLENDENABLE, TRUE}, {D3DRS_SRCBLEND, D3DBLEND_ONE}, {D3DRS_DESTBLEND, D3DBLEND_ONE}},
+       6},
+      {"blending while writing depth",
+       {{D3DRS_ALPHABLENDENABLE, TRUE},
+        {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA},
+        {D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA},
+        {D3DRS_ZENABLE, TRUE},
+        {D3DRS_ZWRITEENABLE, TRUE}},
+       6},
+      {"blending with stencil",
+       {{D3DRS_ALPHABLENDENABLE, TRUE},
+        {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA},
+        {D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA},
+        {D3DRS_STENCILENABLE, TRUE}},
+       6},
+      {"alpha test above zero", {{D3DRS_ALPHATESTENABLE, TRUE}, {D3DRS_ALPHAFUNC, D3DCMP_GREATER}}, 4},
+      {"alpha test at or above zero",
+       {{D3DRS_ALPHATESTENABLE, TRUE}, {D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL}},
+       6},
+  };
+  for (const row_t& row : rows) {
+    for (const auto& [state, value] : row.states) device_->SetRenderState(state, value);
+    platform::d3d9::clear_recorded_calls(device_);
+    ASSERT_EQ(font->Draw(10, 10, nullptr, 0, text.data(), text.data() + text.size(), nullptr, 0, 0xFFFFFFFF,
+                         nullptr, nullptr, nullptr),
+              S_OK);
+    EXPECT_EQ(indexed_triangle_counts(device_), (std::vector<DWORD>{row.triangles})) << row.what;
+    for (const auto& [state, value] : row.states) {
+      DWORD initial = 0;
+      if (state == D3DRS_ALPHAFUNC) initial = D3DCMP_ALWAYS;
+      if (state == D3DRS_SRCBLEND) initial = D3DBLEND_ONE;
+      if (state == D3DRS_DESTBLEND) initial = D3DBLEND_ZERO;
+      if (state == D3DRS_ZWRITEENABLE) initial = TRUE;
+      device_->SetRenderState(state, initial);
+    }
+  }
+  // Filtered sampling, a scale or a texture stage that does not take the
+  // texel's alpha keep every quad whole.
+  device_->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+  device_->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+  auto triangles = [&](const float* scale) {
+    platform::d3d9::clear_recorded_calls(device_);
+    font->Draw(10, 10, nullptr, 0, text.data(), text.data() + text.size(), scale, 0, 0xFFFFFFFF, nullptr,
+               nullptr, nullptr);
+    return indexed_triangle_counts(device_);
+  };
+  EXPECT_EQ(triangles(nullptr), (std::vector<DWORD>{4}));
+  const float twice[2] = {2.0f, 2.0f};
+  EXPECT_EQ(triangles(twice), (std::vector<DWORD>{6}));
+  device_->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+  EXPECT_EQ(triangles(nullptr), (std::vector<DWORD>{6}));
+  device_->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+  // A scaled inline icon leaves filtered sampling behind: the space after it
+  // is drawn whole, the one before it not at all.
+  const std::string path =
+      write_file("icons.bmp", d3dapp_test::bmp32(256, 256, d3dapp_test::solid(256, 256, 0xFFFFFFFF)));
+  ASSERT_TRUE(D3DFont::LoadUserIcon(path.c_str(), 16, 16, 16));
+  const std::string around_icon = " {1F} ";
+  platform::d3d9::clear_recorded_calls(device_);
+  font->Draw(10, 10, nullptr, 0, around_icon.data(), around_icon.data() + around_icon.size(), nullptr, 0,
+             0xFFFFFFFF, nullptr, nullptr, nullptr);
+  EXPECT_EQ(count_calls(call_t::draw_primitive_up), 1u) << "the icon";
+  EXPECT_EQ(indexed_triangle_counts(device_), (std::vector<DWORD>{2}));
+  D3DFont::ReleaseUserIcon();
+  device_->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+  device_->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+  device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+  EXPECT_EQ(triangles(nullptr), (std::vector<DWORD>{6}));
+}
+
 TEST_F(D3DFontTest, MissingCharactersAreRenderedTogetherBeforeTheirQuadsAreDrawn) {
   D3DFont* font = gothic();
   D3DFont::SSharedObject* g = font->shared();
@@ -552,6 +640,42 @@ TEST_F(D3DFontPixelTest, TextLeavesInkWhereItIsDrawnAndFewDrawCalls) {
   }
   EXPECT_GT(inside, 100);
   EXPECT_EQ(outside, 0);
+}
+
+TEST_F(D3DFontPixelTest, GlyphsTrimmedToTheirInkLeaveTheSamePixels) {
+  D3DFont* font = gothic(24);
+  ASSERT_NE(font, nullptr);
+  const std::string text = "Wg " + kKanji + kA + kVoiced + "\n" + kKa + ".|" + kHalfWidthA;
+  const float shadow[4] = {0.0f, 0.0f, 2.0f, 3.0f};
+  device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+  device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+  device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+  extent(font, text);
+  // Writing depth (always passing) keeps the quads whole; the colours must
+  // come out the same either way, at whole and fractional positions, with
+  // a shadow offset and partly outside the target.
+  auto draw = [&](bool whole) {
+    device_->SetRenderState(D3DRS_ZENABLE, whole ? TRUE : FALSE);
+    device_->SetRenderState(D3DRS_ZWRITEENABLE, whole ? TRUE : FALSE);
+    device_->SetRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF204080, 1.0f, 0);
+    device_->BeginScene();
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{100, 100}, {-7, 200}, {600, 300}, {300, -5}})
+      EXPECT_EQ(font->Draw(x, y, shadow, 2, text.data(), text.data() + text.size(), nullptr,
+                           kD3DFontSoundMarks, 0xFFFFC060, nullptr, nullptr, nullptr),
+                S_OK);
+    device_->EndScene();
+    return back_buffer_pixels();
+  };
+  const std::vector<D3DCOLOR> whole = draw(true);
+  const std::vector<D3DCOLOR> trimmed = draw(false);
+  ASSERT_EQ(whole.size(), trimmed.size());
+  EXPECT_GT(std::count_if(whole.begin(), whole.end(), [](D3DCOLOR c) { return (c & 0xFFFFFF) != 0x204080; }),
+            500);
+  size_t differing = 0;
+  for (size_t i = 0; i < whole.size(); ++i) differing += whole[i] != trimmed[i];
+  EXPECT_EQ(differing, 0u);
 }
 
 // The bounding box of bright pixels of the back buffer.
