@@ -3,10 +3,12 @@
 #include "system/system_wiring.h"
 
 #include "script/api/script_bindings.h"
+#include "system/save/save_wiring.h"
 #include "system/staff_wiring.h"
 #include "system/title_functions.h"
 
 void register_system() {
   plovik::script_api::AddLaterScriptFunctions(TitleScriptFunctions());
   register_staff_roll();
+  register_save_system();
 }
