@@ -13,18 +13,18 @@
 #include "app/startup/startup.h"
 #include "core/process/script_host.h"
 #include "framework/graphics/d3d_texture.h"
-#include "platform/base/text_codec.h"
 #include "framework/sound/direct_sound.h"
 #include "framework/sound/music.h"
 #include "framework/sound/volume.h"
+#include "menu/menu.h"
 #include "platform/base/registry.h"
 #include "platform/base/special_folders.h"
 #include "platform/base/text_codec.h"
 #include "platform/dsound/backend/sound_device.h"
 #include "plib/archive.h"
 #include "scenario_fixture.h"
-#include "menu/menu.h"
 #include "script/api/script_api_wiring.h"
+#include "script/choice_replay.h"
 #include "script/message_window_draw.h"
 #include "script/message_window_view.h"
 #include "script/scenario_process.h"
@@ -34,12 +34,14 @@
 #include "script/voice_groups.h"
 #include "script/voice_playback.h"
 #include "script_fixture.h"
+#include "support/archive_writer.h"
+#include "system/save/save_game.h"
+#include "system/save/save_slots.h"
 #include "system/staff_process.h"
 #include "system/system_wiring.h"
 #include "system/title_process.h"
 #include "system/title_services.h"
 #include "system/title_state.h"
-#include "support/archive_writer.h"
 
 #ifdef OSTRAWEN_GAME_FOLDER
 
@@ -227,7 +229,7 @@ TEST_F(StartScriptRoad, TrialTopShowsTheTitleAndItsFirstEntryStartsThePages) {
   ASSERT_NE(CMenu::Active(), nullptr) << "the choice of three";
   EXPECT_EQ(CMenu::Active()->rows.size(), 3u);
   EXPECT_EQ(ReadFlagsTable().at(0).bits, std::vector<uint8_t>{31});  // messages 0 to 4 read
-  CMenu::DeleteAll();  // the choice is left unanswered
+  CMenu::DeleteAll();                                                // the choice is left unanswered
 
   // The engine core reaches the same host.
   EXPECT_EQ(plovik::core::script_host().state(), g_ScriptHost->lua.state());
@@ -439,6 +441,49 @@ define_script("caller", {
   EXPECT_EQ(frames(), (std::vector<std::string>{"trial:start"}));
   EXPECT_TRUE(Script_is_exist_label("restart", "trial"));
   EXPECT_FALSE(Script_is_exist_label("nowhere", "trial"));
+}
+
+// A save at a page, and its load: the game comes back at the same page of
+// the same scene with the same variables, and goes on as it did.
+class SaveLoadRoad : public StartScriptRoad {
+ protected:
+  void SetUp() override {
+    StartScriptRoad::SetUp();
+    ResetSaveSlotState();
+  }
+  void TearDown() override {
+    ResetSaveSlotState();
+    StartScriptRoad::TearDown();
+  }
+  scoped_home_t home_;  // the slot files go into a user folder of this test's own
+};
+
+TEST_F(SaveLoadRoad, ALoadReachesTheSavedPageAndVariables) {
+  StartupHooks.exec_start_script(path_of("trial").c_str(), "top");
+  CProcess::Top()->Update(1.0 / 60);
+  start_from_title();
+  read_page();
+  read_page();
+  for (int frame = 0; frame < 10 && !Scenario().message_wait; ++frame) CProcess::Top()->Update(1.0 / 60);
+  ASSERT_TRUE(Scenario().message_wait);
+  const int32_t pages = Scenario().replay_pages;
+  ASSERT_GT(pages, 0);
+  SetScriptVar("RoadMark", 42);
+  ASSERT_EQ(SaveScriptData("road", nullptr, false, false, false, 0), kSaveDone);
+  ASSERT_EQ(SaveGameData(kSaveCommandBase + 3, false, true), kSaveDone);
+  EXPECT_TRUE(std::filesystem::exists(home_.user_folder() / "save" / "save004.dat"));
+  read_page();
+  const std::string next = read_page();
+  SetScriptVar("RoadMark", 0);
+
+  ASSERT_EQ(LoadGameData(kLoadCommandBase + 3, false), kSaveDone) << log();
+  EXPECT_EQ(GetScriptVar("RoadMark"), 42);
+  EXPECT_EQ(frames(), (std::vector<std::string>{"trial:start"}));
+  EXPECT_EQ(Scenario().replay_pages, pages) << "fast-forwarded to the saved page" << log();
+  EXPECT_TRUE(Scenario().message_wait) << "the saved page waits for the reader";
+  EXPECT_FALSE(ChoiceReplay().replaying);
+  read_page();
+  EXPECT_EQ(read_page(), next) << "the scene goes on as it did";
 }
 
 }  // namespace

@@ -104,10 +104,17 @@ int32_t SaveSlotSnapshot(int32_t slot, D3DTexture* texture, bool small, std::str
   }
   const std::span<const uint8_t> bitmap(static_cast<const uint8_t*>(buffer->GetBufferPointer()),
                                         buffer->GetBufferSize());
-  const std::vector<uint8_t> file = InsertThumbnailRecord(bitmap, slot, small, text);
+  const int32_t result = WriteThumbnailFile(path.c_str(), bitmap, slot, small, text);
   buffer->Release();
-  if (file.empty() || !SaveFileSafely(path.c_str(), file.data(), static_cast<DWORD>(file.size()), false)) {
-    DeleteFileW(path.c_str());
+  return result;
+}
+
+int32_t WriteThumbnailFile(const wchar_t* path, std::span<const uint8_t> bitmap, int32_t slot, bool small,
+                           std::string_view text) {
+  if (!path || !*path) return 2;
+  const std::vector<uint8_t> file = InsertThumbnailRecord(bitmap, slot, small, text);
+  if (file.empty() || !SaveFileSafely(path, file.data(), static_cast<DWORD>(file.size()), false)) {
+    DeleteFileW(path);
     return 2;
   }
   return 0;

@@ -28,6 +28,10 @@ bool ExtractThumbnailRecord(std::span<const uint8_t> file, int32_t slot, thumbna
 // The record's offset in a thumbnail file, or -1 when it does not fit.
 int64_t ThumbnailRecordOffset(std::span<const uint8_t> file);
 
+// Writes a bitmap file as the slot's thumbnail with its record; any failure
+// deletes the file. 0 when written, 2 otherwise.
+int32_t WriteThumbnailFile(const wchar_t* path, std::span<const uint8_t> bitmap, int32_t slot, bool small,
+                           std::string_view text);
 // 0 when the thumbnail was written, 2 otherwise (the old file is then gone).
 int32_t SaveSlotSnapshot(int32_t slot, D3DTexture* texture, bool small, std::string_view text);
 // 0 with a new texture (one reference for the caller), 1 otherwise; the
