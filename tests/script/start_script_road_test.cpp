@@ -27,6 +27,7 @@
 #include "script/choice_replay.h"
 #include "script/message_window_draw.h"
 #include "script/message_window_view.h"
+#include "script/replay_record.h"
 #include "script/scenario_process.h"
 #include "script/script_wiring.h"
 #include "script/sound_commands.h"
@@ -475,8 +476,14 @@ TEST_F(SaveLoadRoad, ALoadReachesTheSavedPageAndVariables) {
   read_page();
   const std::string next = read_page();
   SetScriptVar("RoadMark", 0);
+  auto master = [] {
+    return GetDirectSound() ? GetDirectSound()->GetMasterVolume() : ReplayProgress().stored_master_volume;
+  };
+  if (!GetDirectSound()) ReplayProgress().stored_master_volume = -1234;
+  const int32_t volume = master();
 
   ASSERT_EQ(LoadGameData(kLoadCommandBase + 3, false), kSaveDone) << log();
+  EXPECT_EQ(master(), volume) << "the replay was silent and the volume is back";
   EXPECT_EQ(GetScriptVar("RoadMark"), 42);
   EXPECT_EQ(frames(), (std::vector<std::string>{"trial:start"}));
   EXPECT_EQ(Scenario().replay_pages, pages) << "fast-forwarded to the saved page" << log();
