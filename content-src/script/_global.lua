@@ -13,6 +13,11 @@ end
 function initialized(first)
 end
 
+-- Called by the engine after a saved game was loaded and its label started,
+-- before the pages since the save point are replayed.
+function load_init()
+end
+
 -- Waits for the next frame.
 function wait_frame()
   coroutine.yield()

@@ -235,12 +235,15 @@ std::vector<uint8_t> game_data_bytes() {
   return writer.finish();
 }
 
-bool read_game_data(std::span<const uint8_t> bytes) {
+namespace {
+
+// Decodes and checks the whole document without touching the game state;
+// the reason is logged on refusal.
+bool stage_document(std::span<const uint8_t> bytes, staged_t& staged) {
   install_section_decoders();
   pdl_status_t status = pdl_status_t::ok;
   const pdlValue root = pdl_decode_range(bytes, false, &status);
   refusal_t why;
-  staged_t staged;
   if (status != pdl_status_t::ok) {
     why.reason = std::string("the document does not decode (") + pdl_status_text(status) + ")";
   } else if (!root.is_object()) {
@@ -252,6 +255,19 @@ bool read_game_data(std::span<const uint8_t> bytes) {
     log_line_t("data\\gameData", 1, false) << "load. " << why.reason << "; the game state is kept";
     return false;
   }
+  return true;
+}
+
+}  // namespace
+
+bool check_game_data(std::span<const uint8_t> bytes) {
+  staged_t staged;
+  return stage_document(bytes, staged);
+}
+
+bool read_game_data(std::span<const uint8_t> bytes) {
+  staged_t staged;
+  if (!stage_document(bytes, staged)) return false;
 
   reset_all();
   floor_context() = staged.context;

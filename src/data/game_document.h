@@ -23,6 +23,8 @@ std::vector<uint8_t> game_data_bytes();
 // running game state stays as it was. On success the state is reset and then
 // takes the document's sections (decoded on first access).
 bool read_game_data(std::span<const uint8_t> bytes);
+// The same checks alone: true when read_game_data would accept the bytes.
+bool check_game_data(std::span<const uint8_t> bytes);
 
 // Hands the section decoders to the lazy sections; called by the reader and
 // the writer, and by anything that loads section bytes itself.

@@ -37,6 +37,7 @@ struct SaveSnapshot {
   int32_t hold = 0;
   uint32_t request = 0xFFFFFFFFu;  // a nonzero upper half skips the next automatic snapshot
   std::vector<int32_t> waiting_slots;
+  bool thumbnails_suppressed = false;  // automatic saves queue no thumbnail
   bool replaying = false;
   // The picture the slots receive (one more reference on the render texture
   // it was captured into), and that render texture, kept between captures.

@@ -94,3 +94,8 @@ bool SaveSnapshotToSlot(int32_t slot) {
   return ScenarioServices().SaveSlotSnapshot(slot, snapshot.texture.get(), snapshot.small,
                                              snapshot.snapshot_text) == 0;
 }
+
+void QueueSlotThumbnail(int32_t slot) {
+  SaveSnapshot& snapshot = Snapshot();
+  if (!snapshot.thumbnails_suppressed) snapshot.waiting_slots.push_back(slot);
+}

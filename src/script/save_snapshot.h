@@ -16,3 +16,5 @@ void TakeSaveSnapshot();
 // The current snapshot and its text written as the slot's thumbnail; true
 // when that succeeded.
 bool SaveSnapshotToSlot(int32_t slot);
+// An automatic save's slot waits for the next picture (unless suppressed).
+void QueueSlotThumbnail(int32_t slot);

@@ -112,8 +112,9 @@ class scenario_services_t {
 
   // The scene and the game.
   virtual bool SceneBusy() { return false; }
-  virtual void ClearScene(bool) {}
-  virtual void RestartGame() {}
+  // By default the scenario's own scene clearing and game restart.
+  virtual void ClearScene(bool clear_objects);
+  virtual void RestartGame();
   // By default the scenario's own face image.
   virtual void ShowFace(const char* image);
   virtual void ClearFaceImage() {}
@@ -129,17 +130,9 @@ class scenario_services_t {
   // The save slots' thumbnails: the slot's old picture file goes; the new
   // one is written from `texture` (null: none) with the small flag and the
   // page's text. 0 when written, 2 otherwise.
-  virtual bool DeleteSlotThumbnail(int32_t slot) {
-    (void)slot;
-    return true;
-  }
-  virtual int32_t SaveSlotSnapshot(int32_t slot, D3DTexture* texture, bool small, std::string_view text) {
-    (void)slot;
-    (void)texture;
-    (void)small;
-    (void)text;
-    return 2;
-  }
+  // By default the save slots' own (SlotThumbnailHooks, filled by them).
+  virtual bool DeleteSlotThumbnail(int32_t slot);
+  virtual int32_t SaveSlotSnapshot(int32_t slot, D3DTexture* texture, bool small, std::string_view text);
 
   // The capture layer a capture fade refreshes: whether it still exists, and
   // the back buffer copied into its texture.
@@ -157,6 +150,14 @@ class scenario_services_t {
   // By default the portrait models' own behaviours.
   virtual void UpdatePortraits(double step);
 };
+
+// The save slots' thumbnail calls, set by the save system when it is
+// linked in; absent, a deletion succeeds and a snapshot is not written.
+struct slot_thumbnail_hooks_t {
+  bool (*delete_thumbnail)(int32_t slot) = nullptr;
+  int32_t (*save_snapshot)(int32_t slot, D3DTexture* texture, bool small, std::string_view text) = nullptr;
+};
+slot_thumbnail_hooks_t& SlotThumbnailHooks();
 
 // The installed services; never null (the default object when none is set).
 scenario_services_t& ScenarioServices();

@@ -28,3 +28,19 @@ scenario_services_t& ScenarioServices() {
 }
 
 void SetScenarioServices(scenario_services_t* services) { installed_services = services; }
+
+slot_thumbnail_hooks_t& SlotThumbnailHooks() {
+  static slot_thumbnail_hooks_t hooks;
+  return hooks;
+}
+
+bool scenario_services_t::DeleteSlotThumbnail(int32_t slot) {
+  const auto hook = SlotThumbnailHooks().delete_thumbnail;
+  return hook ? hook(slot) : true;
+}
+
+int32_t scenario_services_t::SaveSlotSnapshot(int32_t slot, D3DTexture* texture, bool small,
+                                              std::string_view text) {
+  const auto hook = SlotThumbnailHooks().save_snapshot;
+  return hook ? hook(slot, texture, small, text) : 2;
+}

@@ -2,12 +2,16 @@
 // engine core asks of the script host.
 #include "script/script_wiring.h"
 
+#include "app/app_globals.h"
 #include "app/settings/settings_dialog.h"
 #include "app/startup/startup.h"
 #include "core/process/script_host.h"
 #include "framework/sound/sound_cache.h"
+#include "script/backlog.h"
+#include "script/game_reset.h"
 #include "script/l2d/live2d_manager.h"
 #include "script/l2d/scene_model_kit.h"
+#include "script/message_buttons.h"
 #include "script/scenario_wiring.h"
 #include "script/scene/scene.h"
 #include "script/scene/scene_wiring.h"
@@ -44,6 +48,9 @@ void register_script() {
   InstallScene();
   InstallLive2D();
   InstallSceneModels();
+  // A game reset empties the backlog and puts the button bar's slide back.
+  GameResetHooks().delete_backlog = [] { GetBacklog().Reset(); };
+  GameResetHooks().reset_button_fade = [] { ButtonBar().slide = AppSettings.MsgBtnAutoHide ? 0.0 : 1.0; };
 
   plovik::core::script_host_t& host = plovik::core::script_host();
   host.state = []() -> lua_State* { return g_ScriptHost ? g_ScriptHost->lua.state() : nullptr; };

@@ -133,7 +133,7 @@ void Script_playsound(const char* file, const char* channel, int32_t volume, int
   sound->SetVolume(PercentVolume(volume, SoundEffectLevel));
   if (loop == 1) {
     sound->Buffer()->Play(0, 0, DSBPLAY_LOOPING);
-    g_looping.push_back(looping_sound_t{sound, named ? channel : "", loop, volume});
+    g_looping.push_back(looping_sound_t{sound, named ? channel : "", loop, volume, file});
   } else {
     sound->PlayAndDelete();
   }

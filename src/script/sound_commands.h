@@ -24,6 +24,7 @@ struct looping_sound_t {
   std::string channel;
   int32_t loop = 0;
   int32_t volume_percent = 0;
+  std::string file;  // the sound's name in the sound folder, to start it again
 };
 const std::vector<looping_sound_t>& LoopingSounds();
 void ReleaseLoopingSounds();

@@ -4,6 +4,7 @@
 #include "system/system_wiring.h"
 
 #include "script/api/script_bindings.h"
+#include "system/save/save_wiring.h"
 #include "system/staff_wiring.h"
 #include "system/title_functions.h"
 #include "system/toplevel/toplevel_wiring.h"
@@ -12,4 +13,5 @@ void register_system() {
   plovik::script_api::AddLaterScriptFunctions(TitleScriptFunctions());
   register_staff_roll();
   register_toplevel();
+  register_save_system();
 }

@@ -28,8 +28,10 @@
 #include "plib/archive.h"
 #include "scenario_fixture.h"
 #include "script/api/script_api_wiring.h"
+#include "script/choice_replay.h"
 #include "script/message_window_draw.h"
 #include "script/message_window_view.h"
+#include "script/replay_record.h"
 #include "script/scenario_process.h"
 #include "script/script_wiring.h"
 #include "script/sound_commands.h"
@@ -38,6 +40,8 @@
 #include "script/voice_playback.h"
 #include "script_fixture.h"
 #include "support/archive_writer.h"
+#include "system/save/save_game.h"
+#include "system/save/save_slots.h"
 #include "system/staff_process.h"
 #include "system/system_wiring.h"
 #include "system/title_process.h"
@@ -465,6 +469,55 @@ define_script("caller", {
   EXPECT_EQ(frames(), (std::vector<std::string>{"trial:start"}));
   EXPECT_TRUE(Script_is_exist_label("restart", "trial"));
   EXPECT_FALSE(Script_is_exist_label("nowhere", "trial"));
+}
+
+// A save at a page, and its load: the game comes back at the same page of
+// the same scene with the same variables, and goes on as it did.
+class SaveLoadRoad : public StartScriptRoad {
+ protected:
+  void SetUp() override {
+    StartScriptRoad::SetUp();
+    ResetSaveSlotState();
+  }
+  void TearDown() override {
+    ResetSaveSlotState();
+    StartScriptRoad::TearDown();
+  }
+  scoped_home_t home_;  // the slot files go into a user folder of this test's own
+};
+
+TEST_F(SaveLoadRoad, ALoadReachesTheSavedPageAndVariables) {
+  StartupHooks.exec_start_script(path_of("trial").c_str(), "top");
+  CProcess::Top()->Update(1.0 / 60);
+  start_from_title();
+  read_page();
+  read_page();
+  for (int frame = 0; frame < 10 && !Scenario().message_wait; ++frame) CProcess::Top()->Update(1.0 / 60);
+  ASSERT_TRUE(Scenario().message_wait);
+  const int32_t pages = Scenario().replay_pages;
+  ASSERT_GT(pages, 0);
+  SetScriptVar("RoadMark", 42);
+  ASSERT_EQ(SaveScriptData("road", nullptr, false, false, false, 0), kSaveDone);
+  ASSERT_EQ(SaveGameData(kSaveCommandBase + 3, false, true), kSaveDone);
+  EXPECT_TRUE(std::filesystem::exists(home_.user_folder() / "save" / "save004.dat"));
+  read_page();
+  const std::string next = read_page();
+  SetScriptVar("RoadMark", 0);
+  auto master = [] {
+    return GetDirectSound() ? GetDirectSound()->GetMasterVolume() : ReplayProgress().stored_master_volume;
+  };
+  if (!GetDirectSound()) ReplayProgress().stored_master_volume = -1234;
+  const int32_t volume = master();
+
+  ASSERT_EQ(LoadGameData(kLoadCommandBase + 3, false), kSaveDone) << log();
+  EXPECT_EQ(master(), volume) << "the replay was silent and the volume is back";
+  EXPECT_EQ(GetScriptVar("RoadMark"), 42);
+  EXPECT_EQ(frames(), (std::vector<std::string>{"trial:start"}));
+  EXPECT_EQ(Scenario().replay_pages, pages) << "fast-forwarded to the saved page" << log();
+  EXPECT_TRUE(Scenario().message_wait) << "the saved page waits for the reader";
+  EXPECT_FALSE(ChoiceReplay().replaying);
+  read_page();
+  EXPECT_EQ(read_page(), next) << "the scene goes on as it did";
 }
 
 }  // namespace

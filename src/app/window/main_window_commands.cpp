@@ -428,13 +428,27 @@ void PrepareMainMenuPopup(HMENU popup) {
 void RegisterMainWindowResources() {
   using item = platform::win32::menu_template_item_t;
   auto t = [](const char* utf8) { return platform::utf8_to_cp932(utf8); };
+  // Ten popups of ten slots each under load and save; the automatic slots
+  // and the interrupt slot can only be loaded.
   std::vector<item> load_items, save_items;
-  for (UINT slot = 1; slot <= 10; ++slot) {
-    char label[16];
-    std::snprintf(label, sizeof(label), "%03u", slot);
-    load_items.push_back({MF_STRING, kCmdLoadFirst + slot, label, {}});
-    save_items.push_back({MF_STRING, kCmdSaveFirst + slot, label, {}});
+  for (UINT group = 0; group < 10; ++group) {
+    std::vector<item> loads, saves;
+    for (UINT slot = group * 10; slot < group * 10 + 10; ++slot) {
+      char label[16];
+      std::snprintf(label, sizeof(label), "%02u", slot);
+      loads.push_back({MF_STRING, kCmdLoadFirst + slot, label, {}});
+      saves.push_back({MF_STRING, kCmdSaveFirst + slot, label, {}});
+    }
+    char number[8];
+    std::snprintf(number, sizeof(number), group < 9 ? "&%u" : "1&0", group + 1);
+    load_items.push_back({MF_POPUP, 0, t("ロード項目 ") + number, loads});
+    save_items.push_back({MF_POPUP, 0, t("セーブ項目 ") + number, saves});
   }
+  std::vector<item> auto_items;
+  for (UINT slot = 100; slot < 110; ++slot)
+    auto_items.push_back({MF_STRING, kCmdLoadFirst + slot, std::to_string(slot), {}});
+  load_items.push_back({MF_POPUP, 0, t("ロード項目 &Auto"), auto_items});
+  load_items.push_back({MF_STRING, kCmdLoadLast, t("中断"), {}});
   const item separator{MF_SEPARATOR, 0, "", {}};
   platform::win32::RegisterMenuResource(
       kMainMenuResource,

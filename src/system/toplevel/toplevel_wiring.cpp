@@ -3,6 +3,7 @@
 #include "app/frame/main_loop.h"
 #include "app/window/main_window.h"
 #include "core/core_host.h"
+#include "script/game_reset.h"
 #include "script/scenario_services.h"
 #include "system/toplevel/toplevel_listeners.h"
 #include "system/toplevel/toplevel_menu.h"
@@ -26,4 +27,11 @@ void register_toplevel() {
   scenario.toplevel_menu_count = [] { return toplevel_menu_count(); };
   scenario.save_load_menu_open = is_toplevel_menu_open;
   scenario.close_toplevel_menus = close_toplevel_menus;
+  // A game reset closes the script's save and load menus, then whatever
+  // else is open.
+  GameResetHooks().close_toplevel_menus = [] {
+    close_script_save_menu();
+    close_script_load_menu();
+    close_all_toplevel_menus();
+  };
 }

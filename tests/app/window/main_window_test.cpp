@@ -658,19 +658,23 @@ TEST_F(MainWindow, TheLoadAndSaveListsAndTheImageFormatsOpenFromTheBar) {
   ASSERT_TRUE(platform::win32::RenderMenuBar(g_MainWindow, &picture));
   const auto layout = platform::win32::MenuBarLayout(g_MainWindow);
   ASSERT_EQ(layout.popups.size(), 2u);
-  EXPECT_EQ(layout.popups[1].items.size(), 10u) << "ten slots";
+  EXPECT_EQ(layout.popups[1].items.size(), 12u)
+      << "ten groups of ten, the automatic slots, the interrupt slot";
   EXPECT_GE(picture.height, layout.popups[1].frame.bottom);
   press_keys({SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN, SDL_SCANCODE_RETURN});
+  ASSERT_EQ(platform::win32::MenuBarOpenDepth(), 3) << "the third group opens";
+  press_keys({SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN, SDL_SCANCODE_RETURN});
   EXPECT_FALSE(platform::win32::MenuBarActive());
   EXPECT_FALSE(FrameSuspended);
   ASSERT_FALSE(seen.save_load.empty());
-  EXPECT_EQ(seen.save_load.back()[0], static_cast<int>(kCmdLoadFirst + 3)) << "slot 003";
+  EXPECT_EQ(seen.save_load.back()[0], static_cast<int>(kCmdLoadFirst + 23)) << "slot 024";
 
   // The save list is the next item: down, then Enter opens it.
   press_keys({SDL_SCANCODE_LALT, SDL_SCANCODE_DOWN, SDL_SCANCODE_RETURN});
   ASSERT_EQ(platform::win32::MenuBarOpenDepth(), 2) << "the save list opens";
-  press_keys({SDL_SCANCODE_UP, SDL_SCANCODE_RETURN});
-  EXPECT_EQ(seen.save_load.back()[0], static_cast<int>(kCmdSaveFirst + 10)) << "up wraps to slot 010";
+  press_keys({SDL_SCANCODE_UP, SDL_SCANCODE_RETURN, SDL_SCANCODE_UP, SDL_SCANCODE_RETURN});
+  EXPECT_EQ(seen.save_load.back()[0], static_cast<int>(kCmdSaveFirst + 99))
+      << "up wraps to the last group's slot 100";
 
   // The image formats: View by its mnemonic, the list by its own, and PNG.
   AppSettings.CaptureFormat = 1;

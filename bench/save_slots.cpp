@@ -1,0 +1,134 @@
+// Save slot figures: the scan of 111 full slots (each file's header inflated
+// alone) beside inflating the same 111 files whole, and a save into a normal
+// slot with its thumbnail beside writing the same contents uncompressed.
+#include "system/save/save_slots.h"
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "paired.h"
+#include "platform/base/local_heap.h"
+#include "plib/compress.h"
+#include "plib/file_load.h"
+#include "plib/resource_path.h"
+#include "script/script_vars.h"
+#include "system/save/save_game.h"
+#include "system/save/save_hooks.h"
+#include "system/save/slot_thumbnail.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A home of its own, so the figures never touch a player's saves.
+struct bench_home_t {
+  bench_home_t() {
+    std::string pattern = (fs::temp_directory_path() / "slots-XXXXXX").string();
+    path = mkdtemp(pattern.data()) ? pattern : fs::temp_directory_path().string();
+    setenv("HOME", path.c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    SetFolderTables(L"KestimarWorks\\ostrawen_9_trial");
+  }
+  ~bench_home_t() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+  std::string path;
+};
+
+// Game data of a late game: about 40 KB of mixed values.
+std::vector<uint8_t> game_data() {
+  std::vector<uint8_t> bytes;
+  uint32_t seed = 12345;
+  for (int i = 0; i < 40000; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    bytes.push_back(static_cast<uint8_t>(i % 7 == 0 ? seed >> 24 : i % 256));
+  }
+  return bytes;
+}
+
+// A 256 x 144 24-bit bitmap, as the snapshot gives.
+std::vector<uint8_t> snapshot_bitmap() {
+  const uint32_t width = 256, height = 144, pixels = width * height * 3;
+  std::vector<uint8_t> b(54 + pixels, 0);
+  auto put = [&b](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put(2, static_cast<uint32_t>(b.size()));
+  put(10, 54);
+  put(14, 40);
+  put(18, width);
+  put(22, height);
+  b[26] = 1;
+  b[28] = 24;
+  for (size_t i = 54; i < b.size(); ++i) b[i] = static_cast<uint8_t>(i * 31 / 7);
+  return b;
+}
+
+void fill_pending_record() {
+  LocalScriptVars().clear();
+  for (int i = 0; i < 600; ++i) SetScriptVar(("Flag" + std::to_string(i)).c_str(), i);
+  const std::vector<uint8_t> data = game_data();
+  SaveSystemHooks().write_game_data = [data](std::vector<uint8_t>& buffer) {
+    buffer.insert(buffer.end(), data.begin(), data.end());
+  };
+  SaveScriptData("a long save title of the chapter", "scene2", false, false, false, 0);
+}
+
+void BM_ScanSaveSlotsBesideWholeInflate(benchmark::State& state) {
+  bench_home_t home;
+  ResetSaveSlotState();
+  fill_pending_record();
+  for (int32_t slot = 0; slot < kSlotCount; ++slot)
+    WriteSlotFile(SlotFilePath(slot).c_str(), PendingSaveRecord(), false);
+  bench::compare_alternately(
+      state,
+      [] {
+        ScanSaveSlots(true);
+        return -1.0;
+      },
+      [] {
+        for (int32_t slot = 0; slot < kSlotCount; ++slot) {
+          loaded_file_t file = LoadFileOwned(SlotFilePath(slot).c_str());
+          uint32_t size = 0;
+          local_block_t<uint8_t> whole(
+              static_cast<uint8_t*>(DecompressBuffer(file.data(), file.size(), &size)));
+          benchmark::DoNotOptimize(whole.get());
+        }
+        return -1.0;
+      });
+  state.counters["used"] = static_cast<double>(save_slot_table()[kSlotCount - 1].used);
+}
+BENCHMARK(BM_ScanSaveSlotsBesideWholeInflate)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_SaveGameDataWithThumbnail(benchmark::State& state) {
+  bench_home_t home;
+  ResetSaveSlotState();
+  ResetSaveSystemHooks();
+  fill_pending_record();
+  const std::vector<uint8_t> bitmap = snapshot_bitmap();
+  SaveSystemHooks().save_snapshot_to_slot = [&bitmap](int32_t slot) {
+    return WriteThumbnailFile(SlotThumbnailPath(slot).c_str(), bitmap, slot, false, "the page's text") == 0;
+  };
+  const std::wstring plain = SaveFilePath(50);
+  bench::compare_alternately(
+      state,
+      [] { return SaveGameData(kSaveCommandBase + 1, false, true) == kSaveDone ? -1.0 : bench::failed(); },
+      [&plain] {
+        const std::vector<uint8_t> contents = AssembleSlotFile(PendingSaveRecord());
+        return WriteFileDirect(plain.c_str(), contents.data(), static_cast<DWORD>(contents.size()), true)
+                   ? -1.0
+                   : bench::failed();
+      });
+}
+BENCHMARK(BM_SaveGameDataWithThumbnail)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();

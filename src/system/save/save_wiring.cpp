@@ -1,0 +1,43 @@
+#include "system/save/save_wiring.h"
+
+#include "app/startup/startup.h"
+#include "app/window/main_window.h"
+#include "data/game_state.h"
+#include "script/game_reset.h"
+#include "script/scenario_services.h"
+#include "script/script_reset.h"
+#include "system/save/save_game.h"
+#include "system/save/save_slots.h"
+#include "system/save/slot_menu.h"
+#include "system/save/slot_thumbnail.h"
+
+namespace {
+
+// The current save header's lines of the scenario dump.
+void dump_save_header(void (*line)(const char* format, ...)) {
+  const SlotFileHeader& header = PendingSaveRecord().header;
+  line("AutoSave   : %s", std::string(FieldText(header.title)).c_str());
+  line("%s", "--------------------------------------------");
+  line("size       : %u", header.total_size);
+  line("version    : %u", header.version);
+  line("ProductVer : %u.%u.%u", 0u, 0u, header.product_version & 0xFFFFu);
+  line("ProductName: %s", std::string(FieldText(header.product)).c_str());
+  line("filename   : %s", std::string(FieldText(header.script)).c_str());
+  line("label      : %s", std::string(FieldText(header.label)).c_str());
+}
+
+}  // namespace
+
+void register_save_system() {
+  StartupHooks.init_save_system = [] { InitSaveSystem(); };
+  StartupHooks.reset_game = ResetGame;
+  MainWindowHooks.restart_game = RestartGame;
+  MainWindowHooks.dump_script_state = DumpScriptState;
+  MainWindowHooks.refresh_save_item_texts = UpdateSlotMenu;
+  SlotThumbnailHooks().delete_thumbnail = DeleteSlotThumbnail;
+  SlotThumbnailHooks().save_snapshot = SaveSlotSnapshot;
+  game_reset_hooks_t& reset = GameResetHooks();
+  reset.reset_game_data = [] { plovik::data::reset_all(); };
+  reset.dump_save_header = dump_save_header;
+  RestoreMemoryVarsHook = [] { RestoreMemoryVars(); };
+}
