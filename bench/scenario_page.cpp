@@ -176,19 +176,10 @@ struct recording_device_t {
   }
 };
 
-// The scene is not the page's: its clear of the whole back buffer is a GPU
-// fill on a real device but a CPU one on the recording device, which would
-// swamp the page's own drawing.
-struct no_scene_t : scenario_services_t {
-  void DrawScene() override {}
-};
-
 void BM_FrameWhileThePageRevealsOnTheRecordingDevice(benchmark::State& state) {
   recording_device_t device;
   if (!device.open()) return state.SkipWithError("no recording device");
   set_up();
-  no_scene_t no_scene;
-  SetScenarioServices(&no_scene);
   SetMessageFontMaker(nullptr);
   InstallMessageWindowDrawing();
   const std::string page = full_page();
@@ -220,8 +211,18 @@ void BM_FrameWhileThePageRevealsOnTheRecordingDevice(benchmark::State& state) {
     seconds.push_back(taken);
   }
   CProcess::PopAll();
-  SetScenarioServices(nullptr);
   SetMessageGlyphSink(&sink);
+  // The frame includes the scene's clear of the whole back buffer: a GPU fill
+  // on a real device, a CPU one on the recording device. Its own cost is
+  // measured here, in the same run, to be set beside the frame's.
+  std::vector<double> clears;
+  for (int i = 0; i < 200; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    d3d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    clears.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(clears.begin(), clears.end());
+  state.counters["clear_median_ms"] = clears[clears.size() / 2] * 1000;
   std::sort(seconds.begin(), seconds.end());
   state.counters["median_ms"] = seconds[seconds.size() / 2] * 1000;
   state.counters["budget_ms"] = kFrameBudget * 1000;
