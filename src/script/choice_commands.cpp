@@ -21,6 +21,14 @@
 
 namespace {
 
+// A choice's row text: the choice with a space on each side.
+std::string padded(const char* choice) {
+  std::string row(1, ' ');
+  row += choice;
+  row += ' ';
+  return row;
+}
+
 constexpr D3DCOLOR kMarkedColour = 0xFF0090FFu;
 
 bool empty(const char* text) { return !text || !*text; }
@@ -73,7 +81,7 @@ void Script_select(int32_t select_id, bool cancel_allowed, int32_t initial_curso
   state.choice_shown = true;
   if (menu) {
     for (int32_t i = 0; i < kChoiceSlots && !empty(choices[i]); ++i)
-      add_item(menu, 0, " " + std::string(choices[i]) + " ", -1, i, nullptr);
+      add_item(menu, 0, padded(choices[i]), -1, i, nullptr);
     state.select_id = select_id;
     menu->Activate();
     PlaceSelectMenu();
@@ -141,10 +149,14 @@ void Script_param(const char* text, int32_t code, const char* label) {
     }
   }
   auto* select = dynamic_cast<CSelectMenu*>(menu);
-  std::string item = " " + std::string(reinterpret_cast<const char*>(p));
-  if (shortcut && plus && select && key >= 0x20 && key < 0x7F)
-    item += "(" + std::string(1, static_cast<char>(key)) + ")";
-  item += " ";
+  std::string item(1, ' ');
+  item += reinterpret_cast<const char*>(p);
+  if (shortcut && plus && select && key >= 0x20 && key < 0x7F) {
+    item += '(';
+    item += static_cast<char>(key);
+    item += ')';
+  }
+  item += ' ';
   add_item(menu, flags, item, colour, code, label);
   const int32_t index = static_cast<int32_t>(menu->rows.size()) - 1;
   if (is_default) state.default_item = index;
