@@ -12,6 +12,7 @@
 #include "script/l2d/live2d_manager.h"
 #include "script/l2d/scene_model_kit.h"
 #include "script/message_buttons.h"
+#include "script/portraits_behaviour.h"
 #include "script/scenario_wiring.h"
 #include "script/scene/scene.h"
 #include "script/scene/scene_wiring.h"
@@ -51,6 +52,12 @@ void register_script() {
   // A game reset empties the backlog and puts the button bar's slide back.
   GameResetHooks().delete_backlog = [] { GetBacklog().Reset(); };
   GameResetHooks().reset_button_fade = [] { ButtonBar().slide = AppSettings.MsgBtnAutoHide ? 0.0 : 1.0; };
+  // Clearing the scene with its objects puts the models' view back at zoom
+  // 1.0 and forgets the portraits' behaviours.
+  GameResetHooks().reset_portraits = [] {
+    if (g_Live2DView) g_Live2DView->view.identity();
+    BehaviourRequests().clear();
+  };
 
   plovik::core::script_host_t& host = plovik::core::script_host();
   host.state = []() -> lua_State* { return g_ScriptHost ? g_ScriptHost->lua.state() : nullptr; };

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "app/app_globals.h"
+#include "script/backlog.h"
 #include "script/choice_replay.h"
 #include "script/game_reset.h"
+#include "script/message_buttons.h"
+#include "script/portraits_behaviour.h"
 #include "script/scenario_state.h"
+#include "script/script_wiring.h"
 #include "script_fixture.h"
 
 namespace {
@@ -93,6 +98,30 @@ TEST_F(ReplayRecord, ResetTwiceEqualsOnce) {
   EXPECT_EQ(std::get<6>(once), 0);
   EXPECT_FALSE(std::get<9>(once)) << "local variables are erased";
   EXPECT_TRUE(std::get<10>(once)) << "the script host is back";
+}
+
+TEST_F(ReplayRecord, ResetEmptiesTheBacklogAndPutsTheBarAndTheModelsBack) {
+  register_script();
+  Backlog& backlog = GetBacklog();
+  backlog.AddLine("a line");
+  backlog.Commit();
+  ASSERT_FALSE(backlog.entries.empty());
+  const int32_t auto_hide = AppSettings.MsgBtnAutoHide;
+  AppSettings.MsgBtnAutoHide = 1;
+  ButtonBar().slide = 0.5;
+  behaviour_request_t request;
+  request.object = "girl";
+  BehaviourRequests().push_back(request);
+
+  ResetGame();
+  EXPECT_TRUE(backlog.entries.empty());
+  EXPECT_EQ(ButtonBar().slide, 0.0) << "hidden bar while it hides itself";
+  EXPECT_TRUE(BehaviourRequests().empty());
+  AppSettings.MsgBtnAutoHide = 0;
+  ResetGame();
+  EXPECT_EQ(ButtonBar().slide, 1.0);
+  AppSettings.MsgBtnAutoHide = auto_hide;
+  GameResetHooks() = {};
 }
 
 TEST_F(ReplayRecord, DumpListsProcessesTopDownWithTheirScripts) {
