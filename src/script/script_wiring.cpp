@@ -7,6 +7,7 @@
 #include "app/startup/startup.h"
 #include "core/process/script_host.h"
 #include "framework/sound/sound_cache.h"
+#include "menu/menu.h"
 #include "script/backlog.h"
 #include "script/game_reset.h"
 #include "script/l2d/live2d_manager.h"
@@ -52,6 +53,8 @@ void register_script() {
   // A game reset empties the backlog and puts the button bar's slide back.
   GameResetHooks().delete_backlog = [] { GetBacklog().Reset(); };
   GameResetHooks().reset_button_fade = [] { ButtonBar().slide = AppSettings.MsgBtnAutoHide ? 0.0 : 1.0; };
+  GameResetHooks().close_list_menus = [] { CMenu::DeleteAll(); };
+  GameResetHooks().clear_quitting = [] { Quitting = 0; };
   // Clearing the scene with its objects puts the models' view back at zoom
   // 1.0 and forgets the portraits' behaviours.
   GameResetHooks().reset_portraits = [] {

@@ -112,9 +112,11 @@ TEST_F(ReplayRecord, ResetEmptiesTheBacklogAndPutsTheBarAndTheModelsBack) {
   behaviour_request_t request;
   request.object = "girl";
   BehaviourRequests().push_back(request);
+  Quitting = 1;
 
   ResetGame();
   EXPECT_TRUE(backlog.entries.empty());
+  EXPECT_EQ(Quitting, 0);
   EXPECT_EQ(ButtonBar().slide, 0.0) << "hidden bar while it hides itself";
   EXPECT_TRUE(BehaviourRequests().empty());
   AppSettings.MsgBtnAutoHide = 0;
