@@ -4,6 +4,7 @@
 #include "app/window/main_window.h"
 #include "framework/sound/direct_sound.h"
 #include "plib/clock.h"
+#include "script/system_flags.h"
 #include "plib/resource_path.h"
 #include "script/scene/scene.h"
 #include "script/scene/scene_commands.h"
@@ -26,9 +27,7 @@ void ReleaseScene() {
 
 void InstallScene() {
   scene_hooks_t& hooks = SceneHooks();
-  hooks.system_flag = [](int32_t flag) {
-    return MainWindowHooks.system_flag && MainWindowHooks.system_flag(flag);
-  };
+  hooks.system_flag = Script_GetSystemFlag;
   hooks.clock = GetMonotonicTime;
   hooks.play_sound = play_sound;
 }
