@@ -102,6 +102,7 @@ void Script_ResetSystemFlag(int32_t n) {
     case 10:
     case 15: break;
     case 17: state.current_window = 0; break;
+    case 20: state.ctrl_skip_disabled = false; break;
     case 22: state.strict_wait_state = 0; break;
     case 24: state.ctrl_latch = false; break;
     case 4:
