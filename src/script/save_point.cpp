@@ -105,7 +105,8 @@ void Script_save(const char* title, const char* label, bool save_now) {
   Scenario().replay_pages = 0;
 
   if (!Script_GetSystemFlag(kFlagSaveAllowed) || !SavePointHooks().save_script_data) return;
-  SavePointHooks().save_script_data(cut_title.c_str(), cut_label.empty() ? nullptr : cut_label.c_str(), save_now);
+  SavePointHooks().save_script_data(cut_title.c_str(), cut_label.empty() ? nullptr : cut_label.c_str(),
+                                    save_now);
 }
 
 void Script_SetMemory(const char* name) {

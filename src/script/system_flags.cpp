@@ -47,7 +47,8 @@ bool Script_SetSystemFlag(int32_t n, bool on) {
   system_flag_table_t& table = SystemFlagTable();
   int32_t& value = table.values[static_cast<size_t>(n)];
   switch (n) {
-    case 3: return store(state.auto_mode, on);
+    case 3:
+      return store(state.auto_mode, on);
     case 4:
       state.skip_request = false;
       return store(state.skip_disabled, on);
@@ -58,13 +59,16 @@ bool Script_SetSystemFlag(int32_t n, bool on) {
     }
     case 7:
     case 15:
-    case 22: return false;
+    case 22:
+      return false;
     case 8:
       state.auto_mode = false;
       state.skip_request = false;
       return store(state.input_locked, on);
-    case 9: return store(AppSettings.AdvEffectEnable, on);
-    case 10: return store(AppSettings.MovieSkip, on);
+    case 9:
+      return store(AppSettings.AdvEffectEnable, on);
+    case 10:
+      return store(AppSettings.MovieSkip, on);
     case 14:
       toggle_skip_towards(state.skip_mode, on);
       return false;
@@ -73,19 +77,23 @@ bool Script_SetSystemFlag(int32_t n, bool on) {
       RepeatFrame = table.repeat_second = on ? 1 : 0;
       return old;
     }
-    case 17: return store(state.current_window, on);
+    case 17:
+      return store(state.current_window, on);
     case 19:
       if (state.dual_windows != on) reset_both_windows();
       return store(state.dual_windows, on);
-    case 20: return store(state.ctrl_skip_disabled, on);
+    case 20:
+      return store(state.ctrl_skip_disabled, on);
     case 21:
       if (on && SceneHooks().clock) SceneState().last_clock = SceneHooks().clock();
       return store(value, on);
     case 23:
       toggle_skip_towards(state.skip_request, on);
       return false;
-    case 24: return store(state.ctrl_latch, on);
-    default: return store(value, on);
+    case 24:
+      return store(state.ctrl_latch, on);
+    default:
+      return store(value, on);
   }
 }
 
@@ -95,16 +103,29 @@ void Script_ResetSystemFlag(int32_t n) {
   int32_t& value = SystemFlagTable().values[static_cast<size_t>(n)];
   switch (n) {
     case 0:
-    case 2: value = 1; break;
-    case 3: state.auto_mode = false; break;
+    case 2:
+      value = 1;
+      break;
+    case 3:
+      state.auto_mode = false;
+      break;
     case 7:
     case 9:
     case 10:
-    case 15: break;
-    case 17: state.current_window = 0; break;
-    case 20: state.ctrl_skip_disabled = false; break;
-    case 22: state.strict_wait_state = 0; break;
-    case 24: state.ctrl_latch = false; break;
+    case 15:
+      break;
+    case 17:
+      state.current_window = 0;
+      break;
+    case 20:
+      state.ctrl_skip_disabled = false;
+      break;
+    case 22:
+      state.strict_wait_state = 0;
+      break;
+    case 24:
+      state.ctrl_latch = false;
+      break;
     case 4:
     case 5:
     case 8:
@@ -113,8 +134,12 @@ void Script_ResetSystemFlag(int32_t n) {
     case 19:
     case 21:
     case 23:
-    case 25: Script_SetSystemFlag(n, false); break;
-    default: value = 0; break;
+    case 25:
+      Script_SetSystemFlag(n, false);
+      break;
+    default:
+      value = 0;
+      break;
   }
 }
 
@@ -122,24 +147,40 @@ bool Script_GetSystemFlag(int32_t n) {
   if (!in_range(n)) return false;
   const ScenarioRunState& state = Scenario();
   switch (n) {
-    case 3: return state.auto_mode;
-    case 4: return state.skip_disabled;
-    case 8: return state.input_locked;
-    case 9: return AppSettings.AdvEffectEnable == 1;
-    case 10: return AppSettings.MovieSkip == 1;
-    case 14: return state.skip_mode;
-    case 15: return AppSettings.MsgSkipLowCancel == 1;
-    case 16: return SystemFlagTable().repeat_second == 1;
-    case 17: return state.current_window == 1;
-    case 19: return state.dual_windows;
-    case 20: return state.ctrl_skip_disabled;
-    case 22: return state.strict_wait_state == -1;
-    case 23: return state.skip_request;
-    case 24: return state.ctrl_latch;
-    default: return SystemFlagTable().values[static_cast<size_t>(n)] == 1;
+    case 3:
+      return state.auto_mode;
+    case 4:
+      return state.skip_disabled;
+    case 8:
+      return state.input_locked;
+    case 9:
+      return AppSettings.AdvEffectEnable == 1;
+    case 10:
+      return AppSettings.MovieSkip == 1;
+    case 14:
+      return state.skip_mode;
+    case 15:
+      return AppSettings.MsgSkipLowCancel == 1;
+    case 16:
+      return SystemFlagTable().repeat_second == 1;
+    case 17:
+      return state.current_window == 1;
+    case 19:
+      return state.dual_windows;
+    case 20:
+      return state.ctrl_skip_disabled;
+    case 22:
+      return state.strict_wait_state == -1;
+    case 23:
+      return state.skip_request;
+    case 24:
+      return state.ctrl_latch;
+    default:
+      return SystemFlagTable().values[static_cast<size_t>(n)] == 1;
   }
 }
 
 bool UploadsAllowed() {
-  return AppSettings.ConnectNetwork != 0 && !UserAccount.empty() && Script_GetSystemFlag(kFlagScreenshotUpload);
+  return AppSettings.ConnectNetwork != 0 && !UserAccount.empty() &&
+         Script_GetSystemFlag(kFlagScreenshotUpload);
 }

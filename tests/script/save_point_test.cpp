@@ -92,8 +92,10 @@ TEST(CutAtCharacter, NeverSplitsADoubleByteCharacter) {
   const cut_case_t cases[] = {
       {"abcdef", 4, "abcd"},
       {"abc", 10, "abc"},
-      {"ab\x82\xa0", 3, "ab"},             // the pair would end past the limit
-      {"a\x82\xa0" "b", 3, "a\x82\xa0"},   // the pair ends exactly at the limit
+      {"ab\x82\xa0", 3, "ab"},  // the pair would end past the limit
+      {"a\x82\xa0"
+       "b",
+       3, "a\x82\xa0"},  // the pair ends exactly at the limit
       {"\x82\xa0\x82\xa0\x82\xa0", 5, "\x82\xa0\x82\xa0"},
       {"ab\x82", 3, "ab\x82"},  // a lone lead byte at the end is one byte
       {"", 3, ""},

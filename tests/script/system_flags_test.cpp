@@ -62,20 +62,20 @@ class SystemFlags : public ::testing::Test {
 
 struct flag_case_t {
   int32_t n;
-  bool read_after_set;   // Get after Set(n, true) from a clear state
-  bool second_set_old;   // what a second Set(n, true) returns
+  bool read_after_set;  // Get after Set(n, true) from a clear state
+  bool second_set_old;  // what a second Set(n, true) returns
   bool read_after_reset;
 };
 
 TEST_F(SystemFlags, EveryFlagSetsResetsAndReadsByItsRule) {
   const flag_case_t cases[] = {
-      {0, true, true, true},    {1, true, true, false},   {2, true, true, true},    {3, true, true, false},
-      {4, true, true, false},   {5, true, true, false},   {6, true, true, false},   {7, false, false, false},
-      {8, true, true, false},   {9, true, true, true},    {10, true, true, true},   {11, true, true, false},
-      {12, true, true, false},  {13, true, true, false},  {14, true, false, false}, {15, false, false, false},
-      {16, true, true, false},  {17, true, true, false},  {18, true, true, false},  {19, true, true, false},
-      {20, true, true, false},  {21, true, true, false},  {22, false, false, false}, {23, true, false, false},
-      {24, true, true, false},  {25, true, true, false},
+      {0, true, true, true},   {1, true, true, false},  {2, true, true, true},     {3, true, true, false},
+      {4, true, true, false},  {5, true, true, false},  {6, true, true, false},    {7, false, false, false},
+      {8, true, true, false},  {9, true, true, true},   {10, true, true, true},    {11, true, true, false},
+      {12, true, true, false}, {13, true, true, false}, {14, true, false, false},  {15, false, false, false},
+      {16, true, true, false}, {17, true, true, false}, {18, true, true, false},   {19, true, true, false},
+      {20, true, true, false}, {21, true, true, false}, {22, false, false, false}, {23, true, false, false},
+      {24, true, true, false}, {25, true, true, false},
   };
   for (const flag_case_t& c : cases) {
     SCOPED_TRACE(c.n);

@@ -4,13 +4,12 @@
 #include "app/window/main_window.h"
 #include "framework/sound/direct_sound.h"
 #include "plib/clock.h"
-#include "script/system_flags.h"
 #include "plib/resource_path.h"
 #include "script/scene/scene.h"
 #include "script/scene/scene_commands.h"
+#include "script/system_flags.h"
 
 namespace {
-
 
 void play_sound(const char* name, int32_t volume) {
   DirectSound* sound = GetDirectSound();
