@@ -108,7 +108,7 @@ class scenario_services_t {
   virtual bool MoviePlaying();
   virtual void StopMovie();
   // The movie player's events go to the scenario's movie callback.
-  virtual void AttachMovieCallback() {}
+  virtual void AttachMovieCallback();
 
   // The scene and the game.
   virtual bool SceneBusy() { return false; }

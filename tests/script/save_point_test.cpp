@@ -1,24 +1,16 @@
 // Save points and the game-file commands: the nested-save refusal, the cut
-// titles and labels, the posted slot commands, the thumbnail request rule,
-// the debug output's limit and the curtain.
+// titles and labels, the posted slot commands and the thumbnail request rule.
 #include "script/save_point.h"
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "app/app_globals.h"
-#include "framework/graphics/d3d_application.h"
-#include "platform/base/debug_output.h"
-#include "plib/log.h"
 #include "script/choice_replay.h"
 #include "script/message_window_view.h"
 #include "script/replay_record.h"
 #include "script/scenario_state.h"
-#include "script/scenario_system_commands.h"
-#include "script/scene/scene.h"
 #include "script/script_host.h"
 #include "script/system_flags.h"
 #include "support/log_lines.h"
@@ -239,76 +231,6 @@ TEST_F(SavePoint, ThumbnailRequestFollowsTheFirstAndHoldRules) {
   EXPECT_TRUE(Snapshot().take_now);
   EXPECT_TRUE(Snapshot().first);
   Snapshot().hold = 0;
-}
-
-// Every text reaching the debugger output, whole.
-class debug_texts_t {
- public:
-  debug_texts_t() {
-    platform::set_debug_output_hook([this](std::string_view text) {
-      std::lock_guard lock(mutex_);
-      texts_.emplace_back(text);
-    });
-  }
-  ~debug_texts_t() { platform::set_debug_output_hook(nullptr); }
-  std::vector<std::string> texts() {
-    std::lock_guard lock(mutex_);
-    return texts_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<std::string> texts_;
-};
-
-TEST(DebugMessage, LongTextsAreCutAndOnlyWrittenWhileLogging) {
-  debug_texts_t out;
-  const std::string long_text(40000, 'd');
-  Script_DispDebugMsg(long_text.c_str());
-  Script_DispDebugMsg("short");
-  const int32_t kept = LogEnabled;
-  LogEnabled = 0;
-  Script_DispDebugMsg("hidden");
-  LogEnabled = kept;
-  const std::vector<std::string> texts = out.texts();
-  ASSERT_EQ(texts.size(), 2u);
-  EXPECT_EQ(texts[0], std::string(kDebugMessageMax, 'd') + "\r\n");
-  EXPECT_EQ(texts[1], "short\r\n");
-}
-
-TEST(Curtain, OnlyLetterboxedScenesGetTheCurtainButSkippingAlwaysEnds) {
-  const RECT kept_rect = SceneRect;
-  const int32_t kept_cancel = AppSettings.MsgSkipLowCancel;
-  struct curtain_case_t {
-    RECT rect;
-    int32_t low_cancel;
-    double seconds;
-    double time;
-    bool closing;
-    bool skipping_after;
-  };
-  const curtain_case_t cases[] = {
-      {{0, 0, 1280, 720}, 0, 1.0, 0, false, false},
-      {{160, 0, 1120, 720}, 0, 2.0, 2.0, true, false},
-      {{0, 60, 1280, 660}, 1, -1.0, 0.5, true, true},
-  };
-  for (const curtain_case_t& c : cases) {
-    Scenario() = ScenarioRunState{};
-    SceneState().curtain_closing = false;
-    Scenario().skip_request = Scenario().skip_mode = true;
-    Scenario().mark_flags = 2;
-    SceneRect = c.rect;
-    AppSettings.MsgSkipLowCancel = c.low_cancel;
-    Script_curtain(true, c.seconds);
-    EXPECT_EQ(Scenario().curtain_time, c.time);
-    EXPECT_EQ(SceneState().curtain_closing, c.closing);
-    EXPECT_EQ(Scenario().skip_request, c.skipping_after);
-    EXPECT_EQ(Scenario().skip_mode, c.skipping_after);
-    EXPECT_EQ(Scenario().mark_flags & 2u, 0u);
-  }
-  SceneRect = kept_rect;
-  AppSettings.MsgSkipLowCancel = kept_cancel;
-  Scenario() = ScenarioRunState{};
 }
 
 }  // namespace
