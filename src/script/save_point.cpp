@@ -4,6 +4,7 @@
 #include "platform/base/mbcs.h"
 #include "plib/log.h"
 #include "script/choice_replay.h"
+#include "script/game_reset.h"
 #include "script/message_window_view.h"
 #include "script/replay_record.h"
 #include "script/save_snapshot.h"
@@ -52,12 +53,8 @@ std::string CutAtCharacter(std::string_view text, size_t max_bytes) {
   return std::string(text.substr(0, end));
 }
 
-void RequestThumbnail() {
-  SaveSnapshot& snapshot = Snapshot();
-  const bool flag11 = Script_GetSystemFlag(kFlagNoAutoThumbnails);
-  if ((snapshot.first || !flag11) && snapshot.hold == 0) snapshot.take_now = true;
-  snapshot.first = !flag11;
-}
+// The same rule as a script label's snapshot point.
+void RequestThumbnail() { MarkSnapshotPoint(); }
 
 void Script_request_snapshot_for_save(bool now) {
   if (!now) {

@@ -15,6 +15,7 @@
 #include "plib/log.h"
 #include "script/scenario_services.h"
 #include "script/scenario_state.h"
+#include "script/script_system.h"
 #include "script/scene/scene.h"
 
 namespace {
@@ -87,6 +88,20 @@ TEST(Curtain, OnlyLetterboxedScenesGetTheCurtainButSkippingAlwaysEnds) {
   SceneRect = kept_rect;
   AppSettings.MsgSkipLowCancel = kept_cancel;
   Scenario() = ScenarioRunState{};
+}
+
+TEST(CancelLabel, SetOnTheScriptProcessAndClearedWithItsInput) {
+  Script_SetCancelLabel("nowhere");  // no process: nothing happens
+  auto* process = new CScriptProcess();
+  Script_SetCancelLabel("cancelled");
+  EXPECT_STREQ(Script_GetCancelLabel(), "cancelled");
+  process->SetCancelInput(true);
+  Script_SetCancelLabel("other");
+  EXPECT_TRUE(process->GetCancelInput());  // a label keeps the input
+  Script_SetCancelLabel("");
+  EXPECT_EQ(Script_GetCancelLabel(), nullptr);
+  EXPECT_FALSE(process->GetCancelInput());
+  CProcess::PopAll();
 }
 
 class movie_services_t : public scenario_services_t {
