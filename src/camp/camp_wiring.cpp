@@ -7,6 +7,7 @@
 #include "camp/system.h"
 #include "data/game_state.h"
 #include "script/script_vars.h"
+#include "script/system_flags.h"
 
 void register_camp() {
   using namespace plovik;
@@ -26,4 +27,5 @@ void register_camp() {
   camp::services_t& services = camp::services();
   services.get_script_var = [](const char* name) { return GetScriptVar(name); };
   services.set_script_var = [](const char* name, int32_t value) { SetScriptVar(name, value); };
+  services.system_flag = Script_GetSystemFlag;
 }

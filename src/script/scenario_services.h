@@ -108,7 +108,7 @@ class scenario_services_t {
   virtual bool MoviePlaying();
   virtual void StopMovie();
   // The movie player's events go to the scenario's movie callback.
-  virtual void AttachMovieCallback() {}
+  virtual void AttachMovieCallback();
 
   // The scene and the game.
   virtual bool SceneBusy() { return false; }
@@ -119,13 +119,9 @@ class scenario_services_t {
   virtual void ShowFace(const char* image);
   virtual void ClearFaceImage() {}
   virtual void RemoveSceneObjects() {}
-  virtual void RequestThumbnail() {}
-  // A system flag of the scenario (6 backlog voices off, 10 movies skipped,
-  // 11 no save snapshot).
-  virtual bool SystemFlag(int32_t flag) {
-    (void)flag;
-    return false;
-  }
+  // By default the scenario's own thumbnail rule and system flags.
+  virtual void RequestThumbnail();
+  virtual bool SystemFlag(int32_t flag);
 
   // The save slots' thumbnails: the slot's old picture file goes; the new
   // one is written from `texture` (null: none) with the small flag and the

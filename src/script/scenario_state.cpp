@@ -2,7 +2,10 @@
 
 #include "framework/graphics/d3d_application.h"
 #include "framework/movie/ds_movie9.h"
+#include "script/save_point.h"
 #include "script/scenario_services.h"
+#include "script/scenario_system_commands.h"
+#include "script/system_flags.h"
 #include "script/variable_viewer.h"
 
 namespace {
@@ -17,6 +20,12 @@ void scenario_services_t::OpenVariableViewer() { ::OpenVariableViewer(); }
 void scenario_services_t::RefreshVariableViewer() { ::RefreshVariableViewer(); }
 bool scenario_services_t::MoviePlaying() { return IsMoviePlaying(); }
 void scenario_services_t::StopMovie() { ::StopMovie(); }
+void scenario_services_t::AttachMovieCallback() {
+  if (DSMovie9* movie = CurrentMovie())
+    movie->event_callback = [](LONG event) { return MovieEventCallback(event); };
+}
+void scenario_services_t::RequestThumbnail() { ::RequestThumbnail(); }
+bool scenario_services_t::SystemFlag(int32_t flag) { return Script_GetSystemFlag(flag); }
 
 ScenarioRunState& Scenario() {
   static ScenarioRunState state;

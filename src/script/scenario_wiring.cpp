@@ -11,6 +11,7 @@
 #include "script/backlog.h"
 #include "script/backlog_window.h"
 #include "script/choice_commands.h"
+#include "script/game_reset.h"
 #include "script/message_buttons.h"
 #include "script/message_window.h"
 #include "script/message_window_draw.h"
@@ -24,6 +25,7 @@
 #include "script/scene/scene_commands.h"
 #include "script/script_host.h"
 #include "script/script_system.h"
+#include "script/system_flags.h"
 #include "script/text_input_dialog.h"
 #include "script/utility_commands.h"
 
@@ -49,6 +51,9 @@ void InstallScenarioPage() {
   FrameServices.capture = TakeSaveSnapshot;
   SettingsHooks.apply_message_window_alpha = ApplyMessageWindowAlpha;
   SettingsHooks.take_message_font = OnMessageFontChanged;
+  MainWindowHooks.system_flag = Script_GetSystemFlag;
+  MainWindowHooks.uploads_allowed = UploadsAllowed;
+  GameResetHooks().set_system_flag = [](int32_t flag, bool on) { Script_SetSystemFlag(flag, on); };
   MainWindowHooks.toggle_skip_mode = ToggleSkipMode;
   MainWindowHooks.toggle_auto_mode = ToggleAutoMode;
   MainWindowHooks.skip_mode_on = [] { return Scenario().skip_request; };

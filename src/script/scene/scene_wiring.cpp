@@ -7,9 +7,9 @@
 #include "plib/resource_path.h"
 #include "script/scene/scene.h"
 #include "script/scene/scene_commands.h"
+#include "script/system_flags.h"
 
 namespace {
-
 
 void play_sound(const char* name, int32_t volume) {
   DirectSound* sound = GetDirectSound();
@@ -26,9 +26,7 @@ void ReleaseScene() {
 
 void InstallScene() {
   scene_hooks_t& hooks = SceneHooks();
-  hooks.system_flag = [](int32_t flag) {
-    return MainWindowHooks.system_flag && MainWindowHooks.system_flag(flag);
-  };
+  hooks.system_flag = Script_GetSystemFlag;
   hooks.clock = GetMonotonicTime;
   hooks.play_sound = play_sound;
 }

@@ -4,12 +4,14 @@
 #include "app/window/main_window.h"
 #include "data/game_state.h"
 #include "script/game_reset.h"
+#include "script/save_point.h"
 #include "script/scenario_services.h"
 #include "script/script_reset.h"
 #include "system/save/save_game.h"
 #include "system/save/save_slots.h"
 #include "system/save/slot_menu.h"
 #include "system/save/slot_thumbnail.h"
+#include "system/title_data.h"
 
 namespace {
 
@@ -40,4 +42,14 @@ void register_save_system() {
   reset.reset_game_data = [] { plovik::data::reset_all(); };
   reset.dump_save_header = dump_save_header;
   RestoreMemoryVarsHook = [] { RestoreMemoryVars(); };
+  save_point_hooks_t& points = SavePointHooks();
+  points.save_script_data = [](const char* title, const char* label, bool save_now) {
+    return SaveScriptData(title, label, save_now, true, false, 0);
+  };
+  points.load_game_data = LoadGameData;
+  points.newest_slot = [] {
+    const int32_t current = AutoSlotState().current;
+    return current >= 0 ? current : FindNewestAutoSlot();
+  };
+  points.mark_memory_seen = [](const char* name) { SetMeFlag(name, true); };
 }
