@@ -200,6 +200,12 @@ TEST_F(SystemMenu, TheShellAndTheScenarioReachIt) {
   EXPECT_TRUE(ScenarioServices().ToggleSystemMenu());
   EXPECT_NE(the_menu(), nullptr);
   EXPECT_FALSE(MainWindowHooks.system_message_box_open());
+  EXPECT_FALSE(MainWindowHooks.quit_box_open());
+  const auto quit = open("quit", true, toplevel_kind_t::end_messagebox);
+  EXPECT_TRUE(MainWindowHooks.system_message_box_open());
+  EXPECT_TRUE(MainWindowHooks.quit_box_open());
+  EXPECT_FALSE(MainWindowHooks.system_menu_can_open()) << "a box of the chain is above the system menu";
+  quit.lock()->close(false);
   EXPECT_TRUE(MainWindowHooks.toggle_system_menu()) << "the second toggle closes it";
   EXPECT_EQ(the_menu(), nullptr);
   MainWindowHooks = saved;
