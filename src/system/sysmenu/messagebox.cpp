@@ -198,6 +198,10 @@ bool messagebox_t::on_message(HWND, UINT message, WPARAM, LPARAM) {
 }
 
 void messagebox_t::finish(int result) {
+  // A box someone still holds may be told twice (a key and a click in one
+  // frame): only the first answer counts.
+  if (finished_) return;
+  finished_ = true;
   const std::shared_ptr<toplevel_menu_t::caller_t> caller = acquire_toplevel_caller();
   const std::shared_ptr<toplevel_menu_t> hold = shared_from_this();
   if (SysmenuHooks().read_mouse) SysmenuHooks().read_mouse();

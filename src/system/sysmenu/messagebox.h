@@ -94,6 +94,7 @@ class messagebox_t : public toplevel_menu_ex {
   bool cancel_gives_cancel_ = false;
   bool cancel_gives_no_ = false;
   int space_row_ = -1;
+  bool finished_ = false;
 };
 
 // The quit question's box: a type of its own the window procedure can tell apart.

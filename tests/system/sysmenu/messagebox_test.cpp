@@ -84,6 +84,15 @@ TEST_F(MessageBox, DecidingAButtonAnswersItsValueAfterTheBoxLeft) {
   EXPECT_EQ(events, (std::vector<std::string>{"read mouse", "se002"}));
   EXPECT_EQ(heard(), (std::vector<heard_t>{{true, false, 1}, {false, false, 1}}));
   EXPECT_TRUE(box.expired());
+
+  // A box still held elsewhere answers once only.
+  answers.clear();
+  events.clear();
+  const auto held = show(4);
+  held->finish(6);
+  held->finish(7);
+  EXPECT_EQ(answers, std::vector<int>{6});
+  EXPECT_EQ(events, (std::vector<std::string>{"read mouse"}));
 }
 
 TEST_F(MessageBox, AnOkBoxIsChosenByItsLinesAndAQuietCancelMakesNoSound) {
