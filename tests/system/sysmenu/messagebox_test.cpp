@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/app_globals.h"
 #include "platform/base/text_codec.h"
 #include "sysmenu_fixture.h"
 #include "system/sysmenu/system_menu.h"
@@ -123,6 +124,27 @@ TEST_F(MessageBox, TheTextLinesCannotBeChosenInABoxWithButtons) {
   const menu2::cell_t outside{0, 9};
   box->on_decide(*box->menu(), true, &outside);
   EXPECT_TRUE(answers.empty()) << "no cell, or a row outside the list, does nothing";
+}
+
+TEST_F(MessageBox, AClickOnAButtonAnswersIt) {
+  // The pointer stays where the test puts it (no glide onto the cursor cell).
+  const bool glide = AppSettings.CursorAutoMove;
+  AppSettings.CursorAutoMove = false;
+  const auto box = show(2);
+  menu2::CMenu2& menu = *box->menu();
+  // The recording device measures no text: the menu gets a size of its own.
+  menu.SetCellSize(200.0f, 24.0f);
+  menu.SetSize(220.0f, 140.0f);
+  frame();
+  const menu2::SRectF cell = menu.GetCellRect({0, 3});  // "再試行"
+  const int32_t x = static_cast<int32_t>((cell.left + cell.right) / 2);
+  const int32_t y = static_cast<int32_t>((cell.top + cell.bottom) / 2);
+  menu.OnInput(menu2::SInputEvent{menu2::INPUT_MOUSE_MOVE, 0, x, y}, 0);
+  EXPECT_EQ(menu.GetCursor().row, 3) << "the pointer moved the cursor";
+  menu.OnInput(menu2::SInputEvent{menu2::INPUT_CLICK, menu2::kInputPress, x, y}, 0);
+  menu.OnInput(menu2::SInputEvent{menu2::INPUT_CLICK, 0, x, y}, 0);
+  AppSettings.CursorAutoMove = glide;
+  EXPECT_EQ(answers, std::vector<int>{4});
 }
 
 TEST_F(MessageBox, AcceleratorKeysCountOnlyFreshPresses) {
