@@ -48,12 +48,13 @@ class scenario_services_t {
   // saving and loading are allowed, the quick-save slot, and the save layer's
   // window commands (40400 quick save, 40200 quick load). Nothing by default.
   virtual bool InputHold() { return false; }
-  virtual bool SystemMenuMayOpen() { return false; }
+  // By default the system layer's entries answer (none: closed).
+  virtual bool SystemMenuMayOpen();
   virtual bool SavingAllowed() { return false; }
   virtual bool LoadingAllowed() { return false; }
   virtual bool QuickLoadSlotFilled() { return false; }
   // True when the system menu opened.
-  virtual bool ToggleSystemMenu() { return false; }
+  virtual bool ToggleSystemMenu();
   virtual void CloseToplevelMenus() {}
   virtual void OpenSaveMenu() {}
   virtual void OpenLoadMenu() {}
@@ -166,5 +167,8 @@ struct scenario_system_layer_t {
   std::function<size_t()> toplevel_menu_count;
   std::function<bool()> save_load_menu_open;
   std::function<bool(bool result)> close_toplevel_menus;
+  // The system menu: may it open now; opened or closed.
+  std::function<bool()> system_menu_may_open;
+  std::function<bool()> toggle_system_menu;
 };
 scenario_system_layer_t& ScenarioSystemLayer();

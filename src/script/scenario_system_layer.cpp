@@ -21,3 +21,13 @@ bool scenario_services_t::CloseToplevelMenus(bool result) {
   const auto& close = ScenarioSystemLayer().close_toplevel_menus;
   return close && close(result);
 }
+
+bool scenario_services_t::SystemMenuMayOpen() {
+  const auto& may = ScenarioSystemLayer().system_menu_may_open;
+  return may && may();
+}
+
+bool scenario_services_t::ToggleSystemMenu() {
+  const auto& toggle = ScenarioSystemLayer().toggle_system_menu;
+  return toggle && toggle();
+}

@@ -6,6 +6,7 @@
 #include "script/api/script_bindings.h"
 #include "system/save/save_wiring.h"
 #include "system/staff_wiring.h"
+#include "system/sysmenu/sysmenu_wiring.h"
 #include "system/title_functions.h"
 #include "system/toplevel/toplevel_wiring.h"
 
@@ -13,5 +14,6 @@ void register_system() {
   plovik::script_api::AddLaterScriptFunctions(TitleScriptFunctions());
   register_staff_roll();
   register_toplevel();
+  register_sysmenu();
   register_save_system();
 }

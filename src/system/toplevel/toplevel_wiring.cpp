@@ -19,8 +19,6 @@ void register_toplevel() {
   };
 
   MainWindowHooks.toplevel_menu_open = is_toplevel_menu_open;
-  MainWindowHooks.system_message_box_open = is_messagebox_open;
-  MainWindowHooks.quit_box_open = is_end_messagebox_open;
   FrameServices.toplevel_menu_open = [] { return toplevel_menu_count() != 0; };
 
   scenario_system_layer_t& scenario = ScenarioSystemLayer();

@@ -134,7 +134,6 @@ TEST_F(ToplevelMenus, TheRegistryAnswersWhatKindsAreOpen) {
     EXPECT_EQ(is_toplevel_menu_open(), c.save_load);
     // What the shell, the engine core and the scenario engine see.
     EXPECT_EQ(MainWindowHooks.toplevel_menu_open(), c.save_load);
-    EXPECT_EQ(MainWindowHooks.quit_box_open(), c.end_box);
     EXPECT_TRUE(FrameServices.toplevel_menu_open());
     EXPECT_EQ(plovik::core::host().toplevel_menu_count(), 1u);
     EXPECT_TRUE(ScenarioServices().ToplevelMenuOpen());
