@@ -17,4 +17,16 @@ void set_script_var(const char* name, int32_t value) {
 
 bool system_flag(int32_t flag) { return services().system_flag ? services().system_flag(flag) : false; }
 
+void nested_run_guard_t::hold() {
+  if (held_) return;
+  held_ = true;
+  if (services().begin_nested_run) services().begin_nested_run();
+}
+
+void nested_run_guard_t::release() {
+  if (!held_) return;
+  held_ = false;
+  if (services().end_nested_run) services().end_nested_run();
+}
+
 }  // namespace plovik::camp

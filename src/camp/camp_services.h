@@ -19,6 +19,10 @@ struct services_t {
   std::function<void(const char* marker, const std::string& title)> save_script_data;
   std::function<bool()> open_save_menu;
   std::function<bool()> open_load_menu;
+  // The scenario's nested-run counter: one count taken while a process runs
+  // nested under the camp, given back after it.
+  std::function<void()> begin_nested_run;
+  std::function<void()> end_nested_run;
 };
 
 services_t& services();
@@ -27,5 +31,20 @@ services_t& services();
 int32_t get_script_var(const char* name);
 void set_script_var(const char* name, int32_t value);
 bool system_flag(int32_t flag);
+
+// Holds one count of the scenario's nested-run counter until released or
+// destroyed (also when an exception leaves the nested run).
+class nested_run_guard_t {
+ public:
+  nested_run_guard_t() = default;
+  ~nested_run_guard_t() { release(); }
+  nested_run_guard_t(const nested_run_guard_t&) = delete;
+  nested_run_guard_t& operator=(const nested_run_guard_t&) = delete;
+  void hold();
+  void release();
+
+ private:
+  bool held_ = false;
+};
 
 }  // namespace plovik::camp

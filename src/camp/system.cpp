@@ -1,5 +1,7 @@
 #include "camp/system.h"
 
+#include "camp/camp_services.h"
+
 #include "app/frame/process.h"
 #include "camp/facilitator.h"
 #include "camp/menu_node.h"
@@ -7,7 +9,6 @@
 #include "core/process/process_body.h"
 #include "data/camp_io.h"
 #include "framework/input/di_application.h"
-#include "script/input_helpers.h"
 
 namespace plovik::camp {
 
@@ -52,7 +53,7 @@ class process_ref_t {
 class nested_update_t {
  public:
   nested_update_t(CProcess* camp, CProcess* process) : camp_(camp), top_(CProcess::Top()) {
-    guard_.Hold();
+    guard_.hold();
     CProcess::BringToTopByPointer(process);
     camp_update_ = camp_->IsUpdateEnabled();
     camp_->SetUpdateEnabled(false);
@@ -60,7 +61,7 @@ class nested_update_t {
   ~nested_update_t() {
     camp_->SetUpdateEnabled(camp_update_);
     if (top_ && on_stack(top_)) CProcess::BringToTopByPointer(top_);
-    guard_.Release();
+    guard_.release();
   }
   nested_update_t(const nested_update_t&) = delete;
   nested_update_t& operator=(const nested_update_t&) = delete;
@@ -69,7 +70,7 @@ class nested_update_t {
   CProcess* camp_;
   CProcess* top_;
   bool camp_update_ = true;
-  NestedRunGuard guard_;
+  nested_run_guard_t guard_;
 };
 
 }  // namespace

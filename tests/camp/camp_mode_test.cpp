@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "camp_fixture.h"
+#include "camp/camp_services.h"
 #include "core/core_host.h"
-#include "script/input_helpers.h"
 
 namespace {
 
@@ -19,7 +19,23 @@ std::vector<std::string> stack_names() {
   return names;
 }
 
-class CampMode : public camp_fixture_t {};
+// The scenario's nested-run counter as the camp's table reaches it.
+int32_t nested_runs = 0;
+
+class CampMode : public camp_fixture_t {
+ protected:
+  void SetUp() override {
+    camp_fixture_t::SetUp();
+    nested_runs = 0;
+    plovik::camp::services().begin_nested_run = [] { ++nested_runs; };
+    plovik::camp::services().end_nested_run = [] { --nested_runs; };
+  }
+  void TearDown() override {
+    plovik::camp::services().begin_nested_run = nullptr;
+    plovik::camp::services().end_nested_run = nullptr;
+    camp_fixture_t::TearDown();
+  }
+};
 
 TEST_F(CampMode, StartProcessPushesOnceAndRefusesWhileABodyIsHeld) {
   auto make = [this] {
@@ -146,7 +162,7 @@ TEST_F(CampMode, TheScenarioRunsNestedAtTheTopForOneUpdate) {
   script->on_update = [&] {
     seen = stack_names();
     camp_update = camp->IsUpdateEnabled();
-    nested = ::NestedRunCounter;
+    nested = nested_runs;
   };
   auto advancer = std::make_shared<process_advancer_t>(script, true);
   plovik::inputter::state_t state;
@@ -160,7 +176,7 @@ TEST_F(CampMode, TheScenarioRunsNestedAtTheTopForOneUpdate) {
   // Afterwards everything is as it was.
   EXPECT_EQ(stack_names(), (std::vector<std::string>{"Script", "Camp"}));
   EXPECT_TRUE(camp->IsUpdateEnabled());
-  EXPECT_EQ(::NestedRunCounter, 0);
+  EXPECT_EQ(nested_runs, 0);
   EXPECT_EQ(camp->GetRefCount(), 1);
 }
 
@@ -173,14 +189,14 @@ TEST_F(CampMode, ANestedUpdateThatThrowsStillPutsEverythingBack) {
   EXPECT_THROW(advancer.advance(state), std::runtime_error);
   EXPECT_EQ(stack_names(), (std::vector<std::string>{"Script", "Camp"}));
   EXPECT_TRUE(camp->IsUpdateEnabled());
-  EXPECT_EQ(::NestedRunCounter, 0);
+  EXPECT_EQ(nested_runs, 0);
 }
 
 TEST_F(CampMode, TheBattleIsUpdatedInPlaceAndTheAdvancerEndsWithItsProcess) {
   test_process_t* battle = push_process("Battle");
   push_process("Camp");
   int32_t nested = -1;
-  battle->on_update = [&] { nested = ::NestedRunCounter; };
+  battle->on_update = [&] { nested = nested_runs; };
   system_t* system = start(false, false);
   ASSERT_NE(system, nullptr);
   std::weak_ptr<process_advancer_t> watch;

@@ -2,16 +2,49 @@
 // new Lua state through it.
 #include "script/api/script_api_wiring.h"
 
+#include "camp/camp_entry.h"
+#include "camp/camp_script.h"
+#include "camp/camp_services.h"
+#include "camp/system.h"
 #include "script/api/choice_functions.h"
 #include "script/api/effect_test_functions.h"
 #include "script/api/game_functions.h"
 #include "script/api/model_functions.h"
 #include "script/api/script_bindings.h"
 #include "script/api/sound_functions.h"
+#include "script/api/party_hooks.h"
+#include "script/input_helpers.h"
 #include "script/lua_script.h"
+#include "script/script_vars.h"
+#include "script/system_flags.h"
+
+namespace {
+
+// The scenario's side of the camp: the variables and flags it reads, the
+// nested-run count it takes, the active player it is told of, and _DAT_Camp.
+void fill_camp_services() {
+  plovik::camp::services_t& camp = plovik::camp::services();
+  camp.get_script_var = [](const char* name) { return GetScriptVar(name); };
+  camp.set_script_var = [](const char* name, int32_t value) { SetScriptVar(name, value); };
+  camp.system_flag = Script_GetSystemFlag;
+  camp.begin_nested_run = [] { ++NestedRunCounter; };
+  camp.end_nested_run = [] { --NestedRunCounter; };
+  plovik::script_api::party_hooks().switch_player = [](int32_t id) {
+    if (plovik::camp::system_t* running = plovik::camp::running_system()) running->switch_player(id);
+  };
+}
+
+int open_bindings(lua_State* lua) {
+  const int result = OpenScriptBindings(lua);
+  plovik::camp::bind_camp_globals(lua);
+  return result;
+}
+
+}  // namespace
 
 void register_script_api() {
-  OpenScriptBindingsHook = OpenScriptBindings;
+  OpenScriptBindingsHook = open_bindings;
+  fill_camp_services();
   plovik::script_api::AddLaterScriptFunctions(plovik::script_api::SoundCommandFunctions());
   plovik::script_api::AddLaterScriptFunctions(plovik::script_api::ChoiceFunctions());
   plovik::script_api::AddLaterScriptFunctions(plovik::script_api::ModelCommandFunctions());
