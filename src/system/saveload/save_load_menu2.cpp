@@ -1,14 +1,18 @@
 #include "system/saveload/save_load_menu2.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "app/app_globals.h"
+#include "core/graphic/graphic_device.h"
 #include "framework/graphics/d3d_texture.h"
 #include "framework/graphics/font/d3d_font.h"
 #include "framework/input/di_application.h"
 #include "menu2/font.h"
 #include "menu2/main_frame.h"
+#include "menu2/menu2_text.h"
+#include "menu2/render_guards.h"
 #include "menu2/widgets.h"
 #include "platform/dinput/dinput_keys.h"
 #include "system/save/save_slots.h"
@@ -93,7 +97,8 @@ void save_load_menu2_t::play(const char* name) const {
 
 void save_load_menu2_t::focus(menu2::CMenu2* menu, bool place_pointer) {
   if (!menu) return;
-  menu2::GetRootWidgets().BringToFront(menu);
+  // The parts share the tab bar's order group, so none clips another.
+  menu2::GetRootWidgets().RaiseInOrder(menu);
   if (place_pointer) menu->RequestPointerPlacement();
 }
 
@@ -107,10 +112,8 @@ save_load_cell_source_t save_load_menu2_t::cell_source() {
   source.enabled = [this](int32_t slot, const SaveSlotHeader& h, bool) { return accept(slot, h); };
   source.measure = [this](int32_t line, std::string_view text) {
     SIZE size{0, 0};
-    if (D3DFont* font = line_fonts_[static_cast<size_t>(line)].get()) {
-      const std::string copy(text);
-      font->GetTextExtent(&size, copy.c_str(), copy.c_str() + copy.size(), 0, nullptr);
-    }
+    if (D3DFont* font = line_fonts_[static_cast<size_t>(line)].get())
+      size = menu2::TextEngine().extent(*font, text.data(), text.data() + text.size());
     return size;
   };
   source.quick_image = quick_image_;
@@ -200,16 +203,17 @@ void save_load_menu2_t::build(const menu2::cell_t* cursor) {
 
   const double u = layout_.unit;
   for (int32_t i = 0; i < kLineCount; ++i)
-    line_fonts_[static_cast<size_t>(i)] =
-        menu2::MakeFont(static_cast<int32_t>(SaveLoadUnits(kLineLooks[i].size, u)), kFacePreset, false);
-  prompt_font_ = menu2::MakeFont(layout_.prompt_font, kFacePreset, false);
-  tab_font_ = menu2::MakeFont(layout_.tab_font, kFacePreset, false);
-  bar_font_ = menu2::MakeFont(layout_.bar_font, kFacePreset, false);
+    line_fonts_[static_cast<size_t>(i)] = menu2::TextEngine().make_font(
+        static_cast<int32_t>(SaveLoadUnits(kLineLooks[i].size, u)), kFacePreset);
+  prompt_font_ = menu2::TextEngine().make_font(layout_.prompt_font, kFacePreset);
+  tab_font_ = menu2::TextEngine().make_font(layout_.tab_font, kFacePreset);
+  bar_font_ = menu2::TextEngine().make_font(layout_.bar_font, kFacePreset);
 
   // The panel: frame, grid lines, the label, title, prompt and bin.
   panel_ = std::make_shared<menu2::CMenu2>(D3DXVECTOR2(layout_.panel.left, layout_.panel.top),
                                            D3DXVECTOR2(layout_.panel.width, layout_.panel.height),
                                            [](menu2::CMenu2&, bool, const menu2::cell_t*, bool) {});
+  panel_->JoinOrderOf(menu().get());
   panel_->SetFrameAppearance(frame);
   panel_->SetFont(tab_font_);
   panel_->SetCellSize(layout_.label_width, layout_.tab_height);
@@ -230,6 +234,7 @@ void save_load_menu2_t::build(const menu2::cell_t* cursor) {
   bar_ = std::make_shared<menu2::CMenu2>(
       D3DXVECTOR2(layout_.bar_x, layout_.bar_top), D3DXVECTOR2(bar_width, layout_.operation_bar.height),
       [this](menu2::CMenu2&, bool decided, const menu2::cell_t* c, bool) { on_bar_decided(decided, c); });
+  bar_->JoinOrderOf(menu().get());
   bar_->SetFont(bar_font_);
   const SaveSlotHeader unused{};
   switch_enabled_ = switchable_ || (system_menu() &&
@@ -256,6 +261,7 @@ void save_load_menu2_t::build(const menu2::cell_t* cursor) {
                                         play("se003");  // the operations are not offered yet
                                         (void)c;
                                       });
+  operations_->JoinOrderOf(menu().get());
   operations_->SetFont(bar_font_);
   for (const auto& [text, id] : {std::pair{kCopyItem, 1}, std::pair{kMoveItem, 2}, std::pair{kDeleteItem, 3}})
     operations_->AddItem(menu2::CMenu2Item(0, text, kWhite, id));
@@ -307,6 +313,7 @@ menu2::CMenu2* save_load_menu2_t::make_grid(int32_t page) {
   auto grid = std::make_shared<menu2::CMenu2>(
       D3DXVECTOR2(layout_.grid.left, layout_.grid.top), D3DXVECTOR2(layout_.grid.width, layout_.grid.height),
       [this](menu2::CMenu2&, bool decided, const menu2::cell_t* c, bool) { on_cell_decided(decided, c); });
+  grid->JoinOrderOf(menu().get());
   grid->SetColumnCount(kColumns);
   grid->SetCellSize(layout_.cell_width, layout_.cell_height);
   grid->SetFont(line_fonts_[kLineNumber]);
@@ -540,6 +547,134 @@ void save_load_menu2_t::cancel() {
   act(-1);
 }
 
-void save_load_menu2_t::draw_panel() {}
+namespace {
 
-void save_load_menu2_t::draw_cell(const menu2::CMenu2&, const menu2::CMenu2Item::SDrawParam&) {}
+using menu2::colored_vertex_t;
+using menu2::textured_vertex_t;
+
+D3DCOLOR halved(D3DCOLOR c) { return (c & 0xFF000000u) | ((c >> 1) & 0x007F7F7Fu); }
+
+// An untextured rectangle from (x + 1, y + 1) to (x + width, y + height).
+void draw_mark(float x, float y, float width, float height, D3DCOLOR color, bool additive) {
+  IDirect3DDevice9* device = plovik::graphic::device();
+  if (!device) return;
+  const float l = std::floor(x) + 1.0f, t = std::floor(y) + 1.0f;
+  const float r = std::floor(x + width), b = std::floor(y + height);
+  const colored_vertex_t v[4] = {
+      {l, t, 0, 1, color}, {r, t, 0, 1, color}, {r, b, 0, 1, color}, {l, b, 0, 1, color}};
+  menu2::render_state_guard_t blend(D3DRS_ALPHABLENDENABLE, TRUE);
+  menu2::render_state_guard_t source(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+  menu2::render_state_guard_t dest(D3DRS_DESTBLEND, additive ? D3DBLEND_ONE : D3DBLEND_INVSRCALPHA);
+  menu2::fvf_guard_t fvf(menu2::kColoredFvf);
+  menu2::texture_guard_t no_texture(static_cast<IDirect3DBaseTexture9*>(nullptr));
+  device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, v, sizeof(colored_vertex_t));
+}
+
+// An image's used part as a quad with alpha blending and clamped addressing.
+void draw_image(D3DTexture* image, float x, float y, float width, float height, D3DCOLOR color, bool point) {
+  IDirect3DDevice9* device = plovik::graphic::device();
+  if (!device || !image || !image->texture) return;
+  const float u1 = image->texture_width > 0 ? float(image->used_width) / float(image->texture_width) : 1.0f;
+  const float v1 =
+      image->texture_height > 0 ? float(image->used_height) / float(image->texture_height) : 1.0f;
+  const float l = x - 0.5f, t = y - 0.5f, r = x + width - 0.5f, b = y + height - 0.5f;
+  const textured_vertex_t v[4] = {{l, t, 0, 1, color, 0, 0},
+                                  {r, t, 0, 1, color, u1, 0},
+                                  {r, b, 0, 1, color, u1, v1},
+                                  {l, b, 0, 1, color, 0, v1}};
+  menu2::render_state_guard_t blend(D3DRS_ALPHABLENDENABLE, TRUE);
+  menu2::render_state_guard_t source(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+  menu2::render_state_guard_t dest(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  menu2::sampler_state_guard_t address_u(D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+  menu2::sampler_state_guard_t address_v(D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+  menu2::filter_guard_t filter(point ? D3DTEXF_POINT : D3DTEXF_LINEAR);
+  menu2::sampler_state_guard_t mip(D3DSAMP_MIPFILTER, D3DTEXF_NONE);
+  menu2::fvf_guard_t fvf(menu2::kTexturedFvf);
+  menu2::texture_guard_t texture(image);
+  device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, v, sizeof(textured_vertex_t));
+}
+
+// The text with its outline: four two-pixel offsets at a third of the
+// outline's alpha, the eight one-pixel offsets, then the text.
+void draw_outlined(D3DFont& font, float x, float y, const std::string& text, D3DCOLOR color,
+                   D3DCOLOR outline) {
+  static constexpr float kWide[8] = {-2, 0, 2, 0, 0, -2, 0, 2};
+  static constexpr float kNear[16] = {-1, -1, 0, -1, 1, -1, -1, 0, 1, 0, -1, 1, 0, 1, 1, 1};
+  const auto& draw = menu2::TextEngine().draw;
+  const char* begin = text.c_str();
+  const char* end = begin + text.size();
+  if (outline >> 24) {
+    const D3DCOLOR faint = (outline & 0x00FFFFFFu) | (((outline >> 24) / 3) << 24);
+    draw(font, x, y, kWide, 4, begin, end, 0, faint);
+    draw(font, x, y, kNear, 8, begin, end, 0, outline);
+  }
+  draw(font, x, y, nullptr, 0, begin, end, 0, color);
+}
+
+}  // namespace
+
+void save_load_menu2_t::draw_panel() {
+  if (title_image_)
+    draw_image(title_image_.get(), layout_.title.left, layout_.title.top, layout_.title.width,
+               layout_.title.height, kWhite, false);
+  if (!prompt_.empty() && prompt_font_) {
+    SIZE size = menu2::TextEngine().extent(*prompt_font_, prompt_.c_str(), prompt_.c_str() + prompt_.size());
+    const float x = std::floor(layout_.prompt_center_x - size.cx / 2.0f);
+    static constexpr float kNear[16] = {-1, -1, 0, -1, 1, -1, -1, 0, 1, 0, -1, 1, 0, 1, 1, 1};
+    const char* begin = prompt_.c_str();
+    menu2::TextEngine().draw(*prompt_font_, x, layout_.prompt_top, kNear, 8, begin, begin + prompt_.size(), 0,
+                             0xFF000000u);
+    menu2::TextEngine().draw(*prompt_font_, x, layout_.prompt_top, nullptr, 0, begin, begin + prompt_.size(),
+                             0, 0xFFC8FFFFu);
+  }
+  if (bin_image_)
+    draw_image(bin_image_.get(), layout_.bin.left, layout_.bin.top, layout_.bin.width, layout_.bin.height,
+               kWhite, false);
+}
+
+void save_load_menu2_t::draw_cell(const menu2::CMenu2&, const menu2::CMenu2Item::SDrawParam& p) {
+  if (!p.item) return;
+  const auto found = cells_.find(static_cast<int32_t>(p.item->value.int64_value()));
+  if (found == cells_.end()) return;
+  save_load_cell_t& c = found->second;
+  c.drawn_left = p.x;
+  c.drawn_top = p.y;
+  c.drawn_width = p.width;
+  c.drawn_height = p.height;
+  const bool disabled = (p.item->flags & menu2::kItemDecideNoCell) != 0;
+  const bool behind = p.state == 2;
+
+  D3DCOLOR mark = 0;
+  if (c.slot == red_mark)
+    mark = 0xA0FF0000u;
+  else if (c.slot == source_mark || c.slot == load_mark)
+    mark = 0x64C0FF00u;
+  if (mark) draw_mark(p.x, p.y, p.width, p.height, behind ? halved(mark) : mark, true);
+
+  const float m = layout_.thumbnail_margin;
+  if (c.thumbnail) {
+    double grey = (c.enabled || !c.valid) ? 1.0 : 0.4;
+    if (behind) grey *= 0.5;
+    const auto g = static_cast<D3DCOLOR>(255.0 * grey);
+    draw_image(c.thumbnail.get(), p.x + p.width - m - layout_.thumbnail_width, p.y + m,
+               layout_.thumbnail_width, layout_.thumbnail_height, 0xFF000000u | (g << 16) | (g << 8) | g,
+               c.point_filter);
+  }
+
+  const D3DCOLOR item_color = p.item->ColorFor(p.state);
+  for (int32_t i = 0; i < kLineCount; ++i) {
+    const auto& line = c.lines[static_cast<size_t>(i)];
+    D3DFont* font = line_fonts_[static_cast<size_t>(i)].get();
+    if (line.text.empty() || !font) continue;
+    const bool own = !disabled && (p.item->colors[0] == kWhite);
+    const D3DCOLOR color = own ? (behind ? halved(kLineLooks[i].color) : kLineLooks[i].color) : item_color;
+    const D3DCOLOR outline = disabled ? 0xFF303030u : kLineLooks[i].outline;
+    draw_outlined(*font, p.x + line.x, p.y + line.y, line.text, color, outline);
+  }
+
+  if (c.style_image) {
+    const float w = static_cast<float>(c.style_image->used_width * layout_.scale);
+    const float h = static_cast<float>(c.style_image->used_height * layout_.scale);
+    draw_image(c.style_image.get(), p.x + m, p.y + layout_.thumbnail_height + m - h, w, h, kWhite, false);
+  }
+}
