@@ -5,6 +5,7 @@
 
 #include "script/api/script_bindings.h"
 #include "system/save/save_wiring.h"
+#include "system/saveload/save_load_wiring.h"
 #include "system/staff_wiring.h"
 #include "system/title_functions.h"
 #include "system/toplevel/toplevel_wiring.h"
@@ -14,4 +15,5 @@ void register_system() {
   register_staff_roll();
   register_toplevel();
   register_save_system();
+  register_save_load_menus();
 }
