@@ -55,10 +55,8 @@ constexpr uint8_t kPageKeys[11] = {DIK_1, DIK_2, DIK_3, DIK_4, DIK_5,    DIK_6,
 
 bool key_down(uint8_t code) { return g_DIApplication && (g_DIApplication->keys[code] & 0x80) != 0; }
 
-std::shared_ptr<D3DTexture> default_image(const char* name) {
-  const std::string path = std::string("bmp\\") + name;
-  return menu2::LoadFrameImage(path.c_str());
-}
+// A picture of the picture folder, like the frame pictures.
+std::shared_ptr<D3DTexture> default_image(const char* name) { return menu2::LoadFrameImage(name); }
 
 }  // namespace
 
