@@ -287,6 +287,7 @@ void save_load_menu2_t::build(const menu2::cell_t* cursor) {
     return filter_tabs(id, repeat);
   };
   tabs.on_advance = [this](menu2::CMenu2&, double) { on_frame_keys(); };
+  tabs.item_draw = [this](const menu2::CMenu2&, const menu2::CMenu2Item::SDrawParam& p) { draw_tab(p); };
 
   focus(&tabs, false);
   find_newest();
@@ -628,6 +629,26 @@ void save_load_menu2_t::draw_panel() {
   if (bin_image_)
     draw_image(bin_image_.get(), layout_.bin.left, layout_.bin.top, layout_.bin.width, layout_.bin.height,
                kWhite, false);
+}
+
+void save_load_menu2_t::draw_tab(const menu2::CMenu2Item::SDrawParam& p) {
+  if (!p.item || !p.font) return;
+  const bool source_here =
+      source_mark >= 0 && p.column == (source_mark == kInterruptSlot ? 11 : source_mark / 10);
+  if (source_here)
+    draw_mark(p.x, p.y, p.width, p.height, 0x64C0FF00u, true);
+  else if (p.column == current_page_)
+    draw_mark(p.x, p.y, p.width, p.height, 0x6400FFA0u, true);
+  const SIZE size =
+      menu2::TextEngine().extent(*p.font, p.item->text.data(), p.item->text.data() + p.item->text.size());
+  const float x = std::floor(p.x + (p.width - static_cast<float>(size.cx)) / 2.0f);
+  const float y = std::floor(p.y + (p.height - static_cast<float>(size.cy)) / 2.0f);
+  static constexpr float kNear[16] = {-1, -1, 0, -1, 1, -1, -1, 0, 1, 0, -1, 1, 0, 1, 1, 1};
+  const char* begin = p.item->text.c_str();
+  const char* end = begin + p.item->text.size();
+  if (p.column == current_page_)
+    menu2::TextEngine().draw(*p.font, x, y, kNear, 8, begin, end, 0, 0xFF000000u);
+  menu2::TextEngine().draw(*p.font, x, y, nullptr, 0, begin, end, 0, p.item->ColorFor(p.state));
 }
 
 void save_load_menu2_t::draw_cell(const menu2::CMenu2&, const menu2::CMenu2Item::SDrawParam& p) {

@@ -111,6 +111,8 @@ class save_load_menu2_t : public save_load_menu_t {
   void focus(menu2::CMenu2* menu, bool place_pointer);
   void draw_cell(const menu2::CMenu2& grid, const menu2::CMenu2Item::SDrawParam& p);
   void draw_panel();
+  // A page tab: its mark behind, the current page's text outlined.
+  void draw_tab(const menu2::CMenu2Item::SDrawParam& p);
   save_load_cell_source_t cell_source();
 
   int32_t kind_;

@@ -99,6 +99,21 @@ TEST_F(SaveLoadPixels, ThumbnailsMarksAndGridLines) {
   const D3DCOLOR line_a = at(705, 115 + 275), line_b = at(704, 115 + 275);
   EXPECT_TRUE((line_a & 0xFFFFFF) == 0x72869E || (line_b & 0xFFFFFF) == 0x72869E)
       << std::hex << line_a << " " << line_b;
+
+  // The current page's tab ("1", at 330 .. 412) is outlined and lit; the
+  // next one is plain.
+  std::vector<text_t> first, second;
+  for (const text_t& t : texts) {
+    if (t.text == "1") first.push_back(t);
+    if (t.text == "2") second.push_back(t);
+  }
+  ASSERT_EQ(first.size(), 4u) << "two frames: outline and text";
+  EXPECT_EQ(first[0].color, 0xFF000000u);
+  EXPECT_EQ(first[0].offsets, 8);
+  EXPECT_EQ(first[1].color, 0xFF7FF4FFu);
+  EXPECT_EQ(second.size(), 2u);
+  const D3DCOLOR lit = at(330 + 20, 80 + 4), plain_tab = at(412 + 20, 80 + 4);
+  EXPECT_GT(channel(lit, 8), channel(plain_tab, 8) + 80) << std::hex << lit << " " << plain_tab;
 }
 
 TEST_F(SaveLoadPixels, LoadMenuLinesAndGreyTextsOfEmptyCells) {
