@@ -1,6 +1,8 @@
 // One page of the save and load menus: ten cells built from the slot table
 // and their thumbnail files (read, checked, decoded into textures on the
-// recording device), beside the 16.7 ms frame budget.
+// recording device); and one frame of the open save menu (advance and draw of
+// the toolkit's root) on the recording device; both beside the 16.7 ms frame
+// budget.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -10,11 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "app/app_globals.h"
 #include "framework/graphics/d3d_application.h"
+#include "menu2/widgets.h"
+#include "platform/d3d9/device_extras.h"
 #include "plib/resource_path.h"
 #include "system/save/save_slots.h"
 #include "system/save/slot_thumbnail.h"
 #include "system/saveload/save_load_cell.h"
+#include "system/saveload/save_menus.h"
 
 namespace {
 
@@ -103,6 +109,53 @@ void BM_SaveLoadPageOfTenCells(benchmark::State& state) {
   DestroyD3DApplication();
 }
 BENCHMARK(BM_SaveLoadPageOfTenCells)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_SaveMenuFrame(benchmark::State& state) {
+  bench_home_t home;
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  if (!CreateD3DApplication()) return state.SkipWithError("no Direct3D");
+  PresentParameters = DefaultPresentParameters();
+  if (FAILED(g_D3DApp->SetDevice(0, D3DDEVTYPE_RECORDING))) return state.SkipWithError("no device");
+  ScreenWidth = 1280;
+  ScreenHeight = 720;
+  SceneScale = 1.0;
+  ResetSaveSlotState();
+  auto& services = save_load_services();
+  services.play_sound = [](const char*) {};
+  services.update_slot_menu = [] {};
+  if (!open_save_menu(true, false)) return state.SkipWithError("menu refused");
+  IDirect3DDevice9* device = g_D3DApp->device;
+  menu2::CWidgets& root = menu2::GetRootWidgets();
+  std::vector<double> seconds;
+  for (auto _ : state) {
+    platform::d3d9::clear_recorded_calls(device);
+    const auto start = std::chrono::steady_clock::now();
+    device->BeginScene();
+    menu2::AdvanceAll(root, 1.0 / 60);
+    menu2::CWidgets::DrawAll(root);
+    root.AdvanceFrameNumbers();
+    device->EndScene();
+    const double taken = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(taken);
+    seconds.push_back(taken);
+  }
+  std::sort(seconds.begin(), seconds.end());
+  state.counters["median_ms"] = seconds[seconds.size() / 2] * 1000;
+  state.counters["budget_ms"] = kFrameBudget * 1000;
+  const auto* menu = dynamic_cast<const save_load_menu2_t*>(toplevel_menus().front().get());
+  // 0 when no font could be made here: the cells' texts are then not drawn.
+  state.counters["fonts"] =
+      menu && menu->page_grid(menu->current_page()) && menu->page_grid(menu->current_page())->GetFontHolder()
+          ? 1
+          : 0;
+  state.counters["device_calls_per_frame"] =
+      static_cast<double>(platform::d3d9::recorded_calls(device).size());
+  close_all_toplevel_menus();
+  reset_save_load_services();
+  ResetSaveSlotState();
+  DestroyD3DApplication();
+}
+BENCHMARK(BM_SaveMenuFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 }  // namespace
 
