@@ -5,6 +5,7 @@
 
 #include "script/api/script_bindings.h"
 #include "system/save/save_wiring.h"
+#include "system/saveload/save_load_wiring.h"
 #include "system/staff_wiring.h"
 #include "system/sysmenu/sysmenu_wiring.h"
 #include "system/title_functions.h"
@@ -16,4 +17,5 @@ void register_system() {
   register_toplevel();
   register_sysmenu();
   register_save_system();
+  register_save_load_menus();
 }

@@ -54,6 +54,8 @@ int CompileScript(const char* source_path, const char* output_path);
 int CompileTitle(const char* kind, const char* source_path, const char* output_path);
 // "title-pictures FOLDER": the title screen's pictures, as PNG files.
 int DrawTitlePictures(const char* folder);
+// "save-load-pictures FOLDER": the save and load screens' pictures, as PNG files.
+int DrawSaveLoadPictures(const char* folder);
 // "articulated SOURCE OUTPUT": a project, anime pack or cell map, checked by
 // the game's own reader and copied.
 int CompileArticulated(const char* source_path, const char* output_path);

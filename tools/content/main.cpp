@@ -23,6 +23,7 @@
 //   make_content star-picture OUTPUT.png
 //   make_content title KIND SOURCE.txt OUTPUT.dat
 //   make_content title-pictures FOLDER
+//   make_content save-load-pictures FOLDER
 //   make_content articulated SOURCE.(sspj|ssae|ssce) OUTPUT
 //   make_content articulated-picture OUTPUT.png
 //   make_content data-table KIND SOURCE.txt OUTPUT.dat
@@ -39,41 +40,43 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr,
-               "usage: make_content frames SOURCE.txt OUTPUT.dat\n"
-               "       make_content cursors SOURCE.txt OUTPUT.dat\n"
-               "       make_content names SOURCE.txt OUTPUT.dat\n"
-               "       make_content message-back OUTPUT.png\n"
-               "       make_content mark-picture OUTPUT.png\n"
-               "       make_content message-frame-picture OUTPUT.png\n"
-               "       make_content voice-mark-picture OUTPUT.png\n"
-               "       make_content sprite SOURCE.txt OUTPUT.spr\n"
-               "       make_content pictures FOLDER\n"
-               "       make_content field-pictures FOLDER\n"
-               "       make_content model SOURCE.x OUTPUT.x\n"
-               "       make_content model-picture OUTPUT.png\n"
-               "       make_content doc-text SOURCE.txt OUTPUT.txt\n"
-               "       make_content news-background OUTPUT.jpg\n"
-               "       make_content shutter-sound OUTPUT.wav\n"
-               "       make_content script SOURCE.lua OUTPUT.scb\n"
-               "       make_content scene-pictures FOLDER\n"
-               "       make_content portrait-pictures FOLDER\n"
-               "       make_content star-picture OUTPUT.png\n"
-               "       make_content title items|animations|names|pages|code SOURCE.txt OUTPUT.dat\n"
-               "       make_content title-pictures FOLDER\n"
-               "       make_content voice-line SEED OUTPUT.ogg\n"
-               "       make_content music-loop OUTPUT.wav\n"
-               "       make_content ambient-sound OUTPUT.wav\n"
-               "       make_content staff-roll SOURCE.txt OUTPUT.dat\n"
-               "       make_content articulated SOURCE.(sspj|ssae|ssce) OUTPUT\n"
-               "       make_content articulated-picture OUTPUT.png\n"
-               "       make_content data-table unit|skill|level|passive|shop|grow|master|difficulty|image SOURCE.txt "
-               "OUTPUT.dat\n"
-               "       make_content battle-text SOURCE.txt OUTPUT.dat\n"
-               "       make_content battle-config SOURCE.txt OUTPUT.dat\n"
-               "       make_content battle-icons OUTPUT.png\n"
-               "       make_content model-file settings|model|motion|expression|physics|pose SOURCE OUTPUT\n"
-               "       make_content model-texture OUTPUT.png\n");
+  std::fprintf(
+      stderr,
+      "usage: make_content frames SOURCE.txt OUTPUT.dat\n"
+      "       make_content cursors SOURCE.txt OUTPUT.dat\n"
+      "       make_content names SOURCE.txt OUTPUT.dat\n"
+      "       make_content message-back OUTPUT.png\n"
+      "       make_content mark-picture OUTPUT.png\n"
+      "       make_content message-frame-picture OUTPUT.png\n"
+      "       make_content voice-mark-picture OUTPUT.png\n"
+      "       make_content sprite SOURCE.txt OUTPUT.spr\n"
+      "       make_content pictures FOLDER\n"
+      "       make_content field-pictures FOLDER\n"
+      "       make_content model SOURCE.x OUTPUT.x\n"
+      "       make_content model-picture OUTPUT.png\n"
+      "       make_content doc-text SOURCE.txt OUTPUT.txt\n"
+      "       make_content news-background OUTPUT.jpg\n"
+      "       make_content shutter-sound OUTPUT.wav\n"
+      "       make_content script SOURCE.lua OUTPUT.scb\n"
+      "       make_content scene-pictures FOLDER\n"
+      "       make_content portrait-pictures FOLDER\n"
+      "       make_content star-picture OUTPUT.png\n"
+      "       make_content title items|animations|names|pages|code SOURCE.txt OUTPUT.dat\n"
+      "       make_content title-pictures FOLDER\n"
+      "       make_content save-load-pictures FOLDER\n"
+      "       make_content voice-line SEED OUTPUT.ogg\n"
+      "       make_content music-loop OUTPUT.wav\n"
+      "       make_content ambient-sound OUTPUT.wav\n"
+      "       make_content staff-roll SOURCE.txt OUTPUT.dat\n"
+      "       make_content articulated SOURCE.(sspj|ssae|ssce) OUTPUT\n"
+      "       make_content articulated-picture OUTPUT.png\n"
+      "       make_content data-table unit|skill|level|passive|shop|grow|master|difficulty|image SOURCE.txt "
+      "OUTPUT.dat\n"
+      "       make_content battle-text SOURCE.txt OUTPUT.dat\n"
+      "       make_content battle-config SOURCE.txt OUTPUT.dat\n"
+      "       make_content battle-icons OUTPUT.png\n"
+      "       make_content model-file settings|model|motion|expression|physics|pose SOURCE OUTPUT\n"
+      "       make_content model-texture OUTPUT.png\n");
   return 2;
 }
 
@@ -88,11 +91,13 @@ int main(int argc, char** argv) {
   if (std::strcmp(command, "message-back") == 0 && argc == 3) return content::DrawMessageBack(argv[2]);
   if (std::strcmp(command, "data-table") == 0 && argc == 5)
     return content::CompileDataTable(argv[2], argv[3], argv[4]);
-  if (std::strcmp(command, "battle-text") == 0 && argc == 4) return content::CompileBattleText(argv[2], argv[3]);
+  if (std::strcmp(command, "battle-text") == 0 && argc == 4)
+    return content::CompileBattleText(argv[2], argv[3]);
   if (std::strcmp(command, "battle-config") == 0 && argc == 4)
     return content::CompileBattleConfig(argv[2], argv[3]);
   if (std::strcmp(command, "battle-icons") == 0 && argc == 3) return content::DrawBattleIcons(argv[2]);
-  if (std::strcmp(command, "articulated") == 0 && argc == 4) return content::CompileArticulated(argv[2], argv[3]);
+  if (std::strcmp(command, "articulated") == 0 && argc == 4)
+    return content::CompileArticulated(argv[2], argv[3]);
   if (std::strcmp(command, "articulated-picture") == 0 && argc == 3)
     return content::DrawArticulatedPicture(argv[2]);
   if (std::strcmp(command, "model-file") == 0 && argc == 5)
@@ -123,6 +128,8 @@ int main(int argc, char** argv) {
   if (std::strcmp(command, "title") == 0 && argc == 5)
     return content::CompileTitle(argv[2], argv[3], argv[4]);
   if (std::strcmp(command, "title-pictures") == 0 && argc == 3) return content::DrawTitlePictures(argv[2]);
+  if (std::strcmp(command, "save-load-pictures") == 0 && argc == 3)
+    return content::DrawSaveLoadPictures(argv[2]);
   if (std::strcmp(command, "model") == 0 && argc == 4) return content::CompileModel(argv[2], argv[3]);
   if (std::strcmp(command, "model-picture") == 0 && argc == 3) return content::DrawModelPicture(argv[2]);
   return Usage();

@@ -1,0 +1,4 @@
+// The save and load menus' wiring: the camp's menu entries open them.
+#pragma once
+
+void register_save_load_menus();

@@ -1,0 +1,156 @@
+// The open save and load menus on a real GL device: thumbnails, marks and
+// grid lines at the centres of their regions.
+#include <gtest/gtest.h>
+
+#include "../../framework/graphics/app_fixture.h"
+#include "app/app_globals.h"
+#include "framework/graphics/d3d_texture.h"
+#include "framework/graphics/font/d3d_font.h"
+#include "menu/menu.h"
+#include "menu2/menu2_text.h"
+#include "menu2/toolkit_fixture.h"
+#include "menu2/widgets.h"
+#include "support/back_buffer.h"
+#include "system/save/save_slots.h"
+#include "system/saveload/save_menus.h"
+
+namespace {
+
+constexpr D3DCOLOR kThumbnail = 0xFF00FF00u;
+
+class SaveLoadPixels : public toolkit_test::toolkit_fixture_t {
+ protected:
+  void SetUp() override {
+    toolkit_fixture_t::SetUp();
+    open(false, 1280, 720);
+    const int32_t zero[16] = {};
+    CMenu::SetLayoutRecord(zero);
+    ScreenWidth = 1280;
+    ScreenHeight = 720;
+    SceneScale = 1.0;
+    ResetSaveSlotState();
+    for (auto& entry : save_slot_table()) ZeroSlotEntry(entry);
+    // Fonts without glyphs: the texts are recorded, not drawn.
+    menu2::text_engine_t& engine = menu2::TextEngine();
+    engine.make_font = [](int32_t, int32_t) { return std::make_shared<D3DFont>(); };
+    engine.height = [](const D3DFont&) { return 16; };
+    engine.extent = [](D3DFont&, const char* text, const char* end) {
+      return SIZE{static_cast<LONG>((end - text) * 10), 16};
+    };
+    engine.draw = [this](D3DFont&, float x, float y, const float*, int32_t count, const char* text,
+                         const char* end, uint32_t, D3DCOLOR color) {
+      texts.push_back({std::string(text, end), x, y, count, color});
+    };
+    reset_save_load_services();
+    auto& s = save_load_services();
+    s.play_sound = [](const char*) {};
+    s.update_slot_menu = [] {};
+    s.load_image = [this](const char* name) -> std::shared_ptr<D3DTexture> {
+      if (std::string(name) != "thumbnail_empty") return nullptr;
+      const std::string bmp = d3dapp_test::bmp32(16, 9, d3dapp_test::solid(16, 9, kThumbnail));
+      D3DTexture* made = nullptr;
+      if (FAILED(
+              CreateD3DTextureFromMemory(bmp.data(), static_cast<UINT>(bmp.size()), &made, D3DFMT_A8R8G8B8)))
+        return nullptr;
+      return std::shared_ptr<D3DTexture>(made, [](D3DTexture* t) { t->Release(); });
+    };
+  }
+  void TearDown() override {
+    close_all_toplevel_menus();
+    reset_save_load_services();
+    ResetSaveSlotState();
+    menu2::ResetTextEngine();
+    toolkit_fixture_t::TearDown();
+  }
+  D3DCOLOR at(int x, int y) { return test_support::BackBufferRgb(device_, x, y); }
+  void draw() {
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_STENCIL, 0xFF000000u, 1.0f, 0);
+    frame();
+  }
+  struct text_t {
+    std::string text;
+    float x, y;
+    int32_t offsets;
+    D3DCOLOR color;
+  };
+  std::vector<text_t> texts;
+  static int channel(D3DCOLOR c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
+};
+
+// At 1280 x 720 the grid is at (255, 115), cells 450 x 110, thumbnails
+// 166 x 94 at 8 pixels from the cell's right and top.
+TEST_F(SaveLoadPixels, ThumbnailsMarksAndGridLines) {
+  ASSERT_TRUE(open_save_menu(true, false));
+  auto& m = dynamic_cast<save_load_menu2_t&>(*toplevel_menus().front());
+  m.red_mark = 6;  // column 1, row 1
+  draw();
+  draw();
+  // Thumbnail centres of slot 0 (column 0, row 0) and slot 9 (column 1, row 4).
+  const int thumb_x = 255 + 450 - 8 - 83, thumb_y = 115 + 8 + 47;
+  EXPECT_EQ(at(thumb_x, thumb_y) & 0xFFFFFF, kThumbnail & 0xFFFFFF);
+  EXPECT_EQ(at(thumb_x + 450, thumb_y + 4 * 110) & 0xFFFFFF, kThumbnail & 0xFFFFFF);
+  // Between the number and the thumbnail: the red mark adds red to slot 6's
+  // cell only.
+  const D3DCOLOR slot6 = at(255 + 450 + 200, 115 + 110 + 60);
+  const D3DCOLOR slot5 = at(255 + 450 + 200, 115 + 60);
+  EXPECT_GT(channel(slot6, 16), channel(slot5, 16) + 100) << std::hex << slot6 << " " << slot5;
+  EXPECT_EQ(channel(slot6, 8), channel(slot5, 8));
+  // The column divider at x = 705 (a line may land on either pixel column).
+  const D3DCOLOR line_a = at(705, 115 + 275), line_b = at(704, 115 + 275);
+  EXPECT_TRUE((line_a & 0xFFFFFF) == 0x72869E || (line_b & 0xFFFFFF) == 0x72869E)
+      << std::hex << line_a << " " << line_b;
+
+  // The current page's tab ("1", at 330 .. 412) is outlined and lit; the
+  // next one is plain.
+  std::vector<text_t> first, second;
+  for (const text_t& t : texts) {
+    if (t.text == "1") first.push_back(t);
+    if (t.text == "2") second.push_back(t);
+  }
+  ASSERT_EQ(first.size(), 4u) << "two frames: outline and text";
+  EXPECT_EQ(first[0].color, 0xFF000000u);
+  EXPECT_EQ(first[0].offsets, 8);
+  EXPECT_EQ(first[1].color, 0xFF7FF4FFu);
+  EXPECT_EQ(second.size(), 2u);
+  const D3DCOLOR lit = at(330 + 20, 80 + 4), plain_tab = at(412 + 20, 80 + 4);
+  EXPECT_GT(channel(lit, 8), channel(plain_tab, 8) + 80) << std::hex << lit << " " << plain_tab;
+}
+
+TEST_F(SaveLoadPixels, LoadMenuLinesAndGreyTextsOfEmptyCells) {
+  SaveSlotHeader& h = save_slot_table()[3];
+  ResetSlotEntry(h);
+  h.used = 1;
+  h.time = platform::make_filetime(100);
+  ASSERT_TRUE(open_load_menu(true));
+  draw();
+  draw();
+  const D3DCOLOR line_a = at(705, 115 + 275), line_b = at(704, 115 + 275);
+  EXPECT_TRUE((line_a & 0xFFFFFF) == 0x9B7979 || (line_b & 0xFFFFFF) == 0x9B7979)
+      << std::hex << line_a << " " << line_b;
+  // Empty cells are not valid: their empty thumbnail keeps its full level.
+  EXPECT_EQ(at(255 + 450 - 8 - 83, 115 + 8 + 47) & 0xFFFFFF, kThumbnail & 0xFFFFFF);
+
+  // Slot 1 is empty and cannot be loaded: grey text on a dark outline. Slot
+  // 4 (used) draws its number in its own colours: the faint wide outline,
+  // the near one, the text.
+  const std::string no_data = "\x83\x66\x81\x5B\x83\x5E\x96\xB3\x82\xB5";
+  std::vector<text_t> grey, used;
+  for (const text_t& t : texts) {
+    if (t.text == no_data && t.y > 115 + 110 && t.y < 115 + 220 && t.x < 705) grey.push_back(t);
+    if (t.text == "004") used.push_back(t);
+  }
+  ASSERT_EQ(grey.size(), 6u) << "two frames, three draws each";
+  EXPECT_EQ(grey[0].color, 0x55303030u);
+  EXPECT_EQ(grey[0].offsets, 4);
+  EXPECT_EQ(grey[1].color, 0xFF303030u);
+  EXPECT_EQ(grey[1].offsets, 8);
+  EXPECT_EQ(grey[2].color, 0xFF808080u);
+  ASSERT_EQ(used.size(), 6u);
+  EXPECT_EQ(used[1].color, 0xFF000000u);
+  EXPECT_EQ(used[2].color, 0xFFFFFFFFu);
+  // Line 1 at (m, 2m - (F15 - F12) + 1.5u) in slot 4's cell (column 0, row 3).
+  EXPECT_FLOAT_EQ(used[2].x, 255.0f + 8.0f);
+  EXPECT_FLOAT_EQ(used[2].y, 115.0f + 330.0f + 16.0f - 4.0f + 1.875f);
+}
+
+}  // namespace
