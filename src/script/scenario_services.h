@@ -50,14 +50,15 @@ class scenario_services_t {
   virtual bool InputHold() { return false; }
   // By default the system layer's entries answer (none: closed).
   virtual bool SystemMenuMayOpen();
-  virtual bool SavingAllowed() { return false; }
-  virtual bool LoadingAllowed() { return false; }
-  virtual bool QuickLoadSlotFilled() { return false; }
+  // Saving and loading allowed: system flags 1 and 0.
+  virtual bool SavingAllowed();
+  virtual bool LoadingAllowed();
+  virtual bool QuickLoadSlotFilled();
   // True when the system menu opened.
   virtual bool ToggleSystemMenu();
   virtual void CloseToplevelMenus() {}
-  virtual void OpenSaveMenu() {}
-  virtual void OpenLoadMenu() {}
+  virtual void OpenSaveMenu();
+  virtual void OpenLoadMenu();
   virtual bool SaveCommand(int32_t command) {
     (void)command;
     return false;
@@ -170,5 +171,10 @@ struct scenario_system_layer_t {
   // The system menu: may it open now; opened or closed.
   std::function<bool()> system_menu_may_open;
   std::function<bool()> toggle_system_menu;
+  // The save and load menus the buttons open; whether the quick-load slot
+  // holds a save (after a scan of the slots).
+  std::function<bool()> open_save_menu;
+  std::function<bool()> open_load_menu;
+  std::function<bool()> quick_load_slot_filled;
 };
 scenario_system_layer_t& ScenarioSystemLayer();

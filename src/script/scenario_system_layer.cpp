@@ -2,6 +2,8 @@
 // layer's entries.
 #include "script/scenario_services.h"
 
+#include "script/system_flags.h"
+
 scenario_system_layer_t& ScenarioSystemLayer() {
   static scenario_system_layer_t layer;
   return layer;
@@ -25,6 +27,22 @@ bool scenario_services_t::CloseToplevelMenus(bool result) {
 bool scenario_services_t::SystemMenuMayOpen() {
   const auto& may = ScenarioSystemLayer().system_menu_may_open;
   return may && may();
+}
+
+bool scenario_services_t::SavingAllowed() { return Script_GetSystemFlag(1); }
+bool scenario_services_t::LoadingAllowed() { return Script_GetSystemFlag(0); }
+
+bool scenario_services_t::QuickLoadSlotFilled() {
+  const auto& filled = ScenarioSystemLayer().quick_load_slot_filled;
+  return filled && filled();
+}
+
+void scenario_services_t::OpenSaveMenu() {
+  if (const auto& open = ScenarioSystemLayer().open_save_menu) open();
+}
+
+void scenario_services_t::OpenLoadMenu() {
+  if (const auto& open = ScenarioSystemLayer().open_load_menu) open();
 }
 
 bool scenario_services_t::ToggleSystemMenu() {

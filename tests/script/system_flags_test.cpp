@@ -241,3 +241,29 @@ TEST_F(SystemFlags, ServicesAndUploadsReadTheSameTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// The message window's SAVE and LOAD buttons ask the default services, which
+// read flags 1 and 0; the menus themselves come through the system layer.
+TEST_F(SystemFlags, TheButtonsSavingAndLoadingFollowFlagsOneAndZero) {
+  scenario_services_t services;
+  Script_SetSystemFlag(0, true);
+  Script_SetSystemFlag(1, false);
+  EXPECT_FALSE(services.SavingAllowed());
+  EXPECT_TRUE(services.LoadingAllowed());
+  Script_SetSystemFlag(1, true);
+  Script_SetSystemFlag(0, false);
+  EXPECT_TRUE(services.SavingAllowed());
+  EXPECT_FALSE(services.LoadingAllowed());
+
+  int opened = 0;
+  ScenarioSystemLayer().open_save_menu = [&] { return ++opened, true; };
+  services.OpenSaveMenu();
+  services.OpenLoadMenu();  // nothing there: nothing happens
+  EXPECT_EQ(opened, 1);
+  EXPECT_FALSE(services.QuickLoadSlotFilled());
+  ScenarioSystemLayer() = {};
+}
+
+}  // namespace
