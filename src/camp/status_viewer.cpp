@@ -23,6 +23,11 @@ constexpr float kValueX = 110;
 constexpr float kArrowX = 140;
 constexpr float kNewValueX = 200;
 constexpr float kExtraNameX = 2.25f * L;
+// Rows: the header, then the stats, then half a line down the equipment.
+constexpr float kHeaderY[3] = {10, 10 + L, 10 + 2 * L};
+constexpr float kStatY = 3 * L + 10 + L / 2;
+constexpr float kEquipmentY = kStatY + 4 * L + L / 2;
+constexpr float kExtraY = 11 * L + 10 + L / 2;
 
 // Texts of group 0.
 constexpr int32_t kNameText = 320;
@@ -116,27 +121,27 @@ void status_viewer_t::refresh() {
 
   level_info_t info;
   io().player_level_info(info);
-  auto name = left_battle_format(header_widgets, {0, 10}, kNameText, "is",
+  auto name = left_battle_format(header_widgets, {0, kHeaderY[0]}, kNameText, "is",
                                  GetImageTableValue((info.unit_id & 0xFFFFF) | kUnitIconBase),
                                  battle::text(1, info.unit_id).c_str());
   name->set_draw_flags(name->draw_flags | kIconCodesFlag);
   name->set_icon_sheet(icon_sheet);
   if (difficulty != 0 && record && !record.name().empty()) {
     const std::string_view label = record.name();
-    right_string(header_widgets, {width, 10},
+    right_string(header_widgets, {width, kHeaderY[0]},
                  string_t(label.data(), static_cast<int32_t>(label.size())).c_str());
   }
 
-  left_battle_text(header_widgets, {0, 34}, kLevelText);
-  right_number(header_widgets, {kValueX, 34}, info.level);
+  left_battle_text(header_widgets, {0, kHeaderY[1]}, kLevelText);
+  right_number(header_widgets, {kValueX, kHeaderY[1]}, info.level);
   const bool camp = system->facilitator && system->facilitator->from_script;
   const bool only_when_different = record && (record.flag_byte() & kBestLevelWhenDifferent);
   if (camp && (!only_when_different || (info.best_level != 0 && info.best_level != info.level)))
-    left_battle_format(header_widgets, {kValueX, 34}, kBestLevelText, "i", info.best_level);
-  right_battle_format(header_widgets, {width, 58}, kNextLevelText, "i", info.remaining);
+    left_battle_format(header_widgets, {kValueX, kHeaderY[1]}, kBestLevelText, "i", info.best_level);
+  right_battle_format(header_widgets, {width, kHeaderY[2]}, kNextLevelText, "i", info.remaining);
 
   if (extra_line_due()) {
-    const float y = 11 * L + 10 + L / 2;
+    const float y = kExtraY;
     left_battle_text(header_widgets, {0, y}, kExtraText);
     const std::vector<int32_t>& values = data::ivalues();
     if (values[data::kPassiveOverrideWhen] == io().active_player())
@@ -162,7 +167,7 @@ void status_viewer_t::rebuild_stats() {
   const bool ready = io().is_ready();
 
   for (int i = 0; i < 4; ++i) {
-    const float y = 3 * L + 10 + L / 2 + L * static_cast<float>(i);
+    const float y = kStatY + L * static_cast<float>(i);
     left_battle_text(stat_widgets, {0, y}, kStatText + i);
     if (!ready) {
       right_battle_text(stat_widgets, {kValueX, y}, kHiddenValueText);
@@ -180,7 +185,7 @@ void status_viewer_t::rebuild_stats() {
                                        kBareAccessoryIcon};
   const std::array<const string_t*, 3> worn = {&status.weapon, &status.protector, &status.accessory};
   for (size_t j = 0; j < worn.size(); ++j) {
-    const D3DXVECTOR2 at(0, 8 * L + 10 + L / 2 + L * static_cast<float>(j));
+    const D3DXVECTOR2 at(0, kEquipmentY + L * static_cast<float>(j));
     text_ptr line = worn[j]->empty() ? left_battle_format(stat_widgets, at, kBareSlotText, "i",
                                                           GetImageTableValue(bare[j]))
                                      : left_string(stat_widgets, at, *worn[j]);

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "camp_fixture.h"
 #include "camp/camp_services.h"
+#include "camp_fixture.h"
 #include "core/core_host.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "../data/data_fixture.h"
 #include "camp/balloon_viewer.h"
 #include "camp_fixture.h"
 #include "core/general/has_children.h"
@@ -91,6 +92,11 @@ class viewer_fixture_t : public camp_fixture_t {
   }
 
   void TearDown() override {
+    if (mounted_) {
+      plovik::data::reset_all_tables();
+      UnmountPakArchives();
+      CloseArchiveEvents();
+    }
     plovik::battle::reset_texts();
     plovik::battle::reset_config();
     plovik::data::reset_all();
@@ -123,7 +129,25 @@ class viewer_fixture_t : public camp_fixture_t {
     for (const auto& [id, value] : values) (*config.values)[id] = any::CAny(value);
   }
 
+  // Mounts the tables ("btUnit" → its file's bytes) in an archive of our own.
+  void mount_tables(const std::map<std::string, std::string>& files) {
+    SetArchiveBaseFolder(nullptr);
+    SetFolderTables(L"KestimarWorks\\ostrawen_9_trial");
+    plovik::data::reset_all_tables();
+    UnmountPakArchives();
+    test_support::pak_writer_t pak;
+    for (const auto& [name, bytes] : files) pak.add_file("data\\" + name + ".dat", bytes);
+    const std::filesystem::path path = tables_home_.path() / "tables.pak";
+    ASSERT_TRUE(test_support::write_bytes(path.string(), pak.build()));
+    ASSERT_TRUE(OpenPakArchive(platform::game_path_from_os(path.string()).c_str(), nullptr));
+    mounted_ = true;
+  }
+
   std::shared_ptr<viewer_io_t> io;
+
+ private:
+  scoped_home_t tables_home_;
+  bool mounted_ = false;
 };
 
 }  // namespace camp_test
