@@ -2,6 +2,7 @@
 
 #include "app/startup/startup.h"
 #include "app/window/main_window.h"
+#include "camp/camp_services.h"
 #include "data/game_state.h"
 #include "script/game_reset.h"
 #include "script/save_point.h"
@@ -50,6 +51,12 @@ void register_save_system() {
   points.newest_slot = [] {
     const int32_t current = AutoSlotState().current;
     return current >= 0 ? current : FindNewestAutoSlot();
+  };
+  // The camp's push after a change: the game data into the pending record,
+  // with the battle's title as its label while a battle runs ("*" keeps the
+  // record's own title); never written to a slot here.
+  plovik::camp::services().save_script_data = [](const char* marker, const std::string& title) {
+    SaveScriptData(marker, marker ? title.c_str() : nullptr, false, false, false, 0);
   };
   points.mark_memory_seen = [](const char* name) { SetMeFlag(name, true); };
 }
