@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "camp/camp_services.h"
+
 #include "../toplevel/toplevel_fixture.h"
 #include "app/app_globals.h"
 #include "platform/dinput/dinput_keys.h"
@@ -251,6 +253,21 @@ TEST_F(SaveMenus, TheCampsEntriesOpenTheMenus) {
   EXPECT_TRUE(front().system_menu()) << "the camp's menus are not a script's";
   EXPECT_EQ(camp_sounds, std::vector<std::string>{"se001"});
   plovik::camp::reset_save_load_openers();
+}
+
+TEST_F(SaveMenus, TheCampsServicesOpenTheSystemMenusChain) {
+  register_save_load_menus();
+  plovik::camp::services_t& camp = plovik::camp::services();
+  ASSERT_TRUE(camp.open_save_menu && camp.open_load_menu);
+  EXPECT_TRUE(camp.open_save_menu());
+  ASSERT_EQ(toplevel_menu_count(), 1u);
+  EXPECT_EQ(front().kind(), kSaveMenuKind);
+  EXPECT_TRUE(front().system_menu());
+  close_all_toplevel_menus();
+  EXPECT_TRUE(camp.open_load_menu());
+  ASSERT_EQ(toplevel_menu_count(), 1u);
+  EXPECT_EQ(front().kind(), kLoadMenuKind);
+  camp = plovik::camp::services_t();
 }
 
 TEST_F(SaveMenus, AScriptMenuRefusesAnother) {
