@@ -18,14 +18,15 @@ std::shared_ptr<void> show_box(const std::string& text, bool question, std::func
 
 }  // namespace
 
-std::shared_ptr<void> interface_t::open_notice(core::core_t*, const std::string& text, completion_t done, double) {
+std::shared_ptr<void> interface_t::open_notice(core::core_t*, const std::string& text, completion_t done,
+                                               double) {
   return show_box(text, false, [done = std::move(done)](bool) {
     if (done) done();
   });
 }
 
-std::weak_ptr<void> interface_t::open_query(core::core_t*, const std::string& question, const std::string& second,
-                                            answer_t answer, int32_t) {
+std::weak_ptr<void> interface_t::open_query(core::core_t*, const std::string& question,
+                                            const std::string& second, answer_t answer, int32_t) {
   std::string text = question;
   if (!second.empty()) text += "\n" + second;
   return show_box(text, true, [answer = std::move(answer)](bool yes) {
@@ -33,7 +34,8 @@ std::weak_ptr<void> interface_t::open_query(core::core_t*, const std::string& qu
   });
 }
 
-std::shared_ptr<puppet_t> interface_t::load_puppet(core::core_t*, int32_t, double, double, double, int32_t, double) {
+std::shared_ptr<puppet_t> interface_t::load_puppet(core::core_t*, int32_t, double, double, double, int32_t,
+                                                   double) {
   return {};
 }
 
@@ -48,12 +50,13 @@ std::shared_ptr<void> open_notice(core::core_t* core, const std::string& text, i
   return interface().open_notice(core, text, std::move(done), delay);
 }
 
-std::shared_ptr<void> open_notice_text(core::core_t* core, int32_t group, int32_t id, interface_t::completion_t done,
-                                       double delay) {
+std::shared_ptr<void> open_notice_text(core::core_t* core, int32_t group, int32_t id,
+                                       interface_t::completion_t done, double delay) {
   return open_notice(core, battle::text(group, id).to_std_string(), std::move(done), delay);
 }
 
-std::weak_ptr<void> open_query(core::core_t* core, const std::string& question, interface_t::answer_t answer) {
+std::weak_ptr<void> open_query(core::core_t* core, const std::string& question,
+                               interface_t::answer_t answer) {
   return interface().open_query(core, question, std::string(), std::move(answer), 1);
 }
 

@@ -36,12 +36,12 @@ class interface_t {
                                             double delay);
   // A yes/no question; `answer` gets the choice. `second` is a second line
   // (the camp passes it empty), `option` the box's option (the camp passes 1).
-  virtual std::weak_ptr<void> open_query(core::core_t* core, const std::string& question, const std::string& second,
-                                         answer_t answer, int32_t option);
+  virtual std::weak_ptr<void> open_query(core::core_t* core, const std::string& question,
+                                         const std::string& second, answer_t answer, int32_t option);
   // The sprite of `race` at (x, y) in logical pixels; empty for a race
   // without a sprite.
-  virtual std::shared_ptr<puppet_t> load_puppet(core::core_t* core, int32_t race, double x, double y, double scale,
-                                                int32_t priority, double time);
+  virtual std::shared_ptr<puppet_t> load_puppet(core::core_t* core, int32_t race, double x, double y,
+                                                double scale, int32_t priority, double time);
   // Puts the names of the connected pad kind's buttons into `text`.
   virtual void replace_pad_button_names(std::string& text);
 };
@@ -52,8 +52,8 @@ interface_t& interface();
 void install_interface(interface_t* installed);
 
 // The notice forms with a battle text id: group 0 or group 3.
-std::shared_ptr<void> open_notice(core::core_t* core, const std::string& text, interface_t::completion_t done = {},
-                                  double delay = 0.0);
+std::shared_ptr<void> open_notice(core::core_t* core, const std::string& text,
+                                  interface_t::completion_t done = {}, double delay = 0.0);
 std::shared_ptr<void> open_notice_text(core::core_t* core, int32_t group, int32_t id,
                                        interface_t::completion_t done = {}, double delay = 0.0);
 std::weak_ptr<void> open_query(core::core_t* core, const std::string& question, interface_t::answer_t answer);
@@ -63,7 +63,8 @@ void replace_pad_button_names(std::string& text);
 // `question` picks yes/no buttons over OK; `answered` gets true for OK or
 // yes. Returns the box's handle, or empty when no box could be shown.
 struct message_box_hooks_t {
-  std::function<std::shared_ptr<void>(const std::string& text, bool question, std::function<void(bool yes)> answered)>
+  std::function<std::shared_ptr<void>(const std::string& text, bool question,
+                                      std::function<void(bool yes)> answered)>
       show;
 };
 message_box_hooks_t& message_box_hooks();

@@ -61,9 +61,7 @@ std::vector<std::weak_ptr<holder_t>>& figure_cache() {
 
 }  // namespace
 
-double figure_wait() {
-  return (g_DIApplication ? g_DIApplication->repeat_interval : 0.0) + kExtraDelay;
-}
+double figure_wait() { return (g_DIApplication ? g_DIApplication->repeat_interval : 0.0) + kExtraDelay; }
 
 std::shared_ptr<void> show_figure(system_t& system, gameid::RACE_ID race) {
   if (race == 0) return {};

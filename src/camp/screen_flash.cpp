@@ -23,8 +23,8 @@ static_assert(sizeof(flash_vertex_t) == 20);
 
 // The back buffer as the display has it now; the configured size before.
 void screen_size(float& width, float& height) {
-  const bool known = g_D3DApp && g_D3DApp->device && PresentParameters.BackBufferWidth &&
-                     PresentParameters.BackBufferHeight;
+  const bool known =
+      g_D3DApp && g_D3DApp->device && PresentParameters.BackBufferWidth && PresentParameters.BackBufferHeight;
   width = static_cast<float>(known ? PresentParameters.BackBufferWidth : static_cast<UINT>(ScreenWidth));
   height = static_cast<float>(known ? PresentParameters.BackBufferHeight : static_cast<UINT>(ScreenHeight));
 }

@@ -18,7 +18,8 @@ struct box_double_t {
     std::function<void(bool)> answered;
   };
   box_double_t() {
-    message_box_hooks().show = [this](const std::string& text, bool question, std::function<void(bool)> answered) {
+    message_box_hooks().show = [this](const std::string& text, bool question,
+                                      std::function<void(bool)> answered) {
       shown.push_back({text, question, std::move(answered)});
       auto handle = std::make_shared<int>(static_cast<int>(shown.size()));
       return std::shared_ptr<void>(handle);
@@ -31,7 +32,8 @@ struct box_double_t {
 TEST(BattleScreen, ANoticeShowsItsTextAndRunsItsCompletionWhenTheBoxIsAnswered) {
   box_double_t boxes;
   int done = 0;
-  std::shared_ptr<void> handle = open_notice(nullptr, "Rank up", [&] { ++done; }, 0.5);
+  std::shared_ptr<void> handle = open_notice(
+      nullptr, "Rank up", [&] { ++done; }, 0.5);
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_NE(handle, nullptr);
   EXPECT_EQ(boxes.shown[0].text, "Rank up");
@@ -49,7 +51,8 @@ TEST(BattleScreen, ANoticeShowsItsTextAndRunsItsCompletionWhenTheBoxIsAnswered) 
 TEST(BattleScreen, AQuestionPassesTheAnswerOn) {
   box_double_t boxes;
   std::vector<bool> answers;
-  std::weak_ptr<void> handle = open_query(nullptr, "Return the youkon?", [&](bool yes) { answers.push_back(yes); });
+  std::weak_ptr<void> handle =
+      open_query(nullptr, "Return the youkon?", [&](bool yes) { answers.push_back(yes); });
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0].text, "Return the youkon?");
   EXPECT_TRUE(boxes.shown[0].question);

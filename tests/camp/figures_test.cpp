@@ -163,7 +163,8 @@ TEST_F(Figures, PartiesFillTheRowWithPlaceholders) {
 }
 
 TEST_F(Figures, HidingKeepsOneInvisibleFigurePerRace) {
-  plovik::camp::figures_t figures = plovik::camp::show_party_figures({RACE_ID{20}, RACE_ID{20}, kNoSprite}, *camp);
+  plovik::camp::figures_t figures =
+      plovik::camp::show_party_figures({RACE_ID{20}, RACE_ID{20}, kNoSprite}, *camp);
   ASSERT_EQ(figures.size(), 3u);
   std::vector<std::shared_ptr<puppet_t>> made;
   for (const auto& [race, puppet] : figures)

@@ -36,9 +36,8 @@ class ScreenFlash : public camp_fixture_t {
 
   size_t draws() {
     const auto calls = platform::d3d9::recorded_calls(device_);
-    return static_cast<size_t>(std::count_if(calls.begin(), calls.end(), [](const auto& c) {
-      return c.call == call_t::draw_primitive_up;
-    }));
+    return static_cast<size_t>(std::count_if(
+        calls.begin(), calls.end(), [](const auto& c) { return c.call == call_t::draw_primitive_up; }));
   }
 
   system_t* camp = nullptr;
@@ -79,9 +78,8 @@ TEST_F(ScreenFlash, EndsOnTheFrameItsTimeIsUpAndIsNeverDrawnAgain) {
   RunTopLevelDrawCallbacks();
   ASSERT_EQ(draws(), 1u);
   const auto calls = platform::d3d9::recorded_calls(device_);
-  const auto draw = std::find_if(calls.begin(), calls.end(), [](const auto& c) {
-    return c.call == call_t::draw_primitive_up;
-  });
+  const auto draw = std::find_if(calls.begin(), calls.end(),
+                                 [](const auto& c) { return c.call == call_t::draw_primitive_up; });
   EXPECT_EQ(draw->a, static_cast<DWORD>(D3DPT_TRIANGLEFAN));
   EXPECT_EQ(draw->b, 2u);
   EXPECT_EQ(draw->c, 20u);

@@ -37,14 +37,14 @@ void load_texts(const char* new_level = "Now level %d") {
   pdlWriter w(pdlWriter::object_root);
   {
     auto g = w.open_keyed_object("0");
-    for (auto [id, text] : std::initializer_list<std::pair<int32_t, const char*>>{
-             {209, "%s gained youkon"},
-             {210, "%s returned all youkon"},
-             {234, "%s grew"},
-             {235, "%s ranked up"},
-             {236, new_level},
-             {237, "Unlocked %s"},
-             {238, "Learned %s"}}) {
+    for (auto [id, text] :
+         std::initializer_list<std::pair<int32_t, const char*>>{{209, "%s gained youkon"},
+                                                                {210, "%s returned all youkon"},
+                                                                {234, "%s grew"},
+                                                                {235, "%s ranked up"},
+                                                                {236, new_level},
+                                                                {237, "Unlocked %s"},
+                                                                {238, "Learned %s"}}) {
       g.put_string(std::to_string(id));
       g.put_string(text);
     }
@@ -118,11 +118,13 @@ TEST_F(ValetReport, EachKindOfChangeIsToldInItsPlace) {
       {"rank", snap(3, 1, {}), snap(3, 2, {}), "Kuro ranked up\n"},
       {"youkon given, abilities of 4 and 5 looked up", snap(3, 0, {0, 3, 0, 0}), snap(3, 0, {0, 5, 0, 0}),
        "Kuro gained youkon\n\nUnlocked Fire Wall\n"},
-      {"a lone text is no ability", snap(3, 0, {0, 5, 0, 0}), snap(3, 0, {0, 6, 0, 0}), "Kuro gained youkon\n"},
+      {"a lone text is no ability", snap(3, 0, {0, 5, 0, 0}), snap(3, 0, {0, 6, 0, 0}),
+       "Kuro gained youkon\n"},
       {"youkon moved between kinds", snap(3, 0, {0, 1, 0, 0}), snap(3, 0, {0, 0, 1, 0}),
        "\nUnlocked Quick Step\n"},
       {"kind 0 is not looked at", snap(3, 0, {0, 0, 0, 0}), snap(3, 0, {1, 0, 0, 0}), "Kuro gained youkon\n"},
-      {"all youkon returned", snap(3, 0, {0, 2, 1, 0}), snap(3, 0, {0, 0, 0, 0}), "Kuro returned all youkon\n"},
+      {"all youkon returned", snap(3, 0, {0, 2, 1, 0}), snap(3, 0, {0, 0, 0, 0}),
+       "Kuro returned all youkon\n"},
       {"some youkon returned", snap(3, 0, {0, 2, 1, 0}), snap(3, 0, {0, 1, 0, 0}), ""},
       {"level up by two", snap(3, 0, {}), snap(5, 0, {}), "Kuro grew\n\nNow level 5\n"},
       {"level down", snap(5, 0, {}), snap(3, 0, {}), ""},
@@ -133,7 +135,8 @@ TEST_F(ValetReport, EachKindOfChangeIsToldInItsPlace) {
 
 TEST_F(ValetReport, OnlyMasterSkillsNewlyValidAreLearned) {
   const valet_snapshot before = snap(3, 0, {}, {grant(kSlash), grant(kHeal, false)});
-  const valet_snapshot after = snap(3, 0, {}, {grant(kSlash), grant(kGuard), grant(kHeal), grant(0x10000009, false)});
+  const valet_snapshot after =
+      snap(3, 0, {}, {grant(kSlash), grant(kGuard), grant(kHeal), grant(0x10000009, false)});
   EXPECT_EQ(plovik::camp::valet_change_text(kValet, before, after), "\nLearned Guard\nLearned Heal\n");
 }
 
@@ -227,7 +230,8 @@ TEST_F(ValetReport, TheNoticeKeepsTheViewersUntilItCloses) {
 
 TEST_F(ValetReport, AnExplanationNoticeShowsItsGroupText) {
   std::vector<std::string> shown;
-  plovik::Interface::message_box_hooks().show = [&](const std::string& text, bool, std::function<void(bool)>) {
+  plovik::Interface::message_box_hooks().show = [&](const std::string& text, bool,
+                                                    std::function<void(bool)>) {
     shown.push_back(text);
     return std::shared_ptr<void>(std::make_shared<int>(0));
   };

@@ -1,7 +1,6 @@
 #include "system/saveload/save_load_wiring.h"
 
 #include "camp/camp_services.h"
-
 #include "script/scenario_services.h"
 #include "system/save/save_slots.h"
 #include "system/saveload/save_menus.h"

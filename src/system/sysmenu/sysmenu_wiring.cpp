@@ -12,7 +12,8 @@ std::shared_ptr<void> show_camp_message_box(const std::string& text, bool questi
                                             std::function<void(bool yes)> answered) {
   auto box = std::make_shared<messagebox_t>(false, text.c_str(), nullptr, question ? MB_YESNO : MB_OK,
                                             [answered = std::move(answered)](int result) {
-                                              if (answered) answered(result == kAnswerOk || result == kAnswerYes);
+                                              if (answered)
+                                                answered(result == kAnswerOk || result == kAnswerYes);
                                             });
   register_toplevel_menu(box);
   return box;

@@ -5,10 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "camp/camp_services.h"
-
 #include "../toplevel/toplevel_fixture.h"
 #include "app/app_globals.h"
+#include "camp/camp_services.h"
 #include "platform/dinput/dinput_keys.h"
 #include "system/save/save_slots.h"
 #include "system/saveload/save_load_wiring.h"

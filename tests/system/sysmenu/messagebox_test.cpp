@@ -8,8 +8,8 @@
 #include "app/app_globals.h"
 #include "platform/base/text_codec.h"
 #include "sysmenu_fixture.h"
-#include "system/sysmenu/system_menu.h"
 #include "system/sysmenu/sysmenu_wiring.h"
+#include "system/sysmenu/system_menu.h"
 
 namespace {
 
@@ -267,8 +267,8 @@ TEST_F(MessageBox, CampNoticesAndQuestionsAreInWindowBoxes) {
   };
   for (const case_t& c : cases) {
     std::vector<bool> heard_answers;
-    std::shared_ptr<void> handle = show_camp_message_box(
-        "Rank up", c.question, [&](bool yes) { heard_answers.push_back(yes); });
+    std::shared_ptr<void> handle =
+        show_camp_message_box("Rank up", c.question, [&](bool yes) { heard_answers.push_back(yes); });
     ASSERT_EQ(toplevel_menu_count(), 1u);
     auto box = std::dynamic_pointer_cast<messagebox_t>(toplevel_menus().front());
     ASSERT_NE(box, nullptr);
