@@ -31,6 +31,10 @@ void dump_save_header(void (*line)(const char* format, ...)) {
 
 }  // namespace
 
+int32_t PushCampScriptData(const char* marker, const std::string& title) {
+  return SaveScriptData(marker, marker ? title.c_str() : nullptr, false, false, false, 0);
+}
+
 void register_save_system() {
   StartupHooks.init_save_system = [] { InitSaveSystem(); };
   StartupHooks.reset_game = ResetGame;
@@ -52,11 +56,6 @@ void register_save_system() {
     const int32_t current = AutoSlotState().current;
     return current >= 0 ? current : FindNewestAutoSlot();
   };
-  // The camp's push after a change: the game data into the pending record,
-  // with the battle's title as its label while a battle runs ("*" keeps the
-  // record's own title); never written to a slot here.
-  plovik::camp::services().save_script_data = [](const char* marker, const std::string& title) {
-    SaveScriptData(marker, marker ? title.c_str() : nullptr, false, false, false, 0);
-  };
+  plovik::camp::services().save_script_data = PushCampScriptData;
   points.mark_memory_seen = [](const char* name) { SetMeFlag(name, true); };
 }
