@@ -1,6 +1,8 @@
 #include "camp/battle_screen.h"
 
+#include "core/core.h"
 #include "data/battle/btText.h"
+#include "plib/pre_shared.h"
 
 namespace plovik::Interface {
 
@@ -16,13 +18,44 @@ std::shared_ptr<void> show_box(const std::string& text, bool question, std::func
   return hooks.show(text, question, std::move(answered));
 }
 
-}  // namespace
-
-std::shared_ptr<void> interface_t::open_notice(core::core_t*, const std::string& text, completion_t done,
-                                               double) {
+std::shared_ptr<void> show_notice(const std::string& text, interface_t::completion_t done) {
   return show_box(text, false, [done = std::move(done)](bool) {
     if (done) done();
   });
+}
+
+// A notice waiting out its delay in the core's running time; the core owns
+// it, so the caller need not keep the handle.
+class delayed_notice_t : public advancer::node_t, public suicider::node_t {
+ public:
+  delayed_notice_t(const std::shared_ptr<delayed_notice_t>& self, core::core_t& core, std::string text,
+                   interface_t::completion_t done, double delay)
+      : text_(std::move(text)), done_(std::move(done)), remaining_(delay) {
+    core.advancers->add(self);
+    core.adopt(self);
+  }
+
+  void advance(const inputter::state_t& state) override {
+    if (!state.running) return;
+    remaining_ -= state.elapsed;
+    if (remaining_ > 0) return;
+    show_notice(text_, std::move(done_));
+    suicide();
+  }
+
+ private:
+  std::string text_;
+  interface_t::completion_t done_;
+  double remaining_;
+};
+
+}  // namespace
+
+std::shared_ptr<void> interface_t::open_notice(core::core_t* core, const std::string& text, completion_t done,
+                                               double delay) {
+  if (core && delay > 0)
+    return pre_shared::make_pre_shared<delayed_notice_t>(*core, text, std::move(done), delay);
+  return show_notice(text, std::move(done));
 }
 
 std::weak_ptr<void> interface_t::open_query(core::core_t*, const std::string& question,

@@ -30,8 +30,9 @@ class interface_t {
 
   virtual ~interface_t() = default;
 
-  // Shows `text` after `delay` seconds; `done` (may be empty) runs when the
-  // box closes. The box stays while the handle lives.
+  // Shows `text` once `core` has run for `delay` seconds (at once without a
+  // core); `done` (may be empty) runs when the box closes. The default's
+  // boxes stay until answered, whoever keeps the handle.
   virtual std::shared_ptr<void> open_notice(core::core_t* core, const std::string& text, completion_t done,
                                             double delay);
   // A yes/no question; `answer` gets the choice. `second` is a second line

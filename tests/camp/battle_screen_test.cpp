@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "camp_fixture.h"
+
 namespace {
 
 using namespace plovik::Interface;
@@ -105,6 +107,35 @@ TEST(BattleScreen, AnInstalledScreenTakesEveryCallUntilRemoved) {
   EXPECT_EQ(text, "pad:x");
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0].text, "two");
+}
+
+class DelayedNotice : public camp_test::camp_fixture_t {};
+
+TEST_F(DelayedNotice, ADelayedNoticeWaitsForTheCoresRunningTimeWithoutItsHandle) {
+  camp_test::system_t* camp = start();
+  ASSERT_NE(camp, nullptr);
+  box_double_t boxes;
+  int done = 0;
+  std::weak_ptr<void> waiting = open_notice(
+      camp, "Level up", [&] { ++done; }, 0.3);
+  auto frame = [&](double seconds, bool running) {
+    plovik::inputter::state_t state;
+    state.running = running;
+    state.elapsed = seconds;
+    camp->advancers->advance_all(state);
+  };
+  frame(0.2, true);
+  frame(0.5, false);  // a stopped scene does not count
+  EXPECT_TRUE(boxes.shown.empty());
+  EXPECT_FALSE(waiting.expired());
+  frame(0.1, true);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text, "Level up");
+  EXPECT_TRUE(waiting.expired());
+  frame(1.0, true);
+  EXPECT_EQ(boxes.shown.size(), 1u);
+  boxes.shown[0].answered(true);
+  EXPECT_EQ(done, 1);
 }
 
 }  // namespace
