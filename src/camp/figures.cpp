@@ -43,7 +43,7 @@ class holder_t : public advancer::node_t {
     countdown -= state.elapsed;
     if (countdown > 0) return;
     puppet = load(system, race, kFigureX, kFigureY);
-    system.advancers->remove(this);
+    system.advancers->remove(static_cast<advancer::node_t*>(this));
   }
 
   std::shared_ptr<Interface::puppet_t> puppet;

@@ -80,7 +80,7 @@ class container_t {
   // Empties every entry holding `node` (null does nothing); the emptied
   // entries stay in the list until the next add or walk drops them, so a
   // node may take itself out while it is being walked.
-  void remove(const void* node) {
+  void remove(const node_type* node) {
     if (!node) return;
     for (Entry& entry : entries_)
       if (traits::holds(entry, node)) entry = Entry();
