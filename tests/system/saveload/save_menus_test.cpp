@@ -267,6 +267,7 @@ TEST_F(SaveMenus, TheCampsServicesOpenTheSystemMenusChain) {
   ASSERT_EQ(toplevel_menu_count(), 1u);
   EXPECT_EQ(front().kind(), kLoadMenuKind);
   camp = plovik::camp::services_t();
+  plovik::camp::reset_save_load_openers();
 }
 
 TEST_F(SaveMenus, AScriptMenuRefusesAnother) {
