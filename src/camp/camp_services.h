@@ -15,7 +15,9 @@ struct services_t {
   std::function<void(const char* name, int32_t value)> set_script_var;
   // System flags: 0 loading allowed, 1 saving allowed.
   std::function<bool(int32_t flag)> system_flag;
-  // Pushes the script variables into the game data.
+  // Pushes the script variables into the game data: with the marker "*" and
+  // the battle's title while a battle runs, with a null marker (game data
+  // only) otherwise.
   std::function<void(const char* marker, const std::string& title)> save_script_data;
   std::function<bool()> open_save_menu;
   std::function<bool()> open_load_menu;
@@ -31,6 +33,10 @@ services_t& services();
 int32_t get_script_var(const char* name);
 void set_script_var(const char* name, int32_t value);
 bool system_flag(int32_t flag);
+// After a camp action that changed the game state: pushes the script data
+// when saving is allowed (system flag 1) or a battle runs, and in every case
+// clears the battle's save-pending flag.
+void push_script_data();
 
 // Holds one count of the scenario's nested-run counter until released or
 // destroyed (also when an exception leaves the nested run).

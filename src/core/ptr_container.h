@@ -77,6 +77,15 @@ class container_t {
     return node;
   }
 
+  // Empties every entry holding `node` (null does nothing); the emptied
+  // entries stay in the list until the next add or walk drops them, so a
+  // node may take itself out while it is being walked.
+  void remove(const node_type* node) {
+    if (!node) return;
+    for (Entry& entry : entries_)
+      if (traits::holds(entry, node)) entry = Entry();
+  }
+
   // Sorts when needed, then calls `f` on every live node in order.
   template <class F>
   void for_each(F&& f) {

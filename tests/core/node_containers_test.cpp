@@ -106,6 +106,29 @@ TEST(NodeContainer, ReleasedNodesDropOutAndNeverKeepAlive) {
   EXPECT_EQ(c.entry_count(), 0u);
 }
 
+TEST(NodeContainer, RemoveEmptiesEveryEntryOfTheNodeAndKeepsTheListUntilTheNextWalk) {
+  std::vector<std::string> log;
+  container_t c;
+  auto a = std::make_shared<named_t>("a", 0, &log);
+  auto b = std::make_shared<named_t>("b", 1, &log);
+  c.add(a);
+  c.add(b);
+  c.add(a);
+  c.remove(nullptr);
+  c.remove(a.get());
+  EXPECT_EQ(c.entry_count(), 3u);
+  EXPECT_EQ(a.use_count(), 1);  // no reference kept, and none of b's touched
+  EXPECT_EQ(walk_all(c), std::vector<std::string>{"b"});
+  EXPECT_EQ(c.entry_count(), 1u);
+
+  // A node taking itself out during its own call is not called again.
+  b->during = [&] { c.remove(b.get()); };
+  c.walk([](plovik::advancer::node_t& n) { n.advance(state_t{}); });
+  EXPECT_EQ(log, std::vector<std::string>{"b"});
+  EXPECT_TRUE(walk_all(c).empty());
+  EXPECT_EQ(b.use_count(), 1);
+}
+
 // Changes made by nodes while the list is walked.
 TEST(NodeContainer, WalkSurvivesSelfReleaseReleaseOfOthersAndAdds) {
   std::vector<std::string> log;

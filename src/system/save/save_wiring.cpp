@@ -2,6 +2,7 @@
 
 #include "app/startup/startup.h"
 #include "app/window/main_window.h"
+#include "camp/camp_services.h"
 #include "data/game_state.h"
 #include "script/game_reset.h"
 #include "script/save_point.h"
@@ -30,6 +31,10 @@ void dump_save_header(void (*line)(const char* format, ...)) {
 
 }  // namespace
 
+int32_t PushCampScriptData(const char* marker, const std::string& title) {
+  return SaveScriptData(marker, marker ? title.c_str() : nullptr, false, false, false, 0);
+}
+
 void register_save_system() {
   StartupHooks.init_save_system = [] { InitSaveSystem(); };
   StartupHooks.reset_game = ResetGame;
@@ -51,5 +56,6 @@ void register_save_system() {
     const int32_t current = AutoSlotState().current;
     return current >= 0 ? current : FindNewestAutoSlot();
   };
+  plovik::camp::services().save_script_data = PushCampScriptData;
   points.mark_memory_seen = [](const char* name) { SetMeFlag(name, true); };
 }

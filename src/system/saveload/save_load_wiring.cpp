@@ -1,5 +1,6 @@
 #include "system/saveload/save_load_wiring.h"
 
+#include "camp/camp_services.h"
 #include "script/scenario_services.h"
 #include "system/save/save_slots.h"
 #include "system/saveload/save_menus.h"
@@ -17,6 +18,10 @@ void register_save_load_menus() {
   scenario_system_layer_t& scenario = ScenarioSystemLayer();
   scenario.open_save_menu = [] { return open_save_menu(false, false); };
   scenario.open_load_menu = [] { return open_load_menu(false); };
+  // The camp's save and load commands; the camp plays its own sounds.
+  plovik::camp::services_t& camp = plovik::camp::services();
+  camp.open_save_menu = [] { return open_save_menu(false, false); };
+  camp.open_load_menu = [] { return open_load_menu(false); };
   scenario.quick_load_slot_filled = [] {
     ScanSaveSlots(false);
     return save_slot_table()[0].used != 0;

@@ -1,11 +1,27 @@
 #include "system/sysmenu/sysmenu_wiring.h"
 
 #include "app/window/main_window.h"
+#include "camp/battle_screen.h"
+#include "platform/dialog/dialog.h"
 #include "script/scenario_services.h"
+#include "system/sysmenu/messagebox.h"
 #include "system/sysmenu/system_menu.h"
 #include "system/toplevel/toplevel_menu.h"
 
+std::shared_ptr<void> show_camp_message_box(const std::string& text, bool question,
+                                            std::function<void(bool yes)> answered) {
+  auto box = std::make_shared<messagebox_t>(false, text.c_str(), nullptr, question ? MB_YESNO : MB_OK,
+                                            [answered = std::move(answered)](int result) {
+                                              if (answered)
+                                                answered(result == kAnswerOk || result == kAnswerYes);
+                                            });
+  register_toplevel_menu(box);
+  return box;
+}
+
 void register_sysmenu() {
+  // The camp's notices and questions, until the battle screen shows its own.
+  plovik::Interface::message_box_hooks().show = show_camp_message_box;
   MainWindowHooks.toggle_system_menu = toggle_system_menu;
   MainWindowHooks.system_menu_can_open = can_open_system_menu;
   MainWindowHooks.system_message_box_open = is_messagebox_open;

@@ -5,6 +5,7 @@
 #include "platform/base/text_codec.h"
 #include "save_fixture.h"
 #include "script/script_vars.h"
+#include "system/save/save_wiring.h"
 #include "system/save/slot_file.h"
 
 namespace {
@@ -49,6 +50,23 @@ TEST_F(SaveGame, TheSavePointRecordHoldsVariablesThenGameData) {
   EXPECT_EQ(std::vector<uint8_t>(record.data.begin(), record.data.begin() + record.chunks[0].second),
             variables);
   EXPECT_EQ(std::vector<uint8_t>(record.data.begin() + record.chunks[1].first, record.data.end()), game_data);
+}
+
+TEST_F(SaveGame, TheCampsPushKeepsTheTitleAndWritesNoSlot) {
+  ASSERT_EQ(SaveScriptData("first", "scene2", false, false, false, 0), kSaveDone);
+  const SaveRecord& record = PendingSaveRecord();
+  game_data = {'B', 'T', 'L'};
+  ASSERT_EQ(PushCampScriptData("*", "Floor B3"), kSaveDone);
+  EXPECT_EQ(FieldText(record.header.title), "first");
+  EXPECT_EQ(FieldText(record.header.label), "Floor B3");
+  EXPECT_EQ(std::vector<uint8_t>(record.data.begin() + record.chunks[1].first, record.data.end()), game_data);
+
+  game_data = {'C', 'A', 'M', 'P'};
+  ASSERT_EQ(PushCampScriptData(nullptr, "ignored"), kSaveDone);
+  EXPECT_EQ(FieldText(record.header.label), "Floor B3");
+  EXPECT_EQ(std::vector<uint8_t>(record.data.begin() + record.chunks[1].first, record.data.end()), game_data);
+  for (const SaveSlotHeader& entry : save_slot_table()) EXPECT_FALSE(entry.used);
+  EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(SaveGame, OverwritingAUsedNormalSlotAsksOrDeclines) {

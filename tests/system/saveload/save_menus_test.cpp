@@ -7,6 +7,7 @@
 
 #include "../toplevel/toplevel_fixture.h"
 #include "app/app_globals.h"
+#include "camp/camp_services.h"
 #include "platform/dinput/dinput_keys.h"
 #include "system/save/save_slots.h"
 #include "system/saveload/save_load_wiring.h"
@@ -250,6 +251,22 @@ TEST_F(SaveMenus, TheCampsEntriesOpenTheMenus) {
   EXPECT_EQ(front().kind(), kLoadMenuKind);
   EXPECT_TRUE(front().system_menu()) << "the camp's menus are not a script's";
   EXPECT_EQ(camp_sounds, std::vector<std::string>{"se001"});
+  plovik::camp::reset_save_load_openers();
+}
+
+TEST_F(SaveMenus, TheCampsServicesOpenTheSystemMenusChain) {
+  register_save_load_menus();
+  plovik::camp::services_t& camp = plovik::camp::services();
+  ASSERT_TRUE(camp.open_save_menu && camp.open_load_menu);
+  EXPECT_TRUE(camp.open_save_menu());
+  ASSERT_EQ(toplevel_menu_count(), 1u);
+  EXPECT_EQ(front().kind(), kSaveMenuKind);
+  EXPECT_TRUE(front().system_menu());
+  close_all_toplevel_menus();
+  EXPECT_TRUE(camp.open_load_menu());
+  ASSERT_EQ(toplevel_menu_count(), 1u);
+  EXPECT_EQ(front().kind(), kLoadMenuKind);
+  camp = plovik::camp::services_t();
   plovik::camp::reset_save_load_openers();
 }
 

@@ -8,6 +8,7 @@
 #include "app/app_globals.h"
 #include "platform/base/text_codec.h"
 #include "sysmenu_fixture.h"
+#include "system/sysmenu/sysmenu_wiring.h"
 #include "system/sysmenu/system_menu.h"
 
 namespace {
@@ -244,6 +245,41 @@ TEST(MessageBoxLines, SplitAtBreaksAndCutAtACharacterBoundary) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], row.line.substr(0, row.kept)) << row.line.size();
     EXPECT_EQ(lines[1], "next") << "the cut stays within its line";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The camp's notices and questions until the battle screen shows its own.
+TEST_F(MessageBox, CampNoticesAndQuestionsAreInWindowBoxes) {
+  struct case_t {
+    bool question;
+    int result;
+    std::vector<std::pair<std::string, int32_t>> items;
+    bool yes;
+  } cases[] = {
+      {false, kAnswerOk, {{"Rank up", 0}}, true},
+      {false, kAnswerCancel, {{"Rank up", 0}}, false},
+      {true, kAnswerYes, {{"Rank up", 0}, {"はい", 6}, {"いいえ", 7}}, true},
+      {true, kAnswerNo, {{"Rank up", 0}, {"はい", 6}, {"いいえ", 7}}, false},
+  };
+  for (const case_t& c : cases) {
+    std::vector<bool> heard_answers;
+    std::shared_ptr<void> handle =
+        show_camp_message_box("Rank up", c.question, [&](bool yes) { heard_answers.push_back(yes); });
+    ASSERT_EQ(toplevel_menu_count(), 1u);
+    auto box = std::dynamic_pointer_cast<messagebox_t>(toplevel_menus().front());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(handle, std::static_pointer_cast<void>(box));
+    EXPECT_EQ(box->kind(), toplevel_kind_t::messagebox);
+    EXPECT_FALSE(box->system_menu());
+    frame();
+    EXPECT_EQ(items(*box), c.items);
+    box->finish(c.result);
+    EXPECT_EQ(heard_answers, std::vector<bool>{c.yes});
+    EXPECT_EQ(toplevel_menu_count(), 0u);
   }
 }
 
