@@ -13,6 +13,7 @@
 #include "core/nodes.h"
 #include "data/game_id.h"
 #include "data/records.h"
+#include "platform/d3dx9/d3dx9math.h"
 #include "plib/basic_string.h"
 #include "plib/noncopyable.h"
 #include "plib/pre_shared.h"
@@ -76,6 +77,8 @@ class balloon_viewer_t : public base_viewer_t, public advancer::node_t {
    public:
     text_part_t(double indent, int32_t row, int32_t alignment, string_t text, int32_t advance, bool emphasis);
     void compose(draw::has_children_t& group, widgets_t& widgets, balloon_viewer_t& viewer) override;
+    // Where the text stands in the balloon.
+    D3DXVECTOR2 position() const;
 
     double indent;      // in units of 10 pixels
     int32_t row;        // in units of 7 pixels

@@ -1,13 +1,20 @@
 #include "camp/facilitator.h"
 
+#include "camp/balloon_viewer.h"
+#include "plib/pre_shared.h"
+#include "widget/draw_helpers.h"
+
 namespace plovik::camp {
 
+// Frames made from now on blur what lies behind them, for the rest of the run.
+facilitator_t::facilitator_t() { widget::frame_blur_switch() = true; }
 facilitator_t::~facilitator_t() = default;
 
 std::shared_ptr<status_viewer_t> facilitator_t::make_status_viewer(system_t&) { return nullptr; }
 std::shared_ptr<base_viewer_t> facilitator_t::make_money_viewer(system_t&) { return nullptr; }
-// The balloon viewer comes with the viewers; until then a camp runs without.
-std::shared_ptr<balloon_viewer_t> facilitator_t::make_balloon_viewer(system_t&) { return nullptr; }
+std::shared_ptr<balloon_viewer_t> facilitator_t::make_balloon_viewer(system_t& system) {
+  return pre_shared::make_pre_shared<balloon_viewer_t>(system);
+}
 bool facilitator_t::show_help_balloons() { return true; }
 
 underfoot_t* command_facilitator_t::underfoot_lists() { return nullptr; }

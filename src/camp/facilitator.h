@@ -23,6 +23,7 @@ struct underfoot_t;
 
 class facilitator_t {
  public:
+  facilitator_t();
   virtual ~facilitator_t();
   virtual std::shared_ptr<status_viewer_t> make_status_viewer(system_t& system);
   virtual std::shared_ptr<base_viewer_t> make_money_viewer(system_t& system);

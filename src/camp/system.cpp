@@ -1,10 +1,11 @@
 #include "camp/system.h"
 
-#include "camp/camp_services.h"
-
 #include "app/frame/process.h"
+#include "camp/balloon_viewer.h"
+#include "camp/camp_services.h"
 #include "camp/facilitator.h"
 #include "camp/menu_node.h"
+#include "camp/status_viewer.h"
 #include "core/core_host.h"
 #include "core/process/process_body.h"
 #include "data/camp_io.h"
@@ -94,6 +95,7 @@ system_t::system_t(const std::shared_ptr<system_t>& self, std::shared_ptr<facili
   care->registered = true;
   kept.push_back(care);
 
+  if (status_viewer) status_viewer->refresh();
   facilitator->open(*this);
   if (g_DIApplication) g_DIApplication->UpdateMouseButtons();
 }
@@ -116,8 +118,7 @@ double system_t::boost_rate() { return 1.0; }
 
 void system_t::add_preview(std::vector<std::shared_ptr<void>>& handles, const preview_t& preview) {
   handles.push_back(preview.handle);
-  // The balloon's translucency comes with the balloon viewer; without one
-  // there is nothing to dim.
+  if (preview.dim && balloon_viewer) handles.push_back(balloon_viewer->sheer(false));
 }
 
 void system_t::switch_player(int32_t player) {

@@ -66,6 +66,8 @@ struct unit_layout : id_layout {
   static constexpr field_t<int32_t> weapon_mask_or_price{"weapon_mask_or_price", 20};
   static constexpr field_t<int32_t> stack_limit_or_weapon_kind{"stack_limit_or_weapon_kind", 24};
   static constexpr field_t<uint8_t> weapon_flags{"weapon_flags", 24};
+  // A unit's first byte of the word at 20: the kind of its bare-handed weapon icon.
+  static constexpr field_t<uint8_t> bare_weapon_flags{"bare_weapon_flags", 20};
   static constexpr field_t<int32_t> initial_stack{"initial_stack", 28};
   static constexpr field_t<uint8_t> sub_type{"sub_type", 32};
   static constexpr field_t<uint32_t> consumable_word{"consumable_word", 32};
@@ -95,6 +97,7 @@ class unit_record_t : public record_view_t<unit_layout> {
   int32_t weapon_mask_or_price() const { return get(L::weapon_mask_or_price); }
   int32_t stack_limit_or_weapon_kind() const { return get(L::stack_limit_or_weapon_kind); }
   uint8_t weapon_flags() const { return get(L::weapon_flags); }
+  uint8_t bare_weapon_flags() const { return get(L::bare_weapon_flags); }
   int32_t initial_stack() const { return get(L::initial_stack); }
   uint8_t sub_type() const { return get(L::sub_type); }
   uint32_t consumable_word() const { return get(L::consumable_word); }
@@ -438,9 +441,12 @@ struct difficulty_layout : id_layout {
   static constexpr field_t<float> item_percent{"item_percent", 84};
   static constexpr field_t<float> item_percent2{"item_percent2", 88};
   static constexpr field_t<float> factor92{"factor92", 92, 2};
+  static constexpr text_field_t name{"name", 100, 16};  // the label the camp's status panel shows
+  static constexpr field_t<uint8_t> flag_byte{"flag_byte", 116};
 };
 static_assert(layout::fits(difficulty_layout::size, difficulty_layout::threshold_value,
-                           difficulty_layout::factor92));
+                           difficulty_layout::factor92, difficulty_layout::name,
+                           difficulty_layout::flag_byte));
 
 class difficulty_record_t : public record_view_t<difficulty_layout> {
  public:
@@ -457,6 +463,8 @@ class difficulty_record_t : public record_view_t<difficulty_layout> {
   float item_percent() const { return get(L::item_percent); }
   float item_percent2() const { return get(L::item_percent2); }
   float factor92(int n) const { return get(L::factor92, static_cast<size_t>(n)); }
+  std::string_view name() const { return get(L::name); }
+  uint8_t flag_byte() const { return get(L::flag_byte); }
 };
 
 // A rate segment of a drop record.
