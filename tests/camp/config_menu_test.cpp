@@ -180,6 +180,23 @@ TEST_F(ConfigMenu, TheSettingsDialogClosingRefreshesAnOpenPageUntilItsBackRow) {
   system->on_message(nullptr, 1046, 0, nullptr);  // no page to refresh
 }
 
+TEST_F(ConfigMenu, TheBalloonExplainsTheRowUnderTheCursor) {
+  auto menu = open_options();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(help_at(*menu, 80), (std::vector<std::string>{"Keys", "keys help"}));
+  EXPECT_TRUE(help_at(*menu, 0).empty());
+  auto page = open_battle_options();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(help_at(*page, 57), (std::vector<std::string>{"Back", "back help"}));
+  const camp::tidy_help_t tidy = camp::tidy_mode_help(3);
+  // The body's "/" separates the balloon's lines.
+  EXPECT_EQ(help_at(*page, -4),
+            (std::vector<std::string>{tidy.title.to_std_string(),
+                                      cp932("{00}道具一覧を開くたびに自動で整頓します。"),
+                                      cp932("{00}Shiftキーを押しながら道具一覧を開いたときは "
+                                            "この設定を無視し、整頓コマンドを表示します。")}));
+}
+
 TEST_F(ConfigMenu, TidyHelpCutsTheModesDescriptionAndTheShiftLineFromTheHelpText) {
   const std::string shift =
       "Shiftキーを押しながら道具一覧を開いたときは この設定を無視し、整頓コマンドを表示します。";

@@ -85,6 +85,19 @@ TEST_F(KeyConfigMenu, ActionListsShowEachDevicesActionsWithTheirKeys) {
   EXPECT_EQ(rows(*pad->widget)[12].right, "none");
 }
 
+TEST_F(KeyConfigMenu, TheBalloonExplainsDevicesActionsAndTheTwoLastRows) {
+  auto menu = open<camp::key_config_menu_t>();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(help_at(*menu, -1), (std::vector<std::string>{"Back", "back help"}));
+  EXPECT_EQ(help_at(*menu, 1), (std::vector<std::string>{"Keyboard"}));
+  EXPECT_TRUE(help_at(*menu, 3).empty());
+  auto list = open<camp::kc_targets_menu_t>(1);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(help_at(*list, INT32_MIN), (std::vector<std::string>{"Defaults"}));
+  EXPECT_EQ(help_at(*list, 6), (std::vector<std::string>{"Menu"}));
+  EXPECT_EQ(help_at(*list, 0), (std::vector<std::string>{"Back", "back help"}));
+}
+
 TEST_F(KeyConfigMenu, RestoringOneDeviceAsksThenCopiesItsDefaultsSavesAndTells) {
   struct case_t {
     int32_t device;

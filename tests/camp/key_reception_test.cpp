@@ -89,8 +89,7 @@ TEST_F(KeyReception, PressedKeysBindTheActionAndTakeTheKeyFromTheActionsSharingI
     ASSERT_NE(node, nullptr) << c.what;
     std::weak_ptr<camp::kc_reception_node_t> watch = node;
     node.reset();
-    const bool taken =
-        press(*watch.lock(), c.keys);
+    const bool taken = press(*watch.lock(), c.keys);
     EXPECT_EQ(taken, c.closed) << c.what;
     EXPECT_EQ(watch.expired(), c.closed) << c.what;
     EXPECT_EQ(config.binding(c.action)->key, c.bound) << c.what;
@@ -164,6 +163,19 @@ TEST_F(KeyReception, TheListStartsOnBackAndTakesNoKeysWhileKeysAreCaptured) {
   EXPECT_EQ(config.binding(7)->key, 0);
   EXPECT_TRUE(watch.expired());
   EXPECT_EQ(config.saves, 1);
+}
+
+TEST_F(KeyReception, TheActionsHelpStaysUntilTheCursorFirstReachesTheClearRow) {
+  test_support::battle_texts_t more = texts();
+  more[4][7] = {"Radar back", "Turns the radar back"};
+  test_support::set_battle_texts(more);
+  auto node = open(1, 7);
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(page_texts({node->help_page}), (std::vector<std::string>{"Radar back", "Turns the radar back"}));
+  EXPECT_TRUE(help_at(*node, 57).empty()) << "the action's own help stays";
+  EXPECT_EQ(help_at(*node, 83), (std::vector<std::string>{"Clear"}));
+  EXPECT_EQ(help_at(*node, 57), (std::vector<std::string>{"Back", "back help"}));
+  EXPECT_EQ(help_at(*node, -83), (std::vector<std::string>{"Clear"})) << "the sign is ignored";
 }
 
 TEST_F(KeyReception, InputAlreadyTakenOrAListInFrontLeavesTheKeysAlone) {

@@ -13,6 +13,7 @@
 
 #include "app/app_globals.h"
 #include "battle/key_config.h"
+#include "camp/balloon_viewer.h"
 #include "camp/battle_screen.h"
 #include "camp_fixture.h"
 #include "framework/sound/play_sound_effect.h"
@@ -140,6 +141,26 @@ class options_fixture_t : public camp_fixture_t {
       return true;
     });
     return out;
+  }
+
+  // The texts of the balloon pages the handles keep, in order.
+  std::vector<std::string> page_texts(const handles_t& handles) {
+    std::vector<std::string> out;
+    for (const auto& handle : handles)
+      for (const auto& [key, entry] : system->balloon_viewer->pages) {
+        if (!handle || entry.owner.lock() != handle) continue;
+        for (const auto& part : entry.parts)
+          if (auto* text = dynamic_cast<plovik::camp::balloon_viewer_t::text_part_t*>(part.get()))
+            out.push_back(text->text.to_std_string());
+      }
+    return out;
+  }
+  template <class Menu>
+  std::vector<std::string> help_at(Menu& menu, int64_t value) {
+    handles_t handles;
+    const any::CAny row(value);
+    menu.cursor_moved(&row, handles);
+    return page_texts(handles);
   }
 
   // Decides the row carrying `value` as a key or a click would (flag true).
