@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "camp/config_menu.h"
 #include "options_fixture.h"
 #include "platform/dinput/dinput.h"
 
@@ -176,6 +177,47 @@ TEST_F(KeyReception, TheActionsHelpStaysUntilTheCursorFirstReachesTheClearRow) {
   EXPECT_EQ(help_at(*node, 83), (std::vector<std::string>{"Clear"}));
   EXPECT_EQ(help_at(*node, 57), (std::vector<std::string>{"Back", "back help"}));
   EXPECT_EQ(help_at(*node, -83), (std::vector<std::string>{"Clear"})) << "the sign is ignored";
+}
+
+// From the options menu down to the reception, as the player goes: Space,
+// the menu's key, pressed for the radar goes to the radar and the menu loses it.
+TEST_F(KeyReception, ThePlayerRebindsAKeyFromTheOptionsMenu) {
+  std::shared_ptr<camp::config_menu_t> options;
+  plovik::inputter::state_t state;
+  command->open_child(state, [&](const chain_t& chain) {
+    options = camp::open_config_menu(*system, chain);
+    return options;
+  });
+  ASSERT_NE(options, nullptr);
+  const auto top = [] { return camp::camp_menu_stack().back().lock(); };
+  decide(*options, 80);
+  auto devices = std::dynamic_pointer_cast<camp::key_config_menu_t>(top());
+  ASSERT_NE(devices, nullptr);
+  decide(*devices, 1);
+  auto actions = std::dynamic_pointer_cast<camp::kc_targets_menu_t>(top());
+  ASSERT_NE(actions, nullptr);
+  decide(*actions, 7);
+  std::weak_ptr<camp::kc_reception_node_t> reception =
+      std::dynamic_pointer_cast<camp::kc_reception_node_t>(top());
+  ASSERT_FALSE(reception.expired());
+  EXPECT_EQ(heard(), (std::vector<std::string>{"se001"}));
+
+  // The camp's receivers take the sub-step's keys: the reception first.
+  input->keys[DIK_SPACE] = 0x80;
+  plovik::inputter::state_t step;
+  step.accept_input = true;
+  system->inputters->dispatch(step);
+  EXPECT_FALSE(step.accept_input);
+  EXPECT_TRUE(reception.expired());
+  EXPECT_EQ(config.binding(7)->key, DIK_SPACE);
+  EXPECT_EQ(config.binding(6)->key, 0);
+  EXPECT_EQ(config.saves, 1);
+  EXPECT_EQ(heard(), (std::vector<std::string>{"se001"}));
+
+  actions->rebuild();
+  const auto listed = rows(*actions->widget);
+  EXPECT_EQ(listed[13], (row_t{6, "Menu", "none", 0xFFFFFFFFu}));
+  EXPECT_EQ(listed[14].right, "Space");
 }
 
 TEST_F(KeyReception, InputAlreadyTakenOrAListInFrontLeavesTheKeysAlone) {
