@@ -134,7 +134,6 @@ config_menu_t::~config_menu_t() { balloon.reset(); }
 
 void config_menu_t::build() {
   make_list(kListTextSize, position, [](widget_t& w) {
-    w.set_icons("battle\\bt_icons16");
     w.set_caption(label(kOptionsCaption), kCaptionColour);
     for (int32_t id : {kKeyConfigRow, kBattleOptionsRow, kBackRow})
       w.add_item(label(id), any::CAny(static_cast<int64_t>(id)), kRowColour, 0);
@@ -186,7 +185,6 @@ any_config_menu_t::~any_config_menu_t() {
 
 void any_config_menu_t::build() {
   make_options_menu(position, [](widget_t& w) {
-    w.set_icons("battle\\bt_icons16");
     w.set_caption(label(kBattleOptionsRow), kCaptionColour);
     for (const flag_row_t& row : kFlagRows) {
       string_t text = string_t::printf("{00} %s", battle::text(0, row.id).c_str());

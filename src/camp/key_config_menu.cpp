@@ -84,7 +84,6 @@ key_config_menu_t::key_config_menu_t(const std::shared_ptr<key_config_menu_t>& s
 
 void key_config_menu_t::build() {
   make_list(kListTextSize, position, [](widget_t& w) {
-    w.set_icons("battle\\bt_icons16");
     w.set_caption(label(kDeviceCaption), kCaptionColour);
     w.add_item(label(81), any::CAny(static_cast<int64_t>(battle::kKeyboardDevice)), kRowColour, 0);
     w.add_item(label(82), any::CAny(static_cast<int64_t>(battle::kPadDevice)), kRowColour, 0);
@@ -134,7 +133,6 @@ kc_targets_menu_t::kc_targets_menu_t(const std::shared_ptr<kc_targets_menu_t>& s
 
 void kc_targets_menu_t::build() {
   make_menu(kListTextSize, position, kActionRows, kActionWidth, true, [this](widget_t& w) {
-    w.set_icons("battle\\bt_icons16");
     w.set_header_pair(label(device_text(device)), std::string());
     const battle::key_text_table_t names;
     for (int32_t action : listed_actions(device)) {

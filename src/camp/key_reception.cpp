@@ -52,7 +52,6 @@ kc_reception_node_t::~kc_reception_node_t() = default;
 void kc_reception_node_t::build() {
   const bool bound = has_binding(*config, device, action);
   make_centred([&](widget_t& w) {
-    w.set_icons("battle\\bt_icons16");
     const string_t caption = battle::format_text(
         battle::text(0, device == battle::kKeyboardDevice ? kKeyboardCaption : kPadCaption), "s",
         battle::text(4, action).c_str());
