@@ -8,6 +8,9 @@
 #include <iterator>
 #include <string>
 
+#include "battle/key_config.h"
+#include "camp/key_binding_edits.h"
+#include "camp/key_config_menu.h"
 #include "data/battle/btConfig.h"
 #include "data/battle/btText.h"
 #include "data/bt_image.h"
@@ -90,6 +93,27 @@ TEST_F(SampleData, TheRowsReachTheSampleValetsAndItems) {
   ASSERT_EQ(run("return _DAT_MakeItem(0x05000001, 1, 0, 0x10)"), "true");
   const std::string name = run("return _DAT_GetSelectItemLongName()");
   EXPECT_NE(name.find(sjis("銀の指輪")), std::string::npos) << platform::cp932_to_utf8(name);
+}
+
+TEST_F(SampleData, EveryActionOfTheKeyListsAndEveryDefaultKeyHasItsTexts) {
+  mount_sample();
+  namespace battle = plovik::battle;
+  const battle::key_config_t defaults;
+  for (int32_t device : {1, 2}) {
+    for (int32_t action : plovik::camp::listed_actions(device)) {
+      EXPECT_FALSE(battle::text(4, action).empty()) << "the name of action " << action;
+      EXPECT_FALSE(battle::text_item(4, action, 1).empty()) << "the help of action " << action;
+      if (plovik::camp::has_binding(defaults, device, action)) {
+        EXPECT_FALSE(defaults.key_text(action, device).empty())
+            << "device " << device << " action " << action;
+      }
+    }
+  }
+  for (int32_t id : {25, 57, 80, 81, 82, 83, 84, 85, 86, 87, 88, 90})
+    EXPECT_FALSE(battle::text(0, id).empty()) << id;
+  for (int32_t id : {334, 335, 336, 338, 339})
+    EXPECT_TRUE(battle::format_conversions_match(battle::text(0, id).c_str(), "s")) << id;
+  EXPECT_EQ(count_lines("btText"), 0u);
 }
 
 }  // namespace
