@@ -39,6 +39,25 @@ size_t code_end(std::wstring_view text, size_t open) {
   return j < text.size() && text[j] == L']' ? j : std::wstring_view::npos;
 }
 
+// Copies `text`; each colour code goes through `code` (out, its digits),
+// which appends what stands in its place.
+template <class Code>
+std::wstring rewrite_colour_codes(std::wstring_view text, Code code) {
+  std::wstring out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == L'[') {
+      if (const size_t end = code_end(text, i); end != std::wstring_view::npos) {
+        code(out, text.substr(i + 1, end - i - 1));
+        i = end;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
 // The base stat a type-2 effect adds to its amount, by its first parameter.
 double added_stat(int32_t param, const data::unit_stats_t& base) {
   const uint32_t low = static_cast<uint32_t>(param) & 0xFF;
@@ -306,36 +325,15 @@ void sort_items(data::inventory_t& list, item_sort_id id, const sort_context_t& 
 }
 
 std::wstring strip_colour_codes(std::wstring_view text) {
-  std::wstring out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == L'[') {
-      if (const size_t end = code_end(text, i); end != std::wstring_view::npos) {
-        i = end;
-        continue;
-      }
-    }
-    out += text[i];
-  }
-  return out;
+  return rewrite_colour_codes(text, [](std::wstring&, std::wstring_view) {});
 }
 
 std::wstring dim_colour_codes(std::wstring_view text) {
-  std::wstring out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == L'[') {
-      if (const size_t end = code_end(text, i); end != std::wstring_view::npos && end > i + 1) {
-        out += L'[';
-        for (size_t j = i + 1; j < end; ++j) out += static_cast<wchar_t>(L'0' + (hex_value(text[j]) + 1) / 2);
-        out += L']';
-        i = end;
-        continue;
-      }
-    }
-    out += text[i];
-  }
-  return out;
+  return rewrite_colour_codes(text, [](std::wstring& out, std::wstring_view digits) {
+    out += L'[';
+    for (wchar_t digit : digits) out += static_cast<wchar_t>(L'0' + (hex_value(digit) + 1) / 2);
+    out += L']';
+  });
 }
 
 string_t dim_colour_codes(const string_t& label) {

@@ -207,4 +207,15 @@ class itemlike_menu_t : public menu_node_t, public inputter::node_t, public orga
   std::vector<item_sort_id> sort_keys_;
 };
 
+// A menu opened for one row (trade, refine and the like): it keeps its own
+// copy of the row, so the list behind may be rebuilt meanwhile.
+class itemlike_submenu_t : public menu_node_t {
+ public:
+  itemlike_submenu_t(const std::shared_ptr<menu_node_t>& self, system_t& system, const chain_t& chain,
+                     const itemlike_data_t& row)
+      : menu_node_t(self, system, chain), row(row.clone()) {}
+
+  std::unique_ptr<itemlike_data_t> row;
+};
+
 }  // namespace plovik::camp

@@ -426,6 +426,40 @@ TEST_F(ItemlikeMenu, TheInputReceiverReadsTheBindingOfThisFrame) {
   EXPECT_EQ(log.decided, std::vector<std::string>{"one"});
 }
 
+// A one-row submenu for a row of its parent.
+class row_submenu_t : public camp::itemlike_submenu_t {
+ public:
+  row_submenu_t(const std::shared_ptr<row_submenu_t>& self, system_t& system, const chain_t& chain,
+                const itemlike_data_t& row)
+      : itemlike_submenu_t(self, system, chain, row) {
+    build();
+  }
+  void build() override {
+    make_submenu(20, submenu_position(0, 0), 1, [](widget_t& w) { w.add_item("act", any::CAny(1)); });
+  }
+  void decide(menu2::CMenu2Item&, const any::CAny&, plovik::inputter::state_t&, bool) override {}
+};
+
+TEST_F(ItemlikeMenu, ASubmenuKeepsItsOwnRowWhileTheListIsRebuilt) {
+  plugin_spec_t spec;
+  spec.rows = {{"a"}, {"b"}};
+  auto menu = open(spec);
+  ASSERT_NE(menu, nullptr);
+  const auto* listed = menu->widget->item_data(1)->get_if<camp::row_value_t>();
+  ASSERT_NE(listed, nullptr);
+  std::shared_ptr<row_submenu_t> sub;
+  plovik::inputter::state_t input_state;
+  input_state.accept_input = true;
+  ASSERT_TRUE(menu->open_child(input_state, [&](const chain_t& chain) {
+    sub = plovik::pre_shared::make_pre_shared<row_submenu_t>(*system, chain, *listed->first);
+    return sub;
+  }));
+  EXPECT_NE(sub->row.get(), listed->first.get());
+  menu->widget->set_cursor_row(0);
+  menu->rebuild();  // the listed rows go with the old list
+  EXPECT_EQ(std::string(sub->row->label().c_str()), "b");
+}
+
 TEST(ShortcutIndex, PadButtonsUnderOneTrigger) {
   struct case_t {
     uint32_t triggers;
