@@ -407,25 +407,6 @@ TEST_F(ItemlikeMenu, NumberKeysDecideTheRowAtThatPosition) {
   EXPECT_EQ(log.decided, std::vector<std::string>{"two"});
 }
 
-TEST_F(ItemlikeMenu, TheInputReceiverReadsTheBindingOfThisFrame) {
-  plugin_spec_t spec;
-  spec.number_keys = true;
-  spec.rows = {{"zero"}, {"one"}};
-  auto menu = open(spec);
-  ASSERT_NE(menu, nullptr);
-  EXPECT_EQ(menu->plovik::inputter::node_t::order, itemlike_menu_t::kInputOrder);
-  int32_t binding = -1;
-  camp::pushed_shortcut_binding() = [&] { return binding; };
-  plovik::inputter::state_t input_state;
-  input_state.accept_input = true;
-  menu->input(input_state);
-  EXPECT_TRUE(input_state.accept_input) << "nothing pushed";
-  binding = 1;
-  menu->input(input_state);
-  EXPECT_FALSE(input_state.accept_input);
-  EXPECT_EQ(log.decided, std::vector<std::string>{"one"});
-}
-
 // A one-row submenu for a row of its parent.
 class row_submenu_t : public camp::itemlike_submenu_t {
  public:
@@ -458,6 +439,38 @@ TEST_F(ItemlikeMenu, ASubmenuKeepsItsOwnRowWhileTheListIsRebuilt) {
   menu->widget->set_cursor_row(0);
   menu->rebuild();  // the listed rows go with the old list
   EXPECT_EQ(std::string(sub->row->label().c_str()), "b");
+}
+
+TEST_F(ItemlikeMenu, TheInputReceiverReadsTheBindingOfThisFrame) {
+  plugin_spec_t spec;
+  spec.number_keys = true;
+  spec.rows = {{"zero"}, {"one"}};
+  auto menu = open(spec);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->plovik::inputter::node_t::order, itemlike_menu_t::kInputOrder);
+  int32_t binding = -1;
+  camp::pushed_shortcut_binding() = [&] { return binding; };
+  plovik::inputter::state_t input_state;
+  input_state.accept_input = true;
+  menu->input(input_state);
+  EXPECT_TRUE(input_state.accept_input) << "nothing pushed";
+  binding = 1;
+  menu->input(input_state);
+  EXPECT_FALSE(input_state.accept_input);
+  EXPECT_EQ(log.decided, std::vector<std::string>{"one"});
+
+  // Behind a submenu the list leaves the keys alone.
+  const auto* listed = menu->widget->item_data(0)->get_if<camp::row_value_t>();
+  std::shared_ptr<row_submenu_t> sub;
+  input_state.accept_input = true;
+  ASSERT_TRUE(menu->open_child(input_state, [&](const chain_t& chain) {
+    sub = plovik::pre_shared::make_pre_shared<row_submenu_t>(*system, chain, *listed->first);
+    return sub;
+  }));
+  input_state.accept_input = true;
+  menu->input(input_state);
+  EXPECT_TRUE(input_state.accept_input);
+  EXPECT_EQ(log.decided.size(), 1u);
 }
 
 TEST(ShortcutIndex, PadButtonsUnderOneTrigger) {
