@@ -215,7 +215,7 @@ void menu_node_t::install_callbacks(widget_t& made) {
   made.on_decided = [this](inputter::state_t& input, menu2::CMenu2Item* item, any::CAny* value, bool flag) {
     if (value && item) {
       decide(*item, *value, input, flag);
-    } else if (empty_list) {
+    } else if (widget && widget->toolkit().empty_list_mark) {
       cancel(input, flag);
     }
   };

@@ -97,8 +97,6 @@ class menu_node_t : public node_t, public on_switch_player_t, public suicider::h
   int32_t saved_row = INT_MIN;
   handles_t cursor_handles;
   bool attached = false;
-  // The list shows only its empty-list row: deciding it cancels.
-  bool empty_list = false;
 
  private:
   void install_callbacks(widget_t& made);

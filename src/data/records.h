@@ -129,6 +129,8 @@ struct skill_layout : id_layout {
   static constexpr field_t<int32_t> type{"type", 28};
   static constexpr field_t<int32_t> param{"param", 32, 3};
   static constexpr field_t<int32_t> interface_value{"interface_value", 44, 5};
+  // The same words from +52 read as the three amounts of an item's effect.
+  static constexpr field_t<float> amount{"amount", 52, 3};
   static constexpr field_t<uint8_t> flags{"flags", 76, 8};  // bytes 76 to 83
 };
 static_assert(layout::fits(skill_layout::size, skill_layout::interface_value, skill_layout::flags));
@@ -149,6 +151,7 @@ class skill_record_t : public record_view_t<skill_layout> {
   int32_t type() const { return get(L::type); }
   int32_t param(int n) const { return get(L::param, static_cast<size_t>(n)); }
   int32_t interface_value(int n) const { return get(L::interface_value, static_cast<size_t>(n)); }
+  float amount(int n) const { return get(L::amount, static_cast<size_t>(n)); }
   uint8_t flags(int byte) const { return get(L::flags, static_cast<size_t>(byte)); }
 };
 

@@ -400,6 +400,12 @@ class CMenu2 : public CWidget, public CAdvancable, public CHasChangeMouseCursor 
   // Direction and time of the last wheel step (negative up).
   double last_wheel_step() const { return last_wheel_; }
 
+  // Marks set by the lists built on this menu: how repeated decides are held
+  // back (the camp sets 18 or 19), and that the only row stands for an empty
+  // list (deciding it cancels).
+  int32_t decide_hold_level = 0;
+  bool empty_list_mark = false;
+
   // --- callbacks (called with the menu held by a shared pointer) ---
   decide_callback_t on_decide;
   destroyed_callback_t on_destroyed;

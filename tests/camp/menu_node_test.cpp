@@ -133,7 +133,7 @@ TEST_F(MenuNode, DecidingARowWithoutValueCancelsOnlyAnEmptyList) {
   plovik::inputter::state_t input;
   child->widget->on_decided(input, nullptr, nullptr, false);
   EXPECT_NE(child->widget, nullptr);
-  child->empty_list = true;
+  child->widget->toolkit().empty_list_mark = true;
   child->widget->on_decided(input, nullptr, nullptr, false);
   EXPECT_EQ(child->widget, nullptr);
 
