@@ -52,4 +52,6 @@ void register_save_system() {
     return current >= 0 ? current : FindNewestAutoSlot();
   };
   points.mark_memory_seen = [](const char* name) { SetMeFlag(name, true); };
+  points.redefine_memory_vars = Script_RedefinitionMemoryVar;
+  points.saved_label_field = [] { return static_cast<const char*>(PendingSaveRecord().header.label.data()); };
 }

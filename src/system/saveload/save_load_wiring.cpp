@@ -17,6 +17,9 @@ void register_save_load_menus() {
   scenario_system_layer_t& scenario = ScenarioSystemLayer();
   scenario.open_save_menu = [] { return open_save_menu(false, false); };
   scenario.open_load_menu = [] { return open_load_menu(false); };
+  // And the scripts' _SaveMenu and _LoadMenu.
+  scenario.script_save_menu = [](bool switchable) { return open_save_menu(true, switchable); };
+  scenario.script_load_menu = [] { return open_load_menu(true); };
   scenario.quick_load_slot_filled = [] {
     ScanSaveSlots(false);
     return save_slot_table()[0].used != 0;
