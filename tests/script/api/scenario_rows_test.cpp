@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "app/app_globals.h"
 #include "app/online/online_account.h"
 #include "data/script_variables.h"
+#include "framework/graphics/d3d_application.h"
 #include "platform/base/registry.h"
 #include "script/api/script_api_wiring.h"
 #include "script/api/shell_hooks.h"
@@ -391,6 +393,49 @@ TEST_F(ScenarioRows, ScreenAndTextMetrics) {
   EXPECT_EQ(lua.run("return _GetTextFontSize() == _GetTextFontSizeBase()"), "true");
   EXPECT_EQ(lua.run("return _GetTextHeight() == _GetTextHeightBase()"), "true");
   EXPECT_EQ(lua.run("return _GetTextHeightBase() == math.floor(1.45 * _GetTextFontSizeBase())"), "true");
+}
+
+// The back buffer in force and the 16:9 scene inside it.
+TEST_F(ScenarioRows, ClientAndVisualSizesFollowTheBackBuffer) {
+  const RECT saved_rect = SceneRect;
+  const int32_t saved_width = ScreenWidth, saved_height = ScreenHeight;
+  const struct {
+    int32_t width, height;
+    const char* visual;  // "_VisualWidth x _VisualHeight"
+  } cases[] = {
+      {1280, 720, "1280x720"},
+      {1024, 768, "1024x576"},  // relatively taller: as wide as the buffer
+      {1920, 800, "1422x800"},  // relatively wider: as high as the buffer
+  };
+  for (const auto& c : cases) {
+    ScreenWidth = c.width;
+    ScreenHeight = c.height;
+    SceneRect = ComputeSceneGeometry(static_cast<UINT>(c.width), static_cast<UINT>(c.height)).rect;
+    EXPECT_EQ(lua.run("return _ClientWidth() .. 'x' .. _ClientHeight()"),
+              std::to_string(c.width) + "x" + std::to_string(c.height));
+    EXPECT_EQ(lua.run("return _VisualWidth() .. 'x' .. _VisualHeight()"), c.visual) << c.width;
+    EXPECT_EQ(lua.run("return _ClientWidthBase() .. 'x' .. _ClientHeightBase()"), "1280x720");
+  }
+  SceneRect = saved_rect;
+  ScreenWidth = saved_width;
+  ScreenHeight = saved_height;
+}
+
+// A movie that plays is waited for unless movies are skipped.
+TEST_F(ScenarioRows, WaitMovieFollowsThePlayerAndTheSkipSetting) {
+  struct movie_services_t : scenario_services_t {
+    bool MoviePlaying() override { return true; }
+    void StopMovie() override { ++stops; }
+    int stops = 0;
+  } movie;
+  SetScenarioServices(&movie);
+  EXPECT_EQ(lua.run("return _waitmovie()"), "true");
+  AppSettings.MovieSkip = 1;
+  EXPECT_EQ(lua.run("return _waitmovie()"), "false");
+  AppSettings.MovieSkip = 0;
+  lua.run("_stopmovie()");
+  SetScenarioServices(nullptr);
+  EXPECT_EQ(movie.stops, 1);
 }
 
 TEST_F(ScenarioRows, EffectSkipFollowsSkippingAndTheEffectSetting) {
