@@ -427,7 +427,7 @@ TEST(InfoServerTest, StatusReplies) {
   }
 }
 
-TEST_F(OnlineTest, FindInfoValueWalksMatchingKeys) {
+TEST_F(OnlineTest, FindLoginParamWalksMatchingKeys) {
   EXPECT_EQ(FindLoginParam("nickname"), nullptr);
   AccountAttributes = {{"nickname", "one"}, {"other", "x"}, {"NickName", "two"}};
   ASSERT_NE(FindLoginParam("nickname"), nullptr);
