@@ -30,10 +30,11 @@ local function wait_steps(object)
   end
 end
 
--- The party the scene starts with: youkon to spend, a few items in the bag
+-- The party the scene starts with: money to spend, a few items in the bag
 -- (the sword worn by the player character) and a valet in the party. The
 -- getters read it all back before the line is printed.
 local PLAYER, HINATA = 0x0A, 0x101
+local MONEY = 3 -- the game data's integer value that holds the money
 local POTION, HERB, SWORD, SHIELD, RING = 0x02000001, 0x02000002, 0x03000001, 0x04000001, 0x05000001
 
 local function give(id, count)
@@ -43,13 +44,13 @@ end
 local function ready_party()
   BTL_EnterPlayer(PLAYER)
   _BTL_SetActivePlayer(PLAYER)
-  BTL_SetYoukon(300)
+  DAT_SetSigned(MONEY, 300)
   local held = DAT_GetItemCount()
   local given = give(POTION, 3) and give(HERB, 5) and give(SWORD, 1) and give(SHIELD, 1) and give(RING, 1)
   if given and DAT_SelectItem(held + 3) and DAT_CanEquip(PLAYER) == 0 then DAT_Equip(PLAYER) end
   BTL_AddValet(HINATA)
   BTL_PartyInValet(HINATA)
-  local ready = given and BTL_GetYoukon() == 300 and DAT_GetItemCount() == held + 5
+  local ready = given and DAT_GetSigned(MONEY) == 300 and DAT_GetItemCount() == held + 5
     and DAT_HasItem(HERB) and DAT_HasItem(RING)
     and DAT_SelectItem(held + 3) and DAT_GetSelectItemOwner() == PLAYER
     and DAT_SelectItem(held + 1) and DAT_GetSelectItemStack() == 3
@@ -66,6 +67,9 @@ define_script("trial", {
   end,
   start = function()
     print("trial: start")
+    -- Loading and saving are allowed from here on.
+    _SetSystemFlag(0, true)
+    _SetSystemFlag(1, true)
     ready_party()
     -- Day fades in over black under the first page.
     _layer("", "", 255, 0, 0, 0, -1, -1, -1)
@@ -102,6 +106,13 @@ define_script("trial", {
     _l2d_eyes(false, "")
     _l2d_touch("body", "tap_body", "", "")
     page(9, "シオネ", "わたしは動いて、話すこともできる。", "SH_0001")
+    return jump_label("choose")
+  end,
+  -- A save point before the choice, saved at once in the automatic slot. It
+  -- names no label of its own, so a game loaded from it resumes at this label
+  -- and fast-forwards through the pages and the decisions made since.
+  choose = function()
+    _save("どこへ行くか", "", true)
     -- A choice of three; "Result" picks the label that follows.
     _name("アキ")
     _text("どこへ行く？")
@@ -121,8 +132,10 @@ define_script("trial", {
     page(7, "アキ", "街を歩こう。")
     return jump_label("stars")
   end,
-  -- Two stars to click; "Code" tells which.
+  -- The game so far goes into slot 1; then two stars to click, "Code"
+  -- tells which.
   stars = function()
+    _SaveGameFile(1, -1)
     _sprite("star", "left_star", 0.3, 0.5, "SPIN", true)
     _sprite("star", "right_star", 0.7, 0.5, "SPIN", true)
     _setlink("left_star", 1, "SPIN", "", "", "", "")

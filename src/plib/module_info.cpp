@@ -57,7 +57,7 @@ uint16_t VersionWordOf(const VS_FIXEDFILEINFO* version) {
   return static_cast<uint16_t>((high << 8) | low);
 }
 
-uint16_t GetVersionWord() { return VersionWordOf(GetExecutableVersion()); }
+uint16_t GetProductVersionNumber() { return VersionWordOf(GetExecutableVersion()); }
 
 uint32_t PackedVersionOf(const VS_FIXEDFILEINFO* version) {
   if (!version) return 0;

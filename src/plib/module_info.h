@@ -50,7 +50,7 @@ plovik::string_t GetModulePath();
 const VS_FIXEDFILEINFO* GetExecutableVersion();
 // High byte the major part (at most 255), low byte minor x 10 + third (at most
 // 255); 256 without a record.
-uint16_t GetVersionWord();
+uint16_t GetProductVersionNumber();
 uint16_t VersionWordOf(const VS_FIXEDFILEINFO* version);
 // Major in bits 24-31, minor in 16-23, third in 0-15; 0 without a record.
 uint32_t GetPackedVersion();

@@ -31,6 +31,11 @@ struct save_point_hooks_t {
   void (*mark_memory_seen)(const char* name) = nullptr;
   // WM_COMMAND to the main window; by default posted to it.
   void (*post_command)(uint32_t wparam) = nullptr;
+  // The memory-kept variables written into the global save file again
+  // (null: every memory variable).
+  bool (*redefine_memory_vars)(const char* name) = nullptr;
+  // The label field of the save header the last save or load filled.
+  const char* (*saved_label_field)() = nullptr;
 };
 save_point_hooks_t& SavePointHooks();
 

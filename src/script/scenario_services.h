@@ -176,5 +176,8 @@ struct scenario_system_layer_t {
   std::function<bool()> open_save_menu;
   std::function<bool()> open_load_menu;
   std::function<bool()> quick_load_slot_filled;
+  // The same menus opened by a script (the save menu's switch as it asks).
+  std::function<bool(bool switchable)> script_save_menu;
+  std::function<bool()> script_load_menu;
 };
 scenario_system_layer_t& ScenarioSystemLayer();

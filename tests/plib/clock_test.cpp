@@ -80,7 +80,7 @@ TEST(ModuleInfoTest, VersionWordAndPackedVersion) {
   EXPECT_EQ(VersionWordOf(nullptr), 256);
   EXPECT_EQ(PackedVersionOf(nullptr), 0u);
   // The program's own version is 1.00.
-  EXPECT_EQ(GetVersionWord(), 0x0100);
+  EXPECT_EQ(GetProductVersionNumber(), 0x0100);
   EXPECT_EQ(GetPackedVersion(), 0x01000000u);
   ASSERT_NE(GetExecutableVersion(), nullptr);
   EXPECT_EQ(GetExecutableVersion()->dwSignature, 0xFEEF04BDu);

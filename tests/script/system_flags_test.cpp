@@ -258,6 +258,8 @@ TEST_F(SystemFlags, TheButtonsSavingAndLoadingFollowFlagsOneAndZero) {
   EXPECT_FALSE(services.LoadingAllowed());
 
   int opened = 0;
+  // Only the save menu is there, whatever an earlier test wired.
+  ScenarioSystemLayer() = {};
   ScenarioSystemLayer().open_save_menu = [&] { return ++opened, true; };
   services.OpenSaveMenu();
   services.OpenLoadMenu();  // nothing there: nothing happens

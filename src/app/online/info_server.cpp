@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "app/app_globals.h"
 #include "app/online/online_account.h"
@@ -19,7 +20,8 @@ namespace {
 long g_connect_ms = 10000;
 long g_transfer_ms = 30000;
 std::string g_ca_file;
-std::string g_find_key;
+// The name of the last search with a name; none before the first.
+std::optional<std::string> g_find_key;
 size_t g_find_next = 0;
 
 // A client ready for the info server, or false when the gate is closed.
@@ -103,14 +105,15 @@ bool UploadScreenshot(const http_form_t& form, char* reply) {
   return client.Post(url.c_str(), form) && CopyReply(client, reply);
 }
 
-const char* FindInfoValue(const char* key) {
+const char* FindLoginParam(const char* key) {
   if (key != nullptr) {
     g_find_key = key;
     g_find_next = 0;
   }
+  if (!g_find_key) return nullptr;
   for (; g_find_next < AccountAttributes.size(); ++g_find_next) {
     const auto& [name, value] = AccountAttributes[g_find_next];
-    if (strcasecmp(name.c_str(), g_find_key.c_str()) == 0) {
+    if (strcasecmp(name.c_str(), g_find_key->c_str()) == 0) {
       ++g_find_next;
       return value.c_str();
     }

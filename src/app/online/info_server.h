@@ -32,9 +32,11 @@ bool InfoServerGet(const char* page, const char* extra, char* reply);
 // POSTs the form to "../ss_upload.php" under the same rules.
 bool UploadScreenshot(const http_form_t& form, char* reply);
 
-// With a key: the first attribute of that key (ignoring case); with null: the
-// next one after the last match. Null when there is none.
-const char* FindInfoValue(const char* key);
+// The stored login reply's parameters: with a key, the first of that key
+// (ignoring case); with null, the next one of the key given last (none before
+// any key was given). Null when there is none. Only a look-up: the values are
+// never used as paths or commands here.
+const char* FindLoginParam(const char* key);
 
 // A status reply: a decimal number, a blank, a message line. status is -1
 // when the text does not begin with a number.

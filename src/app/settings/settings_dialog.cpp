@@ -162,7 +162,7 @@ INT_PTR SettingsDialogProc(HWND dialog, UINT message, WPARAM /*wparam*/, LPARAM 
   }
 }
 
-void ShowSettingsDialog(UINT command) {
+void OpenSettingsDialog(UINT command) {
   RegisterSettingsDialogTemplates();
   const settings_hooks_t& h = SettingsHooks;
   if (h.enable_dialog_box) h.enable_dialog_box(true);

@@ -25,7 +25,7 @@ extern HWND SettingsCurrentPage;
 
 // Dialog-box mode on, dialog 163 modally over the main window with
 // `command` as creation parameter, dialog-box mode off, then 1046 posted.
-void ShowSettingsDialog(UINT command);
+void OpenSettingsDialog(UINT command);
 INT_PTR SettingsDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 // The page of a command as a child of the tab control; null for any other command.
 HWND CreateSettingsPage(HWND tab, UINT command);

@@ -47,7 +47,7 @@ void set_acquire_all(bool acquire) { acquire_keyboard_and_pad(acquire); }
 void pause_music(bool pause) { PauseMusic(pause ? TRUE : FALSE); }
 
 void run_frame() { RunFrame(false); }
-void settings_dialog(HWND /*owner*/, UINT command) { ShowSettingsDialog(command); }
+void settings_dialog(HWND /*owner*/, UINT command) { OpenSettingsDialog(command); }
 HRESULT enable_dialog_box(bool enable) { return EnableDialogBox(enable); }
 void toggle_fps_overlay() { FpsOverlayEnabled = FpsOverlayEnabled ? 0 : 1; }
 void play_system_sound(const char* name) { PlaySoundEffectNow(name, 100); }

@@ -118,6 +118,18 @@ struct native_t<boxed_bool_t> {
   }
 };
 
+// A program object handed out by reference: a "const" userdata that the
+// engine never frees; tolua++ gives the same userdata again while it lives.
+struct const_handle_t {
+  const void* object;
+};
+template <>
+struct native_t<const_handle_t> {
+  static void push(lua_State* lua, const_handle_t handle) {
+    tolua_pushusertype(lua, const_cast<void*>(handle.object), "const");
+  }
+};
+
 // Raises the argument error of the function `name` (never returns).
 [[noreturn]] void raise_argument_error(lua_State* lua, const char* name, tolua_Error* error);
 

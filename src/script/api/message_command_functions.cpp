@@ -2,9 +2,16 @@
 // order; the wrappers take the scripts' argument orders.
 #include "script/api/script_bindings.h"
 #include "script/message_commands.h"
+#include "script/script_host.h"
 #include "script/text_layout.h"
 
 namespace {
+
+// A script file of the script folder, run once per state.
+bool include(const char* file) {
+  const char* path = file ? ResolveScriptPath(file) : nullptr;
+  return path && LoadScript(path);
+}
 
 void font(float size, int32_t weight, bool italic, bool underline, bool strike_out, const char* face,
           int32_t red, int32_t green, int32_t blue) {
@@ -19,6 +26,7 @@ int32_t message_length(const char* text) {
   return static_cast<int32_t>(Script_GetMsgLength(text ? text : "").size());
 }
 
+DECLARE_SCRIPT_FUNCTION_NAME(_include)
 DECLARE_SCRIPT_FUNCTION_NAME(_text)
 DECLARE_SCRIPT_FUNCTION_NAME(_font)
 DECLARE_SCRIPT_FUNCTION_NAME(_frame)
@@ -29,6 +37,7 @@ DECLARE_SCRIPT_FUNCTION_NAME(_GetTextColumn)
 DECLARE_SCRIPT_FUNCTION_NAME(_GetMsgLength)
 
 const plovik::script_api::script_function_row_t kRows[] = {
+    SCRIPT_FUNCTION_ROW(_include, include),
     SCRIPT_FUNCTION_ROW(_text, Script_text),
     SCRIPT_FUNCTION_ROW(_font, font),
     SCRIPT_FUNCTION_ROW(_frame, Script_frame),

@@ -7,6 +7,7 @@
 #include "camp/camp_services.h"
 #include "camp/system.h"
 #include "script/api/choice_functions.h"
+#include "script/api/data_value_functions.h"
 #include "script/api/effect_test_functions.h"
 #include "script/api/game_functions.h"
 #include "script/api/model_functions.h"
@@ -49,5 +50,6 @@ void register_script_api() {
   plovik::script_api::AddLaterScriptFunctions(plovik::script_api::ChoiceFunctions());
   plovik::script_api::AddLaterScriptFunctions(plovik::script_api::ModelCommandFunctions());
   plovik::script_api::register_game_functions();
+  plovik::script_api::AddLaterScriptFunctions(plovik::script_api::DataValueFunctions());
   plovik::script_api::FillEffectTestHooks();
 }

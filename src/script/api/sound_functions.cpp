@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "plib/registry.h"
 #include "script/api/script_bindings.h"
 #include "script/sound_commands.h"
 #include "script/voice_groups.h"
@@ -18,6 +19,16 @@ void playsound(const char* file, const char* channel, int32_t volume, uint32_t l
 // nil and "*" ask for the voices playing now.
 double getvoicetime(const char* name) {
   return GetVoiceTime(name && std::strcmp(name, "*") != 0 ? name : nullptr);
+}
+
+// Values of the product key's "Main" (the same key as "main": key names are
+// case-blind); nil is the key's unnamed value.
+constexpr const char* kRegistrySubkey = "Main";
+int32_t getregistry(const char* name) {
+  return static_cast<int32_t>(ReadRegistryDword(kRegistrySubkey, name));
+}
+void setregistry(const char* name, int32_t value) {
+  WriteRegistryDword(static_cast<DWORD>(value), kRegistrySubkey, name);
 }
 
 int32_t getvoicevolume(const char* name) { return GetVoiceVolume(name, false); }
@@ -35,6 +46,8 @@ DECLARE_SCRIPT_FUNCTION_NAME(_playsound)
 DECLARE_SCRIPT_FUNCTION_NAME(_stopsound)
 DECLARE_SCRIPT_FUNCTION_NAME(_fadesound)
 DECLARE_SCRIPT_FUNCTION_NAME(_volume)
+DECLARE_SCRIPT_FUNCTION_NAME(_getregistry)
+DECLARE_SCRIPT_FUNCTION_NAME(_setregistry)
 DECLARE_SCRIPT_FUNCTION_NAME(_playvoice)
 DECLARE_SCRIPT_FUNCTION_NAME(_stopvoice)
 DECLARE_SCRIPT_FUNCTION_NAME(_getvoicetime)
@@ -52,6 +65,8 @@ const plovik::script_api::script_function_row_t kRows[] = {
     SCRIPT_FUNCTION_ROW(_stopsound, Script_stopsound),
     SCRIPT_FUNCTION_ROW(_fadesound, Script_fadesound),
     SCRIPT_FUNCTION_ROW(_volume, Script_volume),
+    SCRIPT_FUNCTION_ROW(_getregistry, getregistry),
+    SCRIPT_FUNCTION_ROW(_setregistry, setregistry),
     SCRIPT_FUNCTION_ROW(_playvoice, Script_playvoice),
     SCRIPT_FUNCTION_ROW(_stopvoice, Script_stopvoice),
     SCRIPT_FUNCTION_ROW(_getvoicetime, getvoicetime),

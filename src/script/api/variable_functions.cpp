@@ -1,10 +1,17 @@
 // The script variables' functions, in registration order.
 #include "script/api/script_bindings.h"
+#include "script/save_point.h"
 #include "script/script_vars.h"
 
 namespace {
 
 void InitGlobalVar() { GlobalScriptVars().clear(); }
+
+// A name beginning with "*" stands for every memory variable.
+void RedefinitionMemoryVar(const char* name) {
+  const auto redefine = SavePointHooks().redefine_memory_vars;
+  if (redefine) redefine(name && name[0] == '*' ? nullptr : name);
+}
 
 DECLARE_SCRIPT_FUNCTION_NAME(GetVar)
 DECLARE_SCRIPT_FUNCTION_NAME(GetVarF)
@@ -20,6 +27,7 @@ DECLARE_SCRIPT_FUNCTION_NAME(GetGlobalVar)
 DECLARE_SCRIPT_FUNCTION_NAME(SetGlobalVar)
 DECLARE_SCRIPT_FUNCTION_NAME(HasGlobalVar)
 DECLARE_SCRIPT_FUNCTION_NAME(_AddMemoryVerName)
+DECLARE_SCRIPT_FUNCTION_NAME(_RedefinitionMemoryVar)
 
 const plovik::script_api::script_function_row_t kRows[] = {
     SCRIPT_FUNCTION_ROW(GetVar, GetScriptVar),
@@ -36,6 +44,7 @@ const plovik::script_api::script_function_row_t kRows[] = {
     SCRIPT_FUNCTION_ROW(SetGlobalVar, Script_SetGlobalVar),
     SCRIPT_FUNCTION_ROW(HasGlobalVar, Script_HasGlobalVar),
     SCRIPT_FUNCTION_ROW(_AddMemoryVerName, AddMemoryVarName),
+    SCRIPT_FUNCTION_ROW(_RedefinitionMemoryVar, RedefinitionMemoryVar),
 };
 
 }  // namespace

@@ -58,4 +58,6 @@ void register_save_system() {
   };
   plovik::camp::services().save_script_data = PushCampScriptData;
   points.mark_memory_seen = [](const char* name) { SetMeFlag(name, true); };
+  points.redefine_memory_vars = Script_RedefinitionMemoryVar;
+  points.saved_label_field = [] { return static_cast<const char*>(PendingSaveRecord().header.label.data()); };
 }

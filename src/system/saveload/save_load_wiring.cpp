@@ -22,6 +22,9 @@ void register_save_load_menus() {
   plovik::camp::services_t& camp = plovik::camp::services();
   camp.open_save_menu = [] { return open_save_menu(false, false); };
   camp.open_load_menu = [] { return open_load_menu(false); };
+  // And the scripts' _SaveMenu and _LoadMenu.
+  scenario.script_save_menu = [](bool switchable) { return open_save_menu(true, switchable); };
+  scenario.script_load_menu = [] { return open_load_menu(true); };
   scenario.quick_load_slot_filled = [] {
     ScanSaveSlots(false);
     return save_slot_table()[0].used != 0;

@@ -427,15 +427,15 @@ TEST(InfoServerTest, StatusReplies) {
   }
 }
 
-TEST_F(OnlineTest, FindInfoValueWalksMatchingKeys) {
-  EXPECT_EQ(FindInfoValue("nickname"), nullptr);
+TEST_F(OnlineTest, FindLoginParamWalksMatchingKeys) {
+  EXPECT_EQ(FindLoginParam("nickname"), nullptr);
   AccountAttributes = {{"nickname", "one"}, {"other", "x"}, {"NickName", "two"}};
-  ASSERT_NE(FindInfoValue("nickname"), nullptr);
-  EXPECT_STREQ(FindInfoValue("nickname"), "one");
-  const char* second = FindInfoValue(nullptr);
+  ASSERT_NE(FindLoginParam("nickname"), nullptr);
+  EXPECT_STREQ(FindLoginParam("nickname"), "one");
+  const char* second = FindLoginParam(nullptr);
   ASSERT_NE(second, nullptr);
   EXPECT_STREQ(second, "two");
-  EXPECT_EQ(FindInfoValue(nullptr), nullptr);
+  EXPECT_EQ(FindLoginParam(nullptr), nullptr);
 }
 
 TEST_F(OnlineTest, InfoRequestsNeedPermissionAnAccountAndHttps) {

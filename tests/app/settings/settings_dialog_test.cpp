@@ -28,7 +28,7 @@ shown_t OpenWith(UINT command, int marker, const std::function<void(HWND)>& insi
     if (inside) inside(dialog);
     dlg::UserClick(dialog, IDOK);
   });
-  ShowSettingsDialog(command);
+  OpenSettingsDialog(command);
   dlg::SetModalDriver(nullptr);
   return shown;
 }
@@ -90,7 +90,7 @@ TEST_F(SettingsDialogTest, ClosingWaysEndTheDialogAndPostTheNoticeOnce) {
       shown = dialog;
       ways[i](dialog);
     });
-    ShowSettingsDialog(41011);
+    OpenSettingsDialog(41011);
     EXPECT_NE(shown, nullptr);
     EXPECT_EQ(SettingsCurrentPage, nullptr);
     dlg::SetModalDriver(nullptr);

@@ -60,7 +60,7 @@ TEST_F(SettingsGtkTest, EveryPageShowsAndTheDialogCloses) {
     // The click goes through GTK's main loop, which the modal run turns.
     clicked = dlg::PostWidgetClick(dialog, IDOK) != FALSE;
   });
-  ShowSettingsDialog(41012);
+  OpenSettingsDialog(41012);
   dlg::SetModalDriver(nullptr);
   EXPECT_TRUE(clicked);
   ASSERT_EQ(shown.size(), 5u);
@@ -140,7 +140,7 @@ TEST_F(SettingsGtkTest, TabsSwitchByClickAndKeyAndPagesDoNotOverlap) {
     settle(1);
     dlg::PostWidgetClick(dialog, IDOK);
   });
-  ShowSettingsDialog(41012);
+  OpenSettingsDialog(41012);
   dlg::SetModalDriver(nullptr);
   EXPECT_TRUE(clicked);
   EXPECT_TRUE(pressed);
