@@ -1,10 +1,13 @@
 // Registers what the camp serves the others: the battle's camp entries and
 // the game-state reset's hooks. The scenario fills the camp's own table.
 #include "battle/camp_link.h"
+#include "battle/key_config.h"
 #include "camp/camp_entry.h"
+#include "camp/itemlike_menu.h"
 #include "camp/menu_node.h"
 #include "camp/system.h"
 #include "data/game_state.h"
+#include "framework/input/di_application.h"
 
 void register_camp() {
   using namespace plovik;
@@ -15,6 +18,20 @@ void register_camp() {
   };
   table.switch_player = [](int32_t player) {
     if (camp::system_t* running = camp::running_system()) running->switch_player(player);
+  };
+
+  // The lists' number keys are the key configuration's ten shortcuts.
+  camp::pushed_shortcut_binding() = []() -> int32_t {
+    const DIApplication* devices = g_DIApplication;
+    if (!devices) return -1;
+    const auto& shortcuts = battle::key_config_t::instance().shortcuts;
+    for (size_t i = 0; i < shortcuts.size(); ++i) {
+      const battle::key_binding_t& binding = shortcuts[i];
+      if ((binding.key != 0 && devices->IsKeyPushed(binding.key)) ||
+          (binding.button != 0 && devices->IsButtonPushed(binding.button - 1u)))
+        return static_cast<int32_t>(i);
+    }
+    return -1;
   };
 
   data::game_state_hooks_t& hooks = data::game_state_hooks();

@@ -10,9 +10,7 @@ balloon_calls_t viewer_calls() {
   balloon_calls_t calls;
   calls.show = [](balloon_viewer_t& viewer) { return viewer.show(); };
   calls.sheer = [](balloon_viewer_t& viewer, bool system_windows) { return viewer.sheer(system_windows); };
-  // The help pages come with the balloon's content pages; until they are
-  // joined here a list shows no help for its own rows.
-  calls.help = [](balloon_viewer_t&, int32_t) { return std::shared_ptr<void>(); };
+  calls.help = [](balloon_viewer_t& viewer, int32_t id) { return viewer.help(id); };
   return calls;
 }
 

@@ -2,7 +2,10 @@
 
 #include <memory>
 
+#include "battle/key_config.h"
+#include "camp/itemlike_menu.h"
 #include "camp_fixture.h"
+#include "framework/input/di_application.h"
 #include "data/game_state.h"
 
 void register_camp();
@@ -48,6 +51,33 @@ TEST_F(CampWiring, TheBattleReachesTheRunningCamp) {
   table.switch_player(2);
   EXPECT_EQ(command->shown.size(), shown + 1);
   EXPECT_FALSE(table.open_facility(9, {}));
+}
+
+}  // namespace
+
+namespace {
+
+// The lists' number keys follow the key configuration's ten shortcuts, the
+// first pushed one winning; a pad button bound to a shortcut counts too.
+TEST_F(CampWiring, ListNumberKeysFollowTheShortcutBindings) {
+  plovik::battle::key_config_t config;
+  plovik::battle::key_config_t::install(&config);
+  DIApplication input;
+  g_DIApplication = &input;
+  config.shortcuts[2] = {0x04, 0};
+  config.shortcuts[7] = {0x09, 3};
+  auto pushed = plovik::camp::pushed_shortcut_binding();
+  ASSERT_TRUE(pushed);
+  EXPECT_EQ(pushed(), -1);
+  input.keys[0x09] = 0x80;
+  input.keys[0x04] = 0x80;
+  EXPECT_EQ(pushed(), 2);
+  input.keys_previous[0x04] = 0x80;  // held, not newly pushed
+  EXPECT_EQ(pushed(), 7);
+  input.keys[0x09] = 0;
+  EXPECT_EQ(pushed(), -1);
+  g_DIApplication = nullptr;
+  plovik::battle::key_config_t::install(nullptr);
 }
 
 }  // namespace

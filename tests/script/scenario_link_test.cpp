@@ -132,7 +132,7 @@ TEST_F(Links, CancelEndsWithMinusOneOrChoosesTheCancelLabelsLink) {
     std::pair<int32_t, int32_t> record;
     const char* sound;
   };
-  for (const case_t c : {case_t{"", -1, {-1, -1}, "se002"}, case_t{"no", 5, {1, 5}, "se001"},
+  for (const case_t& c : {case_t{"", -1, {-1, -1}, "se002"}, case_t{"no", 5, {1, 5}, "se001"},
                          case_t{"No", -1, {-1, -1}, "se002"}}) {
     reset_decisions();
     services.sounds.clear();

@@ -274,7 +274,7 @@ void save_load_menu2_t::build(const menu2::cell_t* cursor) {
   tabs.SetColumnCount(static_cast<size_t>(page_count_));
   for (int32_t page = 0; page < page_count_; ++page) {
     tabs.SetCurrentColumn(page);
-    char label[8];
+    char label[12];
     std::snprintf(label, sizeof label, "%d", page + 1);
     const char* text = page == 10 ? "Auto" : page == 11 ? kInterruptTab : label;
     tabs.AddItem(menu2::CMenu2Item(menu2::kItemAlignCenter, text, kWhite, page));
