@@ -15,7 +15,7 @@
 #include "core/core.h"
 #include "core/driver/driver.h"
 #include "core/general/draw_state.h"
-#include "paired.h"
+#include "paired_rounds.h"
 #include "plib/pre_shared.h"
 
 using bench::allocations;
@@ -111,27 +111,28 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainVirtualLoop);
 
-// The sub-step and the plain loop alternately: ratio = sub-step / loop.
+// The sub-step and the plain loop alternately, 1,000 calls of each side a
+// round: ratio_median = sub-step / loop; cpu_ratio_median counts only the
+// time this thread ran, so other programs on the machine move it less.
 void BM_CoreSubStep_VersusPlainLoop(benchmark::State& state) {
   scene_t scene;
   std::vector<plovik::advancer::node_t*> nodes;
   for (const auto& advancer : scene.advancers) nodes.push_back(advancer.get());
   plovik::inputter::state_t step_state;
   step_state.step = 1.0 / 60;
-  bench::compare_alternately(
-      state,
+  bench::paired_rounds(
+      state, "loop",
       [&] {
-        scene.core->advance(&scene.process, false, 1.0 / 60);
-        return -1.0;
+        for (int i = 0; i < 1000; ++i) scene.core->advance(&scene.process, false, 1.0 / 60);
       },
       [&] {
-        for (plovik::advancer::node_t* node : nodes) node->advance(step_state);
-        benchmark::ClobberMemory();
-        return -1.0;
-      },
-      1000);
+        for (int i = 0; i < 1000; ++i) {
+          for (plovik::advancer::node_t* node : nodes) node->advance(step_state);
+          benchmark::ClobberMemory();
+        }
+      });
 }
-BENCHMARK(BM_CoreSubStep_VersusPlainLoop)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(50);
+BENCHMARK(BM_CoreSubStep_VersusPlainLoop)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 }  // namespace
 

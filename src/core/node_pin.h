@@ -19,9 +19,11 @@ namespace plovik::ptr_container {
 template <class T>
 class pin_t {
  public:
-  // Pins the node `entry` refers to; empty when it has expired.
-  template <class Entry>
-  explicit pin_t(const Entry& entry) noexcept {
+  // Calls `f` on the node `entry` refers to, kept alive for the call; false
+  // (and no call) when it has expired. The count stays in registers across
+  // the call, which an object holding it would not.
+  template <class Entry, class F>
+  static bool call(const Entry& entry, F& f) {
     static_assert(std::is_same_v<Entry, std::weak_ptr<T>> || std::is_same_v<Entry, std::shared_ptr<T>>);
     struct layout_t {
       T* node;
@@ -32,31 +34,19 @@ class pin_t {
     layout_t layout;
     std::memcpy(static_cast<void*>(&layout), static_cast<const void*>(&entry), sizeof layout);
     if (!layout.count) {
-      node_ = layout.node;  // an unowned pointer has nothing to keep alive
-      return;
+      // An unowned pointer has nothing to keep alive.
+      if (!layout.node) return false;
+      f(*layout.node);
+      return true;
     }
     _Atomic_word* use = use_count_of(layout.count);
     const _Atomic_word uses = __atomic_load_n(use, __ATOMIC_RELAXED);
-    if (uses == 0) return;
+    if (uses == 0) return false;
     __atomic_store_n(use, uses + 1, __ATOMIC_RELAXED);
-    node_ = layout.node;
-    count_ = layout.count;
+    const unpin_t unpin{layout.count};
+    f(*layout.node);
+    return true;
   }
-
-  // The last reference goes through the library's own release, which
-  // destroys the node.
-  ~pin_t() {
-    if (!count_) return;
-    _Atomic_word* use = use_count_of(count_);
-    const _Atomic_word uses = __atomic_load_n(use, __ATOMIC_RELAXED);
-    if (uses > 1)
-      __atomic_store_n(use, uses - 1, __ATOMIC_RELAXED);
-    else
-      count_->_M_release();
-  }
-
-  pin_t(const pin_t&) = delete;
-  pin_t& operator=(const pin_t&) = delete;
 
   // Starts loading the counts (and, when made together, the node) of an
   // entry a walk reaches soon, so its check does not wait on memory.
@@ -67,17 +57,25 @@ class pin_t {
     __builtin_prefetch(count);
   }
 
-  T* get() const noexcept { return node_; }
-  explicit operator bool() const noexcept { return node_ != nullptr; }
-
  private:
+  // Drops the pin, also when the call throws; the last reference goes
+  // through the library's own release, which destroys the node.
+  struct unpin_t {
+    std::_Sp_counted_base<>* count;
+    ~unpin_t() {
+      _Atomic_word* use = use_count_of(count);
+      const _Atomic_word uses = __atomic_load_n(use, __ATOMIC_RELAXED);
+      if (__builtin_expect(uses > 1, 1))
+        __atomic_store_n(use, uses - 1, __ATOMIC_RELAXED);
+      else
+        count->_M_release();
+    }
+  };
+
   // The use count follows the control block's vtable pointer.
   static _Atomic_word* use_count_of(std::_Sp_counted_base<>* count) noexcept {
     return reinterpret_cast<_Atomic_word*>(reinterpret_cast<char*>(count) + sizeof(void*));
   }
-
-  T* node_ = nullptr;
-  std::_Sp_counted_base<>* count_ = nullptr;
 };
 
 #else
@@ -85,15 +83,19 @@ class pin_t {
 template <class T>
 class pin_t {
  public:
-  explicit pin_t(const std::weak_ptr<T>& entry) noexcept : node_(entry.lock()) {}
-  explicit pin_t(const std::shared_ptr<T>& entry) noexcept : node_(entry) {}
+  template <class Entry, class F>
+  static bool call(const Entry& entry, F& f) {
+    const std::shared_ptr<T> node = lock(entry);
+    if (!node) return false;
+    f(*node);
+    return true;
+  }
   template <class Entry>
   static void prefetch(const Entry&) noexcept {}
-  T* get() const noexcept { return node_.get(); }
-  explicit operator bool() const noexcept { return node_ != nullptr; }
 
  private:
-  std::shared_ptr<T> node_;
+  static std::shared_ptr<T> lock(const std::weak_ptr<T>& entry) { return entry.lock(); }
+  static const std::shared_ptr<T>& lock(const std::shared_ptr<T>& entry) { return entry; }
 };
 
 #endif

@@ -101,36 +101,10 @@ class container_t {
   template <class F>
   void walk(F&& f) {
     walk_guard_t guard(walking_, *this);
-    const bool outermost = walking_ == 1;
-    // Entries before `kept` are the live ones already passed; the outermost
-    // walk moves each live entry down to it, so the array stays in order.
-    size_t kept = 0, i = 0;
-    while (i < entries_.size()) {
-      // An entry added during the last entry's call waits for the next walk.
-      const bool last = i + 1 == entries_.size();
-      bool live;
-      if constexpr (std::is_invocable_v<F&, node_type&>) {
-        if (i + kPrefetchAhead < entries_.size()) pin_t<node_type>::prefetch(entries_[i + kPrefetchAhead]);
-        const pin_t<node_type> node(entries_[i]);
-        live = static_cast<bool>(node);
-        if (live) f(*node.get());
-      } else {
-        const auto node = traits::lock(entries_[i]);
-        live = static_cast<bool>(node);
-        if (live) f(node);
-      }
-      if (outermost && live) {
-        if (kept != i) entries_[kept] = std::move(entries_[i]);
-        ++kept;
-      }
-      ++i;
-      if (last) break;
-    }
-    if (outermost && kept != i) {
-      std::move(entries_.begin() + static_cast<std::ptrdiff_t>(i), entries_.end(),
-                entries_.begin() + static_cast<std::ptrdiff_t>(kept));
-      entries_.resize(entries_.size() - (i - kept));
-    }
+    if (walking_ == 1)
+      walk_entries<true>(f);
+    else
+      walk_entries<false>(f);
   }
 
   // During a walk every entry is emptied (the outermost walk unlinks them);
@@ -203,6 +177,38 @@ class container_t {
     int32_t& count_;
     container_t& owner_;
   };
+
+  // The walk itself; only the outermost closes the gaps of dead entries.
+  template <bool Outermost, class F>
+  void walk_entries(F& f) {
+    // Entries before `kept` are the live ones already passed; the outermost
+    // walk moves each live entry down to it, so the array stays in order.
+    size_t kept = 0, i = 0;
+    while (i < entries_.size()) {
+      // An entry added during the last entry's call waits for the next walk.
+      const bool last = i + 1 == entries_.size();
+      bool live;
+      if constexpr (std::is_invocable_v<F&, node_type&>) {
+        if (i + kPrefetchAhead < entries_.size()) pin_t<node_type>::prefetch(entries_[i + kPrefetchAhead]);
+        live = pin_t<node_type>::call(entries_[i], f);
+      } else {
+        const auto node = traits::lock(entries_[i]);
+        live = static_cast<bool>(node);
+        if (live) f(node);
+      }
+      if (Outermost && live) {
+        if (kept != i) entries_[kept] = std::move(entries_[i]);
+        ++kept;
+      }
+      ++i;
+      if (last) break;
+    }
+    if (Outermost && kept != i) {
+      std::move(entries_.begin() + static_cast<std::ptrdiff_t>(i), entries_.end(),
+                entries_.begin() + static_cast<std::ptrdiff_t>(kept));
+      entries_.resize(entries_.size() - (i - kept));
+    }
+  }
 
   void trim_ends() {
     while (!entries_.empty() && traits::dead(entries_.back())) entries_.pop_back();

@@ -80,7 +80,8 @@ struct line_buffers_t {
 
 line_buffers_t& line_buffers() {
   thread_local std::unique_ptr<line_buffers_t> buffers;
-  if (!buffers) buffers = std::make_unique<line_buffers_t>();
+  // Not zero-filled: every buffer is written before it is read.
+  if (!buffers) buffers = std::make_unique_for_overwrite<line_buffers_t>();
   return *buffers;
 }
 

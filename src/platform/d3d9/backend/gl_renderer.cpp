@@ -322,13 +322,13 @@ std::unique_ptr<gl_renderer_t> gl_renderer_t::create(SDL_Window* window, std::st
   glBindBufferBase(GL_UNIFORM_BUFFER, 0, r->ubo_);
   r->stream_vertices_.target = GL_ARRAY_BUFFER;
   r->stream_indices_.target = GL_ELEMENT_ARRAY_BUFFER;
+  // Their storage is made by the first streamed draw: a software driver
+  // zero-fills it, which start-up need not wait for.
   glGenBuffers(1, &r->stream_vertices_.buffer);
   glBindBuffer(GL_ARRAY_BUFFER, r->stream_vertices_.buffer);
-  glBufferData(GL_ARRAY_BUFFER, kStreamVertexBytes, nullptr, GL_STREAM_DRAW);
   r->stream_vertices_.capacity = kStreamVertexBytes;
   glGenBuffers(1, &r->stream_indices_.buffer);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r->stream_indices_.buffer);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, kStreamIndexBytes, nullptr, GL_STREAM_DRAW);
   r->stream_indices_.capacity = kStreamIndexBytes;
   r->array_buffer_ = r->stream_vertices_.buffer;
   r->element_buffer_ = r->stream_indices_.buffer;
@@ -1260,6 +1260,7 @@ void gl_renderer_t::replace_storage(stream_ring_t& ring, size_t capacity) {
     fence = nullptr;
   }
   ring.capacity = capacity;
+  ring.stored = true;
   GL(glBufferData(ring.target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW));
 }
 
@@ -1268,6 +1269,7 @@ size_t gl_renderer_t::reserve(stream_ring_t& ring, size_t bytes, size_t align) {
     bind_array_buffer(ring.buffer);
   else
     bind_element_buffer(ring.buffer);
+  if (!ring.stored) replace_storage(ring, ring.capacity);
   const size_t half = ring.capacity / 2;
   if (bytes + align > half) {
     // Too large for a half: fresh storage, the next write wrapping round.

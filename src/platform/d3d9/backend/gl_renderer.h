@@ -267,6 +267,7 @@ class gl_renderer_t {
     uint32_t buffer = 0;
     uint32_t target = 0;  // GL_ARRAY_BUFFER or GL_ELEMENT_ARRAY_BUFFER
     size_t capacity = 0;
+    bool stored = false;            // whether the buffer has its storage yet
     size_t offset = 0;              // where the last write ended
     int half = 0;                   // the half the last write went to
     std::array<void*, 2> fences{};  // GLsync of each half, set on leaving it
