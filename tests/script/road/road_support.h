@@ -21,6 +21,7 @@
 #include "script/scenario_process.h"
 #include "script/scenario_state.h"
 #include "support/scoped_home.h"
+#include "system/sysmenu/messagebox.h"
 #include "system/title_process.h"
 #include "system/title_services.h"
 #include "system/title_state.h"
@@ -81,8 +82,22 @@ inline double fixed_clock() {
   return now;
 }
 
-// The player closes the window.
-inline void close_game() { PostMessageA(g_MainWindow, WM_CLOSE, 0, 0); }
+// The player closes the window and answers "yes" to the quit question.
+inline bool closing = false;
+inline void close_game() {
+  closing = true;
+  PostMessageA(g_MainWindow, WM_CLOSE, 0, 0);
+}
+inline void answer_quit_question() {
+  if (!closing) return;
+  for (const auto& menu : toplevel_menus())
+    if (menu->kind() == toplevel_kind_t::end_messagebox) {
+      // Held: finishing takes the box out of the registry being walked.
+      const std::shared_ptr<toplevel_menu_t> box = menu;
+      static_cast<messagebox_t&>(*box).finish(kAnswerYes);
+      return;
+    }
+}
 
 inline LRESULT plain_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   return DefWindowProcA(window, message, wparam, lparam);
@@ -102,6 +117,7 @@ inline void (*fps_overlay)() = nullptr;
 inline void after_drawing() {
   if (fps_overlay) fps_overlay();
   choose_start_on_title();
+  answer_quit_question();
   frame_hook();
 }
 
@@ -123,6 +139,7 @@ inline startup_result_t run_sample_game(void (*each_frame)()) {
   Scenario() = ScenarioRunState{};
   advance = false;
   wheel = 0;
+  closing = false;
 
   for (void (*register_subsystem)() : {register_app, register_core, register_menu, register_menu2,
                                        register_script, register_script_api, register_system})
