@@ -1,6 +1,5 @@
 -- The scenario's entry file: start-up enters "top", which shows the title;
--- the title's はじめから enters "start", a restart "restart", a loaded save
--- "day".
+-- the title's はじめから enters "start", a restart "restart".
 
 -- Shows one page: the speaker (and the speaker's face when given), the text
 -- and, when given, the voice that starts with it; then waits for the reader.
@@ -67,16 +66,12 @@ define_script("trial", {
   end,
   start = function()
     print("trial: start")
-    ready_party()
-    -- Saving and loading are allowed from here on; a save made now resumes
-    -- at "day" and replays the pages read since.
+    -- Saving and loading are allowed from here on; a save made in this scene
+    -- starts it again and replays the pages read since.
     _SetSystemFlag(0, true)
     _SetSystemFlag(1, true)
-    _save("試しの場", "day", false)
-    return jump_label("day")
-  end,
-  day = function()
-    print("trial: day")
+    _save("試しの場", "", false)
+    ready_party()
     -- Day fades in over black under the first page.
     _layer("", "", 255, 0, 0, 0, -1, -1, -1)
     _layer("trial_day", "day", 255, 255, 255, 255, 1, -1, -1)

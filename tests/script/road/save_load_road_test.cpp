@@ -161,7 +161,7 @@ void after_drawing() {
   if (r.frames == kFrameLimit) sample_road::close_game();
 }
 
-TEST(SaveLoadRoad, SaveCopyDeleteAndLoadTheCopy) {
+TEST(SaveMenuRoad, SaveCopyDeleteAndLoadTheCopy) {
   road = save_road_t{};
   EXPECT_EQ(sample_road::run_sample_game(after_drawing), startup_result_t::quit);
   ASSERT_LT(road.frames, kFrameLimit) << "the road stopped in phase " << road.phase;
