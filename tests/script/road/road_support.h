@@ -61,13 +61,21 @@ class title_pointer_t : public title_services_t {
 };
 inline title_pointer_t title_services;
 
-// Once the title has stood a while, the reader clicks はじめから.
+// The title entry the reader chooses, by its result: 1 はじめから, 3 つづきから,
+// 4 終了.
+inline int32_t title_choice = 1;
+
+// Once the title has stood a while with nothing above it, the reader clicks
+// the chosen entry (once each time the title comes up or a box over it goes).
 inline void choose_start_on_title() {
   static int title_frames = 0;
-  if (!CProcess::IsTop("Title") || !CurrentTitleState()) return;
-  if (++title_frames < 60) return;
+  if (!CProcess::IsTop("Title") || !CurrentTitleState() || toplevel_menu_count() != 0) {
+    title_frames = 0;
+    return;
+  }
+  if (++title_frames != 60) return;
   for (const auto& item : CurrentTitleState()->items) {
-    if (item->result != 1) continue;
+    if (item->result != title_choice) continue;
     title_services.pointer = {(item->destination.left + item->destination.right) / 2,
                               (item->destination.top + item->destination.bottom) / 2};
     for (UINT message : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP})
@@ -140,6 +148,7 @@ inline startup_result_t run_sample_game(void (*each_frame)()) {
   advance = false;
   wheel = 0;
   closing = false;
+  title_choice = 1;
 
   for (void (*register_subsystem)() : {register_app, register_core, register_menu, register_menu2,
                                        register_script, register_script_api, register_system})

@@ -1,8 +1,10 @@
 // Saving and loading in the sample game: on the first page the reader saves
 // into the fourth slot from the save menu, copies that save to the eighth
 // slot, deletes the first one, reads on to the next page and loads the copy
-// from the load menu, which brings the first page back. Every question and
-// notice is a box on the screen that the reader answers.
+// from the load menu, which brings the first page back. A second road saves,
+// returns to the title, declines the title's 終了 and loads the save through
+// its つづきから. Every question and notice is a box on the screen that the
+// reader answers.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -176,6 +178,113 @@ TEST(SaveMenuRoad, SaveCopyDeleteAndLoadTheCopy) {
   EXPECT_NE(road.second_page, road.first_page);
   EXPECT_FALSE(road.first_page.empty());
   EXPECT_EQ(road.loaded_page, road.first_page) << "the loaded save shows the page it was made on";
+}
+
+// The second road.
+struct title_road_t {
+  int frames = 0;
+  int phase = 0;
+  int wait = 0;
+  std::string first_page, loaded_page;
+  std::vector<std::string> boxes;
+  bool saved = false;
+  bool title_shown = false;
+  bool quit_declined = false;
+  bool load_menu_over_title = false;
+};
+title_road_t title_road;
+
+void after_drawing_title() {
+  title_road_t& r = title_road;
+  ++r.frames;
+  if (r.wait > 0) {
+    --r.wait;
+    return;
+  }
+  const auto answer = [&r](int result) {
+    const size_t before = road.boxes.size();
+    if (!answer_box(result)) return false;
+    r.boxes.push_back(road.boxes[before]);
+    return true;
+  };
+  switch (r.phase) {
+    case 0:
+      if (!page_stands()) break;
+      r.first_page = page_text();
+      if (open_save_menu(false, false)) r.phase = 1;
+      r.wait = 10;
+      break;
+    case 1:
+      if (save_load_menu2_t* menu = front_menu()) {
+        decide_slot(*menu, kFirst);
+        r.phase = 2;
+      }
+      break;
+    case 2:  // the notice; then the window menu's "return to the title"
+      if (answer(kAnswerOk)) {
+        r.saved = slot_used(kFirst);
+        PostMessageA(g_MainWindow, WM_COMMAND, kCmdReturnToTitle, 0);
+        r.phase = 3;
+        r.wait = 5;
+      }
+      break;
+    case 3:  // the restart question
+      if (answer(kAnswerYes)) {
+        sample_road::title_choice = 4;  // 終了
+        r.phase = 4;
+      }
+      break;
+    case 4:  // the quit question the title's 終了 asks: no
+      if (CProcess::IsTop("Title")) r.title_shown = true;
+      if (is_end_messagebox_open() && answer(kAnswerNo)) {
+        r.quit_declined = !is_end_messagebox_open();
+        sample_road::title_choice = 3;  // つづきから
+        r.phase = 5;
+      }
+      break;
+    case 5:  // the load menu over the title
+      if (save_load_menu2_t* menu = front_menu()) {
+        r.load_menu_over_title = !menu->is_save() && CurrentTitleProcess() != nullptr;
+        r.wait = 10;
+        r.phase = 6;
+      }
+      break;
+    case 6:
+      if (save_load_menu2_t* menu = front_menu()) {
+        decide_slot(*menu, kFirst);
+        r.phase = 7;
+        r.wait = 5;
+      }
+      break;
+    case 7:  // the load question
+      if (answer(kAnswerYes)) r.phase = 8;
+      break;
+    case 8:
+      if (toplevel_menu_count() != 0 || CProcess::IsTop("Title") || !page_stands()) break;
+      r.loaded_page = page_text();
+      sample_road::close_game();
+      r.phase = 9;
+      break;
+    default:
+      break;
+  }
+  if (r.frames == kFrameLimit) sample_road::close_game();
+}
+
+TEST(SaveMenuRoad, ReturnToTheTitleAndContinueFromTheSave) {
+  road = save_road_t{};
+  title_road = title_road_t{};
+  EXPECT_EQ(sample_road::run_sample_game(after_drawing_title), startup_result_t::quit);
+  ASSERT_LT(title_road.frames, kFrameLimit) << "the road stopped in phase " << title_road.phase;
+  EXPECT_TRUE(title_road.saved);
+  EXPECT_TRUE(title_road.title_shown);
+  EXPECT_TRUE(title_road.quit_declined);
+  EXPECT_TRUE(title_road.load_menu_over_title);
+  ASSERT_EQ(title_road.boxes.size(), 4u);
+  EXPECT_EQ(title_road.boxes[1], "タイトルに戻ってもよろしいですか？");
+  EXPECT_EQ(title_road.boxes[2], "本当に終了してもよろしいですか？");
+  EXPECT_EQ(title_road.boxes[3], "『試しの場』を");
+  EXPECT_EQ(title_road.loaded_page, title_road.first_page);
 }
 
 }  // namespace
