@@ -56,6 +56,9 @@ constexpr uint8_t kPageKeys[11] = {DIK_1, DIK_2, DIK_3, DIK_4, DIK_5,    DIK_6,
 
 bool key_down(uint8_t code) { return g_DIApplication && (g_DIApplication->keys[code] & 0x80) != 0; }
 
+// An untextured rectangle from (x + 1, y + 1) to (x + width, y + height).
+void draw_mark(float x, float y, float width, float height, D3DCOLOR color, bool additive);
+
 // A picture of the picture folder, like the frame pictures.
 std::shared_ptr<D3DTexture> default_image(const char* name) { return menu2::LoadFrameImage(name); }
 
@@ -275,6 +278,12 @@ void save_load_menu2_t::build(const menu2::cell_t* cursor) {
     return filter_bar(m, id, repeat);
   };
   operations_->after_draw = overlay;
+  // The current operation's item stands on a lit ground.
+  operations_->item_draw = [this](const menu2::CMenu2& m, const menu2::CMenu2Item::SDrawParam& p) {
+    if (p.item && mode_ != 0 && p.item->value.int64_value() == SlotEditOperation(mode_))
+      draw_mark(p.x, p.y, p.width, p.height, 0x6400FFA0u, true);
+    menu2::CMenu2Item::CDefaultDraw(m, p);
+  };
   highlight_operation();
 
   // The page tabs: the main grid.
@@ -571,7 +580,6 @@ using menu2::textured_vertex_t;
 
 D3DCOLOR halved(D3DCOLOR c) { return (c & 0xFF000000u) | ((c >> 1) & 0x007F7F7Fu); }
 
-// An untextured rectangle from (x + 1, y + 1) to (x + width, y + height).
 void draw_mark(float x, float y, float width, float height, D3DCOLOR color, bool additive) {
   IDirect3DDevice9* device = plovik::graphic::device();
   if (!device) return;

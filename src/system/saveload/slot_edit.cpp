@@ -140,8 +140,11 @@ void save_load_menu2_t::highlight_operation() {
   if (!operations_) return;
   const int32_t lit = SlotEditOperation(mode_);
   for (int32_t row = 0; row < 3; ++row)
-    if (menu2::CMenu2Item* item = operations_->GetItem({0, row}))
-      item->SetColor(item->value.int64_value() == lit ? kLit : kWhite);
+    if (menu2::CMenu2Item* item = operations_->GetItem({0, row})) {
+      const bool on = item->value.int64_value() == lit;
+      item->SetColor(on ? kLit : kWhite);
+      item->outline_color = on ? 0xFF000000u : 0u;
+    }
 }
 
 void save_load_menu2_t::rebuild_pages() {

@@ -153,4 +153,29 @@ TEST_F(SaveLoadPixels, LoadMenuLinesAndGreyTextsOfEmptyCells) {
   EXPECT_FLOAT_EQ(used[2].y, 115.0f + 330.0f + 16.0f - 4.0f + 1.875f);
 }
 
+// Choosing where to copy slot 2: its cell carries the source mark, and the
+// operation bar's "コピー" stands on a lit ground.
+TEST_F(SaveLoadPixels, TheSourceAndTheCurrentOperationAreLit) {
+  SaveSlotHeader& h = save_slot_table()[2];
+  ResetSlotEntry(h);
+  h.used = 1;
+  h.time = platform::make_filetime(100);
+  ASSERT_TRUE(open_save_menu(true, false));
+  auto& m = dynamic_cast<save_load_menu2_t&>(*toplevel_menus().front());
+  const menu2::cell_t copy{0, 0};
+  m.operation_bar()->Decide(true, &copy, false);
+  m.act_on_slot(2, -1);
+  ASSERT_EQ(m.source_mark, 2);
+  draw();
+  draw();
+  const D3DCOLOR source = at(255 + 200, 115 + 2 * 110 + 60), plain = at(255 + 200, 115 + 3 * 110 + 60);
+  EXPECT_GT(channel(source, 8), channel(plain, 8) + 100) << std::hex << source << " " << plain;
+  const menu2::SRectF lit = m.operation_bar()->GetCellRect({0, 0});
+  const menu2::SRectF other = m.operation_bar()->GetCellRect({0, 1});
+  const D3DCOLOR on = at(static_cast<int>(lit.right) - 3, static_cast<int>((lit.top + lit.bottom) / 2));
+  const D3DCOLOR off =
+      at(static_cast<int>(other.right) - 3, static_cast<int>((other.top + other.bottom) / 2));
+  EXPECT_GT(channel(on, 8), channel(off, 8) + 80) << std::hex << on << " " << off;
+}
+
 }  // namespace
