@@ -70,6 +70,12 @@ struct process_t {
   saveload_done_t done;
 };
 
+// The request's command, or the slot's own (none for a slot above 110).
+uint32_t command_of(const process_t& p, int32_t base) {
+  if (p.command) return p.command;
+  return IsSlot(p.slot) ? static_cast<uint32_t>(base + p.slot) : 0u;
+}
+
 void save_answered(const process_t& p, int answer) {
   system_flow_hooks_t& h = SystemFlowHooks();
   if (answer != kAnswerYes) {
@@ -77,7 +83,7 @@ void save_answered(const process_t& p, int answer) {
     h.play_sound("se002");
     return;
   }
-  const uint32_t command = p.command ? p.command : static_cast<uint32_t>(kSaveCommandBase + p.slot);
+  const uint32_t command = command_of(p, kSaveCommandBase);
   const int32_t result = h.save_game(command);
   done_with(p.done, result);
   if (result == kSaveDone) {
@@ -96,8 +102,7 @@ void load_answered(const process_t& p, int answer) {
     h.play_sound("se002");
     return;
   }
-  const uint32_t command =
-      p.command ? p.command : (IsSlot(p.slot) ? static_cast<uint32_t>(kLoadCommandBase + p.slot) : 0u);
+  const uint32_t command = command_of(p, kLoadCommandBase);
   const int32_t result = h.load_game(command);
   // The running game was replaced (wholly, or without its script data).
   if (result == kSaveDone || result == kSaveDataError) mark_toplevel_interrupted();

@@ -189,6 +189,15 @@ TEST_F(SystemFlows, FailuresWarnAndHandTheirCode) {
                            "box 警告！ 0 ゲームデータのロードに失敗しました。"}));
 }
 
+TEST_F(SystemFlows, ASlotAboveTheInterruptSlotNamesNoCommand) {
+  result = kSaveNoSlot;
+  SaveAndNotify(111, 0, false, 0, 0, false, completion());
+  LoadAndNotify(111, 0, false, 0, 0, false, completion());
+  EXPECT_NE(std::find(log.begin(), log.end(), "save 0"), log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(), "load 0"), log.end());
+  EXPECT_EQ(std::count(log.begin(), log.end(), "done 4"), 2);
+}
+
 TEST_F(SystemFlows, ALoadThatReplacedTheGameMarksTheMenusInterrupted) {
   use(9, "old");
   LoadAndNotify(9, 0, false, 0, 0, false, completion());
