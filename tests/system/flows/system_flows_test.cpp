@@ -13,10 +13,14 @@
 #include "app/window/main_window.h"
 #include "platform/base/text_codec.h"
 #include "plib/module_info.h"
+#include "script/scenario_services.h"
 #include "system/save/save_game.h"
 #include "system/save/save_slots.h"
+#include "system/saveload/save_load_menu2.h"
+#include "system/saveload/save_load_wiring.h"
 #include "system/sysmenu/messagebox.h"
 #include "system/sysmenu/sysmenu_hooks.h"
+#include "system/toplevel/camp_menu_services.h"
 
 namespace {
 
@@ -281,6 +285,36 @@ TEST_F(SystemFlows, QuestionsJoinTheSystemMenusChain) {
   open("script", false);
   QuitAndNotify();
   EXPECT_FALSE(toplevel_menus().front()->system_menu());
+}
+
+// The window procedure's entries and the menus' cells reach the flows.
+TEST_F(SystemFlows, TheWindowAndTheMenusReachTheFlows) {
+  const main_window_hooks_t kept = MainWindowHooks;
+  const scenario_system_layer_t kept_layer = ScenarioSystemLayer();
+  register_save_load_menus();
+  ASSERT_NE(MainWindowHooks.quit_and_notify, nullptr);
+  MainWindowHooks.quit_and_notify();  // what WM_CLOSE calls
+  EXPECT_TRUE(is_end_messagebox_open());
+  answer(kAnswerNo);
+  EXPECT_FALSE(MainWindowHooks.save_load_by_command(40400, -1, -1));
+  EXPECT_EQ(log[log.size() - 3], "save 40400");
+  EXPECT_FALSE(MainWindowHooks.quick_save_exists());
+  use(0, "quick");
+  EXPECT_TRUE(MainWindowHooks.quick_save_exists());
+  MainWindowHooks.restart_and_notify();
+  EXPECT_EQ(log.back(), "box " + product() + " 4 タイトルに戻ってもよろしいですか？");
+  close_all_toplevel_menus();
+
+  // A menu's cell: the menu's own flag, no question for an empty slot, the
+  // completion's code.
+  int32_t got = 99;
+  save_load_services().save_and_notify(4, true, [&got](int32_t r) { got = r; });
+  EXPECT_EQ(got, 0);
+  EXPECT_TRUE(toplevel_menus().front()->system_menu()) << "the notice joins the menu's chain";
+  MainWindowHooks = kept;
+  ScenarioSystemLayer() = kept_layer;
+  plovik::camp::reset_save_load_openers();
+  reset_save_load_services();
 }
 
 }  // namespace
