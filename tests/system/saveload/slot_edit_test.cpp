@@ -144,6 +144,15 @@ class SlotEdit : public toplevel_test::toplevel_fixture_t {
   void frames(int n) {
     for (int i = 0; i < n; ++i) frame();
   }
+  // A hand moves the pointer a few pixels a frame.
+  void glide(POINT from, POINT to) {
+    const int steps = std::max(1L, std::max(std::abs(to.x - from.x), std::abs(to.y - from.y)) / 8L);
+    for (int step = 1; step <= steps; ++step) {
+      point({from.x + (to.x - from.x) * step / steps, from.y + (to.y - from.y) * step / steps});
+      frame();
+    }
+    frame();
+  }
   // Presses on one point, moves to another and lets go there.
   void drag(POINT from, POINT to, uint8_t held_key = 0) {
     point(from);
@@ -151,13 +160,7 @@ class SlotEdit : public toplevel_test::toplevel_fixture_t {
     button(true);
     frames(2);
     if (held_key) press(held_key);
-    // A hand moves the pointer a few pixels a frame.
-    const int steps = std::max(1L, std::max(std::abs(to.x - from.x), std::abs(to.y - from.y)) / 8L);
-    for (int step = 1; step <= steps; ++step) {
-      point({from.x + (to.x - from.x) * step / steps, from.y + (to.y - from.y) * step / steps});
-      frame();
-    }
-    frame();
+    glide(from, to);
     button(false);
     frames(2);
     if (held_key) press(held_key, false);
@@ -488,6 +491,27 @@ TEST_F(SlotEdit, DroppingOnTheBinAsksToDelete) {
   EXPECT_EQ(questions.size(), 1u);
   EXPECT_EQ(sounds.back(), "se003");
   EXPECT_EQ(held(104), "auto");
+  EXPECT_EQ(menu().mode(), kEditNone);
+}
+
+TEST_F(SlotEdit, RestingOnATabCarriesTheDragToItsPage) {
+  make_slot(1, "one");
+  open();
+  const menu2::SRectF tab = menu().tab_bar()->GetCellRect({2, 0});
+  const POINT on_tab{static_cast<LONG>((tab.left + tab.right) / 2),
+                     static_cast<LONG>((tab.top + tab.bottom) / 2)};
+  const POINT from = centre_of(1), to = centre_of(3);  // page 3 shows slot 23 there
+  point(from);
+  frames(2);
+  button(true);
+  frames(2);
+  glide(from, on_tab);
+  EXPECT_EQ(menu().current_page(), 2);
+  glide(on_tab, to);
+  button(false);
+  frames(2);
+  EXPECT_EQ(held(23), "one");
+  EXPECT_EQ(held(1), "");
   EXPECT_EQ(menu().mode(), kEditNone);
 }
 
