@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "app/app_globals.h"
 #include "core/graphic/graphic_device.h"
@@ -596,6 +597,31 @@ void draw_mark(float x, float y, float width, float height, D3DCOLOR color, bool
 }
 
 // An image's used part as a quad with alpha blending and clamped addressing.
+// Stage 0's alpha taken as the texture's times the vertex colour's while it
+// lives (the dragged copy's half alpha), then put back.
+class alpha_modulate_t {
+ public:
+  explicit alpha_modulate_t(IDirect3DDevice9* device) : device_(device) {
+    kept_ = SUCCEEDED(device_->GetTextureStageState(0, D3DTSS_ALPHAOP, &op_)) &&
+            SUCCEEDED(device_->GetTextureStageState(0, D3DTSS_ALPHAARG2, &arg_));
+    if (!kept_) return;
+    device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+  }
+  ~alpha_modulate_t() {
+    if (!kept_) return;
+    device_->SetTextureStageState(0, D3DTSS_ALPHAOP, op_);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAARG2, arg_);
+  }
+  alpha_modulate_t(const alpha_modulate_t&) = delete;
+  alpha_modulate_t& operator=(const alpha_modulate_t&) = delete;
+
+ private:
+  IDirect3DDevice9* device_;
+  DWORD op_ = 0, arg_ = 0;
+  bool kept_ = false;
+};
+
 void draw_image(D3DTexture* image, float x, float y, float width, float height, D3DCOLOR color, bool point) {
   IDirect3DDevice9* device = plovik::graphic::device();
   if (!device || !image || !image->texture) return;
@@ -616,6 +642,8 @@ void draw_image(D3DTexture* image, float x, float y, float width, float height, 
   menu2::sampler_state_guard_t mip(D3DSAMP_MIPFILTER, D3DTEXF_NONE);
   menu2::fvf_guard_t fvf(menu2::kTexturedFvf);
   menu2::texture_guard_t texture(image);
+  std::optional<alpha_modulate_t> faded;
+  if ((color >> 24) != 0xFF) faded.emplace(device);
   device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, v, sizeof(textured_vertex_t));
 }
 

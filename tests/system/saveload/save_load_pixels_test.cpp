@@ -178,4 +178,41 @@ TEST_F(SaveLoadPixels, TheSourceAndTheCurrentOperationAreLit) {
   EXPECT_GT(channel(on, 8), channel(off, 8) + 80) << std::hex << on << " " << off;
 }
 
+// A dragged cell is drawn again at the pointer: its thumbnail (green here)
+// at half alpha over a dark ground, where no thumbnail was before.
+TEST_F(SaveLoadPixels, TheDraggedCellFollowsThePointer) {
+  const auto kept = AppSettings.CursorAutoMove;
+  AppSettings.CursorAutoMove = 0;  // the pointer stays where the test puts it
+  SaveSlotHeader& h = save_slot_table()[1];
+  ResetSlotEntry(h);
+  h.used = 1;
+  ASSERT_TRUE(open_save_menu(true, false));
+  auto& m = dynamic_cast<save_load_menu2_t&>(*toplevel_menus().front());
+  mouse_x = 480;  // slot 1: column 0, row 1 (y 225 .. 335)
+  mouse_y = 280;
+  draw();
+  draw();
+  const D3DCOLOR before = at(600, 340);
+  input->mouse.buttons[0] = 0x80;
+  draw();
+  draw();
+  for (int step = 1; step <= 5; ++step) {
+    mouse_y = 280.0f + 8.0f * static_cast<float>(step);
+    draw();
+  }
+  draw();
+  ASSERT_EQ(m.dragged_slot(), 1);
+  // The copy lies 40 pixels below the cell: its thumbnail (y 273 .. 367)
+  // covers the margin above the next row's thumbnail.
+  const D3DCOLOR dragged = at(600, 340), beside = at(600 + 450, 340);
+  EXPECT_GT(channel(dragged, 8), channel(before, 8) + 60) << std::hex << dragged << " " << before;
+  EXPECT_GT(channel(dragged, 8), channel(beside, 8) + 60) << std::hex << dragged << " " << beside;
+  EXPECT_LT(channel(dragged, 8), 0xF0) << "half alpha over the dark ground";
+  input->mouse.buttons[0] = 0;
+  draw();
+  draw();
+  EXPECT_EQ(m.dragged_slot(), -1);
+  AppSettings.CursorAutoMove = kept;
+}
+
 }  // namespace
