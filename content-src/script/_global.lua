@@ -80,3 +80,16 @@ function define_script(name, labels)
     return labels[label] ~= nil
   end
 end
+
+-- The system's voices: the engine calls system_voice[event]() around saving,
+-- loading, returning to the title and quitting ("pre_save", "post_save",
+-- "pre_load", "post_quit" ...). A function that answers true has played
+-- something; otherwise the engine plays its own sound where it has one.
+system_voice = {
+  post_save = function()
+    return _playvoice("SH_0001", false)
+  end,
+  pre_quit = function()
+    return _playvoice("SH_0001", false)
+  end,
+}

@@ -34,6 +34,13 @@ define_script("title", {
       wait_frame()
       return exec_label("title", "top")
     end
+    if GetVar("Result") == 3 then
+      -- The load menu opens over the title; a load starts the saved scene.
+      _LoadMenu()
+    elseif GetVar("Result") == 4 then
+      -- The ordinary close: the player is asked first.
+      _QuitGame(false)
+    end
     ActiveMouse()
     return return_label()
   end,

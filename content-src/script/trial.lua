@@ -67,9 +67,11 @@ define_script("trial", {
   end,
   start = function()
     print("trial: start")
-    -- Loading and saving are allowed from here on.
+    -- Saving and loading are allowed from here on; a save made in this scene
+    -- starts it again and replays the pages read since.
     _SetSystemFlag(0, true)
     _SetSystemFlag(1, true)
+    _save("試しの場", "", false)
     ready_party()
     -- Day fades in over black under the first page.
     _layer("", "", 255, 0, 0, 0, -1, -1, -1)

@@ -231,8 +231,7 @@ TEST_F(StartScriptRoad, TrialTopShowsTheTitleAndItsFirstEntryStartsThePages) {
   ASSERT_EQ(CProcess::Count(), 1u) << "the title alone";
   ASSERT_NE(CurrentTitleState(), nullptr);
   EXPECT_EQ(CurrentTitleState()->items.size(), 6u) << "backdrop, name, and four menu entries";
-  EXPECT_EQ(CurrentTitleState()->cursor.targets.size(), 2u)
-      << "only はじめから and スタッフロール can be chosen yet";
+  EXPECT_EQ(CurrentTitleState()->cursor.targets.size(), 4u) << "every menu entry can be chosen";
 
   start_from_title();
   EXPECT_NE(log().find("trial: start\r\ntrial: party ready\r\n"), std::string::npos) << log();

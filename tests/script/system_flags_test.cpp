@@ -257,6 +257,8 @@ TEST_F(SystemFlags, TheButtonsSavingAndLoadingFollowFlagsOneAndZero) {
   EXPECT_TRUE(services.SavingAllowed());
   EXPECT_FALSE(services.LoadingAllowed());
 
+  // Only this test's entries: a road test before it may have wired the real menus.
+  ScenarioSystemLayer() = {};
   int opened = 0;
   // Only the save menu is there, whatever an earlier test wired.
   ScenarioSystemLayer() = {};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "app/app_globals.h"
 #include "core/graphic/graphic_device.h"
@@ -17,6 +18,7 @@
 #include "platform/dinput/dinput_keys.h"
 #include "system/save/save_slots.h"
 #include "system/save/slot_menu.h"
+#include "system/saveload/slot_edit.h"
 #include "system/toplevel/system_voice.h"
 
 namespace {
@@ -54,6 +56,9 @@ constexpr uint8_t kPageKeys[11] = {DIK_1, DIK_2, DIK_3, DIK_4, DIK_5,    DIK_6,
                                    DIK_7, DIK_8, DIK_9, DIK_0, DIK_MINUS};
 
 bool key_down(uint8_t code) { return g_DIApplication && (g_DIApplication->keys[code] & 0x80) != 0; }
+
+// An untextured rectangle from (x + 1, y + 1) to (x + width, y + height).
+void draw_mark(float x, float y, float width, float height, D3DCOLOR color, bool additive);
 
 // A picture of the picture folder, like the frame pictures.
 std::shared_ptr<D3DTexture> default_image(const char* name) { return menu2::LoadFrameImage(name); }
@@ -107,7 +112,9 @@ menu2::CMenu2* save_load_menu2_t::page_grid(int32_t page) const {
 save_load_cell_source_t save_load_menu2_t::cell_source() {
   save_load_cell_source_t source;
   source.read_header = [this](int32_t slot, SaveSlotHeader& h) { return read_header(slot, h); };
-  source.enabled = [this](int32_t slot, const SaveSlotHeader& h, bool) { return accept(slot, h); };
+  source.enabled = [this](int32_t slot, const SaveSlotHeader& h, bool valid) {
+    return cell_enabled(slot, h, valid);
+  };
   source.measure = [this](int32_t line, std::string_view text) {
     SIZE size{0, 0};
     if (D3DFont* font = line_fonts_[static_cast<size_t>(line)].get())
@@ -223,8 +230,13 @@ void save_load_menu2_t::build(const menu2::cell_t* cursor) {
     o.arrows_shown = false;
     panel_->SetOptions(o);
   }
-  panel_->after_draw = [this](const menu2::CMenu2&, bool stencil) {
-    if (!stencil) draw_panel();
+  panel_->after_draw = [this](const menu2::CMenu2& m, bool stencil) {
+    if (stencil) return;
+    draw_panel();
+    draw_drag_overlay(m);
+  };
+  const auto overlay = [this](const menu2::CMenu2& m, bool stencil) {
+    if (!stencil) draw_drag_overlay(m);
   };
 
   // The save/load/back bar: "セーブ" 1, "ロード" 0, "戻る" 2.
@@ -249,23 +261,31 @@ void save_load_menu2_t::build(const menu2::cell_t* cursor) {
   bar_->input_translator = [this](menu2::CMenu2& m, menu2::Input_ID id, bool repeat, bool, bool) {
     return filter_bar(m, id, repeat);
   };
+  bar_->after_draw = overlay;
 
   // The operation bar.
   operations_ =
       std::make_shared<menu2::CMenu2>(D3DXVECTOR2(layout_.operation_bar.left, layout_.operation_bar.top),
                                       D3DXVECTOR2(bar_width, layout_.operation_bar.height),
                                       [this](menu2::CMenu2&, bool decided, const menu2::cell_t* c, bool) {
-                                        if (!decided) return cancel();
-                                        play("se003");  // the operations are not offered yet
-                                        (void)c;
+                                        on_operation_decided(decided, c);
                                       });
   operations_->JoinOrderOf(menu().get());
   operations_->SetFont(bar_font_);
-  for (const auto& [text, id] : {std::pair{kCopyItem, 1}, std::pair{kMoveItem, 2}, std::pair{kDeleteItem, 3}})
+  for (const auto& [text, id] : {std::pair{kCopyItem, kCopyOperation}, std::pair{kMoveItem, kMoveOperation},
+                                 std::pair{kDeleteItem, kDeleteOperation}})
     operations_->AddItem(menu2::CMenu2Item(0, text, kWhite, id));
   operations_->input_translator = [this](menu2::CMenu2& m, menu2::Input_ID id, bool repeat, bool, bool) {
     return filter_bar(m, id, repeat);
   };
+  operations_->after_draw = overlay;
+  // The current operation's item stands on a lit ground.
+  operations_->item_draw = [this](const menu2::CMenu2& m, const menu2::CMenu2Item::SDrawParam& p) {
+    if (p.item && mode_ != 0 && p.item->value.int64_value() == SlotEditOperation(mode_))
+      draw_mark(p.x, p.y, p.width, p.height, 0x6400FFA0u, true);
+    menu2::CMenu2Item::CDefaultDraw(m, p);
+  };
+  highlight_operation();
 
   // The page tabs: the main grid.
   menu2::CMenu2& tabs = *menu();
@@ -288,6 +308,7 @@ void save_load_menu2_t::build(const menu2::cell_t* cursor) {
   };
   tabs.on_advance = [this](menu2::CMenu2&, double) { on_frame_keys(); };
   tabs.item_draw = [this](const menu2::CMenu2&, const menu2::CMenu2Item::SDrawParam& p) { draw_tab(p); };
+  tabs.after_draw = overlay;
 
   focus(&tabs, false);
   find_newest();
@@ -321,7 +342,14 @@ menu2::CMenu2* save_load_menu2_t::make_grid(int32_t page) {
     grid->SetCurrentColumn(column);
     for (int32_t row = 0; row < kRows; ++row) {
       const int32_t slot = page * kSlotsPerPage + column * kRows + row;
-      const save_load_cell_t& c = cell(slot);
+      cell(slot);
+      save_load_cell_t& c = cells_[slot];
+      // The operation mode decides which kept cells are offered now.
+      if (slot <= kInterruptSlot) {
+        SaveSlotHeader header;
+        read_header(slot, header);
+        c.enabled = cell_enabled(slot, header, c.valid);
+      }
       grid->AddItem(menu2::CMenu2Item(c.enabled ? 0u : menu2::kItemDecideNoCell, c.lines[kLineTitle].text,
                                       c.enabled ? kWhite : kGrey, slot));
     }
@@ -332,6 +360,15 @@ menu2::CMenu2* save_load_menu2_t::make_grid(int32_t page) {
   };
   grid->input_translator = [this](menu2::CMenu2& m, menu2::Input_ID id, bool repeat, bool, bool) {
     return filter_grid(m, id, repeat);
+  };
+  // A dragged cell is no click: the grid's press ends.
+  grid->mouse_filter = [this](menu2::CMenu2&, const POINT&, const menu2::cell_t&, int) {
+    const bool keep = !drag_.drop_press;
+    drag_.drop_press = false;
+    return keep;
+  };
+  grid->after_draw = [this](const menu2::CMenu2& m, bool stencil) {
+    if (!stencil) draw_drag_overlay(m);
   };
   grids_[static_cast<size_t>(page)] = grid;
   return grid.get();
@@ -501,18 +538,8 @@ void save_load_menu2_t::on_frame_keys() {
   const bool del = key_down(DIK_DELETE);
   const bool pressed = del && !keys_held_[11];
   keys_held_[11] = del;
-  if (pressed && takes_input) {
-    const menu2::CMenu2* g = page_grid(current_page_);
-    const int32_t slot = g ? current_page_ * kSlotsPerPage +
-                                 const_cast<menu2::CMenu2*>(g)->GetCursor().column * kRows +
-                                 const_cast<menu2::CMenu2*>(g)->GetCursor().row
-                           : -1;
-    const auto& hook = save_load_services().delete_pressed;
-    if (hook && slot >= 0)
-      hook(slot);
-    else
-      play("se003");
-  }
+  if (pressed && takes_input) on_delete_key();
+  drag_frame();
 }
 
 void save_load_menu2_t::on_decide(menu2::CMenu2&, bool decided, const menu2::cell_t* c) {
@@ -528,22 +555,23 @@ void save_load_menu2_t::on_cell_decided(bool decided, const menu2::cell_t* c) {
   const int32_t slot = current_page_ * kSlotsPerPage + c->column * kRows + c->row;
   const auto found = cells_.find(slot);
   if (found == cells_.end() || !found->second.enabled) return play("se003");
-  act(slot);
+  if (mode_ == kEditNone) return act(slot);
+  act_on_slot(slot, -1);
 }
 
 void save_load_menu2_t::on_bar_decided(bool decided, const menu2::cell_t* c) {
+  if (drag_.slot >= 0) return;  // the bar is inactive while a cell is dragged
   if (!decided) return cancel();
   if (!c) return play("se003");
   const menu2::CMenu2Item* item = bar_->GetItem(*c);
   const int64_t id = item ? item->value.int64_value() : -1;
   if (id == 2) return cancel();
-  if (id == kind_) return play("se003");  // the normal mode has nothing to leave
+  if (id == kind_) {
+    if (mode_ == kEditNone) return play("se003");  // the normal mode has nothing to leave
+    set_mode(kEditNone, false, -1);
+    return play("se001");
+  }
   switch_to_other();
-}
-
-void save_load_menu2_t::cancel() {
-  play("se002");
-  act(-1);
 }
 
 namespace {
@@ -553,7 +581,6 @@ using menu2::textured_vertex_t;
 
 D3DCOLOR halved(D3DCOLOR c) { return (c & 0xFF000000u) | ((c >> 1) & 0x007F7F7Fu); }
 
-// An untextured rectangle from (x + 1, y + 1) to (x + width, y + height).
 void draw_mark(float x, float y, float width, float height, D3DCOLOR color, bool additive) {
   IDirect3DDevice9* device = plovik::graphic::device();
   if (!device) return;
@@ -570,6 +597,31 @@ void draw_mark(float x, float y, float width, float height, D3DCOLOR color, bool
 }
 
 // An image's used part as a quad with alpha blending and clamped addressing.
+// Stage 0's alpha taken as the texture's times the vertex colour's while it
+// lives (the dragged copy's half alpha), then put back.
+class alpha_modulate_t {
+ public:
+  explicit alpha_modulate_t(IDirect3DDevice9* device) : device_(device) {
+    kept_ = SUCCEEDED(device_->GetTextureStageState(0, D3DTSS_ALPHAOP, &op_)) &&
+            SUCCEEDED(device_->GetTextureStageState(0, D3DTSS_ALPHAARG2, &arg_));
+    if (!kept_) return;
+    device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+  }
+  ~alpha_modulate_t() {
+    if (!kept_) return;
+    device_->SetTextureStageState(0, D3DTSS_ALPHAOP, op_);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAARG2, arg_);
+  }
+  alpha_modulate_t(const alpha_modulate_t&) = delete;
+  alpha_modulate_t& operator=(const alpha_modulate_t&) = delete;
+
+ private:
+  IDirect3DDevice9* device_;
+  DWORD op_ = 0, arg_ = 0;
+  bool kept_ = false;
+};
+
 void draw_image(D3DTexture* image, float x, float y, float width, float height, D3DCOLOR color, bool point) {
   IDirect3DDevice9* device = plovik::graphic::device();
   if (!device || !image || !image->texture) return;
@@ -590,6 +642,8 @@ void draw_image(D3DTexture* image, float x, float y, float width, float height, 
   menu2::sampler_state_guard_t mip(D3DSAMP_MIPFILTER, D3DTEXF_NONE);
   menu2::fvf_guard_t fvf(menu2::kTexturedFvf);
   menu2::texture_guard_t texture(image);
+  std::optional<alpha_modulate_t> faded;
+  if ((color >> 24) != 0xFF) faded.emplace(device);
   device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, v, sizeof(textured_vertex_t));
 }
 
@@ -662,9 +716,12 @@ void save_load_menu2_t::draw_cell(const menu2::CMenu2&, const menu2::CMenu2Item:
   c.drawn_height = p.height;
   const bool disabled = (p.item->flags & menu2::kItemDecideNoCell) != 0;
   const bool behind = p.state == 2;
+  const bool dragged = drag_.drawing;
 
   D3DCOLOR mark = 0;
-  if (c.slot == red_mark)
+  if (dragged)
+    draw_mark(p.x, p.y, p.width, p.height, 0xA0000000u, false);
+  else if (c.slot == red_mark)
     mark = 0xA0FF0000u;
   else if (c.slot == source_mark || c.slot == load_mark)
     mark = 0x64C0FF00u;
@@ -672,11 +729,12 @@ void save_load_menu2_t::draw_cell(const menu2::CMenu2&, const menu2::CMenu2Item:
 
   const float m = layout_.thumbnail_margin;
   if (c.thumbnail) {
-    double grey = (c.enabled || !c.valid) ? 1.0 : 0.4;
+    double grey = (c.enabled || (!c.valid && !dragged && drag_.slot < 0)) ? 1.0 : 0.4;
     if (behind) grey *= 0.5;
     const auto g = static_cast<D3DCOLOR>(255.0 * grey);
+    const D3DCOLOR alpha = dragged ? 0x7F000000u : 0xFF000000u;
     draw_image(c.thumbnail.get(), p.x + p.width - m - layout_.thumbnail_width, p.y + m,
-               layout_.thumbnail_width, layout_.thumbnail_height, 0xFF000000u | (g << 16) | (g << 8) | g,
+               layout_.thumbnail_width, layout_.thumbnail_height, alpha | (g << 16) | (g << 8) | g,
                c.point_filter);
   }
 

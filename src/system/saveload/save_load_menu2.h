@@ -33,9 +33,9 @@ struct save_load_services_t {
   std::function<bool(int32_t flag)> system_flag;
   // A notice box with the caption "お知らせ".
   std::function<void(const std::string& text, bool system_menu)> notice;
-  // The slot operations' decide on a cell and the Delete key (unset: "se003").
-  std::function<void(int32_t slot)> operation_decided;
-  std::function<void(int32_t slot)> delete_pressed;
+  // The slot operations' question boxes (yes/no, answer 6 for yes); unset:
+  // an in-window message box registered as a top-level menu.
+  std::function<void(const std::string& text, bool system_menu, std::function<void(int)> answer)> ask;
   std::function<void(const char* name)> play_sound;
   // The window menu's slot items (UpdateSlotMenu by default).
   std::function<void()> update_slot_menu;
@@ -88,6 +88,21 @@ class save_load_menu2_t : public save_load_menu_t {
   // overwritten; the source of an operation; the slot being loaded.
   int32_t red_mark = -1, source_mark = -1, load_mark = -1;
 
+  // Copy, move and delete (slot_edit.cpp). The mode is one of slot_edit_mode_t.
+  int32_t mode() const { return mode_; }
+  // False (nothing done) when the mode is unchanged, no rebuild is asked and
+  // `source` is -1; otherwise enters the mode with its marks, prompt and
+  // operation highlight, and builds the current page again.
+  bool set_mode(int32_t mode, bool rebuild, int32_t source);
+  // The mode's operation on a decided slot; `return_mode` (-1 none) is where
+  // the Delete key or a drag came from.
+  void act_on_slot(int32_t slot, int32_t return_mode);
+  // The slot being dragged, -1 while none.
+  int32_t dragged_slot() const { return drag_.slot; }
+  bool over_bin() const { return drag_.over_bin; }
+  // Whether a cell may be decided in the current mode.
+  bool cell_enabled(int32_t slot, const SaveSlotHeader& header, bool valid) const;
+
  protected:
   // Filters of the parts; they return the id to act on (INPUT_NONE keeps the
   // toolkit's own handling).
@@ -99,10 +114,25 @@ class save_load_menu2_t : public save_load_menu_t {
   void switch_to_other();
   void play(const char* name) const;
   void cancel();
+  // The operation bar's decide, the Delete key, dragging each frame.
+  void on_operation_decided(bool decided, const menu2::cell_t* cell);
+  void on_delete_key();
+  void drag_frame();
+  void draw_drag_overlay(const menu2::CMenu2& drawn);
 
  private:
   void find_newest();
   menu2::CMenu2* make_grid(int32_t page);
+  // Drops every page grid and shows the current page again, cursor kept.
+  void rebuild_pages();
+  // Back to a mode with the marks cleared and the page built again.
+  void return_to(int32_t mode, bool rebuild);
+  void ask(const std::string& text, std::function<void(int)> answer);
+  void delete_answer(int32_t slot, int32_t return_mode, int answer);
+  void copy_answer(int32_t target, int32_t source, int32_t return_mode, int answer);
+  void move(int32_t target, int32_t source, int32_t return_mode);
+  void end_drag(POINT pointer);
+  void highlight_operation();
   // The page `step` away from the current one: wraps unless `repeat` or
   // not `wrap`; -1 when there is none.
   int32_t page_step(int32_t step, bool repeat, bool wrap) const;
@@ -132,4 +162,20 @@ class save_load_menu2_t : public save_load_menu_t {
   std::shared_ptr<D3DTexture> title_image_, bin_image_, quick_image_, new_image_, empty_thumbnail_;
   bool empty_thumbnail_tried_ = false;
   std::array<bool, 12> keys_held_{};
+
+  int32_t mode_ = 0;
+  struct drag_t {
+    int32_t slot = -1;  // the dragged slot
+    int32_t default_mode = 5, return_mode = 0;
+    float grab_x = 0.0f, grab_y = 0.0f;  // the cell's top-left less the press position
+    bool armed = false;
+    POINT press{0, 0};
+    menu2::cell_t pressed{-1, -1};
+    // A held button never starts a drag until it has been released once,
+    // so one held while the menu opened does not.
+    bool blocked = true;
+    bool over_bin = false;
+    bool drop_press = false;  // the page grid's press is still to be dropped
+    bool drawing = false;     // the overlay is drawing the dragged cell
+  } drag_;
 };

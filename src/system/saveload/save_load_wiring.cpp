@@ -1,11 +1,30 @@
 #include "system/saveload/save_load_wiring.h"
 
+#include "app/window/main_window.h"
 #include "camp/camp_services.h"
 #include "script/scenario_services.h"
+#include "system/flows/system_flows.h"
 #include "system/save/save_slots.h"
 #include "system/saveload/save_menus.h"
+#include "system/sysmenu/messagebox.h"
 #include "system/sysmenu/sysmenu_hooks.h"
 #include "system/toplevel/camp_menu_services.h"
+
+namespace {
+
+bool quick_save_exists() {
+  ScanSaveSlots(false);
+  return save_slot_table()[0].used != 0;
+}
+
+// The window procedure's entries.
+bool save_load_by_command(UINT command, int ask, int notice) {
+  return SaveLoadByCommand(command, ask, notice);
+}
+void restart_and_notify() { RestartAndNotify(); }
+void quit_and_notify() { QuitAndNotify(); }
+
+}  // namespace
 
 void register_save_load_menus() {
   auto& openers = plovik::camp::save_load_openers();
@@ -25,8 +44,26 @@ void register_save_load_menus() {
   // And the scripts' _SaveMenu and _LoadMenu.
   scenario.script_save_menu = [](bool switchable) { return open_save_menu(true, switchable); };
   scenario.script_load_menu = [] { return open_load_menu(true); };
-  scenario.quick_load_slot_filled = [] {
-    ScanSaveSlots(false);
-    return save_slot_table()[0].used != 0;
+  scenario.quick_load_slot_filled = quick_save_exists;
+
+  // The menus' cells run the save and load flows.
+  save_load_services_t& services = save_load_services();
+  services.save_and_notify = [](int32_t slot, bool system_menu, std::function<void(int32_t)> done) {
+    SaveAndNotify(slot, 0, system_menu, 0, 0, false, [done](SAVELOAD_RESULT r) { done(r); });
   };
+  services.load_and_notify = [](int32_t slot, bool system_menu, std::function<void(int32_t)> done) {
+    LoadAndNotify(slot, 0, system_menu, 0, 0, false, [done](SAVELOAD_RESULT r) { done(r); });
+  };
+  services.system_flag = [](int32_t flag) {
+    const auto& read = SysmenuHooks().system_flag;
+    return !read || read(flag);
+  };
+  services.notice = [](const std::string& text, bool system_menu) {
+    open_messagebox(system_menu, text, SystemText("お知らせ").c_str(), 0, nullptr);
+  };
+
+  MainWindowHooks.save_load_by_command = save_load_by_command;
+  MainWindowHooks.quick_save_exists = quick_save_exists;
+  MainWindowHooks.restart_and_notify = restart_and_notify;
+  MainWindowHooks.quit_and_notify = quit_and_notify;
 }

@@ -1,6 +1,7 @@
 #include "system/sysmenu/messagebox.h"
 
 #include <algorithm>
+#include <map>
 #include <string_view>
 
 #include "platform/base/text_codec.h"
@@ -218,3 +219,17 @@ void messagebox_t::finish(int result) {
 end_messagebox_t::end_messagebox_t(bool system_menu, const char* text, const char* caption, UINT style,
                                    answer_t answer)
     : messagebox_t(system_menu, toplevel_kind_t::end_messagebox, text, caption, style, std::move(answer)) {}
+
+std::shared_ptr<messagebox_t> open_messagebox(bool system_menu, const std::string& text, const char* caption,
+                                              UINT style, messagebox_t::answer_t answer) {
+  auto box = std::make_shared<messagebox_t>(system_menu, text.c_str(), caption, style, std::move(answer));
+  register_toplevel_menu(box);
+  return box;
+}
+
+const std::string& SystemText(const char* utf8) {
+  static std::map<std::string, std::string> converted;
+  auto [it, added] = converted.try_emplace(utf8);
+  if (added) it->second = platform::utf8_to_cp932(utf8);
+  return it->second;
+}

@@ -103,5 +103,15 @@ class end_messagebox_t : public messagebox_t {
   end_messagebox_t(bool system_menu, const char* text, const char* caption, UINT style, answer_t answer);
 };
 
+// A box made and registered (the registry owns it); its text and caption
+// are Shift-JIS, the caption "お知らせ" when null.
+std::shared_ptr<messagebox_t> open_messagebox(bool system_menu, const std::string& text, const char* caption,
+                                              UINT style, messagebox_t::answer_t answer);
+// The yes/no style of the questions that play their own cancel sound.
+constexpr UINT kQuietYesNo = kMessageBoxQuietCancel | 4;
+// The system's own texts (written as UTF-8 here) in code page 932, as the
+// boxes and the menus show them.
+const std::string& SystemText(const char* utf8);
+
 // The key states (tests read them).
 const std::array<uint8_t, 9>& messagebox_key_states();

@@ -21,6 +21,7 @@
 #include "script/scenario_process.h"
 #include "script/scenario_state.h"
 #include "support/scoped_home.h"
+#include "system/sysmenu/messagebox.h"
 #include "system/title_process.h"
 #include "system/title_services.h"
 #include "system/title_state.h"
@@ -60,13 +61,21 @@ class title_pointer_t : public title_services_t {
 };
 inline title_pointer_t title_services;
 
-// Once the title has stood a while, the reader clicks はじめから.
+// The title entry the reader chooses, by its result: 1 はじめから, 3 つづきから,
+// 4 終了.
+inline int32_t title_choice = 1;
+
+// Once the title has stood a while with nothing above it, the reader clicks
+// the chosen entry (once each time the title comes up or a box over it goes).
 inline void choose_start_on_title() {
   static int title_frames = 0;
-  if (!CProcess::IsTop("Title") || !CurrentTitleState()) return;
-  if (++title_frames < 60) return;
+  if (!CProcess::IsTop("Title") || !CurrentTitleState() || toplevel_menu_count() != 0) {
+    title_frames = 0;
+    return;
+  }
+  if (++title_frames != 60) return;
   for (const auto& item : CurrentTitleState()->items) {
-    if (item->result != 1) continue;
+    if (item->result != title_choice) continue;
     title_services.pointer = {(item->destination.left + item->destination.right) / 2,
                               (item->destination.top + item->destination.bottom) / 2};
     for (UINT message : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP})
@@ -81,8 +90,22 @@ inline double fixed_clock() {
   return now;
 }
 
-// The player closes the window.
-inline void close_game() { PostMessageA(g_MainWindow, WM_CLOSE, 0, 0); }
+// The player closes the window and answers "yes" to the quit question.
+inline bool closing = false;
+inline void close_game() {
+  closing = true;
+  PostMessageA(g_MainWindow, WM_CLOSE, 0, 0);
+}
+inline void answer_quit_question() {
+  if (!closing) return;
+  for (const auto& menu : toplevel_menus())
+    if (menu->kind() == toplevel_kind_t::end_messagebox) {
+      // Held: finishing takes the box out of the registry being walked.
+      const std::shared_ptr<toplevel_menu_t> box = menu;
+      static_cast<messagebox_t&>(*box).finish(kAnswerYes);
+      return;
+    }
+}
 
 inline LRESULT plain_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   return DefWindowProcA(window, message, wparam, lparam);
@@ -102,6 +125,7 @@ inline void (*fps_overlay)() = nullptr;
 inline void after_drawing() {
   if (fps_overlay) fps_overlay();
   choose_start_on_title();
+  answer_quit_question();
   frame_hook();
 }
 
@@ -123,6 +147,8 @@ inline startup_result_t run_sample_game(void (*each_frame)()) {
   Scenario() = ScenarioRunState{};
   advance = false;
   wheel = 0;
+  closing = false;
+  title_choice = 1;
 
   for (void (*register_subsystem)() : {register_app, register_core, register_menu, register_menu2,
                                        register_script, register_script_api, register_system})

@@ -153,4 +153,66 @@ TEST_F(SaveLoadPixels, LoadMenuLinesAndGreyTextsOfEmptyCells) {
   EXPECT_FLOAT_EQ(used[2].y, 115.0f + 330.0f + 16.0f - 4.0f + 1.875f);
 }
 
+// Choosing where to copy slot 2: its cell carries the source mark, and the
+// operation bar's "コピー" stands on a lit ground.
+TEST_F(SaveLoadPixels, TheSourceAndTheCurrentOperationAreLit) {
+  SaveSlotHeader& h = save_slot_table()[2];
+  ResetSlotEntry(h);
+  h.used = 1;
+  h.time = platform::make_filetime(100);
+  ASSERT_TRUE(open_save_menu(true, false));
+  auto& m = dynamic_cast<save_load_menu2_t&>(*toplevel_menus().front());
+  const menu2::cell_t copy{0, 0};
+  m.operation_bar()->Decide(true, &copy, false);
+  m.act_on_slot(2, -1);
+  ASSERT_EQ(m.source_mark, 2);
+  draw();
+  draw();
+  const D3DCOLOR source = at(255 + 200, 115 + 2 * 110 + 60), plain = at(255 + 200, 115 + 3 * 110 + 60);
+  EXPECT_GT(channel(source, 8), channel(plain, 8) + 100) << std::hex << source << " " << plain;
+  const menu2::SRectF lit = m.operation_bar()->GetCellRect({0, 0});
+  const menu2::SRectF other = m.operation_bar()->GetCellRect({0, 1});
+  const D3DCOLOR on = at(static_cast<int>(lit.right) - 3, static_cast<int>((lit.top + lit.bottom) / 2));
+  const D3DCOLOR off =
+      at(static_cast<int>(other.right) - 3, static_cast<int>((other.top + other.bottom) / 2));
+  EXPECT_GT(channel(on, 8), channel(off, 8) + 80) << std::hex << on << " " << off;
+}
+
+// A dragged cell is drawn again at the pointer: its thumbnail (green here)
+// at half alpha over a dark ground, where no thumbnail was before.
+TEST_F(SaveLoadPixels, TheDraggedCellFollowsThePointer) {
+  const auto kept = AppSettings.CursorAutoMove;
+  AppSettings.CursorAutoMove = 0;  // the pointer stays where the test puts it
+  SaveSlotHeader& h = save_slot_table()[1];
+  ResetSlotEntry(h);
+  h.used = 1;
+  ASSERT_TRUE(open_save_menu(true, false));
+  auto& m = dynamic_cast<save_load_menu2_t&>(*toplevel_menus().front());
+  mouse_x = 480;  // slot 1: column 0, row 1 (y 225 .. 335)
+  mouse_y = 280;
+  draw();
+  draw();
+  const D3DCOLOR before = at(600, 340);
+  input->mouse.buttons[0] = 0x80;
+  draw();
+  draw();
+  for (int step = 1; step <= 5; ++step) {
+    mouse_y = 280.0f + 8.0f * static_cast<float>(step);
+    draw();
+  }
+  draw();
+  ASSERT_EQ(m.dragged_slot(), 1);
+  // The copy lies 40 pixels below the cell: its thumbnail (y 273 .. 367)
+  // covers the margin above the next row's thumbnail.
+  const D3DCOLOR dragged = at(600, 340), beside = at(600 + 450, 340);
+  EXPECT_GT(channel(dragged, 8), channel(before, 8) + 60) << std::hex << dragged << " " << before;
+  EXPECT_GT(channel(dragged, 8), channel(beside, 8) + 60) << std::hex << dragged << " " << beside;
+  EXPECT_LT(channel(dragged, 8), 0xF0) << "half alpha over the dark ground";
+  input->mouse.buttons[0] = 0;
+  draw();
+  draw();
+  EXPECT_EQ(m.dragged_slot(), -1);
+  AppSettings.CursorAutoMove = kept;
+}
+
 }  // namespace
