@@ -420,5 +420,76 @@ TEST_F(BalloonPages, SkillPages) {
   }
 }
 
+// A passive set made of rows of our own, in the order given.
+class passive_rows_t {
+ public:
+  passive_rows_t& add(record_t row, uint32_t count = 1) {
+    rows_.push_back(std::move(row));
+    counts_.push_back(count);
+    return *this;
+  }
+  plovik::data::passive_set_t set() const {
+    plovik::data::passive_set_t set;
+    for (size_t i = 0; i < rows_.size(); ++i) {
+      const plovik::data::passive_record_t row(reinterpret_cast<const uint8_t*>(rows_[i].bytes().data()));
+      set.emplace(
+          plovik::info::passive{row.kind()},
+          plovik::data::passive_entry_t{plovik::data::passive_t{row.id(), row.key(), row}, counts_[i]});
+    }
+    return set;
+  }
+
+ private:
+  std::vector<record_t> rows_;
+  std::vector<uint32_t> counts_;
+};
+
+record_t option_passive(int32_t kind, int32_t option, float a) {
+  return passive(1, kind, 0, a).set(plovik::data::passive_layout::value, option, 0);
+}
+
+// Kinds come in a fixed order; entries of one kind in the set's order.
+TEST_F(BalloonPages, PassivePhrasesFollowTheOrderOfTheirKinds) {
+  texts_[0][298] = {"", "", "", "", "", "", "", "burns", "", "", "", "", "resists fire"};
+  for (const auto& [id, text] : std::vector<std::pair<int32_t, std::string>>{
+           {259, "any"},     {260, "x"},    {261, "y"},    {267, "p267"},  {269, "p269"},   {273, "p273"},
+           {274, "p274"},    {275, "p275"}, {276, "p276"}, {277, "p277"},  {279, "p279"},   {280, "p280"},
+           {281, "more %s"}, {283, "p283"}, {284, "p284"}, {285, "+%s"},   {286, "-%s"},    {287, "p287"},
+           {288, "p288"},    {289, "%s+"},  {290, "%s-"},  {291, "%s up"}, {292, "%s down"}})
+    texts_[0][id] = {text};
+  test_support::set_battle_texts(texts_);
+
+  passive_rows_t rows;
+  rows.add(passive(1, 107, 0))
+      .add(passive(1, 12, 0))
+      .add(passive(1, 14, 0))
+      .add(passive(1, 16, 0))
+      .add(passive(1, 65, 0))
+      .add(passive(1, 13, 0, 1))
+      .add(passive(1, 13, 0, -1))
+      .add(passive(1, 105, 0, 1, -1))
+      .add(passive(1, 15, 0))
+      .add(passive(1, 10, 0, 0, 0, -1))
+      .add(passive(1, 10, 0, 0, 0, 1))
+      .add(option_passive(115, 0, -1))
+      .add(option_passive(115, 1, 1))
+      .add(passive(1, 72, 0x7123, 0, 1))  // no name: nothing
+      .add(passive(1, 72, kFoe, 0, -1))
+      .add(passive(1, 72, static_cast<int32_t>(0x80000000u), 0, 1))
+      .add(passive(1, 9, 0, 0, -1))
+      .add(passive(1, 9, 0, 0, 1))
+      .add(passive(1, 97, 2, 1, -1))
+      .add(passive(1, 20, 0))
+      .add(passive(1, 57, kFoe, 0, 0))  // no amount: nothing
+      .add(passive(1, 57, kFoe, 0, 1), 2)
+      .add(passive(1, 19, 0))
+      .add(passive(1, 3, 0x24000001))
+      .add(passive(1, 21, 0), 2);
+  EXPECT_EQ(
+      balloon_viewer_t::passive_text(item_t(), rows.set()).to_std_string(),
+      "> keen, keen, resists fire, p267, slays Wolves, p269, more all, less all, p284, p283, -Wolves, +any, "
+      " down, Gems up, p280, p279, steady, x+, y-, p288, p287, p277, p275, p274, p276, p273");
+}
+
 }  // namespace
 }  // namespace camp_test
