@@ -12,6 +12,7 @@
 
 #include "core/nodes.h"
 #include "data/game_id.h"
+#include "data/passive_set.h"
 #include "data/records.h"
 #include "platform/d3dx9/d3dx9math.h"
 #include "plib/basic_string.h"
@@ -164,6 +165,16 @@ class balloon_viewer_t : public base_viewer_t, public advancer::node_t {
   // An item; `delta` is the level increase a refine preview shows.
   std::shared_ptr<void> item(const data::item_t& item, int32_t delta);
   std::shared_ptr<void> skill(int32_t id, const shortcut_key_t* key, data::skill_record_t record);
+  // The slot suffix of a key held in the shortcut slots; empty when it is not.
+  static string_t shortcut_text(const shortcut_key_t& key);
+  // The one-line effect summary of a skill, right-aligned on the title row.
+  static void add_skill_summary(page_t& page, data::skill_record_t record, bool flag);
+  // The power line of a weapon or protector (with a refine preview of
+  // `delta` levels); returns the row after it.
+  int32_t add_item_stats(page_t& page, const data::item_t& item, int32_t delta);
+  static string_t item_bonus_text(const data::item_t& item);
+  // The passive effects of an equipment item, joined into one text.
+  static string_t passive_text(const data::item_t& item, const data::passive_set_t& set);
   // A valet, plain or with a try-out; the handle also holds its figure.
   std::shared_ptr<void> valet(gameid::RACE_ID id);
   std::shared_ptr<void> valet(gameid::RACE_ID id, int32_t levels);
