@@ -14,6 +14,7 @@
 #include "data/youriki.h"
 #include "support/battle_texts.h"
 #include "viewer_fixture.h"
+#include "widget/image_box.h"
 
 namespace camp_test {
 namespace {
@@ -88,6 +89,16 @@ record_t masters() {
   return r;
 }
 
+record_t picture(int32_t id, float width) {
+  using L = plovik::data::image_layout;
+  return record_t(L{}, id).set(L::left, 10.0f).set(L::right, 10.0f + width).set(L::bottom, 8.0f);
+}
+
+record_t condition_skill(int32_t id, int32_t condition) {
+  using L = plovik::data::skill_layout;
+  return record_t(L{}, id).set(L::type, 4).set(L::param, condition, 0);
+}
+
 // The game state's answers with a gauge pair the test sets.
 struct gauge_io_t : viewer_io_t {
   void unit_level_pair(plovik::camp::point_pair_t& out, int32_t) override { out = pair; }
@@ -102,11 +113,14 @@ class BalloonValet : public viewer_fixture_t {
     gauge_io = gauge.get();
     io = gauge;
     link.io = gauge;
-    mount_tables({{"btUnit", fld0({unit(kPixie), unit(kStranger), unit(kLearner), unit(0x21000009, 9),
-                                   unit(0x21000063, 10, 0x21000063), unit(0x21000062, 10, 0x21000062),
-                                   unit(0x21000006, 6)})},
-                  {"btGrow", fld0({curve()})},
-                  {"btMaster", fld0({masters(), many_skills()})}});
+    mount_tables(
+        {{"btUnit",
+          fld0({unit(kPixie), unit(kStranger), unit(kLearner), unit(0x21000009, 9),
+                unit(0x21000063, 10, 0x21000063), unit(0x21000062, 10, 0x21000062), unit(0x21000006, 6)})},
+         {"btGrow", fld0({curve()})},
+         {"btMaster", fld0({masters(), many_skills()})},
+         {"btSkill", fld0({condition_skill(0x10000063, 0x24000003)})},
+         {"btImage", fld0({picture(1231, 120), picture(1232, 100), picture(1233, 4), picture(1234, 80)})}});
     test_support::set_battle_texts({{0,
                                      {{20, {"->"}},
                                       {25, {"(empty)"}},
@@ -356,6 +370,32 @@ TEST_F(BalloonValet, GaugeComesWithAPairAndFillsUpTo400) {
         << f.width << " " << f.second;
 }
 
+TEST_F(BalloonValet, GaugeIsCutToItsFillFromTheNarrowerPicture) {
+  balloon_viewer_t::widgets_t widgets;
+  // The narrower picture is 80 wide: 200 of 400 fills 40, cut to 50.
+  balloon_viewer_t::turn_part_t(3, 200).compose(*viewer->group, widgets, *viewer);
+  ASSERT_EQ(widgets.size(), 4u);
+  auto* bar = dynamic_cast<plovik::widget::image_box_t*>(widgets[0].get());
+  auto* frame = dynamic_cast<plovik::widget::image_box_t*>(widgets[1].get());
+  auto* tip = dynamic_cast<plovik::widget::image_box_t*>(widgets[2].get());
+  auto* gauge = dynamic_cast<plovik::widget::image_gauge_t*>(widgets[3].get());
+  ASSERT_TRUE(bar && frame && tip && gauge);
+  EXPECT_FLOAT_EQ(bar->local.right - bar->local.left, 50.0f);
+  EXPECT_FLOAT_EQ(frame->local.right - frame->local.left, 120.0f) << "the frame stays whole";
+  EXPECT_FLOAT_EQ(gauge->local.right - gauge->local.left, 50.0f);
+  EXPECT_EQ(bar->position, D3DXVECTOR2(382, 10));
+  EXPECT_EQ(tip->position, D3DXVECTOR2(432, 10));
+  EXPECT_EQ(gauge->value, 200.0);
+  EXPECT_EQ(gauge->range.maximum, 3.0);
+  EXPECT_EQ(gauge->round, 0);
+
+  // Without one of the two pictures nothing is drawn.
+  mount_tables({{"btImage", fld0({picture(1232, 100)})}});
+  widgets.clear();
+  balloon_viewer_t::turn_part_t(3, 200).compose(*viewer->group, widgets, *viewer);
+  EXPECT_TRUE(widgets.empty());
+}
+
 TEST_F(BalloonValet, PartyCheckListsUpToThreePlacesAndMore) {
   const parts_t pixie_line = {
       {6, 2.0, -1, "Pixie"}, {6, 18.0, -1, "[3f7f3f]L"}, {6, 23.5, 1, "5"},  {6, 28.0, -1, "[3f7f3f]A"},
@@ -392,7 +432,9 @@ TEST_F(BalloonValet, CommandAddsTheItemsDetailOnlyForItsCommands) {
   EXPECT_EQ(parts_of(viewer->command(102, potion), false), sorted({{1, 0.0, -1, "Drop"}}));
   EXPECT_EQ(parts_of(viewer->command(99, item_t(0x21000009, 1)), false), sorted(help)) << "unidentified";
   EXPECT_EQ(parts_of(viewer->command(99, item_t(0x21000062, 2)), false), with(help, {{13, 2.0, -1, "seal"}}));
-  EXPECT_EQ(parts_of(viewer->command(99, item_t(0x21000006, 2)), false), sorted(help));
+  EXPECT_EQ(parts_of(viewer->command(99, item_t(0x21000063, 2)), false),
+            with(help, {{13, 2.0, -1, "cures Sleep"}}))
+      << "a skill item naming a condition";
 }
 
 }  // namespace
