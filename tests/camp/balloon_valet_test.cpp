@@ -10,6 +10,7 @@
 #include "camp/system.h"
 #include "data/item.h"
 #include "data/level.h"
+#include "data/passive_set.h"
 #include "data/valet.h"
 #include "data/youriki.h"
 #include "support/battle_texts.h"
@@ -94,6 +95,15 @@ record_t picture(int32_t id, float width) {
   return record_t(L{}, id).set(L::left, 10.0f).set(L::right, 10.0f + width).set(L::bottom, 8.0f);
 }
 
+// Every level of youkon kind 3 adds 5 to the first stat.
+record_t youkon_passive(int32_t level) {
+  using L = plovik::data::passive_layout;
+  return record_t(L{}, plovik::data::youkon_passive_id(3, level))
+      .set(L::kind, 1)
+      .set(L::target, 0)
+      .set(L::first_amount, 5.0f);
+}
+
 record_t condition_skill(int32_t id, int32_t condition) {
   using L = plovik::data::skill_layout;
   return record_t(L{}, id).set(L::type, 4).set(L::param, condition, 0);
@@ -119,6 +129,7 @@ class BalloonValet : public viewer_fixture_t {
                 unit(0x21000063, 10, 0x21000063), unit(0x21000062, 10, 0x21000062), unit(0x21000006, 6)})},
          {"btGrow", fld0({curve()})},
          {"btMaster", fld0({masters(), many_skills()})},
+         {"btPassive", fld0({youkon_passive(1), youkon_passive(2)})},
          {"btSkill", fld0({condition_skill(0x10000063, 0x24000003)})},
          {"btImage", fld0({picture(1231, 120), picture(1232, 100), picture(1233, 4), picture(1234, 80)})}});
     test_support::set_battle_texts({{0,
@@ -299,6 +310,29 @@ TEST_F(BalloonValet, YoukonTotalAndColourFollowTheDistribution) {
     EXPECT_EQ(plovik::data::find_valet(kPixie)->youkon, (std::array<int32_t, 4>{0, 2, 1, 0}))
         << "the record's amounts are put back";
   }
+}
+
+TEST_F(BalloonValet, YoukonTryOutColoursTheStatsItsAmountChanges) {
+  const auto stats_of = [&](const parts_t& page) {
+    parts_t out;
+    for (const part_t& p : page)
+      if (std::get<1>(p) == 36.0) out.push_back(p);
+    return out;
+  };
+  // One more of kind 3: the first stat rises by 5, the others stay.
+  const std::array<int32_t, 4> one_more{0, 0, 0, 1};
+  EXPECT_EQ(
+      stats_of(parts_of(viewer->valet(kPixie, one_more.data(), 3, 1, false))),
+      sorted({{1, 36.0, 1, "[3f7fff]29"}, {5, 36.0, 1, "34"}, {9, 36.0, 1, "44"}, {13, 36.0, 1, "54"}}));
+
+  // Replacing: the valet's own amounts count as none, and the preview is
+  // compared with that.
+  std::array<int32_t, 4> own{0, 0, 0, 2};
+  plovik::data::valet_section().for_write()[kPixie].youkon = {0, 2, 1, 1};
+  const parts_t replaced = parts_of(viewer->valet(kPixie, own.data(), 4, 0, true));
+  EXPECT_NE(std::find(replaced.begin(), replaced.end(), part_t{1, 29.0, 1, "24"}), replaced.end());
+  EXPECT_NE(std::find(replaced.begin(), replaced.end(), part_t{1, 36.0, 1, "[3f7fff]34"}), replaced.end());
+  EXPECT_EQ(plovik::data::find_valet(kPixie)->youkon, (std::array<int32_t, 4>{0, 2, 1, 1}));
 }
 
 TEST_F(BalloonValet, ValetsWithoutRecordsOrOutsideTheMap) {
