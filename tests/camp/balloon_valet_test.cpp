@@ -104,6 +104,16 @@ record_t youkon_passive(int32_t level) {
       .set(L::first_amount, 5.0f);
 }
 
+record_t own_passive(int32_t kind, int32_t key, int32_t skill) {
+  using L = plovik::data::passive_layout;
+  return record_t(L{}, kPixie).set(L::kind, kind).set(L::target, key).set(L::required_skill, skill);
+}
+
+record_t detailed_skill(int32_t id) {
+  using L = plovik::data::skill_layout;
+  return record_t(L{}, id).set(L::flags, uint8_t{0x80}, 4);
+}
+
 record_t condition_skill(int32_t id, int32_t condition) {
   using L = plovik::data::skill_layout;
   return record_t(L{}, id).set(L::type, 4).set(L::param, condition, 0);
@@ -129,8 +139,10 @@ class BalloonValet : public viewer_fixture_t {
                 unit(0x21000063, 10, 0x21000063), unit(0x21000062, 10, 0x21000062), unit(0x21000006, 6)})},
          {"btGrow", fld0({curve()})},
          {"btMaster", fld0({masters(), many_skills()})},
-         {"btPassive", fld0({youkon_passive(1), youkon_passive(2)})},
-         {"btSkill", fld0({condition_skill(0x10000063, 0x24000003)})},
+         {"btPassive",
+          fld0({own_passive(2, 0x1000C001, 0), own_passive(19, 0, 0), own_passive(5, 0, 0x1000A001),
+                own_passive(5, 0, kBlast), youkon_passive(1), youkon_passive(2)})},
+         {"btSkill", fld0({condition_skill(0x10000063, 0x24000003), detailed_skill(kSlash)})},
          {"btImage", fld0({picture(1231, 120), picture(1232, 100), picture(1233, 4), picture(1234, 80)})}});
     test_support::set_battle_texts({{0,
                                      {{20, {"->"}},
@@ -145,6 +157,8 @@ class BalloonValet : public viewer_fixture_t {
                                       {205, {"*"}},
                                       {219, {"YR"}},
                                       {241, {"Lv"}},
+                                      {29, {"", ", "}},
+                                      {353, {"Heal"}},
                                       {244, {"Exp"}},
                                       {245, {"ATK"}},
                                       {246, {"DEF"}},
@@ -163,7 +177,9 @@ class BalloonValet : public viewer_fixture_t {
                                       {kGhost, {"Ghost", "Thin air"}},
                                       {kStranger, {"Stranger"}},
                                       {kSlash, {"Slash"}},
-                                      {kBlast, {"Blast"}},
+                                      {0x1000A001, {"Bite", "", "", "@Edge"}},
+                                      {kBlast, {"Blast", "", "", "Boom"}},
+                                      {0x1000C001, {"Fire"}},
                                       {kGuard, {"Guard"}},
                                       {0x24000003, {"Sleep"}}}}});
     set_config({{163, 50}, {171, 10}, {172, 3}});
@@ -259,10 +275,11 @@ TEST_F(BalloonValet, LevelTryOutShowsTheNewLevelStatsAndSkillsInsteadOfTheCap) {
                                {5, 29.5, -1, "[3f7fff]->"},  {5, 36.0, 1, "[3f7fff]55"},
                                {9, 29.5, -1, "[3f7fff]->"},  {9, 36.0, 1, "[3f7fff]65"},
                                {13, 29.5, -1, "[3f7fff]->"}, {13, 36.0, 1, "[3f7fff]75"}};
-  EXPECT_EQ(
-      parts_of(viewer->valet(kPixie, 3)),
-      with(with(pixie_heading(), pixie_stats()),
-           with(arrows_at_8, {{5, 37.0, -1, "[3f7fff]Slash"}, {9, 37.0, -1, "???"}, {9, 71.0, -1, "???"}})));
+  EXPECT_EQ(parts_of(viewer->valet(kPixie, 3)),
+            with(with(pixie_heading(), pixie_stats()),
+                 with(arrows_at_8, {{5, 37.0, -1, "[3f7fff]Slash(Fire, Heal, Edge)"},
+                                    {9, 37.0, -1, "???"},
+                                    {9, 71.0, -1, "???"}})));
 
   // No levels: no preview and, with the try-out form, no cap or experience.
   EXPECT_EQ(parts_of(viewer->valet(kPixie, 0)),
@@ -273,6 +290,17 @@ TEST_F(BalloonValet, LevelTryOutShowsTheNewLevelStatsAndSkillsInsteadOfTheCap) {
   const parts_t lower = parts_of(viewer->valet(kPixie, -1));
   EXPECT_NE(std::find(lower.begin(), lower.end(), part_t{9, 11.0, 1, "[ff3f3f]4"}), lower.end());
   EXPECT_NE(std::find(lower.begin(), lower.end(), part_t{1, 36.0, 1, "[ff3f3f]19"}), lower.end());
+}
+
+TEST_F(BalloonValet, LearnedSkillsNameTheValetsOwnPassivesOfMarkedSkills) {
+  const plovik::data::valet_t& pixie = *plovik::data::find_valet(kPixie);
+  std::vector<std::tuple<int32_t, int32_t, std::string>> listed;
+  for (const auto& entry : balloon_viewer_t::learned_skills(pixie, 12, 0, "+"))
+    listed.emplace_back(entry.shown, entry.skill.skill(), entry.text.to_std_string());
+  // Keys first, then names, then the "@" names; the row of a skill learned
+  // only later (Blast at 12) is left out of the detail.
+  EXPECT_EQ(listed, (std::vector<std::tuple<int32_t, int32_t, std::string>>{
+                        {1, kSlash, "+Slash(Fire, Heal, Edge)"}, {1, kBlast, "+Blast"}, {0, kGuard, "???"}}));
 }
 
 TEST_F(BalloonValet, RankTryOutUnlocksTheRankSkillAtItsPlace) {
