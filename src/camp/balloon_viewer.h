@@ -138,8 +138,20 @@ class balloon_viewer_t : public base_viewer_t, public advancer::node_t {
   };
   struct learned_skill_t {
     int32_t shown = 0;  // 1 named by its text, 0 a placeholder
-    data::skill_record_t skill;
+    data::master_entry_t skill;
     string_t text;
+  };
+  // The valet's gauge at the top right of its page, filled by `second`
+  // (400 fills it).
+  class turn_part_t : public part_t {
+   public:
+    turn_part_t(int32_t first, int32_t second) : first(first), second(second) {}
+    void compose(draw::has_children_t& group, widgets_t& widgets, balloon_viewer_t& viewer) override;
+    // The width the bar's pictures are cut to for a picture `width` wide.
+    static int32_t fill_width(float width, int32_t second);
+
+    int32_t first;
+    int32_t second;
   };
   // A shortcut slot: {id, detail}.
   using shortcut_key_t = std::array<int32_t, 2>;
@@ -185,6 +197,9 @@ class balloon_viewer_t : public base_viewer_t, public advancer::node_t {
                                   youriki_t youriki);
   static std::vector<learned_skill_t> learned_skills(const data::valet_t& valet, int32_t level, int32_t rank,
                                                      const string_t& prefix);
+  // A valet's four stats at a level with the master skills it knows at
+  // (level, rank) and its youkon as its record holds them; stat 0 at least 1.
+  static std::array<double, 4> valet_stats(int32_t id, data::unit_record_t unit, int32_t level, int32_t rank);
   std::shared_ptr<void> text(const string_t& title, const string_t& body, bool emphasis);
   // The help text of a battle-text id of group 0.
   std::shared_ptr<void> help(int32_t id);
