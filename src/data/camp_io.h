@@ -69,6 +69,13 @@ struct unit_lists_t {
   unit_list_t second;
 };
 using list_t = data::lazy_t<data::inventory_t>;
+
+// A viewer handle as the skill previews give it; `dim` also makes the
+// balloon translucent while the handle lives.
+struct preview_t {
+  handle_t handle;
+  bool dim = false;
+};
 using stats_t = data::unit_stats_t;
 
 class io_t {
@@ -105,6 +112,11 @@ class io_t {
   virtual bool can_use_skill(int32_t skill) = 0;
   virtual int32_t use_skill(int32_t skill, cell_t target) = 0;
   virtual void skill_text(string_t& out, int32_t skill) = 0;
+  // The range preview of a skill; outside a battle nothing.
+  virtual preview_t skill_preview(data::skill_record_t skill);
+  // The preview of an action skill done with an item (`own`: the item's own
+  // skill record, or null); outside a battle nothing.
+  virtual preview_t item_skill_preview(data::skill_record_t action, data::skill_record_t own);
   virtual bool skill_available(int32_t skill) = 0;
   virtual int32_t use_skill2(int32_t skill, cell_t target) = 0;
   virtual bool bag_accepts(const data::item_t& item) = 0;

@@ -18,6 +18,8 @@ namespace plovik::camp {
 
 io_t::~io_t() = default;
 bool io_t::player_has_passive37() { return false; }
+preview_t io_t::skill_preview(data::skill_record_t) { return {}; }
+preview_t io_t::item_skill_preview(data::skill_record_t, data::skill_record_t) { return {}; }
 bool io_t::floor_flag() { return false; }
 
 void io_t::player_status4(status_display_t& out, const data::item_t* candidate, uint8_t compare,
