@@ -69,6 +69,14 @@ struct unit_lists_t {
   unit_list_t second;
 };
 using list_t = data::lazy_t<data::inventory_t>;
+
+// What lies at the player's cell in a battle: copies of the items there and
+// the skill ids of the floor objects there.
+struct underfoot_t {
+  std::vector<std::shared_ptr<const data::item_t>> items;
+  std::vector<int32_t> object_skills;
+  bool empty() const { return items.empty() && object_skills.empty(); }
+};
 using stats_t = data::unit_stats_t;
 
 class io_t {
@@ -81,6 +89,7 @@ class io_t {
   virtual void unit_lists(unit_lists_t& out) = 0;
   virtual bool is_ready() = 0;
   virtual bool player_has_passive37();
+  // The floor restricts devil skills and repositioning.
   virtual bool floor_flag();
   virtual int32_t active_player() = 0;
   virtual void player_hp(hp_pair_t& out) = 0;
@@ -148,6 +157,8 @@ class io_t {
   virtual int32_t renew_dung2(const request_t* request, cell_t first, cell_t second) = 0;
   virtual void notice(string_t& out, const request_t* request) = 0;
   virtual void log_line(string_t& out) = 0;
+  // What lies at the player's feet; nothing outside a battle.
+  virtual void underfoot(underfoot_t& out);
 };
 
 }  // namespace plovik::camp

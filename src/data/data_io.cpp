@@ -19,6 +19,7 @@ namespace plovik::camp {
 io_t::~io_t() = default;
 bool io_t::player_has_passive37() { return false; }
 bool io_t::floor_flag() { return false; }
+void io_t::underfoot(underfoot_t& out) { out = underfoot_t(); }
 
 void io_t::player_status4(status_display_t& out, const data::item_t* candidate, uint8_t compare,
                           int32_t colour) {
