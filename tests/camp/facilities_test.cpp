@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -271,6 +272,11 @@ TEST_F(Facilities, TheShortcutFacilityOpensTheShortcutListOrRefuses) {
   EXPECT_EQ(argument, 9);
   EXPECT_EQ(heard(), std::vector<std::string>{});
   camp::shortcut_list_opener() = nullptr;
+
+  // It lists no commands, so no command menu can stand on it.
+  ASSERT_NE(system, nullptr);
+  EXPECT_THROW(plovik::pre_shared::make_pre_shared<camp::command_menu_t>(*system, camp::chain_t{}),
+               std::invalid_argument);
 }
 
 }  // namespace
