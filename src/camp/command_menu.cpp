@@ -10,9 +10,11 @@
 #include "camp/camp_services.h"
 #include "camp/config_menu.h"
 #include "camp/facilities.h"
+#include "camp/lower_menu.h"
 #include "data/battle/btText.h"
 #include "data/camp_io.h"
 #include "framework/sound/play_sound_effect.h"
+#include "plib/pre_shared.h"
 #include "widget/menu/menu.h"
 
 namespace plovik::camp {
@@ -22,6 +24,7 @@ namespace {
 constexpr int32_t kTextSize = 25;
 constexpr point_t kPosition{70, 133};
 
+constexpr text_id kUnderfoot = 49;
 constexpr text_id kLoad = 54;
 constexpr text_id kSave = 55;
 constexpr text_id kSuspend = 56;
@@ -85,6 +88,15 @@ void suspend(command_menu_t& menu, inputter::state_t& input) {
   sound(opened);
 }
 
+void underfoot(command_menu_t& menu, inputter::state_t& input) {
+  const underfoot_t* lying = menu.commands->underfoot_lists();
+  if (!lying) return sound(false);
+  system_t& owner = *menu.system;
+  open_command_child(menu, input, [&](const chain_t& chain) -> std::shared_ptr<menu_node_t> {
+    return pre_shared::make_pre_shared<lower_menu_t>(owner, chain, *lying);
+  });
+}
+
 void options(command_menu_t& menu, inputter::state_t& input) {
   system_t& owner = *menu.system;
   if (menu.open_child(input, [&owner](const chain_t& chain) -> std::shared_ptr<menu_node_t> {
@@ -97,6 +109,7 @@ void options(command_menu_t& menu, inputter::state_t& input) {
 
 std::map<text_id, command_action_t>& command_actions() {
   static std::map<text_id, command_action_t> actions{
+      {kUnderfoot, underfoot},
       {kLoad, load},
       {kSave, save},
       {kSuspend, suspend},
