@@ -125,6 +125,10 @@ string_t command_detail(const data::item_t& item, int32_t& row) {
     }
     case 0x21000062:
       return balloon_viewer_t::flatten_text(battle::text(0, 138));
+    case 0x21000060:
+    case 0x21000061:
+      // The item's description, the second text of its name.
+      return balloon_viewer_t::flatten_text(battle::text_item(1, item.id, 1));
     default:
       return {};
   }
@@ -140,8 +144,10 @@ std::shared_ptr<void> balloon_viewer_t::command(int32_t id, const data::item_t& 
   if (subject.id == 0 || !subject.unit || !subject.is_identified()) return page.handle;
   if (id < 99 || id > 101) return page.handle;
   int32_t row = kDetailRow;
+  const int32_t type = subject.unit.type();
+  if (type >= 6 && type <= 8) add_item_stats(page, subject, 0);
   string_t detail = command_detail(subject, row);
-  if (subject.unit.type() == 8) {
+  if (type == 8) {
     detail = flatten_text(battle::text(0, 136));
     row = 17;
   }

@@ -1,12 +1,15 @@
 // The one place the item rows reach the balloon's item page.
+#include "camp/balloon_viewer.h"
 #include "camp/item_rows.h"
 
 namespace plovik::camp {
 
 namespace {
 
-// Until the balloon viewer builds item pages this shows none.
-std::shared_ptr<void> viewer_page(balloon_viewer_t&, const data::item_t&, int32_t) { return nullptr; }
+// The balloon's own item page.
+std::shared_ptr<void> viewer_page(balloon_viewer_t& viewer, const data::item_t& item, int32_t delta) {
+  return viewer.item(item, delta);
+}
 
 }  // namespace
 

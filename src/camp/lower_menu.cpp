@@ -8,6 +8,7 @@
 #include "camp/command_menu.h"
 #include "camp/config_menu.h"
 #include "camp/facilitator.h"
+#include "camp/item_rows.h"
 #include "data/battle/btText.h"
 #include "data/camp_io.h"
 #include "data/item.h"
@@ -20,13 +21,22 @@ namespace {
 
 constexpr int32_t kTextSize = 25;
 constexpr uint32_t kCaptionColour = 0xFF00FFFFu;
-constexpr uint32_t kRowColour = 0xFFFFFFFFu;
 
 constexpr int32_t kUse = 96;
 constexpr int32_t kEquip = 97;
 constexpr int32_t kFirstAction = 99;  // 99, 100, 101: modes 0, 1, 2
 constexpr int32_t kPickUp = 103;
 constexpr int32_t kSwap = 104;
+
+// The action skill each of rows 99, 100 and 101 previews; 0 for other rows.
+int32_t action_skill(int32_t id) {
+  switch (id) {
+    case 99: return 0x10000020;
+    case 100: return 0x10000029;
+    case 101: return 0x1000002A;
+    default: return 0;
+  }
+}
 constexpr int32_t kObjectSkill = 135;
 
 }  // namespace
@@ -41,7 +51,7 @@ lower_menu_t::lower_menu_t(const std::shared_ptr<lower_menu_t>& self, system_t& 
     if (system.balloon_viewer) {
       balloon_show = system.balloon_viewer->show();
       balloon_sheer = system.balloon_viewer->sheer(true);
-      // The item's balloon page is added here once the balloon has item pages.
+      item_balloon = item_balloon_page()(*system.balloon_viewer, *item, 0);
     }
   }
   position = options_position(*this);
@@ -114,9 +124,30 @@ void lower_menu_t::decide(menu2::CMenu2Item&, const any::CAny& value, inputter::
 }
 
 void lower_menu_t::cursor_moved(const any::CAny* value, handles_t& handles) {
-  if (!value || !facilitator->show_help_balloons() || !system->balloon_viewer) return;
-  const int32_t id = row_id(*value, 0);
-  if (id != 0) handles.push_back(system->balloon_viewer->help(id));
+  const int32_t v = value ? row_id(*value, 0) : 0;
+  if (v != 0 && facilitator->show_help_balloons() && system->balloon_viewer)
+    handles.push_back(system->balloon_viewer->help(v));
+  const int32_t id = std::abs(v);
+  if (item) {
+    data::item_t probe = *item;  // reading the flag may settle it: ask a copy
+    const bool known = probe.is_identified();
+    const bool own_skill = known && !item->is_equipment();
+    if (id == kUse && own_skill) {
+      show_detail(*system, handles, {item_detail_t::kSkillPreview, item->id, 0, *item, 0});
+      show_level_preview(*system, handles, *item);
+    } else if (id == kEquip && known) {
+      show_detail(*system, handles, {item_detail_t::kCompare, 0, 0, *item, 0});
+    } else if (const int32_t action = action_skill(id); action != 0) {
+      show_detail(*system, handles,
+                  {item_detail_t::kItemSkillPreview, action, own_skill ? item->id : 0, *item, 0});
+    }
+  }
+  if (system->balloon_viewer && id != 0 && !battle::text_item(0, id, 1).empty()) {
+    if (item)
+      handles.push_back(system->balloon_viewer->command(id, *item));
+    else
+      handles.push_back(system->balloon_viewer->help(id));
+  }
 }
 
 void lower_menu_t::on_switch_player(int32_t player) {

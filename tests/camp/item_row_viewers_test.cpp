@@ -90,7 +90,7 @@ TEST_F(ItemRowViewers, EachRequestReachesItsViewerAndKeepsItsHandle) {
   handles.clear();
   camp::reset_item_balloon_page();
   camp::show_detail(*system, handles, {camp::item_detail_t::kBalloon, 0, 0, sword, 0});
-  EXPECT_TRUE(handles.empty()) << "the viewer's own page is not there yet";
+  EXPECT_EQ(handles.size(), 1u) << "the viewer's own item page";
 }
 
 }  // namespace

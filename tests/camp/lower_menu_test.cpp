@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "camp/item_rows.h"
 #include "data/item.h"
 #include "facility_fixture.h"
 
@@ -28,6 +29,10 @@ struct underfoot_io_t : floor_io_t {
     calls.push_back("act " + std::to_string(mode));
     play_sound = !silent;
     return answer;
+  }
+  camp::preview_t item_skill_preview(plovik::data::skill_record_t, plovik::data::skill_record_t) override {
+    calls.push_back("preview");
+    return {std::make_shared<int>(0), false};
   }
   int32_t use_object_skill(int32_t skill) override {
     calls.push_back("skill " + std::to_string(skill));
@@ -153,6 +158,39 @@ TEST_F(LowerMenu, AnItemUnderfootListsItsCommandsAndActsOnTheCopy) {
     EXPECT_EQ(screen.notices, c.notices);
   }
   EXPECT_EQ(floor->calls, (std::vector<std::string>{"act 0", "act 0", "act 1"}));
+}
+
+// The item's balloon page shows while the menu is open; the action rows
+// preview their skill under the cursor and keep the preview's handle.
+TEST_F(LowerMenu, TheItemsPageShowsAndTheActionRowsPreview) {
+  int pages = 0;
+  camp::item_balloon_page() = [&pages](camp::balloon_viewer_t&, const plovik::data::item_t&, int32_t) {
+    ++pages;
+    return std::shared_ptr<void>(std::make_shared<int>(0));
+  };
+  floor->lying.items = {std::make_shared<plovik::data::item_t>()};
+  auto lower = open_lower();
+  ASSERT_NE(lower, nullptr);
+  EXPECT_EQ(pages, 1);
+  EXPECT_NE(lower->item_balloon, nullptr);
+
+  // Row 103 previews nothing: what it shows (its help, if any) is the base.
+  auto shown = [&](int64_t row) {
+    floor->calls.clear();
+    camp::handles_t handles;
+    const any::CAny value(row);
+    lower->cursor_moved(&value, handles);
+    return handles.size();
+  };
+  const size_t base = shown(103);
+  EXPECT_TRUE(floor->calls.empty());
+  for (const int64_t row : {99, 100, 101}) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(shown(row), base + 1);
+    EXPECT_EQ(floor->calls, std::vector<std::string>{"preview"});
+  }
+  lower.reset();
+  camp::reset_item_balloon_page();
 }
 
 }  // namespace
