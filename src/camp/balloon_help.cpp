@@ -19,10 +19,8 @@ namespace plovik::camp {
 
 namespace {
 
-constexpr int32_t kTitleRow = 1;
-constexpr int32_t kBodyRow = 5;
-constexpr int32_t kLeft = -1;
-constexpr int32_t kRight = 1;
+using namespace balloon_layout;
+
 constexpr int32_t kFlattenPattern = 230;
 constexpr int32_t kDetailRow = 13;
 constexpr double kDetailIndent = 2.0;

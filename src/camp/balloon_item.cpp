@@ -19,10 +19,9 @@ namespace plovik::camp {
 
 namespace {
 
-constexpr int32_t kTitleRow = 1;
-constexpr int32_t kBodyRow = 5;
+using namespace balloon_layout;
+
 constexpr int32_t kStatRow = 13;
-constexpr int32_t kLeft = -1;
 constexpr double kBodyIndent = 2.0;
 
 constexpr int32_t kStatusFormat = 182;

@@ -17,10 +17,8 @@ namespace plovik::camp {
 
 namespace {
 
-constexpr int32_t kTitleRow = 1;
-constexpr int32_t kBodyRow = 5;
-constexpr int32_t kLeft = -1;
-constexpr int32_t kRight = 1;
+using namespace balloon_layout;
+
 constexpr double kBodyIndent = 2.0;
 constexpr double kSummaryIndent = 89.0;
 

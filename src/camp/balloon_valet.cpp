@@ -31,8 +31,8 @@ namespace plovik::camp {
 
 namespace {
 
-constexpr int32_t kLeft = -1;
-constexpr int32_t kRight = 1;
+using namespace balloon_layout;
+
 
 constexpr const char* kGreen = "[3f7f3f]";
 constexpr const char* kBlue = "[3f7fff]";

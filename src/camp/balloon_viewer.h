@@ -36,6 +36,15 @@ struct valet_t;
 
 namespace plovik::camp {
 
+// Where the content pages put their parts: the title and body rows and the
+// alignments of add_text.
+namespace balloon_layout {
+constexpr int32_t kTitleRow = 1;
+constexpr int32_t kBodyRow = 5;
+constexpr int32_t kLeft = -1;
+constexpr int32_t kRight = 1;
+}  // namespace balloon_layout
+
 class system_t;
 
 // What every camp viewer has: a draw group all its widgets hang on, listed
