@@ -115,6 +115,16 @@ std::map<text_id, command_action_t>& command_actions() {
       {kSuspend, suspend},
       {kBack, [](command_menu_t& menu, inputter::state_t& input) { menu.cancel(input, true); }},
       {kOptions, options},
+      // The belongings (47, 48).
+
+      // Trade: refinery, shop, storage and delivery, appraisal and transfer (58-63, 66, 105, 108).
+
+      // Valets (95).
+
+      // Growth and party (67, 68, 71, 72, 79).
+
+      // Skills and shortcuts (50, 51, 64, 78).
+
   };
   return actions;
 }
