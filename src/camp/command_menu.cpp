@@ -12,6 +12,7 @@
 #include "camp/facilities.h"
 #include "camp/lower_menu.h"
 #include "camp/refine_menu.h"
+#include "camp/shop_menus.h"
 #include "camp/storage_menus.h"
 #include "data/battle/btText.h"
 #include "data/camp_io.h"
@@ -107,6 +108,15 @@ void options(command_menu_t& menu, inputter::state_t& input) {
     sound(true);
 }
 
+// The shop's goods (59 in money, 66 in exchange) and purchase (60) lists.
+void open_shop_list(command_menu_t& menu, inputter::state_t& input, text_id command) {
+  system_t& owner = *menu.system;
+  open_command_child(menu, input, [&owner, command](const chain_t& chain) {
+    if (command == kPurchaseCommand) return open_purchase_list(owner, chain);
+    return open_goods_list(owner, chain, command == kGoodsCommand ? 0 : 2);
+  });
+}
+
 }  // namespace
 
 std::map<text_id, command_action_t>& command_actions() {
@@ -136,6 +146,11 @@ std::map<text_id, command_action_t>& command_actions() {
        [](command_menu_t& m, inputter::state_t& in) {
          open_command_list(m, in, std::make_unique<delivery_menu_t::plugin_t>(m.system));
        }},
+      {kGoodsCommand, [](command_menu_t& m, inputter::state_t& i) { open_shop_list(m, i, kGoodsCommand); }},
+      {kPurchaseCommand,
+       [](command_menu_t& m, inputter::state_t& i) { open_shop_list(m, i, kPurchaseCommand); }},
+      {kExchangeCommand,
+       [](command_menu_t& m, inputter::state_t& i) { open_shop_list(m, i, kExchangeCommand); }},
 
       // Valets (95).
 
