@@ -7,6 +7,7 @@ std::shared_ptr<camp::io_t> camp_link_t::camp_io() { return nullptr; }
 std::string camp_link_t::title() { return {}; }
 bool camp_link_t::save_pending() { return false; }
 void camp_link_t::clear_save_pending() {}
+void camp_link_t::suspend_save() {}
 
 namespace {
 camp_link_t default_link;

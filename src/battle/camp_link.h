@@ -29,6 +29,8 @@ class camp_link_t {
   // once it has pushed the script data.
   virtual bool save_pending();
   virtual void clear_save_pending();
+  // Writes the running battle's suspend save; nothing without a battle.
+  virtual void suspend_save();
 };
 
 camp_link_t& camp_link();

@@ -12,6 +12,7 @@
 
 #include "core/nodes.h"
 #include "data/game_id.h"
+#include "data/passive_set.h"
 #include "data/records.h"
 #include "platform/d3dx9/d3dx9math.h"
 #include "plib/basic_string.h"
@@ -34,6 +35,15 @@ struct valet_t;
 }  // namespace plovik::data
 
 namespace plovik::camp {
+
+// Where the content pages put their parts: the title and body rows and the
+// alignments of add_text.
+namespace balloon_layout {
+constexpr int32_t kTitleRow = 1;
+constexpr int32_t kBodyRow = 5;
+constexpr int32_t kLeft = -1;
+constexpr int32_t kRight = 1;
+}  // namespace balloon_layout
 
 class system_t;
 
@@ -137,8 +147,20 @@ class balloon_viewer_t : public base_viewer_t, public advancer::node_t {
   };
   struct learned_skill_t {
     int32_t shown = 0;  // 1 named by its text, 0 a placeholder
-    data::skill_record_t skill;
+    data::master_entry_t skill;
     string_t text;
+  };
+  // The valet's gauge at the top right of its page, filled by `second`
+  // (400 fills it).
+  class turn_part_t : public part_t {
+   public:
+    turn_part_t(int32_t first, int32_t second) : first(first), second(second) {}
+    void compose(draw::has_children_t& group, widgets_t& widgets, balloon_viewer_t& viewer) override;
+    // The width the bar's pictures are cut to for a picture `width` wide.
+    static int32_t fill_width(float width, int32_t second);
+
+    int32_t first;
+    int32_t second;
   };
   // A shortcut slot: {id, detail}.
   using shortcut_key_t = std::array<int32_t, 2>;
@@ -164,6 +186,16 @@ class balloon_viewer_t : public base_viewer_t, public advancer::node_t {
   // An item; `delta` is the level increase a refine preview shows.
   std::shared_ptr<void> item(const data::item_t& item, int32_t delta);
   std::shared_ptr<void> skill(int32_t id, const shortcut_key_t* key, data::skill_record_t record);
+  // The slot suffix of a key held in the shortcut slots; empty when it is not.
+  static string_t shortcut_text(const shortcut_key_t& key);
+  // The one-line effect summary of a skill, right-aligned on the title row.
+  static void add_skill_summary(page_t& page, data::skill_record_t record, bool flag);
+  // The power line of a weapon or protector (with a refine preview of
+  // `delta` levels); returns the row after it.
+  int32_t add_item_stats(page_t& page, const data::item_t& item, int32_t delta);
+  static string_t item_bonus_text(const data::item_t& item);
+  // The passive effects of an equipment item, joined into one text.
+  static string_t passive_text(const data::item_t& item, const data::passive_set_t& set);
   // A valet, plain or with a try-out; the handle also holds its figure.
   std::shared_ptr<void> valet(gameid::RACE_ID id);
   std::shared_ptr<void> valet(gameid::RACE_ID id, int32_t levels);
@@ -174,6 +206,9 @@ class balloon_viewer_t : public base_viewer_t, public advancer::node_t {
                                   youriki_t youriki);
   static std::vector<learned_skill_t> learned_skills(const data::valet_t& valet, int32_t level, int32_t rank,
                                                      const string_t& prefix);
+  // A valet's four stats at a level with the master skills it knows at
+  // (level, rank) and its youkon as its record holds them; stat 0 at least 1.
+  static std::array<double, 4> valet_stats(int32_t id, data::unit_record_t unit, int32_t level, int32_t rank);
   std::shared_ptr<void> text(const string_t& title, const string_t& body, bool emphasis);
   // The help text of a battle-text id of group 0.
   std::shared_ptr<void> help(int32_t id);

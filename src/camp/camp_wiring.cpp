@@ -3,6 +3,7 @@
 #include "battle/camp_link.h"
 #include "battle/key_config.h"
 #include "camp/camp_entry.h"
+#include "camp/facilities.h"
 #include "camp/itemlike_menu.h"
 #include "camp/menu_node.h"
 #include "camp/system.h"
@@ -11,6 +12,7 @@
 
 void register_camp() {
   using namespace plovik;
+  camp::register_facilities();
   battle::camp_table_t& table = battle::camp_table();
   table.open_facility = &camp::open_facility;
   table.open_from_floor = [](int32_t kind, int32_t argument) -> std::shared_ptr<void> {

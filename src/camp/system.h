@@ -12,6 +12,7 @@
 #include "core/core.h"
 #include "core/nodes.h"
 #include "core/suicider.h"
+#include "data/camp_io.h"
 
 class CProcess;
 
@@ -29,13 +30,6 @@ class on_switch_player_t {
  public:
   virtual ~on_switch_player_t() = default;
   virtual void on_switch_player(int32_t player) = 0;
-};
-
-// A viewer handle as the interface's skill previews give it; `dim` also
-// makes the balloon translucent while the handle lives.
-struct preview_t {
-  std::shared_ptr<void> handle;
-  bool dim = false;
 };
 
 class system_t : public core::core_t {

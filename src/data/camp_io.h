@@ -20,6 +20,10 @@ template <class T>
 class lazy_t;
 }  // namespace plovik::data
 
+namespace plovik::inputter {
+struct state_t;
+}
+
 namespace plovik::camp {
 
 // Objects of the battle floor, defined by the battle system.
@@ -69,6 +73,21 @@ struct unit_lists_t {
   unit_list_t second;
 };
 using list_t = data::lazy_t<data::inventory_t>;
+
+// A viewer handle as the skill previews give it; `dim` also makes the
+// balloon translucent while the handle lives.
+struct preview_t {
+  handle_t handle;
+  bool dim = false;
+};
+
+// What lies at the player's cell in a battle: copies of the items there and
+// the skill ids of the floor objects there.
+struct underfoot_t {
+  std::vector<std::shared_ptr<const data::item_t>> items;
+  std::vector<int32_t> object_skills;
+  bool empty() const { return items.empty() && object_skills.empty(); }
+};
 using stats_t = data::unit_stats_t;
 
 class io_t {
@@ -81,6 +100,7 @@ class io_t {
   virtual void unit_lists(unit_lists_t& out) = 0;
   virtual bool is_ready() = 0;
   virtual bool player_has_passive37();
+  // The floor restricts devil skills and repositioning.
   virtual bool floor_flag();
   virtual int32_t active_player() = 0;
   virtual void player_hp(hp_pair_t& out) = 0;
@@ -105,6 +125,11 @@ class io_t {
   virtual bool can_use_skill(int32_t skill) = 0;
   virtual int32_t use_skill(int32_t skill, cell_t target) = 0;
   virtual void skill_text(string_t& out, int32_t skill) = 0;
+  // The range preview of a skill; outside a battle nothing.
+  virtual preview_t skill_preview(data::skill_record_t skill);
+  // The preview of an action skill done with an item (`own`: the item's own
+  // skill record, or null); outside a battle nothing.
+  virtual preview_t item_skill_preview(data::skill_record_t action, data::skill_record_t own);
   virtual bool skill_available(int32_t skill) = 0;
   virtual int32_t use_skill2(int32_t skill, cell_t target) = 0;
   virtual bool bag_accepts(const data::item_t& item) = 0;
@@ -148,6 +173,25 @@ class io_t {
   virtual int32_t renew_dung2(const request_t* request, cell_t first, cell_t second) = 0;
   virtual void notice(string_t& out, const request_t* request) = 0;
   virtual void log_line(string_t& out) = 0;
+  // What lies at the player's feet; nothing outside a battle.
+  virtual void underfoot(underfoot_t& out);
+  // The underfoot commands on a copy of the item lying there. The operations
+  // answer -1 (refused) or a close action 0 to 6, and clear `play_sound`
+  // when they played their own sound. Outside a battle: false and -1.
+  virtual bool can_use_floor_item(const data::item_t& item);
+  virtual bool can_equip_floor_item(const data::item_t& item);
+  virtual bool can_act_on_floor_item(const data::item_t& item);
+  virtual bool can_pick_up_item(const data::item_t& item);
+  virtual bool can_swap_floor_item(const data::item_t& item);
+  virtual bool can_use_object_skill(int32_t skill);
+  virtual int32_t use_floor_item(const std::shared_ptr<data::item_t>& item, inputter::state_t& input);
+  virtual int32_t equip_floor_item(const std::shared_ptr<data::item_t>& item, bool& play_sound,
+                                   inputter::state_t& input);
+  // `mode` 0 to 2: the three actions on an item (rows 99, 100, 101).
+  virtual int32_t act_on_floor_item(const std::shared_ptr<data::item_t>& item, bool& play_sound,
+                                    inputter::state_t& input, int32_t mode);
+  virtual int32_t pick_up_item(const std::shared_ptr<data::item_t>& item, bool& play_sound);
+  virtual int32_t use_object_skill(int32_t skill);
 };
 
 }  // namespace plovik::camp

@@ -18,7 +18,25 @@ namespace plovik::camp {
 
 io_t::~io_t() = default;
 bool io_t::player_has_passive37() { return false; }
+preview_t io_t::skill_preview(data::skill_record_t) { return {}; }
+preview_t io_t::item_skill_preview(data::skill_record_t, data::skill_record_t) { return {}; }
 bool io_t::floor_flag() { return false; }
+void io_t::underfoot(underfoot_t& out) { out = underfoot_t(); }
+bool io_t::can_use_floor_item(const data::item_t&) { return false; }
+bool io_t::can_equip_floor_item(const data::item_t&) { return false; }
+bool io_t::can_act_on_floor_item(const data::item_t&) { return false; }
+bool io_t::can_pick_up_item(const data::item_t&) { return false; }
+bool io_t::can_swap_floor_item(const data::item_t&) { return false; }
+bool io_t::can_use_object_skill(int32_t) { return false; }
+int32_t io_t::use_floor_item(const std::shared_ptr<data::item_t>&, inputter::state_t&) { return kRefused; }
+int32_t io_t::equip_floor_item(const std::shared_ptr<data::item_t>&, bool&, inputter::state_t&) {
+  return kRefused;
+}
+int32_t io_t::act_on_floor_item(const std::shared_ptr<data::item_t>&, bool&, inputter::state_t&, int32_t) {
+  return kRefused;
+}
+int32_t io_t::pick_up_item(const std::shared_ptr<data::item_t>&, bool&) { return kRefused; }
+int32_t io_t::use_object_skill(int32_t) { return kRefused; }
 
 void io_t::player_status4(status_display_t& out, const data::item_t* candidate, uint8_t compare,
                           int32_t colour) {
@@ -318,8 +336,9 @@ void io_t::passive_stat_bonus(camp::stats_t& out, const camp::stats_t& base) {
     const passive_record_t row = it->second.passive.row;
     if (!row || row.target() < 0 || row.target() > 3) continue;
     const size_t stat = static_cast<size_t>(row.target());
-    out[stat] += (static_cast<double>(row.second_amount()) * base[stat] + static_cast<double>(row.first_amount())) *
-                 it->second.count;
+    out[stat] +=
+        (static_cast<double>(row.second_amount()) * base[stat] + static_cast<double>(row.first_amount())) *
+        it->second.count;
   }
 }
 

@@ -65,7 +65,7 @@ void item_t::add_stats(double& main, unit_stats_t& stats, double& passive_target
     const uint32_t d = descriptors >> (4 * i) & 0x0F;
     if (!(d & 0x08)) continue;
     const size_t stat = d & 0x03;
-    double amount = unit.base(1 + i);
+    double amount = i < 3 ? unit.base(1 + i) : unit.fourth_amount();
     if (d & 0x04) amount *= base[stat];
     sums[stat] = static_cast<float>(sums[stat] + amount);
   }

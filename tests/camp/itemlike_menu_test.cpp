@@ -23,7 +23,7 @@ using camp::itemlike_menu_t;
 using camp::itemlike_plugin_t;
 
 // A row whose answers the test sets; it counts what is asked of it.
-struct row_spec_t {
+struct row_setup_t {
   std::string label = "row";
   bool enabled = true;
   camp::shortcut_key_t key{0, 0};
@@ -38,31 +38,31 @@ struct row_log_t {
 
 class test_row_t : public itemlike_data_t {
  public:
-  test_row_t(row_spec_t spec, row_log_t* log) : spec(std::move(spec)), log(log) {}
-  camp::shortcut_key_t key() const override { return spec.key; }
-  plovik::string_t label() const override { return plovik::string_t(spec.label.c_str()); }
+  test_row_t(row_setup_t setup, row_log_t* log) : setup(std::move(setup)), log(log) {}
+  camp::shortcut_key_t key() const override { return setup.key; }
+  plovik::string_t label() const override { return plovik::string_t(setup.label.c_str()); }
   plovik::string_t count_text() const override { return plovik::string_t("x1"); }
-  bool enabled() const override { return spec.enabled; }
-  bool shortcut_allowed() const override { return spec.shortcut_allowed; }
+  bool enabled() const override { return setup.enabled; }
+  bool shortcut_allowed() const override { return setup.shortcut_allowed; }
   void show_details(handles_t&, int32_t) const override {}
   void on_cursor(handles_t& handles) const override {
-    log->cursor.push_back(spec.label);
+    log->cursor.push_back(setup.label);
     handles.push_back(std::make_shared<int>(1));
   }
   int32_t decide(itemlike_menu_t&, menu2::CMenu2Item&, const plovik::inputter::state_t&,
                  bool) const override {
-    log->decided.push_back(spec.label);
-    return spec.result;
+    log->decided.push_back(setup.label);
+    return setup.result;
   }
   std::unique_ptr<itemlike_data_t> clone() const override { return std::make_unique<test_row_t>(*this); }
 
-  row_spec_t spec;
+  row_setup_t setup;
   row_log_t* log;
 };
 
 // What a test provider answers.
-struct plugin_spec_t {
-  std::vector<row_spec_t> rows;
+struct plugin_setup_t {
+  std::vector<row_setup_t> rows;
   bool back_row = false;
   bool hold = false;
   bool battle = false;
@@ -74,21 +74,21 @@ struct plugin_spec_t {
 
 class test_plugin_t : public itemlike_plugin_t {
  public:
-  test_plugin_t(system_t* system, plugin_spec_t spec, row_log_t* log)
-      : itemlike_plugin_t(system), spec(std::move(spec)), log(log) {}
+  test_plugin_t(system_t* system, plugin_setup_t setup, row_log_t* log)
+      : itemlike_plugin_t(system), setup(std::move(setup)), log(log) {}
   plovik::string_t title() override { return plovik::string_t("title"); }
   void list_rows(widget_t& widget, itemlike_menu_t&) override {
-    for (const row_spec_t& row : spec.rows) camp::add_row(widget, std::make_unique<test_row_t>(row, log));
+    for (const row_setup_t& row : setup.rows) camp::add_row(widget, std::make_unique<test_row_t>(row, log));
   }
-  int32_t initial_row() override { return spec.initial; }
-  bool with_back_row() override { return spec.back_row; }
-  bool hold_decide() override { return spec.hold; }
-  bool number_keys_decide() override { return spec.number_keys; }
-  bool assign_shortcuts() override { return spec.shortcuts; }
-  bool in_battle() override { return spec.battle; }
-  int32_t after_action(plovik::inputter::state_t&) override { return spec.after; }
+  int32_t initial_row() override { return setup.initial; }
+  bool with_back_row() override { return setup.back_row; }
+  bool hold_decide() override { return setup.hold; }
+  bool number_keys_decide() override { return setup.number_keys; }
+  bool assign_shortcuts() override { return setup.shortcuts; }
+  bool in_battle() override { return setup.battle; }
+  int32_t after_action(plovik::inputter::state_t&) override { return setup.after; }
 
-  plugin_spec_t spec;
+  plugin_setup_t setup;
   row_log_t* log;
 };
 
@@ -103,9 +103,9 @@ class bag_plugin_t : public camp::packed_itemlike_plugin_t {
   plovik::string_t title() override { return plovik::string_t("bag"); }
   bool in_battle() override { return battle; }
   std::unique_ptr<itemlike_data_t> make_row(const plovik::data::item_t& item, size_t) override {
-    row_spec_t spec;
-    spec.label = "level" + std::to_string(item.level());
-    return std::make_unique<test_row_t>(spec, log);
+    row_setup_t setup;
+    setup.label = "level" + std::to_string(item.level());
+    return std::make_unique<test_row_t>(setup, log);
   }
   bool battle;
   row_log_t* log;
@@ -157,8 +157,8 @@ class ItemlikeMenu : public camp_fixture_t {
     });
     return made;
   }
-  std::shared_ptr<itemlike_menu_t> open(const plugin_spec_t& spec) {
-    return open(std::make_unique<test_plugin_t>(system, spec, &log));
+  std::shared_ptr<itemlike_menu_t> open(const plugin_setup_t& setup) {
+    return open(std::make_unique<test_plugin_t>(system, setup, &log));
   }
 
   // Each row as "sort", "empty", "back" or its label.
@@ -234,9 +234,9 @@ TEST_F(ItemlikeMenu, TheSortRowFollowsTheSortModeShiftAndBattle) {
 
 TEST_F(ItemlikeMenu, AnEmptyListShowsOneGreyRowThatClosesLikeCancel) {
   for (bool back : {false, true}) {
-    plugin_spec_t spec;
-    spec.back_row = back;
-    auto menu = open(spec);
+    plugin_setup_t setup;
+    setup.back_row = back;
+    auto menu = open(setup);
     ASSERT_NE(menu, nullptr);
     widget_t& list = *menu->widget;
     const std::vector<std::string> expected =
@@ -258,10 +258,10 @@ TEST_F(ItemlikeMenu, AnEmptyListShowsOneGreyRowThatClosesLikeCancel) {
 }
 
 TEST_F(ItemlikeMenu, RowsSitBetweenTheSortAndBackRows) {
-  plugin_spec_t spec;
-  spec.rows = {{"a"}, {"b", false}};
-  spec.back_row = true;
-  auto menu = open(spec);
+  plugin_setup_t setup;
+  setup.rows = {{"a"}, {"b", false}};
+  setup.back_row = true;
+  auto menu = open(setup);
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(rows(*menu->widget), (std::vector<std::string>{"a", "b", "back"}))
       << "no sort row without sort keys";
@@ -288,11 +288,11 @@ TEST_F(ItemlikeMenu, DecisionResultsMapToCloseActions) {
       {camp::kEndThis, -2, false, true, 18, false},
   };
   for (const case_t& c : cases) {
-    plugin_spec_t spec;
-    spec.rows = {{"first"}, {"row", c.enabled, {0, 0}, false, c.result}};
-    spec.hold = true;
-    spec.after = c.after;
-    auto menu = open(spec);
+    plugin_setup_t setup;
+    setup.rows = {{"first"}, {"row", c.enabled, {0, 0}, false, c.result}};
+    setup.hold = true;
+    setup.after = c.after;
+    auto menu = open(setup);
     ASSERT_NE(menu, nullptr);
     log.decided.clear();
     std::weak_ptr<itemlike_menu_t> watch = menu;
@@ -314,9 +314,9 @@ TEST_F(ItemlikeMenu, DecisionResultsMapToCloseActions) {
 
 TEST_F(ItemlikeMenu, TheOneShotDecisionClosesTheCampUnlessRefused) {
   const auto decide = itemlike_menu_t::one_shot();
-  plugin_spec_t spec;
-  spec.rows = {{"refused", true, {0, 0}, false, camp::kRefused}, {"taken", true, {0, 0}, false, camp::kStay}};
-  auto menu = open(std::make_unique<test_plugin_t>(system, spec, &log), decide);
+  plugin_setup_t setup;
+  setup.rows = {{"refused", true, {0, 0}, false, camp::kRefused}, {"taken", true, {0, 0}, false, camp::kStay}};
+  auto menu = open(std::make_unique<test_plugin_t>(system, setup, &log), decide);
   ASSERT_NE(menu, nullptr);
   menu2::CMenu2Item cell;
   plovik::inputter::state_t input_state;
@@ -328,10 +328,10 @@ TEST_F(ItemlikeMenu, TheOneShotDecisionClosesTheCampUnlessRefused) {
 
 TEST_F(ItemlikeMenu, CancelEndsTheListUnlessTheProviderKeepsIt) {
   for (int32_t after : {-2, int32_t{camp::kStay}}) {
-    plugin_spec_t spec;
-    spec.rows = {{"a"}};
-    spec.after = after;
-    std::weak_ptr<itemlike_menu_t> watch = open(spec);
+    plugin_setup_t setup;
+    setup.rows = {{"a"}};
+    setup.after = after;
+    std::weak_ptr<itemlike_menu_t> watch = open(setup);
     auto held = watch.lock();
     plovik::inputter::state_t input_state;
     input_state.accept_input = true;
@@ -363,12 +363,12 @@ TEST_F(ItemlikeMenu, TheSortRowSortsTheListAndStays) {
 }
 
 TEST_F(ItemlikeMenu, ShortcutKeysStoreMoveAndRemoveTheRowsKey) {
-  plugin_spec_t spec;
-  spec.shortcuts = true;
-  spec.rows = {{"potion", true, {0x02000001, 0}, true},
+  plugin_setup_t setup;
+  setup.shortcuts = true;
+  setup.rows = {{"potion", true, {0x02000001, 0}, true},
                {"fixed", true, {0x02000002, 0}, false},
                {"nothing", true, {0, 0}, true}};
-  auto menu = open(spec);
+  auto menu = open(setup);
   ASSERT_NE(menu, nullptr);
   auto press = [&](int32_t row, int32_t index) {
     menu->widget->toolkit().SetCursor({1, row}, false);
@@ -395,10 +395,10 @@ TEST_F(ItemlikeMenu, ShortcutKeysStoreMoveAndRemoveTheRowsKey) {
 }
 
 TEST_F(ItemlikeMenu, NumberKeysDecideTheRowAtThatPosition) {
-  plugin_spec_t spec;
-  spec.number_keys = true;
-  spec.rows = {{"zero"}, {"one"}, {"two"}};
-  auto menu = open(spec);
+  plugin_setup_t setup;
+  setup.number_keys = true;
+  setup.rows = {{"zero"}, {"one"}, {"two"}};
+  auto menu = open(setup);
   ASSERT_NE(menu, nullptr);
   plovik::inputter::state_t input_state;
   input_state.accept_input = true;
@@ -422,9 +422,9 @@ class row_submenu_t : public camp::itemlike_submenu_t {
 };
 
 TEST_F(ItemlikeMenu, ASubmenuKeepsItsOwnRowWhileTheListIsRebuilt) {
-  plugin_spec_t spec;
-  spec.rows = {{"a"}, {"b"}};
-  auto menu = open(spec);
+  plugin_setup_t setup;
+  setup.rows = {{"a"}, {"b"}};
+  auto menu = open(setup);
   ASSERT_NE(menu, nullptr);
   const auto* listed = menu->widget->item_data(1)->get_if<camp::row_value_t>();
   ASSERT_NE(listed, nullptr);
@@ -442,10 +442,10 @@ TEST_F(ItemlikeMenu, ASubmenuKeepsItsOwnRowWhileTheListIsRebuilt) {
 }
 
 TEST_F(ItemlikeMenu, TheInputReceiverReadsTheBindingOfThisFrame) {
-  plugin_spec_t spec;
-  spec.number_keys = true;
-  spec.rows = {{"zero"}, {"one"}};
-  auto menu = open(spec);
+  plugin_setup_t setup;
+  setup.number_keys = true;
+  setup.rows = {{"zero"}, {"one"}};
+  auto menu = open(setup);
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(menu->plovik::inputter::node_t::order, itemlike_menu_t::kInputOrder);
   int32_t binding = -1;
@@ -511,13 +511,13 @@ TEST_F(ItemlikeMenu, TheBalloonStaysWhileTheListLivesAndShowsHelpForTextRows) {
   };
 
   for (bool battle : {false, true}) {
-    plugin_spec_t spec;
-    spec.battle = battle;
-    spec.back_row = true;
-    spec.rows = {{"a"}};
-    spec.initial = 1;
+    plugin_setup_t setup;
+    setup.battle = battle;
+    setup.back_row = true;
+    setup.rows = {{"a"}};
+    setup.initial = 1;
     help.clear();
-    std::weak_ptr<itemlike_menu_t> watch = open(spec);
+    std::weak_ptr<itemlike_menu_t> watch = open(setup);
     EXPECT_FALSE(shown.expired());
     EXPECT_EQ(sheer.expired(), !battle) << "translucent in battle only";
     auto held = watch.lock();

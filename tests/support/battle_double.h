@@ -1,10 +1,12 @@
 // A battle system and battle services that record what reaches them, and a
 // scope that installs them as the current floor's battle (or none).
+//
+// The doubles are made and destroyed only in battle_double.cpp: their
+// out-of-line destructors keep the tables of every mocked call there, so a
+// test compiles the machinery of just the calls it expects.
 #pragma once
 
 #include <gmock/gmock.h>
-
-#include <memory>
 
 #include "battle/battle_holder.h"
 #include "battle/battle_services.h"
@@ -13,6 +15,9 @@ namespace test_support {
 
 class battle_system_double_t : public plovik::battle::system_t {
  public:
+  battle_system_double_t();
+  ~battle_system_double_t() override;
+
   MOCK_METHOD(int32_t, count_enemies, (), (override));
   MOCK_METHOD(bool, is_stay_enemy, (), (override));
   MOCK_METHOD(std::optional<plovik::battle::unit_place_t>, player_place, (), (override));
@@ -39,6 +44,9 @@ class battle_system_double_t : public plovik::battle::system_t {
 
 class battle_services_double_t : public plovik::battle::services_t {
  public:
+  battle_services_double_t();
+  ~battle_services_double_t() override;
+
   MOCK_METHOD(int32_t, init_floor, (int32_t, int32_t, int32_t, bool), (override));
   MOCK_METHOD(bool, next_floor, (bool, bool, bool), (override));
   MOCK_METHOD(const char*, get_floor_name, (int32_t), (override));
@@ -63,18 +71,8 @@ class battle_services_double_t : public plovik::battle::services_t {
 // process owning a system double. Leaves no battle and the default services.
 class scoped_battle_t {
  public:
-  explicit scoped_battle_t(bool with_floor) {
-    plovik::battle::install_services(&services);
-    if (with_floor) {
-      auto owned = std::make_unique<::testing::StrictMock<battle_system_double_t>>();
-      system = owned.get();
-      plovik::battle::battle_holder = std::make_shared<plovik::battle::battle_process_t>(std::move(owned));
-    }
-  }
-  ~scoped_battle_t() {
-    plovik::battle::battle_holder.reset();
-    plovik::battle::install_services(nullptr);
-  }
+  explicit scoped_battle_t(bool with_floor);
+  ~scoped_battle_t();
   scoped_battle_t(const scoped_battle_t&) = delete;
   scoped_battle_t& operator=(const scoped_battle_t&) = delete;
 

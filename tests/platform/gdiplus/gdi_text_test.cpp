@@ -46,7 +46,9 @@ class GdiTextTest : public ::testing::Test {
   }
   void TearDown() override {
     DeleteDC(dc_);
-    if (bitmap_) EXPECT_TRUE(DeleteObject(bitmap_));
+    if (bitmap_) {
+      EXPECT_TRUE(DeleteObject(bitmap_));
+    }
     DeleteObject(font_);
   }
   uint32_t* select_bitmap(LONG width, LONG height, uint32_t fill) {

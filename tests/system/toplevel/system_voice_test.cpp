@@ -52,7 +52,7 @@ class SystemVoice : public SoundTest {
     static int calls = 0;
     return calls;
   }
-  static int recording_handler(lua_State* lua) {
+  static int recording_handler(lua_State*) {
     ++handler_calls();
     return 1;  // the error message as it came
   }

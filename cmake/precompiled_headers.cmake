@@ -1,0 +1,36 @@
+# Precompiled headers: a set of headers that many units include (the test
+# framework, the standard library) is parsed once per family of targets and
+# every member reads the compiled form instead.
+#
+#   ostrawen_pch_host(TARGET header...)  TARGET compiles the set for its family
+#   ostrawen_pch_reuse(TARGET HOST)      TARGET reads HOST's compiled set
+#
+# GCC takes a compiled header only where the flags agree (optimisation,
+# sanitizers, language level), so a family is targets built with the same
+# options; where one differs, -Winvalid-pch says so and the unit falls back
+# to reading the headers. A compiled header is a build product: a clone
+# builds its own.
+#
+# Through ccache the set's units still hit: the launcher is given the
+# pch_defines and time_macros sloppiness (top CMakeLists.txt), and
+# -fpch-preprocess keeps the compiled header named in the preprocessed text
+# ccache hashes when it cannot take the direct road.
+#
+# -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON builds without them, which shows a
+# unit that leans on the set for an include of its own.
+
+function(ostrawen_pch_flags target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_LAUNCHER)
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fpch-preprocess>)
+  endif()
+endfunction()
+
+function(ostrawen_pch_host target)
+  target_precompile_headers(${target} PRIVATE ${ARGN})
+  ostrawen_pch_flags(${target})
+endfunction()
+
+function(ostrawen_pch_reuse target host)
+  target_precompile_headers(${target} REUSE_FROM ${host})
+  ostrawen_pch_flags(${target})
+endfunction()
