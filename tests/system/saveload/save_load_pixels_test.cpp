@@ -245,9 +245,13 @@ TEST_F(SaveLoadPixels, ThumbnailLoadedWithoutMipLevelsDrawsTheSamePixels) {
   // Slot 1's thumbnail (column 0, row 1, 166 x 94, fully lit) inside its edges.
   const int left = 255 + 450 - 8 - 166, top = 115 + 110 + 8;
   auto thumbnail = [&] {
+    UINT width = 0;
+    const std::vector<D3DCOLOR> frame = test_support::ReadBackBuffer(device_, &width);
     std::vector<D3DCOLOR> pixels;
+    if (frame.empty()) return pixels;
     for (int y = 1; y < 93; ++y)
-      for (int x = 1; x < 165; ++x) pixels.push_back(at(left + x, top + y));
+      for (int x = 1; x < 165; ++x)
+        pixels.push_back(frame[static_cast<size_t>(top + y) * width + static_cast<size_t>(left + x)] & 0x00FFFFFFu);
     return pixels;
   };
   SaveSlotHeader& h = save_slot_table()[1];
