@@ -11,7 +11,6 @@
 #include "core/balloon/balloon.h"
 #include "data/records.h"
 #include "data/valet.h"
-#include "data/youriki.h"
 #include "framework/graphics/d3d_application.h"
 #include "framework/graphics/d3d_texture.h"
 #include "framework/graphics/font/d3d_font.h"
