@@ -1,5 +1,6 @@
 #include "camp/valet_menus.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -97,7 +98,10 @@ void base_valets_menu_t::plugin_t::list_rows(widget_t& widget, itemlike_menu_t& 
 
 string_t valet_menu_t::plugin_t::title() { return battle::text(0, kRosterTitle); }
 string_t valet_menu_t::plugin_t::caption() { return battle::text(0, kRosterCaption); }
-int32_t valet_menu_t::plugin_t::visible_rows() { return static_cast<int32_t>(data::valets().size()); }
+// One row at least, so that an empty roster shows its empty-list row.
+int32_t valet_menu_t::plugin_t::visible_rows() {
+  return static_cast<int32_t>(std::max<size_t>(data::valets().size(), 1));
+}
 
 void valet_menu_t::plugin_t::widget_created(itemlike_menu_t&, std::shared_ptr<widget_t>& made) {
   if (made) made->toolkit().empty_list_mark = true;

@@ -202,6 +202,7 @@ TEST_F(ValetMenus, AnEmptyRosterShowsOnlyTheEmptyRowWhichCloses) {
   ASSERT_EQ(list.records.size(), 1u);
   EXPECT_EQ(list.item_data(0)->int64_value(), camp::kEmptyRowId);
   EXPECT_EQ(list.text_cell(0)->colors[0], camp::kEmptyRowColour);
+  EXPECT_EQ(menu->plugin->visible_rows(), 1) << "the empty row stays in sight";
   plovik::inputter::state_t input;
   input.accept_input = true;
   list.on_decided(input, list.text_cell(0), list.item_data(0), false);
