@@ -28,11 +28,15 @@ class DistributeMenu : public camp_test::growth_fixture_t {
     return menu;
   }
 
-  // A key press (or its held repeat) on `cell`, then the camp's input step.
+  // A key press (or its held repeat) on `cell` as the list passes it on:
+  // the filter first, then the grid with what the filter left; then the
+  // camp's input step.
   static void press(D& menu, cell_t cell, menu2::Input_ID id = menu2::INPUT_DECIDE, bool repeat = false) {
     menu2::CMenu2& grid = *menu.grid();
     grid.SetCursor(cell, false);
-    menu.filter(grid, id, repeat, false);
+    ASSERT_EQ(grid.GetCursor(), cell);
+    const int32_t answer = menu.filter(grid, id, repeat, false);
+    if (answer >= 0) grid.DoAction(answer == 0 ? id : static_cast<menu2::Input_ID>(answer), repeat, false);
     step(menu);
   }
   static void step(D& menu) {
@@ -70,7 +74,8 @@ TEST_F(DistributeMenu, ButtonsFollowThePoolTheCapAndThePending) {
       {"a stat of 0 with nothing pending", {0, 10, 0, 0}, 999, {minus(1)}, {0, 0, 0}, {"Nothing to take"}},
       {"OK with nothing pending", {}, 999, {kOk}, {0, 0, 0}, {"Nothing pending"}},
       {"a step taken back", {}, 999, {plus(2), plus(2), minus(2)}, {0, 0, 5}, {}},
-      {"the value and the -5 cells step as well", {}, 999, {plus(0), {6, 0}, {8, 0}}, {0, 0, 0}, {}},
+      {"the value and the -5 cells step as well", {}, 999, {plus(0), plus(0), {6, 0}, {8, 0}}, {0, 0, 0}, {}},
+      {"the +5 group's side cells", {}, 999, {{3, 1}, {5, 1}}, {0, 10, 0}, {}},
   };
   for (const case_t& c : cases) {
     SCOPED_TRACE(c.what);
@@ -86,23 +91,25 @@ TEST_F(DistributeMenu, ButtonsFollowThePoolTheCapAndThePending) {
 }
 
 TEST_F(DistributeMenu, CellsShowTheValuesTotalAndUsableButtons) {
-  auto menu = open({0, 3, 0, 40}, 999);
+  auto menu = open({0, 3, 0, 37}, 999);
   press(*menu, plus(0));
   EXPECT_EQ(sounds(), (std::vector<std::string>{"se004"}));
   EXPECT_EQ(text_at(*menu, {6, 0}), "8  ");
   EXPECT_EQ(text_at(*menu, {6, 1}), "0  ");
-  EXPECT_EQ(menu->grid()->GetColumnHeader(8)->text, "8 / 50");
+  EXPECT_EQ(menu->grid()->GetColumnHeader(8)->text, "45 / 50");
   EXPECT_EQ(menu->grid()->GetColumnHeader(0)->text, "Kuro");
   EXPECT_EQ(text_at(*menu, {1, 2}), "Earth");
   EXPECT_EQ(colour_at(*menu, plus(1)), 0xFF6AB5FFu);
   EXPECT_EQ(colour_at(*menu, minus(0)), 0xFFFF796Au);
   EXPECT_EQ(colour_at(*menu, minus(1)), 0xFF808080u);
   EXPECT_EQ(colour_at(*menu, kOk), 0xFFFFFF00u);
-  // One more step of 5 would pass the cap of 50 (3 + 40 + 5 + 5).
+  // The cap of 50 is reached: no more steps of 5.
   press(*menu, plus(2));
   EXPECT_EQ(colour_at(*menu, plus(0)), 0xFF808080u);
+  EXPECT_EQ(colour_at(*menu, {3, 1}), 0xFF808080u);
   EXPECT_EQ(menu->datum_at(plus(0))->state, D::kCapReached);
-  EXPECT_EQ(menu->grid()->GetColumnHeader(8)->text, "13 / 50");
+  EXPECT_EQ(menu->datum_at({5, 2})->state, D::kCapReached);
+  EXPECT_EQ(menu->grid()->GetColumnHeader(8)->text, "50 / 50");
 }
 
 TEST_F(DistributeMenu, TheCursorStartsOnTheFirstUsableButton) {
@@ -127,7 +134,7 @@ TEST_F(DistributeMenu, AValetOutsideTheMapHasNoRoom) {
 TEST_F(DistributeMenu, FillAndEmptyStepUntilTheButtonRefuses) {
   auto menu = open({0, 10, 0, 0}, 17);
   menu2::CMenu2& grid = *menu->grid();
-  grid.SetCursor({2, 1}, false);
+  grid.SetCursor({6, 1}, false);
   EXPECT_EQ(menu->filter(grid, menu2::INPUT_HOME, false, false), menu2::INPUT_LEFT);
   EXPECT_EQ(pending(*menu), (std::array<int32_t, 3>{0, 15, 0}));
   EXPECT_EQ(grid.GetCursor(), (cell_t{5, 1}));
@@ -148,7 +155,7 @@ TEST_F(DistributeMenu, FillAndEmptyStepUntilTheButtonRefuses) {
 TEST_F(DistributeMenu, TheWheelStepsTheStatUnderTheCursor) {
   auto menu = open({}, 5);
   menu2::CMenu2& grid = *menu->grid();
-  grid.SetCursor({1, 2}, false);
+  grid.SetCursor({6, 2}, false);
   EXPECT_EQ(menu->filter(grid, menu2::INPUT_WHEEL_UP, false, false), -1);
   EXPECT_EQ(menu->filter(grid, menu2::INPUT_WHEEL_UP, false, false), -1);  // the pool is spent
   EXPECT_EQ(pending(*menu), (std::array<int32_t, 3>{0, 0, 5}));
@@ -166,17 +173,15 @@ TEST_F(DistributeMenu, TheFilterMovesAlongTheButtonGroups) {
   } cases[] = {
       {{8, 3}, menu2::INPUT_UP, 0, {7, 3}},
       {{2, 3}, menu2::INPUT_UP, 0, {4, 3}},
-      {{2, 1}, menu2::INPUT_UP, 0, {2, 1}},
-      {{1, 1}, menu2::INPUT_LEFT, menu2::INPUT_LEFT, {5, 1}},
-      {{2, 0}, menu2::INPUT_RIGHT, menu2::INPUT_RIGHT, {6, 0}},
+      {{6, 1}, menu2::INPUT_UP, 0, {6, 1}},
+      {{6, 1}, menu2::INPUT_LEFT, menu2::INPUT_LEFT, {5, 1}},
+      {{4, 0}, menu2::INPUT_RIGHT, menu2::INPUT_RIGHT, {6, 0}},
       {{4, 3}, menu2::INPUT_LEFT, -1, {4, 3}},
       {{4, 4}, menu2::INPUT_RIGHT, -1, {4, 4}},
       {{8, 2}, menu2::INPUT_PAGE_UP, menu2::INPUT_HOME, {7, 2}},
       {{8, 2}, menu2::INPUT_PAGE_DOWN, menu2::INPUT_END, {8, 2}},
       {{4, 4}, menu2::INPUT_DECIDE, 0, {4, 4}},
       {{4, 1}, menu2::INPUT_CANCEL, 0, {4, 1}},
-      {{0, 1}, menu2::INPUT_DECIDE, 0, {0, 1}},     // a filler: the grid decides
-      {{1, 1}, menu2::INPUT_LEFT, menu2::INPUT_LEFT, {5, 1}},
   };
   auto menu = open({}, 999);
   menu2::CMenu2& grid = *menu->grid();
@@ -311,8 +316,7 @@ TEST_F(DistributeMenu, ThePreviewsShowTheCellUnderTheCursor) {
   for (const case_t& c : cases) {
     SCOPED_TRACE(testing::Message() << c.cell.column << "," << c.cell.row);
     figures.clear();
-    menu->grid()->SetCursor(c.cell, false);
-    menu->preview(menu->datum_at(c.cell));
+    menu->grid()->SetCursor(c.cell, false);  // the grid's cursor callback previews
     ASSERT_FALSE(viewer->changes.empty());
     EXPECT_EQ(viewer->changes.back().lock()->amount, c.money);
     ASSERT_FALSE(viewer->modifications.empty());
@@ -321,7 +325,7 @@ TEST_F(DistributeMenu, ThePreviewsShowTheCellUnderTheCursor) {
       EXPECT_EQ(figures, (std::vector<figure_call_t>{c.call}));
     } else {
       EXPECT_TRUE(figures.empty());
-      EXPECT_EQ(page_texts(menu->previews), (std::vector<std::string>{"back help"}));
+      EXPECT_EQ(page_texts(menu->previews), (std::vector<std::string>{"Back", "back help"}));
     }
     EXPECT_EQ(menu->cursor_look->fixed_frame, c.fixed_frame);
   }
