@@ -11,6 +11,7 @@
 #include "camp/config_menu.h"
 #include "camp/facilities.h"
 #include "camp/lower_menu.h"
+#include "camp/valet_menus.h"
 #include "data/battle/btText.h"
 #include "data/camp_io.h"
 #include "framework/sound/play_sound_effect.h"
@@ -120,6 +121,10 @@ std::map<text_id, command_action_t>& command_actions() {
       // Trade: refinery, shop, storage and delivery, appraisal and transfer (58-63, 66, 105, 108).
 
       // Valets (95).
+      {kRosterCommand,
+       [](command_menu_t& menu, inputter::state_t& input) {
+         open_command_child(menu, input, valet_roster(*menu.system));
+       }},
 
       // Growth and party (67, 68, 71, 72, 79).
 
