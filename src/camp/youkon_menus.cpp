@@ -1,5 +1,6 @@
 #include "camp/youkon_menus.h"
 
+#include <cmath>
 #include <utility>
 
 #include "app/app_globals.h"
@@ -20,6 +21,9 @@ namespace plovik::camp {
 namespace {
 
 constexpr uint32_t kCommandColour = 0xFFFFFF00u;
+constexpr uint32_t kPartyColour = 0xFFFFA060u;
+constexpr uint32_t kDimPartyColour = 0xFF73533Eu;
+constexpr double kScreenWidth = 1280.0;
 constexpr int32_t kNoYoukonNotice = 213;
 // The report opens this long before the question box has gone.
 constexpr double kReportDelay = -0.075;
@@ -95,6 +99,69 @@ void confirm_valet_action(int32_t format, int32_t valet, std::function<void()> a
     if (close) self->suicide();
   });
   play("se001");
+}
+
+// ---------------------------------------------------------------- the list
+
+string_t youkon_menu_t::data_t::label() const {
+  return string_t::printf("{00}%s", battle::text(1, youkon_valet).c_str());
+}
+
+string_t youkon_menu_t::data_t::count_text() const {
+  const int32_t total = youkon_valet != 0 ? data::get_valet_youkon(youkon_valet, data::kYoukonTotal) : 0;
+  return string_t::printf("%d%s", total, "");
+}
+
+uint32_t youkon_menu_t::data_t::colour(bool enabled) const {
+  if (data::in_party(youkon_valet)) return enabled ? kPartyColour : kDimPartyColour;
+  return enabled ? kRowColour : kDisabledRowColour;
+}
+
+void youkon_menu_t::data_t::show(handles_t& handles, balloon_viewer_t* viewer) const {
+  base_valets_menu_t::data_t::show(handles, viewer);
+  if (!system) return;
+  if (auto page = distribution_balloon(*system, youkon_valet, true)) handles.push_back(std::move(page));
+  if (auto figure = show_youkon_figure(*system, youkon_valet, data::kYoukonTotal, nullptr, 0))
+    handles.push_back(std::move(figure));
+}
+
+int32_t youkon_menu_t::data_t::decide(itemlike_menu_t& menu, menu2::CMenu2Item& item,
+                                      const inputter::state_t& input, bool) const {
+  if (!open_valet_submenu<youkon_sub_menu_t>(menu, input, youkon_valet)) {
+    play("se003");
+    return kRefused;
+  }
+  mark_chosen(item);
+  play("se001");
+  return kStay;
+}
+
+std::unique_ptr<itemlike_data_t> youkon_menu_t::data_t::clone() const {
+  return std::make_unique<data_t>(system, list, youkon_valet);
+}
+
+youkon_menu_t::plugin_t::plugin_t(system_t* owner) : base_valets_menu_t::plugin_t(owner, false) {
+  if (auto* viewer = owner ? dynamic_cast<dynamic_youkon_viewer_t*>(owner->money_viewer.get()) : nullptr)
+    youkon_column = viewer->show_target();
+}
+
+string_t youkon_menu_t::plugin_t::title() { return battle::text(0, kYoukonCommand); }
+string_t youkon_menu_t::plugin_t::caption() { return battle::text(0, kYoukonCaption); }
+
+void youkon_menu_t::plugin_t::position(point_t& where) {
+  where.x = static_cast<int32_t>(std::nearbyint((kScreenWidth - width()) / 2.0 - 50.0));
+  where.y = itemlike_menu_t::kRowY;
+}
+
+std::unique_ptr<itemlike_data_t> youkon_menu_t::plugin_t::make_row(itemlike_menu_t& menu, int32_t valet_id) {
+  return std::make_unique<data_t>(system, row_list(menu), valet_id);
+}
+
+menu_node_t::factory_fn youkon_list(system_t& system) {
+  return [&system](const chain_t& chain) -> std::shared_ptr<menu_node_t> {
+    return itemlike_menu_t::make(system, chain, std::make_unique<youkon_menu_t::plugin_t>(&system),
+                                 itemlike_menu_t::row_decides());
+  };
 }
 
 // ---------------------------------------------------------------- the submenu
