@@ -332,3 +332,48 @@ TEST_F(DistributeMenu, ThePreviewsShowTheCellUnderTheCursor) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DistributeMenu, TheCursorFrameSurroundsTheButtonGroupOfItsCell) {
+  D::CCursorAppearance look;
+  look.SetSize(30.4f, 19.6f);
+  struct case_t {
+    int column;
+    bool fixed;
+    float left, right;
+  } cases[] = {
+      {1, false, -0.5f, 29.5f},   // outside the groups: the standard frame
+      {4, false, -15.5f, 44.5f},  // two cells centred on the +5 label
+      {3, false, 14.5f, 74.5f},
+      {5, false, -45.5f, 14.5f},
+      {7, false, -15.5f, 44.5f},
+      {8, false, -45.5f, 14.5f},
+      {8, true, -0.5f, 29.5f},  // OK and Cancel keep the standard frame
+  };
+  for (const case_t& c : cases) {
+    SCOPED_TRACE(testing::Message() << "column " << c.column << (c.fixed ? " fixed" : ""));
+    look.fixed_frame = c.fixed;
+    look.cell[0] = c.column;
+    look.cell[1] = 1;
+    look.advance(0.016);
+    EXPECT_EQ(look.last_cell[0], c.column);
+    look.Rebuild();
+    EXPECT_EQ(look.positions[0][0], c.left);
+    EXPECT_EQ(look.positions[1][0], c.right);
+    EXPECT_EQ(look.positions[0][1], -0.5f);
+    EXPECT_EQ(look.positions[2][1], 19.5f);
+  }
+}
+
+TEST_F(DistributeMenu, TheGridIsNineCellsOfThirtyWide) {
+  auto menu = open({}, 0);
+  ASSERT_TRUE(menu->widget->on_layout);
+  menu->widget->on_layout(*menu->grid());
+  EXPECT_EQ(menu->grid()->GetSize().x, 270.0f);
+  EXPECT_EQ(menu->grid()->GetColumnCount(), 9u);
+  EXPECT_EQ(menu->grid()->GetRowCount(), 5u);
+  EXPECT_EQ(menu->grid()->GetCursorAppearance(), menu->cursor_look);
+}
+
+}  // namespace
