@@ -354,7 +354,7 @@ void distribute_menu_t::preview(const datum_t* datum) {
       keep(system->balloon_viewer->valet(static_cast<gameid::RACE_ID>(valet), values.data(), stat, change,
                                          false));
   }
-  if (stat != 0) keep(show_youkon_figure(*system, valet, stat, values.data(), change));
+  if (stat != 0) keep(show_youkon_table(*system, valet, stat, values.data(), change));
 
   const bool fixed = datum->kind > kPlus;
   if (cursor_look && cursor_look->fixed_frame != fixed) {

@@ -50,7 +50,7 @@ youkon_figure_fn& youkon_figure() {
   return figure;
 }
 
-std::shared_ptr<void> show_youkon_figure(system_t& system, int32_t valet, int32_t index,
+std::shared_ptr<void> show_youkon_table(system_t& system, int32_t valet, int32_t index,
                                          const int32_t* values, int32_t change) {
   const youkon_figure_fn& figure = youkon_figure();
   return figure ? figure(system, valet, index, values, change) : nullptr;
@@ -88,7 +88,7 @@ void confirm_valet_action(int32_t format, int32_t valet, std::function<void()> a
     if (action) action();
     if (system->balloon_viewer)
       record.handles.push_back(system->balloon_viewer->valet(static_cast<gameid::RACE_ID>(valet)));
-    record.handles.push_back(show_youkon_figure(*system, valet, data::kYoukonTotal, nullptr, 0));
+    record.handles.push_back(show_youkon_table(*system, valet, data::kYoukonTotal, nullptr, 0));
     std::function<void()> done;
     if (!close)
       done = [weak] {
@@ -121,7 +121,7 @@ void youkon_menu_t::data_t::show(handles_t& handles, balloon_viewer_t* viewer) c
   base_valets_menu_t::data_t::show(handles, viewer);
   if (!system) return;
   if (auto page = distribution_balloon(*system, youkon_valet, true)) handles.push_back(std::move(page));
-  if (auto figure = show_youkon_figure(*system, youkon_valet, data::kYoukonTotal, nullptr, 0))
+  if (auto figure = show_youkon_table(*system, youkon_valet, data::kYoukonTotal, nullptr, 0))
     handles.push_back(std::move(figure));
 }
 
@@ -199,7 +199,7 @@ void youkon_sub_menu_t::cursor_moved(const any::CAny* value, handles_t& handles)
     keep(distribution_balloon(*system, valet, false));
   } else if (id == kDistributeYoukon) {
     keep(distribution_balloon(*system, valet, true));
-    keep(show_youkon_figure(*system, valet, data::kYoukonTotal, nullptr, 0));
+    keep(show_youkon_table(*system, valet, data::kYoukonTotal, nullptr, 0));
   } else if (system->balloon_viewer) {
     keep(system->balloon_viewer->help(static_cast<int32_t>(id)));
   }

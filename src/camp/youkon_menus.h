@@ -24,11 +24,12 @@ enum : int32_t {
 
 // Shows the valet's youkon table for youkon index `index` (4: all) with
 // pending `values` (null: none) and a try-out `change`, while the handle
-// lives. The figures fill this; empty, nothing is shown.
+// lives. The valet figures fill this hook with their youkon table; while it
+// is empty nothing is shown.
 using youkon_figure_fn = std::function<std::shared_ptr<void>(system_t& system, int32_t valet, int32_t index,
                                                              const int32_t* values, int32_t change)>;
 youkon_figure_fn& youkon_figure();
-std::shared_ptr<void> show_youkon_figure(system_t& system, int32_t valet, int32_t index,
+std::shared_ptr<void> show_youkon_table(system_t& system, int32_t valet, int32_t index,
                                          const int32_t* values, int32_t change);
 
 // Asks the question of group 0 text `format` (one %s: the valet's name);
