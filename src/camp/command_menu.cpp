@@ -12,6 +12,7 @@
 #include "camp/facilities.h"
 #include "camp/lower_menu.h"
 #include "camp/valet_menus.h"
+#include "camp/youkon_menus.h"
 #include "data/battle/btText.h"
 #include "data/camp_io.h"
 #include "framework/sound/play_sound_effect.h"
@@ -127,6 +128,10 @@ std::map<text_id, command_action_t>& command_actions() {
        }},
 
       // Growth and party (67, 68, 71, 72, 79).
+      {kYoukonCommand,
+       [](command_menu_t& menu, inputter::state_t& input) {
+         open_command_child(menu, input, youkon_list(*menu.system));
+       }},
 
       // Skills and shortcuts (50, 51, 64, 78).
 
