@@ -13,6 +13,7 @@
 #include "camp/lower_menu.h"
 #include "camp/valet_menus.h"
 #include "camp/youkon_menus.h"
+#include "camp/shop_menus.h"
 #include "data/battle/btText.h"
 #include "data/camp_io.h"
 #include "framework/sound/play_sound_effect.h"
@@ -107,6 +108,15 @@ void options(command_menu_t& menu, inputter::state_t& input) {
     sound(true);
 }
 
+// The shop's goods (59 in money, 66 in exchange) and purchase (60) lists.
+void open_shop_list(command_menu_t& menu, inputter::state_t& input, text_id command) {
+  system_t& owner = *menu.system;
+  open_command_child(menu, input, [&owner, command](const chain_t& chain) {
+    if (command == kPurchaseCommand) return open_purchase_list(owner, chain);
+    return open_goods_list(owner, chain, command == kGoodsCommand ? 0 : 2);
+  });
+}
+
 }  // namespace
 
 std::map<text_id, command_action_t>& command_actions() {
@@ -120,6 +130,11 @@ std::map<text_id, command_action_t>& command_actions() {
       // The belongings (47, 48).
 
       // Trade: refinery, shop, storage and delivery, appraisal and transfer (58-63, 66, 105, 108).
+      {kGoodsCommand, [](command_menu_t& m, inputter::state_t& i) { open_shop_list(m, i, kGoodsCommand); }},
+      {kPurchaseCommand,
+       [](command_menu_t& m, inputter::state_t& i) { open_shop_list(m, i, kPurchaseCommand); }},
+      {kExchangeCommand,
+       [](command_menu_t& m, inputter::state_t& i) { open_shop_list(m, i, kExchangeCommand); }},
 
       // Valets (95).
       {kRosterCommand,
