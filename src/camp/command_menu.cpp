@@ -14,6 +14,8 @@
 #include "camp/refine_menu.h"
 #include "camp/shop_menus.h"
 #include "camp/storage_menus.h"
+#include "camp/valet_menus.h"
+#include "camp/youkon_menus.h"
 #include "data/battle/btText.h"
 #include "data/camp_io.h"
 #include "framework/sound/play_sound_effect.h"
@@ -153,8 +155,16 @@ std::map<text_id, command_action_t>& command_actions() {
        [](command_menu_t& m, inputter::state_t& i) { open_shop_list(m, i, kExchangeCommand); }},
 
       // Valets (95).
+      {kRosterCommand,
+       [](command_menu_t& menu, inputter::state_t& input) {
+         open_command_child(menu, input, valet_roster(*menu.system));
+       }},
 
       // Growth and party (67, 68, 71, 72, 79).
+      {kYoukonCommand,
+       [](command_menu_t& menu, inputter::state_t& input) {
+         open_command_child(menu, input, youkon_list(*menu.system));
+       }},
 
       // Skills and shortcuts (50, 51, 64, 78).
 

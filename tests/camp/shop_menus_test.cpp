@@ -333,6 +333,18 @@ TEST_F(ShopMenus, BackAndEmptyChoicesTradeNothing) {
     EXPECT_TRUE(plovik::data::bag().empty());
   }
   EXPECT_FALSE(shop->bought);
+
+  // The message row of a menu without quantities cancels it.
+  money(10);
+  auto message = pick(*list, 0);
+  ASSERT_NE(message, nullptr);
+  ASSERT_TRUE(message->widget->toolkit().empty_list_mark);
+  std::weak_ptr<camp::trade_menu_t> watched = message;
+  sounds();
+  choose(*message, any::CAny());
+  message.reset();
+  EXPECT_TRUE(watched.expired());
+  EXPECT_EQ(sounds(), std::vector<std::string>{"se002"});
 }
 
 TEST_F(ShopMenus, WithoutAMoneyViewerNothingIsTraded) {
@@ -362,6 +374,10 @@ TEST_F(ShopMenus, QuantityRowsPreviewThePaymentAndBackShowsItsHelp) {
   handles_t handles;
   quantities->cursor_moved(nullptr, handles);
   EXPECT_TRUE(handles.empty());
+  // The goods row itself previews the price of one.
+  camp::row_of_cursor(*list->widget)->on_cursor(handles);
+  EXPECT_EQ(newest(), -100);
+  handles.clear();
   const any::CAny two(int64_t{2});
   quantities->cursor_moved(&two, handles);
   EXPECT_EQ(newest(), -200);
