@@ -357,7 +357,6 @@ TEST_F(RefineMenu, TheBackRowClosesTheSubmenuAndUpAndDownAreSwapped) {
   EXPECT_EQ(money(), 500);
 }
 
-
 TEST_F(RefineMenu, ThePriceTableGrowsFromTheBasePriceInTensAndEndsFree) {
   EXPECT_EQ(plovik::data::refine_price_table(), (std::vector<int32_t>{100, 200, 300, 400, 500, 0}));
   world.config[11] = 1.5;
