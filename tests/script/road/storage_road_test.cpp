@@ -139,7 +139,11 @@ void after_drawing() {
   auto commands = std::dynamic_pointer_cast<camp::command_menu_t>(top_menu());
   switch (s.phase) {
     case 0:  // read every page up to the choice and go to the town
-      if (ChoiceState().choice_shown) {
+      if (dynamic_cast<camp::camp_t*>(facility) && commands) {
+        // A camp the scene opens on the way is left as it came.
+        leave(*commands);
+        s.wait = 10;
+      } else if (ChoiceState().choice_shown) {
         if (auto* choice = dynamic_cast<CSelectMenu*>(CMenu::Active())) {
           choice->Notify(kMenuDecide, kTown);
           s.phase = 1;
