@@ -11,9 +11,11 @@
 #include "camp/config_menu.h"
 #include "camp/facilities.h"
 #include "camp/lower_menu.h"
+#include "camp/refine_menu.h"
+#include "camp/shop_menus.h"
+#include "camp/storage_menus.h"
 #include "camp/valet_menus.h"
 #include "camp/youkon_menus.h"
-#include "camp/shop_menus.h"
 #include "data/battle/btText.h"
 #include "data/camp_io.h"
 #include "framework/sound/play_sound_effect.h"
@@ -130,6 +132,22 @@ std::map<text_id, command_action_t>& command_actions() {
       // The belongings (47, 48).
 
       // Trade: refinery, shop, storage and delivery, appraisal and transfer (58-63, 66, 105, 108).
+      {58,
+       [](command_menu_t& m, inputter::state_t& in) {
+         open_command_list(m, in, std::make_unique<refine_menu_t::plugin_t>(m.system));
+       }},
+      {61,
+       [](command_menu_t& m, inputter::state_t& in) {
+         open_command_list(m, in, std::make_unique<entrust_menu_t::plugin_t>(m.system));
+       }},
+      {62,
+       [](command_menu_t& m, inputter::state_t& in) {
+         open_command_list(m, in, std::make_unique<withdraw_menu_t::plugin_t>(m.system));
+       }},
+      {63,
+       [](command_menu_t& m, inputter::state_t& in) {
+         open_command_list(m, in, std::make_unique<delivery_menu_t::plugin_t>(m.system));
+       }},
       {kGoodsCommand, [](command_menu_t& m, inputter::state_t& i) { open_shop_list(m, i, kGoodsCommand); }},
       {kPurchaseCommand,
        [](command_menu_t& m, inputter::state_t& i) { open_shop_list(m, i, kPurchaseCommand); }},
@@ -159,6 +177,14 @@ bool open_command_child(command_menu_t& menu, inputter::state_t& input,
   const bool opened = menu.open_child(input, factory);
   sound(opened);
   return opened;
+}
+
+bool open_command_list(command_menu_t& menu, inputter::state_t& input,
+                       std::unique_ptr<itemlike_plugin_t> plugin) {
+  system_t& owner = *menu.system;
+  return open_command_child(menu, input, [&](const chain_t& chain) -> std::shared_ptr<menu_node_t> {
+    return itemlike_menu_t::make(owner, chain, std::move(plugin), itemlike_menu_t::row_decides());
+  });
 }
 
 command_menu_t::command_menu_t(const std::shared_ptr<command_menu_t>& self, system_t& system,
