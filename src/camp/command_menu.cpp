@@ -11,6 +11,7 @@
 #include "camp/config_menu.h"
 #include "camp/facilities.h"
 #include "camp/lower_menu.h"
+#include "camp/party_menus.h"
 #include "camp/valet_menus.h"
 #include "data/battle/btText.h"
 #include "data/camp_io.h"
@@ -127,6 +128,14 @@ std::map<text_id, command_action_t>& command_actions() {
        }},
 
       // Growth and party (67, 68, 71, 72, 79).
+      {kPartyCommand,
+       [](command_menu_t& menu, inputter::state_t& input) {
+         open_command_child(menu, input, party_menu(*menu.system, 0));
+       }},
+      {kPartyRosterCommand,
+       [](command_menu_t& menu, inputter::state_t& input) {
+         open_command_child(menu, input, party_menu(*menu.system, 1));
+       }},
 
       // Skills and shortcuts (50, 51, 64, 78).
 
