@@ -87,9 +87,9 @@ void after_drawing() {
           s.phase = 1;
         }
         break;
-      case 1:  // the command menu: the party command
+      case 1:  // the camp's command menu: the party command (with the roster)
         if (auto command = top_menu<camp::command_menu_t>()) {
-          camp::command_actions().at(camp::kPartyCommand)(*command, input);
+          camp::command_actions().at(camp::kPartyRosterCommand)(*command, input);
           s.wait = kSettle;
           s.phase = 2;
         }
