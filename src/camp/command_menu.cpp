@@ -14,6 +14,7 @@
 #include "camp/refine_menu.h"
 #include "camp/shop_menus.h"
 #include "camp/storage_menus.h"
+#include "camp/party_menus.h"
 #include "camp/valet_menus.h"
 #include "camp/youkon_menus.h"
 #include "data/battle/btText.h"
@@ -164,6 +165,14 @@ std::map<text_id, command_action_t>& command_actions() {
       {kYoukonCommand,
        [](command_menu_t& menu, inputter::state_t& input) {
          open_command_child(menu, input, youkon_list(*menu.system));
+       }},
+      {kPartyCommand,
+       [](command_menu_t& menu, inputter::state_t& input) {
+         open_command_child(menu, input, party_menu(*menu.system, 0));
+       }},
+      {kPartyRosterCommand,
+       [](command_menu_t& menu, inputter::state_t& input) {
+         open_command_child(menu, input, party_menu(*menu.system, 1));
        }},
 
       // Skills and shortcuts (50, 51, 64, 78).
