@@ -75,9 +75,11 @@ define_script("trial", {
     ready_party()
     -- The party's camp: the bag, the valets and the options; the scene goes
     -- on when the player leaves it ("Result" 1 after save, 2 after load).
-    _DAT_Camp(1)
-    wait_frame()
-    print("trial: camp left, result " .. GetVar("Result"))
+    -- Without a camp the pages follow in the same frame.
+    if _DAT_Camp(1) then
+      wait_frame()
+      print("trial: camp left, result " .. GetVar("Result"))
+    end
     -- Day fades in over black under the first page.
     _layer("", "", 255, 0, 0, 0, -1, -1, -1)
     _layer("trial_day", "day", 255, 255, 255, 255, 1, -1, -1)
@@ -147,8 +149,7 @@ define_script("trial", {
     wait_frame()
     _DAT_Camp(4)
     wait_frame()
-    _DAT_Camp(7)
-    wait_frame()
+    if _DAT_Camp(7) then wait_frame() end
     return jump_label("stars")
   end,
   -- The game so far goes into slot 1; then two stars to click, "Code"
