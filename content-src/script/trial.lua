@@ -73,6 +73,13 @@ define_script("trial", {
     _SetSystemFlag(1, true)
     _save("試しの場", "", false)
     ready_party()
+    -- The party's camp: the bag, the valets and the options; the scene goes
+    -- on when the player leaves it ("Result" 1 after save, 2 after load).
+    -- Without a camp the pages follow in the same frame.
+    if _DAT_Camp(1) then
+      wait_frame()
+      print("trial: camp left, result " .. GetVar("Result"))
+    end
     -- Day fades in over black under the first page.
     _layer("", "", 255, 0, 0, 0, -1, -1, -1)
     _layer("trial_day", "day", 255, 255, 255, 255, 1, -1, -1)
@@ -130,8 +137,9 @@ define_script("trial", {
     page(6, "アキ", "山へ登ろう。")
     return jump_label("stars")
   end,
-  -- The town: its shop (the goods of shop list 1), then the refinery and the
-  -- storage. Each holds the scene until the player leaves it.
+  -- The town: its shop (the goods of shop list 1), then the refinery, the
+  -- storage and the barn (the valets' growth and the party). Each holds the
+  -- scene until the player leaves it.
   town = function()
     page(7, "アキ", "街を歩こう。")
     _DAT_Camp(2, { 1 })
@@ -141,6 +149,7 @@ define_script("trial", {
     wait_frame()
     _DAT_Camp(4)
     wait_frame()
+    if _DAT_Camp(7) then wait_frame() end
     return jump_label("stars")
   end,
   -- The game so far goes into slot 1; then two stars to click, "Code"

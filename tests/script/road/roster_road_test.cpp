@@ -1,5 +1,5 @@
-// The valet roster over the sample scene: once the party is ready, two more
-// valets join and the camp opens; the roster command lists the party member
+// The valet roster over the sample scene: once the party is ready the scene
+// opens the camp and two more valets join; the roster command lists the party member
 // first and the others in unit-table order, the cursor's valet shows its
 // balloon page, and closing the camp gives the scene back.
 #include <gtest/gtest.h>
@@ -72,12 +72,12 @@ void after_drawing() {
   plovik::inputter::state_t input;
   input.accept_input = true;
   switch (s.phase) {
-    case 0:  // the party is ready: two more valets, then the camp
-      if (plovik::data::in_party(kHinata) && CProcess::IsTop("Script")) {
+    case 0:  // the party is ready and its camp stands: two more valets join
+      if (plovik::data::in_party(kHinata) && top_menu<camp::command_menu_t>()) {
         plovik::data::add_valet(kKohaku);
         plovik::data::add_valet(kShizuku);
         plovik::data::set_valet_youkon(kHinata, 1, 2);
-        s.opened = camp::open_camp();
+        s.opened = true;
         s.phase = 1;
       }
       break;

@@ -1,7 +1,8 @@
 // The town's shop over the sample scene: the reader goes to the town, the
 // scene opens the shop, the player buys two potions from its goods list, and
-// leaves; the money, the bag and "Result" tell what was bought. The refinery
-// and the storage that follow are left at once.
+// leaves; the money, the bag and "Result" tell what was bought. The party's
+// camp before the pages and the refinery, the storage and the barn that
+// follow the shop are left at once.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -15,6 +16,7 @@
 #include "data/inventory.h"
 #include "data/script_variables.h"
 #include "menu/menu.h"
+#include "party_camp.h"
 #include "road_support.h"
 #include "script/scenario_state.h"
 #include "script/script_vars.h"
@@ -103,7 +105,9 @@ void after_drawing() {
   auto* facility = running ? running->facilitator.get() : nullptr;
   switch (s.phase) {
     case 0:  // read every page up to the choice and go to the town
-      if (ChoiceState().choice_shown) {
+      if (sample_road::leave_party_camp()) {
+        s.wait = 10;
+      } else if (ChoiceState().choice_shown) {
         if (auto* choice = dynamic_cast<CSelectMenu*>(CMenu::Active())) {
           choice->Notify(kMenuDecide, kTown);
           s.phase = 1;
@@ -125,7 +129,7 @@ void after_drawing() {
         sample_road::advance = true;
       }
       break;
-    case 2:  // the shop has closed: the refinery, then the storage, are left at once
+    case 2:  // the shop has closed: the refinery, the storage and the barn are left at once
       if (dynamic_cast<camp::refinery_t*>(facility) && s.result < 0) {
         s.result = GetScriptVar("Result");
         s.money_after = plovik::data::get_ivalue(plovik::data::kMoney);
@@ -135,7 +139,7 @@ void after_drawing() {
         if (auto menu = top_menu()) {
           leave(*menu);
           s.wait = 10;
-          if (++s.facilities_left == 2) s.phase = 3;
+          if (++s.facilities_left == 3) s.phase = 3;
         }
       }
       break;
@@ -167,7 +171,7 @@ TEST(ShopRoad, TheTownsShopSellsTwoPotionsForTheirPrice) {
   EXPECT_EQ(s.money_after, 200);
   EXPECT_EQ(s.potions_after, 5);
   EXPECT_EQ(s.result, 1) << "bought, nothing sold";
-  EXPECT_EQ(s.facilities_left, 2);
+  EXPECT_EQ(s.facilities_left, 3);
 }
 
 }  // namespace
