@@ -1,5 +1,5 @@
-// The party menu over the sample scene: once the party is ready a second
-// valet joins and the camp opens; the party command fills the empty second
+// The party menu over the sample scene: once the party is ready the scene
+// opens its camp and a second valet joins; the party command fills the empty second
 // place with her through the position list, leaving the menu asks the party
 // check, and keeping the new party writes the party record.
 #include <gtest/gtest.h>
@@ -80,10 +80,10 @@ void after_drawing() {
     plovik::inputter::state_t input;
     input.accept_input = true;
     switch (s.phase) {
-      case 0:  // the party is ready: a second valet, then the camp
-        if (plovik::data::in_party(kHinata) && CProcess::IsTop("Script")) {
+      case 0:  // the party is ready and the scene has opened its camp: a second valet joins
+        if (plovik::data::in_party(kHinata) && camp::running_system()) {
           plovik::data::add_valet(kShizuku);
-          s.opened = camp::open_camp();
+          s.opened = true;
           s.phase = 1;
         }
         break;

@@ -185,8 +185,11 @@ void after_drawing() {
         s.phase = 4;
       }
       break;
-    case 4:  // back in the scene
-      if (!running) {
+    case 4:  // the barn the town opens after the storage is left as it came; then back in the scene
+      if (dynamic_cast<camp::barn_t*>(facility) && commands) {
+        leave(*commands);
+        s.wait = 10;
+      } else if (!running) {
         sample_road::close_game();
         s.phase = 5;
       }
