@@ -43,6 +43,7 @@ bool Colour(const source_text_t& source, const std::string& name, const std::str
 bool Parse(source_text_t& source, balloon_look_t& look) {
   const char* const names[] = {"cell", "corner_radius", "outline", "margin", "tail_width", "fill", "line"};
   constexpr size_t kFields = std::size(names);
+  int* const sizes[kFields] = {nullptr, &look.corner_radius, &look.outline, &look.margin, &look.tail_width};
   bool seen[kFields] = {};
   std::string text, name, value;
   while (source.next(text)) {
@@ -69,8 +70,7 @@ bool Parse(source_text_t& source, balloon_look_t& look) {
       default:
         ok = source.integers(value, 1, name, n);
         if (ok && (n[0] < 0 || n[0] > 256)) return source.fail(name + " must be 0 to 256");
-        if (ok) (index == 1 ? look.corner_radius : index == 2 ? look.outline : index == 3 ? look.margin
-                                                                                         : look.tail_width) = n[0];
+        if (ok) *sizes[index] = n[0];
         break;
     }
     if (!ok) return false;
@@ -83,9 +83,13 @@ bool Parse(source_text_t& source, balloon_look_t& look) {
   if (look.outline < 1) return source.fail("outline must be at least 1");
   if (look.margin + look.corner_radius > cell)
     return source.fail("margin and corner_radius together must fit in one cell");
-  if (look.margin + look.outline >= cell) return source.fail("margin and outline leave no room inside a cell");
-  if (look.tail_width < 2 || look.tail_width > look.cell_width - 2)
-    return source.fail("tail_width must be 2 to the cell width less 2");
+  if (look.margin + look.outline >= cell)
+    return source.fail("margin and outline leave no room inside a cell");
+  if (look.tail_width > look.cell_width - 2)
+    return source.fail("tail_width must leave a pixel each side of its cell");
+  // Narrower, its two outlines would meet where it leaves the box and close it.
+  if (look.tail_width < 2 * look.outline + 4)
+    return source.fail("tail_width must be at least twice the outline and 4");
   return true;
 }
 
@@ -128,7 +132,7 @@ void DrawTail(const balloon_look_t& look, picture_t& p) {
   const double mid = look.cell_width / 2.0;
   const double tip = 2.0 * look.cell_height;
   const double outer = look.cell_height - look.margin;  // the box's outside line
-  const double inner = outer - look.outline;             // where its fill begins
+  const double inner = outer - look.outline;            // where its fill begins
   // Unit normal of the right side, pointing out of the wedge.
   const double dx = look.tail_width / 2.0, dy = outer - tip;
   const double length = std::hypot(dx, dy);
