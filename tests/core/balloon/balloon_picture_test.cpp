@@ -27,11 +27,6 @@ std::vector<uint8_t> read_bytes(const std::filesystem::path& path) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-std::string read_text(const std::filesystem::path& path) {
-  const std::vector<uint8_t> bytes = read_bytes(path);
-  return std::string(bytes.begin(), bytes.end());
-}
-
 struct pixel_t {
   uint8_t r, g, b, a;
   bool operator==(const pixel_t&) const = default;
@@ -271,10 +266,18 @@ TEST_F(SampleBalloonPictureTest, TheBuiltPictureMakesTextAndFramedBalloons) {
   ASSERT_FALSE(png.empty());
   image_t built;
   ASSERT_TRUE(decode(png, built));
-  EXPECT_EQ(built.width, 64);
-  EXPECT_EQ(built.height, 64);
-  EXPECT_NE(read_text(std::filesystem::path(OSTRAWEN_CONTENT_SOURCES) / "balloon.txt").find("cell = 16 16"),
-            std::string::npos);
+  // The build drew it from the sample description.
+  test_support::temp_folder_t temp("balloon-sample");
+  ASSERT_TRUE(temp.made());
+  const std::filesystem::path redrawn = temp.path() / "balloon.png";
+  const std::string command = std::string("\"") + MAKE_CONTENT_TOOL + "\" balloon-picture \"" +
+                              OSTRAWEN_CONTENT_SOURCES + "/balloon.txt\" \"" + redrawn.string() + "\"";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(read_bytes(redrawn), png);
+  // The positions below follow the sample's look: cells of 16, a one-pixel
+  // margin and a two-pixel outline.
+  ASSERT_EQ(built.width, 64);
+  ASSERT_EQ(built.height, 64);
 
   install_frame_png(png);
   MessageFontHeight = 20;
