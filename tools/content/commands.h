@@ -23,6 +23,8 @@ int DrawVoiceMarkPicture(const char* output_path);
 int CompileSprite(const char* source_path, const char* output_path);
 // "pictures FOLDER": every drawn picture, as PNG files.
 int DrawPictures(const char* folder);
+// "balloon-picture SOURCE.txt OUTPUT.png": the speech balloon's frame picture.
+int DrawBalloonPicture(const char* source_path, const char* output_path);
 // "field-pictures FOLDER": the sample field's textures, as PNG files.
 int DrawFieldPictures(const char* folder);
 // "doc-text SOURCE.txt OUTPUT.txt": a UTF-8 text as a Shift-JIS document.

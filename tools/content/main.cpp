@@ -10,6 +10,7 @@
 //   make_content voice-mark-picture OUTPUT.png
 //   make_content sprite SOURCE.txt OUTPUT.spr
 //   make_content pictures FOLDER
+//   make_content balloon-picture SOURCE.txt OUTPUT.png
 //   make_content doc-text SOURCE.txt OUTPUT.txt
 //   make_content news-background OUTPUT.jpg
 //   make_content shutter-sound OUTPUT.wav
@@ -51,6 +52,7 @@ int Usage() {
       "       make_content voice-mark-picture OUTPUT.png\n"
       "       make_content sprite SOURCE.txt OUTPUT.spr\n"
       "       make_content pictures FOLDER\n"
+      "       make_content balloon-picture SOURCE.txt OUTPUT.png\n"
       "       make_content field-pictures FOLDER\n"
       "       make_content model SOURCE.x OUTPUT.x\n"
       "       make_content model-picture OUTPUT.png\n"
@@ -111,6 +113,8 @@ int main(int argc, char** argv) {
     return content::DrawVoiceMarkPicture(argv[2]);
   if (std::strcmp(command, "sprite") == 0 && argc == 4) return content::CompileSprite(argv[2], argv[3]);
   if (std::strcmp(command, "pictures") == 0 && argc == 3) return content::DrawPictures(argv[2]);
+  if (std::strcmp(command, "balloon-picture") == 0 && argc == 4)
+    return content::DrawBalloonPicture(argv[2], argv[3]);
   if (std::strcmp(command, "field-pictures") == 0 && argc == 3) return content::DrawFieldPictures(argv[2]);
   if (std::strcmp(command, "doc-text") == 0 && argc == 4) return content::CompileDocText(argv[2], argv[3]);
   if (std::strcmp(command, "news-background") == 0 && argc == 3) return content::DrawNewsBackground(argv[2]);

@@ -44,6 +44,11 @@ class balloon_fixture_t : public graphics_test::app_fixture_t {
     std::vector<uint8_t> png;
     ASSERT_TRUE(platform::d3dx9::EncodeImage(D3DXIFF_PNG, argb.data(), static_cast<uint32_t>(side),
                                              static_cast<uint32_t>(side), true, &png));
+    install_frame_png(png);
+  }
+
+  // `png` as the "balloon" picture.
+  void install_frame_png(const std::vector<uint8_t>& png) {
     ASSERT_EQ(CreateD3DTextureFromMemory(png.data(), static_cast<UINT>(png.size()), &frame_, D3DFMT_A8R8G8B8),
               D3D_OK);
     ASSERT_EQ(ReplaceOwnedText(frame_->path, GetResourcePath(RESOURCE_FOLDER::PICTURE, "balloon")), S_OK);
