@@ -6,6 +6,7 @@
 #include "app/window/main_window.h"
 #include "battle/camp_link.h"
 #include "camp/balloon_viewer.h"
+#include "camp/buildup_menu.h"
 #include "camp/battle_screen.h"
 #include "camp/camp_services.h"
 #include "camp/config_menu.h"
@@ -13,6 +14,7 @@
 #include "camp/lower_menu.h"
 #include "camp/valet_menus.h"
 #include "camp/youkon_menus.h"
+#include "camp/youriki_menu.h"
 #include "camp/shop_menus.h"
 #include "data/battle/btText.h"
 #include "data/camp_io.h"
@@ -146,6 +148,14 @@ std::map<text_id, command_action_t>& command_actions() {
       {kYoukonCommand,
        [](command_menu_t& menu, inputter::state_t& input) {
          open_command_child(menu, input, youkon_list(*menu.system));
+       }},
+      {kYourikiCommand,
+       [](command_menu_t& menu, inputter::state_t& input) {
+         open_command_child(menu, input, youriki_list(*menu.system));
+       }},
+      {kBuildupCommand,
+       [](command_menu_t& menu, inputter::state_t& input) {
+         open_command_child(menu, input, buildup_list(*menu.system));
        }},
 
       // Skills and shortcuts (50, 51, 64, 78).
