@@ -58,7 +58,8 @@ int32_t open_purchase_submenu(itemlike_menu_t& list, menu2::CMenu2Item& item, co
 purchase_menu_t::purchase_menu_t(const std::shared_ptr<purchase_menu_t>& self, system_t& owner,
                                  const chain_t& chain, const base_valets_menu_t::data_t& opened_for)
     : itemlike_submenu_t(self, owner, chain, opened_for), valet_id(opened_for.valet_id) {
-  if (system->balloon_viewer) balloon_handle = system->balloon_viewer->valet(static_cast<gameid::RACE_ID>(valet_id));
+  if (system->balloon_viewer)
+    balloon_handle = system->balloon_viewer->valet(static_cast<gameid::RACE_ID>(valet_id));
   list_position = submenu_position(0, 1);
 }
 

@@ -32,14 +32,16 @@ string_t youriki_menu_t::data_t::count_text() const {
 }
 
 uint32_t youriki_menu_t::data_t::colour(bool enabled) const {
-  const bool below_limit = data::get_valet_youriki_rank(valet_id) < data::get_valet_youriki_rank_limit(valet_id);
+  const bool below_limit =
+      data::get_valet_youriki_rank(valet_id) < data::get_valet_youriki_rank_limit(valet_id);
   return purchase_row_colour(valet_id, enabled && below_limit);
 }
 
 void youriki_menu_t::data_t::show(handles_t& handles, balloon_viewer_t* viewer) const {
   base_valets_menu_t::data_t::show(handles, viewer);
   if (!system) return;
-  if (system->balloon_viewer) keep(handles, system->balloon_viewer->valet(static_cast<gameid::RACE_ID>(valet_id)));
+  if (system->balloon_viewer)
+    keep(handles, system->balloon_viewer->valet(static_cast<gameid::RACE_ID>(valet_id)));
   if (auto* money = youkon_viewer(system))
     keep(handles, money->preview(-data::try_add_youriki_rank(valet_id, 1).cost));
   keep(handles, show_youriki_figure(valet_id, 0));
@@ -119,8 +121,8 @@ void youriki_menu_t::build() {
     if (valet_id == 0) break;
     options.push_back(trial);
   }
-  const int32_t message = value_short   ? kValueShortText
-                          : money_short ? kMoneyShortText
+  const int32_t message = value_short     ? kValueShortText
+                          : money_short   ? kMoneyShortText
                           : valet_id != 0 ? kAtRankLimitText
                                           : kNoRankValetText;
   make_steps(state, kRankStepText, step_count(), message);
