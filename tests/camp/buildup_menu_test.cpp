@@ -79,6 +79,28 @@ TEST_F(BuildupMenu, TheSubmenuOffersTheLevelsTheMoneyPaysUpToTheCap) {
   EXPECT_EQ(rows(*absent->widget), (std::vector<row_t>{message("At the level cap")}));
 }
 
+TEST_F(BuildupMenu, TheLevelTextIsFormattedOnlyWithExactlyOneInteger) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"%i more", "1 more"},
+      {"+%d (100%%)", "+1 (100%)"},
+      {"%s levels", "%s levels"},
+      {"%d of %d", "%d of %d"},
+      {"%n", "%n"},
+      {"one more", "one more"},
+  };
+  put_valet_at(kKuro, 5);
+  set_purse(0, kFromFive[1]);
+  for (const auto& [format, shown] : cases) {
+    auto texts = growth_texts();
+    for (auto& [id, text] : purchase_texts()) texts[0][id] = {text};
+    texts[0][162] = {format};
+    test_support::set_battle_texts(texts);
+    auto menu = open_submenu(kKuro);
+    EXPECT_EQ(rows(*menu->widget)[0].left, shown) << format;
+    menu->suicide();
+  }
+}
+
 TEST_F(BuildupMenu, ManyLevelsShowTenRowsAtMost) {
   put_valet_at(kKuro, 1);
   set(6, 15);
