@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "camp/command_menu.h"
 #include "camp/money_viewer.h"
 #include "data/valet.h"
 #include "purchase_fixture.h"
@@ -230,31 +229,20 @@ TEST_F(BuildupMenu, TheListShowsLevelsDimAtTheCapAndOpensTheSubmenu) {
   EXPECT_EQ(buildup_menu_t::data_t(system, {}, kKuro).colour(false), 0xFF73533Eu);
 
   widget_t& w = *list->widget;
-  decide_row(w, 0);
-  EXPECT_EQ(sounds(), (std::vector<std::string>{"se001"}));
-  EXPECT_EQ(w.text_cell(0)->colors[0], camp::kChosenRowColour);
-  auto submenu = top_menu<buildup_menu_t>();
+  auto submenu = decide_row<buildup_menu_t>(w, 0, "se001");
   ASSERT_NE(submenu, nullptr);
   EXPECT_EQ(submenu->valet(), kKuro);
   EXPECT_TRUE(submenu->held.empty());
   submenu->suicide();
 
-  decide_row(w, 1);
-  EXPECT_EQ(sounds(), (std::vector<std::string>{"se003"})) << "only the message";
-  submenu = top_menu<buildup_menu_t>();
+  submenu = decide_row<buildup_menu_t>(w, 1, "se003");  // only the message
   ASSERT_NE(submenu, nullptr);
   EXPECT_EQ(submenu->valet(), kShiro);
   EXPECT_FALSE(submenu->held.empty()) << "the valet stays on show beside the message";
 }
 
 TEST_F(BuildupMenu, CommandSixtySevenOpensTheList) {
-  put_valet_at(kKuro, 5);
-  auto menu = plovik::pre_shared::make_pre_shared<camp::command_menu_t>(*system, chain_t{});
-  plovik::inputter::state_t input;
-  input.accept_input = true;
-  camp::command_actions().at(camp::kBuildupCommand)(*menu, input);
-  EXPECT_FALSE(input.accept_input);
-  auto list = top_menu<camp::itemlike_menu_t>();
+  auto list = run_command(camp::kBuildupCommand);
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->plugin->title().to_std_string(), "Build-up");
 }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "camp/command_menu.h"
 #include "camp/purchase_menu.h"
 #include "data/level_cost.h"
 #include "data/records.h"
@@ -114,17 +115,27 @@ class purchase_fixture_t : public growth_fixture_t {
     return std::dynamic_pointer_cast<plovik::camp::itemlike_menu_t>(made);
   }
 
-  // Decides row `n` of a list as the list's input would.
-  static void decide_row(widget_t& list, int32_t n) {
+  // Decides row `n` of `list` as its input would: the row must turn green
+  // and `sound` play. Answers the submenu of type T now on top, if any.
+  template <class T>
+  std::shared_ptr<T> decide_row(widget_t& list, int32_t n, const std::string& sound) {
     plovik::inputter::state_t input;
     input.accept_input = true;
     list.on_decided(input, list.text_cell(n), list.item_data(n), false);
+    EXPECT_EQ(sounds(), std::vector<std::string>{sound});
+    EXPECT_EQ(list.text_cell(n)->colors[0], plovik::camp::kChosenRowColour);
+    return std::dynamic_pointer_cast<T>(plovik::camp::camp_menu_stack().back().lock());
   }
 
-  // The submenu of type T the last decision opened, or null.
-  template <class T>
-  static std::shared_ptr<T> top_menu() {
-    return std::dynamic_pointer_cast<T>(plovik::camp::camp_menu_stack().back().lock());
+  // Runs command `id` of a command menu; answers the list it opened.
+  std::shared_ptr<plovik::camp::itemlike_menu_t> run_command(int32_t id) {
+    auto menu = plovik::pre_shared::make_pre_shared<plovik::camp::command_menu_t>(*system, chain_t{});
+    plovik::inputter::state_t input;
+    input.accept_input = true;
+    plovik::camp::command_actions().at(id)(*menu, input);
+    EXPECT_FALSE(input.accept_input) << "the input is taken";
+    return std::dynamic_pointer_cast<plovik::camp::itemlike_menu_t>(
+        plovik::camp::camp_menu_stack().back().lock());
   }
 };
 

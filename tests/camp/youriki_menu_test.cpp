@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "camp/command_menu.h"
 #include "camp/money_viewer.h"
 #include "data/youriki.h"
 #include "purchase_fixture.h"
@@ -210,32 +209,21 @@ TEST_F(YourikiMenu, TheListShowsRanksDimAtTheLimitAndOpensTheSubmenu) {
   EXPECT_EQ(youriki_menu_t::data_t(system, {}, kKuro).colour(false), 0xFF73533Eu);
 
   widget_t& w = *list->widget;
-  decide_row(w, 0);
-  EXPECT_EQ(sounds(), (std::vector<std::string>{"se001"}));
-  EXPECT_EQ(w.text_cell(0)->colors[0], camp::kChosenRowColour);
-  auto submenu = top_menu<youriki_menu_t>();
+  auto submenu = decide_row<youriki_menu_t>(w, 0, "se001");
   ASSERT_NE(submenu, nullptr);
   EXPECT_EQ(submenu->valet(), kKuro);
   EXPECT_EQ(submenu->options.size(), 2u);
   EXPECT_TRUE(submenu->held.empty());
   submenu->suicide();
 
-  decide_row(w, 1);
-  EXPECT_EQ(sounds(), (std::vector<std::string>{"se003"})) << "only the message";
-  submenu = top_menu<youriki_menu_t>();
+  submenu = decide_row<youriki_menu_t>(w, 1, "se003");  // only the message
   ASSERT_NE(submenu, nullptr);
   EXPECT_EQ(submenu->valet(), kShiro);
   EXPECT_FALSE(submenu->held.empty()) << "the valet stays on show beside the message";
 }
 
 TEST_F(YourikiMenu, CommandSeventyNineOpensTheList) {
-  put_ranked(kKuro, 2, 50);
-  auto menu = plovik::pre_shared::make_pre_shared<camp::command_menu_t>(*system, chain_t{});
-  plovik::inputter::state_t input;
-  input.accept_input = true;
-  camp::command_actions().at(camp::kYourikiCommand)(*menu, input);
-  EXPECT_FALSE(input.accept_input);
-  auto list = top_menu<camp::itemlike_menu_t>();
+  auto list = run_command(camp::kYourikiCommand);
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->plugin->title().to_std_string(), "Youriki");
 }
