@@ -6,8 +6,8 @@
 #include "camp/itemlike_menu.h"
 #include "camp/youkon_menus.h"
 #include "camp_fixture.h"
-#include "data/game_state.h"
 #include "framework/input/di_application.h"
+#include "data/game_state.h"
 
 void register_camp();
 
