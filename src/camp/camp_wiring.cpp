@@ -7,6 +7,8 @@
 #include "camp/itemlike_menu.h"
 #include "camp/menu_node.h"
 #include "camp/system.h"
+#include "camp/valet_figures.h"
+#include "camp/youkon_menus.h"
 #include "data/game_state.h"
 #include "framework/input/di_application.h"
 
@@ -34,6 +36,11 @@ void register_camp() {
         return static_cast<int32_t>(i);
     }
     return -1;
+  };
+
+  camp::youkon_figure() = [](camp::system_t&, int32_t valet, int32_t index, const int32_t* values,
+                             int32_t change) {
+    return camp::show_youkon_figure(valet, index, values, change);
   };
 
   data::game_state_hooks_t& hooks = data::game_state_hooks();

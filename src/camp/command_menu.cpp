@@ -7,16 +7,18 @@
 #include "battle/camp_link.h"
 #include "camp/balloon_viewer.h"
 #include "camp/battle_screen.h"
+#include "camp/buildup_menu.h"
 #include "camp/camp_services.h"
 #include "camp/config_menu.h"
 #include "camp/facilities.h"
 #include "camp/lower_menu.h"
+#include "camp/party_menus.h"
 #include "camp/refine_menu.h"
 #include "camp/shop_menus.h"
 #include "camp/storage_menus.h"
-#include "camp/party_menus.h"
 #include "camp/valet_menus.h"
 #include "camp/youkon_menus.h"
+#include "camp/youriki_menu.h"
 #include "data/battle/btText.h"
 #include "data/camp_io.h"
 #include "framework/sound/play_sound_effect.h"
@@ -173,6 +175,14 @@ std::map<text_id, command_action_t>& command_actions() {
       {kPartyRosterCommand,
        [](command_menu_t& menu, inputter::state_t& input) {
          open_command_child(menu, input, party_menu(*menu.system, 1));
+       }},
+      {kYourikiCommand,
+       [](command_menu_t& menu, inputter::state_t& input) {
+         open_command_child(menu, input, youriki_list(*menu.system));
+       }},
+      {kBuildupCommand,
+       [](command_menu_t& menu, inputter::state_t& input) {
+         open_command_child(menu, input, buildup_list(*menu.system));
        }},
 
       // Skills and shortcuts (50, 51, 64, 78).

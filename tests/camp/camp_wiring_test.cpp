@@ -4,6 +4,7 @@
 
 #include "battle/key_config.h"
 #include "camp/itemlike_menu.h"
+#include "camp/youkon_menus.h"
 #include "camp_fixture.h"
 #include "framework/input/di_application.h"
 #include "data/game_state.h"
@@ -24,6 +25,7 @@ class CampWiring : public camp_fixture_t {
   void TearDown() override {
     plovik::data::game_state_hooks() = saved_hooks;
     plovik::battle::camp_table() = plovik::battle::camp_table_t();
+    plovik::camp::youkon_figure() = nullptr;
     camp_fixture_t::TearDown();
   }
   plovik::data::game_state_hooks_t saved_hooks;
@@ -51,6 +53,10 @@ TEST_F(CampWiring, TheBattleReachesTheRunningCamp) {
   table.switch_player(2);
   EXPECT_EQ(command->shown.size(), shown + 1);
   EXPECT_FALSE(table.open_facility(9, {}));
+}
+
+TEST_F(CampWiring, TheYoukonMenusShowTheValetFiguresYoukonTable) {
+  EXPECT_TRUE(plovik::camp::youkon_figure()) << "without it the youkon menus show no table";
 }
 
 }  // namespace

@@ -65,11 +65,23 @@ TEST_F(DistributeMenu, ButtonsFollowThePoolTheCapAndThePending) {
     std::array<int32_t, 3> pending;
     std::vector<std::string> notices;
   } cases[] = {
-      {"pool 12 allows two steps, the third is short", {}, 12, {plus(0), plus(0), plus(0)}, {10, 0, 0},
+      {"pool 12 allows two steps, the third is short",
+       {},
+       12,
+       {plus(0), plus(0), plus(0)},
+       {10, 0, 0},
        {"The pool is short"}},
-      {"total 45 of cap 50 allows one step", {0, 20, 15, 10}, 999, {plus(1), plus(2)}, {0, 5, 0},
+      {"total 45 of cap 50 allows one step",
+       {0, 20, 15, 10},
+       999,
+       {plus(1), plus(2)},
+       {0, 5, 0},
        {"The cap is reached"}},
-      {"a stat of 10 with nothing pending", {0, 10, 0, 0}, 999, {minus(0)}, {0, 0, 0},
+      {"a stat of 10 with nothing pending",
+       {0, 10, 0, 0},
+       999,
+       {minus(0)},
+       {0, 0, 0},
        {"Nothing pending here"}},
       {"a stat of 0 with nothing pending", {0, 10, 0, 0}, 999, {minus(1)}, {0, 0, 0}, {"Nothing to take"}},
       {"OK with nothing pending", {}, 999, {kOk}, {0, 0, 0}, {"Nothing pending"}},
@@ -345,11 +357,8 @@ TEST_F(DistributeMenu, TheCursorFrameSurroundsTheButtonGroupOfItsCell) {
   } cases[] = {
       {1, false, -0.5f, 29.5f},   // outside the groups: the standard frame
       {4, false, -15.5f, 44.5f},  // two cells centred on the +5 label
-      {3, false, 14.5f, 74.5f},
-      {5, false, -45.5f, 14.5f},
-      {7, false, -15.5f, 44.5f},
-      {8, false, -45.5f, 14.5f},
-      {8, true, -0.5f, 29.5f},  // OK and Cancel keep the standard frame
+      {3, false, 14.5f, 74.5f},  {5, false, -45.5f, 14.5f}, {7, false, -15.5f, 44.5f},
+      {8, false, -45.5f, 14.5f}, {8, true, -0.5f, 29.5f},  // OK and Cancel keep the standard frame
   };
   for (const case_t& c : cases) {
     SCOPED_TRACE(testing::Message() << "column " << c.column << (c.fixed ? " fixed" : ""));

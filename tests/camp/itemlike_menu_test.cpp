@@ -315,7 +315,8 @@ TEST_F(ItemlikeMenu, DecisionResultsMapToCloseActions) {
 TEST_F(ItemlikeMenu, TheOneShotDecisionClosesTheCampUnlessRefused) {
   const auto decide = itemlike_menu_t::one_shot();
   plugin_setup_t setup;
-  setup.rows = {{"refused", true, {0, 0}, false, camp::kRefused}, {"taken", true, {0, 0}, false, camp::kStay}};
+  setup.rows = {{"refused", true, {0, 0}, false, camp::kRefused},
+                {"taken", true, {0, 0}, false, camp::kStay}};
   auto menu = open(std::make_unique<test_plugin_t>(system, setup, &log), decide);
   ASSERT_NE(menu, nullptr);
   menu2::CMenu2Item cell;
@@ -366,8 +367,8 @@ TEST_F(ItemlikeMenu, ShortcutKeysStoreMoveAndRemoveTheRowsKey) {
   plugin_setup_t setup;
   setup.shortcuts = true;
   setup.rows = {{"potion", true, {0x02000001, 0}, true},
-               {"fixed", true, {0x02000002, 0}, false},
-               {"nothing", true, {0, 0}, true}};
+                {"fixed", true, {0x02000002, 0}, false},
+                {"nothing", true, {0, 0}, true}};
   auto menu = open(setup);
   ASSERT_NE(menu, nullptr);
   auto press = [&](int32_t row, int32_t index) {

@@ -17,6 +17,7 @@
 #include "data/battle/btText.h"
 #include "data/game_state.h"
 #include "plib/pdl.h"
+#include "table_archive.h"
 #include "widget/font_text.h"
 
 namespace camp_test {
@@ -92,11 +93,7 @@ class viewer_fixture_t : public camp_fixture_t {
   }
 
   void TearDown() override {
-    if (mounted_) {
-      plovik::data::reset_all_tables();
-      UnmountPakArchives();
-      CloseArchiveEvents();
-    }
+    if (mounted_) unmount_table_archive();
     plovik::battle::reset_texts();
     plovik::battle::reset_config();
     plovik::data::reset_all();
@@ -131,16 +128,8 @@ class viewer_fixture_t : public camp_fixture_t {
 
   // Mounts the tables ("btUnit" → its file's bytes) in an archive of our own.
   void mount_tables(const std::map<std::string, std::string>& files) {
-    SetArchiveBaseFolder(nullptr);
-    SetFolderTables(L"KestimarWorks\\ostrawen_9_trial");
-    plovik::data::reset_all_tables();
-    UnmountPakArchives();
-    test_support::pak_writer_t pak;
-    for (const auto& [name, bytes] : files) pak.add_file("data\\" + name + ".dat", bytes);
-    const std::filesystem::path path = tables_home_.path() / "tables.pak";
-    ASSERT_TRUE(test_support::write_bytes(path.string(), pak.build()));
-    ASSERT_TRUE(OpenPakArchive(platform::game_path_from_os(path.string()).c_str(), nullptr));
     mounted_ = true;
+    mount_table_archive(tables_home_.path(), files);
   }
 
   std::shared_ptr<viewer_io_t> io;
