@@ -33,6 +33,7 @@ constexpr int32_t kGem = 0x02000012;      // type 10, sub-type 3: adds append 1 
 constexpr int32_t kCourier = 0x02000013;  // type 10, sub-type 6: sends to the storage
 constexpr int32_t kMystery = 0x02000014;  // type 6, identified only when appraised
 constexpr int32_t kAppend = 1;
+constexpr int32_t kThrowSkill = 0x10000020;  // previewed by the aimed command 99
 
 // The camp's game state with the battle's item commands recorded.
 struct belongings_io_t : viewer_io_t {
@@ -63,6 +64,12 @@ struct belongings_io_t : viewer_io_t {
   int32_t swap_item(const std::shared_ptr<item_t>& item, bool&, int32_t index) override {
     calls.push_back("swap " + std::to_string(item->id) + " " + std::to_string(index));
     return answer;
+  }
+  camp::preview_t item_skill_preview(plovik::data::skill_record_t action,
+                                     plovik::data::skill_record_t own) override {
+    calls.push_back("preview " + std::to_string(action ? action.id() : 0) + " " +
+                    std::to_string(own ? own.id() : 0));
+    return {std::make_shared<int>(0), false};
   }
   void show_message(const plovik::string_t& text) override { messages.push_back(text.to_std_string()); }
   void log_message(const plovik::battle::message_t& message) override { logged.push_back(message.str()); }
@@ -104,7 +111,8 @@ class belongings_fixture_t : public viewer_fixture_t {
           data_test::fld0(
               {data_test::record_t(S{}, kHerb).set(S::type, 3),
                data_test::record_t(S{}, kHone).set(S::type, 14).set(S::param, 7).set(S::amount, 5.0f, 1),
-               data_test::record_t(S{}, kGem).set(S::type, 15).set(S::param, kAppend)})}});
+               data_test::record_t(S{}, kGem).set(S::type, 15).set(S::param, kAppend),
+               data_test::record_t(S{}, kThrowSkill).set(S::type, 2)})}});
     set_texts({{{0, 47}, "Items"},
                {{0, 48}, "Bag"},
                {{0, 57}, "Back"},

@@ -150,10 +150,10 @@ TEST_F(BelongingsMenu, CommandsActThroughTheGameStateAndSoundTheirAnswer) {
     bag_io->battle = c.battle;
     bag_io->answer = c.answer;
     bag_io->silent = c.silent;
-    bag_io->calls.clear();
     auto sub = open_submenu();
     ASSERT_NE(sub, nullptr);
     heard();
+    bag_io->calls.clear();  // opening previewed the first row
     plovik::inputter::state_t input;
     input.accept_input = true;
     EXPECT_EQ(sub->act(c.command, input, true), c.result);
@@ -180,6 +180,41 @@ TEST_F(BelongingsMenu, SwitchingThePlayerTurnsUnequipIntoEquip) {
   bag_io->player = kValet;
   sub->on_switch_player(kValet);
   EXPECT_EQ(values(*sub->widget), std::vector<int32_t>{97});
+}
+
+// The aimed commands preview their action skill, with the item's own skill
+// only for an identified item that is not equipment; the other commands
+// preview nothing of the kind.
+TEST_F(BelongingsMenu, TheAimedCommandsPreviewTheirSkillUnderTheCursor) {
+  bag_io->battle = true;
+  struct case_t {
+    item_t item;
+    int32_t command;
+    std::vector<std::string> asked;
+  };
+  const std::string herb_preview = "preview " + std::to_string(kThrowSkill) + " " + std::to_string(kHerb);
+  const std::string bare_preview = "preview " + std::to_string(kThrowSkill) + " 0";
+  const case_t cases[] = {
+      {made(kHerb, 2), 99, {herb_preview}},
+      {made(kHerb, 2), -99, {herb_preview}},
+      {made(kSword, 0), 99, {bare_preview}},
+      {made(kHerb, 2), 102, {}},
+      {made(kHerb, 2), 100, {}},  // its skill is not in the table
+  };
+  for (const case_t& c : cases) {
+    SCOPED_TRACE(c.command);
+    fill_bag({c.item});
+    auto sub = open_submenu();
+    ASSERT_NE(sub, nullptr);
+    bag_io->calls.clear();
+    camp::handles_t handles;
+    sub->cursor_text(c.command, handles);
+    EXPECT_EQ(bag_io->calls, c.asked);
+    EXPECT_EQ(handles.size(), c.asked.size());
+    plovik::inputter::state_t input;
+    sub->close(input, camp::kEndThis);
+    list->close(input, camp::kEndThis);
+  }
 }
 
 // Near the bottom of the parent's window the submenu moves up, at most by
