@@ -14,6 +14,7 @@
 
 #include "app/app_globals.h"
 #include "framework/graphics/d3d_application.h"
+#include "framework/graphics/font/d3d_font.h"
 #include "menu2/widgets.h"
 #include "platform/d3d9/device_extras.h"
 #include "plib/resource_path.h"
@@ -62,6 +63,22 @@ std::vector<uint8_t> snapshot_bitmap() {
   return b;
 }
 
+// Slots [first, first + 10) used, each with its thumbnail file; false when a
+// file could not be written.
+bool fill_page_of_slots(int32_t first) {
+  const std::vector<uint8_t> bitmap = snapshot_bitmap();
+  for (int32_t slot = first; slot < first + 10; ++slot) {
+    if (WriteThumbnailFile(SlotThumbnailPath(slot).c_str(), bitmap, slot, false,
+                           "a caption long enough to be cut to the room of its line") != 0)
+      return false;
+    SaveSlotHeader& h = save_slot_table()[static_cast<size_t>(slot)];
+    ResetSlotEntry(h);
+    SetField(h.header.title, "Chapter 3");
+    h.used = 1;
+  }
+  return true;
+}
+
 void BM_SaveLoadPageOfTenCells(benchmark::State& state) {
   bench_home_t home;
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -69,16 +86,7 @@ void BM_SaveLoadPageOfTenCells(benchmark::State& state) {
   PresentParameters = DefaultPresentParameters();
   if (FAILED(g_D3DApp->SetDevice(0, D3DDEVTYPE_RECORDING))) return state.SkipWithError("no device");
   ResetSaveSlotState();
-  const std::vector<uint8_t> bitmap = snapshot_bitmap();
-  for (int32_t slot = 10; slot < 20; ++slot) {
-    if (WriteThumbnailFile(SlotThumbnailPath(slot).c_str(), bitmap, slot, false,
-                           "a caption long enough to be cut to the room of its line") != 0)
-      return state.SkipWithError("thumbnail not written");
-    SaveSlotHeader& h = save_slot_table()[static_cast<size_t>(slot)];
-    ResetSlotEntry(h);
-    SetField(h.header.title, "Chapter 3");
-    h.used = 1;
-  }
+  if (!fill_page_of_slots(10)) return state.SkipWithError("thumbnail not written");
   const save_load_layout_t layout = MakeSaveLoadLayout({});
   save_load_cell_source_t source;
   source.read_header = [](int32_t slot, SaveSlotHeader& h) {
@@ -116,25 +124,37 @@ void BM_SaveMenuFrame(benchmark::State& state) {
   if (!CreateD3DApplication()) return state.SkipWithError("no Direct3D");
   PresentParameters = DefaultPresentParameters();
   if (FAILED(g_D3DApp->SetDevice(0, D3DDEVTYPE_RECORDING))) return state.SkipWithError("no device");
+  // The cells' texts need real fonts (IPA Gothic through the font presets).
+  if (!GDIPLUS::Initialize()) return state.SkipWithError("no font system");
   ScreenWidth = 1280;
   ScreenHeight = 720;
   SceneScale = 1.0;
   ResetSaveSlotState();
+  if (!fill_page_of_slots(0)) return state.SkipWithError("thumbnail not written");
   auto& services = save_load_services();
   services.play_sound = [](const char*) {};
   services.update_slot_menu = [] {};
   if (!open_save_menu(true, false)) return state.SkipWithError("menu refused");
   IDirect3DDevice9* device = g_D3DApp->device;
   menu2::CWidgets& root = menu2::GetRootWidgets();
-  std::vector<double> seconds;
-  for (auto _ : state) {
-    platform::d3d9::clear_recorded_calls(device);
-    const auto start = std::chrono::steady_clock::now();
+  auto frame = [&] {
     device->BeginScene();
     menu2::AdvanceAll(root, 1.0 / 60);
     menu2::CWidgets::DrawAll(root);
     root.AdvanceFrameNumbers();
     device->EndScene();
+  };
+  // The first frames build the cells and fill the glyph pages.
+  for (int i = 0; i < 30; ++i) frame();
+  const auto* menu = dynamic_cast<const save_load_menu2_t*>(toplevel_menus().front().get());
+  if (!menu || !menu->page_grid(menu->current_page()) ||
+      !menu->page_grid(menu->current_page())->GetFontHolder())
+    return state.SkipWithError("no font: the cells' texts would not be drawn");
+  std::vector<double> seconds;
+  for (auto _ : state) {
+    platform::d3d9::clear_recorded_calls(device);
+    const auto start = std::chrono::steady_clock::now();
+    frame();
     const double taken = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetIterationTime(taken);
     seconds.push_back(taken);
@@ -142,17 +162,13 @@ void BM_SaveMenuFrame(benchmark::State& state) {
   std::sort(seconds.begin(), seconds.end());
   state.counters["median_ms"] = seconds[seconds.size() / 2] * 1000;
   state.counters["budget_ms"] = kFrameBudget * 1000;
-  const auto* menu = dynamic_cast<const save_load_menu2_t*>(toplevel_menus().front().get());
-  // 0 when no font could be made here: the cells' texts are then not drawn.
-  state.counters["fonts"] =
-      menu && menu->page_grid(menu->current_page()) && menu->page_grid(menu->current_page())->GetFontHolder()
-          ? 1
-          : 0;
   state.counters["device_calls_per_frame"] =
       static_cast<double>(platform::d3d9::recorded_calls(device).size());
   close_all_toplevel_menus();
   reset_save_load_services();
   ResetSaveSlotState();
+  D3DFont::ReleaseAll();
+  GDIPLUS::Shutdown();
   DestroyD3DApplication();
 }
 BENCHMARK(BM_SaveMenuFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3000);

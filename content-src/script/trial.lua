@@ -143,8 +143,17 @@ define_script("trial", {
     page(6, "アキ", "山へ登ろう。")
     return jump_label("stars")
   end,
+  -- The town: its shop (the goods of shop list 1), then the refinery and the
+  -- storage. Each holds the scene until the player leaves it.
   town = function()
     page(7, "アキ", "街を歩こう。")
+    _DAT_Camp(2, { 1 })
+    wait_frame()
+    print("trial: shop left, result " .. GetVar("Result"))
+    _DAT_Camp(3)
+    wait_frame()
+    _DAT_Camp(4)
+    wait_frame()
     return jump_label("stars")
   end,
   -- The game so far goes into slot 1; then two stars to click, "Code"

@@ -12,7 +12,13 @@
 #include "camp/config_menu.h"
 #include "camp/facilities.h"
 #include "camp/lower_menu.h"
+#include "camp/party_menus.h"
+#include "camp/refine_menu.h"
+#include "camp/shop_menus.h"
+#include "camp/storage_menus.h"
 #include "camp/target_lists.h"
+#include "camp/valet_menus.h"
+#include "camp/youkon_menus.h"
 #include "data/battle/btText.h"
 #include "data/camp_io.h"
 #include "framework/sound/play_sound_effect.h"
@@ -121,6 +127,15 @@ void options(command_menu_t& menu, inputter::state_t& input) {
     sound(true);
 }
 
+// The shop's goods (59 in money, 66 in exchange) and purchase (60) lists.
+void open_shop_list(command_menu_t& menu, inputter::state_t& input, text_id command) {
+  system_t& owner = *menu.system;
+  open_command_child(menu, input, [&owner, command](const chain_t& chain) {
+    if (command == kPurchaseCommand) return open_purchase_list(owner, chain);
+    return open_goods_list(owner, chain, command == kGoodsCommand ? 0 : 2);
+  });
+}
+
 }  // namespace
 
 std::map<text_id, command_action_t>& command_actions() {
@@ -138,10 +153,47 @@ std::map<text_id, command_action_t>& command_actions() {
       // Trade: refinery, shop, storage and delivery, appraisal and transfer (58-63, 66, 105, 108).
       {105, [](command_menu_t& menu, inputter::state_t& input) { open_item_target_list(menu, input, 105); }},
       {108, [](command_menu_t& menu, inputter::state_t& input) { open_item_target_list(menu, input, 108); }},
+      {58,
+       [](command_menu_t& m, inputter::state_t& in) {
+         open_command_list(m, in, std::make_unique<refine_menu_t::plugin_t>(m.system));
+       }},
+      {61,
+       [](command_menu_t& m, inputter::state_t& in) {
+         open_command_list(m, in, std::make_unique<entrust_menu_t::plugin_t>(m.system));
+       }},
+      {62,
+       [](command_menu_t& m, inputter::state_t& in) {
+         open_command_list(m, in, std::make_unique<withdraw_menu_t::plugin_t>(m.system));
+       }},
+      {63,
+       [](command_menu_t& m, inputter::state_t& in) {
+         open_command_list(m, in, std::make_unique<delivery_menu_t::plugin_t>(m.system));
+       }},
+      {kGoodsCommand, [](command_menu_t& m, inputter::state_t& i) { open_shop_list(m, i, kGoodsCommand); }},
+      {kPurchaseCommand,
+       [](command_menu_t& m, inputter::state_t& i) { open_shop_list(m, i, kPurchaseCommand); }},
+      {kExchangeCommand,
+       [](command_menu_t& m, inputter::state_t& i) { open_shop_list(m, i, kExchangeCommand); }},
 
       // Valets (95).
+      {kRosterCommand,
+       [](command_menu_t& menu, inputter::state_t& input) {
+         open_command_child(menu, input, valet_roster(*menu.system));
+       }},
 
       // Growth and party (67, 68, 71, 72, 79).
+      {kYoukonCommand,
+       [](command_menu_t& menu, inputter::state_t& input) {
+         open_command_child(menu, input, youkon_list(*menu.system));
+       }},
+      {kPartyCommand,
+       [](command_menu_t& menu, inputter::state_t& input) {
+         open_command_child(menu, input, party_menu(*menu.system, 0));
+       }},
+      {kPartyRosterCommand,
+       [](command_menu_t& menu, inputter::state_t& input) {
+         open_command_child(menu, input, party_menu(*menu.system, 1));
+       }},
 
       // Skills and shortcuts (50, 51, 64, 78).
 
@@ -154,6 +206,14 @@ bool open_command_child(command_menu_t& menu, inputter::state_t& input,
   const bool opened = menu.open_child(input, factory);
   sound(opened);
   return opened;
+}
+
+bool open_command_list(command_menu_t& menu, inputter::state_t& input,
+                       std::unique_ptr<itemlike_plugin_t> plugin) {
+  system_t& owner = *menu.system;
+  return open_command_child(menu, input, [&](const chain_t& chain) -> std::shared_ptr<menu_node_t> {
+    return itemlike_menu_t::make(owner, chain, std::move(plugin), itemlike_menu_t::row_decides());
+  });
 }
 
 command_menu_t::command_menu_t(const std::shared_ptr<command_menu_t>& self, system_t& system,

@@ -13,6 +13,8 @@
 
 namespace plovik::camp {
 
+class itemlike_plugin_t;
+
 constexpr uint32_t kGreyRow = 0xFF808080u;
 
 class command_menu_t : public menu_node_t {
@@ -38,5 +40,8 @@ std::map<text_id, command_action_t>& command_actions();
 // Opens a child list of `menu`: "se001" when it opened, "se003" when not.
 bool open_command_child(command_menu_t& menu, inputter::state_t& input,
                         const menu_node_t::factory_fn& factory);
+// Opens an item-like list over `plugin` (rows decide themselves) the same way.
+bool open_command_list(command_menu_t& menu, inputter::state_t& input,
+                       std::unique_ptr<itemlike_plugin_t> plugin);
 
 }  // namespace plovik::camp

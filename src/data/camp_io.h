@@ -120,6 +120,10 @@ class io_t {
   virtual void battle_valets(unit_list_t& out) = 0;
   virtual int32_t battle_valet_count() = 0;
   virtual void party_states(std::vector<int32_t>& out) = 0;
+  // Puts the confirmed party in place of `before`: on the floor in a battle,
+  // nothing outside one. Answers a close action (0 outside a battle).
+  virtual int32_t apply_party_change(inputter::state_t& input, const std::vector<int32_t>& before,
+                                     const std::vector<int32_t>& after);
   virtual void unit_level_pair(point_pair_t& out, int32_t unit_kind) = 0;
   virtual bool unit_present(int32_t unit_id) = 0;
   virtual void player_master_skills(data::master_list_t& out) = 0;

@@ -61,6 +61,11 @@ void io_t::player_status1(status_display_t& out) { player_status(out, nullptr, 1
 
 int32_t io_t::item_use_count(int32_t index) { return can_use_item(index) ? 1 : 0; }
 
+int32_t io_t::apply_party_change(inputter::state_t&, const std::vector<int32_t>&,
+                                 const std::vector<int32_t>&) {
+  return 0;
+}
+
 }  // namespace plovik::camp
 
 namespace plovik::data {

@@ -80,22 +80,24 @@ TEST_F(CommandMenu, AGreyCommandAnswersSe003AndShowsWhyItIsUnavailable) {
 }
 
 TEST_F(CommandMenu, ACommandWithoutItsMenuAnswersSe003UntilItsTableEntryIsFilled) {
+  // An id no command has: the table's real entries stay as they are.
+  constexpr int32_t kNoMenu = 999;
   auto menu = run(std::make_shared<camp::storage_t>());
   ASSERT_NE(menu, nullptr);
-  decide(*menu, 61);
+  decide(*menu, kNoMenu);
   EXPECT_EQ(heard(), std::vector<std::string>{"se003"});
   EXPECT_TRUE(on_top(menu));
   EXPECT_TRUE(screen.notices.empty());
 
   std::shared_ptr<test_menu_t> child;
-  camp::command_actions()[61] = [&](camp::command_menu_t& from, plovik::inputter::state_t& input) {
+  camp::command_actions()[kNoMenu] = [&](camp::command_menu_t& from, plovik::inputter::state_t& input) {
     camp::open_command_child(from, input, [&](const camp::chain_t& chain) {
       child = plovik::pre_shared::make_pre_shared<test_menu_t>(*from.system, chain, 2);
       return child;
     });
   };
-  decide(*menu, 61);
-  camp::command_actions().erase(61);
+  decide(*menu, kNoMenu);
+  camp::command_actions().erase(kNoMenu);
   EXPECT_EQ(heard(), std::vector<std::string>{"se001"});
   ASSERT_NE(child, nullptr);
   EXPECT_TRUE(on_top(child));

@@ -89,6 +89,23 @@ TEST_F(DrawState, FilterFollowsTheBoneTransform) {
   EXPECT_EQ(same.matrix.get(), plovik::draw::has_bone_t().matrix.get()) << "replaced by the shared identity";
 }
 
+TEST_F(DrawState, TransformsComposeDownTheTree) {
+  plovik::draw::state_t root(plovik::draw::root);
+  plovik::draw::has_bone_t moved;
+  moved.matrix = std::make_shared<D3DXMATRIX>();
+  D3DXMatrixTranslation(moved.matrix.get(), 30, 40, 0);
+  plovik::draw::has_bone_t plain;
+  plovik::draw::state_t child(root, moved);
+  plovik::draw::state_t grandchild(child, plain);
+  EXPECT_EQ(grandchild.transform.get(), child.transform.get()) << "a plain bone passes its parent's matrix on";
+  plovik::draw::state_t plain_child(root, plain);
+  EXPECT_EQ(plain_child.transform.get(), root.transform.get());
+  plovik::draw::state_t moved_again(grandchild, moved);
+  EXPECT_FLOAT_EQ(moved_again.transform->_41, 60.0f);
+  EXPECT_FLOAT_EQ(moved_again.transform->_42, 80.0f);
+  EXPECT_FLOAT_EQ(child.transform->_41, 30.0f) << "the parent's matrix is left as it was";
+}
+
 TEST_F(DrawState, BlendAndAlphaInheritance) {
   plovik::draw::state_t root(plovik::draw::root);
   plovik::draw::has_bone_t inherit;

@@ -105,10 +105,16 @@ state_t::state_t(root_tag_t) : transform(scene_transform()) {
 }
 
 state_t::state_t(const state_t& parent, has_bone_t& bone) {
-  auto product = std::make_shared<D3DXMATRIX>();
-  D3DXMatrixMultiply(product.get(), bone.matrix ? bone.matrix.get() : shared_identity().get(),
-                     parent.transform.get());
-  transform = std::move(product);
+  // A bone without a transform of its own hands its children the parent's
+  // matrix itself: no product to allocate each frame, and what is keyed on
+  // the matrix (the text records' decompositions) stays valid between frames.
+  if (!bone.matrix || bone.matrix.get() == shared_identity().get()) {
+    transform = parent.transform;
+  } else {
+    auto product = std::make_shared<D3DXMATRIX>();
+    D3DXMatrixMultiply(product.get(), bone.matrix.get(), parent.transform.get());
+    transform = std::move(product);
+  }
 
   int32_t f;
   if (bone.filter != kFilterAuto) {

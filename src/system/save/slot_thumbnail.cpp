@@ -18,6 +18,10 @@ namespace {
 namespace L = plovik::layout;
 namespace T = thumbnail_layout;
 
+// Thumbnails are drawn with the mip filter off, so only the first level is
+// ever sampled; smaller levels would only cost a rescale per load.
+constexpr uint32_t kMipLevels = 1;
+
 // The text cut to whole characters of at most 106 bytes.
 std::string_view whole_characters(std::string_view text) {
   size_t n = 0;
@@ -141,9 +145,9 @@ int32_t LoadSlotThumbnail(int32_t slot, D3DTexture** texture, bool* small, std::
   const bool sixteen = back == D3DFMT_R5G6B5 || back == D3DFMT_X1R5G5B5 || back == D3DFMT_A1R5G5B5;
   const UINT size = static_cast<UINT>(contents.bitmap.size());
   if (g_D3DApp && g_D3DApp->device) {
-    if (sixteen) CreateD3DTextureFromMemory(contents.bitmap.data(), size, &made, D3DFMT_X1R5G5B5, 3);
-    if (!made) CreateD3DTextureFromMemory(contents.bitmap.data(), size, &made, D3DFMT_R8G8B8, 3);
-    if (!made) CreateD3DTextureFromMemory(contents.bitmap.data(), size, &made, D3DFMT_UNKNOWN, 3);
+    if (sixteen) CreateD3DTextureFromMemory(contents.bitmap.data(), size, &made, D3DFMT_X1R5G5B5, kMipLevels);
+    if (!made) CreateD3DTextureFromMemory(contents.bitmap.data(), size, &made, D3DFMT_R8G8B8, kMipLevels);
+    if (!made) CreateD3DTextureFromMemory(contents.bitmap.data(), size, &made, D3DFMT_UNKNOWN, kMipLevels);
   }
   if (!made || !made->texture2d()) {
     if (made) made->Release();

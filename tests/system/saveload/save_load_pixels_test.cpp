@@ -2,6 +2,8 @@
 // grid lines at the centres of their regions.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "../../framework/graphics/app_fixture.h"
 #include "app/app_globals.h"
 #include "framework/graphics/d3d_texture.h"
@@ -10,8 +12,10 @@
 #include "menu2/menu2_text.h"
 #include "menu2/toolkit_fixture.h"
 #include "menu2/widgets.h"
+#include "plib/resource_path.h"
 #include "support/back_buffer.h"
 #include "system/save/save_slots.h"
+#include "system/save/slot_thumbnail.h"
 #include "system/saveload/save_menus.h"
 
 namespace {
@@ -216,3 +220,58 @@ TEST_F(SaveLoadPixels, TheDraggedCellFollowsThePointer) {
 }
 
 }  // namespace
+
+// A saved thumbnail is loaded without its smaller mip levels; drawn at the
+// cell's size it must match, pixel for pixel, the same picture loaded with
+// the full three-level chain (drawn in the same place as the empty cells'
+// thumbnail once the slot is emptied).
+TEST_F(SaveLoadPixels, ThumbnailLoadedWithoutMipLevelsDrawsTheSamePixels) {
+  SetFolderTables(L"KestimarWorks\\ostrawen_9_trial");
+  std::vector<uint32_t> pattern(256 * 144);
+  for (uint32_t y = 0; y < 144; ++y)
+    for (uint32_t x = 0; x < 256; ++x)
+      pattern[y * 256 + x] = 0xFF000000u | ((x * 37 + y * 11) & 0xFF) << 16 | ((x ^ y) * 5 & 0xFF) << 8 |
+                             ((x / 4 + y / 4) % 2 ? 0xE0 : 0x20);
+  const std::string bmp = d3dapp_test::bmp32(256, 144, pattern);
+  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(bmp.data()), bmp.size());
+  ASSERT_EQ(WriteThumbnailFile(SlotThumbnailPath(1).c_str(), bytes, 1, false, "caption"), 0);
+  save_load_services().load_image = [&bmp](const char* name) -> std::shared_ptr<D3DTexture> {
+    if (std::string(name) != "thumbnail_empty") return nullptr;
+    D3DTexture* made = nullptr;
+    if (FAILED(CreateD3DTextureFromMemory(bmp.data(), static_cast<UINT>(bmp.size()), &made, D3DFMT_R8G8B8, 3)))
+      return nullptr;
+    return std::shared_ptr<D3DTexture>(made, [](D3DTexture* t) { t->Release(); });
+  };
+  // Slot 1's thumbnail (column 0, row 1, 166 x 94, fully lit) inside its edges.
+  const int left = 255 + 450 - 8 - 166, top = 115 + 110 + 8;
+  auto thumbnail = [&] {
+    UINT width = 0;
+    const std::vector<D3DCOLOR> frame = test_support::ReadBackBuffer(device_, &width);
+    std::vector<D3DCOLOR> pixels;
+    if (frame.empty()) return pixels;
+    for (int y = 1; y < 93; ++y)
+      for (int x = 1; x < 165; ++x)
+        pixels.push_back(frame[static_cast<size_t>(top + y) * width + static_cast<size_t>(left + x)] & 0x00FFFFFFu);
+    return pixels;
+  };
+  SaveSlotHeader& h = save_slot_table()[1];
+  ResetSlotEntry(h);
+  h.used = 1;
+  h.time = platform::make_filetime(100);
+  ASSERT_TRUE(open_save_menu(true, false));
+  draw();
+  const std::vector<D3DCOLOR> saved = thumbnail();
+  close_all_toplevel_menus();
+  ZeroSlotEntry(h);
+  ASSERT_TRUE(open_save_menu(true, false));
+  draw();
+  const std::vector<D3DCOLOR> full = thumbnail();
+  ASSERT_EQ(saved.size(), full.size());
+  int differing = 0;
+  for (size_t i = 0; i < saved.size(); ++i)
+    if (saved[i] != full[i] && differing++ < 5)
+      ADD_FAILURE() << "pixel " << i << std::hex << ": " << saved[i] << " vs " << full[i];
+  EXPECT_EQ(differing, 0);
+  const std::set<D3DCOLOR> shades(saved.begin(), saved.end());
+  EXPECT_GT(shades.size(), 1000u) << "the pattern is drawn, not a flat ground";
+}

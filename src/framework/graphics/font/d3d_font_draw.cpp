@@ -96,6 +96,7 @@ bool clip_quad(glyph_quad_t* q, const RECT& clip) {
   if (q->right <= cl || q->left >= cr || q->bottom <= ct || q->top >= cb || q->right <= q->left ||
       q->bottom <= q->top)
     return false;
+  if (q->left >= cl && q->right <= cr && q->top >= ct && q->bottom <= cb) return true;
   const float su = (q->source[2] - q->source[0]) / (q->right - q->left);
   const float sv = (q->source[3] - q->source[1]) / (q->bottom - q->top);
   if (q->left < cl) q->source[0] += (cl - q->left) * su, q->left = cl;
@@ -105,20 +106,25 @@ bool clip_quad(glyph_quad_t* q, const RECT& clip) {
   return true;
 }
 
-// Texture coordinates as D3DTexture::Draw computes them.
-void texture_coordinates(const D3DTexture& page, const float* source, float* uv) {
-  auto scale = [](int32_t used, int32_t full, int32_t size) {
-    double factor = 1.0 / size;
-    if (used != full && full != 0) factor = factor * used / full;
-    return factor;
-  };
-  const double sx = scale(page.used_width, page.source_width, page.texture_width);
-  const double sy = scale(page.used_height, page.source_height, page.texture_height);
-  uv[0] = static_cast<float>(source[0] * sx);
-  uv[1] = static_cast<float>(source[1] * sy);
-  uv[2] = static_cast<float>(source[2] * sx);
-  uv[3] = static_cast<float>(source[3] * sy);
-}
+// Texture coordinates as D3DTexture::Draw computes them: texels to the
+// page's coordinates, once per page rather than per quad.
+struct texel_scale_t {
+  explicit texel_scale_t(const D3DTexture& page)
+      : sx(factor(page.used_width, page.source_width, page.texture_width)),
+        sy(factor(page.used_height, page.source_height, page.texture_height)) {}
+  void apply(const float* source, float* uv) const {
+    uv[0] = static_cast<float>(source[0] * sx);
+    uv[1] = static_cast<float>(source[1] * sy);
+    uv[2] = static_cast<float>(source[2] * sx);
+    uv[3] = static_cast<float>(source[3] * sy);
+  }
+  static double factor(int32_t used, int32_t full, int32_t size) {
+    double scale = 1.0 / size;
+    if (used != full && full != 0) scale = scale * used / full;
+    return scale;
+  }
+  double sx, sy;
+};
 
 // The quads of one page waiting to be drawn.
 struct page_batch_t {
@@ -157,11 +163,12 @@ class page_batches_t {
       batch->linear = linear;
       batch->first = ++sequence_;
     }
-    const float c = std::cos(angle), s = std::sin(angle);
+    const float c = angle != 0.0f ? std::cos(angle) : 1.0f, s = angle != 0.0f ? std::sin(angle) : 0.0f;
+    const texel_scale_t texels(*page);
     for (int i = 0; i < count; ++i) {
       const glyph_quad_t& q = quads[i];
       float uv[4];
-      texture_coordinates(*page, q.source, uv);
+      texels.apply(q.source, uv);
       // The centre is taken before the half-pixel shift, as the single quad draw does.
       const float cx = (q.left + q.right) * 0.5f, cy = (q.top + q.bottom) * 0.5f;
       const float xs[4] = {q.left, q.right, q.left, q.right};

@@ -1,0 +1,137 @@
+// The valet roster over the sample scene: once the party is ready, two more
+// valets join and the camp opens; the roster command lists the party member
+// first and the others in unit-table order, the cursor's valet shows its
+// balloon page, and closing the camp gives the scene back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "app/frame/process.h"
+#include "camp/balloon_viewer.h"
+#include "camp/camp_entry.h"
+#include "camp/command_menu.h"
+#include "camp/itemlike_menu.h"
+#include "camp/system.h"
+#include "camp/valet_menus.h"
+#include "data/valet.h"
+#include "data/youkon.h"
+#include "platform/base/text_codec.h"
+#include "road_support.h"
+#include "widget/menu/menu.h"
+
+void register_camp();
+
+namespace {
+
+namespace camp = plovik::camp;
+
+constexpr int kFrameLimit = 3000;
+constexpr int32_t kHinata = 0x101, kShizuku = 0x102, kKohaku = 0x103;
+
+// (row, indent, alignment, text in UTF-8)
+using part_t = std::tuple<int32_t, double, int32_t, std::string>;
+
+struct roster_road_t {
+  int frames = 0;
+  int phase = 0;
+  int wait = 0;
+  bool opened = false;
+  std::vector<std::string> rows;  // label and count, UTF-8
+  std::vector<part_t> balloon;    // the live pages' text parts
+  bool camp_closed = false;
+};
+roster_road_t roster_road;
+
+std::string utf8(const plovik::string_t& text) { return platform::cp932_to_utf8(text.to_std_string()); }
+
+template <class T>
+std::shared_ptr<T> top_menu() {
+  const auto& stack = camp::camp_menu_stack();
+  return stack.empty() ? nullptr : std::dynamic_pointer_cast<T>(stack.back().lock());
+}
+
+std::vector<part_t> live_parts(const camp::balloon_viewer_t& viewer) {
+  std::vector<part_t> out;
+  for (const auto& [key, entry] : viewer.pages) {
+    if (entry.owner.expired()) continue;
+    for (const auto& part : entry.parts)
+      if (const auto* text = dynamic_cast<const camp::balloon_viewer_t::text_part_t*>(part.get()))
+        out.emplace_back(text->row, text->indent, text->alignment, utf8(text->text));
+  }
+  return out;
+}
+
+void after_drawing() {
+  roster_road_t& s = roster_road;
+  if (++s.frames == 1) register_camp();
+  if (s.wait > 0) --s.wait;
+  plovik::inputter::state_t input;
+  input.accept_input = true;
+  switch (s.phase) {
+    case 0:  // the party is ready: two more valets, then the camp
+      if (plovik::data::in_party(kHinata) && CProcess::IsTop("Script")) {
+        plovik::data::add_valet(kKohaku);
+        plovik::data::add_valet(kShizuku);
+        plovik::data::set_valet_youkon(kHinata, 1, 2);
+        s.opened = camp::open_camp();
+        s.phase = 1;
+      }
+      break;
+    case 1:  // the camp's command menu: the roster command
+      if (auto command = top_menu<camp::command_menu_t>()) {
+        camp::command_actions().at(camp::kRosterCommand)(*command, input);
+        s.wait = 10;
+        s.phase = 2;
+      }
+      break;
+    case 2:  // the roster stands with its first valet's page
+      if (s.wait == 0) {
+        if (auto roster = top_menu<camp::itemlike_menu_t>(); roster && roster->widget) {
+          for (const any::CAny& value : roster->widget->records)
+            if (const auto* row = value.get_if<camp::row_value_t>())
+              s.rows.push_back(utf8(row->first->label()) + " " + utf8(row->first->count_text()));
+          if (camp::system_t* system = camp::running_system(); system && system->balloon_viewer)
+            s.balloon = live_parts(*system->balloon_viewer);
+          roster->close(input, camp::kCloseCamp);
+        }
+        s.wait = 10;
+        s.phase = 3;
+      }
+      break;
+    case 3:  // the camp has gone
+      if (s.wait == 0) {
+        s.camp_closed = !CProcess::IsTop("Camp");
+        sample_road::close_game();
+        s.phase = 4;
+      }
+      break;
+    default:
+      break;
+  }
+  if (s.frames == kFrameLimit) sample_road::close_game();
+}
+
+TEST(RosterRoad, TheRosterListsThePartyFirstAndShowsTheValetsBalloon) {
+  roster_road = roster_road_t{};
+  EXPECT_EQ(sample_road::run_sample_game(after_drawing), startup_result_t::quit);
+  camp::release_process_body();
+  const roster_road_t& s = roster_road;
+  ASSERT_LT(s.frames, kFrameLimit) << "the road stopped in phase " << s.phase;
+  EXPECT_TRUE(s.opened);
+
+  // Levels are each valet's minimum level.
+  EXPECT_EQ(s.rows, (std::vector<std::string>{"1`{00}ヒナタ 1", "{00}シズク 3", "{00}コハク 2"}));
+  const auto has = [&s](const part_t& part) {
+    return std::find(s.balloon.begin(), s.balloon.end(), part) != s.balloon.end();
+  };
+  EXPECT_TRUE(has({1, 0.0, -1, "ヒナタ"})) << "the cursor's valet names its page";
+  EXPECT_TRUE(has({5, 11.0, 1, "1"})) << "with its level";
+  EXPECT_TRUE(has({1, 89.0, 1, "2[] / 50"})) << "and its youkon against the budget";
+  EXPECT_TRUE(s.camp_closed);
+}
+
+}  // namespace

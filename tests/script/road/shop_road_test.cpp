@@ -1,0 +1,173 @@
+// The town's shop over the sample scene: the reader goes to the town, the
+// scene opens the shop, the player buys two potions from its goods list, and
+// leaves; the money, the bag and "Result" tell what was bought. The refinery
+// and the storage that follow are left at once.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "battle/camp_link.h"
+#include "camp/camp_entry.h"
+#include "camp/command_menu.h"
+#include "camp/facilities.h"
+#include "camp/shop_menus.h"
+#include "data/inventory.h"
+#include "data/script_variables.h"
+#include "menu/menu.h"
+#include "road_support.h"
+#include "script/scenario_state.h"
+#include "script/script_vars.h"
+#include "script/select_menu.h"
+#include "widget/menu/menu.h"
+
+void register_camp();
+
+namespace {
+
+namespace camp = plovik::camp;
+
+constexpr int kFrameLimit = 4000;
+constexpr int32_t kPotion = 0x02000001;
+constexpr int32_t kTown = 2;  // the third place of the choice
+
+struct shop_road_t {
+  int frames = 0;
+  int phase = 0;
+  int wait = 0;
+  int32_t money_before = -1, potions_before = -1;
+  int32_t money_after = -1, potions_after = -1;
+  int32_t result = -1;
+  bool bought_in_list = false;
+  int facilities_left = 0;
+};
+shop_road_t shop_road;
+
+int32_t potions() {
+  int32_t n = 0;
+  for (const plovik::data::item_t& item : plovik::data::bag())
+    if (item.id == kPotion) n += item.count();
+  return n;
+}
+
+std::shared_ptr<camp::menu_node_t> top_menu() {
+  auto& stack = camp::camp_menu_stack();
+  return stack.empty() ? nullptr : stack.back().lock();
+}
+
+// Decides `value` on `menu` as the player's key would.
+void decide(camp::menu_node_t& menu, const any::CAny& value, menu2::CMenu2Item* cell = nullptr) {
+  plovik::inputter::state_t input;
+  input.accept_input = true;
+  menu2::CMenu2Item spare;
+  menu.decide(cell ? *cell : spare, value, input, true);
+}
+
+void leave(camp::menu_node_t& menu) {
+  plovik::inputter::state_t input;
+  input.accept_input = true;
+  menu.close(input, camp::kCloseCamp);
+}
+
+// Buys two potions through the goods list's quantity menu; true when done.
+bool buy_two_potions(camp::command_menu_t& commands) {
+  decide(commands, any::CAny(int64_t{camp::kGoodsCommand}));
+  auto list = std::dynamic_pointer_cast<camp::itemlike_menu_t>(top_menu());
+  if (!list || !list->widget) return false;
+  for (int32_t row = 0;; ++row) {
+    any::CAny* value = list->widget->item_data(row);
+    menu2::CMenu2Item* cell = list->widget->text_cell(row);
+    if (!value || !cell) return false;
+    const auto* pair = value->get_if<camp::row_value_t>();
+    const auto* goods = pair ? dynamic_cast<const camp::sell_menu_t::data_t*>(pair->first.get()) : nullptr;
+    if (!goods || goods->item.id != kPotion) continue;
+    decide(*list, *value, cell);
+    auto quantities = camp::current_trade_menu().lock();
+    if (!quantities || !camp::quantities_listed()) return false;
+    decide(*quantities, any::CAny(int64_t{2}));
+    leave(*list);
+    return true;
+  }
+}
+
+void after_drawing() {
+  shop_road_t& s = shop_road;
+  // Registered here, after the program's own subsystems.
+  if (++s.frames == 1) register_camp();
+  if (s.wait > 0) {
+    --s.wait;
+    return;
+  }
+  const ScenarioRunState& state = Scenario();
+  camp::system_t* running = camp::running_system();
+  auto* facility = running ? running->facilitator.get() : nullptr;
+  switch (s.phase) {
+    case 0:  // read every page up to the choice and go to the town
+      if (ChoiceState().choice_shown) {
+        if (auto* choice = dynamic_cast<CSelectMenu*>(CMenu::Active())) {
+          choice->Notify(kMenuDecide, kTown);
+          s.phase = 1;
+        }
+      } else if (state.message_wait) {
+        sample_road::advance = true;
+      }
+      break;
+    case 1:  // through the town's page until the shop stands open
+      if (dynamic_cast<camp::shop_t*>(facility)) {
+        if (auto commands = std::dynamic_pointer_cast<camp::command_menu_t>(top_menu())) {
+          s.money_before = plovik::data::get_ivalue(plovik::data::kMoney);
+          s.potions_before = potions();
+          s.bought_in_list = buy_two_potions(*commands);
+          s.wait = 10;
+          s.phase = 2;
+        }
+      } else if (state.message_wait) {
+        sample_road::advance = true;
+      }
+      break;
+    case 2:  // the shop has closed: the refinery, then the storage, are left at once
+      if (dynamic_cast<camp::refinery_t*>(facility) && s.result < 0) {
+        s.result = GetScriptVar("Result");
+        s.money_after = plovik::data::get_ivalue(plovik::data::kMoney);
+        s.potions_after = potions();
+      }
+      if (facility && !dynamic_cast<camp::shop_t*>(facility)) {
+        if (auto menu = top_menu()) {
+          leave(*menu);
+          s.wait = 10;
+          if (++s.facilities_left == 2) s.phase = 3;
+        }
+      }
+      break;
+    case 3:  // back in the scene
+      if (!running) {
+        sample_road::close_game();
+        s.phase = 4;
+      }
+      break;
+    default:
+      break;
+  }
+  if (s.frames == kFrameLimit) sample_road::close_game();
+}
+
+TEST(ShopRoad, TheTownsShopSellsTwoPotionsForTheirPrice) {
+  shop_road = shop_road_t{};
+  EXPECT_EQ(sample_road::run_sample_game(after_drawing), startup_result_t::quit);
+  camp::release_process_body();
+  camp::facility_makers() = camp::facility_makers_t();
+  plovik::battle::camp_table() = plovik::battle::camp_table_t();
+  const shop_road_t& s = shop_road;
+  ASSERT_LT(s.frames, kFrameLimit) << "the road stopped in phase " << s.phase;
+
+  EXPECT_TRUE(s.bought_in_list);
+  EXPECT_EQ(s.money_before, 300);
+  EXPECT_EQ(s.potions_before, 3);
+  // 傷薬 costs 50 a piece.
+  EXPECT_EQ(s.money_after, 200);
+  EXPECT_EQ(s.potions_after, 5);
+  EXPECT_EQ(s.result, 1) << "bought, nothing sold";
+  EXPECT_EQ(s.facilities_left, 2);
+}
+
+}  // namespace
