@@ -60,7 +60,7 @@ local function ready_party()
   print(ready and "trial: party ready" or "trial: party not ready")
 end
 
--- The camp after the party scene: the scene waits under it until it closes,
+-- The camp by the sea: the scene waits under it until it closes,
 -- and "Result" tells what was chosen there (0 nothing, 1 save, 2 load).
 local function visit_camp()
   SetVar("Result", -1)
@@ -85,7 +85,6 @@ define_script("trial", {
     _SetSystemFlag(1, true)
     _save("試しの場", "", false)
     ready_party()
-    visit_camp()
     -- Day fades in over black under the first page.
     _layer("", "", 255, 0, 0, 0, -1, -1, -1)
     _layer("trial_day", "day", 255, 255, 255, 255, 1, -1, -1)
@@ -137,6 +136,7 @@ define_script("trial", {
   end,
   sea = function()
     page(5, "アキ", "海へ行こう。")
+    visit_camp()
     return jump_label("stars")
   end,
   mountain = function()

@@ -1,5 +1,5 @@
-// The camp over the sample scene: after the party scene the script opens
-// the camp and waits under it. The player opens the belongings list, picks
+// The camp over the sample scene: the reader goes to the sea, where the
+// script opens the camp and waits under it. The player opens the belongings list, picks
 // the shield the party carries, equips it from the item commands, closes the
 // camp, and the scene reads "Result" and goes on.
 #include <gtest/gtest.h>
@@ -14,8 +14,11 @@
 #include "camp/system.h"
 #include "data/game_state.h"
 #include "data/inventory.h"
+#include "menu/menu.h"
 #include "road_support.h"
+#include "script/scenario_state.h"
 #include "script/script_vars.h"
+#include "script/select_menu.h"
 #include "widget/menu/menu.h"
 
 void register_camp();
@@ -24,15 +27,17 @@ namespace {
 
 namespace camp = plovik::camp;
 
-constexpr int kFrameLimit = 3000;
+constexpr int kFrameLimit = 4000;
 constexpr int kSettle = 10;  // frames each menu stands before the player acts
 constexpr int32_t kShield = 0x04000001;
 constexpr int32_t kPlayer = 0x0A;
+constexpr int32_t kSea = 0;  // the first place of the choice
 
 struct camp_road_t {
   int frames = 0;
-  int phase = 0;
+  int phase = -1;
   int wait = 0;
+  bool chosen = false;
   bool list_opened = false;
   std::vector<int32_t> commands;  // the shield's item commands
   int32_t shield_owner = -1;      // after equipping
@@ -77,8 +82,21 @@ void next_phase() {
 
 void after_drawing() {
   camp_road_t& r = road;
-  ++r.frames;
+  // Registered here, after the program's own subsystems.
+  if (++r.frames == 1) register_camp();
   switch (r.phase) {
+    case -1:  // read every page up to the choice, go to the sea and read its page
+      if (!r.chosen && ChoiceState().choice_shown) {
+        if (auto* choice = dynamic_cast<CSelectMenu*>(CMenu::Active())) {
+          choice->Notify(kMenuDecide, kSea);
+          r.chosen = true;
+        }
+      } else if (camp::running_system()) {
+        next_phase();
+      } else if (Scenario().message_wait) {
+        sample_road::advance = true;
+      }
+      break;
     case 0:  // the camp's command menu stands: open the belongings
       if (auto commands = top_menu<camp::command_menu_t>(); commands && commands->widget && settled()) {
         decide_value(*commands, 47);
@@ -140,7 +158,6 @@ void after_drawing() {
 
 TEST(CampRoad, TheBelongingsListEquipsTheShieldAndClosingTheCampGivesResult) {
   road = camp_road_t{};
-  register_camp();
   EXPECT_EQ(sample_road::run_sample_game(after_drawing), startup_result_t::quit);
   camp::facility_makers() = camp::facility_makers_t();
   plovik::battle::camp_table() = plovik::battle::camp_table_t();
