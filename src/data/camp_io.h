@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "data/growth.h"
@@ -22,6 +23,10 @@ class lazy_t;
 
 namespace plovik::inputter {
 struct state_t;
+}
+
+namespace plovik::battle {
+class message_t;
 }
 
 namespace plovik::camp {
@@ -196,6 +201,26 @@ class io_t {
                                     inputter::state_t& input, int32_t mode);
   virtual int32_t pick_up_item(const std::shared_ptr<data::item_t>& item, bool& play_sound);
   virtual int32_t use_object_skill(int32_t skill);
+
+  // The aimed commands on a bag item (rows 99, 100, 101: `mode` 0 to 2).
+  // Outside a battle false and -1.
+  virtual bool can_aim_item(int32_t index, bool flag);
+  virtual int32_t aim_item(int32_t index, inputter::state_t& input, int32_t mode);
+  // Using an item on another item of the bag: `before` the target as it was
+  // before the use changed it, `target` the target now (null for none). The
+  // bag form answers by default as use_item with the two presences; the form
+  // for an item lying underfoot refuses outside a battle.
+  virtual int32_t use_item_with(int32_t index, inputter::state_t& input, const data::item_t* before,
+                                const data::item_t* target);
+  virtual int32_t use_floor_item_with(const std::shared_ptr<data::item_t>& item, inputter::state_t& input,
+                                      const data::item_t* before, const data::item_t* target);
+  // Swapping the item underfoot for the bag item at `index`; clears
+  // `play_sound` when it played its own sound. Outside a battle false and -1.
+  virtual bool can_swap_item(int32_t index);
+  virtual int32_t swap_item(const std::shared_ptr<data::item_t>& item, bool& play_sound, int32_t index);
+  // A text shown to the player, and a battle message for the battle log.
+  virtual void show_message(const string_t& text);
+  virtual void log_message(const battle::message_t& message);
 };
 
 }  // namespace plovik::camp

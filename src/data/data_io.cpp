@@ -37,6 +37,20 @@ int32_t io_t::act_on_floor_item(const std::shared_ptr<data::item_t>&, bool&, inp
 }
 int32_t io_t::pick_up_item(const std::shared_ptr<data::item_t>&, bool&) { return kRefused; }
 int32_t io_t::use_object_skill(int32_t) { return kRefused; }
+bool io_t::can_aim_item(int32_t, bool) { return false; }
+int32_t io_t::aim_item(int32_t, inputter::state_t&, int32_t) { return kRefused; }
+int32_t io_t::use_item_with(int32_t index, inputter::state_t&, const data::item_t* before,
+                            const data::item_t* target) {
+  return use_item(index, 0, before ? 1 : 0, target ? 1 : 0);
+}
+int32_t io_t::use_floor_item_with(const std::shared_ptr<data::item_t>&, inputter::state_t&,
+                                  const data::item_t*, const data::item_t*) {
+  return kRefused;
+}
+bool io_t::can_swap_item(int32_t) { return false; }
+int32_t io_t::swap_item(const std::shared_ptr<data::item_t>&, bool&, int32_t) { return kRefused; }
+void io_t::show_message(const string_t&) {}
+void io_t::log_message(const battle::message_t&) {}
 
 void io_t::player_status4(status_display_t& out, const data::item_t* candidate, uint8_t compare,
                           int32_t colour) {
