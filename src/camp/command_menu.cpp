@@ -11,6 +11,8 @@
 #include "camp/config_menu.h"
 #include "camp/facilities.h"
 #include "camp/lower_menu.h"
+#include "camp/shortcuts_menu.h"
+#include "camp/skill_menus.h"
 #include "data/battle/btText.h"
 #include "data/camp_io.h"
 #include "framework/sound/play_sound_effect.h"
@@ -105,6 +107,24 @@ void options(command_menu_t& menu, inputter::state_t& input) {
     sound(true);
 }
 
+// A list whose provider `Menu::plugin_t` is made with the camp system alone.
+template <class Menu>
+void open_list(command_menu_t& menu, inputter::state_t& input) {
+  system_t& owner = *menu.system;
+  open_command_child(menu, input, [&owner](const chain_t& chain) -> std::shared_ptr<menu_node_t> {
+    return itemlike_menu_t::make(owner, chain, std::make_unique<typename Menu::plugin_t>(&owner),
+                                 itemlike_menu_t::row_decides());
+  });
+}
+
+void shortcuts(command_menu_t& menu, inputter::state_t& input) {
+  system_t& owner = *menu.system;
+  open_command_child(menu, input, [&owner](const chain_t& chain) -> std::shared_ptr<menu_node_t> {
+    return itemlike_menu_t::make(owner, chain, std::make_unique<shortcuts_menu_t::plugin_t>(&owner, 0),
+                                 itemlike_menu_t::row_decides());
+  });
+}
+
 }  // namespace
 
 std::map<text_id, command_action_t>& command_actions() {
@@ -124,6 +144,10 @@ std::map<text_id, command_action_t>& command_actions() {
       // Growth and party (67, 68, 71, 72, 79).
 
       // Skills and shortcuts (50, 51, 64, 78).
+      {kSkillCommand, open_list<skill_menu_t>},
+      {kDevilCommand, open_list<devil_menu_t>},
+      {kReposCommand, open_list<repos_menu_t>},
+      {kShortcutCommand, shortcuts},
 
   };
   return actions;

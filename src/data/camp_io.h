@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "data/growth.h"
@@ -22,6 +23,10 @@ class lazy_t;
 
 namespace plovik::inputter {
 struct state_t;
+}
+
+namespace plovik::battle {
+class message_t;
 }
 
 namespace plovik::camp {
@@ -90,6 +95,14 @@ struct underfoot_t {
 };
 using stats_t = data::unit_stats_t;
 
+// One skill of a skill list: its id and the list's byte for it (the
+// player's grant flag; for devil skills whether it may be used now).
+struct skill_entry_t {
+  int32_t skill = 0;
+  uint8_t flag = 0;
+};
+using skill_list_t = std::vector<skill_entry_t>;
+
 class io_t {
  public:
   // What the camp item-menu actions return; the camp defines the values.
@@ -130,6 +143,22 @@ class io_t {
   // The preview of an action skill done with an item (`own`: the item's own
   // skill record, or null); outside a battle nothing.
   virtual preview_t item_skill_preview(data::skill_record_t action, data::skill_record_t own);
+  // The skill lists of the camp's skill menus: by default the active
+  // player's learned grants and the devil grants, each in its order.
+  virtual void player_skills(skill_list_t& out);
+  virtual void devil_skills(skill_list_t& out);
+  // A preview that shows nothing on the floor; outside a battle none.
+  virtual handle_t clear_preview();
+  // Using a skill from the camp's skill menus (a null record is refused):
+  // a close action 0 to 6, or -1. Outside a battle false and -1.
+  virtual bool can_use_skill(data::skill_record_t skill);
+  virtual int32_t use_skill(data::skill_record_t skill, inputter::state_t& input);
+  virtual bool can_use_devil_skill(data::skill_record_t skill);
+  virtual int32_t use_devil_skill(data::skill_record_t skill, inputter::state_t& input);
+  // Whether the aimed item command `mode` (0 to 2) finds a free or an
+  // occupied target; outside a battle false.
+  virtual bool aim_targets_free(int32_t index, int32_t mode);
+  virtual bool aim_targets_occupied(int32_t index, int32_t mode);
   virtual bool skill_available(int32_t skill) = 0;
   virtual int32_t use_skill2(int32_t skill, cell_t target) = 0;
   virtual bool bag_accepts(const data::item_t& item) = 0;
@@ -192,6 +221,26 @@ class io_t {
                                     inputter::state_t& input, int32_t mode);
   virtual int32_t pick_up_item(const std::shared_ptr<data::item_t>& item, bool& play_sound);
   virtual int32_t use_object_skill(int32_t skill);
+
+  // The aimed commands on a bag item (rows 99, 100, 101: `mode` 0 to 2).
+  // Outside a battle false and -1.
+  virtual bool can_aim_item(int32_t index, bool flag);
+  virtual int32_t aim_item(int32_t index, inputter::state_t& input, int32_t mode);
+  // Using an item on another item of the bag: `before` the target as it was
+  // before the use changed it, `target` the target now (null for none). The
+  // bag form answers by default as use_item with the two presences; the form
+  // for an item lying underfoot refuses outside a battle.
+  virtual int32_t use_item_with(int32_t index, inputter::state_t& input, const data::item_t* before,
+                                const data::item_t* target);
+  virtual int32_t use_floor_item_with(const std::shared_ptr<data::item_t>& item, inputter::state_t& input,
+                                      const data::item_t* before, const data::item_t* target);
+  // Swapping the item underfoot for the bag item at `index`; clears
+  // `play_sound` when it played its own sound. Outside a battle false and -1.
+  virtual bool can_swap_item(int32_t index);
+  virtual int32_t swap_item(const std::shared_ptr<data::item_t>& item, bool& play_sound, int32_t index);
+  // A text shown to the player, and a battle message for the battle log.
+  virtual void show_message(const string_t& text);
+  virtual void log_message(const battle::message_t& message);
 };
 
 }  // namespace plovik::camp
