@@ -60,6 +60,18 @@ local function ready_party()
   print(ready and "trial: party ready" or "trial: party not ready")
 end
 
+-- The camp after the party scene: the scene waits under it until it closes,
+-- and "Result" tells what was chosen there (0 nothing, 1 save, 2 load).
+local function visit_camp()
+  SetVar("Result", -1)
+  if _DAT_Camp(1) then
+    while GetVar("Result") == -1 do
+      wait_frame()
+    end
+  end
+  print("trial: camp Result " .. tostring(GetVar("Result")))
+end
+
 define_script("trial", {
   top = function()
     print("trial: top")
@@ -73,6 +85,7 @@ define_script("trial", {
     _SetSystemFlag(1, true)
     _save("試しの場", "", false)
     ready_party()
+    visit_camp()
     -- Day fades in over black under the first page.
     _layer("", "", 255, 0, 0, 0, -1, -1, -1)
     _layer("trial_day", "day", 255, 255, 255, 255, 1, -1, -1)

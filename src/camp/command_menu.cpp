@@ -7,12 +7,14 @@
 #include "battle/camp_link.h"
 #include "camp/balloon_viewer.h"
 #include "camp/battle_screen.h"
+#include "camp/belongings_menu.h"
 #include "camp/camp_services.h"
 #include "camp/config_menu.h"
 #include "camp/facilities.h"
 #include "camp/lower_menu.h"
 #include "camp/shortcuts_menu.h"
 #include "camp/skill_menus.h"
+#include "camp/target_lists.h"
 #include "data/battle/btText.h"
 #include "data/camp_io.h"
 #include "framework/sound/play_sound_effect.h"
@@ -99,6 +101,20 @@ void underfoot(command_menu_t& menu, inputter::state_t& input) {
   });
 }
 
+// Commands 105 and 108: the appraisal and transfer lists of their items.
+void open_item_target_list(command_menu_t& menu, inputter::state_t& input, text_id command) {
+  constexpr int32_t kAppraisalItem = 0x6200008;
+  constexpr int32_t kTransferItem = 0x620001F;
+  const bool appraise = command == 105;
+  std::unique_ptr<itemlike_plugin_t> plugin =
+      make_target_plugin(appraise ? target_list_t::kAppraise : target_list_t::kTransfer, *menu.system,
+                         appraise ? kAppraisalItem : kTransferItem, 0);
+  system_t& owner = *menu.system;
+  open_command_child(menu, input, [&](const chain_t& chain) -> std::shared_ptr<menu_node_t> {
+    return itemlike_menu_t::make(owner, chain, std::move(plugin), itemlike_menu_t::row_decides());
+  });
+}
+
 void options(command_menu_t& menu, inputter::state_t& input) {
   system_t& owner = *menu.system;
   if (menu.open_child(input, [&owner](const chain_t& chain) -> std::shared_ptr<menu_node_t> {
@@ -136,8 +152,12 @@ std::map<text_id, command_action_t>& command_actions() {
       {kBack, [](command_menu_t& menu, inputter::state_t& input) { menu.cancel(input, true); }},
       {kOptions, options},
       // The belongings (47, 48).
+      {47, [](command_menu_t& menu, inputter::state_t& input) { open_belongings(menu, input, 47); }},
+      {48, [](command_menu_t& menu, inputter::state_t& input) { open_belongings(menu, input, 48); }},
 
       // Trade: refinery, shop, storage and delivery, appraisal and transfer (58-63, 66, 105, 108).
+      {105, [](command_menu_t& menu, inputter::state_t& input) { open_item_target_list(menu, input, 105); }},
+      {108, [](command_menu_t& menu, inputter::state_t& input) { open_item_target_list(menu, input, 108); }},
 
       // Valets (95).
 

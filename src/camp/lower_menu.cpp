@@ -9,6 +9,7 @@
 #include "camp/config_menu.h"
 #include "camp/facilitator.h"
 #include "camp/item_rows.h"
+#include "camp/target_lists.h"
 #include "data/battle/btText.h"
 #include "data/camp_io.h"
 #include "data/item.h"
@@ -95,13 +96,13 @@ void lower_menu_t::decide(menu2::CMenu2Item&, const any::CAny& value, inputter::
   const int32_t v = row_id(value, 0);
   bool play_sound = true;
   int32_t r = kRefused;
-  if (item && (v == kUse || v == kSwap)) {
-    // The lists of the items that act on another (and the swap list) come
-    // with the item-target lists; until then they answer "se003".
-    if (v == kSwap ||
-        (data::is_stacking_type(item->type()) &&
-         (item->unit.sub_type() == 1 || item->unit.sub_type() == 3 || item->unit.sub_type() == 6))) {
-      PlaySoundEffect("se003", 100, 0.0);
+  if (item && v == kSwap) {
+    open_target_list(*this, input, std::make_unique<swap_menu_t::plugin_t>(system, item));
+    return;
+  } else if (item && v == kUse) {
+    // The floor is a battle's: the sub-type 4 refining item acts at once.
+    if (const target_list_t list = target_list_of(*item, true); list != target_list_t::kNone) {
+      open_target_list(*this, input, make_target_plugin(list, *system, item));
       return;
     }
     r = io->use_floor_item(item, input);

@@ -24,6 +24,19 @@ plovik::basic_string_t<char> narrow_basic_string(const wchar_t* text, size_t len
   return string_cast_t<char, wchar_t>::convert(text, static_cast<int32_t>(n));
 }
 
+std::wstring widen_basic_string(const char* text, size_t length) {
+  const uint32_t n = static_cast<uint32_t>(length);
+  if (n > 0x7FFFFFFFu)
+    throw std::length_error(
+        "string_cast_t<wchar_t,char>::work_t<R> length limit is std::numeric_limits<int>::max().");
+  if (!text || n == 0) return {};
+  return string_cast_t<wchar_t, char>::convert(text, static_cast<int32_t>(n));
+}
+
+std::wstring widen_basic_string(const plovik::basic_string_t<char>& text) {
+  return widen_basic_string(text.c_str(), text.size());
+}
+
 plovik::basic_string_t<char> narrow_basic_string(const std::wstring& text) {
   return narrow_basic_string(text.data(), text.size());
 }

@@ -1,5 +1,5 @@
 // Small operations the camp's menus, viewers and party code share with the
-// rest of the program: rounding, wide-to-byte text, the party comparison and
+// rest of the program: rounding, wide and byte text, the party comparison and
 // the nesting guard.
 #pragma once
 
@@ -21,6 +21,10 @@ double round_half_even_d(double x);
 // string.
 plovik::basic_string_t<char> narrow_basic_string(const std::wstring& text);
 plovik::basic_string_t<char> narrow_basic_string(const wchar_t* text, size_t length);
+// Byte text of the thread's ANSI code page as wide text; the null string
+// gives an empty text, and the same length limit holds.
+std::wstring widen_basic_string(const plovik::basic_string_t<char>& text);
+std::wstring widen_basic_string(const char* text, size_t length);
 
 // Whether two parties differ in length or in any position.
 bool party_differs(const std::vector<int32_t>& a, const std::vector<int32_t>& b);

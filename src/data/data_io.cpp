@@ -67,8 +67,8 @@ int32_t io_t::use_item_with(int32_t index, inputter::state_t&, const data::item_
                             const data::item_t* target) {
   return use_item(index, 0, before ? 1 : 0, target ? 1 : 0);
 }
-int32_t io_t::use_floor_item_with(const std::shared_ptr<data::item_t>&, inputter::state_t&, const data::item_t*,
-                                  const data::item_t*) {
+int32_t io_t::use_floor_item_with(const std::shared_ptr<data::item_t>&, inputter::state_t&,
+                                  const data::item_t*, const data::item_t*) {
   return kRefused;
 }
 bool io_t::can_swap_item(int32_t) { return false; }

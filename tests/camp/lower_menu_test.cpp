@@ -145,7 +145,7 @@ TEST_F(LowerMenu, AnItemUnderfootListsItsCommandsAndActsOnTheCopy) {
       {99, -1, false, {"se003"}, {"cannot throw"}},
       {99, camp::kRebuild, false, {"se001"}, {}},
       {100, camp::kStay, true, {}, {}},
-      {104, -1, false, {"se003"}, {}},  // the swap list is not there yet
+      {104, -1, false, {"se001"}, {}},  // the swap list opens
       {-103, -1, false, {"se003"}, {""}},
   };
   for (const case_t& c : cases) {

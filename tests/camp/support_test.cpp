@@ -63,6 +63,20 @@ TEST(NarrowBasicString, LengthsBeyondTheSignedRangeThrow) {
   }
 }
 
+TEST(WidenBasicString, ConvertsFromTheThreadCodePageWithTheSameLimit) {
+  using plovik::camp::widen_basic_string;
+  EXPECT_EQ(widen_basic_string(plovik::basic_string_t<char>()), L"");
+  EXPECT_EQ(widen_basic_string(plovik::basic_string_t<char>("a\x82\xa0")), L"a\u3042");
+  EXPECT_EQ(widen_basic_string("abcdef", size_t{0x100000003}), L"abc");
+  try {
+    widen_basic_string("abc", 0x80000000u);
+    ADD_FAILURE() << "did not throw";
+  } catch (const std::length_error& e) {
+    EXPECT_STREQ(e.what(),
+                 "string_cast_t<wchar_t,char>::work_t<R> length limit is std::numeric_limits<int>::max().");
+  }
+}
+
 TEST(PartyDiffers, ComparesLengthAndPositions) {
   EXPECT_TRUE(party_differs({3, 5}, {5, 3}));
   EXPECT_FALSE(party_differs({3, 5}, {3, 5}));
