@@ -6,6 +6,7 @@
 #include "camp/camp_entry.h"
 #include "camp/support.h"
 #include "camp/system.h"
+#include "camp/target_lists.h"
 #include "data/battle/btText.h"
 #include "data/bt_image.h"
 #include "data/game_state.h"
@@ -49,11 +50,6 @@ bool has_skill(const skill_list_t& list, int32_t id) {
 }
 
 }  // namespace
-
-target_list_fn& shortcut_target_lists() {
-  static target_list_fn make;
-  return make;
-}
 
 string_t without_icon_codes(const string_t& text) {
   // Worked on wide text: a code-page trail byte may look like a brace.
@@ -185,11 +181,10 @@ int32_t shortcuts_menu_t::have_data_t::decide(itemlike_menu_t& menu, menu2::CMen
     case kActionAppraise:
     case kActionRefine:
     case kActionTransfer: {
-      const target_list_kind_t list = k == kActionAppraise ? target_list_kind_t::appraise
-                                      : k == kActionRefine ? target_list_kind_t::refine
-                                                           : target_list_kind_t::transfer;
-      const target_list_fn& make = shortcut_target_lists();
-      std::unique_ptr<itemlike_plugin_t> plugin = make ? make(system, list, item.id, index) : nullptr;
+      const target_list_t list = k == kActionAppraise ? target_list_t::kAppraise
+                                 : k == kActionRefine ? target_list_t::kExtra
+                                                      : target_list_t::kTransfer;
+      std::unique_ptr<itemlike_plugin_t> plugin = make_target_plugin(list, *system, item.id, index);
       system_t& owner = *system;
       const bool opened =
           plugin && menu.open_child(input, [&](const chain_t& chain) -> std::shared_ptr<menu_node_t> {

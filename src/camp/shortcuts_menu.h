@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 #include "camp/item_rows.h"
@@ -29,13 +28,6 @@ enum shortcut_action_t : int32_t {
   kActionAim2 = 10,
   kActionTransfer = 11,
 };
-
-// The lists an item opens to choose the bag item it works on; made by the
-// belongings' target lists.
-enum class target_list_kind_t { appraise, refine, transfer };
-using target_list_fn = std::function<std::unique_ptr<itemlike_plugin_t>(
-    system_t* system, target_list_kind_t kind, int32_t item_id, int32_t index)>;
-target_list_fn& shortcut_target_lists();
 
 class shortcuts_menu_t {
  public:

@@ -9,6 +9,7 @@
 #include "../data/game_fixture.h"
 #include "camp/camp_entry.h"
 #include "camp/command_menu.h"
+#include "camp/target_lists.h"
 #include "data/game_state.h"
 #include "data/inventory.h"
 #include "plib/pre_shared.h"
@@ -75,7 +76,6 @@ class ShortcutsMenu : public skill_fixture_t {
     skill_io->devils = {{kHowl, 1}};
   }
   void TearDown() override {
-    camp::shortcut_target_lists() = nullptr;
     camp::reset_item_balloon_page();
     skill_fixture_t::TearDown();
   }
@@ -332,7 +332,7 @@ TEST_F(ShortcutsMenu, ItemSlotsWorkOutTheirActionAndDecideByIt) {
   }
 }
 
-TEST_F(ShortcutsMenu, RefusedItemActionsAndTargetListsAnswerSe003) {
+TEST_F(ShortcutsMenu, ARefusedUseAnswersSe003AndALensOpensTheAppraisalList) {
   fill_bag({bag_item(kPotion, 2), bag_item(kLens, 1)});
   bind({{kPotion, 0}, {kLens, 0}});
   skill_io->use_state = 1;
@@ -347,23 +347,14 @@ TEST_F(ShortcutsMenu, RefusedItemActionsAndTargetListsAnswerSe003) {
   EXPECT_TRUE(input.accept_input) << "a refusal leaves the input";
   EXPECT_EQ(camp::camp_menu_stack().size(), 2u);
 
-  // No target list to open.
+  // The lens opens the appraisal list of the bag above the shortcuts.
   decide(*menu, 1, input);
-  EXPECT_EQ(heard(), std::vector<std::string>{"se003"});
-
-  // The appraisal list, for the lens at bag index 1.
-  std::vector<std::string> asked;
-  camp::shortcut_target_lists() = [&](camp::system_t* owner, camp::target_list_kind_t kind, int32_t id,
-                                      int32_t index) -> std::unique_ptr<camp::itemlike_plugin_t> {
-    asked.push_back(std::to_string(static_cast<int>(kind)) + " " + std::to_string(id) + " " +
-                    std::to_string(index));
-    return std::make_unique<shortcuts_menu_t::plugin_t>(owner, -1);
-  };
-  decide(*menu, 1, input);
-  EXPECT_EQ(asked, std::vector<std::string>{"0 " + std::to_string(kLens) + " 1"});
   EXPECT_EQ(heard(), std::vector<std::string>{"se001"});
   EXPECT_FALSE(input.accept_input);
-  EXPECT_EQ(camp::camp_menu_stack().size(), 3u) << "the list opens above the shortcuts";
+  ASSERT_EQ(camp::camp_menu_stack().size(), 3u);
+  auto list = std::dynamic_pointer_cast<camp::itemlike_menu_t>(camp::camp_menu_stack().back().lock());
+  ASSERT_NE(list, nullptr);
+  EXPECT_NE(dynamic_cast<camp::appraise_menu_t::plugin_t*>(list->plugin.get()), nullptr);
 }
 
 TEST_F(ShortcutsMenu, AMissingItemShowsItsPageAndTheListOpensFromTheCommand) {
