@@ -42,22 +42,16 @@ class ShortcutsMenu : public skill_fixture_t {
  protected:
   void SetUp() override {
     skill_fixture_t::SetUp();
-    set_texts({{{0, 64}, "Shortcuts"},
-               {{0, 144}, "(none)"},
-               {{1, kFire}, "Fire"},
-               {{1, kStrike}, "Strike"},
-               {{1, kDrain}, "Drain"},
-               {{1, camp::kBasicActionKey}, "Basic"},
-               {{1, kSwap}, "Swap"},
-               {{1, kHowl}, "Howl"},
-               {{1, kHiss}, "Hiss"},
-               {{1, kPotion}, "Potion"},
-               {{1, kSword}, "Sword"},
-               {{1, kAxe}, "Axe"},
-               {{1, kLens}, "Lens"},
-               {{1, kHone}, "Hone"},
-               {{1, kBag}, "Sack"},
-               {{1, kRock}, "Rock"}});
+    for (const auto& [key, text] :
+         std::map<std::pair<int, int>, std::string>{{{1, camp::kBasicActionKey}, "Basic"},
+                                                    {{1, kPotion}, "Potion"},
+                                                    {{1, kSword}, "Sword"},
+                                                    {{1, kAxe}, "Axe"},
+                                                    {{1, kLens}, "Lens"},
+                                                    {{1, kHone}, "Hone"},
+                                                    {{1, kBag}, "Sack"},
+                                                    {{1, kRock}, "Rock"}})
+      texts[key] = text;
     skills.push_back(data_test::record_t(S{}, kPotion).set(S::type, 3));
     skills.push_back(data_test::record_t(S{}, 0x10000020).set(S::type, 2));
     skills.push_back(data_test::record_t(S{}, 0x10000029).set(S::type, 2));
@@ -158,7 +152,7 @@ TEST_F(ShortcutsMenu, NumberKeysDecideTheirSlotAndSkillsUseTheGameState) {
   menu->use_shortcut(0, input);  // the 1 key
   input.accept_input = true;
   menu->use_shortcut(4, input);  // an empty slot: refused before the game state
-  EXPECT_EQ(skill_io->calls,
+  EXPECT_EQ(skill_io->actions(),
             (std::vector<std::string>{"devil " + std::to_string(kHowl), "use " + std::to_string(kFire)}));
 }
 
@@ -317,9 +311,11 @@ TEST_F(ShortcutsMenu, ItemSlotsWorkOutTheirActionAndDecideByIt) {
       plovik::inputter::state_t input;
       input.accept_input = true;
       decide(*menu.lock(), 0, input);
-      EXPECT_EQ(skill_io->calls, std::vector<std::string>{c.decided}) << c.name;
+      EXPECT_EQ(skill_io->actions(), std::vector<std::string>{c.decided}) << c.name;
       EXPECT_EQ(heard(), std::vector<std::string>{"se001"}) << c.name;
-      EXPECT_TRUE(camp::camp_menu_stack().empty()) << c.name << ": every menu closes";
+      command.reset();
+      system->graveyard.clear();
+      EXPECT_EQ(camp::live_node_count(), 0) << c.name << ": every menu closes";
       // The camp has closed: start again for the next case.
       facility.reset();
       system = start();
@@ -377,6 +373,7 @@ TEST_F(ShortcutsMenu, AMissingItemShowsItsPageAndTheListOpensFromTheCommand) {
   EXPECT_EQ(list->position.x, 160);
   EXPECT_EQ(list->position.y, 140);
   EXPECT_EQ(list->widget->pending_row, 0);
+  pages.clear();
   camp::handles_t handles;
   row(*list->widget, 0)->on_cursor(handles);
   EXPECT_EQ(pages, std::vector<std::string>{std::to_string(kSword) + " L4 owner0 +0"});

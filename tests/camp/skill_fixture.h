@@ -13,6 +13,7 @@
 #include "../data/data_fixture.h"
 #include "camp/itemlike_balloon.h"
 #include "camp/itemlike_menu.h"
+#include "camp/node.h"
 #include "camp/skill_menus.h"
 #include "data/tables.h"
 #include "framework/sound/play_sound_effect.h"
@@ -93,6 +94,15 @@ struct skill_io_t : viewer_io_t {
   std::array<bool, 3> occupied_targets{};
   int32_t item_answer = camp::kDone;
   std::vector<std::string> calls;
+
+  // The calls that acted, without the previews the cursor asked for.
+  std::vector<std::string> actions() const {
+    std::vector<std::string> out;
+    for (const std::string& call : calls)
+      if (call.rfind("preview", 0) != 0 && call.rfind("item preview", 0) != 0 && call != "clear")
+        out.push_back(call);
+    return out;
+  }
 };
 
 // Skills of the tests.
@@ -122,23 +132,11 @@ class skill_fixture_t : public viewer_fixture_t {
     ASSERT_NE(system, nullptr);
     command = facility->command.lock();
     ASSERT_NE(command, nullptr);
-    set_texts({{{0, 13}, "pt"},
-               {{0, 50}, "Skills"},
-               {{0, 51}, "Devils"},
-               {{0, 64}, "Shortcuts"},
-               {{0, 78}, "Moves"},
-               {{0, 144}, "(none)"},
-               {{0, 171}, "Name`Cost"},
-               {{0, 174}, "Nothing"},
-               {{0, 231}, "var"},
-               {{1, kFire}, "Fire"},
-               {{1, kStrike}, "Strike"},
-               {{1, kDrain}, "Drain"},
-               {{1, kSwap}, "Swap"},
-               {{1, kCall}, "Call"},
-               {{1, kHowl}, "Howl"},
-               {{1, kHiss}, "Hiss"},
-               {{1, kNoRecord}, "Lost"}});
+    texts = {{{0, 13}, "pt"},         {{0, 50}, "Skills"},  {{0, 51}, "Devils"},      {{0, 64}, "Shortcuts"},
+             {{0, 78}, "Moves"},      {{0, 144}, "(none)"}, {{0, 171}, "Name`Cost"},  {{0, 174}, "Nothing"},
+             {{0, 231}, "var"},       {{1, kFire}, "Fire"}, {{1, kStrike}, "Strike"}, {{1, kDrain}, "Drain"},
+             {{1, kSwap}, "Swap"},    {{1, kCall}, "Call"}, {{1, kHowl}, "Howl"},     {{1, kHiss}, "Hiss"},
+             {{1, kNoRecord}, "Lost"}};
     set_config({{40, 100}});
     skills = {skill_row(kFire, 12),      skill_row(kStrike, 127, 0, 0x80), skill_row(kDrain, -3),
               skill_row(kSwap, 5, 0x20), skill_row(kCall, 5, 0x20),        skill_row(kHowl, 0),
@@ -167,6 +165,8 @@ class skill_fixture_t : public viewer_fixture_t {
                                              {"btDifficulty", data_test::fld0(difficulties)}};
     if (!units.empty()) files["btUnit"] = data_test::fld0(units);
     mount_tables(files);
+    // Mounting drops the texts read before.
+    set_texts(texts);
   }
 
   // Opens a list of `plugin` under the command menu.
@@ -222,6 +222,7 @@ class skill_fixture_t : public viewer_fixture_t {
   system_t* system = nullptr;
   std::shared_ptr<test_menu_t> command;
   std::vector<data_test::record_t> skills;
+  std::map<std::pair<int, int>, std::string> texts;
 };
 
 }  // namespace camp_test

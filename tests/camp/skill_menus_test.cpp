@@ -128,18 +128,21 @@ TEST_F(SkillMenus, DecidingUsesTheSkillThroughTheGameState) {
     int32_t answer;
     bool open_after;
   };
-  for (const case_t c : {case_t{camp::kCloseCamp, false}, case_t{camp::kRefused, true}}) {
+  for (const case_t c : {case_t{camp::kRefused, true}, case_t{camp::kCloseCamp, false}}) {
     skill_io->answer = c.answer;
     skill_io->calls.clear();
     std::weak_ptr<camp::itemlike_menu_t> skills = open(std::make_unique<skill_menu_t::plugin_t>(system));
     plovik::inputter::state_t input;
     input.accept_input = true;
     decide(*skills.lock(), 0, input);
-    EXPECT_EQ(skill_io->calls, std::vector<std::string>{"use " + std::to_string(kFire)});
-    EXPECT_EQ(camp::camp_menu_stack().size(), c.open_after ? 2u : 0u) << "answer " << c.answer;
-    if (c.open_after) skills.lock()->suicide();
+    EXPECT_EQ(skill_io->actions(), std::vector<std::string>{"use " + std::to_string(kFire)});
+    command.reset();
     system->graveyard.clear();
-    if (!c.open_after) break;  // the camp has closed
+    EXPECT_EQ(camp::live_node_count(), c.open_after ? 2 : 0) << "answer " << c.answer;
+    if (!c.open_after) break;  // every menu has closed
+    skills.lock()->suicide();
+    system->graveyard.clear();
+    command = facility->command.lock();
   }
 }
 
@@ -154,7 +157,7 @@ TEST_F(SkillMenus, DevilAndRepositioningRowsUseTheirOwnOperations) {
   decide(*devils, 1, input);  // not usable: refused before the game state
   auto repos = open(std::make_unique<repos_menu_t::plugin_t>(system));
   decide(*repos, 1, input);
-  EXPECT_EQ(skill_io->calls,
+  EXPECT_EQ(skill_io->actions(),
             (std::vector<std::string>{"devil " + std::to_string(kHowl), "use " + std::to_string(kCall)}));
 }
 
@@ -162,17 +165,12 @@ TEST_F(SkillMenus, TheCursorShowsTheSkillPageAndTheRangePreview) {
   mount();
   system->balloon_viewer = plovik::pre_shared::make_pre_shared<camp::balloon_viewer_t>(*system);
   std::vector<std::string> pages;
-  int sheers = 0;
   auto& calls = camp::balloon_calls();
   calls.skill = [&](camp::balloon_viewer_t&, int32_t id, const std::array<int32_t, 2>* key,
                     plovik::data::skill_record_t record) {
     pages.push_back(std::to_string(id) + " key " + (key ? std::to_string((*key)[0]) : "none") + " record " +
                     std::to_string(record ? record.id() : 0));
     return std::make_shared<int>(1);
-  };
-  calls.sheer = [&](camp::balloon_viewer_t&, bool) {
-    ++sheers;
-    return std::make_shared<int>(2);
   };
   auto skills = open(std::make_unique<skill_menu_t::plugin_t>(system));
   auto repos = open(std::make_unique<repos_menu_t::plugin_t>(system));
@@ -212,18 +210,17 @@ TEST_F(SkillMenus, TheCursorShowsTheSkillPageAndTheRangePreview) {
        {"preview " + id(kCall) + " 1 7"},
        2},
   };
+  // A dim preview also holds the balloon translucent: one handle more.
   for (const case_t& c : cases) {
     ASSERT_NE(c.row, nullptr);
     pages.clear();
     skill_io->calls.clear();
     skill_io->dim = c.dim;
-    sheers = 0;
     camp::handles_t handles;
     c.row->on_cursor(handles);
     EXPECT_EQ(pages, std::vector<std::string>{c.page});
     EXPECT_EQ(skill_io->calls, c.calls) << c.page;
     EXPECT_EQ(handles.size(), c.handles) << c.page;
-    EXPECT_EQ(sheers, c.dim ? 1 : 0) << c.page;
   }
 }
 
