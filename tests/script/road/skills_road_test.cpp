@@ -1,7 +1,7 @@
 // The camp's skill and shortcut lists over the sample scene: while the
 // camp the script opened stands, the player opens the skill list, binds the
-// charge of the basic-action group to the 2 key, opens the shortcut list,
-// finds it there, and leaves the camp.
+// charge of the basic-action group to the 2 key, looks at the devil skills,
+// opens the shortcut list, finds the charge there, and leaves the camp.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -35,6 +35,7 @@ struct skills_road_t {
   int phase = 0;
   int wait = 0;
   std::vector<std::string> skills;     // "label|cost|enabled" of the skill list
+  std::vector<std::string> devils;     // the devil skill list
   std::vector<std::string> shortcuts;  // the shortcut list's labels
   plovik::data::shortcut_t bound{};    // the second slot after binding
   int32_t result = -1;
@@ -116,13 +117,27 @@ void after_drawing() {
         next_phase();
       }
       break;
-    case 3:  // back on the command menu: the shortcut list
+    case 3:  // back on the command menu: the devil skills
+      if (auto commands = top_menu<camp::command_menu_t>(); commands && settled()) {
+        run_command(camp::kDevilCommand);
+        next_phase();
+      }
+      break;
+    case 4:
+      if (auto list = top_menu<camp::itemlike_menu_t>(); list && list->widget && settled()) {
+        r.devils = rows_of(*list->widget);
+        plovik::inputter::state_t input = key_input();
+        list->cancel(input, true);
+        next_phase();
+      }
+      break;
+    case 5:  // the shortcut list
       if (auto commands = top_menu<camp::command_menu_t>(); commands && settled()) {
         run_command(camp::kShortcutCommand);
         next_phase();
       }
       break;
-    case 4:
+    case 6:
       if (auto list = top_menu<camp::itemlike_menu_t>(); list && list->widget && settled()) {
         r.shortcuts = rows_of(*list->widget);
         plovik::inputter::state_t input = key_input();
@@ -130,14 +145,14 @@ void after_drawing() {
         next_phase();
       }
       break;
-    case 5:
+    case 7:
       if (auto commands = top_menu<camp::command_menu_t>(); commands && settled()) {
         plovik::inputter::state_t input = key_input();
         commands->cancel(input, true);
         next_phase();
       }
       break;
-    case 6:  // the scene reads "Result" once the camp has gone
+    case 8:  // the scene reads "Result" once the camp has gone
       if (!camp::running_system() && GetScriptVar("Result") != -1 && settled()) {
         r.result = GetScriptVar("Result");
         sample_road::close_game();
@@ -161,6 +176,8 @@ TEST(SkillsRoad, TheSkillListBindsTheChargeAndTheShortcutListShowsIt) {
   // Outside a battle the skills are listed and cannot be used.
   EXPECT_EQ(road.skills, (std::vector<std::string>{"斬りつけ|   4|off", "たいあたり|   0|off"}));
   EXPECT_EQ(road.bound, (plovik::data::shortcut_t{camp::kBasicActionKey, 0}));
+  // A devil cost of 250 in units of 100.
+  EXPECT_EQ(road.devils, std::vector<std::string>{"鬼火|   200pt|off"});
   ASSERT_EQ(road.shortcuts.size(), 10u);
   EXPECT_EQ(road.shortcuts[0], "1 {00}（なし）||off");
   EXPECT_EQ(road.shortcuts[1], "2 {00}たいあたり||off");
