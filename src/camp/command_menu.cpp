@@ -16,6 +16,8 @@
 #include "camp/party_menus.h"
 #include "camp/refine_menu.h"
 #include "camp/shop_menus.h"
+#include "camp/shortcuts_menu.h"
+#include "camp/skill_menus.h"
 #include "camp/storage_menus.h"
 #include "camp/target_lists.h"
 #include "camp/valet_menus.h"
@@ -138,6 +140,24 @@ void open_shop_list(command_menu_t& menu, inputter::state_t& input, text_id comm
   });
 }
 
+// A list whose provider `Menu::plugin_t` is made with the camp system alone.
+template <class Menu>
+void open_list(command_menu_t& menu, inputter::state_t& input) {
+  system_t& owner = *menu.system;
+  open_command_child(menu, input, [&owner](const chain_t& chain) -> std::shared_ptr<menu_node_t> {
+    return itemlike_menu_t::make(owner, chain, std::make_unique<typename Menu::plugin_t>(&owner),
+                                 itemlike_menu_t::row_decides());
+  });
+}
+
+void shortcuts(command_menu_t& menu, inputter::state_t& input) {
+  system_t& owner = *menu.system;
+  open_command_child(menu, input, [&owner](const chain_t& chain) -> std::shared_ptr<menu_node_t> {
+    return itemlike_menu_t::make(owner, chain, std::make_unique<shortcuts_menu_t::plugin_t>(&owner, 0),
+                                 itemlike_menu_t::row_decides());
+  });
+}
+
 }  // namespace
 
 std::map<text_id, command_action_t>& command_actions() {
@@ -206,6 +226,10 @@ std::map<text_id, command_action_t>& command_actions() {
        }},
 
       // Skills and shortcuts (50, 51, 64, 78).
+      {kSkillCommand, open_list<skill_menu_t>},
+      {kDevilCommand, open_list<devil_menu_t>},
+      {kReposCommand, open_list<repos_menu_t>},
+      {kShortcutCommand, shortcuts},
 
   };
   return actions;

@@ -5,6 +5,7 @@
 #include "camp/camp_entry.h"
 #include "camp/camp_services.h"
 #include "camp/command_menu.h"
+#include "camp/shortcuts_menu.h"
 #include "camp/status_viewer.h"
 #include "data/queries.h"
 #include "framework/sound/play_sound_effect.h"
@@ -162,6 +163,7 @@ void register_facilities() {
   makers.storage = [] { return std::make_shared<storage_t>(); };
   makers.delivery = [] { return std::make_shared<delivery_t>(); };
   makers.barn = [] { return std::make_shared<barn_t>(); };
+  shortcut_list_opener() = open_shortcut_list;
   makers.shortcut = [](bool from_script_flag, int32_t argument) {
     return std::make_shared<shortcut_t>(from_script_flag, argument);
   };

@@ -11,6 +11,8 @@ balloon_calls_t viewer_calls() {
   calls.show = [](balloon_viewer_t& viewer) { return viewer.show(); };
   calls.sheer = [](balloon_viewer_t& viewer, bool system_windows) { return viewer.sheer(system_windows); };
   calls.help = [](balloon_viewer_t& viewer, int32_t id) { return viewer.help(id); };
+  calls.skill = [](balloon_viewer_t& viewer, int32_t id, const std::array<int32_t, 2>* key,
+                   data::skill_record_t record) { return viewer.skill(id, key, record); };
   return calls;
 }
 
@@ -36,6 +38,12 @@ std::shared_ptr<void> balloon_sheer(balloon_viewer_t& viewer, bool system_window
 std::shared_ptr<void> balloon_help(balloon_viewer_t& viewer, int32_t id) {
   auto& call = balloon_calls().help;
   return call ? call(viewer, id) : nullptr;
+}
+
+std::shared_ptr<void> balloon_skill(balloon_viewer_t& viewer, int32_t id, const std::array<int32_t, 2>* key,
+                                   data::skill_record_t record) {
+  auto& call = balloon_calls().skill;
+  return call ? call(viewer, id, key, record) : nullptr;
 }
 
 }  // namespace plovik::camp

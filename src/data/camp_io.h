@@ -95,6 +95,14 @@ struct underfoot_t {
 };
 using stats_t = data::unit_stats_t;
 
+// One skill of a skill list: its id and the list's byte for it (the
+// player's grant flag; for devil skills whether it may be used now).
+struct skill_entry_t {
+  int32_t skill = 0;
+  uint8_t flag = 0;
+};
+using skill_list_t = std::vector<skill_entry_t>;
+
 class io_t {
  public:
   // What the camp item-menu actions return; the camp defines the values.
@@ -139,6 +147,22 @@ class io_t {
   // The preview of an action skill done with an item (`own`: the item's own
   // skill record, or null); outside a battle nothing.
   virtual preview_t item_skill_preview(data::skill_record_t action, data::skill_record_t own);
+  // The skill lists of the camp's skill menus: by default the active
+  // player's learned grants and the devil grants, each in its order.
+  virtual void player_skills(skill_list_t& out);
+  virtual void devil_skills(skill_list_t& out);
+  // A preview that shows nothing on the floor; outside a battle none.
+  virtual handle_t clear_preview();
+  // Using a skill from the camp's skill menus (a null record is refused):
+  // a close action 0 to 6, or -1. Outside a battle false and -1.
+  virtual bool can_use_skill(data::skill_record_t skill);
+  virtual int32_t use_skill(data::skill_record_t skill, inputter::state_t& input);
+  virtual bool can_use_devil_skill(data::skill_record_t skill);
+  virtual int32_t use_devil_skill(data::skill_record_t skill, inputter::state_t& input);
+  // Whether the aimed item command `mode` (0 to 2) finds a free or an
+  // occupied target; outside a battle false.
+  virtual bool aim_targets_free(int32_t index, int32_t mode);
+  virtual bool aim_targets_occupied(int32_t index, int32_t mode);
   virtual bool skill_available(int32_t skill) = 0;
   virtual int32_t use_skill2(int32_t skill, cell_t target) = 0;
   virtual bool bag_accepts(const data::item_t& item) = 0;

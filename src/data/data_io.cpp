@@ -21,6 +21,30 @@ bool io_t::player_has_passive37() { return false; }
 preview_t io_t::skill_preview(data::skill_record_t) { return {}; }
 preview_t io_t::item_skill_preview(data::skill_record_t, data::skill_record_t) { return {}; }
 bool io_t::floor_flag() { return false; }
+
+void io_t::player_skills(skill_list_t& out) {
+  data::master_list_t grants;
+  player_master_skills(grants);
+  out.clear();
+  for (const data::master_grant_t& grant : grants) out.push_back({grant.entry.skill(), grant.flag});
+}
+
+void io_t::devil_skills(skill_list_t& out) {
+  std::shared_ptr<const info::devilinf_t> info;
+  devil_info(info);
+  out.clear();
+  if (!info) return;
+  for (const data::master_grant_t& grant : info->grants)
+    out.push_back({grant.entry.skill(), static_cast<uint8_t>(grant.flag != 0)});
+}
+
+handle_t io_t::clear_preview() { return {}; }
+bool io_t::can_use_skill(data::skill_record_t) { return false; }
+int32_t io_t::use_skill(data::skill_record_t, inputter::state_t&) { return kRefused; }
+bool io_t::can_use_devil_skill(data::skill_record_t) { return false; }
+int32_t io_t::use_devil_skill(data::skill_record_t, inputter::state_t&) { return kRefused; }
+bool io_t::aim_targets_free(int32_t, int32_t) { return false; }
+bool io_t::aim_targets_occupied(int32_t, int32_t) { return false; }
 void io_t::underfoot(underfoot_t& out) { out = underfoot_t(); }
 bool io_t::can_use_floor_item(const data::item_t&) { return false; }
 bool io_t::can_equip_floor_item(const data::item_t&) { return false; }

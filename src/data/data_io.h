@@ -31,6 +31,8 @@ class io_t : public camp::io_t {
   void show_marker(camp::handle_t& out) override;
   int32_t show_skill_range(camp::handle_t& out, int32_t skill) override;
   int32_t show_skill_targets(camp::handle_t& out, int32_t skill, camp::cell_t cell) override;
+  using camp::io_t::can_use_skill;
+  using camp::io_t::use_skill;
   bool can_use_skill(int32_t) override { return false; }
   int32_t use_skill(int32_t, camp::cell_t) override { return camp::kRefused; }
   void skill_text(string_t& out, int32_t skill) override;

@@ -20,6 +20,15 @@ size_t inventory_t::index_of(const item_t* item) const {
   return contains(item) ? static_cast<size_t>(item - items.data()) : items.size();
 }
 
+size_t inventory_t::find_for_shortcut(int32_t id, int32_t detail, int32_t) const {
+  if (id == 0) return items.size();
+  for (size_t i = 0; i < items.size(); ++i) {
+    const item_t& item = items[i];
+    if (item.id == id && (!item.is_equipment() || item.level() == detail)) return i;
+  }
+  return items.size();
+}
+
 int inventory_t::can_add(const item_t& item) const {
   const int32_t type = item.type();
   if (item.id == 0 || (item.unit && item.unit.id() != item.id)) return kItemInvalid;

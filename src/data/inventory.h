@@ -41,6 +41,10 @@ class inventory_t {
   bool contains(const item_t* item) const;
   // Its position, or size() when it is no entry.
   size_t index_of(const item_t* item) const;
+  // The entry a shortcut slot {id, detail} stands for, or size(): equipment
+  // by id and level, other items by id; id 0 stands for none. `owner` is
+  // accepted for the callers' sake; the first match wins whoever wears it.
+  size_t find_for_shortcut(int32_t id, int32_t detail, int32_t owner) const;
   bool full() const { return items.size() >= static_cast<uint32_t>(limit); }
 
   // 0, 1 or 5.

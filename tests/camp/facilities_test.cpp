@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "camp/command_menu.h"
+#include "camp/shortcuts_menu.h"
 #include "facility_fixture.h"
 
 namespace {
@@ -259,6 +260,7 @@ TEST_F(Facilities, TheScriptsCampKindsOpenTheirFacilities) {
 TEST_F(Facilities, TheShortcutFacilityOpensTheShortcutListOrRefuses) {
   auto facility = std::make_shared<camp::shortcut_t>(false, 4);
   EXPECT_FALSE(facility->from_script);
+  camp::shortcut_list_opener() = [](camp::system_t&, int32_t) { return false; };
   heard();
   run(facility);
   EXPECT_EQ(heard(), std::vector<std::string>{"se003"});
@@ -271,7 +273,17 @@ TEST_F(Facilities, TheShortcutFacilityOpensTheShortcutListOrRefuses) {
   run(std::make_shared<camp::shortcut_t>(true, 9));
   EXPECT_EQ(argument, 9);
   EXPECT_EQ(heard(), std::vector<std::string>{});
-  camp::shortcut_list_opener() = nullptr;
+
+  // The camp's own opener: the shortcut list as the first menu, on the slot given.
+  camp::register_facilities();
+  run(std::make_shared<camp::shortcut_t>(false, 3));
+  ASSERT_FALSE(camp::camp_menu_stack().empty());
+  auto list = std::dynamic_pointer_cast<camp::itemlike_menu_t>(camp::camp_menu_stack().back().lock());
+  ASSERT_NE(list, nullptr);
+  EXPECT_NE(dynamic_cast<camp::shortcuts_menu_t::plugin_t*>(list->plugin.get()), nullptr);
+  EXPECT_EQ(list->widget->pending_row, 3);
+  EXPECT_EQ(heard(), std::vector<std::string>{});
+  list.reset();
 
   // It lists no commands, so no command menu can stand on it.
   ASSERT_NE(system, nullptr);
