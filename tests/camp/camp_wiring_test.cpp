@@ -10,7 +10,7 @@
 
 void register_camp();
 
-namespace {
+namespace camp_wiring_test {
 
 using namespace camp_test;
 
@@ -55,7 +55,7 @@ TEST_F(CampWiring, TheBattleReachesTheRunningCamp) {
 
 }  // namespace
 
-namespace {
+namespace camp_wiring_test {
 
 // The lists' number keys follow the key configuration's ten shortcuts, the
 // first pushed one winning; a pad button bound to a shortcut counts too.

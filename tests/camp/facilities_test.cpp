@@ -11,7 +11,7 @@
 #include "camp/command_menu.h"
 #include "facility_fixture.h"
 
-namespace {
+namespace facilities_test {
 
 using namespace camp_test;
 

@@ -8,7 +8,7 @@
 
 namespace field_test {
 
-namespace {
+namespace field_fixture {
 
 std::string vec(const D3DXVECTOR3& v) {
   char text[96];

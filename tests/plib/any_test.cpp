@@ -16,7 +16,7 @@ namespace any_test_types {
 struct item_t {};
 }  // namespace any_test_types
 
-namespace {
+namespace any_test {
 
 using any::CAny;
 using any_test_types::item_t;
