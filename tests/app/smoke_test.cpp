@@ -21,7 +21,7 @@
 #include "plib/registry.h"
 #include "support/scoped_home.h"
 
-namespace {
+namespace smoke_test {
 
 constexpr int kFrames = 5;
 

@@ -7,7 +7,7 @@
 #include "battle/battle_services.h"
 #include "support/battle_double.h"
 
-namespace {
+namespace floor_operations_test {
 
 using ::testing::Return;
 namespace battle = plovik::battle;

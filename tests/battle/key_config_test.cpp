@@ -9,7 +9,7 @@
 #include "support/battle_texts.h"
 #include "support/scoped_home.h"
 
-namespace {
+namespace key_config_test {
 
 using plovik::battle::key_binding_t;
 using plovik::battle::key_config_t;

@@ -11,7 +11,7 @@
 #include "support/log_lines.h"
 #include "viewer_fixture.h"
 
-namespace {
+namespace balloon_help_test {
 
 using plovik::camp::balloon_viewer_t;
 

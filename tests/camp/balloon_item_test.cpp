@@ -14,7 +14,7 @@
 #include "viewer_fixture.h"
 
 namespace camp_test {
-namespace {
+namespace balloon_item_test {
 
 using data_test::fld0;
 using data_test::record_t;

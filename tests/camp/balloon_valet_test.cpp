@@ -18,7 +18,7 @@
 #include "widget/image_box.h"
 
 namespace camp_test {
-namespace {
+namespace balloon_valet_test {
 
 using data_test::fld0;
 using data_test::record_t;

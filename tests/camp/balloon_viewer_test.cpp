@@ -12,7 +12,7 @@
 #include "widget/edge_pattern.h"
 
 namespace camp_test {
-namespace {
+namespace balloon_viewer_test {
 
 using plovik::camp::balloon_viewer_t;
 using plovik::camp::preview_t;

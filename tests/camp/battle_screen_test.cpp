@@ -8,7 +8,7 @@
 
 #include "camp_fixture.h"
 
-namespace {
+namespace battle_screen_test {
 
 using namespace plovik::Interface;
 

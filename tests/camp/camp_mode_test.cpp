@@ -8,7 +8,7 @@
 #include "camp_fixture.h"
 #include "core/core_host.h"
 
-namespace {
+namespace camp_mode_test {
 
 using namespace camp_test;
 using plovik::camp::process_advancer_t;

@@ -13,7 +13,7 @@ extern "C" {
 
 #include "battle/camp_link.h"
 
-namespace {
+namespace camp_script_test {
 
 class DatCamp : public ::testing::Test {
  protected:

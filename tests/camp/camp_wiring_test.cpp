@@ -11,7 +11,7 @@
 
 void register_camp();
 
-namespace {
+namespace camp_wiring_test {
 
 using namespace camp_test;
 
@@ -61,7 +61,7 @@ TEST_F(CampWiring, TheYoukonMenusShowTheValetFiguresYoukonTable) {
 
 }  // namespace
 
-namespace {
+namespace camp_wiring_test {
 
 // The lists' number keys follow the key configuration's ten shortcuts, the
 // first pushed one winning; a pad button bound to a shortcut counts too.

@@ -9,7 +9,7 @@
 #include "camp/config_menu.h"
 #include "facility_fixture.h"
 
-namespace {
+namespace command_menu_test {
 
 using namespace camp_test;
 

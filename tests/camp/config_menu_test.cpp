@@ -9,7 +9,7 @@
 #include "platform/base/text_codec.h"
 #include "plib/registry.h"
 
-namespace {
+namespace config_menu_test {
 
 using namespace camp_test;
 namespace camp = plovik::camp;

@@ -12,7 +12,7 @@
 #include "camp/shortcuts_menu.h"
 #include "facility_fixture.h"
 
-namespace {
+namespace facilities_test {
 
 using namespace camp_test;
 

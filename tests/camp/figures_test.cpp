@@ -11,7 +11,7 @@
 #include "camp/battle_screen.h"
 #include "camp_fixture.h"
 
-namespace {
+namespace figures_test {
 
 using camp_test::camp_fixture_t;
 using camp_test::system_t;

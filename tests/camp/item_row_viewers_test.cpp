@@ -10,7 +10,7 @@
 #include "viewer_fixture.h"
 
 namespace camp_test {
-namespace {
+namespace item_row_viewers_test {
 
 namespace camp = plovik::camp;
 using data_test::fld0;

@@ -9,7 +9,7 @@
 #include "data/inventory.h"
 #include "plib/pdl.h"
 
-namespace {
+namespace item_rows_test {
 
 using namespace plovik::camp;
 using plovik::data::item_t;

@@ -13,7 +13,7 @@
 #include "plib/pdl.h"
 #include "plib/string_cast.h"
 
-namespace {
+namespace item_sort_test {
 
 using namespace plovik::camp;
 using plovik::data::inventory_t;

@@ -14,7 +14,7 @@
 #include "data/inventory.h"
 #include "platform/dinput/dinput_keys.h"
 
-namespace {
+namespace itemlike_menu_test {
 
 using namespace camp_test;
 namespace camp = plovik::camp;

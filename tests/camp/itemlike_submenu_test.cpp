@@ -12,7 +12,7 @@
 #include "framework/sound/play_sound_effect.h"
 #include "options_fixture.h"
 
-namespace {
+namespace itemlike_submenu_test {
 
 using namespace camp_test;
 namespace camp = plovik::camp;

@@ -6,7 +6,7 @@
 
 #include "battle/key_config.h"
 
-namespace {
+namespace key_binding_edits_test {
 
 using plovik::battle::key_binding_t;
 using plovik::battle::key_config_t;

@@ -5,7 +5,7 @@
 #include "camp/key_reception.h"
 #include "options_fixture.h"
 
-namespace {
+namespace key_config_menu_test {
 
 using namespace camp_test;
 namespace camp = plovik::camp;

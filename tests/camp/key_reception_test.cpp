@@ -8,7 +8,7 @@
 #include "options_fixture.h"
 #include "platform/dinput/dinput.h"
 
-namespace {
+namespace key_reception_test {
 
 using namespace camp_test;
 namespace camp = plovik::camp;

@@ -10,7 +10,7 @@
 #include "data/item.h"
 #include "facility_fixture.h"
 
-namespace {
+namespace lower_menu_test {
 
 using namespace camp_test;
 

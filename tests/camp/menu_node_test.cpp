@@ -7,7 +7,7 @@
 
 #include "camp_fixture.h"
 
-namespace {
+namespace menu_node_test {
 
 using namespace camp_test;
 namespace camp = plovik::camp;
@@ -313,7 +313,7 @@ TEST_F(MenuNode, MenusActivateOnTheStackAndTheTopOneRefreshes) {
 
 }  // namespace
 
-namespace {
+namespace menu_node_test {
 
 class probe_menu_t : public camp_test::test_menu_t {
  public:
@@ -345,7 +345,7 @@ TEST_F(MenuNode, ANodeHeldPastItsSystemEndsQuietly) {
 
 }  // namespace
 
-namespace {
+namespace menu_node_test {
 
 TEST_F(MenuNode, TheRowUnderTheCursorShowsItsViewersAndTheOldOnesWaitAFrame) {
   std::weak_ptr<void> first = command->last_handle;

@@ -13,7 +13,7 @@
 #include "widget/frame_box.h"
 
 namespace camp_test {
-namespace {
+namespace money_viewer_test {
 
 using namespace plovik::camp;
 using data_test::fld0;

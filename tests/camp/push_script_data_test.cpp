@@ -6,7 +6,7 @@
 #include "battle/camp_link.h"
 #include "camp/camp_services.h"
 
-namespace {
+namespace push_script_data_test {
 
 struct link_t : plovik::battle::camp_link_t {
   bool battle_running() override { return running; }

@@ -7,7 +7,7 @@
 #include "data/game_state.h"
 #include "plib/pdl.h"
 
-namespace {
+namespace save_sections_test {
 
 using namespace plovik::data;
 

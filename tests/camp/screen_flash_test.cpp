@@ -9,7 +9,7 @@
 #include "app/frame/main_loop.h"
 #include "camp_fixture.h"
 
-namespace {
+namespace screen_flash_test {
 
 using camp_test::camp_fixture_t;
 using camp_test::system_t;

@@ -13,7 +13,7 @@
 #include "widget/frame_box.h"
 
 namespace camp_test {
-namespace {
+namespace status_viewer_test {
 
 using data_test::fld0;
 using data_test::record_t;

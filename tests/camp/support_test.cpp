@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace {
+namespace support_test {
 
 using plovik::camp::depth_guard_t;
 using plovik::camp::narrow_basic_string;

@@ -14,7 +14,7 @@
 #include "plib/pdl.h"
 #include "plib/record_layout.h"
 
-namespace {
+namespace valet_report_test {
 
 using plovik::camp::valet_snapshot;
 

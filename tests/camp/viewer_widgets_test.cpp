@@ -10,7 +10,7 @@
 #include "widget/image_box.h"
 
 namespace camp_test {
-namespace {
+namespace viewer_widgets_test {
 
 using namespace plovik::camp;
 

@@ -8,7 +8,7 @@
 #include "core_fixture.h"
 #include "platform/dinput/dinput_keys.h"
 
-namespace {
+namespace core_advance_test {
 
 using core_test::fn_advancer_t;
 using core_test::fn_drawer_t;
@@ -391,7 +391,7 @@ TEST(Letterbox, BarsOutsideTheScene) {
 
 }  // namespace
 
-namespace {
+namespace core_advance_test {
 
 // A 3-D layer that records what the core asks of it.
 struct fake_layer_t : plovik::core::has_3d_t {
@@ -436,7 +436,7 @@ TEST_F(Core3DLayer, BackAndFrontLayersAroundThe3DPasses) {
 
 }  // namespace
 
-namespace {
+namespace core_advance_test {
 
 class SteppingCore : public core_test::core_fixture_t {};
 

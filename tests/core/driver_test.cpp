@@ -6,7 +6,7 @@
 
 #include "core/driver/driver.h"
 
-namespace {
+namespace driver_test {
 
 using plovik::driver::node_ptr;
 using plovik::inputter::state_t;

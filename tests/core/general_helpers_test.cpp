@@ -10,7 +10,7 @@
 #include "core/general/holders.h"
 #include "core_fixture.h"
 
-namespace {
+namespace general_helpers_test {
 
 struct roll_case_t {
   double v;
@@ -201,7 +201,7 @@ TEST_F(Holders, WatcherReleasesWhenTheWatchedObjectGoes) {
 
 }  // namespace
 
-namespace {
+namespace general_helpers_test {
 
 class RestoreNode : public graphics_test::app_fixture_t {};
 

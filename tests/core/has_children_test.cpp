@@ -7,7 +7,7 @@
 
 #include "../framework/graphics/graphics_fixture.h"
 
-namespace {
+namespace has_children_test {
 
 // Records the opacity and the x translation each call sees.
 struct probe_t : plovik::draw::node_t {

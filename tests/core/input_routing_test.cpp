@@ -11,7 +11,7 @@
 #include "core_fixture.h"
 #include "platform/dinput/dinput_keys.h"
 
-namespace {
+namespace input_routing_test {
 
 using plovik::input::input_t;
 

@@ -7,7 +7,7 @@
 #include "core/lua/lua_call.h"
 #include "core/process/script_host.h"
 
-namespace {
+namespace lua_call_test {
 
 // Prefixes the error text, as the script host's handler adds its trace.
 int test_handler(lua_State* lua) {

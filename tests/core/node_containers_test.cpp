@@ -8,7 +8,7 @@
 #include "core/containers.h"
 #include "core/suicider.h"
 
-namespace {
+namespace node_containers_test {
 
 using plovik::advancer::container_t;
 using plovik::inputter::state_t;

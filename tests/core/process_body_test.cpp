@@ -10,7 +10,7 @@
 #include "core/process/script_host.h"
 #include "core_fixture.h"
 
-namespace {
+namespace process_body_test {
 
 using plovik::core::stepping::core_t;
 

@@ -7,7 +7,7 @@
 #include "data/backuped_resource.h"
 
 namespace plovik::data {
-namespace {
+namespace backuped_resource_test {
 
 struct lua_closer {
   void operator()(lua_State* lua) const { lua_close(lua); }

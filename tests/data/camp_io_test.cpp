@@ -13,7 +13,7 @@
 #include "data/script_variables.h"
 #include "party_fixture.h"
 
-namespace {
+namespace camp_io_test {
 
 using namespace plovik;
 using data::item_t;

@@ -4,7 +4,7 @@
 #include "data/queries.h"
 #include "data_fixture.h"
 
-namespace {
+namespace config_test {
 
 using namespace plovik::battle;
 using any::CAny;

@@ -18,7 +18,7 @@
 #include "data/valet.h"
 #include "game_fixture.h"
 
-namespace {
+namespace game_document_test {
 
 using namespace plovik::data;
 using game_test::GameTest;
@@ -548,7 +548,7 @@ TEST_F(GameDocumentTest, BytesLoadedIntoASectionDirectlyDecodeOrLeaveItEmpty) {
 
 }  // namespace
 
-namespace {
+namespace game_document_test {
 
 TEST(DocumentFields, ReadersChangeAFieldOnlyWhenTheElementConverts) {
   using plovik::data::read_into;

@@ -13,7 +13,7 @@
 #include "data/script_variables.h"
 #include "game_fixture.h"
 
-namespace {
+namespace game_state_test {
 
 using namespace plovik::data;
 using game_test::GameTest;

@@ -10,7 +10,7 @@
 #include "data/valet.h"
 #include "party_fixture.h"
 
-namespace {
+namespace growth_test {
 
 using namespace party_test;
 using namespace plovik::data;

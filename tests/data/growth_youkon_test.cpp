@@ -8,7 +8,7 @@
 #include "data/youkon.h"
 #include "party_fixture.h"
 
-namespace {
+namespace growth_youkon_test {
 
 using namespace party_test;
 using namespace plovik::data;

@@ -7,7 +7,7 @@
 #include "data/youriki.h"
 #include "party_fixture.h"
 
-namespace {
+namespace growth_youriki_test {
 
 using namespace party_test;
 using namespace plovik::data;

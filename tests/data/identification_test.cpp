@@ -8,7 +8,7 @@
 #include "data/script_variables.h"
 #include "game_fixture.h"
 
-namespace {
+namespace identification_test {
 
 using namespace plovik::data;
 using namespace game_test;

@@ -8,7 +8,7 @@
 #include "data/passive_set.h"
 #include "game_fixture.h"
 
-namespace {
+namespace inventory_test {
 
 using namespace plovik::data;
 using namespace game_test;

@@ -6,7 +6,7 @@
 #include "data/item_stats.h"
 #include "game_fixture.h"
 
-namespace {
+namespace item_stats_test {
 
 using namespace plovik::data;
 using game_test::GameTest;

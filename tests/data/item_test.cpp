@@ -7,7 +7,7 @@
 #include "data/script_variables.h"
 #include "game_fixture.h"
 
-namespace {
+namespace item_test {
 
 using namespace plovik::data;
 using namespace game_test;

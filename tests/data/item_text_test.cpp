@@ -7,7 +7,7 @@
 #include "data/item.h"
 #include "game_fixture.h"
 
-namespace {
+namespace item_text_test {
 
 using namespace plovik::data;
 using game_test::GameTest;

@@ -4,7 +4,7 @@
 #include "data/valet.h"
 #include "party_fixture.h"
 
-namespace {
+namespace party_test_cases {
 
 using namespace party_test;
 using namespace plovik::data;

@@ -3,7 +3,7 @@
 #include "data/passive_set.h"
 #include "party_fixture.h"
 
-namespace {
+namespace passive_conditions_test {
 
 using namespace party_test;
 using namespace plovik::data;

@@ -15,7 +15,7 @@
 #include "data/youkon.h"
 #include "party_fixture.h"
 
-namespace {
+namespace passive_set_test {
 
 using namespace party_test;
 using namespace plovik::data;

@@ -9,7 +9,7 @@
 #include "data/queries.h"
 #include "data_fixture.h"
 
-namespace {
+namespace queries_test {
 
 using namespace plovik::data;
 using data_test::fld0;

@@ -7,7 +7,7 @@
 #include "data/random.h"
 #include "data_fixture.h"
 
-namespace {
+namespace random_test {
 
 using plovik::Xorshift::xorshift_t;
 namespace X = plovik::Xorshift;

@@ -14,7 +14,7 @@
 #include "data/youkon.h"
 #include "party_fixture.h"
 
-namespace {
+namespace script_functions_test {
 
 using namespace plovik;
 using namespace plovik::data::script;
@@ -473,8 +473,6 @@ TEST_F(ScriptFunctions, AutoFloorRollsEquipmentAgain) {
   }
 }
 
-}  // namespace
-
 // The developer state helpers, with the player's growth record (id 10):
 // level L has 20 + sum over l = 2..L of (2 + l) hit points; the wolf 10 +
 // sum (1 + l), the fox 8 + sum (0.8 + l).
@@ -582,3 +580,5 @@ TEST_F(TestStatusHelpers, WithoutThePlayerRecordHitPointsStay) {
   EXPECT_EQ(data::player().level, 3);
   EXPECT_EQ(data::status().get().mp, 1);
 }
+
+}  // namespace script_functions_test

@@ -5,7 +5,7 @@
 #include "data/tables.h"
 #include "data_fixture.h"
 
-namespace {
+namespace tables_test {
 
 using namespace plovik::data;
 using data_test::fld0;

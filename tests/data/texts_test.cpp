@@ -6,7 +6,7 @@
 #include "data/queries.h"
 #include "data_fixture.h"
 
-namespace {
+namespace texts_test {
 
 using namespace plovik::battle;
 

@@ -7,7 +7,7 @@
 #include "data/valet.h"
 #include "party_fixture.h"
 
-namespace {
+namespace valet_test {
 
 using namespace party_test;
 using namespace plovik::data;

@@ -16,7 +16,7 @@
 
 extern int32_t FieldReduce;
 
-namespace {
+namespace field_draw_test {
 
 using field_test::FieldFixture;
 using field_test::flat;
@@ -591,7 +591,7 @@ TEST_F(FieldMaterialTest, TheMaterialShaderPicksTechniquesAndRewritesLights) {
 
 }  // namespace
 
-namespace {
+namespace field_draw_test {
 
 TEST(BackgroundFog, TheFogsShareOfTheColourBecomesItsAlpha) {
   const D3DCOLOR c = 0x12345678;

@@ -13,7 +13,7 @@
 #include "plib/registry.h"
 #include "support/scoped_home.h"
 
-namespace {
+namespace field_extend_test {
 
 using field_test::field_t;
 using field_test::sjis;

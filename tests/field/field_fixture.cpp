@@ -8,7 +8,7 @@
 
 namespace field_test {
 
-namespace {
+namespace field_fixture {
 
 std::string vec(const D3DXVECTOR3& v) {
   char text[96];
@@ -35,7 +35,7 @@ std::string field_x(const std::vector<quad_t>& quads, const std::vector<std::str
   std::string out = "Frame Root {\n Mesh Field {\n  " + std::to_string(4 * n) + ";\n";
   for (size_t i = 0; i < n; ++i)
     for (int k = 0; k < 4; ++k)
-      out += "  " + vec(quads[i].corners[k]) + (i + 1 == n && k == 3 ? ";\n" : ",\n");
+      out += "  " + field_fixture::vec(quads[i].corners[k]) + (i + 1 == n && k == 3 ? ";\n" : ",\n");
   out += "  " + std::to_string(2 * n) + ";\n";
   for (size_t i = 0; i < n; ++i) {
     const size_t b = 4 * i;
@@ -45,7 +45,8 @@ std::string field_x(const std::vector<quad_t>& quads, const std::vector<std::str
   }
   out += "  MeshNormals {\n   " + std::to_string(4 * n) + ";\n";
   for (size_t i = 0; i < n; ++i)
-    for (int k = 0; k < 4; ++k) out += "   " + vec(quads[i].normal) + (i + 1 == n && k == 3 ? ";\n" : ",\n");
+    for (int k = 0; k < 4; ++k)
+      out += "   " + field_fixture::vec(quads[i].normal) + (i + 1 == n && k == 3 ? ";\n" : ",\n");
   out += "   " + std::to_string(2 * n) + ";\n";
   for (size_t i = 0; i < n; ++i) {
     const size_t b = 4 * i;
@@ -136,7 +137,9 @@ void FieldFixture::directional_light(const D3DXVECTOR3& direction) {
   device_->LightEnable(0, TRUE);
 }
 
-void FieldFixture::record_hooks() { plovik::core::layer3d::field_stage_hook() = {this, &recorder_call}; }
+void FieldFixture::record_hooks() {
+  plovik::core::layer3d::field_stage_hook() = {this, &field_fixture::recorder_call};
+}
 
 bool FieldFixture::on_hook(int32_t stage, bool skip) {
   hooks.push_back({stage, skip, FieldShared().pass_flags});

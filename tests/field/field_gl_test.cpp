@@ -7,7 +7,7 @@
 #include "field_fixture.h"
 #include "framework/graphics/d3d_effect.h"
 
-namespace {
+namespace field_gl_test {
 
 using field_test::FieldFixture;
 

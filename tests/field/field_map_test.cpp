@@ -9,7 +9,7 @@
 #include "field/field_shaders.h"
 #include "field_fixture.h"
 
-namespace {
+namespace field_map_test {
 
 using field_test::FieldFixture;
 using field_test::flat;

@@ -9,7 +9,7 @@
 
 #include "../framework/graphics/graphics_fixture.h"
 
-namespace {
+namespace geometry_test {
 
 constexpr float kPi = 3.1415927f;
 constexpr float kTwoPi = 6.2831855f;

@@ -21,7 +21,7 @@
 #include "framework/graphics/graphics_settings.h"
 #include "platform/d3d9/device_extras.h"
 
-namespace {
+namespace model_test {
 
 using platform::d3d9::call_t;
 

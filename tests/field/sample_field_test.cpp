@@ -11,7 +11,7 @@
 #include "field_fixture.h"
 #include "field_test_support.h"
 
-namespace {
+namespace sample_field_test {
 
 std::string read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

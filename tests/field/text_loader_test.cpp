@@ -11,7 +11,7 @@
 
 #include "support/scoped_home.h"
 
-namespace {
+namespace text_loader_test {
 
 // Collects every token; "@back" pushes itself back once and is then read
 // again; "@fail" reports an error line with its message.

@@ -11,7 +11,7 @@
 #include "field_test_support.h"
 #include "support/scoped_home.h"
 
-namespace {
+namespace xfile_extend_test {
 
 using field_test::sjis;
 using field_test::xfile_t;

@@ -7,7 +7,7 @@
 #include "list_menu_fixture.h"
 
 namespace list_menu_test {
-namespace {
+namespace list_menu_draw_test {
 
 using DrawTest = list_menu_fixture_t;
 
@@ -488,7 +488,7 @@ TEST_F(DrawTest, AFontThatCannotBeMadeSkipsTheMenu) {
 }  // namespace list_menu_test
 
 namespace list_menu_test {
-namespace {
+namespace list_menu_draw_test {
 
 using DefaultFontTest = list_menu_fixture_t;
 

@@ -3,7 +3,7 @@
 #include "list_menu_fixture.h"
 
 namespace list_menu_test {
-namespace {
+namespace list_menu_input_test {
 
 using InputTest = list_menu_fixture_t;
 

@@ -2,7 +2,7 @@
 #include "list_menu_fixture.h"
 
 namespace list_menu_test {
-namespace {
+namespace list_menu_model_test {
 
 using ModelTest = list_menu_fixture_t;
 

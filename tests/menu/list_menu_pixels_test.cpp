@@ -9,7 +9,7 @@
 #ifdef OSTRAWEN_GAME_FOLDER
 
 namespace list_menu_test {
-namespace {
+namespace list_menu_pixels_test {
 
 class PixelTest : public list_menu_fixture_t {
  protected:

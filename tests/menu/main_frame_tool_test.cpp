@@ -14,7 +14,7 @@
 
 #ifdef MAKE_CONTENT_TOOL
 
-namespace {
+namespace main_frame_tool_test {
 
 class MainFrameToolTest : public ::testing::Test {
  protected:

@@ -10,7 +10,7 @@
 
 #include "menu2/advancable.h"
 
-namespace {
+namespace container_walk_test {
 
 struct fn_advancable_t : menu2::CAdvancable {
   explicit fn_advancable_t(std::function<void(fn_advancable_t*)> f = nullptr) : fn(std::move(f)) {}

@@ -11,7 +11,7 @@
 #include "menu2/font.h"
 #include "toolkit_fixture.h"
 
-namespace {
+namespace font_and_blur_test {
 
 using namespace menu2;
 

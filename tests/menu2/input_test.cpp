@@ -6,7 +6,7 @@
 #include "menu2/input_translation.h"
 #include "toolkit_fixture.h"
 
-namespace {
+namespace input_test {
 
 using namespace menu2;
 using toolkit_test::test_widget_t;

@@ -15,7 +15,7 @@
 #include "plib/resource_path.h"
 #include "toolkit_fixture.h"
 
-namespace {
+namespace looks_test {
 
 using namespace menu2;
 using toolkit_test::toolkit_fixture_t;

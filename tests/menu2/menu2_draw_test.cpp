@@ -9,7 +9,7 @@
 #include "menu2/widgets.h"
 #include "menu2_fixture.h"
 
-namespace {
+namespace menu2_draw_test {
 
 using namespace menu2;
 using menu2_test::menu2_fixture_t;

@@ -8,7 +8,7 @@
 
 #include "menu2_fixture.h"
 
-namespace {
+namespace menu2_input_test {
 
 using namespace menu2;
 using menu2_test::menu2_fixture_t;

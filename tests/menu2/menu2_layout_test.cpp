@@ -7,7 +7,7 @@
 
 #include "menu2_fixture.h"
 
-namespace {
+namespace menu2_layout_test {
 
 using namespace menu2;
 using menu2_test::menu2_fixture_t;

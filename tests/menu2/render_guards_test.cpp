@@ -8,7 +8,7 @@
 #include "framework/graphics/d3d_texture.h"
 #include "toolkit_fixture.h"
 
-namespace {
+namespace render_guards_test {
 
 using toolkit_test::toolkit_fixture_t;
 

@@ -9,7 +9,7 @@
 #include "support/back_buffer.h"
 #include "toolkit_fixture.h"
 
-namespace {
+namespace stencil_pixels_test {
 
 using toolkit_test::test_widget_t;
 

@@ -5,7 +5,7 @@
 #include "../core/graphic/device_snapshot.h"
 #include "toolkit_fixture.h"
 
-namespace {
+namespace widgets_test {
 
 using menu2::CWidgets;
 using menu2::GetRootWidgets;

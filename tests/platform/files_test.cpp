@@ -14,9 +14,9 @@
 #include "platform/base/text_codec.h"
 #include "support/temp_folder.h"
 
-namespace fs = std::filesystem;
+namespace files_test {
 
-namespace {
+namespace fs = std::filesystem;
 
 // A fresh folder for one test, named in the game's form for the calls.
 class FilesTest : public ::testing::Test {

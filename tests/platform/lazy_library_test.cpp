@@ -9,17 +9,17 @@
 
 #if defined(__x86_64__)
 
-namespace {
+namespace lazy_library_test {
 constinit const platform::lazy::group_t math_library("libm.so.6");
 constinit const platform::lazy::group_t c_library("libc.so.6");
 }  // namespace
 
 // Called through jump slots in this program: their first call goes through
 // the resolver, which must hand every argument register on untouched.
-OSTRAWEN_LAZY_FUNCTION(math_library, ldexp);
-OSTRAWEN_LAZY_FUNCTION(c_library, strfmon);
+OSTRAWEN_LAZY_FUNCTION(lazy_library_test::math_library, ldexp);
+OSTRAWEN_LAZY_FUNCTION(lazy_library_test::c_library, strfmon);
 
-namespace {
+namespace lazy_library_test {
 
 TEST(LazyLibrary, FirstAndLaterCallsReachTheFunctionWithTheirArguments) {
   volatile double value = 1.5;

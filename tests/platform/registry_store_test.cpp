@@ -12,7 +12,7 @@
 #include "../support/scoped_home.h"
 #include "platform/base/registry.h"
 
-namespace {
+namespace registry_store_test {
 
 std::vector<std::string> g_logged;
 void capture_log(const char* line) { g_logged.emplace_back(line); }

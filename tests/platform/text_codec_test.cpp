@@ -8,7 +8,7 @@
 #include "platform/base/mbcs.h"
 #include "platform/base/text_codec.h"
 
-namespace {
+namespace text_codec_test {
 
 // The system's CP932 converter over a whole text, a bad sequence replaced by
 // KATAKANA MIDDLE DOT: a lead byte with a trail byte of the valid range drops

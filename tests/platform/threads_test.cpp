@@ -6,7 +6,7 @@
 #include "platform/base/last_error.h"
 #include "platform/base/threads.h"
 
-namespace {
+namespace threads_test {
 
 // Handles closed at the end of a test.
 struct handles_t {

@@ -5,7 +5,7 @@
 
 #include "platform/base/wsprintf.h"
 
-namespace {
+namespace wsprintf_test {
 
 std::wstring fmt(const wchar_t* format, ...) {
   wchar_t out[256];

@@ -16,18 +16,22 @@ namespace any_test_types {
 struct item_t {};
 }  // namespace any_test_types
 
-namespace {
+namespace any_test {
 
 using any::CAny;
 using any_test_types::item_t;
 using kind_t = CAny::kind_t;
 
+// Value types in an anonymous namespace: their names hold a scope with a blank.
+namespace {
 struct record_t {
   int id = 0;
   std::string name;
 };
 template <class A, class B>
 struct duo_t {};
+}  // namespace
+
 enum class text_id : int32_t { sort_row = 65 };
 
 std::string text_of(const CAny& value) {
@@ -377,13 +381,13 @@ TEST(AnyText, UserValueTypeNames) {
     const char* expected;
   };
   const case_t cases[] = {
-      {CAny(record_t{}), "((anonymous namespace)::record_t)"},
+      {CAny(record_t{}), "(any_test::(anonymous namespace)::record_t)"},
       {CAny(std::make_pair(std::shared_ptr<item_t>(), true)),
        "(std::pair<std::shared_ptr<any_test_types::item_t>,bool>)"},
       {CAny(std::make_pair(std::shared_ptr<const item_t>(), true)),
        "(std::pair<std::shared_ptr<any_test_types::item_t const>,bool>)"},
       {CAny(duo_t<int, duo_t<char, int>>{}),
-       "((anonymous namespace)::duo_t<int,(anonymous namespace)::duo_t<char,int>>)"},
+       "(any_test::(anonymous namespace)::duo_t<int,any_test::(anonymous namespace)::duo_t<char,int>>)"},
       {CAny(std::vector<int>{}), "(std::vector<int,std::allocator<int>>)"},
       {CAny(std::map<int, std::string>{}),
        "(std::map<int,std::basic_string<char,std::char_traits<char>,std::allocator<char>>,std::less<int>,"

@@ -10,7 +10,7 @@
 #include "plib/file_load.h"
 #include "test_archive_util.h"
 
-namespace {
+namespace archive_test {
 
 using test_support::kDefaultWriteTime;
 using test_support::pak_writer_t;

@@ -8,10 +8,10 @@
 #include "plib/rounding.h"
 #include "plib/string_cast.h"
 
+namespace basic_string_test {
+
 using plovik::basic_string_t;
 using string_t = basic_string_t<char>;
-
-namespace {
 
 TEST(BasicString, EmptyTextIsTheNullBlock) {
   EXPECT_EQ(string_t::allocate(0), nullptr);

@@ -6,7 +6,7 @@
 
 #include "plib/chance_engine.h"
 
-namespace {
+namespace chance_engine_test {
 
 using plovik::Xorshift::xorshift_t;
 

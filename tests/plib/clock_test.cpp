@@ -9,7 +9,7 @@
 #include "plib/clock.h"
 #include "plib/module_info.h"
 
-namespace {
+namespace clock_test {
 
 // A source that replays a script of raw readings.
 double g_script[8];

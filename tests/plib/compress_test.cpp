@@ -8,7 +8,7 @@
 #include "platform/base/local_heap.h"
 #include "plib/compress.h"
 
-namespace {
+namespace compress_test {
 
 std::vector<uint8_t> sample(size_t n) {
   std::vector<uint8_t> v(n);

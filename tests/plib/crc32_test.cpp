@@ -6,7 +6,7 @@
 
 #include "plib/crc32.h"
 
-namespace {
+namespace crc32_test {
 
 uint32_t zlib_crc(const unsigned char* data, size_t size) {
   return static_cast<uint32_t>(::crc32(0L, data, static_cast<uInt>(size)));

@@ -8,7 +8,7 @@
 #include "plib/safe_save.h"
 #include "test_archive_util.h"
 
-namespace {
+namespace file_load_test {
 
 namespace fs = std::filesystem;
 using test_support::pak_writer_t;

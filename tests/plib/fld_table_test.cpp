@@ -9,7 +9,7 @@
 #include "plib/resource_path.h"
 #include "test_archive_util.h"
 
-namespace {
+namespace fld_table_test {
 
 using test_support::pak_writer_t;
 

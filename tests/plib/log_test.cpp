@@ -12,7 +12,7 @@
 #include "plib/resource_path.h"
 #include "support/scoped_home.h"
 
-namespace {
+namespace log_test {
 
 class LogTest : public ::testing::Test {
  protected:

@@ -9,7 +9,7 @@
 #include "plib/log.h"
 #include "plib/logstream.h"
 
-namespace {
+namespace logstream_test {
 
 class LogStreamTest : public ::testing::Test {
  protected:

@@ -7,7 +7,7 @@
 #include "plib/sha256.h"
 #include "plib/url_encode.h"
 
-namespace {
+namespace online_encoding_test {
 
 struct base64_case_t {
   std::string input;

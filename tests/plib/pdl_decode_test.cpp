@@ -6,7 +6,7 @@
 #include "plib/pdl.h"
 #include "test_pdl_util.h"
 
-namespace {
+namespace pdl_decode_test {
 
 using namespace pdl_test;
 

@@ -9,7 +9,7 @@
 #include "plib/pdl.h"
 #include "test_pdl_util.h"
 
-namespace {
+namespace pdl_read_test {
 
 using namespace pdl_test;
 

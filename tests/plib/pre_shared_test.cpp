@@ -8,9 +8,9 @@
 #include "plib/critical_section.h"
 #include "plib/pre_shared.h"
 
-using namespace plovik::pre_shared;
+namespace pre_shared_test {
 
-namespace {
+using namespace plovik::pre_shared;
 
 struct node_t {
   virtual ~node_t() = default;

@@ -6,9 +6,9 @@
 
 #include "plib/xorshift.h"
 
-using plovik::Xorshift::xorshift_t;
+namespace random_test {
 
-namespace {
+using plovik::Xorshift::xorshift_t;
 
 TEST(Xorshift, StepVectors) {
   xorshift_t<128> e;

@@ -9,7 +9,7 @@
 #include "plib/registry.h"
 #include "support/scoped_home.h"
 
-namespace {
+namespace registry_test {
 
 class RegistryTest : public ::testing::Test {
  protected:

@@ -12,7 +12,7 @@
 #include "support/archive_writer.h"
 #include "support/scoped_home.h"
 
-namespace {
+namespace resource_path_test {
 
 // The executable's folder in game form, with its trailing backslash.
 std::string executable_folder() {

@@ -6,7 +6,7 @@
 #include "plib/registry.h"
 #include "support/scoped_home.h"
 
-namespace {
+namespace setting_test {
 
 class SettingTest : public ::testing::Test {
  protected:

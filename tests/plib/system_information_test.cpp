@@ -7,7 +7,7 @@
 #include "plib/log.h"
 #include "plib/system_information.h"
 
-namespace {
+namespace system_information_test {
 
 using namespace system_report;
 

@@ -6,7 +6,7 @@
 
 #include "plib/text_encoding.h"
 
-namespace {
+namespace text_encoding_test {
 
 using bytes_t = std::vector<unsigned char>;
 

@@ -5,9 +5,9 @@
 #include "scenario_fixture.h"
 #include "support/scoped_home.h"
 
-using namespace scenario_test;
+namespace auto_skip_test {
 
-namespace {
+using namespace scenario_test;
 
 class AutoSkipTest : public ScenarioFixture {};
 

@@ -10,7 +10,7 @@
 #include "app/app_globals.h"
 #include "voice_fixture.h"
 
-namespace {
+namespace back_voice_test {
 
 class BackVoiceTest : public VoiceFixture {
  protected:

@@ -18,7 +18,7 @@
 #include "script/scenario_services.h"
 #include "script/scenario_state.h"
 
-namespace {
+namespace backlog_test {
 
 class sound_log_t : public scenario_services_t {
  public:

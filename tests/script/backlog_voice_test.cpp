@@ -10,7 +10,7 @@
 #include "script/message_window.h"
 #include "voice_fixture.h"
 
-namespace {
+namespace backlog_voice_test {
 
 class BacklogVoiceTest : public VoiceFixture {
  protected:

@@ -5,7 +5,7 @@
 #include <lua.hpp>
 #include <string>
 
-namespace {
+namespace bit32_test {
 
 class Bit32 : public ::testing::Test {
  protected:

@@ -6,7 +6,7 @@
 
 #include "framework/input/di_application.h"
 
-namespace {
+namespace input_helpers_test {
 
 TEST(KeyRepeat, FiresAtOnceAfterTheDelayThenEveryInterval) {
   KeyRepeat repeat;

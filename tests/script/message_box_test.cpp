@@ -13,7 +13,7 @@
 #include "script/scenario_services.h"
 #include "script/scenario_state.h"
 
-namespace {
+namespace message_box_test {
 
 class MessageBoxTest : public list_menu_test::list_menu_fixture_t {
  protected:

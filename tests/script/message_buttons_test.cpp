@@ -25,7 +25,7 @@
 #include "support/archive_writer.h"
 #include "support/sprite_writer.h"
 
-namespace {
+namespace message_buttons_test {
 
 // Every condition that lets all eight act.
 bar_conditions_t all_free() {

@@ -7,9 +7,9 @@
 #include "script/message_window_view.h"
 #include "script/script_vars.h"
 
-using namespace scenario_test;
+namespace message_commands_test {
 
-namespace {
+using namespace scenario_test;
 
 class MessageCommandsTest : public ScenarioFixture {
  protected:

@@ -9,7 +9,7 @@
 #include "script/message_window.h"
 #include "script/scenario_state.h"
 
-namespace {
+namespace message_window_draw_test {
 
 class MessageWindowDrawTest : public d3dapp_test::app_fixture_t {
  protected:

@@ -7,9 +7,9 @@
 #include "app/settings/message_font.h"
 #include "scenario_fixture.h"
 
-using namespace scenario_test;
+namespace message_window_test {
 
-namespace {
+using namespace scenario_test;
 
 double fake_now = 0;
 

@@ -4,9 +4,9 @@
 
 #include "scenario_fixture.h"
 
-using namespace scenario_test;
+namespace message_window_view_test {
 
-namespace {
+using namespace scenario_test;
 
 class MessageWindowViewTest : public ScenarioFixture {
  protected:

@@ -14,7 +14,7 @@
 #include "support/archive_writer.h"
 #include "support/sprite_writer.h"
 
-namespace {
+namespace mode_indicator_test {
 
 #ifndef OSTRAWEN_GAME_FOLDER
 // A mark sprite with the seven animations of the mode indicator.

@@ -8,9 +8,9 @@
 #include "scenario_fixture.h"
 #include "support/scoped_home.h"
 
-using namespace scenario_test;
+namespace read_history_test {
 
-namespace {
+using namespace scenario_test;
 
 class ReadHistoryTest : public ScenarioFixture {
  protected:

@@ -12,7 +12,7 @@
 #include "script/script_wiring.h"
 #include "script_fixture.h"
 
-namespace {
+namespace replay_record_test {
 
 // A script file "trial" whose every label exists and ends at its first step.
 const char kEndingScript[] = R"(

@@ -15,7 +15,7 @@
 #include "script/system_flags.h"
 #include "support/log_lines.h"
 
-namespace {
+namespace save_point_test {
 
 struct saved_call_t {
   std::string title;

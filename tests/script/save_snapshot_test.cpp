@@ -12,7 +12,7 @@
 #include "script/scenario_services.h"
 #include "script/scenario_state.h"
 
-namespace {
+namespace save_snapshot_test {
 
 // A slot store that keeps what it is handed, in order.
 struct slot_store_t : scenario_services_t {

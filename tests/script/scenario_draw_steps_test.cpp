@@ -18,7 +18,7 @@
 #include "script/scenario_state.h"
 #include "script/script_system.h"
 
-namespace {
+namespace scenario_draw_steps_test {
 
 struct capture_services_t : scenario_services_t {
   bool layer = true;

@@ -7,7 +7,7 @@
 #include "script/choice_commands.h"
 
 namespace choice_test {
-namespace {
+namespace scenario_link_test {
 
 // A sprite object at (x, y) whose last draw covered 40 x 40 around it, with
 // the animations "n", "h", "c" (one frame each).

@@ -13,9 +13,9 @@
 #include "script/message_window_view.h"
 #include "script/script_system.h"
 
-using namespace scenario_test;
+namespace scenario_process_test {
 
-namespace {
+using namespace scenario_test;
 
 struct recording_services_t : scenario_services_t {
   bool voice_playing = false;

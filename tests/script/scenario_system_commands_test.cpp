@@ -18,7 +18,7 @@
 #include "script/script_system.h"
 #include "script/scene/scene.h"
 
-namespace {
+namespace scenario_system_commands_test {
 
 // Every text reaching the debugger output, whole.
 class debug_texts_t {

@@ -28,7 +28,7 @@
 
 #ifdef OSTRAWEN_GAME_FOLDER
 
-namespace {
+namespace scene_road_test {
 
 bool advance = false;
 scenario_input_t scripted_input() {

@@ -8,7 +8,7 @@
 
 #include "script_fixture.h"
 
-namespace {
+namespace script_host_test {
 
 std::map<std::string, int> counts;
 std::vector<int32_t> events;

@@ -16,7 +16,7 @@
 #include "script_fixture.h"
 #include "support/scoped_home.h"
 
-namespace {
+namespace script_reset_test {
 
 // What "initialized" saw when the script called back: its flag, and the
 // variables "Kept" and "Gone" at that moment.

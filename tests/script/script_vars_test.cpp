@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace script_vars_test {
 
 // A block from (name, first, second) entries, with the size field given or
 // computed.

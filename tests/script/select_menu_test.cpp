@@ -6,7 +6,7 @@
 #include "script/choice_commands.h"
 
 namespace choice_test {
-namespace {
+namespace select_menu_test {
 
 constexpr const char* kEmpty = "";
 

@@ -12,7 +12,7 @@
 #include "script/script_vars.h"
 #include "voice_fixture.h"
 
-namespace {
+namespace sound_commands_test {
 
 using namespace sound_test;
 

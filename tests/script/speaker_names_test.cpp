@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-namespace {
+namespace speaker_names_test {
 
 namespace L = speaker_name_layout;
 

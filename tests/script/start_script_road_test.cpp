@@ -50,7 +50,7 @@
 
 #ifdef OSTRAWEN_GAME_FOLDER
 
-namespace {
+namespace start_script_road_test {
 
 bool advance_now = false;
 scenario_input_t scripted_input() {

@@ -13,7 +13,7 @@
 #include "script/scenario_state.h"
 #include "script/scene/scene.h"
 
-namespace {
+namespace system_flags_test {
 
 class flag_services_t : public scenario_services_t {
  public:
@@ -242,7 +242,7 @@ TEST_F(SystemFlags, ServicesAndUploadsReadTheSameTable) {
 
 }  // namespace
 
-namespace {
+namespace system_flags_test {
 
 // The message window's SAVE and LOAD buttons ask the default services, which
 // read flags 1 and 0; the menus themselves come through the system layer.

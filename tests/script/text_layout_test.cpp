@@ -5,9 +5,9 @@
 #include "scenario_fixture.h"
 #include "script/script_vars.h"
 
-using namespace scenario_test;
+namespace text_layout_test {
 
-namespace {
+using namespace scenario_test;
 
 constexpr int32_t L = 27;  // trunc(1.1 x 25)
 

@@ -19,7 +19,7 @@ extern "C" {
 #include "script/text_input_dialog.h"
 #include "support/temp_folder.h"
 
-namespace {
+namespace utility_commands_test {
 
 namespace dlg = platform::dialog;
 

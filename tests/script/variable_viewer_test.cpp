@@ -19,9 +19,9 @@
 #include "support/archive_writer.h"
 #include "support/scoped_home.h"
 
-namespace dlg = platform::dialog;
+namespace variable_viewer_test {
 
-namespace {
+namespace dlg = platform::dialog;
 
 // "グローバル変数インデックス" in code page 932.
 const std::string kHeading =

@@ -8,7 +8,7 @@
 
 #include "voice_fixture.h"
 
-namespace {
+namespace voice_groups_test {
 
 constexpr DWORD kSexOff = 2u << 16;
 constexpr DWORD kGroupOff = 1u << 16;

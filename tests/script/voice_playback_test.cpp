@@ -8,7 +8,7 @@
 #include "script/scenario_services.h"
 #include "voice_fixture.h"
 
-namespace {
+namespace voice_playback_test {
 
 using namespace sound_test;
 

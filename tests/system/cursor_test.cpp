@@ -4,7 +4,7 @@
 
 #include "title_fixture.h"
 
-namespace {
+namespace cursor_test {
 
 using title_test::item_record_t;
 using title_test::posted_t;

@@ -22,7 +22,7 @@
 #include "system/staff_process.h"
 #include "system/staff_wiring.h"
 
-namespace {
+namespace staff_roll_test {
 
 // One record as the file holds it.
 std::string record(int32_t kind, int32_t value, char alignment = 'C', const std::string& text = "") {

@@ -8,7 +8,7 @@
 #include "../support/temp_folder.h"
 #include "title_fixture.h"
 
-namespace {
+namespace title_data_test {
 
 using title_test::TitleTest;
 

@@ -8,7 +8,7 @@
 #include "../framework/graphics/app_fixture.h"
 #include "title_fixture.h"
 
-namespace {
+namespace title_draw_test {
 
 using platform::d3d9::call_t;
 using title_layout = title_item_layout;

@@ -4,7 +4,7 @@
 
 #include "title_fixture.h"
 
-namespace {
+namespace title_items_test {
 
 using L = title_item_layout;
 using title_test::animation_record_t;

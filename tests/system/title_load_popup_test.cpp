@@ -11,7 +11,7 @@
 #include "platform/win32/window_class.h"
 #include "system/title_services.h"
 
-namespace {
+namespace title_load_popup_test {
 
 constexpr UINT kLoad0 = 40000, kLoad1 = 40001, kSave0 = 40400;
 

@@ -6,7 +6,7 @@
 #include "system/title_services.h"
 #include "system/title_state.h"
 
-namespace {
+namespace title_memory_menu_test {
 
 struct fixed_font_t : menu_font_t {
   SIZE Extent(const char* text) override { return SIZE{LONG(10 * std::strlen(text)), 20}; }

@@ -11,7 +11,7 @@
 
 #ifdef OSTRAWEN_GAME_FOLDER
 
-namespace {
+namespace title_pixels_test {
 
 class TitlePixels : public d3dapp_test::app_fixture_t {
  protected:

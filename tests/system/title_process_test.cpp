@@ -8,7 +8,7 @@
 #include "system/title_draw.h"
 #include "title_fixture.h"
 
-namespace {
+namespace title_process_test {
 
 using title_layout = title_item_layout;
 using title_test::animation_record_t;

@@ -7,7 +7,7 @@
 #include "widget/solid_box.h"
 #include "widget_fixture.h"
 
-namespace {
+namespace boxes_test {
 
 using namespace plovik::widget;
 using platform::d3d9::call_t;

@@ -8,7 +8,7 @@
 #include "widget/edge_pattern.h"
 #include "widget_fixture.h"
 
-namespace {
+namespace font_text_test {
 
 using namespace plovik::widget;
 using platform::d3d9::call_t;

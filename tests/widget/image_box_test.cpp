@@ -7,7 +7,7 @@
 
 #include "widget_fixture.h"
 
-namespace {
+namespace image_box_test {
 
 using namespace plovik::widget;
 using platform::d3d9::call_t;

@@ -7,7 +7,7 @@
 
 #include "widget_fixture.h"
 
-namespace {
+namespace image_text_test {
 
 using namespace plovik::widget;
 using widget_test::chcode_row;

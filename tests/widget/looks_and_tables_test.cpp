@@ -8,7 +8,7 @@
 #include "widget/table_icons.h"
 #include "widget_fixture.h"
 
-namespace {
+namespace looks_and_tables_test {
 
 using namespace plovik::widget;
 using platform::d3d9::call_t;

@@ -10,7 +10,7 @@
 #include "widget/menu/menu.h"
 #include "widget_fixture.h"
 
-namespace {
+namespace menu_icons_test {
 
 using plovik::widget::menu::menu_t;
 using widget_test::kNaN;

@@ -15,7 +15,7 @@
 #include "core/graphic/defaults.h"
 #include "menu2/menu2_pointer.h"
 
-namespace {
+namespace menu_test {
 
 using plovik::widget::align_t;
 using plovik::widget::menu::menu_t;

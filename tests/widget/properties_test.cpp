@@ -9,7 +9,7 @@
 #include "widget/solid_box.h"
 #include "widget_fixture.h"
 
-namespace {
+namespace properties_test {
 
 using namespace plovik::widget;
 

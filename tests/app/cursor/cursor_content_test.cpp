@@ -21,7 +21,7 @@
 
 #ifdef MAKE_CONTENT_TOOL
 
-namespace {
+namespace cursor_content_test {
 
 std::vector<uint8_t> read_bytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -12,7 +12,7 @@
 #include "platform/base/debug_output.h"
 #include "plib/resource_path.h"
 
-namespace {
+namespace cursor_test {
 
 // A "mainCursor.dat" record as the file holds it.
 std::vector<uint8_t> record_bytes(const char* image, int32_t cell_w, int32_t cell_h,

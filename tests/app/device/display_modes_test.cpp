@@ -21,9 +21,9 @@
 #include "plib/registry.h"
 #include "support/scoped_home.h"
 
-namespace dlg = platform::dialog;
+namespace display_modes_test {
 
-namespace {
+namespace dlg = platform::dialog;
 
 std::string Cp932(const char* utf8) { return platform::utf8_to_cp932(utf8); }
 

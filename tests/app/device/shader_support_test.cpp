@@ -4,6 +4,8 @@
 
 #include <limits>
 
+namespace shader_support_test {
+
 TEST(Pow2, PowersTruncateAndNegativeExponentsGiveZero) {
   struct case_t {
     int32_t n;
@@ -47,3 +49,5 @@ TEST(ShaderSupport, VersionThresholdsAndTheUserSetting) {
     EXPECT_EQ(SupportsPixelShader2(c.enabled, caps), c.ps2) << std::hex << c.pixel;
   }
 }
+
+}  // namespace shader_support_test

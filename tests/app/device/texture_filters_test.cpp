@@ -7,7 +7,7 @@
 #include "plib/registry.h"
 #include "support/scoped_home.h"
 
-namespace {
+namespace texture_filters_test {
 
 TEST(TextureFilters, EachSettingGivesAFilterAndAnAnisotropy) {
   struct case_t {

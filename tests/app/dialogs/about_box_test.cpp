@@ -10,9 +10,9 @@
 #include "platform/dialog/headless_driver.h"
 #include "plib/module_info.h"
 
-namespace dlg = platform::dialog;
+namespace about_box_test {
 
-namespace {
+namespace dlg = platform::dialog;
 
 class AppDialogTest : public ::testing::Test {
  protected:

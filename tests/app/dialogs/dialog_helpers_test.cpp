@@ -5,10 +5,11 @@
 
 #include "platform/dialog/headless_driver.h"
 
-namespace dlg = platform::dialog;
-using dlg::control_kind_t;
+namespace dialog_helpers_test {
 
-namespace {
+namespace dlg = platform::dialog;
+
+using dlg::control_kind_t;
 
 constexpr int kHost = 920;
 constexpr int kHostPage = 921;

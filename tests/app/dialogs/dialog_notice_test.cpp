@@ -22,9 +22,9 @@
 #include "support/archive_writer.h"
 #include "support/scoped_home.h"
 
-namespace dlg = platform::dialog;
+namespace dialog_notice_test {
 
-namespace {
+namespace dlg = platform::dialog;
 
 // What the clipboard holds now (empty when it holds nothing).
 std::string ClipboardText() {

@@ -11,7 +11,7 @@
 #include "platform/d3d9/device_extras.h"
 #include "support/back_buffer.h"
 
-namespace {
+namespace fps_overlay_test {
 
 std::string overlay_text(const fps_overlay_info_t& info) {
   char text[256];

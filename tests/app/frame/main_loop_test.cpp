@@ -15,7 +15,7 @@
 #include "platform/d3d9/d3d9.h"
 #include "platform/win32/virtual_keys.h"
 
-namespace {
+namespace main_loop_test {
 
 // What the fake services saw, and what they answer.
 struct fake_world_t {

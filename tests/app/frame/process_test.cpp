@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace process_test {
 
 // Records its pops and its destruction in a shared journal.
 class journal_process_t : public CProcess {

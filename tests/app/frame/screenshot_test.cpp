@@ -18,7 +18,7 @@
 #include "plib/resource_path.h"
 #include "support/scoped_home.h"
 
-namespace {
+namespace screenshot_test {
 
 constexpr D3DCOLOR kBar = 0xFFFF0000u;
 constexpr D3DCOLOR kScene = 0xFF0000FFu;

@@ -35,10 +35,11 @@
 #include "plib/registry.h"
 #include "support/scoped_home.h"
 
-namespace dlg = platform::dialog;
-using dialog_on_screen::KeepScreenshot;
+namespace launcher_gtk_test {
 
-namespace {
+namespace dlg = platform::dialog;
+
+using dialog_on_screen::KeepScreenshot;
 
 bool Ready() { return true; }
 

@@ -38,9 +38,9 @@
 #include "support/archive_writer.h"
 #include "support/scoped_home.h"
 
-namespace dlg = platform::dialog;
+namespace launcher_test {
 
-namespace {
+namespace dlg = platform::dialog;
 
 std::string Cp932(const char* utf8) { return platform::utf8_to_cp932(utf8); }
 

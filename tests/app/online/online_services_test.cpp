@@ -30,7 +30,7 @@
 #include "support/http_server.h"
 #include "support/https_server.h"
 
-namespace {
+namespace online_services_test {
 
 using testing_support::http_request_t;
 using testing_support::http_server_t;

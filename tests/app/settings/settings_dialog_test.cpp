@@ -6,7 +6,7 @@
 
 #include "settings_test_fixture.h"
 
-namespace {
+namespace settings_dialog_test {
 
 using namespace settings_test;
 

@@ -14,7 +14,7 @@
 #include "platform/dialog/font_chooser.h"
 #include "settings_test_fixture.h"
 
-namespace {
+namespace settings_gtk_test {
 
 using namespace settings_test;
 

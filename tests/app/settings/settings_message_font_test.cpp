@@ -18,7 +18,7 @@
 #include "platform/gdiplus/gdi.h"
 #include "settings_test_fixture.h"
 
-namespace {
+namespace settings_message_font_test {
 
 using namespace settings_test;
 

@@ -7,7 +7,7 @@
 #include "app/settings/message_font.h"
 #include "settings_test_fixture.h"
 
-namespace {
+namespace settings_message_page_test {
 
 using namespace settings_test;
 

@@ -11,7 +11,7 @@
 #include "framework/graphics/graphics_settings.h"
 #include "settings_test_fixture.h"
 
-namespace {
+namespace settings_misc_page_test {
 
 using namespace settings_test;
 

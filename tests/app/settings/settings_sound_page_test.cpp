@@ -11,7 +11,7 @@
 #include "platform/dsound/backend/sound_device.h"
 #include "settings_test_fixture.h"
 
-namespace {
+namespace settings_sound_page_test {
 
 using namespace settings_test;
 

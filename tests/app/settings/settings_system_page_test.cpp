@@ -14,7 +14,7 @@
 #include "plib/log.h"
 #include "settings_test_fixture.h"
 
-namespace {
+namespace settings_system_page_test {
 
 using namespace settings_test;
 

@@ -7,7 +7,7 @@
 #include "framework/sound/volume.h"
 #include "settings_test_fixture.h"
 
-namespace {
+namespace settings_voice_page_test {
 
 using namespace settings_test;
 

@@ -18,7 +18,7 @@
 
 #ifdef OSTRAWEN_GAME_FOLDER
 
-namespace {
+namespace startup_content_test {
 
 std::vector<uint8_t> read_bytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -25,7 +25,7 @@
 #include "plib/registry.h"
 #include "support/scoped_home.h"
 
-namespace {
+namespace startup_test {
 
 // Every test gets an empty HOME, fresh settings and log, and its own hooks.
 class StartupTest : public ::testing::Test {

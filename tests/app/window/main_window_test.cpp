@@ -32,7 +32,7 @@
 #include "platform/win32/virtual_keys.h"
 #include "plib/registry.h"
 
-namespace {
+namespace main_window_test {
 
 // What the fake subsystems saw.
 struct seen_t {

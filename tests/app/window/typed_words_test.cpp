@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace {
+namespace typed_words_test {
 
 class TypedWordsTest : public ::testing::Test {
  protected:

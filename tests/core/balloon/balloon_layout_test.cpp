@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-namespace {
+namespace balloon_layout_test {
 
 using namespace plovik::balloon;
 

@@ -6,7 +6,7 @@
 
 #include "balloon_fixture.h"
 
-namespace {
+namespace balloon_test_cases {
 
 using namespace plovik::balloon;
 using balloon_test::balloon_fixture_t;

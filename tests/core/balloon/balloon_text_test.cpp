@@ -10,7 +10,7 @@
 #include "balloon_fixture.h"
 #include "framework/graphics/font/d3d_font.h"
 
-namespace {
+namespace balloon_text_test {
 
 using namespace plovik::balloon;
 using balloon_test::balloon_fixture_t;

@@ -13,7 +13,7 @@
 #include "platform/d3d9/device_extras.h"
 #include "plib/pre_shared.h"
 
-namespace {
+namespace debug_overlay_test {
 
 using platform::d3d9::call_t;
 using plovik::quillomex::debug_t;
@@ -231,7 +231,7 @@ TEST_F(DebugOverlayTest, TheThreeDLayerSuppliesItsCameraLines) {
 
 }  // namespace
 
-namespace {
+namespace debug_overlay_test {
 
 // The overlay on a GL device: what reaches the back buffer.
 class DebugOverlayPixelsTest : public balloon_test::balloon_fixture_t {

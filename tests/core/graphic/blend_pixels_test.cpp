@@ -9,7 +9,7 @@
 #include "core/graphic/state_scope.h"
 #include "support/back_buffer.h"
 
-namespace {
+namespace blend_pixels_test {
 
 using namespace plovik::graphic;
 

@@ -4,7 +4,7 @@
 
 #include "../../framework/graphics/graphics_fixture.h"
 
-namespace {
+namespace blend_test {
 
 using namespace plovik::graphic;
 

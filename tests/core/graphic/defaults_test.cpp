@@ -9,7 +9,7 @@
 #include "../../framework/graphics/graphics_fixture.h"
 #include "core/graphic/geometry.h"
 
-namespace {
+namespace defaults_test {
 
 using namespace plovik::graphic;
 

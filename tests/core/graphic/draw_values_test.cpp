@@ -4,7 +4,7 @@
 
 #include "core/graphic/defaults.h"
 
-namespace {
+namespace draw_values_test {
 
 using namespace plovik::graphic;
 

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-namespace {
+namespace easing_table_test {
 
 using plovik::Ease;
 

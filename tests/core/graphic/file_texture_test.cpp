@@ -9,7 +9,7 @@
 #include "framework/graphics/graphics_settings.h"
 #include "platform/d3dx9/backend/image_codec.h"
 
-namespace {
+namespace file_texture_test {
 
 using namespace plovik::graphic;
 

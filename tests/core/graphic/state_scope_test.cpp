@@ -13,7 +13,7 @@
 #include "device_snapshot.h"
 #include "failing_device.h"
 
-namespace {
+namespace state_scope_test {
 
 using graphic_test::expect_same;
 using graphic_test::take_snapshot;
@@ -344,7 +344,7 @@ TEST(StateScopeWithoutDevice, KeepersCaptureNothingAndRestoreNothing) {
 
 }  // namespace
 
-namespace {
+namespace state_scope_test {
 
 TEST_F(StateScopeTest, AStateWhoseReadFailsIsNeitherSetNorRestored) {
   graphic_test::failing_device_t failing(device_, D3DRS_LIGHTING);
@@ -371,7 +371,7 @@ TEST_F(StateScopeTest, AStateWhoseReadFailsIsNeitherSetNorRestored) {
 
 }  // namespace
 
-namespace {
+namespace state_scope_test {
 
 TEST_F(StateScopeTest, ABlendThatCannotBeReadIsLeftAlone) {
   graphic_test::failing_device_t failing(device_, D3DRS_SRCBLEND);

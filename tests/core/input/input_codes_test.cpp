@@ -9,7 +9,7 @@
 #include "core/input/pad_state.h"
 #include "core/input/wheel_counter.h"
 
-namespace {
+namespace input_codes_test {
 
 struct key_case_t {
   uint8_t code;

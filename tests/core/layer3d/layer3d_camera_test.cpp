@@ -6,7 +6,7 @@
 #include "core/view/camera_snapshot.h"
 #include "layer3d_fixture.h"
 
-namespace {
+namespace layer3d_camera_test {
 
 using namespace layer3d_test;
 using plovik::graphic::raw_camera_t;

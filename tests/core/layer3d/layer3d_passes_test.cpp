@@ -2,7 +2,7 @@
 // loading a field, advancing, and the layer's teardown.
 #include "layer3d_fixture.h"
 
-namespace {
+namespace layer3d_passes_test {
 
 using namespace layer3d_test;
 

@@ -9,7 +9,7 @@
 #include "../graphic/device_snapshot.h"
 #include "core/shadow/shadow.h"
 
-namespace {
+namespace blob_shadows_test {
 
 using namespace plovik::core;
 using platform::d3d9::call_t;

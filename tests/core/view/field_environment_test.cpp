@@ -11,7 +11,7 @@
 #include "../../framework/graphics/graphics_fixture.h"
 #include "support/scoped_home.h"
 
-namespace {
+namespace field_environment_test {
 
 DWORD state(IDirect3DDevice9* d, D3DRENDERSTATETYPE s) {
   DWORD v = 0;

@@ -9,7 +9,7 @@
 #include "core/containers.h"
 #include "core/view/render_pass.h"
 
-namespace {
+namespace render_container_test {
 
 using plovik::render::container_t;
 using plovik::render::node_t;

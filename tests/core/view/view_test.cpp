@@ -12,7 +12,7 @@
 #include "plib/registry.h"
 #include "plib/xorshift.h"
 
-namespace {
+namespace view_test {
 
 using plovik::core::has_3d_t;
 using plovik::graphic::raw_camera_t;

@@ -16,7 +16,7 @@
 #include "field/articulated/render_preprocess.h"
 #include "framework/graphics/graphics_settings.h"
 
-namespace {
+namespace articulated_draw_test {
 
 using namespace articulated_test;
 using articulated::CArticulated;

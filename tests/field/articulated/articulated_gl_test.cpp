@@ -8,7 +8,7 @@
 #include "field/articulated/articulated.h"
 #include "field/articulated/render_preprocess.h"
 
-namespace {
+namespace articulated_gl_test {
 
 using namespace articulated_test;
 using articulated::CArticulated;

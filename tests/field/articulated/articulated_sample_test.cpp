@@ -8,7 +8,7 @@
 #include "field/articulated/articulated.h"
 #include "field/articulated/render_preprocess.h"
 
-namespace {
+namespace articulated_sample_test {
 
 using articulated::CArticulated;
 using platform::d3d9::call_t;

@@ -12,7 +12,7 @@
 #include "articulated_fixture.h"
 #include "field/articulated/project_cache.h"
 
-namespace {
+namespace articulated_test_cases {
 
 using namespace articulated_test;
 using articulated::CArticulated;

@@ -8,7 +8,7 @@
 
 #include "plib/resource_path.h"
 
-namespace {
+namespace path_key_test {
 
 using articulated::CanonicalPath;
 using articulated::ShortKey;

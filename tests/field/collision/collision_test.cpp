@@ -15,7 +15,7 @@
 
 #include "../../framework/graphics/app_fixture.h"
 
-namespace {
+namespace collision_test {
 
 // A surface of square cells of side `size` (cell (i, j) covers x in
 // [i, i + 1] and z in [j, j + 1] times the size), two triangles per cell,
@@ -385,7 +385,7 @@ Mesh two { 3; 0;0;0;, 0;0;1;, 1;0;0;; 1; 3;0,1,2;;
 
 }  // namespace
 
-namespace {
+namespace collision_test {
 
 // The sample field's walkable floor: three closed outlines (the ground and
 // the holes of the block and the pillar) whose hole corners are reflex, and

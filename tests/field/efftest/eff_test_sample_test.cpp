@@ -12,7 +12,7 @@
 #include "field/objects/model_object.h"
 #include "framework/graphics/d3d_application.h"
 
-namespace {
+namespace eff_test_sample_test {
 
 const std::string kGame = OSTRAWEN_GAME_FOLDER;
 

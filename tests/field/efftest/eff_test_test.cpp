@@ -20,7 +20,7 @@
 #include "framework/input/di_application.h"
 #include "support/log_lines.h"
 
-namespace {
+namespace eff_test_test {
 
 using field_test::FieldFixture;
 

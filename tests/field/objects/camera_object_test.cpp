@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+namespace camera_object_test {
 
 void expect_near(const D3DXVECTOR3& actual, const D3DXVECTOR3& expected) {
   EXPECT_NEAR(actual.x, expected.x, 1e-4f);

@@ -18,7 +18,7 @@
 #include "field/objects/object_factory.h"
 #include "hero_model.h"
 
-namespace {
+namespace field_object_test {
 
 namespace layer3d = plovik::core::layer3d;
 using field_test::FieldFixture;

@@ -11,7 +11,7 @@
 #include "plib/log.h"
 #include "support/log_lines.h"
 
-namespace {
+namespace scene_object_test {
 
 constexpr float kPi = static_cast<float>(M_PI);
 

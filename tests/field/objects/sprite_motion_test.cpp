@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+namespace sprite_motion_test {
 
 float deg(float d) { return d * static_cast<float>(M_PI) / 180.0f; }
 

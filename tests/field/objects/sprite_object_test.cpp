@@ -13,7 +13,7 @@
 #include "field/objects/camera_object.h"
 #include "field/objects/object_factory.h"
 
-namespace {
+namespace sprite_object_test {
 
 constexpr float kPi = static_cast<float>(M_PI);
 float deg(float d) { return d * kPi / 180.0f; }

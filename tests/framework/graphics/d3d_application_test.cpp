@@ -6,7 +6,7 @@
 #include "framework/graphics/d3d_format_name.h"
 
 namespace d3dapp_test {
-namespace {
+namespace d3d_application_test {
 
 struct scene_case_t {
   UINT width, height;

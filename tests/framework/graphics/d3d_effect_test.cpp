@@ -6,7 +6,7 @@
 
 #include "graphics_fixture.h"
 
-namespace {
+namespace d3d_effect_test {
 
 // Two techniques of fixed-function passes that change states Begin keeps.
 constexpr const char* kEffect = R"(# test effect

@@ -7,7 +7,7 @@
 #include "platform/d3dx9/d3dx9.h"
 
 namespace d3dapp_test {
-namespace {
+namespace d3d_plane_test {
 
 // The vertices a plane's buffer holds after its last transform.
 std::vector<plane_vertex1_t> buffer_vertices(D3DPlane& plane) {

@@ -6,7 +6,7 @@
 
 #include "graphics_fixture.h"
 
-namespace {
+namespace d3d_surface_test {
 
 class SurfaceTest : public graphics_test::app_fixture_t {};
 

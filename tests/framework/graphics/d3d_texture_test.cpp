@@ -6,7 +6,7 @@
 #include "platform/d3dx9/d3dx9.h"
 
 namespace d3dapp_test {
-namespace {
+namespace d3d_texture_test {
 
 class D3DTextureTest : public app_fixture_t {
  protected:

@@ -11,7 +11,7 @@
 #include "platform/d3dx9/backend/pixel_copy.h"
 #include "platform/base/text_codec.h"
 
-namespace {
+namespace image_cache_test {
 
 constexpr uint64_t kGiB = 1024ull * 1024 * 1024;
 constexpr int32_t kMiB = 1024 * 1024;
@@ -160,7 +160,7 @@ TEST_F(ImageCacheTest, SuspensionTurnsTheCacheOffForTheTextureLoaders) {
 
 }  // namespace
 
-namespace {
+namespace image_cache_test {
 
 TEST_F(ImageCacheTest, DoubleByteNamesDifferingInATrailByteAreDifferentEntries) {
   // 0x83 0x41 and 0x83 0x61 are two katakana whose trail bytes are 'A' and 'a'.
@@ -178,7 +178,7 @@ TEST_F(ImageCacheTest, DoubleByteNamesDifferingInATrailByteAreDifferentEntries) 
 
 }  // namespace
 
-namespace {
+namespace image_cache_test {
 
 // A PNG of any colour type and depth, written plainly: one IDAT chunk of
 // unfiltered rows. `samples` holds each row's samples, 16-bit ones big-endian.

@@ -7,7 +7,7 @@
 #include "platform/dinput/key_state.h"
 #include "plib/registry.h"
 
-namespace {
+namespace di_application_test {
 
 using test_input::virtual_pad_t;
 

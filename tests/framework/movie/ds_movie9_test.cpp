@@ -13,7 +13,7 @@
 #include "platform/base/debug_output.h"
 #include "platform/win32/window_class.h"
 
-namespace {
+namespace ds_movie9_test {
 
 TEST(FitMovieRectangles, FitsToHeightOrWidthAndCentres) {
   struct case_t {

@@ -15,7 +15,7 @@
 #include "platform/d3dx9/d3dx9mesh.h"
 #include "plib/xorshift.h"
 
-namespace {
+namespace skin_pool_test {
 
 using namespace skinning;
 

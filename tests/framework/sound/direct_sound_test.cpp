@@ -9,7 +9,7 @@
 #include "platform/win32/timers.h"
 #include "sound_test_util.h"
 
-namespace {
+namespace direct_sound_test {
 
 using namespace sound_test;
 

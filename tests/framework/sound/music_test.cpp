@@ -13,7 +13,7 @@
 #include "plib/registry.h"
 #include "sound_test_util.h"
 
-namespace {
+namespace music_test {
 
 using namespace sound_test;
 

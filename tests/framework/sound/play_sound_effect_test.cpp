@@ -8,7 +8,7 @@
 #include "framework/sound/volume.h"
 #include "sound_test_util.h"
 
-namespace {
+namespace play_sound_effect_test {
 
 using namespace sound_test;
 

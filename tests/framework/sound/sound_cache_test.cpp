@@ -9,7 +9,7 @@
 #include "platform/dsound/backend/sound_device.h"
 #include "sound_test_util.h"
 
-namespace {
+namespace sound_cache_test {
 
 using namespace sound_test;
 using namespace plovik::sound;

@@ -9,7 +9,7 @@
 #include "plib/chance_engine.h"
 #include "sound_test_util.h"
 
-namespace {
+namespace voice_table_test {
 
 using namespace sound_test;
 using namespace plovik::sound;

@@ -6,7 +6,7 @@
 
 #include "framework/sound/volume.h"
 
-namespace {
+namespace volume_test {
 
 TEST(Volume, LinearToVolumeTruncatesAndClamps) {
   struct case_t {

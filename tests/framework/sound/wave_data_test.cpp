@@ -9,7 +9,7 @@
 #include "sound_test_util.h"
 #include "support/mpeg_encoder.h"
 
-namespace {
+namespace wave_data_test {
 
 using namespace sound_test;
 

@@ -6,7 +6,7 @@
 #include "d3d9_fixture.h"
 
 namespace d3d9_test {
-namespace {
+namespace drawing_test {
 
 class D3D9Drawing : public device_fixture_t {
  protected:

@@ -8,7 +8,7 @@
 
 #include "platform/d3d9/d3d9types.h"
 
-namespace {
+namespace frame_pacer_test {
 
 using platform::d3d9::frame_pacer_t;
 

@@ -3,7 +3,7 @@
 #include "d3d9_fixture.h"
 
 namespace d3d9_test {
-namespace {
+namespace recording_test {
 
 using platform::d3d9::call_t;
 

@@ -5,7 +5,7 @@
 #include "d3d9_fixture.h"
 
 namespace d3d9_test {
-namespace {
+namespace states_test {
 
 class D3D9States : public device_fixture_t, public ::testing::WithParamInterface<bool> {
  protected:

@@ -8,7 +8,7 @@
 
 #include "platform/d3dx9/d3dx9.h"
 
-namespace {
+namespace animation_controller_test {
 
 // A set moving "Node" along x from 0 to 10 over one second (ticks of 0.1 s),
 // and optionally callback keys.

@@ -7,7 +7,7 @@
 #include "../d3d9/d3d9_fixture.h"
 #include "platform/base/debug_output.h"
 
-namespace {
+namespace d3dx9effect_test {
 
 using d3d9_test::near_color;
 

@@ -11,7 +11,7 @@ void PrintTo(const D3DXMATRIX& m, std::ostream* os) {
     *os << (i ? " | " : "") << m.m[i][0] << ' ' << m.m[i][1] << ' ' << m.m[i][2] << ' ' << m.m[i][3];
 }
 
-namespace {
+namespace d3dx9math_test {
 
 constexpr float kTolerance = 1e-5f;
 constexpr float kHalfPi = D3DX_PI * 0.5f;

@@ -8,7 +8,7 @@
 #include "platform/d3dx9/backend/mesh_layout.h"
 #include "xfile_fixture.h"
 
-namespace {
+namespace d3dx9mesh_test {
 
 // Adjacency by its definition: each edge (a, b) meets the lowest-numbered
 // face holding (b, a), unless that is the face itself or the edge is a point.

@@ -15,7 +15,7 @@
 #include "platform/d3dx9/backend/pixel_copy.h"
 #include "platform/d3dx9/backend/pixel_format.h"
 
-namespace {
+namespace d3dx9tex_test {
 
 using d3d9_test::near_color;
 using platform::d3dx9::EncodeImage;
@@ -564,7 +564,7 @@ TEST(D3DXErrorNames, LogLinesNameD3DXFailures) {
   EXPECT_STREQ(DXGetErrorStringA(D3DERR_INVALIDCALL), "D3DERR_INVALIDCALL");
 }
 
-namespace {
+namespace d3dx9tex_test {
 
 // The pixels of a picture file as ARGB, and the format it reads back as.
 std::vector<uint32_t> DecodedArgb(const void* data, size_t size, D3DFORMAT* format) {

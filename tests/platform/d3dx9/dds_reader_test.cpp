@@ -8,7 +8,7 @@
 #include "platform/d3dx9/backend/pixel_format.h"
 
 namespace platform::d3dx9 {
-namespace {
+namespace dds_reader_test {
 
 // A DDS header written field by field, for files the writer cannot make.
 struct DdsHeader {

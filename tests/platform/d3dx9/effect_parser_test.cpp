@@ -8,7 +8,7 @@
 #include "platform/d3d9/d3d9types.h"
 
 namespace platform::d3dx9 {
-namespace {
+namespace effect_parser_test {
 
 constexpr const char* kEffect = R"(# A rule transition and a shadow pass.
 parameter float Smooth = 0.25

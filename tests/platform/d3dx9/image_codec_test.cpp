@@ -25,7 +25,7 @@
 #endif
 
 namespace platform::d3dx9 {
-namespace {
+namespace image_codec_test {
 
 void Append(void* context, void* data, int size) {
   auto* out = static_cast<std::vector<uint8_t>*>(context);

@@ -7,7 +7,7 @@
 
 #include "xfile_fixture.h"
 
-namespace {
+namespace mesh_surface_test {
 
 // A unit quad in the x-y plane facing −z: u grows with x, v grows with −y.
 // Faces 0 and 1 have attribute 0, face 2 (a second quad half at z = 5) has

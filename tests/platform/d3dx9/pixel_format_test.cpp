@@ -9,7 +9,7 @@
 #include "platform/d3dx9/d3dx9tex.h"
 
 namespace platform::d3dx9 {
-namespace {
+namespace pixel_format_test {
 
 std::vector<uint8_t> Pack(D3DFORMAT format, const std::vector<uint32_t>& argb) {
   const pixel_format_t* info = FindPixelFormat(format);

@@ -11,7 +11,7 @@
 #include "support/xfile_writer.h"
 #include "xfile_fixture.h"
 
-namespace {
+namespace xfile_loader_test {
 
 using XFileLoader = xfile_test::xfile_fixture_t;
 

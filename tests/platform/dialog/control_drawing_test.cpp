@@ -16,10 +16,11 @@
 #include "platform/dialog/font_chooser.h"
 #include "platform/dialog/headless_driver.h"
 
-namespace dlg = platform::dialog;
-using dlg::control_kind_t;
+namespace control_drawing_test {
 
-namespace {
+namespace dlg = platform::dialog;
+
+using dlg::control_kind_t;
 
 constexpr int kForm = 931;
 constexpr UINT kPosted = WM_USER + 7;

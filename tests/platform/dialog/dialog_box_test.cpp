@@ -10,10 +10,11 @@
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/headless_driver.h"
 
-namespace dlg = platform::dialog;
-using dlg::control_kind_t;
+namespace dialog_box_test {
 
-namespace {
+namespace dlg = platform::dialog;
+
+using dlg::control_kind_t;
 
 constexpr int kTestDialog = 900;
 constexpr int kPage = 901;

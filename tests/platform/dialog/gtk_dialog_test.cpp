@@ -12,10 +12,11 @@
 #include "platform/dialog/headless_driver.h"
 #include "support/test_display.h"
 
-namespace dlg = platform::dialog;
-using dlg::control_kind_t;
+namespace gtk_dialog_test {
 
-namespace {
+namespace dlg = platform::dialog;
+
+using dlg::control_kind_t;
 
 constexpr int kShownDialog = 910;
 

@@ -11,11 +11,12 @@
 #include "platform/dialog/headless_driver.h"
 #include "support/test_display.h"
 
+namespace list_view_test {
+
 namespace dlg = platform::dialog;
+
 using dlg::control_kind_t;
 using rows_t = std::vector<std::vector<std::string>>;
-
-namespace {
 
 constexpr int kForm = 940;
 constexpr int kList = 1002;

@@ -6,9 +6,9 @@
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/headless_driver.h"
 
-namespace dlg = platform::dialog;
+namespace message_box_test {
 
-namespace {
+namespace dlg = platform::dialog;
 
 class MessageBoxTest : public ::testing::Test {
  protected:

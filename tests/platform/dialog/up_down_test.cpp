@@ -9,10 +9,11 @@
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/headless_driver.h"
 
-namespace dlg = platform::dialog;
-using dlg::control_kind_t;
+namespace up_down_test {
 
-namespace {
+namespace dlg = platform::dialog;
+
+using dlg::control_kind_t;
 
 constexpr int kForm = 930;
 std::vector<std::pair<UINT, WPARAM>> g_seen;

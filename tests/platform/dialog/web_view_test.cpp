@@ -12,10 +12,11 @@
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/headless_driver.h"
 
-namespace dlg = platform::dialog;
-using dlg::control_kind_t;
+namespace web_view_test {
 
-namespace {
+namespace dlg = platform::dialog;
+
+using dlg::control_kind_t;
 
 constexpr int kPageDialog = 931;
 constexpr int kBrowser = 10;

@@ -9,7 +9,7 @@
 #include "platform/dinput/key_state.h"
 #include "support/sdl_events.h"
 
-namespace {
+namespace keyboard_test {
 
 struct scancode_case_t {
   SDL_Scancode scancode;

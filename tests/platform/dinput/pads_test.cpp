@@ -11,7 +11,7 @@
 #include "platform/dinput/xinput.h"
 #include "support/sdl_events.h"
 
-namespace {
+namespace pads_test {
 
 using test_input::virtual_pad_t;
 

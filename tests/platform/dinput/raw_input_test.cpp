@@ -9,7 +9,7 @@
 #include "platform/base/last_error.h"
 #include "support/sdl_events.h"
 
-namespace {
+namespace raw_input_test {
 
 struct received_t {
   std::vector<HRAWINPUT> packets;

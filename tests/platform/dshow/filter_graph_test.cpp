@@ -8,7 +8,7 @@
 #include "platform/win32/window_class.h"
 
 namespace movie_test {
-namespace {
+namespace filter_graph_test {
 
 constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kWhite = 0xFFFFFF;
 // MJPEG's colour conversion and chroma rounding.

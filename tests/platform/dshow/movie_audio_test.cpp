@@ -9,7 +9,7 @@
 #include "platform/dsound/backend/sound_device.h"
 
 namespace movie_test {
-namespace {
+namespace movie_audio_test {
 
 class MovieAudioTest : public movie_fixture_t {
  protected:

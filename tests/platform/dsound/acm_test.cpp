@@ -7,7 +7,7 @@
 #include "../../support/mpeg_encoder.h"
 #include "platform/dsound/acm.h"
 
-namespace {
+namespace acm_test {
 
 MPEGLAYER3WAVEFORMAT layer3(WORD channels, DWORD rate, DWORD kbps) {
   MPEGLAYER3WAVEFORMAT r{};

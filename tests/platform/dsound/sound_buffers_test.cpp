@@ -11,7 +11,7 @@
 #include "loopback_fixture.h"
 #include "platform/dsound/early_output.h"
 
-namespace {
+namespace sound_buffers_test {
 
 constexpr float kTolerance = 1.0f / 32768.0f * 2;
 
@@ -469,7 +469,7 @@ TEST(SoundDevice, ErrorNamesAreTheConstantsNames) {
 
 }  // namespace
 
-namespace {
+namespace sound_buffers_test {
 
 // On a real output device (the null one in CI) a service thread keeps a
 // looping play fed: the cursor keeps going round.

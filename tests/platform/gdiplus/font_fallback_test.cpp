@@ -10,7 +10,7 @@
 #include "platform/base/debug_output.h"
 #include "platform/gdiplus/backend/font_engine.h"
 
-namespace {
+namespace font_fallback_test {
 
 int ListedFaces() {
   FcPattern* pattern = FcPatternCreate();

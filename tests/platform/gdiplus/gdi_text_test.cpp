@@ -10,7 +10,7 @@
 #include "platform/gdiplus/backend/font_engine.h"
 #include "platform/gdiplus/gdi.h"
 
-namespace {
+namespace gdi_text_test {
 
 const char kUiGothic[] = "MS UI Gothic";
 

@@ -13,7 +13,7 @@
 #include "platform/gdiplus/gdi.h"
 #include "platform/gdiplus/gdiplus.h"
 
-namespace {
+namespace gdiplus_test {
 
 // CP932 face names.
 const char kMsGothic[] = "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e";

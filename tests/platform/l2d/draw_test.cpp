@@ -6,12 +6,12 @@
 #include "l2d_fixture.h"
 #include "platform/l2d/l2d_model_d3d.h"
 
+namespace draw_test {
+
 using namespace live2d;
 using d3d9_test::near_color;
 using l2d_test::load_model;
 using platform::d3d9::call_t;
-
-namespace {
 
 class L2dDraw : public d3d9_test::device_fixture_t {
  protected:
@@ -39,8 +39,6 @@ class L2dDraw : public d3d9_test::device_fixture_t {
 const char* const kFullQuad = R"({"canvas": {"width": 64, "height": 64}, "parts": [{"id": "P"}],
   "drawables": [{"id": "Q", "part": "P", "vertices": [0,0, 64,0, 0,64, 64,64], "uvs": [0,0, 1,0, 0,1, 1,1],
                  "triangles": [0,1,2, 2,1,3]}]})";
-
-}  // namespace
 
 TEST_F(L2dDraw, DrawsEachVisibleTexturedDrawableAndPutsStatesBack) {
   open(true);
@@ -145,3 +143,5 @@ TEST_F(L2dDraw, AClippedDrawableShowsOnlyInsideItsClipShapes) {
   EXPECT_EQ(colorWrite, 0xFu);
   model.reset();
 }
+
+}  // namespace draw_test

@@ -7,10 +7,10 @@
 
 #include "platform/l2d/l2d_json.h"
 
+namespace formats_test {
+
 using namespace live2d;
 using namespace live2d::format;
-
-namespace {
 
 std::optional<ModelData> model(const std::string& text, std::string* why = nullptr) {
   std::string local;
@@ -28,8 +28,6 @@ const char* const kTriangle = R"({
                                           {"value": 1, "offsets": [1,1,1,1,1,1]}]}]},
     {"id": "B", "vertices": [], "uvs": [], "triangles": []}
   ]})";
-
-}  // namespace
 
 TEST(L2dJson, ValuesAnswerDefaultsForAbsentAndMistypedNodes) {
   const std::string text =
@@ -174,3 +172,5 @@ TEST(L2dFormats, ExpressionPhysicsAndPose) {
   const std::string bad_po = R"({"groups": ["ARM_A"]})";
   EXPECT_FALSE(readPose(bad_po.data(), bad_po.size(), &why));
 }
+
+}  // namespace formats_test

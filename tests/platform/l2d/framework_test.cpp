@@ -9,13 +9,12 @@
 #include "platform/l2d/l2d_framework.h"
 #include "platform/l2d/l2d_matrix.h"
 
+namespace framework_test {
+
 using namespace live2d;
 using namespace live2d::framework;
 using l2d_test::load_model;
-
-namespace {
 class L2dFramework : public l2d_test::clock_fixture_t {};
-}  // namespace
 
 TEST_F(L2dFramework, EyeBlinkClosesAndOpensOnTheClock) {
   auto model = load_model();
@@ -141,3 +140,5 @@ TEST(L2dMatrix, ModelMatrixLayoutKeys) {
     EXPECT_NEAR(m.transformY(100), c.bottom, 1e-5);
   }
 }
+
+}  // namespace framework_test

@@ -6,6 +6,8 @@
 #include "platform/l2d/l2d_kit.h"
 #include "platform/l2d/l2d_model_d3d.h"
 
+namespace model_test {
+
 using namespace live2d;
 using l2d_test::load_model;
 
@@ -102,3 +104,5 @@ TEST(L2dKit, VectorGrowsFromTenAndRemovesTheFirstMatch) {
   EXPECT_EQ(list.size(), 0u);
   EXPECT_EQ(list.capacity(), 0u);
 }
+
+}  // namespace model_test

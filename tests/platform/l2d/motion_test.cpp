@@ -7,11 +7,11 @@
 #include "l2d_fixture.h"
 #include "platform/l2d/l2d_motion.h"
 
+namespace motion_test {
+
 using namespace live2d;
 using namespace live2d::framework;
 using l2d_test::load_model;
-
-namespace {
 
 std::unique_ptr<Live2DMotion> motion(const std::string& text) {
   return std::unique_ptr<Live2DMotion>(Live2DMotion::loadMotion(text.data(), static_cast<int>(text.size())));
@@ -41,8 +41,6 @@ class counted_motion_t : public AMotion {
 };
 
 class L2dMotion : public l2d_test::clock_fixture_t {};
-
-}  // namespace
 
 TEST_F(L2dMotion, CurvesInterpolateBetweenKeysAndHoldTheEnds) {
   auto model = load_model();
@@ -157,3 +155,5 @@ TEST_F(L2dMotion, ExpressionsAddMultiplyAndSetWithTheirWeight) {
 
   EXPECT_EQ(L2DExpressionMotion::loadJson("{", 1), nullptr);
 }
+
+}  // namespace motion_test

@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-namespace {
+namespace ss_project_test {
 
 std::string pack_xml(const std::string& parts, const std::string& animes,
                      const std::string& settings = "<fps>30</fps><frameCount>10</frameCount>") {

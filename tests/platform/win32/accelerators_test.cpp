@@ -3,7 +3,7 @@
 #include "platform/win32/virtual_keys.h"
 #include "window_fixture.h"
 
-namespace {
+namespace accelerators_test {
 
 using namespace win32_test;
 

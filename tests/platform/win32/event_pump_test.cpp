@@ -9,7 +9,7 @@
 #include "platform/win32/window.h"
 #include "support/sdl_events.h"
 
-namespace {
+namespace event_pump_test {
 
 // Records which listener heard which user event, and can act on hearing one.
 struct journal_t {

@@ -5,7 +5,7 @@
 #include "platform/win32/virtual_keys.h"
 #include "window_fixture.h"
 
-namespace {
+namespace menus_test {
 
 using namespace win32_test;
 using platform::win32::menu_template_item_t;
@@ -481,7 +481,7 @@ TEST_F(Menus, HoverChangesRepaintTheWindowAndLightWhatIsUnderThePointer) {
 
 }  // namespace
 
-namespace {
+namespace menus_test {
 
 // Pop-ups answered by a driver, as a program without a display runs them.
 class PopupMenus : public Menus {

@@ -8,7 +8,7 @@
 #include "platform/win32/virtual_keys.h"
 #include "window_fixture.h"
 
-namespace {
+namespace message_queue_test {
 
 using namespace win32_test;
 

@@ -10,7 +10,7 @@
 #include "platform/win32/virtual_keys.h"
 #include "window_fixture.h"
 
-namespace {
+namespace popup_menu_test {
 
 using namespace win32_test;
 

@@ -9,7 +9,7 @@
 
 #include "window_fixture.h"
 
-namespace {
+namespace quit_signals_test {
 
 using namespace win32_test;
 

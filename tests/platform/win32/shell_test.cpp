@@ -11,7 +11,7 @@
 #include "platform/base/local_heap.h"
 #include "platform/win32/shell.h"
 
-namespace {
+namespace shell_test {
 
 std::string home() {
   const char* h = std::getenv("HOME");

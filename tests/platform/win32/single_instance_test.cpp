@@ -10,7 +10,7 @@
 
 #include "platform/win32/single_instance.h"
 
-namespace {
+namespace single_instance_test {
 
 using platform::win32::single_instance_t;
 

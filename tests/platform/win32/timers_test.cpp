@@ -5,7 +5,7 @@
 
 #include "platform/win32/timers.h"
 
-namespace {
+namespace timers_test {
 
 std::vector<UINT_PTR> fired;
 void record(HWND, UINT message, UINT_PTR id, DWORD) {

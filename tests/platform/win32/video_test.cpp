@@ -9,7 +9,7 @@
 
 #include "platform/win32/window.h"
 
-namespace {
+namespace video_test {
 
 TEST(Video, OnlyADriverAskedForByNameMayShowNothing) {
   struct case_t {

@@ -5,7 +5,7 @@
 #include "../gl_driver_pin.h"
 #include "platform/win32/window.h"
 
-namespace {
+namespace window_test {
 
 class Win32Window : public ::testing::Test {
  protected:

@@ -13,7 +13,7 @@
 #include "support/https_server.h"
 #include "support/temp_folder.h"
 
-namespace {
+namespace http_client_test {
 
 using testing_support::http_request_t;
 using testing_support::http_response_t;

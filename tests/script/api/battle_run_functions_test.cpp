@@ -15,7 +15,7 @@
 #include "script/api/game_rows_fixture.h"
 #include "support/battle_double.h"
 
-namespace {
+namespace battle_run_functions_test {
 
 using ::testing::_;
 using ::testing::InSequence;

@@ -12,7 +12,7 @@
 #include "script/utility_commands.h"
 #include "support/log_lines.h"
 
-namespace {
+namespace choice_functions_test {
 
 class ChoiceFunctions : public ::testing::Test {
  protected:
@@ -70,7 +70,7 @@ TEST_F(ChoiceFunctions, EveryArgumentIsRequired) {
 
 }  // namespace
 
-namespace {
+namespace choice_functions_test {
 
 // _LoadUserIcon's BOOL comes back boxed, so even a failed load is true in a
 // condition; _GetUserIconInfo gives a new record (of the blank 16-cell sheet

@@ -10,7 +10,7 @@
 #include "script/script_vars.h"
 #include "support/script_runner.h"
 
-namespace {
+namespace effect_test_functions_test {
 
 class EffectTestFunctions : public ::testing::Test {
  protected:

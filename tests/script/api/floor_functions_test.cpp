@@ -16,7 +16,7 @@
 #include "script/api/game_rows_fixture.h"
 #include "support/battle_double.h"
 
-namespace {
+namespace floor_functions_test {
 
 using ::testing::_;
 using ::testing::Return;

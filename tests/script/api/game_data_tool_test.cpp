@@ -15,7 +15,7 @@
 
 #ifdef MAKE_CONTENT_TOOL
 
-namespace {
+namespace game_data_tool_test {
 
 class GameDataTool : public ::testing::Test {
  protected:

@@ -12,7 +12,7 @@
 #include "script/api/floor_functions.h"
 #include "script/api/game_rows_fixture.h"
 
-namespace {
+namespace game_functions_test {
 
 struct declaration_t {
   const char* name;

@@ -10,7 +10,7 @@
 #include "data/script_variables.h"
 #include "party_rows_fixture.h"
 
-namespace {
+namespace item_functions_test {
 
 using game_test::kAxe;
 using game_test::kCursed;

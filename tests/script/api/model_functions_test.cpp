@@ -12,7 +12,7 @@
 #include "script/scene/scene.h"
 #include "script/scene/scene_commands.h"
 
-namespace {
+namespace model_functions_test {
 
 class ModelFunctions : public ::testing::Test {
  protected:

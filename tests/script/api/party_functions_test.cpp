@@ -14,7 +14,7 @@
 #include "data/youkon.h"
 #include "party_rows_fixture.h"
 
-namespace {
+namespace party_functions_test {
 
 using party_test::kFox;
 using party_test::kGhost;

@@ -9,7 +9,7 @@
 
 #include "party_rows_fixture.h"
 
-namespace {
+namespace party_item_functions_test {
 
 struct row_t {
   const char* name;

@@ -22,7 +22,7 @@
 
 #ifdef OSTRAWEN_GAME_FOLDER
 
-namespace {
+namespace sample_data_test {
 
 namespace data = plovik::data;
 

@@ -24,7 +24,7 @@
 #include "support/scoped_home.h"
 #include "support/script_runner.h"
 
-namespace {
+namespace scenario_rows_test {
 
 // Parameter kinds: s string, n number, b boolean. Results: '-' none,
 // 'n' number, 'b' boolean, 's' string, '?' string or nil, 'u' userdata.

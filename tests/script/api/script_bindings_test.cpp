@@ -9,7 +9,7 @@
 
 #include "script/script_vars.h"
 
-namespace {
+namespace script_bindings_test {
 
 using plovik::script_api::to_float;
 using plovik::script_api::to_int;

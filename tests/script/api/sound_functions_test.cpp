@@ -13,7 +13,7 @@
 #include "script/voice_groups.h"
 #include "support/scoped_home.h"
 
-namespace {
+namespace sound_functions_test {
 
 class SoundFunctions : public ::testing::Test {
  protected:

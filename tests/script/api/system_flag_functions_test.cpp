@@ -10,7 +10,7 @@
 #include "script/system_flags.h"
 #include "support/script_runner.h"
 
-namespace {
+namespace system_flag_functions_test {
 
 std::vector<uint32_t> posted;
 

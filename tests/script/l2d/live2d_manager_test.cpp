@@ -10,7 +10,7 @@
 #include "platform/l2d/l2d_model_d3d.h"
 #include "script/l2d/platform_manager.h"
 
-namespace {
+namespace live2d_manager_test {
 
 // Stand-ins for models: the manager only passes their pointers back.
 struct fake_model_t {
@@ -45,8 +45,6 @@ class Live2DManagerTest : public d3dapp_test::app_fixture_t {
   }
   Live2DManager* manager_ = nullptr;
 };
-
-}  // namespace
 
 TEST_F(Live2DManagerTest, ClockAdvancesBySpeedTimesStepAndUpdatesEveryModel) {
   fake_model_t a, b;
@@ -206,3 +204,5 @@ TEST_F(Live2DManagerTest, PlatformManagerReadsFilesHandsCachedTexturesAndLogsVer
   platform.log("100%s done %n");
   EXPECT_GE(log.count("100%s done %n"), 1u);  // printed, never read as a format
 }
+
+}  // namespace live2d_manager_test

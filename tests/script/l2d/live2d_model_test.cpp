@@ -10,7 +10,7 @@
 #include "framework/graphics/d3d_texture.h"
 #include "script/l2d/live2d_manager.h"
 
-namespace {
+namespace live2d_model_test {
 
 // A canvas 1280 x 720 with the mouth and one square drawable at 20..40.
 const char* const kModelData = R"({"canvas": {"width": 1280, "height": 720},
@@ -78,8 +78,6 @@ class Live2DModelTest : public d3dapp_test::app_fixture_t {
   std::vector<CLive2DModel*> models_;
   std::string settings_;
 };
-
-}  // namespace
 
 TEST_F(Live2DModelTest, LoadReadsTheSettingsAndEverythingTheyName) {
   CLive2DModel* m = loaded();
@@ -272,3 +270,5 @@ TEST_F(Live2DModelTest, DrawnAtTheCentreBeforeAndAfterADeviceLoss) {
   ASSERT_EQ(g_D3DApp->Reset(nullptr), D3D_OK);
   EXPECT_EQ(frame() & 0xFFFFFF, 0xFF0000u);
 }
+
+}  // namespace live2d_model_test

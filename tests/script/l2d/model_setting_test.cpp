@@ -7,7 +7,7 @@
 
 #include "support/log_lines.h"
 
-namespace {
+namespace model_setting_test {
 
 ModelSettingJson settings(const std::string& text) { return ModelSettingJson(text.data(), text.size()); }
 
@@ -25,8 +25,6 @@ const char* const kFull = R"({
                        {"file": "m/idle1.json"}]},
   "layout": {"width": 2, "center_x": 0, "width": 3}
 })";
-
-}  // namespace
 
 TEST(ModelSettingJson, ReadsEveryKeyGiven) {
   auto s = settings(kFull);
@@ -148,3 +146,5 @@ TEST(ModelSettingJson, TextThatIsNotJsonIsLoggedAndReadsAsEmpty) {
   EXPECT_STREQ(s.getModelFile(), "");
   EXPECT_EQ(s.getMotionCount("idle"), 0);
 }
+
+}  // namespace model_setting_test

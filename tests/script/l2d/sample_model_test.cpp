@@ -14,7 +14,7 @@
 
 #ifdef OSTRAWEN_GAME_FOLDER
 
-namespace {
+namespace sample_model_test {
 
 class SampleModel : public d3dapp_test::app_fixture_t {
  protected:
@@ -45,8 +45,6 @@ class SampleModel : public d3dapp_test::app_fixture_t {
   Live2DManager* manager_ = nullptr;
   CLive2DModel* model_ = nullptr;
 };
-
-}  // namespace
 
 TEST_F(SampleModel, IdlesInItsJumpOrder) {
   std::vector<int> order{model_->motionIndex};
@@ -98,3 +96,5 @@ TEST_F(SampleModel, ItsBodysHitAreaCoversTheBodyOfAModelStandingAtTheCentre) {
 }
 
 #endif
+
+}  // namespace sample_model_test

@@ -9,7 +9,7 @@
 #include "../scene/scene_fixture.h"
 #include "script/l2d/live2d_manager.h"
 
-namespace {
+namespace scene_model_kit_test {
 
 // A canvas of the scene's size with a red 80 x 80 square at its centre, a
 // mouth parameter and a square "head" at the top left; one idle motion
@@ -69,8 +69,6 @@ class SceneModels : public scene_test::SceneFixture {
   Live2DManager* manager_ = nullptr;
   std::string settings_;
 };
-
-}  // namespace
 
 TEST_F(SceneModels, TheSceneDrawsAModelWhereItsPlaceAndScaleSay) {
   Live2DSceneModel* model = placed("girl");
@@ -173,3 +171,5 @@ TEST_F(SceneModels, AMissingSettingsFileLoadsNothing) {
   EXPECT_TRUE(SceneList().empty());
   EXPECT_EQ(g_Live2DModels.size(), 0u) << "the failed model is gone";
 }
+
+}  // namespace scene_model_kit_test

@@ -19,7 +19,7 @@
 #include "script/voice_playback.h"
 #include "support/back_buffer.h"
 
-namespace {
+namespace model_road_test {
 
 constexpr int kFrameLimit = 2400;
 constexpr int kModelPageFrames = 40;

@@ -20,7 +20,7 @@
 #include "system/saveload/slot_edit.h"
 #include "system/sysmenu/messagebox.h"
 
-namespace {
+namespace save_load_road_test {
 
 constexpr int kFrameLimit = 2400;
 constexpr int32_t kFirst = 3, kCopy = 7;

@@ -21,7 +21,7 @@
 #include "system/save/save_game.h"
 #include "system/save/save_slots.h"
 
-namespace {
+namespace save_point_road_test {
 
 constexpr int kFrameLimit = 3000;
 constexpr int32_t kGameSlot = 1;

@@ -21,7 +21,7 @@
 #include "script/text_layout.h"
 #include "support/back_buffer.h"
 
-namespace {
+namespace scenario_road_test {
 
 constexpr int kFrameLimit = 1200;
 // The sample's night picture's sky.

@@ -14,7 +14,7 @@
 #include "support/back_buffer.h"
 #include "system/sysmenu/system_menu.h"
 
-namespace {
+namespace system_menu_road_test {
 
 constexpr int kFrameLimit = 1200;
 

@@ -10,7 +10,7 @@
 #include "script/l2d/live2d_manager.h"
 #include "script/portraits_behaviour.h"
 
-namespace {
+namespace model_commands_test {
 
 // A model that records what the commands ask of it.
 struct recording_model_t final : scene_model_t {
@@ -71,8 +71,6 @@ class ModelCommands : public scene_test::SceneFixture {
   }
   recording_kit_t kit_;
 };
-
-}  // namespace
 
 TEST_F(ModelCommands, LayerLoadsTheModelsSettingsFromItsOwnFolderAtTheTopLeft) {
   SceneRect = {40, 30, 1240, 705};
@@ -232,3 +230,5 @@ TEST(ModelSpeed, SetsTheManagersFactorWhenThereIsOne) {
   EXPECT_EQ(manager.speed, 0.5);
   g_Live2DManager = nullptr;
 }
+
+}  // namespace model_commands_test

@@ -9,7 +9,7 @@
 #include "script/portraits_stand.h"
 
 namespace scene_test {
-namespace {
+namespace portraits_test {
 
 TEST(StandingSearch, SameCharacterByKeyPrefix) {
   struct case_t {
@@ -175,7 +175,7 @@ TEST_F(Portraits, TheFaceSlidesAndFadesWithTheWindow) {
 }  // namespace scene_test
 
 namespace scene_test {
-namespace {
+namespace portraits_test {
 
 TEST(LipSync, TheVoicesCharacterOrAnyFreeModelSpeaks) {
   struct case_t {
@@ -201,7 +201,7 @@ TEST(LipSync, TheVoicesCharacterOrAnyFreeModelSpeaks) {
 }  // namespace scene_test
 
 namespace scene_test {
-namespace {
+namespace portraits_test {
 
 struct acting_model_t final : scene_model_t {
   void Draw() override {}

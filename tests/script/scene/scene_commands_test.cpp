@@ -9,7 +9,7 @@
 #include "script/message_window_view.h"
 #include "support/archive_writer.h"
 
-namespace {
+namespace scene_commands_test {
 
 using scene_test::step;
 

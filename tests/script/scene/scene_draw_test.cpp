@@ -4,7 +4,7 @@
 #include "framework/graphics/d3d_effect.h"
 #include "scene_fixture.h"
 
-namespace {
+namespace scene_draw_test {
 
 using d3dapp_test::near_rgb;
 

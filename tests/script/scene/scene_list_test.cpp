@@ -2,7 +2,7 @@
 
 #include "scene_fixture.h"
 
-namespace {
+namespace scene_list_test {
 
 using scene_test::int_step;
 using scene_test::step;

@@ -6,7 +6,7 @@
 
 #include "scene_fixture.h"
 
-namespace {
+namespace scene_steps_test {
 
 using scene_test::int_step;
 using scene_test::step;

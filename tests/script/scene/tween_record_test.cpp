@@ -4,7 +4,7 @@
 
 #include "script/scenario_state.h"
 
-namespace {
+namespace tween_record_test {
 
 class TweenRecordTest : public ::testing::Test {
  protected:

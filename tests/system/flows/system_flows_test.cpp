@@ -22,7 +22,7 @@
 #include "system/sysmenu/sysmenu_hooks.h"
 #include "system/toplevel/camp_menu_services.h"
 
-namespace {
+namespace system_flows_test {
 
 using events_t = std::vector<std::string>;
 

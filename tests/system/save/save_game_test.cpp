@@ -8,7 +8,7 @@
 #include "system/save/save_wiring.h"
 #include "system/save/slot_file.h"
 
-namespace {
+namespace save_game_test {
 
 class SaveGame : public SaveFixture {
  protected:

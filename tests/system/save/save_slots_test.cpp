@@ -5,7 +5,7 @@
 #include "save_fixture.h"
 #include "system/save/slot_file.h"
 
-namespace {
+namespace save_slots_test {
 
 using SaveSlots = SaveFixture;
 

@@ -8,7 +8,7 @@
 #include "plib/compress.h"
 #include "save_fixture.h"
 
-namespace {
+namespace slot_file_test {
 
 SaveRecord sample_record() {
   SaveRecord record;

@@ -6,7 +6,7 @@
 #include "platform/base/text_codec.h"
 #include "save_fixture.h"
 
-namespace {
+namespace slot_menu_test {
 
 class SlotMenu : public SaveFixture {
  protected:

@@ -6,7 +6,7 @@
 #include "system/save/slot_file.h"
 #include "system/save/slot_thumbnail.h"
 
-namespace {
+namespace slot_operations_test {
 
 // A small bitmap file: headers of 54 bytes and four pixels.
 std::vector<uint8_t> bitmap() {

@@ -4,7 +4,7 @@
 
 #include "plib/crc32.h"
 
-namespace {
+namespace slot_thumbnail_test {
 
 std::vector<uint8_t> bitmap(uint16_t bits, size_t pixels) {
   const size_t palette = bits <= 8 ? (size_t{1} << bits) * 4 : 0;

@@ -10,7 +10,7 @@
 #include "framework/graphics/d3d_texture.h"
 #include "platform/base/files.h"
 
-namespace {
+namespace save_load_cell_test {
 
 const std::string kNoData = "\x83\x66\x81\x5B\x83\x5E\x96\xB3\x82\xB5";
 

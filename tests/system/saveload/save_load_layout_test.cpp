@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace save_load_layout_test {
 
 struct layout_case_t {
   float width, height;

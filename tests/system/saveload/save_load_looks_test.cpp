@@ -4,7 +4,7 @@
 
 #include "system/saveload/save_load_menu.h"
 
-namespace {
+namespace save_load_looks_test {
 
 using frame_t = save_load_menu_t::frame_appearance_t;
 

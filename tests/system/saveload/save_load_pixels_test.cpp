@@ -18,7 +18,7 @@
 #include "system/save/slot_thumbnail.h"
 #include "system/saveload/save_menus.h"
 
-namespace {
+namespace save_load_pixels_test {
 
 constexpr D3DCOLOR kThumbnail = 0xFF00FF00u;
 

@@ -13,7 +13,7 @@
 #include "system/saveload/save_load_wiring.h"
 #include "system/toplevel/camp_menu_services.h"
 
-namespace {
+namespace save_menus_test {
 
 const std::string kNoData = "\x83\x66\x81\x5B\x83\x5E\x96\xB3\x82\xB5";
 const std::string kLoadForbidden = "\x83\x8D\x81\x5B\x83\x68\x8B\xD6\x8E\x7E\x82\xC5\x82\xB7\x81\x42";

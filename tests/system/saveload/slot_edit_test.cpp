@@ -21,7 +21,7 @@
 #include "system/saveload/save_menus.h"
 #include "system/sysmenu/messagebox.h"
 
-namespace {
+namespace slot_edit_test {
 
 std::string sjis(const char* utf8) { return SystemText(utf8); }
 

@@ -11,7 +11,7 @@
 #include "system/sysmenu/sysmenu_wiring.h"
 #include "system/sysmenu/system_menu.h"
 
-namespace {
+namespace messagebox_test {
 
 using namespace sysmenu_test;
 using toplevel_test::heard;
@@ -250,7 +250,7 @@ TEST(MessageBoxLines, SplitAtBreaksAndCutAtACharacterBoundary) {
 
 }  // namespace
 
-namespace {
+namespace messagebox_test {
 
 // The camp's notices and questions until the battle screen shows its own.
 TEST_F(MessageBox, CampNoticesAndQuestionsAreInWindowBoxes) {

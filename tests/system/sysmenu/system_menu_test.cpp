@@ -10,7 +10,7 @@
 #include "sysmenu_fixture.h"
 #include "system/sysmenu/sysmenu_wiring.h"
 
-namespace {
+namespace system_menu_test {
 
 using namespace sysmenu_test;
 

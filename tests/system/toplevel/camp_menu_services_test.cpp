@@ -6,7 +6,7 @@
 
 #include "toplevel_fixture.h"
 
-namespace {
+namespace camp_menu_services_test {
 
 using namespace toplevel_test;
 

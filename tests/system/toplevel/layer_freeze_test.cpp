@@ -9,7 +9,7 @@
 #include "framework/graphics/sprite/sprite.h"
 #include "toplevel_fixture.h"
 
-namespace {
+namespace layer_freeze_test {
 
 using namespace toplevel_test;
 

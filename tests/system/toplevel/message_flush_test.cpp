@@ -9,7 +9,7 @@
 #include "app/window/main_window.h"
 #include "platform/win32/messages.h"
 
-namespace {
+namespace message_flush_test {
 
 HWND const kMain = reinterpret_cast<HWND>(intptr_t{0x10});
 HWND const kOther = reinterpret_cast<HWND>(intptr_t{0x20});

@@ -11,7 +11,7 @@
 #include "framework/sound/sound_test_util.h"
 #include "framework/sound/volume.h"
 
-namespace {
+namespace system_voice_test {
 
 using namespace sound_test;
 

@@ -9,7 +9,7 @@
 
 #include "toplevel_fixture.h"
 
-namespace {
+namespace toplevel_listeners_test {
 
 using namespace toplevel_test;
 

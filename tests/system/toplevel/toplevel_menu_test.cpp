@@ -11,7 +11,7 @@
 #include "system/toplevel/toplevel_wiring.h"
 #include "toplevel_fixture.h"
 
-namespace {
+namespace toplevel_menu_test {
 
 using namespace toplevel_test;
 

@@ -7,7 +7,7 @@
 #include "support/back_buffer.h"
 #include "toplevel_fixture.h"
 
-namespace {
+namespace toplevel_pixels_test {
 
 using namespace toplevel_test;
 

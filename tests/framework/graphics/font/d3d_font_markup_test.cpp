@@ -11,7 +11,7 @@
 #include "framework/graphics/font/d3d_font_detail.h"
 #include "framework/graphics/font/font_presets.h"
 
-namespace {
+namespace d3d_font_markup_test {
 
 using namespace d3d_font_detail;
 

@@ -7,7 +7,7 @@
 #include "d3d_font_fixture.h"
 #include "platform/d3d9/device_extras.h"
 
-namespace {
+namespace d3d_font_test {
 
 using font_test::desc_of;
 using platform::d3d9::call_t;

@@ -8,7 +8,7 @@
 
 #include "platform/gdiplus/gdi.h"
 
-namespace {
+namespace font_presets_test {
 
 TEST(FontPresetsTest, TableHoldsFiveGroupsOfRegularAndBoldPairs) {
   struct row_t {

@@ -12,7 +12,7 @@
 #include "../app_fixture.h"
 #include "sprite_fixture.h"
 
-namespace {
+namespace sprite_billboard_test {
 
 using platform::d3d9::call_t;
 using sprite_test::ParseDefinition;

@@ -20,7 +20,7 @@
 #include "support/archive_writer.h"
 #include "support/sprite_writer.h"
 
-namespace {
+namespace sprite_draw_test {
 
 using platform::d3d9::call_t;
 using test_support::sprite_file_desc_t;

@@ -10,7 +10,7 @@
 #include "sprite_fixture.h"
 
 namespace sprite_test {
-namespace {
+namespace sprite_file_test {
 
 using test_support::PutU16;
 using test_support::PutU32;

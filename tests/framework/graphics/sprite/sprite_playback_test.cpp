@@ -10,7 +10,7 @@
 #include "sprite_fixture.h"
 
 namespace sprite_test {
-namespace {
+namespace sprite_playback_test {
 
 using test_support::sprite_file_desc_t;
 

@@ -10,7 +10,7 @@
 
 #include "framework/graphics/sprite/sprite_definition.h"
 
-namespace {
+namespace sprite_script_test {
 
 constexpr uint16_t S = kSpriteCodeSpeed, P = kSpriteCodePattern, E = kSpriteCodePatternEnd,
                    M = kSpriteCodeMove, V = kSpriteCodeEvent, W = kSpriteCodeSound;

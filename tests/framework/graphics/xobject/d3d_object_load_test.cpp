@@ -9,7 +9,7 @@
 #include "xobject_fixture.h"
 
 namespace xobject_test {
-namespace {
+namespace d3d_object_load_test {
 
 // Cube: two named materials, the second textured through "stem#suffix",
 // MeshMaterialName renaming the first only. Tiles: a list declaring four

@@ -9,7 +9,7 @@
 #include "xobject_fixture.h"
 
 namespace xobject_test {
-namespace {
+namespace d3d_object_skinning_test {
 
 // The strips here are small: while one of these lives, the program's pool
 // hands them to its workers all the same.

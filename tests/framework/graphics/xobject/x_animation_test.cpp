@@ -9,7 +9,7 @@
 #include "xobject_fixture.h"
 
 namespace xobject_test {
-namespace {
+namespace x_animation_test {
 
 D3DXVECTOR3 bone1(D3DObject* object) {
   auto* f = static_cast<D3DObjectFrame*>(FindFrame(object->frame_root, "Bone1", false));
