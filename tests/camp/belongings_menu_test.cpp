@@ -11,7 +11,7 @@
 #include "widget/menu/menu.h"
 
 namespace camp_test {
-namespace {
+namespace belongings_menu_test {
 
 using camp::belongings_menu_t;
 

@@ -10,7 +10,7 @@
 #include "data/valet.h"
 #include "purchase_fixture.h"
 
-namespace {
+namespace buildup_menu_test {
 
 using camp_test::kKuro;
 using camp_test::kShiro;

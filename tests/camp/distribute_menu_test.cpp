@@ -10,7 +10,7 @@
 #include "camp/money_viewer.h"
 #include "growth_fixture.h"
 
-namespace {
+namespace distribute_menu_test {
 
 using camp_test::kKuro;
 using plovik::camp::distribute_menu_t;
@@ -345,7 +345,7 @@ TEST_F(DistributeMenu, ThePreviewsShowTheCellUnderTheCursor) {
 
 }  // namespace
 
-namespace {
+namespace distribute_menu_test {
 
 TEST_F(DistributeMenu, TheCursorFrameSurroundsTheButtonGroupOfItsCell) {
   D::CCursorAppearance look;

@@ -11,7 +11,7 @@
 #include "options_fixture.h"
 #include "platform/dinput/dinput_keys.h"
 
-namespace {
+namespace party_check_test {
 
 using namespace camp_test;
 namespace camp = plovik::camp;

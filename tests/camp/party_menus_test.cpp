@@ -17,7 +17,7 @@
 #include "widget/menu/menu.h"
 
 namespace camp_test {
-namespace {
+namespace party_menus_test {
 
 namespace camp = plovik::camp;
 using camp::party_t;

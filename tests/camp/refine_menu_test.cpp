@@ -13,7 +13,7 @@
 #include "platform/d3d9/device_extras.h"
 #include "store_fixture.h"
 
-namespace {
+namespace refine_menu_test {
 
 using namespace camp_test;
 using plovik::data::item_t;

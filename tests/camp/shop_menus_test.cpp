@@ -12,7 +12,7 @@
 #include "data/script_variables.h"
 #include "facility_fixture.h"
 
-namespace {
+namespace shop_menus_test {
 
 using namespace camp_test;
 using plovik::data::item_t;

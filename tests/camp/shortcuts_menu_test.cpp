@@ -15,7 +15,7 @@
 #include "plib/pre_shared.h"
 #include "skill_fixture.h"
 
-namespace {
+namespace shortcuts_menu_test {
 
 using namespace camp_test;
 using camp::shortcuts_menu_t;

@@ -14,7 +14,7 @@
 #include "plib/pre_shared.h"
 #include "skill_fixture.h"
 
-namespace {
+namespace skill_menus_test {
 
 using namespace camp_test;
 using camp::devil_menu_t;

@@ -11,7 +11,7 @@
 #include "platform/dinput/dinput_keys.h"
 #include "store_fixture.h"
 
-namespace {
+namespace storage_menus_test {
 
 using namespace camp_test;
 using plovik::data::inventory_t;

@@ -13,7 +13,7 @@
 #include "widget/menu/menu.h"
 
 namespace camp_test {
-namespace {
+namespace target_lists_test {
 
 using camp::target_list_t;
 

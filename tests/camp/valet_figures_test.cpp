@@ -22,7 +22,7 @@
 #include "viewer_fixture.h"
 
 namespace camp_test {
-namespace {
+namespace valet_figures_test {
 
 namespace camp = plovik::camp;
 using camp::figure_panel_t;

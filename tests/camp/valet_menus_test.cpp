@@ -16,7 +16,7 @@
 #include "widget/menu/menu.h"
 
 namespace camp_test {
-namespace {
+namespace valet_menus_test {
 
 namespace camp = plovik::camp;
 using data_test::fld0;

@@ -11,7 +11,7 @@
 #include "camp/money_viewer.h"
 #include "growth_fixture.h"
 
-namespace {
+namespace youkon_menus_test {
 
 using camp_test::kKuro;
 using plovik::camp::youkon_menu_t;

@@ -10,7 +10,7 @@
 #include "data/youriki.h"
 #include "purchase_fixture.h"
 
-namespace {
+namespace youriki_menu_test {
 
 using camp_test::kKuro;
 using camp_test::kShiro;

@@ -20,7 +20,7 @@
 
 #if defined(MAKE_CONTENT_TOOL) && defined(OSTRAWEN_GAME_FOLDER) && defined(OSTRAWEN_CONTENT_SOURCES)
 
-namespace {
+namespace balloon_picture_test {
 
 std::vector<uint8_t> read_bytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -23,7 +23,7 @@
 
 void register_camp();
 
-namespace {
+namespace camp_road_test {
 
 namespace camp = plovik::camp;
 

@@ -27,7 +27,7 @@
 
 void register_camp();
 
-namespace {
+namespace camp_texts_road_test {
 
 namespace camp = plovik::camp;
 namespace battle = plovik::battle;

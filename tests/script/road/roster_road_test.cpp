@@ -25,7 +25,7 @@
 
 void register_camp();
 
-namespace {
+namespace roster_road_test {
 
 namespace camp = plovik::camp;
 

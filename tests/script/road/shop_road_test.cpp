@@ -25,7 +25,7 @@
 
 void register_camp();
 
-namespace {
+namespace shop_road_test {
 
 namespace camp = plovik::camp;
 

@@ -22,7 +22,7 @@
 
 void register_camp();
 
-namespace {
+namespace skills_road_test {
 
 namespace camp = plovik::camp;
 

@@ -28,7 +28,7 @@
 
 void register_camp();
 
-namespace {
+namespace storage_road_test {
 
 namespace camp = plovik::camp;
 
