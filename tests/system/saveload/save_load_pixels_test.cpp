@@ -219,8 +219,6 @@ TEST_F(SaveLoadPixels, TheDraggedCellFollowsThePointer) {
   AppSettings.CursorAutoMove = kept;
 }
 
-}  // namespace
-
 // A saved thumbnail is loaded without its smaller mip levels; drawn at the
 // cell's size it must match, pixel for pixel, the same picture loaded with
 // the full three-level chain (drawn in the same place as the empty cells'
@@ -275,3 +273,5 @@ TEST_F(SaveLoadPixels, ThumbnailLoadedWithoutMipLevelsDrawsTheSamePixels) {
   const std::set<D3DCOLOR> shades(saved.begin(), saved.end());
   EXPECT_GT(shades.size(), 1000u) << "the pattern is drawn, not a flat ground";
 }
+
+}  // namespace save_load_pixels_test
