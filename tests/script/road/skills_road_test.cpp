@@ -179,7 +179,7 @@ TEST(SkillsRoad, TheSkillListBindsTheChargeAndTheShortcutListShowsIt) {
   // A devil cost of 250 in units of 100.
   EXPECT_EQ(road.devils, std::vector<std::string>{"鬼火|   200pt|off"});
   ASSERT_EQ(road.shortcuts.size(), 10u);
-  EXPECT_EQ(road.shortcuts[0], "1 {00}（なし）||off");
+  EXPECT_EQ(road.shortcuts[0], "1 {00}（空き）||off");
   EXPECT_EQ(road.shortcuts[1], "2 {00}たいあたり||off");
   EXPECT_EQ(road.result, 0);
 }
