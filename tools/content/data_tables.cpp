@@ -143,7 +143,7 @@ std::vector<table_kind_t> table_kinds() {
        true,
        {entry(S::count), entry(S::resolution_byte), entry(S::level_value), entry(S::value8),
         entry(S::value12), entry(S::range_id), entry(S::value20), entry(S::type), entry(S::param),
-        entry(S::interface_value), entry(S::flags)}},
+        entry(S::interface_value), entry(S::amount), entry(S::flags)}},
       {"level", V::size, false, {entry(V::award_value), entry(V::experience)}},
       {"passive",
        P::size,

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -90,6 +91,26 @@ TEST_F(GameDataTool, ARecordGoesWhereItsLayoutSays) {
   EXPECT_EQ(u32(24), 0xFFFFFFFFu);
   EXPECT_EQ(u32(28), 0u);  // slots not given stay 0
   EXPECT_EQ(u32(36), 7u);  // the second record
+}
+
+// An item's effect amounts are floats over the same words as the interface
+// values, so a skill source names whichever reading it means.
+TEST_F(GameDataTool, ASkillsAmountsAreWrittenAsFloats) {
+  ASSERT_EQ(run("data-table skill", "[0x02000004]\ntype = 14\nparam = 7\namount = 0 1.5 0\n"), 0) << said;
+  const std::vector<uint8_t> bytes = output();
+  ASSERT_EQ(bytes.size(), 16u + 84);
+  const auto u32 = [&](size_t at) {
+    return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
+           uint32_t(bytes[at + 3]) << 24;
+  };
+  EXPECT_EQ(u32(16), 0x02000004u);
+  EXPECT_EQ(u32(16 + 28), 14u);
+  EXPECT_EQ(u32(16 + 32), 7u);
+  EXPECT_EQ(u32(16 + 52), 0u);
+  float second = 0;
+  const uint32_t bits = u32(16 + 56);
+  std::memcpy(&second, &bits, sizeof second);
+  EXPECT_EQ(second, 1.5f);
 }
 
 }  // namespace
