@@ -106,6 +106,27 @@ TEST_F(DrawState, TransformsComposeDownTheTree) {
   EXPECT_FLOAT_EQ(child.transform->_41, 30.0f) << "the parent's matrix is left as it was";
 }
 
+TEST_F(DrawState, AnUnchangedBoneHandsOutTheSameProductEachFrame) {
+  plovik::draw::state_t root(plovik::draw::root);
+  plovik::draw::has_bone_t moved;
+  moved.matrix = std::make_shared<D3DXMATRIX>();
+  D3DXMatrixTranslation(moved.matrix.get(), 30, 40, 0);
+  std::shared_ptr<D3DXMATRIX> first;
+  {
+    plovik::draw::state_t frame(root, moved);
+    first = frame.transform;
+  }
+  {
+    plovik::draw::state_t frame(root, moved);
+    EXPECT_EQ(frame.transform.get(), first.get()) << "nothing changed: the same matrix";
+  }
+  D3DXMatrixTranslation(moved.matrix.get(), 50, 40, 0);  // changed in place, as an animation does
+  plovik::draw::state_t frame(root, moved);
+  EXPECT_NE(frame.transform.get(), first.get()) << "a product once handed out is not rewritten";
+  EXPECT_FLOAT_EQ(frame.transform->_41, 50.0f);
+  EXPECT_FLOAT_EQ(first->_41, 30.0f);
+}
+
 TEST_F(DrawState, BlendAndAlphaInheritance) {
   plovik::draw::state_t root(plovik::draw::root);
   plovik::draw::has_bone_t inherit;

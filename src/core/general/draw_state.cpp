@@ -111,9 +111,16 @@ state_t::state_t(const state_t& parent, has_bone_t& bone) {
   if (!bone.matrix || bone.matrix.get() == shared_identity().get()) {
     transform = parent.transform;
   } else {
-    auto product = std::make_shared<D3DXMATRIX>();
-    D3DXMatrixMultiply(product.get(), bone.matrix.get(), parent.transform.get());
-    transform = std::move(product);
+    has_bone_t::product_cache_t& cache = bone.cache;
+    if (!cache.product || std::memcmp(&cache.bone, bone.matrix.get(), sizeof(D3DXMATRIX)) != 0 ||
+        std::memcmp(&cache.parent, parent.transform.get(), sizeof(D3DXMATRIX)) != 0) {
+      cache.bone = *bone.matrix;
+      cache.parent = *parent.transform;
+      auto product = std::make_shared<D3DXMATRIX>();
+      D3DXMatrixMultiply(product.get(), &cache.bone, &cache.parent);
+      cache.product = std::move(product);
+    }
+    transform = cache.product;
   }
 
   int32_t f;

@@ -21,6 +21,16 @@ struct has_bone_t {
   int32_t filter = 0;                  // 0 automatic, 1 point, 2 linear
   int32_t blend = -1;                  // preset number, -1 inherits
   double alpha = 1.0;
+
+  // The last product handed to the children and the two matrices it was made
+  // from: while neither changes, the children get the same matrix again (no
+  // allocation, and what is keyed on the matrix stays valid). A product once
+  // handed out is never written again; a change makes a new one.
+  struct product_cache_t {
+    std::shared_ptr<D3DXMATRIX> product;
+    D3DXMATRIX bone, parent;
+  };
+  product_cache_t cache;
 };
 
 // Filter values.
