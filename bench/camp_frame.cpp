@@ -35,6 +35,7 @@
 #include "framework/graphics/font/d3d_font.h"
 #include "framework/input/di_application.h"
 #include "menu2/widgets.h"
+#include "widget/menu/menu.h"
 #include "platform/d3d9/device_extras.h"
 #include "platform/base/special_folders.h"
 #include "plib/archive.h"
@@ -253,6 +254,14 @@ struct bench_camp_t {
     }
   }
 
+  // What the frame would lack of the scene it is meant to show, or null.
+  const char* missing() const {
+    if (!list->widget || list->widget->records.size() < kBagRows) return "the bag list lacks rows";
+    if (!system->status_viewer) return "no status panel";
+    if (!system->balloon_viewer || system->balloon_viewer->shown.expired()) return "no balloon shown";
+    return nullptr;
+  }
+
   // One frame of the camp's process and the toolkit's root.
   void frame() {
     clock += kFrameBudget;
@@ -290,8 +299,7 @@ void BM_CampFrame(benchmark::State& state) {
   if (!camp.ok) return state.SkipWithError(camp.error);
   // The first frames lay the widgets out and fill the glyph pages.
   for (int i = 0; i < 60; ++i) camp.frame();
-  if (!camp.system->status_viewer || !camp.system->balloon_viewer)
-    return state.SkipWithError("a viewer is missing");
+  if (const char* missing = camp.missing()) return state.SkipWithError(missing);
   std::vector<double> seconds;
   seconds.reserve(static_cast<size_t>(state.max_iterations));
   uint64_t allocations = 0;
@@ -308,6 +316,7 @@ void BM_CampFrame(benchmark::State& state) {
   report(state, seconds);
   state.counters["allocations_per_frame"] =
       static_cast<double>(allocations) / static_cast<double>(state.iterations());
+  state.counters["list_rows"] = static_cast<double>(camp.list->widget->records.size());
   state.counters["device_calls_per_frame"] =
       static_cast<double>(platform::d3d9::recorded_calls(camp.device).size());
 }
@@ -317,6 +326,7 @@ void BM_BagListRebuildAfterEquip(benchmark::State& state) {
   bench_camp_t camp;
   if (!camp.ok) return state.SkipWithError(camp.error);
   for (int i = 0; i < 10; ++i) camp.frame();
+  if (const char* missing = camp.missing()) return state.SkipWithError(missing);
   // The first weapon of the bag goes on the hero and off again in turn.
   const size_t weapon = 2;
   std::vector<double> seconds;
@@ -332,6 +342,7 @@ void BM_BagListRebuildAfterEquip(benchmark::State& state) {
     camp.frame();
   }
   report(state, seconds);
+  state.counters["list_rows"] = static_cast<double>(camp.list->widget->records.size());
 }
 BENCHMARK(BM_BagListRebuildAfterEquip)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1000);
 
