@@ -35,13 +35,13 @@
 #include "framework/graphics/font/d3d_font.h"
 #include "framework/input/di_application.h"
 #include "menu2/widgets.h"
-#include "widget/menu/menu.h"
-#include "platform/d3d9/device_extras.h"
 #include "platform/base/special_folders.h"
+#include "platform/d3d9/device_extras.h"
 #include "plib/archive.h"
 #include "plib/log.h"
 #include "plib/pdl.h"
 #include "plib/resource_path.h"
+#include "widget/menu/menu.h"
 // The tests' archive writer, built into this program as well.
 #include "../tests/support/archive_writer.cpp"
 
@@ -71,7 +71,8 @@ int32_t kind_type(size_t n) {
   return types[n % 4];
 }
 
-std::string unit_record(int32_t id, int32_t type, int32_t word20, int32_t word24, float power, uint32_t flags) {
+std::string unit_record(int32_t id, int32_t type, int32_t word20, int32_t word24, float power,
+                        uint32_t flags) {
   std::string record(L::size, '\0');
   auto* p = reinterpret_cast<uint8_t*>(record.data());
   layout::write(p, L::id, id);
@@ -91,7 +92,9 @@ struct bench_io_t : data::io_t {
   int32_t active_player() override { return kHero; }
   void party_states(std::vector<int32_t>& out) override { out.assign({7, 8}); }
   void player_level_info(camp::level_info_t& out) override { out = level; }
-  void player_status(camp::status_display_t& out, const data::item_t*, uint8_t, int32_t) override { out = status; }
+  void player_status(camp::status_display_t& out, const data::item_t*, uint8_t, int32_t) override {
+    out = status;
+  }
   camp::level_info_t level;
   camp::status_display_t status;
 };
