@@ -153,7 +153,7 @@ bool capture_blend(std::shared_ptr<const raw_blend_t>& holder) {
   return true;
 }
 
-bool capture_blend_ex(std::shared_ptr<const raw_blend_ex_t>& holder) {
+bool capture_blend_ex(raw_blend_ex_t& out) {
   IDirect3DDevice9* d = device();
   if (!d) return false;
   raw_blend_ex_t record{};
@@ -162,14 +162,25 @@ bool capture_blend_ex(std::shared_ptr<const raw_blend_ex_t>& holder) {
     if (FAILED(d->GetRenderState(state, &(record.*(*field++))))) return false;
   for (const stage_state_t& s : kBlendExStageStates)
     if (FAILED(d->GetTextureStageState(s.stage, s.type, &(record.*(*field++))))) return false;
+  record.preset = -1;
   for (int i = 1; i < kBlendExPresetCount; ++i) {
     if (blend_ex_presets[i]->same_states(record)) {
-      holder = blend_ex_presets[i];
-      return true;
+      record = *blend_ex_presets[i];
+      break;
     }
   }
-  record.preset = -1;
-  holder = shared(record);
+  out = record;
+  return true;
+}
+
+bool capture_blend_ex(std::shared_ptr<const raw_blend_ex_t>& holder) {
+  raw_blend_ex_t record{};
+  if (!capture_blend_ex(record)) return false;
+  if (record.preset > 0 && record.preset < kBlendExPresetCount) {
+    holder = blend_ex_presets[record.preset];
+  } else {
+    holder = shared(record);
+  }
   return true;
 }
 
@@ -204,13 +215,13 @@ blend_preset_keeper_t::~blend_preset_keeper_t() {
   if (captured_) apply_blend(*saved_);
 }
 
-blend_keeper_t::blend_keeper_t(const raw_blend_ex_t* record) : saved_(default_blend_ex()) {
+blend_keeper_t::blend_keeper_t(const raw_blend_ex_t* record) : saved_(*default_blend_ex()) {
   captured_ = capture_blend_ex(saved_);
   if (captured_ && record) apply_blend_ex(*record);
 }
 
 blend_keeper_t::~blend_keeper_t() {
-  if (captured_) apply_blend_ex(*saved_);
+  if (captured_) apply_blend_ex(saved_);
 }
 
 }  // namespace plovik::graphic

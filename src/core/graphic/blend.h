@@ -60,6 +60,9 @@ const std::shared_ptr<const raw_blend_ex_t>& default_blend_ex();
 // fails leaves the holder as it was and gives false; otherwise true.
 bool capture_blend(std::shared_ptr<const raw_blend_t>& holder);
 bool capture_blend_ex(std::shared_ptr<const raw_blend_ex_t>& holder);
+// The same into a record held by value (nothing allocated; its preset number
+// is the matching preset's or -1).
+bool capture_blend_ex(raw_blend_ex_t& record);
 
 void apply_blend(const raw_blend_t& record);
 void apply_blend_preset(int index);
@@ -87,10 +90,10 @@ class blend_keeper_t {
   blend_keeper_t(const blend_keeper_t&) = delete;
   blend_keeper_t& operator=(const blend_keeper_t&) = delete;
 
-  const std::shared_ptr<const raw_blend_ex_t>& saved() const { return saved_; }
+  const raw_blend_ex_t& saved() const { return saved_; }
 
  private:
-  std::shared_ptr<const raw_blend_ex_t> saved_;
+  raw_blend_ex_t saved_;  // by value: a keeper lives on every draw
   bool captured_;
 };
 
