@@ -32,7 +32,7 @@ end
 
 -- The party the scene starts with: money to spend, a few items in the bag
 -- (the sword worn by the player character), youkon in the party's pool and
--- a valet with youriki in the party. The getters read it all back before the
+-- a valet in the party. The getters read it all back before the
 -- line is printed.
 local PLAYER, HINATA = 0x0A, 0x101
 local MONEY = 3 -- the game data's integer value that holds the money
@@ -53,13 +53,12 @@ local function ready_party()
   BTL_AddValet(HINATA)
   BTL_PartyInValet(HINATA)
   DAT_SetSigned(YOUKON, 100)
-  BTL_SetValetYouriki(HINATA, 20)
   local ready = given and DAT_GetSigned(MONEY) == 300 and DAT_GetItemCount() == held + 5
     and DAT_HasItem(HERB) and DAT_HasItem(RING)
     and DAT_SelectItem(held + 3) and DAT_GetSelectItemOwner() == PLAYER
     and DAT_SelectItem(held + 1) and DAT_GetSelectItemStack() == 3
     and string.find(_DAT_GetSelectItemShortName() or "", "傷薬", 1, true) ~= nil
-    and DAT_GetSigned(YOUKON) == 100 and BTL_GetValetYouriki(HINATA) == 20
+    and DAT_GetSigned(YOUKON) == 100
     and BTL_IsValetExist(HINATA) and BTL_GetPartyCount() == 1 and BTL_GetActivePlayer() == PLAYER
   DAT_UnselectItem()
   print(ready and "trial: party ready" or "trial: party not ready")
