@@ -38,7 +38,8 @@ struct key_road_t {
   int frames = 0;
   int phase = 0;
   int wait = 0;
-  int32_t target = 0;  // the action given Space
+  bool focused = false;  // the road gave the main window the focus
+  int32_t target = 0;    // the action given Space
   uint8_t target_key_before = 0;
   std::vector<int32_t> holders;  // the actions that held Space before, in conflict
   std::vector<uint8_t> holder_keys_before;
@@ -151,6 +152,7 @@ void after_drawing() {
         if (GetActiveWindow() != g_MainWindow) {
           // The focus comes first: input right after it is ignored a while.
           test_input::focus(g_MainWindow->sdl_id, true);
+          r.focused = true;
           r.wait = 30;
           break;
         }
@@ -172,6 +174,9 @@ void after_drawing() {
       break;
     case 6:
       if (!camp::running_system()) {
+        // The focus given above goes again: the road tests after this one
+        // start from a window without it.
+        if (r.focused) test_input::focus(g_MainWindow->sdl_id, false);
         sample_road::close_game();
         r.phase = 7;
       } else if (Scenario().message_wait) {
