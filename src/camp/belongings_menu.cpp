@@ -223,11 +223,7 @@ void belongings_menu_t::on_switch_player(int32_t) {
 }
 
 void open_belongings(command_menu_t& menu, inputter::state_t& input, int32_t command) {
-  system_t& owner = *menu.system;
-  open_command_child(menu, input, [&](const chain_t& chain) -> std::shared_ptr<menu_node_t> {
-    return itemlike_menu_t::make(owner, chain, std::make_unique<belongings_menu_t::plugin_t>(&owner, command),
-                                 itemlike_menu_t::row_decides());
-  });
+  open_command_list(menu, input, std::make_unique<belongings_menu_t::plugin_t>(menu.system, command));
 }
 
 }  // namespace plovik::camp

@@ -114,13 +114,9 @@ void open_item_target_list(command_menu_t& menu, inputter::state_t& input, text_
   constexpr int32_t kAppraisalItem = 0x6200008;
   constexpr int32_t kTransferItem = 0x620001F;
   const bool appraise = command == 105;
-  std::unique_ptr<itemlike_plugin_t> plugin =
-      make_target_plugin(appraise ? target_list_t::kAppraise : target_list_t::kTransfer, *menu.system,
-                         appraise ? kAppraisalItem : kTransferItem, 0);
-  system_t& owner = *menu.system;
-  open_command_child(menu, input, [&](const chain_t& chain) -> std::shared_ptr<menu_node_t> {
-    return itemlike_menu_t::make(owner, chain, std::move(plugin), itemlike_menu_t::row_decides());
-  });
+  open_command_list(menu, input,
+                    make_target_plugin(appraise ? target_list_t::kAppraise : target_list_t::kTransfer, *menu.system,
+                                       appraise ? kAppraisalItem : kTransferItem, 0));
 }
 
 void options(command_menu_t& menu, inputter::state_t& input) {
@@ -143,19 +139,11 @@ void open_shop_list(command_menu_t& menu, inputter::state_t& input, text_id comm
 // A list whose provider `Menu::plugin_t` is made with the camp system alone.
 template <class Menu>
 void open_list(command_menu_t& menu, inputter::state_t& input) {
-  system_t& owner = *menu.system;
-  open_command_child(menu, input, [&owner](const chain_t& chain) -> std::shared_ptr<menu_node_t> {
-    return itemlike_menu_t::make(owner, chain, std::make_unique<typename Menu::plugin_t>(&owner),
-                                 itemlike_menu_t::row_decides());
-  });
+  open_command_list(menu, input, std::make_unique<typename Menu::plugin_t>(menu.system));
 }
 
 void shortcuts(command_menu_t& menu, inputter::state_t& input) {
-  system_t& owner = *menu.system;
-  open_command_child(menu, input, [&owner](const chain_t& chain) -> std::shared_ptr<menu_node_t> {
-    return itemlike_menu_t::make(owner, chain, std::make_unique<shortcuts_menu_t::plugin_t>(&owner, 0),
-                                 itemlike_menu_t::row_decides());
-  });
+  open_command_list(menu, input, std::make_unique<shortcuts_menu_t::plugin_t>(menu.system, 0));
 }
 
 }  // namespace
@@ -175,22 +163,10 @@ std::map<text_id, command_action_t>& command_actions() {
       // Trade: refinery, shop, storage and delivery, appraisal and transfer (58-63, 66, 105, 108).
       {105, [](command_menu_t& menu, inputter::state_t& input) { open_item_target_list(menu, input, 105); }},
       {108, [](command_menu_t& menu, inputter::state_t& input) { open_item_target_list(menu, input, 108); }},
-      {58,
-       [](command_menu_t& m, inputter::state_t& in) {
-         open_command_list(m, in, std::make_unique<refine_menu_t::plugin_t>(m.system));
-       }},
-      {61,
-       [](command_menu_t& m, inputter::state_t& in) {
-         open_command_list(m, in, std::make_unique<entrust_menu_t::plugin_t>(m.system));
-       }},
-      {62,
-       [](command_menu_t& m, inputter::state_t& in) {
-         open_command_list(m, in, std::make_unique<withdraw_menu_t::plugin_t>(m.system));
-       }},
-      {63,
-       [](command_menu_t& m, inputter::state_t& in) {
-         open_command_list(m, in, std::make_unique<delivery_menu_t::plugin_t>(m.system));
-       }},
+      {58, open_list<refine_menu_t>},
+      {61, open_list<entrust_menu_t>},
+      {62, open_list<withdraw_menu_t>},
+      {63, open_list<delivery_menu_t>},
       {kGoodsCommand, [](command_menu_t& m, inputter::state_t& i) { open_shop_list(m, i, kGoodsCommand); }},
       {kPurchaseCommand,
        [](command_menu_t& m, inputter::state_t& i) { open_shop_list(m, i, kPurchaseCommand); }},
