@@ -55,7 +55,7 @@ base_status_viewer_t::text_ptr base_status_viewer_t::vbattle_format(texts_t& kee
   const string_t& format = battle::text(0, id);
   if (!battle::format_conversions_match({format.c_str(), format.size()}, classes ? classes : ""))
     return add_string(keep, at, format);
-  return vformat(keep, at, format.c_str(), args);
+  return vformat(keep, at, battle::printf_format(format).c_str(), args);
 }
 
 base_status_viewer_t::text_ptr base_status_viewer_t::add_formatted_text(texts_t& keep, const D3DXVECTOR2& at,

@@ -157,11 +157,16 @@ TEST(FormatText, OnlyTheExpectedConversionsAreFormatted) {
       // Widths that would make the formatter allocate without bound.
       {"%255s", "s", true}, {"%256s", "s", false}, {"%999999999s", "s", false}, {"%.1000f", "f", false},
       {"%0000000000000000000012d", "i", true},
+      // The 32-bit size of some data texts, on integers only.
+      {"%I32i%s", "is", true}, {"%-4I32d", "i", true}, {"%I32s", "s", false}, {"%I64d", "i", false},
+      {"%I3d", "i", false},
   };
   for (const case_t& c : cases)
     EXPECT_EQ(format_conversions_match(c.format, c.classes), c.match) << c.format << " / " << c.classes;
   EXPECT_EQ(s(format_text(" x%d", "i", 12)), " x12");
   EXPECT_EQ(s(format_text("%s%s", "i", 12)), "%s%s") << "left as written";
+  EXPECT_EQ(s(format_text("%I32i%s|%-4I32d|100%%I32", "isi", 7, "x", 5)), "7x|5   |100%I32");
+  EXPECT_EQ(s(printf_format("%I32u I32 %%I32d")), "%u I32 %%I32d") << "only inside a conversion";
 }
 
 }  // namespace

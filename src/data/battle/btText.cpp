@@ -170,6 +170,9 @@ bool format_conversions_match(std::string_view format, std::string_view classes)
       ++i;
       if (!skip_field_width(format, i)) return false;
     }
+    // "I32", the 32-bit size some data texts give their integers.
+    const bool sized = format.substr(i, 3) == "I32";
+    if (sized) i += 3;
     if (i >= format.size()) return false;
     char wanted;
     switch (format[i]) {
@@ -196,18 +199,50 @@ bool format_conversions_match(std::string_view format, std::string_view classes)
       default:
         return false;  // '*', length modifiers, %n, %p and the rest
     }
+    if (sized && wanted != 'i') return false;
     if (next >= classes.size() || classes[next] != wanted) return false;
     ++next;
   }
   return next == classes.size();
 }
 
+string_t printf_format(const string_t& format) {
+  std::string_view in(format.c_str(), format.size());
+  if (in.find("I32") == std::string_view::npos) return format;
+  std::string out;
+  out.reserve(in.size());
+  bool in_conversion = false;
+  for (size_t i = 0; i < in.size(); ++i) {
+    const char c = in[i];
+    if (!in_conversion) {
+      out += c;
+      if (c == '%') {
+        if (i + 1 < in.size() && in[i + 1] == '%') {
+          out += in[++i];
+        } else {
+          in_conversion = true;
+        }
+      }
+      continue;
+    }
+    if (c == 'I' && in.substr(i, 3) == "I32") {
+      i += 2;
+      continue;
+    }
+    out += c;
+    // A conversion ends at its letter; flags, widths and the precision do not.
+    if (std::string_view("-+ #0123456789.").find(c) == std::string_view::npos) in_conversion = false;
+  }
+  return string_t(out.c_str());
+}
+
 string_t format_text(const string_t& format, std::string_view classes, ...) {
   if (!format_conversions_match(std::string_view(format.c_str(), format.size()), classes)) return format;
   string_t result;
+  const string_t usable = printf_format(format);
   va_list args;
   va_start(args, classes);
-  string_t::vformat(result, format.c_str(), args);
+  string_t::vformat(result, usable.c_str(), args);
   va_end(args);
   return result;
 }

@@ -56,9 +56,12 @@ int32_t text_count(int32_t id);
 
 // printf over a text from the data files only when its conversions are
 // exactly `classes` in order ('i' an integer conversion d, i, u, x, X, o or c;
-// 's' a text; 'f' a real), with no '*' widths and no length modifiers; any
-// other text comes back as it is, so a stray "%s" never reads a missing argument.
+// 's' a text; 'f' a real), with no '*' widths and no length modifiers but
+// the 32-bit "I32" of an integer ("%I32i"); any other text comes back as it
+// is, so a stray "%s" never reads a missing argument.
 bool format_conversions_match(std::string_view format, std::string_view classes);
+// A matched format as this printf takes it: "I32" sizes dropped.
+string_t printf_format(const string_t& format);
 string_t format_text(const string_t& format, std::string_view classes, ...);
 
 // Placeholder kinds of a battle message.
