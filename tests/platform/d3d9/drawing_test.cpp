@@ -390,6 +390,106 @@ TEST_F(D3D9Drawing, A8TextureSamplesAsAlphaOnly) {
   texture->Release();
 }
 
+// A stage colour read from a uniform (the stage constant or the texture
+// factor). All ones is built into the program as 1.0: the pixels must be
+// those of the colour read at run time, and changing the colour to or from
+// white must reach the next draw.
+struct white_case_t {
+  const char* name;
+  DWORD source;       // D3DTA_CONSTANT or D3DTA_TFACTOR
+  bool color, alpha;  // the source modulates the colour, the alpha
+};
+
+class D3D9WhiteColour : public D3D9Drawing, public ::testing::WithParamInterface<white_case_t> {
+ protected:
+  void set_source(D3DCOLOR value) {
+    if (GetParam().source == D3DTA_CONSTANT)
+      device_->SetTextureStageState(0, D3DTSS_CONSTANT, value);
+    else
+      device_->SetRenderState(D3DRS_TEXTUREFACTOR, value);
+  }
+  void set_args(DWORD modifier) {
+    const white_case_t& c = GetParam();
+    device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    device_->SetTextureStageState(0, D3DTSS_COLORARG1, c.color ? c.source | modifier : DWORD{D3DTA_DIFFUSE});
+    device_->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAARG2, c.alpha ? c.source | modifier : DWORD{D3DTA_DIFFUSE});
+  }
+  // A quad with a different colour at each corner over an A8 texture, blended
+  // onto grey; then the frame's pixels.
+  std::vector<D3DCOLOR> frame() {
+    tl_vertex_t v[4];
+    quad(v, 0, 0, 64, 64, 0);
+    v[0].color = 0xFFFF8040;
+    v[1].color = 0xC040FF80;
+    v[2].color = 0x808040FF;
+    v[3].color = 0xFFFFFFFF;
+    EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(tl_vertex_t)), D3D_OK);
+    EXPECT_EQ(device_->EndScene(), D3D_OK);
+    std::vector<D3DCOLOR> pixels = read_pixels();
+    EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF606060, 1.0f, 0), D3D_OK);
+    EXPECT_EQ(device_->BeginScene(), D3D_OK);
+    return pixels;
+  }
+};
+
+TEST_P(D3D9WhiteColour, DrawsAsTheColourReadAtRunTime) {
+  IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(device_->CreateTexture(2, 2, 1, 0, D3DFMT_A8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+  D3DLOCKED_RECT locked;
+  ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+  const uint8_t alphas[4] = {0x00, 0x55, 0xAA, 0xFF};
+  for (int y = 0; y < 2; ++y)
+    std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, alphas + y * 2, 2);
+  texture->UnlockRect(0);
+  device_->SetTexture(0, texture);
+  device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+  device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+  device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF606060, 1.0f, 0), D3D_OK);
+
+  // All ones read at run time: the complement of zero.
+  set_args(D3DTA_COMPLEMENT);
+  set_source(0x00000000);
+  const std::vector<D3DCOLOR> read = frame();
+  set_args(0);
+  set_source(0xFFFFFFFF);
+  const std::vector<D3DCOLOR> white = frame();
+  ASSERT_EQ(white.size(), read.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < read.size(); ++i) differing += white[i] != read[i];
+  EXPECT_EQ(differing, 0u);
+
+  // White to another colour and back, with nothing else changed between draws.
+  set_source(0x40808080);
+  const std::vector<D3DCOLOR> other = frame();
+  set_source(0xFFFFFFFF);
+  const std::vector<D3DCOLOR> again = frame();
+  EXPECT_EQ(again, white);
+  // The last texel (alpha 0xFF) under the white corner: the colour (and the
+  // alpha) are halved or quartered by 0x40808080.
+  const D3DCOLOR lit = at(white, 63, 63), dimmed = at(other, 63, 63);
+  EXPECT_TRUE(near_color(lit, 0xFFFFFFFF, 8));
+  const int grey = 0x60;
+  const int expected_alpha = GetParam().alpha ? 0x40 : 0xFF;
+  const int expected_color = GetParam().color ? 0x80 : 0xFF;
+  const int channel_value = (expected_color * expected_alpha + grey * (255 - expected_alpha)) / 255;
+  EXPECT_TRUE(near_color(dimmed, 0xFF000000u | 0x010101u * static_cast<DWORD>(channel_value), 8));
+  device_->SetTexture(0, nullptr);
+  texture->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, D3D9WhiteColour,
+                         ::testing::Values(white_case_t{"constant_colour", D3DTA_CONSTANT, true, false},
+                                           white_case_t{"constant_alpha", D3DTA_CONSTANT, false, true},
+                                           white_case_t{"factor_colour", D3DTA_TFACTOR, true, false},
+                                           white_case_t{"factor_both", D3DTA_TFACTOR, true, true}),
+                         [](const ::testing::TestParamInfo<white_case_t>& info) {
+                           return std::string(info.param.name);
+                         });
+
 TEST_F(D3D9Drawing, TextureTransformOffsetsTwoDimensionalCoordinates) {
   // Two texels side by side; the transform's third row shifts u by half.
   IDirect3DTexture9* texture = make_texture(2, 1, {0xFFFF0000, 0xFF0000FF});
@@ -669,5 +769,5 @@ TEST_F(D3D9Drawing, StencilClearIgnoresTheWriteMaskAndKeepsIt) {
   EXPECT_TRUE(near_color(at(pixels, 56, 56), 0xFF00FF00));
 }
 
-}  // namespace
+}  // namespace drawing_test
 }  // namespace d3d9_test

@@ -109,6 +109,14 @@ void build_ffp_ps_key(const device_state_t& s, const uint8_t texture_kind[8], ff
         k.alpha_arg[1] = D3DTA_CURRENT;
       }
     }
+    auto reads_arg = [&](DWORD source) {
+      for (int a = 0; a < 3; ++a)
+        if ((k.color_arg[a] & D3DTA_SELECTMASK) == source || (k.alpha_arg[a] & D3DTA_SELECTMASK) == source)
+          return true;
+      return false;
+    };
+    if (ts[D3DTSS_CONSTANT] == 0xFFFFFFFFu && reads_arg(D3DTA_CONSTANT)) k.white |= kWhiteConstant;
+    if (s.render[D3DRS_TEXTUREFACTOR] == 0xFFFFFFFFu && reads_arg(D3DTA_TFACTOR)) k.white |= kWhiteFactor;
     const DWORD ttf = ts[D3DTSS_TEXTURETRANSFORMFLAGS];
     if ((ttf & D3DTTFF_PROJECTED) && k.texture == 1) {
       DWORD count = ttf & 0xFF;
@@ -348,7 +356,7 @@ std::string ffp_vertex_source(const ffp_vs_key_t& k) {
 
 namespace {
 
-std::string stage_arg(DWORD arg, int stage, bool alpha) {
+std::string stage_arg(DWORD arg, int stage, bool alpha, uint8_t white) {
   std::string base;
   switch (arg & D3DTA_SELECTMASK) {
     case D3DTA_DIFFUSE:
@@ -361,7 +369,7 @@ std::string stage_arg(DWORD arg, int stage, bool alpha) {
       base = "tex" + std::to_string(stage);
       break;
     case D3DTA_TFACTOR:
-      base = "u_tfactor";
+      base = (white & kWhiteFactor) ? "vec4(1.0)" : "u_tfactor";
       break;
     case D3DTA_SPECULAR:
       base = "v_color1";
@@ -370,7 +378,7 @@ std::string stage_arg(DWORD arg, int stage, bool alpha) {
       base = "tmp";
       break;
     case D3DTA_CONSTANT:
-      base = "u_stage_constant[" + std::to_string(stage) + "]";
+      base = (white & kWhiteConstant) ? "vec4(1.0)" : "u_stage_constant[" + std::to_string(stage) + "]";
       break;
     default:
       base = "vec4(1.0)";
@@ -505,12 +513,15 @@ std::string ffp_pixel_source(const ffp_ps_key_t& k) {
     }
     out += "  {\n";
     append(out, "    vec4 a0 = %s;\n    vec4 a1 = %s;\n    vec4 a2 = %s;\n",
-           stage_arg(s.color_arg[0], i, false).c_str(), stage_arg(s.color_arg[1], i, false).c_str(),
-           stage_arg(s.color_arg[2], i, false).c_str());
+           stage_arg(s.color_arg[0], i, false, s.white).c_str(),
+           stage_arg(s.color_arg[1], i, false, s.white).c_str(),
+           stage_arg(s.color_arg[2], i, false, s.white).c_str());
     append(out, "    vec3 color = clamp(%s, 0.0, 1.0);\n", stage_op(s.color_op, ".rgb", i).c_str());
     if (s.alpha_op && s.alpha_op != D3DTOP_DISABLE) {
-      append(out, "    a0 = %s;\n    a1 = %s;\n    a2 = %s;\n", stage_arg(s.alpha_arg[0], i, true).c_str(),
-             stage_arg(s.alpha_arg[1], i, true).c_str(), stage_arg(s.alpha_arg[2], i, true).c_str());
+      append(out, "    a0 = %s;\n    a1 = %s;\n    a2 = %s;\n",
+             stage_arg(s.alpha_arg[0], i, true, s.white).c_str(),
+             stage_arg(s.alpha_arg[1], i, true, s.white).c_str(),
+             stage_arg(s.alpha_arg[2], i, true, s.white).c_str());
       append(out, "    float alpha = clamp(%s, 0.0, 1.0);\n", stage_op(s.alpha_op, ".a", i).c_str());
     } else {
       out += "    float alpha = cur.a;\n";

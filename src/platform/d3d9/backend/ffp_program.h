@@ -47,8 +47,13 @@ struct ffp_stage_key_t {
   uint8_t result_temp;  // RESULTARG is D3DTA_TEMP
   uint8_t texture;      // 0 none, 1 2-D, 2 cube
   uint8_t projected;    // 0, or the component that divides (2, 3, 4)
-  uint8_t pad;
+  uint8_t white;        // ffp_white_t: argument colours read here that are 0xFFFFFFFF
 };
+
+// Uniform colours a stage reads that are all ones. The program uses 1.0 in
+// their place: a product with one is the other factor bit for bit, and the
+// pixel program loads nothing for them on every fragment.
+enum ffp_white_t : uint8_t { kWhiteConstant = 1, kWhiteFactor = 2 };
 
 struct ffp_ps_key_t {
   ffp_stage_key_t stage[8];
