@@ -8,7 +8,6 @@
 #include "system/saveload/save_menus.h"
 #include "system/sysmenu/messagebox.h"
 #include "system/sysmenu/sysmenu_hooks.h"
-#include "system/toplevel/camp_menu_services.h"
 
 namespace {
 
@@ -27,9 +26,6 @@ void quit_and_notify() { QuitAndNotify(); }
 }  // namespace
 
 void register_save_load_menus() {
-  auto& openers = plovik::camp::save_load_openers();
-  openers.open_save_menu = open_save_menu;
-  openers.open_load_menu = open_load_menu;
   // The system menu's save and load items open the menus of its chain.
   SysmenuHooks().open_save_menu = [] { return open_save_menu(false, false); };
   SysmenuHooks().open_load_menu = [] { return open_load_menu(false); };

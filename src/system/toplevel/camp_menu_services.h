@@ -1,30 +1,12 @@
-// What the camp asks of the system layer: its menu's save and load entries
-// open the save and load menus, and its system-menu care hears when the
-// top-level menus open and close.
+// What the camp asks of the system layer: its system-menu care hears when
+// the top-level menus open and close. (The camp's save and load commands
+// reach the menus through the camp's services, filled by the save menus'
+// wiring.)
 #pragma once
-
-#include <functional>
 
 #include "core/core_host.h"
 
 namespace plovik::camp {
-
-// The save and load menus, filled by them when they exist; an empty entry
-// refuses. Tests put doubles in.
-struct save_load_openers_t {
-  std::function<bool(bool from_script, bool switchable)> open_save_menu;
-  std::function<bool(bool from_script)> open_load_menu;
-  // The accept and refusal sounds; PlaySystemSound by default.
-  std::function<void(const char* name)> play_sound;
-};
-save_load_openers_t& save_load_openers();
-// Puts the defaults back (tests).
-void reset_save_load_openers();
-
-// The camp menu's entries: "se001" when the menu opened, "se003" when it was
-// refused. The result tells which.
-bool open_save_menu_from_camp();
-bool open_load_menu_from_camp();
 
 // The camp's system-menu care: listens while it exists, and acts only when
 // the last top-level menu closed without an interruption (a load or a reset

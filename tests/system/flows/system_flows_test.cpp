@@ -20,7 +20,6 @@
 #include "system/saveload/save_load_wiring.h"
 #include "system/sysmenu/messagebox.h"
 #include "system/sysmenu/sysmenu_hooks.h"
-#include "system/toplevel/camp_menu_services.h"
 
 namespace system_flows_test {
 
@@ -313,7 +312,6 @@ TEST_F(SystemFlows, TheWindowAndTheMenusReachTheFlows) {
   EXPECT_TRUE(toplevel_menus().front()->system_menu()) << "the notice joins the menu's chain";
   MainWindowHooks = kept;
   ScenarioSystemLayer() = kept_layer;
-  plovik::camp::reset_save_load_openers();
   reset_save_load_services();
 }
 

@@ -11,7 +11,6 @@
 #include "platform/dinput/dinput_keys.h"
 #include "system/save/save_slots.h"
 #include "system/saveload/save_load_wiring.h"
-#include "system/toplevel/camp_menu_services.h"
 
 namespace save_menus_test {
 
@@ -242,18 +241,6 @@ TEST_F(SaveMenus, SwitchingKeepsPageAndCursorOrShowsTheRefusal) {
   EXPECT_TRUE(menu2::GetRootWidgets().IsFront(load.switch_bar()));
 }
 
-TEST_F(SaveMenus, TheCampsEntriesOpenTheMenus) {
-  register_save_load_menus();
-  std::vector<std::string> camp_sounds;
-  plovik::camp::save_load_openers().play_sound = [&](const char* name) { camp_sounds.push_back(name); };
-  EXPECT_TRUE(plovik::camp::open_load_menu_from_camp());
-  ASSERT_EQ(toplevel_menu_count(), 1u);
-  EXPECT_EQ(front().kind(), kLoadMenuKind);
-  EXPECT_TRUE(front().system_menu()) << "the camp's menus are not a script's";
-  EXPECT_EQ(camp_sounds, std::vector<std::string>{"se001"});
-  plovik::camp::reset_save_load_openers();
-}
-
 TEST_F(SaveMenus, TheCampsServicesOpenTheSystemMenusChain) {
   register_save_load_menus();
   plovik::camp::services_t& camp = plovik::camp::services();
@@ -267,7 +254,6 @@ TEST_F(SaveMenus, TheCampsServicesOpenTheSystemMenusChain) {
   ASSERT_EQ(toplevel_menu_count(), 1u);
   EXPECT_EQ(front().kind(), kLoadMenuKind);
   camp = plovik::camp::services_t();
-  plovik::camp::reset_save_load_openers();
 }
 
 TEST_F(SaveMenus, AScriptMenuRefusesAnother) {
