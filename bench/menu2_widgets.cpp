@@ -1,9 +1,12 @@
 // Frame cost of the widget toolkit: a root of 200 widgets in 4 order groups,
 // each drawing one image look, advanced and drawn once per iteration (input
 // walk, stencil-clipped two-pass draw). Counters: device state calls per frame
-// on the recording backend, GL calls per frame on the offscreen GL backend.
+// on the recording backend, GL calls per frame on the offscreen GL backend,
+// and the CPU time of the whole process per frame, which counts the software
+// GL driver's rasterising threads as well.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <memory>
 #include <vector>
@@ -57,6 +60,12 @@ void BM_ToolkitFrame(benchmark::State& state) {
     }
     uint64_t calls = 0;
     uint64_t frames = 0;
+    auto process_seconds = [] {
+      timespec t{};
+      clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+      return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    };
+    const double process_start = process_seconds();
     for (auto _ : state) {
       platform::d3d9::clear_recorded_calls(device);
       const uint64_t gl_before = platform::d3d9::gl_call_count(device);
@@ -69,8 +78,10 @@ void BM_ToolkitFrame(benchmark::State& state) {
                          : platform::d3d9::gl_call_count(device) - gl_before;
       ++frames;
     }
+    const double per_frame = 1.0 / static_cast<double>(frames ? frames : 1);
+    state.counters["process_cpu_us_per_frame"] = (process_seconds() - process_start) * 1e6 * per_frame;
     state.counters[recording ? "device_calls_per_frame" : "gl_calls_per_frame"] =
-        static_cast<double>(calls) / static_cast<double>(frames ? frames : 1);
+        static_cast<double>(calls) * per_frame;
   }
   g_DIApplication = nullptr;
   DestroyD3DApplication();

@@ -2,6 +2,8 @@
 // front window drew, also under the front window's half-transparent pixels.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "framework/graphics/d3d_texture.h"
 #include "menu2/appearance.h"
 #include "menu2/image_appearance.h"
@@ -66,6 +68,54 @@ TEST_F(StencilPixels, TheBackWindowIsHiddenUnderTheFrontOne) {
   EXPECT_NEAR(static_cast<int>((under >> 8) & 0xFF), 128, 3) << std::hex << under;
   // Elsewhere the back window shows.
   EXPECT_EQ(pixel(48, 48), 0xFF0000u);
+}
+
+// Three order groups over two frames: each group is hidden under the ones in
+// front of it, also where a front window leaves the screen, and what hid a
+// group in one frame hides nothing in the next once the window moved away.
+TEST_F(StencilPixels, NestedGroupsFollowTheirWindowsFromFrameToFrame) {
+  open_gl();
+  auto back = add("back");
+  auto middle = add("middle");
+  auto front = add("front");
+  menu2::GetRootWidgets().BringToFront(middle.get());
+  menu2::GetRootWidgets().BringToFront(front.get());
+  float middle_x = 8, front_x = -12;
+  back->on_draw = [this](bool) { fill(0, 0, 64, 64, 0xFFFF0000u); };
+  middle->on_draw = [this, &middle_x](bool) { fill(middle_x, 16, middle_x + 24, 48, 0xFF00FF00u); };
+  front->on_draw = [this, &front_x](bool) { fill(front_x, 0, front_x + 24, 24, 0x800000FFu); };
+  auto frame = [&] {
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0), D3D_OK);
+    device_->BeginScene();
+    menu2::CWidgets::DrawAll(menu2::GetRootWidgets());
+    menu2::GetRootWidgets().AdvanceFrameNumbers();
+    device_->EndScene();
+  };
+  // Half blue over black: nothing of a group behind shows through.
+  auto front_only = [](D3DCOLOR c) {
+    return ((c >> 16) & 0xFF) <= 2 && ((c >> 8) & 0xFF) <= 2 &&
+           std::abs(static_cast<int>(c & 0xFF) - 128) <= 3;
+  };
+  ASSERT_EQ(
+      device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000u, 1.0f, 0),
+      D3D_OK);
+  frame();
+  ASSERT_EQ(menu2::GetRootWidgets().stencil_state, 1);
+  EXPECT_TRUE(front_only(pixel(4, 4))) << std::hex << pixel(4, 4);      // front over the edge
+  EXPECT_TRUE(front_only(pixel(10, 20))) << std::hex << pixel(10, 20);  // front over middle
+  EXPECT_EQ(pixel(20, 32), 0x00FF00u);                                  // middle over back
+  EXPECT_EQ(pixel(48, 32), 0xFF0000u);
+
+  middle_x = 32;
+  front_x = 52;
+  frame();
+  EXPECT_EQ(pixel(4, 4), 0xFF0000u);
+  EXPECT_EQ(pixel(10, 20), 0xFF0000u);
+  EXPECT_EQ(pixel(20, 32), 0xFF0000u);
+  EXPECT_EQ(pixel(40, 32), 0x00FF00u);
+  EXPECT_TRUE(front_only(pixel(60, 4))) << std::hex << pixel(60, 4);
+  EXPECT_TRUE(front_only(pixel(54, 20))) << std::hex << pixel(54, 20);
+  EXPECT_EQ(pixel(60, 40), 0xFF0000u);
 }
 
 // Widgets drawing one picture one after another reach GL together: each

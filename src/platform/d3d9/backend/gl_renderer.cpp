@@ -5,6 +5,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -142,6 +143,26 @@ GLenum primitive_mode(D3DPRIMITIVETYPE type) {
     default:
       return GL_TRIANGLES;
   }
+}
+
+// Rectangles in render-target pixels; an empty one has no area.
+bool empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+bool contains(const RECT& outer, const RECT& inner) {
+  return empty(inner) || (inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+                          inner.bottom <= outer.bottom);
+}
+
+RECT intersection(const RECT& a, const RECT& b) {
+  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+          std::min(a.bottom, b.bottom)};
+}
+
+RECT bounds(const RECT& a, const RECT& b) {
+  if (empty(a)) return b;
+  if (empty(b)) return a;
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+          std::max(a.bottom, b.bottom)};
 }
 
 // The list primitive a batch turns every draw of this type into.
@@ -393,6 +414,7 @@ void gl_renderer_t::invalidate() {
   polygon_mode_ = ~0u;
   offset_factor_ = offset_units_ = -1.0f;
   stencil_valid_ = false;
+  stencil_known_ = false;
   viewport_ = {-1, -1, -1, -1};
   depth_range_ = {-1.0f, -1.0f};
   scissor_ = {-1, -1, -1, -1};
@@ -468,12 +490,14 @@ void gl_renderer_t::delete_texture(uint32_t texture) {
     if (bound == texture) bound = 0;
   for (auto& bound : bound_cube_)
     if (bound == texture) bound = 0;
+  forget_stencil(texture);
   GL(glDeleteTextures(1, &texture));
 }
 
 void gl_renderer_t::upload(const gl_image_t& image, const format_info_t& info, const RECT& rect,
                            const uint8_t* data, UINT pitch) {
   make_current();
+  forget_stencil(image.texture);
   bind_for_edit(image.texture, image.target != GL_TEXTURE_2D);
   const GLsizei width = rect.right - rect.left, height = rect.bottom - rect.top;
   if (is_compressed(info)) {
@@ -555,6 +579,7 @@ bool gl_renderer_t::blit(const gl_image_t& source, const format_info_t& source_i
     return false;
   if (source_info.depth != destination_info.depth) return false;
   flush();
+  forget_stencil(destination.texture);
   GL(glBindFramebuffer(GL_READ_FRAMEBUFFER, read_fbo_));
   GL(attach(GL_READ_FRAMEBUFFER, source, source_info));
   GL(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, write_fbo_));
@@ -896,7 +921,10 @@ void gl_renderer_t::apply_fixed_state(const device_state_t& s, uint32_t dirty, c
     }
   }
   if (dirty & (kDirtyDepth | kDirtyTargets)) {
-    const bool test = rs[D3DRS_ZENABLE] != D3DZB_FALSE && in.depth.texture;
+    // A test that always passes and writes nothing changes no pixel; left
+    // off, the driver neither reads nor tests the depth of each fragment.
+    const bool test = rs[D3DRS_ZENABLE] != D3DZB_FALSE && in.depth.texture &&
+                      !(compare_func(rs[D3DRS_ZFUNC]) == GL_ALWAYS && !rs[D3DRS_ZWRITEENABLE]);
     set_enabled(GL_DEPTH_TEST, test, depth_test_);
     if (test) {
       const uint32_t func = compare_func(rs[D3DRS_ZFUNC]);
@@ -923,10 +951,20 @@ void gl_renderer_t::apply_fixed_state(const device_state_t& s, uint32_t dirty, c
     }
   }
   if (dirty & (kDirtyStencil | kDirtyTargets)) {
-    const bool test = rs[D3DRS_STENCILENABLE] != 0 && in.depth_is_depth_stencil;
+    const bool two_sided = rs[D3DRS_TWOSIDEDSTENCILMODE] != 0;
+    // Likewise a stencil test every fragment passes, on faces that change
+    // no stencil bit (a closed write mask, or KEEP for depth pass and fail).
+    const bool closed = (rs[D3DRS_STENCILWRITEMASK] & 0xFFu) == 0;
+    auto idle = [&](DWORD func, DWORD zfail, DWORD pass) {
+      return compare_func(func) == GL_ALWAYS &&
+             (closed || (stencil_op(zfail) == GL_KEEP && stencil_op(pass) == GL_KEEP));
+    };
+    const bool no_effect = idle(rs[D3DRS_STENCILFUNC], rs[D3DRS_STENCILZFAIL], rs[D3DRS_STENCILPASS]) &&
+                           (!two_sided || idle(rs[D3DRS_CCW_STENCILFUNC], rs[D3DRS_CCW_STENCILZFAIL],
+                                               rs[D3DRS_CCW_STENCILPASS]));
+    const bool test = rs[D3DRS_STENCILENABLE] != 0 && in.depth_is_depth_stencil && !no_effect;
     set_enabled(GL_STENCIL_TEST, test, stencil_test_);
     if (test) {
-      const bool two_sided = rs[D3DRS_TWOSIDEDSTENCILMODE] != 0;
       const std::array<uint32_t, 8> front{compare_func(rs[D3DRS_STENCILFUNC]),
                                           rs[D3DRS_STENCILREF],
                                           rs[D3DRS_STENCILMASK],
@@ -1168,6 +1206,7 @@ void gl_renderer_t::draw_streams(D3DPRIMITIVETYPE type, UINT first, UINT count,
   setup_attributes(*current_layout_, streams);
   GL(glDrawArrays(primitive_mode(type), static_cast<GLint>(first), static_cast<GLsizei>(count)));
   ++draws_;
+  note_stencil_draw(primitive_mode(type));
 }
 
 void gl_renderer_t::draw_indexed(D3DPRIMITIVETYPE type, uint32_t index_buffer, bool index32, UINT start_index,
@@ -1182,6 +1221,7 @@ void gl_renderer_t::draw_indexed(D3DPRIMITIVETYPE type, uint32_t index_buffer, b
                               index32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                               reinterpret_cast<const void*>(offset), base_vertex));
   ++draws_;
+  note_stencil_draw(primitive_mode(type));
 }
 
 bool gl_renderer_t::batch_accepts(const vertex_layout_t* layout, UINT stride, D3DPRIMITIVETYPE type,
@@ -1327,6 +1367,7 @@ void gl_renderer_t::flush() {
                                 reinterpret_cast<const void*>(index_offset),
                                 static_cast<GLint>(vertex_offset / batch_stride_)));
     ++draws_;
+    note_stencil_draw(batch_mode_);
   }
   batch_vertices_.clear();
   batch_indices_.clear();
@@ -1343,6 +1384,20 @@ void gl_renderer_t::clear(const device_state_t& s, const gl_draw_inputs_t& in, D
   if ((flags & D3DCLEAR_TARGET) && in.color.texture) mask |= GL_COLOR_BUFFER_BIT;
   if ((flags & D3DCLEAR_ZBUFFER) && in.depth.texture) mask |= GL_DEPTH_BUFFER_BIT;
   if ((flags & D3DCLEAR_STENCIL) && in.depth_is_depth_stencil) mask |= GL_STENCIL_BUFFER_BIT;
+  // A stencil clear to what the area already holds is left out: the toolkit
+  // clears the stencil before and after each frame's clipped draw, and each
+  // clear of a whole target costs the software driver a pass over every
+  // pixel's depth and stencil word.
+  const uint32_t stencil_value = stencil & 0xFFu;
+  if (mask & GL_STENCIL_BUFFER_BIT) {
+    if (!(in.depth == stencil_image_)) {
+      stencil_known_ = false;
+      stencil_image_ = in.depth;
+    }
+    if (stencil_known_ && stencil_value == stencil_value_ && contains(stencil_area_, area) &&
+        empty(intersection(stencil_dirty_, area)))
+      mask &= ~static_cast<GLbitfield>(GL_STENCIL_BUFFER_BIT);
+  }
   if (!mask || area.right <= area.left || area.bottom <= area.top) return;
   GL(glEnable(GL_SCISSOR_TEST));
   GL(glScissor(area.left, area.top, area.right - area.left, area.bottom - area.top));
@@ -1364,6 +1419,16 @@ void gl_renderer_t::clear(const device_state_t& s, const gl_draw_inputs_t& in, D
     GL(glClearStencil(static_cast<GLint>(stencil)));
   }
   GL(glClear(mask));
+  if (mask & GL_STENCIL_BUFFER_BIT) {
+    if (stencil_known_ && stencil_value == stencil_value_ && contains(stencil_area_, area)) {
+      if (contains(area, stencil_dirty_)) stencil_dirty_ = {};
+    } else {
+      stencil_known_ = true;
+      stencil_value_ = stencil_value;
+      stencil_area_ = area;
+      stencil_dirty_ = {};
+    }
+  }
   if ((mask & GL_STENCIL_BUFFER_BIT) && stencil_valid_ && !stencil_open) {
     if (stencil_front_[6] == stencil_back_[6]) {
       GL(glStencilMask(stencil_front_[6]));
@@ -1376,6 +1441,31 @@ void gl_renderer_t::clear(const device_state_t& s, const gl_draw_inputs_t& in, D
     GL(glColorMask(color_mask_ & 1, (color_mask_ >> 1) & 1, (color_mask_ >> 2) & 1, (color_mask_ >> 3) & 1));
   if ((mask & GL_DEPTH_BUFFER_BIT) && !depth_mask_) GL(glDepthMask(GL_FALSE));
   restore_scissor();
+}
+
+void gl_renderer_t::note_stencil_draw(uint32_t mode) {
+  if (!stencil_known_ || !stencil_test_ || !(fbo_depth_ == stencil_image_)) return;
+  auto writes = [](const std::array<uint32_t, 8>& face) {
+    return (face[6] & 0xFFu) != 0 && (face[3] != GL_KEEP || face[4] != GL_KEEP || face[5] != GL_KEEP);
+  };
+  if (!writes(stencil_front_) && !writes(stencil_back_)) return;
+  // Filled triangles stay inside the viewport; wide points and lines may
+  // not, so they count as reaching anywhere the scissor box lets them.
+  RECT reach{INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2};
+  const bool triangles = mode == GL_TRIANGLES || mode == GL_TRIANGLE_STRIP || mode == GL_TRIANGLE_FAN;
+  if (triangles && polygon_mode_ == GL_FILL) {
+    if (viewport_[2] >= 0 && viewport_[3] >= 0)
+      reach = {viewport_[0], viewport_[1], viewport_[0] + viewport_[2], viewport_[1] + viewport_[3]};
+  }
+  if (scissor_test_ && scissor_[2] >= 0)
+    reach =
+        intersection(reach, {scissor_[0], scissor_[1], scissor_[0] + scissor_[2], scissor_[1] + scissor_[3]});
+  const RECT touched = intersection(reach, stencil_area_);
+  if (!empty(touched)) stencil_dirty_ = bounds(stencil_dirty_, touched);
+}
+
+void gl_renderer_t::forget_stencil(uint32_t texture) {
+  if (texture && stencil_image_.texture == texture) stencil_known_ = false;
 }
 
 void gl_renderer_t::draw_overlay(const overlay_t& overlay, int window_height) {

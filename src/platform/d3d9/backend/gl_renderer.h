@@ -197,6 +197,10 @@ class gl_renderer_t {
   // Binds a texture on the unit kept for creating and filling textures.
   void bind_for_edit(uint32_t texture, bool cube);
   void restore_scissor();
+  // Stencil draws and clears: what the depth-stencil image last cleared is
+  // known to hold, so a clear repeating it is left out.
+  void note_stencil_draw(uint32_t mode);
+  void forget_stencil(uint32_t texture);
 
   void* context_ = nullptr;  // SDL_GLContext
   SDL_Window* window_ = nullptr;
@@ -239,6 +243,14 @@ class gl_renderer_t {
   std::array<uint32_t, 8> stencil_front_{},
       stencil_back_{};  // func, ref, mask, fail, zfail, pass, write mask
   bool stencil_valid_ = false;
+  // What a stencil clear left behind: `stencil_image_` holds
+  // `stencil_value_` within `stencil_area_` (render-target pixels) except
+  // perhaps within `stencil_dirty_`, the bounds of the stencil writes since.
+  bool stencil_known_ = false;
+  gl_image_t stencil_image_{~0u, 0, 0};
+  uint32_t stencil_value_ = 0;
+  RECT stencil_area_{};
+  RECT stencil_dirty_{};
   std::array<int32_t, 4> viewport_{-1, -1, -1, -1};
   std::array<float, 2> depth_range_{-1.0f, -1.0f};
   std::array<int32_t, 4> scissor_{-1, -1, -1, -1};
