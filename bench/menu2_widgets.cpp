@@ -1,6 +1,6 @@
 // Frame cost of the widget toolkit: a root of 200 widgets in 4 order groups,
 // each drawing one image look, advanced and drawn once per iteration (input
-// walk, stencil-clipped two-pass draw). Counters: device state calls per frame
+// walk, stencil-clipped two-pass draw; the GL frame is presented). Counters: device state calls per frame
 // on the recording backend, GL calls per frame on the offscreen GL backend,
 // and the CPU time of the whole process per frame, which counts the software
 // GL driver's rasterising threads as well.
@@ -74,6 +74,10 @@ void BM_ToolkitFrame(benchmark::State& state) {
       menu2::CWidgets::DrawAll(root);
       root.AdvanceFrameNumbers();
       device->EndScene();
+      // Presented as the game's frames are, so the driver never falls frames
+      // behind (its queued work would otherwise surface as buffer
+      // replacements on this thread).
+      if (!recording) device->Present(nullptr, nullptr, nullptr, nullptr);
       calls += recording ? platform::d3d9::recorded_calls(device).size()
                          : platform::d3d9::gl_call_count(device) - gl_before;
       ++frames;
