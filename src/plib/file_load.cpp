@@ -67,6 +67,13 @@ bool file_handle_t::Close() {
   return ok && closed;
 }
 
+bool file_handle_t::CloseUnwritten() {
+  if (handle_ == INVALID_HANDLE_VALUE) return false;
+  const bool closed = note(CloseHandle(handle_) != FALSE);
+  handle_ = INVALID_HANDLE_VALUE;
+  return closed;
+}
+
 void* LoadFileW(const wchar_t* path, DWORD* size, DWORD limit) {
   file_entry_t entry;
   bool from_archive = false;
@@ -127,12 +134,14 @@ bool WriteFileDirect(const wchar_t* path, const void* data, DWORD size, bool flu
   file_handle_t file;
   if (!file.Open(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL)) return false;
   bool ok = true;
-  if (data) {
+  const bool writes = data && size > 0;
+  if (writes) {
     DWORD written = 0;
     ok = file.note(WriteFile(file.get(), data, size, &written, nullptr) != FALSE) && written == size;
   }
   if (ok && flush) ok = file.note(FlushFileBuffers(file.get()) != FALSE);
-  // Closing flushes too: data the system could not store shows up here.
-  const bool closed = file.Close();
+  // Closing flushes too: data the system could not store shows up here. An
+  // emptied file has none (the log's re-creation at start-up waited 16 ms).
+  const bool closed = writes || flush ? file.Close() : file.CloseUnwritten();
   return ok && closed;
 }

@@ -33,6 +33,10 @@ class file_handle_t {
   // Flushes (when writable), closes and forgets the handle. False when nothing
   // was held or the flush or close failed.
   bool Close();
+  // Closes without the flush, for a handle nothing was written through: no
+  // data could fail to reach the disk, and on a journalling file system the
+  // flush of a new file still waits for a commit.
+  bool CloseUnwritten();
 
   bool is_open() const { return handle_ != INVALID_HANDLE_VALUE; }
   HANDLE get() const { return handle_; }

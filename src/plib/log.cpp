@@ -33,10 +33,13 @@ constexpr size_t kConvertedBufferSize = 65536;
 // The mutex also keeps lines from different threads whole in the file.
 struct log_file_t {
   std::mutex mutex;
-  wchar_t path[kLogPathSize] = {};
+  // Not zero-filled: only the text up to its terminator is ever read.
+  wchar_t path[kLogPathSize];
   bool header_written = false;
   bool to_stderr = false;         // the file could not be made
   std::vector<std::string> held;  // early lines waiting for the header
+
+  log_file_t() { path[0] = 0; }
 };
 
 log_file_t& log_file() {
@@ -100,8 +103,10 @@ const wchar_t* GetLogFilePath() {
   if (FormatUserPathW(full, USER_FOLDER::USER_ANY, name)) {
     std::lock_guard<std::mutex> lock(file.mutex);
     if (file.path[0] == 0) {
-      std::wcsncpy(file.path, full, kLogPathSize - 1);
-      file.path[kLogPathSize - 1] = 0;
+      // Not wcsncpy: it pads the rest of the 128 KB with zeros.
+      const size_t length = std::min(std::wcslen(full), kLogPathSize - 1);
+      std::wmemcpy(file.path, full, length);
+      file.path[length] = 0;
     }
   }
   return file.path;

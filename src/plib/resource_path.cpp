@@ -90,10 +90,16 @@ struct thread_buffers_t {
 };
 
 // Allocated on a thread's first path, so threads that never build one do not
-// carry the buffers.
+// carry the buffers. They are not zero-filled (660 KB touched at start-up):
+// every path is written before it is handed out.
 thread_buffers_t& thread_buffers() {
   thread_local std::unique_ptr<thread_buffers_t> buffers;
-  if (!buffers) buffers = std::make_unique<thread_buffers_t>();
+  if (!buffers) {
+    buffers = std::make_unique_for_overwrite<thread_buffers_t>();
+    // A missing row's log line shows what a rotating buffer held before: none
+    // has held anything yet.
+    for (int i = 0; i < 4; ++i) buffers->bytes[i][0] = 0, buffers->wide[i][0] = 0;
+  }
   return *buffers;
 }
 

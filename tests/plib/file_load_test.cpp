@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/base/files.h"
+#include "platform/base/handles.h"
 #include "plib/file_load.h"
 #include "plib/safe_save.h"
 #include "test_archive_util.h"
@@ -92,6 +93,7 @@ TEST_F(FileLoadTest, OpeningForWritingMakesTheMissingFolders) {
 }
 
 TEST_F(FileLoadTest, DirectWritesCreateOrTruncate) {
+  const size_t handles = platform::open_handle_count();
   const std::wstring path = game_path(L"out\\direct.txt");
   ASSERT_TRUE(WriteFileDirect(path.c_str(), "abcdef", 6, false));
   EXPECT_EQ(scoped_home_t::read_file(game_ / "out/direct.txt"), "abcdef");
@@ -99,6 +101,11 @@ TEST_F(FileLoadTest, DirectWritesCreateOrTruncate) {
   EXPECT_EQ(scoped_home_t::read_file(game_ / "out/direct.txt"), "xy");
   ASSERT_TRUE(WriteFileDirect(path.c_str(), nullptr, 0, false));
   EXPECT_EQ(fs::file_size(game_ / "out/direct.txt"), 0u);
+  // An empty write closes without a flush; the handle is gone all the same.
+  ASSERT_TRUE(WriteFileDirect(path.c_str(), "zz", 2, false));
+  ASSERT_TRUE(WriteFileDirect(path.c_str(), "ignored", 0, false));
+  EXPECT_EQ(fs::file_size(game_ / "out/direct.txt"), 0u);
+  EXPECT_EQ(platform::open_handle_count(), handles);
 }
 
 TEST_F(FileLoadTest, SafeSavesReplaceTheTargetAndLeaveNoTemporaryFile) {

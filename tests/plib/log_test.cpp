@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,6 +46,21 @@ TEST_F(LogTest, PathIsTheLogNameInTheUserFolder) {
                           L"\\Documents\\KestimarWorks\\ostrawen_9_trial\\ostrawen_9.log";
   EXPECT_EQ(std::wstring(GetLogFilePath()), expected);
   EXPECT_TRUE(LogFilePathKnown());
+}
+
+TEST_F(LogTest, AShorterPathAfterALongerOneKeepsNothingOfIt) {
+  const std::string home = home_.path().string();
+  const std::string longer = home + "/a_much_longer_home_folder_than_the_first_one";
+  for (const std::string& h : {longer, home, longer + "/x", home}) {
+    SCOPED_TRACE(h);
+    ResetLogFilePath();
+    setenv("HOME", h.c_str(), 1);
+    const std::wstring expected =
+        platform::game_path_from_os(h) + L"\\Documents\\KestimarWorks\\ostrawen_9_trial\\ostrawen_9.log";
+    EXPECT_EQ(std::wstring(GetLogFilePath()), expected);
+    EXPECT_EQ(std::wstring(GetUserPathW(USER_FOLDER::USER_ANY, L"ostrawen_9.log")), expected);
+  }
+  setenv("HOME", home.c_str(), 1);
 }
 
 TEST_F(LogTest, RecreatingEmptiesTheFileAndMakesTheFolder) {

@@ -19,6 +19,7 @@
 #include "platform/base/text_codec.h"
 #include "platform/dialog/dialog.h"
 #include "platform/dsound/early_output.h"
+#include "platform/gdiplus/early_fonts.h"
 #include "platform/win32/system_metrics.h"
 #include "plib/archive.h"
 #include "plib/log.h"
@@ -148,8 +149,10 @@ startup_result_t start_and_run() {
   // the unclean-exit mark) is touched; it has been asked to come forward.
   if (AnotherInstanceRunning()) return startup_result_t::second_instance;
   if (!check_unclean_exit()) return startup_result_t::notice_cancelled;  // 3
-  // The sound output opens meanwhile; step 22 waits for it.
+  // The sound output and the font configuration load meanwhile; step 22
+  // and the first font wait for them.
   platform::dsound::open_first_output_early();
+  platform::gdiplus::load_font_configuration_early();
   RecreateLogFile();                                                      // 4
   mount_archives();                                                       // 5
   CollectSystemInformation();                                             // 6

@@ -19,6 +19,7 @@
 
 #include "platform/base/report.h"
 #include "platform/base/text_codec.h"
+#include "platform/gdiplus/early_fonts.h"
 #include "platform/gdiplus/gdi.h"
 
 namespace platform::gdiplus {
@@ -64,6 +65,7 @@ int listed_faces() {
 }  // namespace
 
 bool ensure_usable_fonts() {
+  wait_for_early_font_configuration();
   if (FcInit() != FcTrue) {
     platform::Report("fonts: fontconfig cannot start; no text can be drawn");
     return false;
@@ -99,6 +101,7 @@ struct engine_t {
 
   engine_t() {
     if (FT_Init_FreeType(&library) != 0) library = nullptr;
+    wait_for_early_font_configuration();
     fontconfig = FcInit() == FcTrue && ensure_usable_fonts();
   }
   ~engine_t() {
