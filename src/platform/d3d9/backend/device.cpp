@@ -504,10 +504,19 @@ HRESULT device_t::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
     area.right = std::min(area.right, state_.scissor.right);
     area.bottom = std::min(area.bottom, state_.scissor.bottom);
   }
+  // A clear of all of an 8-bit colour target leaves one known colour, which
+  // the presenter can show without copying.
+  const D3DFORMAT target_format = target->info().format;
+  const bool plain_target = target_format == D3DFMT_A8R8G8B8 || target_format == D3DFMT_X8R8G8B8;
+  const D3DSURFACE_DESC& target_desc = target->desc();
   auto clear_area = [&](const RECT& r) {
     if (r.right <= r.left || r.bottom <= r.top) return;
     if (gl_) {
-      gl_->clear(state_, draw_inputs(), flags, color, z, stencil, r);
+      const bool whole = plain_target && r.left <= 0 && r.top <= 0 &&
+                         r.right >= static_cast<LONG>(target_desc.Width) &&
+                         r.bottom >= static_cast<LONG>(target_desc.Height);
+      gl_->clear(state_, draw_inputs(), flags, color, z, stencil, r, whole,
+                 target_format == D3DFMT_X8R8G8B8);
     } else if ((flags & D3DCLEAR_TARGET) && target->cpu_backed()) {
       // One row filled pixel by pixel, the others copied from it.
       uint8_t pixel[16];

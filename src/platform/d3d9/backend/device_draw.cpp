@@ -252,6 +252,10 @@ uint64_t gl_draw_count(IDirect3DDevice9* device) {
   return as_device(device)->gl()->draws();
 }
 
+uint64_t gl_presents_by_clear(IDirect3DDevice9* device) {
+  return device && as_device(device)->gl() ? as_device(device)->gl()->presents_by_clear() : 0;
+}
+
 std::span<const recorded_call_t> recorded_calls(IDirect3DDevice9* device) {
   if (!device) return {};
   return as_device(device)->calls();

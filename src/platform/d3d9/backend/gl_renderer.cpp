@@ -384,6 +384,7 @@ gl_renderer_t::~gl_renderer_t() {
 
 void gl_renderer_t::invalidate() {
   make_current();
+  one_colour_image_ = {};
   draw_fbo_ = ~0u;
   fbo_color_ = {~0u, 0, 0};
   fbo_depth_ = {~0u, 0, 0};
@@ -491,6 +492,7 @@ void gl_renderer_t::delete_texture(uint32_t texture) {
   for (auto& bound : bound_cube_)
     if (bound == texture) bound = 0;
   forget_stencil(texture);
+  if (one_colour_image_.texture == texture) one_colour_image_ = {};
   GL(glDeleteTextures(1, &texture));
 }
 
@@ -498,6 +500,7 @@ void gl_renderer_t::upload(const gl_image_t& image, const format_info_t& info, c
                            const uint8_t* data, UINT pitch) {
   make_current();
   forget_stencil(image.texture);
+  if (one_colour_image_.texture == image.texture) one_colour_image_ = {};
   bind_for_edit(image.texture, image.target != GL_TEXTURE_2D);
   const GLsizei width = rect.right - rect.left, height = rect.bottom - rect.top;
   if (is_compressed(info)) {
@@ -556,6 +559,7 @@ void gl_renderer_t::fill(const gl_image_t& image, const format_info_t& info, con
   make_current();
   if (info.depth || is_compressed(info) || !image.texture) return;
   flush();
+  if (one_colour_image_.texture == image.texture) one_colour_image_ = {};
   GL(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, write_fbo_));
   GL(attach(GL_DRAW_FRAMEBUFFER, image, info));
   GL(glEnable(GL_SCISSOR_TEST));
@@ -580,6 +584,7 @@ bool gl_renderer_t::blit(const gl_image_t& source, const format_info_t& source_i
   if (source_info.depth != destination_info.depth) return false;
   flush();
   forget_stencil(destination.texture);
+  if (one_colour_image_.texture == destination.texture) one_colour_image_ = {};
   GL(glBindFramebuffer(GL_READ_FRAMEBUFFER, read_fbo_));
   GL(attach(GL_READ_FRAMEBUFFER, source, source_info));
   GL(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, write_fbo_));
@@ -612,6 +617,7 @@ void gl_renderer_t::generate_mipmaps(uint32_t texture, bool cube) {
   make_current();
   if (!texture) return;
   flush();
+  if (one_colour_image_.texture == texture) one_colour_image_ = {};
   bind_for_edit(texture, cube);
   GL(glGenerateMipmap(cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D));
 }
@@ -1206,6 +1212,7 @@ void gl_renderer_t::draw_streams(D3DPRIMITIVETYPE type, UINT first, UINT count,
   setup_attributes(*current_layout_, streams);
   GL(glDrawArrays(primitive_mode(type), static_cast<GLint>(first), static_cast<GLsizei>(count)));
   ++draws_;
+  one_colour_image_ = {};
   note_stencil_draw(primitive_mode(type));
 }
 
@@ -1221,6 +1228,7 @@ void gl_renderer_t::draw_indexed(D3DPRIMITIVETYPE type, uint32_t index_buffer, b
                               index32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                               reinterpret_cast<const void*>(offset), base_vertex));
   ++draws_;
+  one_colour_image_ = {};
   note_stencil_draw(primitive_mode(type));
 }
 
@@ -1367,6 +1375,7 @@ void gl_renderer_t::flush() {
                                 reinterpret_cast<const void*>(index_offset),
                                 static_cast<GLint>(vertex_offset / batch_stride_)));
     ++draws_;
+    one_colour_image_ = {};
     note_stencil_draw(batch_mode_);
   }
   batch_vertices_.clear();
@@ -1375,7 +1384,7 @@ void gl_renderer_t::flush() {
 }
 
 void gl_renderer_t::clear(const device_state_t& s, const gl_draw_inputs_t& in, DWORD flags, D3DCOLOR color,
-                          float z, DWORD stencil, const RECT& area) {
+                          float z, DWORD stencil, const RECT& area, bool whole_target, bool opaque) {
   make_current();
   (void)s;
   flush();
@@ -1403,8 +1412,16 @@ void gl_renderer_t::clear(const device_state_t& s, const gl_draw_inputs_t& in, D
   GL(glScissor(area.left, area.top, area.right - area.left, area.bottom - area.top));
   if (mask & GL_COLOR_BUFFER_BIT) {
     if (color_mask_ != 0xF) GL(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
-    GL(glClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f,
-                    (color >> 24) / 255.0f));
+    const float channels[4] = {((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f,
+                               (color & 0xFF) / 255.0f, (color >> 24) / 255.0f};
+    GL(glClearColor(channels[0], channels[1], channels[2], channels[3]));
+    if (whole_target) {
+      one_colour_image_ = in.color;
+      std::copy(channels, channels + 4, one_colour_);
+      if (opaque) one_colour_[3] = 1.0f;
+    } else if (one_colour_image_ == in.color) {
+      one_colour_image_ = {};
+    }
   }
   if (mask & GL_DEPTH_BUFFER_BIT) {
     if (!depth_mask_) GL(glDepthMask(GL_TRUE));
@@ -1521,13 +1538,28 @@ void gl_renderer_t::present(const gl_image_t& back_buffer, const RECT& source, c
   GL(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0));
   if (scissor_test_) GL(glDisable(GL_SCISSOR_TEST));
   if (color_mask_ != 0xF) GL(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
-  clear_letterbox(destination, width, height);
   // The window's rows run bottom-up; the back buffer's top-down.
   const bool scaled = (source.right - source.left) != (destination.right - destination.left) ||
                       (source.bottom - source.top) != (destination.bottom - destination.top);
-  GL(glBlitFramebuffer(source.left, source.top, source.right, source.bottom, destination.left,
-                       height - destination.top, destination.right, height - destination.bottom,
-                       GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST));
+  const bool covers =
+      destination.left <= 0 && destination.top <= 0 && destination.right >= width && destination.bottom >= height;
+  // A picture of one colour (the first frames, a fade's black) is a clear
+  // of the window when it fills the window or is as black as the bars
+  // around it: no copy, and no copying program for the driver to build
+  // before the first frame shows.
+  const bool one_colour = !scaled && back_buffer.texture && back_buffer == one_colour_image_;
+  const bool black = one_colour_[0] == 0.0f && one_colour_[1] == 0.0f && one_colour_[2] == 0.0f &&
+                     one_colour_[3] == 1.0f;
+  if (one_colour && (covers || black)) {
+    GL(glClearColor(one_colour_[0], one_colour_[1], one_colour_[2], one_colour_[3]));
+    GL(glClear(GL_COLOR_BUFFER_BIT));
+    ++presents_by_clear_;
+  } else {
+    clear_letterbox(destination, width, height);
+    GL(glBlitFramebuffer(source.left, source.top, source.right, source.bottom, destination.left,
+                         height - destination.top, destination.right, height - destination.bottom,
+                         GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST));
+  }
   if (overlay) draw_overlay(*overlay, height);
   if (interval != swap_interval_) {
     swap_interval_ = interval;

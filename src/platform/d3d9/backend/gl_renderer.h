@@ -102,8 +102,10 @@ class gl_renderer_t {
   void delete_shader(uint32_t shader, uint64_t id);
 
   // Clear of the current targets within `area` (render-target pixels).
+  // `whole_target`: the area covers the whole colour target, whose storage
+  // is 8 bits a channel (`opaque`: it has no alpha, which reads as 1).
   void clear(const device_state_t& state, const gl_draw_inputs_t& in, DWORD flags, D3DCOLOR color, float z,
-             DWORD stencil, const RECT& area);
+             DWORD stencil, const RECT& area, bool whole_target = false, bool opaque = false);
   // Copies the back buffer to the window and swaps.
   // Window pixels drawn over the presented picture (the menu bar and its open
   // popup): only the listed rectangles, which are opaque, are copied.
@@ -117,6 +119,9 @@ class gl_renderer_t {
   };
   void present(const gl_image_t& back_buffer, const RECT& source, const RECT& destination, UINT interval,
                const overlay_t* overlay = nullptr);
+  // Presents since the context was made that cleared the window instead of
+  // copying a back buffer of one colour.
+  uint64_t presents_by_clear() const { return presents_by_clear_; }
   // Clears the window to black unless the picture's rectangle (window
   // pixels, rows top-down) covers it; the scissor test must be off.
   void clear_letterbox(const RECT& picture, int width, int height);
@@ -206,6 +211,7 @@ class gl_renderer_t {
   SDL_Window* window_ = nullptr;
   uint64_t calls_ = 0;
   uint64_t draws_ = 0;
+  uint64_t presents_by_clear_ = 0;
   bool s3tc_ = false;
   bool mirror_clamp_ = false;
   float max_anisotropy_ = 1.0f;
@@ -251,6 +257,10 @@ class gl_renderer_t {
   uint32_t stencil_value_ = 0;
   RECT stencil_area_{};
   RECT stencil_dirty_{};
+  // A colour target known to hold one colour everywhere (its last write was
+  // a clear of all of it), so presenting it is a clear of the window.
+  gl_image_t one_colour_image_{};
+  float one_colour_[4] = {};
   std::array<int32_t, 4> viewport_{-1, -1, -1, -1};
   std::array<float, 2> depth_range_{-1.0f, -1.0f};
   std::array<int32_t, 4> scissor_{-1, -1, -1, -1};
