@@ -13,6 +13,8 @@
 #include "app/frame/process.h"
 #include "app/startup/startup.h"
 #include "app/window/main_window.h"
+#include "battle/camp_link.h"
+#include "camp/camp_entry.h"
 #include "platform/base/registry.h"
 #include "platform/dialog/dialog.h"
 #include "platform/win32/messages.h"
@@ -167,6 +169,11 @@ inline startup_result_t run_sample_game(void (*each_frame)()) {
   SetScenarioInputSource(nullptr);
   SetTitleServices(nullptr);
   FrameServices = DefaultFrameServices();
+  // The roads that drive the camp register it for their run only: a camp
+  // left registered would open over the next run's scene, whose road never
+  // leaves it.
+  plovik::camp::facility_makers() = plovik::camp::facility_makers_t();
+  plovik::battle::camp_table() = plovik::battle::camp_table_t();
   platform::registry_reset();
   ResetLogFilePath();
   ResetAppGlobals();
