@@ -31,10 +31,10 @@ local function wait_steps(object)
 end
 
 -- The party the scene starts with: money to spend, a few items in the bag
--- (the sword worn by the player character), youkon in the party's pool and
--- a valet with youriki in the party. The getters read it all back before the
--- line is printed.
-local PLAYER, HINATA = 0x0A, 0x101
+-- (the sword worn by the player character), youkon in the party's pool, a
+-- valet with youriki in the party and a second valet to take into it. The
+-- getters read it all back before the line is printed.
+local PLAYER, HINATA, SHIZUKU = 0x0A, 0x101, 0x102
 local MONEY = 3 -- the game data's integer value that holds the money
 local YOUKON = 4 -- and the one that holds the party's youkon pool
 local WAGES = 10000
@@ -53,6 +53,7 @@ local function ready_party()
   if given and DAT_SelectItem(held + 3) and DAT_CanEquip(PLAYER) == 0 then DAT_Equip(PLAYER) end
   BTL_AddValet(HINATA)
   BTL_PartyInValet(HINATA)
+  BTL_AddValet(SHIZUKU)
   DAT_SetSigned(YOUKON, 100)
   BTL_SetValetYouriki(HINATA, 20)
   local ready = given and DAT_GetSigned(MONEY) == 300 and DAT_GetItemCount() == held + 5
@@ -61,7 +62,7 @@ local function ready_party()
     and DAT_SelectItem(held + 1) and DAT_GetSelectItemStack() == 3
     and string.find(_DAT_GetSelectItemShortName() or "", "傷薬", 1, true) ~= nil
     and DAT_GetSigned(YOUKON) == 100 and BTL_GetValetYouriki(HINATA) == 20
-    and BTL_IsValetExist(HINATA) and BTL_GetPartyCount() == 1 and BTL_GetActivePlayer() == PLAYER
+    and BTL_IsValetExist(HINATA) and BTL_IsValetExist(SHIZUKU) and BTL_GetPartyCount() == 1 and BTL_GetActivePlayer() == PLAYER
   DAT_UnselectItem()
   print(ready and "trial: party ready" or "trial: party not ready")
 end
