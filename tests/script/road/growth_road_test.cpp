@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "battle/camp_link.h"
+#include "camp/buildup_menu.h"
 #include "camp/camp_entry.h"
 #include "camp/command_menu.h"
-#include "camp/buildup_menu.h"
 #include "camp/distribute_menu.h"
 #include "camp/facilities.h"
 #include "camp/youkon_menus.h"
@@ -105,7 +105,8 @@ bool decide_valet(camp::itemlike_menu_t& list, int32_t valet) {
     menu2::CMenu2Item* cell = list.widget->text_cell(row);
     if (!value || !cell) return false;
     const auto* pair = value->get_if<camp::row_value_t>();
-    const auto* data = pair ? dynamic_cast<const camp::base_valets_menu_t::data_t*>(pair->first.get()) : nullptr;
+    const auto* data =
+        pair ? dynamic_cast<const camp::base_valets_menu_t::data_t*>(pair->first.get()) : nullptr;
     if (!data || data->valet_id != valet) continue;
     const any::CAny chosen = *value;  // deciding may rebuild the list
     decide(list, chosen, cell);

@@ -1,10 +1,11 @@
 // Runs of the sample game in one program do not share a camp: a road that
 // registers the camp for its run leaves none behind, so the next run's scene
 // goes on without opening one.
+#include "road_support.h"
+
 #include <gtest/gtest.h>
 
 #include "app/frame/process.h"
-#include "road_support.h"
 
 void register_camp();
 
