@@ -23,6 +23,7 @@
 #include "script/scenario_process.h"
 #include "script/scenario_state.h"
 #include "support/scoped_home.h"
+#include "system/save/save_slots.h"
 #include "system/sysmenu/messagebox.h"
 #include "system/title_process.h"
 #include "system/title_services.h"
@@ -147,6 +148,9 @@ inline startup_result_t run_sample_game(void (*each_frame)()) {
   ResetMainWindowState();
   // The page count and the other run state start afresh in each run.
   Scenario() = ScenarioRunState{};
+  // The slots the last run scanned were in its own home, gone now: this
+  // run's save folder is scanned afresh.
+  ResetSaveSlotState();
   advance = false;
   wheel = 0;
   closing = false;
