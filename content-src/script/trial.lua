@@ -31,12 +31,13 @@ local function wait_steps(object)
 end
 
 -- The party the scene starts with: money to spend, a few items in the bag
--- (the sword worn by the player character), youkon in the party's pool and
--- a valet in the party. The getters read it all back before the
--- line is printed.
-local PLAYER, HINATA = 0x0A, 0x101
+-- (the sword worn by the player character), youkon in the party's pool, a
+-- valet with youriki in the party and a second valet to take into it. The
+-- getters read it all back before the line is printed.
+local PLAYER, HINATA, SHIZUKU = 0x0A, 0x101, 0x102
 local MONEY = 3 -- the game data's integer value that holds the money
 local YOUKON = 4 -- and the one that holds the party's youkon pool
+local WAGES = 10000
 local POTION, HERB, SWORD, SHIELD, RING = 0x02000001, 0x02000002, 0x03000001, 0x04000001, 0x05000001
 
 local function give(id, count)
@@ -52,14 +53,16 @@ local function ready_party()
   if given and DAT_SelectItem(held + 3) and DAT_CanEquip(PLAYER) == 0 then DAT_Equip(PLAYER) end
   BTL_AddValet(HINATA)
   BTL_PartyInValet(HINATA)
+  BTL_AddValet(SHIZUKU)
   DAT_SetSigned(YOUKON, 100)
+  BTL_SetValetYouriki(HINATA, 20)
   local ready = given and DAT_GetSigned(MONEY) == 300 and DAT_GetItemCount() == held + 5
     and DAT_HasItem(HERB) and DAT_HasItem(RING)
     and DAT_SelectItem(held + 3) and DAT_GetSelectItemOwner() == PLAYER
     and DAT_SelectItem(held + 1) and DAT_GetSelectItemStack() == 3
     and string.find(_DAT_GetSelectItemShortName() or "", "傷薬", 1, true) ~= nil
-    and DAT_GetSigned(YOUKON) == 100
-    and BTL_IsValetExist(HINATA) and BTL_GetPartyCount() == 1 and BTL_GetActivePlayer() == PLAYER
+    and DAT_GetSigned(YOUKON) == 100 and BTL_GetValetYouriki(HINATA) == 20
+    and BTL_IsValetExist(HINATA) and BTL_IsValetExist(SHIZUKU) and BTL_GetPartyCount() == 1 and BTL_GetActivePlayer() == PLAYER
   DAT_UnselectItem()
   print(ready and "trial: party ready" or "trial: party not ready")
 end
@@ -153,6 +156,9 @@ define_script("trial", {
     wait_frame()
     _DAT_Camp(4)
     wait_frame()
+    -- The party's wages come before the barn: enough for a level of build-up
+    -- beside a youriki rank and some youkon.
+    DAT_SetSigned(MONEY, DAT_GetSigned(MONEY) + WAGES)
     if _DAT_Camp(7) then wait_frame() end
     return jump_label("stars")
   end,

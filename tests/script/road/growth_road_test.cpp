@@ -1,8 +1,10 @@
 // The barn over the sample scene: the reader goes to the town, leaves the
 // shop, the refinery and the storage as they come, and at the barn opens the
 // youkon list, picks ヒナタ, opens the distribution grid, gives +5 twice to
-// the first stat, presses OK and answers yes. The valet's youkon, the pool,
-// the money and the boxes shown tell what happened.
+// the first stat, presses OK and answers yes. Then the youriki list buys her
+// one rank and the build-up list one level, each through its submenu's
+// one-step row. The valet's youkon, rank and level, the pool, the money and
+// the boxes shown tell what happened.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,14 +13,18 @@
 #include <vector>
 
 #include "battle/camp_link.h"
+#include "camp/buildup_menu.h"
 #include "camp/camp_entry.h"
 #include "camp/command_menu.h"
 #include "camp/distribute_menu.h"
 #include "camp/facilities.h"
 #include "camp/youkon_menus.h"
+#include "camp/youriki_menu.h"
 #include "data/game_state.h"
 #include "data/script_variables.h"
+#include "data/valet.h"
 #include "data/youkon.h"
+#include "data/youriki.h"
 #include "menu/menu.h"
 #include "platform/base/text_codec.h"
 #include "road_support.h"
@@ -49,6 +55,11 @@ struct growth_road_t {
   int32_t pool_before = -1, pool_after = -1;
   int32_t money_before = -1, money_after = -1;
   std::vector<std::string> boxes;  // the first line of each box answered (UTF-8)
+  // The purchases: the steps each submenu offered, then rank, level and
+  // money after each.
+  int32_t rank_options = -1, level_options = -1;
+  int32_t rank_before = -1, rank_after = -1, money_after_rank = -1;
+  int32_t level_before = -1, level_after = -1, money_after_level = -1;
 };
 growth_road_t growth_road;
 
@@ -87,15 +98,16 @@ bool answer_box(int result) {
   return true;
 }
 
-// Decides the valet's row of the youkon list; false when it is missing.
+// Decides the valet's row of a valet list; false when it is missing.
 bool decide_valet(camp::itemlike_menu_t& list, int32_t valet) {
   for (int32_t row = 0;; ++row) {
     any::CAny* value = list.widget->item_data(row);
     menu2::CMenu2Item* cell = list.widget->text_cell(row);
     if (!value || !cell) return false;
     const auto* pair = value->get_if<camp::row_value_t>();
-    const auto* data = pair ? dynamic_cast<const camp::youkon_menu_t::data_t*>(pair->first.get()) : nullptr;
-    if (!data || data->youkon_valet != valet) continue;
+    const auto* data =
+        pair ? dynamic_cast<const camp::base_valets_menu_t::data_t*>(pair->first.get()) : nullptr;
+    if (!data || data->valet_id != valet) continue;
     const any::CAny chosen = *value;  // deciding may rebuild the list
     decide(list, chosen, cell);
     return true;
@@ -111,6 +123,31 @@ std::shared_ptr<D> open_grid(camp::command_menu_t& commands) {
   if (!sub) return nullptr;
   decide(*sub, any::CAny(int64_t{camp::kDistributeYoukon}));
   return std::dynamic_pointer_cast<D>(top_menu());
+}
+
+// A purchase list's command, then the valet: its submenu of steps, or null.
+template <class Submenu>
+std::shared_ptr<Submenu> open_purchase(camp::command_menu_t& commands, int32_t command) {
+  decide(commands, any::CAny(int64_t{command}));
+  auto list = std::dynamic_pointer_cast<camp::itemlike_menu_t>(top_menu());
+  if (!list || !decide_valet(*list, kHinata)) return nullptr;
+  return std::dynamic_pointer_cast<Submenu>(top_menu());
+}
+
+int32_t hinata_level() {
+  const plovik::data::valet_t* valet = plovik::data::find_valet(kHinata);
+  return valet ? valet->level : -1;
+}
+
+// Closes the newest menu until the facility's commands are on top; those, or
+// null while something else is still closing.
+std::shared_ptr<camp::command_menu_t> back_to_commands() {
+  std::shared_ptr<camp::menu_node_t> newest = top_menu();
+  if (!newest) return nullptr;
+  if (auto commands = std::dynamic_pointer_cast<camp::command_menu_t>(newest)) return commands;
+  plovik::inputter::state_t input = taking_input();
+  newest->close(input, camp::kEndThis);
+  return nullptr;
 }
 
 // One decided button as the grid queues it, taken in the camp's input step.
@@ -181,7 +218,7 @@ void after_drawing() {
         g.phase = 4;
       }
       break;
-    case 4:  // the report read; what changed, then the barn is left
+    case 4:  // the report read; what changed
       if (answer_box(kAnswerOk)) {
         g.youkon_after = plovik::data::valet_youkon_values(kHinata);
         g.pool_after = plovik::data::youkon_pool();
@@ -190,13 +227,59 @@ void after_drawing() {
         g.phase = 5;
       }
       break;
-    case 5:
+    case 5:  // back at the commands: the youriki list buys one rank
+      if (auto at = back_to_commands()) {
+        g.rank_before = plovik::data::get_valet_youriki_rank(kHinata);
+        auto sub = open_purchase<camp::youriki_menu_t>(*at, camp::kYourikiCommand);
+        if (!sub) {
+          sample_road::close_game();
+          g.phase = 9;
+          break;
+        }
+        g.rank_options = static_cast<int32_t>(sub->options.size());
+        decide(*sub, any::CAny(int64_t{1}));
+        g.phase = 6;
+      }
+      g.wait = 5;
+      break;
+    case 6:  // the rank's report
+      if (answer_box(kAnswerOk)) {
+        g.rank_after = plovik::data::get_valet_youriki_rank(kHinata);
+        g.money_after_rank = plovik::data::get_ivalue(plovik::data::kMoney);
+        g.wait = 5;
+        g.phase = 7;
+      }
+      break;
+    case 7:  // the build-up list buys one level
+      if (auto at = back_to_commands()) {
+        g.level_before = hinata_level();
+        auto sub = open_purchase<camp::buildup_menu_t>(*at, camp::kBuildupCommand);
+        if (!sub) {
+          sample_road::close_game();
+          g.phase = 9;
+          break;
+        }
+        g.level_options = static_cast<int32_t>(sub->costs.size()) - 1;
+        decide(*sub, any::CAny(int64_t{1}));
+        g.phase = 8;
+      }
+      g.wait = 5;
+      break;
+    case 8:  // the level's report; then the barn is left
+      if (answer_box(kAnswerOk)) {
+        g.level_after = hinata_level();
+        g.money_after_level = plovik::data::get_ivalue(plovik::data::kMoney);
+        g.wait = 5;
+        g.phase = 10;
+      }
+      break;
+    case 10:
       if (auto newest = top_menu()) {
         leave(*newest);  // the newest menu closes its whole chain
         g.wait = 10;
       } else if (!running) {
         sample_road::close_game();
-        g.phase = 6;
+        g.phase = 11;
       }
       break;
     default:
@@ -205,7 +288,7 @@ void after_drawing() {
   if (g.frames == kFrameLimit) sample_road::close_game();
 }
 
-TEST(GrowthRoad, TheBarnGivesTenYoukonToOneStatForItsPrice) {
+TEST(GrowthRoad, TheBarnGivesYoukonARankAndALevelForTheirPrices) {
   growth_road = growth_road_t{};
   EXPECT_EQ(sample_road::run_sample_game(after_drawing), startup_result_t::quit);
   camp::release_process_body();
@@ -218,13 +301,27 @@ TEST(GrowthRoad, TheBarnGivesTenYoukonToOneStatForItsPrice) {
   EXPECT_EQ(g.pending, (std::array<int32_t, 4>{0, 10, 0, 0}));
   EXPECT_EQ(g.youkon_before, (std::array<int32_t, 4>{}));
   EXPECT_EQ(g.pool_before, 100);
-  EXPECT_EQ(g.money_before, 300);
-  ASSERT_EQ(g.boxes.size(), 2u);
+  EXPECT_EQ(g.money_before, 10300) << "the starting money and the wages paid before the barn";
+  ASSERT_EQ(g.boxes.size(), 4u);
   EXPECT_EQ(g.boxes[0], "ヒナタに妖魂を分けますか？");
   EXPECT_EQ(g.boxes[1], "ヒナタの妖魂が増えた！");
   EXPECT_EQ(g.youkon_after, (std::array<int32_t, 4>{0, 10, 0, 0}));
   EXPECT_EQ(g.pool_after, 90);
-  EXPECT_EQ(g.money_after, 200) << "10 points at 10 each";
+  EXPECT_EQ(g.money_after, 10200) << "10 points at 10 each";
+
+  // Youriki 20 reaches rank 2 but not rank 3 (30); the money covers both.
+  EXPECT_EQ(g.rank_options, 2);
+  EXPECT_EQ(g.boxes[2], "ヒナタの妖力ランクが上がった！");
+  EXPECT_EQ(g.rank_before, 0);
+  EXPECT_EQ(g.rank_after, 1);
+  EXPECT_EQ(g.money_after_rank, 10100) << "rank 0 to 1 costs 100";
+
+  // Levels 2 and 3 cost 4950 and 4900: two are affordable, a third is not.
+  EXPECT_EQ(g.level_options, 2);
+  EXPECT_EQ(g.boxes[3], "ヒナタのレベルが上がった！");
+  EXPECT_EQ(g.level_before, 1);
+  EXPECT_EQ(g.level_after, 2);
+  EXPECT_EQ(g.money_after_level, 5150) << "level 2 costs 4950";
 }
 
 }  // namespace growth_road_test

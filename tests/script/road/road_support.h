@@ -13,6 +13,8 @@
 #include "app/frame/process.h"
 #include "app/startup/startup.h"
 #include "app/window/main_window.h"
+#include "battle/camp_link.h"
+#include "camp/camp_entry.h"
 #include "platform/base/registry.h"
 #include "platform/dialog/dialog.h"
 #include "platform/win32/messages.h"
@@ -21,6 +23,7 @@
 #include "script/scenario_process.h"
 #include "script/scenario_state.h"
 #include "support/scoped_home.h"
+#include "system/save/save_slots.h"
 #include "system/sysmenu/messagebox.h"
 #include "system/title_process.h"
 #include "system/title_services.h"
@@ -145,6 +148,9 @@ inline startup_result_t run_sample_game(void (*each_frame)()) {
   ResetMainWindowState();
   // The page count and the other run state start afresh in each run.
   Scenario() = ScenarioRunState{};
+  // The slots the last run scanned were in its own home, gone now: this
+  // run's save folder is scanned afresh.
+  ResetSaveSlotState();
   advance = false;
   wheel = 0;
   closing = false;
@@ -167,6 +173,11 @@ inline startup_result_t run_sample_game(void (*each_frame)()) {
   SetScenarioInputSource(nullptr);
   SetTitleServices(nullptr);
   FrameServices = DefaultFrameServices();
+  // The roads that drive the camp register it for their run only: a camp
+  // left registered would open over the next run's scene, whose road never
+  // leaves it.
+  plovik::camp::facility_makers() = plovik::camp::facility_makers_t();
+  plovik::battle::camp_table() = plovik::battle::camp_table_t();
   platform::registry_reset();
   ResetLogFilePath();
   ResetAppGlobals();
