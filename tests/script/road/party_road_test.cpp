@@ -1,6 +1,6 @@
 // The party menu over the sample scene: once the party is ready the scene
-// opens its camp and a second valet joins; the party command fills the empty second
-// place with her through the position list, leaving the menu asks the party
+// opens its camp with a second valet waiting outside the party; the party command
+// fills the empty second place with her through the position list, leaving the menu asks the party
 // check, and keeping the new party writes the party record.
 #include <gtest/gtest.h>
 
@@ -80,9 +80,10 @@ void after_drawing() {
     plovik::inputter::state_t input;
     input.accept_input = true;
     switch (s.phase) {
-      case 0:  // the party is ready and the scene has opened its camp: a second valet joins
+      case 0:  // the party is ready and the scene has opened its camp; the second valet waits
         if (plovik::data::in_party(kHinata) && camp::running_system()) {
-          plovik::data::add_valet(kShizuku);
+          EXPECT_TRUE(plovik::data::is_valet_exist(kShizuku)) << "the sample readies her beside the party";
+          EXPECT_FALSE(plovik::data::in_party(kShizuku));
           s.opened = true;
           s.phase = 1;
         }
