@@ -82,9 +82,12 @@ critical_section_t& path_lock() {
   return lock;
 }
 
+// Each thread rotates through this many buffers of each kind.
+constexpr int kRotatingBuffers = 4;
+
 struct thread_buffers_t {
-  char bytes[4][kPathBufferSize];
-  wchar_t wide[4][kPathBufferSize];
+  char bytes[kRotatingBuffers][kPathBufferSize];
+  wchar_t wide[kRotatingBuffers][kPathBufferSize];
   int byte_counter = 0;
   int wide_counter = 0;
 };
@@ -98,7 +101,10 @@ thread_buffers_t& thread_buffers() {
     buffers = std::make_unique_for_overwrite<thread_buffers_t>();
     // A missing row's log line shows what a rotating buffer held before: none
     // has held anything yet.
-    for (int i = 0; i < 4; ++i) buffers->bytes[i][0] = 0, buffers->wide[i][0] = 0;
+    for (int i = 0; i < kRotatingBuffers; ++i) {
+      buffers->bytes[i][0] = 0;
+      buffers->wide[i][0] = 0;
+    }
   }
   return *buffers;
 }
@@ -290,13 +296,13 @@ C* build_path(C* out, bool rotating, const folder_row_t<C>* table, int32_t id, v
 
 char* next_byte_buffer() {
   thread_buffers_t& buffers = thread_buffers();
-  if (++buffers.byte_counter >= 4) buffers.byte_counter = 0;
+  if (++buffers.byte_counter >= kRotatingBuffers) buffers.byte_counter = 0;
   return buffers.bytes[buffers.byte_counter];
 }
 
 wchar_t* next_wide_buffer() {
   thread_buffers_t& buffers = thread_buffers();
-  if (++buffers.wide_counter >= 4) buffers.wide_counter = 0;
+  if (++buffers.wide_counter >= kRotatingBuffers) buffers.wide_counter = 0;
   return buffers.wide[buffers.wide_counter];
 }
 

@@ -491,16 +491,14 @@ void gl_renderer_t::delete_texture(uint32_t texture) {
     if (bound == texture) bound = 0;
   for (auto& bound : bound_cube_)
     if (bound == texture) bound = 0;
-  forget_stencil(texture);
-  if (one_colour_image_.texture == texture) one_colour_image_ = {};
+  forget_contents(texture);
   GL(glDeleteTextures(1, &texture));
 }
 
 void gl_renderer_t::upload(const gl_image_t& image, const format_info_t& info, const RECT& rect,
                            const uint8_t* data, UINT pitch) {
   make_current();
-  forget_stencil(image.texture);
-  if (one_colour_image_.texture == image.texture) one_colour_image_ = {};
+  forget_contents(image.texture);
   bind_for_edit(image.texture, image.target != GL_TEXTURE_2D);
   const GLsizei width = rect.right - rect.left, height = rect.bottom - rect.top;
   if (is_compressed(info)) {
@@ -559,7 +557,7 @@ void gl_renderer_t::fill(const gl_image_t& image, const format_info_t& info, con
   make_current();
   if (info.depth || is_compressed(info) || !image.texture) return;
   flush();
-  if (one_colour_image_.texture == image.texture) one_colour_image_ = {};
+  forget_contents(image.texture);
   GL(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, write_fbo_));
   GL(attach(GL_DRAW_FRAMEBUFFER, image, info));
   GL(glEnable(GL_SCISSOR_TEST));
@@ -583,8 +581,7 @@ bool gl_renderer_t::blit(const gl_image_t& source, const format_info_t& source_i
     return false;
   if (source_info.depth != destination_info.depth) return false;
   flush();
-  forget_stencil(destination.texture);
-  if (one_colour_image_.texture == destination.texture) one_colour_image_ = {};
+  forget_contents(destination.texture);
   GL(glBindFramebuffer(GL_READ_FRAMEBUFFER, read_fbo_));
   GL(attach(GL_READ_FRAMEBUFFER, source, source_info));
   GL(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, write_fbo_));
@@ -617,7 +614,7 @@ void gl_renderer_t::generate_mipmaps(uint32_t texture, bool cube) {
   make_current();
   if (!texture) return;
   flush();
-  if (one_colour_image_.texture == texture) one_colour_image_ = {};
+  forget_contents(texture);
   bind_for_edit(texture, cube);
   GL(glGenerateMipmap(cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D));
 }
@@ -1211,9 +1208,7 @@ void gl_renderer_t::draw_streams(D3DPRIMITIVETYPE type, UINT first, UINT count,
   if (!current_ || !current_layout_) return;
   setup_attributes(*current_layout_, streams);
   GL(glDrawArrays(primitive_mode(type), static_cast<GLint>(first), static_cast<GLsizei>(count)));
-  ++draws_;
-  one_colour_image_ = {};
-  note_stencil_draw(primitive_mode(type));
+  note_draw(primitive_mode(type));
 }
 
 void gl_renderer_t::draw_indexed(D3DPRIMITIVETYPE type, uint32_t index_buffer, bool index32, UINT start_index,
@@ -1227,9 +1222,7 @@ void gl_renderer_t::draw_indexed(D3DPRIMITIVETYPE type, uint32_t index_buffer, b
   GL(glDrawElementsBaseVertex(primitive_mode(type), static_cast<GLsizei>(count),
                               index32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                               reinterpret_cast<const void*>(offset), base_vertex));
-  ++draws_;
-  one_colour_image_ = {};
-  note_stencil_draw(primitive_mode(type));
+  note_draw(primitive_mode(type));
 }
 
 bool gl_renderer_t::batch_accepts(const vertex_layout_t* layout, UINT stride, D3DPRIMITIVETYPE type,
@@ -1374,9 +1367,7 @@ void gl_renderer_t::flush() {
     GL(glDrawElementsBaseVertex(batch_mode_, static_cast<GLsizei>(batch_indices_.size()), GL_UNSIGNED_INT,
                                 reinterpret_cast<const void*>(index_offset),
                                 static_cast<GLint>(vertex_offset / batch_stride_)));
-    ++draws_;
-    one_colour_image_ = {};
-    note_stencil_draw(batch_mode_);
+    note_draw(batch_mode_);
   }
   batch_vertices_.clear();
   batch_indices_.clear();
@@ -1481,8 +1472,17 @@ void gl_renderer_t::note_stencil_draw(uint32_t mode) {
   if (!empty(touched)) stencil_dirty_ = bounds(stencil_dirty_, touched);
 }
 
-void gl_renderer_t::forget_stencil(uint32_t texture) {
-  if (texture && stencil_image_.texture == texture) stencil_known_ = false;
+void gl_renderer_t::note_draw(uint32_t mode) {
+  ++draws_;
+  // Any draw may have written the one-colour image.
+  one_colour_image_ = {};
+  note_stencil_draw(mode);
+}
+
+void gl_renderer_t::forget_contents(uint32_t texture) {
+  if (!texture) return;
+  if (stencil_image_.texture == texture) stencil_known_ = false;
+  if (one_colour_image_.texture == texture) one_colour_image_ = {};
 }
 
 void gl_renderer_t::draw_overlay(const overlay_t& overlay, int window_height) {

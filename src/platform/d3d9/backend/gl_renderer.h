@@ -202,10 +202,12 @@ class gl_renderer_t {
   // Binds a texture on the unit kept for creating and filling textures.
   void bind_for_edit(uint32_t texture, bool cube);
   void restore_scissor();
-  // Stencil draws and clears: what the depth-stencil image last cleared is
-  // known to hold, so a clear repeating it is left out.
+  // What the layer knows of images' contents (the stencil a clear left, a
+  // colour target of one colour): each GL draw counts and may write them,
+  // and a write into a texture by any other way forgets what was known of it.
+  void note_draw(uint32_t mode);
   void note_stencil_draw(uint32_t mode);
-  void forget_stencil(uint32_t texture);
+  void forget_contents(uint32_t texture);
 
   void* context_ = nullptr;  // SDL_GLContext
   SDL_Window* window_ = nullptr;
