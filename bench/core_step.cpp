@@ -1,7 +1,7 @@
 // One engine-core sub-step over a scene-sized core: 1,000 advancers, 1,000
 // drawers and 100 driver chains; heap allocations per step are counted by
-// the replaced global operator new. A plain loop over the same 1,000 virtual
-// calls is the yardstick.
+// the replaced global operator new. A plain loop making the same 1,000
+// virtual calls is the yardstick.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -15,6 +15,7 @@
 #include "core/core.h"
 #include "core/driver/driver.h"
 #include "core/general/draw_state.h"
+#include "core_step/plain_loop.h"
 #include "paired_rounds.h"
 #include "plib/pre_shared.h"
 
@@ -105,7 +106,7 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
   plovik::inputter::state_t step_state;
   step_state.step = 1.0 / 60;
   for (auto _ : state) {
-    for (plovik::advancer::node_t* node : nodes) node->advance(step_state);
+    bench::advance_each(nodes, step_state);
     benchmark::ClobberMemory();
   }
 }
@@ -127,7 +128,7 @@ void BM_CoreSubStep_VersusPlainLoop(benchmark::State& state) {
       },
       [&] {
         for (int i = 0; i < 1000; ++i) {
-          for (plovik::advancer::node_t* node : nodes) node->advance(step_state);
+          bench::advance_each(nodes, step_state);
           benchmark::ClobberMemory();
         }
       });

@@ -10,8 +10,8 @@ namespace plovik::ptr_container {
 
 // A core's nodes are made, listed, called and released on the main thread
 // only, so nothing races the walk for their counts: raising the use count
-// with a plain load and store keeps the node alive as a weak_ptr::lock()
-// would, at the cost of an ordinary increment. libstdc++'s own shared_ptr
+// with a plain increment keeps the node alive as a weak_ptr::lock() would,
+// without a locked read-modify-write. libstdc++'s own shared_ptr
 // does the same when the process has a single thread. Elsewhere the pin
 // falls back to lock().
 #if defined(__GLIBCXX__)
@@ -40,10 +40,9 @@ class pin_t {
       return true;
     }
     _Atomic_word* use = use_count_of(layout.count);
-    const _Atomic_word uses = __atomic_load_n(use, __ATOMIC_RELAXED);
-    if (uses == 0) return false;
-    __atomic_store_n(use, uses + 1, __ATOMIC_RELAXED);
-    const unpin_t unpin{layout.count};
+    if (*use == 0) return false;
+    ++*use;
+    const unpin_t unpin{layout.count, use};
     f(*layout.node);
     return true;
   }
@@ -58,17 +57,17 @@ class pin_t {
   }
 
  private:
-  // Drops the pin, also when the call throws; the last reference goes
-  // through the library's own release, which destroys the node.
+  // Drops the pin, also when the call throws, with one decrement in memory;
+  // when it was the last reference, the count goes back to 1 for the
+  // library's own release, which destroys the node.
   struct unpin_t {
     std::_Sp_counted_base<>* count;
+    _Atomic_word* use;
     ~unpin_t() {
-      _Atomic_word* use = use_count_of(count);
-      const _Atomic_word uses = __atomic_load_n(use, __ATOMIC_RELAXED);
-      if (__builtin_expect(uses > 1, 1))
-        __atomic_store_n(use, uses - 1, __ATOMIC_RELAXED);
-      else
+      if (__builtin_expect(--*use == 0, 0)) {
+        *use = 1;
         count->_M_release();
+      }
     }
   };
 

@@ -181,32 +181,46 @@ class container_t {
   // The walk itself; only the outermost closes the gaps of dead entries.
   template <bool Outermost, class F>
   void walk_entries(F& f) {
-    // Entries before `kept` are the live ones already passed; the outermost
-    // walk moves each live entry down to it, so the array stays in order.
-    size_t kept = 0, i = 0;
-    while (i < entries_.size()) {
+    // Until the first dead entry nothing moves: every entry passed is live
+    // and stays where it is.
+    size_t i = 0;
+    for (;;) {
+      const size_t count = entries_.size();
+      if (i >= count) return;
+      const bool live = call_entry(i, count, f);
+      ++i;
+      if (Outermost && !live) break;
       // An entry added during the last entry's call waits for the next walk.
+      if (i == count) return;
+    }
+    // Entries before `kept` are the live ones already passed; each live entry
+    // moves down to it, so the array stays in order.
+    size_t kept = i - 1;
+    while (i < entries_.size()) {
       const bool last = i + 1 == entries_.size();
-      bool live;
-      if constexpr (std::is_invocable_v<F&, node_type&>) {
-        if (i + kPrefetchAhead < entries_.size()) pin_t<node_type>::prefetch(entries_[i + kPrefetchAhead]);
-        live = pin_t<node_type>::call(entries_[i], f);
-      } else {
-        const auto node = traits::lock(entries_[i]);
-        live = static_cast<bool>(node);
-        if (live) f(node);
-      }
-      if (Outermost && live) {
+      if (call_entry(i, entries_.size(), f)) {
         if (kept != i) entries_[kept] = std::move(entries_[i]);
         ++kept;
       }
       ++i;
       if (last) break;
     }
-    if (Outermost && kept != i) {
-      std::move(entries_.begin() + static_cast<std::ptrdiff_t>(i), entries_.end(),
-                entries_.begin() + static_cast<std::ptrdiff_t>(kept));
-      entries_.resize(entries_.size() - (i - kept));
+    std::move(entries_.begin() + static_cast<std::ptrdiff_t>(i), entries_.end(),
+              entries_.begin() + static_cast<std::ptrdiff_t>(kept));
+    entries_.resize(entries_.size() - (i - kept));
+  }
+
+  // Calls `f` on entry `i` of `count` when its node lives; false when dead.
+  template <class F>
+  bool call_entry(size_t i, size_t count, F& f) {
+    if constexpr (std::is_invocable_v<F&, node_type&>) {
+      if (i + kPrefetchAhead < count) pin_t<node_type>::prefetch(entries_[i + kPrefetchAhead]);
+      return pin_t<node_type>::call(entries_[i], f);
+    } else {
+      const auto node = traits::lock(entries_[i]);
+      if (!node) return false;
+      f(node);
+      return true;
     }
   }
 

@@ -1,0 +1,10 @@
+#include "core_step/plain_loop.h"
+
+namespace bench {
+
+void advance_each(const std::vector<plovik::advancer::node_t*>& nodes,
+                  const plovik::inputter::state_t& state) {
+  for (plovik::advancer::node_t* node : nodes) node->advance(state);
+}
+
+}  // namespace bench
