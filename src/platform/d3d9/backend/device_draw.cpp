@@ -256,6 +256,12 @@ uint64_t gl_presents_by_clear(IDirect3DDevice9* device) {
   return device && as_device(device)->gl() ? as_device(device)->gl()->presents_by_clear() : 0;
 }
 
+uint64_t gl_white_diffuse_draws(IDirect3DDevice9* device) {
+  if (!device || !as_device(device)->gl()) return 0;
+  as_device(device)->flush_batch();
+  return as_device(device)->gl()->white_diffuse_draws();
+}
+
 std::span<const recorded_call_t> recorded_calls(IDirect3DDevice9* device) {
   if (!device) return {};
   return as_device(device)->calls();
