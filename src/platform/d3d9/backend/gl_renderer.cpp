@@ -1306,9 +1306,25 @@ void gl_renderer_t::batch_append(D3DPRIMITIVETYPE type, UINT primitive_count, co
     return base + (v - min_index);
   };
   auto& out = batch_indices_;
+  // Lists keep the indices' order: one run, written in place.
+  auto run = [&](UINT n) {
+    const size_t first = out.size();
+    out.resize(first + n);
+    uint32_t* to = out.data() + first;
+    const uint32_t shift = base - min_index;
+    if (!indices) {
+      for (UINT i = 0; i < n; ++i) to[i] = base + i;
+    } else if (index32) {
+      const auto* from = static_cast<const uint32_t*>(indices);
+      for (UINT i = 0; i < n; ++i) to[i] = from[i] + shift;
+    } else {
+      const auto* from = static_cast<const uint16_t*>(indices);
+      for (UINT i = 0; i < n; ++i) to[i] = from[i] + shift;
+    }
+  };
   switch (type) {
     case D3DPT_TRIANGLELIST:
-      for (UINT i = 0; i < primitive_count * 3; ++i) out.push_back(index(i));
+      run(primitive_count * 3);
       break;
     case D3DPT_TRIANGLESTRIP:
       for (UINT p = 0; p < primitive_count; ++p) {
@@ -1332,7 +1348,7 @@ void gl_renderer_t::batch_append(D3DPRIMITIVETYPE type, UINT primitive_count, co
       }
       break;
     case D3DPT_LINELIST:
-      for (UINT i = 0; i < primitive_count * 2; ++i) out.push_back(index(i));
+      run(primitive_count * 2);
       break;
     case D3DPT_LINESTRIP:
       for (UINT p = 0; p < primitive_count; ++p) {
@@ -1341,7 +1357,7 @@ void gl_renderer_t::batch_append(D3DPRIMITIVETYPE type, UINT primitive_count, co
       }
       break;
     default:
-      for (UINT i = 0; i < primitive_count; ++i) out.push_back(index(i));
+      run(primitive_count);
       break;
   }
 }
