@@ -33,6 +33,9 @@ uint64_t gl_draw_count(IDirect3DDevice9* device);
 // Presents that showed a back buffer of one colour by clearing the window
 // instead of copying it.
 uint64_t gl_presents_by_clear(IDirect3DDevice9* device);
+// GL draws whose program took the diffuse colour as white because every
+// vertex's was 0xFFFFFFFF (the pending batch is drawn first).
+uint64_t gl_white_diffuse_draws(IDirect3DDevice9* device);
 
 // Calls recorded by the recording backend, in order. Arguments are the call's
 // own, cast to 32 bits (pointers: 1 when not null).

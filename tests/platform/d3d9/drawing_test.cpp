@@ -595,6 +595,17 @@ TEST_F(D3D9Drawing, IndexedDrawFromUserMemory) {
   ASSERT_EQ(device_->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 2, 4, 2, list, D3DFMT_INDEX16, v,
                                             sizeof(tl_vertex_t)),
             D3D_OK);
+  // An index outside the vertices given is refused: below them, just past
+  // them, or far past them in 32 bits.
+  const uint16_t below[3] = {1, 3, 4}, past[3] = {2, 3, 6};
+  const uint32_t far_past[3] = {2, 3, 0x80000002u};
+  for (const uint16_t* bad : {below, past})
+    EXPECT_EQ(device_->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 2, 4, 1, bad, D3DFMT_INDEX16, v,
+                                              sizeof(tl_vertex_t)),
+              D3DERR_INVALIDCALL);
+  EXPECT_EQ(device_->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 2, 4, 1, far_past, D3DFMT_INDEX32, v,
+                                            sizeof(tl_vertex_t)),
+            D3DERR_INVALIDCALL);
   end();
   EXPECT_TRUE(near_color(at(read_pixels(), 16, 16), 0xFFFFFF00));
 }

@@ -280,6 +280,21 @@ TEST_F(D3D9Resources, GlslShadersDrawWithTheirConstants) {
       D3DERR_INVALIDCALL);
   EXPECT_EQ(broken, nullptr);
   EXPECT_NE(log.find("undefined_name"), std::string::npos);
+  // One that compiles but does not link with the vertex stage (a varying of
+  // another type) draws nothing; it and the device are released cleanly.
+  IDirect3DPixelShader9* unlinked = nullptr;
+  ASSERT_EQ(platform::d3d9::CreatePixelShaderGLSL(
+                device_, "in vec3 v_color0;\nvoid main() { oC0 = vec4(v_color0, 1.0); }\n", &unlinked, &log),
+            D3D_OK)
+      << log;
+  device_->SetPixelShader(unlinked);
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  device_->BeginScene();
+  EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad2, sizeof(two_set_vertex_t)), D3D_OK);
+  device_->EndScene();
+  EXPECT_EQ(at(read_pixels(), 32, 32) & 0xFFFFFF, 0u);
+  device_->SetPixelShader(nullptr);
+  unlinked->Release();
 }
 
 TEST_F(D3D9Resources, BadArgumentsAreRefused) {
@@ -462,5 +477,5 @@ TEST_F(D3D9Resources, DeviceOutlivesItsWindow) {
   device_ = nullptr;
 }
 
-}  // namespace
+}  // namespace resources_test
 }  // namespace d3d9_test

@@ -109,6 +109,7 @@ bool clip_quad(glyph_quad_t* q, const RECT& clip) {
 // Texture coordinates as D3DTexture::Draw computes them: texels to the
 // page's coordinates, once per page rather than per quad.
 struct texel_scale_t {
+  texel_scale_t() = default;
   explicit texel_scale_t(const D3DTexture& page)
       : sx(factor(page.used_width, page.source_width, page.texture_width)),
         sy(factor(page.used_height, page.source_height, page.texture_height)) {}
@@ -123,12 +124,13 @@ struct texel_scale_t {
     if (used != full && full != 0) scale = scale * used / full;
     return scale;
   }
-  double sx, sy;
+  double sx = 0.0, sy = 0.0;
 };
 
 // The quads of one page waiting to be drawn.
 struct page_batch_t {
   D3DTexture* page = nullptr;
+  texel_scale_t texels;  // the page's, taken when the batch starts
   bool linear = false;
   uint64_t first = 0;  // order of its first quad among the batches
   std::vector<d3d_tl_vertex_t> vertices;
@@ -160,11 +162,15 @@ class page_batches_t {
         if (b.vertices.empty() && !batch) batch = &b;
       if (!batch) batch = &batches_.emplace_back();
       batch->page = page;
+      batch->texels = texel_scale_t(*page);
       batch->linear = linear;
       batch->first = ++sequence_;
     }
     const float c = angle != 0.0f ? std::cos(angle) : 1.0f, s = angle != 0.0f ? std::sin(angle) : 0.0f;
-    const texel_scale_t texels(*page);
+    const texel_scale_t& texels = batch->texels;
+    const size_t first = batch->vertices.size();
+    batch->vertices.resize(first + static_cast<size_t>(count) * 4);
+    d3d_tl_vertex_t* out = &batch->vertices[first];
     for (int i = 0; i < count; ++i) {
       const glyph_quad_t& q = quads[i];
       float uv[4];
@@ -182,7 +188,7 @@ class page_batches_t {
           x = rx * c - ry * s + cx;
           y = rx * s + ry * c + cy;
         }
-        batch->vertices.push_back({x, y, ScreenDepth, 1.0f, color, us[k], vs[k]});
+        *out++ = {x, y, ScreenDepth, 1.0f, color, us[k], vs[k]};
       }
     }
     return hr;

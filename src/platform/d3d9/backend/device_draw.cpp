@@ -186,11 +186,15 @@ HRESULT device_t::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT min_index, 
   const bool index32 = index_format == D3DFMT_INDEX32;
   // Every index must fall within the vertices given: the batch copies only
   // those.
-  for (UINT i = 0; i < count; ++i) {
-    const UINT v =
-        index32 ? static_cast<const uint32_t*>(indices)[i] : static_cast<const uint16_t*>(indices)[i];
-    if (v < min_index || v - min_index >= vertex_count_arg) return D3DERR_INVALIDCALL;
-  }
+  auto within = [&](const auto* index) {
+    // Below min_index wraps round to a large offset.
+    bool inside = true;
+    for (UINT i = 0; i < count; ++i) inside &= UINT{index[i]} - min_index < vertex_count_arg;
+    return inside;
+  };
+  if (!(index32 ? within(static_cast<const uint32_t*>(indices))
+                : within(static_cast<const uint16_t*>(indices))))
+    return D3DERR_INVALIDCALL;
   const vertex_layout_t* layout = current_layout();
   if (!layout) return D3DERR_INVALIDCALL;
   unset_stream0_and(true);
@@ -254,6 +258,12 @@ uint64_t gl_draw_count(IDirect3DDevice9* device) {
 
 uint64_t gl_presents_by_clear(IDirect3DDevice9* device) {
   return device && as_device(device)->gl() ? as_device(device)->gl()->presents_by_clear() : 0;
+}
+
+uint64_t gl_white_diffuse_draws(IDirect3DDevice9* device) {
+  if (!device || !as_device(device)->gl()) return 0;
+  as_device(device)->flush_batch();
+  return as_device(device)->gl()->white_diffuse_draws();
 }
 
 std::span<const recorded_call_t> recorded_calls(IDirect3DDevice9* device) {

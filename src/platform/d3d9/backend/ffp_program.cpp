@@ -134,6 +134,61 @@ void build_ffp_ps_key(const device_state_t& s, const uint8_t texture_kind[8], ff
   ps->fog = fog_kind(s, &vertex_fog);
 }
 
+namespace {
+
+// The arguments an operation reads, a bit for each of ARG0, ARG1, ARG2.
+unsigned op_args(DWORD op) {
+  switch (op) {
+    case D3DTOP_SELECTARG1:
+    case D3DTOP_PREMODULATE:
+    case D3DTOP_BUMPENVMAP:
+    case D3DTOP_BUMPENVMAPLUMINANCE:
+      return 2;
+    case D3DTOP_SELECTARG2:
+      return 4;
+    case D3DTOP_MULTIPLYADD:
+    case D3DTOP_LERP:
+      return 7;
+    default:
+      return 6;
+  }
+}
+
+// Whether the pixel half reads the diffuse colour: as an argument, through
+// the blend by its alpha, or as the current colour before a stage replaced it.
+bool reads_diffuse(const ffp_ps_key_t& k) {
+  bool current_is_diffuse = true;
+  for (const ffp_stage_key_t& s : k.stage) {
+    if (!s.color_op) break;
+    const bool alpha = s.alpha_op && s.alpha_op != D3DTOP_DISABLE;
+    if (s.color_op == D3DTOP_BLENDDIFFUSEALPHA || (alpha && s.alpha_op == D3DTOP_BLENDDIFFUSEALPHA))
+      return true;
+    bool current = s.color_op == D3DTOP_BLENDCURRENTALPHA || !alpha || s.alpha_op == D3DTOP_BLENDCURRENTALPHA;
+    auto scan = [&](DWORD op, const uint8_t args[3]) {
+      bool diffuse = false;
+      for (int a = 0; a < 3; ++a) {
+        if (!(op_args(op) & (1u << a))) continue;
+        diffuse = diffuse || (args[a] & D3DTA_SELECTMASK) == D3DTA_DIFFUSE;
+        current = current || (args[a] & D3DTA_SELECTMASK) == D3DTA_CURRENT;
+      }
+      return diffuse;
+    };
+    if (scan(s.color_op, s.color_arg) || (alpha && scan(s.alpha_op, s.alpha_arg))) return true;
+    if (current && current_is_diffuse) return true;
+    if (!s.result_temp) current_is_diffuse = false;
+  }
+  return current_is_diffuse;
+}
+
+}  // namespace
+
+bool build_in_white_diffuse(ffp_vs_key_t* vs, ffp_ps_key_t* ps) {
+  if (vs->lighting || vs->white_diffuse || !reads_diffuse(*ps)) return false;
+  vs->white_diffuse = 1;
+  ps->white_diffuse = 1;
+  return true;
+}
+
 void build_ffp_keys(const device_state_t& s, const vertex_layout_t& layout, const uint8_t texture_kind[8],
                     ffp_vs_key_t* vs, ffp_ps_key_t* ps) {
   bool vertex_fog = false;
@@ -183,6 +238,8 @@ void build_ffp_keys(const device_state_t& s, const vertex_layout_t& layout, cons
     vs->tc_transform[i] = static_cast<uint8_t>(s.stage[i][D3DTSS_TEXTURETRANSFORMFLAGS] & 7);
   }
   vs->stage_count = static_cast<uint8_t>(stages);
+  // Vertices without a diffuse colour are white.
+  if (!layout.has_color0) build_in_white_diffuse(vs, ps);
 }
 
 std::string ffp_vertex_source(const ffp_vs_key_t& k) {
@@ -190,14 +247,15 @@ std::string ffp_vertex_source(const ffp_vs_key_t& k) {
   out += kBlock;
   out += "in vec4 in_position;\n";
   if (k.has_normal) out += "in vec3 in_normal;\n";
-  if (k.has_color0) out += "in vec4 in_color0;\n";
+  if (k.has_color0 && !k.white_diffuse) out += "in vec4 in_color0;\n";
   if (k.has_color1) out += "in vec4 in_color1;\n";
   for (int i = 0; i < 8; ++i)
     if (k.texcoord_size[i]) append(out, "in vec4 in_texcoord%d;\n", i);
-  out += "out vec4 v_color0;\nout vec4 v_color1;\nout float v_fog;\n";
+  if (!k.white_diffuse) out += "out vec4 v_color0;\n";
+  out += "out vec4 v_color1;\nout float v_fog;\n";
   for (int i = 0; i < k.stage_count; ++i) append(out, "out vec4 v_tex%d;\n", i);
   out += "void main() {\n";
-  out += k.has_color0 ? "  vec4 color0 = in_color0;\n" : "  vec4 color0 = vec4(1.0);\n";
+  out += k.has_color0 && !k.white_diffuse ? "  vec4 color0 = in_color0;\n" : "  vec4 color0 = vec4(1.0);\n";
   out += k.has_color1 ? "  vec4 color1 = in_color1;\n" : "  vec4 color1 = vec4(0.0);\n";
   const bool need_normal = k.lighting || [&] {
     for (int i = 0; i < k.stage_count; ++i)
@@ -292,7 +350,8 @@ std::string ffp_vertex_source(const ffp_vs_key_t& k) {
         " m_diffuse.a), 0.0, 1.0);\n"
         "  v_color1 = clamp(vec4(m_specular.rgb * l_specular, m_specular.a), 0.0, 1.0);\n";
   } else {
-    out += "  v_color0 = color0;\n  v_color1 = color1;\n";
+    if (!k.white_diffuse) out += "  v_color0 = color0;\n";
+    out += "  v_color1 = color1;\n";
   }
   // Fog: a factor computed here, or the eye depth for per-pixel fog.
   if (k.fog == kFogFactor) {
@@ -484,7 +543,8 @@ std::string alpha_test_code(uint8_t func, const char* color) {
 std::string ffp_pixel_source(const ffp_ps_key_t& k) {
   std::string out = "#version 330 core\n";
   out += kBlock;
-  out += "in vec4 v_color0;\nin vec4 v_color1;\nin float v_fog;\nout vec4 oC0;\n";
+  out += k.white_diffuse ? "const vec4 v_color0 = vec4(1.0);\n" : "in vec4 v_color0;\n";
+  out += "in vec4 v_color1;\nin float v_fog;\nout vec4 oC0;\n";
   int stages = 0;
   while (stages < 8 && k.stage[stages].color_op) ++stages;
   for (int i = 0; i < stages; ++i) {

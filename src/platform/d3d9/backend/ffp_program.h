@@ -28,7 +28,8 @@ struct ffp_vs_key_t {
   uint8_t ambient_source;
   uint8_t specular_source;
   uint8_t emissive_source;
-  uint8_t fog;  // ffp_fog_t
+  uint8_t white_diffuse;  // the diffuse colour is white: no colour input or varying
+  uint8_t fog;            // ffp_fog_t
   uint8_t range_fog;
   uint8_t clip_planes;       // bit per enabled plane
   uint8_t stage_count;       // texture coordinate sets to produce
@@ -59,8 +60,8 @@ struct ffp_ps_key_t {
   ffp_stage_key_t stage[8];
   uint8_t alpha_func;  // D3DCMP_*, 0 when alpha test is off
   uint8_t specular;
-  uint8_t fog;  // ffp_fog_t
-  uint8_t pad;
+  uint8_t fog;            // ffp_fog_t
+  uint8_t white_diffuse;  // the diffuse colour is white: 1.0 in place of its varying
 };
 
 enum ffp_fog_t : uint8_t {
@@ -76,6 +77,10 @@ void build_ffp_keys(const device_state_t& state, const vertex_layout_t& layout, 
                     ffp_vs_key_t* vs, ffp_ps_key_t* ps);
 // The pixel half only (for a shader-driven vertex stage).
 void build_ffp_ps_key(const device_state_t& state, const uint8_t texture_kind[8], ffp_ps_key_t* ps);
+// Marks both halves to take the diffuse colour as white, for vertices whose
+// diffuse is 0xFFFFFFFF, when that is all the diffuse can be (no lighting)
+// and the pixel half reads it. False when the keys stay as they were.
+bool build_in_white_diffuse(ffp_vs_key_t* vs, ffp_ps_key_t* ps);
 
 // GLSL 3.30 sources. Both halves agree on the varyings v_color0, v_color1,
 // v_tex0..7 and v_fog.

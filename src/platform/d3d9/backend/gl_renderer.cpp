@@ -363,7 +363,9 @@ std::unique_ptr<gl_renderer_t> gl_renderer_t::create(SDL_Window* window, std::st
 gl_renderer_t::~gl_renderer_t() {
   if (!context_) return;
   SDL_GL_MakeCurrent(window_, context_);
-  for (auto& [key, program] : programs_) glDeleteProgram(program->program);
+  // A failed link is kept as null.
+  for (auto& [key, program] : programs_)
+    if (program) glDeleteProgram(program->program);
   for (auto& [key, shader] : ffp_shaders_) glDeleteShader(shader);
   for (auto& [key, sampler] : samplers_) glDeleteSamplers(1, &sampler);
   for (auto& [key, fbo] : framebuffers_) glDeleteFramebuffers(1, &fbo);
@@ -391,6 +393,7 @@ void gl_renderer_t::invalidate() {
   program_ = ~0u;
   current_ = nullptr;
   current_vs_id_ = current_ps_id_ = ~0ull;
+  white_checked_ = false;
   array_buffer_ = ~0u;
   element_buffer_ = ~0u;
   // Capabilities: force a known state once.
@@ -691,13 +694,16 @@ void gl_renderer_t::delete_shader(uint32_t shader, uint64_t id) {
   make_current();
   flush();
   for (auto it = programs_.begin(); it != programs_.end();) {
-    if (it->second->vs_id == id || it->second->ps_id == id) {
-      if (current_ == it->second.get()) {
+    if (it->first.vs_id == id || it->first.ps_id == id) {
+      if (it->second && current_ == it->second.get()) {
         current_ = nullptr;
         current_vs_id_ = current_ps_id_ = ~0ull;
+        white_checked_ = false;
       }
-      if (program_ == it->second->program) program_ = ~0u;
-      GL(glDeleteProgram(it->second->program));
+      if (it->second) {
+        if (program_ == it->second->program) program_ = ~0u;
+        GL(glDeleteProgram(it->second->program));
+      }
       it = programs_.erase(it);
     } else {
       ++it;
@@ -780,24 +786,23 @@ size_t gl_renderer_t::program_key_hash_t::operator()(const program_key_t& k) con
   return static_cast<size_t>(h);
 }
 
-gl_renderer_t::program_t* gl_renderer_t::find_program(const gl_draw_inputs_t& in) {
+gl_renderer_t::program_t* gl_renderer_t::find_program(const gl_draw_inputs_t& in, const ffp_vs_key_t& vs_key,
+                                                      const ffp_ps_key_t& ps_key) {
   program_key_t key;
   if (in.vertex_shader)
     key.vs_id = in.vertex_shader->id();
   else
-    key.vs = vs_key_;
+    key.vs = vs_key;
   if (in.pixel_shader)
     key.ps_id = in.pixel_shader->id();
   else
-    key.ps = ps_key_;
+    key.ps = ps_key;
   auto it = programs_.find(key);
   if (it != programs_.end()) return it->second.get();
-  const uint32_t vs = in.vertex_shader
-                          ? in.vertex_shader->gl_shader()
-                          : ffp_shader(true, &vs_key_, sizeof vs_key_, ffp_vertex_source(vs_key_));
-  const uint32_t ps = in.pixel_shader
-                          ? in.pixel_shader->gl_shader()
-                          : ffp_shader(false, &ps_key_, sizeof ps_key_, ffp_pixel_source(ps_key_));
+  const uint32_t vs = in.vertex_shader ? in.vertex_shader->gl_shader()
+                                       : ffp_shader(true, &vs_key, sizeof vs_key, ffp_vertex_source(vs_key));
+  const uint32_t ps = in.pixel_shader ? in.pixel_shader->gl_shader()
+                                      : ffp_shader(false, &ps_key, sizeof ps_key, ffp_pixel_source(ps_key));
   program_t* program = link(vs, ps, in.vertex_shader ? in.vertex_shader->id() : 0,
                             in.pixel_shader ? in.pixel_shader->id() : 0);
   // A failed link is cached too (as null), so it is not retried every draw.
@@ -1098,6 +1103,8 @@ void gl_renderer_t::apply_program(const device_state_t& s, uint32_t dirty, const
       build_ffp_ps_key(s, kinds, &ps_key);
     if (in.pixel_shader) {
       std::memset(&ps_key, 0, sizeof ps_key);
+      // The game's pixel shader may read the diffuse varying.
+      vs_key.white_diffuse = 0;
       // An effect's pixel shader may read any coordinate set: pass every one.
       for (int i = vs_key.stage_count; i < 8; ++i) {
         vs_key.tc_source[i] = static_cast<uint8_t>(i);
@@ -1111,9 +1118,10 @@ void gl_renderer_t::apply_program(const device_state_t& s, uint32_t dirty, const
         std::memcmp(&ps_key, &ps_key_, sizeof ps_key) != 0) {
       vs_key_ = vs_key;
       ps_key_ = ps_key;
-      current_ = find_program(in);
+      current_ = find_program(in, vs_key_, ps_key_);
       current_vs_id_ = vs_id;
       current_ps_id_ = ps_id;
+      white_checked_ = false;
     }
     uint32_t clip = 0;
     if (in.vertex_shader)
@@ -1225,6 +1233,41 @@ void gl_renderer_t::draw_indexed(D3DPRIMITIVETYPE type, uint32_t index_buffer, b
   note_draw(primitive_mode(type));
 }
 
+gl_renderer_t::program_t* gl_renderer_t::white_diffuse_program() {
+  if (!white_checked_) {
+    white_checked_ = true;
+    white_program_ = nullptr;
+    ffp_vs_key_t vs = vs_key_;
+    ffp_ps_key_t ps = ps_key_;
+    if (current_ && current_vs_id_ == 0 && current_ps_id_ == 0 && build_in_white_diffuse(&vs, &ps))
+      white_program_ = find_program(gl_draw_inputs_t{}, vs, ps);
+  }
+  return white_program_;
+}
+
+namespace {
+
+// Where a layout's diffuse colour lies in a vertex of `stride` bytes when it
+// is a D3DCOLOR of stream 0; -1 otherwise.
+int diffuse_offset(const vertex_layout_t& layout, UINT stride) {
+  for (const vertex_attribute_t& a : layout.attributes)
+    if (a.location == kAttribColor0)
+      return a.stream == 0 && a.type == D3DDECLTYPE_D3DCOLOR && a.offset + 4u <= stride ? a.offset : -1;
+  return -1;
+}
+
+bool all_white(const uint8_t* vertices, UINT count, UINT stride, int offset) {
+  const uint8_t* p = vertices + offset;
+  for (UINT i = 0; i < count; ++i, p += stride) {
+    uint32_t color;
+    std::memcpy(&color, p, 4);
+    if (color != 0xFFFFFFFFu) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool gl_renderer_t::batch_accepts(const vertex_layout_t* layout, UINT stride, D3DPRIMITIVETYPE type,
                                   UINT vertex_count) const {
   return batch_pending() && layout == batch_layout_ && stride == batch_stride_ &&
@@ -1240,6 +1283,13 @@ void gl_renderer_t::batch_begin(const vertex_layout_t* layout, UINT stride, D3DP
   batch_vertex_count_ = 0;
   batch_vertices_.clear();
   batch_indices_.clear();
+  // A batch whose vertices all turn out white draws with the diffuse built
+  // in, when nothing but the vertices gives the diffuse its value.
+  batch_diffuse_offset_ = -1;
+  if (layout && current_ && current_vs_id_ == 0 && current_ps_id_ == 0 && !vs_key_.lighting &&
+      !vs_key_.white_diffuse)
+    batch_diffuse_offset_ = diffuse_offset(*layout, stride);
+  batch_white_ = batch_diffuse_offset_ >= 0;
 }
 
 void gl_renderer_t::batch_append(D3DPRIMITIVETYPE type, UINT primitive_count, const uint8_t* vertices,
@@ -1248,6 +1298,7 @@ void gl_renderer_t::batch_append(D3DPRIMITIVETYPE type, UINT primitive_count, co
   batch_vertices_.insert(batch_vertices_.end(), vertices,
                          vertices + static_cast<size_t>(vertex_count) * batch_stride_);
   batch_vertex_count_ += vertex_count;
+  if (batch_white_) batch_white_ = all_white(vertices, vertex_count, batch_stride_, batch_diffuse_offset_);
   auto index = [&](UINT i) -> uint32_t {
     if (!indices) return base + i;
     const UINT v =
@@ -1255,9 +1306,25 @@ void gl_renderer_t::batch_append(D3DPRIMITIVETYPE type, UINT primitive_count, co
     return base + (v - min_index);
   };
   auto& out = batch_indices_;
+  // Lists keep the indices' order: one run, written in place.
+  auto run = [&](UINT n) {
+    const size_t first = out.size();
+    out.resize(first + n);
+    uint32_t* to = out.data() + first;
+    const uint32_t shift = base - min_index;
+    if (!indices) {
+      for (UINT i = 0; i < n; ++i) to[i] = base + i;
+    } else if (index32) {
+      const auto* from = static_cast<const uint32_t*>(indices);
+      for (UINT i = 0; i < n; ++i) to[i] = from[i] + shift;
+    } else {
+      const auto* from = static_cast<const uint16_t*>(indices);
+      for (UINT i = 0; i < n; ++i) to[i] = from[i] + shift;
+    }
+  };
   switch (type) {
     case D3DPT_TRIANGLELIST:
-      for (UINT i = 0; i < primitive_count * 3; ++i) out.push_back(index(i));
+      run(primitive_count * 3);
       break;
     case D3DPT_TRIANGLESTRIP:
       for (UINT p = 0; p < primitive_count; ++p) {
@@ -1281,7 +1348,7 @@ void gl_renderer_t::batch_append(D3DPRIMITIVETYPE type, UINT primitive_count, co
       }
       break;
     case D3DPT_LINELIST:
-      for (UINT i = 0; i < primitive_count * 2; ++i) out.push_back(index(i));
+      run(primitive_count * 2);
       break;
     case D3DPT_LINESTRIP:
       for (UINT p = 0; p < primitive_count; ++p) {
@@ -1290,7 +1357,7 @@ void gl_renderer_t::batch_append(D3DPRIMITIVETYPE type, UINT primitive_count, co
       }
       break;
     default:
-      for (UINT i = 0; i < primitive_count; ++i) out.push_back(index(i));
+      run(primitive_count);
       break;
   }
 }
@@ -1361,6 +1428,9 @@ void gl_renderer_t::flush() {
   GL(glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(index_offset),
                      static_cast<GLsizeiptr>(index_bytes), batch_indices_.data()));
   if (current_ && batch_layout_) {
+    program_t* white = batch_white_ ? white_diffuse_program() : nullptr;
+    use_program(white ? white->program : current_->program);
+    white_diffuse_draws_ += white != nullptr;
     std::array<gl_stream_t, D3D_MAX_STREAMS> streams{};
     streams[0] = {stream_vertices_.buffer, 0, batch_stride_};
     setup_attributes(*batch_layout_, streams);

@@ -122,6 +122,8 @@ class gl_renderer_t {
   // Presents since the context was made that cleared the window instead of
   // copying a back buffer of one colour.
   uint64_t presents_by_clear() const { return presents_by_clear_; }
+  // Draws made with the diffuse colour built in as white.
+  uint64_t white_diffuse_draws() const { return white_diffuse_draws_; }
   // Clears the window to black unless the picture's rectangle (window
   // pixels, rows top-down) covers it; the scissor test must be off.
   void clear_letterbox(const RECT& picture, int width, int height);
@@ -190,7 +192,10 @@ class gl_renderer_t {
   void apply_textures(const device_state_t& s, const gl_draw_inputs_t& in);
   void setup_attributes(const vertex_layout_t& layout,
                         const std::array<gl_stream_t, D3D_MAX_STREAMS>& streams);
-  program_t* find_program(const gl_draw_inputs_t& in);
+  program_t* find_program(const gl_draw_inputs_t& in, const ffp_vs_key_t& vs_key, const ffp_ps_key_t& ps_key);
+  // The current fixed-function program with the diffuse built in as white;
+  // null when it would be the same program or a shader is in use.
+  program_t* white_diffuse_program();
   uint32_t ffp_shader(bool vertex, const void* key, size_t key_size, const std::string& source);
   program_t* link(uint32_t vs, uint32_t ps, uint64_t vs_id, uint64_t ps_id);
   uint32_t sampler_for(const std::array<DWORD, D3DSAMP_COUNT>& s, bool mipmapped);
@@ -214,6 +219,7 @@ class gl_renderer_t {
   uint64_t calls_ = 0;
   uint64_t draws_ = 0;
   uint64_t presents_by_clear_ = 0;
+  uint64_t white_diffuse_draws_ = 0;
   bool s3tc_ = false;
   bool mirror_clamp_ = false;
   float max_anisotropy_ = 1.0f;
@@ -282,6 +288,8 @@ class gl_renderer_t {
   program_t* current_ = nullptr;
   const vertex_layout_t* current_layout_ = nullptr;
   uint64_t current_vs_id_ = ~0ull, current_ps_id_ = ~0ull;
+  program_t* white_program_ = nullptr;  // valid once checked for the current keys
+  bool white_checked_ = false;
 
   // A streaming buffer written front to back and then again from the start.
   // Its two halves each carry a fence set when writing left them; a half is
@@ -309,6 +317,8 @@ class gl_renderer_t {
   UINT batch_stride_ = 0;
   uint32_t batch_mode_ = 0;
   UINT batch_vertex_count_ = 0;
+  int batch_diffuse_offset_ = -1;  // of a D3DCOLOR diffuse the batch may build in
+  bool batch_white_ = false;       // every diffuse appended so far is white
 };
 
 }  // namespace platform::d3d9
