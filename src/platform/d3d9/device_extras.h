@@ -33,6 +33,8 @@ uint64_t gl_draw_count(IDirect3DDevice9* device);
 // Presents that showed a back buffer of one colour by clearing the window
 // instead of copying it.
 uint64_t gl_presents_by_clear(IDirect3DDevice9* device);
+// GL textures made on this device: storage the driver fills when made.
+uint64_t gl_textures_made(IDirect3DDevice9* device);
 
 // Calls recorded by the recording backend, in order. Arguments are the call's
 // own, cast to 32 bits (pointers: 1 when not null).
