@@ -1,18 +1,16 @@
 // Start-up time and the cost of an empty frame.
 //
-// StartupToFirstFrame_VersusBareWindow: a fresh process (this program started
-// again with a child switch) runs the whole start-up with the launcher skipped
-// and reports through a pipe when its first frame has been presented; the
-// time is taken from the fork to that report, so it includes loading and
-// static set-up. Its peer is bare_window_program, which links SDL alone,
+// StartupToFirstFrame_VersusBareWindow: a fresh process (startup_child_program,
+// the game linked as it ships, without the benchmark library) runs the whole
+// start-up with the launcher skipped and reports through a pipe when its first
+// frame has been presented; the time is taken from the fork to that report, so
+// it includes loading and static set-up. Its peer is bare_window_program, which links SDL alone,
 // opens a window with an OpenGL 3.3 context and presents once. The two are
 // started alternately, and the figure is the median of the per-round ratios.
 // EmptyFrame: the CPU time of one frame with nothing on the process stack, on
 // the offscreen device.
 //
 // Run headless: SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null.
-#include "app/startup/startup.h"
-
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -25,58 +23,19 @@
 #include <filesystem>
 #include <string>
 
-#include "app/device/display_modes.h"
 #include "app/frame/main_loop.h"
 #include "app/frame/process.h"
-#include "app/startup/subsystems.h"
 #include "framework/graphics/d3d_application.h"
 #include "paired.h"
 #include "platform/base/registry.h"
 #include "platform/win32/window.h"
 #include "plib/log.h"
 
-
 namespace {
 
-constexpr const char* kChildSwitch = "--startup-child=";
-int report_fd = -1;
-
-void report_and_quit() {
-  if (report_fd >= 0) {
-    const char done = 1;
-    if (write(report_fd, &done, 1) != 1) _exit(3);
-    close(report_fd);
-    report_fd = -1;
-  }
-  PostQuitMessage(0);
-}
-
-HRESULT (*real_present)() = nullptr;
-HRESULT present_then_report() {
-  const HRESULT hr = real_present();
-  report_and_quit();
-  return hr;
-}
-
-// The whole program up to its first presented frame, then a quit.
-int child_program() {
-  RegisterSubsystems();
-  // The launcher is not shown; what its environment page settles without a
-  // window (the device check, the mode, the depth format) is still done.
-  StartupHooks.run_launcher = [] {
-    RefreshDisplayModeList(nullptr);
-    return INT_PTR{1};
-  };
-  StartupHooks.unclean_exit_notice = nullptr;
-  real_present = FrameServices.present;
-  FrameServices.present = present_then_report;
-  return ExitCodeFor(RunProgram());
-}
-
 // Seconds from fork to the child's report; failed() when it did not report.
-// `with_switch`: the descriptor goes as this program's child switch, else as
-// the program's one argument.
-double time_child(const std::string& program, bool with_switch, const std::string& home) {
+// The descriptor goes as the program's one argument.
+double time_child(const std::string& program, const std::string& home) {
   int fds[2];
   if (pipe(fds) != 0) return bench::failed();
   const auto start = std::chrono::steady_clock::now();
@@ -84,8 +43,7 @@ double time_child(const std::string& program, bool with_switch, const std::strin
   if (pid == 0) {
     close(fds[0]);
     setenv("HOME", home.c_str(), 1);
-    const std::string arg =
-        (with_switch ? std::string(kChildSwitch) : std::string()) + std::to_string(fds[1]);
+    const std::string arg = std::to_string(fds[1]);
     execl(program.c_str(), program.c_str(), arg.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -107,11 +65,10 @@ std::string fresh_home() {
 }
 
 void StartupToFirstFrame_VersusBareWindow(benchmark::State& state) {
-  const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
   const std::string home = fresh_home();
   bench::compare_alternately(
-      state, [&] { return time_child(program, true, home); },
-      [&] { return time_child(BARE_WINDOW_PROGRAM, false, home); });
+      state, [&] { return time_child(STARTUP_CHILD_PROGRAM, home); },
+      [&] { return time_child(BARE_WINDOW_PROGRAM, home); });
   std::error_code ignored;
   std::filesystem::remove_all(home, ignored);
 }
@@ -177,11 +134,6 @@ int main(int argc, char** argv) {
   // Without a display the game refuses SDL's offscreen driver unless asked
   // for it; the children inherit this.
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], kChildSwitch, std::strlen(kChildSwitch)) != 0) continue;
-    report_fd = std::atoi(argv[i] + std::strlen(kChildSwitch));
-    return child_program();
-  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -36,6 +36,8 @@ uint64_t gl_presents_by_clear(IDirect3DDevice9* device);
 // GL draws whose program took the diffuse colour as white because every
 // vertex's was 0xFFFFFFFF (the pending batch is drawn first).
 uint64_t gl_white_diffuse_draws(IDirect3DDevice9* device);
+// GL textures made on this device: storage the driver fills when made.
+uint64_t gl_textures_made(IDirect3DDevice9* device);
 
 // Calls recorded by the recording backend, in order. Arguments are the call's
 // own, cast to 32 bits (pointers: 1 when not null).

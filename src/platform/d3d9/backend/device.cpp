@@ -383,7 +383,8 @@ HRESULT device_t::Present(const RECT* source, const RECT* destination, HWND over
   // The bar is painted again only when a menu, the bar's state or the
   // window's size changed.
   int window_width = 0, window_height = 0;
-  if (SDL_Window* sdl = platform::win32::SdlWindow(window)) SDL_GetWindowSize(sdl, &window_width, &window_height);
+  if (SDL_Window* sdl = platform::win32::SdlWindow(window))
+    SDL_GetWindowSize(sdl, &window_width, &window_height);
   const uint32_t menu_version = platform::win32::MenuBarVersion();
   if (!menu_cached_ || menu_window_ != window || menu_version != menu_version_ ||
       window_width != menu_window_width_ || window_height != menu_window_height_) {
@@ -515,8 +516,8 @@ HRESULT device_t::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
       const bool whole = plain_target && r.left <= 0 && r.top <= 0 &&
                          r.right >= static_cast<LONG>(target_desc.Width) &&
                          r.bottom >= static_cast<LONG>(target_desc.Height);
-      gl_->clear(state_, draw_inputs(), flags, color, z, stencil, r, whole,
-                 target_format == D3DFMT_X8R8G8B8);
+      gl_->clear(state_, draw_inputs((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0), flags, color, z,
+                 stencil, r, whole, target_format == D3DFMT_X8R8G8B8);
     } else if ((flags & D3DCLEAR_TARGET) && target->cpu_backed()) {
       // One row filled pixel by pixel, the others copied from it.
       uint8_t pixel[16];

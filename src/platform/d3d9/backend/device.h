@@ -183,7 +183,9 @@ class device_t final : public com_object_t<IDirect3DDevice9> {
   const vertex_layout_t* fvf_layout(DWORD fvf);
   // What a draw from user memory leaves unset: stream 0 (and the indices).
   void unset_stream0_and(bool indices);
-  gl_draw_inputs_t draw_inputs();
+  // `needs_depth`: the operation tests or writes depth or stencil.
+  gl_draw_inputs_t draw_inputs(bool needs_depth);
+  bool uses_depth_or_stencil() const;
   HRESULT begin_draw();
   HRESULT check_texture_format(D3DFORMAT format, DWORD usage, D3DPOOL pool, const format_info_t** info);
   void log_error(const char* call, HRESULT hr) const;

@@ -73,7 +73,15 @@ const vertex_layout_t* device_t::fvf_layout(DWORD fvf) {
   return fvf_layouts_.emplace(fvf, std::move(layout)).first->second.get();
 }
 
-gl_draw_inputs_t device_t::draw_inputs() {
+// The depth-stencil storage is made when something first tests or writes
+// depth or stencil: the driver fills a new one with zeros, which start-up pays
+// for nothing when the first frames draw flat. Until then nothing could have
+// changed it, so it holds what a new one holds.
+bool device_t::uses_depth_or_stencil() const {
+  return state_.render[D3DRS_ZENABLE] != D3DZB_FALSE || state_.render[D3DRS_STENCILENABLE] != 0;
+}
+
+gl_draw_inputs_t device_t::draw_inputs(bool needs_depth) {
   gl_draw_inputs_t in;
   in.layout = current_layout();
   for (DWORD i = 0; i < D3D_MAX_SAMPLERS; ++i) {
@@ -86,7 +94,7 @@ gl_draw_inputs_t device_t::draw_inputs() {
   in.vertex_shader = state_.vertex_shader;
   in.pixel_shader = state_.pixel_shader;
   if (state_.render_target) in.color = state_.render_target->gl_image();
-  if (state_.depth_stencil) {
+  if (state_.depth_stencil && (needs_depth || state_.depth_stencil->has_gl_image())) {
     in.depth = state_.depth_stencil->gl_image();
     in.depth_is_depth_stencil = state_.depth_stencil->info().stencil;
   }
@@ -100,7 +108,7 @@ HRESULT device_t::begin_draw() {
   if (!current_layout()) return D3DERR_INVALIDCALL;
   if (!gl_) return D3D_OK;
   gl_->flush();
-  gl_->apply(state_, dirty_, draw_inputs());
+  gl_->apply(state_, dirty_, draw_inputs(uses_depth_or_stencil()));
   dirty_ = 0;
   return D3D_OK;
 }
@@ -167,7 +175,7 @@ HRESULT device_t::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitive_count, c
   if (!gl_) return D3D_OK;
   if (!(dirty_ == 0 && gl_->batch_accepts(layout, stride, type, count))) {
     gl_->flush();
-    gl_->apply(state_, dirty_, draw_inputs());
+    gl_->apply(state_, dirty_, draw_inputs(uses_depth_or_stencil()));
     dirty_ = 0;
     gl_->batch_begin(layout, stride, type);
   }
@@ -201,7 +209,7 @@ HRESULT device_t::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT min_index, 
   if (!gl_) return D3D_OK;
   if (!(dirty_ == 0 && gl_->batch_accepts(layout, stride, type, vertex_count_arg))) {
     gl_->flush();
-    gl_->apply(state_, dirty_, draw_inputs());
+    gl_->apply(state_, dirty_, draw_inputs(uses_depth_or_stencil()));
     dirty_ = 0;
     gl_->batch_begin(layout, stride, type);
   }
@@ -264,6 +272,10 @@ uint64_t gl_white_diffuse_draws(IDirect3DDevice9* device) {
   if (!device || !as_device(device)->gl()) return 0;
   as_device(device)->flush_batch();
   return as_device(device)->gl()->white_diffuse_draws();
+}
+
+uint64_t gl_textures_made(IDirect3DDevice9* device) {
+  return device && as_device(device)->gl() ? as_device(device)->gl()->textures_made() : 0;
 }
 
 std::span<const recorded_call_t> recorded_calls(IDirect3DDevice9* device) {

@@ -457,6 +457,7 @@ uint32_t gl_renderer_t::create_texture(bool cube, const format_info_t& info, UIN
   const GLenum target = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
   GLuint texture = 0;
   GL(glGenTextures(1, &texture));
+  ++textures_made_;
   bind_for_edit(texture, cube);
   GL(glTexStorage2D(target, static_cast<GLsizei>(levels), info.gl_internal, static_cast<GLsizei>(width),
                     static_cast<GLsizei>(height)));

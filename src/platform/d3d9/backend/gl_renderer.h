@@ -124,6 +124,7 @@ class gl_renderer_t {
   uint64_t presents_by_clear() const { return presents_by_clear_; }
   // Draws made with the diffuse colour built in as white.
   uint64_t white_diffuse_draws() const { return white_diffuse_draws_; }
+  uint64_t textures_made() const { return textures_made_; }
   // Clears the window to black unless the picture's rectangle (window
   // pixels, rows top-down) covers it; the scissor test must be off.
   void clear_letterbox(const RECT& picture, int width, int height);
@@ -220,6 +221,7 @@ class gl_renderer_t {
   uint64_t draws_ = 0;
   uint64_t presents_by_clear_ = 0;
   uint64_t white_diffuse_draws_ = 0;
+  uint64_t textures_made_ = 0;
   bool s3tc_ = false;
   bool mirror_clamp_ = false;
   float max_anisotropy_ = 1.0f;

@@ -127,6 +127,8 @@ class surface_t final : public com_object_t<IDirect3DSurface9>, public resource_
   // The GL image of the pixels (creating the texture when needed); empty for
   // surfaces that never reach GL.
   gl_image_t gl_image();
+  // Whether gl_image() has a texture to give without making one.
+  bool has_gl_image() const { return container_ != nullptr || gl_texture_ != 0; }
   // Marks CPU pixels changed (rect in pixels; null: all).
   void mark_dirty(const RECT* rect);
   bool dirty() const { return dirty_.right > dirty_.left; }
