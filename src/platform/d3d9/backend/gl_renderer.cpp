@@ -1141,7 +1141,10 @@ void gl_renderer_t::apply_program(const device_state_t& s, uint32_t dirty, const
     clip_enabled_ = clip;
   }
   if (!current_) return;
-  use_program(current_->program);
+  // A fixed-function program is bound by the draw, since a batch of white
+  // vertices draws with its white twin; a shader's constants below need
+  // its program bound now.
+  if (in.vertex_shader || in.pixel_shader) use_program(current_->program);
   if (dirty & kDirtyUniforms) {
     ffp_block_t block;
     fill_ffp_block(s, in.vertex_shader != nullptr, &block);
@@ -1215,6 +1218,7 @@ void gl_renderer_t::draw_streams(D3DPRIMITIVETYPE type, UINT first, UINT count,
                                  const std::array<gl_stream_t, D3D_MAX_STREAMS>& streams) {
   make_current();
   if (!current_ || !current_layout_) return;
+  use_program(current_->program);
   setup_attributes(*current_layout_, streams);
   GL(glDrawArrays(primitive_mode(type), static_cast<GLint>(first), static_cast<GLsizei>(count)));
   note_draw(primitive_mode(type));
@@ -1225,6 +1229,7 @@ void gl_renderer_t::draw_indexed(D3DPRIMITIVETYPE type, uint32_t index_buffer, b
                                  const std::array<gl_stream_t, D3D_MAX_STREAMS>& streams) {
   make_current();
   if (!current_ || !current_layout_) return;
+  use_program(current_->program);
   setup_attributes(*current_layout_, streams);
   bind_element_buffer(index_buffer);
   const uintptr_t offset = static_cast<uintptr_t>(start_index) * (index32 ? 4 : 2);
