@@ -122,15 +122,26 @@ class device_fixture_t : public ::testing::Test {
   // A managed A8R8G8B8 texture filled from `texels` (row by row).
   IDirect3DTexture9* make_texture(UINT width, UINT height, const std::vector<D3DCOLOR>& texels,
                                   D3DPOOL pool = D3DPOOL_MANAGED, DWORD usage = 0) {
+    return make_texture_of(D3DFMT_A8R8G8B8, width, height, texels, pool, usage);
+  }
+
+  // A managed A8 texture (a font page's format) filled from `alphas`.
+  IDirect3DTexture9* make_a8_texture(UINT width, UINT height, const std::vector<uint8_t>& alphas) {
+    return make_texture_of(D3DFMT_A8, width, height, alphas, D3DPOOL_MANAGED, 0);
+  }
+
+  // A texture of `format`, one `Texel` per texel, filled row by row.
+  template <class Texel>
+  IDirect3DTexture9* make_texture_of(D3DFORMAT format, UINT width, UINT height,
+                                     const std::vector<Texel>& texels, D3DPOOL pool, DWORD usage) {
     IDirect3DTexture9* texture = nullptr;
-    EXPECT_EQ(device_->CreateTexture(width, height, 1, usage, D3DFMT_A8R8G8B8, pool, &texture, nullptr),
-              D3D_OK);
+    EXPECT_EQ(device_->CreateTexture(width, height, 1, usage, format, pool, &texture, nullptr), D3D_OK);
     if (!texture) return nullptr;
     D3DLOCKED_RECT locked;
     EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
     for (UINT y = 0; y < height; ++y)
       for (UINT x = 0; x < width; ++x)
-        reinterpret_cast<D3DCOLOR*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch)[x] =
+        reinterpret_cast<Texel*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch)[x] =
             texels[y * width + x];
     EXPECT_EQ(texture->UnlockRect(0), D3D_OK);
     return texture;

@@ -368,12 +368,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(D3D9Drawing, A8TextureSamplesAsAlphaOnly) {
   // Font pages: colour from the stage constant, alpha from the A8 texels.
-  IDirect3DTexture9* texture = nullptr;
-  ASSERT_EQ(device_->CreateTexture(1, 1, 1, 0, D3DFMT_A8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
-  D3DLOCKED_RECT locked;
-  ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
-  *static_cast<uint8_t*>(locked.pBits) = 0x80;
-  texture->UnlockRect(0);
+  IDirect3DTexture9* texture = make_a8_texture(1, 1, {0x80});
+  ASSERT_NE(texture, nullptr);
   device_->SetTexture(0, texture);
   device_->SetTextureStageState(0, D3DTSS_CONSTANT, 0xFFFF0000);
   device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
@@ -436,14 +432,8 @@ class D3D9WhiteColour : public D3D9Drawing, public ::testing::WithParamInterface
 };
 
 TEST_P(D3D9WhiteColour, DrawsAsTheColourReadAtRunTime) {
-  IDirect3DTexture9* texture = nullptr;
-  ASSERT_EQ(device_->CreateTexture(2, 2, 1, 0, D3DFMT_A8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
-  D3DLOCKED_RECT locked;
-  ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
-  const uint8_t alphas[4] = {0x00, 0x55, 0xAA, 0xFF};
-  for (int y = 0; y < 2; ++y)
-    std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, alphas + y * 2, 2);
-  texture->UnlockRect(0);
+  IDirect3DTexture9* texture = make_a8_texture(2, 2, {0x00, 0x55, 0xAA, 0xFF});
+  ASSERT_NE(texture, nullptr);
   device_->SetTexture(0, texture);
   device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
   device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);

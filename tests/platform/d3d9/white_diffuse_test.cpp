@@ -42,13 +42,8 @@ class WhiteDiffuse : public device_fixture_t {
     device_->EndScene();
     // Alpha from an A8 texture, colour from the white stage constant, both
     // times the diffuse; blended onto grey.
-    ASSERT_EQ(device_->CreateTexture(2, 2, 1, 0, D3DFMT_A8, D3DPOOL_MANAGED, &texture_, nullptr), D3D_OK);
-    D3DLOCKED_RECT locked;
-    ASSERT_EQ(texture_->LockRect(0, &locked, nullptr, 0), D3D_OK);
-    const uint8_t alphas[4] = {0x40, 0x80, 0xC0, 0xFF};
-    for (int y = 0; y < 2; ++y)
-      std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, alphas + y * 2, 2);
-    texture_->UnlockRect(0);
+    texture_ = make_a8_texture(2, 2, {0x40, 0x80, 0xC0, 0xFF});
+    ASSERT_NE(texture_, nullptr);
     device_->SetTexture(0, texture_);
     device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
     device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_CONSTANT);

@@ -254,28 +254,32 @@ void simulate_device_lost(IDirect3DDevice9* device, int lost_polls) {
   if (device) as_device(device)->simulate_lost(lost_polls);
 }
 
-uint64_t gl_call_count(IDirect3DDevice9* device) {
-  return device && as_device(device)->gl() ? as_device(device)->gl()->calls() : 0;
+namespace {
+
+// One of the GL renderer's counters (0 without one); counters of draws first
+// draw the pending batch.
+uint64_t gl_counter(IDirect3DDevice9* device, bool flush, uint64_t (gl_renderer_t::*counter)() const) {
+  if (!device || !as_device(device)->gl()) return 0;
+  if (flush) as_device(device)->flush_batch();
+  return (as_device(device)->gl()->*counter)();
 }
 
-uint64_t gl_draw_count(IDirect3DDevice9* device) {
-  if (!device || !as_device(device)->gl()) return 0;
-  as_device(device)->flush_batch();
-  return as_device(device)->gl()->draws();
-}
+}  // namespace
+
+uint64_t gl_call_count(IDirect3DDevice9* device) { return gl_counter(device, false, &gl_renderer_t::calls); }
+
+uint64_t gl_draw_count(IDirect3DDevice9* device) { return gl_counter(device, true, &gl_renderer_t::draws); }
 
 uint64_t gl_presents_by_clear(IDirect3DDevice9* device) {
-  return device && as_device(device)->gl() ? as_device(device)->gl()->presents_by_clear() : 0;
+  return gl_counter(device, false, &gl_renderer_t::presents_by_clear);
 }
 
 uint64_t gl_white_diffuse_draws(IDirect3DDevice9* device) {
-  if (!device || !as_device(device)->gl()) return 0;
-  as_device(device)->flush_batch();
-  return as_device(device)->gl()->white_diffuse_draws();
+  return gl_counter(device, true, &gl_renderer_t::white_diffuse_draws);
 }
 
 uint64_t gl_textures_made(IDirect3DDevice9* device) {
-  return device && as_device(device)->gl() ? as_device(device)->gl()->textures_made() : 0;
+  return gl_counter(device, false, &gl_renderer_t::textures_made);
 }
 
 std::span<const recorded_call_t> recorded_calls(IDirect3DDevice9* device) {
