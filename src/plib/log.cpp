@@ -17,7 +17,9 @@
 #include "platform/base/report.h"
 #include "platform/base/text_codec.h"
 #include "platform/base/wsprintf.h"
+#include "plib/file_load.h"
 #include "plib/module_info.h"
+#include "plib/previous_log.h"
 #include "plib/resource_path.h"
 #include "plib/safe_save.h"
 
@@ -88,6 +90,18 @@ line_buffers_t& line_buffers() {
   return *buffers;
 }
 
+// A file of the user folder named after the product ("%s.log", "%s.old.log").
+bool user_log_path(const wchar_t* name_format, wchar_t (&out)[kPathBufferSize]) {
+  wchar_t name[64];
+  platform::format_wide(name, 64, name_format, kProductNameW);
+  return FormatUserPathW(out, USER_FOLDER::USER_ANY, name) != nullptr;
+}
+
+std::wstring& kept_log_path() {
+  static std::wstring* path = new std::wstring;  // read by the notice until the very end
+  return *path;
+}
+
 }  // namespace
 
 const wchar_t* GetLogFilePath() {
@@ -97,10 +111,8 @@ const wchar_t* GetLogFilePath() {
     if (file.path[0] != 0) return file.path;
   }
   // Built outside the lock: the path service logs its own failures.
-  wchar_t name[64];
-  platform::format_wide(name, 64, L"%s.log", kProductNameW);
   wchar_t full[kPathBufferSize];
-  if (FormatUserPathW(full, USER_FOLDER::USER_ANY, name)) {
+  if (user_log_path(L"%s.log", full)) {
     std::lock_guard<std::mutex> lock(file.mutex);
     if (file.path[0] == 0) {
       // Not wcsncpy: it pads the rest of the 128 KB with zeros.
@@ -119,6 +131,7 @@ void ResetLogFilePath() {
   file.header_written = false;
   file.to_stderr = false;
   file.held.clear();
+  kept_log_path().clear();
 }
 
 bool LogFilePathKnown() {
@@ -140,6 +153,21 @@ bool RecreateLogFile() {
   file.to_stderr = true;
   return false;
 }
+
+bool KeepPreviousLog() {
+  kept_log_path().clear();
+  wchar_t log_path[kPathBufferSize];
+  wchar_t old_path[kPathBufferSize];
+  if (!user_log_path(L"%s.log", log_path) || !user_log_path(L"%s.old.log", old_path)) return false;
+  if (GetFileAttributesW(log_path) == INVALID_FILE_ATTRIBUTES) return false;
+  const loaded_file_t log = LoadFileOwned(log_path);
+  if (!log) return false;
+  if (!SaveFileSafely(old_path, log.data(), log.size(), true)) return false;
+  kept_log_path() = old_path;
+  return true;
+}
+
+const wchar_t* KeptLogFilePath() { return kept_log_path().c_str(); }
 
 bool LogGoesToStandardError() {
   log_file_t& file = log_file();

@@ -192,7 +192,8 @@ std::string DisplayModeLabel(const D3DDISPLAYMODE& mode, bool windowed,
                              const std::vector<D3DDISPLAYMODE>& full_screen_modes) {
   static std::string no_full_screen, wider, taller;
   char text[256];
-  if (windowed)
+  // A display that does not tell its refresh rate reports 0: the size alone.
+  if (windowed || mode.RefreshRate == 0)
     std::snprintf(text, sizeof text, "%4d x %4d", mode.Width, mode.Height);
   else
     std::snprintf(text, sizeof text, "%4d x %4d %dHz", mode.Width, mode.Height, mode.RefreshRate);
@@ -206,6 +207,33 @@ std::string DisplayModeLabel(const D3DDISPLAYMODE& mode, bool windowed,
   else if (ratio - kStandardAspect < -0.01f)
     label += Cp932("（標準より縦に長い）", taller);
   return label;
+}
+
+D3DDISPLAYMODE LargerFullScreenMode(const std::vector<D3DDISPLAYMODE>& modes, int32_t width, int32_t height,
+                                    const D3DDISPLAYMODE& desktop) {
+  int32_t chosen_width = 0, chosen_height = 0;
+  UINT rate = 0;
+  for (const D3DDISPLAYMODE& m : modes) {
+    const auto w = static_cast<int32_t>(m.Width);
+    const auto h = static_cast<int32_t>(m.Height);
+    if ((chosen_width < width && w > chosen_width) || (chosen_height < height && h > chosen_height)) {
+      chosen_width = w;
+      chosen_height = h;
+      rate = m.RefreshRate;
+    }
+  }
+  if (chosen_width <= 0 || chosen_height <= 0) return {desktop.Width, desktop.Height, 0, desktop.Format};
+  return {static_cast<UINT>(chosen_width), static_cast<UINT>(chosen_height), rate, desktop.Format};
+}
+
+D3DDISPLAYMODE FullScreenModeFor(int32_t width, int32_t height) {
+  for (const D3DDISPLAYMODE& m : FullScreenModeList)
+    if (static_cast<int32_t>(m.Width) == width && static_cast<int32_t>(m.Height) == height)
+      return {m.Width, m.Height, SelectedRefreshRate, m.Format};
+  // No list at all (no adapter to ask): the size as it is.
+  if (FullScreenModeList.empty())
+    return {static_cast<UINT>(width), static_cast<UINT>(height), SelectedRefreshRate, D3DFMT_UNKNOWN};
+  return LargerFullScreenMode(FullScreenModeList, width, height, DesktopMode());
 }
 
 void RefreshDisplayModeList(HWND window) {
@@ -313,22 +341,10 @@ void RefreshDisplayModeList(HWND window) {
                  static_cast<int32_t>(m.Height) == ScreenHeight && m.RefreshRate == wanted_rate;
         });
     if (!offered) {
-      int32_t width = 0, height = 0;
-      UINT rate = 0;
-      for (const D3DDISPLAYMODE& m : VisibleModeList) {
-        const auto w = static_cast<int32_t>(m.Width);
-        const auto h = static_cast<int32_t>(m.Height);
-        if ((width < ScreenWidth && w > width) || (height < ScreenHeight && h > height)) {
-          width = w;
-          height = h;
-          rate = m.RefreshRate;
-        }
-      }
-      if (width <= 0 || height <= 0) {
-        width = static_cast<int32_t>(desktop.Width);
-        height = static_cast<int32_t>(desktop.Height);
-        rate = 0;
-      }
+      const D3DDISPLAYMODE chosen = LargerFullScreenMode(VisibleModeList, ScreenWidth, ScreenHeight, desktop);
+      const auto width = static_cast<int32_t>(chosen.Width);
+      const auto height = static_cast<int32_t>(chosen.Height);
+      const UINT rate = chosen.RefreshRate;
       LogPrintf("Display: the stored full-screen mode %d x %d %uHz is not offered; %d x %d %uHz is used",
                 ScreenWidth, ScreenHeight, wanted_rate, width, height, rate);
       ScreenWidth = width;

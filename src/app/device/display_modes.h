@@ -66,6 +66,18 @@ void EnumerateDisplayModes(const D3DDISPLAYMODE& desktop, std::vector<D3DDISPLAY
 // The order of the resolution list: colour depth, scale against 1280 x 720,
 // size (width, then height), refresh rate. A strict weak order.
 bool DisplayModeLess(const D3DDISPLAYMODE& a, const D3DDISPLAYMODE& b);
+// The mode chosen for a full-screen size the adapter lacks: walking `modes`
+// in their order, one replaces the choice while the choice is narrower or
+// lower than width x height and the mode is wider or taller than the choice;
+// the desktop's size (rate 0) when nothing was chosen.
+D3DDISPLAYMODE LargerFullScreenMode(const std::vector<D3DDISPLAYMODE>& modes, int32_t width, int32_t height,
+                                    const D3DDISPLAYMODE& desktop);
+// The back-buffer size (and rate) to go full screen with for the configured
+// width x height: that size when the full-screen list offers it, otherwise a
+// mode the display offers as above, so that the picture fills the screen
+// (the scene is then letter-boxed inside it). The size as it is when there
+// is no list.
+D3DDISPLAYMODE FullScreenModeFor(int32_t width, int32_t height);
 // The text of a resolution list item (code page 932).
 std::string DisplayModeLabel(const D3DDISPLAYMODE& mode, bool windowed,
                              const std::vector<D3DDISPLAYMODE>& full_screen_modes);

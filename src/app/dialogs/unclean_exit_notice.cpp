@@ -4,8 +4,12 @@
 
 #include "app/dialogs/dialog_helpers.h"
 #include "app/resources/dialog_templates.h"
+#include "platform/base/path_map.h"
+#include "platform/base/text_codec.h"
 #include "plib/file_load.h"
+#include "plib/log.h"
 #include "plib/module_info.h"
+#include "plib/previous_log.h"
 #include "plib/registry.h"
 #include "plib/resource_path.h"
 
@@ -13,14 +17,34 @@ namespace dlg = platform::dialog;
 
 namespace {
 
-void ShowEmergencyText(HWND dialog) {
+std::string EmergencyText() {
   const char* path = GetResourcePath(RESOURCE_FOLDER::DOC, "emergency.txt");
-  if (path == nullptr) return;
+  if (path == nullptr) return {};
   loaded_file_t text = LoadFileOwned(path);
-  if (!text) return;
+  if (!text) return {};
   // The text ends at its first zero byte, as the edit control reads it.
-  const std::string bytes(reinterpret_cast<const char*>(text.data()));
-  SetDlgItemTextA(dialog, IDC_NOTICE_TEXT, bytes.c_str());
+  return std::string(reinterpret_cast<const char*>(text.data()));
+}
+
+}  // namespace
+
+std::string KeptLogNoticeLine() {
+  const wchar_t* kept = KeptLogFilePath();
+  if (*kept == 0)
+    return platform::utf8_to_cp932(
+        "前回のログを残せませんでした。ゲームを起動すると、ログ（ostrawen_9.log）は空になります。");
+  return platform::utf8_to_cp932("前回のログは次のファイルに残してあります。\r\n" +
+                                 platform::resolve_path(kept).path);
+}
+
+namespace {
+
+// The notice's text, then where the previous run's log is.
+void ShowNoticeText(HWND dialog) {
+  std::string text = EmergencyText();
+  if (!text.empty()) text += text.ends_with("\r\n") ? "\r\n" : "\r\n\r\n";
+  text += KeptLogNoticeLine();
+  SetDlgItemTextA(dialog, IDC_NOTICE_TEXT, text.c_str());
 }
 
 }  // namespace
@@ -30,7 +54,7 @@ INT_PTR NoticeDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM /*lpar
     case WM_INITDIALOG:
       // The program icon is the view's own; there is no class icon to set.
       dlg::SetWindowTextA(dialog, GetProductDescription());
-      ShowEmergencyText(dialog);
+      ShowNoticeText(dialog);
       dlg::ShowWindow(GetDlgItem(dialog, IDC_NOTICE_MANUAL), SW_HIDE);
       return TRUE;
     case WM_COMMAND:

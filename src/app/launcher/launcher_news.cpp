@@ -79,26 +79,27 @@ std::string BuildNewsPageUrl() { return NewsPageUrlFor(AppSettings.ConnectNetwor
 
 std::string NewsPageUrlFor(bool network) {
   std::string root = network ? ReadServerRoot("InfoServerRoot") : std::string();
-  std::string url;
-  if (!root.empty()) {
-    if (root.back() != '/') root += '/';
-    url = root;
-  } else {
-    // Without a server to ask, the local page stands in.
-    const char* game_path = GetResourcePath(RESOURCE_FOLDER::DOC, "index.html");
-    const std::string os_path = game_path != nullptr
-                                    ? platform::resolve_path(platform::cp932_to_wide(game_path)).path
-                                    : std::string();
-    url = FileAddress(os_path);
-  }
+  // Without a server to ask, the local page stands in and says why.
+  if (root.empty()) return LocalNewsPageUrl(network ? news_offline_t::unreachable : news_offline_t::off);
+  if (root.back() != '/') root += '/';
+  char query[256];
+  std::string url = root + '?' + BuildInfoQuery(query);
+  if (url.size() > kNewsPageUrlSize - 1) url.resize(kNewsPageUrlSize - 1);
+  return url;
+}
+
+std::string LocalNewsPageUrl(news_offline_t why) {
+  const char* game_path = GetResourcePath(RESOURCE_FOLDER::DOC, "index.html");
+  const std::string os_path =
+      game_path != nullptr ? platform::resolve_path(platform::cp932_to_wide(game_path)).path : std::string();
+  std::string url = FileAddress(os_path);
   char query[256];
   url += '?';
   url += BuildInfoQuery(query);
-  if (!network) {
-    const char* description = GetProductDescription();
-    const std::string title = EscapeNewsTitle(description != nullptr ? description : "");
-    if (title.size() + 1 <= kNewsTitleSize) url += "&title=" + title;
-  }
+  url += why == news_offline_t::unreachable ? "&offline=unreachable" : "&offline=off";
+  const char* description = GetProductDescription();
+  const std::string title = EscapeNewsTitle(description != nullptr ? description : "");
+  if (title.size() + 1 <= kNewsTitleSize) url += "&title=" + title;
   if (url.size() > kNewsPageUrlSize - 1) url.resize(kNewsPageUrlSize - 1);
   return url;
 }
@@ -219,6 +220,8 @@ namespace {
 void OpenNewsPage(HWND page) {
   PlaceThemedPage(page);
   NewsPageUrl = BuildNewsPageUrl();
+  if (AppSettings.ConnectNetwork != 0 && ReadServerRoot("InfoServerRoot").empty())
+    LogPrintf("news: no server address is set (\"InfoServerRoot\"); the local page stands in");
   IWebBrowser2* browser = GetPageBrowser(page, IDC_NEWS_BROWSER);
   if (browser == nullptr) {
     // No hosted browser: the desktop's browser shows the news, once a run,
@@ -232,8 +235,9 @@ void OpenNewsPage(HWND page) {
     }
     return;
   }
-  // A server that cannot be reached shows the local page instead.
-  dlg::SetControlOfflinePage(GetDlgItem(page, IDC_NEWS_BROWSER), NewsPageUrlFor(false));
+  // A server that cannot be reached shows the local page instead, saying so.
+  dlg::SetControlOfflinePage(GetDlgItem(page, IDC_NEWS_BROWSER),
+                             LocalNewsPageUrl(news_offline_t::unreachable));
   g_advised = SUCCEEDED(GetWebEventSink()->Advise(browser));
   std::wstring address = platform::utf8_to_wide(NewsPageUrl);
   VARIANT url{};

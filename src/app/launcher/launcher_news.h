@@ -50,14 +50,21 @@ class CWebEvent final : public IDispatch {
 
 CWebEvent* GetWebEventSink();
 
-// The address of the news page: the info server's root, or the local
-// "index.html" of the documents folder as a file address, then "?" and the
-// product query; with the network off also "&title=" and the escaped product
-// description when it fits. At most kNewsPageUrlSize - 1 characters.
+// The address of the news page: the info server's root, then "?" and the
+// product query; without the network or without a server address, the local
+// page. At most kNewsPageUrlSize - 1 characters.
 std::string BuildNewsPageUrl();
-// The same with the network on or off: off, it is the local page that also
-// stands in when the server's page cannot be loaded.
+// The same with the network on or off.
 std::string NewsPageUrlFor(bool network);
+// Why the local page stands in for the server's: the internet setting is
+// off, or the setting is on but the server could not be reached (no address
+// set, or its page failed to load).
+enum class news_offline_t { off, unreachable };
+// The local "index.html" of the documents folder as a file address, then "?",
+// the product query, "&offline=off" or "&offline=unreachable" (the page's
+// note follows it) and "&title=" with the escaped product description when
+// it fits.
+std::string LocalNewsPageUrl(news_offline_t why);
 // The product description (code page 932) in UTF-8 with the bytes that may
 // not stand in a query as "%xx" (lower-case digits); "%" itself stays.
 std::string EscapeNewsTitle(const std::string& cp932);

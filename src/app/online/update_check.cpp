@@ -114,7 +114,9 @@ bool QueryUpdateVersion(HttpClient& client, std::string* reply_text, bool https_
   size_t count = 0;
   if (root.empty() || !client.Get(FormatUpdateQuery(root, major, minor, revision).c_str()) ||
       !client.ReadAll(reply, sizeof reply - 1, &count, false)) {
-    LogPrintf("Connect failed(%d) : %s\r\n", client.LastErrorCode(), root.c_str());
+    // The address, then why: the transfer library's own words.
+    const std::string reason = root.empty() ? std::string("no address") : client.LastError();
+    LogPrintf("Connect failed(%d) : %s (%s)\r\n", client.LastErrorCode(), root.c_str(), reason.c_str());
     return false;
   }
   reply[count] = '\0';
@@ -124,7 +126,7 @@ bool QueryUpdateVersion(HttpClient& client, std::string* reply_text, bool https_
 
 bool UpdateServerMissing() {
   if (!ReadServerRoot("UpdateServerRoot").empty()) return false;
-  LogPrintf("Connect failed(%d) : %s\r\n", 0, "");
+  LogPrintf("Connect failed(%d) : %s\r\n", 0, "(no server address is set: \"UpdateServerRoot\")");
   return true;
 }
 

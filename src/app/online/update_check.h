@@ -48,11 +48,13 @@ std::string FormatUpdateQuery(const std::string& root, int major, int minor, int
 
 // GETs the query on client (open), keeps the reply text in *reply_text and
 // returns whether the status is 101. Failures are logged as
-// "Connect failed(%d) : %s" and give false. A reply that will lead to a
+// "Connect failed(%d) : %s (%s)" with the error code, the server's address
+// and the reason the transfer library gave, and give false. A reply that will lead to a
 // download must come over https (its digests are what the files are checked
 // against).
 bool QueryUpdateVersion(HttpClient& client, std::string* reply_text = nullptr, bool https_only = false);
-// With no server root set, logs the failure a query would and returns true:
+// With no server root set, logs the failure a query would (saying that no
+// address is set) and returns true:
 // the checks then make no client, so the internet library stays unloaded.
 bool UpdateServerMissing();
 // The same on a client of its own; shows and downloads nothing.

@@ -37,7 +37,7 @@ dialog_template_t NoticeTemplate() {
           Control(control_kind_t::default_button, IDOK, "ゲームを起動する(&G)", 8, 176, 100, 18, kTab),
           Control(control_kind_t::push_button, 1063, "サポートにメールを送る(&S)", 114, 176, 100, 18, kTab),
           Control(control_kind_t::push_button, 41034, "マニュアルの表示(&M)", 114, 196, 100, 14, kTab),
-          Control(control_kind_t::push_button, IDCANCEL, "Windowsに戻る(&X)", 222, 176, 100, 18, kTab),
+          Control(control_kind_t::push_button, IDCANCEL, "終了する(&X)", 222, 176, 100, 18, kTab),
       });
 }
 

@@ -23,6 +23,7 @@
 #include "platform/win32/system_metrics.h"
 #include "plib/archive.h"
 #include "plib/log.h"
+#include "plib/previous_log.h"
 #include "plib/registry.h"
 #include "plib/resource_path.h"
 #include "plib/system_information.h"
@@ -62,6 +63,8 @@ bool check_unclean_exit() {
     AppSettings.PauseInactive = 1;
     write_main_dword("PauseInactive", 1);
   }
+  // The log of that run is about to be emptied: keep it for the notice to name.
+  KeepPreviousLog();
   if (!HOOK(unclean_exit_notice)) return true;
   return StartupHooks.unclean_exit_notice() != IDCANCEL;
 }
@@ -274,6 +277,7 @@ const char* StartupResultName(startup_result_t result) {
 int ExitCodeFor(startup_result_t result) {
   switch (result) {
     case startup_result_t::direct3d_failed:
+    case startup_result_t::no_main_window:
     case startup_result_t::device_failed:
     case startup_result_t::gdiplus_failed:
       return 1;

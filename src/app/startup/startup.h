@@ -63,7 +63,7 @@ enum class startup_result_t : int32_t {
   direct3d_failed,     // the Direct3D interface could not be made
   update_started,      // the update check started an update
   launcher_cancelled,  // cancel or close in the launcher
-  no_main_window,      // the window could not be made (or another copy's window exists)
+  no_main_window,      // the window could not be made (no display, or another copy's window exists)
   device_failed,       // the Direct3D device could not be made (after the error box)
   gdiplus_failed,      // the glyph renderer did not start
   second_instance,     // another copy runs: found before the log or the settings are touched
@@ -72,7 +72,7 @@ const char* StartupResultName(startup_result_t result);
 
 // Everything from the first step to the end of the teardown. The exit code of
 // the process is 0 for a normal end (quit, cancel, a second instance) and 1
-// when a start-up step failed.
+// when a start-up step failed (no display to open the window on included).
 startup_result_t RunProgram();
 int ExitCodeFor(startup_result_t result);
 

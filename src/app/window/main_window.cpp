@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/app_globals.h"
+#include "app/device/display_modes.h"
 #include "app/frame/main_loop.h"
 #include "app/frame/process.h"
 #include "app/startup/instance_lock.h"
@@ -21,6 +22,7 @@
 #include "platform/win32/active_window.h"
 #include "platform/win32/menu_bar.h"
 #include "platform/win32/monitors.h"
+#include "platform/win32/quit_signals.h"
 #include "platform/win32/system_cursor.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/video.h"
@@ -177,6 +179,9 @@ HWND CreateMainWindow() {
   InstallMenuBarText();
   // Mouse raw input reaches the window as WM_INPUT.
   platform::input::SetRawInputSink(platform::win32::RawInputToWindow, nullptr);
+  // Ctrl+C and SIGTERM end the game without the close box's question, as a
+  // confirmed quit does.
+  platform::win32::SetQuitSignalMessage(kMsgCloseNow, 0);
   ShowWindow(window, SW_SHOW);
   return window;
 }
@@ -190,7 +195,9 @@ void ApplyWindowMode(int mode) {
   SetWindowLongA(window, GWL_EXSTYLE,
                  static_cast<LONG>(windowed ? WS_EX_APPWINDOW : WS_EX_APPWINDOW | WS_EX_TOPMOST));
   SetMenu(window, windowed ? g_MainMenu : nullptr);
-  RECT r{0, 0, ScreenWidth, ScreenHeight};
+  // Full screen covers the display mode the back buffer takes.
+  RECT r{0, 0, windowed ? ScreenWidth : static_cast<LONG>(PresentParameters.BackBufferWidth),
+         windowed ? ScreenHeight : static_cast<LONG>(PresentParameters.BackBufferHeight)};
   if (windowed) {
     AdjustWindowRectEx(&r, kWindowedStyle, TRUE, WS_EX_APPWINDOW);
     const int width = r.right - r.left, height = r.bottom - r.top;
@@ -259,14 +266,24 @@ bool SwitchDisplayMode(int mode, bool* size_changed) {
   if (h.acquire_keyboard_and_pad) h.acquire_keyboard_and_pad(false);
   const BOOL old_windowed = PresentParameters.Windowed;
   PresentParameters.Windowed = mode != kModeFullScreen ? TRUE : FALSE;
-  const UINT width = static_cast<UINT>(mode == kModeBorderless ? DesktopWidth : ScreenWidth);
-  const UINT height = static_cast<UINT>(mode == kModeBorderless ? DesktopHeight : ScreenHeight);
+  UINT width = static_cast<UINT>(mode == kModeBorderless ? DesktopWidth : ScreenWidth);
+  UINT height = static_cast<UINT>(mode == kModeBorderless ? DesktopHeight : ScreenHeight);
+  // Full screen takes a mode the display offers: a configured size it lacks
+  // (the window's 1280 x 720 on a 1280 x 800 screen) would show in a corner.
+  // The scene is letter-boxed inside the larger back buffer.
+  D3DDISPLAYMODE full_screen{};
+  if (mode == kModeFullScreen) {
+    full_screen = FullScreenModeFor(ScreenWidth, ScreenHeight);
+    width = full_screen.Width;
+    height = full_screen.Height;
+  }
   if (size_changed)
     *size_changed =
         width != PresentParameters.BackBufferWidth || height != PresentParameters.BackBufferHeight;
   PresentParameters.BackBufferWidth = width;
   PresentParameters.BackBufferHeight = height;
   ApplyWindowMode(mode);
+  if (mode == kModeFullScreen) PresentParameters.FullScreen_RefreshRateInHz = full_screen.RefreshRate;
   const HRESULT hr = h.reset_device ? h.reset_device() : E_FAIL;
   if (FAILED(hr)) {
     PresentParameters.Windowed = old_windowed;

@@ -130,6 +130,9 @@ struct shown_control_t {
   bool visible;
   RECT placed;
   RECT drawn;
+  // The width the control's content asks for (a check box's box and label),
+  // to tell a label cut by its rectangle; 0 for a tab label.
+  int natural_width = 0;
 };
 std::vector<shown_control_t> ShownControls(HWND dialog);
 // Input as a user gives it, handed to GTK as events from the display would

@@ -377,4 +377,15 @@ TEST(DisplayModeLabels, AspectMarks) {
   }
 }
 
+// A display that does not report its refresh rate (a rate of 0) gets the
+// size alone, never "0Hz"; the window list never shows a rate.
+TEST(DisplayModeLabels, AnUnknownRefreshRateIsLeftOut) {
+  const std::vector<D3DDISPLAYMODE> none;
+  EXPECT_EQ(DisplayModeLabel({1280, 800, 0, D3DFMT_X8R8G8B8}, false, none),
+            "1280 x  800" + platform::utf8_to_cp932("（標準より縦に長い）"));
+  EXPECT_EQ(DisplayModeLabel({1920, 1080, 60, D3DFMT_X8R8G8B8}, false, none), "1920 x 1080 60Hz");
+  const std::vector<D3DDISPLAYMODE> full_screen{{1280, 720, 0, D3DFMT_X8R8G8B8}};
+  EXPECT_EQ(DisplayModeLabel({1280, 720, 60, D3DFMT_X8R8G8B8}, true, full_screen), "1280 x  720");
+}
+
 }  // namespace

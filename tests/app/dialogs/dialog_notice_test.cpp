@@ -17,6 +17,7 @@
 #include "plib/archive.h"
 #include "plib/log.h"
 #include "plib/module_info.h"
+#include "plib/previous_log.h"
 #include "plib/registry.h"
 #include "plib/resource_path.h"
 #include "support/archive_writer.h"
@@ -117,10 +118,31 @@ TEST_F(NoticeDialogTest, ShowsTheEmergencyTextAndHidesTheManual) {
                     dlg::ControlVisible(dialog, IDC_NOTICE_SUPPORT_MAIL);
     dlg::UserClick(dialog, IDCANCEL);
   });
-  EXPECT_EQ(text, notice);
+  // Nothing was kept in this run: the notice says so after its text.
+  EXPECT_EQ(text, notice + "\r\n\r\n" + KeptLogNoticeLine());
+  EXPECT_NE(platform::cp932_to_utf8(KeptLogNoticeLine()).find("残せませんでした"), std::string::npos);
   EXPECT_EQ(title, GetProductDescription());
   EXPECT_FALSE(manual_visible);
   EXPECT_TRUE(other_buttons);
+}
+
+// The copy of the previous run's log is named by its full path, so the
+// player can find it after the log itself has been emptied.
+TEST_F(NoticeDialogTest, NamesTheKeptLogOfThePreviousRun) {
+  scoped_home_t::write_file(home_.user_folder() / "ostrawen_9.log", "the last run\r\n");
+  ASSERT_TRUE(KeepPreviousLog());
+  const std::filesystem::path kept = home_.user_folder() / "ostrawen_9.old.log";
+  EXPECT_EQ(scoped_home_t::read_file(kept), "the last run\r\n");
+  std::string text;
+  std::string leave;
+  Run([&](HWND dialog) {
+    text = platform::cp932_to_utf8(dlg::ControlText(dialog, IDC_NOTICE_TEXT));
+    leave = platform::cp932_to_utf8(dlg::ControlText(dialog, IDCANCEL));
+    dlg::UserClick(dialog, IDCANCEL);
+  });
+  EXPECT_EQ(text, "前回のログは次のファイルに残してあります。\r\n" + kept.string());
+  // The button that ends the program says so.
+  EXPECT_EQ(leave, "終了する(&X)");
 }
 
 TEST_F(NoticeDialogTest, AnswersAndWhatTheyWrite) {
@@ -134,13 +156,14 @@ TEST_F(NoticeDialogTest, AnswersAndWhatTheyWrite) {
   };
   for (const case_t& c : cases) {
     WriteRegistryDword(1, "main", "SafetyQuit");
-    bool empty_text = false;
+    bool log_line_only = false;
     EXPECT_EQ(Run([&](HWND dialog) {
-                empty_text = dlg::ControlText(dialog, IDC_NOTICE_TEXT).empty();  // no emergency.txt shipped
+                // No emergency.txt shipped: only where the log is.
+                log_line_only = dlg::ControlText(dialog, IDC_NOTICE_TEXT) == KeptLogNoticeLine();
                 dlg::UserClick(dialog, c.button);
               }),
               c.result);
-    EXPECT_TRUE(empty_text);
+    EXPECT_TRUE(log_line_only);
     EXPECT_EQ(ReadMainSetting("SafetyQuit", 99), c.safety_quit) << c.button;
   }
 }
@@ -194,4 +217,4 @@ TEST_F(NoticeDialogTest, SupportMailTextAndLink) {
   EXPECT_EQ(SupportMailLink(), expected);
 }
 
-}  // namespace
+}  // namespace dialog_notice_test

@@ -1,7 +1,7 @@
 // What the GTK tests of the launcher and the settings dialog share: screen
-// images kept for a person to look at, and the layout check that every
+// images kept for a person to look at, and the layout checks that every
 // control is drawn inside the rectangle its template gives it, clear of
-// its neighbours and of the tab labels.
+// its neighbours and of the tab labels, and that no label is cut.
 #pragma once
 
 #include <zlib.h>
@@ -119,6 +119,21 @@ inline std::vector<std::string> LayoutFaults(HWND dialog) {
         faults.push_back(Describe(a) + " overlaps " + Describe(b));
       }
     }
+  }
+  return faults;
+}
+
+// Check boxes and radio buttons whose box and label need more width than
+// their rectangle gives: the end of the label is cut off.
+inline std::vector<std::string> CutLabels(HWND dialog) {
+  std::vector<std::string> faults;
+  constexpr int kSlack = 1;
+  for (const dlg::shown_control_t& c : dlg::ShownControls(dialog)) {
+    if (!c.visible || c.tab >= 0) continue;
+    if (c.kind != dlg::control_kind_t::check_box && c.kind != dlg::control_kind_t::radio_button) continue;
+    const int width = c.placed.right - c.placed.left;
+    if (c.natural_width > width + kSlack)
+      faults.push_back(Describe(c) + " needs " + std::to_string(c.natural_width) + " pixels for its label");
   }
   return faults;
 }

@@ -208,6 +208,8 @@ TEST(LauncherOnScreen, WithoutAHostedBrowserTheNewsOpenOnceInTheDesktopBrowser) 
 // The display server's own clicks and keys switch the tabs (each switch
 // makes and destroys pages while GTK is still inside the notebook), and both
 // pages are laid out without overlap.
+// Every page's controls lie where their template puts them, and every check
+// box's label fits its box (the environment page's longer ones too).
 TEST(LauncherOnScreen, TabsSwitchByClickAndKeyAndPagesDoNotOverlap) {
   using namespace dialog_on_screen;
   scoped_home_t home;
@@ -232,7 +234,8 @@ TEST(LauncherOnScreen, TabsSwitchByClickAndKeyAndPagesDoNotOverlap) {
       for (int i = 0; i < 40 && LauncherPageIndex != wanted; ++i) dlg::PumpDisplayFor(50);
       dlg::PumpDisplayFor(150);
       pages.push_back(LauncherPageIndex);
-      const std::vector<std::string> found = LayoutFaults(dialog);
+      std::vector<std::string> found = LayoutFaults(dialog);
+      for (const std::string& cut : CutLabels(dialog)) found.push_back(cut);
       for (const std::string& fault : found)
         faults.push_back("page " + std::to_string(LauncherPageIndex) + ": " + fault);
       dlg::window_snapshot_t shot;

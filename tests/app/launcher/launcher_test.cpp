@@ -313,16 +313,24 @@ TEST_F(LauncherTest, NewsAddressIsTheLocalPageOfflineAndTheServerOnline) {
   ASSERT_EQ(engine_.urls.size(), 1u);
   const std::string& offline = engine_.urls[0];
   EXPECT_EQ(offline.rfind("file:///", 0), 0u) << offline;
-  EXPECT_NE(offline.find("/doc/index.html?" + product + "&title="), std::string::npos) << offline;
+  EXPECT_NE(offline.find("/doc/index.html?" + product + "&offline=off&title="), std::string::npos) << offline;
   EXPECT_EQ(offline.substr(offline.size() - EscapeNewsTitle(GetProductDescription()).size()),
             EscapeNewsTitle(GetProductDescription()));
 
+  // The internet setting on but no server to ask: the local page says the
+  // server could not be reached, not that the setting is off.
   AppSettings.ConnectNetwork = 1;
+  Run([](HWND dialog) { dlg::UserEscape(dialog); });
+  ASSERT_EQ(engine_.urls.size(), 2u);
+  EXPECT_NE(engine_.urls[1].find("/doc/index.html?" + product + "&offline=unreachable&title="),
+            std::string::npos)
+      << engine_.urls[1];
+
   const char root[] = "http://news.example.invalid/launcher";
   WriteRegistryValue(HKEY_CURRENT_USER, "main", "InfoServerRoot", REG_SZ, root, 0);
   Run([](HWND dialog) { dlg::UserEscape(dialog); });
-  ASSERT_EQ(engine_.urls.size(), 2u);
-  EXPECT_EQ(engine_.urls[1], std::string(root) + "/?" + product);
+  ASSERT_EQ(engine_.urls.size(), 3u);
+  EXPECT_EQ(engine_.urls[2], std::string(root) + "/?" + product);
 }
 
 // A server page that cannot be loaded gives way to the local page, and the
@@ -342,7 +350,8 @@ TEST_F(LauncherTest, NewsThatCannotLoadShowTheLocalPageAndAreLogged) {
   });
   platform::set_debug_output_hook(nullptr);
   ASSERT_EQ(engine_.urls.size(), 2u);
-  EXPECT_EQ(engine_.urls[1], NewsPageUrlFor(false));
+  EXPECT_EQ(engine_.urls[1], LocalNewsPageUrl(news_offline_t::unreachable));
+  EXPECT_NE(engine_.urls[1].find("&offline=unreachable"), std::string::npos) << engine_.urls[1];
   EXPECT_EQ(engine_.urls[1].rfind("file:///", 0), 0u) << engine_.urls[1];
   EXPECT_NE(logged.find("cannot load http://news.example.invalid/?"), std::string::npos) << logged;
   EXPECT_NE(logged.find("Error resolving"), std::string::npos) << logged;

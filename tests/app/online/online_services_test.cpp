@@ -1,6 +1,10 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -18,6 +22,7 @@
 #include "app/online/update_check.h"
 #include "app/online/update_dialog.h"
 #include "app/online/update_download.h"
+#include "platform/base/debug_output.h"
 #include "platform/base/local_heap.h"
 #include "platform/base/registry.h"
 #include "platform/base/text_codec.h"
@@ -171,6 +176,39 @@ TEST_F(OnlineTest, ChecksWithoutAServerRootEndBeforeAnyRequest) {
   EXPECT_FALSE(UpdateServerMissing());
   EXPECT_TRUE(CheckUpdateQuietly());
   EXPECT_EQ(server.requests().size(), 1u);
+}
+
+// A port nobody listens on, on this machine.
+int ClosedPort() {
+  const int socket_fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  int port = 0;
+  if (socket_fd >= 0 && bind(socket_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      getsockname(socket_fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+    port = ntohs(address.sin_port);
+  if (socket_fd >= 0) close(socket_fd);
+  return port;
+}
+
+// The log says why a check could not reach its server: the transfer
+// library's own words after the address, or that no address is set.
+TEST_F(OnlineTest, FailedChecksLogTheAddressAndTheReason) {
+  std::string logged;
+  platform::set_debug_output_hook([&](std::string_view text) { logged += text; });
+  EXPECT_TRUE(UpdateServerMissing());
+  const std::string root = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/update/";
+  SetRoot("UpdateServerRoot", root);
+  HttpClient client;
+  EXPECT_FALSE(QueryUpdateVersion(client));
+  platform::set_debug_output_hook(nullptr);
+  EXPECT_NE(logged.find("Connect failed(0) : (no server address is set: \"UpdateServerRoot\")"),
+            std::string::npos)
+      << logged;
+  ASSERT_FALSE(client.LastError().empty());
+  EXPECT_NE(logged.find(" : " + root + " (" + client.LastError() + ")"), std::string::npos) << logged;
 }
 
 TEST_F(OnlineTest, VersionQueryFailuresMeanNoUpdate) {
@@ -478,4 +516,4 @@ TEST_F(OnlineTest, UploadDialogEndsWithTheConnectionErrorWhenTheServerCannotBeAs
   platform::dialog::SetMessageBoxHook(nullptr);
 }
 
-}  // namespace
+}  // namespace online_services_test

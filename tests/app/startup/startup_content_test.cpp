@@ -41,10 +41,21 @@ TEST(StartupContent, TheNoticeTextIsShiftJisWithCrLfLines) {
   const std::string utf8 = platform::cp932_to_utf8(text);
   EXPECT_EQ(platform::utf8_to_cp932(utf8), text) << "the bytes are Shift-JIS";
   EXPECT_EQ(utf8.rfind("前回", 0), 0u) << utf8;
-  for (const char* button : {"ゲームを起動する", "Windowsに戻る", "サポートにメールを送る"})
+  for (const char* button : {"ゲームを起動する", "終了する", "サポートにメールを送る"})
     EXPECT_NE(utf8.find(button), std::string::npos) << button;
-  // The path it names keeps its backslashes (0x5C is not a yen sign here).
-  EXPECT_NE(text.find("KestimarWorks\\ostrawen_9_trial"), std::string::npos);
+  // It points at the kept log, which the notice names below the text.
+  EXPECT_NE(utf8.find("ostrawen_9.old.log"), std::string::npos);
+}
+
+// The local news page shows the note that fits why it stands in: the
+// internet setting off, or a server that could not be reached.
+TEST(StartupContent, TheLocalNewsPageTellsAnUnreachableServerFromTheSettingOff) {
+  const std::vector<uint8_t> bytes = read_bytes(kGame / "doc" / "index.html");
+  const std::string page(bytes.begin(), bytes.end());
+  ASSERT_FALSE(page.empty());
+  EXPECT_NE(page.find("query.get(\"offline\") === \"unreachable\""), std::string::npos);
+  EXPECT_NE(page.find("お知らせのサーバーに接続できませんでした。"), std::string::npos);
+  EXPECT_NE(page.find("インターネットに接続する設定にすると"), std::string::npos);
 }
 
 // The news page fits this picture's size into its browser area.

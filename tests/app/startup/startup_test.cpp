@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,10 +19,12 @@
 #include "framework/input/di_application.h"
 #include "framework/sound/volume.h"
 #include "platform/base/registry.h"
+#include "platform/base/text_codec.h"
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/headless_driver.h"
 #include "platform/win32/single_instance.h"
 #include "plib/log.h"
+#include "plib/previous_log.h"
 #include "plib/registry.h"
 #include "support/scoped_home.h"
 
@@ -193,6 +196,7 @@ TEST_F(StartupTest, CancelInTheNoticeEndsAtOnceWithoutTouchingTheLog) {
   EXPECT_EQ(RunProgram(), startup_result_t::notice_cancelled);
   EXPECT_EQ(notices, 1);
   EXPECT_EQ(scoped_home_t::read_file(log), "previous run\r\n");
+  EXPECT_EQ(scoped_home_t::read_file(home_.user_folder() / "ostrawen_9.old.log"), "previous run\r\n");
   DWORD pause = 0;
   EXPECT_TRUE(Stored("PauseInactive", &pause));
   EXPECT_EQ(pause, 1u);
@@ -212,6 +216,40 @@ TEST_F(StartupTest, AcceptedNoticeGoesOnAndACleanRunNeedsNoNotice) {
   EXPECT_EQ(notices, 1);
   DWORD pause = 0;
   EXPECT_FALSE(Stored("PauseInactive", &pause));  // without "SafetyPause" nothing is written
+}
+
+// The log of a run that did not end cleanly outlives the start-up that
+// empties the log: the notice names the copy, which holds the old lines.
+TEST_F(StartupTest, TheLogOfAnUncleanRunIsKeptBeforeTheLogIsEmptied) {
+  const auto log = home_.user_folder() / "ostrawen_9.log";
+  const auto old_log = home_.user_folder() / "ostrawen_9.old.log";
+  static std::string kept_at_notice;
+  StartupHooks.unclean_exit_notice = [] {
+    kept_at_notice = platform::wide_to_utf8(KeptLogFilePath());
+    return INT_PTR{IDOK};
+  };
+  StartupHooks.run_launcher = [] { return INT_PTR{IDCANCEL}; };
+  struct case_t {
+    DWORD safety_quit;
+    bool kept;
+  } cases[] = {{1, true}, {0, false}};
+  for (const case_t& c : cases) {
+    SCOPED_TRACE(c.safety_quit);
+    std::filesystem::remove(old_log);
+    kept_at_notice.clear();
+    scoped_home_t::write_file(log, "the crashed run's last line\r\n");
+    SetDword("SafetyQuit", c.safety_quit);
+    EXPECT_EQ(RunProgram(), startup_result_t::launcher_cancelled);
+    const std::string now = scoped_home_t::read_file(log);
+    EXPECT_EQ(now.find("the crashed run"), std::string::npos) << "the log was recreated";
+    EXPECT_NE(now.find("LogPath:"), std::string::npos);
+    if (c.kept) {
+      EXPECT_EQ(scoped_home_t::read_file(old_log), "the crashed run's last line\r\n");
+      EXPECT_NE(kept_at_notice.find("ostrawen_9.old.log"), std::string::npos) << kept_at_notice;
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(old_log)) << "a clean run's log needs no copy";
+    }
+  }
 }
 
 TEST_F(StartupTest, LauncherCancelEndsAfterTheLogHeaderAndLeavesSafetyQuitAlone) {
@@ -263,7 +301,7 @@ TEST_F(StartupTest, NoMainWindowEndsAfterSafetyQuitIsRaised) {
   StartupHooks.create_main_window = [] { return HWND{nullptr}; };
   const startup_result_t result = RunProgram();
   EXPECT_EQ(result, startup_result_t::no_main_window);
-  EXPECT_EQ(ExitCodeFor(result), 0);
+  EXPECT_EQ(ExitCodeFor(result), 1);
   DWORD safety = 0;
   EXPECT_TRUE(Stored("SafetyQuit", &safety));
   EXPECT_EQ(safety, 1u);
@@ -358,7 +396,7 @@ TEST(StartupResult, FailuresExitWithOne) {
       {startup_result_t::quit, 0},
       {startup_result_t::notice_cancelled, 0},
       {startup_result_t::launcher_cancelled, 0},
-      {startup_result_t::no_main_window, 0},
+      {startup_result_t::no_main_window, 1},  // without a display, say
       {startup_result_t::update_started, 0},
       {startup_result_t::second_instance, 0},
       {startup_result_t::direct3d_failed, 1},

@@ -1,6 +1,6 @@
-// Ctrl+C and SIGTERM: a window that can close gets the close command; with
-// none the process ends as it would without a handler; a second signal
-// while the first waits ends it too. Each case runs in a process of its own,
+// Ctrl+C and SIGTERM: a window that can close gets the close command (or the
+// message its program named); with none the process ends as it would without
+// a handler; a second signal ends it too, taken or not. Each case runs in a process of its own,
 // since signal handlers belong to the whole process.
 #include "platform/win32/quit_signals.h"
 
@@ -61,6 +61,43 @@ TEST_F(QuitSignalsDeathTest, ASecondSignalBeforeTheLoopTookTheFirstEndsTheProces
         std::exit(0);
       },
       ::testing::KilledBySignal(SIGTERM), "");
+}
+
+// A program whose close box asks a question names the message that ends it
+// at once; the signal is remembered for the exit status.
+TEST_F(QuitSignalsDeathTest, AWindowGetsTheMessageItsProgramNamed) {
+  EXPECT_EXIT(
+      {
+        constexpr UINT kCloseAtOnce = 1034;
+        platform::win32::InstallQuitSignals();
+        platform::win32::SetQuitSignalMessage(kCloseAtOnce, 7);
+        HWND w = make_window();
+        drain();
+        received().clear();
+        const bool none_before = platform::win32::QuitSignalReceived() == 0;
+        std::raise(SIGTERM);
+        drain();
+        const bool got = messages_of(w, {kCloseAtOnce}).size() == 1 && last_of(kCloseAtOnce).wparam == 7 &&
+                         messages_of(w, {WM_SYSCOMMAND, WM_CLOSE}).empty();
+        std::exit(none_before && got && platform::win32::QuitSignalReceived() == SIGTERM ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// The loop took the first signal, but the window's program did not end (it
+// may be stuck): the second signal ends the process at once.
+TEST_F(QuitSignalsDeathTest, ASecondSignalAfterTheLoopTookTheFirstEndsTheProcess) {
+  EXPECT_EXIT(
+      {
+        platform::win32::InstallQuitSignals();
+        platform::win32::SetQuitSignalMessage(WM_USER + 1, 0);
+        make_window();
+        std::raise(SIGINT);
+        drain();  // taken and delivered; nobody acts on it
+        std::raise(SIGINT);
+        std::exit(0);
+      },
+      ::testing::KilledBySignal(SIGINT), "");
 }
 
 TEST_F(QuitSignalsDeathTest, AfterTheLastWindowTheSignalEndsTheProcessAgain) {

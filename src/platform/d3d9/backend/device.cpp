@@ -49,6 +49,16 @@ HRESULT complete_presentation(D3DPRESENT_PARAMETERS* p, HWND window, bool record
 
 }  // namespace
 
+RECT FitCentred(const RECT& picture, const RECT& area) {
+  const LONG pw = picture.right - picture.left, ph = picture.bottom - picture.top;
+  const LONG aw = area.right - area.left, ah = area.bottom - area.top;
+  if (pw <= 0 || ph <= 0 || (pw == aw && ph == ah)) return area;
+  const double scale = std::min(static_cast<double>(aw) / pw, static_cast<double>(ah) / ph);
+  const auto w = static_cast<LONG>(pw * scale), h = static_cast<LONG>(ph * scale);
+  const LONG left = area.left + (aw - w) / 2, top = area.top + (ah - h) / 2;
+  return {left, top, left + w, top + h};
+}
+
 HRESULT device_t::create(IDirect3D9* direct3d, UINT adapter, D3DDEVTYPE type, HWND window, DWORD behavior,
                          D3DPRESENT_PARAMETERS* presentation, bool recording, IDirect3DDevice9** out) {
   *out = nullptr;
@@ -371,6 +381,10 @@ HRESULT device_t::Present(const RECT* source, const RECT* destination, HWND over
     dst = *destination;
   } else if (!GetClientRect(window, &dst)) {
     return D3DERR_INVALIDCALL;
+  } else if (!presentation_.Windowed) {
+    // A full screen that the display could not give the back buffer's size
+    // shows the picture scaled to fit, centred between black bars.
+    dst = FitCentred(src, dst);
   }
   // A captioned window with a menu shows the bar as a strip above the client
   // area; in full screen the bar slides in over the picture.

@@ -18,6 +18,10 @@
 
 namespace platform::d3d9 {
 
+// Where a picture goes in an area of another size: scaled by the smaller of
+// the two ratios and centred (the area itself when the sizes are equal).
+RECT FitCentred(const RECT& picture, const RECT& area);
+
 class device_t final : public com_object_t<IDirect3DDevice9> {
  public:
   // Creates the device; on failure returns the error and leaves *out null.

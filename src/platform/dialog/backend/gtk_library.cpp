@@ -231,6 +231,7 @@ OSTRAWEN_LAZY_FUNCTION(gtk_libraries, gtk_widget_create_pango_layout);
 OSTRAWEN_LAZY_FUNCTION(gtk_libraries, gtk_widget_destroy);
 OSTRAWEN_LAZY_FUNCTION(gtk_libraries, gtk_widget_event);
 OSTRAWEN_LAZY_FUNCTION(gtk_libraries, gtk_widget_get_allocation);
+OSTRAWEN_LAZY_FUNCTION(gtk_libraries, gtk_widget_get_preferred_width);
 OSTRAWEN_LAZY_FUNCTION(gtk_libraries, gtk_widget_get_display);
 OSTRAWEN_LAZY_FUNCTION(gtk_libraries, gtk_widget_get_mapped);
 OSTRAWEN_LAZY_FUNCTION(gtk_libraries, gtk_widget_get_parent);

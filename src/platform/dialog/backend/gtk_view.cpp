@@ -1327,10 +1327,12 @@ std::vector<shown_control_t> ShownControls(dialog_t* dialog) {
     GtkWidget* widget = Widget(control.get());
     if (widget == nullptr) continue;
     const RECT& r = control->rect;
+    int natural = 0;
+    gtk_widget_get_preferred_width(widget, nullptr, &natural);
     shown.push_back(shown_control_t{
         dialog->handle(), control->id, control->control_kind, -1, gtk_widget_is_visible(widget) != FALSE,
         RECT{origin.left + r.left, origin.top + r.top, origin.left + r.right, origin.top + r.bottom},
-        DrawnRect(widget)});
+        DrawnRect(widget), natural});
     if (control->control_kind != control_kind_t::tab) continue;
     GtkNotebook* notebook = GTK_NOTEBOOK(widget);
     for (int i = 0; i < gtk_notebook_get_n_pages(notebook); ++i) {

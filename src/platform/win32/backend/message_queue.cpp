@@ -230,19 +230,32 @@ void on_wheel(const SDL_MouseWheelEvent& e) {
        point_lparam(p.x, p.y));
 }
 
-// Ctrl+C and SIGTERM (quit_signals.h) and SDL's report of the session ending
-// are a quit request: the first top-level window with a surface (the main
-// window) is asked to close, as its close box would, so the program ends
-// through its normal path.
-// False when there is no such window.
-bool on_quit_request() {
+// The first top-level window with a surface (the main window), or null.
+HWND first_top_level_window() {
   for (HWND window : platform::win32::detail::windows()) {
-    if (window->sdl != nullptr && window->procedure && window->parent == nullptr && !window->destroying) {
-      post(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-      return true;
-    }
+    if (window->sdl != nullptr && window->procedure && window->parent == nullptr && !window->destroying)
+      return window;
   }
-  return false;
+  return nullptr;
+}
+
+// SDL's report of the session ending is a quit request: the main window is
+// asked to close, as its close box would, so the program ends through its
+// normal path. False when there is no such window.
+bool on_quit_request() {
+  HWND window = first_top_level_window();
+  if (window) post(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+  return window != nullptr;
+}
+
+// Ctrl+C and SIGTERM (quit_signals.h): the main window gets the message its
+// program named for ending without a question. False when there is no window.
+bool on_quit_signal() {
+  HWND window = first_top_level_window();
+  if (window)
+    post(window, platform::win32::detail::quit_signal_message(),
+         platform::win32::detail::quit_signal_wparam(), 0);
+  return window != nullptr;
 }
 
 void listener(void*, const SDL_Event& event) {
@@ -381,7 +394,7 @@ BOOL PeekMessageA(MSG* message, HWND window, UINT first, UINT last, UINT remove)
   if (!message) return FALSE;
   ensure_listening();
   // A signal whose window went meanwhile still ends the loop.
-  if (platform::win32::TakeQuitSignal() && !on_quit_request()) PostQuitMessage(0);
+  if (platform::win32::TakeQuitSignal() && !on_quit_signal()) PostQuitMessage(0);
   platform::PumpEvents();
   platform::pump_timers();
   platform::win32::detail::serve_activation_request();
