@@ -34,6 +34,7 @@
 #include "script/script_vars.h"
 #include "script/select_menu.h"
 #include "script/text_layout.h"
+#include "slot_menus.h"
 #include "support/back_buffer.h"
 #include "system/save/save_slots.h"
 #include "system/saveload/save_menus.h"
@@ -164,27 +165,23 @@ bool page_stands(const char* text) {
 
 // Answers the front box when there is one; false otherwise.
 bool answer_box(int result) {
-  if (toplevel_menus().empty()) return false;
-  const auto box = std::dynamic_pointer_cast<messagebox_t>(toplevel_menus().front());
-  if (!box) return false;
-  const menu2::CMenu2Item* line = box->menu()->GetItem({0, 0});
-  road.boxes.push_back(line ? platform::cp932_to_utf8(line->text) : "");
-  box->finish(result);
+  std::string line;
+  if (!sample_road::answer_front_box(result, &line)) return false;
+  road.boxes.push_back(line);
   return true;
 }
 
-save_load_menu2_t* front_menu() {
-  for (const auto& menu : toplevel_menus())
-    if (auto* found = dynamic_cast<save_load_menu2_t*>(menu.get())) return found;
-  return nullptr;
-}
+save_load_menu2_t* front_menu() { return sample_road::open_slot_menu(); }
+using sample_road::decide_slot;
+using sample_road::top_camp_menu;
 
-void decide_slot(save_load_menu2_t& menu, int32_t slot) {
-  menu.select_page(slot / 10);
-  menu2::CMenu2* grid = menu.page_grid(menu.current_page());
-  const menu2::cell_t cell{(slot % 10) / 5, slot % 5};
-  grid->SetCursorCell(cell.column, cell.row);
-  grid->Decide(true, &cell, false);
+// Buys one potion from the goods list; true when done.
+bool buy_potion(camp::command_menu_t& commands) {
+  auto list = sample_road::decide_camp_row(commands, camp::kGoodsCommand, kPotion);
+  auto quantities = camp::current_trade_menu().lock();
+  if (!list || !quantities || !camp::quantities_listed()) return false;
+  sample_road::decide_in_camp(*quantities, any::CAny(int64_t{1}));
+  return true;
 }
 
 bool decide_system_save() {
@@ -203,44 +200,6 @@ bool decide_system_save() {
 }
 
 void post_command(UINT command) { PostMessageA(g_MainWindow, WM_COMMAND, command, 0); }
-
-std::shared_ptr<camp::menu_node_t> top_camp_menu() {
-  auto& stack = camp::camp_menu_stack();
-  return stack.empty() ? nullptr : stack.back().lock();
-}
-
-void decide(camp::menu_node_t& menu, const any::CAny& value, menu2::CMenu2Item* cell = nullptr) {
-  plovik::inputter::state_t input;
-  input.accept_input = true;
-  menu2::CMenu2Item spare;
-  menu.decide(cell ? *cell : spare, value, input, true);
-}
-
-void leave(camp::menu_node_t& menu) {
-  plovik::inputter::state_t input;
-  input.accept_input = true;
-  menu.close(input, camp::kCloseCamp);
-}
-
-// Buys one potion from the goods list; true when done.
-bool buy_potion(camp::command_menu_t& commands) {
-  decide(commands, any::CAny(int64_t{camp::kGoodsCommand}));
-  auto list = std::dynamic_pointer_cast<camp::itemlike_menu_t>(top_camp_menu());
-  if (!list || !list->widget) return false;
-  for (int32_t row = 0;; ++row) {
-    any::CAny* value = list->widget->item_data(row);
-    menu2::CMenu2Item* cell = list->widget->text_cell(row);
-    if (!value || !cell) return false;
-    const auto* pair = value->get_if<camp::row_value_t>();
-    const auto* goods = pair ? dynamic_cast<const camp::sell_menu_t::data_t*>(pair->first.get()) : nullptr;
-    if (!goods || goods->item.id != kPotion) continue;
-    decide(*list, *value, cell);
-    auto quantities = camp::current_trade_menu().lock();
-    if (!quantities || !camp::quantities_listed()) return false;
-    decide(*quantities, any::CAny(int64_t{1}));
-    return true;
-  }
-}
 
 // What the loaded game shows.
 void look(save_case_t& c) {
@@ -372,7 +331,7 @@ void after_drawing() {
     case 10:  // every facility is left; the page before the stars: the system menu
       if (facility) {
         if (auto menu = top_camp_menu()) {
-          leave(*menu);
+          sample_road::leave_camp(*menu);
           r.wait = 10;
         }
       } else if (page_stands(kRecordPage)) {
