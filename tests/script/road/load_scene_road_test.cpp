@@ -79,6 +79,7 @@ struct save_case_t {
   bool night = false, star = false;
   int portraits_seen = 0, models_seen = 0;
   bool loaded_music = false;
+  bool camp_open = false;  // a camp the replay passed over stands open
 };
 
 std::vector<save_case_t> cases;
@@ -216,6 +217,7 @@ void look(save_case_t& c) {
     c.models_seen += entry->kind == kSceneStandingModel ? 1 : 0;
   }
   c.loaded_music = MusicRunning();
+  c.camp_open = camp::running_system() != nullptr;
   // The sky above the portraits: the night's blue, not black.
   UINT width = 0;
   const std::vector<D3DCOLOR> pixels = test_support::ReadBackBuffer(g_D3DApp->device, &width);
@@ -436,6 +438,7 @@ TEST(LoadSceneRoad, EverySaveLoadsItsSceneItsPageAndItsGameData) {
     EXPECT_EQ(c.loaded_money, c.money) << "the money as saved";
     EXPECT_EQ(c.loaded_potions, c.potions) << "the bag as saved";
     EXPECT_GT(c.sky_lit, 0.5) << "the night's sky on the back buffer, not black";
+    EXPECT_FALSE(c.camp_open);
     EXPECT_TRUE(c.night);
     EXPECT_TRUE(c.star);
     EXPECT_EQ(c.portraits_seen, c.portraits ? 1 : 0);
