@@ -59,9 +59,9 @@ enum class way_t { message_bar, window_menu, automatic, quick_save, system_menu,
 
 // One save and what its load showed.
 struct save_case_t {
-  const char* what;
-  way_t way;
-  int32_t slot;           // the automatic slot is filled in when saved
+  const char* what = "";
+  way_t way = way_t::message_bar;
+  int32_t slot = -1;      // the automatic slot is filled in when saved
   bool portraits = true;  // the portrait and the model stand on the saved page
   // At the moment of saving.
   bool saved = false;
@@ -109,15 +109,24 @@ const char* const kTexts[] = {
     "ようこそ、ここは試しの場。",         kNightPage,     "ここに立って……", "左へ寄る。",
     "わたしは動いて、話すこともできる。", "どこへ行く？", kTownPage,        kRecordPage};
 
+save_case_t make_case(const char* what, way_t way, int32_t slot, bool portraits = true) {
+  save_case_t c;
+  c.what = what;
+  c.way = way;
+  c.slot = slot;
+  c.portraits = portraits;
+  return c;
+}
+
 void reset_cases() {
   cases = {
-      {"the message bar's SAVE after the night fell", way_t::message_bar, 10, false},
-      {"the window menu at the choice", way_t::window_menu, 11},
-      {"the automatic slot at the choice", way_t::automatic, -1},
-      {"a quick save on the town's page", way_t::quick_save, 0},
-      {"the window menu in the shop after buying", way_t::window_menu, 12},
-      {"the system menu before the stars", way_t::system_menu, 13},
-      {"the scene's own save of the second slot", way_t::script, 1},
+      make_case("the message bar's SAVE after the night fell", way_t::message_bar, 10, false),
+      make_case("the window menu at the choice", way_t::window_menu, 11),
+      make_case("the automatic slot at the choice", way_t::automatic, -1),
+      make_case("a quick save on the town's page", way_t::quick_save, 0),
+      make_case("the window menu in the shop after buying", way_t::window_menu, 12),
+      make_case("the system menu before the stars", way_t::system_menu, 13),
+      make_case("the scene's own save of the second slot", way_t::script, 1),
   };
 }
 
@@ -218,11 +227,12 @@ void look(save_case_t& c) {
   }
   c.loaded_music = MusicRunning();
   c.camp_open = camp::running_system() != nullptr;
-  // The sky above the portraits: the night's blue, not black.
+  // A band of the sky, below any letterbox bar, beside the portraits' heads:
+  // the night's blue, not black.
   UINT width = 0;
   const std::vector<D3DCOLOR> pixels = test_support::ReadBackBuffer(g_D3DApp->device, &width);
   size_t sky = 0, lit = 0;
-  for (size_t y = 0; width && y < 120 && (y + 1) * width <= pixels.size(); ++y)
+  for (size_t y = 180; width && y < 240 && (y + 1) * width <= pixels.size(); ++y)
     for (size_t x = 0; x < width; ++x, ++sky) lit += (pixels[y * width + x] & 0xFF) >= 60 ? 1 : 0;
   c.sky_lit = sky ? static_cast<double>(lit) / static_cast<double>(sky) : 0;
 }
@@ -449,8 +459,9 @@ TEST(LoadSceneRoad, EverySaveLoadsItsSceneItsPageAndItsGameData) {
     EXPECT_EQ(c.loaded_page, c.page);
     // The window holds that one page: no text of another page beside it.
     EXPECT_TRUE(c.loaded_window.ends_with(c.page)) << c.loaded_window;
-    for (const char* other : kTexts)
+    for (const char* other : kTexts) {
       if (c.page != other) EXPECT_EQ(c.loaded_window.find(other), std::string::npos) << c.loaded_window;
+    }
     EXPECT_EQ(c.loaded_choice, c.choice);
   }
   EXPECT_EQ(of_way(way_t::automatic).page, "どこへ行く？");

@@ -13,6 +13,7 @@
 #include "camp/node.h"
 #include "camp/system.h"
 #include "core/nodes.h"
+#include "widget/menu/menu.h"
 
 namespace sample_road {
 
