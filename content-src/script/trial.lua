@@ -44,6 +44,29 @@ local function give(id, count)
   return _DAT_MakeItem(id, count, 0, 0x10) and DAT_CanAddItem() == 0 and DAT_AddItem()
 end
 
+-- Whether the night scene stands. The pages before the choice build it as
+-- the story goes; a game loaded at a later save point starts in a fresh
+-- script state without it, and that save point builds it at once.
+local night_stands = false
+
+-- The night scene as it stands once the night has fallen: the night, the
+-- star at the end of its way, the portrait on the left, the model at the
+-- centre, the music and the rain.
+local function night_scene()
+  if night_stands then return end
+  night_stands = true
+  _layer("trial_night", "night", 255, 255, 255, 255, 2, -1, -1)
+  _sprite("star", "star", 0.9, 0.25, "SPIN", true)
+  _stand("s_aki_01", 4, 0, 0)
+  _l2d_stand("s_shione", 2, 0, 0)
+  _l2d_motion("idle", "", 2)
+  _l2d_express("smile", "")
+  _l2d_eyes(false, "")
+  _l2d_touch("body", "tap_body", "", "")
+  _playmusic(1, 1, 60)
+  _playsound("rain", "amb", 60, -1)
+end
+
 local function ready_party()
   BTL_EnterPlayer(PLAYER)
   _BTL_SetActivePlayer(PLAYER)
@@ -74,12 +97,19 @@ define_script("trial", {
   end,
   start = function()
     print("trial: start")
-    -- Saving and loading are allowed from here on; a save made in this scene
-    -- starts it again and replays the pages read since.
+    -- Saving and loading are allowed from here on.
     _SetSystemFlag(0, true)
     _SetSystemFlag(1, true)
-    _save("試しの場", "", false)
     ready_party()
+    return jump_label("prologue")
+  end,
+  -- A save point once the party is ready: a game saved in this scene starts
+  -- it again with the game data of the save and replays the pages read since
+  -- (the party's camp is passed over: what was done there is in the data).
+  -- What a label does before its save point would be done again on a load,
+  -- so each save point opens a label of its own.
+  prologue = function()
+    _save("試しの場", "", false)
     -- The party's camp: the bag, the valets and the options; the scene goes
     -- on when the player leaves it ("Result" 1 after save, 2 after load).
     -- Without a camp the pages follow in the same frame.
@@ -121,14 +151,17 @@ define_script("trial", {
     _l2d_express("smile", "")
     _l2d_eyes(false, "")
     _l2d_touch("body", "tap_body", "", "")
+    night_stands = true
     page(9, "シオネ", "わたしは動いて、話すこともできる。", "SH_0001")
     return jump_label("choose")
   end,
   -- A save point before the choice, saved at once in the automatic slot. It
   -- names no label of its own, so a game loaded from it resumes at this label
-  -- and fast-forwards through the pages and the decisions made since.
+  -- and fast-forwards through the pages and the decisions made since; the
+  -- night scene is built here when the game was loaded.
   choose = function()
     _save("どこへ行くか", "", true)
+    night_scene()
     -- A choice of three; "Result" picks the label that follows.
     _name("アキ")
     _text("どこへ行く？")
@@ -138,11 +171,11 @@ define_script("trial", {
   end,
   sea = function()
     page(5, "アキ", "海へ行こう。")
-    return jump_label("stars")
+    return jump_label("record")
   end,
   mountain = function()
     page(6, "アキ", "山へ登ろう。")
-    return jump_label("stars")
+    return jump_label("record")
   end,
   -- The town: its shop (the goods of shop list 1), then the refinery, the
   -- storage and the barn (the valets' growth and the party). Each holds the
@@ -159,13 +192,27 @@ define_script("trial", {
     -- The party's wages come before the barn: enough for a level of build-up
     -- beside a youriki rank and some youkon.
     DAT_SetSigned(MONEY, DAT_GetSigned(MONEY) + WAGES)
+    return jump_label("barn")
+  end,
+  -- A save point after the wages, which a load must not pay again.
+  barn = function()
+    _save("牧場", "", false)
+    night_scene()
     if _DAT_Camp(7) then wait_frame() end
+    return jump_label("record")
+  end,
+  -- The game so far goes into the second slot (shown as 002): the page says
+  -- so, and the player is asked before an earlier game there is overwritten.
+  record = function()
+    page(10, "レン", "ここまでの旅を 002 番に記録する。")
+    _SaveGameFile(1, 1)
     return jump_label("stars")
   end,
-  -- The game so far goes into slot 1; then two stars to click, "Code"
-  -- tells which.
+  -- A save point under the stars (the save of the second slot holds it); then
+  -- two stars to click, "Code" tells which.
   stars = function()
-    _SaveGameFile(1, -1)
+    _save("星を選ぶ", "", false)
+    night_scene()
     _sprite("star", "left_star", 0.3, 0.5, "SPIN", true)
     _sprite("star", "right_star", 0.7, 0.5, "SPIN", true)
     _setlink("left_star", 1, "SPIN", "", "", "", "")

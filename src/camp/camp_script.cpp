@@ -9,6 +9,7 @@ extern "C" {
 
 #include "battle/camp_link.h"
 #include "camp/camp_entry.h"
+#include "camp/camp_services.h"
 #include "core/lua/lua_call.h"
 
 namespace plovik::camp {
@@ -44,7 +45,9 @@ int dat_camp(lua_State* lua) {
   std::vector<int32_t> goods;
   if (kind == 2 || kind == 6) goods = read_goods(lua, 2);
   const battle::camp_table_t& table = battle::camp_table();
-  const bool result = table.open_facility ? table.open_facility(kind, goods) : open_facility(kind, goods);
+  const bool replayed = services().replaying && services().replaying();
+  const bool result =
+      !replayed && (table.open_facility ? table.open_facility(kind, goods) : open_facility(kind, goods));
   lua_settop(lua, 0);
   lua_pushboolean(lua, result ? 1 : 0);
   return 1;

@@ -25,6 +25,10 @@ struct services_t {
   // nested under the camp, given back after it.
   std::function<void()> begin_nested_run;
   std::function<void()> end_nested_run;
+  // Whether the scenario is fast-forwarding a loaded game to its saved page,
+  // when _DAT_Camp opens nothing: the camp visits on the way were made before
+  // the save, and their results are in the loaded game data.
+  std::function<bool()> replaying;
 };
 
 services_t& services();

@@ -8,6 +8,7 @@
 #include "app/app_globals.h"
 #include "camp/balloon_viewer.h"
 #include "camp/battle_screen.h"
+#include "camp/camp_services.h"
 #include "camp/money_viewer.h"
 #include "camp/screen_flash.h"
 #include "camp/youkon_menus.h"
@@ -523,6 +524,7 @@ void distribute_menu_t::apply(int32_t cost, int32_t money) {
   if (left < 1) left = 0;
   if (left != data::get_ivalue(data::kMoney)) data::set_ivalue(data::kMoney, left);
   pending = {};
+  push_script_data();
 }
 
 }  // namespace plovik::camp

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "camp/balloon_viewer.h"
+#include "camp/camp_services.h"
 #include "camp/screen_flash.h"
 #include "camp/valet_report.h"
 #include "data/battle/btText.h"
@@ -113,6 +114,7 @@ void purchase_menu_t::decide(menu2::CMenu2Item&, const any::CAny& value, inputte
   if (n < 1 || n > step_count()) return play("se003");
   valet_change_t record{valet_id, valet_snapshot(valet_id), {}};
   if (!buy(static_cast<int32_t>(n))) return play("se003");
+  push_script_data();
   flash_screen(*system);
   play("se087");
   if (system->balloon_viewer)

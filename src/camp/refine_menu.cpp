@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "camp/camp_services.h"
 #include "camp/facilities.h"
 #include "camp/money_viewer.h"
 #include "camp/screen_flash.h"
@@ -231,6 +232,7 @@ void refine_menu_t::decide(menu2::CMenu2Item&, const any::CAny& value, inputter:
     play("se003");
     return;
   }
+  push_script_data();
   flash_screen(*system);
   play("se087");
   if (is_close_action(done.code)) close(input, done.code);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "camp/balloon_viewer.h"
+#include "camp/camp_services.h"
 #include "camp/facilities.h"
 #include "camp/money_viewer.h"
 #include "data/battle/btConfig.h"
@@ -289,6 +290,7 @@ void sell_menu_t::decide(menu2::CMenu2Item&, const any::CAny& value, inputter::s
     viewer->set_value(static_cast<int32_t>(m));
     viewer->rebuild();
     if (shop_t* running = shop()) running->bought = true;
+    push_script_data();
   }
   play(best != kRefused ? "se087" : "se003");
   if (best >= kStay && best <= kCloseCamp) close(input, best);
@@ -410,6 +412,7 @@ void buy_menu_t::decide(menu2::CMenu2Item&, const any::CAny& value, inputter::st
     return;
   }
   if (shop_t* running = shop()) running->sold = true;
+  push_script_data();
   play("se087");
   close(input, kEndThis);
 }

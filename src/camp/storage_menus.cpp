@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "camp/camp_services.h"
 #include "data/battle/btText.h"
 #include "data/camp_io.h"
 #include "data/game_state.h"
@@ -41,6 +42,7 @@ int32_t moving_row_t::decide(itemlike_menu_t&, menu2::CMenu2Item&, const inputte
     // The whole stack moves unit by unit until it is gone or the destination is full.
     const int32_t stack = item.is_equipment() ? 1 : std::max(1, item.count());
     r = state->transfer(*to, *list, index, ctrl_held() ? stack : 1);
+    if (r != kRefused) push_script_data();
   }
   PlaySoundEffect(r != kRefused ? "se001" : "se003", 100, 0.0);
   return r;

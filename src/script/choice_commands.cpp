@@ -73,6 +73,9 @@ void Script_select(int32_t select_id, bool cancel_allowed, int32_t initial_curso
     } else {
       LogPrintf("Script Loading Error. select(%d)", select_id);
     }
+    // The question goes out with the menu as in play, so that it does not
+    // join the text of the page that follows the decision.
+    FlushPendingTexts();
     return;
   }
   choice_state_t& state = ChoiceState();

@@ -242,6 +242,7 @@ TEST_F(SceneRoad, APortraitStepsAsideAChoiceLeadsToItsPageAndAStarIsChosen) {
   EXPECT_NE(shown.find("山へ登ろう。"), std::string::npos) << shown;
   EXPECT_EQ(shown.find("海へ行こう。"), std::string::npos);
   end_page();
+  end_page();  // the page that names the slot the scene saves to
 
   // Two stars wait for a click; the right one is taken.
   for (int frame = 0; frame < 60 && ScenarioServices().LinkCount() < 2; ++frame) frames(1);

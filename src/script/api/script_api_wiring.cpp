@@ -14,6 +14,7 @@
 #include "script/api/script_bindings.h"
 #include "script/api/sound_functions.h"
 #include "script/api/party_hooks.h"
+#include "script/choice_replay.h"
 #include "script/input_helpers.h"
 #include "script/lua_script.h"
 #include "script/script_vars.h"
@@ -30,6 +31,9 @@ void fill_camp_services() {
   camp.system_flag = Script_GetSystemFlag;
   camp.begin_nested_run = [] { ++NestedRunCounter; };
   camp.end_nested_run = [] { --NestedRunCounter; };
+  // As a decision: the player's skip to the next choice stops at a camp,
+  // which opens.
+  camp.replaying = DecisionReplays;
   plovik::script_api::party_hooks().switch_player = [](int32_t id) {
     if (plovik::camp::system_t* running = plovik::camp::running_system()) running->switch_player(id);
   };

@@ -15,6 +15,7 @@
 #include "script/message_window_view.h"
 #include "script/scenario_state.h"
 #include "script/text_layout.h"
+#include "slot_menus.h"
 #include "system/save/save_slots.h"
 #include "system/saveload/save_menus.h"
 #include "system/saveload/slot_edit.h"
@@ -45,28 +46,15 @@ bool slot_file(int32_t slot) {
   return GetFileAttributesW(SlotFilePath(slot).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-save_load_menu2_t* front_menu() {
-  if (toplevel_menus().empty()) return nullptr;
-  return dynamic_cast<save_load_menu2_t*>(toplevel_menus().front().get());
-}
+save_load_menu2_t* front_menu() { return sample_road::open_slot_menu(); }
+using sample_road::decide_slot;
 
 // Answers the front box when there is one; false otherwise.
 bool answer_box(int result) {
-  if (toplevel_menus().empty()) return false;
-  const auto box = std::dynamic_pointer_cast<messagebox_t>(toplevel_menus().front());
-  if (!box) return false;
-  const menu2::CMenu2Item* line = box->menu()->GetItem({0, 0});
-  road.boxes.push_back(line ? platform::cp932_to_utf8(line->text) : "");
-  box->finish(result);
+  std::string line;
+  if (!sample_road::answer_front_box(result, &line)) return false;
+  road.boxes.push_back(line);
   return true;
-}
-
-void decide_slot(save_load_menu2_t& menu, int32_t slot) {
-  menu.select_page(slot / 10);
-  menu2::CMenu2* grid = menu.page_grid(menu.current_page());
-  const menu2::cell_t cell{(slot % 10) / 5, slot % 5};
-  grid->SetCursorCell(cell.column, cell.row);
-  grid->Decide(true, &cell, false);
 }
 
 void decide_operation(save_load_menu2_t& menu, int32_t operation) {
@@ -287,4 +275,4 @@ TEST(SaveMenuRoad, ReturnToTheTitleAndContinueFromTheSave) {
   EXPECT_EQ(title_road.loaded_page, title_road.first_page);
 }
 
-}  // namespace
+}  // namespace save_load_road_test

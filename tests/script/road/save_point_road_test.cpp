@@ -1,8 +1,9 @@
 // Save points over the sample scene: the reader goes through the pages to the
 // choice, whose save point writes the automatic slot with its thumbnail, and
-// picks the second place; the scene then writes slot 1 by itself. Loading
-// slot 1 comes back to the page after the choice through the recorded
-// decision, and loading the newest slot stands at the choice again.
+// picks the second place; after the page that says so the scene writes slot 1
+// (shown as 002) by itself, at the save point under the stars. Loading slot 1
+// comes back under the stars with the decision's variables, and loading the
+// newest slot stands at the choice again.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +15,7 @@
 #include "script/choice_replay.h"
 #include "script/message_window_view.h"
 #include "script/save_point.h"
+#include "script/scenario_link.h"
 #include "script/scenario_state.h"
 #include "script/script_vars.h"
 #include "script/select_menu.h"
@@ -35,9 +37,9 @@ struct save_road_t {
   std::string auto_label, auto_title;
   bool auto_thumbnail = false;
   std::string slot_label;
-  std::string chosen_page;     // the page after the choice as the reader saw it
-  std::string loaded_page;     // the same after loading slot 1
-  int32_t loaded_result = -1;  // "Result" after the load
+  std::string chosen_page;        // the page after the choice as the reader saw it
+  bool links_after_load = false;  // the stars wait for a click after loading slot 1
+  int32_t loaded_result = -1;     // "Result" after the load
   int32_t loaded_pages = -1;
   bool replay_over = false;
   bool choice_again = false;  // loading the newest slot stands at the choice
@@ -98,15 +100,18 @@ void after_drawing() {
       SlotFileHeader header;
       if (slot_header(kGameSlot, header)) {
         s.slot_label = std::string(FieldText(header.label));
+        sample_road::advance = false;
         PostMessageA(g_MainWindow, WM_COMMAND, (kSlotCommandQuiet << 16) | (kLoadSlotCommand + kGameSlot), 0);
         s.wait = 30;
         s.phase = 3;
+      } else if (state.message_wait) {
+        sample_road::advance = true;  // the page that names the slot
       }
       break;
     }
     case 3:  // the load replayed to the saved page
       if (s.wait == 0) {
-        s.loaded_page = page_text();
+        s.links_after_load = LinkState().links_active;
         s.loaded_result = GetScriptVar("Result");
         s.loaded_pages = state.replay_pages;
         s.replay_over = !ChoiceReplay().replaying;
@@ -129,7 +134,7 @@ void after_drawing() {
   if (s.frames == kFrameLimit) sample_road::close_game();
 }
 
-TEST(SavePointRoad, SlotOneComesBackToThePageAfterTheChoiceAndTheNewestSlotToTheChoice) {
+TEST(SavePointRoad, SlotOneComesBackUnderTheStarsAndTheNewestSlotToTheChoice) {
   save_road = save_road_t{};
   AutoSlotState() = auto_slot_state_t{};
   EXPECT_EQ(sample_road::run_sample_game(after_drawing), startup_result_t::quit);
@@ -143,14 +148,14 @@ TEST(SavePointRoad, SlotOneComesBackToThePageAfterTheChoiceAndTheNewestSlotToThe
   EXPECT_TRUE(s.auto_thumbnail) << "with its thumbnail";
 
   EXPECT_EQ(s.chosen_page, kPageAfterChoice) << "the second place was chosen";
-  EXPECT_EQ(s.slot_label, "choose") << "slot 1 resumes at the save point";
-  EXPECT_EQ(s.loaded_page, kPageAfterChoice) << "the recorded decision, not the first place";
-  EXPECT_EQ(s.loaded_result, 1);
-  EXPECT_EQ(s.loaded_pages, 1);
+  EXPECT_EQ(s.slot_label, "stars") << "slot 1 resumes at the save point under the stars";
+  EXPECT_TRUE(s.links_after_load);
+  EXPECT_EQ(s.loaded_result, 1) << "the second place, as the save point's variables hold it";
+  EXPECT_EQ(s.loaded_pages, 0);
   EXPECT_TRUE(s.replay_over);
 
   EXPECT_TRUE(s.choice_again) << "the newest slot is the save point itself";
   EXPECT_EQ(s.newest_pages, 0);
 }
 
-}  // namespace
+}  // namespace save_point_road_test

@@ -52,44 +52,14 @@ int32_t potions() {
   return n;
 }
 
-std::shared_ptr<camp::menu_node_t> top_menu() {
-  auto& stack = camp::camp_menu_stack();
-  return stack.empty() ? nullptr : stack.back().lock();
-}
-
-// Decides `value` on `menu` as the player's key would.
-void decide(camp::menu_node_t& menu, const any::CAny& value, menu2::CMenu2Item* cell = nullptr) {
-  plovik::inputter::state_t input;
-  input.accept_input = true;
-  menu2::CMenu2Item spare;
-  menu.decide(cell ? *cell : spare, value, input, true);
-}
-
-void leave(camp::menu_node_t& menu) {
-  plovik::inputter::state_t input;
-  input.accept_input = true;
-  menu.close(input, camp::kCloseCamp);
-}
-
 // Buys two potions through the goods list's quantity menu; true when done.
 bool buy_two_potions(camp::command_menu_t& commands) {
-  decide(commands, any::CAny(int64_t{camp::kGoodsCommand}));
-  auto list = std::dynamic_pointer_cast<camp::itemlike_menu_t>(top_menu());
-  if (!list || !list->widget) return false;
-  for (int32_t row = 0;; ++row) {
-    any::CAny* value = list->widget->item_data(row);
-    menu2::CMenu2Item* cell = list->widget->text_cell(row);
-    if (!value || !cell) return false;
-    const auto* pair = value->get_if<camp::row_value_t>();
-    const auto* goods = pair ? dynamic_cast<const camp::sell_menu_t::data_t*>(pair->first.get()) : nullptr;
-    if (!goods || goods->item.id != kPotion) continue;
-    decide(*list, *value, cell);
-    auto quantities = camp::current_trade_menu().lock();
-    if (!quantities || !camp::quantities_listed()) return false;
-    decide(*quantities, any::CAny(int64_t{2}));
-    leave(*list);
-    return true;
-  }
+  auto list = sample_road::decide_camp_row(commands, camp::kGoodsCommand, kPotion);
+  auto quantities = camp::current_trade_menu().lock();
+  if (!list || !quantities || !camp::quantities_listed()) return false;
+  sample_road::decide_in_camp(*quantities, any::CAny(int64_t{2}));
+  sample_road::leave_camp(*list);
+  return true;
 }
 
 void after_drawing() {
@@ -118,7 +88,7 @@ void after_drawing() {
       break;
     case 1:  // through the town's page until the shop stands open
       if (dynamic_cast<camp::shop_t*>(facility)) {
-        if (auto commands = std::dynamic_pointer_cast<camp::command_menu_t>(top_menu())) {
+        if (auto commands = std::dynamic_pointer_cast<camp::command_menu_t>(sample_road::top_camp_menu())) {
           s.money_before = plovik::data::get_ivalue(plovik::data::kMoney);
           s.potions_before = potions();
           s.bought_in_list = buy_two_potions(*commands);
@@ -136,8 +106,8 @@ void after_drawing() {
         s.potions_after = potions();
       }
       if (facility && !dynamic_cast<camp::shop_t*>(facility)) {
-        if (auto menu = top_menu()) {
-          leave(*menu);
+        if (auto menu = sample_road::top_camp_menu()) {
+          sample_road::leave_camp(*menu);
           s.wait = 10;
           if (++s.facilities_left == 3) s.phase = 3;
         }
@@ -174,4 +144,4 @@ TEST(ShopRoad, TheTownsShopSellsTwoPotionsForTheirPrice) {
   EXPECT_EQ(s.facilities_left, 3);
 }
 
-}  // namespace
+}  // namespace shop_road_test

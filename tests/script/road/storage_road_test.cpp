@@ -19,6 +19,7 @@
 #include "data/script_variables.h"
 #include "framework/input/di_application.h"
 #include "menu/menu.h"
+#include "party_camp.h"
 #include "platform/dinput/dinput_keys.h"
 #include "road_support.h"
 #include "script/scenario_state.h"
@@ -62,53 +63,12 @@ int32_t level_of(int32_t id) {
   return -100;
 }
 
-// The newest live camp menu (a submenu that just closed is still listed).
-std::shared_ptr<camp::menu_node_t> top_menu() {
-  const auto& stack = camp::camp_menu_stack();
-  for (auto it = stack.rbegin(); it != stack.rend(); ++it)
-    if (auto menu = it->lock(); menu && menu->widget) return menu;
-  return nullptr;
-}
-
-void decide(camp::menu_node_t& menu, const any::CAny& value, menu2::CMenu2Item* cell = nullptr) {
-  plovik::inputter::state_t input;
-  input.accept_input = true;
-  menu2::CMenu2Item spare;
-  menu.decide(cell ? *cell : spare, value, input, true);
-}
-
-void leave(camp::menu_node_t& menu) {
-  plovik::inputter::state_t input;
-  input.accept_input = true;
-  menu.close(input, camp::kCloseCamp);
-}
-
-// Opens the command's list and decides the row of the item `id`; the list,
-// or null when the row is missing.
-std::shared_ptr<camp::itemlike_menu_t> decide_item(camp::command_menu_t& commands, int32_t command,
-                                                   int32_t id) {
-  decide(commands, any::CAny(int64_t{command}));
-  auto list = std::dynamic_pointer_cast<camp::itemlike_menu_t>(top_menu());
-  if (!list || !list->widget) return nullptr;
-  for (int32_t row = 0;; ++row) {
-    any::CAny* value = list->widget->item_data(row);
-    menu2::CMenu2Item* cell = list->widget->text_cell(row);
-    if (!value || !cell) return nullptr;
-    const auto* pair = value->get_if<camp::row_value_t>();
-    const auto* item = pair ? dynamic_cast<const camp::item_data_t*>(pair->first.get()) : nullptr;
-    if (!item || item->item.id != id) continue;
-    const any::CAny chosen = *value;  // deciding may rebuild the list
-    decide(*list, chosen, cell);
-    return list;
-  }
-}
-
 // Raises the sword one level; true when the submenu listed levels.
 bool refine_sword(camp::command_menu_t& commands) {
-  auto list = decide_item(commands, camp::refine_menu_t::kRefineCommand, kSword);
+  auto list = sample_road::decide_camp_row(commands, camp::refine_menu_t::kRefineCommand, kSword);
   auto levels = camp::current_refine_menu().lock();
   if (!list || !levels || !camp::refine_levels_listed()) return false;
-  decide(*levels, any::CAny(int64_t{1}));
+  sample_road::decide_in_camp(*levels, any::CAny(int64_t{1}));
   return true;
 }
 
@@ -120,7 +80,7 @@ void entrust_herbs(camp::command_menu_t& commands) {
   g_DIApplication = keyboard;
   const uint8_t held = keyboard->keys[DIK_LCONTROL];
   keyboard->keys[DIK_LCONTROL] = 0x80;
-  decide_item(commands, 61, kHerb);
+  sample_road::decide_camp_row(commands, 61, kHerb);
   keyboard->keys[DIK_LCONTROL] = held;
   g_DIApplication = before;
 }
@@ -136,12 +96,12 @@ void after_drawing() {
   const ScenarioRunState& state = Scenario();
   camp::system_t* running = camp::running_system();
   auto* facility = running ? running->facilitator.get() : nullptr;
-  auto commands = std::dynamic_pointer_cast<camp::command_menu_t>(top_menu());
+  auto commands = std::dynamic_pointer_cast<camp::command_menu_t>(sample_road::top_camp_menu());
   switch (s.phase) {
     case 0:  // read every page up to the choice and go to the town
       if (dynamic_cast<camp::camp_t*>(facility) && commands) {
         // A camp the scene opens on the way is left as it came.
-        leave(*commands);
+        sample_road::leave_camp(*commands);
         s.wait = 10;
       } else if (ChoiceState().choice_shown) {
         if (auto* choice = dynamic_cast<CSelectMenu*>(CMenu::Active())) {
@@ -154,7 +114,7 @@ void after_drawing() {
       break;
     case 1:  // through the town's page; the shop is left at once
       if (dynamic_cast<camp::shop_t*>(facility) && commands) {
-        leave(*commands);
+        sample_road::leave_camp(*commands);
         s.wait = 10;
         s.phase = 2;
       } else if (state.message_wait) {
@@ -168,7 +128,8 @@ void after_drawing() {
         s.levels_listed = refine_sword(*commands);
         s.money_after = plovik::data::get_ivalue(plovik::data::kMoney);
         s.level_after = level_of(kSword);
-        if (auto newest = top_menu()) leave(*newest);  // the newest menu closes its whole chain
+        if (auto newest = sample_road::top_camp_menu())
+          sample_road::leave_camp(*newest);  // the newest menu closes its whole chain
         s.wait = 10;
         s.phase = 3;
       }
@@ -180,14 +141,14 @@ void after_drawing() {
         entrust_herbs(*commands);
         s.herbs_left = units_of(plovik::data::bag(), kHerb);
         s.herbs_stored = units_of(plovik::data::storage_section().get(), kHerb);
-        if (auto newest = top_menu()) leave(*newest);
+        if (auto newest = sample_road::top_camp_menu()) sample_road::leave_camp(*newest);
         s.wait = 10;
         s.phase = 4;
       }
       break;
     case 4:  // the barn the town opens after the storage is left as it came; then back in the scene
       if (dynamic_cast<camp::barn_t*>(facility) && commands) {
-        leave(*commands);
+        sample_road::leave_camp(*commands);
         s.wait = 10;
       } else if (!running) {
         sample_road::close_game();
@@ -221,4 +182,4 @@ TEST(StorageRoad, TheTownRefinesTheSwordForItsPriceAndStoresTheHerbsWithCtrl) {
   EXPECT_EQ(s.herbs_stored, 5);
 }
 
-}  // namespace
+}  // namespace storage_road_test
