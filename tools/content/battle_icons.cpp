@@ -1,5 +1,6 @@
 // "battle-icons OUTPUT.png": the inline icon sheet "battle\bt_icons16", sixteen
-// 16-pixel cells a row, four rows; an icon code is a cell's index, row by row.
+// 20-pixel cells a row (the cell size the lists and tables read it with), four
+// rows, each icon drawn 16 pixels square in the middle of its cell; an icon code is a cell's index, row by row.
 // Cell 0 (code {00}) stays empty: the lists use it to keep rows without an icon
 // aligned. Columns 1 to 8 hold the item kinds in this order: weapon, protector,
 // accessory, potion, herb, scroll, coin, person; row 0 in full colour (codes
@@ -19,7 +20,8 @@ namespace content {
 
 namespace {
 
-constexpr int kCell = 16;
+constexpr int kCell = 20;
+constexpr int kIcon = 16;  // drawn in the middle of its cell
 constexpr int kColumns = 16;
 constexpr int kKinds = 8;
 constexpr int kRows = 4;
@@ -27,10 +29,13 @@ constexpr int kRows = 4;
 class cell_painter_t {
  public:
   cell_painter_t(picture_t& picture, int column, int row, rgba_t colour)
-      : picture_(picture), x0_(column * kCell), y0_(row * kCell), colour_(colour) {}
+      : picture_(picture),
+        x0_(column * kCell + (kCell - kIcon) / 2),
+        y0_(row * kCell + (kCell - kIcon) / 2),
+        colour_(colour) {}
 
   void dot(int x, int y) {
-    if (x < 0 || y < 0 || x >= kCell || y >= kCell) return;
+    if (x < 0 || y < 0 || x >= kIcon || y >= kIcon) return;
     picture_.at(x0_ + x, y0_ + y) = colour_;
   }
   void box(int left, int top, int right, int bottom) {
@@ -46,8 +51,8 @@ class cell_painter_t {
     }
   }
   void disc(double cx, double cy, double radius, bool filled) {
-    for (int y = 0; y < kCell; ++y)
-      for (int x = 0; x < kCell; ++x) {
+    for (int y = 0; y < kIcon; ++y)
+      for (int x = 0; x < kIcon; ++x) {
         const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
         if (filled ? d <= radius : std::fabs(d - radius) <= 0.7) dot(x, y);
       }

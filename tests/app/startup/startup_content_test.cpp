@@ -115,7 +115,7 @@ TEST(StartupContent, TheSoundEffectsAreShortPcmWavesEachItsOwn) {
   }
 }
 
-// The item lists' icon sheet: an icon code is a 16-pixel cell's index, row
+// The item lists' icon sheet: an icon code is a 20-pixel cell's index, row
 // by row. Code 0, which the lists put before rows without an icon, is empty;
 // the kinds' codes 01 to 08 are drawn.
 TEST(StartupContent, TheIconSheetKeepsCodeZeroEmpty) {
@@ -125,13 +125,13 @@ TEST(StartupContent, TheIconSheetKeepsCodeZeroEmpty) {
   ASSERT_TRUE(platform::d3dx9::DecodeImage(file.data(), file.size(), &image, &error)) << error;
   const platform::d3dx9::pixel_box_t* box = image.surface(image.first_face(), 0);
   ASSERT_NE(box, nullptr);
-  const uint32_t columns = box->width / 16;
+  const uint32_t columns = box->width / 20;
   ASSERT_GE(columns, 9u);
   auto opaque_pixels = [box, columns](uint32_t code) {
-    const uint32_t x0 = code % columns * 16, y0 = code / columns * 16;
+    const uint32_t x0 = code % columns * 20, y0 = code / columns * 20;
     size_t n = 0;
-    for (uint32_t y = y0; y < y0 + 16; ++y)
-      for (uint32_t x = x0; x < x0 + 16; ++x) n += box->bits[static_cast<size_t>(y) * box->pitch + x * 4 + 3] != 0;
+    for (uint32_t y = y0; y < y0 + 20; ++y)
+      for (uint32_t x = x0; x < x0 + 20; ++x) n += box->bits[static_cast<size_t>(y) * box->pitch + x * 4 + 3] != 0;
     return n;
   };
   EXPECT_EQ(opaque_pixels(0), 0u);

@@ -69,7 +69,7 @@ TEST_F(SampleData, TablesReadBackThroughTheGameReaders) {
   const data::image_entry_t icons = data::find_image_entry(1013);
   ASSERT_TRUE(icons);
   EXPECT_EQ(icons.file(), "battle\\bt_icons16");
-  EXPECT_FLOAT_EQ(icons.right() - icons.left(), 16.0f);
+  EXPECT_FLOAT_EQ(icons.right() - icons.left(), 20.0f) << "the cell the lists read the sheet with";
 }
 
 TEST_F(SampleData, DocumentsKeepTheirMarkersAndVariants) {
