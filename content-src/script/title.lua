@@ -26,12 +26,15 @@ define_script("title", {
     end
     if GetVar("Result") == 2 then
       -- The staff roll runs above the script, which waits until it has gone
-      -- and then shows the title again.
+      -- and then shows the title again. Its lines keep time with the music,
+      -- so the music starts with it (the roll stands still without music).
       ExitTitle()
       ActiveMouse()
       wait_frame()
+      _playmusic(1, 1, 100)
       _BeginStaffroll("staffroll", true)
       wait_frame()
+      _stopmusic()
       return exec_label("title", "top")
     end
     if GetVar("Result") == 3 then

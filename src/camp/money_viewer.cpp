@@ -41,11 +41,16 @@ int32_t g_money_key = 0;
 
 float nearest(double value) { return static_cast<float>(widget::round_even(value)); }
 
+// The panels keep their tops and reach a row pitch below their last line
+// (the static panel's line stands at 10), so its glyphs stay inside.
+constexpr float kStaticRow = 10;
 widget::rect_t static_rect() {
-  return {kPanelLeft, nearest(kPanelBottom - 0.6 * L), kPanelRight, kPanelBottom};
+  const float top = nearest(kPanelBottom - 0.6 * L);
+  return {kPanelLeft, top, kPanelRight, top + kStaticRow + L};
 }
 widget::rect_t dynamic_rect() {
-  return {kPanelLeft, nearest(kPanelBottom - 2.6 * L), kPanelRight, kPanelBottom};
+  const float top = nearest(kPanelBottom - 2.6 * L);
+  return {kPanelLeft, top, kPanelRight, top + kResultRow + L};
 }
 
 // The first of the kind's three caption texts of group 0.
@@ -103,17 +108,17 @@ int32_t money_viewer_t::value() const {
 static_money_viewer_t::static_money_viewer_t(const std::shared_ptr<static_money_viewer_t>& self,
                                              system_t& system, float column_offset)
     : money_viewer_t(self, system, static_rect(), kCurrencyMoney) {
-  left_battle_text(kept, {0, 10}, first_caption(kind));
-  right_number(kept, {width - column_offset, 10}, value());
+  left_battle_text(kept, {0, kStaticRow}, first_caption(kind));
+  right_number(kept, {width - column_offset, kStaticRow}, value());
 }
 
 static_youkon_viewer_t::static_youkon_viewer_t(const std::shared_ptr<static_youkon_viewer_t>& self,
                                                system_t& system)
     : static_money_viewer_t(self, system, kYoukonOffset) {
-  auto mark = right_battle_text(kept, {width - kYoukonMarkOffset, 10}, kYoukonMarkText);
+  auto mark = right_battle_text(kept, {width - kYoukonMarkOffset, kStaticRow}, kYoukonMarkText);
   mark->set_draw_flags(mark->draw_flags | kIconCodesFlag);
   mark->set_icon_sheet(make_table_icon_sheet());
-  right_number(kept, {width, 10}, party_youkon());
+  right_number(kept, {width, kStaticRow}, party_youkon());
 }
 
 // ---- Dynamic money ----

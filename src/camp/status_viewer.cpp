@@ -80,10 +80,13 @@ bool status_viewer_t::extra_line_due() {
 
 namespace {
 
+// The panel ends a margin below its last line (the extra line when it is
+// due, else the third equipment line), as far as the first line stands below
+// its top: every line's glyphs stay inside the frame.
 widget::rect_t panel_rect() {
-  const double c = status_viewer_t::extra_line_due() ? 1.5 : 0.0;
+  const float last_line = status_viewer_t::extra_line_due() ? kExtraY : kEquipmentY + 2 * L;
   return {status_viewer_t::kLeft, status_viewer_t::kTop, status_viewer_t::kRight,
-          nearest((c + 10.6) * L - 2 + status_viewer_t::kTop)};
+          nearest(last_line + L + kHeaderY[0] + status_viewer_t::kTop)};
 }
 
 std::vector<int32_t> party_states_of(system_t& system) {

@@ -8,6 +8,7 @@
 #include "camp/balloon_viewer.h"
 #include "camp/support.h"
 #include "core/balloon/balloon.h"
+#include "core/core_host.h"
 #include "data/battle/btConfig.h"
 #include "data/battle/btText.h"
 #include "data/level.h"
@@ -39,6 +40,10 @@ constexpr int32_t kRanks = 10;
 
 constexpr const char* kGreyCode = "[a0a0a0]";
 constexpr const char* kBlueCode = "[3f7fff]";
+
+// The frame's colour while dimmed; texts keep their alpha, each channel halved.
+constexpr uint32_t kDimmedFrame = 0xFF808080u;
+uint32_t dim_colour(uint32_t colour) { return (colour & 0xFF000000u) | ((colour >> 1) & 0x007F7F7Fu); }
 
 string_t decimal(int32_t value) { return string_t::printf("%d%s", value, ""); }
 
@@ -213,12 +218,20 @@ void figure_panel_t::draw(POINT origin, const draw_fn& put) const {
   }
 }
 
-int figure_panel_t::callback(CBalloon*, int code, POINT* point, void* user_data) {
+int figure_panel_t::callback(CBalloon* balloon, int code, POINT* point, void* user_data) {
   auto* panel = static_cast<figure_panel_t*>(user_data);
   if (!panel) return 0;
-  if (code == CBalloon::kCallbackDrawn && point && panel->font) {
+  if (code == CBalloon::kCallbackDraw && balloon) {
+    // Under an open notice or question the table dims with the rest of the
+    // camp instead of standing out above the box.
+    const auto& open_boxes = core::host().toplevel_menu_count;
+    panel->dimmed = open_boxes && open_boxes() > 0;
+    balloon->frame_color = panel->dimmed ? kDimmedFrame : 0xFFFFFFFFu;
+  } else if (code == CBalloon::kCallbackDrawn && point && panel->font) {
     D3DFont* font = panel->font.get();
-    panel->draw(*point, [font](int32_t x, int32_t y, const string_t& text, uint32_t colour) {
+    const bool dimmed = panel->dimmed;
+    panel->draw(*point, [font, dimmed](int32_t x, int32_t y, const string_t& text, uint32_t colour) {
+      if (dimmed) colour = dim_colour(colour);
       font->default_color = colour;
       font->pending_color = 0;
       D3DFont::DrawText(font, x, y, text.c_str());

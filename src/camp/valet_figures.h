@@ -70,7 +70,8 @@ class figure_panel_t {
   // Draws the lines from the balloon's content origin.
   void draw(POINT origin, const draw_fn& draw) const;
 
-  // The balloon's callback: 2 draws, 3 frees the panel.
+  // The balloon's callback: 1 dims the frame while a notice or question is
+  // open, 2 draws (dimmed likewise), 3 frees the panel.
   static int callback(CBalloon* balloon, int code, POINT* point, void* user_data);
 
   double scale;
@@ -82,6 +83,7 @@ class figure_panel_t {
   std::shared_ptr<D3DFont> font;
   std::vector<figure_line_t> lines;
   std::vector<int32_t> column_widths;
+  bool dimmed = false;  // drawn dimmed in the current frame
 };
 
 // Where a table stands for a screen scale and scene rectangle.

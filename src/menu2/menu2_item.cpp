@@ -155,9 +155,12 @@ const CMenu2Item::SLayoutCache* CMenu2Item::DrawText(const SDrawParam& p, const 
       cache->x_offset = (align & kItemAlignCenter)  ? (p.width - tw) * 0.5f
                         : (align & kItemAlignRight) ? p.width - tw
                                                     : 0.0f;
+      // The line box the font really draws is placed, wherever its face
+      // preset shifts it: a shifted line would run out of a tight cell.
+      const float drop = engine.drop ? engine.drop(*p.font) : 0.0f;
       cache->y_offset = (align & kItemAlignTop)      ? 0.0f
-                        : (align & kItemAlignBottom) ? p.height - th
-                                                     : (p.height - th) * 0.5f;
+                        : (align & kItemAlignBottom) ? p.height - th - drop
+                                                     : (p.height - th) * 0.5f - drop;
     }
     x_offset = cache->x_offset;
     y_offset = cache->y_offset;

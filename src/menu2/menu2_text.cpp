@@ -22,6 +22,13 @@ text_engine_t DefaultEngine() {
     font.GetTextExtent(&size, text, end, font.draw_flags, font.icon_sheet);
     return size;
   };
+  engine.drop = [](const D3DFont& font) {
+    const D3DFont::SSharedObject* object = font.shared();
+    if (!object) return 0.0f;
+    // As D3DFont::Draw moves its origin.
+    const float height = static_cast<float>(object->desc.log_font.lfHeight);
+    return static_cast<float>(object->baseline_offset + static_cast<int32_t>(height * object->desc.shift));
+  };
   engine.draw = [](D3DFont& font, float x, float y, const float* offsets, int32_t count, const char* text,
                    const char* end, uint32_t extra_flags, D3DCOLOR color) {
     // Whole pixels go to the origin (icons are drawn there), the rest rides on

@@ -20,6 +20,9 @@ struct text_engine_t {
   std::function<int32_t(const D3DFont& font)> height;
   // Width of the longest line and total height of [text, end).
   std::function<SIZE(D3DFont& font, const char* text, const char* end)> extent;
+  // How far below the position it is given the font draws its lines (its
+  // face preset's baseline shift); null: none.
+  std::function<float(const D3DFont& font)> drop;
   // Draws [text, end) at (x, y) plus each of `count` offset pairs (or once at
   // (x, y) when count is 0) in the colour, with the font's draw flags plus
   // `extra_flags`.

@@ -60,7 +60,11 @@ bool CStaffProcess::AddRoll(const char* name) {
 bool CStaffProcess::Update(double step) {
   const bool fast = skip_allowed && fast_key();
   const bool skip = skip_allowed && skip_key();
-  for (auto& roll : rolls) roll->extra_time += fast ? step * 10000 : step;
+  // The roll keeps time with its music. Without music (none started, or no
+  // sound device to play it) its clock would stand still and the screen stay
+  // empty: the frames then carry it on in real time.
+  const double added = fast ? step * 10000 : music_time() == 0 ? step * 1000 : step;
+  for (auto& roll : rolls) roll->extra_time += added;
   if (fade_time == kNotStarted) {
     if (!skip && !done) return true;
     fade_time = 0;

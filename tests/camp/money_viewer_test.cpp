@@ -68,7 +68,7 @@ TEST_F(MoneyViewerTest, StaticPanelsShowTheMoneyAndTheYoukonOnce) {
   auto money = make<static_money_viewer_t>();
   const std::vector<shown_text_t> money_line = {{0, 10, -1, "Money"}, {290, 10, 1, "1000"}};
   EXPECT_EQ(texts_of(money->kept), money_line);
-  EXPECT_EQ(height_of(*money), 14.0f);
+  EXPECT_EQ(height_of(*money), 34.0f) << "the line at 10 and its row";
   EXPECT_EQ((*money->group->matrix)(3, 1), 131.0f);
 
   auto youkon = make<static_youkon_viewer_t>();
@@ -84,7 +84,7 @@ TEST_F(MoneyViewerTest, StaticPanelsShowTheMoneyAndTheYoukonOnce) {
 
 TEST_F(MoneyViewerTest, PreviewsShowTheChangeAndTheResultNewestFirst) {
   auto viewer = make<dynamic_money_viewer_t>(kCurrencyMoney, 0.0f, true);
-  EXPECT_EQ(height_of(*viewer), 62.0f);
+  EXPECT_EQ(height_of(*viewer), 86.0f) << "the result line at 62 and its row";
   EXPECT_EQ(texts_of(viewer->kept),
             (std::vector<shown_text_t>{{0, 6, -1, "Money"}, {0, 30, -1, "Change"}, {0, 62, -1, "After"}}));
   const std::vector<shown_text_t> plain = {{290, 6, 1, "1000"}};

@@ -107,7 +107,9 @@ TEST_F(StatusViewerTest, ShowsThePlayerWithLevelStatsAndEquipment) {
 
   auto frame = std::dynamic_pointer_cast<plovik::widget::frame_box_t>(viewer->kept[1]);
   ASSERT_TRUE(frame);
-  EXPECT_EQ(frame->rect, (plovik::widget::rect_t{0, 0, 290, 252}));
+  // The last line (250) and its 24-pixel row stand inside, 10 pixels above
+  // the bottom as the first line stands below the top.
+  EXPECT_EQ(frame->rect, (plovik::widget::rect_t{0, 0, 290, 284}));
   EXPECT_EQ((*viewer->group->matrix)(3, 0), 926.0f);
   EXPECT_EQ((*viewer->group->matrix)(3, 1), 205.0f);
 }
@@ -255,7 +257,7 @@ TEST_F(StatusViewerTest, TheExtraLineNamesThePassiveUnitForTheActivePlayerOnly) 
   plovik::data::set_ivalue(plovik::data::kPassiveOverrideWhen, kHero);
   auto viewer = make();
   auto frame = std::dynamic_pointer_cast<plovik::widget::frame_box_t>(viewer->kept[1]);
-  EXPECT_EQ(frame->rect.bottom, 288.0f) << "493 - 205: room for the extra line";
+  EXPECT_EQ(frame->rect.bottom, 320.0f) << "room for the extra line at 286";
   viewer->refresh();
   auto header = texts_of(viewer->header_widgets);
   ASSERT_GE(header.size(), 2u);
@@ -275,7 +277,7 @@ TEST_F(StatusViewerTest, ThePanelKeepsItsHeightWhenTheExtraLineComesLater) {
   viewer->refresh();
   EXPECT_EQ(texts_of(viewer->header_widgets).back(), (shown_text_t{54, 286, -1, "Spirit"}));
   auto frame = std::dynamic_pointer_cast<plovik::widget::frame_box_t>(viewer->kept[1]);
-  EXPECT_EQ(frame->rect.bottom, 252.0f);
+  EXPECT_EQ(frame->rect.bottom, 284.0f);
 }
 
 TEST_F(StatusViewerTest, ASwitchOfThePlayerRefreshesThePanel) {

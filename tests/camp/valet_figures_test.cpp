@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/balloon/balloon.h"
+#include "core/core_host.h"
 #include "data/records.h"
 #include "data/valet.h"
 #include "framework/graphics/d3d_application.h"
@@ -355,6 +356,31 @@ TEST_F(ValetFigureTables, ATableIsABalloonHoldingItsPanelWhileTheHandleLives) {
   auto ranks = camp::show_youriki_figure(kPixie, 1);
   ASSERT_NE(ranks, nullptr);
   EXPECT_EQ(static_cast<figure_panel_t*>(CBalloon::List().back()->user_data)->lines.size(), 3u);
+}
+
+// Under an open notice the table dims with the camp: its frame and its texts
+// at half brightness; bright again once the box is gone.
+TEST_F(ValetFigureTables, ATableDimsWhileANoticeIsOpen) {
+  size_t open_boxes = 0;
+  plovik::core::host().toplevel_menu_count = [&open_boxes] { return open_boxes; };
+  auto handle = camp::show_youkon_figure(kPixie, 1, nullptr, 0);
+  ASSERT_NE(handle, nullptr);
+  CBalloon* balloon = CBalloon::List().back();
+  auto* panel = static_cast<figure_panel_t*>(balloon->user_data);
+  ASSERT_NE(panel, nullptr);
+  struct case_t {
+    size_t boxes;
+    D3DCOLOR frame, last_text;
+  };
+  const case_t cases[] = {{1, 0xFF808080u, 0xFF505050u}, {0, 0xFFFFFFFFu, kGrey}};
+  for (const case_t& c : cases) {
+    open_boxes = c.boxes;
+    EXPECT_EQ(balloon->Draw(), 1);
+    EXPECT_EQ(balloon->frame_color, c.frame) << c.boxes;
+    EXPECT_EQ(panel->font->default_color, c.last_text) << c.boxes;
+  }
+  handle.reset();
+  plovik::core::reset_host();
 }
 
 }  // namespace

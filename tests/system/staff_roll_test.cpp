@@ -334,7 +334,13 @@ TEST_F(StaffProcessTest, TheFirstRollCannotBeSkippedTheNextCan) {
   process->Draw();
   process->Update(1.0);
   EXPECT_EQ(process->fade_time, CStaffProcess::kNotStarted);
-  EXPECT_DOUBLE_EQ(process->rolls[0]->extra_time, 1.0);  // not sped up either
+  // Not sped up either. Without music the frame carries the roll on by its
+  // own second; with music playing the roll follows the music.
+  EXPECT_DOUBLE_EQ(process->rolls[0]->extra_time, 1000.0);
+  g_music = 1;
+  process->Update(1.0);
+  EXPECT_DOUBLE_EQ(process->rolls[0]->extra_time, 1001.0);
+  g_music = 0;
   ASSERT_EQ(g_media->backgrounds.size(), 1u);
   EXPECT_EQ(g_media->backgrounds[0], 0xFF000000u);
   CProcess::PopAll();

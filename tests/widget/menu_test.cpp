@@ -141,18 +141,21 @@ TEST_F(WidgetMenuTest, RowsCarryTheirTextFlagsAndRecords) {
 }
 
 TEST_F(WidgetMenuTest, HeightCountsVisibleRowsAndTheHeaderRow) {
+  // A header of a title and a caption under it takes a row for each line.
   struct case_t {
-    bool caption;
+    const char* caption;
     int32_t rows;
     float height;
-  } cases[] = {{true, 5, 144}, {false, 5, 120}, {false, 3, 72}};
+    float header;
+  } cases[] = {{"Items", 5, 144, 24}, {nullptr, 5, 120, 0}, {nullptr, 3, 72, 0}, {"Items\nName  Price", 5, 168, 48}};
   for (const case_t& c : cases) {
     menu_t& menu = make(20, c.rows);
     fill(menu, 8);
-    if (c.caption) menu.set_caption("Items", 0xFFFFFFFFu);
+    if (c.caption) menu.set_header(5, c.caption);
     refresh(menu);
-    EXPECT_EQ(menu.toolkit().GetSize().y, c.height) << c.caption << " " << c.rows;
+    EXPECT_EQ(menu.toolkit().GetSize().y, c.height) << (c.caption ? c.caption : "") << " " << c.rows;
     EXPECT_EQ(menu.toolkit().GetSize().x, 200.0f);
+    EXPECT_EQ(menu.toolkit().GetHeaderHeightSetting(), c.header) << (c.caption ? c.caption : "");
   }
 }
 

@@ -1,7 +1,11 @@
-// "battle-icons OUTPUT.png": the inline icon sheet "battle\bt_icons16", eight
-// 16-pixel cells a row, four rows. Row 0 holds the item kinds in this order:
-// weapon, protector, accessory, potion, herb, scroll, coin, valet; the other
-// rows repeat them in dimmer colours (unusable, sealed, unknown).
+// "battle-icons OUTPUT.png": the inline icon sheet "battle\bt_icons16", sixteen
+// 20-pixel cells a row (the cell size the lists and tables read it with), four
+// rows, each icon drawn 16 pixels square in the middle of its cell; an icon code is a cell's index, row by row.
+// Cell 0 (code {00}) stays empty: the lists use it to keep rows without an icon
+// aligned. Columns 1 to 8 hold the item kinds in this order: weapon, protector,
+// accessory, potion, herb, scroll, coin, person; row 0 in full colour (codes
+// 01 to 08), the other rows the same in dimmer colours (unusable 11 to 18,
+// sealed 21 to 28, unknown 31 to 38). Columns 9 to 15 stay empty.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -16,17 +20,22 @@ namespace content {
 
 namespace {
 
-constexpr int kCell = 16;
-constexpr int kColumns = 8;
+constexpr int kCell = 20;
+constexpr int kIcon = 16;  // drawn in the middle of its cell
+constexpr int kColumns = 16;
+constexpr int kKinds = 8;
 constexpr int kRows = 4;
 
 class cell_painter_t {
  public:
   cell_painter_t(picture_t& picture, int column, int row, rgba_t colour)
-      : picture_(picture), x0_(column * kCell), y0_(row * kCell), colour_(colour) {}
+      : picture_(picture),
+        x0_(column * kCell + (kCell - kIcon) / 2),
+        y0_(row * kCell + (kCell - kIcon) / 2),
+        colour_(colour) {}
 
   void dot(int x, int y) {
-    if (x < 0 || y < 0 || x >= kCell || y >= kCell) return;
+    if (x < 0 || y < 0 || x >= kIcon || y >= kIcon) return;
     picture_.at(x0_ + x, y0_ + y) = colour_;
   }
   void box(int left, int top, int right, int bottom) {
@@ -42,8 +51,8 @@ class cell_painter_t {
     }
   }
   void disc(double cx, double cy, double radius, bool filled) {
-    for (int y = 0; y < kCell; ++y)
-      for (int x = 0; x < kCell; ++x) {
+    for (int y = 0; y < kIcon; ++y)
+      for (int x = 0; x < kIcon; ++x) {
         const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
         if (filled ? d <= radius : std::fabs(d - radius) <= 0.7) dot(x, y);
       }
@@ -55,9 +64,10 @@ class cell_painter_t {
   rgba_t colour_;
 };
 
-void draw_icon(picture_t& picture, int column, int row, rgba_t colour) {
-  cell_painter_t p(picture, column, row, colour);
-  switch (column) {
+// Kind k is drawn in column k + 1.
+void draw_icon(picture_t& picture, int kind, int row, rgba_t colour) {
+  cell_painter_t p(picture, kind + 1, row, colour);
+  switch (kind) {
     case 0:  // a sword: blade, guard, grip
       p.line(3, 12, 12, 3);
       p.line(4, 12, 12, 4);
@@ -100,14 +110,14 @@ void draw_icon(picture_t& picture, int column, int row, rgba_t colour) {
 
 int DrawBattleIcons(const char* output_path) {
   picture_t sheet(kCell * kColumns, kCell * kRows);
-  const rgba_t colours[kColumns] = {
+  const rgba_t colours[kKinds] = {
       {210, 210, 230, 255}, {150, 120, 80, 255},  {240, 200, 60, 255}, {220, 70, 80, 255},
       {90, 190, 90, 255},   {230, 220, 180, 255}, {250, 210, 40, 255}, {120, 170, 240, 255},
   };
   // Rows 1 to 3: the same shapes greyed, reddened and darkened.
   for (int row = 0; row < kRows; ++row) {
-    for (int column = 0; column < kColumns; ++column) {
-      rgba_t c = colours[column];
+    for (int kind = 0; kind < kKinds; ++kind) {
+      rgba_t c = colours[kind];
       if (row == 1) c = {128, 128, 128, 255};
       if (row == 2)
         c = {static_cast<uint8_t>(std::min(255, c.r + 60)), static_cast<uint8_t>(c.g / 3),
@@ -115,7 +125,7 @@ int DrawBattleIcons(const char* output_path) {
       if (row == 3)
         c = {static_cast<uint8_t>(c.r / 2), static_cast<uint8_t>(c.g / 2), static_cast<uint8_t>(c.b / 2),
              255};
-      draw_icon(sheet, column, row, c);
+      draw_icon(sheet, kind, row, c);
     }
   }
   return WriteContentFile(output_path, EncodePng(sheet)) ? 0 : 1;

@@ -33,6 +33,9 @@ int CompileDocText(const char* source_path, const char* output_path);
 int DrawNewsBackground(const char* output_path);
 // "shutter-sound OUTPUT.wav": the screenshot sound.
 int MakeShutterSound(const char* output_path);
+// "menu-sound NUMBER OUTPUT.wav": a menu sound, NUMBER as in its file name
+// (001 decide, 002 back, 003 refuse, 004 cursor, 087 pay).
+int MakeMenuSound(const char* number, const char* output_path);
 // "scene-pictures FOLDER": the trial scene's backgrounds and rule picture
 // under the picture folder.
 int DrawScenePictures(const char* folder);

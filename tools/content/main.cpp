@@ -14,6 +14,7 @@
 //   make_content doc-text SOURCE.txt OUTPUT.txt
 //   make_content news-background OUTPUT.jpg
 //   make_content shutter-sound OUTPUT.wav
+//   make_content menu-sound NUMBER OUTPUT.wav
 //   make_content voice-line SEED OUTPUT.ogg
 //   make_content music-loop OUTPUT.wav
 //   make_content ambient-sound OUTPUT.wav
@@ -59,6 +60,7 @@ int Usage() {
       "       make_content doc-text SOURCE.txt OUTPUT.txt\n"
       "       make_content news-background OUTPUT.jpg\n"
       "       make_content shutter-sound OUTPUT.wav\n"
+      "       make_content menu-sound NUMBER OUTPUT.wav\n"
       "       make_content script SOURCE.lua OUTPUT.scb\n"
       "       make_content scene-pictures FOLDER\n"
       "       make_content portrait-pictures FOLDER\n"
@@ -119,6 +121,7 @@ int main(int argc, char** argv) {
   if (std::strcmp(command, "doc-text") == 0 && argc == 4) return content::CompileDocText(argv[2], argv[3]);
   if (std::strcmp(command, "news-background") == 0 && argc == 3) return content::DrawNewsBackground(argv[2]);
   if (std::strcmp(command, "shutter-sound") == 0 && argc == 3) return content::MakeShutterSound(argv[2]);
+  if (std::strcmp(command, "menu-sound") == 0 && argc == 4) return content::MakeMenuSound(argv[2], argv[3]);
   if (std::strcmp(command, "voice-line") == 0 && argc == 4) return content::MakeVoiceLine(argv[2], argv[3]);
   if (std::strcmp(command, "music-loop") == 0 && argc == 3) return content::MakeMusicLoop(argv[2]);
   if (std::strcmp(command, "ambient-sound") == 0 && argc == 3) return content::MakeAmbientSound(argv[2]);

@@ -1,5 +1,6 @@
 #include "widget/menu/menu.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "framework/input/di_application.h"
@@ -153,12 +154,17 @@ int32_t menu_t::column_rows(int32_t column) const {
   return items ? static_cast<int32_t>(items->size()) : 0;
 }
 
-bool menu_t::has_header() {
+bool menu_t::has_header() { return header_lines() > 0; }
+
+int32_t menu_t::header_lines() {
+  int32_t lines = 0;
   for (size_t i = 0; i < menu->GetColumnCount(); ++i) {
     const menu2::CMenu2Item* header = menu->GetColumnHeader(i);
-    if (header && !header->text.empty()) return true;
+    if (!header || header->text.empty()) continue;
+    const auto breaks = std::count(header->text.begin(), header->text.end(), '\n');
+    lines = std::max(lines, static_cast<int32_t>(breaks) + 1);
   }
-  return false;
+  return lines;
 }
 
 // ---------------------------------------------------------------- headers

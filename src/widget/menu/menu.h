@@ -152,6 +152,8 @@ class menu_t : public draw::node_t,
   void rebuild(const draw::state_t& state);
   void place_cursor(menu2::cell_t cell);
   bool has_header();
+  // The text lines of the tallest header cell; 0 without a header.
+  int32_t header_lines();
   int32_t column_rows(int32_t column) const;
   // Runs `f` with the toolkit's selected column set to `column`.
   template <class F>

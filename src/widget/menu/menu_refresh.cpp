@@ -81,9 +81,12 @@ void menu_t::rebuild(const draw::state_t& state) {
     options.snap_vertical = false;
     menu->SetOptions(options);
   }
-  const bool header = has_header();
-  menu->SetHeaderHeight(header ? static_cast<float>(r) : 0.0f);
-  const float a = static_cast<float>(r * rows + (header ? r : 0));
+  // The header row is as tall as its text: a title with a caption under it
+  // takes two rows, or the caption would fall under the first row.
+  const int32_t header_rows = header_lines();
+  const bool header = header_rows > 0;
+  menu->SetHeaderHeight(static_cast<float>(r * header_rows));
+  const float a = static_cast<float>(r * (rows + header_rows));
 
   if (std::isnan(width) && icons) {
     D3DFont* text_font = menu->GetFont();

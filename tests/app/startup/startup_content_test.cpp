@@ -1,6 +1,7 @@
-// The sample files start-up and the shell read besides the cursor: the
-// unclean-exit notice's text, the news page's background and the screenshot
-// sound, read back the way the game reads them.
+// The sample files start-up, the shell and the menus read besides the
+// cursor: the unclean-exit notice's text, the news page's background, the
+// sound effects and the item lists' icon sheet, read back the way the game
+// reads them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -80,29 +81,72 @@ TEST(StartupContent, TheNewsBackgroundIsAJpegOfThePageSize) {
   EXPECT_GT(top_left[0] + top_left[1] + top_left[2], bottom_right[0] + bottom_right[1] + bottom_right[2]);
 }
 
-// The screenshot sound decodes as the sound loader decodes it: short, not
-// silent, and it fades out instead of stopping on a click.
-TEST(StartupContent, TheScreenshotSoundIsAShortPcmWave) {
-  const std::vector<uint8_t> file = read_bytes(kGame / "sound" / "se005.wav");
-  ASSERT_FALSE(file.empty());
+// A sound effect of the sample, decoded as the sound loader decodes it.
+struct decoded_sound_t {
   WAVEFORMATEX format{};
+  std::vector<int16_t> samples;
+};
+
+decoded_sound_t decode_sound(const char* name) {
+  decoded_sound_t sound;
+  const std::vector<uint8_t> file = read_bytes(kGame / "sound" / name);
+  EXPECT_FALSE(file.empty()) << name;
+  if (file.empty()) return sound;
   void* data = nullptr;
-  const uint32_t size = DecodeWaveData("se005.wav", file.data(), file.size(), true, &format, &data, 0, 1.0f);
+  const uint32_t size = DecodeWaveData(name, file.data(), file.size(), true, &sound.format, &data, 0, 1.0f);
   local_block_t<uint8_t> pcm(static_cast<uint8_t*>(data));
-  ASSERT_GT(size, 0u);
-  ASSERT_TRUE(pcm);
-  EXPECT_EQ(format.wFormatTag, 1);
-  EXPECT_EQ(format.nChannels, 1);
-  EXPECT_EQ(format.wBitsPerSample, 16);
-  const double seconds = static_cast<double>(size) / format.nAvgBytesPerSec;
-  EXPECT_GT(seconds, 0.05);
-  EXPECT_LT(seconds, 1.0);
+  EXPECT_GT(size, 0u) << name;
+  if (!pcm) return sound;
   const auto* samples = reinterpret_cast<const int16_t*>(pcm.get());
-  const size_t count = size / 2;
-  int peak = 0;
-  for (size_t i = 0; i < count; ++i) peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
-  EXPECT_GT(peak, 8000);
-  EXPECT_LT(std::abs(static_cast<int>(samples[count - 1])), 64);
+  sound.samples.assign(samples, samples + size / 2);
+  return sound;
+}
+
+// The screenshot sound and the menu sounds (decide, back, refuse, cursor,
+// pay): short 16-bit mono waves, not silent, that fade out instead of
+// stopping on a click, and no two of them the same.
+TEST(StartupContent, TheSoundEffectsAreShortPcmWavesEachItsOwn) {
+  const char* const names[] = {"se005.wav", "se001.wav", "se002.wav", "se003.wav", "se004.wav", "se087.wav"};
+  std::vector<std::vector<int16_t>> seen;
+  for (const char* name : names) {
+    const decoded_sound_t sound = decode_sound(name);
+    ASSERT_FALSE(sound.samples.empty()) << name;
+    EXPECT_EQ(sound.format.wFormatTag, 1) << name;
+    EXPECT_EQ(sound.format.nChannels, 1) << name;
+    EXPECT_EQ(sound.format.wBitsPerSample, 16) << name;
+    const double seconds = static_cast<double>(sound.samples.size() * 2) / sound.format.nAvgBytesPerSec;
+    EXPECT_GT(seconds, 0.05) << name;
+    EXPECT_LT(seconds, 1.0) << name;
+    int peak = 0;
+    for (int16_t v : sound.samples) peak = std::max(peak, std::abs(static_cast<int>(v)));
+    EXPECT_GT(peak, 8000) << name;
+    EXPECT_LT(std::abs(static_cast<int>(sound.samples.back())), 64) << name;
+    for (const auto& other : seen) EXPECT_NE(other, sound.samples) << name;
+    seen.push_back(sound.samples);
+  }
+}
+
+// The item lists' icon sheet: an icon code is a 20-pixel cell's index, row
+// by row. Code 0, which the lists put before rows without an icon, is empty;
+// the kinds' codes 01 to 08 are drawn.
+TEST(StartupContent, TheIconSheetKeepsCodeZeroEmpty) {
+  const std::vector<uint8_t> file = read_bytes(kGame / "bmp" / "battle" / "bt_icons16.png");
+  platform::d3dx9::decoded_image_t image;
+  const char* error = nullptr;
+  ASSERT_TRUE(platform::d3dx9::DecodeImage(file.data(), file.size(), &image, &error)) << error;
+  const platform::d3dx9::pixel_box_t* box = image.surface(image.first_face(), 0);
+  ASSERT_NE(box, nullptr);
+  const uint32_t columns = box->width / 20;
+  ASSERT_GE(columns, 9u);
+  auto opaque_pixels = [box, columns](uint32_t code) {
+    const uint32_t x0 = code % columns * 20, y0 = code / columns * 20;
+    size_t n = 0;
+    for (uint32_t y = y0; y < y0 + 20; ++y)
+      for (uint32_t x = x0; x < x0 + 20; ++x) n += box->bits[static_cast<size_t>(y) * box->pitch + x * 4 + 3] != 0;
+    return n;
+  };
+  EXPECT_EQ(opaque_pixels(0), 0u);
+  for (uint32_t code = 1; code <= 8; ++code) EXPECT_GT(opaque_pixels(code), 10u) << code;
 }
 
 }  // namespace

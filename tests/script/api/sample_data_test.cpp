@@ -3,6 +3,7 @@
 // table's layout and on the two documents.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,6 +15,7 @@
 #include "data/battle/btConfig.h"
 #include "data/battle/btText.h"
 #include "data/bt_image.h"
+#include "data/data_io.h"
 #include "data/item.h"
 #include "data/queries.h"
 #include "data/tables.h"
@@ -67,7 +69,7 @@ TEST_F(SampleData, TablesReadBackThroughTheGameReaders) {
   const data::image_entry_t icons = data::find_image_entry(1013);
   ASSERT_TRUE(icons);
   EXPECT_EQ(icons.file(), "battle\\bt_icons16");
-  EXPECT_FLOAT_EQ(icons.right() - icons.left(), 16.0f);
+  EXPECT_FLOAT_EQ(icons.right() - icons.left(), 20.0f) << "the cell the lists read the sheet with";
 }
 
 TEST_F(SampleData, DocumentsKeepTheirMarkersAndVariants) {
@@ -114,6 +116,77 @@ TEST_F(SampleData, EveryActionOfTheKeyListsAndEveryDefaultKeyHasItsTexts) {
   for (int32_t id : {334, 335, 336, 338, 339})
     EXPECT_TRUE(battle::format_conversions_match(battle::text(0, id).c_str(), "s")) << id;
   EXPECT_EQ(count_lines("btText"), 0u);
+}
+
+
+// What the camp's lists and panels show of the sample's items: each kind its
+// own icon (code 0 is the empty cell the lists align rows with), every good
+// of the shop named, and the status panel naming what the player wears.
+TEST_F(SampleData, ItemsShowTheirKindsIconAndTheirNames) {
+  mount_sample();
+  struct case_t {
+    int32_t id;
+    int32_t icon;
+  };
+  const case_t cases[] = {{0x02000001, 0x04}, {0x02000002, 0x05}, {0x02000003, 0x06}, {0x03000001, 0x01},
+                          {0x04000001, 0x02}, {0x05000001, 0x03}};
+  for (const case_t& c : cases) {
+    EXPECT_EQ(GetImageTableValue(c.id), c.icon) << std::hex << c.id;
+    data::item_t item(c.id, 0);
+    char code[8];
+    std::snprintf(code, sizeof code, "{%02x}", static_cast<unsigned>(c.icon));
+    EXPECT_EQ(item.short_text(true, true).to_std_string().rfind(code, 0), 0u) << std::hex << c.id;
+  }
+  // The shop makes its goods as new pieces, identified or not by their
+  // records: none may show as an unknown item.
+  for (const data::shop_record_t& record : data::records<data::shop_record_t>(data::table_id::shop)) {
+    for (int slot = 0; slot < 4; ++slot) {
+      if (record.item(slot) == 0) continue;
+      data::item_t good(data::find_unit_record(record.item(slot)), 0);
+      EXPECT_TRUE(good.is_identified()) << std::hex << record.item(slot);
+      EXPECT_EQ(good.short_text(false, false).to_std_string().find(sjis("？？？")), std::string::npos)
+          << std::hex << record.item(slot);
+    }
+  }
+  // The refinery and the build-up submenu share their step text: it must
+  // read right for a companion too, not only for a weapon.
+  const std::string step = plovik::battle::text(0, 162).to_std_string();
+  EXPECT_TRUE(plovik::battle::format_conversions_match(step, "i")) << platform::cp932_to_utf8(step);
+  EXPECT_EQ(step.find(sjis("鍛")), std::string::npos) << platform::cp932_to_utf8(step);
+}
+
+TEST_F(SampleData, TheStatusPanelNamesWhatThePlayerWears) {
+  mount_sample();
+  ASSERT_EQ(run("BTL_EnterPlayer(0x0A) _BTL_SetActivePlayer(0x0A) "
+                "local held = DAT_GetItemCount() "
+                "for _, id in ipairs({0x03000001, 0x05000001}) do "
+                "  if not (_DAT_MakeItem(id, 1, 0, 0x10) and DAT_CanAddItem() == 0 and DAT_AddItem()) then "
+                "    return 'not added' end "
+                "end "
+                "for i = 1, 2 do "
+                "  if not (DAT_SelectItem(held + i) and DAT_CanEquip(0x0A) == 0) then return 'not worn' end "
+                "  DAT_Equip(0x0A) "
+                "end "
+                "DAT_UnselectItem() return 'worn'"),
+            "worn");
+  data::io_t io;
+  plovik::camp::status_display_t shown;
+  io.player_status(shown, nullptr, 0, 0);
+  EXPECT_EQ(shown.weapon.to_std_string(), sjis("木の剣"));
+  EXPECT_TRUE(shown.protector.empty());
+  EXPECT_EQ(shown.accessory.to_std_string(), sjis("銀の指輪"));
+
+  // The refinery's preview of the sword two levels up: its name, then the gain.
+  const data::item_t* sword = nullptr;
+  for (const data::item_t& entry : data::bag())
+    if (entry.id == 0x03000001) sword = &entry;
+  ASSERT_NE(sword, nullptr);
+  data::item_t raised = *sword;
+  raised.set_level(sword->level() + 2);
+  io.player_status(shown, &raised, 1, 0x6AB5FF);
+  const std::string weapon = shown.weapon.to_std_string();
+  EXPECT_EQ(weapon.rfind(sjis("木の剣"), 0), 0u) << platform::cp932_to_utf8(weapon);
+  EXPECT_NE(weapon.find("+2"), std::string::npos) << platform::cp932_to_utf8(weapon);
 }
 
 }  // namespace
