@@ -226,16 +226,6 @@ D3DDISPLAYMODE LargerFullScreenMode(const std::vector<D3DDISPLAYMODE>& modes, in
   return {static_cast<UINT>(chosen_width), static_cast<UINT>(chosen_height), rate, desktop.Format};
 }
 
-D3DDISPLAYMODE FullScreenModeFor(int32_t width, int32_t height) {
-  for (const D3DDISPLAYMODE& m : FullScreenModeList)
-    if (static_cast<int32_t>(m.Width) == width && static_cast<int32_t>(m.Height) == height)
-      return {m.Width, m.Height, SelectedRefreshRate, m.Format};
-  // No list at all (no adapter to ask): the size as it is.
-  if (FullScreenModeList.empty())
-    return {static_cast<UINT>(width), static_cast<UINT>(height), SelectedRefreshRate, D3DFMT_UNKNOWN};
-  return LargerFullScreenMode(FullScreenModeList, width, height, DesktopMode());
-}
-
 void RefreshDisplayModeList(HWND window) {
   D3DPRESENT_PARAMETERS& p = PresentParameters;
   const DWORD device_type = ReadMainSetting("DevType", D3DDEVTYPE_HAL);

@@ -72,12 +72,6 @@ bool DisplayModeLess(const D3DDISPLAYMODE& a, const D3DDISPLAYMODE& b);
 // the desktop's size (rate 0) when nothing was chosen.
 D3DDISPLAYMODE LargerFullScreenMode(const std::vector<D3DDISPLAYMODE>& modes, int32_t width, int32_t height,
                                     const D3DDISPLAYMODE& desktop);
-// The back-buffer size (and rate) to go full screen with for the configured
-// width x height: that size when the full-screen list offers it, otherwise a
-// mode the display offers as above, so that the picture fills the screen
-// (the scene is then letter-boxed inside it). The size as it is when there
-// is no list.
-D3DDISPLAYMODE FullScreenModeFor(int32_t width, int32_t height);
 // The text of a resolution list item (code page 932).
 std::string DisplayModeLabel(const D3DDISPLAYMODE& mode, bool windowed,
                              const std::vector<D3DDISPLAYMODE>& full_screen_modes);

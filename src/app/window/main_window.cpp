@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "app/app_globals.h"
-#include "app/device/display_modes.h"
 #include "app/frame/main_loop.h"
 #include "app/frame/process.h"
 #include "app/startup/instance_lock.h"
@@ -195,9 +194,7 @@ void ApplyWindowMode(int mode) {
   SetWindowLongA(window, GWL_EXSTYLE,
                  static_cast<LONG>(windowed ? WS_EX_APPWINDOW : WS_EX_APPWINDOW | WS_EX_TOPMOST));
   SetMenu(window, windowed ? g_MainMenu : nullptr);
-  // Full screen covers the display mode the back buffer takes.
-  RECT r{0, 0, windowed ? ScreenWidth : static_cast<LONG>(PresentParameters.BackBufferWidth),
-         windowed ? ScreenHeight : static_cast<LONG>(PresentParameters.BackBufferHeight)};
+  RECT r{0, 0, ScreenWidth, ScreenHeight};
   if (windowed) {
     AdjustWindowRectEx(&r, kWindowedStyle, TRUE, WS_EX_APPWINDOW);
     const int width = r.right - r.left, height = r.bottom - r.top;
@@ -266,24 +263,14 @@ bool SwitchDisplayMode(int mode, bool* size_changed) {
   if (h.acquire_keyboard_and_pad) h.acquire_keyboard_and_pad(false);
   const BOOL old_windowed = PresentParameters.Windowed;
   PresentParameters.Windowed = mode != kModeFullScreen ? TRUE : FALSE;
-  UINT width = static_cast<UINT>(mode == kModeBorderless ? DesktopWidth : ScreenWidth);
-  UINT height = static_cast<UINT>(mode == kModeBorderless ? DesktopHeight : ScreenHeight);
-  // Full screen takes a mode the display offers: a configured size it lacks
-  // (the window's 1280 x 720 on a 1280 x 800 screen) would show in a corner.
-  // The scene is letter-boxed inside the larger back buffer.
-  D3DDISPLAYMODE full_screen{};
-  if (mode == kModeFullScreen) {
-    full_screen = FullScreenModeFor(ScreenWidth, ScreenHeight);
-    width = full_screen.Width;
-    height = full_screen.Height;
-  }
+  const UINT width = static_cast<UINT>(mode == kModeBorderless ? DesktopWidth : ScreenWidth);
+  const UINT height = static_cast<UINT>(mode == kModeBorderless ? DesktopHeight : ScreenHeight);
   if (size_changed)
     *size_changed =
         width != PresentParameters.BackBufferWidth || height != PresentParameters.BackBufferHeight;
   PresentParameters.BackBufferWidth = width;
   PresentParameters.BackBufferHeight = height;
   ApplyWindowMode(mode);
-  if (mode == kModeFullScreen) PresentParameters.FullScreen_RefreshRateInHz = full_screen.RefreshRate;
   const HRESULT hr = h.reset_device ? h.reset_device() : E_FAIL;
   if (FAILED(hr)) {
     PresentParameters.Windowed = old_windowed;

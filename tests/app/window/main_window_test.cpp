@@ -128,7 +128,6 @@ class MainWindow : public ::testing::Test {
     DesktopHeight = 1080;
     PresentParameters = DefaultPresentParameters();
     PresentParameters.Windowed = TRUE;
-    FullScreenModeList.clear();  // no adapter asked: full screen keeps the configured size
     const RECT monitors[] = {{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}};
     platform::win32::SetMonitorsForTesting(monitors, 2);
     DeleteRegistryValue(HKEY_CURRENT_USER, "main", "WindowRect");
@@ -239,17 +238,13 @@ TEST_F(MainWindow, DisplayModesSetStyleMenuAndSize) {
   GetClientRect(w, &client);
   EXPECT_EQ(client.bottom, 360);
 
-  // Full screen covers the back buffer's display mode.
   PresentParameters.Windowed = FALSE;
-  PresentParameters.BackBufferWidth = 800;
-  PresentParameters.BackBufferHeight = 600;
   ApplyWindowMode(kModeFullScreen);
   EXPECT_FALSE(WindowedStyle);
   EXPECT_EQ(GetMenu(w), nullptr);
   EXPECT_NE(GetWindowLongA(w, GWL_EXSTYLE) & static_cast<LONG>(WS_EX_TOPMOST), 0);
   r = outer(w);
-  EXPECT_EQ(r.right - r.left, 800);
-  EXPECT_EQ(r.bottom - r.top, 600);
+  EXPECT_EQ(r.right - r.left, 640);
 
   PresentParameters.Windowed = TRUE;
   ApplyWindowMode(kModeBorderless);
@@ -519,52 +514,6 @@ TEST_F(MainWindow, ASwitchResetsTheDeviceWithTheStoredPresentationSettings) {
   EXPECT_EQ(seen.at_reset.BackBufferFormat, D3DFMT_X8R8G8B8);
   EXPECT_EQ(seen.at_reset.FullScreen_RefreshRateInHz, 0u);
   EXPECT_EQ(seen.at_reset.PresentationInterval, D3DPRESENT_INTERVAL_DEFAULT);
-}
-
-// Full screen uses a mode the display offers: the window's 1280 x 720 on a
-// screen that only has 1280 x 800 becomes a 1280 x 800 back buffer (the scene
-// letter-boxed inside it), and the window gets its configured size back.
-TEST_F(MainWindow, FullScreenTakesAModeTheDisplayOffers) {
-  struct keep_t {
-    UINT rate = SelectedRefreshRate;
-    ~keep_t() {
-      SelectedRefreshRate = rate;
-      FullScreenModeList.clear();
-    }
-  } keep;
-  SelectedRefreshRate = 60;
-  ScreenWidth = 1280;
-  ScreenHeight = 720;
-  HWND w = create();
-  struct case_t {
-    std::vector<D3DDISPLAYMODE> offered;
-    UINT width, height, rate;
-  } cases[] = {
-      {{{1280, 800, 0, D3DFMT_X8R8G8B8}}, 1280, 800, 0},
-      {{{1024, 768, 60, D3DFMT_X8R8G8B8}, {1920, 1080, 75, D3DFMT_X8R8G8B8}}, 1920, 1080, 75},
-      {{{1280, 720, 59, D3DFMT_X8R8G8B8}, {1280, 800, 0, D3DFMT_X8R8G8B8}}, 1280, 720, 60},
-  };
-  for (const case_t& c : cases) {
-    SCOPED_TRACE(c.width);
-    FullScreenModeList = c.offered;
-    ASSERT_TRUE(SwitchDisplayMode(kModeFullScreen, nullptr));
-    EXPECT_FALSE(seen.at_reset.Windowed);
-    EXPECT_EQ(seen.at_reset.BackBufferWidth, c.width);
-    EXPECT_EQ(seen.at_reset.BackBufferHeight, c.height);
-    EXPECT_EQ(seen.at_reset.FullScreen_RefreshRateInHz, c.rate);
-    const RECT r = outer(w);
-    EXPECT_EQ(r.right - r.left, static_cast<LONG>(c.width));
-    EXPECT_EQ(r.bottom - r.top, static_cast<LONG>(c.height));
-    EXPECT_EQ(ScreenWidth, 1280);  // the configured size stays for the window
-    EXPECT_EQ(ScreenHeight, 720);
-    ASSERT_TRUE(SwitchDisplayMode(kModeWindow, nullptr));
-    EXPECT_EQ(seen.at_reset.BackBufferWidth, 1280u);
-    EXPECT_EQ(seen.at_reset.BackBufferHeight, 720u);
-  }
-  // The 1280 x 800 back buffer centres the 1280 x 720 scene.
-  const scene_geometry_t scene = ComputeSceneGeometry(1280, 800);
-  EXPECT_EQ(scene.rect.top, 40);
-  EXPECT_EQ(scene.rect.bottom, 760);
 }
 
 TEST_F(MainWindow, TheMenuBarSlidesInAtTheTopEdgeInFullScreen) {

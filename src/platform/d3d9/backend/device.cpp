@@ -10,6 +10,7 @@
 #include "platform/d3d9/backend/adapter.h"
 #include "platform/d3d9/backend/diagnostics.h"
 #include "platform/win32/menu_bar.h"
+#include "platform/win32/presented_picture.h"
 #include "platform/win32/window.h"
 
 namespace platform::d3d9 {
@@ -45,6 +46,32 @@ HRESULT complete_presentation(D3DPRESENT_PARAMETERS* p, HWND window, bool record
     if (!depth || !depth->depth) return D3DERR_INVALIDCALL;
   }
   return D3D_OK;
+}
+
+}  // namespace
+
+namespace {
+
+// Exclusive full screen in the back buffer's mode when the display offers
+// that size; otherwise the display's own mode, the picture scaled into it.
+void EnterFullScreen(SDL_Window* window, const SDL_DisplayMode& mode) {
+  SDL_DisplayMode closest{};
+  const int display = SDL_GetWindowDisplayIndex(window);
+  const bool offered = display >= 0 && SDL_GetClosestDisplayMode(display, &mode, &closest) != nullptr &&
+                       closest.w == mode.w && closest.h == mode.h;
+  if (offered) {
+    SDL_SetWindowDisplayMode(window, &mode);
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN);
+  } else {
+    // Without a window manager to make it so, the window covers the display
+    // itself.
+    SDL_Rect bounds{};
+    if (display >= 0 && SDL_GetDisplayBounds(display, &bounds) == 0) {
+      SDL_SetWindowPosition(window, bounds.x, bounds.y);
+      SDL_SetWindowSize(window, bounds.w, bounds.h);
+    }
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
 }
 
 }  // namespace
@@ -100,8 +127,7 @@ HRESULT device_t::initialise(IDirect3D9* direct3d, UINT adapter, D3DDEVTYPE type
       SDL_DisplayMode mode{SDL_PIXELFORMAT_RGB888, static_cast<int>(presentation_.BackBufferWidth),
                            static_cast<int>(presentation_.BackBufferHeight),
                            static_cast<int>(presentation_.FullScreen_RefreshRateInHz), nullptr};
-      SDL_SetWindowDisplayMode(platform::win32::SdlWindow(window_), &mode);
-      SDL_SetWindowFullscreen(platform::win32::SdlWindow(window_), SDL_WINDOW_FULLSCREEN);
+      EnterFullScreen(platform::win32::SdlWindow(window_), mode);
     }
   }
   reset_state_values(&state_, presentation_.EnableAutoDepthStencil != 0);
@@ -353,8 +379,7 @@ HRESULT device_t::Reset(D3DPRESENT_PARAMETERS* presentation) {
         SDL_DisplayMode mode{SDL_PIXELFORMAT_RGB888, static_cast<int>(p.BackBufferWidth),
                              static_cast<int>(p.BackBufferHeight),
                              static_cast<int>(p.FullScreen_RefreshRateInHz), nullptr};
-        SDL_SetWindowDisplayMode(window, &mode);
-        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN);
+        EnterFullScreen(window, mode);
       }
     }
     gl_->invalidate();
@@ -383,8 +408,17 @@ HRESULT device_t::Present(const RECT* source, const RECT* destination, HWND over
     return D3DERR_INVALIDCALL;
   } else if (!presentation_.Windowed) {
     // A full screen that the display could not give the back buffer's size
-    // shows the picture scaled to fit, centred between black bars.
+    // shows the picture scaled to fit, centred between black bars; the
+    // mouse is then told in the picture's pixels. The surface's own size
+    // counts: the window's may lag behind a change the display made.
+    int surface_width = 0, surface_height = 0;
+    if (SDL_Window* sdl = platform::win32::SdlWindow(window))
+      SDL_GL_GetDrawableSize(sdl, &surface_width, &surface_height);
+    if (surface_width > 0 && surface_height > 0) dst = {0, 0, surface_width, surface_height};
     dst = FitCentred(src, dst);
+    platform::win32::SetPresentedPicture(window, dst, src.right - src.left, src.bottom - src.top);
+  } else {
+    platform::win32::SetPresentedPicture(window, dst, dst.right - dst.left, dst.bottom - dst.top);
   }
   // A captioned window with a menu shows the bar as a strip above the client
   // area; in full screen the bar slides in over the picture.

@@ -12,8 +12,10 @@
 #include "platform/win32/backend/window_internal.h"
 #include "platform/win32/event_pump.h"
 #include "platform/win32/menu_bar.h"
+#include "platform/win32/presented_picture.h"
 #include "platform/win32/quit_signals.h"
 #include "platform/win32/single_instance.h"
+#include "platform/win32/system_cursor.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/virtual_keys.h"
 #include "platform/win32/window_class.h"
@@ -43,9 +45,9 @@ queue_t& queue() {
 DWORD now_ms() { return static_cast<DWORD>(platform::timer_clock_ms()); }
 
 POINT cursor_screen_position() {
-  int x = 0, y = 0;
-  SDL_GetGlobalMouseState(&x, &y);
-  return {x, y};
+  POINT p{};
+  GetCursorPos(&p);
+  return p;
 }
 
 void post(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -182,7 +184,8 @@ void on_mouse_motion(const SDL_MouseMotionEvent& e) {
     return;
   }
   const int strip = platform::win32::detail::menu_strip_height(window);
-  post(window, WM_MOUSEMOVE, mouse_key_state(e.state), point_lparam(e.x, e.y - strip));
+  const POINT p = platform::win32::PictureFromWindow(window, {e.x, e.y - strip});
+  post(window, WM_MOUSEMOVE, mouse_key_state(e.state), point_lparam(p.x, p.y));
 }
 
 void on_mouse_button(const SDL_MouseButtonEvent& e) {
@@ -215,8 +218,8 @@ void on_mouse_button(const SDL_MouseButtonEvent& e) {
   }
   const int strip = platform::win32::detail::menu_strip_height(window);
   if (e.y < strip) return;  // a press on the strip that the bar did not want
-  post(window, message, mouse_key_state(SDL_GetMouseState(nullptr, nullptr)) | extra,
-       point_lparam(e.x, e.y - strip));
+  const POINT p = platform::win32::PictureFromWindow(window, {e.x, e.y - strip});
+  post(window, message, mouse_key_state(SDL_GetMouseState(nullptr, nullptr)) | extra, point_lparam(p.x, p.y));
 }
 
 void on_wheel(const SDL_MouseWheelEvent& e) {

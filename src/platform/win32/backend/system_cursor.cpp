@@ -2,6 +2,9 @@
 
 #include <SDL2/SDL.h>
 
+#include "platform/win32/presented_picture.h"
+#include "platform/win32/window.h"
+
 namespace {
 
 struct cursor_state_t {
@@ -60,12 +63,43 @@ int ShowCursor(BOOL show) {
   return s.counter;
 }
 
+namespace {
+
+// The origin of the window whose picture is shown scaled, in screen pixels.
+bool scaled_window_origin(HWND* window, POINT* origin) {
+  *window = platform::win32::ScaledPictureWindow();
+  SDL_Window* sdl = platform::win32::SdlWindow(*window);
+  if (sdl == nullptr) return false;
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(sdl, &x, &y);
+  *origin = {x, y};
+  return true;
+}
+
+}  // namespace
+
 BOOL GetCursorPos(POINT* point) {
   if (!point) return FALSE;
   int x = 0, y = 0;
   SDL_GetGlobalMouseState(&x, &y);
   *point = {x, y};
+  // Over a scaled full-screen picture the screen is the picture.
+  HWND window = nullptr;
+  POINT origin{};
+  if (scaled_window_origin(&window, &origin)) {
+    const POINT p = platform::win32::PictureFromWindow(window, {x - origin.x, y - origin.y});
+    *point = {p.x + origin.x, p.y + origin.y};
+  }
   return TRUE;
 }
 
-BOOL SetCursorPos(int x, int y) { return video() && SDL_WarpMouseGlobal(x, y) == 0 ? TRUE : FALSE; }
+BOOL SetCursorPos(int x, int y) {
+  HWND window = nullptr;
+  POINT origin{};
+  if (scaled_window_origin(&window, &origin)) {
+    const POINT p = platform::win32::WindowFromPicture(window, {x - origin.x, y - origin.y});
+    x = p.x + origin.x;
+    y = p.y + origin.y;
+  }
+  return video() && SDL_WarpMouseGlobal(x, y) == 0 ? TRUE : FALSE;
+}
