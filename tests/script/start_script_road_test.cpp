@@ -240,7 +240,8 @@ TEST_F(StartScriptRoad, TrialTopShowsTheTitleAndItsFirstEntryStartsThePages) {
   EXPECT_EQ(plovik::data::party(), (std::vector<int32_t>{0x101}));
   EXPECT_EQ(log().find("trial: top"), log().rfind("trial: top")) << "printed once";
   EXPECT_EQ(CProcess::Count(), 1u);
-  EXPECT_EQ(frames(), (std::vector<std::string>{"trial:start"}));
+  // The start readies the party and goes on at the scene's first save point.
+  EXPECT_EQ(frames(), (std::vector<std::string>{"trial:prologue"}));
 
   // The six pages before the choice in order, each with its speaker's name.
   EXPECT_EQ(read_page(), "ようこそ、ここは試しの場。");
@@ -465,7 +466,7 @@ define_script("caller", {
   EXPECT_EQ(CProcess::Count(), 1u);
   CProcess::Top()->Update(1.0 / 60);
   EXPECT_EQ(log(), "before\r\ncallee\r\nafter\r\ntrial: start\r\ntrial: party ready\r\n");
-  EXPECT_EQ(frames(), (std::vector<std::string>{"trial:start"}));
+  EXPECT_EQ(frames(), (std::vector<std::string>{"trial:prologue"}));
   EXPECT_TRUE(Script_is_exist_label("restart", "trial"));
   EXPECT_FALSE(Script_is_exist_label("nowhere", "trial"));
 }
@@ -511,7 +512,7 @@ TEST_F(SaveLoadRoad, ALoadReachesTheSavedPageAndVariables) {
   ASSERT_EQ(LoadGameData(kLoadCommandBase + 3, false), kSaveDone) << log();
   EXPECT_EQ(master(), volume) << "the replay was silent and the volume is back";
   EXPECT_EQ(GetScriptVar("RoadMark"), 42);
-  EXPECT_EQ(frames(), (std::vector<std::string>{"trial:start"}));
+  EXPECT_EQ(frames(), (std::vector<std::string>{"trial:prologue"}));
   EXPECT_EQ(Scenario().replay_pages, pages) << "fast-forwarded to the saved page" << log();
   EXPECT_TRUE(Scenario().message_wait) << "the saved page waits for the reader";
   EXPECT_FALSE(ChoiceReplay().replaying);
