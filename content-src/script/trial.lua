@@ -74,10 +74,12 @@ define_script("trial", {
   end,
   start = function()
     print("trial: start")
-    -- Saving and loading are allowed from here on; a save made in this scene
-    -- starts it again and replays the pages read since.
+    -- Saving, loading and returning to the title are allowed from here on;
+    -- a save made in this scene starts it again and replays the pages read
+    -- since.
     _SetSystemFlag(0, true)
     _SetSystemFlag(1, true)
+    _SetSystemFlag(2, true)
     _save("試しの場", "", false)
     ready_party()
     -- The party's camp: the bag, the valets and the options; the scene goes
