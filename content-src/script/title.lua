@@ -2,6 +2,11 @@
 
 define_script("title", {
   top = function()
+    -- On the title there is no game to save or to leave for the title;
+    -- loading one is offered.
+    _SetSystemFlag(0, true)
+    _SetSystemFlag(1, false)
+    _SetSystemFlag(2, false)
     LoadTitleScranbleData("title_code")
     LoadTitleNameData("title_name")
     LoadTitleBalloonData("title_balloon")

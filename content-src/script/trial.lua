@@ -97,9 +97,10 @@ define_script("trial", {
   end,
   start = function()
     print("trial: start")
-    -- Saving and loading are allowed from here on.
+    -- Saving, loading and returning to the title are allowed from here on.
     _SetSystemFlag(0, true)
     _SetSystemFlag(1, true)
+    _SetSystemFlag(2, true)
     ready_party()
     return jump_label("prologue")
   end,

@@ -59,10 +59,8 @@ class scenario_services_t {
   virtual void CloseToplevelMenus() {}
   virtual void OpenSaveMenu();
   virtual void OpenLoadMenu();
-  virtual bool SaveCommand(int32_t command) {
-    (void)command;
-    return false;
-  }
+  // True when the save layer took the command.
+  virtual bool SaveCommand(int32_t command);
 
   // Voices: by default the scenario's own voice list answers.
   virtual bool PageHasVoice();
@@ -176,6 +174,9 @@ struct scenario_system_layer_t {
   std::function<bool()> open_save_menu;
   std::function<bool()> open_load_menu;
   std::function<bool()> quick_load_slot_filled;
+  // The quick save and quick load commands (40400, 40200) run as the
+  // window menu's own.
+  std::function<void(int32_t command)> quick_command;
   // The same menus opened by a script (the save menu's switch as it asks).
   std::function<bool(bool switchable)> script_save_menu;
   std::function<bool()> script_load_menu;

@@ -1,7 +1,6 @@
 // The default services' answers about the top-level menus come from the system
 // layer's entries.
 #include "script/scenario_services.h"
-
 #include "script/system_flags.h"
 
 scenario_system_layer_t& ScenarioSystemLayer() {
@@ -48,4 +47,11 @@ void scenario_services_t::OpenLoadMenu() {
 bool scenario_services_t::ToggleSystemMenu() {
   const auto& toggle = ScenarioSystemLayer().toggle_system_menu;
   return toggle && toggle();
+}
+
+bool scenario_services_t::SaveCommand(int32_t command) {
+  const auto& run = ScenarioSystemLayer().quick_command;
+  if (!run) return false;
+  run(command);
+  return true;
 }

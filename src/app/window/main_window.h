@@ -113,6 +113,8 @@ struct main_window_hooks_t {
   // The save system.
   bool (*save_load_by_command)(UINT command, int ask, int notice);  // false: names no item
   bool (*quick_save_exists)();
+  // No game is running that a save could hold (the title, the staff roll).
+  bool (*nothing_to_save)();
   void (*refresh_save_item_texts)(HMENU menu);
   bool (*toggle_system_menu)();
   bool (*system_menu_can_open)();

@@ -169,6 +169,27 @@ void call(void (*action)(), const char* what) {
     unavailable(what);
 }
 
+bool flag(int n) { return MainWindowHooks.system_flag && MainWindowHooks.system_flag(n); }
+
+// What the File popup offers now; its quick commands are refused alike.
+struct file_states_t {
+  bool load, save, quick_load, title, exit;
+};
+
+file_states_t file_states() {
+  auto& h = MainWindowHooks;
+  const bool top_menu = ask(h.toplevel_menu_open);
+  const bool box = ask(h.system_message_box_open);
+  file_states_t s{};
+  s.load = flag(0) && !top_menu && !box;
+  // Saving needs a game: nothing is saved from the title or the staff roll.
+  s.save = flag(1) && !top_menu && !box && !ask(h.nothing_to_save);
+  s.quick_load = s.load && ask(h.quick_save_exists);
+  s.title = flag(2) && !box;
+  s.exit = !ask(h.quit_box_open);
+  return s;
+}
+
 void save_load(UINT command, int ask_mode, int notice) {
   if (!MainWindowHooks.save_load_by_command) {
     unavailable("save and load");
@@ -225,14 +246,25 @@ LRESULT HandleMainWindowCommand(HWND window, WPARAM wparam, LPARAM lparam) {
       SaveSetting(main_setting::BtlTextVisible);
       PostMessageA(window, kMsgBattleTextVisible, 0, 0);
       return 0;
+    // A command its item would not offer now (a key, or a message sent
+    // while the item is greyed) is refused.
     case kCmdQuickLoad:
-      save_load(kCmdLoadFirst, 1, -1);
+      if (file_states().quick_load)
+        save_load(kCmdLoadFirst, 1, -1);
+      else
+        play("se003");
       return 0;
     case kCmdQuickSave:
-      save_load(kCmdSaveFirst, -1, -1);
+      if (file_states().save)
+        save_load(kCmdSaveFirst, -1, -1);
+      else
+        play("se003");
       return 0;
     case kCmdReturnToTitle:
-      call(h.restart_and_notify, "return to title");
+      if (file_states().title)
+        call(h.restart_and_notify, "return to title");
+      else
+        play("se003");
       return 0;
     case kCmdExit:
       SendMessageA(window, WM_CLOSE, 0, 0);
@@ -365,22 +397,16 @@ void check_command(HMENU menu, UINT id, bool check) {
   CheckMenuItem(menu, id, MF_BYCOMMAND | (check ? MF_CHECKED : MF_UNCHECKED));
 }
 
-bool flag(int n) { return MainWindowHooks.system_flag && MainWindowHooks.system_flag(n); }
-
 void file_popup_rules() {
-  auto& h = MainWindowHooks;
   HMENU file = GetSubMenu(g_MainMenu, 0);
   if (!file) return;
-  const bool top_menu = ask(h.toplevel_menu_open);
-  const bool box = ask(h.system_message_box_open);
-  const bool load = flag(0) && !top_menu && !box;
-  const bool save = flag(1) && !top_menu && !box;
-  enable_by_position(file, 0, load);
-  enable_by_position(file, 1, save);
-  enable_by_position(file, 3, load && ask(h.quick_save_exists));
-  enable_by_position(file, 4, save);
-  enable_by_position(file, 6, flag(2) && !box);
-  if (ask(h.quit_box_open)) enable_by_position(file, 8, false);
+  const file_states_t s = file_states();
+  enable_by_position(file, 0, s.load);
+  enable_by_position(file, 1, s.save);
+  enable_by_position(file, 3, s.quick_load);
+  enable_by_position(file, 4, s.save);
+  enable_by_position(file, 6, s.title);
+  if (!s.exit) enable_by_position(file, 8, false);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "app/app_globals.h"
 #include "app/window/main_window.h"
 #include "platform/win32/window_class.h"
+#include "plib/log.h"
 #include "plib/module_info.h"
 #include "script/game_reset.h"
 #include "script/voice_playback.h"
@@ -46,7 +47,15 @@ void notice(bool system_menu, const char* utf8, const char* caption) {
 std::string slot_title(int32_t slot) {
   if (!IsSlot(slot)) return std::string();
   const SaveSlotHeader& entry = save_slot_table()[static_cast<size_t>(slot)];
+  if (IsDamagedSlot(entry)) return SystemText("データ破損");
   return entry.used ? std::string(FieldText(entry.header.title)) : std::string();
+}
+
+// A save there would replace something: a save, or a file that may yet be
+// recovered.
+bool holds_file(int32_t slot) {
+  const SaveSlotHeader& entry = save_slot_table()[static_cast<size_t>(slot)];
+  return entry.used || IsDamagedSlot(entry);
 }
 
 // Any box of the system menu's chain open: the new box joins that chain.
@@ -76,15 +85,8 @@ uint32_t command_of(const process_t& p, int32_t base) {
   return IsSlot(p.slot) ? static_cast<uint32_t>(base + p.slot) : 0u;
 }
 
-void save_answered(const process_t& p, int answer) {
+void save_finished(const process_t& p, int32_t result) {
   system_flow_hooks_t& h = SystemFlowHooks();
-  if (answer != kAnswerYes) {
-    done_with(p.done, SAVELOAD_DECLINED);
-    h.play_sound("se002");
-    return;
-  }
-  const uint32_t command = command_of(p, kSaveCommandBase);
-  const int32_t result = h.save_game(command);
   done_with(p.done, result);
   if (result == kSaveDone) {
     h.play_voice("post_save", "se001");
@@ -93,6 +95,16 @@ void save_answered(const process_t& p, int answer) {
     h.play_sound("se003");
     notice(p.system_menu, "ゲームデータの保存に失敗しました。", warning_caption());
   }
+}
+
+void save_answered(const process_t& p, int answer) {
+  system_flow_hooks_t& h = SystemFlowHooks();
+  if (answer != kAnswerYes) {
+    done_with(p.done, SAVELOAD_DECLINED);
+    h.play_sound("se002");
+    return;
+  }
+  save_finished(p, h.save_game(command_of(p, kSaveCommandBase)));
 }
 
 void load_answered(const process_t& p, int answer) {
@@ -125,12 +137,23 @@ system_flow_hooks_t& SystemFlowHooks() {
 
 void ResetSystemFlowHooks() { SystemFlowHooks() = defaults(); }
 
+bool HasGameToSave(int32_t slot) {
+  const SaveRecord& record = slot == kInterruptSlot ? InterruptSaveRecord() : PendingSaveRecord();
+  return record.header.marker == kSlotMarker;
+}
+
 void SaveAndNotify(int32_t slot, uint32_t command, bool system_menu, int32_t ask, int32_t notice_level,
                    bool reserved, const saveload_done_t& done) {
   system_flow_hooks_t& h = SystemFlowHooks();
   ScanSaveSlots(false);
   process_t p{slot, command, system_menu, notice_level, reserved, done};
-  if (ask >= 0 && IsNormalSlot(slot) && save_slot_table()[static_cast<size_t>(slot)].used) {
+  if (IsSlot(slot) && !HasGameToSave(slot)) {
+    // Writing the empty record would leave a file that shows as no save.
+    LogPrintf("%s:%s: error. slot %03d: no game to save", "saveload", "SaveAndNotify", slot + 1);
+    save_finished(p, kSaveUnwritable);
+    return;
+  }
+  if (ask >= 0 && IsNormalSlot(slot) && holds_file(slot)) {
     h.play_voice("pre_save", nullptr);
     h.play_sound("se001");
     char text[1024];
@@ -151,8 +174,9 @@ void LoadAndNotify(int32_t slot, uint32_t command, bool system_menu, int32_t ask
   system_flow_hooks_t& h = SystemFlowHooks();
   ScanSaveSlots(false);
   process_t p{slot, command, system_menu, notice_level, reserved, done};
-  // Automatic and interrupt slots load without a question.
-  if (ask < 0 || slot >= kFirstAutoSlot) {
+  // Every slot asks alike: a load throws the running game away, whichever
+  // slot it comes from.
+  if (ask < 0 || !IsSlot(slot)) {
     h.play_voice("pre_load_no_ask", nullptr);
     load_answered(p, kAnswerYes);
     return;
@@ -188,6 +212,8 @@ bool RestartAndNotify() {
                     if (answer != kAnswerYes) return;
                     system_flow_hooks_t& hooks = SystemFlowHooks();
                     mark_toplevel_interrupted();
+                    // The game is over: the title has nothing to save.
+                    InitSaveRecord(PendingSaveRecord());
                     hooks.restart_game();
                     hooks.play_voice("post_restart", "se001");
                   });

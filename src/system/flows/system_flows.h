@@ -21,6 +21,9 @@ void SaveAndNotify(int32_t slot, uint32_t command, bool system_menu, int32_t ask
                    bool reserved, const saveload_done_t& done);
 void LoadAndNotify(int32_t slot, uint32_t command, bool system_menu, int32_t ask, int32_t notice,
                    bool reserved, const saveload_done_t& done, bool ignored = false);
+// Whether a save to the slot has a game to write: the record it writes was
+// built by a save point (none on the title, nor after returning to it).
+bool HasGameToSave(int32_t slot);
 // A save or load command id (40400 + slot, 40200 + slot): true when a load
 // was started; a command naming no slot plays "se003".
 bool SaveLoadByCommand(uint32_t command, int32_t ask, int32_t notice);

@@ -76,6 +76,7 @@ void update_entry(SaveSlotHeader& entry, const SlotFileHeader& header) {
   entry.header.label = header.label;
   entry.time = SaveSystemHooks().system_time();
   entry.used = 1;
+  entry.damaged = 0;
 }
 
 bool read_global_block(SaveRecord& record, ScriptVarTable& values, size_t& length) {

@@ -3,10 +3,13 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <string>
 
+#include "platform/base/text_codec.h"
 #include "plib/archive.h"
 #include "plib/compress.h"
 #include "plib/file_load.h"
+#include "plib/log.h"
 #include "plib/resource_path.h"
 #include "system/save/save_hooks.h"
 #include "system/save/slot_layout.h"
@@ -63,27 +66,63 @@ std::wstring WorkFilePath(const wchar_t* suffix) {
   return path;
 }
 
-bool ReadSlotFileHeader(const wchar_t* path, SlotFileHeader& header, uint32_t& unpacked) {
+bool ReadSlotFileHeader(const wchar_t* path, SlotFileHeader& header, uint32_t& unpacked,
+                        std::string* reason) {
   unpacked = 0;
   loaded_file_t file = LoadFileOwned(path);
-  if (!file || file.size() < kZfHeaderSize) return false;
+  if (!file) {
+    if (reason) *reason = "cannot be read";
+    return false;
+  }
+  return ReadSlotHeaderBytes({file.data(), file.size()}, header, unpacked, reason);
+}
+
+bool ReadSlotHeaderBytes(std::span<const uint8_t> file, SlotFileHeader& header, uint32_t& unpacked,
+                         std::string* reason) {
+  unpacked = 0;
+  const auto fail = [reason](std::string why) {
+    if (reason) *reason = std::move(why);
+    return false;
+  };
+  if (file.size() < kZfHeaderSize)
+    return fail("only " + std::to_string(file.size()) + " bytes, shorter than the compressed header");
   const uint8_t* bytes = file.data();
-  if (bytes[0] != 'Z' || bytes[1] != 'F') return false;
+  if (bytes[0] != 'Z' || bytes[1] != 'F') return fail("not a compressed save (no \"ZF\" at its start)");
   unpacked = plovik::layout::read(bytes, plovik::layout::field_t<uint32_t>{"unpacked", 4});
   const uint32_t packed = plovik::layout::read(bytes, plovik::layout::field_t<uint32_t>{"packed", 8});
-  if (uint64_t{packed} + kZfHeaderSize > file.size() || unpacked < kSlotHeaderSize) return false;
-  // Only the header is needed: inflate its 208 bytes and stop.
+  if (uint64_t{packed} + kZfHeaderSize > file.size())
+    return fail("cut short: " + std::to_string(file.size() - kZfHeaderSize) + " of " +
+                std::to_string(packed) + " compressed bytes");
+  if (unpacked < kSlotHeaderSize)
+    return fail("unpacks to " + std::to_string(unpacked) + " bytes, less than a header");
+  // The whole stream is inflated, so that damage past the header shows; only
+  // the header is kept.
   uint8_t out[kSlotHeaderSize];
+  uint8_t rest[16384];
   z_stream stream{};
-  if (inflateInit2(&stream, -15) != Z_OK) return false;
+  if (inflateInit2(&stream, -15) != Z_OK) return fail("inflate cannot start");
   stream.next_in = const_cast<Bytef*>(bytes + kZfHeaderSize);
   stream.avail_in = packed;
   stream.next_out = out;
   stream.avail_out = sizeof out;
   int status = Z_OK;
-  while (stream.avail_out != 0 && status == Z_OK) status = inflate(&stream, Z_SYNC_FLUSH);
+  while (status == Z_OK) {
+    if (stream.avail_out == 0) {
+      stream.next_out = rest;
+      stream.avail_out = sizeof rest;
+    }
+    status = inflate(&stream, Z_NO_FLUSH);
+  }
+  const uint64_t produced = stream.total_out;
+  const std::string message = stream.msg ? stream.msg : "";
   inflateEnd(&stream);
-  if (stream.avail_out != 0) return false;
+  if (status != Z_STREAM_END)
+    return fail(status == Z_BUF_ERROR
+                    ? "compressed data ends early"
+                    : "compressed data damaged (" + (message.empty() ? "zlib error" : message) + ")");
+  if (produced != unpacked)
+    return fail("unpacks to " + std::to_string(produced) + " bytes, " + std::to_string(unpacked) +
+                " recorded");
   header = SlotFileHeader::Decode(out);
   return true;
 }
@@ -101,12 +140,21 @@ void ScanSaveSlots(bool force) {
     if (path.empty() || !FindFileEntry(path.c_str(), &found)) continue;
     SlotFileHeader header;
     uint32_t unpacked = 0;
-    if (!ReadSlotFileHeader(path.c_str(), header, unpacked)) continue;
-    if (unpacked != 0 && header.total_size != 0 && header.marker == kSlotMarker) {
-      entry.header = header;
-      entry.time = found.last_write;
-      entry.used = 1;
+    std::string reason;
+    if (ReadSlotFileHeader(path.c_str(), header, unpacked, &reason)) {
+      if (unpacked != 0 && header.total_size != 0 && header.marker == kSlotMarker) {
+        entry.header = header;
+        entry.time = found.last_write;
+        entry.used = 1;
+        continue;
+      }
+      reason = "holds no save (its header has no save marker)";
     }
+    // A file is there but no save can be read from it: the slot says so
+    // rather than show as empty.
+    entry.damaged = 1;
+    LogPrintf("%s:%s: error. %s: %s", "saveload", "ScanSaveSlots", platform::wide_to_cp932(path).c_str(),
+              reason.c_str());
   }
   state.scanned = true;
 }

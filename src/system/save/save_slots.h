@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "system/save/slot_file.h"
@@ -41,10 +42,17 @@ std::wstring WorkFilePath(const wchar_t* suffix);
 // Fills the table from the slot files; without force only once until the
 // next forced scan.
 void ScanSaveSlots(bool force);
-// The first 208 bytes of a slot file's contents, inflating no further;
-// false when the file is missing, damaged or shorter than a header. The
+// The first 208 bytes of a slot file's contents, the rest of its stream
+// inflated and checked but not kept; false when the file is missing, damaged
+// or shorter than a header, with the reason in `reason` when given. The
 // unpacked size recorded in the file comes back in `unpacked`.
-bool ReadSlotFileHeader(const wchar_t* path, SlotFileHeader& header, uint32_t& unpacked);
+bool ReadSlotFileHeader(const wchar_t* path, SlotFileHeader& header, uint32_t& unpacked,
+                        std::string* reason = nullptr);
+// The same over the bytes of a slot file.
+bool ReadSlotHeaderBytes(std::span<const uint8_t> file, SlotFileHeader& header, uint32_t& unpacked,
+                         std::string* reason = nullptr);
+// The slot's file is there but holds no readable save.
+inline bool IsDamagedSlot(const SaveSlotHeader& entry) { return !entry.used && entry.damaged; }
 
 // The automatic-slot rotation.
 struct auto_slot_state_t {

@@ -53,10 +53,13 @@ std::string_view FieldText(const std::array<char, N>& field) {
 }
 
 // One slot table entry: the file's header, its time and whether it is used.
+// `damaged`: the scan found a file that holds no readable save (it matters
+// only while the slot is not used).
 struct SaveSlotHeader {
   SlotFileHeader header;
   FILETIME time{};
   uint8_t used = 0;
+  uint8_t damaged = 0;
 };
 // 208 and 5 in the first two words, zeros elsewhere.
 void ResetSlotEntry(SaveSlotHeader& entry);

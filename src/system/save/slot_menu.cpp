@@ -45,9 +45,11 @@ void set_item(HMENU menu, UINT id, bool grayed, bool is_default, const std::stri
   SetMenuItemInfoA(menu, id, FALSE, &info);
 }
 
-const std::string& no_data_label() {
-  static const std::string text = platform::utf8_to_cp932("データ無し");
-  return text;
+// An empty slot's label, or a damaged one's (its file holds no readable save).
+const std::string& no_data_label(bool damaged) {
+  static const std::string none = platform::utf8_to_cp932("データ無し");
+  static const std::string broken = platform::utf8_to_cp932("データ破損");
+  return damaged ? broken : none;
 }
 
 // strftime in the user's locale (LC_TIME from the environment).
@@ -83,8 +85,8 @@ void UpdateSlotMenu(HMENU menu) {
   const save_slot_table_t& table = save_slot_table();
   for (int32_t slot = 0; slot < kSlotCount; ++slot) {
     const SaveSlotHeader& entry = table[slot];
-    const std::string label =
-        entry.used ? FormatSlotLabel(entry.time, FieldText(entry.header.title)) : no_data_label();
+    const std::string label = entry.used ? FormatSlotLabel(entry.time, FieldText(entry.header.title))
+                                         : no_data_label(IsDamagedSlot(entry));
     const bool newest = slot == newest_normal || slot == newest_auto;
     set_item(g_slot_menu, static_cast<UINT>(kSaveCommandBase + slot), slot >= kFirstAutoSlot, newest, label);
     set_item(g_slot_menu, static_cast<UINT>(kLoadCommandBase + slot), !entry.used, newest, label);

@@ -111,5 +111,6 @@ bool DeleteSaveSlot(int32_t slot) {
   if (!DeleteFileRetry(c(SlotFilePath(slot)))) return false;
   DeleteFileRetry(c(SlotThumbnailPath(slot)));
   save_slot_table()[slot].used = 0;
+  save_slot_table()[slot].damaged = 0;
   return true;
 }

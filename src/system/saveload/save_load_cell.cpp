@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr const char* kNoData = "\x83\x66\x81\x5B\x83\x5E\x96\xB3\x82\xB5";  // "データ無し"
+constexpr const char* kNoData = "\x83\x66\x81\x5B\x83\x5E\x96\xB3\x82\xB5";   // "データ無し"
+constexpr const char* kDamaged = "\x83\x66\x81\x5B\x83\x5E\x94\x6A\x91\xB9";  // "データ破損"
 // FILETIME ticks (100 ns) between 1601-01-01 and 1970-01-01.
 constexpr uint64_t kUnixEpochTicks = 116444736000000000ull;
 
@@ -116,7 +117,8 @@ save_load_cell_t BuildSaveLoadCell(const save_load_layout_t& layout, int32_t slo
     });
     lines[kLineTime].text = FormatSaveTime(header.time);
   } else {
-    lines[kLineTitle].text = kNoData;
+    // A file that holds no readable save is not shown as an empty slot.
+    lines[kLineTitle].text = IsDamagedSlot(header) ? kDamaged : kNoData;
   }
   cell.enabled = source.enabled && source.enabled(slot, header, cell.valid);
 

@@ -378,12 +378,16 @@ void save_load_menu2_t::select_page(int32_t page) {
   if (page == current_page_ || page < 0 || page >= page_count_) return;
   menu2::CMenu2& tabs = *menu();
   if (menu2::CMenu2* old = page_grid(current_page_)) {
+    // Out of input and out of the picture: a page left behind would show
+    // through the next page's empty cells.
     old->SetShown(false);
+    old->visible = false;
     if (menu2::CMenu2Item* tab = tabs.GetItem({current_page_, 0})) tab->SetColor(kWhite);
   }
   current_page_ = page;
   menu2::CMenu2* grid = page_grid(page);
   if (!grid) grid = make_grid(page);
+  grid->visible = true;
   grid->SetShown(true);
   if (menu2::CMenu2Item* tab = tabs.GetItem({page, 0})) tab->SetColor(kOwnKind);
   // The tabs stay in front of a newly shown grid unless a caller focuses it.

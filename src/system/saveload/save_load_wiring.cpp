@@ -16,10 +16,13 @@ bool quick_save_exists() {
   return save_slot_table()[0].used != 0;
 }
 
-// The window procedure's entries.
+// The window procedure's entries. The flow plays its own sounds, "se003"
+// for a command that names no slot included.
 bool save_load_by_command(UINT command, int ask, int notice) {
-  return SaveLoadByCommand(command, ask, notice);
+  SaveLoadByCommand(command, ask, notice);
+  return true;
 }
+bool nothing_to_save() { return !HasGameToSave(kSaveCommandBase); }
 void restart_and_notify() { RestartAndNotify(); }
 void quit_and_notify() { QuitAndNotify(); }
 
@@ -41,6 +44,10 @@ void register_save_load_menus() {
   scenario.script_save_menu = [](bool switchable) { return open_save_menu(true, switchable); };
   scenario.script_load_menu = [] { return open_load_menu(true); };
   scenario.quick_load_slot_filled = quick_save_exists;
+  // The bar's QSAVE and QLOAD are the window menu's quick save and load.
+  scenario.quick_command = [](int32_t command) {
+    SaveLoadByCommand(static_cast<uint32_t>(command), command == kLoadCommandBase ? 1 : -1, -1);
+  };
 
   // The menus' cells run the save and load flows.
   save_load_services_t& services = save_load_services();
@@ -60,6 +67,7 @@ void register_save_load_menus() {
 
   MainWindowHooks.save_load_by_command = save_load_by_command;
   MainWindowHooks.quick_save_exists = quick_save_exists;
+  MainWindowHooks.nothing_to_save = nothing_to_save;
   MainWindowHooks.restart_and_notify = restart_and_notify;
   MainWindowHooks.quit_and_notify = quit_and_notify;
 }

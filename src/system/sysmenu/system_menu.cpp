@@ -51,13 +51,27 @@ system_menu_t::system_menu_t() : toplevel_menu_ex(true, toplevel_kind_t::system_
   options.wrap_vertical = true;
   list.SetOptions(options);
   const bool no_slot_menu = !is_toplevel_menu_open();
-  add_item(list, "セーブ", kSystemMenuSave, no_slot_menu && flag(1));
-  add_item(list, "ロード", kSystemMenuLoad, no_slot_menu && flag(0));
-  add_item(list, screen_mode_label(), kSystemMenuScreenMode, true);
-  add_item(list, "環境設定", kSystemMenuSettings, true);
-  add_item(list, "タイトルに戻る", kSystemMenuTitle, flag(2));
-  add_item(list, "ゲーム終了", kSystemMenuQuit, true);
-  add_item(list, "戻る", kSystemMenuBack, true);
+  const struct {
+    const char* text;
+    int32_t value;
+    bool enabled;
+  } items[] = {
+      {"セーブ", kSystemMenuSave, no_slot_menu && flag(1)},
+      {"ロード", kSystemMenuLoad, no_slot_menu && flag(0)},
+      {screen_mode_label(), kSystemMenuScreenMode, true},
+      {"環境設定", kSystemMenuSettings, true},
+      {"タイトルに戻る", kSystemMenuTitle, flag(2)},
+      {"ゲーム終了", kSystemMenuQuit, true},
+      {"戻る", kSystemMenuBack, true},
+  };
+  int first_enabled = -1, row = 0;
+  for (const auto& item : items) {
+    if (item.enabled && first_enabled < 0) first_enabled = row;
+    add_item(list, item.text, item.value, item.enabled);
+    ++row;
+  }
+  // The cursor starts on the first item that can be chosen.
+  if (first_enabled > 0) list.SetCursorCell(0, first_enabled);
 }
 
 void system_menu_t::on_decide(menu2::CMenu2& menu, bool decided, const menu2::cell_t* cell) {

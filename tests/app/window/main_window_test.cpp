@@ -380,6 +380,8 @@ TEST_F(MainWindow, SettingCommandsWriteTheirValuesAndTheBattleTextToggles) {
 
 TEST_F(MainWindow, SaveAndLoadCommandsCarryTheirAskModes) {
   create();
+  seen.flags[0] = seen.flags[1] = true;
+  MainWindowHooks.quick_save_exists = [] { return true; };
   send(WM_COMMAND, kCmdQuickLoad);
   send(WM_COMMAND, kCmdQuickSave);
   send(WM_COMMAND, MAKEWPARAM(40405, 0x7F01));
@@ -392,6 +394,56 @@ TEST_F(MainWindow, SaveAndLoadCommandsCarryTheirAskModes) {
   send(WM_COMMAND, 45000);
   ASSERT_FALSE(seen.sounds.empty());
   EXPECT_EQ(seen.sounds.back(), "se003");
+}
+
+// The quick commands and the return to the title are refused where their
+// items are greyed: by the script's flags, with no quick save to load, and
+// with no game to save (the title, the staff roll).
+TEST_F(MainWindow, QuickCommandsAreRefusedWhereTheirItemsAreGreyed) {
+  create();
+  static bool quick_exists, nothing;
+  MainWindowHooks.quick_save_exists = [] { return quick_exists; };
+  MainWindowHooks.nothing_to_save = [] { return nothing; };
+  MainWindowHooks.restart_and_notify = [] { seen.opened.push_back("restart"); };
+  struct case_t {
+    const char* name;
+    bool load, save, title, quick, nothing;
+    UINT command;
+    bool runs;
+  };
+  const case_t cases[] = {
+      {"quick load", true, false, false, true, true, kCmdQuickLoad, true},
+      {"quick load without a quick save", true, false, false, false, false, kCmdQuickLoad, false},
+      {"quick load not allowed", false, true, true, true, false, kCmdQuickLoad, false},
+      {"quick save", false, true, false, false, false, kCmdQuickSave, true},
+      {"quick save with nothing to save", true, true, true, true, true, kCmdQuickSave, false},
+      {"quick save not allowed", true, false, true, true, false, kCmdQuickSave, false},
+      {"return to the title", false, false, true, false, true, kCmdReturnToTitle, true},
+      {"return to the title not allowed", true, true, false, true, false, kCmdReturnToTitle, false},
+  };
+  HMENU file = GetSubMenu(g_MainMenu, 0);
+  for (const case_t& c : cases) {
+    SCOPED_TRACE(c.name);
+    seen.flags[0] = c.load;
+    seen.flags[1] = c.save;
+    seen.flags[2] = c.title;
+    quick_exists = c.quick;
+    nothing = c.nothing;
+    seen.save_load.clear();
+    seen.sounds.clear();
+    seen.opened.clear();
+    send(WM_COMMAND, c.command);
+    const bool ran = !seen.save_load.empty() || !seen.opened.empty();
+    EXPECT_EQ(ran, c.runs);
+    EXPECT_EQ(seen.sounds, c.runs ? std::vector<std::string>{} : std::vector<std::string>{"se003"});
+    send(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file));
+    const int position = c.command == kCmdQuickLoad ? 3 : c.command == kCmdQuickSave ? 4 : 6;
+    EXPECT_EQ((GetMenuState(file, static_cast<UINT>(position), MF_BYPOSITION) & MF_GRAYED) == 0, c.runs)
+        << "the item offers what the command does";
+    if (c.command == kCmdQuickSave) {
+      EXPECT_EQ((GetMenuState(file, 1, MF_BYPOSITION) & MF_GRAYED) == 0, c.runs) << "the save list alike";
+    }
+  }
 }
 
 TEST_F(MainWindow, ExitClosesTheWindowAndEndsTheLoop) {
@@ -739,4 +791,4 @@ TEST_F(MainWindow, AcceleratorTableMapsTheKeys) {
   DestroyAcceleratorTable(table);
 }
 
-}  // namespace
+}  // namespace main_window_test

@@ -34,6 +34,7 @@ class SystemFlows : public toplevel_test::toplevel_fixture_t {
     ScanSaveSlots(false);  // the table counts as read
     for (auto& entry : save_slot_table()) ZeroSlotEntry(entry);
     SetField(PendingSaveRecord().header.title, "new");
+    PendingSaveRecord().header.marker = kSlotMarker;  // a save point built it
     ResetSystemFlowHooks();
     system_flow_hooks_t& h = SystemFlowHooks();
     h.play_voice = [this](const char* event, const char* fallback) {
@@ -149,8 +150,9 @@ TEST_F(SystemFlows, AskAndNoticeByCase) {
       {"quick save", false, 0, -1, -1, false, false},
       {"load a normal slot", true, 9, 0, 0, true, false},
       {"load with notice 1", true, 9, 0, 1, true, true},
-      {"load an automatic slot", true, 104, 1, 1, false, true},
-      {"load the interrupt slot", true, 110, 0, 0, false, false},
+      {"load an automatic slot", true, 104, 1, 1, true, true},
+      {"load the interrupt slot", true, 110, 0, 0, true, false},
+      {"load an automatic slot with ask -1", true, 104, -1, 0, false, false},
       {"load with ask -1", true, 9, -1, 0, false, false},
   };
   for (const case_t& c : cases) {
@@ -187,9 +189,28 @@ TEST_F(SystemFlows, FailuresWarnAndHandTheirCode) {
   close_all_toplevel_menus();
   log.clear();
   result = kSaveUnreadable;
-  LoadAndNotify(104, 0, false, 0, 0, false, completion());
+  LoadAndNotify(104, 0, false, -1, 0, false, completion());
   EXPECT_EQ(log, (events_t{"voice pre_load_no_ask", "load 40304", "done 1", "sound se003",
                            "box 警告！ 0 ゲームデータのロードに失敗しました。"}));
+}
+
+// On the title (before any save point, or after returning to it) there is
+// no game: a save is refused before anything is written.
+TEST_F(SystemFlows, NothingIsSavedWithoutAGame) {
+  RestartAndNotify();
+  answer(kAnswerYes);
+  EXPECT_FALSE(HasGameToSave(0)) << "returning to the title ends the game";
+  log.clear();
+  use(9, "old");
+  for (int32_t slot : {0, 9}) {
+    SaveAndNotify(slot, 0, false, 0, 0, false, completion());
+    EXPECT_EQ(log, (events_t{"done 2", "sound se003", "box 警告！ 0 ゲームデータの保存に失敗しました。"}))
+        << "slot " << slot << ": no question, no write";
+    close_all_toplevel_menus();
+    log.clear();
+  }
+  EXPECT_FALSE(SaveLoadByCommand(40400, -1, -1));
+  EXPECT_EQ(log.front(), "sound se003") << "the quick save is refused alike";
 }
 
 TEST_F(SystemFlows, ASlotAboveTheInterruptSlotNamesNoCommand) {
@@ -295,11 +316,22 @@ TEST_F(SystemFlows, TheWindowAndTheMenusReachTheFlows) {
   MainWindowHooks.quit_and_notify();  // what WM_CLOSE calls
   EXPECT_TRUE(is_end_messagebox_open());
   answer(kAnswerNo);
-  EXPECT_FALSE(MainWindowHooks.save_load_by_command(40400, -1, -1));
+  // Taken: the flow plays its own sounds, so the window adds no "se003"
+  // after a save that worked.
+  EXPECT_TRUE(MainWindowHooks.save_load_by_command(40400, -1, -1));
   EXPECT_EQ(log[log.size() - 3], "save 40400");
   EXPECT_FALSE(MainWindowHooks.quick_save_exists());
+  EXPECT_FALSE(MainWindowHooks.nothing_to_save());
+  // The message window's QSAVE and QLOAD: the quick save asks nothing, the
+  // quick load asks first.
+  log.clear();
+  EXPECT_TRUE(ScenarioServices().SaveCommand(40400));
+  EXPECT_EQ(log, (events_t{"voice pre_save_no_ask", "save 40400", "voice post_save", "sound se001"}));
   use(0, "quick");
   EXPECT_TRUE(MainWindowHooks.quick_save_exists());
+  EXPECT_TRUE(ScenarioServices().SaveCommand(40200));
+  EXPECT_EQ(log.back(), "box " + product() + " 10000004 『quick』を\r\nロードします。よろしいですか？");
+  close_all_toplevel_menus();
   MainWindowHooks.restart_and_notify();
   EXPECT_EQ(log.back(), "box " + product() + " 4 タイトルに戻ってもよろしいですか？");
   close_all_toplevel_menus();
@@ -315,4 +347,4 @@ TEST_F(SystemFlows, TheWindowAndTheMenusReachTheFlows) {
   reset_save_load_services();
 }
 
-}  // namespace
+}  // namespace system_flows_test

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <iterator>
+
 #include "save_fixture.h"
+#include "support/log_lines.h"
 #include "system/save/slot_file.h"
 
 namespace save_slots_test {
@@ -53,6 +57,67 @@ TEST_F(SaveSlots, ScanTakesMarkedFilesAndLeavesDamagedOnesOnDisk) {
   EXPECT_TRUE(table[1].used);
 }
 
+// A file that is there but holds no readable save marks its slot damaged,
+// and the log names the file and why; a missing file is simply empty.
+TEST_F(SaveSlots, DamagedFilesAreMarkedAndLogged) {
+  write_slot(7, "whole");
+  const std::string whole = read("save008.dat");
+  ASSERT_GT(whole.size(), 40u);
+  // A long save, so that its stream outlasts the header by far.
+  SaveRecord big;
+  big.header.marker = kSlotMarker;
+  for (int i = 0; i < 20000; ++i) big.data.push_back(static_cast<uint8_t>(i * 7919 >> 3));
+  ASSERT_TRUE(WriteSlotFile(SlotFilePath(8).c_str(), big, false));
+  std::string damaged_tail = read("save009.dat");
+  ASSERT_GT(damaged_tail.size(), 400u);
+  damaged_tail.replace(damaged_tail.size() - 200, 100, std::string(100, '\xFF'));
+  std::string recorded_size = whole;
+  recorded_size[4] = static_cast<char>(recorded_size[4] + 1);  // the unpacked size, one more
+  struct case_t {
+    int32_t slot;
+    std::string bytes;
+    const char* reason;
+  };
+  const case_t cases[] = {
+      {1, whole.substr(0, whole.size() / 2), "cut short"},
+      {2, "not a slot file", "no \"ZF\""},
+      {3, "", "shorter than the compressed header"},
+      {4, damaged_tail, "compressed data"},
+      {5, recorded_size, "recorded"},
+  };
+  for (const case_t& c : cases) {
+    char name[32];
+    std::snprintf(name, sizeof name, "save%03d.dat", c.slot + 1);
+    scoped_home_t::write_file(file(name), c.bytes);
+  }
+  write_slot(6, "unmarked", false);
+  test_support::log_lines_t log;
+  ScanSaveSlots(true);
+  const save_slot_table_t& table = save_slot_table();
+  for (const case_t& c : cases) {
+    SCOPED_TRACE(c.reason);
+    EXPECT_FALSE(table[c.slot].used);
+    EXPECT_TRUE(IsDamagedSlot(table[c.slot]));
+    char name[32];
+    std::snprintf(name, sizeof name, "save%03d.dat: ", c.slot + 1);
+    EXPECT_EQ(log.count(std::string("saveload:ScanSaveSlots: error. ")), std::size(cases) + 1);
+    EXPECT_EQ(log.count(name), 1u);
+    EXPECT_EQ(log.count(c.reason), 1u);
+  }
+  EXPECT_TRUE(IsDamagedSlot(table[6])) << "a file without the save marker";
+  EXPECT_EQ(log.count("save007.dat: holds no save"), 1u);
+  EXPECT_TRUE(table[7].used && table[8].used);
+  EXPECT_FALSE(IsDamagedSlot(table[0])) << "no file: empty, not damaged";
+  EXPECT_FALSE(IsDamagedSlot(table[7]));
+
+  // A save written over a damaged slot mends it; deleting it leaves it empty.
+  SetField(PendingSaveRecord().header.title, "mended");
+  PendingSaveRecord().header.marker = kSlotMarker;
+  EXPECT_EQ(SaveGameData(40401, false, true), kSaveDone);
+  EXPECT_TRUE(table[1].used);
+  EXPECT_FALSE(IsDamagedSlot(table[1]));
+}
+
 TEST_F(SaveSlots, TheNewestAutomaticSlotAndTheNextOne) {
   // No automatic save: the first goes to 100, the eleventh again to 100.
   ScanSaveSlots(true);
@@ -90,4 +155,4 @@ TEST_F(SaveSlots, AnAutomaticSaveWithinOneSecondOfLoadingReusesTheSlot) {
   EXPECT_EQ(AutoSlotState().last_loaded, -1);
 }
 
-}  // namespace
+}  // namespace save_slots_test

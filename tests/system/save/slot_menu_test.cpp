@@ -40,6 +40,16 @@ TEST_F(SlotMenu, EmptySlotsReadNoDataAndCannotBeLoaded) {
   EXPECT_TRUE(state(40305) & MF_GRAYED);
 }
 
+TEST_F(SlotMenu, ADamagedSlotSaysSoAndCannotBeLoaded) {
+  scoped_home_t::write_file(file("save043.dat"), "ZF damaged");
+  UpdateSlotMenu(GetSubMenu(menu_, 0));
+  EXPECT_EQ(label(40242), "データ破損");
+  EXPECT_EQ(label(40442), "データ破損");
+  EXPECT_TRUE(state(40242) & MF_GRAYED);
+  EXPECT_FALSE(state(40442) & MF_GRAYED) << "it can be saved over";
+  EXPECT_EQ(label(40241), "データ無し");
+}
+
 TEST_F(SlotMenu, UsedSlotsShowTheirLabelAndTheNewestIsTheDefault) {
   save_slot_table_t& table = save_slot_table();
   AutoSlotState().scanned = true;
@@ -73,4 +83,4 @@ TEST_F(SlotMenu, TheLabelJoinsDateTimeAndTitle) {
   EXPECT_LE(FormatSlotLabel(platform::make_filetime(0), std::string(2000, 'x')).size(), 1023u);
 }
 
-}  // namespace
+}  // namespace slot_menu_test

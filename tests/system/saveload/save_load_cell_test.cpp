@@ -105,6 +105,20 @@ TEST_F(SaveLoadCell, EmptyQuickAndFillerCells) {
   EXPECT_EQ(filler.thumbnail, nullptr);
 }
 
+// A slot whose file is there but unreadable says so, with no date or caption.
+TEST_F(SaveLoadCell, ADamagedSlotSaysSo) {
+  source_.read_header = [](int32_t, SaveSlotHeader& h) {
+    ZeroSlotEntry(h);
+    h.damaged = 1;
+    return false;
+  };
+  const save_load_cell_t cell = BuildSaveLoadCell(layout_, 3, kCellPlain, source_);
+  EXPECT_FALSE(cell.valid);
+  EXPECT_EQ(cell.lines[kLineTitle].text, "\x83\x66\x81\x5B\x83\x5E\x94\x6A\x91\xB9") << "データ破損";
+  EXPECT_EQ(cell.lines[kLineTime].text, "");
+  EXPECT_EQ(cell.lines[kLineCaption].text, "");
+}
+
 TEST_F(SaveLoadCell, StyleImageReplacesTheStyleWord) {
   EXPECT_EQ(BuildSaveLoadCell(layout_, 3, kCellNew, source_).lines[kLineStyle].text, "New");
   source_.new_image = std::shared_ptr<D3DTexture>(reinterpret_cast<D3DTexture*>(0x10), [](D3DTexture*) {});
@@ -159,4 +173,4 @@ TEST_F(SaveLoadCell, LongCaptionFitsItsRoomInTheCell) {
   EXPECT_EQ(cell.lines[kLineCaption].text, std::string(25, 'x'));
 }
 
-}  // namespace
+}  // namespace save_load_cell_test

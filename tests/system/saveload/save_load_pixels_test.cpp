@@ -2,6 +2,7 @@
 // grid lines at the centres of their regions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "../../framework/graphics/app_fixture.h"
@@ -157,6 +158,33 @@ TEST_F(SaveLoadPixels, LoadMenuLinesAndGreyTextsOfEmptyCells) {
   EXPECT_FLOAT_EQ(used[2].y, 115.0f + 330.0f + 16.0f - 4.0f + 1.875f);
 }
 
+// A page left for the next one is no longer drawn: nothing of page 1 shows
+// through page 2's empty cells, and coming back shows page 1 alone.
+TEST_F(SaveLoadPixels, OnlyTheCurrentPageIsDrawn) {
+  SaveSlotHeader& h = save_slot_table()[3];
+  ResetSlotEntry(h);
+  SetField(h.header.title, "page one");
+  h.used = 1;
+  h.time = platform::make_filetime(100);
+  ASSERT_TRUE(open_load_menu(true));
+  auto& m = dynamic_cast<save_load_menu2_t&>(*toplevel_menus().front());
+  draw();
+  const auto drawn = [this](const std::string& text) {
+    return std::count_if(texts.begin(), texts.end(), [&](const text_t& t) { return t.text == text; });
+  };
+  EXPECT_GT(drawn("page one"), 0);
+  m.select_page(1);
+  texts.clear();
+  draw();
+  EXPECT_GT(drawn("011"), 0) << "page 2's own cells";
+  for (const char* page_one : {"001", "004", "010", "page one"}) EXPECT_EQ(drawn(page_one), 0) << page_one;
+  m.select_page(0);
+  texts.clear();
+  draw();
+  EXPECT_GT(drawn("page one"), 0);
+  EXPECT_EQ(drawn("011"), 0);
+}
+
 // Choosing where to copy slot 2: its cell carries the source mark, and the
 // operation bar's "コピー" stands on a lit ground.
 TEST_F(SaveLoadPixels, TheSourceAndTheCurrentOperationAreLit) {
@@ -236,7 +264,8 @@ TEST_F(SaveLoadPixels, ThumbnailLoadedWithoutMipLevelsDrawsTheSamePixels) {
   save_load_services().load_image = [&bmp](const char* name) -> std::shared_ptr<D3DTexture> {
     if (std::string(name) != "thumbnail_empty") return nullptr;
     D3DTexture* made = nullptr;
-    if (FAILED(CreateD3DTextureFromMemory(bmp.data(), static_cast<UINT>(bmp.size()), &made, D3DFMT_R8G8B8, 3)))
+    if (FAILED(
+            CreateD3DTextureFromMemory(bmp.data(), static_cast<UINT>(bmp.size()), &made, D3DFMT_R8G8B8, 3)))
       return nullptr;
     return std::shared_ptr<D3DTexture>(made, [](D3DTexture* t) { t->Release(); });
   };
@@ -249,7 +278,8 @@ TEST_F(SaveLoadPixels, ThumbnailLoadedWithoutMipLevelsDrawsTheSamePixels) {
     if (frame.empty()) return pixels;
     for (int y = 1; y < 93; ++y)
       for (int x = 1; x < 165; ++x)
-        pixels.push_back(frame[static_cast<size_t>(top + y) * width + static_cast<size_t>(left + x)] & 0x00FFFFFFu);
+        pixels.push_back(frame[static_cast<size_t>(top + y) * width + static_cast<size_t>(left + x)] &
+                         0x00FFFFFFu);
     return pixels;
   };
   SaveSlotHeader& h = save_slot_table()[1];

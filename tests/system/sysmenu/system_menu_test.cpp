@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/window/main_window.h"
 #include "platform/base/text_codec.h"
 #include "script/scenario_services.h"
@@ -65,6 +67,10 @@ TEST_F(SystemMenu, SevenItemsInOrderWithTheirRules) {
     EXPECT_EQ(texts(), (std::vector<std::string>{"セーブ", "ロード", "フルスクリーンにする", "環境設定",
                                                  "タイトルに戻る", "ゲーム終了", "戻る"}));
     EXPECT_EQ(values(), row.values);
+    const auto first_enabled =
+        std::find_if(row.values.begin(), row.values.end(), [](int32_t v) { return v; });
+    EXPECT_EQ(the_menu()->menu()->GetCursor().row, first_enabled - row.values.begin())
+        << "the cursor starts on the first item that can be chosen";
     for (const auto& item : the_menu()->menu()->GetCurrentColumn()) {
       const bool enabled = system_item_value(*item) != 0;
       EXPECT_EQ(item->colors[0], enabled ? kSystemItemEnabled : kSystemItemDisabled) << utf8(item->text);
@@ -212,4 +218,4 @@ TEST_F(SystemMenu, TheShellAndTheScenarioReachIt) {
   ScenarioSystemLayer() = saved_layer;
 }
 
-}  // namespace
+}  // namespace system_menu_test
