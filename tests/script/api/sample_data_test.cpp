@@ -16,6 +16,7 @@
 #include "data/battle/btText.h"
 #include "data/bt_image.h"
 #include "data/data_io.h"
+#include "data/inventory.h"
 #include "data/item.h"
 #include "data/queries.h"
 #include "data/tables.h"

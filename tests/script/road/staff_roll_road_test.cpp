@@ -37,11 +37,10 @@ struct staff_road_t {
 staff_road_t road;
 
 // The roll keeps time with the music. Played here frame by frame, not by the
-// wall clock: while the music plays, each frame is a sixtieth of a second.
+// wall clock: while the music plays, each frame is a sixtieth of a second
+// (the frames are counted after each drawing); 0 while none plays.
 uint32_t frame_music_time() {
-  if (SendMusicMessage(WM_MUSIC_ELAPSED, 0, 0) == 0) return 0;
-  roll_seen_t& seen = road.seen[road.roll];
-  ++seen.music_frames;
+  const roll_seen_t& seen = road.seen[road.roll];
   return static_cast<uint32_t>(seen.music_frames * 1000.0 / 60.0);
 }
 
@@ -63,6 +62,7 @@ void after_drawing() {
     if (!CurrentStaffProcess()) {
       seen.ended = r.frames;
     } else {
+      if (SendMusicMessage(WM_MUSIC_ELAPSED, 0, 0) != 0) ++seen.music_frames;
       if ((r.frames - seen.started) % 20 == 0) seen.most_light = std::max(seen.most_light, light_pixels());
       // The second roll: Escape, held a few frames as a person presses it.
       if (r.roll == 1 && r.frames - seen.started == 120) {
