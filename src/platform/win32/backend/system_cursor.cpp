@@ -2,6 +2,9 @@
 
 #include <SDL2/SDL.h>
 
+#include "platform/win32/backend/pointer_tracker.h"
+#include "platform/win32/event_pump.h"
+
 namespace {
 
 struct cursor_state_t {
@@ -62,10 +65,18 @@ int ShowCursor(BOOL show) {
 
 BOOL GetCursorPos(POINT* point) {
   if (!point) return FALSE;
+  // Inside the program's windows the events tell where the pointer is (pushed
+  // ones too); outside them only the system knows.
+  platform::EnsureEventSubsystem();
+  if (platform::win32::detail::tracked_pointer(point)) return TRUE;
   int x = 0, y = 0;
   SDL_GetGlobalMouseState(&x, &y);
   *point = {x, y};
   return TRUE;
 }
 
-BOOL SetCursorPos(int x, int y) { return video() && SDL_WarpMouseGlobal(x, y) == 0 ? TRUE : FALSE; }
+BOOL SetCursorPos(int x, int y) {
+  if (!video() || SDL_WarpMouseGlobal(x, y) != 0) return FALSE;
+  platform::win32::detail::place_tracked_pointer({x, y});
+  return TRUE;
+}
