@@ -292,7 +292,12 @@ void MoveCursorTowardTarget(double step) {
   auto& b = CursorBackend;
   auto& s = state();
   auto& target = PointerGlideTarget;
-  if (!b.pointer) return;
+  if (!b.pointer) {
+    // Nothing can walk the pointer: a target would only keep the menus from
+    // hitting anything.
+    target = {};
+    return;
+  }
   if (!AppSettings.CursorAutoMove || !target.set()) {
     const POINT p = b.pointer();
     s.last_x = p.x;
