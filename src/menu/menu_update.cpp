@@ -46,11 +46,11 @@ double AxisFraction(int32_t value, int32_t minimum, int32_t maximum) {
   return minimum < 0 ? static_cast<double>(value) / -static_cast<double>(minimum) : 0.0;
 }
 
+// A key tapped between two polls counts as pressed in this one.
 int32_t ReadKeys(const DIApplication& input, CMenu& menu) {
   for (int32_t code : kScanOrder) {
-    const bool down = Down(input.keys, code);
-    if (!down) continue;
-    if (EdgeOnly(code) && Down(input.keys_previous, code)) continue;
+    const bool pushed = input.IsKeyPushed(static_cast<uint32_t>(code));
+    if (!pushed && (EdgeOnly(code) || !Down(input.keys, code))) continue;
     const int32_t key = MapKeypad(code);
     if (key == kMenuKeyUp || key == kMenuKeyDown) menu.flags |= kMenuKeyMove;
     return key;
@@ -146,11 +146,22 @@ bool StepRepeat(int32_t key, double step, const DIApplication& input) {
   return true;
 }
 
+void HoverTest();
+
 void UpdateActive(CMenu* m, double step, const DIApplication& input) {
   menu_state_t& s = state();
   int32_t key = ReadPad(input, *m, ReadKeys(input, *m));
   if (key != 0 && s.swallow_key) return;
   if (key == 0) s.swallow_key = false;
+
+  const bool left = (input.mouse.buttons[0] & 0x80) != 0;
+  const bool left_before = (input.mouse_previous.buttons[0] & 0x80) != 0;
+  // A press takes the row under the pointer even when no move pointed at it
+  // first (the pointer stood still while the menu came up under it).
+  if (left && !left_before) {
+    HoverTest();
+    if (!CMenu::IsAlive(m) || s.active != m) return;
+  }
 
   POINT p{INT_MIN / 2, INT_MIN / 2};
   ReadPointer(p);
@@ -167,8 +178,6 @@ void UpdateActive(CMenu* m, double step, const DIApplication& input) {
   const bool on_row = !m->rows.empty() && m->GetRowRect(-1, &row_rect) && Contains(row_rect, p.x, p.y);
   if (MenuShell.set_pointer_kind) MenuShell.set_pointer_kind(region != 0 || on_row ? 2 : 1);
 
-  const bool left = (input.mouse.buttons[0] & 0x80) != 0;
-  const bool left_before = (input.mouse_previous.buttons[0] & 0x80) != 0;
   if (left && !left_before && !m->rows.empty()) {
     s.drag_mode = region;
     s.grab_offset = p.y - m->thumb_region.top;

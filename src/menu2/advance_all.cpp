@@ -1,6 +1,9 @@
 // The toolkit's frame step: pointer placement on new widgets, the devices
 // turned into logical input events for the front order group, hover and the
 // cursor kind, the tooltip timer and the advancables.
+#include <algorithm>
+#include <cstring>
+
 #include "app/app_globals.h"
 #include "core/core_host.h"
 #include "framework/input/di_application.h"
@@ -61,11 +64,16 @@ void QueueMouse(CWidgets& root, uint32_t modifiers) {
   if (queued) root.hover_seen = false;
 }
 
-void QueueKeys(CWidgets& root, const DIApplication& input, uint32_t modifiers) {
+double Now() {
   auto& host = plovik::core::host();
-  const double now = host.now ? host.now() : 0.0;
+  return host.now ? host.now() : 0.0;
+}
+
+// One step of every key state over the keys and buttons as `devices` has them.
+void StepKeys(CWidgets& root, const DIApplication& input, SDeviceKeys devices, double now) {
+  const uint32_t modifiers = ReadModifiers(devices);
   bool pressed[kKeyInputCount + 1];
-  ReadPressedInputs(input, pressed);
+  ReadPressedInputs(devices, input, pressed);
   for (int id = 1; id <= kKeyInputCount; ++id) {
     const auto kind = StepKeyState(root.key_states[id - 1], root.next_repeat[id - 1], pressed[id], now,
                                    input.repeat_delay, input.repeat_interval);
@@ -73,6 +81,59 @@ void QueueKeys(CWidgets& root, const DIApplication& input, uint32_t modifiers) {
       root.input_queue.push_back(
           {static_cast<Input_ID>(id), *kind | modifiers, root.last_mouse_x, root.last_mouse_y});
   }
+}
+
+bool WindowActive() {
+  auto& host = plovik::core::host();
+  return host.main_window_active && host.main_window_active();
+}
+
+// The state the replay starts from next frame, and no change left to replay.
+void SyncSeen(CWidgets& root, const DIApplication& input) {
+  std::memcpy(root.seen_keys, input.keys, sizeof(root.seen_keys));
+  std::memcpy(root.seen_buttons, input.mouse.buttons, sizeof(root.seen_buttons));
+  root.change_serial = input.ChangeCount();
+}
+
+// Every press and release since the last frame, one after another, each
+// stepping the key states as the sampled state would if a frame had seen it:
+// a tap or a click inside one frame gives its press and its release. A
+// button carries the pointer's place when it happened; a move there comes
+// first when the pointer was elsewhere, so hover and hit follow the click.
+void ReplayChanges(CWidgets& root, const DIApplication& input) {
+  const uint32_t count = input.ChangeCount();
+  uint32_t& serial = root.change_serial;
+  // Changes written over are lost; a newer input object starts afresh.
+  if (serial > count || count - serial > kInputChangeHistory)
+    serial = count - std::min(count, kInputChangeHistory);
+  if (serial == count) return;
+  const bool active = WindowActive();
+  const double now = Now();
+  const SDeviceKeys seen{root.seen_keys, root.seen_buttons};
+  for (; serial != count; ++serial) {
+    DIInputChange change;
+    if (!input.ChangeAt(serial, &change)) continue;
+    if (change.device == DIAPP_MOUSE) {
+      if (change.code >= sizeof(root.seen_buttons)) continue;
+      root.seen_buttons[change.code] = change.down ? 0x80 : 0;
+      if (active && change.x != kNoPosition &&
+          (change.x != root.last_mouse_x || change.y != root.last_mouse_y)) {
+        root.last_mouse_x = change.x;
+        root.last_mouse_y = change.y;
+        root.input_queue.push_back({INPUT_MOUSE_MOVE, ReadModifiers(seen), change.x, change.y});
+        root.hover_seen = false;
+      }
+    } else {
+      root.seen_keys[change.code] = change.down ? 0x80 : 0;
+    }
+    StepKeys(root, input, seen, now);
+  }
+}
+
+void QueueKeys(CWidgets& root, const DIApplication& input) {
+  auto& host = plovik::core::host();
+  StepKeys(root, input, CurrentKeys(input), Now());
+  const uint32_t modifiers = ReadModifiers(input);
 
   auto& wheel_enabled = host.wheel_enabled;
   if (wheel_enabled && wheel_enabled() && input.wheel_threshold >= 1) {
@@ -177,13 +238,19 @@ void CWidgets::ClearHovered() {
 void AdvanceAll(CWidgets& root, double step) {
   if (root.empty()) {
     root.ResetInput();
+    // What happens while no widget stands is nobody's to replay later.
+    if (g_DIApplication) {
+      critical_section_t::scoped_t lock(GetLock());
+      SyncSeen(root, *g_DIApplication);
+    }
   } else if (g_DIApplication) {
     critical_section_t::scoped_t lock(GetLock());
     root.input_reset_pending = true;
     PlacePointer(root);
-    const uint32_t modifiers = ReadModifiers(*g_DIApplication);
-    QueueMouse(root, modifiers);
-    QueueKeys(root, *g_DIApplication, modifiers);
+    ReplayChanges(root, *g_DIApplication);
+    QueueMouse(root, ReadModifiers(*g_DIApplication));
+    QueueKeys(root, *g_DIApplication);
+    SyncSeen(root, *g_DIApplication);
     Dispatch(root);
   }
   root.AdvanceBalloon(step);

@@ -9,15 +9,19 @@ namespace menu2 {
 
 namespace {
 
-bool key(const DIApplication& input, uint8_t code) { return (input.keys[code] & 0x80) != 0; }
-bool mouse(const DIApplication& input, int button) { return (input.mouse.buttons[button] & 0x80) != 0; }
+bool key(SDeviceKeys input, uint8_t code) { return (input.keys[code] & 0x80) != 0; }
+bool mouse(SDeviceKeys input, int button) { return (input.buttons[button] & 0x80) != 0; }
 bool pad(const DIApplication& input, int button) {
   return (input.device_flags & DIAPP_PAD) != 0 && input.pad_state.js.rgbButtons[button] != 0;
 }
 
 }  // namespace
 
-uint32_t ReadModifiers(const DIApplication& input) {
+SDeviceKeys CurrentKeys(const DIApplication& input) { return {input.keys, input.mouse.buttons}; }
+
+uint32_t ReadModifiers(const DIApplication& input) { return ReadModifiers(CurrentKeys(input)); }
+
+uint32_t ReadModifiers(SDeviceKeys input) {
   uint32_t m = 0;
   if (key(input, 0x2A) || key(input, 0x36)) m |= kModShift;
   if (key(input, 0x1D) || key(input, 0x9D)) m |= kModCtrl;
@@ -45,28 +49,32 @@ Input_ID StickDirection(int32_t x, int32_t y, int32_t minimum, int32_t maximum) 
 }
 
 void ReadPressedInputs(const DIApplication& input, bool pressed[kKeyInputCount + 1]) {
+  ReadPressedInputs(CurrentKeys(input), input, pressed);
+}
+
+void ReadPressedInputs(SDeviceKeys input, const DIApplication& pads, bool pressed[kKeyInputCount + 1]) {
   for (int i = 0; i <= kKeyInputCount; ++i) pressed[i] = false;
   const bool shift = key(input, 0x2A) || key(input, 0x36);
   Input_ID stick = INPUT_NONE;
-  if ((input.device_flags & DIAPP_PAD) != 0)
-    stick = StickDirection(input.pad_state.stick_x, input.pad_state.stick_y, input.pad_min, input.pad_max);
+  if ((pads.device_flags & DIAPP_PAD) != 0)
+    stick = StickDirection(pads.pad_state.stick_x, pads.pad_state.stick_y, pads.pad_min, pads.pad_max);
   pressed[INPUT_UP] = key(input, 0xC8) || key(input, 0x48) || stick == INPUT_UP;
   pressed[INPUT_DOWN] = key(input, 0xD0) || key(input, 0x50) || stick == INPUT_DOWN;
   pressed[INPUT_LEFT] = key(input, 0xCB) || key(input, 0x4B) || stick == INPUT_LEFT;
   pressed[INPUT_RIGHT] = key(input, 0xCD) || key(input, 0x4D) || stick == INPUT_RIGHT;
-  pressed[INPUT_PAGE_UP] = (key(input, 0xC9) && !shift) || pad(input, 4) || mouse(input, 4);
-  pressed[INPUT_PAGE_DOWN] = (key(input, 0xD1) && !shift) || pad(input, 5) || mouse(input, 3);
+  pressed[INPUT_PAGE_UP] = (key(input, 0xC9) && !shift) || pad(pads, 4) || mouse(input, 4);
+  pressed[INPUT_PAGE_DOWN] = (key(input, 0xD1) && !shift) || pad(pads, 5) || mouse(input, 3);
   pressed[INPUT_PAGE_LEFT] = key(input, 0xC9) && shift;
   pressed[INPUT_PAGE_RIGHT] = key(input, 0xD1) && shift;
   pressed[INPUT_HOME] = key(input, 0xC7) && !shift;
   pressed[INPUT_END] = key(input, 0xCF) && !shift;
   pressed[INPUT_FIRST_COLUMN] = key(input, 0xC7) && shift;
   pressed[INPUT_LAST_COLUMN] = key(input, 0xCF) && shift;
-  pressed[INPUT_PREV_MENU] = (key(input, 0x0F) && shift) || pad(input, 6);
-  pressed[INPUT_NEXT_MENU] = (key(input, 0x0F) && !shift) || pad(input, 7);
-  pressed[INPUT_DECIDE] = key(input, 0x1C) || key(input, 0x9C) || pad(input, 0) || pad(input, 3);
+  pressed[INPUT_PREV_MENU] = (key(input, 0x0F) && shift) || pad(pads, 6);
+  pressed[INPUT_NEXT_MENU] = (key(input, 0x0F) && !shift) || pad(pads, 7);
+  pressed[INPUT_DECIDE] = key(input, 0x1C) || key(input, 0x9C) || pad(pads, 0) || pad(pads, 3);
   pressed[INPUT_CANCEL] =
-      key(input, 0x01) || key(input, 0x0E) || key(input, 0x39) || pad(input, 1) || pad(input, 2);
+      key(input, 0x01) || key(input, 0x0E) || key(input, 0x39) || pad(pads, 1) || pad(pads, 2);
   pressed[INPUT_CLICK] = mouse(input, 0);
   pressed[INPUT_RCLICK] = mouse(input, 1);
 

@@ -29,7 +29,11 @@ double Now() {
   return now ? now() : 0.0;
 }
 
-bool KeyHeld(uint8_t code) { return g_DIApplication && (g_DIApplication->keys[code] & 0x80) != 0; }
+// Down, or tapped since the last poll (its press is being dispatched now).
+bool KeyHeld(uint8_t code) {
+  return g_DIApplication &&
+         ((g_DIApplication->keys[code] & 0x80) != 0 || g_DIApplication->KeyPressedSincePoll(code));
+}
 bool PadHeld(int button) {
   return g_DIApplication && (g_DIApplication->device_flags & DIAPP_PAD) != 0 &&
          g_DIApplication->pad_state.js.rgbButtons[button] != 0;

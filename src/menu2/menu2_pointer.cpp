@@ -4,8 +4,6 @@
 #include "framework/graphics/d3d_application.h"
 #include "platform/win32/system_cursor.h"
 
-pointer_glide_target_t PointerGlideTarget;
-
 namespace menu2 {
 
 namespace {

@@ -5,14 +5,9 @@
 #include <cstdint>
 #include <functional>
 
-// Client pixels the pointer glides to while "CursorAutoMove" is on; x = -1
-// means none.
-struct pointer_glide_target_t {
-  int32_t x = -1;
-  int32_t y = -1;
-  bool set() const { return x >= 0; }
-};
-extern pointer_glide_target_t PointerGlideTarget;
+// PointerGlideTarget: client pixels the shell glides the pointer to while
+// "CursorAutoMove" is on.
+#include "app/cursor/cursor.h"
 
 namespace menu2 {
 

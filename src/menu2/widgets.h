@@ -72,6 +72,11 @@ class CWidgets : public CBaseContainer<CWidget, CWidget::group_order_t> {
   double next_repeat[kKeyInputCount] = {};
   int32_t last_mouse_x = 0;
   int32_t last_mouse_y = 0;
+  // The input object's presses and releases are replayed from this serial
+  // on, over the keys and buttons as they stood after the last one seen.
+  uint32_t change_serial = 0;
+  uint8_t seen_keys[256] = {};
+  uint8_t seen_buttons[8] = {};
   std::weak_ptr<CHasChangeMouseCursor> hovered;
   bool hover_seen = false;
   bool force_mouse_event = false;

@@ -66,6 +66,9 @@ LRESULT ScenarioProcessMessage(HWND window, UINT message, WPARAM wparam, LPARAM 
       return 0;
     case WM_LBUTTONDOWN:
       if (state.input_locked) return 0;
+      // The click chooses what is under it, also when the pointer stood
+      // still while the links came up under it.
+      services.HoverLinkAt(static_cast<int16_t>(LOWORD(lparam)), static_cast<int16_t>(HIWORD(lparam)));
       services.ChooseHoveredLink();
       stop_movie_if_playing();
       return 0;

@@ -195,6 +195,102 @@ TEST_F(Input, TheStickMovesTheCursorInputs) {
   EXPECT_EQ(describe(w->events), "3+ 2+ 3-");
 }
 
+// Presses and releases that came between two frames, replayed in order: a
+// tap shorter than a frame is a press and a release, and the sampled state
+// and key repeat still work as before.
+TEST_F(Input, EveryPressAndReleaseBetweenFramesArrivesInOrder) {
+  struct change_t {
+    uint8_t code;
+    bool down;
+  };
+  struct frame_t {
+    std::vector<change_t> changes;
+    double step = 1.0 / 60;
+  };
+  struct case_t {
+    const char* what;
+    std::vector<frame_t> frames;
+    const char* events;
+  };
+  constexpr uint8_t kEnter = 0x1C, kDown = 0xD0, kUp = 0xC8, kShift = 0x2A, kPageUp = 0xC9;
+  const case_t cases[] = {
+      {"a tap inside one frame", {{{{kEnter, true}, {kEnter, false}}}}, "19+ 19-"},
+      {"two taps inside one frame",
+       {{{{kDown, true}, {kDown, false}, {kDown, true}, {kDown, false}}}},
+       "2+ 2- 2+ 2-"},
+      {"a press, then the release a frame later", {{{{kEnter, true}}}, {{{kEnter, false}}}}, "19+ 19-"},
+      {"a tap and a press that stays",
+       {{{{kDown, true}, {kDown, false}, {kDown, true}}}, {}, {{{kDown, false}}}},
+       "2+ 2- 2+ 2-"},
+      {"let go and pressed again inside one frame",
+       {{{{kDown, true}}}, {{{kDown, false}, {kDown, true}}}, {{{kDown, false}}}},
+       "2+ 2- 2+ 2-"},
+      {"opposites overlapping inside one frame",
+       {{{{kUp, true}, {kDown, true}, {kUp, false}, {kDown, false}}}},
+       "1+ 1- 2+ 2-"},
+      {"Shift held around a tap",
+       {{{{kShift, true}, {kPageUp, true}, {kPageUp, false}, {kShift, false}}}},
+       "11+ 11-"},
+      {"held: the repeats come after the delay",
+       {{{{kDown, true}}}, {{}, 0.3}, {{}, 0.21}, {{{kDown, false}}}},
+       "2+ 2r 2-"},
+      {"a tap while another key repeats",
+       {{{{kDown, true}}}, {{}, 0.51}, {{{kEnter, true}, {kEnter, false}}}, {{{kDown, false}}}},
+       "2+ 2r 19+ 19- 2-"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    widgets.clear();
+    frame();  // empty: the input state starts afresh
+    auto w = drawn_widget();
+    for (const frame_t& f : c.frames) {
+      for (const change_t& change : f.changes) {
+        press(change.code, change.down);
+        input->AddChange({DIAPP_KEYBOARD, change.code, change.down, kNoPosition, kNoPosition});
+      }
+      frame(f.step);
+    }
+    EXPECT_EQ(describe(w->events), c.events);
+  }
+}
+
+TEST_F(Input, AClickInsideOneFrameMovesThereThenPressesAndReleases) {
+  auto w = drawn_widget();
+  mouse_x = 40;
+  mouse_y = 50;
+  input->AddChange({DIAPP_MOUSE, 0, true, 40, 50});
+  input->AddChange({DIAPP_MOUSE, 0, false, 40, 50});
+  frame();
+  ASSERT_EQ(describe(w->events, true), "25- 21+ 21-");
+  for (const SInputEvent& e : w->events) {
+    EXPECT_EQ(e.x, 40);
+    EXPECT_EQ(e.y, 50);
+  }
+  EXPECT_EQ(w->events[1].modifiers(), kModLeftButton) << "the button is down while it is pressed";
+  EXPECT_EQ(w->events[2].modifiers(), 0u);
+  // Clicks at two places in one frame each go where they happened.
+  w->events.clear();
+  mouse_x = 70;
+  input->AddChange({DIAPP_MOUSE, 1, true, 60, 50});
+  input->AddChange({DIAPP_MOUSE, 1, false, 60, 50});
+  input->AddChange({DIAPP_MOUSE, 0, true, 70, 50});
+  input->AddChange({DIAPP_MOUSE, 0, false, 70, 50});
+  frame();
+  ASSERT_EQ(describe(w->events, true), "25- 22+ 22- 25- 21+ 21-");
+  EXPECT_EQ(w->events[0].x, 60);
+  EXPECT_EQ(w->events[3].x, 70);
+  // Changes made while no widget stood are nobody's to replay.
+  widgets.clear();
+  w.reset();
+  frame();
+  input->AddChange({DIAPP_MOUSE, 0, true, 70, 50});
+  input->AddChange({DIAPP_MOUSE, 0, false, 70, 50});
+  frame();
+  auto next = drawn_widget();
+  frame();
+  EXPECT_EQ(describe(next->events), "");
+}
+
 TEST_F(Input, PointerPlacementIsTriedOnANewFrontWidgetWithinTwoFrames) {
   auto w = add("w");
   w->place_result = true;
@@ -304,4 +400,4 @@ TEST_F(Tooltip, DisabledTooltipsAreNeverRequested) {
   EXPECT_EQ(made.size(), 1u);  // a negative delay shows at the next frame
 }
 
-}  // namespace
+}  // namespace input_test

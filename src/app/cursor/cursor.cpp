@@ -31,8 +31,7 @@ struct cursor_state_t {
   // (nor logged again) until the image changes or a rebuild is asked for;
   // the system arrow stands in meanwhile.
   int32_t failed_image = -1;
-  // Automatic movement.
-  int target_x = -1, target_y = -1;
+  // Automatic movement (the target is PointerGlideTarget).
   double last_x = -1.0, last_y = -1.0;
   double accumulator = 0.0;
 };
@@ -283,18 +282,23 @@ void DrawSoftwareCursor() {
                   static_cast<int>(std::clamp<int64_t>(y, INT32_MIN, INT32_MAX)));
 }
 
-void SetCursorTarget(int x, int y) {
-  state().target_x = x;
-  state().target_y = y;
-}
+pointer_glide_target_t PointerGlideTarget;
 
-bool CursorTargetSet() { return state().target_x >= 0; }
+void SetCursorTarget(int x, int y) { PointerGlideTarget = {x, y}; }
+
+bool CursorTargetSet() { return PointerGlideTarget.set(); }
 
 void MoveCursorTowardTarget(double step) {
   auto& b = CursorBackend;
   auto& s = state();
-  if (!b.pointer) return;
-  if (!AppSettings.CursorAutoMove || s.target_x < 0) {
+  auto& target = PointerGlideTarget;
+  if (!b.pointer) {
+    // Nothing can walk the pointer: a target would only keep the menus from
+    // hitting anything.
+    target = {};
+    return;
+  }
+  if (!AppSettings.CursorAutoMove || !target.set()) {
     const POINT p = b.pointer();
     s.last_x = p.x;
     s.last_y = p.y;
@@ -304,15 +308,15 @@ void MoveCursorTowardTarget(double step) {
   // A speed below 1 would overshoot (or divide by zero): take it as 1.
   const double speed = AppSettings.CursorSpeed < 1 ? 1.0 : AppSettings.CursorSpeed;
   s.accumulator += step;
-  while (s.accumulator >= kTick && s.target_x >= 0) {
+  while (s.accumulator >= kTick && target.set()) {
     s.accumulator -= kTick;
     const POINT p = b.pointer();
     if (s.last_x >= 0 && (p.x != static_cast<LONG>(s.last_x) || p.y != static_cast<LONG>(s.last_y))) {
-      s.target_x = s.target_y = -1;  // the user moved the mouse
+      target = {};  // the user moved the mouse
       break;
     }
-    if (p.x == s.target_x && p.y == s.target_y) {
-      s.target_x = s.target_y = -1;  // arrived
+    if (p.x == target.x && p.y == target.y) {
+      target = {};  // arrived
       break;
     }
     if (s.last_x < 0) {
@@ -323,14 +327,15 @@ void MoveCursorTowardTarget(double step) {
       const double stride = (to - from) / speed;
       return std::fabs(stride) >= 1.0 ? from + stride : static_cast<double>(to);
     };
-    s.last_x = advance(s.last_x, s.target_x);
-    s.last_y = advance(s.last_y, s.target_y);
+    s.last_x = advance(s.last_x, target.x);
+    s.last_y = advance(s.last_y, target.y);
     if (b.set_pointer) b.set_pointer(static_cast<int>(s.last_x), static_cast<int>(s.last_y));
   }
 }
 
 void ResetCursorState() {
   state() = cursor_state_t{};
+  PointerGlideTarget = {};
   CursorTable.clear();
   CursorKind = 0;
   HWCursor = 0;

@@ -86,7 +86,16 @@ void ShowDeviceCursor(bool show, bool force);
 void ReleaseMouseCursor();
 void DrawSoftwareCursor();
 
-// Automatic movement: the menus set a target in client coordinates.
+// Automatic movement: the menus set a target in client coordinates, which
+// the frame walks the pointer toward until it arrives or the player moves
+// the mouse; x = -1 means none. While a target stands the menus hit nothing,
+// so it must be the one the frame clears.
+struct pointer_glide_target_t {
+  int32_t x = -1;
+  int32_t y = -1;
+  bool set() const { return x >= 0; }
+};
+extern pointer_glide_target_t PointerGlideTarget;
 void SetCursorTarget(int x, int y);
 bool CursorTargetSet();
 void MoveCursorTowardTarget(double step);

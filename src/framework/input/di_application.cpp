@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -13,6 +14,7 @@
 #include "platform/dinput/key_state.h"
 #include "platform/win32/active_window.h"
 #include "platform/win32/system_metrics.h"
+#include "platform/win32/window_class.h"
 #include "plib/log.h"
 #include "plib/registry.h"
 
@@ -29,6 +31,10 @@ HWND& input_window() {
   static HWND window = nullptr;
   return window;
 }
+
+// Key changes the keyboard buffers between two polls.
+constexpr DWORD kKeyBufferSize = 64;
+constexpr int32_t kNoPointer = INT32_MIN;
 
 constexpr HRESULT hresult_from_win32(DWORD code) {
   return code == 0 ? S_OK : static_cast<HRESULT>((code & 0xFFFFu) | (7u << 16) | 0x80000000u);
@@ -256,6 +262,12 @@ HRESULT DIApplication::SetKeyboardDevice() {
     log_failure("DIApplication::SetKeyboardDevice", hr);
     return hr;
   }
+  // Presses and releases are buffered too, so a tap between two polls is
+  // not lost; without a buffer the keyboard still gives its state.
+  DIPROPDWORD buffer{};
+  buffer.diph = {sizeof(DIPROPDWORD), sizeof(DIPROPHEADER), 0, DIPH_DEVICE};
+  buffer.dwData = kKeyBufferSize;
+  device->SetProperty(DIPROP_BUFFERSIZE, &buffer.diph);
   if (keyboard) {
     keyboard->Unacquire();
     keyboard->Release();
@@ -464,6 +476,12 @@ HRESULT DIApplication::Poll() {
 
 HRESULT DIApplication::poll_locked() {
   if (++poll_count == 0) poll_count = 1;
+  // Mouse changes came in since the last poll; the keyboard's come below.
+  poll_changes_begin_ = poll_changes_end_;
+  struct mark_end_t {
+    DIApplication* self;
+    ~mark_end_t() { self->poll_changes_end_ = self->change_count_; }
+  } mark_end{this};
 
   if (window && window != GetActiveWindow()) {
     // In the background every key and button reads up, and nothing repeats.
@@ -492,6 +510,7 @@ HRESULT DIApplication::poll_locked() {
     HRESULT hr = keyboard->Poll();
     if (FAILED(hr)) hr = keyboard->Acquire();
     if (SUCCEEDED(hr)) hr = keyboard->GetDeviceState(sizeof(keys), keys);
+    if (SUCCEEDED(hr)) read_key_changes();
     if (FAILED(hr)) {
       std::memset(keys, 0, sizeof(keys));
       result = hr;
@@ -521,6 +540,32 @@ HRESULT DIApplication::poll_locked() {
   if (read && (xinput || pad)) combine_stick();
   update_repeat_times();
   return result;
+}
+
+void DIApplication::read_key_changes() {
+  DIDEVICEOBJECTDATA data[16];
+  for (;;) {
+    DWORD count = 16;
+    const HRESULT hr = keyboard->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), data, &count, 0);
+    if (FAILED(hr)) return;
+    for (DWORD i = 0; i < count; ++i) {
+      if (data[i].dwOfs > 255) continue;
+      AddChange({DIAPP_KEYBOARD, static_cast<uint8_t>(data[i].dwOfs), (data[i].dwData & 0x80) != 0,
+                 kNoPointer, kNoPointer});
+    }
+    if (count < 16) return;
+  }
+}
+
+void DIApplication::AddChange(const DIInputChange& change) {
+  changes_[change_count_ % kInputChangeHistory] = change;
+  ++change_count_;
+}
+
+bool DIApplication::ChangeAt(uint32_t serial, DIInputChange* change) const {
+  if (serial >= change_count_ || change_count_ - serial > kInputChangeHistory) return false;
+  *change = changes_[serial % kInputChangeHistory];
+  return true;
 }
 
 bool DIApplication::poll_xinput(HRESULT* result) {
@@ -652,15 +697,25 @@ LRESULT DIApplication::OnRawInput(HRAWINPUT input) {
   m.dy += raw.lLastY;
   USHORT flags = raw.usButtonFlags;
   if (flags == 0) return 1;
+  // Where the pointer was when the packet was made (the message's position).
+  POINT at{kNoPointer, kNoPointer};
+  const DWORD position = GetMessagePos();
+  POINT screen{static_cast<int16_t>(position & 0xFFFF), static_cast<int16_t>(position >> 16)};
+  if (window && ScreenToClient(window, &screen)) at = screen;
   for (int i = 0; i < 5; ++i) {
     USHORT down_flag = static_cast<USHORT>(1u << (2 * i)), up_flag = static_cast<USHORT>(2u << (2 * i));
+    bool changed = false;
     if ((m.buttons[i] & 0x80) && (flags & up_flag)) {
       m.buttons[i] = 0;
-      mouse_button_changed = 1;
+      changed = true;
     } else if (!(m.buttons[i] & 0x80) && (flags & down_flag)) {
       m.buttons[i] = 0x80;
-      mouse_button_changed = 1;
+      changed = true;
     }
+    if (!changed) continue;
+    mouse_button_changed = 1;
+    const int button = swap_buttons && i < 2 ? 1 - i : i;
+    AddChange({DIAPP_MOUSE, static_cast<uint8_t>(button), m.buttons[i] != 0, at.x, at.y});
   }
   if (flags & RI_MOUSE_WHEEL) m.wheel += static_cast<int16_t>(raw.usButtonData);
   return 1;
@@ -694,7 +749,17 @@ void DIApplication::Release() {
 uint32_t DIApplication::GetTriggerState() const { return xinput ? (xinput->current.buttons >> 16) & 3 : 0; }
 
 bool DIApplication::IsKeyPushed(uint32_t code) const {
-  return code < 256 && (keys[code] & 0x80) && !(keys_previous[code] & 0x80);
+  if (code >= 256) return false;
+  return ((keys[code] & 0x80) && !(keys_previous[code] & 0x80)) || KeyPressedSincePoll(code);
+}
+
+bool DIApplication::KeyPressedSincePoll(uint32_t code) const {
+  DIInputChange change;
+  const uint32_t kept = std::min(poll_changes_end_ - poll_changes_begin_, kInputChangeHistory);
+  for (uint32_t serial = poll_changes_end_ - kept; serial != poll_changes_end_; ++serial)
+    if (ChangeAt(serial, &change) && change.device == DIAPP_KEYBOARD && change.code == code && change.down)
+      return true;
+  return false;
 }
 
 bool DIApplication::IsButtonPushed(uint32_t button) const {

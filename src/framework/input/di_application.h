@@ -56,6 +56,22 @@ struct DIXInputRecord {
   double repeat[32];
 };
 
+// One press or release of a key or a mouse button, kept in the order the
+// devices reported them: the keyboard's buffered data read by each poll and
+// the buttons of each raw input packet. A tap or a click shorter than a
+// frame leaves its press and its release here even though both happened
+// between two polls.
+struct DIInputChange {
+  uint8_t device;  // DIAPP_KEYBOARD or DIAPP_MOUSE
+  uint8_t code;    // DirectInput key code, or mouse button 0-4 (swap applied)
+  bool down;
+  int32_t x;  // the mouse's: the pointer in the main window's client
+  int32_t y;  // area when it happened; INT32_MIN for both when not known
+};
+
+// How many changes stay readable.
+constexpr uint32_t kInputChangeHistory = 256;
+
 // Device flags.
 constexpr uint32_t DIAPP_KEYBOARD = 1;
 constexpr uint32_t DIAPP_MOUSE = 2;
@@ -90,14 +106,22 @@ class DIApplication {
   HRESULT UpdateMouseButtons();
   // WM_INPUT; always 1.
   LRESULT OnRawInput(HRAWINPUT input);
+  // Records one change (the polls and OnRawInput do; tests feed it).
+  void AddChange(const DIInputChange& change);
+  // The number of changes recorded so far: the serial number of the next.
+  uint32_t ChangeCount() const { return change_count_; }
+  // False when that change is not made yet or has been written over.
+  bool ChangeAt(uint32_t serial, DIInputChange* change) const;
   void Release();
 
   // Bit 0 the left, bit 1 the right analog trigger pressed; 0 without an
   // XInput pad.
   uint32_t GetTriggerState() const;
-  // Down now and up at the previous poll; false for codes above 255 and
-  // buttons above 127.
+  // Down now and up at the previous poll, or pressed (and maybe let go
+  // again) since it; false for codes above 255 and buttons above 127.
   bool IsKeyPushed(uint32_t code) const;
+  // Pressed since the previous poll, by the keyboard's buffered changes.
+  bool KeyPressedSincePoll(uint32_t code) const;
   bool IsButtonPushed(uint32_t button) const;
 
   // The state other code reads.
@@ -146,6 +170,14 @@ class DIApplication {
   void update_repeat_times();
   void release_pad();
 
+  // The keyboard's buffered changes since the last poll.
+  void read_key_changes();
+
+  DIInputChange changes_[kInputChangeHistory]{};
+  uint32_t change_count_ = 0;
+  // The changes the last poll brought: [begin, end).
+  uint32_t poll_changes_begin_ = 0;
+  uint32_t poll_changes_end_ = 0;
   std::unique_ptr<DIMouseState> mouse_storage_;
   std::unique_ptr<DIXInputRecord> xinput_storage_;
 };

@@ -42,6 +42,7 @@ constexpr HRESULT DIERR_ACQUIRED = static_cast<HRESULT>(0x800700AAu);
 constexpr HRESULT DIERR_NOTACQUIRED = static_cast<HRESULT>(0x8007000Cu);
 constexpr HRESULT DIERR_READONLY = E_ACCESSDENIED;
 constexpr HRESULT DIERR_HANDLEEXISTS = E_ACCESSDENIED;
+constexpr HRESULT DIERR_NOTBUFFERED = static_cast<HRESULT>(0x80040207u);
 constexpr HRESULT DIERR_UNPLUGGED = static_cast<HRESULT>(0x80040209u);
 
 // The symbolic name of a result for the log ("DIERR_INPUTLOST"); codes without
@@ -127,6 +128,20 @@ inline const DIPROPID DIPROP_RANGE = reinterpret_cast<DIPROPID>(uintptr_t{4});
 inline const DIPROPID DIPROP_DEADZONE = reinterpret_cast<DIPROPID>(uintptr_t{5});
 inline const DIPROPID DIPROP_SATURATION = reinterpret_cast<DIPROPID>(uintptr_t{6});
 inline const DIPROPID DIPROP_JOYSTICKID = reinterpret_cast<DIPROPID>(uintptr_t{15});
+
+// GetDeviceData: leave the data in the buffer.
+constexpr DWORD DIGDD_PEEK = 0x00000001;
+
+// One buffered change of a device's object: for the keyboard the key's
+// DirectInput code, 0x80 for a press and 0 for a release, the time in
+// milliseconds and a sequence number that grows with every change.
+struct DIDEVICEOBJECTDATA {
+  DWORD dwOfs;
+  DWORD dwData;
+  DWORD dwTimeStamp;
+  DWORD dwSequence;
+  UINT_PTR uAppData;
+};
 
 struct DIDEVCAPS {
   DWORD dwSize;
@@ -268,6 +283,12 @@ class IDirectInputDevice8A : public IUnknown {
   virtual HRESULT Acquire() = 0;
   virtual HRESULT Unacquire() = 0;
   virtual HRESULT GetDeviceState(DWORD size, void* data) = 0;
+  // The changes buffered since the last read, oldest first (the keyboard,
+  // once DIPROP_BUFFERSIZE is set; other devices answer DIERR_NOTBUFFERED).
+  // *count is the room on entry and the number given on return; a null data
+  // pointer with *count INFINITE empties the buffer. DI_BUFFEROVERFLOW when
+  // changes were lost because the buffer was full.
+  virtual HRESULT GetDeviceData(DWORD object_size, DIDEVICEOBJECTDATA* data, DWORD* count, DWORD flags) = 0;
   virtual HRESULT SetDataFormat(const DIDATAFORMAT* format) = 0;
   virtual HRESULT SetCooperativeLevel(HWND window, DWORD flags) = 0;
   virtual HRESULT GetDeviceInfo(DIDEVICEINSTANCEA* instance) = 0;

@@ -196,6 +196,9 @@ LRESULT DispatchMessageA(const MSG* message);
 // Waits until a message, an SDL event or a timer is due.
 BOOL WaitMessage();
 DWORD GetMessageTime();
+// The pointer's screen position when the message last retrieved was made:
+// x in the low word, y in the high word, both signed.
+DWORD GetMessagePos();
 
 // Window data.
 LONG_PTR GetWindowLongPtrA(HWND window, int index);

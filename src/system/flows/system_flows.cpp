@@ -220,8 +220,22 @@ bool RestartAndNotify() {
   return true;
 }
 
+namespace {
+bool& quit_waiting() {
+  static bool waiting = false;
+  return waiting;
+}
+}  // namespace
+
 bool QuitAndNotify() {
   if (is_end_messagebox_open()) return false;
+  // One question at a time: closing while another question waits for its
+  // answer asks once that one is answered (AskWaitingQuit).
+  if (is_messagebox_open()) {
+    quit_waiting() = true;
+    return true;
+  }
+  quit_waiting() = false;
   system_flow_hooks_t& h = SystemFlowHooks();
   h.play_voice("pre_quit", "se001");
   auto box = std::make_shared<end_messagebox_t>(
@@ -240,4 +254,8 @@ bool QuitAndNotify() {
       });
   register_toplevel_menu(box);
   return true;
+}
+
+void AskWaitingQuit() {
+  if (quit_waiting() && !is_messagebox_open()) QuitAndNotify();
 }

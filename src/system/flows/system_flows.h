@@ -30,7 +30,11 @@ bool SaveLoadByCommand(uint32_t command, int32_t ask, int32_t notice);
 // Asks whether to return to the title; always true.
 bool RestartAndNotify();
 // Asks whether to quit; false (nothing done) while the question is open.
+// While another question is open the quit question waits for its answer.
 bool QuitAndNotify();
+// A question was answered: the quit question that waited for it comes now
+// (unless the answer opened another question).
+void AskWaitingQuit();
 
 // What the flows reach beyond the system layer; every member has a working
 // default. Tests put doubles in.

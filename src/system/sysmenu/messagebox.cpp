@@ -6,6 +6,7 @@
 
 #include "platform/base/text_codec.h"
 #include "script/text_layout.h"
+#include "system/flows/system_flows.h"
 #include "system/sysmenu/sysmenu_hooks.h"
 #include "system/sysmenu/system_menu.h"
 #include "system/toplevel/message_flush.h"
@@ -214,6 +215,7 @@ void messagebox_t::finish(int result) {
   answer_ = nullptr;
   close(false);
   if (answer) answer(result);
+  AskWaitingQuit();
 }
 
 end_messagebox_t::end_messagebox_t(bool system_menu, const char* text, const char* caption, UINT style,

@@ -19,7 +19,11 @@ sysmenu_hooks_t defaults() {
   };
   h.movie_playing = [] { return IsMoviePlaying(); };
   h.full_screen = [] { return WindowedStyle == 0; };
-  h.key_down = [](uint8_t key) { return g_DIApplication && (g_DIApplication->keys[key] & 0x80) != 0; };
+  // A tap between two frames counts as down for the frame after it.
+  h.key_down = [](uint8_t key) {
+    return g_DIApplication &&
+           ((g_DIApplication->keys[key] & 0x80) != 0 || g_DIApplication->KeyPressedSincePoll(key));
+  };
   h.read_mouse = [] {
     if (g_DIApplication) g_DIApplication->UpdateMouseButtons();
   };

@@ -408,6 +408,22 @@ TEST_F(Cursor, AutomaticMovementCoversAQuarterPerTickAndSnaps) {
   EXPECT_EQ(fake.pointer.y, 8);
 }
 
+// The grid menus set the target themselves and hit nothing while it stands:
+// it is the target the frame walks the pointer to and clears on arrival.
+TEST_F(Cursor, TheMenusGlideTargetIsTheOneTheFrameWalksAndClears) {
+  AppSettings.CursorAutoMove = 1;
+  AppSettings.CursorSpeed = 1;
+  fake.pointer = {0, 0};
+  MoveCursorTowardTarget(0.0);
+  PointerGlideTarget = {30, 40};
+  EXPECT_TRUE(CursorTargetSet());
+  MoveCursorTowardTarget(1.0 / 60.0);
+  EXPECT_EQ(fake.pointer.x, 30);
+  EXPECT_EQ(fake.pointer.y, 40);
+  MoveCursorTowardTarget(1.0 / 60.0);
+  EXPECT_FALSE(PointerGlideTarget.set()) << "arrived: the menus hit again";
+}
+
 TEST_F(Cursor, MovingTheMouseByHandCancelsTheMove) {
   AppSettings.CursorAutoMove = 1;
   AppSettings.CursorSpeed = 4;
@@ -433,4 +449,4 @@ TEST_F(Cursor, MovingTheMouseByHandCancelsTheMove) {
   EXPECT_EQ(fake.pointer.y, 10);
 }
 
-}  // namespace
+}  // namespace cursor_test

@@ -60,6 +60,7 @@ class fake_device_t final : public IDirectInputDevice8A {
   HRESULT Acquire() override { return E_NOTIMPL; }
   HRESULT Unacquire() override { return E_NOTIMPL; }
   HRESULT GetDeviceState(DWORD, void*) override { return E_NOTIMPL; }
+  HRESULT GetDeviceData(DWORD, DIDEVICEOBJECTDATA*, DWORD*, DWORD) override { return E_NOTIMPL; }
   HRESULT SetDataFormat(const DIDATAFORMAT*) override { return E_NOTIMPL; }
   HRESULT SetCooperativeLevel(HWND, DWORD) override { return E_NOTIMPL; }
   HRESULT GetDeviceInfo(DIDEVICEINSTANCEA*) override { return E_NOTIMPL; }
@@ -300,4 +301,4 @@ TEST_F(PadSelectionTest, FourPortsAreListedWhenNoneFailsAndAFailedInterfaceEmpti
   EXPECT_EQ(Devices().size(), 5u);  // four ports and the placeholder
 }
 
-}  // namespace
+}  // namespace pad_selection_test

@@ -1,8 +1,10 @@
+#include "framework/input/di_application.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
-#include "framework/input/di_application.h"
 #include "input_fixture.h"
 #include "platform/dinput/key_state.h"
 #include "plib/registry.h"
@@ -172,6 +174,35 @@ TEST_F(DIApplicationTest, KeyPressRepeatsOnTheKeyboardSchedule) {
   EXPECT_EQ(app_->keys_previous[DIK_A], 0x80);
   EXPECT_EQ(app_->key_repeat[DIK_A], 0.0);
   EXPECT_FALSE(app_->IsKeyPushed(256));
+}
+
+TEST_F(DIApplicationTest, TapsAndClicksBetweenTwoPollsAreKeptAsChanges) {
+  ASSERT_EQ(poll_at(1.0), S_OK);
+  const uint32_t first = app_->ChangeCount();
+  test_input::key(SDL_SCANCODE_Y, true);
+  test_input::key(SDL_SCANCODE_Y, false);
+  test_input::button(SDL_BUTTON_LEFT, true);
+  test_input::button(SDL_BUTTON_LEFT, false);
+  ASSERT_EQ(poll_at(1.1), S_OK);
+  // The state missed both; the changes did not.
+  EXPECT_EQ(app_->keys[DIK_Y], 0);
+  EXPECT_EQ(app_->mouse.buttons[0], 0);
+  EXPECT_TRUE(app_->IsKeyPushed(DIK_Y));
+  EXPECT_FALSE(app_->IsKeyPushed(DIK_N));
+  std::string keyboard, mouse;
+  for (uint32_t serial = first; serial != app_->ChangeCount(); ++serial) {
+    DIInputChange change{};
+    ASSERT_TRUE(app_->ChangeAt(serial, &change));
+    std::string& out = change.device == DIAPP_KEYBOARD ? keyboard : mouse;
+    out += (out.empty() ? "" : " ") + std::to_string(change.code) + (change.down ? "+" : "-");
+  }
+  EXPECT_EQ(keyboard, "21+ 21-");
+  EXPECT_EQ(mouse, "0+ 0-");
+  // The next poll brings nothing new.
+  ASSERT_EQ(poll_at(1.2), S_OK);
+  EXPECT_FALSE(app_->IsKeyPushed(DIK_Y));
+  DIInputChange gone{};
+  EXPECT_FALSE(app_->ChangeAt(app_->ChangeCount(), &gone));
 }
 
 TEST_F(DIApplicationTest, PollCounterSkipsZero) {
@@ -573,4 +604,4 @@ TEST_F(DIApplicationTest, PadSettingsChooseOrRefuseThePad) {
   EXPECT_EQ(app_->device_flags & DIAPP_PAD, 0u);
 }
 
-}  // namespace
+}  // namespace di_application_test

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "focused_window.h"
 #include "platform/dinput/backend/input_events.h"
@@ -215,6 +218,123 @@ TEST(DirectInputTest, CreationChecksVersionAndInterface) {
   EXPECT_EQ(di->Release(), 0u);
 }
 
+// The keyboard's buffered data: every press and release in order, also a
+// tap that came and went between two reads, up to the buffer's size.
+class KeyboardBufferTest : public KeyboardTest {
+ protected:
+  void SetUp() override {
+    KeyboardTest::SetUp();
+    ASSERT_EQ(keyboard_->SetCooperativeLevel(nullptr, DISCL_NONEXCLUSIVE | DISCL_BACKGROUND), DI_OK);
+  }
+  HRESULT set_size(DWORD size) {
+    DIPROPDWORD p{};
+    p.diph = {sizeof(DIPROPDWORD), sizeof(DIPROPHEADER), 0, DIPH_DEVICE};
+    p.dwData = size;
+    return keyboard_->SetProperty(DIPROP_BUFFERSIZE, &p.diph);
+  }
+  // "30+ 30-": code and press or release, oldest first.
+  std::string take(HRESULT* result = nullptr, DWORD room = 64, DWORD flags = 0) {
+    DIDEVICEOBJECTDATA data[64];
+    DWORD count = room;
+    const HRESULT hr = keyboard_->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), data, &count, flags);
+    if (result) *result = hr;
+    if (FAILED(hr)) count = 0;
+    std::string out;
+    DWORD last_sequence = 0;
+    for (DWORD i = 0; i < count; ++i) {
+      if (i > 0) EXPECT_GT(data[i].dwSequence, last_sequence) << "sequence numbers grow";
+      last_sequence = data[i].dwSequence;
+      out += (out.empty() ? "" : " ") + std::to_string(data[i].dwOfs) + (data[i].dwData & 0x80 ? "+" : "-");
+    }
+    return out;
+  }
+  // Pressed and released in one go, as a quick tap between two frames.
+  void tap(SDL_Scancode s) {
+    test_input::key(s, true);
+    test_input::key(s, false);
+  }
+};
+
+TEST_F(KeyboardBufferTest, PressesAndReleasesComeInOrderTapsIncluded) {
+  uint8_t keys[256];
+  HRESULT hr = DI_OK;
+  // Without a buffer there is only the state.
+  ASSERT_EQ(keyboard_->Acquire(), DI_OK);
+  take(&hr);
+  EXPECT_EQ(hr, DIERR_NOTBUFFERED);
+  EXPECT_EQ(set_size(8), DIERR_ACQUIRED) << "the size is set before acquiring";
+  ASSERT_EQ(keyboard_->Unacquire(), DI_OK);
+  ASSERT_EQ(set_size(8), DI_OK);
+  DIPROPDWORD size{};
+  size.diph = {sizeof(DIPROPDWORD), sizeof(DIPROPHEADER), 0, DIPH_DEVICE};
+  ASSERT_EQ(keyboard_->GetProperty(DIPROP_BUFFERSIZE, &size.diph), DI_OK);
+  EXPECT_EQ(size.dwData, 8u);
+  // What happened before the device was acquired is not its to give.
+  tap(SDL_SCANCODE_B);
+  test_input::pump();
+  ASSERT_EQ(keyboard_->Acquire(), DI_OK);
+  EXPECT_EQ(take(), "");
+
+  struct case_t {
+    const char* what;
+    std::vector<std::pair<SDL_Scancode, bool>> events;
+    const char* buffered;
+    uint8_t y_after;  // DIK_Y in the state afterwards
+  };
+  const case_t cases[] = {
+      {"a tap inside one read", {{SDL_SCANCODE_Y, true}, {SDL_SCANCODE_Y, false}}, "21+ 21-", 0},
+      {"two taps",
+       {{SDL_SCANCODE_Y, true}, {SDL_SCANCODE_Y, false}, {SDL_SCANCODE_Y, true}, {SDL_SCANCODE_Y, false}},
+       "21+ 21- 21+ 21-",
+       0},
+      {"held across reads", {{SDL_SCANCODE_Y, true}}, "21+", 0x80},
+      {"a repeat is no change", {{SDL_SCANCODE_Y, true}}, "", 0x80},
+      {"released", {{SDL_SCANCODE_Y, false}}, "21-", 0},
+      {"interleaved keys",
+       {{SDL_SCANCODE_N, true}, {SDL_SCANCODE_Y, true}, {SDL_SCANCODE_N, false}, {SDL_SCANCODE_Y, false}},
+       "49+ 21+ 49- 21-",
+       0},
+  };
+  for (const auto& c : cases) {
+    for (const auto& [code, down] : c.events) test_input::key(code, down);
+    test_input::pump();
+    EXPECT_EQ(take(), c.buffered) << c.what;
+    ASSERT_EQ(read(keys), DI_OK);
+    EXPECT_EQ(keys[DIK_Y], c.y_after) << c.what;
+  }
+  EXPECT_EQ(take(), "") << "each change is given once";
+}
+
+TEST_F(KeyboardBufferTest, PeekFlushAndOverflow) {
+  ASSERT_EQ(set_size(4), DI_OK);
+  ASSERT_EQ(keyboard_->Acquire(), DI_OK);
+  tap(SDL_SCANCODE_A);
+  test_input::pump();
+  EXPECT_EQ(take(nullptr, 64, DIGDD_PEEK), "30+ 30-") << "a peek leaves them";
+  EXPECT_EQ(take(nullptr, 1), "30+") << "no more than the room given";
+  EXPECT_EQ(take(), "30-");
+  // Three taps do not fit in four: the oldest are dropped and the read says so.
+  tap(SDL_SCANCODE_A);
+  tap(SDL_SCANCODE_B);
+  tap(SDL_SCANCODE_C);
+  test_input::pump();
+  HRESULT hr = DI_OK;
+  EXPECT_EQ(take(&hr), "48+ 48- 46+ 46-");
+  EXPECT_EQ(hr, DI_BUFFEROVERFLOW);
+  tap(SDL_SCANCODE_D);
+  test_input::pump();
+  DWORD count = INFINITE;
+  EXPECT_EQ(keyboard_->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), nullptr, &count, 0), DI_OK);
+  EXPECT_EQ(count, 2u) << "a flush says how many it dropped";
+  EXPECT_EQ(take(), "");
+  count = 1;
+  DIDEVICEOBJECTDATA one{};
+  EXPECT_EQ(keyboard_->GetDeviceData(sizeof(DIDEVICEOBJECTDATA) - 1, &one, &count, 0), DIERR_INVALIDPARAM);
+  EXPECT_EQ(keyboard_->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), &one, nullptr, 0), DIERR_INVALIDPARAM);
+  ASSERT_EQ(keyboard_->Unacquire(), DI_OK);
+  EXPECT_EQ(keyboard_->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), &one, &count, 0), DIERR_NOTACQUIRED);
+}
+
 TEST(DIGetErrorNameTest, NamesTheCodesTheLogShows) {
   struct name_case_t {
     HRESULT code;
@@ -238,4 +358,4 @@ TEST(DIGetErrorNameTest, NamesTheCodesTheLogShows) {
   EXPECT_EQ(DIERR_UNPLUGGED, static_cast<HRESULT>(0x80040209u));
 }
 
-}  // namespace
+}  // namespace keyboard_test

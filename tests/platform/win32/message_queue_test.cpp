@@ -4,6 +4,7 @@
 #include "platform/base/last_error.h"
 #include "platform/base/text_codec.h"
 #include "platform/win32/menus.h"
+#include "platform/win32/system_cursor.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/virtual_keys.h"
 #include "window_fixture.h"
@@ -146,6 +147,11 @@ TEST_F(MessageQueue, KeysBecomeKeyMessagesWithTheirVirtualKeysAndAltMakesSystemK
   EXPECT_EQ(keys[3].message, WM_SYSKEYDOWN);
   EXPECT_EQ(keys[3].wparam, static_cast<WPARAM>(VK_RETURN));
   EXPECT_NE(keys[3].lparam & (1 << 29), 0) << "context bit: Alt held";
+  // Let go, so no modifier stays held for the next test.
+  key_event(w, SDL_SCANCODE_RETURN, false);
+  key_event(w, SDL_SCANCODE_F10, false);
+  drain();
+  answer() = nullptr;
 }
 
 TEST_F(MessageQueue, TextArrivesAsCodePageBytesAndControlKeysAsCharacters) {
@@ -184,6 +190,46 @@ TEST_F(MessageQueue, MouseCoordinatesAreClientCoordinatesBelowTheMenuStrip) {
       EXPECT_EQ(r.wparam, static_cast<WPARAM>(HTMENU));
     }
   }
+}
+
+// The pointer as the events place it, pushed ones too: GetCursorPos, each
+// message's position and the button state of the mouse messages follow the
+// events in order.
+TEST_F(MessageQueue, ThePointerIsWhereTheEventsPutIt) {
+  HWND w = make_window();
+  received().clear();
+  mouse_motion(w, 30, 40);
+  mouse_button(w, SDL_BUTTON_LEFT, true, 50, 60);
+  mouse_button(w, SDL_BUTTON_LEFT, false, 70, 80);
+  std::vector<POINT> positions;
+  std::vector<WPARAM> keys;
+  answer() = [&](HWND, UINT message, WPARAM wparam, LPARAM, LRESULT*) {
+    if (message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_LBUTTONUP) {
+      const DWORD at = GetMessagePos();
+      positions.push_back({static_cast<int16_t>(at & 0xFFFF), static_cast<int16_t>(at >> 16)});
+      keys.push_back(wparam & MK_LBUTTON);
+    }
+    return false;
+  };
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  answer() = nullptr;
+  POINT origin{0, 0};
+  ClientToScreen(w, &origin);
+  ASSERT_EQ(positions.size(), 3u);
+  const POINT expected[3] = {{30, 40}, {50, 60}, {70, 80}};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(positions[i].x, origin.x + expected[i].x) << i;
+    EXPECT_EQ(positions[i].y, origin.y + expected[i].y) << i;
+  }
+  EXPECT_EQ(keys, (std::vector<WPARAM>{0, MK_LBUTTON, 0}));
+  POINT now{};
+  ASSERT_TRUE(GetCursorPos(&now));
+  EXPECT_EQ(now.x, origin.x + 70);
+  EXPECT_EQ(now.y, origin.y + 80);
+  ASSERT_TRUE(ScreenToClient(w, &now));
+  EXPECT_EQ(now.x, 70);
+  EXPECT_EQ(now.y, 80);
 }
 
 TEST_F(MessageQueue, FocusAndCloseEventsBecomeActivationAndTheCloseCommand) {
@@ -302,4 +348,4 @@ TEST_F(FramedWindow, TheSavedRectangleComesBackWhereItWas) {
   }
 }
 
-}  // namespace
+}  // namespace message_queue_test

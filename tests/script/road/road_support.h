@@ -1,7 +1,9 @@
 // The sample game run in-process through the program's own start-up and
 // frame loop on the offscreen driver, with a fixed frame step, a reader who
 // chooses はじめから on the title and advances pages when asked, and a hook
-// that sees each frame after its drawing, before it is shown.
+// that sees each frame after its drawing, before it is shown. The main window
+// gets the focus as the first frame stands, as a desktop gives it; from then
+// on the keyboard and mouse of player_input.h reach it as a person's do.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,6 +21,7 @@
 #include "platform/dialog/dialog.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/window_class.h"
+#include "player_input.h"
 #include "plib/log.h"
 #include "script/scenario_process.h"
 #include "script/scenario_state.h"
@@ -125,8 +128,14 @@ inline HWND plain_main_window() {
 
 inline void (*frame_hook)() = nullptr;
 inline void (*fps_overlay)() = nullptr;
+inline bool focused = false;
 inline void after_drawing() {
   if (fps_overlay) fps_overlay();
+  if (!focused && g_MainWindow) {
+    focused = true;
+    player::focus();
+    player::rest_pointer();
+  }
   choose_start_on_title();
   answer_quit_question();
   frame_hook();
@@ -154,6 +163,8 @@ inline startup_result_t run_sample_game(void (*each_frame)()) {
   advance = false;
   wheel = 0;
   closing = false;
+  focused = false;
+  player::reset();
   title_choice = 1;
 
   for (void (*register_subsystem)() : {register_app, register_core, register_menu, register_menu2,

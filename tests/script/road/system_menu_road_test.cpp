@@ -39,10 +39,7 @@ std::shared_ptr<toplevel_menu_t> system_menu() {
   return nullptr;
 }
 
-void press_f6() {
-  PostMessageA(g_MainWindow, WM_KEYDOWN, VK_F6, 0);
-  PostMessageA(g_MainWindow, WM_KEYUP, VK_F6, 0);
-}
+void press_f6() { sample_road::player::tap(VK_F6); }
 
 void look_at_menu(menu2::CMenu2& menu) {
   UINT stride = 0;
@@ -149,4 +146,4 @@ TEST(SystemMenuRoad, F6OpensTheMenuOverTheSceneAndClosesIt) {
   EXPECT_TRUE(menu_road.closed);
 }
 
-}  // namespace
+}  // namespace system_menu_road_test

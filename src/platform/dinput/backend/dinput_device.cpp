@@ -48,7 +48,13 @@ HRESULT device_base_t::Acquire() {
   if ((level_ & DISCL_FOREGROUND) && GetActiveWindow() != window_) return DIERR_OTHERAPPHASPRIO;
   acquired_ = true;
   focus_losses_ = platform::win32::FocusLossCount();
+  on_acquired();
   return DI_OK;
+}
+
+HRESULT device_base_t::GetDeviceData(DWORD object_size, DIDEVICEOBJECTDATA*, DWORD* count, DWORD) {
+  if (!count || object_size != sizeof(DIDEVICEOBJECTDATA)) return DIERR_INVALIDPARAM;
+  return DIERR_NOTBUFFERED;
 }
 
 HRESULT device_base_t::Unacquire() {

@@ -17,6 +17,8 @@ class device_base_t : public IDirectInputDevice8A {
   HRESULT Unacquire() override;
   HRESULT SetCooperativeLevel(HWND window, DWORD flags) override;
   HRESULT SetDataFormat(const DIDATAFORMAT* format) override;
+  // Devices without a buffer.
+  HRESULT GetDeviceData(DWORD object_size, DIDEVICEOBJECTDATA* data, DWORD* count, DWORD flags) override;
 
  protected:
   device_base_t() = default;
@@ -28,6 +30,8 @@ class device_base_t : public IDirectInputDevice8A {
   virtual HRESULT attached() const { return DI_OK; }
   // Whether the cooperative flags are allowed for this kind of device.
   virtual bool accepts_level(DWORD flags) const = 0;
+  // Called when an Acquire succeeded.
+  virtual void on_acquired() {}
 
   // DI_OK when the device may be read now; otherwise the error a read
   // returns (DIERR_NOTACQUIRED, or DIERR_INPUTLOST once when the input was

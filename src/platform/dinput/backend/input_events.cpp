@@ -9,6 +9,8 @@
 #include "platform/dinput/raw_input.h"
 #include "platform/win32/active_window.h"
 #include "platform/win32/event_pump.h"
+#include "platform/win32/menu_bar.h"
+#include "platform/win32/window.h"
 
 namespace platform::input {
 namespace {
@@ -122,6 +124,8 @@ constexpr auto kScancodeToDik = make_scancode_table();
 
 struct layer_state_t {
   uint8_t keys[256] = {};
+  std::array<key_change_t, kKeyChangeHistory> changes{};
+  uint32_t change_count = 0;
   bool mouse_buttons[5] = {};
   bool started = false;
   uint32_t listener = 0;
@@ -134,6 +138,15 @@ layer_state_t& layer() {
 }
 
 void listener(void*, const SDL_Event& event) { HandleEvent(event); }
+
+// While a menu of a window is open, and for a press or release on a window's
+// menu strip, the keyboard and the mouse work the menu: the program below
+// sees no press of theirs (releases still count, so nothing stays down).
+bool menu_takes(uint32_t window_id, int y) {
+  if (platform::win32::MenuBarActive()) return true;
+  HWND window = platform::win32::WindowFromSdlId(window_id);
+  return window && y < platform::win32::ClientTopInWindow(window);
+}
 
 int mouse_button_index(uint8_t sdl_button) {
   switch (sdl_button) {
@@ -179,13 +192,28 @@ bool MouseButtonDown(int index) { return index >= 0 && index < 5 && layer().mous
 
 uint32_t DeviceChangeCount() { return layer().device_changes; }
 
+uint32_t KeyChangeCount() { return layer().change_count; }
+
+bool KeyChangeAt(uint32_t serial, key_change_t* change) {
+  const auto& s = layer();
+  if (serial >= s.change_count || s.change_count - serial > kKeyChangeHistory) return false;
+  *change = s.changes[serial % kKeyChangeHistory];
+  return true;
+}
+
 void HandleEvent(const SDL_Event& event) {
   auto& s = layer();
   switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       uint8_t code = DikFromScancode(event.key.keysym.scancode);
-      if (code != 0) s.keys[code] = event.type == SDL_KEYDOWN ? 0x80 : 0;
+      if (code == 0) break;
+      const uint8_t now = event.type == SDL_KEYDOWN ? 0x80 : 0;
+      if (now && platform::win32::MenuBarActive()) break;
+      if (s.keys[code] == now) break;
+      s.keys[code] = now;
+      s.changes[s.change_count % kKeyChangeHistory] = {code, now != 0, event.key.timestamp};
+      ++s.change_count;
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -193,14 +221,16 @@ void HandleEvent(const SDL_Event& event) {
       if (event.button.which == SDL_TOUCH_MOUSEID) break;
       int index = mouse_button_index(event.button.button);
       if (index >= 0) s.mouse_buttons[index] = event.type == SDL_MOUSEBUTTONDOWN;
-      MakeRawMousePacket(event);
+      if (!menu_takes(event.button.windowID, event.button.y)) MakeRawMousePacket(event);
       break;
     }
     case SDL_MOUSEMOTION:
-      if (event.motion.which != SDL_TOUCH_MOUSEID) MakeRawMousePacket(event);
+      if (event.motion.which != SDL_TOUCH_MOUSEID && !platform::win32::MenuBarActive())
+        MakeRawMousePacket(event);
       break;
     case SDL_MOUSEWHEEL:
-      if (event.wheel.which != SDL_TOUCH_MOUSEID) MakeRawMousePacket(event);
+      if (event.wheel.which != SDL_TOUCH_MOUSEID && !platform::win32::MenuBarActive())
+        MakeRawMousePacket(event);
       break;
     case SDL_WINDOWEVENT:
       // Keys and buttons held while the focus goes are never seen going up

@@ -22,6 +22,20 @@ uint8_t DikFromScancode(int scancode);
 
 // 256 bytes by DirectInput code, 0x80 = down.
 const uint8_t* KeyTable();
+// A key going down or up, in the order the events brought them (a repeat of
+// a held key is no change). The keyboard's buffered data reads these.
+struct key_change_t {
+  uint8_t code = 0;  // DirectInput code
+  bool down = false;
+  uint32_t time_ms = 0;  // the event's time
+};
+// The last kKeyChangeHistory changes stay readable by their serial number.
+constexpr uint32_t kKeyChangeHistory = 1024;
+// The serial number the next change gets (the count of changes so far).
+uint32_t KeyChangeCount();
+// False when that change is not made yet or has been written over.
+bool KeyChangeAt(uint32_t serial, key_change_t* change);
+
 // Mouse buttons 0 left, 1 right, 2 middle, 3 and 4 the extra buttons; true = down.
 bool MouseButtonDown(int index);
 

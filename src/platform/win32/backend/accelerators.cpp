@@ -6,6 +6,8 @@
 #include <map>
 #include <memory>
 
+#include "platform/win32/backend/pointer_tracker.h"
+
 namespace {
 
 std::vector<HACCEL>& tables() {
@@ -25,7 +27,7 @@ platform::win32::modifier_state_fn& modifier_source() {
 
 BYTE keyboard_modifiers() {
   if (modifier_source()) return modifier_source()();
-  const SDL_Keymod mods = SDL_GetModState();
+  const uint16_t mods = platform::win32::detail::tracked_modifiers();
   BYTE state = 0;
   if (mods & KMOD_SHIFT) state |= FSHIFT;
   if (mods & KMOD_CTRL) state |= FCONTROL;

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "platform/win32/active_window.h"
+#include "platform/win32/backend/pointer_tracker.h"
 
 namespace platform {
 namespace {
@@ -75,6 +76,7 @@ bool EnsureEventSubsystem() {
   // The focus is followed from the first event on, so no focus change can
   // pass before anyone asks for the active window.
   win32::TrackActiveWindow();
+  win32::detail::track_pointer();
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/base/text_codec.h"
 #include "platform/win32/active_window.h"
 #include "platform/win32/backend/message_queue_internal.h"
+#include "platform/win32/backend/pointer_tracker.h"
 #include "platform/win32/backend/window_internal.h"
 #include "platform/win32/event_pump.h"
 #include "platform/win32/menu_bar.h"
@@ -30,6 +31,7 @@ struct queue_t {
   bool quit = false;
   int quit_code = 0;
   DWORD last_time = 0;
+  POINT last_position{};
   bool listening = false;
   // Alt-alone detection for the menu bar.
   bool alt_down = false;
@@ -44,6 +46,7 @@ queue_t& queue() {
 
 DWORD now_ms() { return static_cast<DWORD>(platform::timer_clock_ms()); }
 
+// Where the pointer was when the event being translated happened.
 POINT cursor_screen_position() {
   POINT p{};
   GetCursorPos(&p);
@@ -69,7 +72,7 @@ WPARAM mouse_key_state(uint32_t buttons) {
   if (buttons & SDL_BUTTON_MMASK) state |= MK_MBUTTON;
   if (buttons & SDL_BUTTON_X1MASK) state |= MK_XBUTTON1;
   if (buttons & SDL_BUTTON_X2MASK) state |= MK_XBUTTON2;
-  const SDL_Keymod mods = SDL_GetModState();
+  const uint16_t mods = platform::win32::detail::tracked_modifiers();
   if (mods & KMOD_SHIFT) state |= MK_SHIFT;
   if (mods & KMOD_CTRL) state |= MK_CONTROL;
   return state;
@@ -84,7 +87,7 @@ void on_window_event(const SDL_WindowEvent& e) {
   switch (e.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED: {
       // A focus that arrives with a button held came from a click.
-      const bool click = SDL_GetMouseState(nullptr, nullptr) != 0;
+      const bool click = platform::win32::detail::tracked_buttons() != 0;
       post(window, WM_ACTIVATEAPP, TRUE, 0);
       post(window, WM_ACTIVATE, MAKEWPARAM(click ? WA_CLICKACTIVE : WA_ACTIVE, IsIconic(window) ? 1 : 0), 0);
       post(window, WM_SETFOCUS, 0, 0);
@@ -162,7 +165,7 @@ void on_key(const SDL_KeyboardEvent& e) {
 }
 
 void on_text(const SDL_TextInputEvent& e) {
-  if (SDL_GetModState() & (KMOD_ALT | KMOD_CTRL)) return;
+  if (platform::win32::detail::tracked_modifiers() & (KMOD_ALT | KMOD_CTRL)) return;
   HWND window = target_of(e.windowID);
   if (!window) window = GetFocus();
   if (!window || !window->procedure || platform::win32::MenuBarActive()) return;
@@ -219,7 +222,8 @@ void on_mouse_button(const SDL_MouseButtonEvent& e) {
   const int strip = platform::win32::detail::menu_strip_height(window);
   if (e.y < strip) return;  // a press on the strip that the bar did not want
   const POINT p = platform::win32::PictureFromWindow(window, {e.x, e.y - strip});
-  post(window, message, mouse_key_state(SDL_GetMouseState(nullptr, nullptr)) | extra, point_lparam(p.x, p.y));
+  post(window, message, mouse_key_state(platform::win32::detail::tracked_buttons()) | extra,
+       point_lparam(p.x, p.y));
 }
 
 void on_wheel(const SDL_MouseWheelEvent& e) {
@@ -228,7 +232,7 @@ void on_wheel(const SDL_MouseWheelEvent& e) {
   const int notches = e.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.y : e.y;
   const POINT p = cursor_screen_position();
   post(window, WM_MOUSEWHEEL,
-       MAKEWPARAM(static_cast<WORD>(mouse_key_state(SDL_GetMouseState(nullptr, nullptr))),
+       MAKEWPARAM(static_cast<WORD>(mouse_key_state(platform::win32::detail::tracked_buttons())),
                   static_cast<WORD>(static_cast<int16_t>(notches * 120))),
        point_lparam(p.x, p.y));
 }
@@ -409,6 +413,7 @@ BOOL PeekMessageA(MSG* message, HWND window, UINT first, UINT last, UINT remove)
       *message = *it;
       if (remove & PM_REMOVE) q.posted.erase(it);
       q.last_time = message->time;
+      q.last_position = message->pt;
       return TRUE;
     }
     // The quit request comes after every posted message, whatever the filter.
@@ -461,7 +466,8 @@ BOOL TranslateMessage(const MSG* message) {
       ch = message->wParam;
       break;
     default:
-      if ((SDL_GetModState() & KMOD_CTRL) && message->wParam >= 'A' && message->wParam <= 'Z')
+      if ((platform::win32::detail::tracked_modifiers() & KMOD_CTRL) && message->wParam >= 'A' &&
+          message->wParam <= 'Z')
         ch = message->wParam - 'A' + 1;
       break;
   }
@@ -481,3 +487,8 @@ LRESULT DispatchMessageA(const MSG* message) {
 }
 
 DWORD GetMessageTime() { return queue().last_time; }
+
+DWORD GetMessagePos() {
+  const POINT p = queue().last_position;
+  return static_cast<DWORD>(static_cast<WORD>(p.x)) | static_cast<DWORD>(static_cast<WORD>(p.y)) << 16;
+}

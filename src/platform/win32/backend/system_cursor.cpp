@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include "platform/win32/backend/pointer_tracker.h"
+#include "platform/win32/event_pump.h"
 #include "platform/win32/presented_picture.h"
 #include "platform/win32/window.h"
 
@@ -80,8 +82,17 @@ bool scaled_window_origin(HWND* window, POINT* origin) {
 
 BOOL GetCursorPos(POINT* point) {
   if (!point) return FALSE;
+  // Inside the program's windows the events tell where the pointer is (pushed
+  // ones too); outside them only the system knows.
+  platform::EnsureEventSubsystem();
   int x = 0, y = 0;
-  SDL_GetGlobalMouseState(&x, &y);
+  POINT tracked{};
+  if (platform::win32::detail::tracked_pointer(&tracked)) {
+    x = tracked.x;
+    y = tracked.y;
+  } else {
+    SDL_GetGlobalMouseState(&x, &y);
+  }
   *point = {x, y};
   // Over a scaled full-screen picture the screen is the picture.
   HWND window = nullptr;
@@ -101,5 +112,7 @@ BOOL SetCursorPos(int x, int y) {
     x = p.x + origin.x;
     y = p.y + origin.y;
   }
-  return video() && SDL_WarpMouseGlobal(x, y) == 0 ? TRUE : FALSE;
+  if (!video() || SDL_WarpMouseGlobal(x, y) != 0) return FALSE;
+  platform::win32::detail::place_tracked_pointer({x, y});
+  return TRUE;
 }
