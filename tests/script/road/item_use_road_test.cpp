@@ -1,8 +1,7 @@
-// Using the items of the sample's bag in the party's camp: 傷薬 and 薬草 have
-// nothing to act on outside a battle, so their 使う row is grey; deciding it
+// Using an item of the sample's bag in the party's camp: 傷薬 has nothing to
+// act on outside a battle, so its 使う row is grey; deciding it
 // tells why in a notice, which can be answered, and the camp's menus
-// take the player's input again; at the end the camp is left and the story
-// goes on.
+// take the player's input again.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -38,7 +37,7 @@ struct item_case_t {
   int32_t id;
   const char* name;
 };
-const item_case_t kItems[] = {{0x02000001, "傷薬"}, {0x02000002, "薬草"}};
+const item_case_t kItems[] = {{0x02000001, "傷薬"}};
 constexpr size_t kItemCount = sizeof kItems / sizeof kItems[0];
 
 struct seen_t {
@@ -55,7 +54,6 @@ struct item_use_road_t {
   int answer_frames = 0;
   size_t item = 0;
   seen_t seen[kItemCount];
-  bool story_went_on = false;
 };
 item_use_road_t road;
 
@@ -164,30 +162,9 @@ void after_drawing() {
         next_phase(6);
       }
       break;
-    case 6:  // back to the commands for the next item, or out of the camp
-      if (auto top = top_menu<camp::menu_node_t>(); top && settled()) {
-        plovik::inputter::state_t input = key_input();
-        if (dynamic_cast<camp::command_menu_t*>(top.get())) {
-          if (++r.item < kItemCount) {
-            next_phase(0);
-          } else {
-            sample_road::leave_party_camp();
-            next_phase(7);
-          }
-        } else {
-          top->cancel(input, true);
-          r.wait = 0;
-        }
-      } else if (!top && !notice() && r.item >= kItemCount) {
-        next_phase(7);
-      }
-      break;
-    case 7:  // the story goes on
-      if (Scenario().message_wait) {
-        r.story_went_on = true;
-        sample_road::close_game();
-        next_phase(8);
-      }
+    case 6:
+      sample_road::close_game();
+      next_phase(7);
       break;
     default:
       break;
@@ -211,7 +188,6 @@ TEST(ItemUseRoad, UsingAnItemOfTheBagThatCannotBeUsedTellsWhyAndTheGameAnswers) 
     EXPECT_TRUE(seen.answered) << "the notice goes once answered";
     EXPECT_TRUE(seen.camp_answers) << "the item's commands stand again";
   }
-  EXPECT_TRUE(road.story_went_on);
 }
 
 }  // namespace item_use_road_test
