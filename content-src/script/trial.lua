@@ -3,16 +3,14 @@
 
 -- Shows one page: the speaker (and the speaker's face when given), the text
 -- and, when given, the voice that starts with it; then waits for the reader.
+-- The page is given no voice time: that would end it by itself once the
+-- voice is over. AUTO waits for the voice on its own.
 local function page(number, name, text, voice, face)
   _name(name)
   if face then _face(face) end
   _text(text)
-  local seconds = 0
-  if voice then
-    _playvoice(voice, false)
-    seconds = _getvoicetime(voice)
-  end
-  _page(number, seconds, true)
+  if voice then _playvoice(voice, false) end
+  _page(number, 0, true)
   wait_frame()
 end
 
@@ -111,19 +109,29 @@ define_script("trial", {
   -- so each save point opens a label of its own.
   prologue = function()
     _save("試しの場", "", false)
-    -- The party's camp: the bag, the valets and the options; the scene goes
-    -- on when the player leaves it ("Result" 1 after save, 2 after load).
-    -- Without a camp the pages follow in the same frame.
-    if _DAT_Camp(1) then
-      wait_frame()
-      print("trial: camp left, result " .. GetVar("Result"))
-    end
     -- Day fades in over black under the first page.
     _layer("", "", 255, 0, 0, 0, -1, -1, -1)
     _layer("trial_day", "day", 255, 255, 255, 255, 1, -1, -1)
     fade_in("day", 1.0)
     _playmusic(1, 1, 100)           -- music\bgm01a.wav, looping
     _playsound("rain", "amb", 60, -1) -- a named channel loops
+    -- The party's camp over the day fading in, to ready the party before
+    -- setting out: the bag, the valets and the options. The scene waits
+    -- under it until the player leaves it; its セーブ and ロード leave it
+    -- with "Result" 1 and 2, and the scene then opens the save or the load
+    -- menu. Without a camp the pages follow in the same frame.
+    if _DAT_Camp(1) then
+      wait_frame()
+      local result = GetVar("Result")
+      print("trial: camp left, result " .. result)
+      if result == 1 then
+        _SaveMenu(false)
+        wait_frame()
+      elseif result == 2 then
+        _LoadMenu()
+        wait_frame()
+      end
+    end
     page(0, "アキ", "ようこそ、ここは試しの場。", nil, "aki")
     page(1, "アキ", "[ff8080]赤い言葉[]も、{漢字/かんじ}のルビも、このように出る。", "SH_0001")
     _volume(60, 0.5)

@@ -2,6 +2,7 @@
 
 #include "camp/battle_screen.h"
 #include "camp/camp_services.h"
+#include "data/battle/btText.h"
 
 namespace plovik::camp {
 
@@ -26,7 +27,11 @@ void itemlike_submenu_ex::decide(menu2::CMenu2Item&, const any::CAny& value, inp
     close(input, r);
     return;
   }
-  notice = Interface::open_notice_text(system_alive() ? system : nullptr, kExplanationGroup, id);
+  // A disabled row carries its command negated; the reason is told under
+  // the command's own id, and a command without one gets only the sound.
+  const int32_t command = id < 0 ? -id : id;
+  if (battle::text(kExplanationGroup, command).empty()) return;
+  notice = Interface::open_notice_text(system_alive() ? system : nullptr, kExplanationGroup, command);
 }
 
 void itemlike_submenu_ex::cursor_moved(const any::CAny* value, handles_t& handles) {

@@ -18,9 +18,19 @@ namespace {
 constexpr double kLookSeconds = 3.0;
 constexpr int32_t kMotionMode = 1;
 
-bool default_blocked() {
+// A shown list menu under the pointer (the rows of a choice) has the pointer
+// to itself; a model beside it still answers while the choice waits.
+bool default_blocked(float x, float y) {
   scenario_services_t& services = ScenarioServices();
-  return !CMenu::AllInactive() || services.ToplevelMenuOpen() || services.BacklogOpen();
+  if (services.ToplevelMenuOpen() || services.BacklogOpen()) return true;
+  for (const CMenu* menu : CMenu::List()) {
+    if (menu->flags & kMenuHidden) continue;
+    const RECT& r = menu->outer;
+    if (x >= static_cast<float>(r.left) && x < static_cast<float>(r.right) && y >= static_cast<float>(r.top) &&
+        y < static_cast<float>(r.bottom))
+      return true;
+  }
+  return false;
 }
 void default_pointer(float& x, float& y) {
   x = y = 0;
@@ -104,9 +114,10 @@ std::string PickVoice(const std::string& voices) {
 void RunPortraitBehaviours(double step) {
   std::list<behaviour_request_t>& requests = BehaviourRequests();
   behaviour_input_t& input = BehaviourInput();
-  if (requests.empty() || input.blocked()) return;
+  if (requests.empty()) return;
   float px = 0, py = 0;
   input.pointer(px, py);
+  if (input.blocked(px, py)) return;
   const bool clicked = input.clicked();
   const bool active = input.active();
   for (auto it = requests.begin(); it != requests.end();) {

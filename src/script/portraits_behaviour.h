@@ -32,7 +32,7 @@ behaviour_request_t IdleMotionRequest(const char* object, double interval, const
 
 // The frame's input as the behaviours read it; tests put their own in.
 struct behaviour_input_t {
-  bool (*blocked)();                    // a menu, the widget root, a top-level menu or the backlog
+  bool (*blocked)(float x, float y);    // a list menu under the pointer, a top-level menu or the backlog
   void (*pointer)(float& x, float& y);  // client or screen pixels
   bool (*clicked)();
   bool (*active)();  // the pointer moved on both axes, or a key or pad direction repeats

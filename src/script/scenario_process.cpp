@@ -20,6 +20,7 @@
 #include "plib/registry.h"
 #include "script/auto_skip.h"
 #include "script/back_voice.h"
+#include "script/input_helpers.h"
 #include "script/message_window.h"
 #include "script/message_window_draw.h"
 #include "script/message_window_view.h"
@@ -253,6 +254,10 @@ bool UpdateScenarioProcess(CScriptProcess&, double step) {
   const scenario_input_t in = input_source();
   bool consumed = false;
   bool advanced = false;
+  // Run from inside another mode's update (the camp keeps the scene alive
+  // under its menus): that mode has the input, and the script waits until it
+  // has left the stack.
+  const bool under_other_mode = NestedRunCounter != 0;
 
   if (state.input_cooldown > 0) {
     state.input_cooldown -= step;
@@ -260,7 +265,7 @@ bool UpdateScenarioProcess(CScriptProcess&, double step) {
   }
   if (state.wheel_cooldown > 0) state.wheel_cooldown -= step;
   if (in.has_wheel) {
-    if (state.input_locked || consumed || services.ToplevelMenuOpen())
+    if (state.input_locked || consumed || under_other_mode || services.ToplevelMenuOpen())
       state.wheel_total = kWheelRest;
     else
       state.wheel_total += in.wheel;
@@ -269,7 +274,7 @@ bool UpdateScenarioProcess(CScriptProcess&, double step) {
   UpdateBackVoices(step);
   const uint32_t ms = step > 0 ? std::max<uint32_t>(1, static_cast<uint32_t>(step * 1000)) : 0;
 
-  if (!in.other_window_active) {
+  if (!in.other_window_active && !under_other_mode) {
     if (PresentParameters.Windowed && !services.VariableViewerOpen() && TypedTextEndsWith("checkvar"))
       services.OpenVariableViewer();
     if (!state.mark_sprite && !(state.mark_flags & 1)) {

@@ -10,6 +10,7 @@
 #include "platform/win32/window_class.h"
 #include "scenario_fixture.h"
 #include "script/message_commands.h"
+#include "script/input_helpers.h"
 #include "script/message_window_view.h"
 #include "script/script_system.h"
 
@@ -108,6 +109,28 @@ TEST_F(ScenarioProcessTest, FirstAdvanceRevealsTheRestAndTheSecondEndsThePage) {
   EXPECT_FALSE(Scenario().message_wait);
   EXPECT_EQ(CurrentWindow().line_count, -1);
   EXPECT_EQ(CurrentWindow().visibility, 0);
+}
+
+TEST_F(ScenarioProcessTest, RunFromInsideAnotherModeItTakesNoInputAndWaits) {
+  show_page("あ");
+  frame_input.advance_key = true;
+  frame(0.01);  // the page stands whole
+  {
+    NestedRunGuard camp;  // the camp runs the scene under its menus
+    camp.Hold();
+    for (int i = 0; i < 5; ++i) {
+      frame_input.advance_key = true;
+      frame_input.left_pushed = frame_input.window_active = frame_input.pointer_in_client = true;
+      frame_input.has_wheel = true;
+      frame_input.wheel = -240;
+      frame(0.01);
+    }
+    EXPECT_TRUE(Scenario().message_wait) << "the camp's keys are the camp's";
+    EXPECT_EQ(Scenario().wheel_total, kWheelRest);
+  }
+  frame_input.advance_key = true;
+  frame(0.01);
+  EXPECT_FALSE(Scenario().message_wait) << "the camp gone, the reader's key ends the page";
 }
 
 TEST_F(ScenarioProcessTest, AnAdvanceSwitchesAutoAndSkipOffUnlessAskedNotTo) {

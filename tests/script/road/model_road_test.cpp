@@ -1,20 +1,24 @@
 // The sample's portrait model through the program's own start-up and frame
 // loop: the reader goes through the pages of "trial" until the model stands
 // and speaks; the model is drawn at its place on the back buffer, and while
-// its page's voice plays its mouth parameter is the voice's opening.
+// its page's voice plays its mouth parameter is the voice's opening. At the
+// choice that follows, a click on its body makes it wave.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/graphics/d3d_application.h"
 #include "platform/base/text_codec.h"
 #include "road_support.h"
 #include "script/l2d/scene_model_kit.h"
+#include "script/portraits_behaviour.h"
 #include "script/message_window_view.h"
 #include "script/scenario_state.h"
 #include "script/scene/scene.h"
+#include "script/select_menu.h"
 #include "script/text_layout.h"
 #include "script/voice_playback.h"
 #include "support/back_buffer.h"
@@ -110,6 +114,93 @@ TEST(ModelRoad, TheStandingModelIsDrawnAndItsMouthFollowsItsVoice) {
   EXPECT_TRUE(road.mouth.front().voice_playing) << "the page's voice plays";
   EXPECT_GT(open, 3u) << "the voice opens the mouth";
   EXPECT_GT(widest, 0.2f);
+}
+
+// ---------------------------------------------------------------- the wave
+
+struct wave_road_t {
+  int frames = 0;
+  int phase = 0;
+  int wait = 0;
+  float x = 0, y = 0;  // the pointer, on the model's body
+  bool body_found = false;
+  std::string before;  // the model's motion group before the click
+  std::string after;   // and after it
+  bool choice_stands = false;
+};
+wave_road_t wave;
+
+std::string motion_group() {
+  Live2DSceneModel* model = sample_model();
+  const char* group = model ? model->model().GetSequenceGroup() : nullptr;
+  return group ? group : "";
+}
+
+// The pointer stands where the road put it, and the button goes down once:
+// the offscreen driver has no pointer of its own.
+bool click_pending = false;
+void pointer_on_body(float& x, float& y) {
+  x = wave.x;
+  y = wave.y;
+}
+bool clicked_once() { return std::exchange(click_pending, false); }
+
+void click_body_at_choice() {
+  wave_road_t& w = wave;
+  ++w.frames;
+  if (w.wait > 0) {
+    --w.wait;
+  } else {
+    switch (w.phase) {
+      case 0:  // through the pages to the choice
+        if (ChoiceState().choice_shown) {
+          w.phase = 1;
+          w.wait = 30;
+        } else if (Scenario().message_wait) {
+          sample_road::advance = true;
+        }
+        break;
+      case 1:  // the pointer goes onto the model's body and the button goes down
+        if (Live2DSceneModel* model = sample_model()) {
+          float left = 0, top = 0, right = 0, bottom = 0;
+          w.body_found = model->model().getHitAreaRect("body", &left, &top, &right, &bottom);
+          w.x = (left + right) / 2;
+          w.y = (top + bottom) / 2;
+          BehaviourInput().pointer = pointer_on_body;
+          BehaviourInput().clicked = clicked_once;
+          w.before = motion_group();
+          click_pending = true;
+          w.phase = 2;
+          w.wait = 3;
+        }
+        break;
+      case 2:
+        w.phase = 3;
+        w.wait = 20;
+        break;
+      case 3:
+        w.after = motion_group();
+        w.choice_stands = ChoiceState().choice_shown;
+        sample_road::close_game();
+        w.phase = 4;
+        break;
+      default:
+        break;
+    }
+  }
+  if (w.frames == kFrameLimit) sample_road::close_game();
+}
+
+TEST(ModelRoad, AtTheChoiceTheModelWavesWhenItsBodyIsClicked) {
+  wave = wave_road_t{};
+  const startup_result_t result = sample_road::run_sample_game(click_body_at_choice);
+  BehaviourInput() = DefaultBehaviourInput();
+  EXPECT_EQ(result, startup_result_t::quit);
+  ASSERT_LT(wave.frames, kFrameLimit) << "the road stopped in phase " << wave.phase;
+  ASSERT_TRUE(wave.body_found) << "the model has a body area";
+  EXPECT_NE(wave.before, "tap_body");
+  EXPECT_EQ(wave.after, "tap_body") << "the click on the body starts the wave";
+  EXPECT_TRUE(wave.choice_stands) << "a click beside the choice chooses nothing";
 }
 
 }  // namespace

@@ -232,7 +232,7 @@ class Behaviours : public SceneFixture {
     BehaviourRequests().clear();
     frame_input_t::clicked = frame_input_t::active = false;
     frame_input_t::voices.clear();
-    BehaviourInput() = {[] { return false; },
+    BehaviourInput() = {[](float, float) { return false; },
                         [](float& x, float& y) {
                           x = frame_input_t::x;
                           y = frame_input_t::y;
