@@ -242,7 +242,9 @@ class KeyboardBufferTest : public KeyboardTest {
     std::string out;
     DWORD last_sequence = 0;
     for (DWORD i = 0; i < count; ++i) {
-      if (i > 0) EXPECT_GT(data[i].dwSequence, last_sequence) << "sequence numbers grow";
+      if (i > 0) {
+        EXPECT_GT(data[i].dwSequence, last_sequence) << "sequence numbers grow";
+      }
       last_sequence = data[i].dwSequence;
       out += (out.empty() ? "" : " ") + std::to_string(data[i].dwOfs) + (data[i].dwData & 0x80 ? "+" : "-");
     }
