@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/win32/system_cursor.h"
 #include "platform/win32/window.h"
+#include "window_fixture.h"
 
 namespace presented_picture_test {
 
@@ -43,6 +45,56 @@ TEST(PresentedPicture, PositionsFollowTheScaledPicture) {
   SetPresentedPicture(w, {0, 0, 1280, 720}, 1280, 720);
   EXPECT_EQ(platform::win32::ScaledPictureWindow(), nullptr);
   EXPECT_EQ(PictureFromWindow(w, {640, 440}).y, 440);
+  SetPresentedPicture(nullptr, {}, 0, 0);
+}
+
+// Every reader of the pointer agrees with the window's mouse messages, in a
+// window and over a scaled full-screen picture: the client position read as
+// GetCursorPos then ScreenToClient (the title, the menus, the message
+// window), the screen position a full-screen program takes as its client
+// position (the drawn pointer). The pointer is known from the events the window heard, even when the display's
+// own idea of it did not follow (a warp by another program; pushed events).
+class PointerReaders : public win32_test::WindowTest {};
+
+TEST_F(PointerReaders, AgreeWithTheMouseMessages) {
+  HWND w = make_window(false, 1280, 800);
+  ASSERT_NE(w, nullptr);
+  SetWindowLongA(w, GWL_STYLE, static_cast<LONG>(WS_POPUP | WS_VISIBLE));  // full-screen style: no strip
+  SetWindowPos(w, nullptr, 0, 0, 1280, 800, SWP_NOZORDER);
+  drain();
+  struct case_t {
+    const char* what;
+    RECT shown;       // the picture in the window
+    SIZE picture;     // its own size
+    POINT in_window;  // the pointer in the window's pixels
+    POINT client;     // what every reader reads
+  };
+  const case_t cases[] = {
+      {"own size", {0, 0, 1280, 800}, {1280, 800}, {640, 480}, {640, 480}},
+      {"centred between bars", {0, 40, 1280, 760}, {1280, 720}, {640, 480}, {640, 440}},
+      {"scaled up", {0, 60, 1920, 1140}, {1280, 720}, {960, 600}, {640, 360}},
+  };
+  for (const case_t& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetPresentedPicture(w, c.shown, c.picture.cx, c.picture.cy);
+    win32_test::received().clear();
+    win32_test::mouse_motion(w, c.in_window.x, c.in_window.y);
+    drain();
+    const win32_test::received_t move = win32_test::last_of(WM_MOUSEMOVE);
+    ASSERT_EQ(move.window, w);
+    EXPECT_EQ(GET_X_LPARAM(move.lparam), c.client.x);
+    EXPECT_EQ(GET_Y_LPARAM(move.lparam), c.client.y);
+
+    POINT screen{};
+    ASSERT_TRUE(GetCursorPos(&screen));
+    POINT client = screen;
+    ASSERT_TRUE(ScreenToClient(w, &client));
+    EXPECT_EQ(client.x, c.client.x);
+    EXPECT_EQ(client.y, c.client.y);
+    // The window sits at the screen's origin: screen and client agree.
+    EXPECT_EQ(screen.x, c.client.x);
+    EXPECT_EQ(screen.y, c.client.y);
+  }
   SetPresentedPicture(nullptr, {}, 0, 0);
 }
 
