@@ -79,10 +79,11 @@ void node_t::close_action(int32_t code) {
 
 void node_t::end_ancestors(int32_t code) {
   if (code == kCloseCamp && closing != 0) return;
+  // Alive until the walk is over, whoever else lets go: made before the
+  // guard so that the guard's count is given back before the node can go.
+  const std::shared_ptr<node_t> keep = lock_self();
   ++closing;
   const depth_guard_t guard(&closing);
-  // Alive until the walk is over, whoever else lets go.
-  const std::shared_ptr<node_t> keep = lock_self();
   suicide();
   size_t index = chain.size() - 1;  // this node's own entry
   while (auto ancestor = live_before(chain, index)) {

@@ -241,6 +241,17 @@ TEST_F(MenuNode, TheLastCloseLeavesInputAloneWithoutTheCloseLock) {
   EXPECT_EQ(system->maker->guard, 0);
 }
 
+// The camp's command list closing the whole camp (its セーブ and ロード) while
+// only the camp holds it: the node goes once the walk is over, not before
+// the walk has given back its count.
+TEST_F(MenuNode, ClosingTheCampFromAMenuOnlyTheCampHoldsEndsCleanly) {
+  plovik::inputter::state_t input;
+  camp::menu_node_t* const only_held_by_the_camp = command.get();
+  command.reset();
+  only_held_by_the_camp->close(input, camp::kCloseCamp);
+  EXPECT_EQ(camp::live_node_count(), 0);
+}
+
 TEST_F(MenuNode, SubmenusGoBesideTheCursorOfTheNearestList) {
   auto child = child_of(*command);
   // Without any list along the chain both coordinates are left unset.
