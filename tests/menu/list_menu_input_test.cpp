@@ -255,7 +255,9 @@ TEST_F(InputTest, AnsweredModalClickOnAnArrowStopsTheArrowThatFrame) {
   mouse_y = 50;
   button(0);
   update();
-  EXPECT_EQ(recorder.codes(), (std::vector<int32_t>{kMenuDecide}));
+  // The press first takes what is under the pointer (the arrow), then the
+  // answered decide ends the frame before the arrow moves anything.
+  EXPECT_EQ(recorder.codes(), (std::vector<int32_t>{kMenuPointerOverScroll, kMenuDecide}));
   EXPECT_EQ(recorder.arguments(kMenuDecide), (std::vector<intptr_t>{-1}));
   EXPECT_EQ(menu->current, 0);
 }

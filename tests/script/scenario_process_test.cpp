@@ -241,7 +241,8 @@ TEST_F(ScenarioProcessTest, MessagesStopMoviesAndDriveTheLinks) {
       {WM_KEYDOWN, VK_ESCAPE, 0, false, false, 0, {"cancel"}},
       {WM_KEYDOWN, VK_LEFT, 0, true, false, 0, {"move 37"}},  // arrows leave a movie alone
       {WM_KEYDOWN, 'A', 0, true, false, 1, {}},
-      {WM_LBUTTONDOWN, 0, 0, true, false, 0, {"choose", "stop movie"}},
+      // A click takes what is under it, hovered first or not.
+      {WM_LBUTTONDOWN, 0, 0, true, false, 0, {"hover 0,0", "choose", "stop movie"}},
       {WM_LBUTTONDOWN, 0, 0, true, true, 0, {}},
       {WM_RBUTTONDOWN, 0, 0, true, false, 0, {"stop movie", "cancel if cancellable"}},
       {WM_RBUTTONDOWN, 0, 0, true, true, 0, {"stop movie"}},

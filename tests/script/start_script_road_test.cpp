@@ -391,7 +391,8 @@ TEST_F(SceneSoundRoad, MusicRainAndAVoiceWithItsPage) {
   EXPECT_TRUE(VoiceList().empty());
 
   EXPECT_EQ(read_page(), "ようこそ、ここは試しの場。");
-  // The second page is up with its voice, which sets the page's wait.
+  // The second page is up with its voice; the page itself waits for the
+  // reader, not for the voice to end.
   for (int frame = 0; frame < 10 && !Scenario().message_wait; ++frame) CProcess::Top()->Update(1.0 / 60);
   ASSERT_TRUE(Scenario().message_wait);
   ASSERT_EQ(VoiceList().size(), 1u);
@@ -400,7 +401,7 @@ TEST_F(SceneSoundRoad, MusicRainAndAVoiceWithItsPage) {
   double length = 0;
   VoiceList()[0]->GetDuration(&length);
   EXPECT_GT(length, 0.5);
-  EXPECT_DOUBLE_EQ(Scenario().page_end_wait, length);
+  EXPECT_DOUBLE_EQ(Scenario().page_end_wait, 0.0);
   char last[32];
   ASSERT_TRUE(GetLastVoice(1, last, sizeof last));
   EXPECT_STREQ(last, "SH_0001");
