@@ -150,6 +150,15 @@ distribute_menu_t::distribute_menu_t(const std::shared_ptr<distribute_menu_t>& s
 
 distribute_menu_t::~distribute_menu_t() = default;
 
+void distribute_menu_t::on_suicide(bool by_owner) {
+  for (handles_t* shown : {&previews, &kept}) {
+    if (system_alive())
+      for (auto& handle : *shown) system->graveyard.push_back(std::move(handle));
+    shown->clear();
+  }
+  menu_node_t::on_suicide(by_owner);
+}
+
 void distribute_menu_t::attach(bool first) {
   if (first) {
     if (auto self = lock_self())

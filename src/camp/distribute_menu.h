@@ -86,6 +86,8 @@ class distribute_menu_t : public menu_node_t, public inputter::node_t {
   void decide(menu2::CMenu2Item&, const any::CAny&, inputter::state_t&, bool) override {}
   void cursor_moved(const any::CAny*, handles_t&) override {}
   void input(inputter::state_t& state) override;
+  // The balloon, the table and the previews go with the grid.
+  void on_suicide(bool by_owner) override;
 
   // The grid's input filter: another id for the grid to act on, -1 to
   // swallow the input, 0 to leave it to the grid.

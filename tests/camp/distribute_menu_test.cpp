@@ -303,6 +303,37 @@ TEST_F(DistributeMenu, CancelDropsThePendingPoints) {
   EXPECT_EQ(again->widget, nullptr);
 }
 
+// Closing the grid takes its valet balloon, its youkon table and its
+// previews off the screen, though something still holds the menu itself.
+TEST_F(DistributeMenu, TheBalloonAndTheTableGoWithTheGrid) {
+  for (const bool by_cancel : {true, false}) {
+    SCOPED_TRACE(by_cancel ? "cancelled" : "ended by its owner");
+    std::vector<std::weak_ptr<void>> tables;
+    plovik::camp::youkon_figure() = [&tables](plovik::camp::system_t&, int32_t, int32_t index, const int32_t*,
+                                              int32_t) {
+      auto table = std::make_shared<int>(index);
+      tables.push_back(table);
+      return table;
+    };
+    auto menu = open({0, 2, 0, 0}, 60);
+    menu->grid()->SetCursor(plus(1), false);
+    ASSERT_FALSE(tables.empty());
+    ASSERT_FALSE(menu->kept.empty()) << "the valet's balloon";
+    std::vector<std::weak_ptr<void>> shown(tables.begin(), tables.end());
+    for (const auto* held : {&menu->kept, &menu->previews})
+      for (const auto& handle : *held) shown.push_back(handle);
+    if (by_cancel)
+      press(*menu, kCancel);
+    else
+      menu->suicide();
+    EXPECT_EQ(menu->widget, nullptr);
+    EXPECT_TRUE(menu->kept.empty());
+    EXPECT_TRUE(menu->previews.empty());
+    system->graveyard.clear();
+    for (const auto& handle : shown) EXPECT_TRUE(handle.expired());
+  }
+}
+
 TEST_F(DistributeMenu, ThePreviewsShowTheCellUnderTheCursor) {
   put_valet({0, 2, 0, 0});
   set_purse(60, 1000);

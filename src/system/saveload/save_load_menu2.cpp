@@ -221,7 +221,10 @@ void save_load_menu2_t::build(const menu2::cell_t* cursor) {
   panel_->JoinOrderOf(menu().get());
   panel_->SetFrameAppearance(frame);
   panel_->SetFont(tab_font_);
-  panel_->SetCellSize(layout_.label_width, layout_.tab_height);
+  // The label's cell ends where the grid's frame begins, so the line centred
+  // in it stands whole above the frame.
+  const float label_top = layout_.panel.top + frame->Metrics().inset[1];
+  panel_->SetCellSize(layout_.label_width, std::max(1.0f, layout_.grid.top - label_top));
   panel_->AddItem(menu2::CMenu2Item(menu2::kItemNotSelectable | menu2::kItemNoCursor, kPageLabel, kOwnKind));
   {
     menu2::CMenu2::SOptions o = panel_->options();
@@ -700,7 +703,10 @@ void save_load_menu2_t::draw_tab(const menu2::CMenu2Item::SDrawParam& p) {
   const SIZE size =
       menu2::TextEngine().extent(*p.font, p.item->text.data(), p.item->text.data() + p.item->text.size());
   const float x = std::floor(p.x + (p.width - static_cast<float>(size.cx)) / 2.0f);
-  const float y = std::floor(p.y + (p.height - static_cast<float>(size.cy)) / 2.0f);
+  // Centres the line box the font really draws: its face preset moves it down.
+  const menu2::text_engine_t& engine = menu2::TextEngine();
+  const float drop = engine.drop ? engine.drop(*p.font) : 0.0f;
+  const float y = std::floor(p.y + (p.height - static_cast<float>(size.cy)) / 2.0f - drop);
   static constexpr float kNear[16] = {-1, -1, 0, -1, 1, -1, -1, 0, 1, 0, -1, 1, 0, 1, 1, 1};
   const char* begin = p.item->text.c_str();
   const char* end = begin + p.item->text.size();

@@ -121,6 +121,30 @@ TEST_F(SaveLoadPixels, ThumbnailsMarksAndGridLines) {
   EXPECT_GT(channel(lit, 8), channel(plain_tab, 8) + 80) << std::hex << lit << " " << plain_tab;
 }
 
+// A face that draws its lines lower than the position it is given: the page
+// tabs and the page label are raised by as much, and the label's line ends
+// above the grid (y 115 at 1280 x 720).
+TEST_F(SaveLoadPixels, TabsAndThePageLabelCentreTheLineTheFontDraws) {
+  const std::string label = "\x83\x79\x81\x5B\x83\x57";
+  const auto y_of = [this](const std::string& text) {
+    for (const text_t& t : texts)
+      if (t.text == text) return t.y;
+    ADD_FAILURE() << text << " is not drawn";
+    return 0.0f;
+  };
+  ASSERT_TRUE(open_save_menu(true, false));
+  draw();
+  const float tab = y_of("2"), plain_label = y_of(label);
+  close_all_toplevel_menus();
+  texts.clear();
+  menu2::TextEngine().drop = [](const D3DFont&) { return 4.0f; };
+  ASSERT_TRUE(open_save_menu(true, false));
+  draw();
+  EXPECT_FLOAT_EQ(y_of("2"), tab - 4.0f);
+  EXPECT_LT(y_of(label), plain_label);
+  EXPECT_LE(y_of(label) + 4.0f + 16.0f, 115.0f);
+}
+
 TEST_F(SaveLoadPixels, LoadMenuLinesAndGreyTextsOfEmptyCells) {
   SaveSlotHeader& h = save_slot_table()[3];
   ResetSlotEntry(h);
