@@ -460,7 +460,9 @@ TEST(LoadSceneRoad, EverySaveLoadsItsSceneItsPageAndItsGameData) {
     // The window holds that one page: no text of another page beside it.
     EXPECT_TRUE(c.loaded_window.ends_with(c.page)) << c.loaded_window;
     for (const char* other : kTexts) {
-      if (c.page != other) EXPECT_EQ(c.loaded_window.find(other), std::string::npos) << c.loaded_window;
+      if (c.page != other) {
+        EXPECT_EQ(c.loaded_window.find(other), std::string::npos) << c.loaded_window;
+      }
     }
     EXPECT_EQ(c.loaded_choice, c.choice);
   }
