@@ -2,7 +2,8 @@
 // window as a person plays it: quick key taps (a press and its release inside
 // one frame) in the system menu all arrive; the pointer's hover moves its
 // highlight and quick and held clicks choose its items; the quit question
-// from the window's close box answers a click and a key tap.
+// from the window's close box answers a click and a key tap; a click on a
+// scene's choice takes it without a hover first.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,6 +15,8 @@
 #include "player_input.h"
 #include "road_support.h"
 #include "script/scenario_state.h"
+#include "script/select_menu.h"
+#include "platform/base/text_codec.h"
 #include "script/text_layout.h"
 #include "system/sysmenu/messagebox.h"
 #include "system/sysmenu/system_menu.h"
@@ -238,6 +241,37 @@ TEST(PlayerInputRoad, TheQuitQuestionFromTheCloseBoxAnswersAClickAndAKeyTap) {
   EXPECT_FALSE(done);
   EXPECT_TRUE(declined) << "the click on いいえ";
   EXPECT_LT(road.frames, kFrameLimit) << "Y did not end the game";
+}
+
+// The reader reads every page up to the scene's choice, which then stands.
+std::function<bool()> choice_stands() {
+  return [] {
+    const ScenarioRunState& state = Scenario();
+    if (ChoiceState().choice_shown && dynamic_cast<CSelectMenu*>(CMenu::Active())) return ++road.waited >= 30;
+    if (state.message_wait) sample_road::advance = true;
+    return false;
+  };
+}
+
+TEST(PlayerInputRoad, AClickOnAChoiceTakesItWithoutAHoverFirst) {
+  std::string page;
+  const bool done = run({
+      choice_stands(),
+      // The pointer jumps onto 山 and clicks in the same frame.
+      act([] {
+        RECT r{};
+        if (CMenu* menu = CMenu::Active(); menu && menu->GetRowRect(1, &r))
+          player::click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+      }),
+      [&] {
+        const ScenarioRunState& state = Scenario();
+        if (!state.message_wait || ChoiceState().choice_shown) return false;
+        page = platform::cp932_to_utf8(Snapshot().page_text);
+        return true;
+      },
+  });
+  EXPECT_TRUE(done);
+  EXPECT_EQ(page, "山へ登ろう。");
 }
 
 }  // namespace player_input_road_test
