@@ -8,7 +8,9 @@
 // click made in one call falls inside one frame.
 //
 // Keys are virtual-key codes (VK_RETURN, VK_F6, 'Y'); positions are in the
-// game's 1280 × 720 screen, mapped onto the main window's client area.
+// game's screen (the configured back buffer, ScreenWidth × ScreenHeight:
+// 1280 × 720 on a large desktop, 800 × 600 on the offscreen driver's small
+// one), mapped onto the main window's client area.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -17,15 +19,13 @@
 #include <array>
 #include <cstdint>
 
+#include "app/app_globals.h"
 #include "app/window/main_window.h"
 #include "platform/win32/virtual_keys.h"
 #include "platform/win32/window.h"
 #include "platform/win32/window_class.h"
 
 namespace sample_road::player {
-
-constexpr int kScreenWidth = 1280;
-constexpr int kScreenHeight = 720;
 
 namespace detail {
 
@@ -102,8 +102,8 @@ inline void key(int virtual_key, bool down) {
   push(e);
 }
 
-// The SDL window's point of a screen point: the client area scaled from the
-// game's screen, below the menu strip.
+// The SDL window's point of a point of the game's screen: the client area
+// scaled from the back buffer, below the menu strip.
 inline SDL_Point to_window(int x, int y) {
   RECT client{};
   GetClientRect(g_MainWindow, &client);
@@ -111,8 +111,10 @@ inline SDL_Point to_window(int x, int y) {
   ClientToScreen(g_MainWindow, &corner);
   int left = 0, top = 0;
   if (g_MainWindow && g_MainWindow->sdl) SDL_GetWindowPosition(g_MainWindow->sdl, &left, &top);
-  return {static_cast<int>(corner.x - left) + x * client.right / kScreenWidth,
-          static_cast<int>(corner.y - top) + y * client.bottom / kScreenHeight};
+  const int width = ScreenWidth > 0 ? ScreenWidth : static_cast<int>(client.right);
+  const int height = ScreenHeight > 0 ? ScreenHeight : static_cast<int>(client.bottom);
+  return {static_cast<int>(corner.x - left) + (width > 0 ? x * client.right / width : x),
+          static_cast<int>(corner.y - top) + (height > 0 ? y * client.bottom / height : y)};
 }
 
 inline void motion_to(SDL_Point p) {
@@ -179,7 +181,7 @@ inline void tap(int virtual_key) {
   release(virtual_key);
 }
 
-// The pointer moves to a point of the game's screen.
+// The pointer moves to a point of the game's screen (back-buffer pixels).
 inline void move(int x, int y) { detail::motion_to(detail::to_window(x, y)); }
 // The left (or another SDL) button goes down at a point, or comes up where
 // the pointer is.

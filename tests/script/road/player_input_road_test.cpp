@@ -1,6 +1,9 @@
-// The sample game played through the window as a person plays it: quick key
-// taps (a press and its release inside one frame) in the system menu all
-// arrive, twenty in twenty frames and three inside one frame.
+// The sample game played with the keyboard and the mouse alone, through the
+// window as a person plays it: quick key taps (a press and its release inside
+// one frame) in the system menu all arrive; the pointer's hover moves its
+// highlight and quick and held clicks choose its items; the quit question
+// from the window's close box answers a click and a key tap; a click on a
+// scene's choice takes it without a hover first.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,9 +15,12 @@
 #include "player_input.h"
 #include "road_support.h"
 #include "script/scenario_state.h"
+#include "script/select_menu.h"
+#include "platform/base/text_codec.h"
 #include "script/text_layout.h"
 #include "system/sysmenu/messagebox.h"
 #include "system/sysmenu/system_menu.h"
+#include "app/cursor/cursor.h"
 
 namespace player_input_road_test {
 
@@ -154,6 +160,118 @@ TEST(PlayerInputRoad, QuickKeyTapsInTheSystemMenuAllArrive) {
   // Seven rows, wrapping.
   EXPECT_EQ(after_single, (start + 20) % 7) << "every tap moved the cursor";
   EXPECT_EQ(after_triple, (start + 23) % 7);
+}
+
+void point_at(toplevel_kind_t kind, int row) {
+  const POINT p = row_centre(kind, row);
+  player::move(p.x, p.y);
+}
+
+TEST(PlayerInputRoad, TheMouseHoversTheSystemMenuAndQuickAndHeldClicksChooseItsItems) {
+  constexpr toplevel_kind_t kMenu = toplevel_kind_t::system_menu;
+  constexpr int kSaveRow = 0, kLoadRow = 1;
+  int hovered = -1, hovered_again = -1;
+  bool save_opened = false, load_opened = false;
+  const bool done = run({
+      first_page_waits(),
+      act([] { player::tap(VK_F6); }),
+      stands(kMenu),
+      act([] { point_at(kMenu, 3); }),
+      frames(2),
+      act([&] {
+        hovered = cursor_row(kMenu);
+        point_at(kMenu, 1);
+      }),
+      frames(2),
+      act([&] { hovered_again = cursor_row(kMenu); }),
+      // A quick click: pressed and released inside one frame.
+      act([] {
+        const POINT p = row_centre(kMenu, kSaveRow);
+        player::click(p.x, p.y);
+      }),
+      [&] { return save_opened = front(toplevel_kind_t::save_menu) != nullptr; },
+      stands(toplevel_kind_t::save_menu),
+      act([] { player::tap(VK_ESCAPE); }),
+      gone(toplevel_kind_t::save_menu),
+      frames(10),
+      act([] {
+        if (!front(kMenu)) player::tap(VK_F6);
+      }),
+      stands(kMenu),
+      // A held click: pressed, held a few frames, released.
+      act([] {
+        const POINT p = row_centre(kMenu, kLoadRow);
+        player::button_down(p.x, p.y);
+      }),
+      frames(6),
+      act([] { player::button_up(); }),
+      [&] { return load_opened = front(toplevel_kind_t::load_menu) != nullptr; },
+      stands(toplevel_kind_t::load_menu),
+      act([] { player::tap(VK_ESCAPE); }),
+      gone(toplevel_kind_t::load_menu),
+  });
+  EXPECT_TRUE(done);
+  EXPECT_EQ(hovered, 3);
+  EXPECT_EQ(hovered_again, 1);
+  EXPECT_TRUE(save_opened) << "a quick click on セーブ";
+  EXPECT_TRUE(load_opened) << "a held click on ロード";
+}
+
+TEST(PlayerInputRoad, TheQuitQuestionFromTheCloseBoxAnswersAClickAndAKeyTap) {
+  constexpr toplevel_kind_t kQuit = toplevel_kind_t::end_messagebox;
+  bool declined = false;
+  const bool done = run({
+      first_page_waits(),
+      act([] { player::close_box(); }),
+      stands(kQuit),
+      // いいえ by a click: the game goes on.
+      act([] {
+        const POINT p = row_centre(kQuit, answer_row(kQuit, kAnswerNo));
+        player::click(p.x, p.y);
+      }),
+      [&] { return declined = !front(kQuit); },
+      frames(10),
+      act([] { player::close_box(); }),
+      stands(kQuit),
+      // はい by a quick tap of Y: the game ends; the road never reaches its
+      // own end.
+      act([] { player::tap('Y'); }),
+      frames(kFrameLimit),
+  });
+  EXPECT_FALSE(done);
+  EXPECT_TRUE(declined) << "the click on いいえ";
+  EXPECT_LT(road.frames, kFrameLimit) << "Y did not end the game";
+}
+
+// The reader reads every page up to the scene's choice, which then stands.
+std::function<bool()> choice_stands() {
+  return [] {
+    const ScenarioRunState& state = Scenario();
+    if (ChoiceState().choice_shown && dynamic_cast<CSelectMenu*>(CMenu::Active())) return ++road.waited >= 30;
+    if (state.message_wait) sample_road::advance = true;
+    return false;
+  };
+}
+
+TEST(PlayerInputRoad, AClickOnAChoiceTakesItWithoutAHoverFirst) {
+  std::string page;
+  const bool done = run({
+      choice_stands(),
+      // The pointer jumps onto 山 and clicks in the same frame.
+      act([] {
+        RECT r{};
+        if (CMenu* menu = CMenu::Active(); menu && menu->GetRowRect(1, &r))
+          player::click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+      }),
+      [&] {
+        const ScenarioRunState& state = Scenario();
+        if (!state.message_wait || ChoiceState().choice_shown) return false;
+        page = platform::cp932_to_utf8(Snapshot().page_text);
+        return true;
+      },
+  });
+  EXPECT_TRUE(done);
+  EXPECT_EQ(page, "山へ登ろう。");
 }
 
 }  // namespace player_input_road_test
