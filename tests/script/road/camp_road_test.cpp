@@ -16,6 +16,7 @@
 #include "data/inventory.h"
 #include "menu/menu.h"
 #include "road_support.h"
+#include "party_camp.h"
 #include "script/scenario_state.h"
 #include "script/script_vars.h"
 #include "script/select_menu.h"
@@ -43,17 +44,8 @@ struct camp_road_t {
 };
 camp_road_t road;
 
-template <class Menu>
-std::shared_ptr<Menu> top_menu() {
-  auto& stack = camp::camp_menu_stack();
-  return stack.empty() ? nullptr : std::dynamic_pointer_cast<Menu>(stack.back().lock());
-}
-
-plovik::inputter::state_t key_input() {
-  plovik::inputter::state_t input;
-  input.accept_input = true;
-  return input;
-}
+using sample_road::key_input;
+using sample_road::top_menu;
 
 // Decides the row carrying the integer `value`, as the Enter key would.
 void decide_value(camp::menu_node_t& menu, int64_t value) {

@@ -57,17 +57,8 @@ struct item_use_road_t {
 };
 item_use_road_t road;
 
-template <class Menu>
-std::shared_ptr<Menu> top_menu() {
-  auto& stack = camp::camp_menu_stack();
-  return stack.empty() ? nullptr : std::dynamic_pointer_cast<Menu>(stack.back().lock());
-}
-
-plovik::inputter::state_t key_input() {
-  plovik::inputter::state_t input;
-  input.accept_input = true;
-  return input;
-}
+using sample_road::key_input;
+using sample_road::top_menu;
 
 // Decides the row carrying the integer `value`, as the Enter key on it would.
 bool decide_value(camp::menu_node_t& menu, int64_t value) {

@@ -17,6 +17,21 @@
 
 namespace sample_road {
 
+// The camp menu on top of the stack, as the kind asked for (null when the
+// top is another kind or gone).
+template <class Menu>
+std::shared_ptr<Menu> top_menu() {
+  auto& stack = plovik::camp::camp_menu_stack();
+  return stack.empty() ? nullptr : std::dynamic_pointer_cast<Menu>(stack.back().lock());
+}
+
+// The input a key press hands a camp menu.
+inline plovik::inputter::state_t key_input() {
+  plovik::inputter::state_t input;
+  input.accept_input = true;
+  return input;
+}
+
 // The newest live camp menu (a submenu that just closed is still listed).
 inline std::shared_ptr<plovik::camp::menu_node_t> top_camp_menu() {
   const auto& stack = plovik::camp::camp_menu_stack();

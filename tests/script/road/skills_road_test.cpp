@@ -17,6 +17,7 @@
 #include "data/game_state.h"
 #include "platform/base/text_codec.h"
 #include "road_support.h"
+#include "party_camp.h"
 #include "script/script_vars.h"
 #include "widget/menu/menu.h"
 
@@ -42,17 +43,8 @@ struct skills_road_t {
 };
 skills_road_t road;
 
-template <class Menu>
-std::shared_ptr<Menu> top_menu() {
-  auto& stack = camp::camp_menu_stack();
-  return stack.empty() ? nullptr : std::dynamic_pointer_cast<Menu>(stack.back().lock());
-}
-
-plovik::inputter::state_t key_input() {
-  plovik::inputter::state_t input;
-  input.accept_input = true;
-  return input;
-}
+using sample_road::key_input;
+using sample_road::top_menu;
 
 // "label|cost|enabled" per row, in UTF-8.
 std::vector<std::string> rows_of(camp::widget_t& widget) {
