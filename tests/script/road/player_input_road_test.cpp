@@ -13,6 +13,7 @@
 #include "platform/win32/menu_bar.h"
 #include "platform/win32/virtual_keys.h"
 #include "player_input.h"
+#include "slot_menus.h"
 #include "road_support.h"
 #include "script/scenario_state.h"
 #include "script/select_menu.h"
@@ -272,6 +273,49 @@ TEST(PlayerInputRoad, AClickOnAChoiceTakesItWithoutAHoverFirst) {
   });
   EXPECT_TRUE(done);
   EXPECT_EQ(page, "山へ登ろう。");
+}
+
+// Closing the window while a question is up opens nothing at once: the quit
+// question comes alone, once the first question is answered.
+TEST(PlayerInputRoad, ClosingTheWindowDuringAQuestionAsksOnceItIsAnswered) {
+  constexpr toplevel_kind_t kBox = toplevel_kind_t::messagebox;
+  constexpr toplevel_kind_t kQuit = toplevel_kind_t::end_messagebox;
+  size_t boxes_while_open = 0, quits_while_open = 0;
+  bool asked_after = false;
+  const bool done = run({
+      first_page_waits(),
+      act([] { player::tap(VK_F6); }),
+      stands(toplevel_kind_t::system_menu),
+      // セーブ, then the first slot: saved, and a notice waits for its OK.
+      act([] {
+        const POINT p = row_centre(toplevel_kind_t::system_menu, 0);
+        player::click(p.x, p.y);
+      }),
+      [] { return sample_road::open_slot_menu() != nullptr; },
+      frames(10),
+      act([] {
+        save_load_menu2_t* menu = sample_road::open_slot_menu();
+        const menu2::SRectF r = menu->page_grid(menu->current_page())->GetCellRect({0, 0});
+        player::click(static_cast<int>((r.left + r.right) / 2), static_cast<int>((r.top + r.bottom) / 2));
+      }),
+      stands(kBox),
+      act([] { player::close_box(); }),
+      frames(10),
+      act([&] {
+        boxes_while_open = count(kBox);
+        quits_while_open = count(kQuit);
+        player::tap(VK_RETURN);
+      }),
+      // The close comes now, alone.
+      [&] { return asked_after = front(kQuit) != nullptr && !front(kBox); },
+      stands(kQuit),
+      act([] { player::tap('N'); }),
+      gone(kQuit),
+  });
+  EXPECT_TRUE(done);
+  EXPECT_EQ(boxes_while_open, 1u);
+  EXPECT_EQ(quits_while_open, 0u) << "the quit question stacked on the open box";
+  EXPECT_TRUE(asked_after);
 }
 
 }  // namespace player_input_road_test
