@@ -219,9 +219,11 @@ void HandleEvent(const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       if (event.button.which == SDL_TOUCH_MOUSEID) break;
+      const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+      const bool taken = menu_takes(event.button.windowID, event.button.y);
       int index = mouse_button_index(event.button.button);
-      if (index >= 0) s.mouse_buttons[index] = event.type == SDL_MOUSEBUTTONDOWN;
-      if (!menu_takes(event.button.windowID, event.button.y)) MakeRawMousePacket(event);
+      if (index >= 0 && !(down && taken)) s.mouse_buttons[index] = down;
+      if (!taken) MakeRawMousePacket(event);
       break;
     }
     case SDL_MOUSEMOTION:
