@@ -3,7 +3,7 @@
 #include "app/frame/main_loop.h"
 #include "app/window/main_window.h"
 #include "core/core_host.h"
-#include "script/game_reset.h"
+#include "script/replay/game_reset.h"
 #include "script/scenario_services.h"
 #include "system/toplevel/toplevel_listeners.h"
 #include "system/toplevel/toplevel_menu.h"
