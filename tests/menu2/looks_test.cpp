@@ -11,8 +11,8 @@
 #include "menu2/frame_appearance.h"
 #include "menu2/image_appearance.h"
 #include "menu2/main_frame.h"
-#include "platform/d3dx9/backend/image_codec.h"
 #include "plib/resource_path.h"
+#include "support/backend/picture_files.h"
 #include "toolkit_fixture.h"
 
 namespace looks_test {
@@ -32,7 +32,7 @@ class Looks : public toolkit_fixture_t {
   static texture_ptr_t make_picture(uint32_t w, uint32_t h) {
     std::vector<uint32_t> argb(static_cast<size_t>(w) * h, 0xFF808080u);
     std::vector<uint8_t> png;
-    EXPECT_TRUE(platform::d3dx9::EncodeImage(D3DXIFF_PNG, argb.data(), w, h, true, &png));
+    EXPECT_TRUE(test_support::encode_png(argb.data(), w, h, &png));
     D3DTexture* t = nullptr;
     EXPECT_EQ(CreateD3DTextureFromMemory(png.data(), static_cast<UINT>(png.size()), &t, D3DFMT_A8R8G8B8),
               D3D_OK);

@@ -20,8 +20,8 @@
 #include "framework/graphics/font/d3d_font.h"
 #include "framework/graphics/owned_text.h"
 #include "platform/d3d9/device_extras.h"
-#include "platform/d3dx9/backend/image_codec.h"
 #include "plib/resource_path.h"
+#include "support/backend/picture_files.h"
 #include "widget/image_text.h"
 
 namespace widget_test {
@@ -106,7 +106,7 @@ class widget_fixture_t : public data_test::DataTest {
   void picture(RESOURCE_FOLDER folder, const std::string& name, uint32_t width, uint32_t height) {
     std::vector<uint32_t> argb(static_cast<size_t>(width) * height, 0xFFFFFFFFu);
     std::vector<uint8_t> png;
-    ASSERT_TRUE(platform::d3dx9::EncodeImage(D3DXIFF_PNG, argb.data(), width, height, true, &png));
+    ASSERT_TRUE(test_support::encode_png(argb.data(), width, height, &png));
     D3DTexture* texture = nullptr;
     ASSERT_EQ(
         CreateD3DTextureFromMemory(png.data(), static_cast<UINT>(png.size()), &texture, D3DFMT_A8R8G8B8),

@@ -16,7 +16,7 @@
 #include "app/app_globals.h"
 #include "app/cursor/cursor.h"
 #include "platform/base/text_codec.h"
-#include "platform/d3dx9/backend/image_codec.h"
+#include "support/backend/picture_files.h"
 #include "support/temp_folder.h"
 
 #ifdef MAKE_CONTENT_TOOL
@@ -225,11 +225,10 @@ TEST_F(SampleCursorContentTest, PicturesMatchTheirRecords) {
     SCOPED_TRACE(r.image_name);
     const std::vector<uint8_t> file = read_bytes(game() / "bmp" / (std::string(r.image_name) + ".png"));
     ASSERT_FALSE(file.empty());
-    platform::d3dx9::decoded_image_t image;
-    const char* error = nullptr;
-    ASSERT_TRUE(platform::d3dx9::DecodeImage(file.data(), file.size(), &image, &error)) << error;
-    const platform::d3dx9::pixel_box_t* box = image.surface(image.first_face(), 0);
-    ASSERT_NE(box, nullptr);
+    test_support::decoded_picture_t picture;
+    std::string error;
+    ASSERT_TRUE(test_support::decode_picture(file.data(), file.size(), &picture, &error)) << error;
+    const test_support::decoded_picture_t* box = &picture;
     ASSERT_EQ(box->format, D3DFMT_A8B8G8R8);
 
     int columns = 0;
@@ -250,7 +249,7 @@ TEST_F(SampleCursorContentTest, PicturesMatchTheirRecords) {
     auto cell = [&](int k, int f) {
       std::vector<uint8_t> pixels;
       for (int y = 0; y < r.cell_height; ++y) {
-        const uint8_t* row = box->bits + static_cast<size_t>(f * r.cell_height + y) * box->pitch;
+        const uint8_t* row = box->bits.data() + static_cast<size_t>(f * r.cell_height + y) * box->pitch;
         pixels.insert(pixels.end(), row + k * r.cell_width * 4, row + (k + 1) * r.cell_width * 4);
       }
       return pixels;

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialog/backend/window_snapshot.h"
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/headless_driver.h"
+#include "support/backend/dialog_snapshot.h"
 
 namespace dialog_on_screen {
 
@@ -26,7 +26,7 @@ constexpr unsigned kKeyPageDown = 0xff56;
 
 // With OSTRAWEN_SCREENSHOT_DIR set, a screen image is kept there as a PNG
 // file.
-inline void KeepScreenshot(const dlg::window_snapshot_t& shot, const std::string& name) {
+inline void KeepScreenshot(const test_support::window_snapshot_t& shot, const std::string& name) {
   const char* folder = std::getenv("OSTRAWEN_SCREENSHOT_DIR");
   if (folder == nullptr || shot.pixels.empty()) return;
   std::vector<uint8_t> raw;

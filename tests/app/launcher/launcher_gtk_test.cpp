@@ -28,11 +28,11 @@
 #include "platform/base/debug_output.h"
 #include "platform/base/registry.h"
 #include "platform/base/text_codec.h"
-#include "platform/dialog/backend/window_snapshot.h"
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/headless_driver.h"
 #include "platform/win32/shell.h"
 #include "plib/registry.h"
+#include "support/backend/dialog_snapshot.h"
 #include "support/scoped_home.h"
 
 namespace launcher_gtk_test {
@@ -44,14 +44,14 @@ using dialog_on_screen::KeepScreenshot;
 bool Ready() { return true; }
 
 // The fraction of the image in one colour.
-double Share(const dlg::window_snapshot_t& shot, uint32_t colour) {
+double Share(const test_support::window_snapshot_t& shot, uint32_t colour) {
   if (shot.pixels.empty()) return 0.0;
   const auto count = std::count(shot.pixels.begin(), shot.pixels.end(), colour);
   return static_cast<double>(count) / static_cast<double>(shot.pixels.size());
 }
 
 // Distinct colours on the screen image: a blank window has one or two.
-size_t DistinctColours(const dlg::window_snapshot_t& shot) {
+size_t DistinctColours(const test_support::window_snapshot_t& shot) {
   std::set<uint32_t> colours(shot.pixels.begin(), shot.pixels.end());
   return colours.size();
 }
@@ -101,24 +101,24 @@ TEST(LauncherOnScreen, OpensSwitchesTabsDrawsAndStarts) {
   WriteRegistryValue(HKEY_CURRENT_USER, "main", "InfoServerRoot", REG_SZ, page, 0);
   SetArchivesReadyProbe(&Ready);
 
-  dlg::window_snapshot_t news_shot, environment_shot;
+  test_support::window_snapshot_t news_shot, environment_shot;
   std::string full_screen_label, start_label;
   bool posted = false;
   dlg::SetModalDriver([&](HWND dialog) {
     // The page loads in another process; a busy machine may take a while.
     for (int i = 0; i < 80; ++i) {
-      dlg::PumpDisplayFor(250);
-      ASSERT_TRUE(dlg::SnapshotDialog(dialog, &news_shot));
+      test_support::pump_display_for(250);
+      ASSERT_TRUE(test_support::snapshot_dialog(dialog, &news_shot));
       if (Share(news_shot, 0xFF204060u) > 0.4) break;
     }
     ASSERT_TRUE(dlg::UserSelectTab(dialog, IDC_LAUNCHER_TAB, 1));
-    dlg::PumpDisplayFor(300);
+    test_support::pump_display_for(300);
     EXPECT_EQ(LauncherPageIndex, 1);
     for (HWND open : dlg::OpenDialogs())
       if (open != dialog) full_screen_label = dlg::WidgetText(open, 1069);
-    EXPECT_TRUE(dlg::SnapshotDialog(dialog, &environment_shot));
+    EXPECT_TRUE(test_support::snapshot_dialog(dialog, &environment_shot));
     // The start timer runs on the display's clock.
-    for (int i = 0; i < 40 && !dlg::ControlEnabled(dialog, IDOK); ++i) dlg::PumpDisplayFor(50);
+    for (int i = 0; i < 40 && !dlg::ControlEnabled(dialog, IDOK); ++i) test_support::pump_display_for(50);
     start_label = dlg::WidgetText(dialog, IDOK);
     posted = dlg::PostWidgetClick(dialog, IDOK);
   });
@@ -176,12 +176,12 @@ TEST(LauncherOnScreen, WithoutAHostedBrowserTheNewsOpenOnceInTheDesktopBrowser) 
         if (open != dialog) return dlg::WidgetText(open, IDC_NEWS_BROWSER);
       return std::string();
     };
-    dlg::PumpDisplayFor(200);
+    test_support::pump_display_for(200);
     shown = news_text();
     // The news page opens again: the browser is not asked a second time.
     ASSERT_TRUE(dlg::UserSelectTab(dialog, IDC_LAUNCHER_TAB, 1));
     ASSERT_TRUE(dlg::UserSelectTab(dialog, IDC_LAUNCHER_TAB, 0));
-    dlg::PumpDisplayFor(200);
+    test_support::pump_display_for(200);
     shown_again = news_text();
     dlg::UserEscape(dialog);
   });
@@ -231,15 +231,15 @@ TEST(LauncherOnScreen, TabsSwitchByClickAndKeyAndPagesDoNotOverlap) {
   bool clicked = true, pressed = true;
   dlg::SetModalDriver([&](HWND dialog) {
     auto settle = [&](int wanted) {
-      for (int i = 0; i < 40 && LauncherPageIndex != wanted; ++i) dlg::PumpDisplayFor(50);
-      dlg::PumpDisplayFor(150);
+      for (int i = 0; i < 40 && LauncherPageIndex != wanted; ++i) test_support::pump_display_for(50);
+      test_support::pump_display_for(150);
       pages.push_back(LauncherPageIndex);
       std::vector<std::string> found = LayoutFaults(dialog);
       for (const std::string& cut : CutLabels(dialog)) found.push_back(cut);
       for (const std::string& fault : found)
         faults.push_back("page " + std::to_string(LauncherPageIndex) + ": " + fault);
-      dlg::window_snapshot_t shot;
-      if (dlg::SnapshotDialog(dialog, &shot))
+      test_support::window_snapshot_t shot;
+      if (test_support::snapshot_dialog(dialog, &shot))
         KeepScreenshot(shot, "launcher_page" + std::to_string(LauncherPageIndex) + ".png");
     };
     settle(0);
@@ -290,8 +290,8 @@ TEST(LauncherOnScreen, NewsThatCannotLoadAreLoggedAndGiveWayToTheLocalPage) {
   platform::set_debug_output_hook([&](std::string_view text) { logged += text; });
   dlg::SetModalDriver([&](HWND dialog) {
     for (int i = 0; i < 80 && logged.find("cannot load " + root) == std::string::npos; ++i)
-      dlg::PumpDisplayFor(100);
-    dlg::PumpDisplayFor(500);
+      test_support::pump_display_for(100);
+    test_support::pump_display_for(500);
     dlg::UserEscape(dialog);
   });
   ShowLauncherDialog();

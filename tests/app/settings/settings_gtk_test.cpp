@@ -9,10 +9,10 @@
 #include "../dialogs/dialog_on_screen.h"
 #include "app/settings/message_font.h"
 #include "app/settings/message_position.h"
-#include "platform/dialog/backend/window_snapshot.h"
 #include "platform/dialog/control_drawing.h"
 #include "platform/dialog/font_chooser.h"
 #include "settings_test_fixture.h"
+#include "support/backend/dialog_snapshot.h"
 
 namespace settings_gtk_test {
 
@@ -118,13 +118,13 @@ TEST_F(SettingsGtkTest, TabsSwitchByClickAndKeyAndPagesDoNotOverlap) {
   bool clicked = true, pressed = true;
   dlg::SetModalDriver([&](HWND dialog) {
     auto settle = [&](int wanted) {
-      for (int i = 0; i < 40 && SettingsPageIndex != wanted; ++i) dlg::PumpDisplayFor(50);
-      dlg::PumpDisplayFor(100);
+      for (int i = 0; i < 40 && SettingsPageIndex != wanted; ++i) test_support::pump_display_for(50);
+      test_support::pump_display_for(100);
       pages.push_back(SettingsPageIndex);
       for (const std::string& fault : LayoutFaults(dialog))
         faults.push_back("page " + std::to_string(SettingsPageIndex) + ": " + fault);
-      dlg::window_snapshot_t shot;
-      if (dlg::SnapshotDialog(dialog, &shot))
+      test_support::window_snapshot_t shot;
+      if (test_support::snapshot_dialog(dialog, &shot))
         KeepScreenshot(shot, "settings_page" + std::to_string(SettingsPageIndex) + ".png");
     };
     settle(0);

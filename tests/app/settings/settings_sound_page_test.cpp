@@ -8,8 +8,8 @@
 #include "framework/sound/direct_sound.h"
 #include "framework/sound/music.h"
 #include "framework/sound/volume.h"
-#include "platform/dsound/backend/sound_device.h"
 #include "settings_test_fixture.h"
+#include "support/backend/sound_loopback.h"
 
 namespace settings_sound_page_test {
 
@@ -172,7 +172,7 @@ class SoundPageDeviceTest : public SettingsSoundTest {
   // The output once a gain change has ramped in: the last rendered frame.
   float Level() {
     std::vector<float> out(2 * 2048);
-    EXPECT_TRUE(platform::dsound::render_loopback(GetDirectSound()->Device(), out.data(), 2048));
+    EXPECT_TRUE(test_support::render_loopback(GetDirectSound()->Device(), out.data(), 2048));
     return std::fabs(out[2 * 2047]);
   }
 };

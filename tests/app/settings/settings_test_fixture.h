@@ -12,15 +12,15 @@
 #include "app/resources/settings_templates.h"
 #include "app/settings/settings_dialog.h"
 #include "framework/sound/direct_sound.h"
-#include "platform/dialog/headless_driver.h"
-#include "platform/dsound/backend/sound_device.h"
-#include "platform/gdiplus/gdiplus.h"
 #include "platform/base/registry.h"
 #include "platform/base/text_codec.h"
+#include "platform/dialog/headless_driver.h"
+#include "platform/gdiplus/gdiplus.h"
 #include "plib/archive.h"
 #include "plib/registry.h"
 #include "plib/resource_path.h"
 #include "support/archive_writer.h"
+#include "support/backend/sound_loopback.h"
 #include "support/scoped_home.h"
 
 namespace settings_test {
@@ -138,13 +138,13 @@ class SettingsSoundTest : public SettingsTest {
  protected:
   void SetUp() override {
     SettingsTest::SetUp();
-    platform::dsound::set_loopback_mode(true);
+    test_support::set_loopback_mode(true);
     ASSERT_EQ(CreateDirectSound(&window_), S_OK);
   }
   void TearDown() override {
     dlg::ResetDialogs();  // pages drop their samples before the device goes
     DestroyDirectSound();
-    platform::dsound::set_loopback_mode(false);
+    test_support::set_loopback_mode(false);
     UnmountPakArchives();
     CloseArchiveEvents();
     SettingsTest::TearDown();

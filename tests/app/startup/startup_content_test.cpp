@@ -15,7 +15,7 @@
 #include "framework/sound/wave_data.h"
 #include "platform/base/local_heap.h"
 #include "platform/base/text_codec.h"
-#include "platform/d3dx9/backend/image_codec.h"
+#include "support/backend/picture_files.h"
 
 #ifdef OSTRAWEN_GAME_FOLDER
 
@@ -65,16 +65,15 @@ TEST(StartupContent, TheNewsBackgroundIsAJpegOfThePageSize) {
   ASSERT_GT(file.size(), 2u);
   EXPECT_EQ(file[0], 0xFF);
   EXPECT_EQ(file[1], 0xD8);
-  platform::d3dx9::decoded_image_t image;
-  const char* error = nullptr;
-  ASSERT_TRUE(platform::d3dx9::DecodeImage(file.data(), file.size(), &image, &error)) << error;
-  const platform::d3dx9::pixel_box_t* box = image.surface(image.first_face(), 0);
-  ASSERT_NE(box, nullptr);
+  test_support::decoded_picture_t picture;
+  std::string error;
+  ASSERT_TRUE(test_support::decode_picture(file.data(), file.size(), &picture, &error)) << error;
+  const test_support::decoded_picture_t* box = &picture;
   EXPECT_EQ(box->width, 640u);
   EXPECT_EQ(box->height, 400u);
   // Light at the top left, darker blue at the bottom right, as the page.
   auto pixel = [box](uint32_t x, uint32_t y) {
-    return box->bits + static_cast<size_t>(y) * box->pitch + x * 4;
+    return box->bits.data() + static_cast<size_t>(y) * box->pitch + x * 4;
   };
   const uint8_t* top_left = pixel(4, 4);
   const uint8_t* bottom_right = pixel(box->width - 5, box->height - 5);
@@ -131,11 +130,10 @@ TEST(StartupContent, TheSoundEffectsAreShortPcmWavesEachItsOwn) {
 // the kinds' codes 01 to 08 are drawn.
 TEST(StartupContent, TheIconSheetKeepsCodeZeroEmpty) {
   const std::vector<uint8_t> file = read_bytes(kGame / "bmp" / "battle" / "bt_icons16.png");
-  platform::d3dx9::decoded_image_t image;
-  const char* error = nullptr;
-  ASSERT_TRUE(platform::d3dx9::DecodeImage(file.data(), file.size(), &image, &error)) << error;
-  const platform::d3dx9::pixel_box_t* box = image.surface(image.first_face(), 0);
-  ASSERT_NE(box, nullptr);
+  test_support::decoded_picture_t picture;
+  std::string error;
+  ASSERT_TRUE(test_support::decode_picture(file.data(), file.size(), &picture, &error)) << error;
+  const test_support::decoded_picture_t* box = &picture;
   const uint32_t columns = box->width / 20;
   ASSERT_GE(columns, 9u);
   auto opaque_pixels = [box, columns](uint32_t code) {

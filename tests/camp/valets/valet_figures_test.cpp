@@ -17,9 +17,9 @@
 #include "framework/graphics/d3d_texture.h"
 #include "framework/graphics/font/d3d_font.h"
 #include "framework/graphics/owned_text.h"
-#include "platform/d3dx9/backend/image_codec.h"
 #include "platform/gdiplus/gdi.h"
 #include "plib/resource_path.h"
+#include "support/backend/picture_files.h"
 #include "support/battle_texts.h"
 
 namespace camp_test {
@@ -311,7 +311,7 @@ class ValetFigureTables : public ValetFigures {
     ASSERT_TRUE(GDIPLUS::Initialize());
     std::vector<uint32_t> argb(16 * 16, 0xFFFFFFFFu);
     std::vector<uint8_t> png;
-    ASSERT_TRUE(platform::d3dx9::EncodeImage(D3DXIFF_PNG, argb.data(), 16, 16, true, &png));
+    ASSERT_TRUE(test_support::encode_png(argb.data(), 16, 16, &png));
     ASSERT_EQ(CreateD3DTextureFromMemory(png.data(), static_cast<UINT>(png.size()), &frame, D3DFMT_A8R8G8B8),
               D3D_OK);
     ASSERT_EQ(ReplaceOwnedText(frame->path, GetResourcePath(RESOURCE_FOLDER::PICTURE, "balloon")), S_OK);

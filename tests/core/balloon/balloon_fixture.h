@@ -12,9 +12,9 @@
 #include "framework/graphics/d3d_texture.h"
 #include "framework/graphics/owned_text.h"
 #include "platform/d3d9/device_extras.h"
-#include "platform/d3dx9/backend/image_codec.h"
 #include "plib/resource_path.h"
 #include "support/back_buffer.h"
+#include "support/backend/picture_files.h"
 
 namespace balloon_test {
 
@@ -42,8 +42,8 @@ class balloon_fixture_t : public graphics_test::app_fixture_t {
     for (int y = 0; y < side; ++y)
       for (int x = 0; x < side; ++x) argb[static_cast<size_t>(y) * side + x] = cell_color(x / cell, y / cell);
     std::vector<uint8_t> png;
-    ASSERT_TRUE(platform::d3dx9::EncodeImage(D3DXIFF_PNG, argb.data(), static_cast<uint32_t>(side),
-                                             static_cast<uint32_t>(side), true, &png));
+    ASSERT_TRUE(test_support::encode_png(argb.data(), static_cast<uint32_t>(side),
+                                         static_cast<uint32_t>(side), &png));
     install_frame_png(png);
   }
 

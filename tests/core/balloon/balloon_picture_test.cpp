@@ -15,7 +15,7 @@
 #include "app/app_globals.h"
 #include "balloon_fixture.h"
 #include "framework/graphics/font/d3d_font.h"
-#include "platform/d3dx9/backend/image_codec.h"
+#include "support/backend/picture_files.h"
 #include "support/temp_folder.h"
 
 #if defined(MAKE_CONTENT_TOOL) && defined(OSTRAWEN_GAME_FOLDER) && defined(OSTRAWEN_CONTENT_SOURCES)
@@ -44,17 +44,17 @@ struct image_t {
 };
 
 bool decode(const std::vector<uint8_t>& file, image_t& out) {
-  platform::d3dx9::decoded_image_t image;
-  const char* error = nullptr;
-  if (!platform::d3dx9::DecodeImage(file.data(), file.size(), &image, &error)) return false;
-  const platform::d3dx9::pixel_box_t* box = image.surface(image.first_face(), 0);
-  if (!box || box->format != D3DFMT_A8B8G8R8) return false;
+  test_support::decoded_picture_t picture;
+  std::string error;
+  if (!test_support::decode_picture(file.data(), file.size(), &picture, &error)) return false;
+  const test_support::decoded_picture_t* box = &picture;
+  if (box->format != D3DFMT_A8B8G8R8) return false;
   out.width = static_cast<int>(box->width);
   out.height = static_cast<int>(box->height);
   out.pixels.clear();
   for (int y = 0; y < out.height; ++y)
     for (int x = 0; x < out.width; ++x) {
-      const uint8_t* p = box->bits + static_cast<size_t>(y) * box->pitch + x * 4;
+      const uint8_t* p = box->bits.data() + static_cast<size_t>(y) * box->pitch + x * 4;
       out.pixels.push_back(pixel_t{p[0], p[1], p[2], p[3]});
     }
   return true;

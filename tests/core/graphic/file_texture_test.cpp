@@ -7,7 +7,7 @@
 #include "../../framework/graphics/graphics_fixture.h"
 #include "framework/graphics/d3d_texture.h"
 #include "framework/graphics/graphics_settings.h"
-#include "platform/d3dx9/backend/image_codec.h"
+#include "support/backend/picture_files.h"
 
 namespace file_texture_test {
 
@@ -19,7 +19,7 @@ class FileTextureTest : public graphics_test::app_fixture_t {
   std::string write_png(const std::string& name, uint32_t width, uint32_t height) {
     std::vector<uint32_t> argb(size_t{width} * height, 0xFF336699);
     std::vector<uint8_t> png;
-    EXPECT_TRUE(platform::d3dx9::EncodeImage(D3DXIFF_PNG, argb.data(), width, height, true, &png));
+    EXPECT_TRUE(test_support::encode_png(argb.data(), width, height, &png));
     return write_file(name, png);
   }
 };

@@ -1,15 +1,15 @@
+#include "framework/graphics/image_cache.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <cstring>
 #include <vector>
 
-#include "framework/graphics/image_cache.h"
 #include "graphics_fixture.h"
-#include "platform/d3dx9/d3dx9.h"
-#include "platform/d3dx9/backend/image_codec.h"
-#include "platform/d3dx9/backend/pixel_copy.h"
 #include "platform/base/text_codec.h"
+#include "platform/d3dx9/d3dx9.h"
+#include "support/backend/picture_files.h"
 
 namespace image_cache_test {
 
@@ -48,7 +48,7 @@ class ImageCacheTest : public graphics_test::app_fixture_t {
   std::string png(const std::string& name, uint32_t width, uint32_t height, uint32_t argb = 0x80336699) {
     std::vector<uint32_t> pixels(size_t{width} * height, argb);
     std::vector<uint8_t> bytes;
-    EXPECT_TRUE(platform::d3dx9::EncodeImage(D3DXIFF_PNG, pixels.data(), width, height, true, &bytes));
+    EXPECT_TRUE(test_support::encode_png(pixels.data(), width, height, &bytes));
     return write_file(name, bytes);
   }
   int32_t saved_budget_ = 0;
@@ -61,13 +61,14 @@ TEST_F(ImageCacheTest, ACachedLoadGivesABmpOfTheSamePixelsAndHitsInAnyLetterCase
   EXPECT_TRUE(first.from_cache());
   ASSERT_GE(first.size(), 2u);
   EXPECT_EQ(std::memcmp(first.data(), "BM", 2), 0);
-  platform::d3dx9::decoded_image_t image;
-  const char* error = nullptr;
-  ASSERT_TRUE(platform::d3dx9::DecodeImage(first.data(), first.size(), &image, &error)) << error;
-  EXPECT_EQ(image.info.Width, 8u);
-  EXPECT_EQ(image.info.Height, 4u);
+  test_support::decoded_picture_t picture;
+  std::string error;
+  ASSERT_TRUE(test_support::decode_picture(first.data(), first.size(), &picture, &error)) << error;
+  EXPECT_EQ(picture.width, 8u);
+  EXPECT_EQ(picture.height, 4u);
   std::vector<uint32_t> argb;
-  ASSERT_TRUE(platform::d3dx9::ReadArgb(*image.surface(0, 0), RECT{0, 0, 8, 4}, &argb));
+  ASSERT_TRUE(test_support::argb_pixels(picture.format, picture.width, picture.height, picture.pitch,
+                                        picture.bits.data(), &argb));
   EXPECT_EQ(argb[0], 0x80336699u);
 
   std::string upper = path;
@@ -238,14 +239,8 @@ class ImageCacheTextureTest : public ImageCacheTest {
     out.format = desc.Format;
     D3DLOCKED_RECT locked{};
     EXPECT_EQ(texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-    const platform::d3dx9::pixel_box_t box = {desc.Format,
-                                              desc.Width,
-                                              desc.Height,
-                                              static_cast<size_t>(locked.Pitch),
-                                              static_cast<const uint8_t*>(locked.pBits),
-                                              nullptr};
-    EXPECT_TRUE(platform::d3dx9::ReadArgb(
-        box, RECT{0, 0, static_cast<LONG>(desc.Width), static_cast<LONG>(desc.Height)}, &out.argb));
+    EXPECT_TRUE(test_support::argb_pixels(desc.Format, desc.Width, desc.Height,
+                                          static_cast<size_t>(locked.Pitch), locked.pBits, &out.argb));
     texture->UnlockRect(0);
     texture->Release();
     return out;

@@ -1,12 +1,12 @@
 // Sound effects and voices by name through the decoded-PCM cache.
+#include "framework/sound/sound_cache.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "framework/sound/sound_cache.h"
 #include "framework/sound/volume.h"
-#include "platform/dsound/backend/sound_device.h"
 #include "sound_test_util.h"
 
 namespace sound_cache_test {

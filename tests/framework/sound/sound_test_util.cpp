@@ -8,6 +8,7 @@
 #include "platform/base/text_codec.h"
 #include "platform/win32/timers.h"
 #include "plib/log.h"
+#include "support/backend/sound_loopback.h"
 #include "support/ogg_encoder.h"
 
 namespace sound_test {
@@ -101,7 +102,7 @@ void log_capture_t::clear() {
 void SoundTest::SetUp() {
   SetFolderTables(L"KestimarWorks\\ostrawen_9_trial");
   SetArchiveBaseFolder(nullptr);
-  platform::dsound::set_loopback_mode(true);
+  test_support::set_loopback_mode(true);
   ASSERT_EQ(CreateDirectSound(&window_), S_OK);
   clock_ms_ = platform::timer_clock_ms();
 }
@@ -110,7 +111,7 @@ void SoundTest::TearDown() {
   plovik::sound::reset();
   plovik::sound::set_voice_volume_function(nullptr);
   DestroyDirectSound();
-  platform::dsound::set_loopback_mode(false);
+  test_support::set_loopback_mode(false);
   UnmountPakArchives();
   CloseArchiveEvents();
   SetArchiveBaseFolder(nullptr);
@@ -132,7 +133,7 @@ std::string SoundTest::loose(const std::string& relative, const std::string& byt
 
 std::vector<float> SoundTest::render(uint32_t frames) {
   std::vector<float> out(static_cast<size_t>(frames) * 2);
-  EXPECT_TRUE(platform::dsound::render_loopback(ds()->Device(), out.data(), frames));
+  EXPECT_TRUE(test_support::render_loopback(ds()->Device(), out.data(), frames));
   return out;
 }
 
@@ -142,8 +143,7 @@ std::vector<float> SoundTest::render_with_timers(uint32_t frames) {
   clock_ms_ = std::max(clock_ms_, platform::timer_clock_ms());
   for (uint32_t done = 0; done < frames;) {
     const uint32_t n = std::min(kPiece, frames - done);
-    EXPECT_TRUE(
-        platform::dsound::render_loopback(ds()->Device(), out.data() + 2 * static_cast<size_t>(done), n));
+    EXPECT_TRUE(test_support::render_loopback(ds()->Device(), out.data() + 2 * static_cast<size_t>(done), n));
     done += n;
     clock_ms_ += 10;
     platform::pump_timers(clock_ms_);

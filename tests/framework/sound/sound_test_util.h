@@ -16,7 +16,6 @@
 #include "framework/sound/direct_sound.h"
 #include "platform/base/debug_output.h"
 #include "platform/base/special_folders.h"
-#include "platform/dsound/backend/sound_device.h"
 #include "platform/win32/window.h"
 #include "plib/archive.h"
 #include "plib/resource_path.h"

@@ -6,7 +6,7 @@
 
 #include "movie_fixture.h"
 #include "platform/dsound/dsound.h"
-#include "platform/dsound/backend/sound_device.h"
+#include "support/backend/sound_loopback.h"
 
 namespace movie_test {
 namespace movie_audio_test {
@@ -15,7 +15,7 @@ class MovieAudioTest : public movie_fixture_t {
  protected:
   void SetUp() override {
     movie_fixture_t::SetUp();
-    platform::dsound::set_loopback_mode(true);
+    test_support::set_loopback_mode(true);
     IDirectSound8* ds = nullptr;
     ASSERT_EQ(DirectSoundCreate8(nullptr, &ds, nullptr), DS_OK);
     sound_.reset(ds);
@@ -25,13 +25,13 @@ class MovieAudioTest : public movie_fixture_t {
   void TearDown() override {
     movie_fixture_t::TearDown();
     sound_.reset();
-    platform::dsound::set_loopback_mode(false);
+    test_support::set_loopback_mode(false);
   }
 
   // Largest left-channel value of `frames` rendered frames.
   float render_peak(uint32_t frames) {
     std::vector<float> out(size_t{frames} * 2);
-    EXPECT_TRUE(platform::dsound::render_loopback(sound_.get(), out.data(), frames));
+    EXPECT_TRUE(test_support::render_loopback(sound_.get(), out.data(), frames));
     float peak = 0.0f;
     for (size_t i = 0; i < frames; ++i) peak = std::max(peak, std::fabs(out[2 * i]));
     return peak;

@@ -15,10 +15,11 @@
 #include "../gl_driver_pin.h"
 #include "platform/base/text_codec.h"
 #include "platform/d3d9/d3d9.h"
-#include "platform/dshow/backend/dshow_service.h"
+#include "platform/dshow/devices.h"
 #include "platform/dshow/dshow.h"
 #include "platform/win32/window.h"
 #include "support/back_buffer.h"
+#include "support/backend/movie_clock.h"
 #include "support/movie_encoder.h"
 #include "support/scoped_home.h"
 
@@ -68,7 +69,7 @@ class movie_fixture_t : public ::testing::Test {
  protected:
   void SetUp() override {
     g_now = kClockOrigin;
-    platform::dshow::set_clock(test_clock);
+    test_support::set_movie_clock(test_clock);
   }
 
   void TearDown() override {
@@ -76,7 +77,7 @@ class movie_fixture_t : public ::testing::Test {
     graph_.reset();
     platform::dshow::set_render_device(nullptr);
     platform::dshow::set_audio_device(nullptr);
-    platform::dshow::set_clock(nullptr);
+    test_support::set_movie_clock(nullptr);
     if (device_) {
       EXPECT_EQ(device_->Release(), 0u);
     }
@@ -103,7 +104,7 @@ class movie_fixture_t : public ::testing::Test {
   // Moves the clock to `seconds` after the start and services the graphs.
   static void advance_to(double seconds) {
     g_now = kClockOrigin + seconds;
-    platform::dshow::service_graphs();
+    test_support::service_movie_graphs();
   }
 
   // A graph with the file as its source; the result of AddSourceFilter.

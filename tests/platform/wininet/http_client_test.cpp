@@ -7,13 +7,31 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 
-#include "plib/url_encode.h"
 #include "support/http_server.h"
 #include "support/https_server.h"
 #include "support/temp_folder.h"
 
 namespace http_client_test {
+
+// The form encoder the client is given: every byte but letters and digits as
+// %XX (the game gives it the base library's URL encoder).
+std::string PercentEncode(const char* text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char* p = text; *p; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
 
 using testing_support::http_request_t;
 using testing_support::http_response_t;
@@ -26,7 +44,7 @@ class HttpClientTest : public ::testing::Test {
     // Loopback requests never go through a proxy the environment names.
     setenv("no_proxy", "127.0.0.1,localhost", 1);
     client_.SetTimeouts(2000, 2000);
-    client_.SetFormEncoder(static_cast<HttpClient::form_encoder_t>(&UrlEncode));
+    client_.SetFormEncoder(&PercentEncode);
     ASSERT_TRUE(temp_.made());
   }
 

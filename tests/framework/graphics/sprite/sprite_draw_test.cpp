@@ -14,10 +14,10 @@
 #include "framework/sound/direct_sound.h"
 #include "framework/sound/volume.h"
 #include "platform/base/special_folders.h"
-#include "platform/dsound/backend/sound_device.h"
 #include "plib/archive.h"
 #include "plib/resource_path.h"
 #include "support/archive_writer.h"
+#include "support/backend/sound_loopback.h"
 #include "support/sprite_writer.h"
 
 namespace sprite_draw_test {
@@ -224,7 +224,7 @@ TEST_F(SpriteDraw, SoundCuesLoadFromTheSoundFolderAndPlayOnTheirFrame) {
          {"sprite\\body.bmp", d3dapp_test::bmp32(16, 16, d3dapp_test::solid(16, 16, 0xFF00FF00))},
          {"sprite\\glow.bmp", d3dapp_test::bmp32(8, 8, d3dapp_test::solid(8, 8, 0x80FFFFFF))},
          {"sound\\click.wav", click}});
-  platform::dsound::set_loopback_mode(true);
+  test_support::set_loopback_mode(true);
   HWND__ window{};
   ASSERT_EQ(CreateDirectSound(&window), S_OK);
   std::unique_ptr<ISprite> s(CreateSprite("bell", 1));
@@ -249,7 +249,7 @@ TEST_F(SpriteDraw, SoundCuesLoadFromTheSoundFolderAndPlayOnTheirFrame) {
   SoundEffectLevel = saved_level;
   s.reset();
   DestroyDirectSound();
-  platform::dsound::set_loopback_mode(false);
+  test_support::set_loopback_mode(false);
 }
 
 }  // namespace

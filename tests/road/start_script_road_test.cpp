@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../script/scenario_fixture.h"
+#include "../script/script_fixture.h"
 #include "app/app_globals.h"
 #include "app/startup/startup.h"
 #include "core/process/script_host.h"
@@ -26,7 +28,6 @@
 #include "platform/base/text_codec.h"
 #include "platform/dsound/backend/sound_device.h"
 #include "plib/archive.h"
-#include "scenario_fixture.h"
 #include "script/api/script_api_wiring.h"
 #include "script/choices/choice_replay.h"
 #include "script/message/message_window_draw.h"
@@ -38,7 +39,6 @@
 #include "script/sound/sound_commands.h"
 #include "script/sound/voice_groups.h"
 #include "script/sound/voice_playback.h"
-#include "script_fixture.h"
 #include "support/archive_writer.h"
 #include "system/save/save_game.h"
 #include "system/save/save_slots.h"

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include "../../platform/gl_driver_pin.h"
+#include "../platform/gl_driver_pin.h"
 #include "app/app_globals.h"
 #include "app/frame/main_loop.h"
 #include "app/frame/process.h"

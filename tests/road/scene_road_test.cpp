@@ -7,6 +7,8 @@
 #include <fstream>
 
 #include "../framework/graphics/app_fixture.h"
+#include "../script/scenario_fixture.h"
+#include "../script/script_fixture.h"
 #include "app/app_globals.h"
 #include "app/startup/startup.h"
 #include "core/process/script_host.h"
@@ -14,7 +16,6 @@
 #include "menu/menu.h"
 #include "platform/base/special_folders.h"
 #include "plib/archive.h"
-#include "scenario_fixture.h"
 #include "script/api/script_api_wiring.h"
 #include "script/choices/scenario_link.h"
 #include "script/host/script_vars.h"
@@ -23,7 +24,6 @@
 #include "script/scene/scene.h"
 #include "script/scene/scene_commands.h"
 #include "script/script_wiring.h"
-#include "script_fixture.h"
 #include "support/archive_writer.h"
 
 #ifdef OSTRAWEN_GAME_FOLDER
