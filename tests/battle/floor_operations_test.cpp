@@ -61,4 +61,4 @@ TEST(BattleServices, WithoutTheBattleSubsystemTheAnswersAreThoseWithoutARecord) 
   EXPECT_EQ(battle::get_floor_no(0x1234), 0x1234) << "the defaults are back";
 }
 
-}  // namespace
+}  // namespace floor_operations_test

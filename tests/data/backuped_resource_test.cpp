@@ -1,10 +1,10 @@
+#include "data/backuped_resource.h"
+
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
 #include <memory>
 #include <vector>
-
-#include "data/backuped_resource.h"
 
 namespace plovik::data {
 namespace backuped_resource_test {
@@ -101,5 +101,5 @@ TEST(BackupedResourceNoHost, CallerKeepsAndFreesTheHandles) {
   EXPECT_TRUE(wa.expired());
 }
 
-}  // namespace
+}  // namespace backuped_resource_test
 }  // namespace plovik::data
