@@ -84,5 +84,7 @@ int DrawBattleIcons(const char* output_path);
 int CompileModel(const char* source_path, const char* output_path);
 // The sample model character's picture.
 int DrawModelPicture(const char* output_path);
+// A field's walkable floor: the ground in one-unit squares, holes left out.
+int CompileFieldWay(const char* source_path, const char* output_path);
 
 }  // namespace content

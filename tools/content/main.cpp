@@ -54,6 +54,7 @@ constexpr command_t kCommands[] = {
     Command<DrawPictures>("pictures", "FOLDER"),
     Command<DrawBalloonPicture>("balloon-picture", "SOURCE.txt OUTPUT.png"),
     Command<DrawFieldPictures>("field-pictures", "FOLDER"),
+    Command<CompileFieldWay>("field-way", "SOURCE.txt OUTPUT.x"),
     Command<CompileModel>("model", "SOURCE.x OUTPUT.x"),
     Command<DrawModelPicture>("model-picture", "OUTPUT.png"),
     Command<CompileDocText>("doc-text", "SOURCE.txt OUTPUT.txt"),

@@ -392,8 +392,7 @@ namespace collision_test {
 // a walker that stops at the block.
 TEST_F(CollisionTest, SampleFieldWayKeepsWalkersOutOfTheBlock) {
   Collision* c = nullptr;
-  ASSERT_EQ(Collision_Load(&c, (std::string(OSTRAWEN_CONTENT_SOURCE_DIR) + "/mesh/map/samplewayB.x").c_str()),
-            S_OK);
+  ASSERT_EQ(Collision_Load(&c, (std::string(OSTRAWEN_GAME_FOLDER) + "/mesh/map/samplewayB.x").c_str()), S_OK);
   EXPECT_EQ(log_.count("warning:"), 0u);
   int reflex = 0;
   for (const CollisionOutlinePoint& p : c->outline) reflex += p.corner < 0.0f;
