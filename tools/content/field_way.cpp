@@ -5,6 +5,7 @@
 // The squares go column by column (x, then z), each as two triangles; a
 // corner is numbered where a square first uses it.
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
@@ -82,15 +83,19 @@ int CompileFieldWay(const char* source_path, const char* output_path) {
       "xof 0303txt 0032\n"
       "# A field's walkable floor in one-unit squares, made by the content compiler.\n"
       "Mesh Way {\n";
-  text += " " + std::to_string(corners.size()) + ";\n";
+  char line_text[64];
+  auto add = [&](const char* format, auto... values) {
+    std::snprintf(line_text, sizeof line_text, format, values...);
+    text += line_text;
+  };
+  add(" %zu;\n", corners.size());
   for (size_t i = 0; i < corners.size(); ++i)
-    text += " " + std::to_string(corners[i].first) + ";0;" + std::to_string(corners[i].second) +
-            (i + 1 == corners.size() ? ";;\n" : ";,\n");
+    add(" %d;0;%d;%s\n", corners[i].first, corners[i].second, i + 1 == corners.size() ? ";" : ",");
   const size_t face_count = faces.size() / 3;
-  text += " " + std::to_string(face_count) + ";\n";
+  add(" %zu;\n", face_count);
   for (size_t i = 0; i < face_count; ++i)
-    text += " 3;" + std::to_string(faces[3 * i]) + "," + std::to_string(faces[3 * i + 1]) + "," +
-            std::to_string(faces[3 * i + 2]) + (i + 1 == face_count ? ";;\n" : ";,\n");
+    add(" 3;%u,%u,%u;%s\n", faces[3 * i], faces[3 * i + 1], faces[3 * i + 2],
+        i + 1 == face_count ? ";" : ",");
   text += " MeshMaterialList { 1; 1; 0;; Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; } }\n}\n";
   return WriteContentFile(output_path, std::vector<uint8_t>(text.begin(), text.end())) ? 0 : 1;
 }
