@@ -20,13 +20,13 @@ bool contains(const std::vector<std::string>& list, const std::string& item) {
 
 // Whether a path relative to the source folder lies in (or is) a folder.
 bool inside(const std::string& path, const std::string& folder) {
-  return path == folder ||
-         (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/');
+  return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+                            path[folder.size()] == '/');
 }
 
 bool is_source(const fs::path& file) {
-  static const std::set<std::string> kExtensions = {".c",   ".cc",  ".cpp", ".cxx", ".h",
-                                                    ".hh",  ".hpp", ".inc", ".inl", ".ipp"};
+  static const std::set<std::string> kExtensions = {".c",  ".cc",  ".cpp", ".cxx", ".h",
+                                                    ".hh", ".hpp", ".inc", ".inl", ".ipp"};
   return kExtensions.count(file.extension().string()) != 0;
 }
 
@@ -175,7 +175,8 @@ class checker_t {
                                    ", which only that layer and a layer naming it in BACKENDS may include" +
                                    as_written);
       } else if (!contains(library.closure, other->name)) {
-        report_.findings.push_back(at + path + " of " + other->name + ", which it does not depend on" + as_written);
+        report_.findings.push_back(at + path + " of " + other->name + ", which it does not depend on" +
+                                   as_written);
       } else if (!contains(library.depends, other->name)) {
         report_.findings.push_back(at + path + " of " + other->name +
                                    ", which it does not depend on directly (only through " +

@@ -91,7 +91,8 @@ class program_check : public testing::Test {
           "#include \"gl.h\"\n#include \"platform/d3d9/backend/gl.h\"\n#include \"../d3d9.h\"\n");
     write("src/platform/d3dx9/d3dx9.h", "#include \"platform/d3d9/d3d9.h\"\n");
     write("src/platform/d3dx9/backend/image_codec.h", "#include \"platform/d3dx9/d3dx9.h\"\n");
-    write("src/platform/dialog/dialog.cpp", "#include <platform/d3d9/backend/gl.h>\n#include \"platform/d3d9/d3d9.h\"\n");
+    write("src/platform/dialog/dialog.cpp",
+          "#include <platform/d3d9/backend/gl.h>\n#include \"platform/d3d9/d3d9.h\"\n");
     write("src/plib/log.h", "#include \"platform/base/base.h\"\n");
     write("src/core/core.h", "#include \"plib/log.h\"\n#include \"platform/d3dx9/d3dx9.h\"\n");
     write("src/core/nodes/node.cpp", "#include \"../core.h\"\n#include \"core/core.h\"\n#include <string>\n");
@@ -139,31 +140,39 @@ TEST_F(program_check, EachForbiddenSpellingIsReportedAtItsLine) {
   EXPECT_THAT(
       report.findings,
       ElementsAre(
-          "src/platform/d3d9/backend/log_sink.cpp:2: platform_d3d9 includes plib/log.h of plib, which it does not "
+          "src/platform/d3d9/backend/log_sink.cpp:2: platform_d3d9 includes plib/log.h of plib, which it "
+          "does not "
           "depend on (platform code includes no game header) (written \"../../../plib/log.h\")",
-          "src/platform/d3d9/backend/log_sink.cpp:3: platform_d3d9 includes core/core.h of core, which it does not "
+          "src/platform/d3d9/backend/log_sink.cpp:3: platform_d3d9 includes core/core.h of core, which it "
+          "does not "
           "depend on (platform code includes no game header)",
-          "src/core/core.cpp:2: core includes platform/d3dx9/backend/image_codec.h of the backend of platform_d3dx9, "
+          "src/core/core.cpp:2: core includes platform/d3dx9/backend/image_codec.h of the backend of "
+          "platform_d3dx9, "
           "which only that layer and a layer naming it in BACKENDS may include "
           "(written \"../platform/d3dx9/backend/image_codec.h\")",
-          "src/core/core.cpp:3: core includes platform/d3dx9/backend/image_codec.h of the backend of platform_d3dx9, "
+          "src/core/core.cpp:3: core includes platform/d3dx9/backend/image_codec.h of the backend of "
+          "platform_d3dx9, "
           "which only that layer and a layer naming it in BACKENDS may include",
-          "src/core/core.cpp:4: core includes platform/base/base.h of platform, which it does not depend on directly "
+          "src/core/core.cpp:4: core includes platform/base/base.h of platform, which it does not depend on "
+          "directly "
           "(only through plib): name it in DEPENDS",
           "src/core/core.cpp:5: core includes outside.h, which is outside src/ (written \"../../outside.h\")",
           "src/core/core.cpp:6: core includes core/tools/tool.h, which belongs to no library",
           "src/core/core.cpp:7: core includes menu/menu.h of menu, which it does not depend on "
           "(written \"../menu/menu.h\")",
-          "src/core/core.cpp:8: core includes \"../menu_view/menu/menu.h\", which climbs out of its include folder",
-          "src/script/script.cpp:2: script includes script/api/binding_frame.h of script_api, which it does not "
+          "src/core/core.cpp:8: core includes \"../menu_view/menu/menu.h\", which climbs out of its include "
+          "folder",
+          "src/script/script.cpp:2: script includes script/api/binding_frame.h of script_api, which it does "
+          "not "
           "depend on (written \"api/binding_frame.h\")"));
 }
 
 TEST_F(program_check, ADependsEntryWhoseHeadersAreNeverIncludedIsReported) {
   write_allowed_program();
   write("src/menu/menu.h", "#include \"core/core.h\"\n");
-  EXPECT_THAT(check(manifest()).findings,
-              ElementsAre("CMakeLists.txt: menu names platform_d3d9 in DEPENDS but includes none of its headers"));
+  EXPECT_THAT(
+      check(manifest()).findings,
+      ElementsAre("CMakeLists.txt: menu names platform_d3d9 in DEPENDS but includes none of its headers"));
 }
 
 TEST(include_check_manifest, AMalformedManifestIsRefusedWithItsLine) {
