@@ -5,7 +5,7 @@
 // only), the copy of the scene into the text plane alone (a GPU blit on a
 // real device, a CPU copy on the recording one) and the 16.7 ms frame
 // budget, with the heap allocations per frame.
-#include "script/backlog.h"
+#include "script/backlog/backlog.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,8 +22,8 @@
 #include "framework/graphics/font/d3d_font.h"
 #include "platform/base/text_codec.h"
 #include "platform/d3d9/device_extras.h"
-#include "script/backlog_window.h"
-#include "script/message_window.h"
+#include "script/backlog/backlog_window.h"
+#include "script/message/message_window.h"
 #include "script/scenario_state.h"
 
 namespace {

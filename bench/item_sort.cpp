@@ -2,7 +2,7 @@
 // colour codes, widened and stripped once per sort) and by the standard
 // comparison, each beside std::stable_sort over the same keys worked out
 // beforehand, alternating in one run (bench/paired.h).
-#include "camp/item_sort.h"
+#include "camp/menus/item_sort.h"
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>

@@ -15,7 +15,7 @@
 #include "plib/compress.h"
 #include "plib/file_load.h"
 #include "plib/resource_path.h"
-#include "script/script_vars.h"
+#include "script/host/script_vars.h"
 #include "system/save/save_game.h"
 #include "system/save/save_hooks.h"
 #include "system/save/slot_thumbnail.h"

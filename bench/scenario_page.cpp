@@ -18,14 +18,14 @@
 #include "framework/graphics/font/d3d_font.h"
 #include "platform/base/text_codec.h"
 #include "platform/d3d9/device_extras.h"
-#include "script/message_commands.h"
-#include "script/message_window.h"
-#include "script/message_window_draw.h"
+#include "script/host/script_system.h"
+#include "script/message/message_commands.h"
+#include "script/message/message_window.h"
+#include "script/message/message_window_draw.h"
 #include "script/scenario_process.h"
 #include "script/scenario_services.h"
 #include "script/scenario_state.h"
-#include "script/script_system.h"
-#include "script/text_layout.h"
+#include "script/text/text_layout.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "paired.h"
 #include "plib/log.h"
 #include "script/api/script_bindings.h"
-#include "script/script_system.h"
-#include "script/script_vars.h"
+#include "script/host/script_system.h"
+#include "script/host/script_vars.h"
 
 namespace {
 

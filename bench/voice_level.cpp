@@ -17,8 +17,8 @@
 #include "platform/dsound/backend/sound_device.h"
 #include "platform/win32/window.h"
 #include "plib/resource_path.h"
-#include "script/voice_groups.h"
-#include "script/voice_playback.h"
+#include "script/sound/voice_groups.h"
+#include "script/sound/voice_playback.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "script/history_format.h"
+#include "script/message/history_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<read_flags_entry_t> reads;

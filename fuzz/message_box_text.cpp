@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "script/message_box.h"
+#include "script/message/message_box.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);  // cut at the first zero byte below

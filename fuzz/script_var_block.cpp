@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "plib/log.h"
-#include "script/script_vars.h"
+#include "script/host/script_vars.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LogEnabled = 0;

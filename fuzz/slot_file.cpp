@@ -12,7 +12,7 @@
 
 #include "platform/base/local_heap.h"
 #include "plib/compress.h"
-#include "script/replay_record.h"
+#include "script/replay/replay_record.h"
 #include "system/save/save_slots.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The variable viewer's "_variable.esc": every name is an identifier and
 // every text stays inside the input.
-#include "script/variable_list.h"
+#include "script/host/variable_list.h"
 
 #include <cstddef>
 #include <cstdint>

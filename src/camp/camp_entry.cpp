@@ -1,7 +1,7 @@
 #include "camp/camp_entry.h"
 
 #include "battle/camp_link.h"
-#include "camp/facilitator.h"
+#include "camp/facilities/facilitator.h"
 #include "camp/system.h"
 #include "core/process/process_body.h"
 #include "data/data_io.h"

@@ -3,7 +3,7 @@
 #include <span>
 #include <utility>
 
-#include "camp/balloon_viewer.h"
+#include "camp/balloons/balloon_viewer.h"
 #include "data/battle/btText.h"
 #include "data/camp_io.h"
 #include "data/game_state.h"

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "camp/figures.h"
-#include "camp/menu_node.h"
+#include "camp/menus/menu_node.h"
+#include "camp/viewers/figures.h"
 #include "core/nodes.h"
 
 namespace plovik::camp {

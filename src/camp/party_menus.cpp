@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "camp/balloon_viewer.h"
+#include "camp/balloons/balloon_viewer.h"
+#include "camp/balloons/itemlike_balloon.h"
 #include "camp/battle_screen.h"
-#include "camp/itemlike_balloon.h"
 #include "camp/party_check.h"
 #include "data/battle/btText.h"
 #include "data/camp_io.h"

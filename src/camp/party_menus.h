@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "camp/valet_menus.h"
+#include "camp/valets/valet_menus.h"
 
 namespace plovik::camp {
 

@@ -2,7 +2,7 @@
 
 #include "framework/graphics/d3d_application.h"
 #include "framework/graphics/d3d_plane.h"
-#include "script/message_window.h"
+#include "script/message/message_window.h"
 #include "script/scenario_services.h"
 
 CaptureFade& ScenarioCaptureFade() {

@@ -2,11 +2,11 @@
 
 #include "framework/graphics/d3d_application.h"
 #include "framework/movie/ds_movie9.h"
-#include "script/save_point.h"
+#include "script/host/system_flags.h"
+#include "script/host/variable_viewer.h"
+#include "script/replay/save_point.h"
 #include "script/scenario_services.h"
 #include "script/scenario_system_commands.h"
-#include "script/system_flags.h"
-#include "script/variable_viewer.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include "app/frame/main_loop.h"
 #include "framework/graphics/d3d_application.h"
 #include "plib/log.h"
-#include "script/backlog.h"
-#include "script/message_window_view.h"
-#include "script/save_point.h"
+#include "script/backlog/backlog.h"
+#include "script/host/script_system.h"
+#include "script/message/message_window_view.h"
+#include "script/replay/save_point.h"
 #include "script/scenario_services.h"
 #include "script/scenario_state.h"
 #include "script/scene/scene.h"
-#include "script/script_system.h"
 
 void Script_RecordLog(const char* message, const char* name, const char* voice, const char* face) {
   GetBacklog().AddEntry(message ? message : "", name, voice, face);

@@ -1,7 +1,7 @@
 // The default services' answers about the top-level menus come from the system
 // layer's entries.
+#include "script/host/system_flags.h"
 #include "script/scenario_services.h"
-#include "script/system_flags.h"
 
 scenario_system_layer_t& ScenarioSystemLayer() {
   static scenario_system_layer_t layer;

@@ -20,9 +20,9 @@
 #include "platform/win32/window_class.h"
 #include "plib/registry.h"
 #include "plib/resource_path.h"
+#include "script/host/script_system.h"
+#include "script/host/script_vars.h"
 #include "script/scene/scene.h"
-#include "script/script_system.h"
-#include "script/script_vars.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../data/game_fixture.h"
-#include "camp/belongings_menu.h"
+#include "camp/trade/belongings_menu.h"
 #include "data/inventory.h"
 #include "data/item.h"
 #include "framework/sound/play_sound_effect.h"

@@ -3,11 +3,11 @@
 #include <memory>
 
 #include "battle/key_config.h"
-#include "camp/itemlike_menu.h"
-#include "camp/youkon_menus.h"
+#include "camp/facilities/youkon_menus.h"
+#include "camp/menus/itemlike_menu.h"
 #include "camp_fixture.h"
-#include "framework/input/di_application.h"
 #include "data/game_state.h"
+#include "framework/input/di_application.h"
 
 void register_camp();
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "camp/command_menu.h"
-#include "camp/facilities.h"
+#include "camp/facilities/facilities.h"
+#include "camp/menus/command_menu.h"
 #include "options_fixture.h"
 
 namespace camp_test {

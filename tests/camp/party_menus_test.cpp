@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "camp/battle_screen.h"
-#include "camp/command_menu.h"
+#include "camp/menus/command_menu.h"
 #include "camp/party_check.h"
 #include "data/records.h"
 #include "data/valet.h"

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "../data/data_fixture.h"
-#include "camp/itemlike_balloon.h"
-#include "camp/itemlike_menu.h"
-#include "camp/node.h"
-#include "camp/skill_menus.h"
+#include "camp/balloons/itemlike_balloon.h"
+#include "camp/facilities/skill_menus.h"
+#include "camp/menus/itemlike_menu.h"
+#include "camp/menus/node.h"
 #include "data/tables.h"
 #include "framework/sound/play_sound_effect.h"
 #include "viewer_fixture.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../data/game_fixture.h"
-#include "camp/item_rows.h"
+#include "camp/menus/item_rows.h"
 #include "data/inventory.h"
 #include "data/refine_prices.h"
 #include "data/script_variables.h"

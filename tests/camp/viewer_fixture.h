@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../data/data_fixture.h"
-#include "camp/balloon_viewer.h"
+#include "camp/balloons/balloon_viewer.h"
 #include "camp_fixture.h"
 #include "core/general/has_children.h"
 #include "data/battle/btConfig.h"

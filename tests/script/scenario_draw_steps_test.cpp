@@ -10,13 +10,13 @@
 #include "framework/graphics/d3d_plane.h"
 #include "framework/graphics/d3d_texture.h"
 #include "platform/d3d9/device_extras.h"
-#include "script/message_commands.h"
-#include "script/message_window.h"
-#include "script/message_window_draw.h"
+#include "script/host/script_system.h"
+#include "script/message/message_commands.h"
+#include "script/message/message_window.h"
+#include "script/message/message_window_draw.h"
 #include "script/scenario_process.h"
 #include "script/scenario_services.h"
 #include "script/scenario_state.h"
-#include "script/script_system.h"
 
 namespace scenario_draw_steps_test {
 

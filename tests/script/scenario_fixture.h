@@ -11,13 +11,13 @@
 #include "app/app_globals.h"
 #include "platform/base/debug_output.h"
 #include "platform/base/text_codec.h"
-#include "script/auto_skip.h"
-#include "script/message_window.h"
-#include "script/message_window_view.h"
-#include "script/read_history.h"
+#include "script/message/auto_skip.h"
+#include "script/message/message_window.h"
+#include "script/message/message_window_view.h"
+#include "script/message/read_history.h"
 #include "script/scenario_services.h"
 #include "script/scenario_state.h"
-#include "script/text_layout.h"
+#include "script/text/text_layout.h"
 
 namespace scenario_test {
 

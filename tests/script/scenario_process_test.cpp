@@ -9,10 +9,10 @@
 #include "platform/win32/virtual_keys.h"
 #include "platform/win32/window_class.h"
 #include "scenario_fixture.h"
-#include "script/message_commands.h"
-#include "script/input_helpers.h"
-#include "script/message_window_view.h"
-#include "script/script_system.h"
+#include "script/host/input_helpers.h"
+#include "script/host/script_system.h"
+#include "script/message/message_commands.h"
+#include "script/message/message_window_view.h"
 
 namespace scenario_process_test {
 

@@ -13,9 +13,9 @@
 #include "framework/graphics/d3d_application.h"
 #include "platform/base/debug_output.h"
 #include "plib/log.h"
+#include "script/host/script_system.h"
 #include "script/scenario_services.h"
 #include "script/scenario_state.h"
-#include "script/script_system.h"
 #include "script/scene/scene.h"
 
 namespace scenario_system_commands_test {

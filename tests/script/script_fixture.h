@@ -13,8 +13,8 @@
 #include "app/frame/process.h"
 #include "platform/base/debug_output.h"
 #include "plib/resource_path.h"
-#include "script/script_system.h"
-#include "script/script_vars.h"
+#include "script/host/script_system.h"
+#include "script/host/script_vars.h"
 #include "support/scoped_home.h"
 
 class ScriptHostFixture : public ::testing::Test {

@@ -13,7 +13,7 @@
 #include "commands.h"
 #include "output.h"
 #include "platform/base/text_codec.h"
-#include "script/speaker_names.h"
+#include "script/message/speaker_names.h"
 #include "source_text.h"
 
 namespace content {

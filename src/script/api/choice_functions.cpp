@@ -6,11 +6,11 @@
 
 #include "framework/graphics/font/d3d_font.h"
 #include "script/api/script_bindings.h"
-#include "script/choice_commands.h"
-#include "script/portraits_face.h"
-#include "script/scenario_link.h"
-#include "script/select_menu.h"
-#include "script/utility_commands.h"
+#include "script/choices/choice_commands.h"
+#include "script/choices/scenario_link.h"
+#include "script/choices/select_menu.h"
+#include "script/host/utility_commands.h"
+#include "script/portraits/portraits_face.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "field/efftest/eff_test_script.h"
 #include "script/api/script_bindings.h"
+#include "script/host/script_vars.h"
 #include "script/scene/scene.h"
-#include "script/script_vars.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The message window commands and the message text helpers, in registration
 // order; the wrappers take the scripts' argument orders.
 #include "script/api/script_bindings.h"
-#include "script/message_commands.h"
-#include "script/script_host.h"
-#include "script/text_layout.h"
+#include "script/host/script_host.h"
+#include "script/message/message_commands.h"
+#include "script/text/text_layout.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "script/api/script_bindings.h"
-#include "script/model_commands.h"
+#include "script/portraits/model_commands.h"
 
 namespace {
 

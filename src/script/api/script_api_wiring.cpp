@@ -11,14 +11,14 @@
 #include "script/api/effect_test_functions.h"
 #include "script/api/game_functions.h"
 #include "script/api/model_functions.h"
+#include "script/api/party_hooks.h"
 #include "script/api/script_bindings.h"
 #include "script/api/sound_functions.h"
-#include "script/api/party_hooks.h"
-#include "script/choice_replay.h"
-#include "script/input_helpers.h"
-#include "script/lua_script.h"
-#include "script/script_vars.h"
-#include "script/system_flags.h"
+#include "script/choices/choice_replay.h"
+#include "script/host/input_helpers.h"
+#include "script/host/lua_script.h"
+#include "script/host/script_vars.h"
+#include "script/host/system_flags.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "plib/registry.h"
 #include "script/api/script_bindings.h"
-#include "script/sound_commands.h"
-#include "script/voice_groups.h"
-#include "script/voice_playback.h"
+#include "script/sound/sound_commands.h"
+#include "script/sound/voice_groups.h"
+#include "script/sound/voice_playback.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The script variables' functions, in registration order.
 #include "script/api/script_bindings.h"
-#include "script/save_point.h"
-#include "script/script_vars.h"
+#include "script/host/script_vars.h"
+#include "script/replay/save_point.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "plib/file_load.h"
 #include "plib/log.h"
 #include "plib/resource_path.h"
-#include "script/message_window_view.h"
+#include "script/message/message_window_view.h"
 #include "script/scenario_services.h"
 #include "script/scenario_state.h"
 #include "script/scene/scene.h"

@@ -5,9 +5,9 @@
 #include "framework/sound/direct_sound.h"
 #include "plib/clock.h"
 #include "plib/resource_path.h"
+#include "script/host/system_flags.h"
 #include "script/scene/scene.h"
 #include "script/scene/scene_commands.h"
-#include "script/system_flags.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include "plib/clock.h"
 #include "plib/file_load.h"
 #include "plib/safe_save.h"
-#include "script/game_reset.h"
-#include "script/replay_record.h"
-#include "script/save_snapshot.h"
-#include "script/script_host.h"
-#include "script/script_system.h"
+#include "script/host/script_host.h"
+#include "script/host/script_system.h"
+#include "script/replay/game_reset.h"
+#include "script/replay/replay_record.h"
+#include "script/replay/save_snapshot.h"
 #include "system/save/slot_file.h"
 
 namespace {

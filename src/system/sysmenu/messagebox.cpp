@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/base/text_codec.h"
-#include "script/text_layout.h"
+#include "script/text/text_layout.h"
 #include "system/flows/system_flows.h"
 #include "system/sysmenu/sysmenu_hooks.h"
 #include "system/sysmenu/system_menu.h"

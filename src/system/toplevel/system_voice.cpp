@@ -8,7 +8,7 @@
 #include "framework/sound/direct_sound.h"
 #include "framework/sound/volume.h"
 #include "plib/resource_path.h"
-#include "script/lua_script.h"
+#include "script/host/lua_script.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "system/toplevel/toplevel_wiring.h"
 
 #include "core/core_host.h"
-#include "script/game_reset.h"
+#include "script/replay/game_reset.h"
 #include "script/scenario_services.h"
 #include "system/toplevel/toplevel_listeners.h"
 #include "system/toplevel/toplevel_menu.h"

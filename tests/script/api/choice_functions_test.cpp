@@ -7,9 +7,9 @@
 #include <string>
 
 #include "script/api/script_bindings.h"
-#include "script/scenario_link.h"
-#include "script/select_menu.h"
-#include "script/utility_commands.h"
+#include "script/choices/scenario_link.h"
+#include "script/choices/select_menu.h"
+#include "script/host/utility_commands.h"
 #include "support/log_lines.h"
 
 namespace choice_functions_test {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "field/efftest/eff_test_script.h"
-#include "script/script_vars.h"
+#include "script/host/script_vars.h"
 #include "support/script_runner.h"
 
 namespace effect_test_functions_test {

@@ -8,7 +8,7 @@
 
 #include "script/api/script_bindings.h"
 #include "script/l2d/live2d_manager.h"
-#include "script/portraits_behaviour.h"
+#include "script/portraits/portraits_behaviour.h"
 #include "script/scene/scene.h"
 #include "script/scene/scene_commands.h"
 

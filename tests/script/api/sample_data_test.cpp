@@ -10,8 +10,8 @@
 #include <string>
 
 #include "battle/key_config.h"
-#include "camp/key_binding_edits.h"
-#include "camp/key_config_menu.h"
+#include "camp/config/key_binding_edits.h"
+#include "camp/config/key_config_menu.h"
 #include "data/battle/btConfig.h"
 #include "data/battle/btText.h"
 #include "data/bt_image.h"

@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "script/script_vars.h"
+#include "script/host/script_vars.h"
 
 namespace script_bindings_test {
 

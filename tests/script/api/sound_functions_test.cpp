@@ -8,9 +8,9 @@
 
 #include "platform/base/registry.h"
 #include "script/api/script_bindings.h"
-#include "script/back_voice.h"
-#include "script/script_vars.h"
-#include "script/voice_groups.h"
+#include "script/host/script_vars.h"
+#include "script/sound/back_voice.h"
+#include "script/sound/voice_groups.h"
 #include "support/scoped_home.h"
 
 namespace sound_functions_test {

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "script/save_point.h"
+#include "script/host/system_flags.h"
+#include "script/replay/save_point.h"
 #include "script/scenario_state.h"
-#include "script/system_flags.h"
 #include "support/script_runner.h"
 
 namespace system_flag_functions_test {

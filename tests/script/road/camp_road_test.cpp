@@ -8,18 +8,18 @@
 #include <vector>
 
 #include "battle/camp_link.h"
-#include "camp/belongings_menu.h"
 #include "camp/camp_entry.h"
-#include "camp/command_menu.h"
+#include "camp/menus/command_menu.h"
 #include "camp/system.h"
+#include "camp/trade/belongings_menu.h"
 #include "data/game_state.h"
 #include "data/inventory.h"
 #include "menu/menu.h"
-#include "road_support.h"
 #include "party_camp.h"
+#include "road_support.h"
+#include "script/choices/select_menu.h"
+#include "script/host/script_vars.h"
 #include "script/scenario_state.h"
-#include "script/script_vars.h"
-#include "script/select_menu.h"
 #include "widget/menu/menu.h"
 
 void register_camp();

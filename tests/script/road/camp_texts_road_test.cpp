@@ -13,16 +13,16 @@
 
 #include "battle/camp_link.h"
 #include "camp/camp_entry.h"
-#include "camp/command_menu.h"
-#include "camp/facilities.h"
+#include "camp/facilities/facilities.h"
+#include "camp/menus/command_menu.h"
 #include "data/battle/btText.h"
 #include "menu/menu.h"
 #include "platform/base/text_codec.h"
 #include "road_support.h"
+#include "script/choices/select_menu.h"
+#include "script/host/script_vars.h"
+#include "script/host/system_flags.h"
 #include "script/scenario_state.h"
-#include "script/script_vars.h"
-#include "script/select_menu.h"
-#include "script/system_flags.h"
 #include "widget/menu/menu.h"
 
 void register_camp();

@@ -11,13 +11,13 @@
 #include "app/frame/process.h"
 #include "battle/camp_link.h"
 #include "camp/camp_entry.h"
-#include "camp/menu_node.h"
+#include "camp/menus/menu_node.h"
 #include "party_camp.h"
 #include "platform/base/text_codec.h"
 #include "road_support.h"
-#include "script/message_window_view.h"
+#include "script/host/script_vars.h"
+#include "script/message/message_window_view.h"
 #include "script/scenario_state.h"
-#include "script/script_vars.h"
 
 void register_camp();
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "battle/camp_link.h"
-#include "camp/belongings_menu.h"
 #include "camp/camp_entry.h"
-#include "camp/command_menu.h"
+#include "camp/menus/command_menu.h"
 #include "camp/system.h"
+#include "camp/trade/belongings_menu.h"
 #include "data/inventory.h"
 #include "party_camp.h"
 #include "platform/base/text_codec.h"

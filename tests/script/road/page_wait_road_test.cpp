@@ -13,11 +13,11 @@
 #include "platform/base/text_codec.h"
 #include "platform/win32/messages.h"
 #include "road_support.h"
-#include "script/message_window.h"
-#include "script/message_window_view.h"
+#include "script/choices/select_menu.h"
+#include "script/message/message_window.h"
+#include "script/message/message_window_view.h"
 #include "script/scenario_state.h"
-#include "script/select_menu.h"
-#include "script/text_layout.h"
+#include "script/text/text_layout.h"
 #include "support/back_buffer.h"
 
 namespace page_wait_road_test {

@@ -5,12 +5,12 @@
 #include <memory>
 
 #include "camp/camp_entry.h"
-#include "camp/command_menu.h"
-#include "camp/facilities.h"
-#include "camp/item_rows.h"
-#include "camp/itemlike_menu.h"
-#include "camp/menu_node.h"
-#include "camp/node.h"
+#include "camp/facilities/facilities.h"
+#include "camp/menus/command_menu.h"
+#include "camp/menus/item_rows.h"
+#include "camp/menus/itemlike_menu.h"
+#include "camp/menus/menu_node.h"
+#include "camp/menus/node.h"
 #include "camp/system.h"
 #include "core/nodes.h"
 #include "widget/menu/menu.h"

@@ -10,8 +10,8 @@
 
 #include "app/frame/process.h"
 #include "camp/camp_entry.h"
-#include "camp/command_menu.h"
-#include "camp/itemlike_menu.h"
+#include "camp/menus/command_menu.h"
+#include "camp/menus/itemlike_menu.h"
 #include "camp/party_check.h"
 #include "camp/party_menus.h"
 #include "camp/system.h"

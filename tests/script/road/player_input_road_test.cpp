@@ -10,18 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "app/cursor/cursor.h"
+#include "platform/base/text_codec.h"
 #include "platform/win32/menu_bar.h"
 #include "platform/win32/virtual_keys.h"
 #include "player_input.h"
-#include "slot_menus.h"
 #include "road_support.h"
+#include "script/choices/select_menu.h"
 #include "script/scenario_state.h"
-#include "script/select_menu.h"
-#include "platform/base/text_codec.h"
-#include "script/text_layout.h"
+#include "script/text/text_layout.h"
+#include "slot_menus.h"
 #include "system/sysmenu/messagebox.h"
 #include "system/sysmenu/system_menu.h"
-#include "app/cursor/cursor.h"
 
 namespace player_input_road_test {
 

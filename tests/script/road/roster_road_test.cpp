@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "app/frame/process.h"
-#include "camp/balloon_viewer.h"
+#include "camp/balloons/balloon_viewer.h"
 #include "camp/camp_entry.h"
-#include "camp/command_menu.h"
-#include "camp/itemlike_menu.h"
+#include "camp/menus/command_menu.h"
+#include "camp/menus/itemlike_menu.h"
 #include "camp/system.h"
-#include "camp/valet_menus.h"
+#include "camp/valets/valet_menus.h"
 #include "data/valet.h"
 #include "data/youkon.h"
 #include "platform/base/text_codec.h"

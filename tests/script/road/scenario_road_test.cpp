@@ -13,12 +13,12 @@
 #include "framework/graphics/d3d_application.h"
 #include "platform/base/text_codec.h"
 #include "road_support.h"
-#include "script/backlog.h"
-#include "script/backlog_window.h"
-#include "script/message_window.h"
-#include "script/message_window_view.h"
+#include "script/backlog/backlog.h"
+#include "script/backlog/backlog_window.h"
+#include "script/message/message_window.h"
+#include "script/message/message_window_view.h"
 #include "script/scenario_state.h"
-#include "script/text_layout.h"
+#include "script/text/text_layout.h"
 #include "support/back_buffer.h"
 
 namespace scenario_road_test {

@@ -10,17 +10,17 @@
 
 #include "battle/camp_link.h"
 #include "camp/camp_entry.h"
-#include "camp/command_menu.h"
-#include "camp/facilities.h"
-#include "camp/shop_menus.h"
+#include "camp/facilities/facilities.h"
+#include "camp/menus/command_menu.h"
+#include "camp/trade/shop_menus.h"
 #include "data/inventory.h"
 #include "data/script_variables.h"
 #include "menu/menu.h"
 #include "party_camp.h"
 #include "road_support.h"
+#include "script/choices/select_menu.h"
+#include "script/host/script_vars.h"
 #include "script/scenario_state.h"
-#include "script/script_vars.h"
-#include "script/select_menu.h"
 #include "widget/menu/menu.h"
 
 void register_camp();

@@ -10,15 +10,15 @@
 
 #include "battle/camp_link.h"
 #include "camp/camp_entry.h"
-#include "camp/command_menu.h"
-#include "camp/shortcuts_menu.h"
-#include "camp/skill_menus.h"
+#include "camp/config/shortcuts_menu.h"
+#include "camp/facilities/skill_menus.h"
+#include "camp/menus/command_menu.h"
 #include "camp/system.h"
 #include "data/game_state.h"
+#include "party_camp.h"
 #include "platform/base/text_codec.h"
 #include "road_support.h"
-#include "party_camp.h"
-#include "script/script_vars.h"
+#include "script/host/script_vars.h"
 #include "widget/menu/menu.h"
 
 void register_camp();

@@ -10,10 +10,10 @@
 
 #include "battle/camp_link.h"
 #include "camp/camp_entry.h"
-#include "camp/command_menu.h"
-#include "camp/facilities.h"
-#include "camp/refine_menu.h"
-#include "camp/storage_menus.h"
+#include "camp/facilities/facilities.h"
+#include "camp/facilities/refine_menu.h"
+#include "camp/menus/command_menu.h"
+#include "camp/trade/storage_menus.h"
 #include "data/game_state.h"
 #include "data/inventory.h"
 #include "data/script_variables.h"
@@ -22,9 +22,9 @@
 #include "party_camp.h"
 #include "platform/dinput/dinput_keys.h"
 #include "road_support.h"
+#include "script/choices/select_menu.h"
+#include "script/host/script_vars.h"
 #include "script/scenario_state.h"
-#include "script/script_vars.h"
-#include "script/select_menu.h"
 #include "widget/menu/menu.h"
 
 void register_camp();

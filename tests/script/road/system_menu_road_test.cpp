@@ -10,7 +10,7 @@
 #include "platform/win32/virtual_keys.h"
 #include "road_support.h"
 #include "script/scenario_state.h"
-#include "script/text_layout.h"
+#include "script/text/text_layout.h"
 #include "support/back_buffer.h"
 #include "system/sysmenu/system_menu.h"
 

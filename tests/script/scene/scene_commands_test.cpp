@@ -6,7 +6,7 @@
 #include "plib/archive.h"
 #include "plib/resource_path.h"
 #include "scene_fixture.h"
-#include "script/message_window_view.h"
+#include "script/message/message_window_view.h"
 #include "support/archive_writer.h"
 
 namespace scene_commands_test {

@@ -4,7 +4,7 @@
 
 #include "platform/base/text_codec.h"
 #include "save_fixture.h"
-#include "script/script_vars.h"
+#include "script/host/script_vars.h"
 #include "system/save/save_wiring.h"
 #include "system/save/slot_file.h"
 
