@@ -151,9 +151,9 @@ bool disabled(uint32_t window_id) {
 // sees no press of theirs (releases still count, so nothing stays down).
 // Nor does it while its window is disabled.
 bool menu_takes(uint32_t window_id, int y) {
-  if (platform::win32::MenuBarActive() || disabled(window_id)) return true;
+  if (platform::win32::MenuBarActive()) return true;
   HWND window = platform::win32::WindowFromSdlId(window_id);
-  return window && y < platform::win32::ClientTopInWindow(window);
+  return window && (!IsWindowEnabled(window) || y < platform::win32::ClientTopInWindow(window));
 }
 
 int mouse_button_index(uint8_t sdl_button) {
