@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "../tests/support/ogg_encoder.h"
 #include "framework/sound/direct_sound.h"
+#include "framework/sound/ogg_vorbis_encoder.h"
 #include "framework/sound/sound_cache.h"
 #include "framework/sound/volume.h"
 #include "framework/sound/wave_data.h"
@@ -56,7 +56,7 @@ constexpr double kSeconds = 180.0;
 
 // A 3-minute stereo Ogg Vorbis file of a few mixed tones, encoded once.
 const std::string& three_minute_ogg() {
-  static const std::string file = test_support::encode_ogg(
+  static const std::string file = EncodeOggVorbis(
       kChannels, kRate, static_cast<size_t>(kSeconds * kRate),
       [](size_t first, size_t count, float** buffer) {
         for (size_t i = 0; i < count; ++i) {

@@ -2,15 +2,21 @@
 # the top CMakeLists.txt:
 #
 #   ostrawen_library(NAME [DIR folder] [DEPENDS library...] [PACKAGES target...]
-#                    [PRIVATE_PACKAGES target...] [BACKENDS library...] [SKIP path...])
+#                    [PRIVATE_PACKAGES target...] [BACKENDS library...] [SKIP path...]
+#                    [REGISTERS])
 #
 # NAME      the library target.
 # DIR       its folder under src/ (default: NAME). Every .cpp below it is
 #           compiled, sub-folders included, except folders that are libraries
 #           of their own (a nested library such as battle/logic/) and the
 #           paths given to SKIP (relative to DIR).
-# DEPENDS   the program's libraries it uses directly; they and what they
-#           depend on are the only headers it may include besides its own.
+# DEPENDS   every library of the program whose headers its own files include
+#           (a library reached only through another is named too), declared
+#           above it: the list is lowest first, so the graph has no cycle.
+#           It can include its own headers and those of these libraries and
+#           of what they depend on; the include check (tests/layers/) fails
+#           on a header of a library it does not name, and on a name whose
+#           headers it never includes.
 # PACKAGES  outside libraries whose headers its own headers include.
 # PRIVATE_PACKAGES
 #           outside libraries only its sources use (a platform layer's
@@ -19,6 +25,10 @@
 #           may include too (one layer built on another's internals, such as
 #           the dialogs drawing text with the font engine). Game libraries
 #           never name one.
+# REGISTERS the library is a subsystem with a wiring file that defines
+#           register_NAME(): the entry calls it at start-up, in the order of
+#           the list (the build writes the list app/startup/subsystems.h
+#           includes, OSTRAWEN_SUBSYSTEMS).
 #
 # A library does not see src/: it gets an include folder of its own in the
 # build tree (include/NAME/) holding links to its own folder and to the
@@ -27,10 +37,11 @@
 # layer's backend/ folder is linked only into the layer's own view.
 #
 # The sources and the views are made at the end of the top folder, once every
-# library folder is known, so the order of the declarations does not matter.
+# library is declared; the graph is checked then too, and the manifest the
+# include check reads (ostrawen_library_manifest_path) is written.
 
 function(ostrawen_library name)
-  cmake_parse_arguments(arg "" "DIR" "DEPENDS;PACKAGES;PRIVATE_PACKAGES;BACKENDS;SKIP" ${ARGN})
+  cmake_parse_arguments(arg "REGISTERS" "DIR" "DEPENDS;PACKAGES;PRIVATE_PACKAGES;BACKENDS;SKIP" ${ARGN})
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "ostrawen_library(${name}): unknown arguments ${arg_UNPARSED_ARGUMENTS}")
   endif()
@@ -49,7 +60,8 @@ function(ostrawen_library name)
   target_link_libraries(${name} PUBLIC ${arg_DEPENDS} ${arg_PACKAGES} PRIVATE ${arg_PRIVATE_PACKAGES})
   set_property(GLOBAL APPEND PROPERTY OSTRAWEN_LIBRARIES ${name})
   set_target_properties(${name} PROPERTIES OSTRAWEN_DIR ${arg_DIR} OSTRAWEN_DEPENDS "${arg_DEPENDS}"
-                                           OSTRAWEN_SKIP "${arg_SKIP}" OSTRAWEN_BACKENDS "${arg_BACKENDS}")
+                                           OSTRAWEN_SKIP "${arg_SKIP}" OSTRAWEN_BACKENDS "${arg_BACKENDS}"
+                                           OSTRAWEN_REGISTERS ${arg_REGISTERS})
   get_property(scheduled GLOBAL PROPERTY OSTRAWEN_LIBRARY_SOURCES_SCHEDULED)
   if(NOT scheduled)
     set_property(GLOBAL PROPERTY OSTRAWEN_LIBRARY_SOURCES_SCHEDULED ON)
@@ -84,6 +96,7 @@ function(ostrawen_library_foreign_paths name out)
 endfunction()
 
 function(ostrawen_library_sources)
+  ostrawen_library_check_graph()
   ostrawen_libraries(libraries)
   foreach(name ${libraries})
     get_target_property(dir ${name} OSTRAWEN_DIR)
@@ -107,6 +120,114 @@ function(ostrawen_library_sources)
     ostrawen_library_view(${name} view)
     target_include_directories(${name} PRIVATE ${view})
   endforeach()
+  ostrawen_library_manifest()
+  ostrawen_subsystem_list()
+endfunction()
+
+# Stops the configuration at a DEPENDS that names no library of the list, or
+# that names one declared below (the list is lowest first): when the two
+# depend on each other, the message names the cycle.
+function(ostrawen_library_check_graph)
+  ostrawen_libraries(libraries)
+  set(declared)
+  foreach(name ${libraries})
+    get_target_property(depends ${name} OSTRAWEN_DEPENDS)
+    foreach(dependency ${depends})
+      if(NOT dependency IN_LIST libraries)
+        message(FATAL_ERROR "ostrawen_library(${name}): DEPENDS ${dependency}, which is no library of the list")
+      endif()
+      if(NOT dependency IN_LIST declared)
+        ostrawen_library_route(${dependency} ${name} route)
+        if(route)
+          string(REPLACE ";" " -> " route "${name};${route}")
+          message(FATAL_ERROR "ostrawen_library(${name}): DEPENDS ${dependency} makes a cycle: ${route}")
+        endif()
+        message(FATAL_ERROR "ostrawen_library(${name}): DEPENDS ${dependency}, which is declared below it "
+                            "(the list is lowest first)")
+      endif()
+    endforeach()
+    list(APPEND declared ${name})
+  endforeach()
+endfunction()
+
+# The libraries from one library to another along DEPENDS (both included),
+# or nothing when the second is not among what the first depends on.
+function(ostrawen_library_route from to out)
+  set(seen ${from})
+  set(pending ${from})
+  set(route_${from} ${from})
+  while(pending)
+    list(POP_FRONT pending current)
+    if(current STREQUAL to)
+      set(${out} ${route_${current}} PARENT_SCOPE)
+      return()
+    endif()
+    get_target_property(depends ${current} OSTRAWEN_DEPENDS)
+    foreach(dependency ${depends})
+      if(NOT dependency IN_LIST seen AND TARGET ${dependency})
+        list(APPEND seen ${dependency})
+        list(APPEND pending ${dependency})
+        set(route_${dependency} ${route_${current}} ${dependency})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} "" PARENT_SCOPE)
+endfunction()
+
+# Writes what the include check (tests/layers/include_check) knows of the
+# libraries: the repository's root, then per library its folder under src/,
+# the paths under it that it does not own, its DEPENDS, its closure and its
+# BACKENDS, one "key values..." line each.
+function(ostrawen_library_manifest)
+  ostrawen_libraries(libraries)
+  set(text "root ${CMAKE_SOURCE_DIR}\n")
+  foreach(name ${libraries})
+    get_target_property(dir ${name} OSTRAWEN_DIR)
+    get_target_property(depends ${name} OSTRAWEN_DEPENDS)
+    get_target_property(backends ${name} OSTRAWEN_BACKENDS)
+    ostrawen_library_closure(${name} closure)
+    ostrawen_library_foreign_paths(${name} foreign_paths)
+    set(foreign)
+    foreach(path ${foreign_paths})
+      file(RELATIVE_PATH path ${CMAKE_SOURCE_DIR}/src ${path})
+      list(APPEND foreign ${path})
+    endforeach()
+    string(APPEND text "library ${name}\ndir ${dir}\n")
+    foreach(key depends closure backends foreign)
+      string(JOIN " " values ${${key}})
+      string(APPEND text "${key} ${values}\n")
+    endforeach()
+  endforeach()
+  ostrawen_library_manifest_path(path)
+  file(GENERATE OUTPUT ${path} CONTENT "${text}")
+endfunction()
+
+# Where the manifest of the include check is written.
+function(ostrawen_library_manifest_path out)
+  set(${out} ${CMAKE_BINARY_DIR}/include_check/libraries.txt PARENT_SCOPE)
+endfunction()
+
+# The subsystems that register at start-up, in the order of the list:
+# OSTRAWEN_SUBSYSTEMS for app/startup/subsystems.h, in a header of the build
+# folder that the target ostrawen_subsystems puts on the include path. It is
+# rewritten only when the list changes.
+function(ostrawen_subsystem_list)
+  ostrawen_libraries(libraries)
+  set(entries)
+  foreach(name ${libraries})
+    get_target_property(registers ${name} OSTRAWEN_REGISTERS)
+    if(registers)
+      string(APPEND entries " X(${name})")
+    endif()
+  endforeach()
+  set(folder ${CMAKE_BINARY_DIR}/subsystems)
+  string(CONCAT text
+         "// The subsystems that register at start-up, lowest first: the libraries declared\n"
+         "// with REGISTERS in the top CMakeLists.txt, in its order (made by the build).\n"
+         "#pragma once\n\n#define OSTRAWEN_SUBSYSTEMS(X)${entries}\n")
+  file(GENERATE OUTPUT ${folder}/subsystem_list.h CONTENT "${text}")
+  add_library(ostrawen_subsystems INTERFACE)
+  target_include_directories(ostrawen_subsystems INTERFACE ${folder})
 endfunction()
 
 # The library and every library it depends on, directly or not.

@@ -1,7 +1,7 @@
 # Run after a test program is built: lists its tests and writes one ctest entry
 # per test suite (all of a suite's tests run in one process, suites side by
 # side), so the runner starts a few hundred processes instead of thousands.
-# Inputs: PROGRAM, OUTPUT, LABEL, SERIAL (ON/OFF), WORKDIR.
+# Inputs: PROGRAM, OUTPUT, LABEL, WORKDIR.
 execute_process(COMMAND "${PROGRAM}" --gtest_list_tests
                 WORKING_DIRECTORY "${WORKDIR}"
                 OUTPUT_VARIABLE listing RESULT_VARIABLE result TIMEOUT 120)
@@ -18,11 +18,7 @@ foreach(line IN LISTS lines)
     set(suite "${CMAKE_MATCH_1}")
     string(APPEND script
       "add_test([=[${program_name}.${suite}]=] [=[${PROGRAM}]=] [=[--gtest_filter=${suite}.*]=])\n"
-      "set_tests_properties([=[${program_name}.${suite}]=] PROPERTIES LABELS [=[${LABEL}]=] WORKING_DIRECTORY [=[${WORKDIR}]=]")
-    if(SERIAL)
-      string(APPEND script " RUN_SERIAL TRUE")
-    endif()
-    string(APPEND script ")\n")
+      "set_tests_properties([=[${program_name}.${suite}]=] PROPERTIES LABELS [=[${LABEL}]=] WORKING_DIRECTORY [=[${WORKDIR}]=])\n")
   endif()
 endforeach()
 file(WRITE "${OUTPUT}" "${script}")

@@ -1,7 +1,6 @@
 #include "battle/floor_operations.h"
 
 #include <cmath>
-#include <lua.hpp>
 
 #include "battle/battle_services.h"
 #include "data/backuped_resource.h"
@@ -10,19 +9,6 @@
 #include "data/script_variables.h"
 
 namespace plovik::battle {
-
-namespace {
-
-// Lets the scripts' parked battle resources go at once.
-void drop_backuped_resource() {
-  lua_State* lua = data::backup_script_state ? data::backup_script_state() : nullptr;
-  if (!lua) return;
-  lua_pushnil(lua);
-  lua_setglobal(lua, "btl_backuped_resource");
-  lua_gc(lua, LUA_GCCOLLECT, 0);
-}
-
-}  // namespace
 
 int32_t init_floor(int32_t serial, int32_t mode, int32_t value, bool flag) {
   return services().init_floor(serial, mode, value, flag);
@@ -63,7 +49,7 @@ bool restore_data() { return services().restore_data(); }
 void release() {
   battle_holder.reset();
   Interface::set_operation_guide(false, 0.0f, 0.0);
-  drop_backuped_resource();
+  data::drop_backuped_battle_resources();
   data::floor_context() = data::floor_context_t{};
 }
 

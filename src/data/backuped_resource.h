@@ -1,5 +1,6 @@
 // Battle resources parked in the script state between battles: the scripts
-// decide when they go by dropping the global "btl_backuped_resource".
+// decide when they go by dropping the global "btl_backuped_resource", and the
+// battle drops it when it releases its floor.
 #pragma once
 
 #include <cstdint>
@@ -29,5 +30,8 @@ extern lua_State* (*backup_script_state)();
 // Hands the handles to the running script host's global table; without a
 // host nothing is kept and the handles go with the caller's vector.
 void backup_battle_resources(std::vector<std::shared_ptr<void>>&& resources);
+// Drops the global and collects at once, so the parked handles go now rather
+// than at the host's next collection; without a host nothing happens.
+void drop_backuped_battle_resources();
 
 }  // namespace plovik::data

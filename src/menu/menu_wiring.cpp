@@ -2,7 +2,7 @@
 // a first look at every window message, and its default frame and font
 // height set during start-up.
 #include "app/frame/frame_participants.h"
-#include "app/window/main_window.h"
+#include "app/hooks/list_menu_hooks.h"
 #include "app/startup/startup.h"
 #include "menu/menu.h"
 
@@ -20,7 +20,7 @@ void set_default_menu_frame() { CMenu::SetDefaultFrame("frame.png"); }
 void register_menu() {
   FrameParticipants.add_advance(frame_rank::kMenusUpdate, "menus", CMenu::UpdateAll);
   FrameParticipants.add_draw(frame_rank::kMenusDraw, "menus", CMenu::DrawAll);
-  MainWindowHooks.list_menu_message = list_menu_message;
+  ListMenuHooks() = {.message = list_menu_message};
   StartupHooks.set_default_menu_frame = set_default_menu_frame;
   StartupHooks.set_list_menu_font_height = CMenu::SetDefaultFontHeight;
 }

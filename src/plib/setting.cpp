@@ -17,10 +17,11 @@ int32_t StoredSetting(const setting_t& setting) {
   return static_cast<int32_t>(ReadMainSetting(setting.key, static_cast<DWORD>(setting.initial)));
 }
 
-void SaveSetting(const setting_t& setting) { SaveSetting(setting, setting.initial); }
+bool SaveSetting(const setting_t& setting) { return SaveSetting(setting, setting.initial); }
 
-void SaveSetting(const setting_t& setting, int32_t fallback) {
-  SaveRegistryDword(kMain, setting.key, static_cast<DWORD>(*setting.value), static_cast<DWORD>(fallback));
+bool SaveSetting(const setting_t& setting, int32_t fallback) {
+  return SaveRegistryDword(kMain, setting.key, static_cast<DWORD>(*setting.value),
+                           static_cast<DWORD>(fallback)) != 0;
 }
 
 void ForgetSetting(const setting_t& setting) { DeleteRegistryValue(HKEY_CURRENT_USER, kMain, setting.key); }
@@ -29,8 +30,9 @@ int32_t StoredSetting(const stored_key_t& setting) {
   return static_cast<int32_t>(ReadMainSetting(setting.key, static_cast<DWORD>(setting.initial)));
 }
 
-void SaveSetting(const stored_key_t& setting, int32_t value) {
-  SaveRegistryDword(kMain, setting.key, static_cast<DWORD>(value), static_cast<DWORD>(setting.initial));
+bool SaveSetting(const stored_key_t& setting, int32_t value) {
+  return SaveRegistryDword(kMain, setting.key, static_cast<DWORD>(value),
+                           static_cast<DWORD>(setting.initial)) != 0;
 }
 
 void WriteSetting(const stored_key_t& setting, int32_t value) {

@@ -19,9 +19,10 @@ void ReadSetting(const setting_t& setting);
 // The stored value, or the default when none can be read.
 int32_t StoredSetting(const setting_t& setting);
 // Writes the variable unless it equals `fallback` (normally the default) and
-// nothing is stored yet (the keep-default rule of SaveRegistryDword).
-void SaveSetting(const setting_t& setting);
-void SaveSetting(const setting_t& setting, int32_t fallback);
+// nothing is stored yet (the keep-default rule of SaveRegistryDword). False
+// when the value could not be written.
+bool SaveSetting(const setting_t& setting);
+bool SaveSetting(const setting_t& setting, int32_t fallback);
 // Puts the default back into the variable.
 inline void ResetSetting(const setting_t& setting) { *setting.value = setting.initial; }
 // Removes the stored value, so the next start reads the default.
@@ -38,8 +39,9 @@ struct stored_key_t {
 
 // The stored value, or the default when none can be read.
 int32_t StoredSetting(const stored_key_t& setting);
-// Writes `value` unless it equals the default and nothing is stored yet.
-void SaveSetting(const stored_key_t& setting, int32_t value);
+// Writes `value` unless it equals the default and nothing is stored yet;
+// false when it could not be written.
+bool SaveSetting(const stored_key_t& setting, int32_t value);
 // Writes `value` whatever is stored.
 void WriteSetting(const stored_key_t& setting, int32_t value);
 void ForgetSetting(const stored_key_t& setting);

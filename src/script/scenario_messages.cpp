@@ -3,6 +3,7 @@
 // into Up and Down keys.
 #include "app/cursor/cursor.h"
 #include "app/frame/main_loop.h"
+#include "app/hooks/disguise_hooks.h"
 #include "framework/input/di_application.h"
 #include "platform/win32/virtual_keys.h"
 #include "platform/win32/window.h"
@@ -12,9 +13,7 @@
 
 namespace {
 
-bool frames_suspended() {
-  return DialogBoxMode || (FrameServices.disguise_active && FrameServices.disguise_active());
-}
+bool frames_suspended() { return DialogBoxMode || (DisguiseHooks().active && DisguiseHooks().active()); }
 
 // A playing movie is stopped; the dialog-box mode is turned on and off so
 // the device and the cursor come back, and the mouse buttons are read again

@@ -2,10 +2,9 @@
 // message windows and the auto and skip modes.
 #include "script/scenario_wiring.h"
 
-#include "app/frame/main_loop.h"
+#include "app/hooks/scenario_hooks.h"
 #include "app/settings/settings_dialog.h"
 #include "app/startup/startup.h"
-#include "app/window/main_window.h"
 #include "framework/graphics/sprite/sprite.h"
 #include "script/backlog/backlog.h"
 #include "script/backlog/backlog_window.h"
@@ -46,23 +45,29 @@ void InstallScenarioPage() {
   InstallMessageWindowDrawing();
   // The frame draws the scenario while a script file is loaded, and takes the
   // save snapshot after its drawing.
-  FrameServices.script_loaded = [] { return g_ScriptHost != nullptr && !g_ScriptHost->loaded.empty(); };
-  FrameServices.capture_pending = [] { return Snapshot().take_now; };
-  FrameServices.capture = TakeSaveSnapshot;
+  // The window menu's commands (and Shift+Print Screen's dump) reach the
+  // scenario here.
+  ScenarioHooks() = {
+      .system_flag = Script_GetSystemFlag,
+      .uploads_allowed = UploadsAllowed,
+      .toggle_skip_mode = ToggleSkipMode,
+      .toggle_auto_mode = ToggleAutoMode,
+      .skip_mode_on = [] { return Scenario().skip_request; },
+      .auto_mode_on = [] { return Scenario().auto_mode; },
+      .skip_mode_allowed = IsSkipAvailable,
+      .auto_mode_allowed = IsAutoAvailable,
+      .open_backlog = [] { OpenBacklog(); },
+      .backlog_can_open = IsLogAvailable,
+      .text_input_dialog = ShowTextInputDialog,
+      .restart_game = RestartGame,
+      .dump_script_state = DumpScriptState,
+      .script_loaded = [] { return g_ScriptHost != nullptr && !g_ScriptHost->loaded.empty(); },
+      .capture_pending = [] { return Snapshot().take_now; },
+      .capture = TakeSaveSnapshot,
+  };
   SettingsHooks.apply_message_window_alpha = ApplyMessageWindowAlpha;
   SettingsHooks.take_message_font = OnMessageFontChanged;
-  MainWindowHooks.system_flag = Script_GetSystemFlag;
-  MainWindowHooks.uploads_allowed = UploadsAllowed;
   GameResetHooks().set_system_flag = [](int32_t flag, bool on) { Script_SetSystemFlag(flag, on); };
-  MainWindowHooks.toggle_skip_mode = ToggleSkipMode;
-  MainWindowHooks.toggle_auto_mode = ToggleAutoMode;
-  MainWindowHooks.skip_mode_on = [] { return Scenario().skip_request; };
-  MainWindowHooks.auto_mode_on = [] { return Scenario().auto_mode; };
-  MainWindowHooks.skip_mode_allowed = IsSkipAvailable;
-  MainWindowHooks.auto_mode_allowed = IsAutoAvailable;
-  MainWindowHooks.open_backlog = [] { OpenBacklog(); };
-  MainWindowHooks.backlog_can_open = IsLogAvailable;
-  MainWindowHooks.text_input_dialog = ShowTextInputDialog;
   RegisterUtilityHostFunctions();
   SceneHooks().lip_sync = [](double) { UpdateLipSync(); };
   // A link's object moved under a still pointer: the hover follows at once.

@@ -6,6 +6,7 @@
 #include "app/cursor/cursor.h"
 #include "app/device/display_modes.h"
 #include "app/frame/main_loop.h"
+#include "app/hooks/save_game_hooks.h"
 #include "app/window/main_window.h"
 #include "app/window/typed_words.h"
 #include "core/balloon/balloon.h"
@@ -85,7 +86,8 @@ void title_services_t::PostToWindow(UINT message, WPARAM wparam, LPARAM lparam) 
 void title_services_t::ShowLoadPopup(HWND window) {
   HMENU load = GetSubMenu(GetSubMenu(g_MainMenu, 0), 0);
   if (!load) return;
-  if (MainWindowHooks.refresh_save_item_texts) MainWindowHooks.refresh_save_item_texts(g_MainMenu);
+  const auto refresh_slot_items = SaveGameHooks().refresh_save_item_texts;
+  if (refresh_slot_items) refresh_slot_items(g_MainMenu);
   POINT at{};
   GetCursorPos(&at);
   EnableDialogBox(true);

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <lua.hpp>
+#include <memory>
+#include <vector>
+
 #include "battle/battle_services.h"
+#include "data/backuped_resource.h"
 #include "support/battle_double.h"
 
 namespace floor_operations_test {
@@ -26,6 +31,24 @@ TEST(BattleRun, AFloorReleasedDuringItsRunStaysAliveUntilTheRunReturns) {
   EXPECT_FALSE(battle::run());
 }
 
+TEST(BattleRelease, LetsTheResourcesParkedInTheScriptStateGoAtOnce) {
+  static lua_State* state = nullptr;
+  std::unique_ptr<lua_State, void (*)(lua_State*)> lua(luaL_newstate(), lua_close);
+  state = lua.get();
+  plovik::data::backup_script_state = [] { return state; };
+  auto texture = std::make_shared<int>(7);
+  const std::weak_ptr<int> parked = texture;
+  plovik::data::backup_battle_resources(std::vector<std::shared_ptr<void>>{std::move(texture)});
+  ASSERT_FALSE(parked.expired());
+
+  battle::release();
+  EXPECT_TRUE(parked.expired()) << "not left for the next collection";
+  lua_getfield(lua.get(), LUA_GLOBALSINDEX, "btl_backuped_resource");
+  EXPECT_TRUE(lua_isnil(lua.get(), -1));
+  lua_pop(lua.get(), 1);
+  plovik::data::backup_script_state = nullptr;
+}
+
 TEST(BattleServices, WithoutTheBattleSubsystemTheAnswersAreThoseWithoutARecord) {
   EXPECT_EQ(battle::get_floor_no(0x1234), 0x1234);
   EXPECT_STREQ(battle::get_floor_name(5), "");
@@ -38,4 +61,4 @@ TEST(BattleServices, WithoutTheBattleSubsystemTheAnswersAreThoseWithoutARecord) 
   EXPECT_EQ(battle::get_floor_no(0x1234), 0x1234) << "the defaults are back";
 }
 
-}  // namespace
+}  // namespace floor_operations_test

@@ -1,10 +1,10 @@
+#include "data/backuped_resource.h"
+
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
 #include <memory>
 #include <vector>
-
-#include "data/backuped_resource.h"
 
 namespace plovik::data {
 namespace backuped_resource_test {
@@ -23,12 +23,6 @@ class BackupedResource : public ::testing::Test {
   void TearDown() override {
     backup_script_state = nullptr;
     lua.reset();
-  }
-
-  void drop_global_and_collect() {
-    lua_pushnil(lua.get());
-    lua_setfield(lua.get(), LUA_GLOBALSINDEX, "btl_backuped_resource");
-    lua_gc(lua.get(), LUA_GCCOLLECT, 0);
   }
 
   static inline lua_State* current = nullptr;
@@ -55,7 +49,10 @@ TEST_F(BackupedResource, ScriptStateHoldsTheOnlyReferenceUntilCollected) {
   lua_gc(lua.get(), LUA_GCCOLLECT, 0);
   EXPECT_FALSE(wa.expired());
 
-  drop_global_and_collect();
+  // A script lets them go by dropping the global.
+  ASSERT_EQ(luaL_dostring(lua.get(), "btl_backuped_resource = nil"), 0);
+  EXPECT_FALSE(wa.expired()) << "kept until the next collection";
+  lua_gc(lua.get(), LUA_GCCOLLECT, 0);
   EXPECT_TRUE(wa.expired());
   EXPECT_TRUE(wb.expired());
 }
@@ -76,7 +73,7 @@ TEST_F(BackupedResource, SecondStoreReplacesFirstAndKeepsSharedHandles) {
   EXPECT_FALSE(ws.expired());
   EXPECT_FALSE(w2.expired());
 
-  drop_global_and_collect();
+  drop_backuped_battle_resources();
   EXPECT_TRUE(ws.expired());
   EXPECT_TRUE(w2.expired());
 }
@@ -99,9 +96,10 @@ TEST(BackupedResourceNoHost, CallerKeepsAndFreesTheHandles) {
     std::vector<std::shared_ptr<void>> handles{std::move(a)};
     backup_battle_resources(std::move(handles));
     EXPECT_FALSE(wa.expired());
+    drop_backuped_battle_resources();  // nothing to drop, and no state to reach
   }
   EXPECT_TRUE(wa.expired());
 }
 
-}  // namespace
+}  // namespace backuped_resource_test
 }  // namespace plovik::data

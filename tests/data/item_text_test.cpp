@@ -25,7 +25,13 @@ constexpr int32_t kSealedRing = 0x05000020;  // accessory, display id kClass
 std::string s(const plovik::string_t& text) { return std::string(text.c_str(), text.size()); }
 
 // A word of property text `id` in its variant `index`: "w<id>.<index>".
-std::string word(int32_t id, int index) { return "w" + std::to_string(id) + "." + std::to_string(index); }
+std::string word(int32_t id, int index) {
+  std::string text(1, 'w');
+  text += std::to_string(id);
+  text += '.';
+  text += std::to_string(index);
+  return text;
+}
 
 class ItemTextTest : public GameTest {
  protected:

@@ -20,7 +20,7 @@ std::string read(const std::string& path) {
   return text.str();
 }
 
-const std::string kFolder = std::string(OSTRAWEN_CONTENT_DIR) + "/mesh/map/";
+const std::string kFolder = std::string(OSTRAWEN_CONTENT_SOURCE_DIR) + "/mesh/map/";
 
 TEST(SampleField, ItsKeywordFilesParseCleanly) {
   field_test::xfile_t materials;
@@ -60,4 +60,4 @@ TEST_F(SampleFieldMap, ItsMaterialsBecomeTheSamplesFieldMaterials) {
   EXPECT_EQ(lava->animation_frames.size(), 3u);
 }
 
-}  // namespace
+}  // namespace sample_field_test

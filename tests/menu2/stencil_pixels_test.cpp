@@ -136,7 +136,9 @@ TEST_F(StencilPixels, WidgetsOfOnePictureShareDrawsAndKeepTheClipping) {
   std::vector<std::shared_ptr<test_widget_t>> group;
   std::vector<std::unique_ptr<menu2::CImageAppearance>> looks;
   for (int i = 0; i < 16; ++i) {
-    auto w = add("w" + std::to_string(i));
+    std::string name = "w";
+    name += std::to_string(i);
+    auto w = add(name);
     looks.push_back(std::make_unique<menu2::CImageAppearance>());
     looks.back()->SetImage(picture, nullptr);
     menu2::CImageAppearance* look = looks.back().get();

@@ -144,7 +144,8 @@ TEST_F(ArchiveTest, ALooseFileAlwaysWins) {
 }
 
 TEST_F(ArchiveTest, ShortBuffersGetThePrefix) {
-  const std::string text = std::string(200000, 'x') + "tail";  // several read pieces
+  std::string text(200000, 'x');  // several read pieces
+  text += "tail";
   write_pak("a.pak", pak_writer_t().add_file("big.bin", text).add_file("empty.bin", "").build());
   ASSERT_TRUE(open("a.pak"));
   DWORD count = 0;
@@ -224,8 +225,12 @@ TEST_F(ArchiveTest, ReadsFromManyThreadsAtOnceGetTheirOwnBytes) {
   pak_writer_t writer;
   std::vector<std::string> texts;
   for (int i = 0; i < 8; ++i) {
-    texts.push_back(std::string(70000 + i * 1000, static_cast<char>('a' + i)) + std::to_string(i));
-    writer.add_file("f" + std::to_string(i), texts.back());
+    std::string text(70000 + i * 1000, static_cast<char>('a' + i));
+    text += std::to_string(i);
+    texts.push_back(std::move(text));
+    std::string name = "f";
+    name += std::to_string(i);
+    writer.add_file(name, texts.back());
   }
   write_pak("a.pak", writer.build());
   ASSERT_TRUE(mount_all());
@@ -345,7 +350,9 @@ TEST_F(ArchiveTest, DamagedEntryDataFailsTheReadWithALogLine) {
 
 TEST_F(ArchiveTest, TruncatedEntryDataIsNotTakenAsComplete) {
   // The packed data is cut short; its record still fits the file.
-  pak_writer_t::layout_t layout = pak_writer_t().add_file("cut.bin", std::string(3000, 'z') + "end").layout();
+  std::string text(3000, 'z');
+  text += "end";
+  pak_writer_t::layout_t layout = pak_writer_t().add_file("cut.bin", text).layout();
   const size_t at = layout.record("cut.bin");
   layout.set_u64(at + 16, 4);  // only the first four packed bytes
   write_pak("a.pak", pak_writer_t::assemble(layout, {}));

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "app/hooks/save_game_hooks.h"
 #include "menu/menu.h"
 #include "platform/base/text_codec.h"
 #include "plib/archive.h"
@@ -68,7 +69,7 @@ CSelectMenu* open_choice() {
 
 void after_drawing() {
   save_road_t& s = save_road;
-  if (++s.frames == 1) MainWindowHooks.save_load_by_command = save_or_load_by_command;
+  if (++s.frames == 1) SaveGameHooks().save_load_by_command = save_or_load_by_command;
   if (s.wait > 0) --s.wait;
   const ScenarioRunState& state = Scenario();
   switch (s.phase) {

@@ -70,8 +70,12 @@ binary_writer_t& binary_writer_t::floats(const std::vector<float>& values) {
 }
 
 std::vector<uint8_t> binary_writer_t::file() const {
-  std::vector<uint8_t> out = {'x', 'o', 'f', ' ', '0', '3', '0', '3', 'b', 'i', 'n', ' ', '0', '0', '3', '2'};
-  out.insert(out.end(), body_.begin(), body_.end());
+  static constexpr char kHeader[] = "xof 0303bin 0032";
+  constexpr size_t kHeaderSize = sizeof kHeader - 1;
+  // Sized once and filled: no growth of a 16-byte vector by insert.
+  std::vector<uint8_t> out(kHeaderSize + body_.size());
+  std::copy(kHeader, kHeader + kHeaderSize, out.begin());
+  std::copy(body_.begin(), body_.end(), out.begin() + kHeaderSize);
   return out;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/frame/main_loop.h"
+#include "app/hooks/save_game_hooks.h"
 #include "app/window/main_window.h"
 #include "platform/win32/menus.h"
 #include "platform/win32/system_cursor.h"
@@ -47,20 +48,20 @@ class TitleLoadPopup : public ::testing::Test {
                               nullptr);
     ASSERT_NE(window_, nullptr);
     register_window_menu();
-    saved_hooks_ = MainWindowHooks;
+    saved_hooks_ = SaveGameHooks();
     g_MainMenu = platform::win32::LoadMenuById(990);
     g_MainWindow = window_;
     asked.clear();
     refreshed.clear();
     // The save system's slot refresh: the second slot turns out saved.
-    MainWindowHooks.refresh_save_item_texts = [](HMENU menu) {
+    SaveGameHooks().refresh_save_item_texts = [](HMENU menu) {
       refreshed.push_back(menu);
       EnableMenuItem(menu, kLoad1, MF_BYCOMMAND | MF_ENABLED);
     };
   }
   void TearDown() override {
     platform::win32::SetPopupMenuDriver(nullptr);
-    MainWindowHooks = saved_hooks_;
+    SaveGameHooks() = saved_hooks_;
     DestroyMenu(g_MainMenu);
     g_MainMenu = nullptr;
     g_MainWindow = nullptr;
@@ -80,7 +81,7 @@ class TitleLoadPopup : public ::testing::Test {
     return found;
   }
   HWND window_ = nullptr;
-  main_window_hooks_t saved_hooks_{};
+  save_game_hooks_t saved_hooks_{};
   title_services_t services_;
 };
 

@@ -1,86 +1,106 @@
 // The content compiler: turns the text sources under content-src/ into the
-// binary files of the sample game folder, and draws its pictures.
-//
-//   make_content frames SOURCE.txt OUTPUT.dat
-//   make_content cursors SOURCE.txt OUTPUT.dat
-//   make_content names SOURCE.txt OUTPUT.dat
-//   make_content message-back OUTPUT.png
-//   make_content mark-picture OUTPUT.png
-//   make_content message-frame-picture OUTPUT.png
-//   make_content voice-mark-picture OUTPUT.png
-//   make_content sprite SOURCE.txt OUTPUT.spr
-//   make_content pictures FOLDER
-//   make_content balloon-picture SOURCE.txt OUTPUT.png
-//   make_content doc-text SOURCE.txt OUTPUT.txt
-//   make_content news-background OUTPUT.jpg
-//   make_content shutter-sound OUTPUT.wav
-//   make_content menu-sound NUMBER OUTPUT.wav
-//   make_content voice-line SEED OUTPUT.ogg
-//   make_content music-loop OUTPUT.wav
-//   make_content ambient-sound OUTPUT.wav
-//   make_content staff-roll SOURCE.txt OUTPUT.dat
-//   make_content script SOURCE.lua OUTPUT.scb
-//   make_content scene-pictures FOLDER
-//   make_content portrait-pictures FOLDER
-//   make_content star-picture OUTPUT.png
-//   make_content title KIND SOURCE.txt OUTPUT.dat
-//   make_content title-pictures FOLDER
-//   make_content save-load-pictures FOLDER
-//   make_content articulated SOURCE.(sspj|ssae|ssce) OUTPUT
-//   make_content articulated-picture OUTPUT.png
-//   make_content data-table KIND SOURCE.txt OUTPUT.dat
-//   make_content battle-text SOURCE.txt OUTPUT.dat
-//   make_content battle-config SOURCE.txt OUTPUT.dat
-//   make_content battle-icons OUTPUT.png
-//   make_content model-file settings|model|motion|expression|physics|pose SOURCE OUTPUT
-//   make_content model-texture OUTPUT.png
+// binary files of the sample game folder, and draws its pictures. Its
+// sub-commands are the table below, from which both the usage and the
+// dispatch come; run it without arguments for the list.
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
-#include <cstring>
+#include <string_view>
+#include <utility>
 
 #include "commands.h"
 
 namespace {
 
+// One sub-command: its name, its arguments as the usage shows them, and the
+// function that runs it with exactly that many arguments.
+struct command_t {
+  std::string_view name;
+  std::string_view arguments;
+  int argument_count;
+  int (*run)(char** arguments);
+};
+
+// The argument count and a caller of a sub-command's function, taken from
+// its parameter list (all `const char*`).
+template <auto Function>
+struct invoker_t;
+template <class... Parameters, int (*Function)(Parameters...)>
+struct invoker_t<Function> {
+  static constexpr int count = static_cast<int>(sizeof...(Parameters));
+  static int run(char** arguments) { return call(arguments, std::index_sequence_for<Parameters...>{}); }
+  template <size_t... I>
+  static int call(char** arguments, std::index_sequence<I...>) {
+    return Function(arguments[I]...);
+  }
+};
+
+template <auto Function>
+constexpr command_t Command(std::string_view name, std::string_view arguments) {
+  return {name, arguments, invoker_t<Function>::count, &invoker_t<Function>::run};
+}
+
+using namespace content;
+
+constexpr command_t kCommands[] = {
+    Command<CompileFrames>("frames", "SOURCE.txt OUTPUT.dat"),
+    Command<CompileCursors>("cursors", "SOURCE.txt OUTPUT.dat"),
+    Command<CompileNames>("names", "SOURCE.txt OUTPUT.dat"),
+    Command<DrawMessageBack>("message-back", "OUTPUT.png"),
+    Command<DrawMarkPicture>("mark-picture", "OUTPUT.png"),
+    Command<DrawMessageFramePicture>("message-frame-picture", "OUTPUT.png"),
+    Command<DrawVoiceMarkPicture>("voice-mark-picture", "OUTPUT.png"),
+    Command<CompileSprite>("sprite", "SOURCE.txt OUTPUT.spr"),
+    Command<DrawPictures>("pictures", "FOLDER"),
+    Command<DrawBalloonPicture>("balloon-picture", "SOURCE.txt OUTPUT.png"),
+    Command<DrawFieldPictures>("field-pictures", "FOLDER"),
+    Command<CompileFieldWay>("field-way", "SOURCE.txt OUTPUT.x"),
+    Command<CompileModel>("model", "SOURCE.x OUTPUT.x"),
+    Command<DrawModelPicture>("model-picture", "OUTPUT.png"),
+    Command<CompileDocText>("doc-text", "SOURCE.txt OUTPUT.txt"),
+    Command<DrawNewsBackground>("news-background", "OUTPUT.jpg"),
+    Command<MakeShutterSound>("shutter-sound", "OUTPUT.wav"),
+    Command<MakeMenuSound>("menu-sound", "NUMBER OUTPUT.wav"),
+    Command<CompileScript>("script", "SOURCE.lua OUTPUT.scb"),
+    Command<DrawScenePictures>("scene-pictures", "FOLDER"),
+    Command<DrawPortraitPictures>("portrait-pictures", "FOLDER"),
+    Command<DrawStarPicture>("star-picture", "OUTPUT.png"),
+    Command<CompileTitle>("title", "items|animations|names|pages|code SOURCE.txt OUTPUT.dat"),
+    Command<DrawTitlePictures>("title-pictures", "FOLDER"),
+    Command<DrawSaveLoadPictures>("save-load-pictures", "FOLDER"),
+    Command<MakeVoiceLine>("voice-line", "SEED OUTPUT.ogg"),
+    Command<MakeMusicLoop>("music-loop", "OUTPUT.wav"),
+    Command<MakeAmbientSound>("ambient-sound", "OUTPUT.wav"),
+    Command<CompileStaffRoll>("staff-roll", "SOURCE.txt OUTPUT.dat"),
+    Command<CompileArticulated>("articulated", "SOURCE.(sspj|ssae|ssce) OUTPUT"),
+    Command<DrawArticulatedPicture>("articulated-picture", "OUTPUT.png"),
+    Command<CompileDataTable>(
+        "data-table",
+        "unit|skill|level|passive|shop|grow|master|deviltry|difficulty|image SOURCE.txt "
+        "OUTPUT.dat"),
+    Command<CompileBattleText>("battle-text", "SOURCE.txt OUTPUT.dat"),
+    Command<CompileBattleConfig>("battle-config", "SOURCE.txt OUTPUT.dat"),
+    Command<DrawBattleIcons>("battle-icons", "OUTPUT.png"),
+    Command<CompilePortraitModelFile>("model-file",
+                                      "settings|model|motion|expression|physics|pose SOURCE OUTPUT"),
+    Command<DrawPortraitModelTexture>("model-texture", "OUTPUT.png"),
+};
+
+// Each usage line names as many arguments as its function takes.
+constexpr bool UsageMatchesFunctions() {
+  return std::all_of(std::begin(kCommands), std::end(kCommands), [](const command_t& c) {
+    return static_cast<int>(std::count(c.arguments.begin(), c.arguments.end(), ' ')) + 1 == c.argument_count;
+  });
+}
+static_assert(UsageMatchesFunctions(), "a usage line and its function disagree on the arguments");
+
 int Usage() {
-  std::fprintf(
-      stderr,
-      "usage: make_content frames SOURCE.txt OUTPUT.dat\n"
-      "       make_content cursors SOURCE.txt OUTPUT.dat\n"
-      "       make_content names SOURCE.txt OUTPUT.dat\n"
-      "       make_content message-back OUTPUT.png\n"
-      "       make_content mark-picture OUTPUT.png\n"
-      "       make_content message-frame-picture OUTPUT.png\n"
-      "       make_content voice-mark-picture OUTPUT.png\n"
-      "       make_content sprite SOURCE.txt OUTPUT.spr\n"
-      "       make_content pictures FOLDER\n"
-      "       make_content balloon-picture SOURCE.txt OUTPUT.png\n"
-      "       make_content field-pictures FOLDER\n"
-      "       make_content model SOURCE.x OUTPUT.x\n"
-      "       make_content model-picture OUTPUT.png\n"
-      "       make_content doc-text SOURCE.txt OUTPUT.txt\n"
-      "       make_content news-background OUTPUT.jpg\n"
-      "       make_content shutter-sound OUTPUT.wav\n"
-      "       make_content menu-sound NUMBER OUTPUT.wav\n"
-      "       make_content script SOURCE.lua OUTPUT.scb\n"
-      "       make_content scene-pictures FOLDER\n"
-      "       make_content portrait-pictures FOLDER\n"
-      "       make_content star-picture OUTPUT.png\n"
-      "       make_content title items|animations|names|pages|code SOURCE.txt OUTPUT.dat\n"
-      "       make_content title-pictures FOLDER\n"
-      "       make_content save-load-pictures FOLDER\n"
-      "       make_content voice-line SEED OUTPUT.ogg\n"
-      "       make_content music-loop OUTPUT.wav\n"
-      "       make_content ambient-sound OUTPUT.wav\n"
-      "       make_content staff-roll SOURCE.txt OUTPUT.dat\n"
-      "       make_content articulated SOURCE.(sspj|ssae|ssce) OUTPUT\n"
-      "       make_content articulated-picture OUTPUT.png\n"
-      "       make_content data-table unit|skill|level|passive|shop|grow|master|difficulty|image SOURCE.txt "
-      "OUTPUT.dat\n"
-      "       make_content battle-text SOURCE.txt OUTPUT.dat\n"
-      "       make_content battle-config SOURCE.txt OUTPUT.dat\n"
-      "       make_content battle-icons OUTPUT.png\n"
-      "       make_content model-file settings|model|motion|expression|physics|pose SOURCE OUTPUT\n"
-      "       make_content model-texture OUTPUT.png\n");
+  const char* lead = "usage:";
+  for (const command_t& c : kCommands) {
+    std::fprintf(stderr, "%-6s make_content %.*s %.*s\n", lead, static_cast<int>(c.name.size()),
+                 c.name.data(), static_cast<int>(c.arguments.size()), c.arguments.data());
+    lead = "";
+  }
   return 2;
 }
 
@@ -88,56 +108,8 @@ int Usage() {
 
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
-  const char* command = argv[1];
-  if (std::strcmp(command, "frames") == 0 && argc == 4) return content::CompileFrames(argv[2], argv[3]);
-  if (std::strcmp(command, "cursors") == 0 && argc == 4) return content::CompileCursors(argv[2], argv[3]);
-  if (std::strcmp(command, "names") == 0 && argc == 4) return content::CompileNames(argv[2], argv[3]);
-  if (std::strcmp(command, "message-back") == 0 && argc == 3) return content::DrawMessageBack(argv[2]);
-  if (std::strcmp(command, "data-table") == 0 && argc == 5)
-    return content::CompileDataTable(argv[2], argv[3], argv[4]);
-  if (std::strcmp(command, "battle-text") == 0 && argc == 4)
-    return content::CompileBattleText(argv[2], argv[3]);
-  if (std::strcmp(command, "battle-config") == 0 && argc == 4)
-    return content::CompileBattleConfig(argv[2], argv[3]);
-  if (std::strcmp(command, "battle-icons") == 0 && argc == 3) return content::DrawBattleIcons(argv[2]);
-  if (std::strcmp(command, "articulated") == 0 && argc == 4)
-    return content::CompileArticulated(argv[2], argv[3]);
-  if (std::strcmp(command, "articulated-picture") == 0 && argc == 3)
-    return content::DrawArticulatedPicture(argv[2]);
-  if (std::strcmp(command, "model-file") == 0 && argc == 5)
-    return content::CompilePortraitModelFile(argv[2], argv[3], argv[4]);
-  if (std::strcmp(command, "model-texture") == 0 && argc == 3)
-    return content::DrawPortraitModelTexture(argv[2]);
-  if (std::strcmp(command, "mark-picture") == 0 && argc == 3) return content::DrawMarkPicture(argv[2]);
-  if (std::strcmp(command, "message-frame-picture") == 0 && argc == 3)
-    return content::DrawMessageFramePicture(argv[2]);
-  if (std::strcmp(command, "voice-mark-picture") == 0 && argc == 3)
-    return content::DrawVoiceMarkPicture(argv[2]);
-  if (std::strcmp(command, "sprite") == 0 && argc == 4) return content::CompileSprite(argv[2], argv[3]);
-  if (std::strcmp(command, "pictures") == 0 && argc == 3) return content::DrawPictures(argv[2]);
-  if (std::strcmp(command, "balloon-picture") == 0 && argc == 4)
-    return content::DrawBalloonPicture(argv[2], argv[3]);
-  if (std::strcmp(command, "field-pictures") == 0 && argc == 3) return content::DrawFieldPictures(argv[2]);
-  if (std::strcmp(command, "doc-text") == 0 && argc == 4) return content::CompileDocText(argv[2], argv[3]);
-  if (std::strcmp(command, "news-background") == 0 && argc == 3) return content::DrawNewsBackground(argv[2]);
-  if (std::strcmp(command, "shutter-sound") == 0 && argc == 3) return content::MakeShutterSound(argv[2]);
-  if (std::strcmp(command, "menu-sound") == 0 && argc == 4) return content::MakeMenuSound(argv[2], argv[3]);
-  if (std::strcmp(command, "voice-line") == 0 && argc == 4) return content::MakeVoiceLine(argv[2], argv[3]);
-  if (std::strcmp(command, "music-loop") == 0 && argc == 3) return content::MakeMusicLoop(argv[2]);
-  if (std::strcmp(command, "ambient-sound") == 0 && argc == 3) return content::MakeAmbientSound(argv[2]);
-  if (std::strcmp(command, "staff-roll") == 0 && argc == 4)
-    return content::CompileStaffRoll(argv[2], argv[3]);
-  if (std::strcmp(command, "script") == 0 && argc == 4) return content::CompileScript(argv[2], argv[3]);
-  if (std::strcmp(command, "scene-pictures") == 0 && argc == 3) return content::DrawScenePictures(argv[2]);
-  if (std::strcmp(command, "portrait-pictures") == 0 && argc == 3)
-    return content::DrawPortraitPictures(argv[2]);
-  if (std::strcmp(command, "star-picture") == 0 && argc == 3) return content::DrawStarPicture(argv[2]);
-  if (std::strcmp(command, "title") == 0 && argc == 5)
-    return content::CompileTitle(argv[2], argv[3], argv[4]);
-  if (std::strcmp(command, "title-pictures") == 0 && argc == 3) return content::DrawTitlePictures(argv[2]);
-  if (std::strcmp(command, "save-load-pictures") == 0 && argc == 3)
-    return content::DrawSaveLoadPictures(argv[2]);
-  if (std::strcmp(command, "model") == 0 && argc == 4) return content::CompileModel(argv[2], argv[3]);
-  if (std::strcmp(command, "model-picture") == 0 && argc == 3) return content::DrawModelPicture(argv[2]);
+  const std::string_view name = argv[1];
+  for (const command_t& c : kCommands)
+    if (c.name == name && c.argument_count == argc - 2) return c.run(argv + 2);
   return Usage();
 }

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "commands.h"
+#include "framework/sound/ogg_vorbis_encoder.h"
 #include "output.h"
-#include "support/ogg_encoder.h"
 #include "wave_file.h"
 
 namespace content {
@@ -61,10 +61,9 @@ int MakeVoiceLine(const char* seed_text, const char* output_path) {
                           0.12 * std::sin(3 * phase + 0.3 * std::sin(t * 9));
     mono[i] = static_cast<float>(envelope * (voiced + 0.03 * noise.next()) * 0.7);
   }
-  const std::string ogg =
-      test_support::encode_ogg(1, kRate, frames, [&](size_t first, size_t count, float** buffer) {
-        std::copy_n(mono.begin() + static_cast<std::ptrdiff_t>(first), count, buffer[0]);
-      });
+  const std::string ogg = EncodeOggVorbis(1, kRate, frames, [&](size_t first, size_t count, float** buffer) {
+    std::copy_n(mono.begin() + static_cast<std::ptrdiff_t>(first), count, buffer[0]);
+  });
   if (ogg.empty()) {
     std::fprintf(stderr, "%s: the Vorbis encoder refused the line\n", output_path);
     return 1;

@@ -12,16 +12,16 @@
 #include <vector>
 
 #include "commands.h"
+#include "framework/graphics/sprite/sprite_writer.h"
 #include "output.h"
 #include "source_text.h"
-#include "support/sprite_writer.h"
 
 namespace content {
 
 int CompileSprite(const char* source_path, const char* output_path) {
   source_text_t source;
   if (!source.open(source_path)) return 1;
-  test_support::sprite_file_desc_t desc;
+  sprite_file_desc_t desc;
   std::string line, name, value;
   while (source.next(line)) {
     if (!source.field(line, name, value)) return 1;
@@ -31,7 +31,7 @@ int CompileSprite(const char* source_path, const char* output_path) {
       desc.magic = value;
     } else if (name == "texture") {
       std::istringstream in(value);
-      test_support::sprite_texture_desc_t texture;
+      sprite_texture_desc_t texture;
       if (!(in >> texture.name >> texture.blend)) return source.fail("texture = NAME BLEND"), 1;
       desc.textures.push_back(texture);
     } else if (name == "cell") {
@@ -55,8 +55,7 @@ int CompileSprite(const char* source_path, const char* output_path) {
         desc.anchors.resize(static_cast<size_t>(n[0]) + 1);
       std::vector<int32_t>& points = desc.anchors[static_cast<size_t>(n[0])];
       for (size_t i = 1; i + 1 < n.size(); i += 2)
-        points.push_back(
-            test_support::SpriteAnchor(static_cast<int16_t>(n[i]), static_cast<int16_t>(n[i + 1])));
+        points.push_back(SpriteAnchor(static_cast<int16_t>(n[i]), static_cast<int16_t>(n[i + 1])));
     } else if (name == "animation") {
       const size_t space = value.find(' ');
       if (space == std::string::npos) return source.fail("animation = NAME SCRIPT"), 1;
@@ -67,7 +66,7 @@ int CompileSprite(const char* source_path, const char* output_path) {
   }
   if (desc.textures.empty() || desc.cells.empty() || desc.animations.empty())
     return source.fail("a sprite needs a texture, a cell and an animation"), 1;
-  return WriteContentFile(output_path, test_support::WriteSpriteFile(desc)) ? 0 : 1;
+  return WriteContentFile(output_path, WriteSpriteFile(desc)) ? 0 : 1;
 }
 
 }  // namespace content

@@ -5,6 +5,7 @@
 
 #include "app/cursor/cursor.h"
 #include "app/frame/main_loop.h"
+#include "app/hooks/disguise_hooks.h"
 #include "app/window/main_window.h"
 #include "framework/graphics/d3d_application.h"
 #include "framework/graphics/d3d_plane.h"
@@ -20,7 +21,7 @@ D3DPlane* source_plane = nullptr;
 IDirect3DDevice9* device() { return g_D3DApp ? g_D3DApp->device : nullptr; }
 
 bool device_exists() { return g_D3DApp != nullptr; }
-bool disguise_active() { return MainWindowHooks.disguise_active && MainWindowHooks.disguise_active(); }
+bool disguise_active() { return DisguiseHooks().active && DisguiseHooks().active(); }
 bool windowed_style() { return WindowedStyle != 0; }
 bool dialog_box_mode() { return DialogBoxMode != 0; }
 

@@ -8,6 +8,9 @@
 #include "app/frame/fps_overlay.h"
 #include "app/frame/frame_participants.h"
 #include "app/frame/process.h"
+#include "app/hooks/disguise_hooks.h"
+#include "app/hooks/scenario_hooks.h"
+#include "app/hooks/toplevel_menu_hooks.h"
 #include "framework/graphics/d3d_application.h"
 #include "framework/graphics/d3d_plane.h"
 #include "framework/graphics/sprite/sprite.h"
@@ -234,7 +237,9 @@ void UpdateAndDrawFrame(bool from_loop) {
   const CProcess* top = CProcess::Top();
   plovik::basic_string_t<char> remembered = top ? top->GetName() : plovik::basic_string_t<char>();
 
-  if (!FrameSuspended && ask(s.disguise_active)) FrameSuspended = 1;
+  const disguise_hooks_t& disguise = DisguiseHooks();
+  const scenario_hooks_t& scenario = ScenarioHooks();
+  if (!FrameSuspended && ask(disguise.active)) FrameSuspended = 1;
   double step = MeasureFrameStep(FrameSuspended != 0);
 
   if (ask(s.movie_playing)) {
@@ -292,7 +297,7 @@ void UpdateAndDrawFrame(bool from_loop) {
     return;
   }
 
-  if (ask(s.script_loaded)) {
+  if (ask(scenario.script_loaded)) {
     CProcess* drawn = CProcess::Top();
     if (drawn && drawn->IsDrawEnabled()) drawn->Draw();
   } else {
@@ -302,7 +307,7 @@ void UpdateAndDrawFrame(bool from_loop) {
   call(s.overlay_states);
   FrameParticipants.draw();
   RunTopLevelDrawCallbacks();
-  if (ask(s.capture_pending)) call(s.capture);
+  if (ask(scenario.capture_pending)) call(scenario.capture);
 
   SingleStep = 0;
   FrameRateCounter.Begin(LastClockReading);
@@ -312,7 +317,7 @@ void UpdateAndDrawFrame(bool from_loop) {
   call(s.cursor_update, step);
   if (!DialogBoxMode) call(s.cursor_draw);
 
-  const bool may_present = ask(s.disguise_active) ? ask(s.disguise_allows_present) : true;
+  const bool may_present = ask(disguise.active) ? ask(disguise.allows_present) : true;
   if (s.end_scene) log_end_scene_failure(s.end_scene());
   if (may_present && s.present) {
     const HRESULT hr = s.present();
@@ -342,7 +347,7 @@ HRESULT EnableDialogBox(bool enable) {
     DialogBoxMode = enable ? 1 : 0;
     if (enable) {
       FrameSuspended = 1;
-    } else if (!ask(FrameServices.disguise_active)) {
+    } else if (!ask(DisguiseHooks().active)) {
       FrameSuspended = 0;
     }
     hr = FrameServices.set_dialog_box_mode ? FrameServices.set_dialog_box_mode(enable) : S_OK;
@@ -402,7 +407,7 @@ bool RemoveTopLevelDrawCallback(plovik::camp::has_toplevel_draw_t* object) {
 
 void RunTopLevelDrawCallbacks() {
   auto& entries = toplevel_callbacks();
-  if (entries.empty() || ask(FrameServices.toplevel_menu_open)) return;
+  if (entries.empty() || ask(TopLevelMenuHooks().any_open)) return;
   for (auto it = entries.begin(); it != entries.end();) {
     auto next = std::next(it);
     if (it->callback) {

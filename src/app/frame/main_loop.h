@@ -33,9 +33,11 @@ constexpr double kSingleStepFrame = 1.0 / 30.0;
 constexpr WPARAM kCommandSystemMenu = 41024;
 constexpr UINT kMessageDisplaySwitchFailed = 1043;
 
-// Everything the frame touches outside the shell. Start-up fills the entries
-// whose subsystems exist; a null entry is skipped (a missing predicate counts
-// as false). Tests replace the table to drive the frame without a device.
+// What the frame touches of the device, input and the shell's own pieces.
+// Start-up fills it; a null entry is skipped (a missing predicate counts as
+// false). Tests replace the table to drive the frame without a device. What
+// other subsystems serve the frame (the disguise, the top-level menus, the
+// scenario) lives in their own tables under app/hooks/.
 struct frame_services_t {
   // Clock and sleeping.
   double (*read_clock)();      // monotonic seconds
@@ -65,16 +67,6 @@ struct frame_services_t {
 
   // Movies.
   bool (*movie_playing)();
-  // Screen disguise: active; may the frame be presented.
-  bool (*disguise_active)();
-  bool (*disguise_allows_present)();
-  // The system layer's registry of open top-level menus is not empty.
-  bool (*toplevel_menu_open)();
-  // The scenario host exists and has a script file loaded; the save
-  // thumbnail capture is pending / run it.
-  bool (*script_loaded)();
-  bool (*capture_pending)();
-  void (*capture)();
 
   // The advance and draw participants are FrameParticipants
   // (frame_participants.h); these run after them.

@@ -34,8 +34,6 @@ const char* Cp932(const char* utf8, std::string& cache) {
   return cache.c_str();
 }
 
-bool Stored(const char* name) { return RegistryValueExists("main", name) != 0; }
-
 DWORD XInputCapabilities(DWORD port, DWORD flags, XINPUT_CAPABILITIES* capabilities) {
   if (g_source.xinput_capabilities) return g_source.xinput_capabilities(port, flags, capabilities);
   return XInputGetCapabilities(port, flags, capabilities);
@@ -129,8 +127,8 @@ pad_identity_t LoadPadIdentity(bool asked) {
   if (!asked) return identity;
   identity.kind = kPadNothingStored;
   DWORD size = 0;
-  if (ReadRegistryValue(HKEY_CURRENT_USER, "main", "PadIdentity", identity.data, sizeof identity.data,
-                        &size)) {
+  if (ReadRegistryValue(HKEY_CURRENT_USER, "main", main_setting::PadIdentity, identity.data,
+                        sizeof identity.data, &size)) {
     if (size == 4)
       identity.kind = kPadXInputPort;
     else if (size == 16)
@@ -141,32 +139,33 @@ pad_identity_t LoadPadIdentity(bool asked) {
 }
 
 bool SavePadEnable(bool on) {
-  if (on && !Stored("PadEnable")) return true;
-  return WriteRegistryDword(on ? 1 : 0, "main", "PadEnable") != 0;
+  PadEnable = on ? 1 : 0;
+  return SaveSetting(main_setting::PadEnable);
 }
 
 bool SavePadState(DWORD state) {
-  if (state == 0 && !Stored("PadState")) return true;
-  return WriteRegistryDword(state, "main", "PadState") != 0;
+  PadState = static_cast<int32_t>(state);
+  return SaveSetting(main_setting::PadState);
 }
 
 bool SavePadIdentity(LPARAM entry) {
   if (IsXInputEntry(entry)) {
     const DWORD port = reinterpret_cast<const xinput_pad_entry_t*>(entry)->port;
-    return WriteRegistryValue(HKEY_CURRENT_USER, "main", "PadIdentity", REG_DWORD, &port, 4) != 0;
+    return WriteRegistryValue(HKEY_CURRENT_USER, "main", main_setting::PadIdentity, REG_DWORD, &port, 4) != 0;
   }
   if (IsDirectInputEntry(entry)) {
     uint8_t bytes[16];
     GuidToBytes(reinterpret_cast<const dinput_pad_entry_t*>(entry)->instance.guidInstance, bytes);
-    return WriteRegistryValue(HKEY_CURRENT_USER, "main", "PadIdentity", REG_BINARY, bytes, sizeof bytes) != 0;
+    return WriteRegistryValue(HKEY_CURRENT_USER, "main", main_setting::PadIdentity, REG_BINARY, bytes,
+                              sizeof bytes) != 0;
   }
   return false;
 }
 
 void DeletePadSettings() {
-  DeleteRegistryValue(HKEY_CURRENT_USER, "main", "PadEnable");
-  DeleteRegistryValue(HKEY_CURRENT_USER, "main", "PadState");
-  DeleteRegistryValue(HKEY_CURRENT_USER, "main", "PadIdentity");
+  ForgetSetting(main_setting::PadEnable);
+  ForgetSetting(main_setting::PadState);
+  DeleteRegistryValue(HKEY_CURRENT_USER, "main", main_setting::PadIdentity);
 }
 
 void FillPadModeList(HWND page) {
@@ -209,7 +208,7 @@ void RefreshPadLists(HWND page) {
   const pad_identity_t identity = LoadPadIdentity(true);
   // While the devices are enumerated a crash would leave the first pad
   // chosen at the next start; the end of the rebuild writes 1 again.
-  if (Stored("PadState")) WriteRegistryDword(0, "main", "PadState");
+  SavePadState(0);
   RebuildXInputList();
   RebuildDirectInputList();
 
@@ -255,5 +254,5 @@ void RefreshPadLists(HWND page) {
   }
   FitComboDropWidth(devices);
   dlg::EnableWindow(devices, TRUE);
-  WriteRegistryDword(1, "main", "PadState");
+  SavePadState(1);
 }

@@ -1,11 +1,11 @@
 #include "app/settings/volume_page.h"
 
-#include <cmath>
 #include <memory>
 
 #include "app/app_globals.h"
 #include "app/dialogs/dialog_helpers.h"
 #include "app/settings/settings_dialog.h"
+#include "app/settings/volume_levels.h"
 #include "framework/movie/ds_movie9.h"
 #include "framework/sound/music.h"
 #include "framework/sound/volume.h"
@@ -25,36 +25,7 @@ constexpr int kKindVoice = 2;
 
 app_settings_t& s = AppSettings;
 
-// M x P x scale / 1,000,000 clamped to [0, 1].
-double Fraction(int32_t percent, int32_t scale) {
-  const double f = static_cast<double>(s.MasterVolume) * percent * scale / 1000000.0;
-  return f < 0 ? 0 : (f > 1 ? 1 : f);
-}
-
 }  // namespace
-
-int32_t ComputeMusicLevel(int32_t scale) {
-  if (s.MasterMute || s.MusicMute) return 0;
-  const auto level = static_cast<int32_t>(Fraction(s.MusicVolume, scale) * 10000.0);
-  return level < 0 ? 0 : (level > 10000 ? 10000 : level);
-}
-
-int32_t ComputeSoundEffectLevel(int32_t scale) {
-  return LinearToVolumeLevel(s.MasterMute || s.SoundMute ? 0.0 : Fraction(s.SoundVolume, scale));
-}
-
-int32_t ComputeVoiceLevel(int32_t scale) {
-  return LinearToVolumeLevel(s.MasterMute || s.VoiceMute ? 0.0 : Fraction(s.VoiceVolume, scale));
-}
-
-int32_t ComputeMusicAttenuation(int32_t scale) {
-  if (s.MasterMute || s.MusicMute) return -10000;
-  const double f = Fraction(s.MusicVolume, scale);
-  if (f <= 0) return -10000;
-  if (f >= 1) return 0;
-  const auto v = static_cast<int32_t>(kVolumeLogFactor * std::log10(f));
-  return v < -10000 ? -10000 : (v > 0 ? 0 : v);
-}
 
 // ---- volume_t ---------------------------------------------------------------
 

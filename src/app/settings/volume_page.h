@@ -1,6 +1,5 @@
 // The sound page (resource 137): four volume rows of slider, number box,
-// mute button and "％" label, the voice boost, and the conversions from the
-// volume settings to the working levels of music, sound effects and voices.
+// mute button and "％" label, and the voice boost.
 #pragma once
 
 #include <cstdint>
@@ -8,12 +7,6 @@
 
 #include "framework/sound/direct_sound.h"
 #include "platform/dialog/dialog.h"
-
-// Level conversions; `scale` is 100 everywhere in the program.
-int32_t ComputeMusicLevel(int32_t scale);
-int32_t ComputeSoundEffectLevel(int32_t scale);
-int32_t ComputeVoiceLevel(int32_t scale);
-int32_t ComputeMusicAttenuation(int32_t scale);
 
 // The gain voices are loaded with while "VoicePower" is on.
 extern float VoiceBoostGain;

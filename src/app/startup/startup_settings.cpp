@@ -3,14 +3,13 @@
 #include <cstring>
 
 #include "app/app_globals.h"
+#include "app/settings/volume_levels.h"
 #include "framework/graphics/graphics_settings.h"
 #include "framework/sound/music.h"
 #include "framework/sound/volume.h"
 #include "plib/registry.h"
 
 namespace {
-
-app_settings_t& s = AppSettings;
 
 #define OSTRAWEN_SHELL_ENTRY(key, ...) &main_setting::key,
 #define OSTRAWEN_LOWER_ENTRY(key) &main_setting::key,
@@ -21,12 +20,6 @@ const setting_t* const kSettings[] = {OSTRAWEN_STARTUP_SETTINGS(OSTRAWEN_SHELL_E
 // A percentage above its range takes its default.
 void bound_percentage(const setting_t& setting) {
   if (*setting.value > setting.maximum) ResetSetting(setting);
-}
-
-int32_t to_level(double fraction) {
-  const double scaled = fraction * 10000.0;
-  const auto level = static_cast<int32_t>(scaled);
-  return level < 0 ? 0 : (level > 10000 ? 10000 : level);
 }
 
 }  // namespace
@@ -51,22 +44,14 @@ void ReadStartupSettings() {
   }
 }
 
-double VolumeFraction(int32_t setting, int32_t master) {
-  const double fraction = static_cast<double>(setting) * master * 100.0 / 1000000.0;
-  return fraction < 0 ? 0 : (fraction > 1 ? 1 : fraction);
-}
-
 void ApplyVolumeSettings() {
   bound_percentage(main_setting::SoundVolume);
   bound_percentage(main_setting::MusicVolume);
   bound_percentage(main_setting::VoiceVolume);
 
-  const bool master_mute = s.MasterMute != 0;
-  MusicLevel = master_mute || s.MusicMute ? 0 : to_level(VolumeFraction(s.MusicVolume, s.MasterVolume));
-  const int32_t effect_level =
-      master_mute || s.SoundMute ? 0 : LinearToVolumeLevel(VolumeFraction(s.SoundVolume, s.MasterVolume));
-  BaseVoiceLevel =
-      master_mute || s.VoiceMute ? 0 : LinearToVolumeLevel(VolumeFraction(s.VoiceVolume, s.MasterVolume));
+  MusicLevel = ComputeMusicLevel(100);
+  const int32_t effect_level = ComputeSoundEffectLevel(100);
+  BaseVoiceLevel = ComputeVoiceLevel(100);
 
   SetSeVolumeParams(se_volume_params_t{effect_level, BaseVoiceLevel});
   MusicLevels().current = MusicLevel;

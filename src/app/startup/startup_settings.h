@@ -19,7 +19,3 @@ void ReadStartupSettings();
 // 0..10,000), the sound-effect level and the voice level (base and current)
 // are computed and handed to the sound code.
 void ApplyVolumeSettings();
-
-// The linear fraction S x M x 100 / 1,000,000 clamped to [0, 1]: a setting
-// percentage scaled by the master percentage.
-double VolumeFraction(int32_t setting, int32_t master);

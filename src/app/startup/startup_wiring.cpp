@@ -93,7 +93,8 @@ void register_app() {
   h.run_update_check = run_update_check;
 
   MainWindowHooks = DefaultMainWindowHooks();
-  MainWindowHooks.upload_dialog = upload_dialog;
+  WindowCommandHooks = DefaultWindowCommandHooks();
+  WindowCommandHooks.upload_dialog = upload_dialog;
   CursorBackend = DefaultCursorBackend();
 
   MovieDisplayHooks.main_window = [] { return g_MainWindow; };

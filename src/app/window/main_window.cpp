@@ -10,6 +10,11 @@
 #include "app/app_globals.h"
 #include "app/frame/main_loop.h"
 #include "app/frame/process.h"
+#include "app/hooks/disguise_hooks.h"
+#include "app/hooks/list_menu_hooks.h"
+#include "app/hooks/movie_window_hooks.h"
+#include "app/hooks/save_game_hooks.h"
+#include "app/hooks/scenario_hooks.h"
 #include "app/startup/instance_lock.h"
 #include "app/window/main_window_internal.h"
 #include "app/window/typed_words.h"
@@ -36,6 +41,7 @@ int32_t ClickActivation = 0;
 int32_t WindowDestroyed = 0;
 std::shared_ptr<INPUTTEXTINFO> CurrentTextInput;
 main_window_hooks_t MainWindowHooks{};
+window_command_hooks_t WindowCommandHooks{};
 
 namespace {
 
@@ -75,7 +81,7 @@ void log_last_error(const char* what) {
 
 namespace main_window_detail {
 
-bool disguise() { return ask(MainWindowHooks.disguise_active); }
+bool disguise() { return ask(DisguiseHooks().active); }
 
 bool ask(bool (*predicate)()) { return predicate && predicate(); }
 
@@ -118,7 +124,7 @@ void refresh_mouse_buttons() {
 bool key_held(int virtual_key) { return MainWindowHooks.key_held && MainWindowHooks.key_held(virtual_key); }
 
 void play(const char* name) {
-  if (MainWindowHooks.play_system_sound) MainWindowHooks.play_system_sound(name);
+  if (WindowCommandHooks.play_system_sound) WindowCommandHooks.play_system_sound(name);
 }
 
 }  // namespace main_window_detail
@@ -253,9 +259,10 @@ bool SwitchDisplayMode(int mode, bool* size_changed) {
     DrawMenuBar(window);
     enable_dialog_box(false);
   }
-  if (ask(h.movie_playing) && mode != kModeBorderless) {
+  const movie_window_hooks_t& movie = MovieWindowHooks();
+  if (ask(movie.playing) && mode != kModeBorderless) {
     enable_dialog_box(true);
-    if (h.movie_stop) h.movie_stop();
+    if (movie.stop) movie.stop();
     enable_dialog_box(false);
   }
   if (exclusive && !ask(h.device_can_window)) return false;
@@ -321,7 +328,8 @@ void change_activation(HWND window, bool active) {
     if (active) {
       if (IsIconic(window)) ShowWindow(window, SW_SHOW);
     } else {
-      const int command = h.disguise_minimise_command ? h.disguise_minimise_command() : 0;
+      const auto minimise = DisguiseHooks().minimise_command;
+      const int command = minimise ? minimise() : 0;
       ShowWindow(window, command ? command : SW_SHOWMINIMIZED);
     }
   }
@@ -377,9 +385,9 @@ void text_input(HWND window, LPARAM holder) {
   if (!current) return;
   std::shared_ptr<INPUTTEXTINFO> request = *current;
   if (!request) return;
-  if (MainWindowHooks.text_input_dialog) {
+  if (ScenarioHooks().text_input_dialog) {
     enable_dialog_box(true);
-    MainWindowHooks.text_input_dialog(window, request.get());
+    ScenarioHooks().text_input_dialog(window, request.get());
     enable_dialog_box(false);
   } else {
     unavailable("text input dialog");
@@ -387,7 +395,7 @@ void text_input(HWND window, LPARAM holder) {
 }
 
 void switch_failed(HWND window, LPARAM to_window_failed) {
-  auto& h = MainWindowHooks;
+  auto& h = WindowCommandHooks;
   if (!h.display_switch_error) {
     unavailable("display switch error dialog");
     return;
@@ -515,7 +523,7 @@ bool pre_handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT
       refit_window(window);
       return false;
     case kMsgMovieEvent:
-      if (ask(h.movie_playing) && h.movie_events) h.movie_events();
+      if (ask(MovieWindowHooks().playing) && MovieWindowHooks().events) MovieWindowHooks().events();
       return false;
     case kMsgReacquireInput:
       if (ask(h.input_exists)) SetTimer(nullptr, 0, kReacquireTimerPeriod, ReacquireInputDevices);
@@ -537,10 +545,13 @@ bool pre_handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT
 
 LRESULT MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   auto& h = MainWindowHooks;
-  if (disguise() && h.disguise_message && h.disguise_message(window, message, wparam, lparam) == 0) return 0;
+  const disguise_hooks_t& disguise_hooks = DisguiseHooks();
+  if (disguise() && disguise_hooks.message && disguise_hooks.message(window, message, wparam, lparam) == 0)
+    return 0;
   LRESULT result = 0;
   if (pre_handle(window, message, wparam, lparam, &result)) return result;
-  if (h.list_menu_message && h.list_menu_message(window, message, wparam, lparam)) return 0;
+  const auto list_menu_message = ListMenuHooks().message;
+  if (list_menu_message && list_menu_message(window, message, wparam, lparam)) return 0;
   if (CProcess* top = CProcess::Top())
     if (top->WindowMessage(window, message, wparam, lparam) == 0) return 0;
   switch (message) {
@@ -554,8 +565,8 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       PAINTSTRUCT paint;
       HDC dc = BeginPaint(window, &paint);
       if (MainLoopRunning) {
-        if (ask(h.movie_playing)) {
-          if (h.movie_repaint) h.movie_repaint(dc);
+        if (ask(MovieWindowHooks().playing)) {
+          if (MovieWindowHooks().repaint) MovieWindowHooks().repaint(dc);
         } else if (h.run_frame) {
           h.run_frame();
         }
@@ -564,13 +575,13 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     }
     case WM_CLOSE: {
-      const int answer = disguise() && h.disguise_close_answer ? h.disguise_close_answer() : 2;
+      const int answer = disguise() && disguise_hooks.close_answer ? disguise_hooks.close_answer() : 2;
       if (answer == 1) return 0;
       if (answer == 2) {
         if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
         if (!IsWindowVisible(window)) ShowWindow(window, SW_SHOWNA);
-        if (h.quit_and_notify)
-          h.quit_and_notify();
+        if (SaveGameHooks().quit_and_notify)
+          SaveGameHooks().quit_and_notify();
         else
           close_now(window);  // without the quit flow there is no question to ask
         return 0;
@@ -593,8 +604,8 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_KEYUP:
       if (wparam == static_cast<WPARAM>(VK_SNAPSHOT)) {
         if (key_held(VK_SHIFT)) {
-          if (h.dump_script_state)
-            h.dump_script_state();
+          if (ScenarioHooks().dump_script_state)
+            ScenarioHooks().dump_script_state();
           else
             unavailable("scenario state dump");
           return 0;

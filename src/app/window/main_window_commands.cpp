@@ -9,6 +9,11 @@
 
 #include "app/app_globals.h"
 #include "app/frame/main_loop.h"
+#include "app/hooks/disguise_hooks.h"
+#include "app/hooks/movie_window_hooks.h"
+#include "app/hooks/save_game_hooks.h"
+#include "app/hooks/scenario_hooks.h"
+#include "app/hooks/toplevel_menu_hooks.h"
 #include "app/window/main_window_internal.h"
 #include "platform/base/text_codec.h"
 #include "platform/win32/accelerators.h"
@@ -45,11 +50,11 @@ const char* const kLinkPages[] = {
 };
 
 bool open_target(const char* target) {
-  if (!MainWindowHooks.open_document) {
+  if (!WindowCommandHooks.open_document) {
     unavailable("opening documents");
     return false;
   }
-  return MainWindowHooks.open_document(target);
+  return WindowCommandHooks.open_document(target);
 }
 
 bool starts_with_nocase(const char* text, const char* prefix) {
@@ -67,7 +72,7 @@ bool web_address(const char* text) {
 // One of the program's own documents: a plain name of a document kind in the
 // document folder (never a program or a launcher the desktop would run).
 bool own_document(const char* text, std::string* path) {
-  if (!MainWindowHooks.document_path || !*text) return false;
+  if (!WindowCommandHooks.document_path || !*text) return false;
   for (const char* p = text; *p; ++p)
     if (*p == '/' || *p == '\\' || static_cast<unsigned char>(*p) <= 0x20) return false;
   const char* dot = std::strrchr(text, '.');
@@ -76,7 +81,7 @@ bool own_document(const char* text, std::string* path) {
   for (const char* kind : {".pdf", ".txt", ".htm", ".html", ".rtf"})
     document = document || strcasecmp(dot, kind) == 0;
   if (!document) return false;
-  *path = MainWindowHooks.document_path(text);
+  *path = WindowCommandHooks.document_path(text);
   return !path->empty();
 }
 
@@ -84,18 +89,18 @@ bool own_document(const char* text, std::string* path) {
 bool leave_full_screen(HWND window, bool in_dialog_box_mode) {
   if (!full_screen_style()) return true;
   static std::string text, caption;
-  if (!MainWindowHooks.message_box) {
+  if (!WindowCommandHooks.message_box) {
     unavailable("message box");
     return false;
   }
   if (in_dialog_box_mode) enable_dialog_box(true);
-  const int answer =
-      MainWindowHooks.message_box(window,
-                                  cp932("フルスクリーンモードが解除されますがよろしいですか？\n動作が不安定に"
-                                        "なることがありますのでセーブをお奨めします。",
-                                        text)
-                                      .c_str(),
-                                  cp932("警告！", caption).c_str(), kYesNoWarningNoDefault);
+  const int answer = WindowCommandHooks.message_box(
+      window,
+      cp932("フルスクリーンモードが解除されますがよろしいですか？\n動作が不安定に"
+            "なることがありますのでセーブをお奨めします。",
+            text)
+          .c_str(),
+      cp932("警告！", caption).c_str(), kYesNoWarningNoDefault);
   if (in_dialog_box_mode) enable_dialog_box(false);
   if (answer != kAnswerYes) return false;
   ToggleDisplayMode();
@@ -139,22 +144,23 @@ void set_capture_format(int32_t format) {
 
 bool screenshot(wchar_t* path) {
   play("se005");
-  if (!MainWindowHooks.save_screenshot) {
+  if (!WindowCommandHooks.save_screenshot) {
     unavailable("screenshots");
     return false;
   }
-  return MainWindowHooks.save_screenshot(path);
+  return WindowCommandHooks.save_screenshot(path);
 }
 
 void disguise_command(HWND window) {
-  auto& h = MainWindowHooks;
-  if (!ask(h.disguise_possible)) return;
-  if (ask(h.movie_playing)) {
+  const disguise_hooks_t& h = DisguiseHooks();
+  if (!ask(h.possible)) return;
+  const movie_window_hooks_t& movie = MovieWindowHooks();
+  if (ask(movie.playing)) {
     enable_dialog_box(true);
-    if (h.movie_stop) h.movie_stop();
+    if (movie.stop) movie.stop();
     enable_dialog_box(false);
   }
-  if (h.toggle_disguise) h.toggle_disguise();
+  if (h.toggle) h.toggle();
   if (!disguise()) {
     FrameSuspended = 0;
     CloseImeInput(window);
@@ -169,7 +175,7 @@ void call(void (*action)(), const char* what) {
     unavailable(what);
 }
 
-bool flag(int n) { return MainWindowHooks.system_flag && MainWindowHooks.system_flag(n); }
+bool flag(int n) { return ScenarioHooks().system_flag && ScenarioHooks().system_flag(n); }
 
 // What the File popup offers now; its quick commands are refused alike.
 struct file_states_t {
@@ -177,25 +183,27 @@ struct file_states_t {
 };
 
 file_states_t file_states() {
-  auto& h = MainWindowHooks;
-  const bool top_menu = ask(h.toplevel_menu_open);
-  const bool box = ask(h.system_message_box_open);
+  const toplevel_menu_hooks_t& menus = TopLevelMenuHooks();
+  const save_game_hooks_t& saves = SaveGameHooks();
+  const bool top_menu = ask(menus.save_load_menu_open);
+  const bool box = ask(menus.message_box_open);
   file_states_t s{};
   s.load = flag(0) && !top_menu && !box;
   // Saving needs a game: nothing is saved from the title or the staff roll.
-  s.save = flag(1) && !top_menu && !box && !ask(h.nothing_to_save);
-  s.quick_load = s.load && ask(h.quick_save_exists);
+  s.save = flag(1) && !top_menu && !box && !ask(saves.nothing_to_save);
+  s.quick_load = s.load && ask(saves.quick_save_exists);
   s.title = flag(2) && !box;
-  s.exit = !ask(h.quit_box_open);
+  s.exit = !ask(menus.quit_box_open);
   return s;
 }
 
 void save_load(UINT command, int ask_mode, int notice) {
-  if (!MainWindowHooks.save_load_by_command) {
+  const auto by_command = SaveGameHooks().save_load_by_command;
+  if (!by_command) {
     unavailable("save and load");
     return;
   }
-  if (!MainWindowHooks.save_load_by_command(command, ask_mode, notice)) play("se003");
+  if (!by_command(command, ask_mode, notice)) play("se003");
 }
 
 bool guarded(WORD id) {
@@ -232,7 +240,8 @@ bool OpenWebLink(int index, const char* text) {
 }
 
 LRESULT HandleMainWindowCommand(HWND window, WPARAM wparam, LPARAM lparam) {
-  auto& h = MainWindowHooks;
+  const window_command_hooks_t& h = WindowCommandHooks;
+  const scenario_hooks_t& scenario = ScenarioHooks();
   const WORD id = LOWORD(wparam);
   if (id == kCmdUndoDisguise) {
     if (!disguise()) return DefWindowProcA(window, WM_COMMAND, wparam, lparam);
@@ -262,7 +271,7 @@ LRESULT HandleMainWindowCommand(HWND window, WPARAM wparam, LPARAM lparam) {
       return 0;
     case kCmdReturnToTitle:
       if (file_states().title)
-        call(h.restart_and_notify, "return to title");
+        call(SaveGameHooks().restart_and_notify, "return to title");
       else
         play("se003");
       return 0;
@@ -278,7 +287,7 @@ LRESULT HandleMainWindowCommand(HWND window, WPARAM wparam, LPARAM lparam) {
       return 0;
     case kCmdScreenshotUpload: {
       std::wstring path(kScreenshotPathChars, L'\0');
-      if (screenshot(path.data()) && ask(h.uploads_allowed)) {
+      if (screenshot(path.data()) && ask(scenario.uploads_allowed)) {
         if (h.upload_dialog) {
           enable_dialog_box(true);
           h.upload_dialog(window, path.c_str());
@@ -310,21 +319,23 @@ LRESULT HandleMainWindowCommand(HWND window, WPARAM wparam, LPARAM lparam) {
       call(h.toggle_fps_overlay, "frame-rate overlay");
       return DefWindowProcA(window, WM_COMMAND, wparam, lparam);
     case kCmdSkipMode:
-      call(h.toggle_skip_mode, "skip mode");
+      call(scenario.toggle_skip_mode, "skip mode");
       return 0;
     case kCmdAutoMode:
-      call(h.toggle_auto_mode, "auto mode");
+      call(scenario.toggle_auto_mode, "auto mode");
       return 0;
     case kCmdBacklog:
-      call(h.open_backlog, "backlog");
+      call(scenario.open_backlog, "backlog");
       return 0;
-    case kCmdSystemMenu:
-      if (!h.toggle_system_menu) {
+    case kCmdSystemMenu: {
+      const auto toggle = TopLevelMenuHooks().toggle_system_menu;
+      if (!toggle) {
         unavailable("system menu");
         return 0;
       }
-      play(h.toggle_system_menu() ? "se001" : "se003");
+      play(toggle() ? "se001" : "se003");
       return 0;
+    }
     case kCmdMakerSite:
     case kCmdProductSite:
     case kCmdAppendSite:
@@ -357,7 +368,7 @@ LRESULT HandleMainWindowCommand(HWND window, WPARAM wparam, LPARAM lparam) {
       refresh_mouse_buttons();
       return 0;
     case kCmdRestartNow:
-      call(h.restart_game, "restart");
+      call(scenario.restart_game, "restart");
       return 0;
     default:
       break;
@@ -412,7 +423,8 @@ void file_popup_rules() {
 }  // namespace
 
 void PrepareMainMenuPopup(HMENU popup) {
-  auto& h = MainWindowHooks;
+  const scenario_hooks_t& scenario = ScenarioHooks();
+  const toplevel_menu_hooks_t& menus = TopLevelMenuHooks();
   if (!IsMenu(popup)) return;
   const int position = bar_position(popup);
   if (disguise()) {
@@ -423,15 +435,16 @@ void PrepareMainMenuPopup(HMENU popup) {
     if (position >= 0)
       for (int i = 0; i < GetMenuItemCount(popup); ++i) enable_by_position(popup, i, true);
     file_popup_rules();
-    const bool box = ask(h.system_message_box_open);
-    enable_command(popup, kCmdBacklog, ask(h.backlog_can_open) && !box);
-    enable_command(popup, kCmdSystemMenu, ask(h.system_menu_can_open) && !box);
+    const bool box = ask(menus.message_box_open);
+    enable_command(popup, kCmdBacklog, ask(scenario.backlog_can_open) && !box);
+    enable_command(popup, kCmdSystemMenu, ask(menus.system_menu_can_open) && !box);
     enable_command(popup, kCmdSettings, !box);
-    enable_command(popup, kCmdAutoMode, ask(h.auto_mode_allowed));
-    enable_command(popup, kCmdSkipMode, ask(h.skip_mode_allowed));
-    enable_command(popup, kCmdDisguise, ask(h.disguise_possible));
-    if (h.refresh_save_item_texts) h.refresh_save_item_texts(g_MainMenu);
-    enable_command(popup, kCmdScreenshotUpload, ask(h.uploads_allowed));
+    enable_command(popup, kCmdAutoMode, ask(scenario.auto_mode_allowed));
+    enable_command(popup, kCmdSkipMode, ask(scenario.skip_mode_allowed));
+    enable_command(popup, kCmdDisguise, ask(DisguiseHooks().possible));
+    const auto refresh_slot_items = SaveGameHooks().refresh_save_item_texts;
+    if (refresh_slot_items) refresh_slot_items(g_MainMenu);
+    enable_command(popup, kCmdScreenshotUpload, ask(scenario.uploads_allowed));
     DeleteMenu(g_MainMenu, kCmdManual, MF_BYCOMMAND);
     DeleteMenu(g_MainMenu, kCmdDownloadShop, MF_BYCOMMAND);
   }
@@ -441,9 +454,9 @@ void PrepareMainMenuPopup(HMENU popup) {
                 WindowedStyle ? cp932("フルスクリーンにする", to_full).c_str()
                               : cp932("ウィンドウ表示にする", to_window).c_str());
   ModifyMenuA(popup, kCmdToggleFullScreen, MF_BYCOMMAND | MF_STRING, kCmdToggleFullScreen, text);
-  enable_command(popup, kCmdToggleFullScreen, !(ask(h.movie_playing) && full_screen_style()));
-  check_command(popup, kCmdSkipMode, ask(h.skip_mode_on));
-  check_command(popup, kCmdAutoMode, ask(h.auto_mode_on));
+  enable_command(popup, kCmdToggleFullScreen, !(ask(MovieWindowHooks().playing) && full_screen_style()));
+  check_command(popup, kCmdSkipMode, ask(scenario.skip_mode_on));
+  check_command(popup, kCmdAutoMode, ask(scenario.auto_mode_on));
   check_command(popup, kCmdDisguise, disguise());
   check_command(popup, kCmdCaptureJpeg, AppSettings.CaptureFormat == 1);
   check_command(popup, kCmdCapturePng, AppSettings.CaptureFormat == 3);

@@ -1,4 +1,4 @@
-// The main window's hooks that the existing subsystems fill.
+// The shell's own hooks of the main window.
 #include <cstring>
 
 #include "app/cursor/cursor.h"
@@ -79,17 +79,8 @@ int message_box(HWND owner, const char* text, const char* caption, UINT type) {
 
 main_window_hooks_t DefaultMainWindowHooks() {
   main_window_hooks_t h{};
-  h.about_dialog = ShowAboutBox;
-  h.settings_dialog = settings_dialog;
-  h.display_switch_error = ShowDisplaySwitchError;
-  h.support_mail = SendSupportMail;
-  h.message_box = message_box;
   h.run_frame = run_frame;
   h.enable_dialog_box = enable_dialog_box;
-  h.save_screenshot = SaveScreenshot;
-  h.screenshot_folder = ScreenshotFolder;
-  h.toggle_fps_overlay = toggle_fps_overlay;
-  h.play_system_sound = play_system_sound;
   h.device_exists = device_exists;
   h.device_exclusive = device_exclusive;
   h.device_can_window = device_can_window;
@@ -105,11 +96,25 @@ main_window_hooks_t DefaultMainWindowHooks() {
   h.set_acquire_all = set_acquire_all;
   h.pause_music = pause_music;
   h.key_held = key_held;
-  h.open_document = open_document;
-  h.document_path = document_path;
   h.hardware_cursor = hardware_cursor;
   h.cursor_table_visible = CursorTableVisible;
   h.show_device_cursor = show_device_cursor;
   h.move_device_cursor = move_device_cursor;
+  return h;
+}
+
+window_command_hooks_t DefaultWindowCommandHooks() {
+  window_command_hooks_t h{};
+  h.about_dialog = ShowAboutBox;
+  h.settings_dialog = settings_dialog;
+  h.display_switch_error = ShowDisplaySwitchError;
+  h.support_mail = SendSupportMail;
+  h.message_box = message_box;
+  h.save_screenshot = SaveScreenshot;
+  h.screenshot_folder = ScreenshotFolder;
+  h.toggle_fps_overlay = toggle_fps_overlay;
+  h.play_system_sound = play_system_sound;
+  h.open_document = open_document;
+  h.document_path = document_path;
   return h;
 }

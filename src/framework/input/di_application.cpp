@@ -778,7 +778,8 @@ bool OpenConfiguredPad() {
   if (StoredSetting(main_setting::PadState) != 0) {
     uint8_t identity[16];
     DWORD size = 0;
-    if (ReadRegistryValue(HKEY_CURRENT_USER, "main", "PadIdentity", identity, sizeof(identity), &size)) {
+    if (ReadRegistryValue(HKEY_CURRENT_USER, "main", main_setting::PadIdentity, identity, sizeof(identity),
+                          &size)) {
       if (size == 4) {
         int32_t port = static_cast<int32_t>(identity[0] | identity[1] << 8 | identity[2] << 16 |
                                             static_cast<uint32_t>(identity[3]) << 24);

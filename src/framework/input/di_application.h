@@ -205,6 +205,9 @@ extern int32_t PadState;
 namespace main_setting {
 inline constexpr setting_t PadEnable{"PadEnable", &::PadEnable, 1, 0, 1};
 inline constexpr setting_t PadState{"PadState", &::PadState, 0, 0, 1};
+// The chosen pad, binary: 4 bytes (an XInput port) or 16 (a DirectInput
+// instance GUID).
+inline constexpr char PadIdentity[] = "PadIdentity";
 }  // namespace main_setting
 
 // Opens the pad the settings choose: with "PadEnable" on, the pad named by

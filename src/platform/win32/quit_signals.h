@@ -22,6 +22,9 @@ void InstallQuitSignals();
 void SetQuitSignalMessage(UINT message, WPARAM wparam);
 // Takes a waiting request: true once per signal that a window was to get.
 bool TakeQuitSignal();
+// Whether a request waits for the loop, without taking it: a modal run that
+// keeps the loop from it ends itself so the loop can take it.
+bool QuitSignalPending();
 // The signal that asked the program to end (0 when none did): a run that a
 // signal ended reports it in its exit status.
 int QuitSignalReceived();

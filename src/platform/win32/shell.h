@@ -35,8 +35,8 @@ namespace platform::win32 {
 // The program that opens documents (default "xdg-open"); tests name one of
 // their own. Returns the previous one.
 std::string SetShellOpener(std::string program);
-// Waits for the opener processes started so far (tests); returns how many
-// ended with status 0.
+// Waits for the opener processes started since the last wait (tests);
+// returns how many ended with status 0, those already reaped included.
 int WaitForShellOpeners();
 
 }  // namespace platform::win32

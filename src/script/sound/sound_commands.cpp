@@ -6,7 +6,7 @@
 #include "app/app_globals.h"
 #include "app/cursor/cursor.h"
 #include "app/settings/main_settings.h"
-#include "app/settings/volume_page.h"
+#include "app/settings/volume_levels.h"
 #include "framework/movie/ds_movie9.h"
 #include "framework/sound/music.h"
 #include "framework/sound/volume.h"

@@ -1,7 +1,6 @@
 #include "system/save/save_wiring.h"
 
 #include "app/startup/startup.h"
-#include "app/window/main_window.h"
 #include "camp/camp_services.h"
 #include "data/game_state.h"
 #include "script/replay/game_reset.h"
@@ -10,7 +9,6 @@
 #include "script/scenario_services.h"
 #include "system/save/save_game.h"
 #include "system/save/save_slots.h"
-#include "system/save/slot_menu.h"
 #include "system/save/slot_thumbnail.h"
 #include "system/title_data.h"
 
@@ -38,9 +36,6 @@ int32_t PushCampScriptData(const char* marker, const std::string& title) {
 void register_save_system() {
   StartupHooks.init_save_system = [] { InitSaveSystem(); };
   StartupHooks.reset_game = ResetGame;
-  MainWindowHooks.restart_game = RestartGame;
-  MainWindowHooks.dump_script_state = DumpScriptState;
-  MainWindowHooks.refresh_save_item_texts = UpdateSlotMenu;
   SlotThumbnailHooks().delete_thumbnail = DeleteSlotThumbnail;
   SlotThumbnailHooks().save_snapshot = SaveSlotSnapshot;
   game_reset_hooks_t& reset = GameResetHooks();

@@ -1,10 +1,11 @@
 #include "system/saveload/save_load_wiring.h"
 
-#include "app/window/main_window.h"
+#include "app/hooks/save_game_hooks.h"
 #include "camp/camp_services.h"
 #include "script/scenario_services.h"
 #include "system/flows/system_flows.h"
 #include "system/save/save_slots.h"
+#include "system/save/slot_menu.h"
 #include "system/saveload/save_menus.h"
 #include "system/sysmenu/messagebox.h"
 #include "system/sysmenu/sysmenu_hooks.h"
@@ -65,9 +66,14 @@ void register_save_load_menus() {
     open_messagebox(system_menu, text, SystemText("お知らせ").c_str(), 0, nullptr);
   };
 
-  MainWindowHooks.save_load_by_command = save_load_by_command;
-  MainWindowHooks.quick_save_exists = quick_save_exists;
-  MainWindowHooks.nothing_to_save = nothing_to_save;
-  MainWindowHooks.restart_and_notify = restart_and_notify;
-  MainWindowHooks.quit_and_notify = quit_and_notify;
+  // The window menu's save and load items, its quick commands, タイトルに戻る
+  // and quitting.
+  SaveGameHooks() = {
+      .save_load_by_command = save_load_by_command,
+      .quick_save_exists = quick_save_exists,
+      .nothing_to_save = nothing_to_save,
+      .refresh_save_item_texts = UpdateSlotMenu,
+      .restart_and_notify = restart_and_notify,
+      .quit_and_notify = quit_and_notify,
+  };
 }

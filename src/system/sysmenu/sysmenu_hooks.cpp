@@ -1,6 +1,7 @@
 #include "system/sysmenu/sysmenu_hooks.h"
 
 #include "app/frame/main_loop.h"
+#include "app/hooks/scenario_hooks.h"
 #include "app/window/main_window.h"
 #include "framework/input/di_application.h"
 #include "framework/movie/ds_movie9.h"
@@ -15,7 +16,7 @@ namespace {
 sysmenu_hooks_t defaults() {
   sysmenu_hooks_t h;
   h.system_flag = [](int32_t flag) {
-    return MainWindowHooks.system_flag && MainWindowHooks.system_flag(flag);
+    return ScenarioHooks().system_flag && ScenarioHooks().system_flag(flag);
   };
   h.movie_playing = [] { return IsMoviePlaying(); };
   h.full_screen = [] { return WindowedStyle == 0; };

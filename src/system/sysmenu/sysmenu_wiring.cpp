@@ -1,6 +1,6 @@
 #include "system/sysmenu/sysmenu_wiring.h"
 
-#include "app/window/main_window.h"
+#include "app/hooks/toplevel_menu_hooks.h"
 #include "camp/battle_screen.h"
 #include "platform/dialog/dialog.h"
 #include "script/scenario_services.h"
@@ -22,10 +22,14 @@ std::shared_ptr<void> show_camp_message_box(const std::string& text, bool questi
 void register_sysmenu() {
   // The camp's notices and questions, until the battle screen shows its own.
   plovik::Interface::message_box_hooks().show = show_camp_message_box;
-  MainWindowHooks.toggle_system_menu = toggle_system_menu;
-  MainWindowHooks.system_menu_can_open = can_open_system_menu;
-  MainWindowHooks.system_message_box_open = is_messagebox_open;
-  MainWindowHooks.quit_box_open = is_end_messagebox_open;
+  TopLevelMenuHooks() = {
+      .any_open = [] { return toplevel_menu_count() != 0; },
+      .save_load_menu_open = is_toplevel_menu_open,
+      .system_menu_can_open = can_open_system_menu,
+      .toggle_system_menu = toggle_system_menu,
+      .message_box_open = is_messagebox_open,
+      .quit_box_open = is_end_messagebox_open,
+  };
 
   scenario_system_layer_t& scenario = ScenarioSystemLayer();
   scenario.system_menu_may_open = can_open_system_menu;

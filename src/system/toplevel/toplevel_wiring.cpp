@@ -1,7 +1,5 @@
 #include "system/toplevel/toplevel_wiring.h"
 
-#include "app/frame/main_loop.h"
-#include "app/window/main_window.h"
 #include "core/core_host.h"
 #include "script/replay/game_reset.h"
 #include "script/scenario_services.h"
@@ -17,9 +15,6 @@ void register_toplevel() {
   host.remove_toplevel_listener = [](toplevel_listener_t callback, plovik::core::core_t* core) {
     remove_toplevel_listener(callback, core);
   };
-
-  MainWindowHooks.toplevel_menu_open = is_toplevel_menu_open;
-  FrameServices.toplevel_menu_open = [] { return toplevel_menu_count() != 0; };
 
   scenario_system_layer_t& scenario = ScenarioSystemLayer();
   scenario.toplevel_menu_count = [] { return toplevel_menu_count(); };

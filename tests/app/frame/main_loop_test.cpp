@@ -12,6 +12,9 @@
 #include "app/app_globals.h"
 #include "app/frame/frame_participants.h"
 #include "app/frame/process.h"
+#include "app/hooks/disguise_hooks.h"
+#include "app/hooks/scenario_hooks.h"
+#include "app/hooks/toplevel_menu_hooks.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/win32/virtual_keys.h"
 
@@ -69,12 +72,19 @@ frame_services_t FakeServices() {
   };
   s.post_to_main_window = [](UINT m, WPARAM w, LPARAM l) { world->posted.emplace_back(m, w, l); };
   s.movie_playing = [] { return world->movie; };
-  s.disguise_active = [] { return world->disguise; };
-  s.disguise_allows_present = [] { return world->disguise_present; };
-  s.toplevel_menu_open = [] { return world->toplevel_menu; };
-  s.script_loaded = [] { return world->script_loaded; };
   s.set_dialog_box_mode = [](bool on) { return world->dialog_modes.push_back(on), S_OK; };
   return s;
+}
+
+// What the disguise, the top-level menus and the scenario serve the frame.
+void InstallFakeProviders() {
+  DisguiseHooks() = {};
+  DisguiseHooks().active = [] { return world->disguise; };
+  DisguiseHooks().allows_present = [] { return world->disguise_present; };
+  TopLevelMenuHooks() = {};
+  TopLevelMenuHooks().any_open = [] { return world->toplevel_menu; };
+  ScenarioHooks() = {};
+  ScenarioHooks().script_loaded = [] { return world->script_loaded; };
 }
 
 // A process that records its updates and draws and can run a callback.
@@ -107,6 +117,7 @@ class FrameTest : public ::testing::Test {
     saved_participants_ = FrameParticipants;
     world = &world_;
     FrameServices = FakeServices();
+    InstallFakeProviders();
     FrameParticipants.clear();
     ResetFrameState();
     ResetAppGlobals();
@@ -114,6 +125,9 @@ class FrameTest : public ::testing::Test {
   void TearDown() override {
     CProcess::PopAll();
     FrameServices = saved_;
+    DisguiseHooks() = {};
+    TopLevelMenuHooks() = {};
+    ScenarioHooks() = {};
     FrameParticipants = saved_participants_;
     ResetFrameState();
     world = nullptr;

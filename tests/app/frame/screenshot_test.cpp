@@ -238,7 +238,7 @@ TEST_F(ScreenshotTest, TheImageFolderIsMadeAndGivenAsTheSystemsPath) {
   EXPECT_TRUE(std::filesystem::is_directory(expected));
   EXPECT_EQ(ScreenshotFolder(), folder);
   // The main window's command opens this folder.
-  EXPECT_EQ(DefaultMainWindowHooks().screenshot_folder, &ScreenshotFolder);
+  EXPECT_EQ(DefaultWindowCommandHooks().screenshot_folder, &ScreenshotFolder);
 }
 
 }  // namespace

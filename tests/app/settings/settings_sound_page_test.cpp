@@ -1,5 +1,5 @@
-// The sound page: level conversions, the four volume rows, muting, the
-// reset, what closing writes, and a level change reaching the sound layer.
+// The sound page: the four volume rows, muting, the reset, what closing
+// writes, and a level change reaching the sound layer.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,37 +19,6 @@ class SoundPageTest : public SettingsTest {
  protected:
   HWND Open() { return OpenPage(IDD_SOUND_PAGE, SoundPageProc); }
 };
-
-TEST_F(SoundPageTest, LevelConversions) {
-  const struct {
-    int32_t master, music, sound, voice;
-    int32_t master_mute, music_mute;
-    int32_t music_level, attenuation;
-  } cases[] = {
-      {50, 35, 95, 100, 0, 0, 1750, static_cast<int32_t>(kVolumeLogFactor * std::log10(0.175))},
-      {100, 100, 100, 100, 0, 0, 10000, 0},
-      {100, 0, 0, 0, 0, 0, 0, -10000},
-      {100, 35, 95, 100, 1, 0, 0, -10000},
-      {100, 35, 95, 100, 0, 1, 0, -10000},
-      {1, 1, 1, 1, 0, 0, 1, -10000},  // 3320 x log10(0.0001) is below the floor
-      {80, 90, 1, 1, 0, 0, 7200, static_cast<int32_t>(kVolumeLogFactor * std::log10(0.72))},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.music_level);
-    AppSettings.MasterVolume = c.master;
-    AppSettings.MusicVolume = c.music;
-    AppSettings.SoundVolume = c.sound;
-    AppSettings.VoiceVolume = c.voice;
-    AppSettings.MasterMute = c.master_mute;
-    AppSettings.MusicMute = c.music_mute;
-    EXPECT_EQ(ComputeMusicLevel(100), c.music_level);
-    EXPECT_EQ(ComputeMusicAttenuation(100), c.attenuation);
-    const double sound = c.master_mute ? 0.0 : c.master * c.sound / 10000.0;
-    EXPECT_EQ(ComputeSoundEffectLevel(100), LinearToVolumeLevel(sound));
-    const double voice = c.master_mute ? 0.0 : c.master * c.voice / 10000.0;
-    EXPECT_EQ(ComputeVoiceLevel(100), LinearToVolumeLevel(voice));
-  }
-}
 
 TEST_F(SoundPageTest, OpensWithTheVolumesAndWritesNothingUntouched) {
   HWND page = Open();

@@ -12,6 +12,7 @@
 #include "app/device/texture_filters.h"
 #include "app/frame/main_loop.h"
 #include "app/launcher/launcher.h"
+#include "app/settings/volume_levels.h"
 #include "app/startup/instance_lock.h"
 #include "app/startup/startup_settings.h"
 #include "framework/graphics/d3d_application.h"

@@ -19,6 +19,12 @@
 #include "app/app_globals.h"
 #include "app/device/display_modes.h"
 #include "app/frame/main_loop.h"
+#include "app/hooks/disguise_hooks.h"
+#include "app/hooks/list_menu_hooks.h"
+#include "app/hooks/movie_window_hooks.h"
+#include "app/hooks/save_game_hooks.h"
+#include "app/hooks/scenario_hooks.h"
+#include "app/hooks/toplevel_menu_hooks.h"
 #include "app/startup/instance_lock.h"
 #include "app/window/typed_words.h"
 #include "framework/graphics/d3d_application.h"
@@ -57,39 +63,56 @@ struct seen_t {
 };
 seen_t seen;
 
-main_window_hooks_t fake_hooks() {
-  main_window_hooks_t h{};
-  h.disguise_active = [] { return seen.disguise; };
-  h.disguise_possible = [] { return seen.disguise_possible; };
-  h.toggle_disguise = [] {
+// Every table the window reads, filled with the fake subsystems.
+void install_fake_hooks() {
+  DisguiseHooks() = {};
+  DisguiseHooks().active = [] { return seen.disguise; };
+  DisguiseHooks().possible = [] { return seen.disguise_possible; };
+  DisguiseHooks().toggle = [] {
     seen.disguise = !seen.disguise;
     ++seen.disguise_toggles;
   };
-  h.save_load_by_command = [](UINT command, int ask, int notice) {
+  SaveGameHooks() = {};
+  SaveGameHooks().save_load_by_command = [](UINT command, int ask, int notice) {
     seen.save_load.push_back({static_cast<int>(command), ask, notice});
     return seen.save_load_result;
   };
-  h.system_flag = [](int flag) { return seen.flags[flag]; };
-  h.settings_dialog = [](HWND, UINT command) { seen.settings_pages.push_back(command); };
-  h.display_switch_error = [](HWND, bool) -> INT_PTR { return seen.dialog_result; };
-  h.message_box = [](HWND, const char*, const char*, UINT) {
-    ++seen.message_boxes;
-    return seen.message_box_answer;
-  };
-  h.text_input_dialog = [](HWND, INPUTTEXTINFO* request) -> INT_PTR {
+  ScenarioHooks() = {};
+  ScenarioHooks().system_flag = [](int flag) { return seen.flags[flag]; };
+  ScenarioHooks().text_input_dialog = [](HWND, INPUTTEXTINFO* request) -> INT_PTR {
     seen.text_requests.push_back(request);
     return 1;
   };
+  TopLevelMenuHooks() = {};
+  ListMenuHooks() = {};
+  MovieWindowHooks() = {};
+
+  window_command_hooks_t& c = WindowCommandHooks;
+  c = {};
+  c.settings_dialog = [](HWND, UINT command) { seen.settings_pages.push_back(command); };
+  c.display_switch_error = [](HWND, bool) -> INT_PTR { return seen.dialog_result; };
+  c.message_box = [](HWND, const char*, const char*, UINT) {
+    ++seen.message_boxes;
+    return seen.message_box_answer;
+  };
+  c.save_screenshot = [](wchar_t*) {
+    ++seen.screenshots;
+    return true;
+  };
+  c.play_system_sound = [](const char* name) { seen.sounds.push_back(name); };
+  c.open_document = [](const char* target) {
+    seen.opened.push_back(target);
+    return true;
+  };
+  c.document_path = [](const char* name) { return std::string("/game/doc/") + name; };
+
+  main_window_hooks_t& h = MainWindowHooks;
+  h = {};
   h.run_frame = [] { ++seen.frames; };
   h.enable_dialog_box = [](bool enable) -> HRESULT {
     seen.dialog_box.push_back(enable ? 1 : 0);
     return S_OK;
   };
-  h.save_screenshot = [](wchar_t*) {
-    ++seen.screenshots;
-    return true;
-  };
-  h.play_system_sound = [](const char* name) { seen.sounds.push_back(name); };
   h.device_exists = [] { return seen.device; };
   h.device_can_window = [] { return true; };
   h.reset_device = [] {
@@ -99,12 +122,17 @@ main_window_hooks_t fake_hooks() {
   h.input_exists = [] { return true; };
   h.refresh_mouse_buttons = [] { ++seen.refreshes; };
   h.key_held = [](int vk) { return vk == VK_SHIFT ? seen.held_shift : vk == VK_CONTROL && seen.held_ctrl; };
-  h.open_document = [](const char* target) {
-    seen.opened.push_back(target);
-    return true;
-  };
-  h.document_path = [](const char* name) { return std::string("/game/doc/") + name; };
-  return h;
+}
+
+void clear_hooks() {
+  MainWindowHooks = {};
+  WindowCommandHooks = {};
+  DisguiseHooks() = {};
+  SaveGameHooks() = {};
+  ScenarioHooks() = {};
+  TopLevelMenuHooks() = {};
+  ListMenuHooks() = {};
+  MovieWindowHooks() = {};
 }
 
 class MainWindow : public ::testing::Test {
@@ -121,7 +149,7 @@ class MainWindow : public ::testing::Test {
     ResetFrameState();
     ResetMainWindowState();
     seen = seen_t{};
-    MainWindowHooks = fake_hooks();
+    install_fake_hooks();
     ScreenWidth = 640;
     ScreenHeight = 360;
     DesktopWidth = 1920;
@@ -137,7 +165,7 @@ class MainWindow : public ::testing::Test {
     platform::win32::SetMonitorsForTesting(nullptr, 0);
     if (g_MainMenu) DestroyMenu(g_MainMenu);
     ResetMainWindowState();
-    MainWindowHooks = main_window_hooks_t{};
+    clear_hooks();
     ResetFrameState();
     ResetAppGlobals();
     ReleaseInstanceLock();
@@ -381,7 +409,7 @@ TEST_F(MainWindow, SettingCommandsWriteTheirValuesAndTheBattleTextToggles) {
 TEST_F(MainWindow, SaveAndLoadCommandsCarryTheirAskModes) {
   create();
   seen.flags[0] = seen.flags[1] = true;
-  MainWindowHooks.quick_save_exists = [] { return true; };
+  SaveGameHooks().quick_save_exists = [] { return true; };
   send(WM_COMMAND, kCmdQuickLoad);
   send(WM_COMMAND, kCmdQuickSave);
   send(WM_COMMAND, MAKEWPARAM(40405, 0x7F01));
@@ -402,9 +430,9 @@ TEST_F(MainWindow, SaveAndLoadCommandsCarryTheirAskModes) {
 TEST_F(MainWindow, QuickCommandsAreRefusedWhereTheirItemsAreGreyed) {
   create();
   static bool quick_exists, nothing;
-  MainWindowHooks.quick_save_exists = [] { return quick_exists; };
-  MainWindowHooks.nothing_to_save = [] { return nothing; };
-  MainWindowHooks.restart_and_notify = [] { seen.opened.push_back("restart"); };
+  SaveGameHooks().quick_save_exists = [] { return quick_exists; };
+  SaveGameHooks().nothing_to_save = [] { return nothing; };
+  SaveGameHooks().restart_and_notify = [] { seen.opened.push_back("restart"); };
   struct case_t {
     const char* name;
     bool load, save, title, quick, nothing;

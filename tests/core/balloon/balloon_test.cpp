@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,11 +62,13 @@ TEST_F(BalloonTest, AFramedBalloonTakesItsCellsFromTheFrameImage) {
   EXPECT_EQ(balloon->box.bottom, 300 - 8);
   EXPECT_EQ(balloon->box.top, 300 - 8 - 34);
 
-  CBalloon* raw = balloon.get();
+  // The callback names the balloon being destroyed: compared by address only.
+  const auto address = reinterpret_cast<std::uintptr_t>(balloon.get());
   balloon.reset();
   EXPECT_EQ(frame_->ref_count, 1u);
   ASSERT_EQ(log.calls.size(), 2u);
-  EXPECT_EQ(log.calls[1], std::make_pair(raw, CBalloon::kCallbackDestroy));
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(log.calls[1].first), address);
+  EXPECT_EQ(log.calls[1].second, CBalloon::kCallbackDestroy);
 }
 
 TEST_F(BalloonTest, CreationFailsWithoutAFrameOrWhenTheCallbackRefuses) {

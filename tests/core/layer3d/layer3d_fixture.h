@@ -18,6 +18,14 @@ namespace layer3d_test {
 
 using namespace plovik::core;
 
+// A log entry: a letter and a number ("S3"), grown in place (GCC 12 at -O3
+// misreads "S" + std::to_string(n) as an oversized copy).
+inline std::string tagged(char tag, int n) {
+  std::string entry(1, tag);
+  entry += std::to_string(n);
+  return entry;
+}
+
 using log_t = std::vector<std::string>;
 
 struct logging_node_t : plovik::render::node_t {
@@ -25,7 +33,7 @@ struct logging_node_t : plovik::render::node_t {
       : log(log), probe(std::move(probe)) {}
   void prerender(const plovik::graphic::device_snapshot_t&) override { log->push_back("pre"); }
   void render(const plovik::render::pass_t& pass) override {
-    log->push_back("R" + std::to_string(pass.pass));
+    log->push_back(tagged('R', pass.pass));
     if (probe) probe(pass);
   }
   log_t* log;
@@ -39,7 +47,7 @@ struct stage_field_t : layer3d::field_t {
     width = viewport.Width;
     const layer3d::stage_hook_t hook = layer3d::field_stage_hook();
     for (int32_t stage : stages) {
-      log->push_back("S" + std::to_string(stage));
+      log->push_back(tagged('S', stage));
       if (hook.call) hook.call(hook.object, stage, skip, nullptr);
     }
   }
@@ -87,7 +95,7 @@ class Layer3dFixture : public core_test::core_fixture_t {
     device_ = g_D3DApp->device;
     auto& s = layer3d::services();
     s.draw_effects = [this](int32_t pass, int32_t mask) {
-      log.push_back("E" + std::to_string(pass));
+      log.push_back(tagged('E', pass));
       EXPECT_EQ(mask, -1);
     };
     s.update_effects = [this](double step) { effect_steps.push_back(step); };
@@ -114,7 +122,7 @@ class Layer3dFixture : public core_test::core_fixture_t {
   }
   // The layer's draw with the core's two callbacks logged.
   void draw() {
-    layer->draw([this] { log.push_back("P"); }, [this](int n) { log.push_back("L" + std::to_string(n)); });
+    layer->draw([this] { log.push_back("P"); }, [this](int n) { log.push_back(tagged('L', n)); });
   }
 
   log_t log;

@@ -383,7 +383,7 @@ Mesh two { 3; 0;0;0;, 0;0;1;, 1;0;0;; 1; 3;0,1,2;;
   mesh->Release();
 }
 
-}  // namespace
+}  // namespace collision_test
 
 namespace collision_test {
 
@@ -392,7 +392,7 @@ namespace collision_test {
 // a walker that stops at the block.
 TEST_F(CollisionTest, SampleFieldWayKeepsWalkersOutOfTheBlock) {
   Collision* c = nullptr;
-  ASSERT_EQ(Collision_Load(&c, (std::string(OSTRAWEN_CONTENT_DIR) + "/mesh/map/samplewayB.x").c_str()), S_OK);
+  ASSERT_EQ(Collision_Load(&c, (std::string(OSTRAWEN_GAME_FOLDER) + "/mesh/map/samplewayB.x").c_str()), S_OK);
   EXPECT_EQ(log_.count("warning:"), 0u);
   int reflex = 0;
   for (const CollisionOutlinePoint& p : c->outline) reflex += p.corner < 0.0f;
@@ -404,4 +404,4 @@ TEST_F(CollisionTest, SampleFieldWayKeepsWalkersOutOfTheBlock) {
   EXPECT_NEAR(w.position.z, 0.5f, 1e-3f);
 }
 
-}  // namespace
+}  // namespace collision_test

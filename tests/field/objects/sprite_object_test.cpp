@@ -19,8 +19,8 @@ constexpr float kPi = static_cast<float>(M_PI);
 float deg(float d) { return d * kPi / 180.0f; }
 
 // Every animation runs 10 frames of 100 ms.
-test_support::sprite_file_desc_t character_file() {
-  test_support::sprite_file_desc_t desc;
+sprite_file_desc_t character_file() {
+  sprite_file_desc_t desc;
   desc.textures = {{"t.png", 0}};
   desc.cells = {{0, 1, 0, 0, 4, 4, 0, 0}};
   for (const char* name : {"RUN_1", "RUN_3", "STAND_1", "STAND_3", "RUN", "CAST0_1"})
@@ -164,4 +164,4 @@ TEST(CreateObject, OnlyCharactersThatLoadEnterTheList) {
   EXPECT_TRUE(dravel::ObjectList().empty());
 }
 
-}  // namespace
+}  // namespace sprite_object_test

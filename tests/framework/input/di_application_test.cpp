@@ -194,7 +194,9 @@ TEST_F(DIApplicationTest, TapsAndClicksBetweenTwoPollsAreKeptAsChanges) {
     DIInputChange change{};
     ASSERT_TRUE(app_->ChangeAt(serial, &change));
     std::string& out = change.device == DIAPP_KEYBOARD ? keyboard : mouse;
-    out += (out.empty() ? "" : " ") + std::to_string(change.code) + (change.down ? "+" : "-");
+    if (!out.empty()) out += ' ';
+    out += std::to_string(change.code);
+    out += change.down ? '+' : '-';
   }
   EXPECT_EQ(keyboard, "21+ 21-");
   EXPECT_EQ(mouse, "0+ 0-");

@@ -97,7 +97,11 @@ TEST_F(SoundCacheTest, TheLeastRecentlyUsedNameIsEvictedAtTheCapacity) {
   const std::string tiny = wav(1, 44100, 16, pcm16(constant(10, 1, 1)));
   for (int i = 0; i < 130; ++i) files.emplace_back("sound\\s" + std::to_string(i) + ".wav", tiny);
   mount(files);
-  for (int i = 0; i < 128; ++i) ASSERT_TRUE(find_or_load_se(("s" + std::to_string(i)).c_str(), 0, 1));
+  for (int i = 0; i < 128; ++i) {
+    std::string name = "s";
+    name += std::to_string(i);
+    ASSERT_TRUE(find_or_load_se(name.c_str(), 0, 1));
+  }
   // Using s0 again makes s1 the oldest.
   ASSERT_TRUE(find_or_load_se("s0", 0, 1));
   ASSERT_TRUE(find_or_load_se("s128", 0, 1));

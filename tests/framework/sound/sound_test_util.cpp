@@ -4,12 +4,12 @@
 #include <cstring>
 #include <numbers>
 
+#include "framework/sound/ogg_vorbis_encoder.h"
 #include "framework/sound/sound_cache.h"
 #include "platform/base/text_codec.h"
 #include "platform/win32/timers.h"
 #include "plib/log.h"
 #include "support/backend/sound_loopback.h"
-#include "support/ogg_encoder.h"
 
 namespace sound_test {
 
@@ -62,13 +62,12 @@ std::string wav(int channels, uint32_t rate, int bits, const std::string& sample
 }
 
 std::string ogg_sine(int channels, long rate, size_t frames, float amplitude, float frequency) {
-  std::string out =
-      test_support::encode_ogg(channels, rate, frames, [&](size_t first, size_t count, float** buffer) {
-        for (size_t i = 0; i < count; ++i) {
-          float v = amplitude * std::sin(2.0f * std::numbers::pi_v<float> * frequency * (first + i) / rate);
-          for (int c = 0; c < channels; ++c) buffer[c][i] = v;
-        }
-      });
+  std::string out = EncodeOggVorbis(channels, rate, frames, [&](size_t first, size_t count, float** buffer) {
+    for (size_t i = 0; i < count; ++i) {
+      float v = amplitude * std::sin(2.0f * std::numbers::pi_v<float> * frequency * (first + i) / rate);
+      for (int c = 0; c < channels; ++c) buffer[c][i] = v;
+    }
+  });
   EXPECT_FALSE(out.empty());
   return out;
 }

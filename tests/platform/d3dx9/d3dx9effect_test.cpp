@@ -344,8 +344,8 @@ TEST_F(D3DXEffectTest, TheRuleTransitionOfTheSampleContent) {
   screen_space_states();
   ID3DXEffect* effect = nullptr;
   ID3DXBuffer* errors = nullptr;
-  const std::string path = std::string(OSTRAWEN_FIXTURES) + "/../../content/shader/transition.fx";
-  ASSERT_EQ(D3D_OK, D3DXCreateEffectFromFileA(device_, path.c_str(), nullptr, nullptr, D3DXFX_NOT_CLONEABLE,
+  const char* const path = OSTRAWEN_FIXTURES "/../../content/shader/transition.fx";
+  ASSERT_EQ(D3D_OK, D3DXCreateEffectFromFileA(device_, path, nullptr, nullptr, D3DXFX_NOT_CLONEABLE,
                                               nullptr, &effect, &errors))
       << (errors ? static_cast<const char*>(errors->GetBufferPointer()) : "");
   // The layer: plain white. The rule: four columns growing brighter.

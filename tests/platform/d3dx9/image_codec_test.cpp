@@ -37,15 +37,12 @@ const uint8_t kRgba[] = {255, 0,   0,   255, 0, 255, 0, 255, 0,   0,   255, 255,
                          255, 255, 255, 255, 0, 0,   0, 255, 128, 128, 128, 128};
 const uint32_t kArgb[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF, 0xFF000000, 0x80808080};
 
+// The first `components` channels of each pixel (grey takes the red).
 std::vector<uint8_t> Channels(int components) {
-  std::vector<uint8_t> out;
-  for (int i = 0; i < 6; ++i) {
-    if (components == 1) {
-      out.push_back(kRgba[4 * i]);
-    } else {
-      out.insert(out.end(), kRgba + 4 * i, kRgba + 4 * i + components);
-    }
-  }
+  const size_t n = static_cast<size_t>(components);
+  std::vector<uint8_t> out(6 * n);
+  for (size_t i = 0; i < 6; ++i)
+    for (size_t c = 0; c < n; ++c) out[i * n + c] = kRgba[4 * i + c];
   return out;
 }
 

@@ -444,12 +444,16 @@ TEST(XFileReader, DamagedDocumentsNameTheirLine) {
       {"GUID with a misplaced dash",
        "xof 0303txt 0032\ntemplate T {\n <DC475F64-B9-2-4f21-95D2-9254B8D0157D>\n}\n", "line 3: bad GUID"},
       {"nested arrays of nothing",
-       "xof 0303txt 0032\ntemplate E { <11111111-2222-3333-4444-555555555551> }\n"
-       "template F { <11111111-2222-3333-4444-555555555552> E e; }\n"
-       "template G { <11111111-2222-3333-4444-555555555553> array F f[200]; }\n"
-       "template H { <11111111-2222-3333-4444-555555555554> array G g[200]; }\n"
-       "template I { <11111111-2222-3333-4444-555555555555> array H h[200]; }\nI { }\n" +
-           std::string(400, '#'),
+       [] {
+         std::string text =
+             "xof 0303txt 0032\ntemplate E { <11111111-2222-3333-4444-555555555551> }\n"
+             "template F { <11111111-2222-3333-4444-555555555552> E e; }\n"
+             "template G { <11111111-2222-3333-4444-555555555553> array F f[200]; }\n"
+             "template H { <11111111-2222-3333-4444-555555555554> array G g[200]; }\n"
+             "template I { <11111111-2222-3333-4444-555555555555> array H h[200]; }\nI { }\n";
+         text.append(400, '#');
+         return text;
+       }(),
        "line 7: arrays larger than the data"},
   };
   for (const case_t& c : cases) {

@@ -3,6 +3,7 @@
 // the controls and end the modal run through the dialog procedure.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -10,6 +11,7 @@
 
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/headless_driver.h"
+#include "platform/win32/quit_signals.h"
 #include "support/test_display.h"
 
 namespace gtk_dialog_test {
@@ -78,6 +80,34 @@ TEST(GtkDialogTest, ShownDialogReadsBackAndClosesOnAPostedClick) {
   // for a click would have unticked it first, and the click ticked it again.
   EXPECT_EQ(result, 6);
   EXPECT_TRUE(dlg::OpenDialogs().empty());
+  dlg::ResetDialogs();
+  dlg::UseDisplay(false);
+}
+
+// Ctrl+C or SIGTERM while a box is up: the box ends as its close box would
+// and the request stays for the program's loop, which ends the program.
+TEST(GtkDialogTest, AQuitSignalEndsAShownDialogAndMessageBox) {
+  if (!ShowDialogsForReal()) GTEST_SKIP() << "no display to show dialogs on";
+  dlg::dialog_template_t form;
+  form.id = kShownDialog;
+  form.caption = "quit";
+  form.point_size = 9;
+  form.cx = 120;
+  form.cy = 50;
+  form.controls = {{control_kind_t::default_button, IDOK, "OK", 4, 30, 50, 14, WS_VISIBLE | WS_TABSTOP}};
+  dlg::RegisterDialogTemplate(form);
+  platform::win32::InstallQuitSignals();
+  platform::win32::detail::set_quit_receivers(1);
+
+  std::raise(SIGTERM);
+  ASSERT_TRUE(platform::win32::QuitSignalPending());
+  EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(kShownDialog), nullptr, &ShownProc, 0), IDCANCEL);
+  EXPECT_TRUE(dlg::OpenDialogs().empty());
+  EXPECT_EQ(MessageBoxA(nullptr, "end?", "quit", MB_YESNO), IDNO) << "the close box's answer";
+  EXPECT_TRUE(platform::win32::TakeQuitSignal()) << "the request waits for the program's loop";
+
+  platform::win32::detail::set_quit_receivers(0);
+  platform::win32::detail::reset_quit_signals();
   dlg::ResetDialogs();
   dlg::UseDisplay(false);
 }

@@ -246,7 +246,9 @@ class KeyboardBufferTest : public KeyboardTest {
         EXPECT_GT(data[i].dwSequence, last_sequence) << "sequence numbers grow";
       }
       last_sequence = data[i].dwSequence;
-      out += (out.empty() ? "" : " ") + std::to_string(data[i].dwOfs) + (data[i].dwData & 0x80 ? "+" : "-");
+      if (!out.empty()) out += ' ';
+      out += std::to_string(data[i].dwOfs);
+      out += data[i].dwData & 0x80 ? '+' : '-';
     }
     return out;
   }

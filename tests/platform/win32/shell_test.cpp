@@ -1,6 +1,7 @@
 // Opening documents through an argument vector, and the text clipboard.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -50,6 +51,28 @@ TEST_F(Shell, OpensWithOneArgumentAndNoShellInterpretation) {
       32);
   EXPECT_EQ(platform::win32::WaitForShellOpeners(), 1);
   EXPECT_EQ(recorded(), std::string(tricky) + "\n/tmp/\xE3\x81\x82.pdf\n");
+}
+
+// Each call reaps the openers that have ended; those still count once in
+// the wait, whichever way they ended.
+TEST_F(Shell, OpenersThatEndedBeforeTheWaitAreCounted) {
+  struct case_t {
+    std::string opener;
+    int counted;
+  };
+  for (const case_t& c : {case_t{script_, 2}, case_t{"false", 1}}) {
+    SCOPED_TRACE(c.opener);
+    platform::win32::SetShellOpener(c.opener);
+    EXPECT_GT(reinterpret_cast<intptr_t>(ShellExecuteA(nullptr, "open", "/tmp/first", nullptr, nullptr, 1)), 32);
+    // Until the first opener has ended (left unreaped for the next call).
+    siginfo_t info{};
+    ASSERT_EQ(waitid(P_ALL, 0, &info, WEXITED | WNOWAIT), 0);
+    platform::win32::SetShellOpener(script_);
+    EXPECT_GT(reinterpret_cast<intptr_t>(ShellExecuteA(nullptr, "open", "/tmp/second", nullptr, nullptr, 1)), 32);
+    EXPECT_EQ(platform::win32::WaitForShellOpeners(), c.counted);
+    EXPECT_EQ(platform::win32::WaitForShellOpeners(), 0) << "each opener counts once";
+  }
+  EXPECT_EQ(recorded(), "/tmp/first\n/tmp/second\n/tmp/second\n");
 }
 
 TEST_F(Shell, RefusesOptionsEmptyTextUnknownVerbsAndMissingOpeners) {

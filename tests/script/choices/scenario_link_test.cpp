@@ -12,7 +12,7 @@ namespace scenario_link_test {
 // A sprite object at (x, y) whose last draw covered 40 x 40 around it, with
 // the animations "n", "h", "c" (one frame each).
 CSprite* add_sprite(const char* name, float x, float y) {
-  test_support::sprite_file_desc_t desc;
+  sprite_file_desc_t desc;
   desc.textures = {{"t.png", 0}};
   desc.cells = {{0, 1, 0, 0, 4, 4, 0, 0}};
   desc.animations = {{"n", "p1"}, {"h", "p1"}, {"c", "p1"}};
@@ -133,7 +133,7 @@ TEST_F(Links, CancelEndsWithMinusOneOrChoosesTheCancelLabelsLink) {
     const char* sound;
   };
   for (const case_t& c : {case_t{"", -1, {-1, -1}, "se002"}, case_t{"no", 5, {1, 5}, "se001"},
-                         case_t{"No", -1, {-1, -1}, "se002"}}) {
+                          case_t{"No", -1, {-1, -1}, "se002"}}) {
     reset_decisions();
     services.sounds.clear();
     SceneList().clear();
@@ -208,5 +208,5 @@ TEST_F(Links, AnArrowMovesThePointerOntoTheNextLink) {
   EXPECT_EQ(pointer_state().moves.size(), 1u);
 }
 
-}  // namespace
+}  // namespace scenario_link_test
 }  // namespace choice_test

@@ -15,6 +15,7 @@
 #include "framework/graphics/d3d_application.h"
 #include "framework/graphics/sprite/sprite.h"
 #include "framework/graphics/sprite/sprite_definition.h"
+#include "framework/graphics/sprite/sprite_writer.h"
 #include "platform/base/special_folders.h"
 #include "plib/archive.h"
 #include "plib/resource_path.h"
@@ -23,7 +24,6 @@
 #include "script/scenario_services.h"
 #include "script/scenario_state.h"
 #include "support/archive_writer.h"
-#include "support/sprite_writer.h"
 
 namespace message_buttons_test {
 
@@ -132,12 +132,11 @@ void record_move(POINT to) { moves.push_back(to); }
 // A 640 x 100 frame at the window's bottom-left with three anchor points,
 // and 40 x 20 buttons side by side from x 300, 2 pixels above its bottom.
 std::string frame_sprite() {
-  test_support::sprite_file_desc_t desc;
+  sprite_file_desc_t desc;
   desc.textures = {{"message.bmp", 0}};
   desc.cells.push_back({0, 1, 0, 0, 64, 10, 0, -100});
   desc.anchors.resize(2);
-  desc.anchors[1] = {test_support::SpriteAnchor(600, -20), test_support::SpriteAnchor(100, -90),
-                     test_support::SpriteAnchor(100, -70)};
+  desc.anchors[1] = {SpriteAnchor(600, -20), SpriteAnchor(100, -90), SpriteAnchor(100, -70)};
   desc.animations.push_back({"FRAME", "p1"});
   const char* names[8] = {"SKIP", "AUTO", "LOG", "MENU", "SAVE", "QSAVE", "LOAD", "QLOAD"};
   const char* looks[4] = {"ENABLE", "OVER", "DOWN", "DISABLE"};
@@ -147,7 +146,7 @@ std::string frame_sprite() {
       desc.cells.push_back({0, frame, 0, 0, 40, 20, static_cast<int16_t>(300 + 40 * b), -22});
       desc.animations.push_back({std::string(names[b]) + "_" + looks[l], "p" + std::to_string(frame)});
     }
-  const std::vector<uint8_t> bytes = test_support::WriteSpriteFile(desc);
+  const std::vector<uint8_t> bytes = WriteSpriteFile(desc);
   return std::string(bytes.begin(), bytes.end());
 }
 
@@ -367,4 +366,4 @@ TEST_F(MessageButtonsTest, TheKeyboardWalksTheBar) {
   EXPECT_FALSE(key({320, 708}, 28));
 }
 
-}  // namespace
+}  // namespace message_buttons_test

@@ -6,27 +6,27 @@
 #include "../../framework/graphics/app_fixture.h"
 #include "framework/graphics/sprite/sprite.h"
 #include "framework/graphics/sprite/sprite_definition.h"
+#include "framework/graphics/sprite/sprite_writer.h"
 #include "platform/base/special_folders.h"
 #include "plib/archive.h"
 #include "plib/resource_path.h"
 #include "script/message/auto_skip.h"
 #include "script/scenario_state.h"
 #include "support/archive_writer.h"
-#include "support/sprite_writer.h"
 
 namespace mode_indicator_test {
 
 #ifndef OSTRAWEN_GAME_FOLDER
 // A mark sprite with the seven animations of the mode indicator.
 std::string nelu_file() {
-  test_support::sprite_file_desc_t desc;
+  sprite_file_desc_t desc;
   desc.magic = "SPA4";
   desc.textures = {{"nelu.bmp", 0}};
   desc.cells = {{0, 1, 0, 0, 8, 8, 0, 0}, {0, 2, 0, 0, 8, 8, 0, 0}};
   for (const char* name : {"STANDARD", "AUTO", "SKIP", "AUTO_BEGIN", "SKIP_BEGIN", "AUTO_END", "SKIP_END"}) {
     desc.animations.push_back({name, "s50 p1-2"});
   }
-  const std::vector<uint8_t> bytes = test_support::WriteSpriteFile(desc);
+  const std::vector<uint8_t> bytes = WriteSpriteFile(desc);
   return std::string(bytes.begin(), bytes.end());
 }
 #endif
@@ -112,4 +112,4 @@ TEST_F(ModeIndicatorTest, NothingHappensWhileTheMarkIsHidden) {
   EXPECT_EQ(playing(), before);
 }
 
-}  // namespace
+}  // namespace mode_indicator_test

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "../toplevel/toplevel_fixture.h"
+#include "app/hooks/save_game_hooks.h"
 #include "app/window/main_window.h"
 #include "platform/base/text_codec.h"
 #include "plib/module_info.h"
@@ -309,30 +310,30 @@ TEST_F(SystemFlows, QuestionsJoinTheSystemMenusChain) {
 
 // The window procedure's entries and the menus' cells reach the flows.
 TEST_F(SystemFlows, TheWindowAndTheMenusReachTheFlows) {
-  const main_window_hooks_t kept = MainWindowHooks;
+  const save_game_hooks_t kept = SaveGameHooks();
   const scenario_system_layer_t kept_layer = ScenarioSystemLayer();
   register_save_load_menus();
-  ASSERT_NE(MainWindowHooks.quit_and_notify, nullptr);
-  MainWindowHooks.quit_and_notify();  // what WM_CLOSE calls
+  ASSERT_NE(SaveGameHooks().quit_and_notify, nullptr);
+  SaveGameHooks().quit_and_notify();  // what WM_CLOSE calls
   EXPECT_TRUE(is_end_messagebox_open());
   answer(kAnswerNo);
   // Taken: the flow plays its own sounds, so the window adds no "se003"
   // after a save that worked.
-  EXPECT_TRUE(MainWindowHooks.save_load_by_command(40400, -1, -1));
+  EXPECT_TRUE(SaveGameHooks().save_load_by_command(40400, -1, -1));
   EXPECT_EQ(log[log.size() - 3], "save 40400");
-  EXPECT_FALSE(MainWindowHooks.quick_save_exists());
-  EXPECT_FALSE(MainWindowHooks.nothing_to_save());
+  EXPECT_FALSE(SaveGameHooks().quick_save_exists());
+  EXPECT_FALSE(SaveGameHooks().nothing_to_save());
   // The message window's QSAVE and QLOAD: the quick save asks nothing, the
   // quick load asks first.
   log.clear();
   EXPECT_TRUE(ScenarioServices().SaveCommand(40400));
   EXPECT_EQ(log, (events_t{"voice pre_save_no_ask", "save 40400", "voice post_save", "sound se001"}));
   use(0, "quick");
-  EXPECT_TRUE(MainWindowHooks.quick_save_exists());
+  EXPECT_TRUE(SaveGameHooks().quick_save_exists());
   EXPECT_TRUE(ScenarioServices().SaveCommand(40200));
   EXPECT_EQ(log.back(), "box " + product() + " 10000004 『quick』を\r\nロードします。よろしいですか？");
   close_all_toplevel_menus();
-  MainWindowHooks.restart_and_notify();
+  SaveGameHooks().restart_and_notify();
   EXPECT_EQ(log.back(), "box " + product() + " 4 タイトルに戻ってもよろしいですか？");
   close_all_toplevel_menus();
 
@@ -342,7 +343,7 @@ TEST_F(SystemFlows, TheWindowAndTheMenusReachTheFlows) {
   save_load_services().save_and_notify(4, true, [&got](int32_t r) { got = r; });
   EXPECT_EQ(got, 0);
   EXPECT_TRUE(toplevel_menus().front()->system_menu()) << "the notice joins the menu's chain";
-  MainWindowHooks = kept;
+  SaveGameHooks() = kept;
   ScenarioSystemLayer() = kept_layer;
   reset_save_load_services();
 }

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "app/window/main_window.h"
+#include "app/hooks/toplevel_menu_hooks.h"
 #include "platform/base/text_codec.h"
 #include "script/scenario_services.h"
 #include "sysmenu_fixture.h"
@@ -197,24 +197,24 @@ TEST_F(SystemMenu, AMovieOrTheNativeFlagKeepsItClosed) {
 }
 
 TEST_F(SystemMenu, TheShellAndTheScenarioReachIt) {
-  const main_window_hooks_t saved = MainWindowHooks;
+  const toplevel_menu_hooks_t saved = TopLevelMenuHooks();
   const scenario_system_layer_t saved_layer = ScenarioSystemLayer();
   register_sysmenu();
-  ASSERT_NE(MainWindowHooks.toggle_system_menu, nullptr);
-  EXPECT_TRUE(MainWindowHooks.system_menu_can_open());
+  ASSERT_NE(TopLevelMenuHooks().toggle_system_menu, nullptr);
+  EXPECT_TRUE(TopLevelMenuHooks().system_menu_can_open());
   EXPECT_TRUE(ScenarioServices().SystemMenuMayOpen());
   EXPECT_TRUE(ScenarioServices().ToggleSystemMenu());
   EXPECT_NE(the_menu(), nullptr);
-  EXPECT_FALSE(MainWindowHooks.system_message_box_open());
-  EXPECT_FALSE(MainWindowHooks.quit_box_open());
+  EXPECT_FALSE(TopLevelMenuHooks().message_box_open());
+  EXPECT_FALSE(TopLevelMenuHooks().quit_box_open());
   const auto quit = open("quit", true, toplevel_kind_t::end_messagebox);
-  EXPECT_TRUE(MainWindowHooks.system_message_box_open());
-  EXPECT_TRUE(MainWindowHooks.quit_box_open());
-  EXPECT_FALSE(MainWindowHooks.system_menu_can_open()) << "a box of the chain is above the system menu";
+  EXPECT_TRUE(TopLevelMenuHooks().message_box_open());
+  EXPECT_TRUE(TopLevelMenuHooks().quit_box_open());
+  EXPECT_FALSE(TopLevelMenuHooks().system_menu_can_open()) << "a box of the chain is above the system menu";
   quit.lock()->close(false);
-  EXPECT_TRUE(MainWindowHooks.toggle_system_menu()) << "the second toggle closes it";
+  EXPECT_TRUE(TopLevelMenuHooks().toggle_system_menu()) << "the second toggle closes it";
   EXPECT_EQ(the_menu(), nullptr);
-  MainWindowHooks = saved;
+  TopLevelMenuHooks() = saved;
   ScenarioSystemLayer() = saved_layer;
 }
 

@@ -4,10 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "app/frame/main_loop.h"
-#include "app/window/main_window.h"
+#include "app/hooks/toplevel_menu_hooks.h"
 #include "core/core_host.h"
 #include "menu2/widgets.h"
 #include "script/scenario_services.h"
+#include "system/sysmenu/sysmenu_wiring.h"
 #include "system/toplevel/toplevel_wiring.h"
 #include "toplevel_fixture.h"
 
@@ -116,16 +117,15 @@ TEST_F(ToplevelMenus, TheRegistryAnswersWhatKindsAreOpen) {
       {toplevel_kind_t::load_menu, false, false, true},
   };
   struct saved_t {
-    main_window_hooks_t window = MainWindowHooks;
-    frame_services_t frame = FrameServices;
+    toplevel_menu_hooks_t shell = TopLevelMenuHooks();
     scenario_system_layer_t scenario = ScenarioSystemLayer();
     ~saved_t() {
-      MainWindowHooks = window;
-      FrameServices = frame;
+      TopLevelMenuHooks() = shell;
       ScenarioSystemLayer() = scenario;
     }
   } saved;
   register_toplevel();
+  register_sysmenu();  // the shell's table of the top-level menus
   for (const case_t& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.kind));
     const auto menu = open("m", true, c.kind);
@@ -133,13 +133,13 @@ TEST_F(ToplevelMenus, TheRegistryAnswersWhatKindsAreOpen) {
     EXPECT_EQ(is_end_messagebox_open(), c.end_box);
     EXPECT_EQ(is_toplevel_menu_open(), c.save_load);
     // What the shell, the engine core and the scenario engine see.
-    EXPECT_EQ(MainWindowHooks.toplevel_menu_open(), c.save_load);
-    EXPECT_TRUE(FrameServices.toplevel_menu_open());
+    EXPECT_EQ(TopLevelMenuHooks().save_load_menu_open(), c.save_load);
+    EXPECT_TRUE(TopLevelMenuHooks().any_open());
     EXPECT_EQ(plovik::core::host().toplevel_menu_count(), 1u);
     EXPECT_TRUE(ScenarioServices().ToplevelMenuOpen());
     EXPECT_EQ(ScenarioServices().SaveLoadMenuOpen(), c.save_load);
     menu.lock()->close(false);
-    EXPECT_FALSE(FrameServices.toplevel_menu_open());
+    EXPECT_FALSE(TopLevelMenuHooks().any_open());
     EXPECT_FALSE(ScenarioServices().ToplevelMenuOpen());
   }
   EXPECT_TRUE((open("again"), ScenarioServices().CloseToplevelMenus(false)));

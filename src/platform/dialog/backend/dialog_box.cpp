@@ -9,6 +9,7 @@
 #include "platform/base/text_codec.h"
 #include "platform/dialog/backend/dialog_records.h"
 #include "platform/dialog/backend/dialog_view.h"
+#include "platform/dialog/backend/owner_input.h"
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/headless_driver.h"
 #include "platform/win32/timers.h"
@@ -1033,14 +1034,15 @@ INT_PTR DialogBoxParamA(HINSTANCE /*instance*/, LPCSTR template_name, HWND owner
   const bool shown = view::Available();
   if (shown) view::ShowDialog(dialog);
   InitDialog(dialog);
-  if (StillOpen(dialog)) {
-    if (State().modal_driver) {
+  {
+    const owner_input_pause_t paused(owner);
+    if (StillOpen(dialog) && State().modal_driver) {
       // The driver may run a nested modal dialog, so copy it first.
       modal_driver_t driver = State().modal_driver;
       driver(handle);
     }
+    if (StillOpen(dialog) && shown) view::RunModal(dialog);
   }
-  if (StillOpen(dialog) && shown) view::RunModal(dialog);
   if (StillOpen(dialog)) UserEnter(handle);
   if (StillOpen(dialog)) UserClose(handle);
   if (StillOpen(dialog)) {

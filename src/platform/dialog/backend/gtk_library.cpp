@@ -52,6 +52,7 @@ OSTRAWEN_LAZY_FUNCTION(gtk_libraries, g_list_free);
 OSTRAWEN_LAZY_FUNCTION(gtk_libraries, g_main_context_wakeup);
 OSTRAWEN_LAZY_FUNCTION(gtk_libraries, g_once_init_enter);
 OSTRAWEN_LAZY_FUNCTION(gtk_libraries, g_once_init_leave);
+OSTRAWEN_LAZY_FUNCTION(gtk_libraries, g_source_remove);
 OSTRAWEN_LAZY_FUNCTION(gtk_libraries, g_timeout_add);
 OSTRAWEN_LAZY_FUNCTION(gtk_libraries, g_usleep);
 
@@ -106,6 +107,7 @@ OSTRAWEN_LAZY_FUNCTION(gtk_libraries, gtk_css_provider_new);
 OSTRAWEN_LAZY_FUNCTION(gtk_libraries, gtk_dialog_add_button);
 OSTRAWEN_LAZY_FUNCTION(gtk_libraries, gtk_dialog_get_type);
 OSTRAWEN_LAZY_FUNCTION(gtk_libraries, gtk_dialog_run);
+OSTRAWEN_LAZY_FUNCTION(gtk_libraries, gtk_dialog_response);
 OSTRAWEN_LAZY_FUNCTION(gtk_libraries, gtk_dialog_set_default_response);
 OSTRAWEN_LAZY_FUNCTION(gtk_libraries, gtk_editable_get_chars);
 OSTRAWEN_LAZY_FUNCTION(gtk_libraries, gtk_editable_get_type);

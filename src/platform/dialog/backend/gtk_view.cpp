@@ -15,10 +15,12 @@
 #include "platform/base/text_codec.h"
 #include "platform/dialog/backend/dialog_view.h"
 #include "platform/dialog/control_drawing.h"
+#include "platform/dialog/dialog.h"
 #include "platform/dialog/headless_driver.h"
 #include "platform/dialog/up_down.h"
 #include "platform/gdiplus/backend/font_engine.h"
 #include "platform/gdiplus/gdi.h"
+#include "platform/win32/quit_signals.h"
 
 namespace platform::dialog::view {
 namespace {
@@ -1057,13 +1059,35 @@ void TimersChanged() {
   g_clock_source = g_timeout_add(10, OnClock, nullptr);
 }
 
+// A modal run wakes this often to see whether Ctrl+C or SIGTERM asked the
+// program to end: the box then ends as its close box would, and the
+// program's loop takes the request.
+namespace {
+constexpr guint kQuitWatchMs = 100;
+
+gboolean WakeForQuit(gpointer) { return G_SOURCE_CONTINUE; }
+
+gboolean AnswerMessageBoxOnQuit(gpointer box) {
+  if (platform::win32::QuitSignalPending()) gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_DELETE_EVENT);
+  return G_SOURCE_CONTINUE;
+}
+}  // namespace
+
 void RunModal(dialog_t* dialog) {
   if (dialog->view == nullptr) return;
   GtkWidget* view = static_cast<GtkWidget*>(dialog->view);
   if (GTK_IS_WINDOW(view)) gtk_window_set_modal(GTK_WINDOW(view), TRUE);
   HWND handle = dialog->handle();
+  const guint watch = g_timeout_add(kQuitWatchMs, WakeForQuit, nullptr);
   // The record stays until this run returns (DialogBoxParamA destroys it).
-  while (FindDialog(handle) != nullptr && !dialog->ended && !dialog->destroyed) gtk_main_iteration_do(TRUE);
+  while (FindDialog(handle) != nullptr && !dialog->ended && !dialog->destroyed) {
+    if (platform::win32::QuitSignalPending()) {
+      EndDialog(handle, IDCANCEL);
+      break;
+    }
+    gtk_main_iteration_do(TRUE);
+  }
+  g_source_remove(watch);
 }
 
 void EndModal(dialog_t* dialog) {
@@ -1451,7 +1475,9 @@ int MessageBox(HWND, const char* text, const char* caption, UINT type) {
     gtk_dialog_add_button(GTK_DIALOG(box), label, answer);
   }
   gtk_dialog_set_default_response(GTK_DIALOG(box), DefaultMessageBoxAnswer(type));
+  const guint watch = g_timeout_add(kQuitWatchMs, AnswerMessageBoxOnQuit, box);
   const int response = gtk_dialog_run(GTK_DIALOG(box));
+  g_source_remove(watch);
   gtk_widget_destroy(box);
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
   if (response > 0) return response;

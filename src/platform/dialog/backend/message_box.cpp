@@ -4,6 +4,7 @@
 #include <span>
 
 #include "platform/dialog/backend/dialog_view.h"
+#include "platform/dialog/backend/owner_input.h"
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/headless_driver.h"
 
@@ -57,6 +58,9 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   using namespace platform::dialog;
   const char* shown_caption = caption != nullptr ? caption : "\x83\x47\x83\x89\x81\x5B";  // "エラー"
   if (Hook()) return Hook()(owner, text != nullptr ? text : "", shown_caption, type);
-  if (view::Available()) return view::MessageBox(owner, text != nullptr ? text : "", shown_caption, type);
+  if (view::Available()) {
+    const owner_input_pause_t paused(owner);
+    return view::MessageBox(owner, text != nullptr ? text : "", shown_caption, type);
+  }
   return DefaultMessageBoxAnswer(type);
 }

@@ -11,6 +11,7 @@
 #include "platform/win32/event_pump.h"
 #include "platform/win32/menu_bar.h"
 #include "platform/win32/window.h"
+#include "platform/win32/window_class.h"
 
 namespace platform::input {
 namespace {
@@ -139,13 +140,20 @@ layer_state_t& layer() {
 
 void listener(void*, const SDL_Event& event) { HandleEvent(event); }
 
+// A window disabled under a modal box takes no input.
+bool disabled(uint32_t window_id) {
+  HWND window = platform::win32::WindowFromSdlId(window_id);
+  return window && !IsWindowEnabled(window);
+}
+
 // While a menu of a window is open, and for a press or release on a window's
 // menu strip, the keyboard and the mouse work the menu: the program below
 // sees no press of theirs (releases still count, so nothing stays down).
+// Nor does it while its window is disabled.
 bool menu_takes(uint32_t window_id, int y) {
   if (platform::win32::MenuBarActive()) return true;
   HWND window = platform::win32::WindowFromSdlId(window_id);
-  return window && y < platform::win32::ClientTopInWindow(window);
+  return window && (!IsWindowEnabled(window) || y < platform::win32::ClientTopInWindow(window));
 }
 
 int mouse_button_index(uint8_t sdl_button) {
@@ -209,7 +217,7 @@ void HandleEvent(const SDL_Event& event) {
       uint8_t code = DikFromScancode(event.key.keysym.scancode);
       if (code == 0) break;
       const uint8_t now = event.type == SDL_KEYDOWN ? 0x80 : 0;
-      if (now && platform::win32::MenuBarActive()) break;
+      if (now && (platform::win32::MenuBarActive() || disabled(event.key.windowID))) break;
       if (s.keys[code] == now) break;
       s.keys[code] = now;
       s.changes[s.change_count % kKeyChangeHistory] = {code, now != 0, event.key.timestamp};
@@ -227,11 +235,13 @@ void HandleEvent(const SDL_Event& event) {
       break;
     }
     case SDL_MOUSEMOTION:
-      if (event.motion.which != SDL_TOUCH_MOUSEID && !platform::win32::MenuBarActive())
+      if (event.motion.which != SDL_TOUCH_MOUSEID && !platform::win32::MenuBarActive() &&
+          !disabled(event.motion.windowID))
         MakeRawMousePacket(event);
       break;
     case SDL_MOUSEWHEEL:
-      if (event.wheel.which != SDL_TOUCH_MOUSEID && !platform::win32::MenuBarActive())
+      if (event.wheel.which != SDL_TOUCH_MOUSEID && !platform::win32::MenuBarActive() &&
+          !disabled(event.wheel.windowID))
         MakeRawMousePacket(event);
       break;
     case SDL_WINDOWEVENT:

@@ -150,6 +150,9 @@ void on_key(const SDL_KeyboardEvent& e) {
   HWND window = target_of(e.windowID);
   if (!window) window = GetFocus();
   if (!window || !window->procedure) return;
+  // A disabled window (under a modal box) takes no presses; releases still
+  // go, so nothing it saw go down stays down.
+  if (down && !window->enabled) return;
   if (platform::win32::MenuBarActive() && platform::win32::MenuBarKey(vk, down)) return;
   const bool alt = (e.keysym.mod & KMOD_ALT) != 0 || (vk == VK_MENU && down);
   // F10 is a system key as Alt combinations are, and so is Alt itself when
@@ -168,7 +171,7 @@ void on_text(const SDL_TextInputEvent& e) {
   if (platform::win32::detail::tracked_modifiers() & (KMOD_ALT | KMOD_CTRL)) return;
   HWND window = target_of(e.windowID);
   if (!window) window = GetFocus();
-  if (!window || !window->procedure || platform::win32::MenuBarActive()) return;
+  if (!window || !window->procedure || !window->enabled || platform::win32::MenuBarActive()) return;
   // An ANSI window gets its characters in the program's code page, a
   // double-byte character as two messages.
   const std::string bytes = platform::utf8_to_cp932(e.text);
@@ -177,7 +180,7 @@ void on_text(const SDL_TextInputEvent& e) {
 
 void on_mouse_motion(const SDL_MouseMotionEvent& e) {
   HWND window = target_of(e.windowID);
-  if (!window || e.which == SDL_TOUCH_MOUSEID) return;
+  if (!window || e.which == SDL_TOUCH_MOUSEID || !window->enabled) return;
   if (platform::win32::MenuBarMouse(window, platform::win32::menu_mouse_t::move, e.x, e.y)) return;
   const int bar = platform::win32::MenuBarHitHeight(window);
   if (e.y < bar) {
@@ -195,6 +198,7 @@ void on_mouse_button(const SDL_MouseButtonEvent& e) {
   HWND window = target_of(e.windowID);
   if (!window || e.which == SDL_TOUCH_MOUSEID) return;
   const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+  if (down && !window->enabled) return;
   if (platform::win32::MenuBarMouse(
           window, down ? platform::win32::menu_mouse_t::down : platform::win32::menu_mouse_t::up, e.x, e.y))
     return;
@@ -228,7 +232,7 @@ void on_mouse_button(const SDL_MouseButtonEvent& e) {
 
 void on_wheel(const SDL_MouseWheelEvent& e) {
   HWND window = target_of(e.windowID);
-  if (!window || e.which == SDL_TOUCH_MOUSEID || e.y == 0) return;
+  if (!window || e.which == SDL_TOUCH_MOUSEID || e.y == 0 || !window->enabled) return;
   const int notches = e.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.y : e.y;
   const POINT p = cursor_screen_position();
   post(window, WM_MOUSEWHEEL,

@@ -58,6 +58,8 @@ void SetQuitSignalMessage(UINT message, WPARAM wparam) {
 
 bool TakeQuitSignal() { return g_pending.exchange(0) != 0; }
 
+bool QuitSignalPending() { return g_pending.load() != 0; }
+
 int QuitSignalReceived() { return g_received.load(); }
 
 namespace detail {

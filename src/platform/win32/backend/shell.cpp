@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/base/debug_output.h"
@@ -20,6 +21,8 @@ namespace {
 struct shell_state_t {
   std::string opener = "xdg-open";
   std::vector<pid_t> children;
+  // Openers reaped before anyone waited for them that ended with status 0.
+  int ended_ok = 0;
 };
 
 shell_state_t& shell() {
@@ -27,15 +30,21 @@ shell_state_t& shell() {
   return s;
 }
 
-// Reaps openers that have ended, so none stays a zombie.
+bool ended_ok(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+
+// Reaps openers that have ended, so none stays a zombie; their outcome is
+// kept for WaitForShellOpeners.
 void reap() {
-  auto& children = shell().children;
-  for (auto it = children.begin(); it != children.end();) {
+  auto& s = shell();
+  for (auto it = s.children.begin(); it != s.children.end();) {
     int status = 0;
-    if (waitpid(*it, &status, WNOHANG) != 0)
-      it = children.erase(it);
-    else
+    const pid_t reaped = waitpid(*it, &status, WNOHANG);
+    if (reaped == 0) {
       ++it;
+      continue;
+    }
+    if (reaped == *it && ended_ok(status)) ++s.ended_ok;
+    it = s.children.erase(it);
   }
 }
 
@@ -84,12 +93,13 @@ std::string SetShellOpener(std::string program) {
 }
 
 int WaitForShellOpeners() {
-  int ok = 0;
-  for (pid_t pid : shell().children) {
+  auto& s = shell();
+  int ok = std::exchange(s.ended_ok, 0);
+  for (pid_t pid : s.children) {
     int status = 0;
-    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0) ++ok;
+    if (waitpid(pid, &status, 0) == pid && ended_ok(status)) ++ok;
   }
-  shell().children.clear();
+  s.children.clear();
   return ok;
 }
 

@@ -16,7 +16,6 @@ namespace sprite_billboard_test {
 
 using platform::d3d9::call_t;
 using sprite_test::ParseDefinition;
-using test_support::sprite_file_desc_t;
 
 struct SpriteBillboard : d3dapp_test::app_fixture_t {
   void SetUp() override {
@@ -308,4 +307,4 @@ TEST_F(SpriteBillboard, DrawingRestoresTheStatesItChanges) {
   EXPECT_EQ(s->drawn, 1);
 }
 
-}  // namespace
+}  // namespace sprite_billboard_test

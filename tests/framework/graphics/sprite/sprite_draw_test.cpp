@@ -11,6 +11,7 @@
 #include "../app_fixture.h"
 #include "framework/graphics/sprite/sprite.h"
 #include "framework/graphics/sprite/sprite_definition.h"
+#include "framework/graphics/sprite/sprite_writer.h"
 #include "framework/sound/direct_sound.h"
 #include "framework/sound/volume.h"
 #include "platform/base/special_folders.h"
@@ -18,12 +19,10 @@
 #include "plib/resource_path.h"
 #include "support/archive_writer.h"
 #include "support/backend/sound_loopback.h"
-#include "support/sprite_writer.h"
 
 namespace sprite_draw_test {
 
 using platform::d3d9::call_t;
-using test_support::sprite_file_desc_t;
 
 std::string bytes_of(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
 
@@ -56,7 +55,7 @@ struct SpriteDraw : d3dapp_test::app_fixture_t {
     ASSERT_TRUE(OpenPakArchive(platform::game_path_from_os(file.string()).c_str(), nullptr));
   }
   void mount_hero() {
-    mount({{"sprite\\hero.spr", bytes_of(test_support::WriteSpriteFile(hero_desc()))},
+    mount({{"sprite\\hero.spr", bytes_of(WriteSpriteFile(hero_desc()))},
            {"sprite\\body.bmp", d3dapp_test::bmp32(16, 16, d3dapp_test::solid(16, 16, 0xFF00FF00))},
            {"sprite\\glow.bmp", d3dapp_test::bmp32(8, 8, d3dapp_test::solid(8, 8, 0x80FFFFFF))}});
   }
@@ -106,7 +105,7 @@ TEST_F(SpriteDraw, SpritesOfOneFileShareOneDefinitionAndItsTextures) {
 TEST_F(SpriteDraw, MissingFilesAndTexturesFailTheLoadLeavingNothing) {
   sprite_file_desc_t desc = hero_desc();
   desc.textures[1].name = "absent.bmp";
-  mount({{"sprite\\broken.spr", bytes_of(test_support::WriteSpriteFile(desc))},
+  mount({{"sprite\\broken.spr", bytes_of(WriteSpriteFile(desc))},
          {"sprite\\body.bmp", d3dapp_test::bmp32(16, 16, d3dapp_test::solid(16, 16, 0xFF00FF00))},
          {"sprite\\junk.spr", "SPA9 and nothing else"}});
   EXPECT_EQ(CreateSprite("nowhere", 1), nullptr);
@@ -220,7 +219,7 @@ TEST_F(SpriteDraw, SoundCuesLoadFromTheSoundFolderAndPlayOnTheirFrame) {
   desc.animations = {{"ring", "s100 p1(click)2(missing)1"}};
   const std::string click =
       sound_test::wav(1, 22050, 16, sound_test::pcm16(sound_test::constant(22050, 1, 1000)));
-  mount({{"sprite\\bell.spr", bytes_of(test_support::WriteSpriteFile(desc))},
+  mount({{"sprite\\bell.spr", bytes_of(WriteSpriteFile(desc))},
          {"sprite\\body.bmp", d3dapp_test::bmp32(16, 16, d3dapp_test::solid(16, 16, 0xFF00FF00))},
          {"sprite\\glow.bmp", d3dapp_test::bmp32(8, 8, d3dapp_test::solid(8, 8, 0x80FFFFFF))},
          {"sound\\click.wav", click}});
@@ -252,4 +251,4 @@ TEST_F(SpriteDraw, SoundCuesLoadFromTheSoundFolderAndPlayOnTheirFrame) {
   test_support::set_loopback_mode(false);
 }
 
-}  // namespace
+}  // namespace sprite_draw_test

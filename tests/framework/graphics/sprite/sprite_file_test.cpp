@@ -12,12 +12,15 @@
 namespace sprite_test {
 namespace sprite_file_test {
 
-using test_support::PutU16;
-using test_support::PutU32;
-using test_support::sprite_file_desc_t;
-using test_support::sprite_file_layout_t;
-using test_support::SpriteAnchor;
-using test_support::WriteSpriteFile;
+// Little-endian stores into a written file, to damage a field.
+void PutU16(std::vector<uint8_t>& bytes, size_t offset, uint16_t value) {
+  bytes.at(offset) = static_cast<uint8_t>(value);
+  bytes.at(offset + 1) = static_cast<uint8_t>(value >> 8);
+}
+void PutU32(std::vector<uint8_t>& bytes, size_t offset, uint32_t value) {
+  PutU16(bytes, offset, static_cast<uint16_t>(value));
+  PutU16(bytes, offset + 2, static_cast<uint16_t>(value >> 16));
+}
 
 sprite_file_desc_t sample(const std::string& magic) {
   sprite_file_desc_t desc;
@@ -279,5 +282,5 @@ TEST(SpriteFile, CompiledCodeOfAFileStaysWithin65536Bytes) {
   EXPECT_EQ(def->animations[1].frame_count, 10000u);
 }
 
-}  // namespace
+}  // namespace sprite_file_test
 }  // namespace sprite_test

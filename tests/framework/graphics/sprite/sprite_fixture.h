@@ -12,8 +12,8 @@
 #include "framework/graphics/sprite/sprite.h"
 #include "framework/graphics/sprite/sprite_definition.h"
 #include "framework/graphics/sprite/sprite_file.h"
+#include "framework/graphics/sprite/sprite_writer.h"
 #include "platform/base/debug_output.h"
-#include "support/sprite_writer.h"
 
 namespace sprite_test {
 
@@ -61,9 +61,9 @@ inline SpriteDefinition* ParseDefinition(const std::vector<uint8_t>& bytes, spri
   }
   return def;
 }
-inline SpriteDefinition* ParseDefinition(const test_support::sprite_file_desc_t& desc) {
+inline SpriteDefinition* ParseDefinition(const sprite_file_desc_t& desc) {
   recording_hooks_t hooks;
-  return ParseDefinition(test_support::WriteSpriteFile(desc), hooks);
+  return ParseDefinition(WriteSpriteFile(desc), hooks);
 }
 
 class log_capture_t {

@@ -12,10 +12,7 @@
 namespace sprite_test {
 namespace sprite_playback_test {
 
-using test_support::sprite_file_desc_t;
-
-sprite_file_desc_t with_scripts(const std::string& magic,
-                                std::vector<test_support::sprite_animation_desc_t> a) {
+sprite_file_desc_t with_scripts(const std::string& magic, std::vector<sprite_animation_desc_t> a) {
   sprite_file_desc_t desc;
   desc.magic = magic;
   desc.textures = {{"t.png", 0}};
@@ -362,5 +359,5 @@ TEST(SpriteRegistry, ThePassSkipsDetachedSpritesAndClearsDrawnFlagsOnAZeroStep) 
   EXPECT_EQ(attached->current_frame, 3);
 }
 
-}  // namespace
+}  // namespace sprite_playback_test
 }  // namespace sprite_test

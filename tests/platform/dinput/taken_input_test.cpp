@@ -1,6 +1,7 @@
-// While a window's menu is open, or for a press on its menu strip, the keys
-// and the mouse work the menu: the device layer below passes on none of
-// their presses, only releases (so nothing stays down once the menu closes).
+// While a window's menu is open, for a press on its menu strip, or while the
+// window is disabled under a modal box, the device layer passes on none of
+// the presses of keys and mouse, only releases (so nothing stays down once
+// the menu or the box is gone).
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -12,7 +13,7 @@
 #include "platform/win32/menu_bar.h"
 #include "platform/win32/menus.h"
 
-namespace menu_bar_input_test {
+namespace taken_input_test {
 
 using namespace win32_test;
 
@@ -112,4 +113,22 @@ TEST_F(MenuBarInput, WhileTheMenuIsOpenPressesGoToItAndReleasesStillCount) {
   EXPECT_EQ(packets().size(), 1u);
 }
 
-}  // namespace menu_bar_input_test
+TEST_F(MenuBarInput, ADisabledWindowTakesNoPresses) {
+  key_event(window_, SDL_SCANCODE_X, true);
+  drain();
+  ASSERT_TRUE(key_down(DIK_X));
+  EnableWindow(window_, FALSE);
+  const POINT at = client_point();
+  key_event(window_, SDL_SCANCODE_A, true);
+  mouse_motion(window_, at.x, at.y);
+  mouse_button(window_, SDL_BUTTON_LEFT, true, at.x, at.y);
+  key_event(window_, SDL_SCANCODE_X, false);
+  test_input::pump();
+  EXPECT_FALSE(key_down(DIK_A));
+  EXPECT_FALSE(platform::input::MouseButtonDown(0));
+  EXPECT_TRUE(packets().empty());
+  EXPECT_FALSE(key_down(DIK_X)) << "a release always counts";
+  EnableWindow(window_, TRUE);
+}
+
+}  // namespace taken_input_test

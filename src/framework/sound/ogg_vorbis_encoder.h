@@ -1,6 +1,8 @@
-// Ogg Vorbis encoded in-process (libvorbisenc), for sound tests and the
-// decoding benchmark: `fill` writes `count` frames starting at frame `first`
-// into one float buffer per channel.
+// The Ogg Vorbis writer beside the reader (ogg_vorbis.h), encoding in-process
+// with libvorbisenc for the content compiler's voice lines, the sound tests
+// and the decoding benchmark; the game itself never encodes, so only they link
+// libvorbisenc. `fill` writes `count` frames starting at frame `first` into
+// one float buffer per channel.
 #pragma once
 
 #include <vorbis/vorbisenc.h>
@@ -9,10 +11,8 @@
 #include <cstddef>
 #include <string>
 
-namespace test_support {
-
 template <class Fill>
-std::string encode_ogg(int channels, long rate, size_t frames, Fill&& fill) {
+std::string EncodeOggVorbis(int channels, long rate, size_t frames, Fill&& fill) {
   vorbis_info vi;
   vorbis_info_init(&vi);
   if (vorbis_encode_init_vbr(&vi, channels, rate, 0.4f) != 0) {
@@ -66,5 +66,3 @@ std::string encode_ogg(int channels, long rate, size_t frames, Fill&& fill) {
   vorbis_info_clear(&vi);
   return out;
 }
-
-}  // namespace test_support

@@ -1,6 +1,7 @@
-// Builds ".spr" sprite files for tests, in every version (2-D "SPA2" to
-// "SPA5", 3-D "SPX0" and "SPX3" to "SPX5"), and tells where each section
-// landed so that a test can damage any field.
+// The ".spr" writer beside its reader: builds sprite files in every version
+// (2-D "SPA2" to "SPA5", 3-D "SPX0" and "SPX3" to "SPX5") for the content
+// compiler and the tests, and tells where each section landed so that a test
+// can damage any field.
 #pragma once
 
 #include <cstddef>
@@ -8,10 +9,8 @@
 #include <string>
 #include <vector>
 
-namespace test_support {
-
 struct sprite_texture_desc_t {
-  std::string name;
+  std::string name;  // cut to the record's name field
   int32_t blend = 0;
 };
 
@@ -60,9 +59,3 @@ struct sprite_file_layout_t {
 int32_t SpriteAnchor(int16_t x, int16_t y);
 
 std::vector<uint8_t> WriteSpriteFile(const sprite_file_desc_t& desc, sprite_file_layout_t* layout = nullptr);
-
-// Little-endian stores into a written file.
-void PutU16(std::vector<uint8_t>& bytes, size_t offset, uint16_t value);
-void PutU32(std::vector<uint8_t>& bytes, size_t offset, uint32_t value);
-
-}  // namespace test_support
