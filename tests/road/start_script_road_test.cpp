@@ -245,7 +245,8 @@ TEST_F(StartScriptRoad, TrialTopShowsTheTitleAndItsFirstEntryStartsThePages) {
 
   // The six pages before the choice in order, each with its speaker's name.
   EXPECT_EQ(read_page(), "ようこそ、ここは試しの場。");
-  EXPECT_EQ(sink_.drawn.front().text, "アキ");
+  // Run from the game folder, the sample's name table puts the name in its brackets.
+  EXPECT_EQ(sink_.drawn.front().text, "【アキ】");
   EXPECT_EQ(read_page(), "[ff8080]赤い言葉[]も、{漢字/かんじ}のルビも、このように出る。");
   EXPECT_EQ(read_page(), "クリック、Enter、ホイールで次へ進む。");
   EXPECT_EQ(read_page(), "ここに立って……");
