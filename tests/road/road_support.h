@@ -116,6 +116,8 @@ inline void answer_quit_question() {
 inline LRESULT plain_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   return DefWindowProcA(window, message, wparam, lparam);
 }
+// The window is the offscreen driver's screen size (800 x 600), so each frame
+// is shown one to one rather than scaled up by the software GL driver.
 inline HWND plain_main_window() {
   WNDCLASSEXA wc{};
   wc.cbSize = sizeof wc;
@@ -123,7 +125,7 @@ inline HWND plain_main_window() {
   wc.lpszClassName = "ostrawen_9_road";
   RegisterClassExA(&wc);
   return CreateWindowExA(0, "ostrawen_9_road", "ostrawen_9", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT,
-                         CW_USEDEFAULT, 1280, 720, nullptr, nullptr, nullptr, nullptr);
+                         CW_USEDEFAULT, 800, 600, nullptr, nullptr, nullptr, nullptr);
 }
 
 inline void (*frame_hook)() = nullptr;
