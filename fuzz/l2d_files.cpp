@@ -3,6 +3,7 @@
 // only indices in range and keys in order.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -30,8 +31,9 @@ void check(const ModelData& m) {
       if (c < 0 || c >= drawables) __builtin_trap();
   }
 }
-// Every getter over every index the file names (and one past), every group.
-void walk(ModelSettingJson& s) {
+// Every getter over every index the file names (and one past), every group;
+// the part of every expression must be one the model has (or part 0).
+void walk(ModelSettingJson& s, int32_t parts) {
   (void)s.getModelName(), (void)s.getModelFile(), (void)s.getPhysicsFile(), (void)s.getPoseFile();
   for (int i = -1; i <= s.getTextureCount(); ++i) (void)s.getTextureFile(i);
   for (int i = -1; i <= s.getInitParamCount(); ++i) (void)s.getInitParamId(i), (void)s.getInitParamValue(i);
@@ -43,6 +45,10 @@ void walk(ModelSettingJson& s) {
   for (int i = -1; i <= s.getExpressionCount(); ++i)
     (void)s.getExpressionName(i), (void)s.getExpressionFile(i), (void)s.getExpressionPartsIndex(i),
         (void)s.getExpressionLipId(i), (void)s.getExpressionLipScale(i), (void)s.hasExpressionLipWeight(i);
+  for (int i = 0; i < s.getExpressionCount(); ++i) {
+    const int part = s.getExpressionPart(i, parts);
+    if (part < -1 || (part > 0 && part >= parts)) __builtin_trap();
+  }
   std::map<std::string, float> layout;
   (void)s.getLayout(layout);
   for (const char* group : {"idle", "tap", "", "motions"}) {
@@ -59,7 +65,8 @@ void walk(ModelSettingJson& s) {
 
 }  // namespace
 
-// The first byte picks the reader; the rest is the file.
+// The first byte picks the reader; the rest is the file. A settings file
+// may be followed by a NUL and the model data it is read against.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const char* bytes = reinterpret_cast<const char*>(data + 1);
@@ -85,8 +92,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       (void)readPose(bytes, n, &why);
       break;
     default: {
-      ModelSettingJson settings(bytes, n);
-      walk(settings);
+      const char* cut = static_cast<const char*>(std::memchr(bytes, 0, n));
+      const size_t length = cut ? static_cast<size_t>(cut - bytes) : n;
+      int32_t parts = 0;
+      if (cut)
+        if (auto m = readModel(cut + 1, n - length - 1, &why)) {
+          check(*m);
+          parts = static_cast<int32_t>(m->parts.size());
+        }
+      ModelSettingJson settings(bytes, length);
+      walk(settings, parts);
       break;
     }
   }

@@ -58,7 +58,8 @@ class L2DTargetPoint {
 // Damped pendulums swung by input parameters, writing output parameters.
 class L2DPhysics {
  public:
-  static L2DPhysics* load(const void* bytes, int size);
+  // Null (and a report naming `file`, when given) for bytes that are not physics.
+  static L2DPhysics* load(const void* bytes, int size, const char* file = nullptr);
   ~L2DPhysics();
   void updateParam(ALive2DModel& model);
 
@@ -76,7 +77,8 @@ class L2DPhysics {
 // One visible part per group; a change of part cross-fades.
 class L2DPose {
  public:
-  static L2DPose* load(const void* bytes, int size);
+  // Null (and a report naming `file`, when given) for bytes that are not a pose.
+  static L2DPose* load(const void* bytes, int size, const char* file = nullptr);
   ~L2DPose();
   void updateParam(ALive2DModel& model);
 

@@ -13,8 +13,8 @@ namespace live2d {
 class Live2DModelD3D : public ALive2DModel {
  public:
   // Null for bytes that are not model data: the error state then holds
-  // L2D_ERROR_LOAD_MODEL and the reason is reported.
-  static Live2DModelD3D* loadModel(const void* bytes, int size);
+  // L2D_ERROR_LOAD_MODEL and the reason is reported with `file`, when given.
+  static Live2DModelD3D* loadModel(const void* bytes, int size, const char* file = nullptr);
   ~Live2DModelD3D() override;
 
   void setDevice(IDirect3DDevice9* device) { device_ = device; }

@@ -94,8 +94,8 @@ class MotionQueueManager {
 // A motion file: keyed curves, linear between keys.
 class Live2DMotion : public AMotion {
  public:
-  // Null (and a report) for bytes that are not a motion.
-  static Live2DMotion* loadMotion(const void* bytes, int size);
+  // Null (and a report naming `file`, when given) for bytes that are not a motion.
+  static Live2DMotion* loadMotion(const void* bytes, int size, const char* file = nullptr);
   ~Live2DMotion() override;
   int getDurationMSec() const override;
   bool isLoop() const override;
@@ -134,7 +134,8 @@ class L2DMotionManager : public MotionQueueManager {
 // another expression replaces it.
 class L2DExpressionMotion : public AMotion {
  public:
-  static L2DExpressionMotion* loadJson(const void* bytes, int size);
+  // Null (and a report naming `file`, when given) for bytes that are not an expression.
+  static L2DExpressionMotion* loadJson(const void* bytes, int size, const char* file = nullptr);
   ~L2DExpressionMotion() override;
   int getDurationMSec() const override { return -1; }
 

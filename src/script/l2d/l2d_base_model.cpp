@@ -104,7 +104,7 @@ void L2DBaseModel::loadTexture(int index, const char* path, uint32_t mipLevels) 
 AMotion* L2DBaseModel::loadMotion(const char* name, const char* path) {
   file_bytes_t file(path);
   if (!file.bytes) return nullptr;
-  AMotion* motion = Live2DMotion::loadMotion(file.bytes, file.length());
+  AMotion* motion = Live2DMotion::loadMotion(file.bytes, file.length(), path);
   if (name && *name && motion) {
     const auto found = motions.find(name);
     if (found != motions.end()) {
@@ -124,14 +124,14 @@ void L2DBaseModel::loadExpression(const char* name, const char* path) {
   }
   file_bytes_t file(path);
   if (!file.bytes) return;
-  if (L2DExpressionMotion* e = L2DExpressionMotion::loadJson(file.bytes, file.length()))
+  if (L2DExpressionMotion* e = L2DExpressionMotion::loadJson(file.bytes, file.length(), path))
     expressions.emplace(key, e);
 }
 
 void L2DBaseModel::loadPose(const char* path) {
   file_bytes_t file(path);
   if (!file.bytes) return;
-  L2DPose* loaded = L2DPose::load(file.bytes, file.length());
+  L2DPose* loaded = L2DPose::load(file.bytes, file.length(), path);
   if (!loaded) return;
   delete pose;
   pose = loaded;
@@ -140,7 +140,7 @@ void L2DBaseModel::loadPose(const char* path) {
 void L2DBaseModel::loadPhysics(const char* path) {
   file_bytes_t file(path);
   if (!file.bytes) return;
-  L2DPhysics* loaded = L2DPhysics::load(file.bytes, file.length());
+  L2DPhysics* loaded = L2DPhysics::load(file.bytes, file.length(), path);
   if (!loaded) return;
   delete physics;
   physics = loaded;

@@ -53,8 +53,17 @@ bool CLive2DModel::Load(const char* path, int mipArgument) {
   }
   if (!model) return false;
   for (int i = 0; i < setting->getExpressionCount(); ++i) {
-    loadExpression(setting->getExpressionName(i), file_path(setting->getExpressionFile(i)).c_str());
-    expressionParts[setting->getExpressionName(i)] = setting->getExpressionPartsIndex(i);
+    // Each part an expression names gets a motion manager and a slot: an
+    // index the model has no part for would size both from the file.
+    const char* name = setting->getExpressionName(i);
+    const int part = setting->getExpressionPart(i, model->getPartsCount());
+    if (part < 0) {
+      LogPrintf("live2d: %s: expression %s names part %d, the model has %d parts; the expression is left out",
+                settingPath.c_str(), name, setting->getExpressionPartsIndex(i), model->getPartsCount());
+      continue;
+    }
+    loadExpression(name, file_path(setting->getExpressionFile(i)).c_str());
+    expressionParts[name] = part;
   }
   if (*setting->getPhysicsFile()) loadPhysics(file_path(setting->getPhysicsFile()).c_str());
   if (*setting->getPoseFile()) loadPose(file_path(setting->getPoseFile()).c_str());
@@ -168,7 +177,8 @@ std::string CLive2DModel::GetMotionMemo(const char* group) {
 bool CLive2DModel::SetExpression(const char* name) {
   const std::string key = name ? name : "";
   auto [entry, added] = expressionParts.emplace(key, 0);
-  // A missing or negative part index is part 0.
+  // Load entered only parts the model has; a name it did not load is noted
+  // on part 0.
   const int part = std::max(entry->second, 0);
   lastExpressionPart = part;
   if (static_cast<size_t>(part) >= partExpressions.size())

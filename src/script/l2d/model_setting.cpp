@@ -90,6 +90,12 @@ float ModelSettingJson::getHitAreaScaleY(int i) { return number(root()["hit_area
 int ModelSettingJson::getExpressionPartsIndex(int i) {
   return integer(root()["expressions"][i]["parts_index"], -1);
 }
+bool ModelSettingJson::hasExpressionPartsIndex(int i) { return has(root()["expressions"][i]["parts_index"]); }
+int ModelSettingJson::getExpressionPart(int i, int partCount) {
+  if (!hasExpressionPartsIndex(i)) return 0;
+  const int part = getExpressionPartsIndex(i);
+  return part >= 0 && part < partCount ? part : -1;
+}
 const char* ModelSettingJson::getExpressionLipId(int i) { return root()["expressions"][i]["lip_id"].c_str(); }
 float ModelSettingJson::getExpressionLipOffset(int i) {
   return number(root()["expressions"][i]["lip_offset"], -1.0f);

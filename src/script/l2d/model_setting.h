@@ -75,6 +75,11 @@ class ModelSettingJson : public ModelSetting {
   float getHitAreaScaleY(int i);
 
   int getExpressionPartsIndex(int i);
+  bool hasExpressionPartsIndex(int i);
+  // The part whose motion manager plays expression i in a model of
+  // `partCount` parts: its "parts_index", part 0 without one; -1 when the
+  // index is negative or the model has no such part.
+  int getExpressionPart(int i, int partCount);
   const char* getExpressionLipId(int i);
   float getExpressionLipOffset(int i);
   float getExpressionLipWeight(int i);

@@ -49,7 +49,7 @@ live2d::Live2DModelD3D* PlatformManager::loadLive2DModel(const char* path) {
     return nullptr;
   }
   live2d::Live2DModelD3D* model =
-      live2d::Live2DModelD3D::loadModel(bytes, size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(size));
+      live2d::Live2DModelD3D::loadModel(bytes, size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(size), path);
   releaseBytes(bytes);
   return model;
 }

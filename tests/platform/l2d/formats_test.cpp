@@ -5,7 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "platform/l2d/l2d_framework.h"
 #include "platform/l2d/l2d_json.h"
+#include "platform/l2d/l2d_motion.h"
+#include "support/log_lines.h"
 
 namespace formats_test {
 
@@ -135,9 +138,11 @@ TEST(L2dFormats, MotionKeysAndDuration) {
   EXPECT_EQ(m->curves[1].target, Curve::part_opacity);
 
   for (const char* bad :
-       {R"({"curves": [{"id": "P", "keys": [{"time": 5}, {"time": 5}]}]})",
-        R"({"curves": [{"id": "P", "keys": [{"time": -1}]}]})", R"({"curves": [{"id": "P", "keys": []}]})",
-        R"({"curves": [{"target": "bone", "id": "P", "keys": [{"time": 0}]}]})", R"({"fade_in": 1e12})"})
+       {R"({"curves": [{"id": "P", "keys": [{"time": 5, "value": 0}, {"time": 5, "value": 1}]}]})",
+        R"({"curves": [{"id": "P", "keys": [{"time": -1, "value": 0}]}]})",
+        R"({"curves": [{"id": "P", "keys": []}]})",
+        R"({"curves": [{"target": "bone", "id": "P", "keys": [{"time": 0, "value": 0}]}]})",
+        R"({"fade_in": 1e12, "curves": []})"})
     EXPECT_FALSE(readMotion(bad, std::strlen(bad), &why)) << bad;
 }
 
@@ -171,6 +176,84 @@ TEST(L2dFormats, ExpressionPhysicsAndPose) {
   EXPECT_EQ(q->groups.size(), 2u);
   const std::string bad_po = R"({"groups": ["ARM_A"]})";
   EXPECT_FALSE(readPose(bad_po.data(), bad_po.size(), &why));
+}
+
+enum class Kind { motion, expression, physics, pose };
+
+bool read(Kind kind, const std::string& text, std::string* why) {
+  switch (kind) {
+    case Kind::motion:
+      return readMotion(text.data(), text.size(), why).has_value();
+    case Kind::expression:
+      return readExpression(text.data(), text.size(), why).has_value();
+    case Kind::physics:
+      return readPhysics(text.data(), text.size(), why).has_value();
+    case Kind::pose:
+      return readPose(text.data(), text.size(), why).has_value();
+  }
+  return false;
+}
+
+// Each kind without each member it cannot do without; `member` empty for a
+// file that leaves out only members with defaults and is read.
+struct MemberCase {
+  Kind kind;
+  const char* text;
+  const char* member;
+};
+const MemberCase kMemberCases[] = {
+    {Kind::motion, R"({"fade_in": 100, "fade_out": 100, "loop": 1})", "curves"},
+    {Kind::motion, R"({"curves": {"id": "P"}})", "curves"},
+    {Kind::motion, R"({"curves": [{"keys": [{"time": 0, "value": 1}]}]})", "id"},
+    {Kind::motion, R"({"curves": [{"id": "P"}]})", "keys"},
+    {Kind::motion, R"({"curves": [{"id": "P", "keys": {"time": 0, "value": 1}}]})", "keys"},
+    {Kind::motion, R"({"curves": [{"id": "P", "keys": [{"value": 1}]}]})", "time"},
+    {Kind::motion, R"({"curves": [{"id": "P", "keys": [{"time": 0}]}]})", "value"},
+    {Kind::motion, R"({"curves": []})", ""},
+    {Kind::motion, R"({"curves": [{"id": "P", "keys": [{"time": 0, "value": 1}]}]})", ""},
+    {Kind::expression, R"({"fade_in": 100})", "params"},
+    {Kind::expression, R"({"params": [{"calc": "set", "val": 1}]})", "id"},
+    {Kind::expression, R"({"params": [{"id": "A"}]})", ""},
+    {Kind::physics, R"({})", "pendulums"},
+    {Kind::physics, R"({"pendulums": [{"outputs": [{"id": "H"}]}]})", "inputs"},
+    {Kind::physics, R"({"pendulums": [{"inputs": [{"id": "X"}]}]})", "outputs"},
+    {Kind::physics, R"({"pendulums": [{"inputs": [{"weight": 1}], "outputs": [{"id": "H"}]}]})", "id"},
+    {Kind::physics, R"({"pendulums": [{"inputs": [{"id": "X"}], "outputs": [{"kind": "angle"}]}]})", "id"},
+    {Kind::physics, R"({"pendulums": [{"inputs": [{"id": "X"}], "outputs": [{"id": "H"}]}]})", ""},
+    {Kind::pose, R"({"fade_in": 300})", "groups"},
+    {Kind::pose, R"({"groups": "ARM_A"})", "groups"},
+    {Kind::pose, R"({"groups": []})", ""},
+};
+
+TEST(L2dFormats, KitFilesWithoutAMemberTheirKindNeedsAreRefused) {
+  for (const MemberCase& c : kMemberCases) {
+    std::string why;
+    const bool read_ok = read(c.kind, c.text, &why);
+    if (!*c.member) {
+      EXPECT_TRUE(read_ok) << c.text << ": " << why;
+      continue;
+    }
+    EXPECT_FALSE(read_ok) << c.text;
+    EXPECT_NE(why.find(std::string("\"") + c.member + "\""), std::string::npos) << c.text << ": " << why;
+  }
+}
+
+// The kit's loaders answer null, as for bytes that are not JSON, and report
+// the file and the member.
+TEST(L2dFormats, LoadersNameTheFileAndTheMissingMember) {
+  test_support::log_lines_t log;
+  EXPECT_EQ(Live2DMotion::loadMotion("{}", 2, "m\\idle.json"), nullptr);
+  EXPECT_EQ(framework::L2DExpressionMotion::loadJson("{}", 2, "e\\smile.json"), nullptr);
+  EXPECT_EQ(framework::L2DPhysics::load("{}", 2, "a.physics.json"), nullptr);
+  EXPECT_EQ(framework::L2DPose::load("{}", 2, "a.pose.json"), nullptr);
+  EXPECT_EQ(log.count("live2d: motion m\\idle.json refused: the motion lacks the member \"curves\""), 1u);
+  EXPECT_EQ(log.count("live2d: expression e\\smile.json refused: the expression lacks the member \"params\""),
+            1u);
+  EXPECT_EQ(log.count("live2d: physics a.physics.json refused: the physics lacks the member \"pendulums\""),
+            1u);
+  EXPECT_EQ(log.count("live2d: pose a.pose.json refused: the pose lacks the member \"groups\""), 1u);
+  EXPECT_EQ(Live2DMotion::loadMotion("{}", 2), nullptr);  // bytes without a file name
+  EXPECT_EQ(log.count("live2d: motion refused: the motion lacks the member \"curves\""), 1u);
 }
 
 }  // namespace formats_test

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -26,7 +27,7 @@ const char* const kMotion =
 const char* const kSettings = R"({"model": "shione.model", "textures": ["tex/a.bmp"],
   "hit_areas": [{"id": "D_BOX", "name": "head", "scale_x": 1, "scale_y": 1}, {"id": "D_BOX", "name": "thin"}],
   "expressions": [{"name": "angry", "file": "e.json", "lip_id": "PARAM_LIP", "lip_weight": 1},
-                  {"name": "calm", "file": "e.json", "parts_index": -3}],
+                  {"name": "calm", "file": "e.json"}],
   "motions": {"idle": [{"file": "m/a.json", "memo": "idle memo"}, {"file": "m/a.json"}, {"file": "m/a.json", "jump_index": 0}],
               "seq": [{"file": "m/a.json", "memo": "seq memo"}, {"file": "m/a.json"}, {"file": "m/a.json", "jump_index": 0}],
               "lip": [{"file": "m/a.json", "lip_weight": 1}, {"file": "m/a.json", "lip_id": "PARAM_LIP", "lip_weight": 0.5, "lip_offset": 0.25, "lip_scale": 2}]}})";
@@ -217,7 +218,7 @@ TEST_F(Live2DModelTest, MemoExpressionPartsAndClonesSharingTextures) {
 
   EXPECT_TRUE(m->SetExpression("angry"));  // its lip settings have a weight
   EXPECT_EQ(m->lipParam, "PARAM_LIP");
-  EXPECT_FALSE(m->SetExpression("calm"));  // a negative part index is part 0
+  EXPECT_FALSE(m->SetExpression("calm"));  // without a part index: part 0
   EXPECT_EQ(m->lastExpressionPart, 0);
   EXPECT_EQ(m->GetFirstPartExpression(), "calm");
   EXPECT_FALSE(m->SetExpression("none"));  // not loaded, but noted on its part
@@ -234,6 +235,90 @@ TEST_F(Live2DModelTest, MemoExpressionPartsAndClonesSharingTextures) {
   delete copy;
   EXPECT_EQ(shared->ref_count, 1u);
   EXPECT_NE(shared->texture2d(), nullptr);
+}
+
+// The model has parts 0..2. A part index it has no part for would size the
+// part slots and motion managers from the file: that expression is left
+// out with a log line and the rest of the model loads.
+TEST_F(Live2DModelTest, ExpressionPartIndicesOutsideTheModelAreLeftOut) {
+  write_file("shione/shione.model", R"({"canvas": {"width": 1280, "height": 720},
+    "parts": [{"id": "PARTS_A"}, {"id": "PARTS_B"}, {"id": "PARTS_C"}]})");
+  struct Case {
+    const char* index;  // the "parts_index" text, empty for none
+    int part;           // -1: left out
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"", 0, ""},
+      {"0", 0, ""},
+      {"2", 2, ""},
+      {"3", -1, "names part 3, the model has 3 parts"},
+      {"-1", -1, "names part -1,"},
+      {"-3", -1, "names part -3,"},
+      {"100000000", -1, "names part 100000000,"},
+      {"2147483647", -1, "names part 2147483647,"},
+      {"1e30", -1, "names part 2147483647,"},
+  };
+  for (const Case& c : cases) {
+    const std::string index = *c.index ? std::string(", \"parts_index\": ") + c.index : "";
+    settings_ = write_file(
+        "shione/shione.model.json",
+        R"({"model": "shione.model", "expressions": [{"name": "x", "file": "e.json")" + index +
+            R"(}, {"name": "calm", "file": "e.json", "parts_index": 1}], "motions": {"idle": [{"file": "m/a.json"}]}})");
+    log_.clear();
+    CLive2DModel* m = loaded();
+    ASSERT_NE(m->model, nullptr) << c.index;
+    EXPECT_EQ(m->expressions.count("x"), c.part >= 0 ? 1u : 0u) << c.index;
+    EXPECT_EQ(m->expressions.count("calm"), 1u) << c.index;
+    if (*c.logged) {
+      EXPECT_EQ(log_.count(settings_ + ": expression x " + c.logged), 1u) << c.index;
+    } else {
+      EXPECT_EQ(log_.count("expression x names part"), 0u) << c.index;
+    }
+    EXPECT_EQ(m->SetMotionGroup("idle", 2), 0);
+    EXPECT_FALSE(m->SetExpression("x"));
+    EXPECT_EQ(m->lastExpressionPart, std::max(c.part, 0)) << c.index;
+    EXPECT_FALSE(m->SetExpression("calm"));
+    EXPECT_LE(m->partExpressions.size(), 3u) << c.index;
+    EXPECT_LE(m->partMotionManagers.size(), 3u) << c.index;
+    manager_->AdvanceLive2D(0.05);
+  }
+}
+
+// A motion, expression, physics or pose file without a member its kind
+// needs fails as a missing file does: the model loads without it, and the
+// log names the file and the member.
+TEST_F(Live2DModelTest, KitFilesWithoutTheirMembersAreLeftOut) {
+  write_file("shione/m/bad.json", R"({"fade_in": 100})");
+  write_file("shione/bad_e.json", R"({"fade_in": 100, "fade_out": 100})");
+  write_file("shione/p.json", R"({"pendulums": [{"inputs": [{"id": "PARAM_ANGLE_X"}]}]})");
+  write_file("shione/q.json", R"({"fade_in": 300})");
+  settings_ = write_file("shione/shione.model.json", R"({"model": "shione.model", "physics": "p.json",
+    "pose": "q.json", "expressions": [{"name": "bad", "file": "bad_e.json"}, {"name": "calm", "file": "e.json"}],
+    "motions": {"bad": [{"file": "m/bad.json"}], "idle": [{"file": "m/a.json"}]}})");
+  CLive2DModel* m = loaded();
+  ASSERT_NE(m->model, nullptr);
+  EXPECT_EQ(m->physics, nullptr);
+  EXPECT_EQ(m->pose, nullptr);
+  EXPECT_EQ(m->expressions.count("bad"), 0u);
+  EXPECT_EQ(m->expressions.count("calm"), 1u);
+  EXPECT_EQ(m->SetMotionGroup("bad", 2), -1);
+  EXPECT_TRUE(m->motions.empty());
+  for (int frame = 0; frame < 3; ++frame) manager_->AdvanceLive2D(0.05);
+  EXPECT_EQ(m->SetMotionGroup("idle", 2), 0);  // the good files still play
+  const std::string dir = (home_.path() / "shione").string();
+  struct Logged {
+    const char* kind;
+    const char* file;
+    const char* member;
+  };
+  for (const Logged& l : {Logged{"motion", "m\\bad.json", "the motion lacks the member \"curves\""},
+                          Logged{"expression", "bad_e.json", "the expression lacks the member \"params\""},
+                          Logged{"physics", "p.json", "a pendulum lacks the member \"outputs\""},
+                          Logged{"pose", "q.json", "the pose lacks the member \"groups\""}})
+    EXPECT_GE(
+        log_.count(std::string("live2d: ") + l.kind + " " + dir + "/" + l.file + " refused: " + l.member), 1u)
+        << l.kind;
 }
 
 TEST_F(Live2DModelTest, DrawnAtTheCentreBeforeAndAfterADeviceLoss) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/base/report.h"
 #include "platform/l2d/l2d_json.h"
 
 namespace live2d::format {
@@ -45,6 +46,25 @@ std::vector<float> numbers(const Value& v, const char* what) {
   std::vector<float> out(static_cast<size_t>(v.size()));
   for (int i = 0; i < v.size(); ++i) out[static_cast<size_t>(i)] = number(v[i], what, 0.0f);
   return out;
+}
+
+// A member that `owner` (a curve, a pendulum, the file) cannot do without.
+Value required(const Value& object, const char* member, const std::string& owner) {
+  const Value v = object[member];
+  if (v.isNull()) refuse(owner + " lacks the member \"" + member + "\"");
+  return v;
+}
+
+Value required_list(const Value& object, const char* member, const std::string& owner) {
+  const Value v = required(object, member, owner);
+  if (!v.isArray()) refuse(owner + ": \"" + member + "\" is not an array");
+  return v;
+}
+
+std::string required_text(const Value& object, const char* member, const std::string& owner) {
+  const Value v = required(object, member, owner);
+  if (!v.isString()) refuse(owner + ": \"" + member + "\" is not a text");
+  return v.c_str();
 }
 
 Value root_of(const std::unique_ptr<Json>& json) {
@@ -176,7 +196,7 @@ std::optional<MotionData> readMotion(const char* bytes, size_t size, std::string
     m.fadeOut = integer(root["fade_out"], "fade_out", 0, 0, kMaxMsec);
     m.loop = root["loop"].toInt(0) != 0;
     int32_t last = 0;
-    const Value cs = root["curves"];
+    const Value cs = required_list(root, "curves", "the motion");
     for (int i = 0; i < cs.size(); ++i) {
       Curve c;
       const std::string target = cs[i]["target"].isNull() ? "param" : text(cs[i]["target"], "curve target");
@@ -186,14 +206,15 @@ std::optional<MotionData> readMotion(const char* bytes, size_t size, std::string
         c.target = Curve::part_opacity;
       else
         refuse("unknown curve target " + target);
-      c.id = text(cs[i]["id"], "curve id");
-      const Value keys = cs[i]["keys"];
+      c.id = required_text(cs[i], "id", "a curve");
+      const Value keys = required_list(cs[i], "keys", "curve " + c.id);
       if (keys.size() == 0) refuse("curve " + c.id + " has no keys");
+      const std::string key = "a key of curve " + c.id;
       for (int k = 0; k < keys.size(); ++k) {
-        const int32_t t = integer(keys[k]["time"], "key time", 0, 0, kMaxMsec);
+        const int32_t t = integer(required(keys[k], "time", key), "key time", 0, 0, kMaxMsec);
         if (!c.times.empty() && t <= c.times.back()) refuse("curve " + c.id + " has key times out of order");
         c.times.push_back(t);
-        c.values.push_back(number(keys[k]["value"], "key value", 0.0f));
+        c.values.push_back(number(required(keys[k], "value", key), "key value", 0.0f));
       }
       last = std::max(last, c.times.back());
       m.curves.push_back(std::move(c));
@@ -210,10 +231,10 @@ std::optional<ExpressionData> readExpression(const char* bytes, size_t size, std
     ExpressionData e;
     e.fadeIn = integer(root["fade_in"], "fade_in", 500, 0, kMaxMsec);
     e.fadeOut = integer(root["fade_out"], "fade_out", 500, 0, kMaxMsec);
-    const Value ps = root["params"];
+    const Value ps = required_list(root, "params", "the expression");
     for (int i = 0; i < ps.size(); ++i) {
       ExpressionParam p;
-      p.id = text(ps[i]["id"], "expression parameter id");
+      p.id = required_text(ps[i], "id", "an expression parameter");
       const std::string calc = ps[i]["calc"].isNull() ? "add" : text(ps[i]["calc"], "calc");
       if (calc == "add")
         p.calc = ExpressionParam::add;
@@ -231,11 +252,12 @@ std::optional<ExpressionData> readExpression(const char* bytes, size_t size, std
 }
 
 namespace {
-std::vector<PhysicsIO> io_list(const Value& list, const char* what) {
+std::vector<PhysicsIO> io_list(const Value& pendulum, const char* member, const char* entry) {
+  const Value list = required_list(pendulum, member, "a pendulum");
   std::vector<PhysicsIO> out;
   for (int i = 0; i < list.size(); ++i) {
     PhysicsIO io;
-    io.id = text(list[i]["id"], what);
+    io.id = required_text(list[i], "id", entry);
     const std::string kind = list[i]["kind"].isNull() ? "x" : text(list[i]["kind"], "kind");
     if (kind == "x")
       io.kind = PhysicsIO::x;
@@ -255,7 +277,7 @@ std::optional<PhysicsData> readPhysics(const char* bytes, size_t size, std::stri
     auto json = parse(bytes, size);
     const Value root = root_of(json);
     PhysicsData p;
-    const Value ps = root["pendulums"];
+    const Value ps = required_list(root, "pendulums", "the physics");
     for (int i = 0; i < ps.size(); ++i) {
       Pendulum pen;
       pen.length = number(ps[i]["length"], "length", 1.0f);
@@ -264,8 +286,8 @@ std::optional<PhysicsData> readPhysics(const char* bytes, size_t size, std::stri
       if (!(pen.damping >= 0.0f && pen.damping <= 1.0f)) refuse("a pendulum damping is out of range");
       pen.gravity = number(ps[i]["gravity"], "gravity", 9.8f);
       if (!(pen.gravity >= 0.0f && pen.gravity <= 1000.0f)) refuse("a pendulum gravity is out of range");
-      pen.inputs = io_list(ps[i]["inputs"], "input id");
-      pen.outputs = io_list(ps[i]["outputs"], "output id");
+      pen.inputs = io_list(ps[i], "inputs", "a pendulum input");
+      pen.outputs = io_list(ps[i], "outputs", "a pendulum output");
       p.pendulums.push_back(std::move(pen));
     }
     return p;
@@ -278,7 +300,7 @@ std::optional<PoseData> readPose(const char* bytes, size_t size, std::string* er
     const Value root = root_of(json);
     PoseData p;
     p.fadeIn = integer(root["fade_in"], "fade_in", 500, 0, kMaxMsec);
-    const Value gs = root["groups"];
+    const Value gs = required_list(root, "groups", "the pose");
     for (int i = 0; i < gs.size(); ++i) {
       if (!gs[i].isArray()) refuse("a pose group is not an array");
       std::vector<std::string> group;
@@ -287,6 +309,13 @@ std::optional<PoseData> readPose(const char* bytes, size_t size, std::string* er
     }
     return p;
   });
+}
+
+void reportRefused(const char* kind, const char* file, const std::string& why) {
+  if (file && *file)
+    platform::Report("live2d: %s %s refused: %s", kind, file, why.c_str());
+  else
+    platform::Report("live2d: %s refused: %s", kind, why.c_str());
 }
 
 }  // namespace live2d::format

@@ -110,10 +110,18 @@ struct PoseData {
 };
 
 // Each reader answers nothing and says why in `error` for bytes it refuses.
+// A motion, expression, physics or pose file must hold the lists its kind
+// is made of ("curves", "params", "pendulums", "groups") and every entry the
+// members that give it a meaning (ids, keys, a key's time and value, a
+// pendulum's inputs and outputs); the rest have defaults.
 std::optional<ModelData> readModel(const char* bytes, size_t size, std::string* error);
 std::optional<MotionData> readMotion(const char* bytes, size_t size, std::string* error);
 std::optional<ExpressionData> readExpression(const char* bytes, size_t size, std::string* error);
 std::optional<PhysicsData> readPhysics(const char* bytes, size_t size, std::string* error);
 std::optional<PoseData> readPose(const char* bytes, size_t size, std::string* error);
+
+// The one report line of a refused file: "live2d: <kind> <file> refused:
+// <why>", the file left out when it has no name.
+void reportRefused(const char* kind, const char* file, const std::string& why);
 
 }  // namespace live2d::format

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/base/report.h"
 #include "platform/l2d/backend/formats.h"
 #include "platform/l2d/l2d_framework.h"
 #include "platform/l2d/l2d_kit.h"
@@ -94,12 +93,12 @@ L2DPhysics::L2DPhysics(std::unique_ptr<format::PhysicsData> data)
     : data_(std::move(data)), states_(data_->pendulums.size()) {}
 L2DPhysics::~L2DPhysics() = default;
 
-L2DPhysics* L2DPhysics::load(const void* bytes, int size) {
+L2DPhysics* L2DPhysics::load(const void* bytes, int size, const char* file) {
   std::string why;
   auto data =
       format::readPhysics(static_cast<const char*>(bytes), size < 0 ? 0 : static_cast<size_t>(size), &why);
   if (!data) {
-    platform::Report("live2d: physics refused: %s", why.c_str());
+    format::reportRefused("physics", file, why);
     return nullptr;
   }
   return new L2DPhysics(std::make_unique<format::PhysicsData>(std::move(*data)));
@@ -144,12 +143,12 @@ void L2DPhysics::updateParam(ALive2DModel& model) {
 L2DPose::L2DPose(std::unique_ptr<format::PoseData> data) : data_(std::move(data)) {}
 L2DPose::~L2DPose() = default;
 
-L2DPose* L2DPose::load(const void* bytes, int size) {
+L2DPose* L2DPose::load(const void* bytes, int size, const char* file) {
   std::string why;
   auto data =
       format::readPose(static_cast<const char*>(bytes), size < 0 ? 0 : static_cast<size_t>(size), &why);
   if (!data) {
-    platform::Report("live2d: pose refused: %s", why.c_str());
+    format::reportRefused("pose", file, why);
     return nullptr;
   }
   return new L2DPose(std::make_unique<format::PoseData>(std::move(*data)));

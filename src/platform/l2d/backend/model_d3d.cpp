@@ -1,19 +1,18 @@
 // Loading the model data and drawing it through the Direct3D 9 layer.
 #include <algorithm>
 
-#include "platform/base/report.h"
 #include "platform/l2d/backend/formats.h"
 #include "platform/l2d/l2d_kit.h"
 #include "platform/l2d/l2d_model_d3d.h"
 
 namespace live2d {
 
-Live2DModelD3D* Live2DModelD3D::loadModel(const void* bytes, int size) {
+Live2DModelD3D* Live2DModelD3D::loadModel(const void* bytes, int size, const char* file) {
   std::string why;
   auto data =
       format::readModel(static_cast<const char*>(bytes), size < 0 ? 0 : static_cast<size_t>(size), &why);
   if (!data) {
-    platform::Report("live2d: model data refused: %s", why.c_str());
+    format::reportRefused("model data", file, why);
     Live2D::setError(L2D_ERROR_LOAD_MODEL);
     return nullptr;
   }

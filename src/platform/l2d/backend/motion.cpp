@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/base/report.h"
 #include "platform/l2d/backend/formats.h"
 #include "platform/l2d/l2d_kit.h"
 #include "platform/l2d/l2d_motion.h"
@@ -97,12 +96,12 @@ Live2DMotion::Live2DMotion(std::unique_ptr<format::MotionData> data) : data_(std
 
 Live2DMotion::~Live2DMotion() = default;
 
-Live2DMotion* Live2DMotion::loadMotion(const void* bytes, int size) {
+Live2DMotion* Live2DMotion::loadMotion(const void* bytes, int size, const char* file) {
   std::string why;
   auto data =
       format::readMotion(static_cast<const char*>(bytes), size < 0 ? 0 : static_cast<size_t>(size), &why);
   if (!data) {
-    platform::Report("live2d: motion refused: %s", why.c_str());
+    format::reportRefused("motion", file, why);
     return nullptr;
   }
   return new Live2DMotion(std::make_unique<format::MotionData>(std::move(*data)));
@@ -157,12 +156,12 @@ L2DExpressionMotion::L2DExpressionMotion(std::unique_ptr<format::ExpressionData>
 
 L2DExpressionMotion::~L2DExpressionMotion() = default;
 
-L2DExpressionMotion* L2DExpressionMotion::loadJson(const void* bytes, int size) {
+L2DExpressionMotion* L2DExpressionMotion::loadJson(const void* bytes, int size, const char* file) {
   std::string why;
   auto data =
       format::readExpression(static_cast<const char*>(bytes), size < 0 ? 0 : static_cast<size_t>(size), &why);
   if (!data) {
-    platform::Report("live2d: expression refused: %s", why.c_str());
+    format::reportRefused("expression", file, why);
     return nullptr;
   }
   return new L2DExpressionMotion(std::make_unique<format::ExpressionData>(std::move(*data)));
