@@ -1,12 +1,15 @@
 // The image loading entry: the header query, then the full decode, then the
 // pixels converted and scaled as a texture load does. Damaged pictures of
 // every format must fail cleanly. Whatever decodes also goes through the
-// decoded-image cache's BMP form and must come back pixel for pixel.
+// decoded-image cache's BMP form and must come back pixel for pixel. A PNG
+// whose reported format has no alpha must decode opaque: the texture loaders
+// make textures in that format, and alpha it cannot hold would be lost.
 #include <cstdint>
 #include <vector>
 
 #include "platform/d3dx9/backend/image_codec.h"
 #include "platform/d3dx9/backend/pixel_copy.h"
+#include "platform/d3dx9/backend/pixel_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Exact-size copy so any read past the end is caught.
@@ -29,6 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CopyPixels(*box, whole, dst, RECT{0, 0, static_cast<LONG>(w), static_cast<LONG>(h)}, 3 /* linear */, 0);
   std::vector<uint32_t> argb;
   if (ReadArgb(*box, whole, &argb)) {
+    const pixel_format_t* reported = FindPixelFormat(info.Format);
+    if (info.ImageFileFormat == D3DXIFF_PNG && reported && (!reported->alpha || info.Format == D3DFMT_P8)) {
+      for (uint32_t pixel : argb)
+        if (pixel >> 24 != 0xFF) __builtin_trap();
+    }
     std::vector<uint8_t> bmp;
     if (!EncodeAlphaBitmap(argb.data(), box->width, box->height, &bmp)) __builtin_trap();
     decoded_image_t again;

@@ -221,13 +221,15 @@ HRESULT D3DTexture::Create(const void* bytes, UINT size, D3DFORMAT requested, D3
   return hr;
 }
 
-HRESULT D3DTexture::CreateCubeTex(const void* bytes, UINT size, uint32_t mip_levels, uint32_t size_divisor) {
+HRESULT D3DTexture::CreateCubeTex(const void* bytes, UINT size, uint32_t mip_levels, uint32_t size_divisor,
+                                  D3DFORMAT image_format) {
   IDirect3DDevice9* device = current_device();
   if (!device) return E_FAIL;
   D3DXIMAGE_INFO info{};
   HRESULT hr = D3DXGetImageInfoFromFileInMemory(bytes, size, &info);
-  D3DFORMAT chosen = info.Format;
-  if (SUCCEEDED(hr)) hr = ChooseTextureFormat(info.Format, D3DRTYPE_CUBETEXTURE, &chosen);
+  const D3DFORMAT wanted = image_format ? image_format : info.Format;
+  D3DFORMAT chosen = wanted;
+  if (SUCCEEDED(hr)) hr = ChooseTextureFormat(wanted, D3DRTYPE_CUBETEXTURE, &chosen);
   IDirect3DCubeTexture9* made = nullptr;
   const uint32_t divisor = std::max<uint32_t>(size_divisor, 1);
   const DWORD filter = divisor >= 2 ? D3DX_FILTER_LINEAR : D3DX_FILTER_NONE;
@@ -260,7 +262,8 @@ HRESULT D3DTexture::CreateCubeTex(const void* bytes, UINT size, uint32_t mip_lev
 
 namespace {
 
-// The shared body of the two file loaders.
+// The shared body of the two file loaders. `create` gets the bytes and the
+// format of the file they stand for (0 for the file itself: read it there).
 template <typename CreateFromBytes>
 HRESULT create_from_file(D3DTexture& record, const char* path, const char* operation,
                          CreateFromBytes create) {
@@ -276,7 +279,7 @@ HRESULT create_from_file(D3DTexture& record, const char* path, const char* opera
     LogD3DError(operation, E_OUTOFMEMORY, path, "(NULL)");
     return E_OUTOFMEMORY;
   }
-  if (SUCCEEDED(create(bytes.data(), bytes.size())) && !record.name)
+  if (SUCCEEDED(create(bytes.data(), bytes.size(), bytes.source_format())) && !record.name)
     ReplaceOwnedText(record.name, file_name_part(path));
   return S_OK;
 }
@@ -285,15 +288,18 @@ HRESULT create_from_file(D3DTexture& record, const char* path, const char* opera
 
 HRESULT D3DTexture::Create(const char* file, D3DFORMAT requested, D3DPOOL new_pool, uint32_t mip_levels,
                            uint32_t size_divisor) {
-  return create_from_file(*this, file, "D3DTexture::Create(file)", [&](const void* bytes, DWORD size) {
-    return Create(bytes, size, requested, new_pool, file, mip_levels, size_divisor);
-  });
+  return create_from_file(*this, file, "D3DTexture::Create(file)",
+                          [&](const void* bytes, DWORD size, D3DFORMAT image_format) {
+                            return Create(bytes, size, requested ? requested : image_format, new_pool, file,
+                                          mip_levels, size_divisor);
+                          });
 }
 
 HRESULT D3DTexture::CreateCubeTex(const char* file, uint32_t mip_levels, uint32_t size_divisor) {
-  return create_from_file(*this, file, "D3DTexture::CreateCubeTex(file)", [&](const void* bytes, DWORD size) {
-    return CreateCubeTex(bytes, size, mip_levels, size_divisor);
-  });
+  return create_from_file(*this, file, "D3DTexture::CreateCubeTex(file)",
+                          [&](const void* bytes, DWORD size, D3DFORMAT image_format) {
+                            return CreateCubeTex(bytes, size, mip_levels, size_divisor, image_format);
+                          });
 }
 
 D3DTexture* D3DTexture::Find(const char* path, bool skip_empty, D3DFORMAT format) {

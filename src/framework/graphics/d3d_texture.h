@@ -50,8 +50,10 @@ class D3DTexture {
   // then holds no Direct3D texture but keeps its path and stays findable.
   HRESULT Create(const char* path, D3DFORMAT format, D3DPOOL pool, uint32_t mip_levels = 1,
                  uint32_t size_divisor = TextureSizeDivisor);
+  // A cube texture in the image's own format, or in `image_format` when that
+  // is not 0 (the format of the file a cached image stands for).
   HRESULT CreateCubeTex(const void* bytes, UINT size, uint32_t mip_levels = 1,
-                        uint32_t size_divisor = TextureSizeDivisor);
+                        uint32_t size_divisor = TextureSizeDivisor, D3DFORMAT image_format = D3DFMT_UNKNOWN);
   HRESULT CreateCubeTex(const char* path, uint32_t mip_levels = 1,
                         uint32_t size_divisor = TextureSizeDivisor);
 

@@ -35,7 +35,7 @@ struct fnv1a_t {
 };
 
 struct cache_entry_t {
-  std::shared_ptr<const std::vector<uint8_t>> image;
+  std::shared_ptr<const cached_image_t> image;
   double last_use;
 };
 
@@ -73,7 +73,9 @@ std::string lower_key(const char* path) {
   return key;
 }
 
-int32_t entry_size(const cache_entry_t& entry) { return static_cast<int32_t>(entry.image->size()); }
+int32_t image_size(const cached_image_t& image) {
+  return static_cast<int32_t>(std::min<size_t>(image.bmp.size(), INT32_MAX));
+}
 
 // Drops least recently used entries until `size` more bytes fit the budget.
 void make_room(image_cache_t& c, int32_t size) {
@@ -85,7 +87,7 @@ void make_room(image_cache_t& c, int32_t size) {
     auto oldest = std::min_element(c.entries.begin(), c.entries.end(), [](const auto& a, const auto& b) {
       return a.second.last_use < b.second.last_use;
     });
-    c.total -= entry_size(oldest->second);
+    c.total -= image_size(*oldest->second.image);
     c.entries.erase(oldest);
   }
 }
@@ -128,15 +130,20 @@ void SetImageCacheBudget(int32_t budget) {
   cache().budget = budget;
 }
 
-bool ConvertImageToBmp(const void* bytes, size_t size, std::vector<uint8_t>* out) {
+bool ConvertImageToBmp(const void* bytes, size_t size, cached_image_t* out) {
   // Pictures only: DDS files keep their own (often compressed) formats and
   // float pictures would lose their range in a BMP file; the layer refuses
   // those. Opaque colour pictures stay 24-bit; the rest keep every alpha value.
+  // The BMP holds the 8-bit pixels the texture loaders get from the file
+  // itself, so a texture made from it in the file's format matches one made
+  // from the file.
   if (!bytes || size == 0 || size > UINT32_MAX) return false;
   ID3DXBuffer* raw = nullptr;
-  if (FAILED(D3DXSavePictureToBitmapInMemory(&raw, bytes, static_cast<UINT>(size), nullptr))) return false;
+  D3DXIMAGE_INFO source{};
+  if (FAILED(D3DXSavePictureToBitmapInMemory(&raw, bytes, static_cast<UINT>(size), &source))) return false;
   const auto* begin = static_cast<const uint8_t*>(raw->GetBufferPointer());
-  out->assign(begin, begin + raw->GetBufferSize());
+  out->bmp.assign(begin, begin + raw->GetBufferSize());
+  out->source_format = source.Format;
   raw->Release();
   return true;
 }
@@ -159,12 +166,12 @@ image_bytes_t LoadImageBytes(const char* path, bool through_cache) {
   DWORD size = 0;
   local_block_t<uint8_t> file(static_cast<uint8_t*>(LoadFile(path, &size)));
   if (!file) return image_bytes_t();
-  std::vector<uint8_t> bmp;
-  if (!ConvertImageToBmp(file.get(), size, &bmp)) return image_bytes_t(std::move(file), size);
-  auto image = std::make_shared<const std::vector<uint8_t>>(std::move(bmp));
-  const int32_t image_size = static_cast<int32_t>(std::min<size_t>(image->size(), INT32_MAX));
-  make_room(c, image_size);
+  cached_image_t converted;
+  if (!ConvertImageToBmp(file.get(), size, &converted)) return image_bytes_t(std::move(file), size);
+  auto image = std::make_shared<const cached_image_t>(std::move(converted));
+  const int32_t size_held = image_size(*image);
+  make_room(c, size_held);
   c.entries[std::move(key)] = {image, GetMonotonicTime()};
-  c.total += image_size;
+  c.total += size_held;
   return image_bytes_t(std::move(image));
 }

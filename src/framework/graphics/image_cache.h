@@ -9,6 +9,14 @@
 
 #include "platform/base/local_heap.h"
 #include "platform/base/win_types.h"
+#include "platform/d3d9/d3d9types.h"
+
+// A cached image: the BMP re-encoding and the pixel format of the file it
+// stands for (the BMP's own format says only how its pixels are stored).
+struct cached_image_t {
+  std::vector<uint8_t> bmp;
+  D3DFORMAT source_format = D3DFMT_UNKNOWN;
+};
 
 // The bytes of one image: either the file as read, or a cached BMP image that
 // the holder keeps alive even when the cache drops it meanwhile.
@@ -16,17 +24,22 @@ class image_bytes_t {
  public:
   image_bytes_t() = default;
   image_bytes_t(local_block_t<uint8_t> file, DWORD size) : file_(std::move(file)), size_(file_ ? size : 0) {}
-  image_bytes_t(std::shared_ptr<const std::vector<uint8_t>> cached)
-      : cached_(std::move(cached)), size_(static_cast<DWORD>(cached_->size())) {}
+  image_bytes_t(std::shared_ptr<const cached_image_t> cached)
+      : cached_(std::move(cached)), size_(static_cast<DWORD>(cached_->bmp.size())) {}
 
-  const uint8_t* data() const { return cached_ ? cached_->data() : file_.get(); }
+  const uint8_t* data() const { return cached_ ? cached_->bmp.data() : file_.get(); }
   DWORD size() const { return size_; }
   explicit operator bool() const { return data() != nullptr; }
   bool from_cache() const { return cached_ != nullptr; }
+  // The format to make textures of these bytes in when none is asked for:
+  // the source file's for a cached image, 0 (read it from the bytes) for the
+  // file as read. Through it a picture gets the same texture format with the
+  // cache on and off.
+  D3DFORMAT source_format() const { return cached_ ? cached_->source_format : D3DFMT_UNKNOWN; }
 
  private:
   local_block_t<uint8_t> file_;
-  std::shared_ptr<const std::vector<uint8_t>> cached_;
+  std::shared_ptr<const cached_image_t> cached_;
   DWORD size_ = 0;
 };
 
@@ -39,9 +52,10 @@ bool ImageCacheActive();
 // path); otherwise the whole file. An empty holder when the file is missing.
 image_bytes_t LoadImageBytes(const char* path, bool through_cache);
 
-// A BMP file of the pixels of an image in any format the image reader decodes;
-// false (and `out` untouched) when it cannot be decoded.
-bool ConvertImageToBmp(const void* bytes, size_t size, std::vector<uint8_t>* out);
+// A BMP file of the pixels of an image in any format the image reader decodes,
+// with the image's own pixel format; false (and `out` untouched) when it
+// cannot be decoded.
+bool ConvertImageToBmp(const void* bytes, size_t size, cached_image_t* out);
 
 // The scenario engine suspends the cache around some of its loads.
 void SetImageCacheSuspended(bool suspended);

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "framework/graphics/d3d_texture.h"
+#include "framework/graphics/graphics_settings.h"
 #include "graphics_fixture.h"
 #include "platform/base/text_codec.h"
 #include "platform/d3dx9/d3dx9.h"
@@ -127,10 +129,10 @@ TEST_F(ImageCacheTest, DamagedAndUndecodableFilesPassThroughUncached) {
   }
   EXPECT_EQ(ImageCacheStats().entries, 0u);
   EXPECT_EQ(ImageCacheStats().hits, 0u);
-  std::vector<uint8_t> out;
+  cached_image_t out;
   EXPECT_FALSE(ConvertImageToBmp(truncated.data(), truncated.size(), &out));
   EXPECT_FALSE(ConvertImageToBmp(nullptr, 0, &out));
-  EXPECT_TRUE(out.empty());
+  EXPECT_TRUE(out.bmp.empty());
 }
 
 TEST_F(ImageCacheTest, AMissingFileGivesAnEmptyHolderAndALogLine) {
@@ -181,10 +183,17 @@ TEST_F(ImageCacheTest, DoubleByteNamesDifferingInATrailByteAreDifferentEntries) 
 
 namespace image_cache_test {
 
-// A PNG of any colour type and depth, written plainly: one IDAT chunk of
+struct png_chunk_t {
+  const char* type;
+  std::vector<uint8_t> data;
+};
+
+// A PNG of any colour type and depth, written plainly: the chunks of
+// `before_data` (a palette, a transparency chunk), then one IDAT chunk of
 // unfiltered rows. `samples` holds each row's samples, 16-bit ones big-endian.
 std::vector<uint8_t> plain_png(uint32_t width, uint32_t height, uint8_t depth, uint8_t colour,
-                               const std::vector<uint8_t>& samples) {
+                               const std::vector<uint8_t>& samples,
+                               const std::vector<png_chunk_t>& before_data = {}) {
   std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   auto u32 = [](std::vector<uint8_t>& v, uint32_t x) {
     for (int shift = 24; shift >= 0; shift -= 8) v.push_back(static_cast<uint8_t>(x >> shift));
@@ -201,6 +210,7 @@ std::vector<uint8_t> plain_png(uint32_t width, uint32_t height, uint8_t depth, u
   u32(header, height);
   header.insert(header.end(), {depth, colour, 0, 0, 0});
   chunk("IHDR", header);
+  for (const png_chunk_t& extra : before_data) chunk(extra.type, extra.data);
   const size_t row = samples.size() / height;
   std::vector<uint8_t> raw;
   for (uint32_t y = 0; y < height; ++y) {
@@ -221,74 +231,119 @@ struct loaded_texture_t {
   std::vector<uint32_t> argb;
 };
 
+// The two file loaders, each in a new record.
+enum class loader_t { plain, cube };
+
 class ImageCacheTextureTest : public ImageCacheTest {
  protected:
-  // The texture D3DX makes of the bytes in the file's own format: its format
-  // and its pixels as ARGB.
-  loaded_texture_t texture_of(const image_bytes_t& bytes) {
+  void TearDown() override {
+    EnableImageCache = saved_setting_;
+    ImageCacheTest::TearDown();
+  }
+
+  // A texture made by a file loader with the cache setting on or off, in the
+  // file's own format: its format and its (first face's) pixels as ARGB.
+  loaded_texture_t load(const std::string& path, loader_t loader, bool cache_on) {
+    EnableImageCache = cache_on ? 1 : 0;
     loaded_texture_t out;
-    IDirect3DTexture9* texture = nullptr;
-    EXPECT_EQ(D3DXCreateTextureFromFileInMemoryEx(device_, bytes.data(), bytes.size(), D3DX_DEFAULT_NONPOW2,
-                                                  D3DX_DEFAULT_NONPOW2, 1, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED,
-                                                  D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0, nullptr, nullptr,
-                                                  &texture),
-              D3D_OK);
-    if (!texture) return out;
-    D3DSURFACE_DESC desc;
-    texture->GetLevelDesc(0, &desc);
-    out.format = desc.Format;
-    D3DLOCKED_RECT locked{};
-    EXPECT_EQ(texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-    EXPECT_TRUE(test_support::argb_pixels(desc.Format, desc.Width, desc.Height,
-                                          static_cast<size_t>(locked.Pitch), locked.pBits, &out.argb));
-    texture->UnlockRect(0);
-    texture->Release();
+    D3DTexture* record = nullptr;
+    const HRESULT hr = loader == loader_t::plain
+                           ? LoadD3DTexture(path.c_str(), &record, kLoadTextureNoShare, D3DFMT_UNKNOWN,
+                                            D3DPOOL_MANAGED, 1, 1)
+                           : LoadD3DCubeTexture(path.c_str(), &record, 1, 1);
+    EXPECT_EQ(hr, D3D_OK);
+    if (!record) return out;
+    IDirect3DSurface9* surface = nullptr;
+    if (record->texture && loader == loader_t::plain)
+      static_cast<IDirect3DTexture9*>(record->texture)->GetSurfaceLevel(0, &surface);
+    else if (record->texture)
+      static_cast<IDirect3DCubeTexture9*>(record->texture)->GetCubeMapSurface(D3DCUBEMAP_FACE_POSITIVE_X, 0,
+                                                                               &surface);
+    EXPECT_NE(surface, nullptr);
+    if (surface) {
+      D3DSURFACE_DESC desc;
+      surface->GetDesc(&desc);
+      out.format = desc.Format;
+      D3DLOCKED_RECT locked{};
+      const RECT picture = {0, 0, record->used_width, record->used_height};
+      EXPECT_EQ(surface->LockRect(&locked, &picture, D3DLOCK_READONLY), D3D_OK);
+      EXPECT_TRUE(test_support::argb_pixels(desc.Format, static_cast<uint32_t>(record->used_width),
+                                            static_cast<uint32_t>(record->used_height),
+                                            static_cast<size_t>(locked.Pitch), locked.pBits, &out.argb));
+      surface->UnlockRect();
+      surface->Release();
+    }
+    record->Release();
     return out;
   }
+
+  int32_t saved_setting_ = EnableImageCache;
 };
 
-// The same pictures loaded with the cache off and on: transparent pixels stay
-// transparent, and pictures with alpha (or without colour) come back as
-// A8R8G8B8 with the same pixels, never X8R8G8B8.
-TEST_F(ImageCacheTextureTest, PicturesKeepTheirAlphaAndPixelsThroughTheCache) {
+// Every kind of picture gives the texture loaders the same format and the same
+// pixels with the cache off, on a first load through the cache and on a second
+// load from the filled cache.
+TEST_F(ImageCacheTextureTest, APictureLoadsInTheSameFormatAndPixelsWithTheCacheOnAndOff) {
   open(true);
   struct case_t {
     const char* name;
     std::vector<uint8_t> png;
-    D3DFORMAT plain;   // the texture format without the cache
-    D3DFORMAT cached;  // and through it
+    D3DFORMAT format;
+    uint32_t (*pixel)(uint32_t i);  // the ARGB value of pixel i
   };
-  std::vector<uint8_t> transparent, rgba, grey_alpha, grey, rgba16, rgb;
+  // Twelve pixels (4 × 3) of each kind; palette pictures use the four
+  // entries below in turn.
+  const std::vector<uint8_t> palette = {200, 10, 20, 30, 40, 250, 0, 0, 0, 255, 255, 255};
+  const std::vector<uint8_t> palette_alpha = {255, 128, 0, 64};
+  std::vector<uint8_t> indices, grey_alpha, grey, rgba16, rgba, rgb;
   for (uint32_t i = 0; i < 12; ++i) {
     const auto v = static_cast<uint8_t>(i * 20);
-    transparent.insert(transparent.end(), {v, static_cast<uint8_t>(255 - v), 7, 0});
-    rgba.insert(rgba.end(), {v, 40, static_cast<uint8_t>(255 - v), static_cast<uint8_t>(i * 23)});
+    indices.push_back(static_cast<uint8_t>(i % 4));
     grey_alpha.insert(grey_alpha.end(), {v, static_cast<uint8_t>(255 - v)});
     grey.push_back(v);
     rgba16.insert(rgba16.end(), {v, 0x12, 40, 0x34, static_cast<uint8_t>(255 - v), 0x56,
                                  static_cast<uint8_t>(i * 23), 0x78});
+    rgba.insert(rgba.end(), {v, 40, static_cast<uint8_t>(255 - v), static_cast<uint8_t>(i * 23)});
     rgb.insert(rgb.end(), {v, 40, static_cast<uint8_t>(255 - v)});
   }
+  static constexpr uint32_t kPalette[4] = {0xC80A14, 0x1E28FA, 0x000000, 0xFFFFFF};
+  static constexpr uint32_t kPaletteAlpha[4] = {0xFF, 0x80, 0x00, 0x40};
   const case_t cases[] = {
-      {"fully transparent", plain_png(4, 3, 8, 6, transparent), D3DFMT_A8R8G8B8, D3DFMT_A8R8G8B8},
-      {"colour with alpha", plain_png(4, 3, 8, 6, rgba), D3DFMT_A8R8G8B8, D3DFMT_A8R8G8B8},
-      {"grey with alpha", plain_png(4, 3, 8, 4, grey_alpha), D3DFMT_A8L8, D3DFMT_A8R8G8B8},
-      {"grey", plain_png(4, 3, 8, 0, grey), D3DFMT_L8, D3DFMT_A8R8G8B8},
-      {"16-bit colour with alpha", plain_png(4, 3, 16, 6, rgba16), D3DFMT_A16B16G16R16, D3DFMT_A8R8G8B8},
-      {"opaque colour", plain_png(4, 3, 8, 2, rgb), D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8},
+      {"opaque palette", plain_png(4, 3, 8, 3, indices, {{"PLTE", palette}}), D3DFMT_X8R8G8B8,
+       [](uint32_t i) { return 0xFF000000u | kPalette[i % 4]; }},
+      {"palette with transparency", plain_png(4, 3, 8, 3, indices, {{"PLTE", palette}, {"tRNS", palette_alpha}}),
+       D3DFMT_A8R8G8B8, [](uint32_t i) { return kPaletteAlpha[i % 4] << 24 | kPalette[i % 4]; }},
+      {"grey with alpha", plain_png(4, 3, 8, 4, grey_alpha), D3DFMT_A8L8,
+       [](uint32_t i) { return (255 - i * 20) << 24 | (i * 20) * 0x010101u; }},
+      {"grey", plain_png(4, 3, 8, 0, grey), D3DFMT_L8, [](uint32_t i) { return 0xFF000000u | (i * 20) * 0x010101u; }},
+      {"16-bit colour with alpha", plain_png(4, 3, 16, 6, rgba16), D3DFMT_A16B16G16R16,
+       [](uint32_t i) { return (i * 23) << 24 | (i * 20) << 16 | 40 << 8 | (255 - i * 20); }},
+      {"colour with alpha", plain_png(4, 3, 8, 6, rgba), D3DFMT_A8R8G8B8,
+       [](uint32_t i) { return (i * 23) << 24 | (i * 20) << 16 | 40 << 8 | (255 - i * 20); }},
+      {"opaque colour", plain_png(4, 3, 8, 2, rgb), D3DFMT_X8R8G8B8,
+       [](uint32_t i) { return 0xFF000000u | (i * 20) << 16 | 40 << 8 | (255 - i * 20); }},
   };
   for (const case_t& c : cases) {
-    SCOPED_TRACE(c.name);
+    std::vector<uint32_t> expected;
+    for (uint32_t i = 0; i < 12; ++i) expected.push_back(c.pixel(i));
     const std::string path = write_file(std::string(c.name) + ".png", c.png);
-    const image_bytes_t file = LoadImageBytes(path.c_str(), false);
-    const image_bytes_t cached = LoadImageBytes(path.c_str(), true);
-    ASSERT_TRUE(file && cached);
-    ASSERT_TRUE(cached.from_cache());
-    const loaded_texture_t plain = texture_of(file), through = texture_of(cached);
-    EXPECT_EQ(plain.format, c.plain);
-    EXPECT_EQ(through.format, c.cached);
-    ASSERT_EQ(plain.argb.size(), 12u);
-    EXPECT_EQ(through.argb, plain.argb);
+    for (const loader_t loader : {loader_t::plain, loader_t::cube}) {
+      SCOPED_TRACE(std::string(c.name) + (loader == loader_t::cube ? " (cube)" : ""));
+      ClearImageCache();
+      const loaded_texture_t off = load(path, loader, false);
+      EXPECT_EQ(ImageCacheStats().entries, 0u);
+      const loaded_texture_t first = load(path, loader, true);
+      const loaded_texture_t second = load(path, loader, true);
+      EXPECT_EQ(ImageCacheStats().hits, 1u);  // the second load came from the cache
+      EXPECT_EQ(off.format, c.format);
+      EXPECT_EQ(first.format, c.format);
+      EXPECT_EQ(second.format, c.format);
+      if (loader == loader_t::plain) {
+        EXPECT_EQ(off.argb, expected);
+      }
+      EXPECT_EQ(first.argb, off.argb);
+      EXPECT_EQ(second.argb, off.argb);
+    }
   }
 }
 

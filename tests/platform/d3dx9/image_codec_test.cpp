@@ -85,13 +85,13 @@ void PngChunk(std::vector<uint8_t>* out, const char* type, const std::vector<uin
   be32(static_cast<uint32_t>(crc32(0, out->data() + start, static_cast<uInt>(out->size() - start))));
 }
 
-// A 2 × 1 palettised PNG (palette: red, then half-transparent blue), with a
-// transparency chunk.
-std::vector<uint8_t> PalettePng() {
+// A 2 × 1 palettised PNG (palette: red, then blue), with a transparency chunk
+// that makes the blue half-transparent unless `opaque`.
+std::vector<uint8_t> PalettePng(bool opaque = false) {
   std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   PngChunk(&out, "IHDR", {0, 0, 0, 2, 0, 0, 0, 1, 8, 3, 0, 0, 0});
   PngChunk(&out, "PLTE", {255, 0, 0, 0, 0, 255});
-  PngChunk(&out, "tRNS", {255, 128});
+  if (!opaque) PngChunk(&out, "tRNS", {255, 128});
   const uint8_t raw[] = {0, 0, 1};  // filter byte, two indices
   uLongf packed_size = compressBound(sizeof(raw));
   std::vector<uint8_t> packed(packed_size);
@@ -160,10 +160,14 @@ TEST(ImageCodec, ReportsTheStoredPixelFormat) {
   }
   D3DXIMAGE_INFO info;
   const char* error = nullptr;
+  // Palette entries with alpha values need a format that keeps them.
   const auto palette_png = PalettePng();
   ASSERT_TRUE(ReadImageInfo(palette_png.data(), palette_png.size(), &info, &error)) << error;
-  EXPECT_EQ(D3DFMT_P8, info.Format);
+  EXPECT_EQ(D3DFMT_A8R8G8B8, info.Format);
   EXPECT_EQ(2u, info.Width);
+  const auto opaque_palette_png = PalettePng(true);
+  ASSERT_TRUE(ReadImageInfo(opaque_palette_png.data(), opaque_palette_png.size(), &info, &error)) << error;
+  EXPECT_EQ(D3DFMT_P8, info.Format);
   ASSERT_TRUE(ReadImageInfo(kGif.data(), kGif.size(), &info, &error)) << error;
   EXPECT_EQ(D3DFMT_P8, info.Format);
   EXPECT_EQ(D3DXIFF_GIF, info.ImageFileFormat);

@@ -94,7 +94,8 @@ bool png_info(const uint8_t* data, size_t size, D3DXIMAGE_INFO* info, const char
   const uint8_t depth = data[24], colour = data[25];
   if (!size_ok(width, height)) return fail(error, "PNG size is out of range");
   // A transparency chunk before the pixel data gives grey and colour
-  // pictures an alpha channel.
+  // pictures an alpha channel, and palette entries alpha values that P8
+  // cannot carry: such palette pictures read as A8R8G8B8.
   bool transparency = false;
   size_t offset = 8;
   while (offset + 8 <= size) {
@@ -114,7 +115,7 @@ bool png_info(const uint8_t* data, size_t size, D3DXIMAGE_INFO* info, const char
       format = depth == 16 ? D3DFMT_A16B16G16R16 : (transparency ? D3DFMT_A8R8G8B8 : D3DFMT_R8G8B8);
       break;
     case 3:
-      format = D3DFMT_P8;
+      format = transparency ? D3DFMT_A8R8G8B8 : D3DFMT_P8;
       break;
     case 4:
       format = depth == 16 ? D3DFMT_A16B16G16R16 : D3DFMT_A8L8;
