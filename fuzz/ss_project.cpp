@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -58,11 +59,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   parts[2] = rest;
 
-  std::string error;
+  std::string error, notice;
   SsAnimePack pack;
-  if (SsParseAnimePack(parts[1].data(), parts[1].size(), pack, &error)) check_pack(pack);
+  if (SsParseAnimePack(parts[1].data(), parts[1].size(), pack, &error, &notice)) check_pack(pack);
+  // A notice is one line whatever the file holds.
+  if (notice.size() > 300 || notice.find('\n') != std::string::npos) __builtin_trap();
   SsCellMap map;
-  (void)SsParseCellMap(parts[2].data(), parts[2].size(), map, &error);
+  (void)SsParseCellMap(parts[2].data(), parts[2].size(), map, &error, &notice);
+  if (notice.size() > 300 || notice.find('\n') != std::string::npos) __builtin_trap();
 
   auto reader = [&](const std::string& path, std::string& bytes) {
     if (path == "p.sspj")
@@ -76,8 +80,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   };
   std::string why;
-  auto project = SsLoadProject("p.sspj", reader, &why);
+  std::vector<std::string> notices;
+  auto project = SsLoadProject("p.sspj", reader, &why, &notices);
   if (!project && why.empty()) __builtin_trap();
+  // At most one notice per file read.
+  if (project && notices.size() > project->animePacks.size() + project->cellMaps.size()) __builtin_trap();
   if (project)
     for (const SsAnimePack& p : project->animePacks) check_pack(p);
   return 0;

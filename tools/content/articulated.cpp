@@ -16,22 +16,27 @@ int CompileArticulated(const char* source_path, const char* output_path) {
   if (!ReadSourceFile(source_path, &bytes)) return 1;
   const std::string name(source_path);
   const std::string extension = name.substr(name.find_last_of('.') + 1);
-  std::string error;
+  std::string error, notice;
   bool ok = false;
   if (extension == "sspj") {
     SsProject project;
     ok = SsParseProject(bytes.data(), bytes.size(), project, &error);
   } else if (extension == "ssae") {
     SsAnimePack pack;
-    ok = SsParseAnimePack(bytes.data(), bytes.size(), pack, &error);
+    ok = SsParseAnimePack(bytes.data(), bytes.size(), pack, &error, &notice);
   } else if (extension == "ssce") {
     SsCellMap map;
-    ok = SsParseCellMap(bytes.data(), bytes.size(), map, &error);
+    ok = SsParseCellMap(bytes.data(), bytes.size(), map, &error, &notice);
   } else {
     error = "not a project, anime pack or cell map (.sspj, .ssae, .ssce)";
   }
   if (!ok) {
     std::fprintf(stderr, "%s:1: %s\n", source_path, error.c_str());
+    return 1;
+  }
+  // The sample is ours: a value the game would refuse is an error here.
+  if (!notice.empty()) {
+    std::fprintf(stderr, "%s: %s\n", source_path, notice.c_str());
     return 1;
   }
   return WriteContentFile(output_path, std::vector<uint8_t>(bytes.begin(), bytes.end())) ? 0 : 1;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "field/articulated/path_key.h"
 #include "framework/graphics/graphics_settings.h"
@@ -151,7 +152,10 @@ std::shared_ptr<project_t> GetProject(const std::string& path) {
   if (auto live = c.projects[key].lock()) return live;
 
   std::string why;
-  auto data = SsLoadProject(path, read_file, &why);
+  std::vector<std::string> notices;
+  auto data = SsLoadProject(path, read_file, &why, &notices);
+  for (const std::string& notice : notices)
+    LogPrintf("%s: %s", "articulated::shared::GetProject", notice.c_str());
   if (!data) {
     c.projects.erase(key);
     LogPrintf("%s: error: %s \"%s\"", "articulated::shared::GetProject", "Articulated project load error.",

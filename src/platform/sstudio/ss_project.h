@@ -230,15 +230,24 @@ using SsFileReader = std::function<bool(const std::string& path, std::string& by
 std::string SsJoinPath(const std::string& path, const std::string& folder, const std::string& name);
 
 // Readers of one file from memory: false with a reason in `error` on a
-// damaged, truncated or refused file (`out` is then unspecified).
+// damaged, truncated or refused file (`out` is then unspecified), among them
+// a file whose root element is not the reader's. A value the reader cannot
+// take (not a number, text after it, out of range) is left at its default,
+// and `notice` then says in one line how many were and which was the first
+// ("1 value refused (default used): line 7, fps \"30abc\": text after the
+// number"); it is empty when none was. Project files hold no numbers.
 bool SsParseProject(const char* bytes, size_t size, SsProject& out, std::string* error);
-bool SsParseAnimePack(const char* bytes, size_t size, SsAnimePack& out, std::string* error);
-bool SsParseCellMap(const char* bytes, size_t size, SsCellMap& out, std::string* error);
+bool SsParseAnimePack(const char* bytes, size_t size, SsAnimePack& out, std::string* error,
+                      std::string* notice = nullptr);
+bool SsParseCellMap(const char* bytes, size_t size, SsCellMap& out, std::string* error,
+                    std::string* notice = nullptr);
 
 // Loads a project and every pack and cell map it lists through `reader`. Null
-// with a reason in `error` when any of them cannot be read or parsed.
+// with a reason in `error` when any of them cannot be read or parsed. Each
+// file that had values refused adds its notice to `notices`, after its path
+// and ": ".
 std::shared_ptr<SsProject> SsLoadProject(const std::string& path, const SsFileReader& reader,
-                                         std::string* error);
+                                         std::string* error, std::vector<std::string>* notices = nullptr);
 
 // The last key at or before `frame`; null before the first key or without keys.
 const SsKeyframe* SsKeyAt(const SsAttribute& attribute, int32_t frame);

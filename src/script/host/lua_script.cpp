@@ -1,5 +1,6 @@
 #include "script/host/lua_script.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -77,10 +78,80 @@ bool is_relative(const std::string& path) {
   return !path.empty() && path[0] != '\\' && !(path.size() > 1 && path[1] == ':');
 }
 
-// The dump with the set of tables being written, so a table inside itself
-// is written by address instead of without end.
-void dump_value(std::string& out, lua_State* lua, int index, bool expand,
-                std::unordered_set<const void*>& open_tables) {
+// A dump writes each value in full up to kDumpDepthMax tables (or userdata
+// written through __tostring) inside one another and up to kDumpTextMax
+// bytes; past either, a table is written "{...}", an open table ends its
+// entries with "..." and a string is cut with "...". Every push first makes
+// room on the Lua stack: the message handler runs with only LUA_MINSTACK
+// slots.
+constexpr int32_t kDumpDepthMax = 20;
+constexpr size_t kDumpTextMax = 64 * 1024;
+// The whole call stack's values stop at 1 MiB: the frames and values after
+// it are written "...".
+constexpr size_t kCallStackTextMax = 1024 * 1024;
+// Slots a table's entries take (a key and its value) and a userdata's
+// __tostring call (metatable, function, argument).
+constexpr int kTableSlots = 2;
+constexpr int kToStringSlots = 3;
+
+struct dump_t {
+  std::unordered_set<const void*> open_tables;  // a table inside itself is written by address
+  int32_t depth = 0;
+  size_t end = 0;  // the size of `out` where expanding stops
+};
+
+void dump_value(std::string& out, lua_State* lua, int index, bool expand, dump_t& dump);
+
+// A string's text, cut with "..." where the dump's text ends.
+void append_text(std::string& out, const char* text, size_t length, const dump_t& dump) {
+  const size_t room = dump.end > out.size() ? dump.end - out.size() : 0;
+  out.append(text, std::min(length, room));
+  if (length > room) out += "...";
+}
+
+// One table's entries: the sequence 1..n first, then the other pairs.
+void dump_entries(std::string& out, lua_State* lua, int index, bool expand, dump_t& dump) {
+  const int top = lua_gettop(lua);
+  bool any = false;
+  // False (after writing "...") once the text has grown past its bound.
+  auto room = [&](const char* separator) {
+    if (out.size() < dump.end) {
+      if (any) out += separator;
+      any = true;
+      return true;
+    }
+    out += any ? ",..." : "...";
+    return false;
+  };
+  const size_t n = lua_objlen(lua, index);
+  for (size_t i = 1; i <= n; ++i) {
+    if (!room(",")) return;
+    lua_rawgeti(lua, index, int(i));
+    dump_value(out, lua, -1, expand, dump);
+    lua_settop(lua, top);
+  }
+  bool first_pair = true;
+  lua_pushnil(lua);
+  while (lua_next(lua, index)) {
+    const int key = lua_gettop(lua) - 1;
+    bool in_sequence = false;
+    if (lua_type(lua, key) == LUA_TNUMBER) {
+      const double number = lua_tonumber(lua, key);
+      in_sequence = number >= 1 && number <= double(n) && number == double(int64_t(number));
+    }
+    if (!in_sequence) {
+      if (!room(first_pair ? ", " : ",")) break;
+      first_pair = false;
+      dump_value(out, lua, key, expand, dump);
+      out += "=";
+      dump_value(out, lua, key + 1, expand, dump);
+    }
+    lua_settop(lua, key);
+  }
+  lua_settop(lua, top);
+}
+
+void dump_value(std::string& out, lua_State* lua, int index, bool expand, dump_t& dump) {
   if (index < 0 && index > LUA_REGISTRYINDEX) index = lua_gettop(lua) + index + 1;
   const int top = lua_gettop(lua);
   switch (lua_type(lua, index)) {
@@ -109,7 +180,7 @@ void dump_value(std::string& out, lua_State* lua, int index, bool expand,
       const char* text = lua_tolstring(lua, index, &length);
       out += "\"";
       if (text)
-        out.append(text, length);
+        append_text(out, text, length, dump);
       else
         out += "(NULL)";
       out += "\"";
@@ -117,41 +188,23 @@ void dump_value(std::string& out, lua_State* lua, int index, bool expand,
     }
     case LUA_TTABLE: {
       const void* address = lua_topointer(lua, index);
-      if (!expand || open_tables.count(address)) {
+      if (!expand || dump.open_tables.count(address)) {
         out += "{";
         append_address(out, address);
         out += "}";
         break;
       }
-      open_tables.insert(address);
+      if (dump.depth >= kDumpDepthMax || out.size() >= dump.end || !lua_checkstack(lua, kTableSlots)) {
+        out += "{...}";
+        break;
+      }
+      dump.open_tables.insert(address);
+      ++dump.depth;
       out += "{";
-      const size_t n = lua_objlen(lua, index);
-      for (size_t i = 1; i <= n; ++i) {
-        if (i > 1) out += ",";
-        lua_rawgeti(lua, index, int(i));
-        dump_value(out, lua, -1, expand, open_tables);
-        lua_settop(lua, top);
-      }
-      bool first_pair = true;
-      lua_pushnil(lua);
-      while (lua_next(lua, index)) {
-        const int key = lua_gettop(lua) - 1;
-        bool in_sequence = false;
-        if (lua_type(lua, key) == LUA_TNUMBER) {
-          const double number = lua_tonumber(lua, key);
-          in_sequence = number >= 1 && number <= double(n) && number == double(int64_t(number));
-        }
-        if (!in_sequence) {
-          out += first_pair ? (n > 0 ? ", " : "") : ",";
-          first_pair = false;
-          dump_value(out, lua, key, expand, open_tables);
-          out += "=";
-          dump_value(out, lua, key + 1, expand, open_tables);
-        }
-        lua_settop(lua, key);
-      }
+      dump_entries(out, lua, index, expand, dump);
       out += "}";
-      open_tables.erase(address);
+      --dump.depth;
+      dump.open_tables.erase(address);
       break;
     }
     case LUA_TFUNCTION:
@@ -164,16 +217,21 @@ void dump_value(std::string& out, lua_State* lua, int index, bool expand,
       append_address(out, lua_touserdata(lua, index));
       out += ",";
       out += std::to_string(lua_objlen(lua, index));
-      if (expand && lua_getmetatable(lua, index)) {
+      if (expand && dump.depth < kDumpDepthMax && lua_checkstack(lua, kToStringSlots) &&
+          lua_getmetatable(lua, index)) {
         lua_getfield(lua, -1, "__tostring");
         if (lua_isfunction(lua, -1)) {
           lua_pushvalue(lua, index);
           if (lua_pcall(lua, 1, 1, 0) == 0) {
             out += ",";
-            if (lua_type(lua, -1) == LUA_TSTRING)
-              out += lua_tostring(lua, -1);
-            else
-              dump_value(out, lua, -1, expand, open_tables);
+            if (lua_type(lua, -1) == LUA_TSTRING) {
+              const char* text = lua_tostring(lua, -1);
+              append_text(out, text, std::strlen(text), dump);
+            } else {
+              ++dump.depth;
+              dump_value(out, lua, -1, expand, dump);
+              --dump.depth;
+            }
           }
         }
         lua_settop(lua, top);
@@ -192,14 +250,20 @@ void dump_value(std::string& out, lua_State* lua, int index, bool expand,
   lua_settop(lua, top);
 }
 
-void dump_named(std::string& out, lua_State* lua, const char* name) {
-  if (!name || !*name || name[0] == '(' || name[0] == '_') return;
+// False (after writing " ...") once the report has reached `end`.
+bool dump_named(std::string& out, lua_State* lua, const char* name, size_t end) {
+  if (!name || !*name || name[0] == '(' || name[0] == '_') return true;
+  if (out.size() >= end) {
+    out += " ...";
+    return false;
+  }
   std::string cut(name);
   if (cut.size() > kScriptNameMax) cut.resize(kScriptNameMax);
   out += " ";
   out += cut;
   out += "=";
   DumpLuaValue(out, lua, -1, true);
+  return true;
 }
 
 }  // namespace
@@ -220,19 +284,27 @@ std::string NormalizeScriptPath(const char* path) {
 void DumpLuaValue(std::string& out, lua_State* lua, int index, bool expand) {
   precision_scope_t precision;
   (void)precision;
-  std::unordered_set<const void*> open_tables;
-  dump_value(out, lua, index, expand, open_tables);
+  dump_t dump;
+  dump.end = out.size() + kDumpTextMax;
+  dump_value(out, lua, index, expand, dump);
 }
 
 void DumpLuaCallStack(std::string& out, lua_State* lua) {
+  const size_t end = out.size() + kCallStackTextMax;
   lua_Debug ar;
   bool written = false;
   for (int level = 0; lua_getstack(lua, level, &ar); ++level) {
+    // The function and one upvalue or local at a time.
+    if (!lua_checkstack(lua, 2)) break;
     const int top = lua_gettop(lua);
     lua_getinfo(lua, "Slunf", &ar);
     lua_pop(lua, 1);  // the function "f" pushed
     if (std::strcmp(ar.what, "tail") == 0 || (!written && std::strcmp(ar.what, "C") == 0)) continue;
     if (written) out += "\r\n";
+    if (out.size() >= end) {
+      out += "...";
+      break;
+    }
     written = true;
     if (ar.source && ar.source[0] == '@') {
       std::string path = NormalizeScriptPath(ar.short_src);
@@ -262,15 +334,20 @@ void DumpLuaCallStack(std::string& out, lua_State* lua) {
     for (int i = 1;; ++i) {
       const char* name = lua_getupvalue(lua, function, i);
       if (!name) break;
-      dump_named(out, lua, name);
+      const bool more = dump_named(out, lua, name, end);
       lua_settop(lua, function);
+      if (!more) {
+        lua_settop(lua, top);
+        return;
+      }
     }
     lua_settop(lua, top);
     for (int i = 1;; ++i) {
       const char* name = lua_getlocal(lua, &ar, i);
       if (!name) break;
-      dump_named(out, lua, name);
+      const bool more = dump_named(out, lua, name, end);
       lua_settop(lua, top);
+      if (!more) return;
     }
     lua_settop(lua, top);
   }

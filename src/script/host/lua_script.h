@@ -73,9 +73,14 @@ int LuaTracebackHandler(lua_State* lua);
 std::string BuildLuaTraceback(lua_State* lua, lua_State* co);
 // Every "/" becomes a backslash; "/" directly before a backslash is dropped.
 std::string NormalizeScriptPath(const char* path);
+// The frames of `lua`, each with its upvalues and locals; past 1 MiB of
+// them the rest is written "...".
 void DumpLuaCallStack(std::string& out, lua_State* lua);
 // Writes the value at `index`; a table met again inside itself is written
-// by address only.
+// by address only. Tables nested deeper than 20 and what follows the first
+// 64 KiB of text are written "{...}" (an open table's remaining entries and
+// the rest of a string "..."), and the Lua stack is checked before every
+// push, so any value can be written from a message handler.
 void DumpLuaValue(std::string& out, lua_State* lua, int index, bool expand);
 
 // The Lua globals print (also the panic hook) and coroutine_resume.

@@ -95,6 +95,7 @@ TEST_F(ArticulatedTest, RefusedProjectsLogTheirErrorLine) {
       {"damaged", pack("hero", part("p", 0, -1), anime("a", 4, "")).substr(0, 150)},
       {"parent cycle", pack("hero", part("p", 0, 1) + part("q", 1, 0), anime("a", 4, ""))},
       {"fps 0", pack("hero", part("p", 0, -1), anime("a", 4, "", 0))},
+      {"other root", "<SpriteStudioCellMap/>"},
   };
   for (const row_t& r : rows) {
     log_.clear();
@@ -107,6 +108,30 @@ TEST_F(ArticulatedTest, RefusedProjectsLogTheirErrorLine) {
   EXPECT_EQ(CArticulated::Create(nullptr), nullptr);
   EXPECT_EQ(CArticulated::Create(""), nullptr);
   EXPECT_EQ(log_.count("articulated::CArticulated::Create: error: path is null."), 2u);
+}
+
+TEST_F(ArticulatedTest, RefusedValuesAreLoggedOnceForEachFile) {
+  log_.clear();
+  const std::string path = write_project(
+      home_.path() / "refused",
+      {pack("hero", part("p", 0, -1, "<locked>30abc</locked>"),
+            anime("a", 4, part_anime("p", shown() + attribute("POSX", key(0, "1e41") + key(2, "5"))))),
+       pack("clean", part("p", 0, -1), anime("a", 4, ""))},
+      cell_map("<overrideTexSettings>1x</overrideTexSettings>"));
+  auto player = CArticulated::Create(path.c_str());
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ(log_.count("articulated::shared::GetProject: "), 2u);
+  EXPECT_EQ(
+      log_.count("anim\\pack0.ssae: 2 values refused (defaults used), the first: line 1, locked \"30abc\": "
+                 "text after the number"),
+      1u);
+  EXPECT_EQ(
+      log_.count("anim\\map.ssce: 1 value refused (default used): line 1, overrideTexSettings \"1x\": text "
+                 "after the number"),
+      1u);
+  // The rest of the pack plays as written.
+  at_frame(*player, 2);
+  ASSERT_NE(drawn(*player, "p"), nullptr);
 }
 
 TEST_F(ArticulatedTest, MissingPictureLeavesTheCellMapWithoutTexture) {
@@ -521,4 +546,4 @@ TEST_F(ArticulatedTest, ExtremeKeysEvaluateWithoutUndefinedArithmetic) {
   }
 }
 
-}  // namespace
+}  // namespace articulated_test_cases

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -27,10 +28,12 @@ std::string anime_xml(const std::string& attributes, const std::string& settings
          attributes + "</attributes></partAnime></partAnimes></anime>";
 }
 
+// A pack that must load with nothing refused.
 SsAnimePack parse_pack(const std::string& xml) {
   SsAnimePack pack;
-  std::string error;
-  EXPECT_TRUE(SsParseAnimePack(xml.data(), xml.size(), pack, &error)) << error;
+  std::string error, notice;
+  EXPECT_TRUE(SsParseAnimePack(xml.data(), xml.size(), pack, &error, &notice)) << error;
+  EXPECT_EQ(notice, "");
   return pack;
 }
 
@@ -190,6 +193,9 @@ TEST(SsAnimePackReader, RefusesDamagedAndUnplayableFiles) {
       {"animation fps 0", pack_xml(good_parts, anime_xml("", "<settings><fps>0</fps></settings>"))},
       {"truncated", pack_xml(good_parts, anime_xml("")).substr(0, 120)},
       {"other root", "<SpriteStudioCellMap/>"},
+      {"other root, pack inside", "<Pack>" + pack_xml(good_parts, anime_xml("")).substr(21) + "</Pack>"},
+      {"fps with text after it",
+       pack_xml(good_parts, anime_xml(""), "<fps>30abc</fps><frameCount>1</frameCount>")},
       {"empty", ""},
   };
   for (const auto& [name, xml] : cases) {
@@ -198,6 +204,167 @@ TEST(SsAnimePackReader, RefusesDamagedAndUnplayableFiles) {
     EXPECT_FALSE(SsParseAnimePack(xml.data(), xml.size(), pack, &error)) << name;
     EXPECT_FALSE(error.empty()) << name;
   }
+  // A value refused on the way is named with the reason for the file's.
+  const std::string xml = cases.at("fps with text after it");
+  SsAnimePack pack;
+  std::string error;
+  ASSERT_FALSE(SsParseAnimePack(xml.data(), xml.size(), pack, &error));
+  EXPECT_EQ(
+      error,
+      "anime pack \"pack\": fps is not above 0; 1 value refused (default used): line 1, fps \"30abc\": text "
+      "after the number");
+}
+
+TEST(SsReaders, AFileUnderAnotherRootIsRefusedAndNamed) {
+  const std::string xml = "<?xml version=\"1.0\"?><SpriteStudioCellMap><name>m</name></SpriteStudioCellMap>";
+  SsProject project;
+  SsAnimePack pack;
+  SsCellMap map;
+  std::string error;
+  EXPECT_FALSE(SsParseProject(xml.data(), xml.size(), project, &error));
+  EXPECT_EQ(error, "the root element SpriteStudioCellMap is not SpriteStudioProject");
+  EXPECT_FALSE(SsParseAnimePack(xml.data(), xml.size(), pack, &error));
+  EXPECT_EQ(error, "the root element SpriteStudioCellMap is not SpriteStudioAnimePack");
+  EXPECT_TRUE(SsParseCellMap(xml.data(), xml.size(), map, &error));
+}
+
+// Values that cannot be read are left at their defaults, and the file says
+// so in one line naming the first.
+TEST(SsReaders, RefusedValuesFallBackAndAreNamedOncePerFile) {
+  struct row_t {
+    const char* name;
+    std::string xml;  // a pack or a cell map
+    std::function<float(const SsAnimePack&, const SsCellMap&)> value;
+    float expected;
+    std::string notice;
+  };
+  const std::string parts = part_xml("p", 0, -1);
+  auto key_of = [](const std::string& tag, const std::string& key) {
+    return pack_xml(part_xml("p", 0, -1),
+                    anime_xml("<attribute tag=\"" + tag + "\">" + key + "</attribute>"));
+  };
+  auto first_key = [](const SsAnimePack& p, const SsCellMap&) -> const SsKeyframe& {
+    return p.animations.at(0).partAnimes.at(0).attributes.at(0).keys.at(0);
+  };
+  auto cells = [](const std::string& inside) {
+    return "<SpriteStudioCellMap><name>m</name>" + inside + "</SpriteStudioCellMap>";
+  };
+  const row_t rows[] = {
+      {"integer with text after it",
+       pack_xml(parts, anime_xml(""), "<fps>30</fps><frameCount>30abc</frameCount>"),
+       [](const SsAnimePack& p, const SsCellMap&) { return float(p.settings.frameCount); }, 0,
+       "line 1, frameCount \"30abc\": text after the number"},
+      {"integer out of range",
+       pack_xml(parts, anime_xml(""), "<fps>30</fps><frameCount>99999999999</frameCount>"),
+       [](const SsAnimePack& p, const SsCellMap&) { return float(p.settings.frameCount); }, 0,
+       "frameCount \"99999999999\": out of range"},
+      {"integer with a fraction",
+       pack_xml(part_xml("p", 0, -1) + "<value><name>q</name><arrayIndex>1.5</arrayIndex></value>",
+                anime_xml("")),
+       [](const SsAnimePack& p, const SsCellMap&) { return float(p.parts.at(1).arrayIndex); }, 0,
+       "arrayIndex \"1.5\": not a whole number"},
+      {"key time with text after it", key_of("POSX", "<key time=\"12abc\"><value>3</value></key>"),
+       [&](const SsAnimePack& p, const SsCellMap& m) { return float(first_key(p, m).time); }, 0,
+       "key time \"12abc\": text after the number"},
+      {"number with a unit", key_of("POSX", "<key time=\"0\"><value>3.5px</value></key>"),
+       [&](const SsAnimePack& p, const SsCellMap& m) { return first_key(p, m).number; }, 0,
+       "value \"3.5px\": text after the number"},
+      {"number out of range", key_of("POSX", "<key time=\"0\"><value>1e39</value></key>"),
+       [&](const SsAnimePack& p, const SsCellMap& m) { return first_key(p, m).number; }, 0,
+       "value \"1e39\": out of range"},
+      {"number overflowing a double", key_of("ROTZ", "<key time=\"0\"><value>1e999</value></key>"),
+       [&](const SsAnimePack& p, const SsCellMap& m) { return first_key(p, m).number; }, 0,
+       "value \"1e999\": out of range"},
+      {"not a number", key_of("POSX", "<key time=\"0\"><value>abc</value></key>"),
+       [&](const SsAnimePack& p, const SsCellMap& m) { return first_key(p, m).number; }, 0,
+       "value \"abc\": not a number"},
+      {"flag that is no number", key_of("HIDE", "<key time=\"0\"><value>yes</value></key>"),
+       [&](const SsAnimePack& p, const SsCellMap& m) { return first_key(p, m).number; }, 0,
+       "value \"yes\": not a number"},
+      {"curve with a fifth number",
+       key_of("POSX", "<key time=\"0\"><curve>1 2 3 4 5</curve><value>1</value></key>"),
+       [&](const SsAnimePack& p, const SsCellMap& m) { return first_key(p, m).curve.endValue; }, 0,
+       "curve \"1 2 3 4 5\": text after the number"},
+      {"colour with a stray letter",
+       key_of(
+           "VCOL",
+           "<key time=\"0\"><value><target>whole</target><color><rgba>ff3366zz</rgba></color></value></key>"),
+       [&](const SsAnimePack& p, const SsCellMap& m) { return first_key(p, m).color.colors[0].a; }, 0,
+       "rgba \"ff3366zz\": text after the number"},
+      {"colour of nine digits",
+       key_of("VCOL",
+              "<key "
+              "time=\"0\"><value><target>whole</target><color><rgba>1ffffffff</rgba></color></value></key>"),
+       [&](const SsAnimePack& p, const SsCellMap& m) { return first_key(p, m).color.colors[0].a; }, 0,
+       "rgba \"1ffffffff\": out of range"},
+      {"inherit rate with text after it",
+       pack_xml(part_xml("p", 0, -1, "<ineheritRates><ALPH>0.5x</ALPH></ineheritRates>"), anime_xml("")),
+       [](const SsAnimePack& p, const SsCellMap&) { return p.parts.at(0).inheritRates[SsAttr_ALPH]; }, 1,
+       "ALPH \"0.5x\": text after the number"},
+      {"pair with a third number", cells("<pixelSize>64 32 16</pixelSize>"),
+       [](const SsAnimePack&, const SsCellMap& m) { return m.pixelWidth; }, 0,
+       "pixelSize \"64 32 16\": text after the number"},
+      {"pair with a word", cells("<cells><cell><pos>8 abc</pos></cell></cells>"),
+       [](const SsAnimePack&, const SsCellMap& m) { return m.cells.at(0).x; }, 0,
+       "pos \"8 abc\": text after the number"},
+      {"long text is cut", cells("<pixelSize>1 " + std::string(100, 'x') + "</pixelSize>"),
+       [](const SsAnimePack&, const SsCellMap& m) { return m.pixelWidth; }, 0,
+       ("pixelSize \"1 " + std::string(38, 'x') + "...\": text after the number")},
+  };
+  for (const row_t& r : rows) {
+    SsAnimePack pack;
+    SsCellMap map;
+    std::string error, notice;
+    const bool is_map = r.xml.find("<SpriteStudioCellMap>") != std::string::npos;
+    const bool ok = is_map ? SsParseCellMap(r.xml.data(), r.xml.size(), map, &error, &notice)
+                           : SsParseAnimePack(r.xml.data(), r.xml.size(), pack, &error, &notice);
+    ASSERT_TRUE(ok) << r.name << ": " << error;
+    EXPECT_FLOAT_EQ(r.value(pack, map), r.expected) << r.name;
+    EXPECT_TRUE(notice.starts_with("1 value refused (default used): line ")) << r.name << ": " << notice;
+    EXPECT_NE(notice.find(r.notice), std::string::npos) << r.name << ": " << notice;
+  }
+}
+
+TEST(SsReaders, ManyRefusedValuesMakeOneLineNamingTheFirst) {
+  const std::string xml = "<SpriteStudioCellMap>\n<name>m</name>\n<pixelSize>16 16</pixelSize>\n<cells>\n" +
+                          std::string("<cell><pos>1x 2</pos><size>3 4y</size></cell>\n") +
+                          "<cell><pos>5 6</pos><pivot>0 -0.5z</pivot><rotated>1</rotated></cell>\n" +
+                          "</cells></SpriteStudioCellMap>";
+  SsCellMap map;
+  std::string error, notice;
+  ASSERT_TRUE(SsParseCellMap(xml.data(), xml.size(), map, &error, &notice)) << error;
+  EXPECT_EQ(notice,
+            "3 values refused (defaults used), the first: line 5, pos \"1x 2\": text after the number");
+  // What could be read is kept.
+  EXPECT_FLOAT_EQ(map.pixelWidth, 16);
+  ASSERT_EQ(map.cells.size(), 2u);
+  EXPECT_FLOAT_EQ(map.cells[1].x, 5);
+  EXPECT_TRUE(map.cells[1].rotated);
+}
+
+TEST(SsReaders, WhatTheAuthoringToolsWriteIsTakenWithoutNotice) {
+  // Blanks and line ends around numbers, whole numbers with a zero fraction,
+  // decimal and hexadecimal colours, words for flags.
+  const SsAnimePack pack = parse_pack(pack_xml(
+      part_xml("p", 0, -1,
+               "<show>true</show><locked>false</locked><ineheritRates><ALPH> 0.5 </ALPH></ineheritRates>"),
+      anime_xml(R"(<attribute tag="POSX"><key time=" 4 "><curve>
+                     0 1.5 -2 3e2
+                   </curve><value>
+                     -12.25
+                   </value></key></attribute>
+                 <attribute tag="VCOL"><key time="5"><value><target>whole</target>
+                   <color><rgba> 4278190335 </rgba><rate>1</rate></color></value></key></attribute>)"),
+      "<fps> 24 </fps><frameCount>12.0</frameCount>"));
+  EXPECT_FLOAT_EQ(pack.settings.fps, 24);
+  EXPECT_EQ(pack.settings.frameCount, 12);
+  EXPECT_EQ(pack.parts[0].show, 1);
+  EXPECT_FLOAT_EQ(pack.parts[0].inheritRates[SsAttr_ALPH], 0.5f);
+  const SsKeyframe& key = pack.animations[0].partAnimes[0].attributes[0].keys[0];
+  EXPECT_EQ(key.time, 4);
+  EXPECT_FLOAT_EQ(key.number, -12.25f);
+  EXPECT_FLOAT_EQ(key.curve.endValue, 300);
+  EXPECT_FLOAT_EQ(pack.animations[0].partAnimes[0].attributes[1].keys[0].color.colors[0].a, 1);
 }
 
 TEST(SsCellMapReader, CellsAndTextureSettings) {
@@ -206,8 +373,9 @@ TEST(SsCellMapReader, CellsAndTextureSettings) {
     <filterMode>nearest</filterMode><cells><cell><name>hand</name><pos>8 4</pos><size>16 12</size>
     <pivot>0.25 -0.5</pivot><rotated>1</rotated></cell></cells></SpriteStudioCellMap>)";
   SsCellMap map;
-  std::string error;
-  ASSERT_TRUE(SsParseCellMap(xml.data(), xml.size(), map, &error)) << error;
+  std::string error, notice;
+  ASSERT_TRUE(SsParseCellMap(xml.data(), xml.size(), map, &error, &notice)) << error;
+  EXPECT_EQ(notice, "");
   EXPECT_EQ(map.imagePath, "img/body.png");
   EXPECT_FLOAT_EQ(map.pixelWidth, 64);
   EXPECT_TRUE(map.overrideTexSettings);
@@ -252,4 +420,4 @@ TEST(SsLoadProject, ReadsListedFilesFromTheirBaseFolders) {
   EXPECT_EQ(SsLoadProject("d\\proj.sspj", reader, &error), nullptr);
 }
 
-}  // namespace
+}  // namespace ss_project_test

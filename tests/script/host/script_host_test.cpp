@@ -306,6 +306,18 @@ TEST_F(ScriptHostTest, RuntimeErrorsCarryTheLuaCallStack) {
   EXPECT_NE(log().find(" label=\"top\" depth=3 list={1,2, \"k\"=\"v\"}"), std::string::npos) << log();
 }
 
+TEST_F(ScriptHostTest, AnErrorWithDeeplyNestedLocalsIsReportedAndTheScriptsGoOn) {
+  enter_main();
+  lua("function _main_loop_(label) local list = nil; for i = 1, 25 do list = {value = i, next = list} end; "
+      "error('boom') end");
+  EXPECT_FALSE(RunScript());
+  EXPECT_NE(log().find("boom\r\n-- Lua call stack\r\n"), std::string::npos) << log();
+  EXPECT_NE(log().find(" list={"), std::string::npos) << log();
+  EXPECT_NE(log().find("{...}"), std::string::npos) << log();
+  lua("after = 1 + 1");
+  EXPECT_EQ(global("after"), "2");
+}
+
 TEST_F(ScriptHostTest, PrintWritesTabbedValuesAndALineEnd) {
   ASSERT_TRUE(StartScriptSystem());
   log_.clear();
