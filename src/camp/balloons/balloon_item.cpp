@@ -111,7 +111,7 @@ string_t balloon_viewer_t::passive_text(const data::item_t& item, const data::pa
   for (const int32_t kind : {2, 3}) {
     const int32_t element = kind == 2 ? 7 : 12;
     for (const auto& [key, base] : kAttributes)
-      each(set, kind, [&](row_t row) {
+      each(set, kind, [&, key = key, base = base](row_t row) {
         if (row.key() == key) list.add(battle::text_item(0, base, element));
       });
   }
