@@ -85,11 +85,13 @@ void* DecompressBuffer(const void* block, size_t block_size, uint32_t* size_out)
   const int result = inflate(&z, Z_FINISH);
   const uint32_t produced = unpacked - z.avail_out;
   inflateEnd(&z);
-  if (result < 0 && result != Z_BUF_ERROR) {
+  // With Z_FINISH anything short of the stream's end is an error: damaged
+  // data, packed data that ends early (Z_BUF_ERROR), or more output than the
+  // recorded size. None of what it produced is handed out.
+  if (result != Z_STREAM_END) {
     LocalFree(out);
     return nullptr;
   }
-  // Z_BUF_ERROR here means the packed data ended early: keep what it gave.
   if (size_out) *size_out = produced;
   return out;
 }

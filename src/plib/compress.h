@@ -18,8 +18,10 @@ void* CompressBuffer(int level, const void* data, uint32_t size, uint32_t* total
 
 // Inflates a "ZF" buffer of block_size bytes into a new local-heap block of
 // the recorded size. Returns null (size_out 0) when the header does not fit
-// the block, its sizes are inconsistent, or the data is damaged. A short
-// stream gives the bytes it produced (size_out tells how many).
+// the block, its sizes are inconsistent, or inflating ends in an error (the
+// data is damaged, ends early, or needs more room than recorded): no partial
+// output. A complete stream that holds fewer bytes than recorded gives them
+// (size_out tells how many); callers that need the recorded size check it.
 void* DecompressBuffer(const void* block, size_t block_size, uint32_t* size_out);
 
 class zlib_stream_t {

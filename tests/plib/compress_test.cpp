@@ -111,19 +111,47 @@ TEST(ZfBuffer, DamagedHeadersAreRejectedWithoutReadingPastTheBlock) {
   EXPECT_EQ(DecompressBuffer(nullptr, 100, nullptr), nullptr);
 }
 
-TEST(ZfBuffer, ShortStreamYieldsWhatItHolds) {
-  // A header that honestly describes a stream which stops early: the size
-  // out tells how much came out.
+// An inflate that ends in an error hands out nothing, whatever it produced
+// before the error; a stream that ends properly short of the recorded size
+// still gives what it holds, with its true size.
+TEST(ZfBuffer, AnInflateThatEndsInAnErrorGivesNothing) {
   auto data = sample(20000);
   uint32_t total = 0;
   local_block_t<uint8_t> zf(static_cast<uint8_t*>(CompressBuffer(-1, data.data(), 20000, &total)));
-  std::vector<uint8_t> cut(zf.get(), zf.get() + total - 20);
-  const uint32_t packed = total - 20 - 12;
-  for (int i = 0; i < 4; ++i) cut[8 + i] = static_cast<uint8_t>(packed >> (8 * i));
+  ASSERT_TRUE(zf);
+  const std::vector<uint8_t> good(zf.get(), zf.get() + total);
+  const uint32_t packed = total - 12;
+  auto with = [&good](std::vector<uint8_t> bytes, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+    return bytes;
+  };
+  std::vector<uint8_t> flipped = good;
+  for (size_t i = good.size() / 2; i < good.size() / 2 + 8; ++i) flipped[i] ^= 0xFF;
+  struct case_t {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      // The header honestly describes a stream that stops early.
+      {"packed size halved", with(good, 8, packed / 2)},
+      {"stream cut, sizes agreeing",
+       with(std::vector<uint8_t>(good.begin(), good.end() - 20), 8, packed - 20)},
+      {"recorded size too small for the stream", with(good, 4, 19999)},
+      {"stream bytes flipped", flipped},
+  };
+  for (const case_t& c : cases) {
+    std::vector<uint8_t> exact(c.bytes);
+    uint32_t out_size = 77;
+    void* r = DecompressBuffer(exact.data(), exact.size(), &out_size);
+    EXPECT_EQ(r, nullptr) << c.what;
+    EXPECT_EQ(out_size, 0u) << c.what;
+    LocalFree(r);
+  }
+
+  std::vector<uint8_t> roomy = with(good, 4, 20100);
   uint32_t out_size = 0;
-  local_block_t<uint8_t> back(static_cast<uint8_t*>(DecompressBuffer(cut.data(), cut.size(), &out_size)));
-  ASSERT_TRUE(back);
-  EXPECT_LT(out_size, 20000u);
+  local_block_t<uint8_t> back(static_cast<uint8_t*>(DecompressBuffer(roomy.data(), roomy.size(), &out_size)));
+  ASSERT_TRUE(back) << "a complete stream shorter than recorded";
+  EXPECT_EQ(out_size, 20000u);
   EXPECT_EQ(std::memcmp(back.get(), data.data(), out_size), 0);
 }
 

@@ -79,6 +79,15 @@ void update_entry(SaveSlotHeader& entry, const SlotFileHeader& header) {
   entry.damaged = 0;
 }
 
+// A slot whose file could not be loaded shows as the scan would show it:
+// damaged while a file is there, empty once it is gone.
+void note_unreadable_slot(int32_t slot, const std::wstring& path) {
+  SaveSlotHeader& entry = save_slot_table()[static_cast<size_t>(slot)];
+  const bool present = GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  ZeroSlotEntry(entry);
+  entry.damaged = present ? 1 : 0;
+}
+
 bool read_global_block(SaveRecord& record, ScriptVarTable& values, size_t& length) {
   const std::wstring path = SaveFilePath(kGlobalFileNumber);
   if (!ReadSlotFile(path.c_str(), record) || record.data.empty()) return false;
@@ -200,12 +209,16 @@ int32_t LoadGameData(uint32_t command, bool warn) {
   if (!IsSlot(slot)) return kSaveNoSlot;
   SaveRecord loaded;
   const std::wstring path = SlotFilePath(slot);
-  if (!ReadSlotFile(path.c_str(), loaded)) {
+  std::string reason;
+  // Everything the slot holds is checked before the running game is reset:
+  // a damaged slot leaves it untouched.
+  if (!ReadSlotFile(path.c_str(), loaded, &reason)) {
+    LogPrintf("%s:%s: error. %s: %s", "saveload", "LoadGameData", platform::wide_to_cp932(path).c_str(),
+              reason.c_str());
+    note_unreadable_slot(slot, path);
     if (warn) hooks.message_box("", text(kWarningCaption).c_str(), kMbOk);
     return kSaveUnreadable;
   }
-  // Everything the slot holds is checked before the running game is reset:
-  // a damaged slot leaves it untouched.
   const std::string script(FieldText(loaded.header.script));
   const std::string label(FieldText(loaded.header.label));
   if (!IsPlainScriptName(script.c_str()) || !IsPlainScriptName(label.c_str())) {

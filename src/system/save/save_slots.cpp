@@ -1,13 +1,10 @@
 #include "system/save/save_slots.h"
 
-#include <zlib.h>
-
 #include <cstring>
 #include <string>
 
 #include "platform/base/text_codec.h"
 #include "plib/archive.h"
-#include "plib/compress.h"
 #include "plib/file_load.h"
 #include "plib/log.h"
 #include "plib/resource_path.h"
@@ -80,50 +77,12 @@ bool ReadSlotFileHeader(const wchar_t* path, SlotFileHeader& header, uint32_t& u
 bool ReadSlotHeaderBytes(std::span<const uint8_t> file, SlotFileHeader& header, uint32_t& unpacked,
                          std::string* reason) {
   unpacked = 0;
-  const auto fail = [reason](std::string why) {
-    if (reason) *reason = std::move(why);
-    return false;
-  };
-  if (file.size() < kZfHeaderSize)
-    return fail("only " + std::to_string(file.size()) + " bytes, shorter than the compressed header");
-  const uint8_t* bytes = file.data();
-  if (bytes[0] != 'Z' || bytes[1] != 'F') return fail("not a compressed save (no \"ZF\" at its start)");
-  unpacked = plovik::layout::read(bytes, plovik::layout::field_t<uint32_t>{"unpacked", 4});
-  const uint32_t packed = plovik::layout::read(bytes, plovik::layout::field_t<uint32_t>{"packed", 8});
-  if (uint64_t{packed} + kZfHeaderSize > file.size())
-    return fail("cut short: " + std::to_string(file.size() - kZfHeaderSize) + " of " +
-                std::to_string(packed) + " compressed bytes");
-  if (unpacked < kSlotHeaderSize)
-    return fail("unpacks to " + std::to_string(unpacked) + " bytes, less than a header");
-  // The whole stream is inflated, so that damage past the header shows; only
-  // the header is kept.
-  uint8_t out[kSlotHeaderSize];
-  uint8_t rest[16384];
-  z_stream stream{};
-  if (inflateInit2(&stream, -15) != Z_OK) return fail("inflate cannot start");
-  stream.next_in = const_cast<Bytef*>(bytes + kZfHeaderSize);
-  stream.avail_in = packed;
-  stream.next_out = out;
-  stream.avail_out = sizeof out;
-  int status = Z_OK;
-  while (status == Z_OK) {
-    if (stream.avail_out == 0) {
-      stream.next_out = rest;
-      stream.avail_out = sizeof rest;
-    }
-    status = inflate(&stream, Z_NO_FLUSH);
-  }
-  const uint64_t produced = stream.total_out;
-  const std::string message = stream.msg ? stream.msg : "";
-  inflateEnd(&stream);
-  if (status != Z_STREAM_END)
-    return fail(status == Z_BUF_ERROR
-                    ? "compressed data ends early"
-                    : "compressed data damaged (" + (message.empty() ? "zlib error" : message) + ")");
-  if (produced != unpacked)
-    return fail("unpacks to " + std::to_string(produced) + " bytes, " + std::to_string(unpacked) +
-                " recorded");
-  header = SlotFileHeader::Decode(out);
+  // The whole file is checked as a load checks it, so that a slot the table
+  // shows as used can be loaded; only the header is kept.
+  SaveRecord record;
+  if (!ParseCompressedSlotFile(file, record, reason)) return false;
+  unpacked = plovik::layout::read(file.data(), plovik::layout::field_t<uint32_t>{"unpacked", 4});
+  header = record.header;
   return true;
 }
 

@@ -42,10 +42,10 @@ std::wstring WorkFilePath(const wchar_t* suffix);
 // Fills the table from the slot files; without force only once until the
 // next forced scan.
 void ScanSaveSlots(bool force);
-// The first 208 bytes of a slot file's contents, the rest of its stream
-// inflated and checked but not kept; false when the file is missing, damaged
-// or shorter than a header, with the reason in `reason` when given. The
-// unpacked size recorded in the file comes back in `unpacked`.
+// The header of a slot file whose whole contents pass the checks of a load
+// (`ParseCompressedSlotFile`); false when the file is missing or damaged,
+// with the reason in `reason` when given. The unpacked size recorded in the
+// file comes back in `unpacked`.
 bool ReadSlotFileHeader(const wchar_t* path, SlotFileHeader& header, uint32_t& unpacked,
                         std::string* reason = nullptr);
 // The same over the bytes of a slot file.

@@ -1,6 +1,8 @@
 #include "system/save/slot_file.h"
 
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "platform/base/local_heap.h"
 #include "plib/compress.h"
@@ -31,6 +33,13 @@ uint32_t u32_at(std::span<const uint8_t> bytes, uint64_t offset) {
 void put_u32(std::vector<uint8_t>& out, uint32_t value) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
+
+bool refuse(std::string* reason, std::string why) {
+  if (reason) *reason = std::move(why);
+  return false;
+}
+
+std::string count(uint64_t n) { return std::to_string(n); }
 
 }  // namespace
 
@@ -96,30 +105,61 @@ std::vector<uint8_t> AssembleSlotFile(const SaveRecord& record) {
   return out;
 }
 
-bool ParseSlotFile(std::span<const uint8_t> contents, SaveRecord& record) {
+bool ParseSlotFile(std::span<const uint8_t> contents, SaveRecord& record, std::string* reason) {
   InitSaveRecord(record);
-  if (contents.size() < kSlotHeaderSize) return false;
-  record.header = SlotFileHeader::Decode(contents.data());
+  if (contents.size() < kSlotHeaderSize)
+    return refuse(reason, "unpacks to " + count(contents.size()) + " bytes, less than a header");
+  const SlotFileHeader header = SlotFileHeader::Decode(contents.data());
   // Every length is checked against the bytes held in 64-bit arithmetic.
   const uint64_t size = contents.size();
+  if (header.total_size != size)
+    return refuse(reason, "its header gives a length of " + count(header.total_size) + " bytes, " +
+                              count(size) + " unpacked");
   uint64_t data_taken = 0;
   if (size >= kSlotHeaderSize + 4) {
     const uint64_t d = u32_at(contents, kSlotHeaderSize);
-    if (d != 0 && kSlotHeaderSize + 4 + d <= size) {
-      record.data.assign(contents.begin() + kSlotHeaderSize + 4, contents.begin() + kSlotHeaderSize + 4 + d);
-      data_taken = d;
-    }
+    if (kSlotHeaderSize + 4 + d > size)
+      return refuse(reason, "data array of " + count(d) + " bytes past the end (" +
+                                count(size - kSlotHeaderSize - 4) + " there)");
+    data_taken = d;
   }
-  if (record.header.version > 1) {
-    const uint64_t r_at = kSlotHeaderSize + 4 + data_taken;
-    if (r_at + 4 <= size) {
-      const uint64_t r = u32_at(contents, r_at);
-      if (r != 0 && r_at + 4 + r <= size)
-        record.resume.assign(contents.begin() + static_cast<ptrdiff_t>(r_at + 4),
-                             contents.begin() + static_cast<ptrdiff_t>(r_at + 4 + r));
-    }
+  uint64_t resume_taken = 0;
+  const uint64_t r_at = kSlotHeaderSize + 4 + data_taken;
+  if (header.version > 1 && r_at + 4 <= size) {
+    const uint64_t r = u32_at(contents, r_at);
+    if (r_at + 4 + r > size)
+      return refuse(reason,
+                    "resume block of " + count(r) + " bytes past the end (" + count(size - r_at - 4) + " there)");
+    resume_taken = r;
   }
+  record.header = header;
+  const auto at = [&contents](uint64_t offset) { return contents.begin() + static_cast<ptrdiff_t>(offset); };
+  if (data_taken) record.data.assign(at(kSlotHeaderSize + 4), at(kSlotHeaderSize + 4 + data_taken));
+  if (resume_taken) record.resume.assign(at(r_at + 4), at(r_at + 4 + resume_taken));
   return true;
+}
+
+bool ParseCompressedSlotFile(std::span<const uint8_t> file, SaveRecord& record, std::string* reason) {
+  InitSaveRecord(record);
+  if (file.size() < kZfHeaderSize)
+    return refuse(reason, "only " + count(file.size()) + " bytes, shorter than the compressed header");
+  const uint8_t* bytes = file.data();
+  if (bytes[0] != 'Z' || bytes[1] != 'F') return refuse(reason, "not a compressed save (no \"ZF\" at its start)");
+  const uint32_t unpacked = u32_at(file, 4);
+  const uint32_t packed = u32_at(file, 8);
+  if (uint64_t{packed} + kZfHeaderSize > file.size())
+    return refuse(reason, "cut short: " + count(file.size() - kZfHeaderSize) + " of " + count(packed) +
+                              " compressed bytes");
+  if (unpacked < kSlotHeaderSize)
+    return refuse(reason, "unpacks to " + count(unpacked) + " bytes, less than a header");
+  uint32_t produced = 0;
+  local_block_t<uint8_t> contents(static_cast<uint8_t*>(DecompressBuffer(bytes, file.size(), &produced)));
+  if (!contents)
+    return refuse(reason, "compressed data damaged: it does not inflate completely into " + count(unpacked) +
+                              " bytes");
+  if (produced != unpacked)
+    return refuse(reason, "unpacks to " + count(produced) + " bytes, " + count(unpacked) + " recorded");
+  return ParseSlotFile({contents.get(), produced}, record, reason);
 }
 
 bool WriteSlotFile(const wchar_t* path, const SaveRecord& record, bool flush) {
@@ -132,13 +172,10 @@ bool WriteSlotFile(const wchar_t* path, const SaveRecord& record, bool flush) {
   return SaveFileSafely(path, packed.get(), packed_size, flush);
 }
 
-bool ReadSlotFile(const wchar_t* path, SaveRecord& record) {
+bool ReadSlotFile(const wchar_t* path, SaveRecord& record, std::string* reason) {
   InitSaveRecord(record);
-  if (!path) return false;
+  if (!path) return refuse(reason, "has no path");
   loaded_file_t file = LoadFileOwned(path);
-  if (!file || file.size() < kZfHeaderSize) return false;
-  uint32_t size = 0;
-  local_block_t<uint8_t> contents(static_cast<uint8_t*>(DecompressBuffer(file.data(), file.size(), &size)));
-  if (!contents || size < 8) return false;
-  return ParseSlotFile({contents.get(), size}, record);
+  if (!file) return refuse(reason, "cannot be read");
+  return ParseCompressedSlotFile({file.data(), file.size()}, record, reason);
 }

@@ -80,12 +80,19 @@ void InitSaveRecord(SaveRecord& record);
 
 // The uncompressed contents of a record.
 std::vector<uint8_t> AssembleSlotFile(const SaveRecord& record);
-// Splits uncompressed contents into a record. False when the header does not
-// fit; an array that runs past the end stays empty.
-bool ParseSlotFile(std::span<const uint8_t> contents, SaveRecord& record);
+// Splits uncompressed contents into a record. False, with the reason in
+// `reason` when given, when the header does not fit, its total length is not
+// the length of the contents, or the data array or the resume block runs past
+// the end (the format has no checksum: these lengths are what shows damage).
+// A resume length that is not there at all leaves the resume block empty.
+bool ParseSlotFile(std::span<const uint8_t> contents, SaveRecord& record, std::string* reason = nullptr);
+// The same over a compressed slot file: it must start with "ZF", hold the
+// packed bytes it records, and inflate completely to the unpacked size it
+// records.
+bool ParseCompressedSlotFile(std::span<const uint8_t> file, SaveRecord& record, std::string* reason = nullptr);
 
 // Compresses the record and writes it safely; false when either fails.
 bool WriteSlotFile(const wchar_t* path, const SaveRecord& record, bool flush);
-// Reads, decompresses and splits; false when the file is missing, shorter
-// than the compressed header, does not decompress or its header is short.
-bool ReadSlotFile(const wchar_t* path, SaveRecord& record);
+// Reads, decompresses and splits; false when the file is missing or
+// `ParseCompressedSlotFile` refuses it.
+bool ReadSlotFile(const wchar_t* path, SaveRecord& record, std::string* reason = nullptr);

@@ -79,7 +79,9 @@ void load_menu_t::act(int32_t slot) {
       close_toplevel_menus(true);
       return;
     }
-    if (const auto menu = std::static_pointer_cast<load_menu_t>(self.lock())) menu->load_mark = -1;
+    // A slot found damaged by the load now shows as such: the cells are read
+    // from the slot table again.
+    if (const auto menu = std::static_pointer_cast<load_menu_t>(self.lock())) menu->set_mode(menu->mode(), true, -1);
   });
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/base/local_heap.h"
 #include "plib/compress.h"
@@ -59,35 +61,52 @@ TEST_F(SlotFile, WritesTheLayoutAndReadsItBackByteForByte) {
   EXPECT_EQ(AssembleSlotFile(again), contents);
 }
 
-TEST_F(SlotFile, ArraysThatDoNotFitStayEmpty) {
+// The format has no checksum: its lengths are what shows damage, and a
+// length that does not agree with the bytes refuses the whole file.
+TEST_F(SlotFile, LengthsThatDoNotFitRefuseTheFile) {
   std::vector<uint8_t> contents = AssembleSlotFile(sample_record());
   struct case_t {
     const char* name;
     size_t offset;
     uint32_t value;
-    bool data_kept, resume_kept;
+    const char* reason;
   } cases[] = {
-      {"data length past the end", 208, 0xFFFFFFF0u, false, false},
-      {"resume length past the end", 219, 13, true, false},
-      {"resume length that wraps in 32 bits", 219, 0xFFFFFFFFu, true, false},
+      {"data length past the end", 208, 0xFFFFFFF0u, "data array of 4294967280 bytes past the end"},
+      {"data length one past the end", 208, 7 + 4 + 12 + 1, "data array of 24 bytes past the end (23 there)"},
+      {"resume length past the end", 219, 13, "resume block of 13 bytes past the end (12 there)"},
+      {"resume length that wraps in 32 bits", 219, 0xFFFFFFFFu, "resume block of 4294967295 bytes"},
+      {"total length short", 0, 234, "its header gives a length of 234 bytes, 235 unpacked"},
+      {"total length long", 0, 236, "its header gives a length of 236 bytes"},
   };
   for (const case_t& c : cases) {
     std::vector<uint8_t> damaged = contents;
     const std::vector<uint8_t> v = u32(c.value);
     std::copy(v.begin(), v.end(), damaged.begin() + static_cast<ptrdiff_t>(c.offset));
     SaveRecord record;
-    ASSERT_TRUE(ParseSlotFile(damaged, record)) << c.name;
-    EXPECT_EQ(!record.data.empty(), c.data_kept) << c.name;
-    EXPECT_EQ(!record.resume.empty(), c.resume_kept) << c.name;
+    record.data = {1};
+    std::string reason;
+    EXPECT_FALSE(ParseSlotFile(damaged, record, &reason)) << c.name;
+    EXPECT_NE(reason.find(c.reason), std::string::npos) << c.name << ": " << reason;
+    EXPECT_TRUE(record.data.empty() && record.resume.empty()) << c.name;
   }
-  // Version 1 has no resume block.
+  // Version 1 has no resume block: its length is not read.
   std::vector<uint8_t> old = contents;
   old[4] = 1;
+  std::copy_n(u32(0xFFFFFFFFu).begin(), 4, old.begin() + 219);
   SaveRecord record;
   ASSERT_TRUE(ParseSlotFile(old, record));
+  EXPECT_EQ(record.data, sample_record().data);
+  EXPECT_TRUE(record.resume.empty());
+  // Contents that end right after the data array have an empty resume block.
+  std::vector<uint8_t> no_resume(contents.begin(), contents.begin() + 219);
+  std::copy_n(u32(219).begin(), 4, no_resume.begin());
+  ASSERT_TRUE(ParseSlotFile(no_resume, record));
+  EXPECT_EQ(record.data, sample_record().data);
   EXPECT_TRUE(record.resume.empty());
   // A header cut short is no slot file.
-  EXPECT_FALSE(ParseSlotFile(std::span(contents).first(207), record));
+  std::string reason;
+  EXPECT_FALSE(ParseSlotFile(std::span(contents).first(207), record, &reason));
+  EXPECT_EQ(reason, "unpacks to 207 bytes, less than a header");
 }
 
 TEST_F(SlotFile, UnreadableFilesGiveFalse) {

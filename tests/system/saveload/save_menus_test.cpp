@@ -209,6 +209,31 @@ TEST_F(SaveMenus, DecidingCellsRunsTheFlowOrRefuses) {
   EXPECT_EQ(toplevel_menu_count(), 0u) << "a script's menu closes itself after a save";
 }
 
+// A load that finds its slot damaged marks it so in the slot table; the
+// menu reads its cells again, so the slot no longer offers itself.
+TEST_F(SaveMenus, AFailedLoadShowsWhatTheLoadFoundOfTheSlot) {
+  use(3, 1000);
+  ASSERT_TRUE(open_load_menu(true));
+  frame();
+  front().page_grid(0)->SetCursorCell(0, 3);
+  ASSERT_TRUE(front().cell(3).enabled);
+  tap(DIK_RETURN);
+  ASSERT_EQ(acted, std::vector<int32_t>{3});
+  EXPECT_EQ(front().load_mark, 3);
+  SaveSlotHeader& entry = save_slot_table()[3];
+  ZeroSlotEntry(entry);
+  entry.damaged = 1;
+  completion(1);
+  EXPECT_EQ(front().load_mark, -1);
+  EXPECT_EQ(toplevel_menu_count(), 1u) << "the menu stays";
+  EXPECT_EQ(front().cell(3).lines[kLineTitle].text, "\x83\x66\x81\x5B\x83\x5E\x94\x6A\x91\xB9");  // "データ破損"
+  EXPECT_FALSE(front().cell(3).enabled);
+  EXPECT_EQ(grid_cursor().column, 0);
+  EXPECT_EQ(grid_cursor().row, 3) << "the cursor stays on the slot";
+  tap(DIK_RETURN);
+  EXPECT_EQ(acted.size(), 1u) << "nothing to load from it";
+}
+
 TEST_F(SaveMenus, CancelClosesWithASound) {
   ASSERT_TRUE(open_save_menu(false, false));
   frame();
