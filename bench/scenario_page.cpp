@@ -23,7 +23,6 @@
 #include "script/message/message_window.h"
 #include "script/message/message_window_draw.h"
 #include "script/scenario_process.h"
-#include "script/scenario_services.h"
 #include "script/scenario_state.h"
 #include "script/text/text_layout.h"
 

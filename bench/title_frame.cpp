@@ -12,9 +12,10 @@
 #include "framework/graphics/d3d_application.h"
 #include "framework/graphics/d3d_texture.h"
 #include "platform/d3d9/device_extras.h"
+#include "system/title_balloon_services.h"
+#include "system/title_device_services.h"
 #include "system/title_process.h"
 #include "system/title_records.h"
-#include "system/title_services.h"
 #include "system/title_state.h"
 
 namespace {
@@ -22,7 +23,7 @@ namespace {
 constexpr double kFrameBudget = 1.0 / 60;
 
 // Pictures made on the device; no window, no pad, no sound.
-class bench_services_t final : public title_services_t {
+class bench_services_t final : public title_device_services_t, public title_balloon_services_t {
  public:
   D3DTexture* LoadPicture(const char*) override {
     D3DTexture* texture = nullptr;
@@ -86,7 +87,8 @@ void BM_TitleFrame(benchmark::State& state) {
   if (FAILED(g_D3DApp->SetDevice(0, D3DDEVTYPE_RECORDING))) return state.SkipWithError("no device");
   IDirect3DDevice9* device = g_D3DApp->device;
   bench_services_t services;
-  SetTitleServices(&services);
+  SetTitleDeviceServices(&services);
+  SetTitleBalloonServices(&services);
   InitTitle();
   add_items();
   ExecTitle();
@@ -114,7 +116,8 @@ void BM_TitleFrame(benchmark::State& state) {
   state.counters["budget_ms"] = kFrameBudget * 1000;
   state.counters["allocations_per_frame"] = double(allocated) / double(frames);
   CProcess::PopAll();
-  SetTitleServices(nullptr);
+  SetTitleDeviceServices(nullptr);
+  SetTitleBalloonServices(nullptr);
   DestroyD3DApplication();
 }
 BENCHMARK(BM_TitleFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5000);

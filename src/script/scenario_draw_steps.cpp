@@ -3,23 +3,20 @@
 #include "framework/graphics/d3d_application.h"
 #include "framework/graphics/d3d_plane.h"
 #include "script/message/message_window.h"
-#include "script/scenario_services.h"
+#include "script/scene_services.h"
 
-CaptureFade& ScenarioCaptureFade() {
-  return SceneState().capture_fade;
-}
+CaptureFade& ScenarioCaptureFade() { return SceneState().capture_fade; }
 
 void RefreshCaptureFade() {
   CaptureFade& fade = ScenarioCaptureFade();
   if (fade.duration <= 0) return;
-  scenario_services_t& services = ScenarioServices();
-  if (!services.CaptureLayerExists(fade.name.c_str())) {
+  if (!SceneServices().CaptureLayerExists(fade.name.c_str())) {
     fade.duration = 0;
     return;
   }
   if (fade.elapsed < fade.duration) return;
   while (fade.elapsed >= fade.duration) fade.elapsed -= fade.duration;
-  services.RefreshLayerFromScreen(fade.name.c_str());
+  SceneServices().RefreshLayerFromScreen(fade.name.c_str());
 }
 
 void SetOverlayRenderStates() {

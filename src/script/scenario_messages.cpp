@@ -7,8 +7,8 @@
 #include "framework/input/di_application.h"
 #include "platform/win32/virtual_keys.h"
 #include "platform/win32/window.h"
+#include "script/choice_services.h"
 #include "script/scenario_process.h"
-#include "script/scenario_services.h"
 #include "script/scenario_state.h"
 
 namespace {
@@ -19,31 +19,29 @@ bool frames_suspended() { return DialogBoxMode || (DisguiseHooks().active && Dis
 // the device and the cursor come back, and the mouse buttons are read again
 // so the stopping click is not taken twice.
 void stop_movie_if_playing() {
-  scenario_services_t& services = ScenarioServices();
-  if (!services.MoviePlaying()) return;
-  services.StopMovie();
+  if (!ChoiceServices().MoviePlaying()) return;
+  ChoiceServices().StopMovie();
   EnableDialogBox(true);
   EnableDialogBox(false);
   if (g_DIApplication) g_DIApplication->UpdateMouseButtons();
 }
 
 LRESULT key_down(WPARAM key) {
-  scenario_services_t& services = ScenarioServices();
   if (key == VK_RETURN || key == VK_ESCAPE || key == VK_SPACE) stop_movie_if_playing();
   if (Scenario().input_locked) return 0;
   switch (key) {
     case VK_RETURN:
-      services.ChooseHoveredLink();
+      ChoiceServices().ChooseHoveredLink();
       return 0;
     case VK_ESCAPE:
     case VK_SPACE:
-      services.CancelLinks(false);
+      ChoiceServices().CancelLinks(false);
       return 0;
     case VK_LEFT:
     case VK_UP:
     case VK_RIGHT:
     case VK_DOWN:
-      services.MoveToNextLink(static_cast<int32_t>(key));
+      ChoiceServices().MoveToNextLink(static_cast<int32_t>(key));
       return 0;
     default:
       return 1;
@@ -55,25 +53,26 @@ LRESULT key_down(WPARAM key) {
 LRESULT ScenarioProcessMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (frames_suspended()) return 1;
   ScenarioRunState& state = Scenario();
-  scenario_services_t& services = ScenarioServices();
   switch (message) {
     case WM_KEYDOWN:
       return key_down(wparam);
     case WM_MOUSEMOVE:
-      SetMouseCursorKind(services.MoviePlaying() ? 0 : 1);
-      services.HoverLinkAt(static_cast<int16_t>(LOWORD(lparam)), static_cast<int16_t>(HIWORD(lparam)));
+      SetMouseCursorKind(ChoiceServices().MoviePlaying() ? 0 : 1);
+      ChoiceServices().HoverLinkAt(static_cast<int16_t>(LOWORD(lparam)),
+                                   static_cast<int16_t>(HIWORD(lparam)));
       return 0;
     case WM_LBUTTONDOWN:
       if (state.input_locked) return 0;
       // The click chooses what is under it, also when the pointer stood
       // still while the links came up under it.
-      services.HoverLinkAt(static_cast<int16_t>(LOWORD(lparam)), static_cast<int16_t>(HIWORD(lparam)));
-      services.ChooseHoveredLink();
+      ChoiceServices().HoverLinkAt(static_cast<int16_t>(LOWORD(lparam)),
+                                   static_cast<int16_t>(HIWORD(lparam)));
+      ChoiceServices().ChooseHoveredLink();
       stop_movie_if_playing();
       return 0;
     case WM_RBUTTONDOWN:
       stop_movie_if_playing();
-      if (!state.input_locked) services.CancelLinks(true);
+      if (!state.input_locked) ChoiceServices().CancelLinks(true);
       return 0;
     case WM_MOUSEWHEEL:
       state.wheel_remainder += static_cast<int16_t>(HIWORD(wparam));

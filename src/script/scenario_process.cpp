@@ -18,6 +18,7 @@
 #include "platform/win32/window_class.h"
 #include "plib/clock.h"
 #include "plib/registry.h"
+#include "script/choice_services.h"
 #include "script/host/input_helpers.h"
 #include "script/host/script_host.h"
 #include "script/host/script_system.h"
@@ -27,13 +28,16 @@
 #include "script/message/message_window_draw.h"
 #include "script/message/message_window_view.h"
 #include "script/message/read_history.h"
+#include "script/message_window_services.h"
 #include "script/scenario_draw_steps.h"
-#include "script/scenario_services.h"
 #include "script/scenario_state.h"
 #include "script/scene/scene.h"
+#include "script/scene_services.h"
 #include "script/sound/back_voice.h"
 #include "script/sound/voice_playback.h"
+#include "script/system_layer_services.h"
 #include "script/text/text_layout.h"
+#include "script/voice_services.h"
 
 namespace {
 
@@ -92,7 +96,7 @@ bool top_named(const char* name) {
 }
 
 void release_voices_if_asked() {
-  if (AppSettings.VoiceSkip && ScenarioServices().AnyVoicePlaying()) ScenarioServices().StopVoices();
+  if (AppSettings.VoiceSkip && VoiceServices().AnyVoicePlaying()) VoiceServices().StopVoices();
 }
 
 // The page ends: the windows hide and the script may go on.
@@ -109,7 +113,6 @@ void end_page(ScenarioRunState& state) {
 }
 
 void take_advance(ScenarioRunState& state) {
-  scenario_services_t& services = ScenarioServices();
   state.advance_again = false;
   if (state.message_wait) {
     if (CurrentWindow().visibility != 2) {
@@ -131,7 +134,8 @@ void take_advance(ScenarioRunState& state) {
       }
     }
   }
-  if (!(AppSettings.MsgSkipLowCancel && (services.ChoiceShown() || services.MoviePlaying()))) {
+  if (!(AppSettings.MsgSkipLowCancel &&
+        (ChoiceServices().ChoiceShown() || ChoiceServices().MoviePlaying()))) {
     state.skip_request = false;
     state.auto_mode = false;
   }
@@ -169,7 +173,7 @@ void pad_link_keys(ScenarioRunState& state, const scenario_input_t& in, double s
     state.pad_first_press = false;
   }
   if (send && key != 0) {
-    ScenarioServices().SendLinkKey(key, state.pad_first_press);
+    ChoiceServices().SendLinkKey(key, state.pad_first_press);
     state.pad_repeat_timer = state.pad_first_press ? in.repeat_delay : in.repeat_interval;
     state.pad_first_press = state.pad_repeat_timer == 0;
   }
@@ -178,13 +182,12 @@ void pad_link_keys(ScenarioRunState& state, const scenario_input_t& in, double s
 
 // Whether the script may go on this frame (the resume tests, in order).
 bool may_resume(ScenarioRunState& state, uint32_t ms) {
-  scenario_services_t& services = ScenarioServices();
   if (state.curtain_time != 0 || state.wait_count != 0) return false;
-  if (!services.ListMenusInactive()) return false;
-  if (services.ToplevelMenuOpen() || services.BacklogOpen()) return false;
+  if (!ChoiceServices().ListMenusInactive()) return false;
+  if (SystemLayerServices().ToplevelMenuOpen() || MessageWindowServices().BacklogOpen()) return false;
   if (state.auto_mode && state.wait_ms > 0) {
-    if (services.AnyVoicePlaying()) return false;
-    services.StopVoices();
+    if (VoiceServices().AnyVoicePlaying()) return false;
+    VoiceServices().StopVoices();
   }
   if (state.skip_mode) {
     state.wait_ms = 0;
@@ -214,8 +217,8 @@ bool may_resume(ScenarioRunState& state, uint32_t ms) {
       return false;
     }
     if (!state.skip_mode) return false;
-    if (services.BacklogOpen()) {
-      services.CloseBacklog();
+    if (MessageWindowServices().BacklogOpen()) {
+      MessageWindowServices().CloseBacklog();
       return false;
     }
     state.message_wait = false;
@@ -232,13 +235,12 @@ void SetScenarioInputSource(scenario_input_t (*source)()) { input_source = sourc
 void SetScenarioClock(double (*now)()) { scenario_clock = now ? now : GetMonotonicTime; }
 
 bool DrawScenarioProcess() {
-  scenario_services_t& services = ScenarioServices();
   const ScenarioRunState& state = Scenario();
   if (g_D3DApp && g_D3DApp->device) D3D_SetRenderTarget(nullptr);
   DrawScene(1.0f);
   RefreshCaptureFade();
-  services.DrawBacklog();
-  services.RefreshWindowButtons();
+  MessageWindowServices().DrawBacklog();
+  MessageWindowServices().RefreshWindowButtons();
   if (state.auto_mode || state.skip_mode)
     ShowModeIndicator();
   else
@@ -250,7 +252,6 @@ bool DrawScenarioProcess() {
 
 bool UpdateScenarioProcess(CScriptProcess&, double step) {
   ScenarioRunState& state = Scenario();
-  scenario_services_t& services = ScenarioServices();
   const scenario_input_t in = input_source();
   bool consumed = false;
   bool advanced = false;
@@ -265,20 +266,20 @@ bool UpdateScenarioProcess(CScriptProcess&, double step) {
   }
   if (state.wheel_cooldown > 0) state.wheel_cooldown -= step;
   if (in.has_wheel) {
-    if (state.input_locked || consumed || under_other_mode || services.ToplevelMenuOpen())
+    if (state.input_locked || consumed || under_other_mode || SystemLayerServices().ToplevelMenuOpen())
       state.wheel_total = kWheelRest;
     else
       state.wheel_total += in.wheel;
   }
-  services.UpdateEffects(step);
+  SceneServices().UpdateEffects(step);
   UpdateBackVoices(step);
   const uint32_t ms = step > 0 ? std::max<uint32_t>(1, static_cast<uint32_t>(step * 1000)) : 0;
 
   if (!in.other_window_active && !under_other_mode) {
-    if (PresentParameters.Windowed && !services.VariableViewerOpen() && TypedTextEndsWith("checkvar"))
-      services.OpenVariableViewer();
+    if (PresentParameters.Windowed && !SceneServices().VariableViewerOpen() && TypedTextEndsWith("checkvar"))
+      SceneServices().OpenVariableViewer();
     if (!state.mark_sprite && !(state.mark_flags & 1)) {
-      if (CurrentWindow().text_y == 0) services.SetUpMessageWindowFrame();
+      if (CurrentWindow().text_y == 0) MessageWindowServices().SetUpMessageWindowFrame();
       CreateClickWaitMark();
     }
     // The first updatable process under the scenario that is not a scenario
@@ -291,11 +292,11 @@ bool UpdateScenarioProcess(CScriptProcess&, double step) {
       process->Update(step);
       break;
     }
-    services.UpdatePortraits(step);
+    SceneServices().UpdatePortraits(step);
     RestoreApplicationTransforms();
-    if (services.LinkCount() > 0) pad_link_keys(state, in, step);
+    if (ChoiceServices().LinkCount() > 0) pad_link_keys(state, in, step);
 
-    if (!consumed && !services.ToplevelMenuOpen() && in.pad_pushed[3]) {
+    if (!consumed && !SystemLayerServices().ToplevelMenuOpen() && in.pad_pushed[3]) {
       ToggleSkipMode();
       consumed = true;
     }
@@ -319,14 +320,14 @@ bool UpdateScenarioProcess(CScriptProcess&, double step) {
         !in.pad_pushed[0] && !in.pad_pushed[1] && !in.pad_pushed[2] && !in.pad_pushed[3]) {
       state.release_guard = false;
     }
-    if (!state.release_guard && services.WindowButtonsInput(step)) consumed = true;
+    if (!state.release_guard && MessageWindowServices().WindowButtonsInput(step)) consumed = true;
 
     CScriptProcess* nearest = static_cast<CScriptProcess*>(CProcess::Find("Script"));
     if (!state.input_locked && state.message_wait && nearest && !nearest->GetCancelLabel().empty() &&
         ((in.right_pushed && in_client) || in.cancel_key || in.space || in.pad_pushed[1] ||
          in.pad_pushed[2])) {
       nearest->SetCancelInput(true);
-      services.PlaySound("se002");
+      VoiceServices().PlaySound("se002");
       state.message_wait = false;
       consumed = true;
       state.wheel_total = kWheelRest;
@@ -342,7 +343,8 @@ bool UpdateScenarioProcess(CScriptProcess&, double step) {
       state.stick_down_latch = true;
     }
 
-    if (!state.input_locked && !consumed && !services.ToplevelMenuOpen() && !services.BacklogOpen()) {
+    if (!state.input_locked && !consumed && !SystemLayerServices().ToplevelMenuOpen() &&
+        !MessageWindowServices().BacklogOpen()) {
       const bool wheel_page =
           in.window_active && state.wheel_total < -kWheelStep && state.wheel_cooldown <= 0;
       if (wheel_page || stick_advance || state.advance_again || (in.left_pushed && in_client) ||
@@ -361,12 +363,13 @@ bool UpdateScenarioProcess(CScriptProcess&, double step) {
       SetClickWaitMarkVisible(AreAllGlyphsRevealed());
     }
 
-    if (!state.input_locked && !advanced && !consumed && !services.ToplevelMenuOpen() &&
-        !services.MoviePlaying() && (CurrentWindow().line_count > 0 || services.BacklogOpen()) &&
+    if (!state.input_locked && !advanced && !consumed && !SystemLayerServices().ToplevelMenuOpen() &&
+        !ChoiceServices().MoviePlaying() &&
+        (CurrentWindow().line_count > 0 || MessageWindowServices().BacklogOpen()) &&
         ((in.right_pushed && in_client) || in.space || in.cancel_key || in.pad_pushed[1])) {
-      if (services.BacklogOpen()) {
-        services.CloseBacklog();
-        services.PlaySound("se002");
+      if (MessageWindowServices().BacklogOpen()) {
+        MessageWindowServices().CloseBacklog();
+        VoiceServices().PlaySound("se002");
       } else {
         if (state.message_wait) {
           const int32_t current = state.current_window;
@@ -393,7 +396,7 @@ bool UpdateScenarioProcess(CScriptProcess&, double step) {
 
     if (may_resume(state, ms)) {
       SaveReadFlagsIfNew();
-      if (services.VariableViewerOpen()) services.RefreshVariableViewer();
+      if (SceneServices().VariableViewerOpen()) SceneServices().RefreshVariableViewer();
       // The step may release this very process: only globals are touched after.
       StepTimeTotal() = 0;
       if (g_ScriptHost) RunScript();
@@ -404,12 +407,12 @@ bool UpdateScenarioProcess(CScriptProcess&, double step) {
   if (g_D3DApp && g_D3DApp->device) D3D_SetRenderTarget(nullptr);
   DecideSaveSnapshot();
   if (!top_named("Script") && !top_named("SystemMenu") && CProcess::Top()) {
-    services.ClearScene(!top_named("Camp"));
+    SceneServices().ClearScene(!top_named("Camp"));
     state.release_guard = true;
   }
   if (state.restart_requested) {
     state.restart_requested = false;
-    services.RestartGame();
+    SceneServices().RestartGame();
   }
   return true;
 }

@@ -8,10 +8,10 @@
 #include "framework/graphics/d3d_application.h"
 #include "plib/log.h"
 #include "script/backlog/backlog.h"
+#include "script/choice_services.h"
 #include "script/host/script_system.h"
 #include "script/message/message_window_view.h"
 #include "script/replay/save_point.h"
-#include "script/scenario_services.h"
 #include "script/scenario_state.h"
 #include "script/scene/scene.h"
 
@@ -49,7 +49,7 @@ void Script_curtain(bool closed, double seconds) {
 
 int32_t MovieEventCallback(int32_t event) {
   if (event != 1) return 0;
-  ScenarioServices().StopMovie();
+  ChoiceServices().StopMovie();
   // Entering and at once leaving dialog-box mode resets the device's state
   // after the movie.
   EnableDialogBox(true);

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "system/title_services.h"
+#include "system/title_device_services.h"
 #include "system/title_state.h"
 
 namespace {
@@ -55,22 +55,22 @@ int32_t nearest_of_all(const std::vector<CursorTarget>& targets, int32_t x, int3
 }  // namespace
 
 bool CCursor::Press() {
-  TitleServices().PostToWindow(kLeftDown, 0, 0);
-  TitleServices().PostToWindow(kLeftUp, 0, 0);
+  TitleDeviceServices().PostToWindow(kLeftDown, 0, 0);
+  TitleDeviceServices().PostToWindow(kLeftUp, 0, 0);
   return true;
 }
 
 bool CCursor::Cancel() {
-  TitleServices().PostToWindow(kRightDown, 0, 0);
-  TitleServices().PostToWindow(kRightUp, 0, 0);
+  TitleDeviceServices().PostToWindow(kRightDown, 0, 0);
+  TitleDeviceServices().PostToWindow(kRightUp, 0, 0);
   return true;
 }
 
 bool CCursor::MoveTo(const CursorTarget& target) {
   const POINT point{(target.rect.left + target.rect.right) / 2, target.rect.bottom - 1};
-  TitleServices().SetCursorPos(point);
-  TitleServices().PostToWindow(kMouseMove, 0,
-                               LPARAM((uint32_t(uint16_t(point.y)) << 16) | uint16_t(point.x)));
+  TitleDeviceServices().SetCursorPos(point);
+  TitleDeviceServices().PostToWindow(kMouseMove, 0,
+                                     LPARAM((uint32_t(uint16_t(point.y)) << 16) | uint16_t(point.x)));
   return true;
 }
 

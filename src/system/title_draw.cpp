@@ -5,8 +5,9 @@
 #include "core/graphic/easing_table.h"
 #include "framework/graphics/d3d_application.h"
 #include "framework/graphics/d3d_texture.h"
+#include "system/title_balloon_services.h"
 #include "system/title_data.h"
-#include "system/title_services.h"
+#include "system/title_effect_services.h"
 #include "system/title_state.h"
 
 namespace {
@@ -74,14 +75,13 @@ void set_up_viewport(IDirect3DDevice9* d) {
 
 // The effects of passes 5 and 3 between layers 7 and 8.
 void draw_effects(IDirect3DDevice9* d) {
-  title_services_t& services = TitleServices();
-  services.SetUpEffectCamera();
+  TitleEffectServices().SetUpEffectCamera();
   blend(d, D3DBLEND_SRCALPHA, D3DBLEND_ONE);
-  if (services.EffectPassHasEffects(5) || services.EffectPassHasEffects(3)) {
+  if (TitleEffectServices().EffectPassHasEffects(5) || TitleEffectServices().EffectPassHasEffects(3)) {
     D3DMATRIX world;
     d->GetTransform(D3DTS_WORLD, &world);
-    services.DrawEffectPass(5);
-    services.DrawEffectPass(3);
+    TitleEffectServices().DrawEffectPass(5);
+    TitleEffectServices().DrawEffectPass(3);
     d->SetTransform(D3DTS_WORLD, &world);
   }
   blend(d, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
@@ -230,15 +230,15 @@ void DrawTitleItem(TitleState& state, const TitleItem& item, int32_t look, int32
   }
 
   if (look == 1 && item.name_index != -1) {
-    title_services_t& services = TitleServices();
     const TitleData& data = Title();
-    if (!data.balloons.empty() && !services.BalloonExists() &&
-        static_cast<int64_t>(std::trunc(state.hover_time * 1000)) >= services.BalloonTimeMs() &&
+    if (!data.balloons.empty() && !TitleBalloonServices().BalloonExists() &&
+        static_cast<int64_t>(std::trunc(state.hover_time * 1000)) >= TitleBalloonServices().BalloonTimeMs() &&
         static_cast<size_t>(item.name_index) < data.balloons.size()) {
       const std::string& text = data.balloons[size_t(item.name_index)];
       if (text.empty() || text[0] != '*')
-        services.CreateBalloon(static_cast<int32_t>(std::trunc((destination[0] + destination[2]) / 2)),
-                               static_cast<int32_t>(std::trunc(destination[1])), text.c_str());
+        TitleBalloonServices().CreateBalloon(
+            static_cast<int32_t>(std::trunc((destination[0] + destination[2]) / 2)),
+            static_cast<int32_t>(std::trunc(destination[1])), text.c_str());
     }
   }
 }

@@ -7,7 +7,7 @@
 #include "script/api/script_bindings.h"
 #include "system/title_data.h"
 #include "system/title_process.h"
-#include "system/title_services.h"
+#include "system/title_resource_path.h"
 #include "system/title_state.h"
 
 namespace {

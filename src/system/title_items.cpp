@@ -11,8 +11,9 @@
 #include "plib/resource_path.h"
 #include "system/title_cells.h"
 #include "system/title_data.h"
+#include "system/title_device_services.h"
 #include "system/title_records.h"
-#include "system/title_services.h"
+#include "system/title_resource_path.h"
 #include "system/title_state.h"
 
 namespace {
@@ -84,7 +85,7 @@ bool make_item(TitleState& state, const title_cell_t& cell, const std::vector<Ti
   for (size_t k = 0; k < 3; ++k) {
     item->picture_names[k] = std::string(layout::read(r, L::picture[k]));
     if (item->picture_names[k].empty()) continue;
-    D3DTexture* picture = TitleServices().LoadPicture(item->picture_names[k].c_str());
+    D3DTexture* picture = TitleDeviceServices().LoadPicture(item->picture_names[k].c_str());
     if (!picture) return false;
     item->pictures[k] = picture;
     // A source past the picture wraps into it.

@@ -1,8 +1,10 @@
 // The memory scenes: the menu of a gallery entry's scenes and the calls that
 // replay them.
+#include "system/title_balloon_services.h"
 #include "system/title_data.h"
+#include "system/title_menu_services.h"
 #include "system/title_process.h"
-#include "system/title_services.h"
+#include "system/title_script_services.h"
 
 namespace {
 
@@ -21,24 +23,23 @@ void MeMenu(int32_t index, const char* const texts[8]) {
     return;
   }
   if (names.size() > 8 || static_cast<uint32_t>(index) >= data.flag_bits.size()) return;
-  TitleServices().DeleteBalloon();
+  TitleBalloonServices().DeleteBalloon();
   std::vector<memory_menu_entry_t> entries;
   const uint8_t bits = data.flag_bits[size_t(index)];
   for (size_t k = 0; k < names.size(); ++k)
     entries.push_back({texts[k] ? texts[k] : "", (bits & (1u << k)) != 0});
-  TitleServices().OpenMemoryMenu(entries);
+  TitleMenuServices().OpenMemoryMenu(entries);
 }
 
 bool PollMemoryMenu() {
-  title_services_t& services = TitleServices();
   int32_t entry = chosen_at_once;
   chosen_at_once = -1;
-  if (entry < 0) entry = services.TakeMemoryChoice();
+  if (entry < 0) entry = TitleMenuServices().TakeMemoryChoice();
   if (entry < 0) return false;
-  services.SetResult(entry);
-  services.DeleteBalloon();
-  services.CloseMemoryMenu();
-  return services.CallScriptLabel("title", "_mecall");
+  TitleScriptServices().SetResult(entry);
+  TitleBalloonServices().DeleteBalloon();
+  TitleMenuServices().CloseMemoryMenu();
+  return TitleScriptServices().CallScriptLabel("title", "_mecall");
 }
 
 bool MeCall(int32_t k, const char* label) {
@@ -46,17 +47,17 @@ bool MeCall(int32_t k, const char* label) {
   if (data.memory_item >= data.names.size() || k < 0) return false;
   const std::vector<std::string> names = SplitTitleNames(data.names[data.memory_item]);
   if (static_cast<size_t>(k) >= names.size()) return false;
-  TitleServices().DeleteBalloon();
-  return TitleServices().CallScriptLabel(names[size_t(k)].c_str(), label ? label : "");
+  TitleBalloonServices().DeleteBalloon();
+  return TitleScriptServices().CallScriptLabel(names[size_t(k)].c_str(), label ? label : "");
 }
 
 bool CallVisual(int32_t index) {
   const TitleData& data = Title();
   if (static_cast<uint32_t>(index) >= data.names.size()) return false;
-  title_services_t& services = TitleServices();
-  services.DeleteBalloon();
-  if (!services.ScriptHasLabel("title_cg", "normal")) return false;
+  TitleBalloonServices().DeleteBalloon();
+  if (!TitleScriptServices().ScriptHasLabel("title_cg", "normal")) return false;
   const std::string first = SplitTitleNames(data.names[size_t(index)]).front();
-  const std::string label = services.ScriptHasLabel("title_cg", first.c_str()) ? first : "normal";
-  return services.CallScriptLabel("title_cg", label.c_str());
+  const std::string label =
+      TitleScriptServices().ScriptHasLabel("title_cg", first.c_str()) ? first : "normal";
+  return TitleScriptServices().CallScriptLabel("title_cg", label.c_str());
 }

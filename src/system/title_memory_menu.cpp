@@ -7,7 +7,9 @@
 #include "app/app_globals.h"
 #include "menu/menu.h"
 #include "plib/resource_path.h"
-#include "system/title_services.h"
+#include "system/title_device_services.h"
+#include "system/title_menu_services.h"
+#include "system/title_resource_path.h"
 #include "system/title_state.h"
 
 namespace {
@@ -26,23 +28,22 @@ void close_menu() {
 }
 
 int32_t on_event(CMenu* menu, int32_t code, intptr_t, void*) {
-  title_services_t& services = TitleServices();
   if (code == kMenuDecide) {
     const CMenuItem* row = menu->At(-1);
     if (row->flags & kMenuItemDisabled) {
-      services.PlaySound("se003");
+      TitleDeviceServices().PlaySound("se003");
       return 0;
     }
     const int32_t entry = menu->current;
     close_menu();
     memory.chosen = entry;
-    services.PlaySound("se001");
+    TitleDeviceServices().PlaySound("se001");
     return 0;
   }
   if (code == kMenuCancel) {
     close_menu();
     memory.chosen = -1;
-    services.PlaySound("se002");
+    TitleDeviceServices().PlaySound("se002");
     if (TitleState* state = CurrentTitleState()) state->right_guard = true;
   }
   return 0;
@@ -50,9 +51,9 @@ int32_t on_event(CMenu* menu, int32_t code, intptr_t, void*) {
 
 }  // namespace
 
-bool title_services_t::ListMenuActive() { return CMenu::Active() != nullptr; }
+bool title_menu_services_t::ListMenuActive() { return CMenu::Active() != nullptr; }
 
-void title_services_t::OpenMemoryMenu(const std::vector<memory_menu_entry_t>& entries) {
+void title_menu_services_t::OpenMemoryMenu(const std::vector<memory_menu_entry_t>& entries) {
   close_menu();
   memory.chosen = -1;
   const int32_t row_height = static_cast<int32_t>(std::trunc(1.2 * MessageFontHeight));
@@ -72,14 +73,14 @@ void title_services_t::OpenMemoryMenu(const std::vector<memory_menu_entry_t>& en
   memory.count = static_cast<int32_t>(entries.size());
 }
 
-bool title_services_t::MemoryMenuOpen() { return memory.menu != nullptr && CMenu::IsAlive(memory.menu); }
+bool title_menu_services_t::MemoryMenuOpen() { return memory.menu != nullptr && CMenu::IsAlive(memory.menu); }
 
-void title_services_t::CloseMemoryMenu() {
+void title_menu_services_t::CloseMemoryMenu() {
   close_menu();
   memory.chosen = -1;
 }
 
-int32_t title_services_t::TakeMemoryChoice() {
+int32_t title_menu_services_t::TakeMemoryChoice() {
   const int32_t chosen = memory.chosen;
   memory.chosen = -1;
   return chosen;

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "system/title_device_services.h"
 #include "system/title_process.h"
-#include "system/title_services.h"
 
 namespace {
 
@@ -43,18 +43,17 @@ int32_t axis_step(axis_repeat_t& repeat, const title_pad_poll_t& poll, int32_t v
 void ResetTitlePadInput() { repeats[0] = repeats[1] = {}; }
 
 void TitlePadInput(double step) {
-  title_services_t& services = TitleServices();
-  const title_pad_poll_t poll = services.PollPad();
+  const title_pad_poll_t poll = TitleDeviceServices().PollPad();
   int32_t horizontal = axis_step(repeats[0], poll, poll.x, step);
   int32_t vertical = axis_step(repeats[1], poll, poll.y, step);
-  if (services.WheelEnabled() && poll.wheel != 0) vertical = poll.wheel > 0 ? -1 : 1;
+  if (TitleDeviceServices().WheelEnabled() && poll.wheel != 0) vertical = poll.wheel > 0 ? -1 : 1;
   if (horizontal != 0 && vertical != 0) {
     if (std::abs(poll.x) >= std::abs(poll.y))
       vertical = 0;
     else
       horizontal = 0;
   }
-  auto post = [&](WPARAM key) { services.PostToWindow(kKeyDown, key, 0); };
+  auto post = [&](WPARAM key) { TitleDeviceServices().PostToWindow(kKeyDown, key, 0); };
   if (horizontal) post(horizontal < 0 ? kLeft : kRight);
   if (vertical) post(vertical < 0 ? kUp : kDown);
   if (poll.pad_pushed[0] || poll.pad_pushed[3] || poll.numpad_enter) post(kReturn);

@@ -2,9 +2,13 @@
 
 #include <memory>
 
+#include "system/title_balloon_services.h"
 #include "system/title_data.h"
+#include "system/title_device_services.h"
 #include "system/title_draw.h"
-#include "system/title_services.h"
+#include "system/title_effect_services.h"
+#include "system/title_menu_services.h"
+#include "system/title_script_services.h"
 #include "system/title_state.h"
 
 namespace {
@@ -16,7 +20,7 @@ bool drawn_this_frame = false;
 constexpr UINT kMouseMove = 0x0200, kLeftDown = 0x0201, kLeftUp = 0x0202, kRightDown = 0x0204,
                kRightUp = 0x0205, kKeyDown = 0x0100, kUser = 0x0400;
 
-void delete_balloon() { TitleServices().DeleteBalloon(); }
+void delete_balloon() { TitleBalloonServices().DeleteBalloon(); }
 
 void reset_pointer_indexes(TitleState& state) {
   state.hovered = state.press_candidate = state.pressed = state.chosen = state.last_called = -1;
@@ -47,8 +51,8 @@ void mouse_move(TitleState& state, POINT point) {
   const int32_t before = state.hovered;
   update_hover(state, point);
   const bool can_choose = selectable(state, state.hovered);
-  TitleServices().SetCursorKind(can_choose ? 2 : 1);
-  if (can_choose && (!could_choose || before != state.hovered)) TitleServices().PlaySound("se004");
+  TitleDeviceServices().SetCursorKind(can_choose ? 2 : 1);
+  if (can_choose && (!could_choose || before != state.hovered)) TitleDeviceServices().PlaySound("se004");
 }
 
 void release_left(TitleState& state, POINT point) {
@@ -60,8 +64,8 @@ void release_left(TitleState& state, POINT point) {
   }
   if (hit == state.press_candidate) {
     state.pressed = state.chosen = hit;
-    TitleServices().SetResult(state.items[size_t(hit)]->result);
-    TitleServices().PlaySound("se001");
+    TitleScriptServices().SetResult(state.items[size_t(hit)]->result);
+    TitleDeviceServices().PlaySound("se001");
   }
   state.hovered = hit;
   state.press_candidate = -1;
@@ -73,8 +77,8 @@ void press_right(TitleState& state, POINT point) {
       HitTitleItem(state, point, [](const TitleItem& item) { return item.right_value != -1; });
   if (hit == -1) return;
   state.chosen = hit;
-  TitleServices().SetResult(state.items[size_t(hit)]->right_value);
-  TitleServices().PlaySound("se002");
+  TitleScriptServices().SetResult(state.items[size_t(hit)]->right_value);
+  TitleDeviceServices().PlaySound("se002");
 }
 
 // Calls the label of the chosen item; true when it did.
@@ -82,7 +86,7 @@ bool call_chosen_item(TitleState& state) {
   if (!state.Valid(state.chosen)) return false;
   const TitleItem& item = *state.items[size_t(state.chosen)];
   if (item.label.empty()) return false;
-  TitleServices().CallScriptLabel(item.script.c_str(), item.label.c_str());
+  TitleScriptServices().CallScriptLabel(item.script.c_str(), item.label.c_str());
   state.last_called = state.chosen;
   state.chosen = -1;
   return true;
@@ -94,7 +98,7 @@ CTitleProcess::CTitleProcess() : CProcess("Title") { current_process = this; }
 
 CTitleProcess::~CTitleProcess() {
   delete_balloon();
-  TitleServices().CloseMemoryMenu();
+  TitleMenuServices().CloseMemoryMenu();
   ResetTitleState(nullptr);
   if (current_process == this) current_process = nullptr;
 }
@@ -104,25 +108,24 @@ CTitleProcess* CurrentTitleProcess() { return current_process; }
 void DrawTitleNow() {
   drawn_this_frame = true;
   if (TitleState* state = CurrentTitleState()) DrawTitle(*state);
-  if (TitleServices().BalloonExists()) TitleServices().DrawBalloon();
+  if (TitleBalloonServices().BalloonExists()) TitleBalloonServices().DrawBalloon();
 }
 
 bool CTitleProcess::Update(double step) {
-  title_services_t& services = TitleServices();
   TitleBusyTime = std::max(0.0, TitleBusyTime - step);
-  if (services.FastForward()) step *= 10;
+  if (TitleDeviceServices().FastForward()) step *= 10;
   drawn_this_frame = false;
-  if (services.TypedWord("brackwid"))
+  if (TitleDeviceServices().TypedWord("brackwid"))
     for (uint8_t& byte : Title().flag_bits) byte = 255;
   TitlePadInput(step);
   TitleState* state = CurrentTitleState();
   if (state) AdvanceTitleAnimations(*state, step);
-  services.SetUpEffectCamera();
-  services.UpdateEffects(step);
+  TitleEffectServices().SetUpEffectCamera();
+  TitleEffectServices().UpdateEffects(step);
 
   if (state && state->exit_request) {
     DrawTitleNow();
-    services.CaptureLayer(nullptr);
+    TitleEffectServices().CaptureLayer(nullptr);
     current_process = nullptr;
     Release();  // may delete this process and the state
     return true;
@@ -132,12 +135,12 @@ bool CTitleProcess::Update(double step) {
     const bool memory_called = PollMemoryMenu();
     if (called || memory_called) {
       DrawTitleNow();
-      if (called) services.CaptureLayer(nullptr);
+      if (called) TitleEffectServices().CaptureLayer(nullptr);
     }
   }
   if (!drawn_this_frame && !CProcess::IsTop("Title") && !CProcess::IsTop("SystemMenu")) {
     Draw();
-    services.CaptureLayer(nullptr);
+    TitleEffectServices().CaptureLayer(nullptr);
     SetUpdateEnabled(false);
     SetDrawEnabled(false);
   }
@@ -150,10 +153,9 @@ bool CTitleProcess::Draw() {
 }
 
 LRESULT CTitleProcess::WindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM) {
-  title_services_t& services = TitleServices();
   TitleState* state = CurrentTitleState();
-  if (!state || services.FramesSuspended() || services.MemoryMenuOpen()) return 1;
-  const POINT point = services.CursorPos();
+  if (!state || TitleDeviceServices().FramesSuspended() || TitleMenuServices().MemoryMenuOpen()) return 1;
+  const POINT point = TitleDeviceServices().CursorPos();
   switch (message) {
     case kMouseMove:
       mouse_move(*state, point);
@@ -173,12 +175,12 @@ LRESULT CTitleProcess::WindowMessage(HWND window, UINT message, WPARAM wparam, L
       state->right_guard = false;
       return 0;
     case kUser:
-      services.ShowLoadPopup(window);
+      TitleMenuServices().ShowLoadPopup(window);
       return 0;
     case kKeyDown: {
       if (TitleBusyTime > 0) return 1;
       int32_t key = static_cast<int32_t>(wparam);
-      if (services.ListMenuActive() && (key == 38 || key == 40)) return 1;
+      if (TitleMenuServices().ListMenuActive() && (key == 38 || key == 40)) return 1;
       if (key == 0x5D) key = 27;  // the Applications key acts as Escape
       state->cursor.Key(point, key);
       return 1;
@@ -202,8 +204,8 @@ void ExecTitle() {
   if (current_process) return;
   new CTitleProcess();  // owned by the process stack
   if (CurrentTitleState()) {
-    TitleServices().SetResult(0);
-    TitleServices().SetCursorPos(TitleServices().CursorPos());
+    TitleScriptServices().SetResult(0);
+    TitleDeviceServices().SetCursorPos(TitleDeviceServices().CursorPos());
   }
 }
 
@@ -216,7 +218,7 @@ void InitMouse() {
 }
 
 void ActiveMouse() {
-  TitleServices().SetCursorPos(TitleServices().CursorPos());
+  TitleDeviceServices().SetCursorPos(TitleDeviceServices().CursorPos());
   if (current_process) {
     current_process->SetUpdateEnabled(true);
     current_process->SetDrawEnabled(true);
@@ -241,5 +243,5 @@ void EndAddTitleItem() {
 
 void CaptureTitle() {
   if (TitleState* state = CurrentTitleState()) DrawTitle(*state);
-  TitleServices().CaptureLayer("title");
+  TitleEffectServices().CaptureLayer("title");
 }

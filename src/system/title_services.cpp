@@ -1,5 +1,3 @@
-#include "system/title_services.h"
-
 #include <string>
 
 #include "app/app_globals.h"
@@ -20,14 +18,24 @@
 #include "platform/win32/window_class.h"
 #include "plib/registry.h"
 #include "plib/resource_path.h"
+#include "plib/service_slot.h"
 #include "script/host/script_system.h"
 #include "script/host/script_vars.h"
 #include "script/scene/scene.h"
+#include "system/title_balloon_services.h"
+#include "system/title_device_services.h"
+#include "system/title_effect_services.h"
+#include "system/title_menu_services.h"
+#include "system/title_resource_path.h"
+#include "system/title_script_services.h"
 
 namespace {
 
-title_services_t default_services;
-title_services_t* installed = nullptr;
+plovik::service_slot_t<title_device_services_t> device_slot;
+plovik::service_slot_t<title_balloon_services_t> balloon_slot;
+plovik::service_slot_t<title_effect_services_t> effect_slot;
+plovik::service_slot_t<title_menu_services_t> menu_slot;
+plovik::service_slot_t<title_script_services_t> script_slot;
 CBalloon* hover_balloon = nullptr;
 const resource_folder_row_t* folder_table = nullptr;
 
@@ -44,38 +52,46 @@ const char* TitleResourcePath(int32_t category, const std::string& name) {
 
 void SetTitleFolderTable(const resource_folder_row_t* table) { folder_table = table; }
 
-title_services_t& TitleServices() { return installed ? *installed : default_services; }
-void SetTitleServices(title_services_t* services) { installed = services; }
+title_device_services_t& TitleDeviceServices() { return device_slot.get(); }
+void SetTitleDeviceServices(title_device_services_t* services) { device_slot.set(services); }
+title_balloon_services_t& TitleBalloonServices() { return balloon_slot.get(); }
+void SetTitleBalloonServices(title_balloon_services_t* services) { balloon_slot.set(services); }
+title_effect_services_t& TitleEffectServices() { return effect_slot.get(); }
+void SetTitleEffectServices(title_effect_services_t* services) { effect_slot.set(services); }
+title_menu_services_t& TitleMenuServices() { return menu_slot.get(); }
+void SetTitleMenuServices(title_menu_services_t* services) { menu_slot.set(services); }
+title_script_services_t& TitleScriptServices() { return script_slot.get(); }
+void SetTitleScriptServices(title_script_services_t* services) { script_slot.set(services); }
 
 // No source, scale 1, priority 0; no name replaces the scene with "BG".
-void title_services_t::CaptureLayer(const char* name) { ::CaptureLayer(name, nullptr, 1.0f, 0); }
+void title_effect_services_t::CaptureLayer(const char* name) { ::CaptureLayer(name, nullptr, 1.0f, 0); }
 
-D3DTexture* title_services_t::LoadPicture(const char* name) {
+D3DTexture* title_device_services_t::LoadPicture(const char* name) {
   const char* path = TitleResourcePath(int32_t(RESOURCE_FOLDER::PICTURE), std::string("title\\") + name);
   D3DTexture* texture = nullptr;
   if (!path || FAILED(LoadD3DTexture(path, &texture, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED))) return nullptr;
   return texture;
 }
 
-void title_services_t::PlaySound(const char* name) { PlaySoundEffectNow(name, 100); }
+void title_device_services_t::PlaySound(const char* name) { PlaySoundEffectNow(name, 100); }
 
-void title_services_t::SetCursorKind(int32_t kind) { SetMouseCursorKind(kind); }
+void title_device_services_t::SetCursorKind(int32_t kind) { SetMouseCursorKind(kind); }
 
-bool title_services_t::FramesSuspended() { return FrameSuspended != 0; }
+bool title_device_services_t::FramesSuspended() { return FrameSuspended != 0; }
 
-POINT title_services_t::CursorPos() {
+POINT title_device_services_t::CursorPos() {
   POINT point{};
   GetCursorPos(&point);
   ScreenToClient(g_MainWindow, &point);
   return point;
 }
 
-void title_services_t::SetCursorPos(POINT client) {
+void title_device_services_t::SetCursorPos(POINT client) {
   ClientToScreen(g_MainWindow, &client);
   ::SetCursorPos(int(client.x), int(client.y));
 }
 
-void title_services_t::PostToWindow(UINT message, WPARAM wparam, LPARAM lparam) {
+void title_device_services_t::PostToWindow(UINT message, WPARAM wparam, LPARAM lparam) {
   PostMessageA(g_MainWindow, message, wparam, lparam);
 }
 
@@ -83,7 +99,7 @@ void title_services_t::PostToWindow(UINT message, WPARAM wparam, LPARAM lparam) 
 // saved slots and centred at the pointer; frames stay suspended and the
 // device cursor hidden while it is up. A chosen item goes to the window as
 // WM_COMMAND, as from the menu bar.
-void title_services_t::ShowLoadPopup(HWND window) {
+void title_menu_services_t::ShowLoadPopup(HWND window) {
   HMENU load = GetSubMenu(GetSubMenu(g_MainMenu, 0), 0);
   if (!load) return;
   const auto refresh_slot_items = SaveGameHooks().refresh_save_item_texts;
@@ -96,7 +112,7 @@ void title_services_t::ShowLoadPopup(HWND window) {
   EnableDialogBox(false);
 }
 
-bool title_services_t::FastForward() {
+bool title_device_services_t::FastForward() {
   if (GetAsyncKeyState(VK_CONTROL) & 0x8000) return true;
   const DIApplication* input = g_DIApplication;
   if (!input) return false;
@@ -105,9 +121,9 @@ bool title_services_t::FastForward() {
   return (input->pad_state.js.rgbButtons[2] & 0x80) != 0;
 }
 
-bool title_services_t::TypedWord(const char* word) { return TypedTextEndsWith(word); }
+bool title_device_services_t::TypedWord(const char* word) { return TypedTextEndsWith(word); }
 
-title_pad_poll_t title_services_t::PollPad() {
+title_pad_poll_t title_device_services_t::PollPad() {
   title_pad_poll_t poll;
   const DIApplication* input = g_DIApplication;
   if (!input) return poll;
@@ -127,35 +143,35 @@ title_pad_poll_t title_services_t::PollPad() {
   return poll;
 }
 
-bool title_services_t::WheelEnabled() { return WheelEnable != 0; }
+bool title_device_services_t::WheelEnabled() { return WheelEnable != 0; }
 
-int32_t title_services_t::BalloonTimeMs() { return AppSettings.BalloonTime; }
+int32_t title_balloon_services_t::BalloonTimeMs() { return AppSettings.BalloonTime; }
 
-void title_services_t::CreateBalloon(int32_t x, int32_t y, const char* text) {
+void title_balloon_services_t::CreateBalloon(int32_t x, int32_t y, const char* text) {
   DeleteBalloon();
   hover_balloon = CBalloon::CreateText(x, y, text);
 }
 
-void title_services_t::DeleteBalloon() {
+void title_balloon_services_t::DeleteBalloon() {
   if (hover_balloon) {
     delete hover_balloon;
     hover_balloon = nullptr;
   }
 }
 
-bool title_services_t::BalloonExists() { return hover_balloon != nullptr; }
+bool title_balloon_services_t::BalloonExists() { return hover_balloon != nullptr; }
 
-void title_services_t::DrawBalloon() {
+void title_balloon_services_t::DrawBalloon() {
   if (hover_balloon) hover_balloon->Draw();
 }
 
-void title_services_t::SetResult(int32_t value) { SetScriptVar("Result", value); }
+void title_script_services_t::SetResult(int32_t value) { SetScriptVar("Result", value); }
 
-bool title_services_t::CallScriptLabel(const char* script, const char* label) {
+bool title_script_services_t::CallScriptLabel(const char* script, const char* label) {
   const char* path = ResolveScriptPath(script);
   return path && ::CallScriptLabel(path, label);
 }
 
-bool title_services_t::ScriptHasLabel(const char* script, const char* label) {
+bool title_script_services_t::ScriptHasLabel(const char* script, const char* label) {
   return g_ScriptHost && Script_is_exist_label(label, script);
 }

@@ -28,8 +28,8 @@
 #include "support/scoped_home.h"
 #include "system/save/save_slots.h"
 #include "system/sysmenu/messagebox.h"
+#include "system/title_device_services.h"
 #include "system/title_process.h"
-#include "system/title_services.h"
 #include "system/title_state.h"
 
 void register_app();
@@ -59,7 +59,7 @@ inline scenario_input_t reader() {
 
 // The title reads the pointer from here: the offscreen driver has no pointer
 // to move.
-class title_pointer_t : public title_services_t {
+class title_pointer_t : public title_device_services_t {
  public:
   POINT CursorPos() override { return pointer; }
   void SetCursorPos(POINT client) override { pointer = client; }
@@ -180,11 +180,11 @@ inline startup_result_t run_sample_game(void (*each_frame)()) {
   fps_overlay = FrameServices.fps_overlay_draw;
   FrameServices.fps_overlay_draw = after_drawing;
   SetScenarioInputSource(reader);
-  SetTitleServices(&title_services);
+  SetTitleDeviceServices(&title_services);
 
   const startup_result_t result = RunProgram();
   SetScenarioInputSource(nullptr);
-  SetTitleServices(nullptr);
+  SetTitleDeviceServices(nullptr);
   FrameServices = DefaultFrameServices();
   // The roads that drive the camp register it for their run only: a camp
   // left registered would open over the next run's scene, whose road never

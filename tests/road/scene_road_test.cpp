@@ -17,6 +17,7 @@
 #include "platform/base/special_folders.h"
 #include "plib/archive.h"
 #include "script/api/script_api_wiring.h"
+#include "script/choice_services.h"
 #include "script/choices/scenario_link.h"
 #include "script/host/script_vars.h"
 #include "script/message/message_window_view.h"
@@ -245,8 +246,8 @@ TEST_F(SceneRoad, APortraitStepsAsideAChoiceLeadsToItsPageAndAStarIsChosen) {
   end_page();  // the page that names the slot the scene saves to
 
   // Two stars wait for a click; the right one is taken.
-  for (int frame = 0; frame < 60 && ScenarioServices().LinkCount() < 2; ++frame) frames(1);
-  ASSERT_EQ(ScenarioServices().LinkCount(), 2) << log();
+  for (int frame = 0; frame < 60 && ChoiceServices().LinkCount() < 2; ++frame) frames(1);
+  ASSERT_EQ(ChoiceServices().LinkCount(), 2) << log();
   EXPECT_EQ(Scenario().wait_count, 1);
   ChooseLink(1);
   EXPECT_EQ(GetScriptVar("Code"), 2);
@@ -256,6 +257,6 @@ TEST_F(SceneRoad, APortraitStepsAsideAChoiceLeadsToItsPageAndAStarIsChosen) {
   g_DIApplication = nullptr;
 }
 
-}  // namespace
+}  // namespace scene_road_test
 
 #endif

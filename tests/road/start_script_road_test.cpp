@@ -44,8 +44,10 @@
 #include "system/save/save_slots.h"
 #include "system/staff_process.h"
 #include "system/system_wiring.h"
+#include "system/title_balloon_services.h"
+#include "system/title_device_services.h"
 #include "system/title_process.h"
-#include "system/title_services.h"
+#include "system/title_resource_path.h"
 #include "system/title_state.h"
 
 #ifdef OSTRAWEN_GAME_FOLDER
@@ -62,7 +64,7 @@ scenario_input_t scripted_input() {
 
 // The title's pointer and pictures without a window or a device: a picture
 // is there when its file is.
-class road_title_services_t : public title_services_t {
+class road_title_services_t : public title_device_services_t, public title_balloon_services_t {
  public:
   D3DTexture* LoadPicture(const char* name) override {
     const char* path = TitleResourcePath(int32_t(RESOURCE_FOLDER::PICTURE), std::string("title\\") + name);
@@ -124,7 +126,8 @@ class StartScriptRoad : public ScriptHostFixture {
     plovik::data::reset_all_tables();
     plovik::data::reset_all();
     SetTitleFolderTable(kTitleTable);
-    SetTitleServices(&title_services_);
+    SetTitleDeviceServices(&title_services_);
+    SetTitleBalloonServices(&title_services_);
     saved_ = StartupHooks;
     register_script();
     register_script_api();
@@ -159,7 +162,8 @@ class StartScriptRoad : public ScriptHostFixture {
     CProcess::PopAll();
     StaffProcessHooks = staff_process_hooks_t{};
     ResetTitleState(nullptr);
-    SetTitleServices(nullptr);
+    SetTitleDeviceServices(nullptr);
+    SetTitleBalloonServices(nullptr);
     SetTitleFolderTable(nullptr);
     StartupHooks = saved_;
     plovik::core::reset_script_host();
@@ -522,6 +526,6 @@ TEST_F(SaveLoadRoad, ALoadReachesTheSavedPageAndVariables) {
   EXPECT_EQ(read_page(), next) << "the scene goes on as it did";
 }
 
-}  // namespace
+}  // namespace start_script_road_test
 
 #endif

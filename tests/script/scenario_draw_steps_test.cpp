@@ -15,12 +15,12 @@
 #include "script/message/message_window.h"
 #include "script/message/message_window_draw.h"
 #include "script/scenario_process.h"
-#include "script/scenario_services.h"
 #include "script/scenario_state.h"
+#include "script/scene_services.h"
 
 namespace scenario_draw_steps_test {
 
-struct capture_services_t : scenario_services_t {
+struct capture_services_t : scene_services_t {
   bool layer = true;
   std::vector<std::string> refreshed;
   bool CaptureLayerExists(const char* name) override { return layer && std::string(name) == "BG"; }
@@ -42,7 +42,7 @@ TEST(CaptureFade, TheLayerIsTakenAgainOncePerDuration) {
       {true, 0.0, 9.0, 0, 0.0, 9.0},   // no fade
   };
   capture_services_t services;
-  SetScenarioServices(&services);
+  SetSceneServices(&services);
   for (const row_t& row : rows) {
     SCOPED_TRACE(testing::Message() << row.layer << " " << row.duration << " " << row.elapsed);
     services.layer = row.layer;
@@ -54,7 +54,7 @@ TEST(CaptureFade, TheLayerIsTakenAgainOncePerDuration) {
     EXPECT_NEAR(ScenarioCaptureFade().elapsed, row.elapsed_after, 1e-9);
   }
   ScenarioCaptureFade() = CaptureFade{};
-  SetScenarioServices(nullptr);
+  SetSceneServices(nullptr);
 }
 
 class ScenarioDrawStepsTest : public d3dapp_test::app_fixture_t {
@@ -153,4 +153,4 @@ TEST_F(ScenarioDrawStepsTest, APageLetsGoOfTheTextTarget) {
   back->Release();
 }
 
-}  // namespace
+}  // namespace scenario_draw_steps_test

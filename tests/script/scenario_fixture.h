@@ -11,13 +11,17 @@
 #include "app/app_globals.h"
 #include "platform/base/debug_output.h"
 #include "platform/base/text_codec.h"
+#include "script/choice_services.h"
 #include "script/message/auto_skip.h"
 #include "script/message/message_window.h"
 #include "script/message/message_window_view.h"
 #include "script/message/read_history.h"
-#include "script/scenario_services.h"
+#include "script/message_window_services.h"
 #include "script/scenario_state.h"
+#include "script/scene_services.h"
+#include "script/system_layer_services.h"
 #include "script/text/text_layout.h"
+#include "script/voice_services.h"
 
 namespace scenario_test {
 
@@ -99,7 +103,11 @@ class ScenarioFixture : public ::testing::Test {
     SetMessageFontMaker(nullptr);
     SetMessageGlyphSink(nullptr);
     SetSkipInputs(nullptr);
-    SetScenarioServices(nullptr);
+    SetMessageWindowServices(nullptr);
+    SetSystemLayerServices(nullptr);
+    SetVoiceServices(nullptr);
+    SetChoiceServices(nullptr);
+    SetSceneServices(nullptr);
     SetHistoryPaths(nullptr, nullptr);
     ForgetHistories();
     Snapshot() = SaveSnapshot{};

@@ -18,7 +18,7 @@ namespace scenario_process_test {
 
 using namespace scenario_test;
 
-struct recording_services_t : scenario_services_t {
+struct recording_services_t : choice_services_t, scene_services_t, voice_services_t {
   bool voice_playing = false;
   int32_t links = 0;
   std::vector<std::pair<int32_t, bool>> keys;
@@ -71,7 +71,9 @@ class ScenarioProcessTest : public ScenarioFixture {
     ScenarioFixture::SetUp();
     frame_input = scenario_input_t{};
     SetScenarioInputSource(take_input);
-    SetScenarioServices(&services);
+    SetChoiceServices(&services);
+    SetSceneServices(&services);
+    SetVoiceServices(&services);
     process = new CScriptProcess();
     AppSettings.TextSpeed = 8;
     MessageWindow& window = CurrentWindow();
@@ -306,4 +308,4 @@ TEST_F(ScenarioProcessTest, AStepOfZeroStillLetsTheScriptGoOn) {
   EXPECT_FALSE(Scenario().message_wait);
 }
 
-}  // namespace
+}  // namespace scenario_process_test

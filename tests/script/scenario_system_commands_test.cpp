@@ -13,8 +13,8 @@
 #include "framework/graphics/d3d_application.h"
 #include "platform/base/debug_output.h"
 #include "plib/log.h"
+#include "script/choice_services.h"
 #include "script/host/script_system.h"
-#include "script/scenario_services.h"
 #include "script/scenario_state.h"
 #include "script/scene/scene.h"
 
@@ -104,7 +104,7 @@ TEST(CancelLabel, SetOnTheScriptProcessAndClearedWithItsInput) {
   CProcess::PopAll();
 }
 
-class movie_services_t : public scenario_services_t {
+class movie_services_t : public choice_services_t {
  public:
   void StopMovie() override { ++stops; }
   int stops = 0;
@@ -112,7 +112,7 @@ class movie_services_t : public scenario_services_t {
 
 TEST(MovieEvents, OnlyTheEndOfTheMovieStopsItAndLeavesDialogModeBalanced) {
   movie_services_t services;
-  SetScenarioServices(&services);
+  SetChoiceServices(&services);
   const int32_t depth = DialogBoxDepth;
   const int32_t mode = DialogBoxMode;
   EXPECT_EQ(MovieEventCallback(2), 0);
@@ -121,7 +121,7 @@ TEST(MovieEvents, OnlyTheEndOfTheMovieStopsItAndLeavesDialogModeBalanced) {
   EXPECT_EQ(services.stops, 1);
   EXPECT_EQ(DialogBoxDepth, depth);
   EXPECT_EQ(DialogBoxMode, mode);
-  SetScenarioServices(nullptr);
+  SetChoiceServices(nullptr);
 }
 
-}  // namespace
+}  // namespace scenario_system_commands_test

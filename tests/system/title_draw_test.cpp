@@ -27,14 +27,14 @@ class TitleDraw : public d3dapp_test::app_fixture_t {
  protected:
   void SetUp() override {
     open(1280, 720);
-    SetTitleServices(&services_);
+    title_test::install_services(&services_);
     Title() = TitleData{};
     ResetTitleState(std::make_unique<TitleState>());
     services_.quads = [this] { return quads(); };
   }
   void TearDown() override {
     ResetTitleState(nullptr);
-    SetTitleServices(nullptr);
+    title_test::install_services(nullptr);
     d3dapp_test::app_fixture_t::TearDown();
   }
   TitleState& state() { return *CurrentTitleState(); }
@@ -145,4 +145,4 @@ TEST_F(TitleDraw, ASmallSceneDropsTheShadowStrips) {
   EXPECT_EQ(quad_blends(), (std::vector<std::pair<DWORD, DWORD>>{kAlpha}));
 }
 
-}  // namespace
+}  // namespace title_draw_test

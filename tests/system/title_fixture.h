@@ -7,10 +7,14 @@
 #include <vector>
 
 #include "framework/graphics/d3d_texture.h"
+#include "system/title_balloon_services.h"
 #include "system/title_data.h"
+#include "system/title_device_services.h"
+#include "system/title_effect_services.h"
+#include "system/title_menu_services.h"
 #include "system/title_process.h"
 #include "system/title_records.h"
-#include "system/title_services.h"
+#include "system/title_script_services.h"
 #include "system/title_state.h"
 
 namespace title_test {
@@ -21,7 +25,11 @@ struct posted_t {
   bool operator==(const posted_t&) const = default;
 };
 
-class recording_services_t : public title_services_t {
+class recording_services_t : public title_device_services_t,
+                             public title_balloon_services_t,
+                             public title_effect_services_t,
+                             public title_menu_services_t,
+                             public title_script_services_t {
  public:
   // Pictures are 256 × 128; a name beginning with "bad" fails.
   D3DTexture* LoadPicture(const char* name) override {
@@ -85,6 +93,15 @@ class recording_services_t : public title_services_t {
   title_pad_poll_t pad;
 };
 
+// Installs the double in every title service; null puts the defaults back.
+inline void install_services(recording_services_t* services) {
+  SetTitleDeviceServices(services);
+  SetTitleBalloonServices(services);
+  SetTitleEffectServices(services);
+  SetTitleMenuServices(services);
+  SetTitleScriptServices(services);
+}
+
 // One item record with a 1 × 1 grid of 100 × 50 cells at (x, y).
 struct item_record_t {
   uint8_t bytes[title_item_layout::size] = {};
@@ -146,7 +163,7 @@ struct animation_record_t {
 class TitleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetTitleServices(&services);
+    install_services(&services);
     Title() = TitleData{};
     ResetTitleState(std::make_unique<TitleState>());
     TitleBusyTime = 0;
@@ -155,7 +172,7 @@ class TitleTest : public ::testing::Test {
   void TearDown() override {
     ResetTitleState(nullptr);
     Title() = TitleData{};
-    SetTitleServices(nullptr);
+    install_services(nullptr);
   }
   TitleState& state() { return *CurrentTitleState(); }
   bool add(const std::vector<item_record_t>& records,

@@ -10,7 +10,7 @@
 #include "platform/win32/menus.h"
 #include "platform/win32/system_cursor.h"
 #include "platform/win32/window_class.h"
-#include "system/title_services.h"
+#include "system/title_menu_services.h"
 
 namespace title_load_popup_test {
 
@@ -82,7 +82,7 @@ class TitleLoadPopup : public ::testing::Test {
   }
   HWND window_ = nullptr;
   save_game_hooks_t saved_hooks_{};
-  title_services_t services_;
+  title_menu_services_t services_;
 };
 
 TEST_F(TitleLoadPopup, TheRefreshedLoadItemsAreShownAtThePointerAndTheChoiceGoesToTheWindow) {
@@ -127,4 +127,4 @@ TEST_F(TitleLoadPopup, WithoutAWindowMenuNothingIsShown) {
   EXPECT_TRUE(commands().empty());
 }
 
-}  // namespace
+}  // namespace title_load_popup_test

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "menu/menu.h"
-#include "system/title_services.h"
+#include "system/title_device_services.h"
+#include "system/title_menu_services.h"
 #include "system/title_state.h"
 
 namespace title_memory_menu_test {
@@ -15,7 +16,7 @@ struct fixed_font_t : menu_font_t {
 };
 
 // The real memory menu; only the sounds are recorded.
-class sound_services_t : public title_services_t {
+class sound_services_t : public title_device_services_t {
  public:
   void PlaySound(const char* name) override { sounds.push_back(name); }
   std::vector<std::string> sounds;
@@ -26,18 +27,18 @@ class MemoryMenu : public ::testing::Test {
   void SetUp() override {
     saved_ = MenuShell;
     MenuShell.make_font = [](const LOGFONTA&) -> menu_font_ptr { return std::make_shared<fixed_font_t>(); };
-    SetTitleServices(&services_);
+    SetTitleDeviceServices(&services_);
     ResetTitleState(std::make_unique<TitleState>());
-    services_.OpenMemoryMenu({{"first", true}, {"second", false}, {"third", true}});
-    ASSERT_TRUE(services_.MemoryMenuOpen());
+    TitleMenuServices().OpenMemoryMenu({{"first", true}, {"second", false}, {"third", true}});
+    ASSERT_TRUE(TitleMenuServices().MemoryMenuOpen());
     menu_ = CMenu::Active();
     ASSERT_NE(menu_, nullptr);
   }
   void TearDown() override {
-    services_.CloseMemoryMenu();
+    TitleMenuServices().CloseMemoryMenu();
     CMenu::DeleteAll();
     ResetTitleState(nullptr);
-    SetTitleServices(nullptr);
+    SetTitleDeviceServices(nullptr);
     MenuShell = saved_;
   }
   void decide(int32_t row) {
@@ -57,24 +58,24 @@ TEST_F(MemoryMenu, LockedEntriesAreGreyAndRefused) {
   EXPECT_EQ(menu_->rows[1]->flags & kMenuItemDisabled, kMenuItemDisabled);
   decide(1);
   EXPECT_EQ(services_.sounds, std::vector<std::string>{"se003"});
-  EXPECT_TRUE(services_.MemoryMenuOpen()) << "the menu stays";
-  EXPECT_EQ(services_.TakeMemoryChoice(), -1);
+  EXPECT_TRUE(TitleMenuServices().MemoryMenuOpen()) << "the menu stays";
+  EXPECT_EQ(TitleMenuServices().TakeMemoryChoice(), -1);
 }
 
 TEST_F(MemoryMenu, AnOpenEntryIsChosenOnce) {
   decide(2);
-  EXPECT_FALSE(services_.MemoryMenuOpen());
+  EXPECT_FALSE(TitleMenuServices().MemoryMenuOpen());
   EXPECT_EQ(services_.sounds, std::vector<std::string>{"se001"});
-  EXPECT_EQ(services_.TakeMemoryChoice(), 2);
-  EXPECT_EQ(services_.TakeMemoryChoice(), -1);
+  EXPECT_EQ(TitleMenuServices().TakeMemoryChoice(), 2);
+  EXPECT_EQ(TitleMenuServices().TakeMemoryChoice(), -1);
 }
 
 TEST_F(MemoryMenu, CancelClosesAndGuardsTheRightButton) {
   menu_->Notify(kMenuCancel, 0);
-  EXPECT_FALSE(services_.MemoryMenuOpen());
+  EXPECT_FALSE(TitleMenuServices().MemoryMenuOpen());
   EXPECT_EQ(services_.sounds, std::vector<std::string>{"se002"});
   EXPECT_TRUE(CurrentTitleState()->right_guard);
-  EXPECT_EQ(services_.TakeMemoryChoice(), -1);
+  EXPECT_EQ(TitleMenuServices().TakeMemoryChoice(), -1);
 }
 
-}  // namespace
+}  // namespace title_memory_menu_test

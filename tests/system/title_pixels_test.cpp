@@ -6,7 +6,7 @@
 #include "../framework/graphics/app_fixture.h"
 #include "plib/resource_path.h"
 #include "system/title_draw.h"
-#include "system/title_services.h"
+#include "system/title_resource_path.h"
 #include "system/title_state.h"
 
 #ifdef OSTRAWEN_GAME_FOLDER
@@ -81,6 +81,6 @@ TEST_F(TitlePixels, TheSampleTitleIsDrawnFromItsFiles) {
       << std::hex << roll_hovered << " " << roll_normal;
 }
 
-}  // namespace
+}  // namespace title_pixels_test
 
 #endif

@@ -16,6 +16,7 @@
 #include "plib/resource_path.h"
 #include "script/api/script_bindings.h"
 #include "script/api/shell_hooks.h"
+#include "script/choice_services.h"
 #include "script/choices/choice_replay.h"
 #include "script/host/script_system.h"
 #include "script/host/system_flags.h"
@@ -24,9 +25,9 @@
 #include "script/replay/replay_record.h"
 #include "script/replay/save_point.h"
 #include "script/replay/script_reset.h"
-#include "script/scenario_services.h"
 #include "script/scenario_state.h"
 #include "script/scenario_system_commands.h"
+#include "script/system_layer_services.h"
 #include "script/text/text_layout.h"
 
 namespace {
@@ -66,8 +67,8 @@ void abort_save_point() {
   state.replay_pages = std::max(state.replay_pages, ReplayProgress().target_pages);
 }
 
-bool waitmovie() { return !AppSettings.MovieSkip && ScenarioServices().MoviePlaying(); }
-void stopmovie() { ScenarioServices().StopMovie(); }
+bool waitmovie() { return !AppSettings.MovieSkip && ChoiceServices().MoviePlaying(); }
+void stopmovie() { ChoiceServices().StopMovie(); }
 
 int32_t ClientWidth() { return ScreenWidth; }
 int32_t ClientHeight() { return ScreenHeight; }

@@ -5,7 +5,7 @@
 #include "plib/log.h"
 #include "script/backlog/backlog_window.h"
 #include "script/choices/choice_replay.h"
-#include "script/scenario_services.h"
+#include "script/voice_services.h"
 
 bool BacklogNoRecord = false;
 
@@ -136,4 +136,4 @@ Backlog& GetBacklog() {
 
 void DestroyBacklog() { g_backlog.reset(); }
 
-void PlayBacklogSound(const char* name) { ScenarioServices().PlaySound(name); }
+void PlayBacklogSound(const char* name) { VoiceServices().PlaySound(name); }

@@ -8,8 +8,9 @@
 #include "script/backlog/backlog_window.h"
 #include "script/host/input_helpers.h"
 #include "script/message/message_buttons.h"
-#include "script/scenario_services.h"
+#include "script/message_window_services.h"
 #include "script/scenario_state.h"
+#include "script/voice_services.h"
 
 namespace {
 
@@ -17,40 +18,40 @@ std::string text_of(std::string_view text) { return std::string(text); }
 
 }  // namespace
 
-bool scenario_services_t::BacklogExists() { return GetBacklog().window != nullptr; }
-bool scenario_services_t::BacklogOpen() { return GetBacklog().IsWindowOpen(); }
-void scenario_services_t::CloseBacklog() { GetBacklog().CloseWindow(); }
-void scenario_services_t::BacklogSetName(std::string_view name) {
+bool message_window_services_t::BacklogExists() { return GetBacklog().window != nullptr; }
+bool message_window_services_t::BacklogOpen() { return GetBacklog().IsWindowOpen(); }
+void message_window_services_t::CloseBacklog() { GetBacklog().CloseWindow(); }
+void message_window_services_t::BacklogSetName(std::string_view name) {
   GetBacklog().SetName(text_of(name).c_str());
 }
-void scenario_services_t::BacklogSetText(std::string_view text) {
+void message_window_services_t::BacklogSetText(std::string_view text) {
   GetBacklog().AddLine(text_of(text).c_str());
 }
-void scenario_services_t::BacklogSetFont(layout_font_t* font) {
+void message_window_services_t::BacklogSetFont(layout_font_t* font) {
   GetBacklog().SetFont(font ? &font->desc() : nullptr);
 }
-void scenario_services_t::BacklogSetFace(std::string_view face) {
+void message_window_services_t::BacklogSetFace(std::string_view face) {
   GetBacklog().SetFace(text_of(face).c_str());
 }
-void scenario_services_t::BacklogRecordPage() { GetBacklog().Commit(); }
-void scenario_services_t::BacklogDump() { GetBacklog().Dump(); }
-void scenario_services_t::BacklogAddEntry(std::string_view name, std::string_view text) {
+void message_window_services_t::BacklogRecordPage() { GetBacklog().Commit(); }
+void message_window_services_t::BacklogDump() { GetBacklog().Dump(); }
+void message_window_services_t::BacklogAddEntry(std::string_view name, std::string_view text) {
   GetBacklog().AddEntry(text_of(text).c_str(), text_of(name).c_str(), nullptr, nullptr);
 }
-bool scenario_services_t::BacklogReplayingVoice() { return ::BacklogReplayingVoice(); }
-void scenario_services_t::BacklogRecordVoice(const char* name) { GetBacklog().AddVoice(name); }
-void scenario_services_t::PlaySound(const char* name) { PlaySoundEffectNow(name, 100); }
+bool voice_services_t::BacklogReplayingVoice() { return ::BacklogReplayingVoice(); }
+void voice_services_t::BacklogRecordVoice(const char* name) { GetBacklog().AddVoice(name); }
+void voice_services_t::PlaySound(const char* name) { PlaySoundEffectNow(name, 100); }
 
-void scenario_services_t::RefreshWindowButtons() { RefreshButtons(); }
-void scenario_services_t::DrawBacklog() { GetBacklog().Draw(); }
-void scenario_services_t::DrawWindowButtons(double fade) { DrawButtons(fade); }
-bool scenario_services_t::DrawWindowFrame(int32_t index, double fade) {
+void message_window_services_t::RefreshWindowButtons() { RefreshButtons(); }
+void message_window_services_t::DrawBacklog() { GetBacklog().Draw(); }
+void message_window_services_t::DrawWindowButtons(double fade) { DrawButtons(fade); }
+bool message_window_services_t::DrawWindowFrame(int32_t index, double fade) {
   return ::DrawWindowFrame(index, fade);
 }
-bool scenario_services_t::SetUpMessageWindowFrame() { return LoadMessageFrame(); }
-void scenario_services_t::ReleaseFrameParts() { ::ReleaseFrameParts(); }
+bool message_window_services_t::SetUpMessageWindowFrame() { return LoadMessageFrame(); }
+void message_window_services_t::ReleaseFrameParts() { ::ReleaseFrameParts(); }
 
-bool scenario_services_t::WindowButtonsInput(double& step) {
+bool message_window_services_t::WindowButtonsInput(double& step) {
   const backlog_input_t in = ReadBacklogInput();
   Backlog& log = GetBacklog();
   // The pause after the backlog opens or closes holds its input too.

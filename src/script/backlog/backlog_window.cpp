@@ -20,10 +20,11 @@
 #include "script/choices/scenario_link.h"
 #include "script/message/auto_skip.h"
 #include "script/message/message_window_view.h"
-#include "script/scenario_services.h"
+#include "script/message_window_services.h"
 #include "script/scenario_state.h"
 #include "script/sound/voice_groups.h"
 #include "script/sound/voice_playback.h"
+#include "script/system_layer_services.h"
 
 namespace {
 
@@ -211,7 +212,7 @@ uint16_t BacklogCommand(const backlog_input_t& in, bool open, bool& from_pointer
 
 bool Backlog::MayOpen() const {
   const ScenarioRunState& state = Scenario();
-  return state.message_wait && top_is_script() && !ScenarioServices().ToplevelMenuOpen() &&
+  return state.message_wait && top_is_script() && !SystemLayerServices().ToplevelMenuOpen() &&
          !state.input_locked && !entries.empty();
 }
 
@@ -221,13 +222,12 @@ void Backlog::OpenWindow(bool from_start) {
   if (window && window->open) return;
   window.reset();
   ScenarioRunState& state = Scenario();
-  scenario_services_t& services = ScenarioServices();
   if (state.auto_mode || state.skip_mode || state.skip_request) {
     state.auto_mode = false;
     state.skip_mode = false;
     state.skip_request = false;
     state.wait_ms = 0;
-    services.RefreshWindowButtons();
+    MessageWindowServices().RefreshWindowButtons();
     HideModeIndicator();
   }
   // A hovered link goes back to its normal look.

@@ -15,9 +15,9 @@
 #include "script/host/script_vars.h"
 #include "script/message/message_commands.h"
 #include "script/message/message_window_view.h"
-#include "script/scenario_services.h"
 #include "script/scenario_state.h"
 #include "script/scene/scene.h"
+#include "script/scene_services.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ void stop_fast_modes() {
 
 void Script_select(int32_t select_id, bool cancel_allowed, int32_t initial_cursor,
                    const char* const* choices) {
-  ScenarioServices().RequestThumbnail();
+  SceneServices().RequestThumbnail();
   if (DecisionReplays()) {
     std::pair<int32_t, int32_t> choice;
     if (NextReplayChoice(choice)) {
@@ -195,7 +195,7 @@ void Script_setlink(const char* object, int32_t code, const char* const* animati
 }
 
 void Script_startlink(bool keep, const char* focus, const char* cancel_label) {
-  ScenarioServices().RequestThumbnail();
+  SceneServices().RequestThumbnail();
   link_state_t& state = LinkState();
   if (DecisionReplays()) {
     std::pair<int32_t, int32_t> choice{0, 0};

@@ -12,12 +12,14 @@
 #include "platform/win32/system_cursor.h"
 #include "platform/win32/virtual_keys.h"
 #include "platform/win32/window_class.h"
+#include "script/choice_services.h"
 #include "script/choices/choice_replay.h"
 #include "script/host/script_vars.h"
-#include "script/scenario_services.h"
+#include "script/message_window_services.h"
 #include "script/scenario_state.h"
 #include "script/scene/scene.h"
 #include "script/scene/scene_steps.h"
+#include "script/voice_services.h"
 
 namespace {
 
@@ -85,7 +87,7 @@ void shake(CLayer* layer, float amplitude) {
 
 bool links_take_input() {
   const link_state_t& state = LinkState();
-  return state.links_active && !ScenarioServices().BacklogOpen() && !state.links.empty();
+  return state.links_active && !MessageWindowServices().BacklogOpen() && !state.links.empty();
 }
 
 int32_t link_count() { return static_cast<int32_t>(LinkState().links.size()); }
@@ -193,7 +195,6 @@ void ClearLinks() {
 void ChooseLink(int32_t index) {
   link_state_t& state = LinkState();
   ScenarioRunState& run = Scenario();
-  scenario_services_t& services = ScenarioServices();
   const bool cancel = index < 0;
   if (cancel) {
     if (!state.links_cancellable) return;
@@ -211,7 +212,7 @@ void ChooseLink(int32_t index) {
       state.link_cancel_label.clear();
       state.links_active = state.links_cancellable = false;
       state.hovered_link = -1;
-      services.PlaySound("se002");
+      VoiceServices().PlaySound("se002");
       SetScriptVar("Code", index);
       if (!ChoiceReplay().replaying) RecordReplayChoice(index, GetScriptVar("Code"));
       return;
@@ -239,7 +240,7 @@ void ChooseLink(int32_t index) {
   state.hovered_link = -1;
   if (!cancel) --run.wait_count;
   SetMouseCursorKind(0);
-  services.PlaySound("se001");
+  VoiceServices().PlaySound("se001");
   if (!ChoiceReplay().replaying) RecordReplayChoice(index, GetScriptVar("Code"));
 }
 
@@ -362,8 +363,8 @@ void MoveToNextLinkByKey(int32_t arrow_key) {
 }
 
 // The scenario's own answers to the window-message hook.
-int32_t scenario_services_t::LinkCount() { return link_count(); }
-void scenario_services_t::ChooseHoveredLink() { ChooseHoveredLinkNow(); }
-void scenario_services_t::CancelLinks(bool) { CancelLinkSelection(); }
-void scenario_services_t::MoveToNextLink(int32_t arrow_key) { MoveToNextLinkByKey(arrow_key); }
-void scenario_services_t::HoverLinkAt(int32_t x, int32_t y) { HoverLinkAtPoint(x, y); }
+int32_t choice_services_t::LinkCount() { return link_count(); }
+void choice_services_t::ChooseHoveredLink() { ChooseHoveredLinkNow(); }
+void choice_services_t::CancelLinks(bool) { CancelLinkSelection(); }
+void choice_services_t::MoveToNextLink(int32_t arrow_key) { MoveToNextLinkByKey(arrow_key); }
+void choice_services_t::HoverLinkAt(int32_t x, int32_t y) { HoverLinkAtPoint(x, y); }

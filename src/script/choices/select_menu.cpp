@@ -9,14 +9,16 @@
 #include "framework/input/di_application.h"
 #include "platform/dinput/key_state.h"
 #include "platform/win32/active_window.h"
+#include "script/choice_services.h"
 #include "script/choices/choice_replay.h"
 #include "script/host/script_host.h"
 #include "script/host/script_vars.h"
 #include "script/message/message_window.h"
 #include "script/message/message_window_view.h"
 #include "script/message/read_history.h"
-#include "script/scenario_services.h"
+#include "script/message_window_services.h"
 #include "script/scenario_state.h"
+#include "script/voice_services.h"
 
 namespace {
 
@@ -37,9 +39,8 @@ void finish(CMenu* menu, int32_t result, int32_t code, const char* backlog_text,
   SetScriptVar("Result", result);
   SetScriptVar("Code", code);
   RecordReplayChoice(GetScriptVar("Result"), GetScriptVar("Code"));
-  scenario_services_t& services = ScenarioServices();
-  if (backlog_text) services.BacklogAddEntry(kChoiceName, backlog_text);
-  services.PlaySound(sound);
+  if (backlog_text) MessageWindowServices().BacklogAddEntry(kChoiceName, backlog_text);
+  VoiceServices().PlaySound(sound);
   if (CMenu::IsAlive(menu)) delete menu;
 }
 
@@ -106,7 +107,7 @@ CMenu* MakeSelectMenu() {
     state.menu_colour = -1;
     return nullptr;
   }
-  if (ScenarioServices().BattleOnScreen()) menu->flags |= kChoiceBattleFlag;
+  if (ChoiceServices().BattleOnScreen()) menu->flags |= kChoiceBattleFlag;
   state.anchors[menu] = state.menu_anchor;
   state.menu_anchor = {};
   LOGFONTA font = CMenu::DefaultFont();
@@ -121,8 +122,7 @@ void PlaceSelectMenu() {
   choice_state_t& state = ChoiceState();
   CMenu* menu = state.menu;
   if (!menu) return;
-  scenario_services_t& services = ScenarioServices();
-  const bool frame = services.SetUpMessageWindowFrame();
+  const bool frame = MessageWindowServices().SetUpMessageWindowFrame();
   const MessageWindow& window = CurrentWindow();
   int32_t bottom = SceneRect.bottom;
   if (frame && window.back_plane)
@@ -179,5 +179,5 @@ void SetMenuColour(int32_t a, int32_t r, int32_t g, int32_t b) {
       ((static_cast<uint32_t>(a) & 0xFF) << 24) | ((static_cast<uint32_t>(r) & 0xFF) << 16) |
       ((static_cast<uint32_t>(g) & 0xFF) << 8) | (static_cast<uint32_t>(b) & 0xFF));
 }
-bool scenario_services_t::ChoiceShown() { return ChoiceState().choice_shown; }
-bool scenario_services_t::ListMenusInactive() { return CMenu::AllInactive(); }
+bool choice_services_t::ChoiceShown() { return ChoiceState().choice_shown; }
+bool choice_services_t::ListMenusInactive() { return CMenu::AllInactive(); }

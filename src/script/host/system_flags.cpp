@@ -4,7 +4,7 @@
 #include "app/frame/main_loop.h"
 #include "script/message/auto_skip.h"
 #include "script/message/message_window.h"
-#include "script/scenario_services.h"
+#include "script/message_window_services.h"
 #include "script/scenario_state.h"
 #include "script/scene/scene.h"
 
@@ -53,8 +53,7 @@ bool Script_SetSystemFlag(int32_t n, bool on) {
       state.skip_request = false;
       return store(state.skip_disabled, on);
     case 5: {
-      scenario_services_t& services = ScenarioServices();
-      if (value == 1 && services.BacklogOpen()) services.CloseBacklog();
+      if (value == 1 && MessageWindowServices().BacklogOpen()) MessageWindowServices().CloseBacklog();
       return store(value, on);
     }
     case 7:

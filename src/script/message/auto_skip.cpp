@@ -7,8 +7,9 @@
 #include "platform/dinput/dinput_keys.h"
 #include "platform/win32/active_window.h"
 #include "plib/registry.h"
+#include "script/choice_services.h"
 #include "script/message/read_history.h"
-#include "script/scenario_services.h"
+#include "script/message_window_services.h"
 #include "script/scenario_state.h"
 
 namespace {
@@ -83,23 +84,23 @@ bool IsPageCompletionRequested() {
 void ToggleSkipMode() {
   ScenarioRunState& state = Scenario();
   bool next = false;
-  if ((AppSettings.MsgSkipUnseen || !CurrentMessageUnread()) && ScenarioServices().ListMenusInactive()) {
+  if ((AppSettings.MsgSkipUnseen || !CurrentMessageUnread()) && ChoiceServices().ListMenusInactive()) {
     next = !state.skip_request;
   }
   state.skip_request = next;
   state.auto_mode = false;
   state.skip_mode = next && !state.input_locked && !state.skip_disabled;
-  ScenarioServices().RefreshWindowButtons();
+  MessageWindowServices().RefreshWindowButtons();
   refresh_indicator();
 }
 
 void ToggleAutoMode() {
   ScenarioRunState& state = Scenario();
-  const bool next = ScenarioServices().ListMenusInactive() ? !state.auto_mode : false;
+  const bool next = ChoiceServices().ListMenusInactive() ? !state.auto_mode : false;
   state.auto_mode = next;
   state.skip_request = false;
-  if (next && ScenarioServices().BacklogOpen()) ScenarioServices().CloseBacklog();
-  ScenarioServices().RefreshWindowButtons();
+  if (next && MessageWindowServices().BacklogOpen()) MessageWindowServices().CloseBacklog();
+  MessageWindowServices().RefreshWindowButtons();
   refresh_indicator();
 }
 
@@ -109,7 +110,7 @@ void BeginPageWait() {
   state.strict_wait_until = 0;
   if (state.strict_wait_state != 0) state.strict_wait_state = -1;
   state.message_wait = true;
-  ScenarioServices().RefreshWindowButtons();
+  MessageWindowServices().RefreshWindowButtons();
   refresh_indicator();
   if (state.mark_sprite) state.mark_sprite->flags |= kSpriteDrawnByList;
   state.mark_flags |= 2;

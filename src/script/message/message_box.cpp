@@ -6,8 +6,8 @@
 #include "framework/input/di_application.h"
 #include "menu/menu.h"
 #include "script/backlog/backlog.h"
+#include "script/choice_services.h"
 #include "script/message/message_buttons.h"
-#include "script/scenario_services.h"
 #include "script/scenario_state.h"
 #include "script/text/text_layout.h"
 
@@ -81,7 +81,7 @@ CMenu* Script_Message(int32_t y, const char* text, bool modal) {
   CMenu* menu = CMenu::Create(std::make_unique<CMenu>(), y, static_cast<int32_t>(1.2 * MessageFontHeight),
                               MessageBoxEvent, parent, modal ? kMenuModal : kMenuPassive);
   if (!menu) return nullptr;
-  if (ScenarioServices().BattleOnScreen()) menu->flags |= kOverBattle;
+  if (ChoiceServices().BattleOnScreen()) menu->flags |= kOverBattle;
   std::string collected;
   for (const std::string& piece : MessageBoxPieces(text)) {
     CMenuItem item;

@@ -14,10 +14,12 @@
 #include "plib/archive.h"
 #include "plib/resource_path.h"
 #include "script/backlog/backlog.h"
+#include "script/choice_services.h"
 #include "script/message/auto_skip.h"
 #include "script/message/message_window.h"
-#include "script/scenario_services.h"
 #include "script/scenario_state.h"
+#include "script/system_layer_services.h"
+#include "script/voice_services.h"
 
 namespace {
 
@@ -186,7 +188,7 @@ bool SetButtonState(int32_t index, int32_t state) {
   SetButtonLook(index);
   const ScenarioRunState& s = Scenario();
   if (state == kButtonOver && bar.enabled[index] && !s.skip_mode && !(index == kAuto && s.auto_mode))
-    ScenarioServices().PlaySound("se004");
+    VoiceServices().PlaySound("se004");
   return true;
 }
 
@@ -320,25 +322,24 @@ bool IsBarUsable() {
 
 bar_conditions_t CurrentBarConditions() {
   bar_conditions_t c;
-  scenario_services_t& services = ScenarioServices();
   const ScenarioRunState& s = Scenario();
   const CProcess* top = CProcess::Top();
   c.script_on_top = top && top->GetName() == "Script";
   c.scenario_menu = !CMenu::AllInactive();
   c.input_blocked = s.input_locked;
-  c.toplevel_menu = services.ToplevelMenuOpen();
-  c.input_hold = services.InputHold();
+  c.toplevel_menu = SystemLayerServices().ToplevelMenuOpen();
+  c.input_hold = SystemLayerServices().InputHold();
   c.skip_mode = s.skip_request || s.skip_mode;
   c.auto_mode = s.auto_mode;
   c.skip_allowed = !s.skip_disabled;
   c.backlog_open = GetBacklog().IsWindowOpen();
   c.backlog_hold = GetBacklog().window != nullptr && !c.backlog_open;
   c.log_empty = GetBacklog().entries.empty();
-  c.older_menus_inactive = services.ListMenusInactive();
-  c.system_menu_may_open = services.SystemMenuMayOpen();
-  c.saving_allowed = services.SavingAllowed();
-  c.loading_allowed = services.LoadingAllowed();
-  c.quick_slot_filled = c.loading_allowed && services.QuickLoadSlotFilled();
+  c.older_menus_inactive = ChoiceServices().ListMenusInactive();
+  c.system_menu_may_open = SystemLayerServices().SystemMenuMayOpen();
+  c.saving_allowed = SystemLayerServices().SavingAllowed();
+  c.loading_allowed = SystemLayerServices().LoadingAllowed();
+  c.quick_slot_filled = c.loading_allowed && SystemLayerServices().QuickLoadSlotFilled();
   return c;
 }
 
@@ -398,18 +399,17 @@ int32_t UpdateButtonHover(POINT pointer, bool pointer_driven, bool force) {
 }
 
 bool ActButton(int32_t index, bool on) {
-  scenario_services_t& services = ScenarioServices();
   Backlog& log = GetBacklog();
   bool done = false;
   switch (index) {
     case kSkip:
       ToggleSkipMode();
-      services.PlaySound("se001");
+      VoiceServices().PlaySound("se001");
       done = true;
       break;
     case kAuto:
       ToggleAutoMode();
-      services.PlaySound("se001");
+      VoiceServices().PlaySound("se001");
       done = true;
       break;
     case kLog:
@@ -417,40 +417,40 @@ bool ActButton(int32_t index, bool on) {
         const CProcess* top = CProcess::Top();
         if (top && top->GetName() == "Script" && !Scenario().input_locked && !log.entries.empty()) {
           log.OpenWindow(false);
-          services.PlaySound("se001");
+          VoiceServices().PlaySound("se001");
           done = true;
         }
       } else if (!on && log.IsWindowOpen()) {
         log.CloseWindow();
-        services.PlaySound("se002");
+        VoiceServices().PlaySound("se002");
         done = true;
       }
       break;
     case kMenu:
       if (on) {
-        const bool opened = services.ToggleSystemMenu();
-        services.PlaySound(opened ? "se001" : "se003");
+        const bool opened = SystemLayerServices().ToggleSystemMenu();
+        VoiceServices().PlaySound(opened ? "se001" : "se003");
         return opened;
       }
-      services.PlaySound("se002");
-      services.CloseToplevelMenus();
+      VoiceServices().PlaySound("se002");
+      SystemLayerServices().CloseToplevelMenus();
       return true;
     case kSave:
-      services.PlaySound("se001");
-      services.OpenSaveMenu();
+      VoiceServices().PlaySound("se001");
+      SystemLayerServices().OpenSaveMenu();
       return true;
     case kLoad:
-      services.PlaySound("se001");
-      services.OpenLoadMenu();
+      VoiceServices().PlaySound("se001");
+      SystemLayerServices().OpenLoadMenu();
       return true;
     case kQuickSave:
-      return services.SaveCommand(kQuickSaveCommand);
+      return SystemLayerServices().SaveCommand(kQuickSaveCommand);
     case kQuickLoad:
-      return services.SaveCommand(kQuickLoadCommand);
+      return SystemLayerServices().SaveCommand(kQuickLoadCommand);
     default:
       break;
   }
-  if (!done) services.PlaySound("se003");
+  if (!done) VoiceServices().PlaySound("se003");
   return done;
 }
 
@@ -496,7 +496,7 @@ bool GetButtonTipPoint(POINT pointer, POINT* point) {
 
 bool MovePointerOffBar(POINT pointer) {
   POINT to;
-  if (Scenario().input_locked || !IsBarUsable() || ScenarioServices().ChoiceShown() ||
+  if (Scenario().input_locked || !IsBarUsable() || ChoiceServices().ChoiceShown() ||
       !GetButtonTipPoint(pointer, &to))
     return false;
   move_pointer(to);
@@ -520,7 +520,7 @@ bool HandleBarKeys(POINT pointer, double step, bool consumed, uint16_t held) {
   button_bar_t& bar = ButtonBar();
   const ScenarioRunState& s = Scenario();
   if (consumed || s.input_locked || !s.message_wait || s.auto_mode || s.skip_mode || !IsBarUsable() ||
-      ScenarioServices().ChoiceShown()) {
+      ChoiceServices().ChoiceShown()) {
     bar.repeat.Update(step, 0);
     return false;
   }
@@ -566,14 +566,14 @@ bool HandleBarKeys(POINT pointer, double step, bool consumed, uint16_t held) {
       if (!GetButtonTipPoint(pointer, &to))
         to = {pointer.x, pointer.y - static_cast<int32_t>(24 * SceneScale)};
       move_pointer(to);
-      ScenarioServices().PlaySound("se002");
+      VoiceServices().PlaySound("se002");
       return true;
     case 28:
       if (CanButtonAct(hovered)) {
         ActButton(hovered, true);
         if (GetButtonTipPoint(pointer, &to)) move_pointer(to);
       } else {
-        ScenarioServices().PlaySound("se003");
+        VoiceServices().PlaySound("se003");
       }
       return true;
     case 203:

@@ -15,8 +15,10 @@
 #include "script/message/message_window.h"
 #include "script/message/message_window_view.h"
 #include "script/message/read_history.h"
-#include "script/scenario_services.h"
+#include "script/message_window_services.h"
+#include "script/scene_services.h"
 #include "script/text/text_layout.h"
+#include "script/voice_services.h"
 
 namespace {
 
@@ -100,7 +102,7 @@ void Script_frame(const char* first, const char* second, bool force) {
     window.mark_x = window.mark_y = window.name_x = window.name_y = window.text_x = window.text_y = 0;
     window.stored_x = window.stored_y = -1;
   }
-  ScenarioServices().ReleaseFrameParts();
+  MessageWindowServices().ReleaseFrameParts();
 }
 
 void Script_name(const char* name) {
@@ -111,7 +113,7 @@ void Script_name(const char* name) {
   window.name = shown;
   window.line_count = -1;
   if (window.text_texture) MessageGlyphSink().ClearText();
-  ScenarioServices().ShowFace(nullptr);
+  SceneServices().ShowFace(nullptr);
 }
 
 void Script_setbgcolor(int32_t red, int32_t green, int32_t blue) {
@@ -121,16 +123,15 @@ void Script_setbgcolor(int32_t red, int32_t green, int32_t blue) {
 void FlushPendingTexts() {
   ScenarioRunState& state = Scenario();
   MessageWindow& window = CurrentWindow();
-  scenario_services_t& services = ScenarioServices();
   std::vector<std::string> texts = std::move(window.pending_texts);
   window.pending_texts.clear();
   for (const std::string& queued : texts) {
     const std::string text = ExpandGlobalWords(queued);
-    if (!window.name.empty() && window.name[0] != '*') services.BacklogSetName(window.name);
-    services.BacklogSetText(text);
+    if (!window.name.empty() && window.name[0] != '*') MessageWindowServices().BacklogSetName(window.name);
+    MessageWindowServices().BacklogSetText(text);
     AppendSnapshotText(text);
     if (!window.font) window.font = MakeMessageFont(WindowFontDesc());
-    services.BacklogSetFont(window.font.get());
+    MessageWindowServices().BacklogSetFont(window.font.get());
     const int32_t start_wait = window.line_count >= 1 ? state.page_auto_wait_ms : AppSettings.MsgAutoInterval;
     bool ok = false;
     if (window.font && MessageGlyphSink().Begin()) {
@@ -145,7 +146,7 @@ void FlushPendingTexts() {
     if (!ok) {
       LogPrintf("%s", "");
       LogPrintf("%s:%s: warning. %s", "script", "_text", queued.c_str());
-      services.BacklogDump();
+      MessageWindowServices().BacklogDump();
       LogPrintf("%s", "");
     }
   }
@@ -154,14 +155,13 @@ void FlushPendingTexts() {
 void Script_page(int32_t number, bool record_read, double voice_seconds) {
   ScenarioRunState& state = Scenario();
   MessageWindow& window = CurrentWindow();
-  scenario_services_t& services = ScenarioServices();
   ++state.replay_pages;
   if (record_read) {
     const char* file = GetScriptFileName(0);
     MarkMessageRead(file ? file : "", number);
   }
   FlushPendingTexts();
-  services.RequestThumbnail();
+  SceneServices().RequestThumbnail();
   state.page_begun = true;
   window.name.clear();
   // The text texture stops being the render target: the device lets go of
@@ -176,7 +176,7 @@ void Script_page(int32_t number, bool record_read, double voice_seconds) {
     state.wait_ms = rest + static_cast<uint32_t>(1000 * voice_seconds);
   } else if (state.auto_mode) {
     rest += static_cast<uint32_t>(AppSettings.MsgAutoInterval);
-    if (services.FirstVoicePlaying()) {
+    if (VoiceServices().FirstVoicePlaying()) {
       state.wait_ms = static_cast<uint32_t>(AppSettings.MsgAutoInterval);
     } else {
       const uint32_t own = AppSettings.MsgAutoNoVoiceToSkip ? 0 : rest;

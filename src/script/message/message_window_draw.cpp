@@ -15,8 +15,8 @@
 #include "script/message/auto_skip.h"
 #include "script/message/message_window.h"
 #include "script/message/message_window_view.h"
+#include "script/message_window_services.h"
 #include "script/scenario_draw_steps.h"
-#include "script/scenario_services.h"
 #include "script/scenario_state.h"
 #include "script/text/text_layout.h"
 
@@ -94,7 +94,8 @@ void ApplyDefaultWindowAnchors(int32_t index) {
 bool BeginMessageTextDraw() {
   MessageWindow& window = CurrentWindow();
   const int32_t index = window_index(window);
-  if (window.text_y == 0 && !ScenarioServices().SetUpMessageWindowFrame()) ApplyDefaultWindowAnchors(index);
+  if (window.text_y == 0 && !MessageWindowServices().SetUpMessageWindowFrame())
+    ApplyDefaultWindowAnchors(index);
   if (!g_D3DApp || !g_D3DApp->device) return false;
   const int32_t top = TextTop(index);
   if (!window.text_texture) {
@@ -177,7 +178,8 @@ void DrawMessageGlyphs(int32_t x, int32_t y, layout_font_t& font, D3DCOLOR colou
                        const char* text, size_t bytes) {
   MessageWindow& window = CurrentWindow();
   const int32_t index = window_index(window);
-  if (window.text_y == 0 && !ScenarioServices().SetUpMessageWindowFrame()) ApplyDefaultWindowAnchors(index);
+  if (window.text_y == 0 && !MessageWindowServices().SetUpMessageWindowFrame())
+    ApplyDefaultWindowAnchors(index);
   if (!g_D3DApp || !g_D3DApp->device) return;
   IDirect3DDevice9* device = g_D3DApp->device;
   DWORD alpha_ref = 0;
@@ -329,7 +331,6 @@ void PlaceClickWaitMark() {
 
 void DrawMessageWindows() {
   ScenarioRunState& state = Scenario();
-  scenario_services_t& services = ScenarioServices();
   if (!g_D3DApp || !g_D3DApp->device) return;
   IDirect3DDevice9* device = g_D3DApp->device;
   const double f = WindowFadeFraction();
@@ -341,7 +342,7 @@ void DrawMessageWindows() {
     if (!(state.dual_windows || window.line_count > 0) || !window.text_texture) continue;
     if (!window.frame_name.empty() && window.frame_name[0] == '*') {
       window.back_plane.reset();
-    } else if (services.DrawWindowFrame(index, f)) {
+    } else if (MessageWindowServices().DrawWindowFrame(index, f)) {
       window.back_plane.reset();
     } else if (!window.back_plane) {
       const char* name = window.frame_name.empty() ? "MsgBack.png" : window.frame_name.c_str();
@@ -375,7 +376,7 @@ void DrawMessageWindows() {
     const int32_t index = pass == 0 ? 1 - current : current;
     if (drawn[index]) DrawWindowFace(MessageWindows()[index]);
   }
-  if (drawn[0] || drawn[1]) services.DrawWindowButtons(f);
+  if (drawn[0] || drawn[1]) MessageWindowServices().DrawWindowButtons(f);
   // A custom text position moves the text planes for this frame only.
   const bool moved = state.text_pos_x != kNoTextPosition && state.text_pos_y != kNoTextPosition;
   const int32_t quarter = static_cast<int32_t>(0.25 * SceneScale);
@@ -415,7 +416,7 @@ void DrawMessageWindows() {
         plane->flags |= kPlaneMoved;
       }
     }
-    if (window.visibility == 2) services.BacklogRecordPage();
+    if (window.visibility == 2) MessageWindowServices().BacklogRecordPage();
   }
   device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
   device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);

@@ -3,8 +3,9 @@
 #include "app/app_globals.h"
 #include "framework/graphics/sprite/sprite.h"
 #include "script/message/message_window.h"
-#include "script/scenario_services.h"
 #include "script/scenario_state.h"
+#include "script/scene_services.h"
+#include "script/system_layer_services.h"
 
 namespace {
 
@@ -99,13 +100,12 @@ void AppendSnapshotText(std::string_view text) {
 
 void DecideSaveSnapshot() {
   SaveSnapshot& snapshot = Snapshot();
-  scenario_services_t& services = ScenarioServices();
-  const bool busy = services.SceneBusy();
+  const bool busy = SceneServices().SceneBusy();
   const bool requested = (snapshot.request >> 16) != 0;
   snapshot.request = 0;
-  snapshot.pending = snapshot.hold == 0 && !services.ToplevelMenuOpen() && !busy && !requested;
+  snapshot.pending = snapshot.hold == 0 && !SystemLayerServices().ToplevelMenuOpen() && !busy && !requested;
   // System flag 11 holds automatic snapshots back after the first.
-  if (snapshot.pending && (snapshot.first || !services.SystemFlag(11))) snapshot.take_now = true;
+  if (snapshot.pending && (snapshot.first || !SceneServices().SystemFlag(11))) snapshot.take_now = true;
 }
 
 void ClearSaveSnapshot() {

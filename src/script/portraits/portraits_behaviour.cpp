@@ -9,9 +9,11 @@
 #include "menu/menu.h"
 #include "plib/xorshift.h"
 #include "script/l2d/scene_model_kit.h"
-#include "script/scenario_services.h"
+#include "script/message_window_services.h"
 #include "script/scene/scene.h"
+#include "script/scene_services.h"
 #include "script/sound/voice_playback.h"
+#include "script/system_layer_services.h"
 
 namespace {
 
@@ -21,13 +23,12 @@ constexpr int32_t kMotionMode = 1;
 // A shown list menu under the pointer (the rows of a choice) has the pointer
 // to itself; a model beside it still answers while the choice waits.
 bool default_blocked(float x, float y) {
-  scenario_services_t& services = ScenarioServices();
-  if (services.ToplevelMenuOpen() || services.BacklogOpen()) return true;
+  if (SystemLayerServices().ToplevelMenuOpen() || MessageWindowServices().BacklogOpen()) return true;
   for (const CMenu* menu : CMenu::List()) {
     if (menu->flags & kMenuHidden) continue;
     const RECT& r = menu->outer;
-    if (x >= static_cast<float>(r.left) && x < static_cast<float>(r.right) && y >= static_cast<float>(r.top) &&
-        y < static_cast<float>(r.bottom))
+    if (x >= static_cast<float>(r.left) && x < static_cast<float>(r.right) &&
+        y >= static_cast<float>(r.top) && y < static_cast<float>(r.bottom))
       return true;
   }
   return false;
@@ -173,4 +174,4 @@ void RunPortraitBehaviours(double step) {
   }
 }
 
-void scenario_services_t::UpdatePortraits(double step) { RunPortraitBehaviours(step); }
+void scene_services_t::UpdatePortraits(double step) { RunPortraitBehaviours(step); }

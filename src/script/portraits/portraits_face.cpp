@@ -8,8 +8,9 @@
 #include "plib/resource_path.h"
 #include "script/message/message_window.h"
 #include "script/message/message_window_view.h"
-#include "script/scenario_services.h"
+#include "script/message_window_services.h"
 #include "script/scenario_state.h"
+#include "script/scene_services.h"
 
 namespace {
 
@@ -46,8 +47,7 @@ void ShowFace(const char* name) {
   if (!name || name[0] == '*') return;
   // Without a device there is nothing to show it on (headless script runs).
   if (!g_D3DApp || !g_D3DApp->device) return;
-  scenario_services_t& services = ScenarioServices();
-  const bool mirrored = services.SystemFlag(18);
+  const bool mirrored = SceneServices().SystemFlag(18);
   plane_ref_t plane(new D3DPlane);
   const std::string relative = std::string("face\\") + name;
   const char* path = GetResourcePath(RESOURCE_FOLDER::PICTURE, relative);
@@ -65,7 +65,7 @@ void ShowFace(const char* name) {
   plane->update_context = &window;
   window.face_plane = std::move(plane);
   window.face_shown = 1;
-  services.BacklogSetFace(name);
+  MessageWindowServices().BacklogSetFace(name);
 }
 
-void scenario_services_t::ShowFace(const char* image) { ::ShowFace(image); }
+void scene_services_t::ShowFace(const char* image) { ::ShowFace(image); }

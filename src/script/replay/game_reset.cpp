@@ -9,6 +9,7 @@
 #include "framework/graphics/xobject/d3d_object.h"
 #include "framework/sound/music.h"
 #include "plib/log.h"
+#include "script/choice_services.h"
 #include "script/choices/choice_replay.h"
 #include "script/choices/scenario_link.h"
 #include "script/host/script_host.h"
@@ -17,14 +18,16 @@
 #include "script/message/message_window.h"
 #include "script/message/message_window_view.h"
 #include "script/message/read_history.h"
+#include "script/message_window_services.h"
 #include "script/replay/replay_record.h"
 #include "script/replay/script_reset.h"
-#include "script/scenario_services.h"
 #include "script/scenario_state.h"
 #include "script/scene/scene.h"
+#include "script/scene_services.h"
 #include "script/sound/back_voice.h"
 #include "script/sound/sound_commands.h"
 #include "script/text/text_layout.h"
+#include "script/voice_services.h"
 
 namespace {
 
@@ -53,14 +56,13 @@ game_reset_hooks_t& GameResetHooks() {
 
 void ClearScene(bool clear_objects) {
   ScenarioRunState& state = Scenario();
-  scenario_services_t& services = ScenarioServices();
   if (clear_objects) RemoveSceneObjects(nullptr);
   ClearLinks();
   set_flag(18, false);
   state.dual_windows = false;
   state.current_window = 0;
   for (MessageWindow& window : MessageWindows()) ResetState(window);
-  services.ReleaseFrameParts();
+  MessageWindowServices().ReleaseFrameParts();
   if (state.mark_sprite) {
     delete state.mark_sprite;
     state.mark_sprite = nullptr;
@@ -113,7 +115,7 @@ void ResetGame() {
 
   ClearBackVoices();
   state.curtain_time = 0;
-  ScenarioServices().StopMovie();
+  ChoiceServices().StopMovie();
   StopMusic();
   ResetScenarioSounds();
 
@@ -139,7 +141,7 @@ const uint8_t* LoadScriptData(const uint8_t* data, size_t size, bool quiet) {
     LogPrintf("%s:%s: error. Script::SetData", "script", "LoadScriptData");
     return nullptr;
   }
-  if (!quiet) ScenarioServices().PlaySound("se001");
+  if (!quiet) VoiceServices().PlaySound("se001");
   for (int32_t flag : {0, 1, 2}) set_flag(flag, true);
   StopMusic();
   ScenarioSoundReplay().music_stopped_by_load = true;
@@ -149,7 +151,7 @@ const uint8_t* LoadScriptData(const uint8_t* data, size_t size, bool quiet) {
 
 void MarkSnapshotPoint() {
   SaveSnapshot& snapshot = Snapshot();
-  const bool flag11 = ScenarioServices().SystemFlag(11);
+  const bool flag11 = SceneServices().SystemFlag(11);
   if ((snapshot.first || !flag11) && snapshot.hold == 0) snapshot.take_now = true;
   snapshot.first = !flag11;
 }
@@ -187,10 +189,10 @@ void DumpScriptState() {
   LogPrintf("%s", "");
   LogPrintf("%s", "ScreenInfo");
   LogPrintf("%s", kRule);
-  ScenarioServices().BacklogDump();
+  MessageWindowServices().BacklogDump();
   if (hooks.dump_list_menu) hooks.dump_list_menu(log_line);
   LogPrintf("%s", "");
 }
 
-void scenario_services_t::ClearScene(bool clear_objects) { ::ClearScene(clear_objects); }
-void scenario_services_t::RestartGame() { ::RestartGame(); }
+void scene_services_t::ClearScene(bool clear_objects) { ::ClearScene(clear_objects); }
+void scene_services_t::RestartGame() { ::RestartGame(); }

@@ -8,16 +8,20 @@
 #include "app/frame/process.h"
 #include "framework/sound/direct_sound.h"
 #include "plib/log.h"
+#include "script/choice_services.h"
 #include "script/choices/choice_replay.h"
 #include "script/choices/scenario_link.h"
 #include "script/host/script_host.h"
 #include "script/message/message_window.h"
 #include "script/message/message_window_view.h"
-#include "script/scenario_services.h"
+#include "script/message_window_services.h"
 #include "script/scenario_state.h"
 #include "script/scene/scene.h"
+#include "script/scene_services.h"
 #include "script/sound/back_voice.h"
 #include "script/sound/sound_commands.h"
+#include "script/system_layer_services.h"
+#include "script/voice_services.h"
 
 namespace {
 
@@ -92,7 +96,7 @@ replay_progress_t& ReplayProgress() {
 size_t SaveReplayRecord(std::vector<uint8_t>& buffer) {
   const size_t start = buffer.size();
   const choice_replay_t& replay = ChoiceReplay();
-  const bool fast_forward = ReplayProgress().no_label_save_point && !ScenarioServices().SystemFlag(11);
+  const bool fast_forward = ReplayProgress().no_label_save_point && !SceneServices().SystemFlag(11);
   put_u32(buffer, 1);
   put_u32(buffer, fast_forward ? static_cast<uint32_t>(Scenario().replay_pages) : 0u);
   put_u32(buffer, static_cast<uint32_t>(replay.choices.size()));
@@ -142,7 +146,7 @@ void StepReplay() {
       window.line_count = -1;
       HideMessageWindow(true);
     }
-    if (AppSettings.VoiceSkip) ScenarioServices().StopVoices();
+    if (AppSettings.VoiceSkip) VoiceServices().StopVoices();
   }
   state.auto_mode = false;
   state.skip_request = false;
@@ -190,15 +194,14 @@ bool ReplayToSavedPage() {
   Scenario().replay_pages = 0;
   set_replaying(true);
   ReplayProgress().target_pages = n;
-  scenario_services_t& services = ScenarioServices();
   fast_forward(
       "ReplayToSavedPage",
       [&] {
         if (!window_shows_page(1)) return false;
         if (Scenario().replay_pages < n) {
-          services.BacklogRecordPage();
+          MessageWindowServices().BacklogRecordPage();
         } else {
-          services.BacklogRecordPage();
+          MessageWindowServices().BacklogRecordPage();
           ShowMessageWindowNow();
         }
         return true;
@@ -214,11 +217,11 @@ bool ReplayToSavedPage() {
 
 bool CanSkipToChoice() {
   const ScenarioRunState& state = Scenario();
-  scenario_services_t& services = ScenarioServices();
   const CProcess* top = CProcess::Top();
-  return top && top->GetName() == "Script" && !services.MoviePlaying() && !services.ToplevelMenuOpen() &&
-         !state.input_locked && !services.SystemFlag(12) && !services.BacklogOpen() &&
-         services.ListMenusInactive() && !services.ChoiceShown() && !LinkState().links_active;
+  return top && top->GetName() == "Script" && !ChoiceServices().MoviePlaying() &&
+         !SystemLayerServices().ToplevelMenuOpen() && !state.input_locked &&
+         !SceneServices().SystemFlag(12) && !MessageWindowServices().BacklogOpen() &&
+         ChoiceServices().ListMenusInactive() && !ChoiceServices().ChoiceShown() && !LinkState().links_active;
 }
 
 bool SkipToNextChoice() {
@@ -228,12 +231,11 @@ bool SkipToNextChoice() {
   clear_run();
   set_replaying(true);
   ChoiceReplay().skip_to_choice = true;
-  scenario_services_t& services = ScenarioServices();
   fast_forward(
       "SkipToNextChoice",
       [&] {
         if (!window_shows_page(1)) return false;
-        services.BacklogRecordPage();
+        MessageWindowServices().BacklogRecordPage();
         return true;
       },
       [] { return false; });

@@ -6,7 +6,7 @@
 #include "framework/graphics/d3d_application.h"
 #include "framework/graphics/d3d_texture.h"
 #include "script/message/message_window_view.h"
-#include "script/scenario_services.h"
+#include "script/scene_services.h"
 
 namespace {
 
@@ -71,12 +71,11 @@ bool capture_back_buffer(SaveSnapshot& snapshot, bool small) {
 
 void TakeSaveSnapshot() {
   SaveSnapshot& snapshot = Snapshot();
-  scenario_services_t& services = ScenarioServices();
   snapshot.take_now = false;
   snapshot.snapshot_text = snapshot.page_text;
   snapshot.text_restart = true;
   snapshot.texture.reset();
-  snapshot.small = services.SystemFlag(kSmallThumbnailFlag);
+  snapshot.small = SceneServices().SystemFlag(kSmallThumbnailFlag);
   capture_back_buffer(snapshot, snapshot.small);
   if (!snapshot.pending) return;
   snapshot.pending = false;
@@ -84,15 +83,15 @@ void TakeSaveSnapshot() {
   std::vector<int32_t> slots = std::move(snapshot.waiting_slots);
   snapshot.waiting_slots.clear();
   for (auto slot = slots.rbegin(); slot != slots.rend(); ++slot) {
-    services.DeleteSlotThumbnail(*slot);
-    services.SaveSlotSnapshot(*slot, snapshot.texture.get(), snapshot.small, snapshot.snapshot_text);
+    SceneServices().DeleteSlotThumbnail(*slot);
+    SceneServices().SaveSlotSnapshot(*slot, snapshot.texture.get(), snapshot.small, snapshot.snapshot_text);
   }
 }
 
 bool SaveSnapshotToSlot(int32_t slot) {
   const SaveSnapshot& snapshot = Snapshot();
-  return ScenarioServices().SaveSlotSnapshot(slot, snapshot.texture.get(), snapshot.small,
-                                             snapshot.snapshot_text) == 0;
+  return SceneServices().SaveSlotSnapshot(slot, snapshot.texture.get(), snapshot.small,
+                                          snapshot.snapshot_text) == 0;
 }
 
 void QueueSlotThumbnail(int32_t slot) {

@@ -19,10 +19,10 @@
 #include "plib/log.h"
 #include "plib/resource_path.h"
 #include "script/message/message_window_view.h"
-#include "script/scenario_services.h"
 #include "script/scenario_state.h"
 #include "script/scene/scene.h"
 #include "script/scene/scene_steps.h"
+#include "script/scene_services.h"
 
 namespace {
 
@@ -236,7 +236,7 @@ void Script_capture(const char* object, const char* source, int32_t priority, do
 }
 
 void Script_clear(const char* object) {
-  ScenarioServices().RequestThumbnail();
+  SceneServices().RequestThumbnail();
   if (empty(object)) {
     Scenario().background_colour = 0xFF000000u;
     RemoveSceneObjects(nullptr);

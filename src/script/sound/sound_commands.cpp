@@ -11,12 +11,14 @@
 #include "framework/sound/music.h"
 #include "framework/sound/volume.h"
 #include "plib/resource_path.h"
+#include "script/choice_services.h"
 #include "script/host/script_vars.h"
 #include "script/host/variable_viewer.h"
-#include "script/scenario_services.h"
 #include "script/scenario_state.h"
+#include "script/scene_services.h"
 #include "script/sound/back_voice.h"
 #include "script/sound/voice_playback.h"
+#include "script/voice_services.h"
 
 namespace {
 
@@ -181,8 +183,7 @@ void Script_volume(int32_t volume, double seconds) {
 }
 
 bool Script_playvoice(const char* file, bool play_while_skipping) {
-  scenario_services_t& services = ScenarioServices();
-  if (!services.SystemFlag(6)) services.BacklogRecordVoice(file);
+  if (!SceneServices().SystemFlag(6)) VoiceServices().BacklogRecordVoice(file);
   if (replaying()) return true;
   wake_back_voices();
   ScenarioRunState& state = Scenario();
@@ -215,7 +216,7 @@ void Script_backvoice(int32_t number, const char* const* names, int count) {
   clear_channel(*slot);
   for (int i = 0; i < count && i < kBackVoiceMaxLines; ++i)
     if (names[i] && *names[i]) slot->lines.emplace_back(names[i]);
-  if (!replaying() && !ScenarioServices().RestoringScene()) slot->enabled = !slot->lines.empty();
+  if (!replaying() && !VoiceServices().RestoringScene()) slot->enabled = !slot->lines.empty();
 }
 
 void Script_stopbackvoice(int32_t number) {
@@ -229,13 +230,12 @@ void Script_stopbackvoice(int32_t number) {
 }
 
 bool Script_playmovie(const char* file) {
-  scenario_services_t& services = ScenarioServices();
-  services.ClearFaceImage();
-  services.RemoveSceneObjects();
-  if (replaying() || services.SystemFlag(10)) return false;
+  SceneServices().ClearFaceImage();
+  SceneServices().RemoveSceneObjects();
+  if (replaying() || SceneServices().SystemFlag(10)) return false;
   if (!file || FAILED(OpenMovie(GetResourcePath(RESOURCE_FOLDER::MOVIE, file)))) return false;
   if (CurrentMovie()) {
-    services.AttachMovieCallback();
+    ChoiceServices().AttachMovieCallback();
     DSMovie9::Play();
     DSMovie9::SetVolume(ComputeMusicAttenuation(100));
   }

@@ -7,9 +7,9 @@
 #include "framework/sound/volume.h"
 #include "plib/archive.h"
 #include "plib/resource_path.h"
-#include "script/scenario_services.h"
 #include "script/scenario_state.h"
 #include "script/sound/voice_groups.h"
+#include "script/voice_services.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ bool PlayVoice(const char* name, bool remember) {
   if (!raw) return true;
   ds_sound_ptr sound(raw);
   if (g_cut_previous) StopAllVoices();
-  if (ScenarioServices().BacklogReplayingVoice())
+  if (VoiceServices().BacklogReplayingVoice())
     sound->SetName(("@@" + std::string(name)).c_str());
   else
     sound->SetName(name);
@@ -65,7 +65,7 @@ bool PlayVoice(const char* name, bool remember) {
   }
   sound->SetVolume(d);
   sound->Buffer()->Play(0, 0, 0);
-  ScenarioServices().RestartAutoWait();
+  VoiceServices().RestartAutoWait();
   g_voices.push_back(std::move(sound));
   return true;
 }
@@ -115,7 +115,7 @@ DWORD VoicePlayLevel() {
   return loudest;
 }
 
-bool scenario_services_t::PageHasVoice() { return VoiceStarted(); }
-bool scenario_services_t::AnyVoicePlaying() { return IsVoicePlaying(); }
-bool scenario_services_t::FirstVoicePlaying() { return IsVoicePlaying(); }
-void scenario_services_t::StopVoices() { StopAllVoices(); }
+bool voice_services_t::PageHasVoice() { return VoiceStarted(); }
+bool voice_services_t::AnyVoicePlaying() { return IsVoicePlaying(); }
+bool voice_services_t::FirstVoicePlaying() { return IsVoicePlaying(); }
+void voice_services_t::StopVoices() { StopAllVoices(); }

@@ -14,7 +14,8 @@
 #include "script/message/auto_skip.h"
 #include "script/message/read_history.h"
 #include "script/message/speaker_names.h"
-#include "script/scenario_services.h"
+#include "script/message_window_services.h"
+#include "script/voice_services.h"
 
 namespace {
 
@@ -105,10 +106,12 @@ size_t CharLength(std::string_view text, size_t at) {
 bool IsNoLineStart(std::string_view character) { return set_holds(sets().no_line_start, character); }
 bool IsOpeningCharacter(std::string_view character) { return set_holds(sets().opening, character); }
 
-int32_t Script_GetTextColumn() { return ScenarioServices().BacklogExists() ? 28 : Scenario().text_columns; }
+int32_t Script_GetTextColumn() {
+  return MessageWindowServices().BacklogExists() ? 28 : Scenario().text_columns;
+}
 
 void UpdateTextEndPosition(int32_t x, int32_t y, const layout_font_t& font, std::string_view text) {
-  if (ScenarioServices().BacklogExists()) return;
+  if (MessageWindowServices().BacklogExists()) return;
   ScenarioRunState& state = Scenario();
   const int32_t cell = font.CellHeight() ? font.CellHeight() : LineHeight();
   state.text_end_x = trunc_int((static_cast<double>(text.size() / 2) + 0.75) * cell + x);
@@ -454,7 +457,7 @@ int32_t LayoutMessageLine(const char* name, std::string_view text, size_t* count
   const int32_t result = LayoutTextLine(request, x, y);
   ++window.line_count;
 
-  if (!ScenarioServices().PageHasVoice() && AppSettings.MsgAutoNoVoiceToSkip) {
+  if (!VoiceServices().PageHasVoice() && AppSettings.MsgAutoNoVoiceToSkip) {
     state.page_auto_wait_ms = 1;
   } else {
     state.page_auto_wait_ms += static_cast<int32_t>(line.size()) * AppSettings.MsgAutoUnit / 2;

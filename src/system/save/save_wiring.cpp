@@ -6,7 +6,7 @@
 #include "script/replay/game_reset.h"
 #include "script/replay/save_point.h"
 #include "script/replay/script_reset.h"
-#include "script/scenario_services.h"
+#include "script/scene_services.h"
 #include "system/save/save_game.h"
 #include "system/save/save_slots.h"
 #include "system/save/slot_thumbnail.h"

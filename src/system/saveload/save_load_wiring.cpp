@@ -2,7 +2,7 @@
 
 #include "app/hooks/save_game_hooks.h"
 #include "camp/camp_services.h"
-#include "script/scenario_services.h"
+#include "script/system_layer_services.h"
 #include "system/flows/system_flows.h"
 #include "system/save/save_slots.h"
 #include "system/save/slot_menu.h"

@@ -3,7 +3,7 @@
 #include "app/hooks/toplevel_menu_hooks.h"
 #include "camp/battle_screen.h"
 #include "platform/dialog/dialog.h"
-#include "script/scenario_services.h"
+#include "script/system_layer_services.h"
 #include "system/sysmenu/messagebox.h"
 #include "system/sysmenu/system_menu.h"
 #include "system/toplevel/toplevel_menu.h"

@@ -2,7 +2,7 @@
 
 #include "core/core_host.h"
 #include "script/replay/game_reset.h"
-#include "script/scenario_services.h"
+#include "script/system_layer_services.h"
 #include "system/toplevel/toplevel_listeners.h"
 #include "system/toplevel/toplevel_menu.h"
 

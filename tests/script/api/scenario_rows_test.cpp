@@ -16,11 +16,12 @@
 #include "platform/base/registry.h"
 #include "script/api/script_api_wiring.h"
 #include "script/api/shell_hooks.h"
+#include "script/choice_services.h"
 #include "script/choices/choice_replay.h"
 #include "script/replay/replay_record.h"
 #include "script/replay/save_point.h"
-#include "script/scenario_services.h"
 #include "script/scenario_state.h"
+#include "script/system_layer_services.h"
 #include "support/scoped_home.h"
 #include "support/script_runner.h"
 
@@ -423,18 +424,18 @@ TEST_F(ScenarioRows, ClientAndVisualSizesFollowTheBackBuffer) {
 
 // A movie that plays is waited for unless movies are skipped.
 TEST_F(ScenarioRows, WaitMovieFollowsThePlayerAndTheSkipSetting) {
-  struct movie_services_t : scenario_services_t {
+  struct movie_services_t : choice_services_t {
     bool MoviePlaying() override { return true; }
     void StopMovie() override { ++stops; }
     int stops = 0;
   } movie;
-  SetScenarioServices(&movie);
+  SetChoiceServices(&movie);
   EXPECT_EQ(lua.run("return _waitmovie()"), "true");
   AppSettings.MovieSkip = 1;
   EXPECT_EQ(lua.run("return _waitmovie()"), "false");
   AppSettings.MovieSkip = 0;
   lua.run("_stopmovie()");
-  SetScenarioServices(nullptr);
+  SetChoiceServices(nullptr);
   EXPECT_EQ(movie.stops, 1);
 }
 
@@ -486,4 +487,4 @@ TEST_F(ScenarioRows, DataValuesAreSignedUnsignedAndIndexedUnsigned) {
   plovik::data::set_ivalue(3, 0);
 }
 
-}  // namespace
+}  // namespace scenario_rows_test

@@ -15,12 +15,12 @@
 #include "script/backlog/backlog_window.h"
 #include "script/choices/choice_replay.h"
 #include "script/message/message_window.h"
-#include "script/scenario_services.h"
 #include "script/scenario_state.h"
+#include "script/voice_services.h"
 
 namespace backlog_test {
 
-class sound_log_t : public scenario_services_t {
+class sound_log_t : public voice_services_t {
  public:
   void PlaySound(const char* name) override { sounds.emplace_back(name); }
   std::vector<std::string> sounds;
@@ -41,11 +41,11 @@ class BacklogTest : public ::testing::Test {
     SceneScale = 1.0;
     AppSettings.AdvEffectEnable = 1;
     SetBacklogPictureSize(64, 128);
-    SetScenarioServices(&services_);
+    SetVoiceServices(&services_);
     BacklogNoRecord = false;
   }
   void TearDown() override {
-    SetScenarioServices(nullptr);
+    SetVoiceServices(nullptr);
     DestroyBacklog();
     CProcess::PopAll();
     SetBacklogPictureSize(0, 0);
@@ -424,4 +424,4 @@ TEST_F(BacklogTest, OpeningHidesTheWindowsAndClosingShowsThemAgain) {
   EXPECT_EQ(MessageWindows()[1].visibility, 0);
 }
 
-}  // namespace
+}  // namespace backlog_test

@@ -14,15 +14,16 @@
 #include "script/choices/select_menu.h"
 #include "script/host/script_vars.h"
 #include "script/message/read_history.h"
-#include "script/scenario_services.h"
+#include "script/message_window_services.h"
 #include "script/scenario_state.h"
 #include "script/scene/scene.h"
+#include "script/voice_services.h"
 #include "support/log_lines.h"
 #include "support/temp_folder.h"
 
 namespace choice_test {
 
-class recording_services_t : public scenario_services_t {
+class recording_services_t : public message_window_services_t, public voice_services_t {
  public:
   void PlaySound(const char* name) override { sounds.emplace_back(name); }
   void BacklogAddEntry(std::string_view name, std::string_view text) override {
@@ -49,7 +50,8 @@ class ChoiceFixture : public list_menu_test::list_menu_fixture_t {
     reset_decisions();
     MessageFontHeight = 20;
     SceneRect = {0, 0, 1280, 720};
-    SetScenarioServices(&services);
+    SetMessageWindowServices(&services);
+    SetVoiceServices(&services);
     history_path = (folder / "choices.dat").wstring();
     SetHistoryPaths(nullptr, history_path.c_str());
     held_keys().clear();
@@ -67,7 +69,8 @@ class ChoiceFixture : public list_menu_test::list_menu_fixture_t {
     reset_decisions();
     SelectMenuInput() = DefaultSelectMenuInput();
     LinkInput() = DefaultLinkInput();
-    SetScenarioServices(nullptr);
+    SetMessageWindowServices(nullptr);
+    SetVoiceServices(nullptr);
     SetHistoryPaths(nullptr, nullptr);
     ForgetHistories();
     list_menu_fixture_t::TearDown();

@@ -4,6 +4,7 @@
 #include "../../framework/graphics/sprite/sprite_fixture.h"
 #include "choice_fixture.h"
 #include "platform/win32/virtual_keys.h"
+#include "script/choice_services.h"
 #include "script/choices/choice_commands.h"
 
 namespace choice_test {
@@ -46,7 +47,7 @@ TEST_F(Links, SetlinkNeedsAnExistingSpriteAndStartsItsNormalAnimation) {
   EXPECT_FALSE(Script_haslink("window"));
   EXPECT_EQ(animation_of(door), "n");
   EXPECT_EQ(LinkState().links[0]->animations.size(), 2u);
-  EXPECT_EQ(ScenarioServices().LinkCount(), 1);
+  EXPECT_EQ(ChoiceServices().LinkCount(), 1);
 }
 
 TEST_F(Links, HoveringOneLinkOfACodeHoversTheWholeGroup) {
@@ -57,14 +58,14 @@ TEST_F(Links, HoveringOneLinkOfACodeHoversTheWholeGroup) {
   setlink("b", 7, {"n", "h"});
   setlink("c", 8, {"n", "h"});
   Script_startlink(false, "", "");
-  ScenarioServices().HoverLinkAt(105, 95);
+  ChoiceServices().HoverLinkAt(105, 95);
   EXPECT_EQ(LinkState().hovered_link, 0);
   EXPECT_EQ(animation_of(a), "h");
   EXPECT_EQ(animation_of(b), "h");
   EXPECT_EQ(animation_of(c), "n");
-  ScenarioServices().HoverLinkAt(300, 100);  // the same group: nothing restarts
+  ChoiceServices().HoverLinkAt(300, 100);  // the same group: nothing restarts
   EXPECT_EQ(LinkState().hovered_link, 1);
-  ScenarioServices().HoverLinkAt(700, 700);
+  ChoiceServices().HoverLinkAt(700, 700);
   EXPECT_EQ(LinkState().hovered_link, -1);
   EXPECT_EQ(animation_of(a), "n");
   EXPECT_EQ(animation_of(b), "n");
@@ -75,11 +76,11 @@ TEST_F(Links, NoHoverWhileTheBacklogIsOpenOrTheWindowIsInactive) {
   setlink("a", 1, {"n", "h"});
   Script_startlink(false, "", "");
   services.backlog_open = true;
-  ScenarioServices().HoverLinkAt(100, 100);
+  ChoiceServices().HoverLinkAt(100, 100);
   EXPECT_EQ(LinkState().hovered_link, -1);
   services.backlog_open = false;
   pointer_state().active = false;
-  ScenarioServices().HoverLinkAt(100, 100);
+  ChoiceServices().HoverLinkAt(100, 100);
   EXPECT_EQ(LinkState().hovered_link, -1);
 }
 
@@ -94,10 +95,10 @@ TEST_F(Links, ALayerLinkShakesWhileHovered) {
   layer->origin_y = 30;
   SceneList().push_back(std::make_unique<SceneEntry>(kSceneLayer, "s", layer, 10));
   Script_startlink(false, "", "");
-  ScenarioServices().HoverLinkAt(160, 180);
+  ChoiceServices().HoverLinkAt(160, 180);
   EXPECT_EQ(LinkState().hovered_link, 0);
   EXPECT_FLOAT_EQ(layer->shake.x, 3.0f);
-  ScenarioServices().HoverLinkAt(260, 180);  // right of the 100-wide rectangle
+  ChoiceServices().HoverLinkAt(260, 180);  // right of the 100-wide rectangle
   EXPECT_EQ(LinkState().hovered_link, -1);
   EXPECT_FLOAT_EQ(layer->shake.y, 0.5f);
 }
@@ -111,8 +112,8 @@ TEST_F(Links, ChoosingPlaysTheChosenAnimationOnTheGroupAndWaitsForIt) {
   setlink("c", 9, {"n", "h", "c"});
   Script_startlink(false, "", "");
   EXPECT_EQ(Scenario().wait_count, 1);
-  ScenarioServices().HoverLinkAt(300, 100);
-  ScenarioServices().ChooseHoveredLink();
+  ChoiceServices().HoverLinkAt(300, 100);
+  ChoiceServices().ChooseHoveredLink();
   EXPECT_EQ(GetScriptVar("Code"), 7);
   EXPECT_EQ(recorded(), (std::vector<std::pair<int32_t, int32_t>>{{1, 7}}));
   EXPECT_EQ(services.sounds, (std::vector<std::string>{"se001"}));
@@ -142,7 +143,7 @@ TEST_F(Links, CancelEndsWithMinusOneOrChoosesTheCancelLabelsLink) {
     setlink("yes", 4, {"n"});
     setlink("no", 5, {"n"});
     Script_startlink(true, "", c.label);
-    ScenarioServices().CancelLinks(false);
+    ChoiceServices().CancelLinks(false);
     EXPECT_EQ(GetScriptVar("Code"), c.code) << "label " << c.label;
     EXPECT_EQ(recorded(), (std::vector<std::pair<int32_t, int32_t>>{c.record}));
     EXPECT_EQ(services.sounds, (std::vector<std::string>{c.sound}));
@@ -155,7 +156,7 @@ TEST_F(Links, LinksThatMayNotBeCancelledIgnoreTheCancelKeys) {
   add_sprite("a", 100, 100);
   setlink("a", 1, {"n"});
   Script_startlink(false, "", "");
-  ScenarioServices().CancelLinks(true);
+  ChoiceServices().CancelLinks(true);
   EXPECT_TRUE(Script_haslink("a"));
   EXPECT_EQ(Scenario().wait_count, 1);
   EXPECT_TRUE(recorded().empty());
@@ -201,10 +202,10 @@ TEST_F(Links, AnArrowMovesThePointerOntoTheNextLink) {
   setlink("b", 2, {"n"});
   Script_startlink(false, "", "");
   pointer_state().at = {150, 100};
-  ScenarioServices().MoveToNextLink(VK_RIGHT);
+  ChoiceServices().MoveToNextLink(VK_RIGHT);
   EXPECT_EQ(pointer_state().moves, (std::vector<std::pair<int32_t, int32_t>>{{200, 110}}));
   Scenario().input_locked = true;
-  ScenarioServices().MoveToNextLink(VK_LEFT);
+  ChoiceServices().MoveToNextLink(VK_LEFT);
   EXPECT_EQ(pointer_state().moves.size(), 1u);
 }
 

@@ -3,6 +3,7 @@
 // what a decision leaves behind ("Result", "Code", the replay record, the
 // backlog, the sounds).
 #include "choice_fixture.h"
+#include "script/choice_services.h"
 #include "script/choices/choice_commands.h"
 
 namespace choice_test {
@@ -34,7 +35,7 @@ TEST_F(SelectMenu, TextsUpToTheFirstEmptyOneBecomeFramedItemsNumberedFromZero) {
   EXPECT_EQ(menu->rows[0]->value, 0);
   EXPECT_EQ(menu->rows[1]->value, 1);
   EXPECT_EQ(CMenu::Active(), menu);
-  EXPECT_TRUE(ScenarioServices().ChoiceShown());
+  EXPECT_TRUE(ChoiceServices().ChoiceShown());
   EXPECT_EQ(ChoiceState().menu, nullptr) << "no menu stays under construction";
 }
 
@@ -95,7 +96,7 @@ TEST_F(SelectMenu, ChoosingByKeySetsResultAndCodeAndRecordsTheDecision) {
   tap(kMenuKeyDown);
   tap(kMenuKeyEnter);
   EXPECT_TRUE(CMenu::List().empty()) << "the menu is deleted";
-  EXPECT_FALSE(ScenarioServices().ChoiceShown());
+  EXPECT_FALSE(ChoiceServices().ChoiceShown());
   EXPECT_EQ(GetScriptVar("Result"), 1);
   EXPECT_EQ(GetScriptVar("Code"), 41);
   EXPECT_EQ(recorded(), (std::vector<std::pair<int32_t, int32_t>>{{1, 41}}));
@@ -219,5 +220,5 @@ TEST_F(SelectMenu, BranchOutsideItsSixteenLabelsLogsAndGoesOn) {
   EXPECT_EQ(log.count("Branch("), 2u);
 }
 
-}  // namespace
+}  // namespace select_menu_test
 }  // namespace choice_test

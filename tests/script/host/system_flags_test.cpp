@@ -8,14 +8,17 @@
 
 #include "app/app_globals.h"
 #include "app/frame/main_loop.h"
+#include "script/choice_services.h"
 #include "script/message/message_window.h"
-#include "script/scenario_services.h"
+#include "script/message_window_services.h"
 #include "script/scenario_state.h"
 #include "script/scene/scene.h"
+#include "script/scene_services.h"
+#include "script/system_layer_services.h"
 
 namespace system_flags_test {
 
-class flag_services_t : public scenario_services_t {
+class flag_services_t : public message_window_services_t, public choice_services_t {
  public:
   bool BacklogOpen() override { return backlog_open; }
   void CloseBacklog() override {
@@ -41,10 +44,12 @@ class SystemFlags : public ::testing::Test {
     AppSettings.MovieSkip = 0;
     AppSettings.MsgSkipLowCancel = 0;
     AppSettings.MsgSkipUnseen = 1;  // skipping is never held back by unread text
-    SetScenarioServices(&services);
+    SetMessageWindowServices(&services);
+    SetChoiceServices(&services);
   }
   void TearDown() override {
-    SetScenarioServices(nullptr);
+    SetMessageWindowServices(nullptr);
+    SetChoiceServices(nullptr);
     AppSettings = kept_settings_;
     UserAccount = kept_account_;
     Scenario() = ScenarioRunState{};
@@ -223,7 +228,7 @@ TEST_F(SystemFlags, MonotonicSceneClockRestartsWhenTurnedOn) {
 
 TEST_F(SystemFlags, ServicesAndUploadsReadTheSameTable) {
   Script_SetSystemFlag(12, true);
-  EXPECT_TRUE(ScenarioServices().SystemFlag(12));
+  EXPECT_TRUE(SceneServices().SystemFlag(12));
   struct upload_case_t {
     int32_t connect;
     const char* account;
@@ -240,14 +245,14 @@ TEST_F(SystemFlags, ServicesAndUploadsReadTheSameTable) {
   }
 }
 
-}  // namespace
+}  // namespace system_flags_test
 
 namespace system_flags_test {
 
 // The message window's SAVE and LOAD buttons ask the default services, which
 // read flags 1 and 0; the menus themselves come through the system layer.
 TEST_F(SystemFlags, TheButtonsSavingAndLoadingFollowFlagsOneAndZero) {
-  scenario_services_t services;
+  system_layer_services_t services;
   Script_SetSystemFlag(0, true);
   Script_SetSystemFlag(1, false);
   EXPECT_FALSE(services.SavingAllowed());
@@ -270,4 +275,4 @@ TEST_F(SystemFlags, TheButtonsSavingAndLoadingFollowFlagsOneAndZero) {
   ScenarioSystemLayer() = {};
 }
 
-}  // namespace
+}  // namespace system_flags_test

@@ -10,7 +10,6 @@
 #include "app/app_globals.h"
 #include "app/frame/process.h"
 #include "script/backlog/backlog.h"
-#include "script/scenario_services.h"
 #include "script/scenario_state.h"
 
 namespace message_box_test {
@@ -104,4 +103,4 @@ TEST_F(MessageBoxTest, TheWheelAndUpOpenTheBacklogWhichHoldsTheBox) {
   EXPECT_FALSE(CMenu::IsAlive(box));
 }
 
-}  // namespace
+}  // namespace message_box_test

@@ -21,8 +21,9 @@
 #include "plib/resource_path.h"
 #include "script/backlog/backlog.h"
 #include "script/message/message_window.h"
-#include "script/scenario_services.h"
 #include "script/scenario_state.h"
+#include "script/system_layer_services.h"
+#include "script/voice_services.h"
 #include "support/archive_writer.h"
 
 namespace message_buttons_test {
@@ -120,7 +121,7 @@ TEST(ButtonBarRules, SideAndHotZone) {
   EXPECT_EQ(HotZoneOf(2, {900, 690, 1260, 712}, 1280, 720, 2.0).bottom, 752);
 }
 
-class sound_log_t : public scenario_services_t {
+class sound_log_t : public voice_services_t {
  public:
   void PlaySound(const char* name) override { sounds.emplace_back(name); }
   std::vector<std::string> sounds;
@@ -170,13 +171,14 @@ class MessageButtonsTest : public d3dapp_test::app_fixture_t {
     ForgetFrameResource();
     ButtonBar() = button_bar_t{};
     DestroyBacklog();
-    SetScenarioServices(&services_);
+    SetVoiceServices(&services_);
     SetBarPointerMover(record_move);
     moves.clear();
   }
   void TearDown() override {
     SetBarPointerMover(nullptr);
-    SetScenarioServices(nullptr);
+    SetVoiceServices(nullptr);
+    SetSystemLayerServices(nullptr);
     ReleaseFrameParts();
     ButtonBar() = button_bar_t{};
     DestroyBacklog();
@@ -307,7 +309,7 @@ TEST_F(MessageButtonsTest, TheLogButtonOpensAndClosesTheBacklog) {
 }
 
 TEST_F(MessageButtonsTest, TheSystemButtonsGoThroughTheScenarioServices) {
-  class system_t : public sound_log_t {
+  class system_t : public sound_log_t, public system_layer_services_t {
    public:
     bool ToggleSystemMenu() override { return opened = !opened; }
     bool SaveCommand(int32_t command) override {
@@ -317,7 +319,8 @@ TEST_F(MessageButtonsTest, TheSystemButtonsGoThroughTheScenarioServices) {
     bool opened = false;
     std::vector<int32_t> commands;
   } system;
-  SetScenarioServices(&system);
+  SetVoiceServices(&system);
+  SetSystemLayerServices(&system);
   EXPECT_TRUE(ActButton(kMenu, true));
   EXPECT_FALSE(ActButton(kMenu, true));
   EXPECT_TRUE(ActButton(kQuickSave, true));

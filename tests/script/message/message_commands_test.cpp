@@ -66,11 +66,11 @@ TEST_F(MessageCommandsTest, SpeakerNames) {
 
 TEST_F(MessageCommandsTest, FrameRebuildsOnlyOnChangeOrForce) {
   // The frame sprites and the eight buttons sharing them go with a rebuild.
-  struct frame_parts_t : scenario_services_t {
+  struct frame_parts_t : message_window_services_t {
     int releases = 0;
     void ReleaseFrameParts() override { ++releases; }
   } parts;
-  SetScenarioServices(&parts);
+  SetMessageWindowServices(&parts);
   Script_frame("a", "b", false);
   EXPECT_EQ(parts.releases, 1);
   CurrentWindow().name_x = 5;
@@ -147,4 +147,4 @@ TEST_F(MessageCommandsTest, ATextThatDoesNotFitIsLogged) {
   EXPECT_EQ(CurrentWindow().line_count, 10);
 }
 
-}  // namespace
+}  // namespace message_commands_test

@@ -9,13 +9,13 @@
 #include "app/app_globals.h"
 #include "framework/graphics/d3d_texture.h"
 #include "script/message/message_window_view.h"
-#include "script/scenario_services.h"
 #include "script/scenario_state.h"
+#include "script/scene_services.h"
 
 namespace save_snapshot_test {
 
 // A slot store that keeps what it is handed, in order.
-struct slot_store_t : scenario_services_t {
+struct slot_store_t : scene_services_t {
   struct stored_t {
     int32_t slot;
     bool had_picture;
@@ -45,14 +45,14 @@ class SaveSnapshotTest : public d3dapp_test::app_fixture_t {
  protected:
   void SetUp() override {
     Snapshot() = SaveSnapshot{};
-    SetScenarioServices(&store_);
+    SetSceneServices(&store_);
     saved_scene_ = SceneRect;
     SceneRect = {0, 0, 1280, 720};
   }
   void TearDown() override {
     ClearSaveSnapshot();
     Snapshot() = SaveSnapshot{};
-    SetScenarioServices(nullptr);
+    SetSceneServices(nullptr);
     SceneRect = saved_scene_;
     app_fixture_t::TearDown();
   }
@@ -224,4 +224,4 @@ TEST_F(SaveSnapshotTest, FlagElevenHoldsAutomaticSnapshotsAfterTheFirst) {
   }
 }
 
-}  // namespace
+}  // namespace save_snapshot_test

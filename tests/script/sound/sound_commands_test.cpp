@@ -9,7 +9,8 @@
 
 #include "app/app_globals.h"
 #include "script/host/script_vars.h"
-#include "script/scenario_services.h"
+#include "script/scene_services.h"
+#include "script/voice_services.h"
 #include "voice_fixture.h"
 
 namespace sound_commands_test {
@@ -191,7 +192,7 @@ TEST_F(SoundCommandsTest, FadeVoiceGivesEveryVoiceTheSameTarget) {
   for (const ds_sound_ptr& s : VoiceList()) EXPECT_EQ(s->GetVolume(), target);
 }
 
-struct recording_services_t : scenario_services_t {
+struct recording_services_t : scene_services_t, voice_services_t {
   bool SystemFlag(int32_t flag) override { return flags & (1u << flag); }
   void BacklogRecordVoice(const char* name) override { recorded = name ? name : ""; }
   void ClearFaceImage() override { ++face_cleared; }
@@ -207,7 +208,8 @@ struct recording_services_t : scenario_services_t {
 TEST_F(SoundCommandsTest, PlayVoiceRecordsSkipsAndWakesTheBackgroundVoices) {
   mount({{"voice\\SH_001.wav", line(4410)}});
   recording_services_t services;
-  SetScenarioServices(&services);
+  SetSceneServices(&services);
+  SetVoiceServices(&services);
   const char* const names[] = {"ZM_a"};
   Script_backvoice(7, names, 1);
   BackVoiceChannels()[7]->timer = 3.0;
@@ -234,7 +236,8 @@ TEST_F(SoundCommandsTest, PlayVoiceRecordsSkipsAndWakesTheBackgroundVoices) {
   EXPECT_TRUE(Script_playvoice("SH_001", true));
   EXPECT_TRUE(services.recorded.empty());
   EXPECT_TRUE(VoiceList().empty());
-  SetScenarioServices(nullptr);
+  SetSceneServices(nullptr);
+  SetVoiceServices(nullptr);
 }
 
 TEST_F(SoundCommandsTest, BackVoiceChannelsAreFilledAndStopped) {
@@ -271,9 +274,11 @@ TEST_F(SoundCommandsTest, BackVoiceChannelsAreFilledAndStopped) {
   // A restored scene or a replay fills the names but leaves the channel off.
   recording_services_t services;
   services.restoring = true;
-  SetScenarioServices(&services);
+  SetSceneServices(&services);
+  SetVoiceServices(&services);
   Script_backvoice(4, one, 1);
-  SetScenarioServices(nullptr);
+  SetSceneServices(nullptr);
+  SetVoiceServices(nullptr);
   EXPECT_FALSE(BackVoiceChannels()[4]->enabled);
   ScenarioSoundReplay().replaying = true;
   Script_backvoice(5, one, 1);
@@ -283,15 +288,17 @@ TEST_F(SoundCommandsTest, BackVoiceChannelsAreFilledAndStopped) {
 
 TEST_F(SoundCommandsTest, MovieRefusedWhileReplayingOrSkippingMovies) {
   recording_services_t services;
-  SetScenarioServices(&services);
+  SetSceneServices(&services);
+  SetVoiceServices(&services);
   ScenarioSoundReplay().replaying = true;
   EXPECT_FALSE(Script_playmovie("opening"));
   ScenarioSoundReplay().replaying = false;
   services.flags = 1u << 10;
   EXPECT_FALSE(Script_playmovie("opening"));
-  SetScenarioServices(nullptr);
+  SetSceneServices(nullptr);
+  SetVoiceServices(nullptr);
   EXPECT_EQ(services.face_cleared, 2);
   EXPECT_EQ(services.objects_removed, 2);
 }
 
-}  // namespace
+}  // namespace sound_commands_test

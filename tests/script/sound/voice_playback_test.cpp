@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "script/scenario_services.h"
+#include "script/voice_services.h"
 #include "voice_fixture.h"
 
 namespace voice_playback_test {
@@ -119,7 +119,7 @@ TEST_F(VoicePlaybackTest, LipSyncLevelIsTheLoudestPlayingVoice) {
   EXPECT_NEAR(static_cast<double>(VoicePlayLevel()), 20000.0, 200.0);
 }
 
-struct replaying_backlog_t : scenario_services_t {
+struct replaying_backlog_t : voice_services_t {
   bool BacklogReplayingVoice() override { return true; }
   void RestartAutoWait() override { ++restarts; }
   int restarts = 0;
@@ -128,13 +128,13 @@ struct replaying_backlog_t : scenario_services_t {
 TEST_F(VoicePlaybackTest, ABacklogReplayMarksTheSoundAndRestartsTheAutoWait) {
   mount({{"voice\\SH_001.wav", line(4410)}});
   replaying_backlog_t services;
-  SetScenarioServices(&services);
+  SetVoiceServices(&services);
   const bool played = PlayVoice("SH_001", true);
-  SetScenarioServices(nullptr);
+  SetVoiceServices(nullptr);
   ASSERT_TRUE(played);
   ASSERT_EQ(VoiceList().size(), 1u);
   EXPECT_STREQ(VoiceList()[0]->GetName(), "@@SH_001");
   EXPECT_EQ(services.restarts, 1);
 }
 
-}  // namespace
+}  // namespace voice_playback_test

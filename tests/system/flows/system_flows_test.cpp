@@ -14,7 +14,7 @@
 #include "app/window/main_window.h"
 #include "platform/base/text_codec.h"
 #include "plib/module_info.h"
-#include "script/scenario_services.h"
+#include "script/system_layer_services.h"
 #include "system/save/save_game.h"
 #include "system/save/save_slots.h"
 #include "system/saveload/save_load_menu2.h"
@@ -326,11 +326,11 @@ TEST_F(SystemFlows, TheWindowAndTheMenusReachTheFlows) {
   // The message window's QSAVE and QLOAD: the quick save asks nothing, the
   // quick load asks first.
   log.clear();
-  EXPECT_TRUE(ScenarioServices().SaveCommand(40400));
+  EXPECT_TRUE(SystemLayerServices().SaveCommand(40400));
   EXPECT_EQ(log, (events_t{"voice pre_save_no_ask", "save 40400", "voice post_save", "sound se001"}));
   use(0, "quick");
   EXPECT_TRUE(SaveGameHooks().quick_save_exists());
-  EXPECT_TRUE(ScenarioServices().SaveCommand(40200));
+  EXPECT_TRUE(SystemLayerServices().SaveCommand(40200));
   EXPECT_EQ(log.back(), "box " + product() + " 10000004 『quick』を\r\nロードします。よろしいですか？");
   close_all_toplevel_menus();
   SaveGameHooks().restart_and_notify();

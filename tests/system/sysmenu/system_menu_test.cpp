@@ -8,7 +8,7 @@
 
 #include "app/hooks/toplevel_menu_hooks.h"
 #include "platform/base/text_codec.h"
-#include "script/scenario_services.h"
+#include "script/system_layer_services.h"
 #include "sysmenu_fixture.h"
 #include "system/sysmenu/sysmenu_wiring.h"
 
@@ -202,8 +202,8 @@ TEST_F(SystemMenu, TheShellAndTheScenarioReachIt) {
   register_sysmenu();
   ASSERT_NE(TopLevelMenuHooks().toggle_system_menu, nullptr);
   EXPECT_TRUE(TopLevelMenuHooks().system_menu_can_open());
-  EXPECT_TRUE(ScenarioServices().SystemMenuMayOpen());
-  EXPECT_TRUE(ScenarioServices().ToggleSystemMenu());
+  EXPECT_TRUE(SystemLayerServices().SystemMenuMayOpen());
+  EXPECT_TRUE(SystemLayerServices().ToggleSystemMenu());
   EXPECT_NE(the_menu(), nullptr);
   EXPECT_FALSE(TopLevelMenuHooks().message_box_open());
   EXPECT_FALSE(TopLevelMenuHooks().quit_box_open());

@@ -7,7 +7,7 @@
 #include "app/hooks/toplevel_menu_hooks.h"
 #include "core/core_host.h"
 #include "menu2/widgets.h"
-#include "script/scenario_services.h"
+#include "script/system_layer_services.h"
 #include "system/sysmenu/sysmenu_wiring.h"
 #include "system/toplevel/toplevel_wiring.h"
 #include "toplevel_fixture.h"
@@ -136,13 +136,13 @@ TEST_F(ToplevelMenus, TheRegistryAnswersWhatKindsAreOpen) {
     EXPECT_EQ(TopLevelMenuHooks().save_load_menu_open(), c.save_load);
     EXPECT_TRUE(TopLevelMenuHooks().any_open());
     EXPECT_EQ(plovik::core::host().toplevel_menu_count(), 1u);
-    EXPECT_TRUE(ScenarioServices().ToplevelMenuOpen());
-    EXPECT_EQ(ScenarioServices().SaveLoadMenuOpen(), c.save_load);
+    EXPECT_TRUE(SystemLayerServices().ToplevelMenuOpen());
+    EXPECT_EQ(SystemLayerServices().SaveLoadMenuOpen(), c.save_load);
     menu.lock()->close(false);
     EXPECT_FALSE(TopLevelMenuHooks().any_open());
-    EXPECT_FALSE(ScenarioServices().ToplevelMenuOpen());
+    EXPECT_FALSE(SystemLayerServices().ToplevelMenuOpen());
   }
-  EXPECT_TRUE((open("again"), ScenarioServices().CloseToplevelMenus(false)));
+  EXPECT_TRUE((open("again"), SystemLayerServices().CloseToplevelMenus(false)));
   EXPECT_EQ(toplevel_menu_count(), 0u);
 }
 
@@ -232,4 +232,4 @@ TEST_F(ToplevelMenus, OnlyWidgetsMadeAfterTheLayerAreDrawn) {
   EXPECT_FALSE(older->draws.empty());
 }
 
-}  // namespace
+}  // namespace toplevel_menu_test
