@@ -145,7 +145,9 @@ std::string frame_sprite() {
     for (int l = 0; l < 4; ++l) {
       const uint16_t frame = static_cast<uint16_t>(2 + 4 * b + l);
       desc.cells.push_back({0, frame, 0, 0, 40, 20, static_cast<int16_t>(300 + 40 * b), -22});
-      desc.animations.push_back({std::string(names[b]) + "_" + looks[l], "p" + std::to_string(frame)});
+      std::string name = names[b];
+      name.append("_").append(looks[l]);
+      desc.animations.push_back({name, std::string("p").append(std::to_string(frame))});
     }
   const std::vector<uint8_t> bytes = WriteSpriteFile(desc);
   return std::string(bytes.begin(), bytes.end());
