@@ -19,7 +19,6 @@
 #include "script/portraits/portraits_behaviour.h"
 #include "script/scenario_state.h"
 #include "script/scene/scene.h"
-#include "script/sound/voice_playback.h"
 #include "script/text/text_layout.h"
 #include "support/back_buffer.h"
 
@@ -27,6 +26,7 @@ namespace model_road_test {
 
 constexpr int kFrameLimit = 2400;
 constexpr int kModelPageFrames = 40;
+constexpr int kModelPageFrameLimit = 1200;  // a voice that never ends
 const char* const kModelPage = "わたしは動いて、話すこともできる。";
 const char* const kPageBefore = "左へ寄る。";
 
@@ -62,14 +62,6 @@ D3DCOLOR pixel_at_model_centre() {
   return pixels[y * width + x] & 0x00ffffffu;
 }
 
-bool voice_playing() {
-  for (const ds_sound_ptr& voice : VoiceList())
-    if (voice && voice->GetName() && std::string(voice->GetName()).rfind("SH_", 0) == 0 &&
-        SoundIsPlaying(voice.get()))
-      return true;
-  return false;
-}
-
 void after_drawing() {
   ++road.frames;
   const ScenarioRunState& state = Scenario();
@@ -77,10 +69,17 @@ void after_drawing() {
   if (state.message_wait && page == kModelPage) {
     if (Live2DSceneModel* model = sample_model()) {
       road.model_loaded = true;
-      road.mouth.push_back({voice_playing(), model->model().lipSyncValue,
+      road.mouth.push_back({sample_road::voice_playing(), model->model().lipSyncValue,
                             model->model().model->getParamFloat("PARAM_MOUTH_OPEN_Y")});
     }
-    if (++road.model_frames == kModelPageFrames) {
+    // The page is left once its voice has played out and the model has been
+    // seen for a while: the voice runs in real time, so on a loaded machine
+    // it spans fewer frames, never fewer events.
+    const bool voice_heard = std::any_of(road.mouth.begin(), road.mouth.end(),
+                                         [](const mouth_t& m) { return m.voice_playing; });
+    ++road.model_frames;
+    const bool voice_over = voice_heard && !road.mouth.back().voice_playing;
+    if ((road.model_frames >= kModelPageFrames && voice_over) || road.model_frames == kModelPageFrameLimit) {
       road.centre = pixel_at_model_centre();
       sample_road::close_game();
     }
@@ -104,15 +103,20 @@ TEST(ModelRoad, TheStandingModelIsDrawnAndItsMouthFollowsItsVoice) {
   EXPECT_TRUE(skin(road.centre)) << "the model's face at its centre: " << std::hex << road.centre;
 
   ASSERT_FALSE(road.mouth.empty());
-  size_t open = 0;
+  size_t open = 0, spoken = 0;
   float widest = 0;
   for (const mouth_t& frame : road.mouth) {
     EXPECT_FLOAT_EQ(frame.mouth, frame.opening) << "lip weight 1: the mouth is the voice's opening";
+    if (frame.voice_playing) ++spoken;
     if (frame.voice_playing && frame.opening > 0.05f) ++open;
     widest = std::max(widest, frame.mouth);
   }
   EXPECT_TRUE(road.mouth.front().voice_playing) << "the page's voice plays";
-  EXPECT_GT(open, 3u) << "the voice opens the mouth";
+  EXPECT_FALSE(road.mouth.back().voice_playing) << "the page stays until its voice has ended";
+  // Most frames drawn while the voice speaks show an open mouth; a slow
+  // machine draws fewer of them.
+  EXPECT_GE(open, std::min<size_t>(4, (spoken + 1) / 2)) << open << " open of " << spoken << " spoken frames";
+  EXPECT_GT(open, 0u) << "the voice opens the mouth";
   EXPECT_GT(widest, 0.2f);
 }
 

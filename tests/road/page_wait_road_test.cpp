@@ -23,8 +23,9 @@
 namespace page_wait_road_test {
 
 constexpr int kFrameLimit = 4000;
-// Far longer than the voice of a voiced page (about two seconds).
-constexpr int kHoldFrames = 480;
+// How long a page stands whole after its voice, if any, has ended: two
+// seconds of the frame step, longer than any wait of the page's own.
+constexpr int kHoldFrames = 120;
 // The window menu's 自動送りモード.
 constexpr WPARAM kAutoModeCommand = 41022;
 const char* const kModelPage = "わたしは動いて、話すこともできる。";
@@ -36,7 +37,7 @@ std::string page_text() { return platform::cp932_to_utf8(Snapshot().page_text); 
 
 struct held_page_t {
   std::string text;
-  int frames = 0;  // frames it stood whole, waiting for the reader
+  int frames = 0;  // frames it stood whole and silent, waiting for the reader
 };
 
 struct wait_road_t {
@@ -46,8 +47,9 @@ struct wait_road_t {
 };
 wait_road_t wait_road;
 
-// Every page, once whole, is left standing for kHoldFrames before the reader
-// ends it; the model's page ends the road.
+// Every page, once whole and once its voice has ended (voices play in real
+// time, however slowly the frames go), is left standing for kHoldFrames
+// before the reader ends it; the model's page ends the road.
 void hold_each_page() {
   wait_road_t& r = wait_road;
   ++r.frames;
@@ -57,7 +59,8 @@ void hold_each_page() {
   } else if (state.message_wait && state.replay_pages != r.page_number) {
     r.page_number = state.replay_pages;
     r.pages.push_back({page_text(), 0});
-  } else if (state.message_wait && !r.pages.empty() && r.pages.back().frames < kHoldFrames) {
+  } else if (state.message_wait && !r.pages.empty() && r.pages.back().frames < kHoldFrames &&
+             !sample_road::voice_playing()) {
     if (++r.pages.back().frames == kHoldFrames) {
       if (r.pages.back().text == kModelPage)
         sample_road::close_game();

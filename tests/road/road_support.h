@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <string>
+
 #include "../platform/gl_driver_pin.h"
 #include "app/app_globals.h"
 #include "app/frame/main_loop.h"
@@ -25,6 +27,7 @@
 #include "plib/log.h"
 #include "script/scenario_process.h"
 #include "script/scenario_state.h"
+#include "script/sound/voice_playback.h"
 #include "support/scoped_home.h"
 #include "system/save/save_slots.h"
 #include "system/sysmenu/messagebox.h"
@@ -94,6 +97,16 @@ inline double fixed_clock() {
   static double now = 100;
   now += kStep;
   return now;
+}
+
+// A page's voice ("SH_...") is playing; voices run in real time, not on the
+// fixed frame step.
+inline bool voice_playing() {
+  for (const ds_sound_ptr& voice : VoiceList())
+    if (voice && voice->GetName() && std::string(voice->GetName()).rfind("SH_", 0) == 0 &&
+        SoundIsPlaying(voice.get()))
+      return true;
+  return false;
 }
 
 // The player closes the window and answers "yes" to the quit question.
