@@ -1,18 +1,29 @@
-// Start-up time and the cost of an empty frame.
+// Start-up time as a player sees it, and the cost of an empty frame.
 //
-// StartupToFirstFrame_VersusBareWindow: a fresh process (startup_child_program,
-// the game linked as it ships, without the benchmark library) runs the whole
-// start-up with the launcher skipped and reports through a pipe when its first
-// frame has been presented; the time is taken from the fork to that report, so
-// it includes loading and static set-up. Its peer is bare_window_program, which links SDL alone,
-// opens a window with an OpenGL 3.3 context and presents once. The two are
-// started alternately, and the figure is the median of the per-round ratios.
+// StartupToFirstFrame_VersusBareWindow: the shipped game (the program
+// ostrawen_9 in its game folder, the sample content beside it) is started as
+// a process on the launcher's headless path, as the process tests start it
+// (no display, SDL's offscreen driver, the launcher answered by its headless
+// driver); it writes one byte on the descriptor named by
+// OSTRAWEN_FIRST_PRESENT_FD when its first frame has been presented. The time
+// runs from just before the fork to that byte, so it includes loading,
+// relocation and static set-up. Its peer is bare_window_program, which links
+// SDL alone, opens a window with an OpenGL 3.3 context, presents once and
+// reports on the descriptor given as its argument. The two are started
+// alternately and the figure is the median of the per-round ratios. Once the
+// game's title shows ("title: shown" in its log; the bare window once it has
+// presented) each side's shared objects (distinct files mapped) and resident
+// memory (the process and its children) are read, then it is asked to end
+// with SIGTERM. The load average is printed beside the figures.
 // EmptyFrame: the CPU time of one frame with nothing on the process stack, on
 // the offscreen device.
 //
-// Run headless: SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null.
+// Both programs inherit SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+// ALSOFT_DRIVERS=null with DISPLAY and WAYLAND_DISPLAY unset.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,8 +32,14 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "app/frame/first_present.h"
 #include "app/frame/main_loop.h"
 #include "app/frame/process.h"
 #include "framework/graphics/d3d_application.h"
@@ -30,47 +47,190 @@
 #include "platform/base/registry.h"
 #include "platform/win32/window.h"
 #include "plib/log.h"
+#include "plib/registry.h"
 
 namespace {
 
-// Seconds from fork to the child's report; failed() when it did not report.
-// The descriptor goes as the program's one argument.
-double time_child(const std::string& program, const std::string& home) {
+namespace fs = std::filesystem;
+
+// What one side's process showed once it stood at its first screen.
+struct standing_t {
+  double shared_objects = 0;
+  double resident_mb = 0;
+};
+
+// Distinct shared-object files mapped into `pid`.
+size_t shared_objects(pid_t pid) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  std::set<std::string> files;
+  std::string line;
+  while (std::getline(maps, line)) {
+    const size_t slash = line.find('/');
+    if (slash == std::string::npos) continue;
+    const std::string path = line.substr(slash);
+    if (path.find(".so") != std::string::npos) files.insert(path);
+  }
+  return files.size();
+}
+
+// The parent of `pid` and its resident kilobytes, from /proc; false when gone.
+bool process_facts(pid_t pid, pid_t* parent, long* resident_kb) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  if (!status) return false;
+  std::string line;
+  *parent = 0;
+  *resident_kb = 0;
+  while (std::getline(status, line)) {
+    if (line.rfind("PPid:", 0) == 0) *parent = static_cast<pid_t>(std::atol(line.c_str() + 5));
+    if (line.rfind("VmRSS:", 0) == 0) *resident_kb = std::atol(line.c_str() + 6);
+  }
+  return true;
+}
+
+// Resident megabytes of `pid` and every process below it.
+double tree_resident_mb(pid_t root) {
+  std::vector<std::pair<pid_t, std::pair<pid_t, long>>> all;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    pid_t parent = 0;
+    long kb = 0;
+    if (process_facts(static_cast<pid_t>(std::atol(name.c_str())), &parent, &kb))
+      all.push_back({static_cast<pid_t>(std::atol(name.c_str())), {parent, kb}});
+  }
+  std::set<pid_t> tree{root};
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const auto& [pid, facts] : all)
+      if (tree.count(facts.first) != 0 && tree.insert(pid).second) grew = true;
+  }
+  long kb = 0;
+  for (const auto& [pid, facts] : all)
+    if (tree.count(pid) != 0) kb += facts.second;
+  return static_cast<double>(kb) / 1024.0;
+}
+
+// True once a file named `name` under `folder` holds `text` (at most `limit`).
+bool wait_for_log_text(const fs::path& folder, const std::string& name, const std::string& text,
+                       std::chrono::seconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  fs::path log;
+  while (std::chrono::steady_clock::now() < until) {
+    std::error_code error;
+    if (log.empty())
+      for (const auto& entry : fs::recursive_directory_iterator(folder, error))
+        if (entry.path().filename() == name) log = entry.path();
+    if (!log.empty()) {
+      std::ifstream in(log, std::ios::binary);
+      std::stringstream all;
+      all << in.rdbuf();
+      if (all.str().find(text) != std::string::npos) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+// One start of a program: seconds from the fork to its report; failed() when
+// it did not report. The report's descriptor goes as the one argument
+// (`fd_as_argument`) or through OSTRAWEN_FIRST_PRESENT_FD. `stand` runs once
+// it reported and may read the process; the program is then ended.
+template <class Stand>
+double time_start(const fs::path& program, const fs::path& folder, const fs::path& home, bool fd_as_argument,
+                  Stand&& stand) {
   int fds[2];
-  if (pipe(fds) != 0) return bench::failed();
+  if (pipe2(fds, O_CLOEXEC) != 0) return bench::failed();
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
-    close(fds[0]);
+    // The write end is the child's own, open across exec.
+    const int report = dup(fds[1]);
+    if (report < 0 || chdir(folder.c_str()) != 0) _exit(127);
     setenv("HOME", home.c_str(), 1);
-    const std::string arg = std::to_string(fds[1]);
-    execl(program.c_str(), program.c_str(), arg.c_str(), static_cast<char*>(nullptr));
+    const std::string fd = std::to_string(report);
+    if (fd_as_argument) {
+      execl(program.c_str(), program.c_str(), fd.c_str(), static_cast<char*>(nullptr));
+    } else {
+      setenv(kFirstPresentFdVariable, fd.c_str(), 1);
+      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    }
     _exit(127);
   }
   close(fds[1]);
   char done = 0;
-  const bool reported = read(fds[0], &done, 1) == 1;
+  pollfd ready{fds[0], POLLIN, 0};
+  const bool reported = poll(&ready, 1, 120000) == 1 && read(fds[0], &done, 1) == 1;
   const auto end = std::chrono::steady_clock::now();
   close(fds[0]);
+  if (reported) stand(pid);
+  kill(pid, SIGTERM);
   int status = 0;
   waitpid(pid, &status, 0);
   if (!reported) return bench::failed();
   return std::chrono::duration<double>(end - start).count();
 }
 
-std::string fresh_home() {
-  std::string pattern = std::filesystem::temp_directory_path().string() + "/startup-bench-XXXXXX";
-  if (!mkdtemp(pattern.data())) return "/tmp";
+fs::path fresh_folder(const char* name) {
+  std::string pattern = (fs::temp_directory_path() / name).string() + "-XXXXXX";
+  if (!mkdtemp(pattern.data())) return {};
   return pattern;
 }
 
+// A player's home after the first run: the network question answered (no)
+// and no update check, so the run stays on this machine.
+bool prepare_game_home(const fs::path& home) {
+  const char* before = getenv("HOME");
+  const std::string kept = before != nullptr ? before : "";
+  setenv("HOME", home.c_str(), 1);
+  platform::registry_reset();
+  const bool written = WriteRegistryDword(0, "main", "ConnectNetwork") != 0 &&
+                       WriteRegistryDword(0, "main", "AutoUpdate") != 0;
+  platform::registry_reset();
+  setenv("HOME", kept.c_str(), 1);
+  return written;
+}
+
+void record(std::vector<standing_t>& into, pid_t pid) {
+  into.push_back({static_cast<double>(shared_objects(pid)), tree_resident_mb(pid)});
+}
+
 void StartupToFirstFrame_VersusBareWindow(benchmark::State& state) {
-  const std::string home = fresh_home();
+  const fs::path game = GAME_PROGRAM;
+  const fs::path game_home = fresh_folder("startup-game");
+  const fs::path bare_home = fresh_folder("startup-bare");
+  if (game_home.empty() || bare_home.empty() || !prepare_game_home(game_home)) {
+    state.SkipWithError("no home folder for the children");
+    return;
+  }
+  std::vector<standing_t> game_standing, bare_standing;
   bench::compare_alternately(
-      state, [&] { return time_child(STARTUP_CHILD_PROGRAM, home); },
-      [&] { return time_child(BARE_WINDOW_PROGRAM, home); });
+      state,
+      [&] {
+        return time_start(game, game.parent_path(), game_home, false, [&](pid_t pid) {
+          if (wait_for_log_text(game_home, "ostrawen_9.log", "title: shown", std::chrono::seconds(60)))
+            record(game_standing, pid);
+        });
+      },
+      [&] {
+        return time_start(BARE_WINDOW_PROGRAM, bare_home, bare_home, true,
+                          [&](pid_t pid) { record(bare_standing, pid); });
+      });
+  auto median_of = [](const std::vector<standing_t>& all, double standing_t::*field) {
+    std::vector<double> values;
+    for (const standing_t& s : all) values.push_back(s.*field);
+    return bench::median(values);
+  };
+  state.counters["game_shared_objects"] = median_of(game_standing, &standing_t::shared_objects);
+  state.counters["bare_shared_objects"] = median_of(bare_standing, &standing_t::shared_objects);
+  state.counters["game_resident_MB"] = median_of(game_standing, &standing_t::resident_mb);
+  state.counters["bare_resident_MB"] = median_of(bare_standing, &standing_t::resident_mb);
+  state.counters["titles_seen"] = static_cast<double>(game_standing.size());
+  double load[1] = {0};
+  if (getloadavg(load, 1) == 1) state.counters["load_1min"] = load[0];
   std::error_code ignored;
-  std::filesystem::remove_all(home, ignored);
+  fs::remove_all(game_home, ignored);
+  fs::remove_all(bare_home, ignored);
 }
 BENCHMARK(StartupToFirstFrame_VersusBareWindow)
     ->UseManualTime()
@@ -131,9 +291,14 @@ BENCHMARK(EmptyFrameWithoutDevice)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Without a display the game refuses SDL's offscreen driver unless asked
-  // for it; the children inherit this.
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  // The headless path, as the process tests take it; the children inherit it.
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  setenv("ALSOFT_DRIVERS", "null", 1);
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  double load[3] = {};
+  if (getloadavg(load, 3) == 3) std::printf("load average: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

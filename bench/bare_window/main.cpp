@@ -1,7 +1,9 @@
 // The yardstick of the start-up figure: a program that links SDL alone,
 // opens a window with an OpenGL 3.3 core context, clears it, presents once and
-// reports through the pipe whose descriptor is its one argument.
+// reports through the pipe whose descriptor is its one argument; it then
+// stands until SIGTERM, so that what it maps and holds can be read.
 #include <SDL2/SDL.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -9,6 +11,10 @@
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
   const int report_fd = std::atoi(argv[1]);
+  sigset_t term;
+  sigemptyset(&term);
+  sigaddset(&term, SIGTERM);
+  sigprocmask(SIG_BLOCK, &term, nullptr);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 2;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -29,6 +35,9 @@ int main(int argc, char** argv) {
   SDL_GL_SwapWindow(window);
   const char done = 1;
   if (write(report_fd, &done, 1) != 1) return 3;
+  close(report_fd);
+  int signal_number = 0;
+  sigwait(&term, &signal_number);
   SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(window);
   SDL_Quit();

@@ -5,6 +5,7 @@
 #include <list>
 
 #include "app/app_globals.h"
+#include "app/frame/first_present.h"
 #include "app/frame/fps_overlay.h"
 #include "app/frame/frame_participants.h"
 #include "app/frame/process.h"
@@ -72,7 +73,11 @@ void overlay_states() {
   d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
 }
 
-HRESULT present() { return g_D3DApp ? g_D3DApp->Present() : E_FAIL; }
+HRESULT present() {
+  const HRESULT hr = g_D3DApp ? g_D3DApp->Present() : E_FAIL;
+  if (SUCCEEDED(hr)) NoteFramePresented();
+  return hr;
+}
 HRESULT reset_device() { return g_D3DApp ? g_D3DApp->Reset(&PresentParameters) : E_FAIL; }
 
 bool windowed_style() { return PresentParameters.Windowed != 0; }

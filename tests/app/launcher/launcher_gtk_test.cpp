@@ -71,6 +71,26 @@ int ClosedPort() {
   return port;
 }
 
+// Live processes of the web engine started by this one (zombies not counted:
+// nobody may be left to reap them once the dialogs are gone).
+size_t LiveWebEngineProcesses() {
+  size_t count = 0;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    // "pid (comm) state ppid ...": the name may hold spaces, so read from the last ')'.
+    const size_t open = line.find('('), close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close + 4 > line.size()) continue;
+    const std::string name = line.substr(open + 1, close - open - 1);
+    char state = line[close + 2];
+    const long parent = std::atol(line.c_str() + close + 4);
+    if (parent == getpid() && state != 'Z' && name.rfind("WebKit", 0) == 0) ++count;
+  }
+  return count;
+}
+
 // Shows dialogs on the test run's X server; false when there is none.
 bool UseTestDisplay() {
   if (std::getenv("DISPLAY") == nullptr) {
@@ -143,6 +163,53 @@ TEST(LauncherOnScreen, OpensSwitchesTabsDrawsAndStarts) {
   EXPECT_EQ(Share(environment_shot, 0xFF204060u), 0.0);
   EXPECT_GT(DistinctColours(environment_shot), 8u);
   EXPECT_TRUE(dlg::OpenDialogs().empty());
+  ResetAppGlobals();
+  platform::registry_reset();
+}
+
+// The web engine's processes serve the news page only: they run while it
+// shows and end when the launcher closes, without the game pumping anything
+// afterwards.
+TEST(LauncherOnScreen, TheWebEngineProcessesEndWithTheLauncher) {
+  if (!dlg::HostedBrowserBuilt()) GTEST_SKIP() << "this build hosts no web pages";
+  scoped_home_t home;
+  platform::registry_reset();
+  ResetAppGlobals();
+  dlg::ResetDialogs();
+  if (!UseTestDisplay()) GTEST_SKIP() << "no display to show dialogs on";
+  fake_adapter_t adapter;
+  adapter.offer({{1280, 720, 60}});
+  scoped_fake_adapter_t scope(adapter);
+  AppSettings.ConnectNetwork = 1;
+  const char page[] = "data:text/html,<body style='background:%23204060'>News<!--";
+  WriteRegistryValue(HKEY_CURRENT_USER, "main", "InfoServerRoot", REG_SZ, page, 0);
+  SetArchivesReadyProbe(&Ready);
+  test_support::window_snapshot_t news_shot;
+  size_t while_shown = 0;
+  dlg::SetModalDriver([&](HWND dialog) {
+    for (int i = 0; i < 80; ++i) {
+      test_support::pump_display_for(250);
+      ASSERT_TRUE(test_support::snapshot_dialog(dialog, &news_shot));
+      if (Share(news_shot, 0xFF204060u) > 0.4) break;
+    }
+    while_shown = LiveWebEngineProcesses();
+    for (int i = 0; i < 40 && !dlg::ControlEnabled(dialog, IDOK); ++i) test_support::pump_display_for(50);
+    dlg::PostWidgetClick(dialog, IDOK);
+  });
+  const INT_PTR result = ShowLauncherDialog();
+  dlg::SetModalDriver(nullptr);
+  SetArchivesReadyProbe(nullptr);
+  EXPECT_EQ(result, IDOK);
+  EXPECT_GT(Share(news_shot, 0xFF204060u), 0.4) << "the page showed";
+  EXPECT_GT(while_shown, 0u) << "the page is drawn by the engine's own processes";
+  // Their end is theirs to finish; a busy machine may take a while.
+  size_t left = LiveWebEngineProcesses();
+  for (int i = 0; i < 300 && left != 0; ++i) {
+    usleep(100 * 1000);
+    left = LiveWebEngineProcesses();
+  }
+  EXPECT_EQ(left, 0u) << "the engine's processes outlived the launcher";
+  dlg::UseDisplay(false);
   ResetAppGlobals();
   platform::registry_reset();
 }

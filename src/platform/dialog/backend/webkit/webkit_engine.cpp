@@ -13,6 +13,25 @@ using platform::dialog::web_engine_t;
 using platform::dialog::web_load_failed_t;
 using platform::dialog::web_new_window_t;
 
+// The engines' own web context, made with the first engine and dropped with
+// the last: its web and network processes end with it, so they do not outlive
+// the pages that need them (the default context would keep its network
+// process for the rest of the run). Nothing of a page is kept on disk.
+WebKitWebContext* g_context = nullptr;
+int g_engines = 0;
+
+WebKitWebContext* TakeContext() {
+  if (g_context == nullptr) g_context = webkit_web_context_new_ephemeral();
+  ++g_engines;
+  return g_context;
+}
+
+void DropContext() {
+  if (g_engines == 0 || --g_engines > 0) return;
+  g_object_unref(g_context);
+  g_context = nullptr;
+}
+
 class webkit_engine_t final : public web_engine_t {
  public:
   webkit_engine_t(HWND control, GtkWidget* fixed, const RECT& rect, web_new_window_t new_window,
@@ -22,7 +41,7 @@ class webkit_engine_t final : public web_engine_t {
     // the game's, and compositing shows nothing on some displays. A choice
     // the user made in the environment stays.
     g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
-    view_ = webkit_web_view_new();
+    view_ = webkit_web_view_new_with_context(TakeContext());
     g_signal_connect(view_, "destroy", G_CALLBACK(OnDestroy), this);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
     g_signal_connect(view_, "load-failed", G_CALLBACK(OnLoadFailed), this);
@@ -33,9 +52,11 @@ class webkit_engine_t final : public web_engine_t {
   }
 
   ~webkit_engine_t() override {
-    if (view_ == nullptr) return;
-    g_signal_handlers_disconnect_by_data(view_, this);
-    gtk_widget_destroy(view_);
+    if (view_ != nullptr) {
+      g_signal_handlers_disconnect_by_data(view_, this);
+      gtk_widget_destroy(view_);
+    }
+    DropContext();
   }
 
   void navigate(const std::string& utf8_url) override {
