@@ -142,7 +142,7 @@ void BM_SaveGameDataWithThumbnail(benchmark::State& state) {
   const std::vector<uint8_t> contents = AssembleSlotFile(PendingSaveRecord());
   uint32_t packed_size = 0;
   local_block_t<uint8_t> packed(static_cast<uint8_t*>(
-      CompressBuffer(-1, contents.data(), static_cast<uint32_t>(contents.size()), &packed_size)));
+      CompressBuffer(Z_BEST_SPEED, contents.data(), static_cast<uint32_t>(contents.size()), &packed_size)));
   const std::vector<uint8_t> slot_bytes(packed.get(), packed.get() + packed_size);
   const std::vector<uint8_t> thumbnail_bytes = InsertThumbnailRecord(bitmap, 1, false, "the page's text");
   const std::string folder = home.path + "/peer";
