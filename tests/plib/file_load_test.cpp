@@ -1,3 +1,5 @@
+#include "plib/file_load.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -5,7 +7,6 @@
 
 #include "platform/base/files.h"
 #include "platform/base/handles.h"
-#include "plib/file_load.h"
 #include "plib/safe_save.h"
 #include "support/file_size_limit.h"
 #include "test_archive_util.h"

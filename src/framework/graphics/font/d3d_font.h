@@ -106,8 +106,8 @@ class D3DFont {
     int32_t cell_width = 0;
     int32_t cell_height = 0;
     int32_t cells_per_page = 0;
-    std::vector<glyph_cell_t> cells;                  // page after page
-    glyph_cell_index_t cell_index;                    // code -> cell, for the lookup
+    std::vector<glyph_cell_t> cells;  // page after page
+    glyph_cell_index_t cell_index;    // code -> cell, for the lookup
 
     bool proportional() const { return (desc.style & kD3DFontStyleProportional) != 0; }
 
