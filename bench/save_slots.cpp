@@ -1,10 +1,15 @@
 // Save slot figures: the scan of 111 full slots (each file's header inflated
 // alone) beside inflating the same 111 files whole, and a save into a normal
-// slot with its thumbnail beside writing the same contents uncompressed.
+// slot with its thumbnail beside the plain system calls that write the same
+// bytes as safely: the slot file through a temporary file, one fsync of it,
+// the rename and one fsync of the folder; the thumbnail through a temporary
+// file and a rename, unsynced as ours.
 #include "system/save/save_slots.h"
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -107,6 +112,23 @@ void BM_ScanSaveSlotsBesideWholeInflate(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanSaveSlotsBesideWholeInflate)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The peer's writes: open, write, (fsync,) close, rename (, fsync the folder).
+bool plain_replace(const std::string& folder, const std::string& name, const std::vector<uint8_t>& bytes,
+                   bool sync) {
+  const std::string temp = folder + "/" + name + ".tmp", target = folder + "/" + name;
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  if (ok && sync) ok = ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) return false;
+  if (!sync) return true;
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return false;
+  ok = ::fsync(dir) == 0;
+  return ::close(dir) == 0 && ok;
+}
+
 void BM_SaveGameDataWithThumbnail(benchmark::State& state) {
   bench_home_t home;
   ResetSaveSlotState();
@@ -116,13 +138,21 @@ void BM_SaveGameDataWithThumbnail(benchmark::State& state) {
   SaveSystemHooks().save_snapshot_to_slot = [&bitmap](int32_t slot) {
     return WriteThumbnailFile(SlotThumbnailPath(slot).c_str(), bitmap, slot, false, "the page's text") == 0;
   };
-  const std::wstring plain = SaveFilePath(50);
+  // The bytes ours writes, made once for the peer.
+  const std::vector<uint8_t> contents = AssembleSlotFile(PendingSaveRecord());
+  uint32_t packed_size = 0;
+  local_block_t<uint8_t> packed(static_cast<uint8_t*>(
+      CompressBuffer(Z_BEST_SPEED, contents.data(), static_cast<uint32_t>(contents.size()), &packed_size)));
+  const std::vector<uint8_t> slot_bytes(packed.get(), packed.get() + packed_size);
+  const std::vector<uint8_t> thumbnail_bytes = InsertThumbnailRecord(bitmap, 1, false, "the page's text");
+  const std::string folder = home.path + "/peer";
+  fs::create_directories(folder);
   bench::compare_alternately(
       state,
       [] { return SaveGameData(kSaveCommandBase + 1, false, true) == kSaveDone ? -1.0 : bench::failed(); },
-      [&plain] {
-        const std::vector<uint8_t> contents = AssembleSlotFile(PendingSaveRecord());
-        return WriteFileDirect(plain.c_str(), contents.data(), static_cast<DWORD>(contents.size()), true)
+      [&] {
+        return plain_replace(folder, "save002.dat", slot_bytes, true) &&
+                       plain_replace(folder, "save002.bmp", thumbnail_bytes, false)
                    ? -1.0
                    : bench::failed();
       });

@@ -28,6 +28,30 @@ char kNotBegun[] = "Call deflate/inflate first.";
 // window of its own points here with a size of 0.
 Bytef no_window[1];
 
+// One deflate state per thread, kept between buffers and reset for each: its
+// quarter megabyte is not allocated, cleared and handed back to the system
+// (a TLB flush on every processor) for every save.
+class reused_deflate_t {
+ public:
+  ~reused_deflate_t() {
+    if (ready_) deflateEnd(&z_);
+  }
+  // The stream reset for `level`, or null when zlib refuses it.
+  z_stream* begin(int level) {
+    if (ready_ && level == level_ && deflateReset(&z_) == Z_OK) return &z_;
+    if (ready_) deflateEnd(&z_);
+    z_ = z_stream{};
+    ready_ = deflateInit2(&z_, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+    level_ = level;
+    return ready_ ? &z_ : nullptr;
+  }
+
+ private:
+  z_stream z_{};
+  int level_ = 0;
+  bool ready_ = false;
+};
+
 }  // namespace
 
 void* CompressBuffer(int level, const void* data, uint32_t size, uint32_t* total_out) {
@@ -38,25 +62,24 @@ void* CompressBuffer(int level, const void* data, uint32_t size, uint32_t* total
   block[1] = 'F';
   put_u16(block + 2, 1);
   put_u32(block + 4, size);
-  z_stream z{};
-  if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+  thread_local reused_deflate_t deflater;
+  z_stream* z = deflater.begin(level);
+  if (!z) {
     LocalFree(block);
     return nullptr;
   }
-  z.next_in = static_cast<Bytef*>(const_cast<void*>(data));
-  z.avail_in = size;
-  z.next_out = block + kZfHeaderSize;
-  z.avail_out = capacity;
-  const int result = deflate(&z, Z_FINISH);
+  z->next_in = static_cast<Bytef*>(const_cast<void*>(data));
+  z->avail_in = size;
+  z->next_out = block + kZfHeaderSize;
+  z->avail_out = capacity;
+  const int result = deflate(z, Z_FINISH);
   if (result < 0) {
-    deflateEnd(&z);
     LocalFree(block);
     return nullptr;
   }
-  const uint32_t packed = capacity - z.avail_out;
+  const uint32_t packed = capacity - z->avail_out;
   put_u32(block + 8, packed);
   if (total_out) *total_out = packed + static_cast<uint32_t>(kZfHeaderSize);
-  deflateEnd(&z);
   return block;
 }
 

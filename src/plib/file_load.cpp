@@ -24,7 +24,6 @@ file_handle_t& file_handle_t::operator=(file_handle_t&& other) noexcept {
     Close();
     handle_ = other.handle_;
     error_ = other.error_;
-    writable_ = other.writable_;
     other.handle_ = INVALID_HANDLE_VALUE;
   }
   return *this;
@@ -37,9 +36,9 @@ bool file_handle_t::note(bool ok) {
 
 bool file_handle_t::Open(const wchar_t* path, DWORD access, DWORD share, DWORD creation, DWORD flags) {
   Close();
-  writable_ = (access & GENERIC_WRITE) != 0;
+  const bool writable = (access & GENERIC_WRITE) != 0;
   handle_ = CreateFileW(path, access, share, nullptr, creation, flags, nullptr);
-  if (handle_ == INVALID_HANDLE_VALUE && writable_ &&
+  if (handle_ == INVALID_HANDLE_VALUE && writable &&
       GetLastError() == static_cast<DWORD>(ERROR_PATH_NOT_FOUND) && path) {
     const std::wstring folder = folder_of(path);
     if (!folder.empty()) {
@@ -52,22 +51,11 @@ bool file_handle_t::Open(const wchar_t* path, DWORD access, DWORD share, DWORD c
 
 bool file_handle_t::OpenFound(const std::string& os_path, DWORD access, DWORD creation, DWORD flags) {
   Close();
-  writable_ = (access & GENERIC_WRITE) != 0;
   handle_ = platform::open_found_file(os_path, access, creation, flags);
   return note(handle_ != INVALID_HANDLE_VALUE);
 }
 
 bool file_handle_t::Close() {
-  if (handle_ == INVALID_HANDLE_VALUE) return false;
-  bool ok = true;
-  if (writable_) ok = note(FlushFileBuffers(handle_) != FALSE);
-  const bool closed = CloseHandle(handle_) != FALSE;
-  if (ok) note(closed);
-  handle_ = INVALID_HANDLE_VALUE;
-  return ok && closed;
-}
-
-bool file_handle_t::CloseUnwritten() {
   if (handle_ == INVALID_HANDLE_VALUE) return false;
   const bool closed = note(CloseHandle(handle_) != FALSE);
   handle_ = INVALID_HANDLE_VALUE;
@@ -139,9 +127,8 @@ bool WriteFileDirect(const wchar_t* path, const void* data, DWORD size, bool flu
     DWORD written = 0;
     ok = file.note(WriteFile(file.get(), data, size, &written, nullptr) != FALSE) && written == size;
   }
+  // The one sync, only when asked: data the disk could not store shows up here.
   if (ok && flush) ok = file.note(FlushFileBuffers(file.get()) != FALSE);
-  // Closing flushes too: data the system could not store shows up here. An
-  // emptied file has none (the log's re-creation at start-up waited 16 ms).
-  const bool closed = writes || flush ? file.Close() : file.CloseUnwritten();
+  const bool closed = file.Close();
   return ok && closed;
 }

@@ -12,7 +12,8 @@
 #include "platform/base/win_types.h"
 
 // One file handle (or none) and the system error code of its last failed
-// operation (0 after a success). Closing flushes a handle opened for writing.
+// operation (0 after a success). Closing never flushes: a writer that needs
+// its data on the disk says so with FlushFileBuffers before it closes.
 class file_handle_t {
  public:
   file_handle_t() = default;
@@ -30,13 +31,9 @@ class file_handle_t {
   // Closes a handle still held, then opens a file by the system's path a
   // lookup found (FindFileEntry's os_path), without resolving it again.
   bool OpenFound(const std::string& os_path, DWORD access, DWORD creation, DWORD flags);
-  // Flushes (when writable), closes and forgets the handle. False when nothing
-  // was held or the flush or close failed.
+  // Closes and forgets the handle. False when nothing was held or the close
+  // failed.
   bool Close();
-  // Closes without the flush, for a handle nothing was written through: no
-  // data could fail to reach the disk, and on a journalling file system the
-  // flush of a new file still waits for a commit.
-  bool CloseUnwritten();
 
   bool is_open() const { return handle_ != INVALID_HANDLE_VALUE; }
   HANDLE get() const { return handle_; }
@@ -47,7 +44,6 @@ class file_handle_t {
  private:
   HANDLE handle_ = INVALID_HANDLE_VALUE;
   DWORD error_ = 0;
-  bool writable_ = false;
 };
 
 // Reads a whole file (at most `limit` bytes unless it is 0) into a block of

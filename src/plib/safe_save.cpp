@@ -53,9 +53,11 @@ bool SaveFileSafely(const wchar_t* path, const void* data, DWORD size, bool flus
     DWORD written = 0;
     ok = WriteFile(file.get(), data, size, &written, nullptr) != FALSE && written == size;
   }
+  // A durable save costs two syncs and no more: the temporary file's data
+  // (a write the disk could not hold fails here, before it may replace
+  // anything), then the folder once the move is made (MOVEFILE_WRITE_THROUGH).
+  // A crash at any instant leaves the old target or the whole new one.
   if (ok && flush) ok = FlushFileBuffers(file.get()) != FALSE;
-  // Closing flushes: a write the disk could not hold fails here, before the
-  // temporary file may replace anything.
   ok = file.Close() && ok;
   DWORD move_flags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED;
   if (flush) move_flags |= MOVEFILE_WRITE_THROUGH;

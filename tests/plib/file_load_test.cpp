@@ -1,3 +1,5 @@
+#include "plib/file_load.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -5,8 +7,8 @@
 
 #include "platform/base/files.h"
 #include "platform/base/handles.h"
-#include "plib/file_load.h"
 #include "plib/safe_save.h"
+#include "support/file_size_limit.h"
 #include "test_archive_util.h"
 
 namespace file_load_test {
@@ -139,6 +141,29 @@ TEST_F(FileLoadTest, AFailedMoveKeepsTheTargetAndRemovesTheTemporaryFile) {
   EXPECT_FALSE(SaveFileSafely(game_path(L"save\\slot.dat").c_str(), "data", 4, false));
   EXPECT_TRUE(fs::is_directory(game_ / "save/slot.dat/inside"));
   EXPECT_EQ(names_in(game_ / "save"), std::vector<std::string>{"slot.dat"});
+}
+
+TEST_F(FileLoadTest, AWriteTheDiskCannotHoldKeepsTheTargetAndRemovesTheTemporaryFile) {
+  // Each write fails part-way, as on a full disk, synced or not; the old
+  // contents stay and nothing else is left in the folder.
+  const std::string old_contents = "the previous save";
+  const std::string larger(4096, 'n');
+  for (bool flush : {false, true}) {
+    write_loose("save/slot.dat", old_contents);
+    {
+      test_support::file_size_limit_t limit(1024);
+      ASSERT_TRUE(limit.set());
+      EXPECT_FALSE(SaveFileSafely(game_path(L"save\\slot.dat").c_str(), larger.data(),
+                                  static_cast<DWORD>(larger.size()), flush))
+          << flush;
+      EXPECT_FALSE(WriteFileDirect(game_path(L"save\\direct.dat").c_str(), larger.data(),
+                                   static_cast<DWORD>(larger.size()), flush))
+          << flush;
+    }
+    EXPECT_EQ(scoped_home_t::read_file(game_ / "save/slot.dat"), old_contents) << flush;
+    fs::remove(game_ / "save/direct.dat");
+    EXPECT_EQ(names_in(game_ / "save"), std::vector<std::string>{"slot.dat"}) << flush;
+  }
 }
 
 TEST_F(FileLoadTest, NoTemporaryFileMeansNoWriteOverAnExistingTarget) {

@@ -165,8 +165,8 @@ container_t::container_t(plovik::driver::container_t* owner, int32_t order) : ow
 }
 
 void container_t::advance(const inputter::state_t&) {
-  // The walk holds each node; a node may end the owning container meanwhile.
-  const std::shared_ptr<container_t> keep = shared_from_this();
+  // A node may end the owning container meanwhile: the runner then lives on
+  // until this call returns, held by the advancers' walk that makes it.
   drivers.walk([](has_on_drive_t& node) { node.on_drive(); });
   if (went_idle) {
     went_idle = false;

@@ -185,8 +185,9 @@ bool sync_folder(const std::string& os_folder) {
   return ok;
 }
 
-// Copies a file's bytes for a move across file systems.
-bool copy_file_bytes(const std::string& from, const std::string& to) {
+// Copies a file's bytes for a move across file systems; `sync` puts the copy
+// on the disk before the source goes (a move written through).
+bool copy_file_bytes(const std::string& from, const std::string& to, bool sync) {
   int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
   int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -216,9 +217,15 @@ bool copy_file_bytes(const std::string& from, const std::string& to) {
     }
     if (!ok) break;
   }
-  int e = errno;
-  ok = ::fsync(out) == 0 && ok;
-  ::close(out);
+  int e = ok ? 0 : errno;
+  if (ok && sync && ::fsync(out) != 0) {
+    ok = false;
+    e = errno;
+  }
+  if (::close(out) != 0 && ok) {
+    ok = false;
+    e = errno;
+  }
   ::close(in);
   if (!ok) {
     ::unlink(to.c_str());
@@ -510,7 +517,7 @@ BOOL MoveFileExW(const wchar_t* from, const wchar_t* to, DWORD flags) {
   if (result != 0 && errno == EXDEV && (flags & MOVEFILE_COPY_ALLOWED)) {
     if (!replace && ::access(target.path.c_str(), F_OK) == 0) {
       errno = EEXIST;
-    } else if (copy_file_bytes(source.path, target.path)) {
+    } else if (copy_file_bytes(source.path, target.path, (flags & MOVEFILE_WRITE_THROUGH) != 0)) {
       ::unlink(source.path.c_str());
       result = 0;
     }

@@ -14,6 +14,11 @@ namespace {
 
 namespace L = plovik::layout;
 
+// A save is written inside a frame: zlib's fastest level packs a slot a few
+// per cent larger than its default one in an eighth of the time, and every
+// level inflates alike.
+constexpr int kSlotFileLevel = Z_BEST_SPEED;
+
 template <size_t N>
 void read_text(const uint8_t* bytes, const L::text_field_t& field, std::array<char, N>& out) {
   static_assert(N > 0);
@@ -167,7 +172,7 @@ bool WriteSlotFile(const wchar_t* path, const SaveRecord& record, bool flush) {
   const std::vector<uint8_t> contents = AssembleSlotFile(record);
   uint32_t packed_size = 0;
   local_block_t<uint8_t> packed(static_cast<uint8_t*>(
-      CompressBuffer(-1, contents.data(), static_cast<uint32_t>(contents.size()), &packed_size)));
+      CompressBuffer(kSlotFileLevel, contents.data(), static_cast<uint32_t>(contents.size()), &packed_size)));
   if (!packed) return false;
   return SaveFileSafely(path, packed.get(), packed_size, flush);
 }

@@ -5,6 +5,7 @@
 #include "platform/base/text_codec.h"
 #include "save_fixture.h"
 #include "script/host/script_vars.h"
+#include "support/file_size_limit.h"
 #include "system/save/save_wiring.h"
 #include "system/save/slot_file.h"
 
@@ -123,6 +124,27 @@ TEST_F(SaveGame, AFailedWriteLeavesEntryThumbnailAndGlobalFileAlone) {
   ASSERT_FALSE(boxes.empty());
   EXPECT_EQ(utf8(boxes.back().text), "ゲームデータの保存に失敗しました。") << "only the normal slot tells";
   EXPECT_EQ(boxes.size(), 1u);
+}
+
+TEST_F(SaveGame, AWriteTheDiskCannotHoldKeepsThePreviousSave) {
+  save_at(7, "saved");
+  const std::string previous = read("save008.dat");
+  // Game data that does not compress, far larger than the disk can take now.
+  uint32_t seed = 7;
+  game_data.resize(64 * 1024);
+  for (uint8_t& byte : game_data) byte = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
+  ASSERT_EQ(SaveScriptData("lost", "scene2", false, false, false, 0), kSaveDone);
+  {
+    test_support::file_size_limit_t limit(previous.size() + 1024);
+    ASSERT_TRUE(limit.set());
+    EXPECT_EQ(SaveGameData(kSaveCommandBase + 7, false, true), kSaveUnwritable);
+  }
+  EXPECT_EQ(read("save008.dat"), previous);
+  SaveRecord record;
+  ASSERT_TRUE(ReadSlotFile(SlotFilePath(7).c_str(), record));
+  EXPECT_EQ(FieldText(record.header.title), "saved");
+  for (const auto& entry : std::filesystem::directory_iterator(save_folder()))
+    EXPECT_EQ(entry.path().extension(), ".dat") << entry.path() << " left behind";
 }
 
 TEST_F(SaveGame, LoadingChecksTheSlotBeforeTheGameIsReset) {

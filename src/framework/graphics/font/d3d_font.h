@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "framework/graphics/font/glyph_cell_index.h"
 #include "platform/base/gdi_font_types.h"
 #include "platform/base/win_rect.h"
 #include "platform/d3d9/d3d9.h"
@@ -105,8 +106,8 @@ class D3DFont {
     int32_t cell_width = 0;
     int32_t cell_height = 0;
     int32_t cells_per_page = 0;
-    std::vector<glyph_cell_t> cells;                  // page after page
-    std::unordered_map<int32_t, int32_t> cell_index;  // code -> cell, for the lookup
+    std::vector<glyph_cell_t> cells;  // page after page
+    glyph_cell_index_t cell_index;    // code -> cell, for the lookup
 
     bool proportional() const { return (desc.style & kD3DFontStyleProportional) != 0; }
 
@@ -114,7 +115,7 @@ class D3DFont {
     D3DTexture* page_of(const glyph_cell_t& cell) const {
       return cache_pages[static_cast<size_t>(cell.page)];
     }
-    bool resident(int32_t code) const { return cell_index.count(code) != 0; }
+    bool resident(int32_t code) const { return cell_index.find(code) >= 0; }
 
     // The cell holding `code`, rendering it when absent into a free cell (a
     // new page when all are taken and the limit allows) or else the oldest

@@ -360,7 +360,6 @@ HRESULT BuildGlyphObject(D3DFont::SSharedObject* object, int32_t page_size) {
     object->cells.reserve(static_cast<size_t>(std::max(object->cells_per_page, 0)) * D3DFont::kMaxCachePages);
     HRESULT hr = object->AddCachePage();
     if (FAILED(hr)) return hr;
-    object->cell_index.reserve(object->cells.size());
   }
   object->tallest = std::max(object->tallest, object->cell_height);
   return S_OK;
@@ -368,8 +367,8 @@ HRESULT BuildGlyphObject(D3DFont::SSharedObject* object, int32_t page_size) {
 
 D3DFont::glyph_cell_t* D3DFont::SSharedObject::FindOrRender(int32_t code) {
   if (cells.empty()) return nullptr;
-  auto found = cell_index.find(code);
-  if (found != cell_index.end()) return &cells[static_cast<size_t>(found->second)];
+  const int32_t found = cell_index.find(code);
+  if (found >= 0) return &cells[static_cast<size_t>(found)];
 
   // Oldest rendered first: ages count down from each render; a free cell
   // has age 0. With none free, another page is taken while the limit allows.
@@ -441,13 +440,10 @@ D3DFont::glyph_cell_t* D3DFont::SSharedObject::FindOrRender(int32_t code) {
   } else {
     return &cell;
   }
-  if (cell.code != 0) {
-    auto old = cell_index.find(cell.code);
-    if (old != cell_index.end() && old->second == static_cast<int32_t>(victim)) cell_index.erase(old);
-  }
+  if (cell.code != 0) cell_index.erase(cell.code, static_cast<int32_t>(victim));
   cell.age = 32766;
   cell.code = code;
   cell.advance = advance;
-  cell_index[code] = static_cast<int32_t>(victim);
+  cell_index.set(code, static_cast<int32_t>(victim));
   return &cell;
 }

@@ -177,10 +177,10 @@ TEST_F(D3DFontTest, ProportionalAdvancesComeFromTheCacheCells) {
   // Measuring rendered both into the cache.
   EXPECT_EQ(g->cell_index.count('i'), 1u);
   EXPECT_EQ(g->cell_index.count('W'), 1u);
-  const auto& cell = g->cells[static_cast<size_t>(g->cell_index.at('W'))];
+  const auto& cell = g->cells[static_cast<size_t>(g->cell_index.find('W'))];
   EXPECT_EQ(static_cast<LONG>(cell.advance), w);
   EXPECT_EQ(cell.age, 32766);
-  EXPECT_EQ(g->cells[static_cast<size_t>(g->cell_index.at('i'))].age, 32765) << "aged by the later render";
+  EXPECT_EQ(g->cells[static_cast<size_t>(g->cell_index.find('i'))].age, 32765) << "aged by the later render";
   // A space of a proportional font is measured, narrower than a cell.
   const LONG space = extent(font, "A A").cx - extent(font, "AA").cx;
   EXPECT_GT(space, 0);
@@ -193,7 +193,7 @@ TEST_F(D3DFontTest, BytesOutsidePrintableAsciiNeverUseTheAsciiTable) {
     // Half-width katakana: rendered into a cell, advancing by its width.
     const LONG kana = extent(font, kHalfWidthA).cx;
     ASSERT_EQ(g->cell_index.count(0xB1), 1u);
-    EXPECT_EQ(kana, static_cast<LONG>(g->cells[static_cast<size_t>(g->cell_index.at(0xB1))].advance));
+    EXPECT_EQ(kana, static_cast<LONG>(g->cells[static_cast<size_t>(g->cell_index.find(0xB1))].advance));
     EXPECT_GT(kana, 0);
     EXPECT_LE(kana, g->cell_width);
     // Control bytes and 0x7F show nothing and take no room; a zero byte is skipped.
@@ -231,8 +231,8 @@ TEST_F(D3DFontTest, CacheTakesPagesUpToTheLimitThenRecyclesTheEarliestRenderedCe
   ASSERT_EQ(g->cells.size(), cells);
   // Cells fill in index order, each on its page at its place in the grid.
   for (size_t i = 0; i < cells; ++i) {
-    const D3DFont::glyph_cell_t& cell = g->cells[static_cast<size_t>(g->cell_index.at(codes[i]))];
-    EXPECT_EQ(g->cell_index.at(codes[i]), static_cast<int32_t>(i));
+    const D3DFont::glyph_cell_t& cell = g->cells[static_cast<size_t>(g->cell_index.find(codes[i]))];
+    EXPECT_EQ(g->cell_index.find(codes[i]), static_cast<int32_t>(i));
     EXPECT_EQ(cell.page, static_cast<int32_t>(i / per_page));
     const LONG columns = 64 / g->cell_width, slot = static_cast<LONG>(i % per_page);
     EXPECT_EQ(cell.rect.left, g->cell_width * (slot % columns));
@@ -431,7 +431,7 @@ TEST_F(D3DFontTest, AFullCacheFirstDrawsTheQuadsWaitingOnIt) {
   std::vector<DWORD> expected(D3DFont::kMaxCachePages, 4);
   expected.push_back(2);
   EXPECT_EQ(indexed_triangle_counts(device_), expected);
-  EXPECT_EQ(g->cell_index.at(kanji_code(cells)), 0);
+  EXPECT_EQ(g->cell_index.find(kanji_code(cells)), 0);
 }
 
 TEST_F(D3DFontTest, TextOutsideTheTargetDrawsNothing) {
