@@ -205,7 +205,8 @@ class render_copy_frame_t {
 
   void frame() {
     for (int i = 0; i < kWidgets; ++i) {
-      const SDL_FRect to{static_cast<float>(i % 20 * 60), static_cast<float>(i / 20 * 60), kPicture, kPicture};
+      const SDL_FRect to{static_cast<float>(i % 20 * 60), static_cast<float>(i / 20 * 60), kPicture,
+                         kPicture};
       SDL_RenderCopyF(renderer_, texture_, nullptr, &to);
     }
     uint32_t pixel = 0;
@@ -228,7 +229,8 @@ void BM_ToolkitFrame_VersusRenderCopy(benchmark::State& state) {
     ours.frame();
     peer.frame();
   }
-  bench::paired_rounds(state, "render_copy", [&] { ours.frame(); }, [&] { peer.frame(); });
+  bench::paired_rounds(
+      state, "render_copy", [&] { ours.frame(); }, [&] { peer.frame(); });
 }
 BENCHMARK(BM_ToolkitFrame_VersusRenderCopy)->Unit(benchmark::kMillisecond)->Iterations(200);
 
