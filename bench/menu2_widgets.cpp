@@ -4,10 +4,18 @@
 // on the recording backend, GL calls per frame on the offscreen GL backend,
 // and the CPU time of the whole process per frame, which counts the software
 // GL driver's rasterising threads as well.
+//
+// BM_ToolkitFrame_VersusRenderCopy: the same 200 widgets beside 200
+// SDL_RenderCopy of the same picture through SDL's renderer on its opengl
+// driver, both reading back one pixel so that each frame is really drawn;
+// paired rounds (bench/paired_rounds.h), CPU of the calling thread and of
+// the whole process.
+#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <time.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -16,6 +24,7 @@
 #include "framework/input/di_application.h"
 #include "menu2/image_appearance.h"
 #include "menu2/widgets.h"
+#include "paired_rounds.h"
 #include "platform/d3d9/device_extras.h"
 #include "platform/win32/window.h"
 
@@ -91,6 +100,139 @@ void BM_ToolkitFrame(benchmark::State& state) {
   DestroyD3DApplication();
 }
 BENCHMARK(BM_ToolkitFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+constexpr int kWidgets = 200;
+constexpr int kPicture = 32;
+
+std::vector<uint32_t> picture_texels() {
+  std::vector<uint32_t> t(kPicture * kPicture);
+  for (int y = 0; y < kPicture; ++y)
+    for (int x = 0; x < kPicture; ++x) t[y * kPicture + x] = ((x ^ y) & 1) ? 0xFFFFFFFFu : 0x80FF8040u;
+  return t;
+}
+
+// The 200 widgets on the GL device, the frame finished by a one-pixel read.
+class toolkit_frame_t {
+ public:
+  toolkit_frame_t() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (!CreateD3DApplication()) return;
+    PresentParameters = DefaultPresentParameters();
+    PresentParameters.EnableAutoDepthStencil = TRUE;
+    PresentParameters.AutoDepthStencilFormat = D3DFMT_D24S8;
+    PresentParameters.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+    window_.reset(platform::win32::CreateGLWindow("bench", 1280, 720));
+    g_D3DApp->main_window = window_.get();
+    if (!window_ || FAILED(g_D3DApp->SetDevice(0, D3DDEVTYPE_HAL))) return;
+    device_ = g_D3DApp->device;
+    g_DIApplication = &input_;
+    D3DTexture* made = nullptr;
+    if (FAILED(CreateD3DTexture(&made, kPicture, kPicture, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED))) return;
+    picture_ = menu2::texture_ptr_t(made, [](D3DTexture* t) { t->Release(); });
+    D3DLOCKED_RECT locked;
+    if (FAILED(made->texture2d()->LockRect(0, &locked, nullptr, 0))) return;
+    const std::vector<uint32_t> t = picture_texels();
+    for (int y = 0; y < kPicture; ++y)
+      std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, &t[y * kPicture], kPicture * 4);
+    made->texture2d()->UnlockRect(0);
+    menu2::CWidgets& root = menu2::GetRootWidgets();
+    for (int i = 0; i < kWidgets; ++i) {
+      widgets_.push_back(std::make_shared<image_widget_t>(static_cast<float>(i % 20 * 60),
+                                                          static_cast<float>(i / 20 * 60), picture_));
+      if (i % 50 == 0) root.BringToFront(widgets_.back().get());
+    }
+    device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back_buffer_);
+  }
+  ~toolkit_frame_t() {
+    if (back_buffer_) back_buffer_->Release();
+    widgets_.clear();
+    picture_.reset();
+    g_DIApplication = nullptr;
+    DestroyD3DApplication();
+  }
+  bool ready() const { return back_buffer_ != nullptr; }
+
+  void frame() {
+    menu2::CWidgets& root = menu2::GetRootWidgets();
+    device_->BeginScene();
+    menu2::AdvanceAll(root, 1.0 / 60);
+    menu2::CWidgets::DrawAll(root);
+    root.AdvanceFrameNumbers();
+    device_->EndScene();
+    D3DLOCKED_RECT locked;
+    RECT one{0, 0, 1, 1};
+    back_buffer_->LockRect(&locked, &one, D3DLOCK_READONLY);
+    benchmark::DoNotOptimize(*static_cast<volatile uint32_t*>(locked.pBits));
+    back_buffer_->UnlockRect();
+  }
+
+ private:
+  platform::win32::unique_window_t window_;
+  IDirect3DDevice9* device_ = nullptr;
+  DIApplication input_;
+  menu2::texture_ptr_t picture_;
+  std::vector<std::shared_ptr<image_widget_t>> widgets_;
+  IDirect3DSurface9* back_buffer_ = nullptr;
+};
+
+// The same pictures at the same places through SDL's renderer.
+class render_copy_frame_t {
+ public:
+  render_copy_frame_t() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    window_ = SDL_CreateWindow("render copy", 0, 0, 1280, 720, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!window_) return;
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer_) return;
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) != 0 || std::strcmp(info.name, "opengl") != 0) return;
+    texture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kPicture, kPicture);
+    if (!texture_) return;
+    const std::vector<uint32_t> t = picture_texels();
+    SDL_UpdateTexture(texture_, nullptr, t.data(), kPicture * 4);
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+  }
+  ~render_copy_frame_t() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+  }
+  bool ready() const { return texture_ != nullptr; }
+
+  void frame() {
+    for (int i = 0; i < kWidgets; ++i) {
+      const SDL_FRect to{static_cast<float>(i % 20 * 60), static_cast<float>(i / 20 * 60), kPicture,
+                         kPicture};
+      SDL_RenderCopyF(renderer_, texture_, nullptr, &to);
+    }
+    uint32_t pixel = 0;
+    const SDL_Rect one{0, 0, 1, 1};
+    SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+    benchmark::DoNotOptimize(pixel);
+  }
+
+ private:
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+};
+
+void BM_ToolkitFrame_VersusRenderCopy(benchmark::State& state) {
+  toolkit_frame_t ours;
+  render_copy_frame_t peer;
+  if (!ours.ready() || !peer.ready()) return state.SkipWithError("no GL");
+  for (int i = 0; i < 3; ++i) {
+    ours.frame();
+    peer.frame();
+  }
+  bench::paired_rounds(
+      state, "render_copy", [&] { ours.frame(); }, [&] { peer.frame(); });
+}
+BENCHMARK(BM_ToolkitFrame_VersusRenderCopy)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 }  // namespace
 

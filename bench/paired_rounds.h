@@ -13,13 +13,9 @@
 #include <string>
 #include <vector>
 
-namespace bench {
+#include "median.h"
 
-inline double median(std::vector<double> v) {
-  if (v.empty()) return 0.0;
-  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-  return v[v.size() / 2];
-}
+namespace bench {
 
 // `ours` and `peer` each run one round, after their untimed `prepare` when
 // given; counters: ratio_median and the median round time of each side in

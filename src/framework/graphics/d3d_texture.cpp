@@ -423,13 +423,7 @@ HRESULT D3DTexture::Draw(const float* destination, const float* source, D3DCOLOR
       v[i].y = points[i].y;
     }
   }
-  IDirect3DDevice9* device = current_device();
-  if (!device) return E_FAIL;
-  HRESULT hr = device->SetTexture(0, texture);
-  if (FAILED(hr)) {
-    LogD3DError("D3D_SetTexture", hr);
-    return hr;
-  }
+  // DrawPrimitive binds this texture and logs a failed binding.
   return DrawPrimitive(this, kD3DTlVertexFvf, v, sizeof(d3d_tl_vertex_t));
 }
 

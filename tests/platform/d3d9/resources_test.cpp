@@ -73,6 +73,20 @@ TEST_F(D3D9Resources, LockableBackBufferLocksWithItsPixels) {
   auto pixels = read_pixels();
   EXPECT_EQ(at(pixels, 10, 10) & 0xFFFFFF, 0xFFFFFFu);
   EXPECT_EQ(at(pixels, 11, 10) & 0xFFFFFF, 0x112233u);
+  // Each lock reads what the surface holds now, never a copy an earlier lock
+  // left behind; a read-only lock writes nothing back.
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF445566, 1.0f, 0);
+  ASSERT_EQ(surface->LockRect(&locked, &rect, D3DLOCK_READONLY), D3D_OK);
+  EXPECT_EQ(*static_cast<D3DCOLOR*>(locked.pBits) & 0xFFFFFF, 0x445566u);
+  *static_cast<D3DCOLOR*>(locked.pBits) = 0xFF000000;
+  surface->UnlockRect();
+  RECT other{20, 20, 21, 21};
+  ASSERT_EQ(surface->LockRect(&locked, &other, 0), D3D_OK);
+  EXPECT_EQ(*static_cast<D3DCOLOR*>(locked.pBits) & 0xFFFFFF, 0x445566u);
+  surface->UnlockRect();
+  pixels = read_pixels();
+  EXPECT_EQ(at(pixels, 10, 10) & 0xFFFFFF, 0x445566u);
+  EXPECT_EQ(at(pixels, 20, 20) & 0xFFFFFF, 0x445566u);
   surface->Release();
 }
 

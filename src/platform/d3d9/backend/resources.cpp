@@ -155,13 +155,11 @@ void surface_t::upload(gl_renderer_t& gl) {
 HRESULT surface_t::lock_gpu(const RECT& rect, DWORD flags) {
   device_t* device = owner_device();
   if (!device || !device->gl() || info_->depth) return D3DERR_INVALIDCALL;
-  allocate_memory();
+  gpu_copy_.resize(surface_bytes(*info_, desc_.Width, desc_.Height));
   if (!(flags & D3DLOCK_DISCARD)) {
     if (!device->gl()->read(gl_image(), *info_, rect,
-                            memory_.data() + pixel_offset(*info_, pitch_, rect.left, rect.top), pitch_)) {
-      memory_.clear();
+                            gpu_copy_.data() + pixel_offset(*info_, pitch_, rect.left, rect.top), pitch_))
       return D3DERR_INVALIDCALL;
-    }
   }
   gpu_lock_ = true;
   return D3D_OK;
@@ -188,7 +186,7 @@ HRESULT surface_t::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flag
   lock_flags_ = flags;
   lock_rect_ = r;
   locked->Pitch = static_cast<INT>(pitch_);
-  locked->pBits = memory_.data() + pixel_offset(*info_, pitch_, r.left, r.top);
+  locked->pBits = (gpu_lock_ ? gpu_copy_ : memory_).data() + pixel_offset(*info_, pitch_, r.left, r.top);
   return D3D_OK;
 }
 
@@ -199,11 +197,9 @@ HRESULT surface_t::UnlockRect() {
   if (gpu_lock_) {
     if (!(lock_flags_ & D3DLOCK_READONLY) && device && device->gl())
       device->gl()->upload(gl_image(), *info_, lock_rect_,
-                           memory_.data() + pixel_offset(*info_, pitch_, lock_rect_.left, lock_rect_.top),
+                           gpu_copy_.data() + pixel_offset(*info_, pitch_, lock_rect_.left, lock_rect_.top),
                            pitch_);
     gpu_lock_ = false;
-    memory_.clear();
-    memory_.shrink_to_fit();
     return D3D_OK;
   }
   if (!(lock_flags_ & D3DLOCK_READONLY) && container_) {

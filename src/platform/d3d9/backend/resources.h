@@ -152,7 +152,11 @@ class surface_t final : public com_object_t<IDirect3DSurface9>, public resource_
   UINT pitch_ = 0;
   uint32_t gl_texture_ = 0;  // stand-alone GL-backed surfaces own a texture
   bool locked_ = false;
-  bool gpu_lock_ = false;  // memory_ is a temporary copy of GL pixels
+  bool gpu_lock_ = false;  // the lock's pixels are gpu_copy_, read from GL
+  // A GL-backed surface's pixels while it is locked; kept between locks, so
+  // reading back a frame (a pixel of the back buffer, say) neither allocates
+  // nor clears a surface-sized block each time.
+  std::vector<uint8_t> gpu_copy_;
   DWORD lock_flags_ = 0;
   RECT lock_rect_{};
   RECT dirty_{};
