@@ -40,6 +40,7 @@ struct model_road_t {
   int frames = 0;
   int model_frames = 0;
   bool model_loaded = false;
+  bool closing = false;  // the page has been seen; the game is closing
   D3DCOLOR before = 0;  // the model's place on the page before it stands
   D3DCOLOR centre = 0;  // and once it stands
   std::vector<mouth_t> mouth;
@@ -66,6 +67,7 @@ void after_drawing() {
   ++road.frames;
   const ScenarioRunState& state = Scenario();
   const std::string page = platform::cp932_to_utf8(Snapshot().page_text);
+  if (road.closing) return;
   if (state.message_wait && page == kModelPage) {
     if (Live2DSceneModel* model = sample_model()) {
       road.model_loaded = true;
@@ -81,6 +83,7 @@ void after_drawing() {
     const bool voice_over = voice_heard && !road.mouth.back().voice_playing;
     if ((road.model_frames >= kModelPageFrames && voice_over) || road.model_frames == kModelPageFrameLimit) {
       road.centre = pixel_at_model_centre();
+      road.closing = true;
       sample_road::close_game();
     }
   } else if (state.message_wait) {

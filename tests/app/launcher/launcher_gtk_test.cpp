@@ -136,7 +136,13 @@ TEST(LauncherOnScreen, OpensSwitchesTabsDrawsAndStarts) {
     EXPECT_EQ(LauncherPageIndex, 1);
     for (HWND open : dlg::OpenDialogs())
       if (open != dialog) full_screen_label = dlg::WidgetText(open, 1069);
-    EXPECT_TRUE(test_support::snapshot_dialog(dialog, &environment_shot));
+    // The web view's last picture may stand until the display has drawn the
+    // new page; a busy machine takes a while.
+    for (int i = 0; i < 40; ++i) {
+      ASSERT_TRUE(test_support::snapshot_dialog(dialog, &environment_shot));
+      if (Share(environment_shot, 0xFF204060u) == 0.0) break;
+      test_support::pump_display_for(100);
+    }
     // The start timer runs on the display's clock.
     for (int i = 0; i < 40 && !dlg::ControlEnabled(dialog, IDOK); ++i) test_support::pump_display_for(50);
     start_label = dlg::WidgetText(dialog, IDOK);
