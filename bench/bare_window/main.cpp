@@ -1,10 +1,15 @@
-// The yardstick of the start-up figure: a program that links SDL alone,
-// opens a window with an OpenGL 3.3 core context, clears it, presents once and
-// reports through the pipe whose descriptor is its one argument.
+// The yardstick of the start-up and still-frame figures: a program that links
+// SDL alone, opens a window with an OpenGL 3.3 core context, clears it,
+// presents once and reports through the pipe whose descriptor is its first
+// argument. With a second argument it then goes on clearing and presenting 60
+// frames a second (paced by its own clock: a display without vertical blanks
+// does not hold the swap) until it is ended.
 #include <SDL2/SDL.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
@@ -29,6 +34,25 @@ int main(int argc, char** argv) {
   SDL_GL_SwapWindow(window);
   const char done = 1;
   if (write(report_fd, &done, 1) != 1) return 3;
+  if (argc > 2) {
+    SDL_GL_SetSwapInterval(1);
+    const auto period = std::chrono::nanoseconds(1000000000 / 60);
+    auto deadline = std::chrono::steady_clock::now();
+    for (;;) {
+      SDL_Event event;
+      while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) return 0;
+      }
+      if (clear_color && clear) clear(0x00004000);
+      SDL_GL_SwapWindow(window);
+      deadline += period;
+      const auto now = std::chrono::steady_clock::now();
+      if (deadline > now)
+        std::this_thread::sleep_until(deadline);
+      else if (now - deadline > period)
+        deadline = now;
+    }
+  }
   SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(window);
   SDL_Quit();
