@@ -48,6 +48,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// `head` + the number + `tail`, built by appending (GCC 12 at -O3 warns
+// wrongly about a literal + a temporary string).
+std::string numbered(const char* head, long number, const char* tail = "") {
+  std::string text(head);
+  text += std::to_string(number);
+  text += tail;
+  return text;
+}
+
 constexpr double kWindowSeconds = 3.0;
 constexpr double kSettleSeconds = 0.5;
 constexpr double kFrameRate = 60.0;
@@ -71,7 +80,7 @@ double cpu_seconds_of(const std::string& stat_path) {
 // The game's GL driver threads (named llvmpipe-N), summed.
 double driver_seconds_of(pid_t pid) {
   double total = 0;
-  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  const std::string tasks = numbered("/proc/", pid, "/task");
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(tasks, error)) {
     std::ifstream comm(entry.path() / "comm");
@@ -126,8 +135,8 @@ bool wait_for(const std::function<bool()>& done, double seconds) {
 int free_display() {
   if (const char* chosen = std::getenv("STILL_BENCH_DISPLAY")) return std::atoi(chosen);
   for (int n = 81; n < 200; ++n) {
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-    const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+    const std::string socket = numbered("/tmp/.X11-unix/X", n);
+    const std::string lock = numbered("/tmp/.X", n, "-lock");
     if (!fs::exists(socket) && !fs::exists(lock)) return n;
   }
   return -1;
@@ -155,10 +164,10 @@ double load_average() {
 void StillTitle_VersusBareWindow(benchmark::State& state) {
   const int display_number = free_display();
   if (display_number < 0) return state.SkipWithError("no free display number");
-  const std::string display = ":" + std::to_string(display_number);
+  const std::string display = numbered(":", display_number);
   const pid_t server =
       spawn("/usr/bin/Xvfb", {display, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"}, "", {});
-  if (!wait_for([&] { return fs::exists("/tmp/.X11-unix/X" + std::to_string(display_number)); }, 10)) {
+  if (!wait_for([&] { return fs::exists(numbered("/tmp/.X11-unix/X", display_number)); }, 10)) {
     end(server);
     return state.SkipWithError("Xvfb did not start");
   }
@@ -174,7 +183,9 @@ void StillTitle_VersusBareWindow(benchmark::State& state) {
       {"ALSOFT_DRIVERS", "null"}};
 
   side_t game, bare;
-  const fs::path program(GAME_PROGRAM);
+  // STILL_BENCH_GAME runs another build of the game (in its own game folder).
+  const char* other_game = std::getenv("STILL_BENCH_GAME");
+  const fs::path program(other_game ? other_game : GAME_PROGRAM);
   game.pid = spawn(program.string(), {}, program.parent_path().string(), environment);
   const fs::path log = fs::path(home) / "Documents/KestimarWorks/ostrawen_9_trial/ostrawen_9.log";
   const bool on_title = wait_for(
@@ -202,8 +213,8 @@ void StillTitle_VersusBareWindow(benchmark::State& state) {
   // The title's opening animations end.
   std::this_thread::sleep_for(std::chrono::seconds(5));
 
-  const std::string game_stat = "/proc/" + std::to_string(game.pid) + "/stat";
-  const std::string bare_stat = "/proc/" + std::to_string(bare.pid) + "/stat";
+  const std::string game_stat = numbered("/proc/", game.pid, "/stat");
+  const std::string bare_stat = numbered("/proc/", bare.pid, "/stat");
   double game_cpu = 0, game_driver = 0;
   int game_rounds = 0;
   // CPU seconds per frame of one side over a window, the other stopped.

@@ -46,6 +46,10 @@ uint64_t gl_textures_made(IDirect3DDevice9* device);
 // picture.
 void set_frame_reuse(IDirect3DDevice9* device, bool on);
 uint64_t frames_reused(IDirect3DDevice9* device);
+// Of those, the presents that neither copied nor swapped: the window still
+// showed the kept picture (nothing exposed it, moved it or changed its menu
+// bar since it was shown), so the frame was only held to the refresh.
+uint64_t presents_left_out(IDirect3DDevice9* device);
 
 // Calls recorded by the recording backend, in order. Arguments are the call's
 // own, cast to 32 bits (pointers: 1 when not null).

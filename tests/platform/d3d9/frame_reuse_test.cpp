@@ -15,6 +15,13 @@ using platform::d3d9::gl_draw_count;
 
 constexpr D3DCOLOR kRed = 0xFFFF0000, kBlue = 0xFF0000FF, kGreen = 0xFF00FF00, kWhite = 0xFFFFFFFF;
 
+// The scene: a textured quad on the left, a plain one on the right.
+struct scene_t {
+  D3DCOLOR right = kBlue;
+  DWORD texture_op = D3DTOP_SELECTARG1;
+  bool extra_quad = false;
+};
+
 class FrameReuse : public device_fixture_t {
  protected:
   void SetUp() override {
@@ -28,12 +35,6 @@ class FrameReuse : public device_fixture_t {
     device_fixture_t::TearDown();
   }
 
-  // The scene: a textured quad on the left, a plain one on the right.
-  struct scene_t {
-    D3DCOLOR right = kBlue;
-    DWORD texture_op = D3DTOP_SELECTARG1;
-    bool extra_quad = false;
-  };
   void draw_scene(const scene_t& s, const std::function<void()>& between = {}) {
     ASSERT_EQ(device_->BeginScene(), D3D_OK);
     device_->SetTexture(0, texture_);
@@ -49,7 +50,7 @@ class FrameReuse : public device_fixture_t {
     ASSERT_EQ(device_->EndScene(), D3D_OK);
   }
   // Draws and presents; true when the present showed the kept picture.
-  bool frame(const scene_t& s = {}, const std::function<void()>& between = {}) {
+  bool frame(const scene_t& s = scene_t(), const std::function<void()>& between = {}) {
     const uint64_t before = frames_reused(device_);
     draw_scene(s, between);
     EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
@@ -74,6 +75,7 @@ class FrameReuse : public device_fixture_t {
 };
 
 TEST_F(FrameReuse, AFrameRepeatingTheOneBeforeIsShownAgainWithoutDrawing) {
+  EXPECT_FALSE(frame());  // the texture was filled in this frame
   EXPECT_FALSE(frame());
   EXPECT_FALSE(frame());  // the first repeat is drawn: it starts the run
   const uint64_t draws = gl_draw_count(device_);
@@ -92,7 +94,7 @@ TEST_F(FrameReuse, TurnedOffEveryFrameIsDrawn) {
 struct change_t {
   const char* name;
   std::function<void(FrameReuse&)> before;  // between the last present and the frame
-  FrameReuse::scene_t scene;
+  scene_t scene;
   D3DCOLOR left, right;  // what the frame shows
   friend void PrintTo(const change_t& c, std::ostream* os) { *os << c.name; }
 };

@@ -475,8 +475,28 @@ HRESULT device_t::Present(const RECT* source, const RECT* destination, HWND over
     bar.rect_count = static_cast<int>(menu_rects_.size());
     overlay = &bar;
   }
-  gl_->present(back_buffer_->gl_image(), src, dst, presentation_.PresentationInterval, overlay);
+  // A kept picture the window still shows (same place, same bar, nothing
+  // exposed since) needs no copy and no swap: the frame is only held to the
+  // display's refresh.
+  const uint32_t exposures = platform::win32::SdlWindow(window) ? window->exposures : 0;
+  const bool window_shows_it =
+      next.reused && window_current_ && window == shown_window_ && exposures == shown_exposures_ &&
+      std::memcmp(&src, &shown_src_, sizeof src) == 0 && std::memcmp(&dst, &shown_dst_, sizeof dst) == 0 &&
+      menu_shown_ == shown_menu_ && (!menu_shown_ || bar.version == shown_menu_version_);
   next.shown = true;
+  if (window_shows_it) {
+    gl_->hold_frame();
+    ++presents_left_out_;
+    return D3D_OK;
+  }
+  gl_->present(back_buffer_->gl_image(), src, dst, presentation_.PresentationInterval, overlay);
+  window_current_ = platform::win32::SdlWindow(window) != nullptr;
+  shown_window_ = window;
+  shown_exposures_ = exposures;
+  shown_src_ = src;
+  shown_dst_ = dst;
+  shown_menu_ = menu_shown_;
+  shown_menu_version_ = bar.version;
   return D3D_OK;
 }
 

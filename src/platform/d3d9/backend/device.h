@@ -179,6 +179,7 @@ class device_t final : public com_object_t<IDirect3DDevice9> {
   void resource_going();
   void set_frame_reuse(bool on);
   uint64_t frames_reused() const { return frames_reused_; }
+  uint64_t presents_left_out() const { return presents_left_out_; }
 
  private:
   device_t() = default;
@@ -323,6 +324,14 @@ class device_t final : public com_object_t<IDirect3DDevice9> {
   bool frame_start_in_scene_ = false;
   std::vector<const surface_t*> cleared_colour_, cleared_depth_;
   uint64_t frames_reused_ = 0;
+  // What the window shows: the picture of the last present that reached it.
+  bool window_current_ = false;
+  HWND shown_window_ = nullptr;
+  uint32_t shown_exposures_ = 0;
+  RECT shown_src_{}, shown_dst_{};
+  bool shown_menu_ = false;
+  uint32_t shown_menu_version_ = 0;
+  uint64_t presents_left_out_ = 0;
   // Another thread wrote a resource: the frame it falls in is not reused.
   std::thread::id frame_thread_ = std::this_thread::get_id();
   std::atomic<bool> changed_elsewhere_{false};

@@ -195,6 +195,7 @@ void device_t::frame_presented(bool reused, bool shown) {
 
 void device_t::drop_frames() {
   if (deferring_ && gl_) replay_frame(frame_now_.size());
+  window_current_ = false;
   frame_now_.clear();
   frame_before_.clear();
   before_valid_ = false;
@@ -209,6 +210,10 @@ void set_frame_reuse(IDirect3DDevice9* device, bool on) {
 }
 
 uint64_t frames_reused(IDirect3DDevice9* device) { return device ? as_device(device)->frames_reused() : 0; }
+
+uint64_t presents_left_out(IDirect3DDevice9* device) {
+  return device ? as_device(device)->presents_left_out() : 0;
+}
 
 // ---------------------------------------------------------------------------
 // Replay: each call read back in the order frame_call wrote it.
