@@ -84,6 +84,27 @@ TEST_F(FrameReuse, AFrameRepeatingTheOneBeforeIsShownAgainWithoutDrawing) {
   expect_halves(kRed, kBlue);
 }
 
+// A reused frame is not even copied to the window while the window still
+// shows it; once the window may have lost it (exposed, resized) or the
+// picture goes elsewhere, the kept picture is copied there again.
+TEST_F(FrameReuse, TheKeptPictureIsCopiedAgainOnlyWhereTheWindowMayHaveLostIt) {
+  using platform::d3d9::presents_left_out;
+  for (int i = 0; i < 3; ++i) frame();
+  const uint64_t left_out = presents_left_out(device_);
+  EXPECT_TRUE(frame());
+  EXPECT_EQ(presents_left_out(device_), left_out + 1);
+  ++window_.get()->exposures;
+  EXPECT_TRUE(frame());
+  EXPECT_EQ(presents_left_out(device_), left_out + 1);
+  EXPECT_TRUE(frame());
+  EXPECT_EQ(presents_left_out(device_), left_out + 2);
+  const RECT half{0, 0, kWidth / 2, kHeight / 2};
+  draw_scene({});
+  EXPECT_EQ(device_->Present(nullptr, &half, nullptr, nullptr), D3D_OK);
+  EXPECT_EQ(presents_left_out(device_), left_out + 2);
+  expect_halves(kRed, kBlue);
+}
+
 TEST_F(FrameReuse, TurnedOffEveryFrameIsDrawn) {
   platform::d3d9::set_frame_reuse(device_, false);
   for (int i = 0; i < 4; ++i) EXPECT_FALSE(frame()) << i;
