@@ -1,12 +1,17 @@
-// The yardstick of the start-up figure: a program that links SDL alone,
-// opens a window with an OpenGL 3.3 core context, clears it, presents once and
-// reports through the pipe whose descriptor is its one argument; it then
-// stands until SIGTERM, so that what it maps and holds can be read.
+// The yardstick of the start-up and still-frame figures: a program that links
+// SDL alone, opens a window with an OpenGL 3.3 core context, clears it,
+// presents once and reports through the pipe whose descriptor is its first
+// argument. It then stands until SIGTERM, so that what it maps and holds can
+// be read; with a second argument it goes on clearing and presenting 60
+// frames a second meanwhile (paced by its own clock: a display without
+// vertical blanks does not hold the swap).
 #include <SDL2/SDL.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
@@ -36,8 +41,29 @@ int main(int argc, char** argv) {
   const char done = 1;
   if (write(report_fd, &done, 1) != 1) return 3;
   close(report_fd);
-  int signal_number = 0;
-  sigwait(&term, &signal_number);
+  if (argc > 2) {
+    SDL_GL_SetSwapInterval(1);
+    const auto period = std::chrono::nanoseconds(1000000000 / 60);
+    auto deadline = std::chrono::steady_clock::now();
+    const timespec no_wait{};
+    while (sigtimedwait(&term, nullptr, &no_wait) < 0) {
+      SDL_Event event;
+      while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) return 0;
+      }
+      if (clear_color && clear) clear(0x00004000);
+      SDL_GL_SwapWindow(window);
+      deadline += period;
+      const auto now = std::chrono::steady_clock::now();
+      if (deadline > now)
+        std::this_thread::sleep_until(deadline);
+      else if (now - deadline > period)
+        deadline = now;
+    }
+  } else {
+    int signal_number = 0;
+    sigwait(&term, &signal_number);
+  }
   SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(window);
   SDL_Quit();

@@ -39,6 +39,18 @@ uint64_t gl_white_diffuse_draws(IDirect3DDevice9* device);
 // GL textures made on this device: storage the driver fills when made.
 uint64_t gl_textures_made(IDirect3DDevice9* device);
 
+// Frame reuse, on for every GL device: a frame whose calls, arguments and data
+// are those of the frame before is not drawn again, and Present shows the
+// picture the back buffer kept. Tests turn it off to count the GL work of
+// repeated frames; `frames_reused` counts the presents that showed a kept
+// picture.
+void set_frame_reuse(IDirect3DDevice9* device, bool on);
+uint64_t frames_reused(IDirect3DDevice9* device);
+// Of those, the presents that neither copied nor swapped: the window still
+// showed the kept picture (nothing exposed it, moved it or changed its menu
+// bar since it was shown), so the frame was only held to the refresh.
+uint64_t presents_left_out(IDirect3DDevice9* device);
+
 // Calls recorded by the recording backend, in order. Arguments are the call's
 // own, cast to 32 bits (pointers: 1 when not null).
 enum class call_t : uint16_t {

@@ -35,6 +35,9 @@ struct HWND__ {
   RECT rect{};
   bool enabled = true;
   bool needs_paint = false;
+  // Counts the times the system may have lost what the window showed
+  // (exposed, resized, shown again): a picture kept there must be put back.
+  uint32_t exposures = 0;
   bool destroying = false;
 };
 

@@ -13,6 +13,8 @@ class OneColourPresent : public device_fixture_t {
  public:
   void SetUp() override {
     open();
+    // Each present here is counted in GL: repeated frames are presented anew.
+    platform::d3d9::set_frame_reuse(device_, false);
     screen_space_states();
     ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
   }

@@ -131,6 +131,7 @@ HRESULT device_t::initialise(IDirect3D9* direct3d, UINT adapter, D3DDEVTYPE type
     }
   }
   reset_state_values(&state_, presentation_.EnableAutoDepthStencil != 0);
+  listing_ = gl_ != nullptr;
   return make_swap_chain(presentation_);
 }
 
@@ -160,6 +161,7 @@ HRESULT device_t::make_swap_chain(const D3DPRESENT_PARAMETERS& p) {
 }
 
 device_t::~device_t() {
+  drop_frames();
   flush_batch();
   reset_bindings_and_state();
   if (back_buffer_) back_buffer_->Release();
@@ -258,6 +260,7 @@ void device_t::log_error(const char* call, HRESULT hr) const {
 }
 
 void device_t::simulate_lost(int lost_polls) {
+  drop_frames();
   lost_polls_ = std::max(lost_polls, 0);
   needs_reset_ = true;
 }
@@ -273,6 +276,7 @@ HRESULT device_t::TestCooperativeLevel() {
 UINT device_t::GetAvailableTextureMem() { return 512u << 20; }
 
 HRESULT device_t::EvictManagedResources() {
+  content_changing();
   flush_batch();
   for (resource_node_t* node = resources_; node; node = node->next_) node->on_evict();
   dirty_ |= kDirtyTextures;
@@ -319,6 +323,7 @@ HRESULT device_t::SetCursorProperties(UINT hot_spot_x, UINT hot_spot_y, IDirect3
       hot_spot_y >= d.Height)
     return D3DERR_INVALIDCALL;
   if (!gl_) return D3D_OK;
+  content_changing();
   std::vector<uint8_t> pixels(size_t{d.Width} * d.Height * 4);
   if (surface->cpu_backed()) {
     std::memcpy(pixels.data(), surface->pixels(), pixels.size());
@@ -360,6 +365,8 @@ HRESULT device_t::Reset(D3DPRESENT_PARAMETERS* presentation) {
   HRESULT hr = complete_presentation(&p, p.hDeviceWindow ? p.hDeviceWindow : window_, recording());
   if (FAILED(hr)) return hr;
   *presentation = p;
+  // Nothing drawn before is kept: the next frames start afresh.
+  drop_frames();
   flush_batch();
   if (UINT alive = default_pool_count())
     diagnostic("d3d9: Reset with %u default-pool resources alive; their contents are lost", alive);
@@ -395,6 +402,14 @@ HRESULT device_t::Reset(D3DPRESENT_PARAMETERS* presentation) {
 
 HRESULT device_t::Present(const RECT* source, const RECT* destination, HWND override_window, const RGNDATA*) {
   record(call_t::present);
+  // A frame the same as the one before is not drawn: its picture is in the
+  // back buffer already. Otherwise what was held back is drawn now.
+  struct next_frame_t {
+    device_t* device;
+    bool reused;
+    bool shown = false;
+    ~next_frame_t() { device->frame_presented(reused, shown); }
+  } next{this, frame_presenting()};
   if (lost_polls_ > 0 || needs_reset_) return D3DERR_DEVICELOST;
   if (!back_buffer_) return D3DERR_INVALIDCALL;
   RECT src;
@@ -460,7 +475,28 @@ HRESULT device_t::Present(const RECT* source, const RECT* destination, HWND over
     bar.rect_count = static_cast<int>(menu_rects_.size());
     overlay = &bar;
   }
+  // A kept picture the window still shows (same place, same bar, nothing
+  // exposed since) needs no copy and no swap: the frame is only held to the
+  // display's refresh.
+  const uint32_t exposures = platform::win32::SdlWindow(window) ? window->exposures : 0;
+  const bool window_shows_it =
+      next.reused && window_current_ && window == shown_window_ && exposures == shown_exposures_ &&
+      std::memcmp(&src, &shown_src_, sizeof src) == 0 && std::memcmp(&dst, &shown_dst_, sizeof dst) == 0 &&
+      menu_shown_ == shown_menu_ && (!menu_shown_ || bar.version == shown_menu_version_);
+  next.shown = true;
+  if (window_shows_it) {
+    gl_->hold_frame();
+    ++presents_left_out_;
+    return D3D_OK;
+  }
   gl_->present(back_buffer_->gl_image(), src, dst, presentation_.PresentationInterval, overlay);
+  window_current_ = platform::win32::SdlWindow(window) != nullptr;
+  shown_window_ = window;
+  shown_exposures_ = exposures;
+  shown_src_ = src;
+  shown_dst_ = dst;
+  shown_menu_ = menu_shown_;
+  shown_menu_version_ = bar.version;
   return D3D_OK;
 }
 
@@ -482,6 +518,7 @@ HRESULT device_t::SetDialogBoxMode(BOOL enable) {
 
 HRESULT device_t::BeginScene() {
   record(call_t::begin_scene);
+  const gl_hold_t held = frame_call(frame_op_t::begin_scene);
   if (in_scene_) return D3DERR_INVALIDCALL;
   in_scene_ = true;
   return D3D_OK;
@@ -489,6 +526,7 @@ HRESULT device_t::BeginScene() {
 
 HRESULT device_t::EndScene() {
   record(call_t::end_scene);
+  const gl_hold_t held = frame_call(frame_op_t::end_scene);
   if (!in_scene_) return D3DERR_INVALIDCALL;
   in_scene_ = false;
   flush_batch();
@@ -497,6 +535,7 @@ HRESULT device_t::EndScene() {
 
 HRESULT device_t::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
   record(call_t::set_render_target, index, surface != nullptr);
+  const gl_hold_t held = frame_call(frame_op_t::set_render_target, index, surface);
   if (index >= caps_.NumSimultaneousRTs) return index < 4 && !surface ? D3D_OK : D3DERR_INVALIDCALL;
   if (!surface) return D3DERR_INVALIDCALL;
   surface_t* s = static_cast<surface_t*>(surface);
@@ -518,6 +557,7 @@ HRESULT device_t::GetRenderTarget(DWORD index, IDirect3DSurface9** surface) {
 
 HRESULT device_t::SetDepthStencilSurface(IDirect3DSurface9* surface) {
   record(call_t::set_depth_stencil_surface, surface != nullptr);
+  const gl_hold_t held = frame_call(frame_op_t::set_depth_stencil_surface, surface);
   surface_t* s = static_cast<surface_t*>(surface);
   if (s && !(s->desc().Usage & D3DUSAGE_DEPTHSTENCIL)) return D3DERR_INVALIDCALL;
   if (s == state_.depth_stencil) return D3D_OK;
@@ -537,6 +577,9 @@ HRESULT device_t::GetDepthStencilSurface(IDirect3DSurface9** surface) {
 HRESULT device_t::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
                         DWORD stencil) {
   record(call_t::clear, flags, color, count);
+  const gl_hold_t held =
+      frame_call(frame_op_t::clear, count, frame_blob_t{count > 0 ? rects : nullptr, sizeof(D3DRECT) * count},
+                 flags, color, z, stencil);
   if ((count > 0 && !rects) || !(flags & (D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)))
     return D3DERR_INVALIDCALL;
   if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !state_.depth_stencil) return D3DERR_INVALIDCALL;
@@ -578,6 +621,7 @@ HRESULT device_t::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
         std::memcpy(first + static_cast<size_t>(y - r.top) * pitch, first, row_bytes);
     }
   };
+  note_frame_clear(count, flags, area);
   if (count == 0) {
     clear_area(area);
   } else {

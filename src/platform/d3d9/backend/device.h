@@ -3,13 +3,18 @@
 // to the GL renderer or, on a recording device, only into the call log.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <span>
 #include <string>
+#include <thread>
+#include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/d3d9/backend/device_state.h"
+#include "platform/d3d9/backend/frame_list.h"
 #include "platform/d3d9/backend/gl_renderer.h"
 #include "platform/d3d9/backend/resources.h"
 #include "platform/d3d9/d3d9.h"
@@ -161,8 +166,76 @@ class device_t final : public com_object_t<IDirect3DDevice9> {
   UINT default_pool_count() const;
   const D3DCAPS9& caps() const { return caps_; }
 
+  // Frame reuse (device_frames.cpp). Every call that draws or sets a state a
+  // draw reads is written into this frame's list. A frame whose list is the
+  // same as the one before has its calls held back, not sent to GL; when it
+  // reaches Present still the same as the frame before, the back buffer
+  // (which the device keeps itself, apart from the window) already holds its
+  // picture and is shown again. Anything the list does not describe (a
+  // resource's contents written or read, a Reset, a resource gone, a draw
+  // into a target whose earlier contents it might depend on) sends the held
+  // calls to GL at once and makes the frame count as changed.
+  void content_changing();
+  void resource_going();
+  void set_frame_reuse(bool on);
+  uint64_t frames_reused() const { return frames_reused_; }
+  uint64_t presents_left_out() const { return presents_left_out_; }
+
  private:
   device_t() = default;
+
+  // While a held-back call runs, the device has no GL renderer: the call
+  // checks its arguments and changes the state as a recording device does.
+  class gl_hold_t {
+   public:
+    gl_hold_t() = default;
+    explicit gl_hold_t(device_t* device) : device_(device) {}
+    gl_hold_t(const gl_hold_t&) = delete;
+    gl_hold_t& operator=(const gl_hold_t&) = delete;
+    ~gl_hold_t() {
+      if (device_) device_->gl_ = std::move(device_->held_gl_);
+    }
+
+   private:
+    device_t* device_ = nullptr;
+  };
+  template <class... A>
+  [[nodiscard]] gl_hold_t frame_call(frame_op_t op, const A&... args) {
+    if (!listing_ || replaying_) return gl_hold_t();
+    const size_t start = frame_now_.size();
+    frame_now_.put(op);
+    (put_frame_arg(args), ...);
+    return frame_call_written(op, start);
+  }
+  template <class T>
+  void put_frame_arg(const T& value) {
+    if constexpr (std::is_pointer_v<T>) {
+      static_assert(std::is_base_of_v<IUnknown, std::remove_cv_t<std::remove_pointer_t<T>>>);
+      frame_now_.put(static_cast<const void*>(value));
+      // A held-back frame keeps what it names alive until it is drawn.
+      if (deferring_ && value) {
+        IUnknown* object = const_cast<std::remove_cv_t<std::remove_pointer_t<T>>*>(value);
+        object->AddRef();
+        held_refs_.push_back(object);
+      }
+    } else {
+      frame_now_.put(value);
+    }
+  }
+  gl_hold_t frame_call_written(frame_op_t op, size_t start);
+  // A clear of `flags` that covered `area` of the current targets.
+  void note_frame_clear(DWORD count, DWORD flags, const RECT& area);
+  void note_frame_draw();
+  // Sends the first `end` bytes of this frame's list to GL, from the state
+  // the frame started with.
+  void replay_frame(size_t end);
+  void replay_call(frame_reader_t& in);
+  void release_held();
+  // Around Present: whether the kept picture is shown again; then the next
+  // frame's list starts (`shown`: a picture reached the window).
+  bool frame_presenting();
+  void frame_presented(bool reused, bool shown);
+  void drop_frames();
   HRESULT initialise(IDirect3D9* direct3d, UINT adapter, D3DDEVTYPE type, HWND window, DWORD behavior,
                      D3DPRESENT_PARAMETERS* presentation, bool recording);
   HRESULT make_swap_chain(const D3DPRESENT_PARAMETERS& presentation);
@@ -236,6 +309,32 @@ class device_t final : public com_object_t<IDirect3DDevice9> {
   int menu_window_height_ = 0;
   bool menu_cached_ = false;
   bool menu_shown_ = false;
+  // Frame reuse.
+  bool listing_ = false;        // frames are written into lists
+  bool deferring_ = false;      // this frame's calls are held back
+  bool replaying_ = false;      // the held calls are being made
+  bool frame_clean_ = true;     // the list describes the whole frame
+  bool matches_before_ = true;  // the list so far is the frame before's
+  bool before_valid_ = false;   // the frame before's list describes its picture
+  frame_list_t frame_now_, frame_before_;
+  std::unique_ptr<gl_renderer_t> held_gl_;
+  std::vector<IUnknown*> held_refs_;
+  device_state_t frame_start_state_{};  // holds a reference on each binding
+  std::array<texture_core_t*, D3D_MAX_SAMPLERS> frame_start_cores_{};
+  bool frame_start_in_scene_ = false;
+  std::vector<const surface_t*> cleared_colour_, cleared_depth_;
+  uint64_t frames_reused_ = 0;
+  // What the window shows: the picture of the last present that reached it.
+  bool window_current_ = false;
+  HWND shown_window_ = nullptr;
+  uint32_t shown_exposures_ = 0;
+  RECT shown_src_{}, shown_dst_{};
+  bool shown_menu_ = false;
+  uint32_t shown_menu_version_ = 0;
+  uint64_t presents_left_out_ = 0;
+  // Another thread wrote a resource: the frame it falls in is not reused.
+  std::thread::id frame_thread_ = std::this_thread::get_id();
+  std::atomic<bool> changed_elsewhere_{false};
   BOOL software_vp_ = FALSE;
   BOOL dialog_box_mode_ = FALSE;
   BOOL cursor_shown_ = FALSE;

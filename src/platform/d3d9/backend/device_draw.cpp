@@ -30,6 +30,13 @@ UINT vertex_count(D3DPRIMITIVETYPE type, UINT primitives) {
 // Draws larger than this are refused as Direct3D's caps say.
 constexpr UINT kMaxPrimitives = 0xFFFFF;
 
+// The vertices a draw from user memory reads, as a frame list copies them
+// (none when the draw is refused for its counts: it reads nothing).
+frame_blob_t up_vertices(const void* vertices, UINT count, UINT stride) {
+  if (!vertices || !count || !stride) return {nullptr, 0};
+  return {vertices, size_t{count} * stride};
+}
+
 // Whether `count` vertices from `first` lie within the stream's buffer.
 bool stream_holds(const vertex_layout_t& layout, UINT stream, const stream_binding_t& binding, UINT first,
                   UINT count) {
@@ -115,6 +122,7 @@ HRESULT device_t::begin_draw() {
 
 HRESULT device_t::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start_vertex, UINT primitive_count) {
   record(call_t::draw_primitive, type, start_vertex, primitive_count);
+  const gl_hold_t held = frame_call(frame_op_t::draw_primitive, type, start_vertex, primitive_count);
   const UINT count = vertex_count(type, primitive_count);
   if (!count || primitive_count > kMaxPrimitives) return D3DERR_INVALIDCALL;
   const vertex_layout_t* layout = current_layout();
@@ -137,6 +145,8 @@ HRESULT device_t::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start_vertex, UINT p
 HRESULT device_t::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT base_vertex, UINT min_index,
                                        UINT vertex_count_arg, UINT start_index, UINT primitive_count) {
   record(call_t::draw_indexed_primitive, type, start_index, primitive_count);
+  const gl_hold_t held = frame_call(frame_op_t::draw_indexed_primitive, type, base_vertex, min_index,
+                                    vertex_count_arg, start_index, primitive_count);
   const UINT count = vertex_count(type, primitive_count);
   if (!count || primitive_count > kMaxPrimitives || !state_.indices) return D3DERR_INVALIDCALL;
   const bool index32 = state_.indices->format() == D3DFMT_INDEX32;
@@ -166,6 +176,11 @@ HRESULT device_t::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT base_vertex, U
 HRESULT device_t::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitive_count, const void* vertices,
                                   UINT stride) {
   record(call_t::draw_primitive_up, type, primitive_count, stride);
+  const gl_hold_t held = frame_call(
+      frame_op_t::draw_primitive_up, type, primitive_count,
+      up_vertices(vertices, primitive_count <= kMaxPrimitives ? vertex_count(type, primitive_count) : 0,
+                  stride),
+      stride);
   const UINT count = vertex_count(type, primitive_count);
   if (!count || !vertices || stride == 0 || primitive_count > kMaxPrimitives) return D3DERR_INVALIDCALL;
   const vertex_layout_t* layout = current_layout();
@@ -187,6 +202,12 @@ HRESULT device_t::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT min_index, 
                                          UINT primitive_count, const void* indices, D3DFORMAT index_format,
                                          const void* vertices, UINT stride) {
   record(call_t::draw_indexed_primitive_up, type, primitive_count, stride);
+  const UINT index_bytes = index_format == D3DFMT_INDEX32 ? 4 : index_format == D3DFMT_INDEX16 ? 2 : 0;
+  const UINT indexed = primitive_count <= kMaxPrimitives ? vertex_count(type, primitive_count) : 0;
+  const gl_hold_t held = frame_call(
+      frame_op_t::draw_indexed_primitive_up, type, min_index, vertex_count_arg, primitive_count,
+      frame_blob_t{index_bytes && indexed ? indices : nullptr, size_t{indexed} * index_bytes}, index_format,
+      up_vertices(vertices, vertex_count_arg ? min_index + vertex_count_arg : 0, stride), stride);
   const UINT count = vertex_count(type, primitive_count);
   if (!count || !vertices || !indices || stride == 0 || vertex_count_arg == 0 ||
       primitive_count > kMaxPrimitives || (index_format != D3DFMT_INDEX16 && index_format != D3DFMT_INDEX32))

@@ -198,6 +198,7 @@ HRESULT device_t::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT
 HRESULT device_t::UpdateSurface(IDirect3DSurface9* source, const RECT* source_rect,
                                 IDirect3DSurface9* destination, const POINT* destination_point) {
   record(call_t::update_surface);
+  content_changing();
   if (!source || !destination || source == destination) return D3DERR_INVALIDCALL;
   auto* src = static_cast<surface_t*>(source);
   auto* dst = static_cast<surface_t*>(destination);
@@ -228,6 +229,7 @@ HRESULT device_t::UpdateSurface(IDirect3DSurface9* source, const RECT* source_re
 
 HRESULT device_t::UpdateTexture(IDirect3DBaseTexture9* source, IDirect3DBaseTexture9* destination) {
   record(call_t::update_texture);
+  content_changing();
   texture_core_t* src = texture_core(source);
   texture_core_t* dst = texture_core(destination);
   if (!src || !dst || src == dst || src->cube() != dst->cube() || src->info().format != dst->info().format)
@@ -253,6 +255,8 @@ HRESULT device_t::UpdateTexture(IDirect3DBaseTexture9* source, IDirect3DBaseText
 }
 
 HRESULT device_t::GetRenderTargetData(IDirect3DSurface9* render_target, IDirect3DSurface9* destination) {
+  // A read sees every draw before it.
+  content_changing();
   if (!render_target || !destination) return D3DERR_INVALIDCALL;
   auto* src = static_cast<surface_t*>(render_target);
   auto* dst = static_cast<surface_t*>(destination);
@@ -277,6 +281,7 @@ HRESULT device_t::StretchRect(IDirect3DSurface9* source, const RECT* source_rect
                               IDirect3DSurface9* destination, const RECT* destination_rect,
                               D3DTEXTUREFILTERTYPE filter) {
   record(call_t::stretch_rect, filter);
+  content_changing();
   if (!source || !destination || source == destination) return D3DERR_INVALIDCALL;
   auto* src = static_cast<surface_t*>(source);
   auto* dst = static_cast<surface_t*>(destination);
@@ -331,6 +336,7 @@ HRESULT device_t::StretchRect(IDirect3DSurface9* source, const RECT* source_rect
 
 HRESULT device_t::ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DCOLOR color) {
   record(call_t::color_fill, color);
+  content_changing();
   if (!surface) return D3DERR_INVALIDCALL;
   auto* s = static_cast<surface_t*>(surface);
   if (s->info().depth || is_compressed(s->info()) || s->locked()) return D3DERR_INVALIDCALL;

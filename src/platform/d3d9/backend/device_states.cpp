@@ -84,6 +84,7 @@ bool same(const T& a, const T& b) {
 
 HRESULT device_t::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
   record(call_t::set_render_state, state, value);
+  const gl_hold_t held = frame_call(frame_op_t::set_render_state, state, value);
   if (state >= D3DRS_COUNT) return D3DERR_INVALIDCALL;
   DWORD& slot = state_.render[state];
   if (slot == value) return D3D_OK;
@@ -100,6 +101,7 @@ HRESULT device_t::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
 
 HRESULT device_t::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
   record(call_t::set_texture_stage_state, stage, type, value);
+  const gl_hold_t held = frame_call(frame_op_t::set_texture_stage_state, stage, type, value);
   if (stage >= D3D_MAX_TEXTURE_STAGES || !valid_stage_state(type)) return D3DERR_INVALIDCALL;
   DWORD& slot = state_.stage[stage][type];
   if (slot == value) return D3D_OK;
@@ -116,6 +118,7 @@ HRESULT device_t::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE typ
 
 HRESULT device_t::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
   record(call_t::set_sampler_state, sampler, type, value);
+  const gl_hold_t held = frame_call(frame_op_t::set_sampler_state, sampler, type, value);
   if (sampler >= D3D_MAX_SAMPLERS || type < D3DSAMP_ADDRESSU || type >= D3DSAMP_COUNT)
     return D3DERR_INVALIDCALL;
   DWORD& slot = state_.sampler[sampler][type];
@@ -134,6 +137,7 @@ HRESULT device_t::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD
 
 HRESULT device_t::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
   record(call_t::set_texture, stage, texture != nullptr);
+  const gl_hold_t held = frame_call(frame_op_t::set_texture, stage, texture);
   if (stage >= D3D_MAX_SAMPLERS) return D3DERR_INVALIDCALL;
   if (state_.textures[stage] == texture) return D3D_OK;
   texture_core_t* core = texture_core(texture);
@@ -157,6 +161,7 @@ HRESULT device_t::GetTexture(DWORD stage, IDirect3DBaseTexture9** texture) {
 
 HRESULT device_t::SetTransform(D3DTRANSFORMSTATETYPE type, const D3DMATRIX* matrix) {
   record(call_t::set_transform, type);
+  const gl_hold_t held = frame_call(frame_op_t::set_transform, type, frame_blob_t{matrix, sizeof(D3DMATRIX)});
   D3DMATRIX* slot = transform_slot(state_, type);
   if (!slot || !matrix) return D3DERR_INVALIDCALL;
   if (same(*slot, *matrix)) return D3D_OK;
@@ -187,6 +192,7 @@ HRESULT device_t::MultiplyTransform(D3DTRANSFORMSTATETYPE type, const D3DMATRIX*
 
 HRESULT device_t::SetViewport(const D3DVIEWPORT9* viewport) {
   record(call_t::set_viewport);
+  const gl_hold_t held = frame_call(frame_op_t::set_viewport, frame_blob_t{viewport, sizeof(D3DVIEWPORT9)});
   if (!viewport || !state_.render_target) return D3DERR_INVALIDCALL;
   const D3DSURFACE_DESC& target = state_.render_target->desc();
   if (viewport->Width == 0 || viewport->Height == 0 ||
@@ -208,6 +214,7 @@ HRESULT device_t::GetViewport(D3DVIEWPORT9* viewport) {
 
 HRESULT device_t::SetScissorRect(const RECT* rect) {
   record(call_t::set_scissor_rect);
+  const gl_hold_t held = frame_call(frame_op_t::set_scissor_rect, frame_blob_t{rect, sizeof(RECT)});
   if (!rect || rect->left > rect->right || rect->top > rect->bottom) return D3DERR_INVALIDCALL;
   if (same(state_.scissor, *rect)) return D3D_OK;
   changing(state_.render[D3DRS_SCISSORTESTENABLE] ? uint32_t{kDirtyScissor} : 0u);
@@ -224,6 +231,7 @@ HRESULT device_t::GetScissorRect(RECT* rect) {
 
 HRESULT device_t::SetMaterial(const D3DMATERIAL9* material) {
   record(call_t::set_material);
+  const gl_hold_t held = frame_call(frame_op_t::set_material, frame_blob_t{material, sizeof(D3DMATERIAL9)});
   if (!material) return D3DERR_INVALIDCALL;
   if (same(state_.material, *material)) return D3D_OK;
   changing(kDirtyUniforms);
@@ -239,6 +247,7 @@ HRESULT device_t::GetMaterial(D3DMATERIAL9* material) {
 
 HRESULT device_t::SetLight(DWORD index, const D3DLIGHT9* light) {
   record(call_t::set_light, index);
+  const gl_hold_t held = frame_call(frame_op_t::set_light, index, frame_blob_t{light, sizeof(D3DLIGHT9)});
   if (!light || light->Type < D3DLIGHT_POINT || light->Type > D3DLIGHT_DIRECTIONAL || index >= 0x10000)
     return D3DERR_INVALIDCALL;
   if (index >= state_.lights.size()) {
@@ -262,6 +271,7 @@ HRESULT device_t::GetLight(DWORD index, D3DLIGHT9* light) {
 
 HRESULT device_t::LightEnable(DWORD index, BOOL enable) {
   record(call_t::light_enable, index, enable);
+  const gl_hold_t held = frame_call(frame_op_t::light_enable, index, enable);
   if (index >= 0x10000) return D3DERR_INVALIDCALL;
   if (index >= state_.lights.size()) {
     const size_t old = state_.lights.size();
@@ -284,6 +294,8 @@ HRESULT device_t::GetLightEnable(DWORD index, BOOL* enable) {
 
 HRESULT device_t::SetClipPlane(DWORD index, const float* plane) {
   record(call_t::set_clip_plane, index);
+  const gl_hold_t held =
+      frame_call(frame_op_t::set_clip_plane, index, frame_blob_t{plane, 4 * sizeof(float)});
   if (!plane || index >= D3D_MAX_CLIP_PLANES) return D3DERR_INVALIDCALL;
   auto& slot = state_.clip_planes[index];
   if (std::memcmp(slot.data(), plane, sizeof(float) * 4) == 0) return D3D_OK;
@@ -314,6 +326,7 @@ BOOL device_t::GetSoftwareVertexProcessing() { return software_vp_; }
 
 HRESULT device_t::SetFVF(DWORD fvf) {
   record(call_t::set_fvf, fvf);
+  const gl_hold_t held = frame_call(frame_op_t::set_fvf, fvf);
   if (state_.fvf == fvf && !state_.declaration) return D3D_OK;
   if (fvf && !fvf_layout(fvf)) return D3DERR_INVALIDCALL;
   changing(kDirtyVertexInput);
@@ -333,6 +346,7 @@ HRESULT device_t::GetFVF(DWORD* fvf) {
 
 HRESULT device_t::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) {
   record(call_t::set_vertex_declaration, declaration != nullptr);
+  const gl_hold_t held = frame_call(frame_op_t::set_vertex_declaration, declaration);
   auto* d = static_cast<vertex_declaration_t*>(declaration);
   if (d == state_.declaration) return D3D_OK;
   changing(kDirtyVertexInput);
@@ -353,6 +367,7 @@ HRESULT device_t::GetVertexDeclaration(IDirect3DVertexDeclaration9** declaration
 
 HRESULT device_t::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) {
   record(call_t::set_stream_source, stream, buffer != nullptr, stride);
+  const gl_hold_t held = frame_call(frame_op_t::set_stream_source, stream, buffer, offset, stride);
   if (stream >= D3D_MAX_STREAMS) return D3DERR_INVALIDCALL;
   auto* b = static_cast<vertex_buffer_t*>(buffer);
   stream_binding_t& slot = state_.streams[stream];
@@ -376,6 +391,7 @@ HRESULT device_t::GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, 
 
 HRESULT device_t::SetIndices(IDirect3DIndexBuffer9* buffer) {
   record(call_t::set_indices, buffer != nullptr);
+  const gl_hold_t held = frame_call(frame_op_t::set_indices, buffer);
   auto* b = static_cast<index_buffer_t*>(buffer);
   if (b == state_.indices) return D3D_OK;
   if (b) b->AddRef();
@@ -393,6 +409,7 @@ HRESULT device_t::GetIndices(IDirect3DIndexBuffer9** buffer) {
 
 HRESULT device_t::SetVertexShader(IDirect3DVertexShader9* shader) {
   record(call_t::set_vertex_shader, shader != nullptr);
+  const gl_hold_t held = frame_call(frame_op_t::set_vertex_shader, shader);
   auto* s = static_cast<vertex_shader_t*>(shader);
   if (s == state_.vertex_shader) return D3D_OK;
   changing(kDirtyProgram | kDirtyUniforms);
@@ -411,6 +428,7 @@ HRESULT device_t::GetVertexShader(IDirect3DVertexShader9** shader) {
 
 HRESULT device_t::SetPixelShader(IDirect3DPixelShader9* shader) {
   record(call_t::set_pixel_shader, shader != nullptr);
+  const gl_hold_t held = frame_call(frame_op_t::set_pixel_shader, shader);
   auto* s = static_cast<pixel_shader_t*>(shader);
   if (s == state_.pixel_shader) return D3D_OK;
   changing(kDirtyProgram);
@@ -432,6 +450,14 @@ namespace {
 template <typename T>
 bool constants_in_range(UINT start, UINT count, size_t bank_size, const T* data) {
   return data && start <= bank_size && count <= bank_size - start;
+}
+
+// The caller's constants as a frame list copies them (none when the call is
+// refused: it reads nothing).
+template <typename Bank, typename T>
+frame_blob_t constants_blob(const Bank& bank, UINT start, const T* data, UINT count) {
+  if (!constants_in_range(start, count, bank.size(), data)) return {nullptr, 0};
+  return {data, sizeof(bank[0]) * count};
 }
 
 }  // namespace
@@ -457,36 +483,48 @@ HRESULT device_t::get_constants(const Bank& bank, UINT start, T* data, UINT coun
 }
 
 HRESULT device_t::SetVertexShaderConstantF(UINT start, const float* data, UINT count) {
+  const gl_hold_t held = frame_call(frame_op_t::set_vs_constant_f, start,
+                                    constants_blob(state_.vs_float, start, data, count), count);
   return set_constants(state_.vs_float, start, data, count, vs_version_);
 }
 HRESULT device_t::GetVertexShaderConstantF(UINT start, float* data, UINT count) {
   return get_constants(state_.vs_float, start, data, count);
 }
 HRESULT device_t::SetVertexShaderConstantI(UINT start, const int* data, UINT count) {
+  const gl_hold_t held = frame_call(frame_op_t::set_vs_constant_i, start,
+                                    constants_blob(state_.vs_int, start, data, count), count);
   return set_constants(state_.vs_int, start, data, count, vs_version_);
 }
 HRESULT device_t::GetVertexShaderConstantI(UINT start, int* data, UINT count) {
   return get_constants(state_.vs_int, start, data, count);
 }
 HRESULT device_t::SetVertexShaderConstantB(UINT start, const BOOL* data, UINT count) {
+  const gl_hold_t held = frame_call(frame_op_t::set_vs_constant_b, start,
+                                    constants_blob(state_.vs_bool, start, data, count), count);
   return set_constants(state_.vs_bool, start, data, count, vs_version_);
 }
 HRESULT device_t::GetVertexShaderConstantB(UINT start, BOOL* data, UINT count) {
   return get_constants(state_.vs_bool, start, data, count);
 }
 HRESULT device_t::SetPixelShaderConstantF(UINT start, const float* data, UINT count) {
+  const gl_hold_t held = frame_call(frame_op_t::set_ps_constant_f, start,
+                                    constants_blob(state_.ps_float, start, data, count), count);
   return set_constants(state_.ps_float, start, data, count, ps_version_);
 }
 HRESULT device_t::GetPixelShaderConstantF(UINT start, float* data, UINT count) {
   return get_constants(state_.ps_float, start, data, count);
 }
 HRESULT device_t::SetPixelShaderConstantI(UINT start, const int* data, UINT count) {
+  const gl_hold_t held = frame_call(frame_op_t::set_ps_constant_i, start,
+                                    constants_blob(state_.ps_int, start, data, count), count);
   return set_constants(state_.ps_int, start, data, count, ps_version_);
 }
 HRESULT device_t::GetPixelShaderConstantI(UINT start, int* data, UINT count) {
   return get_constants(state_.ps_int, start, data, count);
 }
 HRESULT device_t::SetPixelShaderConstantB(UINT start, const BOOL* data, UINT count) {
+  const gl_hold_t held = frame_call(frame_op_t::set_ps_constant_b, start,
+                                    constants_blob(state_.ps_bool, start, data, count), count);
   return set_constants(state_.ps_bool, start, data, count, ps_version_);
 }
 HRESULT device_t::GetPixelShaderConstantB(UINT start, BOOL* data, UINT count) {

@@ -62,6 +62,15 @@ void frame_pacer_t::after_swap() {
     pacing_ = true;
     OutputDebugStringA("Present: the swap does not wait for the display; frames follow its refresh\n");
   }
+  wait_for_deadline(now);
+}
+
+void frame_pacer_t::hold() {
+  if (!vblanks_ || !clock_.now_ns) return;
+  wait_for_deadline(clock_.now_ns(clock_.context));
+}
+
+void frame_pacer_t::wait_for_deadline(uint64_t now) {
   // Deadlines advance by whole frames, so a short sleep now and then does
   // not slow the rate; a frame later than a whole period starts afresh
   // instead of racing to catch up.

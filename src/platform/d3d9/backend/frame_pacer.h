@@ -28,6 +28,9 @@ class frame_pacer_t {
   void reset(unsigned vblanks, bool taken, int refresh_hz);
   // After each swap: waits out what is left of the frame when pacing.
   void after_swap();
+  // In place of a swap left out (the window still shows the picture): waits
+  // out the frame as a swap held to the display would.
+  void hold();
   bool pacing() const { return pacing_; }
   uint64_t period_ns() const { return period_; }
 
@@ -38,6 +41,7 @@ class frame_pacer_t {
  private:
   pacer_clock_t clock_;
   unsigned vblanks_ = 0;
+  void wait_for_deadline(uint64_t now);
   uint64_t period_ = 0;
   uint64_t last_swap_ = 0;
   uint64_t deadline_ = 0;

@@ -119,6 +119,9 @@ class gl_renderer_t {
   };
   void present(const gl_image_t& back_buffer, const RECT& source, const RECT& destination, UINT interval,
                const overlay_t* overlay = nullptr);
+  // A present left out because the window still shows the picture: the
+  // frame is held to the display's refresh as a swap would be.
+  void hold_frame() { pacer_.hold(); }
   // Presents since the context was made that cleared the window instead of
   // copying a back buffer of one colour.
   uint64_t presents_by_clear() const { return presents_by_clear_; }

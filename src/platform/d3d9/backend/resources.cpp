@@ -166,6 +166,8 @@ HRESULT surface_t::lock_gpu(const RECT& rect, DWORD flags) {
 }
 
 HRESULT surface_t::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
+  // Held-back draws see the pixels as they were; a read sees them drawn.
+  if (device_t* device = owner_device()) device->content_changing();
   if (!locked || locked_) return D3DERR_INVALIDCALL;
   RECT r;
   if (!clip_rect(rect, &r)) return D3DERR_INVALIDCALL;
@@ -192,6 +194,7 @@ HRESULT surface_t::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flag
 
 HRESULT surface_t::UnlockRect() {
   if (!locked_) return D3DERR_INVALIDCALL;
+  if (device_t* device = owner_device()) device->content_changing();
   locked_ = false;
   device_t* device = owner_device();
   if (gpu_lock_) {
@@ -297,6 +300,7 @@ void texture_core_t::prepare(gl_renderer_t& gl) {
 }
 
 void texture_core_t::generate_mipmaps() {
+  if (device()) device()->content_changing();
   mipmaps_stale_ = false;
   if (!(usage_ & D3DUSAGE_AUTOGENMIPMAP) || !device() || !device()->gl()) return;
   device()->flush_batch();
@@ -311,6 +315,7 @@ DWORD texture_core_t::set_lod(DWORD lod) {
   DWORD old = lod_;
   // Only managed textures have a level of detail; the next draw applies it.
   if (pool() == D3DPOOL_MANAGED && lod != lod_) {
+    if (device()) device()->content_changing();
     lod_ = std::min(lod, levels_ - 1);
     if (device()) device()->texture_changed();
   }
@@ -392,6 +397,7 @@ HRESULT texture_t::UnlockRect(UINT level) {
 }
 
 HRESULT texture_t::AddDirtyRect(const RECT* rect) {
+  if (device()) device()->content_changing();
   RECT r;
   if (!level0()->clip_rect(rect, &r)) return D3DERR_INVALIDCALL;
   if (level0()->cpu_backed()) {
@@ -440,6 +446,7 @@ HRESULT cube_texture_t::UnlockRect(D3DCUBEMAP_FACES face, UINT level) {
 }
 
 HRESULT cube_texture_t::AddDirtyRect(D3DCUBEMAP_FACES face, const RECT* rect) {
+  if (device()) device()->content_changing();
   if (face > D3DCUBEMAP_FACE_NEGATIVE_Z) return D3DERR_INVALIDCALL;
   surface_t* top = surface(face, 0);
   RECT r;
@@ -463,6 +470,7 @@ buffer_core_t::~buffer_core_t() {
 
 HRESULT buffer_core_t::lock(UINT offset, UINT size, void** data, DWORD flags) {
   if (!data) return D3DERR_INVALIDCALL;
+  if (device()) device()->content_changing();
   std::lock_guard<std::mutex> guard(mutex_);
   *data = nullptr;
   if (locked_ || offset > memory_.size()) return D3DERR_INVALIDCALL;
@@ -483,6 +491,7 @@ HRESULT buffer_core_t::lock(UINT offset, UINT size, void** data, DWORD flags) {
 }
 
 HRESULT buffer_core_t::unlock() {
+  if (device()) device()->content_changing();
   std::lock_guard<std::mutex> guard(mutex_);
   if (!locked_) return D3DERR_INVALIDCALL;
   locked_ = false;

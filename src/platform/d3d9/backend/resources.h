@@ -23,6 +23,9 @@ namespace platform::d3d9 {
 class device_t;
 class gl_renderer_t;
 
+// Tells the device of a resource that an object is about to go (device_frames.cpp).
+void going(IUnknown* object);
+
 // Reference counting shared by every object the device hands out.
 template <typename Interface>
 class com_object_t : public Interface {
@@ -30,7 +33,10 @@ class com_object_t : public Interface {
   ULONG AddRef() override { return refs_.fetch_add(1, std::memory_order_relaxed) + 1; }
   ULONG Release() override {
     ULONG left = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (left == 0) delete this;
+    if (left == 0) {
+      going(this);
+      delete this;
+    }
     return left;
   }
 

@@ -109,6 +109,7 @@ void on_window_event(const SDL_WindowEvent& e) {
       post(window, WM_SIZE, e.event == SDL_WINDOWEVENT_MAXIMIZED ? SIZE_MAXIMIZED : SIZE_RESTORED,
            point_lparam(client.right, client.bottom));
       window->needs_paint = true;
+      ++window->exposures;
       break;
     case SDL_WINDOWEVENT_MOVED: {
       POINT origin{0, 0};
@@ -117,7 +118,9 @@ void on_window_event(const SDL_WindowEvent& e) {
       break;
     }
     case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
       window->needs_paint = true;
+      ++window->exposures;
       break;
     case SDL_WINDOWEVENT_LEAVE:
       // The pointer left: the bar's highlight under it goes out.

@@ -1,0 +1,258 @@
+// The CPU a still screen costs: the game as it ships (the Release ostrawen_9
+// of this build, in its sample game folder) sitting on the title screen,
+// beside bare_window_program clearing and presenting a window of the same
+// size at the same 60 frames a second, both on an X server of their own
+// (Xvfb) and the software GL driver as a player gets it (LP_NUM_THREADS left
+// as it is).
+//
+// Both programs run through the whole benchmark, but only one at a time: the
+// other is stopped (SIGSTOP), so each round of one side meets the machine as
+// the round of the other did. A round reads the process's utime + stime
+// (every thread, the GL driver's included) from /proc/<pid>/stat over a fixed
+// window; the figure is CPU milliseconds per presented frame, counting 60
+// presented frames a second for both: both pace their presents to 60 Hz (the
+// game's device holds frames to the display's refresh when the swap does not
+// wait, as on Xvfb), and the game shows no frame counter outside itself.
+// Counters: ours_ms (the game) and peer_ms (the bare window) per frame, the
+// median of the per-round ratios, the game's GL driver threads' share, and
+// the load average at the end.
+//
+// The launcher is skipped as it is when no dialog can be shown: GTK is given
+// a backend without a display (GDK_BACKEND=wayland with no compositor), so
+// the launcher starts the game by itself. The game is on the title once its
+// log says "title: shown"; a few seconds more let the title's opening
+// animations end.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "paired.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// `head` + the number + `tail`, built by appending (GCC 12 at -O3 warns
+// wrongly about a literal + a temporary string).
+std::string numbered(const char* head, long number, const char* tail = "") {
+  std::string text(head);
+  text += std::to_string(number);
+  text += tail;
+  return text;
+}
+
+constexpr double kWindowSeconds = 3.0;
+constexpr double kSettleSeconds = 0.5;
+constexpr double kFrameRate = 60.0;
+
+// Ticks of a process (every thread) or one thread, utime + stime.
+double cpu_seconds_of(const std::string& stat_path) {
+  std::ifstream in(stat_path);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t close = text.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  unsigned long long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) utime = std::stoull(field);
+    if (i == 15) stime = std::stoull(field);
+  }
+  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The game's GL driver threads (named llvmpipe-N), summed.
+double driver_seconds_of(pid_t pid) {
+  double total = 0;
+  const std::string tasks = numbered("/proc/", pid, "/task");
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(tasks, error)) {
+    std::ifstream comm(entry.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name.rfind("llvmpipe", 0) == 0) total += cpu_seconds_of((entry.path() / "stat").string());
+  }
+  return total;
+}
+
+pid_t spawn(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
+            const std::vector<std::pair<std::string, std::string>>& environment, int keep_fd = -1) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(126);
+  for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+  const int null = open("/dev/null", O_RDWR);
+  dup2(null, 0);
+  dup2(null, 1);
+  dup2(null, 2);
+  for (int fd = 3; fd < 256; ++fd)
+    if (fd != keep_fd) close(fd);
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv(program.c_str(), argv.data());
+  _exit(127);
+}
+
+void end(pid_t pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGCONT);
+  kill(pid, SIGTERM);
+  for (int i = 0; i < 50; ++i) {
+    if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+}
+
+bool wait_for(const std::function<bool()>& done, double seconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < until) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return done();
+}
+
+// A display number nobody uses (STILL_BENCH_DISPLAY chooses one).
+int free_display() {
+  if (const char* chosen = std::getenv("STILL_BENCH_DISPLAY")) return std::atoi(chosen);
+  for (int n = 81; n < 200; ++n) {
+    const std::string socket = numbered("/tmp/.X11-unix/X", n);
+    const std::string lock = numbered("/tmp/.X", n, "-lock");
+    if (!fs::exists(socket) && !fs::exists(lock)) return n;
+  }
+  return -1;
+}
+
+struct side_t {
+  pid_t pid = -1;
+  bool running = true;
+  void stop() {
+    if (running) kill(pid, SIGSTOP);
+    running = false;
+  }
+  void go() {
+    if (!running) kill(pid, SIGCONT);
+    running = true;
+  }
+};
+
+double load_average() {
+  double load = 0;
+  std::ifstream("/proc/loadavg") >> load;
+  return load;
+}
+
+void StillTitle_VersusBareWindow(benchmark::State& state) {
+  const int display_number = free_display();
+  if (display_number < 0) return state.SkipWithError("no free display number");
+  const std::string display = numbered(":", display_number);
+  const pid_t server =
+      spawn("/usr/bin/Xvfb", {display, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"}, "", {});
+  if (!wait_for([&] { return fs::exists(numbered("/tmp/.X11-unix/X", display_number)); }, 10)) {
+    end(server);
+    return state.SkipWithError("Xvfb did not start");
+  }
+  std::string home = (fs::temp_directory_path() / "still-bench-XXXXXX").string();
+  if (!mkdtemp(home.data())) {
+    end(server);
+    return state.SkipWithError("no temporary home");
+  }
+  const std::vector<std::pair<std::string, std::string>> environment{
+      {"DISPLAY", display},       {"HOME", home},
+      {"GDK_BACKEND", "wayland"}, {"WAYLAND_DISPLAY", ""},
+      {"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"},
+      {"ALSOFT_DRIVERS", "null"}};
+
+  side_t game, bare;
+  // STILL_BENCH_GAME runs another build of the game (in its own game folder).
+  const char* other_game = std::getenv("STILL_BENCH_GAME");
+  const fs::path program(other_game ? other_game : GAME_PROGRAM);
+  game.pid = spawn(program.string(), {}, program.parent_path().string(), environment);
+  const fs::path log = fs::path(home) / "Documents/KestimarWorks/ostrawen_9_trial/ostrawen_9.log";
+  const bool on_title = wait_for(
+      [&] {
+        std::ifstream in(log);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return text.find("title: shown") != std::string::npos;
+      },
+      120);
+  int fds[2];
+  if (pipe(fds) != 0) fds[0] = fds[1] = -1;
+  bare.pid = spawn(BARE_WINDOW_PROGRAM, {std::to_string(fds[1]), "keep"}, "", environment, fds[1]);
+  close(fds[1]);
+  char ready = 0;
+  const bool bare_ready = fds[0] >= 0 && read(fds[0], &ready, 1) == 1;
+  close(fds[0]);
+  if (!on_title || !bare_ready) {
+    end(game.pid);
+    end(bare.pid);
+    end(server);
+    fs::remove_all(home);
+    return state.SkipWithError(on_title ? "the bare window did not start"
+                                        : "the game did not reach its title");
+  }
+  // The title's opening animations end.
+  std::this_thread::sleep_for(std::chrono::seconds(5));
+
+  const std::string game_stat = numbered("/proc/", game.pid, "/stat");
+  const std::string bare_stat = numbered("/proc/", bare.pid, "/stat");
+  double game_cpu = 0, game_driver = 0;
+  int game_rounds = 0;
+  // CPU seconds per frame of one side over a window, the other stopped.
+  auto measure = [&](side_t& side, side_t& other, const std::string& stat, bool is_game) {
+    other.stop();
+    side.go();
+    std::this_thread::sleep_for(std::chrono::duration<double>(kSettleSeconds));
+    const double driver_before = is_game ? driver_seconds_of(side.pid) : 0;
+    const double before = cpu_seconds_of(stat);
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(kWindowSeconds));
+    const double after = cpu_seconds_of(stat);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (before < 0 || after < 0) return bench::failed();
+    if (is_game) {
+      game_cpu += (after - before) / wall;
+      game_driver += (driver_seconds_of(side.pid) - driver_before) / wall;
+      ++game_rounds;
+    }
+    return (after - before) / (wall * kFrameRate);
+  };
+  bench::compare_alternately(
+      state, [&] { return measure(game, bare, game_stat, true); },
+      [&] { return measure(bare, game, bare_stat, false); });
+  state.counters["game_cores"] = game_rounds ? game_cpu / game_rounds : 0;
+  state.counters["game_driver_cores"] = game_rounds ? game_driver / game_rounds : 0;
+  state.counters["load"] = load_average();
+  const char* lp = std::getenv("LP_NUM_THREADS");
+  state.counters["lp_threads"] =
+      lp ? std::atof(lp) : static_cast<double>(std::thread::hardware_concurrency());
+  end(game.pid);
+  end(bare.pid);
+  end(server);
+  std::error_code ignored;
+  fs::remove_all(home, ignored);
+}
+BENCHMARK(StillTitle_VersusBareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+
+}  // namespace
+
+BENCHMARK_MAIN();
