@@ -118,8 +118,12 @@ void on_window_event(const SDL_WindowEvent& e) {
       break;
     }
     case SDL_WINDOWEVENT_EXPOSED:
-    case SDL_WINDOWEVENT_SHOWN:
       window->needs_paint = true;
+      ++window->exposures;
+      break;
+    case SDL_WINDOWEVENT_SHOWN:
+      // Shown again: nothing is owed a paint, but a picture kept for the
+      // window is put back.
       ++window->exposures;
       break;
     case SDL_WINDOWEVENT_LEAVE:
