@@ -45,6 +45,9 @@ uint64_t gl_textures_made(IDirect3DDevice9* device);
 // repeated frames; `frames_reused` counts the presents that showed a kept
 // picture.
 void set_frame_reuse(IDirect3DDevice9* device, bool on);
+// Whether devices made from now on reuse frames (on unless turned off): the
+// benchmarks of drawing turn it off, since they draw one frame over and over.
+void set_frame_reuse_default(bool on);
 uint64_t frames_reused(IDirect3DDevice9* device);
 // Of those, the presents that neither copied nor swapped: the window still
 // showed the kept picture (nothing exposed it, moved it or changed its menu

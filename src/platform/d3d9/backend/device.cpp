@@ -131,7 +131,7 @@ HRESULT device_t::initialise(IDirect3D9* direct3d, UINT adapter, D3DDEVTYPE type
     }
   }
   reset_state_values(&state_, presentation_.EnableAutoDepthStencil != 0);
-  listing_ = gl_ != nullptr;
+  listing_ = frame_reuse_default() && gl_ != nullptr;
   return make_swap_chain(presentation_);
 }
 

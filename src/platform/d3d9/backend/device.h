@@ -23,6 +23,9 @@
 
 namespace platform::d3d9 {
 
+// Whether a device made now reuses frames (set_frame_reuse_default).
+bool frame_reuse_default();
+
 // Where a picture goes in an area of another size: scaled by the smaller of
 // the two ratios and centred (the area itself when the sizes are equal).
 RECT FitCentred(const RECT& picture, const RECT& area);

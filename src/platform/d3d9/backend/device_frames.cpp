@@ -205,6 +205,13 @@ void device_t::drop_frames() {
   cleared_depth_.clear();
 }
 
+namespace {
+bool g_frame_reuse_default = true;
+}  // namespace
+
+bool frame_reuse_default() { return g_frame_reuse_default; }
+void set_frame_reuse_default(bool on) { g_frame_reuse_default = on; }
+
 void set_frame_reuse(IDirect3DDevice9* device, bool on) {
   if (device) as_device(device)->set_frame_reuse(on);
 }
