@@ -25,6 +25,7 @@
 #include "menu2/image_appearance.h"
 #include "menu2/widgets.h"
 #include "paired_rounds.h"
+#include "render_copy_peer.h"
 #include "platform/d3d9/device_extras.h"
 #include "platform/win32/window.h"
 
@@ -178,47 +179,20 @@ class toolkit_frame_t {
 // The same pictures at the same places through SDL's renderer.
 class render_copy_frame_t {
  public:
-  render_copy_frame_t() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    window_ = SDL_CreateWindow("render copy", 0, 0, 1280, 720, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!window_) return;
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer_) return;
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer_, &info) != 0 || std::strcmp(info.name, "opengl") != 0) return;
-    texture_ =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kPicture, kPicture);
-    if (!texture_) return;
-    const std::vector<uint32_t> t = picture_texels();
-    SDL_UpdateTexture(texture_, nullptr, t.data(), kPicture * 4);
-    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
-  }
-  ~render_copy_frame_t() {
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
-  }
-  bool ready() const { return texture_ != nullptr; }
+  render_copy_frame_t() : peer_(1280, 720, picture_texels(), kPicture, true) {}
+  bool ready() const { return peer_.ready(); }
 
   void frame() {
     for (int i = 0; i < kWidgets; ++i) {
       const SDL_FRect to{static_cast<float>(i % 20 * 60), static_cast<float>(i / 20 * 60), kPicture,
                          kPicture};
-      SDL_RenderCopyF(renderer_, texture_, nullptr, &to);
+      SDL_RenderCopyF(peer_.renderer(), peer_.texture(), nullptr, &to);
     }
-    uint32_t pixel = 0;
-    const SDL_Rect one{0, 0, 1, 1};
-    SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
-    benchmark::DoNotOptimize(pixel);
+    peer_.read_one_pixel();
   }
 
  private:
-  SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  bench::render_copy_peer_t peer_;
 };
 
 void BM_ToolkitFrame_VersusRenderCopy(benchmark::State& state) {

@@ -17,6 +17,7 @@
 #include "framework/graphics/d3d_plane.h"
 #include "framework/graphics/d3d_texture.h"
 #include "paired.h"
+#include "render_copy_peer.h"
 #include "platform/d3d9/device_extras.h"
 #include "platform/win32/window.h"
 
@@ -126,46 +127,26 @@ class plane_frame_t {
 // The same quads through SDL's renderer.
 class render_copy_frame_t {
  public:
-  explicit render_copy_frame_t(int size) : places_(places()), size_(static_cast<float>(size)) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-    window_ = SDL_CreateWindow("render copy", 0, 0, kScreenWidth, kScreenHeight,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!window_) return;
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer_) return;
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kSize, kSize);
-    if (!texture_) return;
-    const std::vector<uint32_t> t = texels();
-    SDL_UpdateTexture(texture_, nullptr, t.data(), kSize * 4);
-    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
-  }
-  ~render_copy_frame_t() {
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
-  }
-  bool ready() const { return texture_ != nullptr; }
+  explicit render_copy_frame_t(int size)
+      : places_(places()),
+        size_(static_cast<float>(size)),
+        peer_(kScreenWidth, kScreenHeight, texels(), kSize, false) {}
+  bool ready() const { return peer_.ready(); }
 
   void frame() {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawColor(peer_.renderer(), 0, 0, 0, 255);
+    SDL_RenderClear(peer_.renderer());
     for (const place_t& p : places_) {
       const SDL_FRect to{p.x, p.y, size_, size_};
-      SDL_RenderCopyF(renderer_, texture_, nullptr, &to);
+      SDL_RenderCopyF(peer_.renderer(), peer_.texture(), nullptr, &to);
     }
-    uint32_t pixel = 0;
-    const SDL_Rect one{0, 0, 1, 1};
-    SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
-    benchmark::DoNotOptimize(pixel);
+    peer_.read_one_pixel();
   }
 
  private:
   std::vector<place_t> places_;
   float size_;
-  SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  bench::render_copy_peer_t peer_;
 };
 
 void BM_Frame2000Planes_VersusRenderCopy(benchmark::State& state) {

@@ -21,6 +21,7 @@
 #include "framework/graphics/sprite/sprite.h"
 #include "framework/graphics/sprite/sprite_definition.h"
 #include "paired.h"
+#include "render_copy_peer.h"
 #include "platform/d3d9/device_extras.h"
 #include "platform/win32/window.h"
 
@@ -186,49 +187,27 @@ class framework_frame_t {
 // The same quads through SDL's renderer on its opengl driver, with batching.
 class render_copy_frame_t {
  public:
-  render_copy_frame_t() : quads_(quads()) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    window_ = SDL_CreateWindow("render copy", 0, 0, kScreenWidth, kScreenHeight,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!window_) return;
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer_) return;
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer_, &info) != 0 || std::strcmp(info.name, "opengl") != 0) return;
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kSize, kSize);
-    if (!texture_) return;
-    const std::vector<uint32_t> t = texels();
-    SDL_UpdateTexture(texture_, nullptr, t.data(), kSize * 4);
-    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
-  }
-  ~render_copy_frame_t() {
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
-  }
-  bool ready() const { return texture_ != nullptr; }
+  render_copy_frame_t() : quads_(quads()), peer_(kScreenWidth, kScreenHeight, texels(), kSize, true) {}
+  bool ready() const { return peer_.ready(); }
 
   void frame() {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    SDL_Renderer* renderer = peer_.renderer();
+    SDL_Texture* texture = peer_.texture();
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
     for (const quad_t& q : quads_) {
-      SDL_SetTextureColorMod(texture_, static_cast<Uint8>(q.tint >> 16), static_cast<Uint8>(q.tint >> 8),
+      SDL_SetTextureColorMod(texture, static_cast<Uint8>(q.tint >> 16), static_cast<Uint8>(q.tint >> 8),
                              static_cast<Uint8>(q.tint));
-      SDL_SetTextureAlphaMod(texture_, static_cast<Uint8>(q.tint >> 24));
+      SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(q.tint >> 24));
       const SDL_FRect to{q.x, q.y, kSize, kSize};
-      SDL_RenderCopyF(renderer_, texture_, nullptr, &to);
+      SDL_RenderCopyF(renderer, texture, nullptr, &to);
     }
-    SDL_RenderPresent(renderer_);
+    SDL_RenderPresent(renderer);
   }
 
  private:
   std::vector<quad_t> quads_;
-  SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  bench::render_copy_peer_t peer_;
 };
 
 void BM_Quads2000Presented_VersusRenderCopy(benchmark::State& state) {
