@@ -1,0 +1,186 @@
+// The radar: the floor layout painted once into "RadarMap" and the cells the
+// player knows as a white mask in "OpenMap"; the radar widget draws the first
+// through the second. The known cells live in the cells' `seen` bits, so the
+// textures can always be rebuilt from them after a device reset.
+#include <algorithm>
+
+#include "framework/graphics/d3d_application.h"
+#include "framework/graphics/d3d_texture.h"
+#include "stratum/rogue/rogue_map.h"
+
+namespace ROGUE {
+
+namespace {
+
+constexpr D3DCOLOR kClear = 0x00000000;
+constexpr D3DCOLOR kFloorBlue = 0xFF0000FF;
+constexpr D3DCOLOR kWallEdgeGrey = 0xFFC0C0C0;
+constexpr D3DCOLOR kKnownWhite = 0xFFFFFFFF;
+constexpr D3DCOLOR kRadarTint = 0x60FFFFFF;
+
+void fill(D3DTexture* texture, int left, int top, int right, int bottom, D3DCOLOR color) {
+  const RECT rect{left, top, right, bottom};
+  texture->ColorFill(&rect, color);
+}
+
+void device_reset_handler(bool after, bool succeeded, void* context) {
+  auto* map = static_cast<CRogueMap*>(context);
+  if (!after) {
+    map->OnDeviceEvent(false);
+  } else if (succeeded) {
+    map->OnDeviceEvent(true);
+  }
+}
+
+D3DTexture* make_target(int width, int height) {
+  D3DTexture* texture = nullptr;
+  if (CreateD3DTexture(&texture, static_cast<UINT>(width), static_cast<UINT>(height), D3DUSAGE_RENDERTARGET,
+                       D3DFMT_A4R4G4B4, D3DPOOL_DEFAULT) < 0)
+    return nullptr;
+  texture->ColorFill(nullptr, kClear);
+  return texture;
+}
+
+}  // namespace
+
+CRogueMap::CRogueMap() { AddDeviceResetHandler(&device_reset_handler, this); }
+
+CRogueMap::~CRogueMap() {
+  ReleaseRadar();
+  device_object.reset();
+  RemoveDeviceResetHandler(&device_reset_handler, this);
+}
+
+void CRogueMap::ReleaseRadar() {
+  if (radar_texture) radar_texture->Release();
+  if (open_texture) open_texture->Release();
+  radar_texture = open_texture = nullptr;
+}
+
+bool CRogueMap::CreateRadar(int cell_pixels, bool with_open) {
+  ReleaseRadar();
+  with_open_map = with_open;
+  cell_size = cell_pixels;
+  const int px = cell_pixels;
+  radar_texture = make_target(px * width, px * height);
+  if (!radar_texture) return false;
+  if (with_open) {
+    open_texture = make_target(px * width, px * height);
+    if (!open_texture) return false;
+  }
+  const auto wall = [&](int x, int y) { return cells[static_cast<size_t>(x + y * width)].kind == 1; };
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const int g = x * px, e = y * px, f = e + px;
+      if (!wall(x, y)) {
+        fill(radar_texture, g, e, g + px, f, kFloorBlue);
+        continue;
+      }
+      const bool left = x > 0, right = x < width - 1, up = y > 0, down = y < height - 1;
+      if (left && up && !wall(x - 1, y - 1)) fill(radar_texture, g, e, g + 1, e + 1, kWallEdgeGrey);
+      if (up && !wall(x, y - 1)) fill(radar_texture, g, e, g + px, e + 1, kWallEdgeGrey);
+      if (right && up && !wall(x + 1, y - 1)) fill(radar_texture, g + px - 1, e, g + px, e + 1, kWallEdgeGrey);
+      if (left && !wall(x - 1, y)) fill(radar_texture, g, e, g + 1, f, kWallEdgeGrey);
+      if (right && !wall(x + 1, y)) fill(radar_texture, g + px - 1, e, g + px, f, kWallEdgeGrey);
+      if (left && down && !wall(x - 1, y + 1)) fill(radar_texture, g, f - 1, g + 1, f, kWallEdgeGrey);
+      if (down && !wall(x, y + 1)) fill(radar_texture, g, f - 1, g + px, f, kWallEdgeGrey);
+      if (right && down && !wall(x + 1, y + 1)) fill(radar_texture, g + px - 1, f - 1, g + px, f, kWallEdgeGrey);
+    }
+  SetResourceName(radar_texture, "RadarMap");
+  radar_texture->Backup();
+  if (open_texture) {
+    SetResourceName(open_texture, "OpenMap");
+    open_texture->Backup();
+  }
+  return true;
+}
+
+namespace {
+void paint_known(D3DTexture* texture, int px, int x, int y) {
+  fill(texture, x * px - 1, y * px - 1, (x + 1) * px + 1, (y + 1) * px + 1, kKnownWhite);
+}
+}  // namespace
+
+void CRogueMap::RedrawOpenMap() {
+  if (!open_texture) return;
+  open_texture->ColorFill(nullptr, kClear);
+  for (int pass = 0; pass < 2; ++pass) {
+    const int32_t bits = pass == 0 ? (plovik::stratum::kSeenInSight | plovik::stratum::kSeenRevealed)
+                                   : plovik::stratum::kSeenStood;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        if (cells[static_cast<size_t>(x + y * width)].seen & bits) paint_known(open_texture, cell_size, x, y);
+  }
+}
+
+void CRogueMap::MarkSeen(int x0, int y0, int x1, int y1) {
+  const int cx0 = std::max(x0, 0), cy0 = std::max(y0, 0);
+  const int cx1 = std::min(x1, width - 1), cy1 = std::min(y1, height - 1);
+  for (int y = cy0; y <= cy1; ++y)
+    for (int x = cx0; x <= cx1; ++x) cells[static_cast<size_t>(x + y * width)].seen |= plovik::stratum::kSeenInSight;
+  if (!open_texture) return;
+  const int px = cell_size;
+  fill(open_texture, px * x0 - 1, px * y0 - 1, px * (x1 + 1) + 1, px * (y1 + 1) + 1, kKnownWhite);
+  const int ox0 = std::max(x0 - 1, 0), oy0 = std::max(y0 - 1, 0);
+  const int ox1 = std::min(x1 + 1, width - 1), oy1 = std::min(y1 + 1, height - 1);
+  for (int y = oy0; y <= oy1; ++y)
+    for (int x = ox0; x <= ox1; ++x)
+      if (cells[static_cast<size_t>(x + y * width)].seen & plovik::stratum::kSeenStood)
+        paint_known(open_texture, px, x, y);
+}
+
+void CRogueMap::RevealAll() {
+  for (cell_t& cell : cells) cell.seen |= plovik::stratum::kSeenRevealed;
+  RedrawOpenMap();
+}
+
+void CRogueMap::HideAll() {
+  for (cell_t& cell : cells) cell.seen &= ~plovik::stratum::kSeenRevealed;
+  RedrawOpenMap();
+}
+
+void CRogueMap::ForgetAll() {
+  for (cell_t& cell : cells) cell.seen = 0;
+  if (open_texture) open_texture->ColorFill(nullptr, kClear);
+}
+
+void CRogueMap::DrawRadar(float size_per_cell, bool centred_flag) {
+  if (!radar_texture) return;
+  centred = centred_flag;
+  scale = static_cast<float>(size_per_cell * SceneScale / cell_size);
+  drawn_width = static_cast<float>(radar_texture->texture_width) * scale;
+  drawn_height = static_cast<float>(radar_texture->texture_height) * scale;
+  const float d = centred ? 2.0f : 1.0f;
+  const RECT& scene = SceneRect;
+  const float x = (static_cast<float>(scene.right - scene.left) - drawn_width) / d + static_cast<float>(scene.left);
+  const float y = (static_cast<float>(scene.bottom - scene.top) - drawn_height) / d + static_cast<float>(scene.top);
+  IDirect3DDevice9* device = g_D3DApp ? g_D3DApp->device : nullptr;
+  if (open_texture && device) {
+    device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    device->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    device->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 0);
+    D3D_SetTexture(1, open_texture);
+  }
+  const float destination[4] = {x, y, x + drawn_width, y + drawn_height};
+  radar_texture->Draw(destination, nullptr, kRadarTint, 0.0f);
+  if (open_texture && device) {
+    device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    device->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+    device->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 1);
+    D3D_SetTexture(1, nullptr);  // logs its own failure
+  }
+}
+
+void CRogueMap::OnDeviceEvent(bool restored) {
+  if (device_object) restored ? device_object->OnReset() : device_object->OnLost();
+  if (!restored) {
+    ReleaseRadar();
+    return;
+  }
+  if (cell_size > 0) {
+    CreateRadar(cell_size, with_open_map);
+    RedrawOpenMap();
+  }
+}
+
+}  // namespace ROGUE
