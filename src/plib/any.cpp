@@ -2,12 +2,13 @@
 
 #include <cxxabi.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <memory>
 #include <ostream>
-#include <regex>
+#include <string_view>
 
 namespace any {
 
@@ -234,18 +235,77 @@ const CAny& CAny::find(const std::string& key) const {
   return it == payload_.o->end() ? kEmpty : it->second;
 }
 
-std::string user_type_name(const detail::any_body_t<void>& body) {
-  // Compiled once; std::regex objects are safe to share for matching.
-  static const std::regex kKeyword(R"((^|[^\w])(class|struct)\s+)");
-  static const std::regex kHolder(R"(^\s*any\s*\:\:\s*detail\s*\:\:\s*any_body_t\s*\<\s*(.+)\s*\>\s*$)");
-  static const std::regex kBlankBeforeClose(R"(\s+\>)");
-  static const std::regex kTrailingBlanks(R"(\s+$)");
+namespace {
 
-  std::string name = std::regex_replace(platform_type_name(typeid(body)), kKeyword, "$1");
-  std::smatch match;
-  if (std::regex_search(name, match, kHolder)) name = match[1].str();
-  name = std::regex_replace(name, kBlankBeforeClose, ">");
-  return std::regex_replace(name, kTrailingBlanks, "");
+bool is_word(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool is_blank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+// Drops "class" and "struct" with the blanks after them where they start a
+// word, keeping what stands before them.
+std::string drop_keywords(const std::string& name) {
+  std::string out;
+  size_t i = 0, kept = 0;  // kept: the end of the last dropped keyword
+  while (i < name.size()) {
+    size_t length = 0;
+    for (std::string_view keyword : {std::string_view("class"), std::string_view("struct")})
+      if (name.compare(i, keyword.size(), keyword) == 0) length = keyword.size();
+    const bool starts_word = i == 0 ? kept == 0 : i - 1 >= kept && !is_word(name[i - 1]);
+    if (length && starts_word && i + length < name.size() && is_blank(name[i + length])) {
+      size_t end = i + length;
+      while (end < name.size() && is_blank(name[end])) ++end;
+      out.append(name, kept, i - kept);
+      i = kept = end;
+      continue;
+    }
+    ++i;
+  }
+  return out.append(name, kept, std::string::npos);
+}
+
+// Steps over blanks and then `word` at `at`; false when the word is not there.
+bool take(const std::string& name, size_t& at, std::string_view word) {
+  while (at < name.size() && is_blank(name[at])) ++at;
+  if (name.compare(at, word.size(), word) != 0) return false;
+  at += word.size();
+  return true;
+}
+
+// The held type of "any::detail::any_body_t< T >" (blanks allowed between the
+// parts), or the whole name when it is not that.
+std::string held_type(const std::string& name) {
+  size_t at = 0;
+  for (std::string_view part : {"any", "::", "detail", "::", "any_body_t", "<"})
+    if (!take(name, at, part)) return name;
+  size_t close = name.size();
+  while (close > at && is_blank(name[close - 1])) --close;
+  if (close == at || name[close - 1] != '>') return name;
+  --close;
+  size_t first = at;
+  while (first < close && is_blank(name[first])) ++first;
+  if (first == close) first = at;  // a held name of blanks only keeps one
+  if (first == close) return name;
+  return name.substr(first, close - first);
+}
+
+}  // namespace
+
+std::string user_type_name(const detail::any_body_t<void>& body) {
+  std::string name = held_type(drop_keywords(platform_type_name(typeid(body))));
+  // No blanks before a closing bracket, none at the end.
+  std::string out;
+  out.reserve(name.size());
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (is_blank(name[i])) {
+      size_t end = i;
+      while (end < name.size() && is_blank(name[end])) ++end;
+      if (end == name.size() || name[end] == '>') {
+        i = end - 1;
+        continue;
+      }
+    }
+    out += name[i];
+  }
+  return out;
 }
 
 std::ostream& operator<<(std::ostream& os, const CAny& value) {

@@ -1,7 +1,6 @@
 #include "app/settings/message_font.h"
 
 #include <cstring>
-#include <regex>
 #include <string>
 
 #include "app/settings/settings_dialog.h"
@@ -34,6 +33,15 @@ int32_t GetLong(const uint8_t* at) {
 
 std::string FaceOf(const LOGFONTA& font) {
   return std::string(font.lfFaceName, strnlen(font.lfFaceName, LF_FACESIZE));
+}
+
+// Whether a style name reads as a slanted face.
+bool IsSlantedStyle(const std::wstring& style) {
+  static constexpr const wchar_t* kSlanted[] = {L"斜体", L"イタリック", L"italic", L"Italic", L"ITALIC",
+                                                L"oblique", L"Oblique", L"OBLIQUE"};
+  for (const wchar_t* word : kSlanted)
+    if (style.find(word) != std::wstring::npos) return true;
+  return false;
 }
 
 }  // namespace
@@ -137,7 +145,6 @@ UINT_PTR ChooseFontHook(HWND dialog, UINT message, WPARAM wparam, LPARAM /*lpara
       return 0;
     case kFilterStyles:
       try {
-        static const std::wregex slanted(L"斜体|イタリック|italic|Italic|ITALIC|oblique|Oblique|OBLIQUE");
         HWND styles = GetDlgItem(dialog, kFontStyleList);
         std::string remembered;
         const LRESULT selected = dlg::SendMessageA(styles, CB_GETCURSEL, 0, 0);
@@ -158,7 +165,7 @@ UINT_PTR ChooseFontHook(HWND dialog, UINT message, WPARAM wparam, LPARAM /*lpara
           dlg::SendMessageA(styles, CB_GETLBTEXT, static_cast<WPARAM>(i),
                             reinterpret_cast<LPARAM>(text.data()));
           text.resize(std::strlen(text.c_str()));
-          if (std::regex_search(platform::cp932_to_wide(text), slanted))
+          if (IsSlantedStyle(platform::cp932_to_wide(text)))
             dlg::SendMessageA(styles, CB_DELETESTRING, static_cast<WPARAM>(i), 0);
         }
         ReselectComboText(styles, remembered.c_str());

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <regex>
 #include <vector>
 
 #include "app/app_globals.h"
@@ -140,10 +139,16 @@ void Initialise(HWND dialog) {
   AttachPageTips(dialog, kTips);
 }
 
+// An optional minus and decimal digits (or nothing).
+bool IsOffsetText(const std::string& text) {
+  const size_t first = !text.empty() && text[0] == '-' ? 1 : 0;
+  return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(first), text.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
 void OnOffsetUpdate(HWND dialog) {
-  static const std::regex pattern("\\-?\\d*");
   const std::string text = Text(dialog, kOffsetBox, 64);
-  if (text.empty() || std::regex_match(text, pattern)) {
+  if (IsOffsetText(text)) {
     g_last_valid = text;
   } else {
     g_ready = false;

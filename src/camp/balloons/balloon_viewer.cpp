@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <regex>
 #include <utility>
 
 #include "camp/support.h"
@@ -166,22 +165,23 @@ int32_t balloon_viewer_t::page_t::add_left_text(int32_t row, const string_t& tex
 std::vector<balloon_viewer_t::line_t> balloon_viewer_t::split_lines(const string_t& text) {
   std::vector<line_t> lines;
   if (text.empty()) return lines;
-  // CR LF is tried before the single separators.
-  static const std::wregex separators(L"\r\n|[\r\n/]", std::regex::ECMAScript);
   const std::wstring wide = StringToWide(kShiftJis, text.c_str(), text.length());
-  auto it = std::wsregex_iterator(wide.begin(), wide.end(), separators);
-  const auto end = std::wsregex_iterator();
-  if (it == end) {
+  // Separators: CR LF, or a lone CR, LF or slash; a lone LF ends a line of
+  // kind 1, the others of kind 4.
+  size_t from = 0;
+  bool split = false;
+  for (size_t at = 0; at < wide.size(); ++at) {
+    const wchar_t c = wide[at];
+    if (c != L'\r' && c != L'\n' && c != L'/') continue;
+    const size_t length = c == L'\r' && at + 1 < wide.size() && wide[at + 1] == L'\n' ? 2 : 1;
+    lines.push_back({narrow_basic_string(wide.data() + from, at - from), length == 1 && c == L'\n' ? 1 : 4});
+    from = at + length;
+    at = from - 1;
+    split = true;
+  }
+  if (!split) {
     lines.push_back({text, 4});
     return lines;
-  }
-  size_t from = 0;
-  for (; it != end; ++it) {
-    const auto& match = *it;
-    const size_t at = static_cast<size_t>(match.position(0));
-    const bool lone_lf = match.length(0) == 1 && wide[at] == L'\n';
-    lines.push_back({narrow_basic_string(wide.data() + from, at - from), lone_lf ? 1 : 4});
-    from = at + static_cast<size_t>(match.length(0));
   }
   if (from < wide.size()) lines.push_back({narrow_basic_string(wide.data() + from, wide.size() - from), 4});
   return lines;
