@@ -1,6 +1,7 @@
 #include "camp/config/config_menu.h"
 
-#include <regex>
+#include <algorithm>
+#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -57,13 +58,57 @@ constexpr const wchar_t* kTidyHelp =
     L"自動で整頓する\t\t道具一覧を開くたびに自動で整頓します。\n\n"
     L"Shiftキーを押しながら道具一覧を開いたときは この設定を無視し、整頓コマンドを表示します。";
 
-const std::wregex& pattern(int which) {
-  static const std::wregex patterns[] = {
-      std::wregex(L"\t+([^\t\r\n]+)"),
-      std::wregex(L"([^\t\r\n].+)\\s*$"),
-      std::wregex(L"[\r\n]+"),
-  };
-  return patterns[which];
+bool line_break(wchar_t c) { return c == L'\r' || c == L'\n'; }
+
+// The texts after each run of tabs, up to the next tab or line break; `rest`
+// gets the end of the last one.
+std::vector<std::wstring> tabbed_texts(const std::wstring& help, size_t& rest) {
+  std::vector<std::wstring> texts;
+  for (size_t at = 0; at < help.size();) {
+    if (help[at] != L'\t') {
+      ++at;
+      continue;
+    }
+    size_t first = at;
+    while (first < help.size() && help[first] == L'\t') ++first;
+    size_t end = first;
+    while (end < help.size() && help[end] != L'\t' && !line_break(help[end])) ++end;
+    if (end > first) {
+      texts.push_back(help.substr(first, end - first));
+      rest = end;
+    }
+    at = end;
+  }
+  return texts;
+}
+
+// The last line of `tail` that has two or more characters and only blanks
+// after it; empty when there is none.
+std::wstring closing_line(const std::wstring& tail) {
+  for (size_t first = 0; first < tail.size(); ++first) {
+    if (tail[first] == L'\t' || line_break(tail[first])) continue;
+    size_t end = first + 1;
+    while (end < tail.size() && !line_break(tail[end])) ++end;
+    if (end - first < 2) continue;
+    if (std::all_of(tail.begin() + static_cast<std::ptrdiff_t>(end), tail.end(),
+                    [](wchar_t c) { return std::iswspace(static_cast<wint_t>(c)) != 0; }))
+      return tail.substr(first, end - first);
+  }
+  return {};
+}
+
+// Each run of line breaks becomes the balloon's line separator.
+std::wstring balloon_lines(const std::wstring& text) {
+  std::wstring out;
+  for (size_t at = 0; at < text.size();) {
+    if (!line_break(text[at])) {
+      out += text[at++];
+      continue;
+    }
+    while (at < text.size() && line_break(text[at])) ++at;
+    out += L"/{00}";
+  }
+  return out;
 }
 
 std::string cp932(const char* utf8) { return platform::utf8_to_cp932(utf8); }
@@ -103,22 +148,19 @@ string_t tidy_mode_label(int32_t mode) {
 
 tidy_help_t tidy_mode_help(int32_t mode) {
   const std::wstring help = kTidyHelp;
-  std::vector<std::wstring> descriptions;
   size_t rest = 0;
-  for (std::wsregex_iterator it(help.begin(), help.end(), pattern(0)), end; it != end; ++it) {
-    descriptions.push_back((*it)[1].str());
-    rest = static_cast<size_t>(it->position(0) + it->length(0));
-  }
+  const std::vector<std::wstring> descriptions = tabbed_texts(help, rest);
   std::wstring body;
   if (mode >= 0 && static_cast<size_t>(mode) < descriptions.size()) body = L"{00}" + descriptions[mode];
   // Mode 2 shows the tidy command anyway: no word about the Shift key.
-  std::wsmatch closing;
-  const std::wstring tail = help.substr(rest);
-  if (mode != 2 && std::regex_search(tail, closing, pattern(1))) {
-    if (!body.empty()) body += L"\n";
-    body += closing[1].str();
+  if (mode != 2) {
+    const std::wstring closing = closing_line(help.substr(rest));
+    if (!closing.empty()) {
+      if (!body.empty()) body += L"\n";
+      body += closing;
+    }
   }
-  body = std::regex_replace(body, pattern(2), L"/{00}");
+  body = balloon_lines(body);
   return {tidy_mode_label(mode), string_t(platform::wide_to_cp932(body))};
 }
 
