@@ -5,6 +5,7 @@
 #include "platform/d3dx9/d3dx9anim.h"
 #include "platform/d3dx9/d3dx9core.h"
 #include "platform/d3dx9/d3dx9effect.h"
+#include "platform/d3dx9/d3dx9line.h"
 #include "platform/d3dx9/d3dx9math.h"
 #include "platform/d3dx9/d3dx9mesh.h"
 #include "platform/d3dx9/d3dx9tex.h"
