@@ -1,19 +1,23 @@
 // The floor map's saved form (the battle save's "radar" bytes): any bytes
 // read without a crash; refused bytes leave the map as it was; accepted bytes
 // written out again are the bytes read, but for the cells' reserved words,
-// which always read and write as 0.
+// which always read and write as 0; the dump and the room queries answer
+// whatever blocks and rooms were read.
+#include "stratum/rogue/rogue_map.h"
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "plib/log.h"
-#include "stratum/rogue/rogue_map.h"
 
 namespace {
 
 int32_t word_at(const std::vector<uint8_t>& b, size_t at) {
-  return static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24);
+  return static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 |
+                              static_cast<uint32_t>(b[at + 3]) << 24);
 }
 
 void fail(const char* what) {
@@ -50,8 +54,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t cells_at = rooms_at + 4 + 16 * map.rooms.size() + 8;
   if (static_cast<size_t>(word_at(written, cells_at)) != map.cells.size()) fail("the cell count moved");
   for (size_t i = 0; i < consumed; ++i) {
-    const bool reserved = i >= cells_at + 4 && i < cells_at + 4 + 25 * map.cells.size() && (i - cells_at - 4) % 25 >= 17;
+    const bool reserved =
+        i >= cells_at + 4 && i < cells_at + 4 + 25 * map.cells.size() && (i - cells_at - 4) % 25 >= 17;
     if (reserved ? written[i] != 0 : written[i] != input[i]) fail("written bytes differ from the bytes read");
+  }
+  // The queries a restored floor makes of whatever blocks and rooms it read.
+  map.DumpLog();
+  for (size_t room = 0; room <= std::min<size_t>(map.rooms.size() + 1, 16); ++room) {
+    std::vector<plovik::horizontal_t<int>> doors;
+    map.GetRoomDoors(static_cast<int>(room), doors);
+    int x0, y0, x1, y1;
+    map.GetRoomBounds(static_cast<int>(room), &x0, &y0, &x1, &y1);
   }
   return 0;
 }

@@ -118,8 +118,8 @@ inline void expect_sane_map(ROGUE::CRogueMap& map, const std::string& what) {
   // The open cells form one walkable area.
   std::vector<char> reached(map.cells.size(), 0);
   std::vector<int> pending;
-  const size_t open_cells = static_cast<size_t>(
-      std::count_if(map.cells.begin(), map.cells.end(), [](const plovik::stratum::cell_t& c) { return c.open; }));
+  const size_t open_cells = static_cast<size_t>(std::count_if(
+      map.cells.begin(), map.cells.end(), [](const plovik::stratum::cell_t& c) { return c.open; }));
   for (size_t i = 0; i < map.cells.size() && pending.empty(); ++i)
     if (map.cells[i].open) {
       reached[i] = 1;

@@ -40,8 +40,8 @@ spans_t replay_spans(plovik::Xorshift::xorshift_t<128>& e, int count, int lo, in
 // points against the block spans the third step drew.
 void expect_doors_inside(CRogueMap& map, const RogueParam& p, const uint32_t (&seed)[4]) {
   set_engine(seed);
-  ASSERT_TRUE(map.SplitRect(p.min_rooms, p.max_rooms, p.cols, p.rows, p.min_room_w, p.min_room_h, p.max_room_w,
-                            p.max_room_h));
+  ASSERT_TRUE(map.SplitRect(p.min_rooms, p.max_rooms, p.cols, p.rows, p.min_room_w, p.min_room_h,
+                            p.max_room_w, p.max_room_h));
   ASSERT_TRUE(map.SetPass());
   auto engine = plovik::Xorshift::global();
   ASSERT_TRUE(map.SetTip(p.min_block_w, p.min_block_h, p.max_block_w, p.max_block_h, p.min_room_cells_w,
@@ -75,10 +75,14 @@ void expect_doors_inside(CRogueMap& map, const RogueParam& p, const uint32_t (&s
       EXPECT_TRUE(inside(r.y, ys, rb.y, 2, 2) && inside(r.y + r.h - 1, ys, rb.y + rb.h - 1, 2, 2));
       const auto outside_edge = [&](const Point& d, int side) {
         switch (side) {
-          case kWest: return d.x == r.x - 1 && d.y > r.y - 1 && d.y < r.y + r.h && inside(d.y, ys, y, 1, 0);
-          case kEast: return d.x == r.x + r.w && d.y > r.y - 1 && d.y < r.y + r.h && inside(d.y, ys, y, 1, 0);
-          case kNorth: return d.y == r.y - 1 && d.x > r.x - 1 && d.x < r.x + r.w && inside(d.x, xs, x, 1, 0);
-          default: return d.y == r.y + r.h && d.x > r.x - 1 && d.x < r.x + r.w && inside(d.x, xs, x, 1, 0);
+          case kWest:
+            return d.x == r.x - 1 && d.y > r.y - 1 && d.y < r.y + r.h && inside(d.y, ys, y, 1, 0);
+          case kEast:
+            return d.x == r.x + r.w && d.y > r.y - 1 && d.y < r.y + r.h && inside(d.y, ys, y, 1, 0);
+          case kNorth:
+            return d.y == r.y - 1 && d.x > r.x - 1 && d.x < r.x + r.w && inside(d.x, xs, x, 1, 0);
+          default:
+            return d.y == r.y + r.h && d.x > r.x - 1 && d.x < r.x + r.w && inside(d.x, xs, x, 1, 0);
         }
       };
       const bool on_edge[4] = {x == rb.x, y == rb.y, x == rb.x + rb.w - 1, y == rb.y + rb.h - 1};
@@ -208,7 +212,9 @@ TEST(RogueGenerate, DamagedRecordsAreRefusedWithAReason) {
       {"rooms of no size",
        {5, 5, 0, 1, 2, 2, 9, 9, 10, 10, 13, 13, 6, 6},
        {"SplitRect: room sizes 0 x 1 to 2 x 2 blocks are not positive.", "CreateRogueMap: SplitRect error."}},
-      {"more rooms than the grid holds", {3, 3, 2, 2, 2, 2, 2, 2, 10, 10, 13, 13, 6, 6}, {"CreateRogueMap: SplitRect error."}},
+      {"more rooms than the grid holds",
+       {3, 3, 2, 2, 2, 2, 2, 2, 10, 10, 13, 13, 6, 6},
+       {"CreateRogueMap: SplitRect error."}},
       {"a minimum above the maximum room count",
        {3, 3, 1, 1, 1, 1, 4, 3, 10, 10, 13, 13, 6, 6},
        {"SplitRect: fewer than 4 rooms after 1000 layouts.", "CreateRogueMap: SplitRect error."}},
@@ -227,7 +233,8 @@ TEST(RogueGenerate, DamagedRecordsAreRefusedWithAReason) {
     const uint32_t seed[4] = {1, 2, 3, 4};
     EXPECT_FALSE(map.CreateRogueMap(c.param, seed)) << c.what;
     const std::string text = log.take();
-    for (const std::string& line : c.lines) EXPECT_NE(text.find(line + "\n"), std::string::npos) << c.what << ": " << text;
+    for (const std::string& line : c.lines)
+      EXPECT_NE(text.find(line + "\n"), std::string::npos) << c.what << ": " << text;
     EXPECT_LE(map.blocks.size(), 64u * 64u) << c.what;
     EXPECT_TRUE(map.cells.empty()) << c.what;
   }

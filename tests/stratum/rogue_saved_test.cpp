@@ -13,14 +13,16 @@
 namespace stratum_test {
 namespace {
 
-using ROGUE::CRogueMap;
 using plovik::stratum::cell_t;
+using ROGUE::CRogueMap;
 
 int32_t word_at(const std::vector<uint8_t>& b, size_t at) {
-  return static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24);
+  return static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 |
+                              static_cast<uint32_t>(b[at + 3]) << 24);
 }
 void set_word(std::vector<uint8_t>& b, size_t at, int32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
 }
 
 // Where each part of a saved map starts.
@@ -38,7 +40,9 @@ offsets_t offsets_of(const std::vector<uint8_t>& b) {
   return o;
 }
 
-void generate(CRogueMap& map, const preset_t& preset) { ASSERT_TRUE(map.CreateRogueMap(preset.param, preset.seed)); }
+void generate(CRogueMap& map, const preset_t& preset) {
+  ASSERT_TRUE(map.CreateRogueMap(preset.param, preset.seed));
+}
 
 TEST(RogueSaved, AGeneratedMapReadsBackWhole) {
   CRogueMap map;
@@ -80,8 +84,8 @@ TEST(RogueSaved, TheBytesFollowTheSavedLayout) {
   EXPECT_EQ(word_at(b, 4), 1);  // W
   EXPECT_EQ(word_at(b, 8), 1);  // H
   EXPECT_EQ(word_at(b, o.blocks), 1);
-  EXPECT_EQ(word_at(b, o.blocks + 4), 3);   // kind
-  EXPECT_EQ(word_at(b, o.blocks + 8), 1);   // room
+  EXPECT_EQ(word_at(b, o.blocks + 4), 3);    // kind
+  EXPECT_EQ(word_at(b, o.blocks + 8), 1);    // room
   EXPECT_EQ(word_at(b, o.blocks + 32), -1);  // first door x
   EXPECT_EQ(word_at(b, o.rooms), 1);
   EXPECT_EQ(word_at(b, o.rooms + 12), 1);  // room w
@@ -147,7 +151,8 @@ TEST(RogueSaved, DamagedBytesAreRefusedAndTheMapStays) {
   // Every cut of the whole form.
   for (const size_t cut : {size_t{3}, size_t{10}, o.blocks + 2, o.blocks + 30, o.rooms + 1, o.rooms + 10,
                            o.size + 5, o.cells + 3, o.cells + 40, o.room_cells + 2, o.end - 1})
-    cases.push_back({"cut at " + std::to_string(cut), {good.begin(), good.begin() + static_cast<long>(cut)}, ""});
+    cases.push_back(
+        {"cut at " + std::to_string(cut), {good.begin(), good.begin() + static_cast<long>(cut)}, ""});
 
   CRogueMap map;
   generate(map, kPresets[0]);

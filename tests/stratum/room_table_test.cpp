@@ -1,6 +1,8 @@
 // The room table's lookups and the two grid sources: which row an id finds,
 // which draws each choice takes from the floor's engine, the rectangle's
 // cells, and the errors a fill raises.
+#include "stratum/source/room_table.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -11,7 +13,6 @@
 #include "plib/uniform_word.h"
 #include "rogue_checks.h"
 #include "stratum/source/map_fill.h"
-#include "stratum/source/room_table.h"
 
 namespace stratum_test {
 namespace {
@@ -53,8 +54,8 @@ TEST_F(RoomTableTest, IdsFindTheirRowsTheNextRowOrNone) {
     int32_t id;
     int32_t mark;
   };
-  const case_t cases[] = {{1, 31}, {5, 70}, {7, 70}, {9, 70}, {999, 70}, {-4, 31},
-                          {1000, 100}, {1005, 105}, {1003, 0}, {2000, 0}};
+  const case_t cases[] = {{1, 31},  {5, 70},     {7, 70},     {9, 70},   {999, 70},
+                          {-4, 31}, {1000, 100}, {1005, 105}, {1003, 0}, {2000, 0}};
   const engine128_t engine{1, 2, 3, 4};
   for (const case_t& c : cases) EXPECT_EQ(find(c.id, engine), std::make_pair(c.mark, 0)) << c.id;
   // Id 3 has two rows: one word picks one, the first row for an even word.
@@ -79,7 +80,8 @@ TEST_F(RoomTableTest, WithoutRowsBelow1000EveryLowIdFindsNothing) {
 }
 
 TEST_F(RoomTableTest, ParametersComeFromTheRowWithOneRoomCountDrawn) {
-  rows({row(2, 1, {6, 4, 1, 1, 2, 2, 3, 6, 8, 8, 12, 12, 5, 5}), row(4, 2, {6, 4, 1, 1, 2, 2, 7, 7, 8, 8, 12, 12, 5, 5}),
+  rows({row(2, 1, {6, 4, 1, 1, 2, 2, 3, 6, 8, 8, 12, 12, 5, 5}),
+        row(4, 2, {6, 4, 1, 1, 2, 2, 7, 7, 8, 8, 12, 12, 5, 5}),
         row(6, 3, {6, 4, 1, 1, 2, 2, 8, 5, 8, 8, 12, 12, 5, 5})});
   const engine128_t start{9, 8, 7, 6};
   // Unequal counts: both become lo + U(hi - lo + 1), the ends ordered.
@@ -87,7 +89,8 @@ TEST_F(RoomTableTest, ParametersComeFromTheRowWithOneRoomCountDrawn) {
     engine128_t e = start, copy = start;
     const ROGUE::RogueParam p = plovik::stratum::generator_parameters(id, e);
     const int32_t lo = id == 2 ? 3 : 5, hi = id == 2 ? 6 : 8;
-    const int32_t count = lo + static_cast<int32_t>(plovik::Xorshift::word_below(copy, static_cast<uint32_t>(hi - lo + 1)));
+    const int32_t count =
+        lo + static_cast<int32_t>(plovik::Xorshift::word_below(copy, static_cast<uint32_t>(hi - lo + 1)));
     EXPECT_EQ(p.min_rooms, count);
     EXPECT_EQ(p.max_rooms, count);
     EXPECT_EQ(p.cols, 6);
@@ -165,7 +168,8 @@ TEST(MapFill, ARectangleIsRoomFloorInsideItsWallMargin) {
     for (int y = 0; y < map.height; ++y)
       for (int x = 0; x < map.width; ++x) {
         const bool inside = x >= 2 && x <= c.w + 1 && y >= 2 && y <= c.h + 1;
-        EXPECT_EQ(map.cells[static_cast<size_t>(x + y * map.width)], inside ? floor : cell_t{}) << x << "," << y;
+        EXPECT_EQ(map.cells[static_cast<size_t>(x + y * map.width)], inside ? floor : cell_t{})
+            << x << "," << y;
       }
     EXPECT_EQ(map.rooms, (std::vector<ROGUE::Rect>{{0, 0, 1, 1}}));
     EXPECT_EQ(map.room_cells, (std::vector<ROGUE::Rect>{{0, 0, c.w + 4, c.h + 5}}));
@@ -178,7 +182,8 @@ TEST(MapFill, ARectangleIsRoomFloorInsideItsWallMargin) {
 }
 
 TEST(MapFill, ARectangleOfNoOrHugeSizeIsRefused) {
-  for (const auto& [w, h] : {std::pair{0, 5}, std::pair{5, -1}, std::pair{100000, 100000}, std::pair{INT32_MAX, 1}}) {
+  for (const auto& [w, h] :
+       {std::pair{0, 5}, std::pair{5, -1}, std::pair{100000, 100000}, std::pair{INT32_MAX, 1}}) {
     log_text_t log;
     ROGUE::CRogueMap map;
     ASSERT_TRUE(map.CreateFromCells(1, 1, std::vector<cell_t>(1)));
@@ -188,8 +193,9 @@ TEST(MapFill, ARectangleOfNoOrHugeSizeIsRefused) {
     } catch (const std::domain_error& e) {
       EXPECT_STREQ(e.what(), "rouge map error.");
     }
-    EXPECT_NE(log.take().find("rectangle_fill: a room floor of " + std::to_string(w) + " x " + std::to_string(h)),
-              std::string::npos);
+    EXPECT_NE(
+        log.take().find("rectangle_fill: a room floor of " + std::to_string(w) + " x " + std::to_string(h)),
+        std::string::npos);
     EXPECT_EQ(map.width, 1);
     EXPECT_EQ(map.cells.size(), 1u);
   }

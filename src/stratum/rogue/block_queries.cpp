@@ -104,7 +104,8 @@ int CRogueMap::CountRoomSides(int room, int32_t value) const {
   for (int y = r.y; y < r.y + r.h; ++y)
     for (int x = r.x; x < r.x + r.w; ++x) {
       if (x < 0 || y < 0 || x >= cols || y >= rows) continue;
-      for (const int32_t side : blocks[static_cast<size_t>(x + y * cols)].side) count += side == value ? 1 : 0;
+      for (const int32_t side : blocks[static_cast<size_t>(x + y * cols)].side)
+        count += side == value ? 1 : 0;
     }
   return count;
 }

@@ -18,14 +18,20 @@ std::string digits(int32_t room) {
 
 std::string block_text(const Block& b) {
   switch (b.kind) {
-    case kSolid: return "   ";
-    case kPassage: return "-+-";
-    case kRoomBlock: return digits(b.room);
-    default: return "\\\\\\";
+    case kSolid:
+      return "   ";
+    case kPassage:
+      return "-+-";
+    case kRoomBlock:
+      return digits(b.room);
+    default:
+      return "\\\\\\";
   }
 }
 
-bool same_room(const Block& a, const Block& b) { return a.kind == kRoomBlock && b.kind == kRoomBlock && a.room == b.room; }
+bool same_room(const Block& a, const Block& b) {
+  return a.kind == kRoomBlock && b.kind == kRoomBlock && a.room == b.room;
+}
 
 }  // namespace
 

@@ -50,11 +50,13 @@ bool CRogueMap::CreateRogueMap(const RogueParam& p, const void* seed) {
 bool CRogueMap::SplitRect(int min_rooms, int max_rooms, int w, int h, int min_w, int min_h, int max_w,
                           int max_h) {
   if (w < 1 || h < 1 || w > kMaxBlocksPerSide || h > kMaxBlocksPerSide) {
-    LogPrintf("SplitRect: a block grid of %d x %d is outside 1 to %d blocks a side.", w, h, kMaxBlocksPerSide);
+    LogPrintf("SplitRect: a block grid of %d x %d is outside 1 to %d blocks a side.", w, h,
+              kMaxBlocksPerSide);
     return false;
   }
   if (min_w < 1 || min_h < 1 || max_w < 1 || max_h < 1) {
-    LogPrintf("SplitRect: room sizes %d x %d to %d x %d blocks are not positive.", min_w, min_h, max_w, max_h);
+    LogPrintf("SplitRect: room sizes %d x %d to %d x %d blocks are not positive.", min_w, min_h, max_w,
+              max_h);
     return false;
   }
   for (int attempt = 0; attempt < kMaxSplitAttempts; ++attempt) {

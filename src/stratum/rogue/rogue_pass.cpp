@@ -165,7 +165,8 @@ bool CRogueMap::SetPass() {
           Distance(a, a + 1) > far)
         join(blocks[a], kEast, blocks[a + 1], kWest);
       const auto below = a + static_cast<size_t>(cols);
-      if (y <= rows - 2 && blocks[a].kind != kSolid && blocks[below].kind != kSolid && Distance(a, below) > far)
+      if (y <= rows - 2 && blocks[a].kind != kSolid && blocks[below].kind != kSolid &&
+          Distance(a, below) > far)
         join(blocks[a], kSouth, blocks[below], kNorth);
     }
   return CountAreas() == 1 && CountOpenSides() == 0;

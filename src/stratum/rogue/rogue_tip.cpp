@@ -60,7 +60,8 @@ plovik::stratum::cell_t passage_cell(int32_t block) { return {block, 2, -1, 1, 0
 }  // namespace
 
 bool CRogueMap::SetTip(int a, int b, int c, int d, int e, int f) {
-  if (static_cast<int64_t>(cols) * rows < 1 || blocks.size() != static_cast<size_t>(cols) * rows) return false;
+  if (static_cast<int64_t>(cols) * rows < 1 || blocks.size() != static_cast<size_t>(cols) * rows)
+    return false;
   a = std::max(a, 7);
   c = std::max(c, a);
   e = std::min(std::max(e, 3), c - 4);
@@ -101,9 +102,12 @@ bool CRogueMap::SetTip(int a, int b, int c, int d, int e, int f) {
         return false;
       }
       room_cells[static_cast<size_t>(blk.room - 1)] = {left, top, right - left + 1, bottom - top + 1};
-      const auto block_at = [&](int bx, int by) -> Block& { return blocks[static_cast<size_t>(bx + by * cols)]; };
+      const auto block_at = [&](int bx, int by) -> Block& {
+        return blocks[static_cast<size_t>(bx + by * cols)];
+      };
       for (int k = r.x; k <= xl; ++k) block_at(k, y).door[kNorth] = {ax.room_door(k, left, right), top - 1};
-      for (int k = r.x; k <= xl; ++k) block_at(k, yl).door[kSouth] = {ax.room_door(k, left, right), bottom + 1};
+      for (int k = r.x; k <= xl; ++k)
+        block_at(k, yl).door[kSouth] = {ax.room_door(k, left, right), bottom + 1};
       for (int k = r.y; k <= yl; ++k) block_at(x, k).door[kWest] = {left - 1, ay.room_door(k, top, bottom)};
       for (int k = r.y; k <= yl; ++k) block_at(xl, k).door[kEast] = {right + 1, ay.room_door(k, top, bottom)};
     }

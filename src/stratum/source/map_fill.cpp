@@ -29,8 +29,8 @@ map_fill_t rectangle_fill(int32_t width, int32_t height) {
   return [width, height](ROGUE::CRogueMap& map) {
     const int64_t cells_w = int64_t{width} + 4, cells_h = int64_t{height} + 5;
     if (width < 1 || height < 1 || cells_w * cells_h > ROGUE::kMaxCells) {
-      LogPrintf("rectangle_fill: a room floor of %d x %d cells is empty or larger than a floor can be.", width,
-                height);
+      LogPrintf("rectangle_fill: a room floor of %d x %d cells is empty or larger than a floor can be.",
+                width, height);
       map_error();
     }
     const auto w = static_cast<size_t>(cells_w);
@@ -43,7 +43,8 @@ map_fill_t rectangle_fill(int32_t width, int32_t height) {
       cells.resize(cells.size() + 2);
     }
     cells.resize(cells.size() + 3 * w);
-    if (!map.CreateFromCells(static_cast<int>(cells_w), static_cast<int>(cells_h), std::move(cells))) map_error();
+    if (!map.CreateFromCells(static_cast<int>(cells_w), static_cast<int>(cells_h), std::move(cells)))
+      map_error();
   };
 }
 

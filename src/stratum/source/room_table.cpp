@@ -46,10 +46,11 @@ ROGUE::RogueParam generator_parameters(int32_t room_id, engine128_t& engine) {
   if (const data::room_record_t row = find_room_row(room_id, engine)) {
     int32_t words[data::room_layout::kParams];
     for (size_t n = 0; n < data::room_layout::kParams; ++n) words[n] = row.param(n);
-    p = ROGUE::RogueParam{words[0], words[1], words[2],  words[3],  words[4],  words[5],  words[6],
+    p = ROGUE::RogueParam{words[0], words[1], words[2], words[3],  words[4],  words[5],  words[6],
                           words[7], words[8], words[9], words[10], words[11], words[12], words[13]};
   }
-  if (p.min_rooms != p.max_rooms) p.min_rooms = p.max_rooms = ordered_between(engine, p.min_rooms, p.max_rooms);
+  if (p.min_rooms != p.max_rooms)
+    p.min_rooms = p.max_rooms = ordered_between(engine, p.min_rooms, p.max_rooms);
   return p;
 }
 
