@@ -142,6 +142,23 @@ TEST_F(RoomTableTest, AGeneratedFloorOfARoomIdReplaysFromTheEngine) {
   EXPECT_EQ(direct.blocks, a.blocks);
 }
 
+TEST_F(RoomTableTest, TheFloorFillChoosesItsSourceByRectangleKind) {
+  rows({row(2, 7, {3, 3, 1, 1, 1, 1, 2, 2, 7, 7, 9, 9, 3, 3})});
+  std::pair<int32_t, int32_t> size{-1, -1};
+  engine128_t e{1, 2, 3, 4};
+  ROGUE::CRogueMap generated, rectangle, drawn;
+  plovik::stratum::floor_fill(0, 2, e, &size)(generated);
+  EXPECT_EQ(size, std::make_pair(0, 0));
+  EXPECT_EQ(generated.cols, 3);
+  plovik::stratum::floor_fill(1, 2, e, &size)(rectangle);
+  EXPECT_EQ(size, std::make_pair(7, 107));
+  EXPECT_EQ(rectangle.width, 11);
+  EXPECT_EQ(rectangle.height, 112);
+  plovik::stratum::floor_fill(2, 2, e, &size)(drawn);
+  EXPECT_TRUE(size.first >= 10 && size.first <= 20 && size.second >= 10 && size.second <= 20);
+  EXPECT_EQ(drawn.width, size.first + 4);
+}
+
 TEST(MapFill, AFailedGenerationThrowsTheMapError) {
   log_text_t log;
   ROGUE::CRogueMap map;

@@ -48,4 +48,15 @@ map_fill_t rectangle_fill(int32_t width, int32_t height) {
   };
 }
 
+map_fill_t floor_fill(int32_t rectangle_kind, int32_t room_id, engine128_t& engine,
+                      std::pair<int32_t, int32_t>* size) {
+  if (rectangle_kind == 0) {
+    if (size) *size = {0, 0};
+    return rogue_fill(room_id, engine);
+  }
+  const std::pair<int32_t, int32_t> cells = rectangle_size(rectangle_kind, room_id, engine);
+  if (size) *size = cells;
+  return rectangle_fill(cells.first, cells.second);
+}
+
 }  // namespace plovik::stratum

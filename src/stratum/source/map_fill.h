@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 #include "stratum/rogue/rogue_map.h"
 #include "stratum/source/room_table.h"
@@ -26,5 +27,11 @@ map_fill_t rogue_fill(int32_t room_id, engine128_t& engine);
 // A room floor of width x height cells: two wall rows above, two wall columns
 // on each side and three wall rows below, (width + 4) x (height + 5) in all.
 map_fill_t rectangle_fill(int32_t width, int32_t height);
+
+// The fill of a floor by rectangle kind (0 generated, 1 the row's rectangle,
+// 2 a rectangle of drawn size) and room id, drawing from `engine` now; `size`
+// (when given) receives the rectangle's size, or (0, 0) for a generated map.
+map_fill_t floor_fill(int32_t rectangle_kind, int32_t room_id, engine128_t& engine,
+                      std::pair<int32_t, int32_t>* size = nullptr);
 
 }  // namespace plovik::stratum
