@@ -258,6 +258,28 @@ TEST(RoutesTest, TheShortestWayIsTakenAndABlockedOneAvoided) {
   EXPECT_EQ(floor.routes().edge(grid_no{43}, grid_no{46}), (route_edge_t{4, 1}));
 }
 
+TEST(RoutesTest, OfTwoEqualWaysTheRelaxationOrderPicksOne) {
+  // Width 10: rooms 1 and 2 joined over the top (doors 22, 27) and under the
+  // bottom (62, 67), each way 3 + 8 + 3 cells between the rooms' middle rows.
+  floor_t floor;
+  ASSERT_TRUE(floor.build({
+      "##########",
+      "##......##",
+      "##.####.##",
+      "#11####22#",
+      "#11####22#",
+      "#11####22#",
+      "##.####.##",
+      "##......##",
+      "##########",
+  }));
+  // Relaxed from the target in ascending cell order, the top door reaches
+  // the start first with its final distance.
+  EXPECT_EQ(floor.stratum.route(grid_no{41}, grid_no{48}, {}), cells({41, 22, 27, 48}));
+  EXPECT_EQ(floor.stratum.route(grid_no{48}, grid_no{41}, {}), cells({48, 27, 22, 41}));
+  EXPECT_EQ(floor.stratum.route(grid_no{41}, grid_no{48}, cells({14})), cells({41, 62, 67, 48}));
+}
+
 TEST(RoutesTest, PassageStretchesBetweenTwoCells) {
   floor_t floor;
   ASSERT_TRUE(floor.build(kTwoWays));
