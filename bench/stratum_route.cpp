@@ -26,9 +26,9 @@ namespace {
 using plovik::stratum::cell_t;
 using plovik::stratum::grid_no;
 
-constexpr int kBlock = 10;  // cells a block side
+constexpr int kBlock = 10;                    // cells a block side
 constexpr int kRoomFirst = 2, kRoomLast = 7;  // the room's cells inside its block
-constexpr int kDoorAt = 4;  // a door's offset along the side
+constexpr int kDoorAt = 4;                    // a door's offset along the side
 
 double load_average() {
   double load = 0;
@@ -62,11 +62,13 @@ void fill_rooms(ROGUE::CRogueMap& map, int side) {
       if (by > 0) door(ROGUE::kNorth, x0 + kDoorAt, y0 + kRoomFirst - 1);
       if (bx + 1 < side) {
         door(ROGUE::kEast, x0 + kRoomLast + 1, y0 + kDoorAt);
-        for (int x = x0 + kRoomLast + 1; x <= x0 + kBlock + kRoomFirst - 1; ++x) put(x, y0 + kDoorAt, passage);
+        for (int x = x0 + kRoomLast + 1; x <= x0 + kBlock + kRoomFirst - 1; ++x)
+          put(x, y0 + kDoorAt, passage);
       }
       if (by + 1 < side) {
         door(ROGUE::kSouth, x0 + kDoorAt, y0 + kRoomLast + 1);
-        for (int y = y0 + kRoomLast + 1; y <= y0 + kBlock + kRoomFirst - 1; ++y) put(x0 + kDoorAt, y, passage);
+        for (int y = y0 + kRoomLast + 1; y <= y0 + kBlock + kRoomFirst - 1; ++y)
+          put(x0 + kDoorAt, y, passage);
       }
     }
   // The cells as a one-room map, then the blocks and rooms of the grid.
@@ -125,7 +127,8 @@ void BM_RouteOnAGridOfRooms(benchmark::State& state) {
     state.SkipWithError("the floor was not built");
     return;
   }
-  const double build_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  const double build_ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   const ROGUE::CRogueMap& map = *stratum.implementation()->map;
   const int size = side * kBlock;
   // Pairs of room cells, spread over the floor by a fixed sequence.
@@ -164,8 +167,10 @@ void BM_RouteOnAGridOfRooms(benchmark::State& state) {
   state.counters["doors"] = static_cast<double>(stratum.implementation()->routes.node_count());
   state.counters["passages"] = static_cast<double>(stratum.implementation()->routes.passages().size());
   state.counters["build_ms"] = build_ms;
-  state.counters["waypoints_per_route"] = ours_next ? static_cast<double>(waypoints) / static_cast<double>(ours_next) : 0;
-  state.counters["cells_per_path"] = peer_next ? static_cast<double>(cells_walked) / static_cast<double>(peer_next) : 0;
+  state.counters["waypoints_per_route"] =
+      ours_next ? static_cast<double>(waypoints) / static_cast<double>(ours_next) : 0;
+  state.counters["cells_per_path"] =
+      peer_next ? static_cast<double>(cells_walked) / static_cast<double>(peer_next) : 0;
   state.counters["load"] = load_average();
 }
 BENCHMARK(BM_RouteOnAGridOfRooms)->Arg(4)->Arg(8)->Arg(16)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -1,12 +1,13 @@
 // Grid and world coordinates and the eight directions, on floors of odd and
 // even size.
+#include "stratum/grid/coordinates.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cmath>
 #include <numbers>
 
-#include "stratum/grid/coordinates.h"
 #include "stratum/grid/directions.h"
 #include "stratum/grid/grid_size.h"
 
@@ -28,8 +29,8 @@ TEST_F(CoordinatesTest, CellNumbersAndPointsOutsideTheFloorAreNone) {
     grid_no n;
   };
   const case_t cases[] = {
-      {{0, 0}, grid_no{0}},     {{2, 1}, grid_no{9}},     {{6, 4}, grid_no{34}},   {{-1, 0}, no_cell},
-      {{7, 0}, no_cell},        {{0, 5}, no_cell},        {{0, -1}, no_cell},      {{INT_MIN, INT_MIN}, no_cell},
+      {{0, 0}, grid_no{0}},    {{2, 1}, grid_no{9}}, {{6, 4}, grid_no{34}}, {{-1, 0}, no_cell},
+      {{7, 0}, no_cell},       {{0, 5}, no_cell},    {{0, -1}, no_cell},    {{INT_MIN, INT_MIN}, no_cell},
       {{INT_MIN, 0}, no_cell},
   };
   for (const case_t& c : cases) EXPECT_EQ(cell_index(c.point), c.n) << c.point.x << "," << c.point.y;
@@ -45,7 +46,7 @@ TEST_F(CoordinatesTest, FloatPointsRoundTiesToEvenAndKeepUnsetCoordinates) {
     grid_point_t out;
   };
   const case_t cases[] = {
-      {{2.5f, -0.5f}, {2, 0}}, {{3.5f, 1.5f}, {4, 2}}, {{2.49f, 0.51f}, {2, 1}},
+      {{2.5f, -0.5f}, {2, 0}},      {{3.5f, 1.5f}, {4, 2}},         {{2.49f, 0.51f}, {2, 1}},
       {{kNaN, 1.0f}, {INT_MIN, 1}}, {{-1.5f, kNaN}, {-2, INT_MIN}},
   };
   for (const case_t& c : cases) EXPECT_EQ(to_grid_point(c.in), c.out) << c.in.x << "," << c.in.y;
@@ -157,7 +158,8 @@ TEST(DirectionsTest, TurnsWrapAndNoneStaysNone) {
   struct case_t {
     int32_t dir, steps, out;
   };
-  const case_t cases[] = {{0, -1, 7}, {7, 1, 0}, {-1, 3, -1}, {2, -10, 0}, {3, 16, 3}, {8, 0, -1}, {5, INT_MAX, 4}};
+  const case_t cases[] = {{0, -1, 7}, {7, 1, 0},  {-1, 3, -1},    {2, -10, 0},
+                          {3, 16, 3}, {8, 0, -1}, {5, INT_MAX, 4}};
   for (const case_t& c : cases) EXPECT_EQ(turn_dir(c.dir, c.steps), c.out) << c.dir << " " << c.steps;
 }
 

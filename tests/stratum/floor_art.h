@@ -69,7 +69,8 @@ inline void fill_floor(ROGUE::CRogueMap& map, const floor_art_t& art) {
   struct side_t {
     int dx, dy, side;
   };
-  const side_t sides[] = {{0, -1, ROGUE::kNorth}, {1, 0, ROGUE::kEast}, {0, 1, ROGUE::kSouth}, {-1, 0, ROGUE::kWest}};
+  const side_t sides[] = {
+      {0, -1, ROGUE::kNorth}, {1, 0, ROGUE::kEast}, {0, 1, ROGUE::kSouth}, {-1, 0, ROGUE::kWest}};
   for (int y = 0; y < art.height; ++y)
     for (int x = 0; x < art.width; ++x) {
       const int room = at(x, y)->room;
@@ -99,7 +100,9 @@ struct floor_t {
   plovik::advancer::container_t advancers;
   plovik::stratum::stratum_t stratum;
 
-  bool build(std::vector<std::string_view> rows) { return stratum.build(draw, advancers, fill_of(std::move(rows))); }
+  bool build(std::vector<std::string_view> rows) {
+    return stratum.build(draw, advancers, fill_of(std::move(rows)));
+  }
   ROGUE::CRogueMap& map() { return *stratum.implementation()->map; }
   const plovik::stratum::routes_t& routes() const { return stratum.implementation()->routes; }
 };

@@ -12,7 +12,8 @@ namespace radar_pixels {
 
 // Empty (and a test failure) when the texture is missing or cannot be read;
 // `width_out` gets the texture's width.
-inline std::vector<uint16_t> read_radar_pixels(IDirect3DDevice9* device, D3DTexture* texture, int* width_out) {
+inline std::vector<uint16_t> read_radar_pixels(IDirect3DDevice9* device, D3DTexture* texture,
+                                               int* width_out) {
   std::vector<uint16_t> out;
   IDirect3DSurface9* level = nullptr;
   if (!texture || texture->texture2d()->GetSurfaceLevel(0, &level) != D3D_OK) {
@@ -23,8 +24,8 @@ inline std::vector<uint16_t> read_radar_pixels(IDirect3DDevice9* device, D3DText
   level->GetDesc(&desc);
   EXPECT_EQ(desc.Format, D3DFMT_A4R4G4B4);
   IDirect3DSurface9* copy = nullptr;
-  EXPECT_EQ(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
-                                                nullptr),
+  EXPECT_EQ(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM,
+                                                &copy, nullptr),
             D3D_OK);
   D3DLOCKED_RECT locked{};
   if (copy && device->GetRenderTargetData(level, copy) == D3D_OK &&
@@ -32,8 +33,8 @@ inline std::vector<uint16_t> read_radar_pixels(IDirect3DDevice9* device, D3DText
     *width_out = static_cast<int>(desc.Width);
     for (UINT y = 0; y < desc.Height; ++y)
       for (UINT x = 0; x < desc.Width; ++x)
-        out.push_back(
-            reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch)[x]);
+        out.push_back(reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(locked.pBits) +
+                                                        y * locked.Pitch)[x]);
     copy->UnlockRect();
   } else {
     ADD_FAILURE() << "the texture cannot be read back";

@@ -25,16 +25,19 @@ cells_t cells(std::initializer_list<int> values) {
 }
 
 // Width 10: room 1 at columns 1..2, room 2 at 7..8, one passage on row 2.
+// clang-format off
 const std::vector<std::string_view> kOnePassage = {
     "##########",
     "#11####22#",
     "#11....22#",
     "##########",
 };
+// clang-format on
 
 // Width 10: rooms 1 (rows 3..5) and 2 (rows 3..4) joined over the top (doors
 // 22 and 27) and along row 4 (doors 43 and 46); room 1's south door 61 leads
 // into a dead end.
+// clang-format off
 const std::vector<std::string_view> kTwoWays = {
     "##########",
     "##......##",
@@ -46,6 +49,7 @@ const std::vector<std::string_view> kTwoWays = {
     "#.########",
     "##########",
 };
+// clang-format on
 
 TEST(PassagesTest, OnePassageIsFoundFromBothEnds) {
   floor_t floor;
@@ -140,8 +144,9 @@ std::vector<passage_t> walk_with_copies(const cell_grid_t& grid, const std::vect
         passage_t p;
         for (point_t q : path) p.cells.push_back(no(q));
         const point_t a = path.front(), b = path.back();
-        const bool forward = static_cast<uint32_t>(room) < static_cast<uint32_t>(other) ||
-                             (static_cast<int32_t>(room) == other && (a.y < b.y || (a.y == b.y && a.x < b.x)));
+        const bool forward =
+            static_cast<uint32_t>(room) < static_cast<uint32_t>(other) ||
+            (static_cast<int32_t>(room) == other && (a.y < b.y || (a.y == b.y && a.x < b.x)));
         p.from_room = forward ? static_cast<int32_t>(room) : other;
         p.to_room = forward ? other : static_cast<int32_t>(room);
         p.from_cell = no(forward ? a : b);
@@ -177,6 +182,7 @@ std::vector<passage_t> walk_with_copies(const cell_grid_t& grid, const std::vect
 }
 
 // Open passage areas: many ways through them, and ways that loop.
+// clang-format off
 const std::vector<std::string_view> kOpenAreas = {
     "###########",
     "#11.....22#",
@@ -188,6 +194,7 @@ const std::vector<std::string_view> kOpenAreas = {
     "#33#####44#",
     "###########",
 };
+// clang-format on
 
 TEST(PassagesTest, TheBacktrackingWalkFindsWhatTheCopyingWalkFinds) {
   for (const std::vector<std::string_view>& rows : {kOnePassage, kTwoWays, kOpenAreas}) {

@@ -64,14 +64,17 @@ float grid_to_world_axis(float g, int n, bool mirrored) {
   return (g - cells * 0.5f) * kCellWorldSize;
 }
 
-D3DXVECTOR3 world_of_point(grid_point_t point, float height) { return world_of(to_float_point(point), height); }
+D3DXVECTOR3 world_of_point(grid_point_t point, float height) {
+  return world_of(to_float_point(point), height);
+}
 
 D3DXVECTOR3 world_of_cell(grid_no n) { return world_of_point(cell_point(n)); }
 
 float_point_t center_of(const grid_rect_t& rect) {
   // The last cell of an exclusive end; an unset end (INT_MIN + 1) gives INT_MIN.
   const auto last = [](int end) { return end == INT_MIN ? INT_MIN : end - 1; };
-  return {midpoint(to_float(rect.x0), to_float(last(rect.x1))), midpoint(to_float(rect.y0), to_float(last(rect.y1)))};
+  return {midpoint(to_float(rect.x0), to_float(last(rect.x1))),
+          midpoint(to_float(rect.y0), to_float(last(rect.y1)))};
 }
 
 D3DXVECTOR3 world_of_rect(const grid_rect_t& rect, float height) { return world_of(center_of(rect), height); }

@@ -17,7 +17,9 @@ bool is_dir(int32_t dir) { return static_cast<uint32_t>(dir) < kSteps.size(); }
 
 }  // namespace
 
-grid_point_t dir_offset(int32_t dir) { return is_dir(dir) ? kSteps[static_cast<size_t>(dir)] : grid_point_t{0, 0}; }
+grid_point_t dir_offset(int32_t dir) {
+  return is_dir(dir) ? kSteps[static_cast<size_t>(dir)] : grid_point_t{0, 0};
+}
 
 float_point_t dir_vector(int32_t dir) {
   static const std::array<float_point_t, 8> vectors = [] {

@@ -40,7 +40,7 @@ struct implement_t : private noncopyable {
   std::unique_ptr<ROGUE::CRogueMap> map;
   std::array<uint8_t, 32> field{};  // the floor's row of the field table, carried for the scene loader
   uint32_t width = 0, height = 0, cell_count = 0, room_count = 0;
-  std::vector<grid_rect_t> room_rects;  // element i is room number i + 1
+  std::vector<grid_rect_t> room_rects;           // element i is room number i + 1
   std::vector<std::vector<grid_no>> room_doors;  // each ascending, without -1
   routes_t routes;
   int32_t current_room = -1;  // the room the player was last told to be in

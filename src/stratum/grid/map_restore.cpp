@@ -20,9 +20,10 @@ bool stratum_t::restore_map(std::span<const uint8_t> bytes) {
       LogPrintf("stratum: the saved map was refused; the floor is kept as it is");
       return false;
     }
-    if (check.width != static_cast<int32_t>(impl_->width) || check.height != static_cast<int32_t>(impl_->height)) {
-      LogPrintf("stratum: the saved map is %dx%d but the floor %ux%u; the floor is kept as it is", check.width,
-                check.height, impl_->width, impl_->height);
+    if (check.width != static_cast<int32_t>(impl_->width) ||
+        check.height != static_cast<int32_t>(impl_->height)) {
+      LogPrintf("stratum: the saved map is %dx%d but the floor %ux%u; the floor is kept as it is",
+                check.width, check.height, impl_->width, impl_->height);
       return false;
     }
   }

@@ -11,7 +11,8 @@ namespace plovik::stratum {
 stratum_t::stratum_t() = default;
 stratum_t::~stratum_t() = default;
 
-bool stratum_t::build(draw::container_t& draw, advancer::container_t& advancers, const fill_function_t& fill) {
+bool stratum_t::build(draw::container_t& draw, advancer::container_t& advancers,
+                      const fill_function_t& fill) {
   // The next floor of a battle is built on the same stratum: the floor before
   // goes first, and a build that fails leaves none.
   impl_.reset();

@@ -10,10 +10,10 @@
 namespace plovik::stratum {
 
 struct passage_t {
-  int32_t from_room = -1;    // room index at the first end
-  int32_t to_room = -1;      // room index at the other end; -1 for a dead end
-  grid_no from_cell = no_cell;  // the walk's end cell on the from_room side
-  grid_no to_cell = no_cell;    // the walk's end cell on the to_room side
+  int32_t from_room = -1;             // room index at the first end
+  int32_t to_room = -1;               // room index at the other end; -1 for a dead end
+  grid_no from_cell = no_cell;        // the walk's end cell on the from_room side
+  grid_no to_cell = no_cell;          // the walk's end cell on the to_room side
   std::vector<grid_no> cells;         // from from_cell to to_cell
   std::vector<grid_no> sorted_cells;  // the same, ascending
 

@@ -77,8 +77,8 @@ class walker_t {
   struct frame_t {
     point_t p, q;  // this step's cell and the one it came from
     int next_dir = 0;
-    bool found = false;   // a passage or room cell was seen next to p
-    uint8_t marked = 0;   // the neighbours this step marked, one bit a direction
+    bool found = false;  // a passage or room cell was seen next to p
+    uint8_t marked = 0;  // the neighbours this step marked, one bit a direction
   };
 
   size_t index(point_t p) const {
@@ -89,9 +89,9 @@ class walker_t {
   void spend(size_t work) {
     used_ += work;
     if (used_ > budget_)
-      throw passage_walk_error("passage walk: gave up after " + std::to_string(budget_) +
-                               " steps (room " + std::to_string(own_room_) + ", door (" + std::to_string(start_.x) +
-                               "," + std::to_string(start_.y) + "))");
+      throw passage_walk_error("passage walk: gave up after " + std::to_string(budget_) + " steps (room " +
+                               std::to_string(own_room_) + ", door (" + std::to_string(start_.x) + "," +
+                               std::to_string(start_.y) + "))");
   }
 
   void enter(point_t p, point_t q) {
@@ -141,8 +141,8 @@ class walker_t {
 
 }  // namespace
 
-std::vector<passage_t> discover_passages(const cell_grid_t& grid, const std::vector<std::vector<grid_no>>& doors,
-                                         size_t budget) {
+std::vector<passage_t> discover_passages(const cell_grid_t& grid,
+                                         const std::vector<std::vector<grid_no>>& doors, size_t budget) {
   walker_t walker(grid, budget);
   for (size_t room = 0; room < doors.size(); ++room)
     for (grid_no door : doors[room]) {

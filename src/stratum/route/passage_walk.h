@@ -26,7 +26,8 @@ class passage_walk_error : public std::runtime_error {
 // room's door cells, ascending; rooms and doors are walked in that order, and
 // the four neighbours of a cell north, east, south, west. Throws
 // passage_walk_error when the work exceeds `budget`.
-std::vector<passage_t> discover_passages(const cell_grid_t& grid, const std::vector<std::vector<grid_no>>& doors,
+std::vector<passage_t> discover_passages(const cell_grid_t& grid,
+                                         const std::vector<std::vector<grid_no>>& doors,
                                          size_t budget = kPassageWalkBudget);
 
 }  // namespace plovik::stratum

@@ -27,7 +27,8 @@ class routes_t::search_t {
     const uint32_t to_id = add_cell(to);
     relax_from(to_id);
     std::vector<grid_no> out;
-    for (uint32_t id = from_id; id != kNone && out.size() <= dist_.size(); id = pred_[id]) out.push_back(cell_of(id));
+    for (uint32_t id = from_id; id != kNone && out.size() <= dist_.size(); id = pred_[id])
+      out.push_back(cell_of(id));
     if (out.empty() || out.back() != to) out.clear();
     return out;
   }
@@ -39,10 +40,12 @@ class routes_t::search_t {
     return id < node_count_ ? routes_.nodes_[id] : extra_cells_[id - node_count_];
   }
   bool open(const edge_t& edge) const {
-    return edge.passage == route_edge_t::kAcrossRoom || blocked_.empty() || !blocked_[static_cast<size_t>(edge.passage)];
+    return edge.passage == route_edge_t::kAcrossRoom || blocked_.empty() ||
+           !blocked_[static_cast<size_t>(edge.passage)];
   }
   std::span<const edge_t> base_edges(uint32_t id) const {
-    return std::span<const edge_t>(routes_.edges_).subspan(routes_.first_[id], routes_.first_[id + 1] - routes_.first_[id]);
+    return std::span<const edge_t>(routes_.edges_)
+        .subspan(routes_.first_[id], routes_.first_[id + 1] - routes_.first_[id]);
   }
   // A node of the graph as blocked: one with an open edge, or one this call made.
   bool exists(grid_no cell) const {
@@ -168,7 +171,8 @@ std::vector<grid_no> routes_t::route(const cell_grid_t& grid, grid_no from, grid
                                      std::span<const grid_no> blocked) const {
   const int32_t room = grid.room_of(from);
   if (room != -1 && room == grid.room_of(to)) return {from, to};
-  if (static_cast<uint32_t>(from) >= grid.cell_count() || static_cast<uint32_t>(to) >= grid.cell_count()) return {};
+  if (static_cast<uint32_t>(from) >= grid.cell_count() || static_cast<uint32_t>(to) >= grid.cell_count())
+    return {};
   return search_t(*this, grid, blocked).run(from, to);
 }
 

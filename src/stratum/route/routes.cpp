@@ -55,7 +55,8 @@ routes_t::routes_t(const cell_grid_t& grid, const std::vector<std::vector<grid_n
     first_[i] = static_cast<uint32_t>(edges_.size());
     const auto it = graph.find(nodes_[i]);
     if (it == graph.end()) continue;
-    for (const auto& [to, edge] : it->second) edges_.push_back(edge_t{*node_of(to), edge.weight, edge.passage});
+    for (const auto& [to, edge] : it->second)
+      edges_.push_back(edge_t{*node_of(to), edge.weight, edge.passage});
   }
   first_[nodes_.size()] = static_cast<uint32_t>(edges_.size());
 
@@ -94,7 +95,8 @@ std::span<const uint32_t> routes_t::passages_of(grid_no cell) const {
   const auto it = std::lower_bound(cells_.begin(), cells_.end(), cell);
   if (it == cells_.end() || *it != cell) return {};
   const auto k = static_cast<size_t>(it - cells_.begin());
-  return std::span<const uint32_t>(passage_index_).subspan(cell_first_[k], cell_first_[k + 1] - cell_first_[k]);
+  return std::span<const uint32_t>(passage_index_)
+      .subspan(cell_first_[k], cell_first_[k + 1] - cell_first_[k]);
 }
 
 passage_span_t routes_t::passage_between(const cell_grid_t& grid, grid_no a, grid_no b,
