@@ -126,34 +126,46 @@ class routes_t::search_t {
   // routes wins depends on this order, so it is kept; the frames live on an
   // explicit stack, so a large floor cannot overflow the call stack.
   void relax_from(uint32_t start) {
+    flatten();
     dist_.assign(node_count_ + extra_cells_.size(), kUnreached);
     pred_.assign(dist_.size(), kNone);
     dist_[start] = 0;
     struct frame_t {
       uint32_t node;
       int32_t dist;
-      uint32_t next = 0;
+      uint32_t next, end;  // the node's edges still to look at
     };
-    std::vector<frame_t> stack{frame_t{start, 0}};
+    std::vector<frame_t> stack{frame_t{start, 0, flat_first_[start], flat_first_[start + 1]}};
     while (!stack.empty()) {
       frame_t& f = stack.back();
-      const std::span<const edge_t> edges = edges_of(f.node);
-      while (f.next < edges.size() && !open(edges[f.next])) ++f.next;
-      if (f.next == edges.size()) {
+      if (f.next == f.end) {
         stack.pop_back();
         continue;
       }
-      const edge_t& e = edges[f.next++];
+      const flat_edge_t e = flat_edges_[f.next++];
       const int32_t d = f.dist + e.weight;
       if (d < dist_[e.to]) {
         dist_[e.to] = d;
         pred_[e.to] = f.node;
-        stack.push_back(frame_t{e.to, d});
+        stack.push_back(frame_t{e.to, d, flat_first_[e.to], flat_first_[e.to + 1]});
       }
     }
   }
-  std::span<const edge_t> edges_of(uint32_t id) const {
-    return patch_of_[id] == kNone ? base_edges(id) : std::span<const edge_t>(patches_[patch_of_[id]]);
+  // The graph of this call in one array, each node's open edges in order,
+  // so the relaxation reads them straight.
+  void flatten() {
+    const size_t count = node_count_ + extra_cells_.size();
+    flat_first_.resize(count + 1);
+    flat_edges_.clear();
+    for (uint32_t id = 0; id < count; ++id) {
+      flat_first_[id] = static_cast<uint32_t>(flat_edges_.size());
+      const bool patched = patch_of_[id] != kNone;
+      const std::span<const edge_t> edges =
+          patched ? std::span<const edge_t>(patches_[patch_of_[id]]) : base_edges(id);
+      for (const edge_t& e : edges)
+        if (patched || open(e)) flat_edges_.push_back(flat_edge_t{e.to, e.weight});
+    }
+    flat_first_[count] = static_cast<uint32_t>(flat_edges_.size());
   }
 
   const routes_t& routes_;
@@ -163,6 +175,12 @@ class routes_t::search_t {
   std::vector<grid_no> extra_cells_;
   std::vector<uint32_t> patch_of_;  // per node: index into patches_, or kNone
   std::vector<std::vector<edge_t>> patches_;
+  struct flat_edge_t {
+    uint32_t to;
+    int32_t weight;
+  };
+  std::vector<uint32_t> flat_first_;
+  std::vector<flat_edge_t> flat_edges_;
   std::vector<int32_t> dist_;
   std::vector<uint32_t> pred_;
 };
