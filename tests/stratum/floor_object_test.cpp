@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "floor_art.h"
@@ -121,6 +122,23 @@ TEST(StratumTest, AFailedBuildLeavesNoFloor) {
   EXPECT_EQ(log.count("stratum: the floor was not built"), 3u);
   ASSERT_TRUE(floor.build(kFloor));
   EXPECT_TRUE(D3DTextureList().empty());
+}
+
+TEST(StratumTest, AFloorWhosePassagesLoopWithoutEndIsRefusedNotWalkedForever) {
+  // A wide open passage area between two rooms: more ways through it than the
+  // walk may follow.
+  std::vector<std::string> rows(12, "#" + std::string(10, '.') + "#");
+  rows.front() = rows.back() = std::string(12, '#');
+  rows[1][0] = '1';
+  rows[10][11] = '2';
+  rows.insert(rows.begin(), std::string(12, '#'));
+  for (std::string& row : rows) row = "#" + row + "#";
+  const std::vector<std::string_view> view(rows.begin(), rows.end());
+  floor_t floor;
+  test_support::log_lines_t log;
+  EXPECT_FALSE(floor.build(view));
+  EXPECT_FALSE(floor.stratum.built());
+  EXPECT_EQ(log.count("stratum: the floor was not built: passage walk: gave up after 16777216 steps"), 1u);
 }
 
 class ExplorationTest : public ::testing::Test {
