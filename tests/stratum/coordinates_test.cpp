@@ -6,7 +6,9 @@
 
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <utility>
 
 #include "stratum/grid/directions.h"
 #include "stratum/grid/grid_size.h"

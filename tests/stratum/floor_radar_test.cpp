@@ -3,6 +3,8 @@
 // late for a floor built before the device could make it.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string_view>
 #include <vector>
 
 #include "../framework/graphics/app_fixture.h"

@@ -3,8 +3,10 @@
 // open passage areas that loop, and blocked cells.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "floor_art.h"

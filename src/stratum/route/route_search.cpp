@@ -1,7 +1,8 @@
-// The route query. It works on the graph as if on a copy: edges of blocked
-// passages are skipped as it reads them, and the nodes the query adds (its
-// two cells) and the nodes they touch get edge lists of their own for the
-// one call, so the shared graph never changes.
+// The route query. It works on the graph as if on a copy: the nodes the
+// query adds (its two cells) and the nodes they touch get edge lists of their
+// own for the one call, and the call's graph (without the edges of blocked
+// passages) is laid out in arrays of its own, so the shared graph never
+// changes.
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
