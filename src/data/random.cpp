@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "data/battle/btConfig.h"
+#include "plib/uniform_word.h"
 
 namespace plovik::Xorshift {
 
@@ -13,15 +14,8 @@ void xorshift_t<64>::seed() {
   high = s.y;
 }
 
-uint32_t uniform_below(xorshift_t<64>& engine, uint32_t n) {
-  if (n <= 1) return 0;
-  // One draw spans the full 32 bits, so each attempt is exactly one step.
-  constexpr uint32_t span = 0xFFFFFFFF;
-  for (;;) {
-    const uint32_t value = engine.next();
-    if (value / n < span / n || span % n == n - 1) return value % n;
-  }
-}
+// One draw spans the full 32 bits, so each attempt is exactly one step.
+uint32_t uniform_below(xorshift_t<64>& engine, uint32_t n) { return word_below(engine, n); }
 
 uint32_t full_value(xorshift_t<64>& engine) { return engine.next(); }
 
@@ -43,7 +37,9 @@ bool chance_of(double p, uint32_t& state) {
 }
 }  // namespace
 
-int32_t uniform_between(xorshift_t<64>& engine, int32_t lo, int32_t hi) { return between(engine, lo, hi); }
+int32_t uniform_between(xorshift_t<64>& engine, int32_t lo, int32_t hi) {
+  return word_between(engine, lo, hi);
+}
 int32_t uniform_between(xorshift_t<32>& engine, int32_t lo, int32_t hi) { return between(engine, lo, hi); }
 
 bool chance(double p, xorshift_t<32>& engine) { return chance_of(p, engine.x); }

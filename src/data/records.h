@@ -526,16 +526,32 @@ struct capture_layout : id_layout {
 struct field_layout : id_layout {
   static constexpr size_t size = 32;
 };
+// "btRoom": how a floor is laid out: the fourteen words of the floor map
+// generator's parameter record, in its order, and the size in cells of the
+// room floor of a rectangular floor.
 struct room_layout : id_layout {
   static constexpr size_t size = 68;
+  static constexpr size_t kParams = 14;
+  static constexpr field_t<int32_t> params{"params", 4, kParams};
+  static constexpr field_t<int32_t> rect_width{"rect_width", 60};
+  static constexpr field_t<int32_t> rect_height{"rect_height", 64};
 };
+static_assert(layout::fits(room_layout::size, room_layout::params, room_layout::rect_height));
 struct remover_layout : id_layout {
   static constexpr size_t size = 8;
 };
 using capture_record_t = record_view_t<capture_layout>;
 using field_record_t = record_view_t<field_layout>;
-using room_record_t = record_view_t<room_layout>;
 using remover_record_t = record_view_t<remover_layout>;
+
+class room_record_t : public record_view_t<room_layout> {
+ public:
+  using record_view_t::record_view_t;
+  using L = room_layout;
+  int32_t param(size_t n) const { return get(L::params, n); }
+  int32_t rect_width() const { return get(L::rect_width); }
+  int32_t rect_height() const { return get(L::rect_height); }
+};
 
 using chcode_record_t = record_view_t<chcode_layout>;
 

@@ -1,5 +1,5 @@
 // The "data-table" family: a fixed-record table of the data folder (btUnit,
-// btSkill, btLevel ...) from its text source, written through the record
+// btSkill, btLevel, btRoom ...) from its text source, written through the record
 // layouts the game reads them with. A source is blocks of fields:
 //   [0x03000001]        a record with its id ("[]" in btLevel, which has none)
 //   type = 7            a field by its layout name; an array field takes up
@@ -129,6 +129,7 @@ std::vector<table_kind_t> table_kinds() {
   using G = data::grow_layout;
   using D = data::difficulty_layout;
   using V = data::level_layout;
+  using R = data::room_layout;
   return {
       {"unit",
        U::size,
@@ -162,6 +163,7 @@ std::vector<table_kind_t> table_kinds() {
        true,
        {entry(D::limit), entry(D::factor8), entry(D::factor), entry(D::threshold), entry(D::threshold_value),
         entry(D::floor_value), entry(D::item_percent), entry(D::item_percent2), entry(D::factor92)}},
+      {"room", R::size, true, {entry(R::params), entry(R::rect_width), entry(R::rect_height)}},
       {"image",
        I::size,
        true,
