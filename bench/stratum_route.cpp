@@ -1,12 +1,12 @@
 // Routes on a large floor: `route` (the waypoints between two cells over the
 // graph of door cells) beside a plain breadth-first search over the floor's
 // cells between the same two cells, in the same run, alternating rounds.
-// The floor is made by hand until generated floors are at hand here: a grid of
-// rooms (the argument: rooms a side), each room 6 x 6 cells in a 10 x 10
-// block, joined to each neighbour by a passage of 4 cells between doors in
-// the middle of the facing sides, so the door graph has many ways of equal
-// length. Counters: ours_ms / peer_ms per call, ratio, the floor's size and
-// door count, the build time of the floor and the machine's load.
+// Two kinds of floor (the arguments: blocks a side, generated or not): a
+// generated floor, and a grid of rooms made by hand, each room 6 x 6 cells in
+// a 10 x 10 block, joined to each neighbour by a passage of 4 cells between
+// doors in the middle of the facing sides, so the door graph has many ways of
+// equal length (the relaxation's hardest case). Counters: ours_ms / peer_ms per call, ratio, the floor's size
+// and door count, the build time of the floor and the machine's load.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -20,6 +20,7 @@
 #include "plib/log.h"
 #include "stratum/grid/stratum.h"
 #include "stratum/rogue/rogue_map.h"
+#include "stratum/source/map_fill.h"
 
 namespace {
 
@@ -116,14 +117,20 @@ class cell_search_t {
   std::vector<int> queue_;
 };
 
-void BM_RouteOnAGridOfRooms(benchmark::State& state) {
+void BM_RouteBesideCellSearch(benchmark::State& state) {
   LogEnabled = 0;  // no device here: the radar's notice is not wanted
   const int side = static_cast<int>(state.range(0));
   plovik::draw::container_t draw;
   plovik::advancer::container_t advancers;
   plovik::stratum::stratum_t stratum;
   const auto start = std::chrono::steady_clock::now();
-  if (!stratum.build(draw, advancers, [side](ROGUE::CRogueMap& map) { fill_rooms(map, side); })) {
+  const bool generated = state.range(1) != 0;
+  // A generated floor of side x side blocks with a room for every three or four of them.
+  const ROGUE::RogueParam param{side, side, 1, 1, 3, 2, side * side / 4, side * side / 3, 9, 9, 14, 12, 5, 4};
+  const plovik::stratum::fill_function_t fill =
+      generated ? plovik::stratum::rogue_fill(param, {0xDEADBEEF, 0xCAFEF00D, 0x8BADF00D, 0x0D15EA5E})
+                : plovik::stratum::fill_function_t([side](ROGUE::CRogueMap& map) { fill_rooms(map, side); });
+  if (!stratum.build(draw, advancers, fill)) {
     state.SkipWithError("the floor was not built");
     return;
   }
@@ -136,6 +143,13 @@ void BM_RouteOnAGridOfRooms(benchmark::State& state) {
   uint32_t seed = 12345;
   const auto next_room_cell = [&] {
     seed = seed * 1664525u + 1013904223u;
+    if (generated) {
+      const auto& rects = stratum.implementation()->room_rects;
+      const auto& r = rects[(seed >> 8) % rects.size()];
+      return static_cast<grid_no>(
+          r.x0 + static_cast<int>((seed >> 4) % static_cast<uint32_t>(r.x1 - r.x0)) +
+          (r.y0 + static_cast<int>((seed >> 12) % static_cast<uint32_t>(r.y1 - r.y0))) * map.width);
+    }
     const int room = static_cast<int>((seed >> 8) % static_cast<uint32_t>(side * side));
     const int x = (room % side) * kBlock + kRoomFirst + static_cast<int>((seed >> 4) % 6);
     const int y = (room / side) * kBlock + kRoomFirst + static_cast<int>((seed >> 12) % 6);
@@ -173,7 +187,14 @@ void BM_RouteOnAGridOfRooms(benchmark::State& state) {
       peer_next ? static_cast<double>(cells_walked) / static_cast<double>(peer_next) : 0;
   state.counters["load"] = load_average();
 }
-BENCHMARK(BM_RouteOnAGridOfRooms)->Arg(4)->Arg(8)->Arg(16)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RouteBesideCellSearch)
+    ->Args({4, 0})
+    ->Args({8, 0})
+    ->Args({16, 0})
+    ->Args({8, 1})
+    ->Args({16, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
