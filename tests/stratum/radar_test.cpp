@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../framework/graphics/app_fixture.h"
+#include "radar_pixels.h"
 #include "stratum/rogue/rogue_map.h"
 
 namespace stratum_test {
@@ -54,34 +55,7 @@ class RadarTest : public d3dapp_test::app_fixture_t {
 
   // The 16-bit pixels of a radar texture, row by row.
   std::vector<uint16_t> pixels(D3DTexture* texture) {
-    std::vector<uint16_t> out;
-    IDirect3DSurface9* level = nullptr;
-    if (!texture || texture->texture2d()->GetSurfaceLevel(0, &level) != D3D_OK) {
-      ADD_FAILURE() << "no texture";
-      return out;
-    }
-    D3DSURFACE_DESC desc{};
-    level->GetDesc(&desc);
-    EXPECT_EQ(desc.Format, D3DFMT_A4R4G4B4);
-    IDirect3DSurface9* copy = nullptr;
-    EXPECT_EQ(device_->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
-                                                   nullptr),
-              D3D_OK);
-    D3DLOCKED_RECT locked{};
-    if (copy && device_->GetRenderTargetData(level, copy) == D3D_OK &&
-        copy->LockRect(&locked, nullptr, D3DLOCK_READONLY) == D3D_OK) {
-      width_ = static_cast<int>(desc.Width);
-      for (UINT y = 0; y < desc.Height; ++y)
-        for (UINT x = 0; x < desc.Width; ++x)
-          out.push_back(reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(locked.pBits) +
-                                                          y * locked.Pitch)[x]);
-      copy->UnlockRect();
-    } else {
-      ADD_FAILURE() << "the texture cannot be read back";
-    }
-    if (copy) copy->Release();
-    level->Release();
-    return out;
+    return radar_pixels::read_radar_pixels(device_, texture, &width_);
   }
   uint16_t at(const std::vector<uint16_t>& p, int x, int y) const { return p[static_cast<size_t>(x + y * width_)]; }
   // Whether every pixel of cell (cx, cy) is `color`.

@@ -1,0 +1,70 @@
+#include "stratum/grid/stratum.h"
+
+#include <exception>
+
+#include "framework/graphics/d3d_application.h"
+#include "plib/log.h"
+#include "stratum/grid/grid_size.h"
+
+namespace plovik::stratum {
+
+stratum_t::stratum_t() = default;
+stratum_t::~stratum_t() = default;
+
+bool stratum_t::build(draw::container_t& draw, advancer::container_t& advancers,
+                      const fill_function_t& fill) {
+  // The next floor of a battle is built on the same stratum: the floor before
+  // goes first, and a build that fails leaves none.
+  impl_.reset();
+  try {
+    impl_ = std::make_unique<implement_t>(draw, advancers, fill);
+    return true;
+  } catch (const std::exception& e) {
+    LogPrintf("stratum: the floor was not built: %s", e.what());
+  } catch (...) {
+    LogPrintf("stratum: the floor was not built");
+  }
+  return false;
+}
+
+const cell_t& stratum_t::cell(grid_no n) const {
+  const auto index = static_cast<uint32_t>(n);
+  if (!impl_ || index >= grid_size().cells || index >= impl_->map->cells.size()) return outside_cell();
+  return impl_->map->cells[index];
+}
+
+int32_t stratum_t::room_of(grid_no n) const { return stratum::room_of(cell(n), grid_size().cells); }
+
+grid_rect_t stratum_t::room_rect(int32_t room) const {
+  if (!impl_ || static_cast<uint32_t>(room) >= impl_->room_rects.size()) return {0, 0, 0, 0};
+  return impl_->room_rects[static_cast<size_t>(room)];
+}
+
+const std::vector<grid_no>& stratum_t::room_doors(int32_t room) const {
+  static const std::vector<grid_no> none;
+  if (!impl_ || static_cast<uint32_t>(room) >= impl_->room_doors.size()) return none;
+  return impl_->room_doors[static_cast<size_t>(room)];
+}
+
+void stratum_t::radar_layout(float* x, float* y, float* size_per_cell) const {
+  *x = *y = *size_per_cell = 0.0f;
+  if (!impl_) return;
+  const ROGUE::CRogueMap& map = *impl_->map;
+  const RECT& scene = SceneRect;
+  const float d = map.centred ? 2.0f : 1.0f;
+  *x = static_cast<float>(scene.left) + (static_cast<float>(scene.right - scene.left) - map.drawn_width) / d;
+  *y = static_cast<float>(scene.top) + (static_cast<float>(scene.bottom - scene.top) - map.drawn_height) / d;
+  *size_per_cell = static_cast<float>(map.cell_size) * map.scale;
+}
+
+std::vector<grid_no> stratum_t::route(grid_no from, grid_no to, std::span<const grid_no> blocked) const {
+  if (!impl_) return {};
+  return impl_->routes.route(impl_->grid(), from, to, blocked);
+}
+
+passage_span_t stratum_t::passage_between(grid_no a, grid_no b, std::span<const grid_no> blocked) const {
+  if (!impl_) return {};
+  return impl_->routes.passage_between(impl_->grid(), a, b, blocked);
+}
+
+}  // namespace plovik::stratum
