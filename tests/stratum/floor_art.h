@@ -107,4 +107,20 @@ struct floor_t {
   const plovik::stratum::routes_t& routes() const { return stratum.implementation()->routes; }
 };
 
+// Width 9: room 1 (cells 10..11, 19..20), a passage 12..15 with a closed cell
+// at 14, room 2 (cells 16, 25); the walls of the border are made by growing.
+inline const std::vector<std::string_view> kTwoRooms = {
+    "#########",
+    "#11..x.2#",
+    "#11####2#",
+    "#########",
+};
+
+// Every cell's exploration word, row by row.
+inline std::vector<int32_t> seen_words(const ROGUE::CRogueMap& map) {
+  std::vector<int32_t> out;
+  for (const plovik::stratum::cell_t& cell : map.cells) out.push_back(cell.seen);
+  return out;
+}
+
 }  // namespace floor_art

@@ -17,20 +17,8 @@ namespace floor_object_test {
 using namespace plovik::stratum;
 using floor_art::floor_t;
 
-// Width 9: room 1 (cells 10..11, 19..20), a passage 12..15 with a closed cell
-// at 14, room 2 (cells 16, 25); the walls of the border are made by growing.
-const std::vector<std::string_view> kFloor = {
-    "#########",
-    "#11..x.2#",
-    "#11####2#",
-    "#########",
-};
-
-std::vector<int32_t> seen_words(ROGUE::CRogueMap& map) {
-  std::vector<int32_t> out;
-  for (const cell_t& cell : map.cells) out.push_back(cell.seen);
-  return out;
-}
+const std::vector<std::string_view>& kFloor = floor_art::kTwoRooms;
+using floor_art::seen_words;
 
 TEST(StratumTest, BuildSetsTheSizeRoomsAndDoors) {
   floor_t floor;

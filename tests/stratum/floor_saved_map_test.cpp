@@ -14,18 +14,8 @@ namespace floor_saved_map_test {
 using namespace plovik::stratum;
 using floor_art::floor_t;
 
-const std::vector<std::string_view> kFloor = {
-    "#########",
-    "#11..x.2#",
-    "#11####2#",
-    "#########",
-};
-
-std::vector<int32_t> seen_words(const ROGUE::CRogueMap& map) {
-  std::vector<int32_t> out;
-  for (const cell_t& cell : map.cells) out.push_back(cell.seen);
-  return out;
-}
+const std::vector<std::string_view>& kFloor = floor_art::kTwoRooms;
+using floor_art::seen_words;
 
 std::vector<uint8_t> saved(const ROGUE::CRogueMap& map) {
   std::vector<uint8_t> bytes;
