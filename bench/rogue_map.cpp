@@ -7,13 +7,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "data/records.h"
+#include "framework/graphics/d3d_application.h"
+#include "platform/d3d9/device_extras.h"
+#include "platform/win32/window.h"
+#include "stratum/grid/stratum.h"
 #include "paired.h"
 #include "plib/log.h"
 #include "stratum/source/map_fill.h"
@@ -85,6 +91,59 @@ void BM_LargestSampleFloorBesideItsBareCells(benchmark::State& state) {
   std::printf("load average (1 min) %.2f\n", load_average());
 }
 BENCHMARK(BM_LargestSampleFloorBesideItsBareCells)->UseManualTime()->Iterations(30);
+
+// An offscreen GL device for the radar textures, made once.
+bool open_gl_device() {
+  static platform::win32::unique_window_t window;
+  static const bool opened = [] {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    platform::d3d9::set_hal_backend(platform::d3d9::backend_t::gl);
+    window.reset(platform::win32::CreateGLWindow("floor bench", 64, 64));
+    if (!window || !CreateD3DApplication()) return false;
+    g_D3DApp->main_window = window.get();
+    PresentParameters = DefaultPresentParameters();
+    PresentParameters.BackBufferWidth = 64;
+    PresentParameters.BackBufferHeight = 64;
+    return SUCCEEDED(g_D3DApp->SetDevice(0, D3DDEVTYPE_HAL));
+  }();
+  return opened;
+}
+
+// The whole floor as a battle gets it: the map generated, then the floor
+// object's rooms, doors, passages, route graph and radar textures (on the GL
+// device), beside generating the same map alone.
+void BM_LargestSampleFloorBuiltWhole(benchmark::State& state) {
+  LogEnabled = 0;
+  ROGUE::RogueParam param{};
+  int32_t id = 0;
+  if (!largest_sample_row(param, id)) return state.SkipWithError("no btRoom.dat in the game folder");
+  if (!open_gl_device()) return state.SkipWithError("no GL device");
+  plovik::draw::container_t draw;
+  plovik::advancer::container_t advancers;
+  plovik::stratum::stratum_t floor;
+  uint32_t seed = 1, peer_seed = 1;
+  int64_t radars = 0, floors = 0;
+  const auto ours = [&] {
+    const std::array<uint32_t, 4> words{seed++, 0x9E3779B9u, 0x7F4A7C15u, 0x94D049BBu};
+    if (!floor.build(draw, advancers, plovik::stratum::rogue_fill(param, words))) return bench::failed();
+    ++floors;
+    radars += floor.implementation()->map->radar_texture != nullptr;
+    return -1.0;
+  };
+  const auto peer = [&] {
+    ROGUE::CRogueMap map;
+    const uint32_t words[4] = {peer_seed++, 0x9E3779B9u, 0x7F4A7C15u, 0x94D049BBu};
+    if (!map.CreateRogueMap(param, words)) return bench::failed();
+    benchmark::DoNotOptimize(map.cells.data());
+    return -1.0;
+  };
+  bench::compare_alternately(state, ours, peer, 20);
+  state.counters["room_id"] = id;
+  state.counters["radars_made"] = static_cast<double>(radars) / static_cast<double>(floors);
+  state.counters["load"] = load_average();
+  std::printf("load average (1 min) %.2f\n", load_average());
+}
+BENCHMARK(BM_LargestSampleFloorBuiltWhole)->UseManualTime()->Iterations(30);
 
 }  // namespace
 

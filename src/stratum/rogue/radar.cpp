@@ -3,6 +3,8 @@
 // through the second. The known cells live in the cells' `seen` bits, so the
 // textures can always be rebuilt from them after a device reset.
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "framework/graphics/d3d_application.h"
 #include "framework/graphics/d3d_texture.h"
@@ -22,6 +24,62 @@ void fill(D3DTexture* texture, int left, int top, int right, int bottom, D3DCOLO
   const RECT rect{left, top, right, bottom};
   texture->ColorFill(&rect, color);
 }
+
+// A4R4G4B4 from a 32-bit colour, each channel rounded to four bits as the
+// device's fills do.
+uint16_t to_4444(D3DCOLOR color) {
+  const auto narrow = [](uint32_t channel) { return (channel * 15 + 127) / 255; };
+  return static_cast<uint16_t>(narrow(color >> 24) << 12 | narrow(color >> 16 & 0xFF) << 8 |
+                               narrow(color >> 8 & 0xFF) << 4 | narrow(color & 0xFF));
+}
+
+// The pixels of a whole radar texture, painted in memory and sent to the
+// texture in one copy: a floor has thousands of cells, and a fill of the
+// device for each would cost far more than the copy.
+class canvas_t {
+ public:
+  canvas_t(std::vector<uint16_t>& pixels, int width, int height) : pixels_(pixels), width_(width), height_(height) {
+    pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  }
+  // [left, right) x [top, bottom), clipped to the texture.
+  void fill(int left, int top, int right, int bottom, uint16_t value) {
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, width_);
+    bottom = std::min(bottom, height_);
+    for (int y = top; y < bottom; ++y)
+      std::fill_n(pixels_.begin() + static_cast<ptrdiff_t>(y) * width_ + left, std::max(right - left, 0), value);
+  }
+  bool send_to(D3DTexture* texture) const {
+    IDirect3DDevice9* device = g_D3DApp ? g_D3DApp->device : nullptr;
+    IDirect3DTexture9* level_owner = texture ? texture->texture2d() : nullptr;
+    if (!device || !level_owner) return false;
+    IDirect3DSurface9* staging = nullptr;
+    if (FAILED(device->CreateOffscreenPlainSurface(static_cast<UINT>(width_), static_cast<UINT>(height_),
+                                                  D3DFMT_A4R4G4B4, D3DPOOL_SYSTEMMEM, &staging, nullptr)))
+      return false;
+    D3DLOCKED_RECT locked{};
+    bool sent = false;
+    if (SUCCEEDED(staging->LockRect(&locked, nullptr, 0))) {
+      for (int y = 0; y < height_; ++y)
+        std::memcpy(static_cast<uint8_t*>(locked.pBits) + static_cast<ptrdiff_t>(y) * locked.Pitch,
+                    pixels_.data() + static_cast<ptrdiff_t>(y) * width_, static_cast<size_t>(width_) * 2);
+      staging->UnlockRect();
+      IDirect3DSurface9* level = nullptr;
+      if (SUCCEEDED(level_owner->GetSurfaceLevel(0, &level))) {
+        sent = SUCCEEDED(device->UpdateSurface(staging, nullptr, level, nullptr));
+        level->Release();
+      }
+    }
+    staging->Release();
+    if (!sent) LogD3DError("radar: copy", E_FAIL, texture->name.get(), "no name");
+    return sent;
+  }
+
+ private:
+  std::vector<uint16_t>& pixels_;
+  int width_, height_;
+};
 
 void device_reset_handler(bool after, bool succeeded, void* context) {
   auto* map = static_cast<CRogueMap*>(context);
@@ -69,23 +127,26 @@ bool CRogueMap::CreateRadar(int cell_pixels, bool with_open) {
     if (!open_texture) return false;
   }
   const auto wall = [&](int x, int y) { return cells[static_cast<size_t>(x + y * width)].kind == 1; };
+  canvas_t canvas(paint_, px * width, px * height);
+  const uint16_t blue = to_4444(kFloorBlue), grey = to_4444(kWallEdgeGrey);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const int g = x * px, e = y * px, f = e + px;
       if (!wall(x, y)) {
-        fill(radar_texture, g, e, g + px, f, kFloorBlue);
+        canvas.fill(g, e, g + px, f, blue);
         continue;
       }
       const bool left = x > 0, right = x < width - 1, up = y > 0, down = y < height - 1;
-      if (left && up && !wall(x - 1, y - 1)) fill(radar_texture, g, e, g + 1, e + 1, kWallEdgeGrey);
-      if (up && !wall(x, y - 1)) fill(radar_texture, g, e, g + px, e + 1, kWallEdgeGrey);
-      if (right && up && !wall(x + 1, y - 1)) fill(radar_texture, g + px - 1, e, g + px, e + 1, kWallEdgeGrey);
-      if (left && !wall(x - 1, y)) fill(radar_texture, g, e, g + 1, f, kWallEdgeGrey);
-      if (right && !wall(x + 1, y)) fill(radar_texture, g + px - 1, e, g + px, f, kWallEdgeGrey);
-      if (left && down && !wall(x - 1, y + 1)) fill(radar_texture, g, f - 1, g + 1, f, kWallEdgeGrey);
-      if (down && !wall(x, y + 1)) fill(radar_texture, g, f - 1, g + px, f, kWallEdgeGrey);
-      if (right && down && !wall(x + 1, y + 1)) fill(radar_texture, g + px - 1, f - 1, g + px, f, kWallEdgeGrey);
+      if (left && up && !wall(x - 1, y - 1)) canvas.fill(g, e, g + 1, e + 1, grey);
+      if (up && !wall(x, y - 1)) canvas.fill(g, e, g + px, e + 1, grey);
+      if (right && up && !wall(x + 1, y - 1)) canvas.fill(g + px - 1, e, g + px, e + 1, grey);
+      if (left && !wall(x - 1, y)) canvas.fill(g, e, g + 1, f, grey);
+      if (right && !wall(x + 1, y)) canvas.fill(g + px - 1, e, g + px, f, grey);
+      if (left && down && !wall(x - 1, y + 1)) canvas.fill(g, f - 1, g + 1, f, grey);
+      if (down && !wall(x, y + 1)) canvas.fill(g, f - 1, g + px, f, grey);
+      if (right && down && !wall(x + 1, y + 1)) canvas.fill(g + px - 1, f - 1, g + px, f, grey);
     }
+  canvas.send_to(radar_texture);
   SetResourceName(radar_texture, "RadarMap");
   radar_texture->Backup();
   if (open_texture) {
@@ -103,14 +164,16 @@ void paint_known(D3DTexture* texture, int px, int x, int y) {
 
 void CRogueMap::RedrawOpenMap() {
   if (!open_texture) return;
-  open_texture->ColorFill(nullptr, kClear);
-  for (int pass = 0; pass < 2; ++pass) {
-    const int32_t bits = pass == 0 ? (plovik::stratum::kSeenInSight | plovik::stratum::kSeenRevealed)
-                                   : plovik::stratum::kSeenStood;
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x)
-        if (cells[static_cast<size_t>(x + y * width)].seen & bits) paint_known(open_texture, cell_size, x, y);
-  }
+  const int px = cell_size;
+  canvas_t canvas(paint_, px * width, px * height);
+  const uint16_t white = to_4444(kKnownWhite);
+  // Each known cell one pixel larger than itself on every side.
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (cells[static_cast<size_t>(x + y * width)].seen &
+          (plovik::stratum::kSeenStood | plovik::stratum::kSeenInSight | plovik::stratum::kSeenRevealed))
+        canvas.fill(x * px - 1, y * px - 1, (x + 1) * px + 1, (y + 1) * px + 1, white);
+  canvas.send_to(open_texture);
 }
 
 void CRogueMap::MarkSeen(int x0, int y0, int x1, int y1) {

@@ -105,6 +105,7 @@ class CRogueMap : private plovik::noncopyable {
 
  private:
   void ReleaseRadar();
+  std::vector<uint16_t> paint_;  // the radar's pixels while a texture is painted
 };
 
 }  // namespace ROGUE
