@@ -224,8 +224,9 @@ TEST_F(FrameReuse, DrawingIntoATargetItDidNotClearIsNeverReused) {
 // frame drawn, and a draw made before the write still shows the old ones.
 TEST_F(FrameReuse, AVertexBufferRewrittenWithTheSameBytesKeepsTheFrameReused) {
   IDirect3DVertexBuffer9* buffer = nullptr;
-  ASSERT_EQ(device_->CreateVertexBuffer(4 * sizeof(tl_vertex_t), 0, kTlFvf, D3DPOOL_MANAGED, &buffer, nullptr),
-            D3D_OK);
+  ASSERT_EQ(
+      device_->CreateVertexBuffer(4 * sizeof(tl_vertex_t), 0, kTlFvf, D3DPOOL_MANAGED, &buffer, nullptr),
+      D3D_OK);
   auto write = [&](D3DCOLOR colour) {
     tl_vertex_t v[4];
     quad(v, 16, 0, 32, 64, colour);

@@ -44,16 +44,39 @@ void forget_bindings(device_state_t& s) {
 }
 
 const char* op_name(frame_op_t op) {
-  static constexpr const char* kNames[] = {
-      "SetRenderState",       "SetSamplerState",       "SetTextureStageState",      "SetTexture",
-      "SetTransform",         "SetViewport",           "SetScissorRect",            "SetMaterial",
-      "SetLight",             "LightEnable",           "SetClipPlane",              "SetFVF",
-      "SetVertexDeclaration", "SetStreamSource",       "SetIndices",                "SetVertexShader",
-      "SetPixelShader",       "SetVertexShaderConstantF", "SetVertexShaderConstantI", "SetVertexShaderConstantB",
-      "SetPixelShaderConstantF", "SetPixelShaderConstantI", "SetPixelShaderConstantB", "SetRenderTarget",
-      "SetDepthStencilSurface", "Clear",               "BeginScene",                "EndScene",
-      "DrawPrimitive",        "DrawIndexedPrimitive",  "DrawPrimitiveUP",           "DrawIndexedPrimitiveUP",
-      "StretchRect"};
+  static constexpr const char* kNames[] = {"SetRenderState",
+                                           "SetSamplerState",
+                                           "SetTextureStageState",
+                                           "SetTexture",
+                                           "SetTransform",
+                                           "SetViewport",
+                                           "SetScissorRect",
+                                           "SetMaterial",
+                                           "SetLight",
+                                           "LightEnable",
+                                           "SetClipPlane",
+                                           "SetFVF",
+                                           "SetVertexDeclaration",
+                                           "SetStreamSource",
+                                           "SetIndices",
+                                           "SetVertexShader",
+                                           "SetPixelShader",
+                                           "SetVertexShaderConstantF",
+                                           "SetVertexShaderConstantI",
+                                           "SetVertexShaderConstantB",
+                                           "SetPixelShaderConstantF",
+                                           "SetPixelShaderConstantI",
+                                           "SetPixelShaderConstantB",
+                                           "SetRenderTarget",
+                                           "SetDepthStencilSurface",
+                                           "Clear",
+                                           "BeginScene",
+                                           "EndScene",
+                                           "DrawPrimitive",
+                                           "DrawIndexedPrimitive",
+                                           "DrawPrimitiveUP",
+                                           "DrawIndexedPrimitiveUP",
+                                           "StretchRect"};
   static_assert(std::size(kNames) == static_cast<size_t>(frame_op_t::stretch_rect) + 1);
   const auto i = static_cast<size_t>(op);
   return i < std::size(kNames) ? kNames[i] : "a call";
@@ -245,10 +268,10 @@ void device_t::frame_presented(bool reused, bool shown) {
 // find what keeps a still screen from being reused.
 void device_t::log_frame_cause(bool repeated) {
   static const bool wanted = std::getenv("OSTRAWEN_FRAME_REUSE_LOG") != nullptr;
-  const char* cause = repeated ? nullptr
-                      : drawn_because_ ? drawn_because_
+  const char* cause = repeated                                    ? nullptr
+                      : drawn_because_                            ? drawn_because_
                       : frame_now_.size() != frame_before_.size() ? "the frame has fewer or more calls"
-                                                                   : "the frame before was drawn";
+                                                                  : "the frame before was drawn";
   drawn_because_ = nullptr;
   if (!wanted || cause == logged_because_) {
     ++drawn_in_a_row_;

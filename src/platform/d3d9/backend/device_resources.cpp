@@ -289,13 +289,13 @@ HRESULT device_t::StretchRect(IDirect3DSurface9* source, const RECT* source_rect
   // same picture in the destination. Any other copy changes content the
   // frame's list does not hold.
   const bool between_gl = gl_ && !src->cpu_backed() && !dst->cpu_backed();
-  const gl_hold_t held = between_gl ? frame_call(frame_op_t::stretch_rect, source,
-                                                 frame_blob_t{source_rect, sizeof(RECT)}, destination,
-                                                 frame_blob_t{destination_rect, sizeof(RECT)}, filter)
-                                    : [this] {
-                                        content_changing();
-                                        return gl_hold_t();
-                                      }();
+  const gl_hold_t held =
+      between_gl ? frame_call(frame_op_t::stretch_rect, source, frame_blob_t{source_rect, sizeof(RECT)},
+                              destination, frame_blob_t{destination_rect, sizeof(RECT)}, filter)
+                 : [this] {
+                     content_changing();
+                     return gl_hold_t();
+                   }();
   if (is_compressed(src->info()) || is_compressed(dst->info()) || src->locked() || dst->locked())
     return D3DERR_INVALIDCALL;
   if (src->info().depth != dst->info().depth) return D3DERR_INVALIDCALL;

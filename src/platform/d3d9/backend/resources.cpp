@@ -478,14 +478,14 @@ HRESULT buffer_core_t::lock(UINT offset, UINT size, void** data, DWORD flags) {
   locked_ = true;
   lock_begin_ = offset;
   lock_end_ = size_t{offset} + size;
-  writing_ = !(flags & D3DLOCK_READONLY);
+  const bool writing = !(flags & D3DLOCK_READONLY);
   // A small write is compared when unlocked: the same bytes written again
   // (a plane transformed anew where nothing moved) leave the frame as it
   // was. A larger one counts as a change at once.
-  comparing_ = writing_ && size <= kComparedBytes;
+  comparing_ = writing && size <= kComparedBytes;
   if (comparing_) {
     before_.assign(memory_.begin() + offset, memory_.begin() + offset + size);
-  } else if (writing_) {
+  } else if (writing) {
     // Draws held back are made first, with the bytes they saw.
     guard.unlock();
     if (device()) device()->content_changing();

@@ -293,7 +293,6 @@ class buffer_core_t : public resource_node_t {
   DWORD usage_;
   std::mutex mutex_;
   bool locked_ = false;
-  bool writing_ = false;
   bool comparing_ = false;
   size_t lock_begin_ = 0, lock_end_ = 0;
   std::vector<uint8_t> before_;  // the locked range as it was, when compared
