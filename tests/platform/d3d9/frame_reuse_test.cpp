@@ -106,6 +106,25 @@ TEST_F(FrameReuse, TheKeptPictureIsCopiedAgainOnlyWhereTheWindowMayHaveLostIt) {
   expect_halves(kRed, kBlue);
 }
 
+// A still screen whose mark blinks now and then: the frame after a change
+// shows the changed picture again without drawing it, and a screen that
+// keeps changing is drawn every frame.
+TEST_F(FrameReuse, AfterOneChangedFrameTheStillScreenIsReusedAtOnce) {
+  for (int i = 0; i < 3; ++i) frame();
+  ASSERT_TRUE(frame());
+  // (A read-back counts as a change of the frame it falls in: the pictures
+  // are read once the frames are over.)
+  for (const D3DCOLOR mark : {kWhite, kBlue, kWhite}) {
+    EXPECT_FALSE(frame({mark}));
+    const uint64_t draws = gl_draw_count(device_);
+    EXPECT_TRUE(frame({mark}));
+    EXPECT_EQ(gl_draw_count(device_), draws);
+  }
+  expect_halves(kRed, kWhite);
+  for (const D3DCOLOR moving : {kBlue, kWhite, kBlue, kWhite, kGreen}) EXPECT_FALSE(frame({moving}));
+  expect_halves(kRed, kGreen);
+}
+
 TEST_F(FrameReuse, TurnedOffEveryFrameIsDrawn) {
   platform::d3d9::set_frame_reuse(device_, false);
   for (int i = 0; i < 4; ++i) EXPECT_FALSE(frame()) << i;

@@ -329,6 +329,10 @@ class device_t final : public com_object_t<IDirect3DDevice9> {
   bool frame_start_in_scene_ = false;
   std::vector<const surface_t*> cleared_colour_, cleared_depth_;
   uint64_t frames_reused_ = 0;
+  // Frames presented since one was reused; within kRecentReuse of one the
+  // next frame is held back on the guess that the screen stands still.
+  static constexpr uint32_t kRecentReuse = 2;
+  uint32_t frames_since_reuse_ = kRecentReuse + 1;
   // Why the frame is drawn, the first cause met (null: it may be reused);
   // logged when it changes if OSTRAWEN_FRAME_REUSE_LOG is set.
   const char* drawn_because_ = nullptr;

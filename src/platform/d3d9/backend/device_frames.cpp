@@ -254,8 +254,12 @@ void device_t::frame_presented(bool reused, bool shown) {
   matches_before_ = true;
   cleared_colour_.clear();
   cleared_depth_.clear();
-  // The next frame is held back once a frame has repeated the one before.
-  deferring_ = repeated;
+  // The next frame is held back once a frame has repeated the one before,
+  // or when frames were reused a moment ago: a still screen with a mark
+  // that blinks now and then changes one frame and stands again from the
+  // next, which is then reused at once rather than drawn a second time.
+  frames_since_reuse_ = reused ? 0 : std::min(frames_since_reuse_ + 1, kRecentReuse + 1);
+  deferring_ = repeated || (before_valid_ && frames_since_reuse_ <= kRecentReuse);
   if (deferring_) {
     frame_start_state_ = state_;
     for_each_binding(frame_start_state_, add_ref);
@@ -294,6 +298,7 @@ void device_t::drop_frames() {
   before_valid_ = false;
   matches_before_ = false;
   frame_clean_ = false;
+  frames_since_reuse_ = kRecentReuse + 1;
   cleared_colour_.clear();
   cleared_depth_.clear();
 }
