@@ -183,6 +183,8 @@ class device_t final : public com_object_t<IDirect3DDevice9> {
   void set_frame_reuse(bool on);
   uint64_t frames_reused() const { return frames_reused_; }
   uint64_t presents_left_out() const { return presents_left_out_; }
+  // Whether frames are written into lists (frame reuse is on).
+  bool listing_frames() const { return listing_; }
 
  private:
   device_t() = default;

@@ -479,10 +479,10 @@ HRESULT buffer_core_t::lock(UINT offset, UINT size, void** data, DWORD flags) {
   lock_begin_ = offset;
   lock_end_ = size_t{offset} + size;
   const bool writing = !(flags & D3DLOCK_READONLY);
-  // A small write is compared when unlocked: the same bytes written again
-  // (a plane transformed anew where nothing moved) leave the frame as it
-  // was. A larger one counts as a change at once.
-  comparing_ = writing && size <= kComparedBytes;
+  // Where frames are reused, a small write is compared when unlocked: the
+  // same bytes written again (a plane transformed anew where nothing moved)
+  // leave the frame as it was. A larger one counts as a change at once.
+  comparing_ = writing && size <= kComparedBytes && device() && device()->listing_frames();
   if (comparing_) {
     before_.assign(memory_.begin() + offset, memory_.begin() + offset + size);
   } else if (writing) {
