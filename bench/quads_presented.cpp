@@ -5,6 +5,8 @@
 // Both sides run alternately in one process (bench/paired.h); the figure
 // that matters is the CPU time of the calling thread: on a software GL the
 // pixels are filled on the driver's own threads, the same work for both.
+// Each side's frame is finished within its time (the peer reads one pixel
+// back), so the wall clock holds the filling of both.
 //
 // Run under a display (Xvfb) or headless with SDL_VIDEODRIVER=offscreen.
 #include <SDL2/SDL.h>
@@ -203,6 +205,11 @@ class render_copy_frame_t {
       SDL_RenderCopyF(renderer, texture, nullptr, &to);
     }
     SDL_RenderPresent(renderer);
+    // On the offscreen driver a swap does not draw the frame (the window is a
+    // pixel buffer nobody shows), while ours must draw it to copy it to the
+    // window: the read makes the peer finish its frame too, as a swap on a
+    // display does.
+    peer_.read_one_pixel();
   }
 
  private:

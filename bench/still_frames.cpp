@@ -1,9 +1,13 @@
 // The CPU a still screen costs: the game as it ships (the Release ostrawen_9
-// of this build, in its sample game folder) sitting on the title screen,
+// of this build, in its sample game folder) standing still on a screen,
 // beside bare_window_program clearing and presenting a window of the same
 // size at the same 60 frames a second, both on an X server of their own
 // (Xvfb) and the software GL driver as a player gets it (LP_NUM_THREADS left
-// as it is).
+// as it is). The screens (argument "screen"): 0 the title; 1 the camp's
+// command menu the sample scene opens once はじめから is clicked; 2 the
+// scene's first page waiting for a click, once the camp is left with Escape.
+// The clicks and the key reach the game as a player's do, through the X
+// server (XTest).
 //
 // Both programs run through the whole benchmark, but only one at a time: the
 // other is stopped (SIGSTOP), so each round of one side meets the machine as
@@ -19,9 +23,9 @@
 //
 // The launcher is skipped as it is when no dialog can be shown: GTK is given
 // a backend without a display (GDK_BACKEND=wayland with no compositor), so
-// the launcher starts the game by itself. The game is on the title once its
-// log says "title: shown"; a few seconds more let the title's opening
-// animations end.
+// the launcher starts the game by itself. Each screen is known by a line of
+// the game's log ("title: shown", "trial: party ready", "trial: camp left");
+// a few seconds more let its opening animations end.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -43,6 +47,13 @@
 #include <vector>
 
 #include "paired.h"
+
+#ifdef STILL_BENCH_XTEST
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#endif
 
 namespace {
 
@@ -155,13 +166,90 @@ struct side_t {
   }
 };
 
+#ifdef STILL_BENCH_XTEST
+// The player at the X server: clicks and keys into the game's window.
+class player_t {
+ public:
+  explicit player_t(const std::string& display) : display_(XOpenDisplay(display.c_str())) {}
+  ~player_t() {
+    if (display_) XCloseDisplay(display_);
+  }
+  player_t(const player_t&) = delete;
+  player_t& operator=(const player_t&) = delete;
+
+  // A click at (x, y) of the game's 1280 x 720 picture, which lies at the
+  // bottom of its window (the menu bar above it).
+  bool click(int x, int y) {
+    const Window window = game_window();
+    if (!window) return false;
+    XWindowAttributes attributes{};
+    int left = 0, top = 0;
+    Window child = 0;
+    if (!XGetWindowAttributes(display_, window, &attributes) ||
+        !XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &left, &top, &child))
+      return false;
+    const int bar = attributes.height - kPictureHeight;
+    // The pointer comes over the place and rests a moment, as a hand's
+    // does, before the button goes down and up.
+    for (int step : {-8, 0}) {
+      XTestFakeMotionEvent(display_, -1, left + x + step, top + bar + y, CurrentTime);
+      XFlush(display_);
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    }
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XFlush(display_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    XFlush(display_);
+    return true;
+  }
+  bool key(KeySym symbol) {
+    if (!display_) return false;
+    const KeyCode code = XKeysymToKeycode(display_, symbol);
+    XTestFakeKeyEvent(display_, code, True, CurrentTime);
+    XFlush(display_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    XFlush(display_);
+    return true;
+  }
+
+ private:
+  static constexpr int kPictureHeight = 720;
+  Window game_window() {
+    if (!display_) return 0;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+      XClassHint hint{};
+      if (!XGetClassHint(display_, children[i], &hint)) continue;
+      // The game's program name (another build may carry a suffix).
+      if (hint.res_name && std::strncmp(hint.res_name, "ostrawen_9", 10) == 0) found = children[i];
+      if (hint.res_name) XFree(hint.res_name);
+      if (hint.res_class) XFree(hint.res_class);
+    }
+    if (children) XFree(children);
+    return found;
+  }
+  Display* display_;
+};
+#endif
+
+enum class screen_t { title, camp_menu, message_page };
+
 double load_average() {
   double load = 0;
   std::ifstream("/proc/loadavg") >> load;
   return load;
 }
 
-void StillTitle_VersusBareWindow(benchmark::State& state) {
+void StillScreen_VersusBareWindow(benchmark::State& state) {
+  const auto screen = static_cast<screen_t>(state.range(0));
+#ifndef STILL_BENCH_XTEST
+  if (screen != screen_t::title) return state.SkipWithError("built without XTest: no clicks past the title");
+#endif
   const int display_number = free_display();
   if (display_number < 0) return state.SkipWithError("no free display number");
   const std::string display = numbered(":", display_number);
@@ -188,30 +276,54 @@ void StillTitle_VersusBareWindow(benchmark::State& state) {
   const fs::path program(other_game ? other_game : GAME_PROGRAM);
   game.pid = spawn(program.string(), {}, program.parent_path().string(), environment);
   const fs::path log = fs::path(home) / "Documents/KestimarWorks/ostrawen_9_trial/ostrawen_9.log";
-  const bool on_title = wait_for(
-      [&] {
-        std::ifstream in(log);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        return text.find("title: shown") != std::string::npos;
-      },
-      120);
+  auto logged = [&](const char* line, double seconds) {
+    return wait_for(
+        [&] {
+          std::ifstream in(log);
+          std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+          return text.find(line) != std::string::npos;
+        },
+        seconds);
+  };
+  const bool on_title = logged("title: shown", 120);
+  // The game is led to its screen before the bare window opens over it.
+  const char* missed = on_title ? nullptr : "the game did not reach its title";
+  if (on_title) {
+    // The title's opening animations end.
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+#ifdef STILL_BENCH_XTEST
+    if (screen != screen_t::title) {
+      player_t player(display);
+      // はじめから, the title's first entry, centred at (640, 430).
+      bool opened = false;
+      for (int attempt = 0; attempt < 3 && !opened; ++attempt)
+        opened = player.click(640, 430) && logged("trial: party ready", 10);
+      if (!opened) {
+        missed = "the camp did not open";
+      } else if (screen == screen_t::message_page) {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        if (!player.key(XK_Escape) || !logged("trial: camp left", 30)) missed = "the camp was not left";
+      }
+      // The camp's or the page's opening ends.
+      std::this_thread::sleep_for(std::chrono::seconds(5));
+    }
+#endif
+  }
   int fds[2];
   if (pipe(fds) != 0) fds[0] = fds[1] = -1;
-  bare.pid = spawn(BARE_WINDOW_PROGRAM, {std::to_string(fds[1]), "keep"}, "", environment, fds[1]);
+  if (!missed)
+    bare.pid = spawn(BARE_WINDOW_PROGRAM, {std::to_string(fds[1]), "keep"}, "", environment, fds[1]);
   close(fds[1]);
   char ready = 0;
-  const bool bare_ready = fds[0] >= 0 && read(fds[0], &ready, 1) == 1;
+  if (!missed && !(fds[0] >= 0 && read(fds[0], &ready, 1) == 1)) missed = "the bare window did not start";
   close(fds[0]);
-  if (!on_title || !bare_ready) {
+  if (missed) {
     end(game.pid);
     end(bare.pid);
     end(server);
     fs::remove_all(home);
-    return state.SkipWithError(on_title ? "the bare window did not start"
-                                        : "the game did not reach its title");
+    return state.SkipWithError(missed);
   }
-  // The title's opening animations end.
-  std::this_thread::sleep_for(std::chrono::seconds(5));
 
   const std::string game_stat = numbered("/proc/", game.pid, "/stat");
   const std::string bare_stat = numbered("/proc/", bare.pid, "/stat");
@@ -251,7 +363,13 @@ void StillTitle_VersusBareWindow(benchmark::State& state) {
   std::error_code ignored;
   fs::remove_all(home, ignored);
 }
-BENCHMARK(StillTitle_VersusBareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+// 0: the title, 1: the camp's command menu, 2: a page waiting for a click.
+BENCHMARK(StillScreen_VersusBareWindow)
+    ->ArgName("screen")
+    ->DenseRange(0, 2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(6);
 
 }  // namespace
 

@@ -43,7 +43,9 @@ uint64_t gl_textures_made(IDirect3DDevice9* device);
 // are those of the frame before is not drawn again, and Present shows the
 // picture the back buffer kept. Tests turn it off to count the GL work of
 // repeated frames; `frames_reused` counts the presents that showed a kept
-// picture.
+// picture. With OSTRAWEN_FRAME_REUSE_LOG set, the debug output says why frames
+// are drawn (the first differing call, a resource written, a draw into a
+// target not cleared ...) each time the reason changes.
 void set_frame_reuse(IDirect3DDevice9* device, bool on);
 // Whether devices made from now on reuse frames (on unless turned off): the
 // benchmarks of drawing turn it off, since they draw one frame over and over.

@@ -2,6 +2,7 @@
 // shows the picture the back buffer kept. Any change (a vertex, a state, a
 // texture's pixels, a draw more, a read-back, a Reset) makes the frame drawn,
 // and what it shows is what drawing it gives.
+#include <cstring>
 #include <functional>
 #include <ostream>
 
@@ -103,6 +104,25 @@ TEST_F(FrameReuse, TheKeptPictureIsCopiedAgainOnlyWhereTheWindowMayHaveLostIt) {
   EXPECT_EQ(device_->Present(nullptr, &half, nullptr, nullptr), D3D_OK);
   EXPECT_EQ(presents_left_out(device_), left_out + 2);
   expect_halves(kRed, kBlue);
+}
+
+// A still screen whose mark blinks now and then: the frame after a change
+// shows the changed picture again without drawing it, and a screen that
+// keeps changing is drawn every frame.
+TEST_F(FrameReuse, AfterOneChangedFrameTheStillScreenIsReusedAtOnce) {
+  for (int i = 0; i < 3; ++i) frame();
+  ASSERT_TRUE(frame());
+  // (A read-back counts as a change of the frame it falls in: the pictures
+  // are read once the frames are over.)
+  for (const D3DCOLOR mark : {kWhite, kBlue, kWhite}) {
+    EXPECT_FALSE(frame({mark}));
+    const uint64_t draws = gl_draw_count(device_);
+    EXPECT_TRUE(frame({mark}));
+    EXPECT_EQ(gl_draw_count(device_), draws);
+  }
+  expect_halves(kRed, kWhite);
+  for (const D3DCOLOR moving : {kBlue, kWhite, kBlue, kWhite, kGreen}) EXPECT_FALSE(frame({moving}));
+  expect_halves(kRed, kGreen);
 }
 
 TEST_F(FrameReuse, TurnedOffEveryFrameIsDrawn) {
@@ -216,6 +236,89 @@ TEST_F(FrameReuse, DrawingIntoATargetItDidNotClearIsNeverReused) {
   back->Release();
   surface->Release();
   target->Release();
+}
+
+// A vertex buffer written again with the bytes it holds (a plane transformed
+// anew where nothing moved) leaves the frame reusable; other bytes get the
+// frame drawn, and a draw made before the write still shows the old ones.
+TEST_F(FrameReuse, AVertexBufferRewrittenWithTheSameBytesKeepsTheFrameReused) {
+  IDirect3DVertexBuffer9* buffer = nullptr;
+  ASSERT_EQ(
+      device_->CreateVertexBuffer(4 * sizeof(tl_vertex_t), 0, kTlFvf, D3DPOOL_MANAGED, &buffer, nullptr),
+      D3D_OK);
+  auto write = [&](D3DCOLOR colour) {
+    tl_vertex_t v[4];
+    quad(v, 16, 0, 32, 64, colour);
+    void* locked = nullptr;
+    ASSERT_EQ(buffer->Lock(0, 0, &locked, 0), D3D_OK);
+    std::memcpy(locked, v, sizeof v);
+    ASSERT_EQ(buffer->Unlock(), D3D_OK);
+  };
+  auto draw = [&] {
+    device_->SetTexture(0, nullptr);
+    device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    device_->SetStreamSource(0, buffer, 0, sizeof(tl_vertex_t));
+    ASSERT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+  };
+  auto middle = [&] { return at(read_pixels(), 20, 40); };
+  for (int i = 0; i < 3; ++i) frame({}, [&] { write(kGreen), draw(); });
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(frame({}, [&] { write(kGreen), draw(); })) << i;
+  EXPECT_TRUE(near_color(middle(), kGreen, 0));
+
+  EXPECT_FALSE(frame({}, [&] { write(kWhite), draw(); }));
+  EXPECT_TRUE(near_color(middle(), kWhite, 0));
+  for (int i = 0; i < 3; ++i) frame({}, [&] { write(kWhite), draw(); });
+  ASSERT_TRUE(frame({}, [&] { write(kWhite), draw(); }));
+  // Held back when the write comes, the draw must still be white.
+  EXPECT_FALSE(frame({}, [&] { draw(), write(kGreen); }));
+  EXPECT_TRUE(near_color(middle(), kWhite, 0));
+  EXPECT_FALSE(frame({}, [&] { draw(); }));
+  EXPECT_TRUE(near_color(middle(), kGreen, 0));
+  expect_halves(kRed, kBlue);
+  buffer->Release();
+}
+
+// A copy out of the back buffer into a texture drawn later in the frame (a
+// blurred backdrop behind a menu) is a call of the frame: the same frame is
+// reused, a changed one copies and shows the change.
+TEST_F(FrameReuse, ACopyOfTheBackBufferDrawnAgainIsPartOfTheFrame) {
+  IDirect3DTexture9* copy = nullptr;
+  ASSERT_EQ(device_->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &copy,
+                                   nullptr),
+            D3D_OK);
+  IDirect3DSurface9* level = nullptr;
+  ASSERT_EQ(copy->GetSurfaceLevel(0, &level), D3D_OK);
+  IDirect3DSurface9* back = nullptr;
+  ASSERT_EQ(device_->GetRenderTarget(0, &back), D3D_OK);
+  // After the scene, the left half's middle copied and drawn over the right
+  // half's top.
+  auto drawn = [&](const scene_t& s) {
+    const uint64_t before = frames_reused(device_);
+    draw_scene(s);
+    const RECT from{8, 24, 24, 40};
+    EXPECT_EQ(device_->StretchRect(back, &from, level, nullptr, D3DTEXF_POINT), D3D_OK);
+    EXPECT_EQ(device_->BeginScene(), D3D_OK);
+    device_->SetTexture(0, copy);
+    device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    draw_quad(40, 0, 56, 16, kWhite);
+    EXPECT_EQ(device_->EndScene(), D3D_OK);
+    EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    return frames_reused(device_) > before;
+  };
+  for (int i = 0; i < 3; ++i) drawn({});
+  const uint64_t draws = gl_draw_count(device_);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(drawn({})) << i;
+  EXPECT_EQ(gl_draw_count(device_), draws);
+  EXPECT_TRUE(near_color(at(read_pixels(), 48, 8), kRed, 0));
+  EXPECT_TRUE(near_color(at(read_pixels(), 48, 40), kBlue, 0));
+
+  const scene_t green_left{kBlue, D3DTOP_SELECTARG2};
+  EXPECT_FALSE(drawn(green_left));
+  EXPECT_TRUE(near_color(at(read_pixels(), 48, 8), kGreen, 0));
+  EXPECT_TRUE(near_color(at(read_pixels(), 4, 40), kGreen, 0));
+  back->Release();
+  level->Release();
+  copy->Release();
 }
 
 }  // namespace frame_reuse_test

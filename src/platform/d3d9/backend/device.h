@@ -183,6 +183,8 @@ class device_t final : public com_object_t<IDirect3DDevice9> {
   void set_frame_reuse(bool on);
   uint64_t frames_reused() const { return frames_reused_; }
   uint64_t presents_left_out() const { return presents_left_out_; }
+  // Whether frames are written into lists (frame reuse is on).
+  bool listing_frames() const { return listing_; }
 
  private:
   device_t() = default;
@@ -229,6 +231,8 @@ class device_t final : public com_object_t<IDirect3DDevice9> {
   // A clear of `flags` that covered `area` of the current targets.
   void note_frame_clear(DWORD count, DWORD flags, const RECT& area);
   void note_frame_draw();
+  // A copy from `source` into the `area` of `destination`.
+  void note_frame_copy(const surface_t* source, const surface_t* destination, const RECT& area);
   // Sends the first `end` bytes of this frame's list to GL, from the state
   // the frame started with.
   void replay_frame(size_t end);
@@ -327,6 +331,19 @@ class device_t final : public com_object_t<IDirect3DDevice9> {
   bool frame_start_in_scene_ = false;
   std::vector<const surface_t*> cleared_colour_, cleared_depth_;
   uint64_t frames_reused_ = 0;
+  // Frames presented since one was reused; within kRecentReuse of one the
+  // next frame is held back on the guess that the screen stands still.
+  static constexpr uint32_t kRecentReuse = 2;
+  uint32_t frames_since_reuse_ = kRecentReuse + 1;
+  // Why the frame is drawn, the first cause met (null: it may be reused);
+  // logged when it changes if OSTRAWEN_FRAME_REUSE_LOG is set.
+  const char* drawn_because_ = nullptr;
+  const char* logged_because_ = nullptr;
+  uint64_t drawn_in_a_row_ = 0;
+  void frame_drawn_because(const char* cause) {
+    if (!drawn_because_) drawn_because_ = cause;
+  }
+  void log_frame_cause(bool repeated);
   // What the window shows: the picture of the last present that reached it.
   bool window_current_ = false;
   HWND shown_window_ = nullptr;

@@ -3,7 +3,10 @@
 // Present unchanged, the back buffer (which already holds its picture) is
 // shown again instead of drawing it anew. See device.h.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
+#include "platform/base/debug_output.h"
 #include "platform/d3d9/backend/device.h"
 
 namespace platform::d3d9 {
@@ -40,6 +43,45 @@ void forget_bindings(device_state_t& s) {
   s.depth_stencil = nullptr;
 }
 
+const char* op_name(frame_op_t op) {
+  static constexpr const char* kNames[] = {"SetRenderState",
+                                           "SetSamplerState",
+                                           "SetTextureStageState",
+                                           "SetTexture",
+                                           "SetTransform",
+                                           "SetViewport",
+                                           "SetScissorRect",
+                                           "SetMaterial",
+                                           "SetLight",
+                                           "LightEnable",
+                                           "SetClipPlane",
+                                           "SetFVF",
+                                           "SetVertexDeclaration",
+                                           "SetStreamSource",
+                                           "SetIndices",
+                                           "SetVertexShader",
+                                           "SetPixelShader",
+                                           "SetVertexShaderConstantF",
+                                           "SetVertexShaderConstantI",
+                                           "SetVertexShaderConstantB",
+                                           "SetPixelShaderConstantF",
+                                           "SetPixelShaderConstantI",
+                                           "SetPixelShaderConstantB",
+                                           "SetRenderTarget",
+                                           "SetDepthStencilSurface",
+                                           "Clear",
+                                           "BeginScene",
+                                           "EndScene",
+                                           "DrawPrimitive",
+                                           "DrawIndexedPrimitive",
+                                           "DrawPrimitiveUP",
+                                           "DrawIndexedPrimitiveUP",
+                                           "StretchRect"};
+  static_assert(std::size(kNames) == static_cast<size_t>(frame_op_t::stretch_rect) + 1);
+  const auto i = static_cast<size_t>(op);
+  return i < std::size(kNames) ? kNames[i] : "a call";
+}
+
 bool is_draw(frame_op_t op) {
   return op == frame_op_t::draw_primitive || op == frame_op_t::draw_indexed_primitive ||
          op == frame_op_t::draw_primitive_up || op == frame_op_t::draw_indexed_primitive_up;
@@ -63,8 +105,10 @@ void device_t::set_frame_reuse(bool on) {
 }
 
 device_t::gl_hold_t device_t::frame_call_written(frame_op_t op, size_t start) {
-  if (matches_before_ && !frame_now_.same_span(frame_before_, start, frame_now_.size() - start))
+  if (matches_before_ && !frame_now_.same_span(frame_before_, start, frame_now_.size() - start)) {
     matches_before_ = false;
+    frame_drawn_because(op_name(op));
+  }
   if (is_draw(op)) note_frame_draw();
   // A call made by another held-back call finds the renderer held already.
   if (!deferring_ || !gl_) return gl_hold_t();
@@ -103,7 +147,30 @@ void device_t::note_frame_draw() {
   if (depth && uses_depth_or_stencil())
     defined &= (depth == auto_depth_ && (presentation_.Flags & D3DPRESENTFLAG_DISCARD_DEPTHSTENCIL)) ||
                cleared(cleared_depth_, depth);
-  if (!defined) frame_clean_ = false;
+  if (!defined) {
+    frame_clean_ = false;
+    frame_drawn_because("a draw into a target the frame did not clear");
+  }
+}
+
+// The copy's source must hold what this frame made of it, or content that
+// only changes through calls outside the list (a texture's own level, filled
+// by locks and updates). A copy overwrites its area whatever was there, so
+// its destination need not have been cleared; one that covers it all leaves
+// it as defined as a clear does.
+void device_t::note_frame_copy(const surface_t* source, const surface_t* destination, const RECT& area) {
+  if (!listing_ || replaying_) return;
+  const bool depth = source->info().depth;
+  std::vector<const surface_t*>& made = depth ? cleared_depth_ : cleared_colour_;
+  const bool made_in_frame = std::find(made.begin(), made.end(), source) != made.end() ||
+                             (source == back_buffer_ && presentation_.SwapEffect == D3DSWAPEFFECT_DISCARD);
+  const bool drawn_into =
+      source->kind() != surface_kind_t::level || (source->desc().Usage & D3DUSAGE_RENDERTARGET) != 0;
+  if (drawn_into && !made_in_frame) {
+    frame_clean_ = false;
+    frame_drawn_because("a copy from a target the frame did not make");
+  }
+  if (covers(area, destination->desc())) made.push_back(destination);
 }
 
 void device_t::content_changing() {
@@ -113,6 +180,7 @@ void device_t::content_changing() {
     return;
   }
   frame_clean_ = false;
+  frame_drawn_because("a resource written or read back (lock, update, copy)");
   if (deferring_ && gl_) replay_frame(frame_now_.size());
 }
 
@@ -127,6 +195,7 @@ void device_t::resource_going() {
   before_valid_ = false;
   matches_before_ = false;
   frame_clean_ = false;
+  frame_drawn_because("a resource released");
 }
 
 void device_t::release_held() {
@@ -156,6 +225,7 @@ bool device_t::frame_presenting() {
   if (changed_elsewhere_.exchange(false, std::memory_order_relaxed)) {
     frame_clean_ = false;
     before_valid_ = false;
+    frame_drawn_because("a resource changed on another thread");
   }
   if (!deferring_) return false;
   if (frame_clean_ && matches_before_ && before_valid_ && frame_now_.size() == frame_before_.size()) {
@@ -176,6 +246,7 @@ void device_t::frame_presented(bool reused, bool shown) {
   if (!listing_) return;
   const bool repeated =
       frame_clean_ && matches_before_ && before_valid_ && shown && frame_now_.size() == frame_before_.size();
+  log_frame_cause(repeated || reused);
   if (!reused) frame_now_.swap(frame_before_);
   frame_now_.clear();
   before_valid_ = frame_clean_ && shown;
@@ -183,14 +254,40 @@ void device_t::frame_presented(bool reused, bool shown) {
   matches_before_ = true;
   cleared_colour_.clear();
   cleared_depth_.clear();
-  // The next frame is held back once a frame has repeated the one before.
-  deferring_ = repeated;
+  // The next frame is held back once a frame has repeated the one before,
+  // or when frames were reused a moment ago: a still screen with a mark
+  // that blinks now and then changes one frame and stands again from the
+  // next, which is then reused at once rather than drawn a second time.
+  frames_since_reuse_ = reused ? 0 : std::min(frames_since_reuse_ + 1, kRecentReuse + 1);
+  deferring_ = repeated || (before_valid_ && frames_since_reuse_ <= kRecentReuse);
   if (deferring_) {
     frame_start_state_ = state_;
     for_each_binding(frame_start_state_, add_ref);
     frame_start_cores_ = texture_cores_;
     frame_start_in_scene_ = in_scene_;
   }
+}
+
+// The first cause of each run of drawn frames, when asked for: enough to
+// find what keeps a still screen from being reused.
+void device_t::log_frame_cause(bool repeated) {
+  static const bool wanted = std::getenv("OSTRAWEN_FRAME_REUSE_LOG") != nullptr;
+  const char* cause = repeated                                    ? nullptr
+                      : drawn_because_                            ? drawn_because_
+                      : frame_now_.size() != frame_before_.size() ? "the frame has fewer or more calls"
+                                                                  : "the frame before was drawn";
+  drawn_because_ = nullptr;
+  if (!wanted || cause == logged_because_) {
+    ++drawn_in_a_row_;
+    return;
+  }
+  char line[200];
+  std::snprintf(line, sizeof line, "frame reuse: %s (after %llu frames %s)\n",
+                cause ? cause : "frames reused", static_cast<unsigned long long>(drawn_in_a_row_),
+                logged_because_ ? "drawn" : "reused");
+  OutputDebugStringA(line);
+  logged_because_ = cause;
+  drawn_in_a_row_ = 1;
 }
 
 void device_t::drop_frames() {
@@ -201,6 +298,7 @@ void device_t::drop_frames() {
   before_valid_ = false;
   matches_before_ = false;
   frame_clean_ = false;
+  frames_since_reuse_ = kRecentReuse + 1;
   cleared_colour_.clear();
   cleared_depth_.clear();
 }
@@ -388,6 +486,14 @@ void device_t::replay_call(frame_reader_t& in) {
       const auto format = in.get<D3DFORMAT>();
       const void* vertices = in.blob();
       DrawIndexedPrimitiveUP(type, min_index, vertex_count, primitives, indices, format, vertices, u());
+      break;
+    }
+    case frame_op_t::stretch_rect: {
+      auto* source = static_cast<IDirect3DSurface9*>(const_cast<void*>(in.get<const void*>()));
+      const auto* source_rect = static_cast<const RECT*>(in.blob());
+      auto* destination = static_cast<IDirect3DSurface9*>(const_cast<void*>(in.get<const void*>()));
+      const auto* destination_rect = static_cast<const RECT*>(in.blob());
+      StretchRect(source, source_rect, destination, destination_rect, in.get<D3DTEXTUREFILTERTYPE>());
       break;
     }
   }

@@ -281,10 +281,21 @@ HRESULT device_t::StretchRect(IDirect3DSurface9* source, const RECT* source_rect
                               IDirect3DSurface9* destination, const RECT* destination_rect,
                               D3DTEXTUREFILTERTYPE filter) {
   record(call_t::stretch_rect, filter);
-  content_changing();
   if (!source || !destination || source == destination) return D3DERR_INVALIDCALL;
   auto* src = static_cast<surface_t*>(source);
   auto* dst = static_cast<surface_t*>(destination);
+  // A copy between two GL surfaces is a call of the frame like a draw: a
+  // frame that repeats it with the same pictures in the source makes the
+  // same picture in the destination. Any other copy changes content the
+  // frame's list does not hold.
+  const bool between_gl = gl_ && !src->cpu_backed() && !dst->cpu_backed();
+  const gl_hold_t held =
+      between_gl ? frame_call(frame_op_t::stretch_rect, source, frame_blob_t{source_rect, sizeof(RECT)},
+                              destination, frame_blob_t{destination_rect, sizeof(RECT)}, filter)
+                 : [this] {
+                     content_changing();
+                     return gl_hold_t();
+                   }();
   if (is_compressed(src->info()) || is_compressed(dst->info()) || src->locked() || dst->locked())
     return D3DERR_INVALIDCALL;
   if (src->info().depth != dst->info().depth) return D3DERR_INVALIDCALL;
@@ -297,6 +308,10 @@ HRESULT device_t::StretchRect(IDirect3DSurface9* source, const RECT* source_rect
     return D3DERR_INVALIDCALL;
   RECT s, d;
   if (!src->clip_rect(source_rect, &s) || !dst->clip_rect(destination_rect, &d)) return D3DERR_INVALIDCALL;
+  if (between_gl) {
+    note_frame_copy(src, dst, d);
+    if (!gl_) return D3D_OK;  // held back with the rest of the frame
+  }
   flush_batch();
   const bool linear = filter == D3DTEXF_LINEAR;
   if (!dst->cpu_backed() && gl_) {

@@ -46,6 +46,7 @@ enum class frame_op_t : uint32_t {
   draw_indexed_primitive,
   draw_primitive_up,
   draw_indexed_primitive_up,
+  stretch_rect,
 };
 
 // A span of caller memory copied into the list; null stays null.

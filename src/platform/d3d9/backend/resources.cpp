@@ -470,31 +470,56 @@ buffer_core_t::~buffer_core_t() {
 
 HRESULT buffer_core_t::lock(UINT offset, UINT size, void** data, DWORD flags) {
   if (!data) return D3DERR_INVALIDCALL;
-  if (device()) device()->content_changing();
-  std::lock_guard<std::mutex> guard(mutex_);
+  std::unique_lock<std::mutex> guard(mutex_);
   *data = nullptr;
   if (locked_ || offset > memory_.size()) return D3DERR_INVALIDCALL;
   if (size == 0) size = static_cast<UINT>(memory_.size()) - offset;
   if (size_t{offset} + size > memory_.size()) return D3DERR_INVALIDCALL;
   locked_ = true;
-  if (!(flags & D3DLOCK_READONLY)) {
-    if (dirty_end_ > dirty_begin_) {
-      dirty_begin_ = std::min<size_t>(dirty_begin_, offset);
-      dirty_end_ = std::max<size_t>(dirty_end_, size_t{offset} + size);
-    } else {
-      dirty_begin_ = offset;
-      dirty_end_ = size_t{offset} + size;
-    }
+  lock_begin_ = offset;
+  lock_end_ = size_t{offset} + size;
+  const bool writing = !(flags & D3DLOCK_READONLY);
+  // Where frames are reused, a small write is compared when unlocked: the
+  // same bytes written again (a plane transformed anew where nothing moved)
+  // leave the frame as it was. A larger one counts as a change at once.
+  comparing_ = writing && size <= kComparedBytes && device() && device()->listing_frames();
+  if (comparing_) {
+    before_.assign(memory_.begin() + offset, memory_.begin() + offset + size);
+  } else if (writing) {
+    // Draws held back are made first, with the bytes they saw.
+    guard.unlock();
+    if (device()) device()->content_changing();
+    guard.lock();
+    mark_written();
   }
   *data = memory_.data() + offset;
   return D3D_OK;
 }
 
+void buffer_core_t::mark_written() {
+  if (dirty_end_ > dirty_begin_) {
+    dirty_begin_ = std::min(dirty_begin_, lock_begin_);
+    dirty_end_ = std::max(dirty_end_, lock_end_);
+  } else {
+    dirty_begin_ = lock_begin_;
+    dirty_end_ = lock_end_;
+  }
+}
+
 HRESULT buffer_core_t::unlock() {
-  if (device()) device()->content_changing();
-  std::lock_guard<std::mutex> guard(mutex_);
+  std::unique_lock<std::mutex> guard(mutex_);
   if (!locked_) return D3DERR_INVALIDCALL;
   locked_ = false;
+  if (!comparing_) return D3D_OK;
+  uint8_t* written = memory_.data() + lock_begin_;
+  if (std::memcmp(written, before_.data(), before_.size()) == 0) return D3D_OK;
+  // Draws held back from before the lock are made with the bytes they saw.
+  std::swap_ranges(written, written + before_.size(), before_.begin());
+  guard.unlock();
+  if (device()) device()->content_changing();
+  guard.lock();
+  std::swap_ranges(written, written + before_.size(), before_.begin());
+  mark_written();
   return D3D_OK;
 }
 

@@ -285,10 +285,17 @@ class buffer_core_t : public resource_node_t {
   uint32_t prepare(gl_renderer_t& gl);
 
  private:
+  // Writes up to this size are compared with what the buffer held.
+  static constexpr UINT kComparedBytes = 64 * 1024;
+  void mark_written();  // the locked range goes to GL at the next draw
+
   std::vector<uint8_t> memory_;
   DWORD usage_;
   std::mutex mutex_;
   bool locked_ = false;
+  bool comparing_ = false;
+  size_t lock_begin_ = 0, lock_end_ = 0;
+  std::vector<uint8_t> before_;  // the locked range as it was, when compared
   size_t dirty_begin_ = 0;
   size_t dirty_end_ = 0;
   uint32_t gl_ = 0;
