@@ -303,6 +303,10 @@ uint64_t gl_textures_made(IDirect3DDevice9* device) {
   return gl_counter(device, false, &gl_renderer_t::textures_made);
 }
 
+uint64_t gl_stream_vertex_storage(IDirect3DDevice9* device) {
+  return gl_counter(device, true, &gl_renderer_t::stream_vertex_storage);
+}
+
 std::span<const recorded_call_t> recorded_calls(IDirect3DDevice9* device) {
   if (!device) return {};
   return as_device(device)->calls();

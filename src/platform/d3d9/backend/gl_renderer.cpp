@@ -20,7 +20,12 @@
 namespace platform::d3d9 {
 namespace {
 
+// Streaming buffers start at the first size and double, as the writes ask,
+// up to the usual most: a software driver zero-fills new storage page by
+// page, and the first frames draw a few kilobytes.
+constexpr size_t kStreamVertexFirstBytes = 64u << 10;
 constexpr size_t kStreamVertexBytes = 4u << 20;
+constexpr size_t kStreamIndexFirstBytes = 16u << 10;
 constexpr size_t kStreamIndexBytes = 1u << 20;
 constexpr uint32_t kEditUnit = D3D_MAX_SAMPLERS - 1;  // unit used to create and fill textures
 
@@ -347,10 +352,12 @@ std::unique_ptr<gl_renderer_t> gl_renderer_t::create(SDL_Window* window, std::st
   // zero-fills it, which start-up need not wait for.
   glGenBuffers(1, &r->stream_vertices_.buffer);
   glBindBuffer(GL_ARRAY_BUFFER, r->stream_vertices_.buffer);
-  r->stream_vertices_.capacity = kStreamVertexBytes;
+  r->stream_vertices_.capacity = kStreamVertexFirstBytes;
+  r->stream_vertices_.most = kStreamVertexBytes;
   glGenBuffers(1, &r->stream_indices_.buffer);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r->stream_indices_.buffer);
-  r->stream_indices_.capacity = kStreamIndexBytes;
+  r->stream_indices_.capacity = kStreamIndexFirstBytes;
+  r->stream_indices_.most = kStreamIndexBytes;
   r->array_buffer_ = r->stream_vertices_.buffer;
   r->element_buffer_ = r->stream_indices_.buffer;
   glGenFramebuffers(1, &r->read_fbo_);
@@ -1384,6 +1391,14 @@ size_t gl_renderer_t::reserve(stream_ring_t& ring, size_t bytes, size_t align) {
   else
     bind_element_buffer(ring.buffer);
   if (!ring.stored) replace_storage(ring, ring.capacity);
+  if (bytes + align > ring.capacity / 2 && ring.capacity < ring.most) {
+    // Below its most, a ring whose half cannot take the write doubles.
+    size_t grown = ring.capacity;
+    while (grown < ring.most && bytes + align > grown / 2) grown *= 2;
+    replace_storage(ring, grown);
+    ring.offset = 0;
+    ring.half = 0;
+  }
   const size_t half = ring.capacity / 2;
   if (bytes + align > half) {
     // Too large for a half: fresh storage, the next write wrapping round.
@@ -1410,7 +1425,8 @@ size_t gl_renderer_t::reserve(stream_ring_t& ring, size_t bytes, size_t align) {
       arriving = nullptr;
       if (status != GL_ALREADY_SIGNALED && status != GL_CONDITION_SATISFIED) {
         // Its last draws still run: writing over them would wait for them.
-        replace_storage(ring, ring.capacity);
+        // A ring below its most doubles, so that it laps the driver less.
+        replace_storage(ring, std::max(ring.capacity, std::min(ring.most, ring.capacity * 2)));
         offset = 0;
       }
     }

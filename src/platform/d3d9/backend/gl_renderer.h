@@ -128,6 +128,10 @@ class gl_renderer_t {
   // Draws made with the diffuse colour built in as white.
   uint64_t white_diffuse_draws() const { return white_diffuse_draws_; }
   uint64_t textures_made() const { return textures_made_; }
+  // Bytes of storage the vertex streaming ring holds (0 before its first use).
+  uint64_t stream_vertex_storage() const {
+    return stream_vertices_.stored ? stream_vertices_.capacity : 0;
+  }
   // Clears the window to black unless the picture's rectangle (window
   // pixels, rows top-down) covers it; the scissor test must be off.
   void clear_letterbox(const RECT& picture, int width, int height);
@@ -304,6 +308,7 @@ class gl_renderer_t {
     uint32_t buffer = 0;
     uint32_t target = 0;  // GL_ARRAY_BUFFER or GL_ELEMENT_ARRAY_BUFFER
     size_t capacity = 0;
+    size_t most = 0;                // the capacity doubling stops at
     bool stored = false;            // whether the buffer has its storage yet
     size_t offset = 0;              // where the last write ended
     int half = 0;                   // the half the last write went to
