@@ -339,7 +339,8 @@ void for_each_installed_family(void (*visit)(void* context, const std::string& u
                                void* context, const std::string& family) {
   if (!engine().fontconfig) return;
   FcPattern* pattern = FcPatternCreate();
-  if (!family.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  if (!family.empty())
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_LANG, nullptr);
   FcFontSet* set = FcFontList(nullptr, pattern, objects);
   if (set) {
