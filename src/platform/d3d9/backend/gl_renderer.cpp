@@ -323,6 +323,18 @@ std::unique_ptr<gl_renderer_t> gl_renderer_t::create(SDL_Window* window, std::st
   }
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   r->renderer_name_ = renderer ? renderer : "OpenGL";
+  {
+    // Fixed-function programs are kept as program binaries of this driver.
+    GLint formats = 0;
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    auto text = [](GLenum name) {
+      const char* value = reinterpret_cast<const char*>(glGetString(name));
+      return std::string(value ? value : "");
+    };
+    const std::string driver = text(GL_VENDOR) + "|" + text(GL_RENDERER) + "|" + text(GL_VERSION);
+    r->binaries_ = std::make_unique<program_binaries_t>(
+        formats > 0 ? program_binaries_t::user_folder() : std::string(), driver);
+  }
   r->s3tc_ = has_extension("GL_EXT_texture_compression_s3tc");
   r->mirror_clamp_ = epoxy_gl_version() >= 44 || has_extension("GL_ARB_texture_mirror_clamp_to_edge");
   if (epoxy_gl_version() >= 46 || has_extension("GL_EXT_texture_filter_anisotropic") ||
@@ -742,6 +754,8 @@ gl_renderer_t::program_t* gl_renderer_t::link(uint32_t vs, uint32_t ps, uint64_t
       "in_blendweight", "in_blendindices", "in_tangent",   "in_binormal"};
   for (GLuint i = 0; i < kAttribCount; ++i) GL(glBindAttribLocation(program, i, kNames[i]));
   GL(glBindFragDataLocation(program, 0, "oC0"));
+  if (binaries_ && binaries_->active())
+    GL(glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE));
   GL(glLinkProgram(program));
   GLint ok = GL_FALSE;
   GL(glGetProgramiv(program, GL_LINK_STATUS, &ok));
@@ -752,6 +766,10 @@ gl_renderer_t::program_t* gl_renderer_t::link(uint32_t vs, uint32_t ps, uint64_t
     GL(glDeleteProgram(program));
     return nullptr;
   }
+  return finish_program(program, vs_id, ps_id);
+}
+
+gl_renderer_t::program_t* gl_renderer_t::finish_program(uint32_t program, uint64_t vs_id, uint64_t ps_id) {
   GLuint block = GL(glGetUniformBlockIndex(program, "ffp_block"));
   if (block != GL_INVALID_INDEX) GL(glUniformBlockBinding(program, block, 0));
   auto p = std::make_unique<program_t>();
@@ -807,12 +825,28 @@ gl_renderer_t::program_t* gl_renderer_t::find_program(const gl_draw_inputs_t& in
     key.ps = ps_key;
   auto it = programs_.find(key);
   if (it != programs_.end()) return it->second.get();
-  const uint32_t vs = in.vertex_shader ? in.vertex_shader->gl_shader()
-                                       : ffp_shader(true, &vs_key, sizeof vs_key, ffp_vertex_source(vs_key));
-  const uint32_t ps = in.pixel_shader ? in.pixel_shader->gl_shader()
-                                      : ffp_shader(false, &ps_key, sizeof ps_key, ffp_pixel_source(ps_key));
-  program_t* program = link(vs, ps, in.vertex_shader ? in.vertex_shader->id() : 0,
-                            in.pixel_shader ? in.pixel_shader->id() : 0);
+  program_t* program = nullptr;
+  if (!in.vertex_shader && !in.pixel_shader) {
+    // A fixed-function program stored by an earlier run links from its
+    // binary, with no GLSL compiled; a new one is stored once linked.
+    const std::string vs_source = ffp_vertex_source(vs_key), ps_source = ffp_pixel_source(ps_key);
+    if (const uint32_t stored = binaries_ ? binaries_->load(vs_source, ps_source) : 0) {
+      ++calls_;
+      program = finish_program(stored, 0, 0);
+    } else {
+      program = link(ffp_shader(true, &vs_key, sizeof vs_key, vs_source),
+                     ffp_shader(false, &ps_key, sizeof ps_key, ps_source), 0, 0);
+      if (program && binaries_) binaries_->store(program->program, vs_source, ps_source);
+    }
+  } else {
+    const uint32_t vs = in.vertex_shader
+                            ? in.vertex_shader->gl_shader()
+                            : ffp_shader(true, &vs_key, sizeof vs_key, ffp_vertex_source(vs_key));
+    const uint32_t ps = in.pixel_shader ? in.pixel_shader->gl_shader()
+                                        : ffp_shader(false, &ps_key, sizeof ps_key, ffp_pixel_source(ps_key));
+    program = link(vs, ps, in.vertex_shader ? in.vertex_shader->id() : 0,
+                   in.pixel_shader ? in.pixel_shader->id() : 0);
+  }
   // A failed link is cached too (as null), so it is not retried every draw.
   programs_.emplace(key, std::unique_ptr<program_t>(program));
   return program;
