@@ -38,6 +38,9 @@ uint64_t gl_presents_by_clear(IDirect3DDevice9* device);
 uint64_t gl_white_diffuse_draws(IDirect3DDevice9* device);
 // GL textures made on this device: storage the driver fills when made.
 uint64_t gl_textures_made(IDirect3DDevice9* device);
+// Bytes of storage of the streaming vertex buffer (the pending batch is drawn
+// first): it starts small and doubles as larger draws ask.
+uint64_t gl_stream_vertex_storage(IDirect3DDevice9* device);
 
 // Frame reuse, on for every GL device: a frame whose calls, arguments and data
 // are those of the frame before is not drawn again, and Present shows the

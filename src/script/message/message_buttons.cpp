@@ -210,11 +210,10 @@ bool GetButtonRect(int32_t index, RECT* rect, bool retain) {
   RECT found{0, 0, 0, 0};
   if (ISprite* sprite = bar.sprites[index]) {
     found = sprite->bounds;
+    // Not drawn yet: the rectangle a draw would give, without drawing (a
+    // transparent draw would cost the first frame a texture and a program).
     if (empty_rect(found) && g_D3DApp && g_D3DApp->device) {
-      const uint32_t colour = sprite->color;
-      sprite->color &= 0x00FFFFFFu;
-      sprite->Draw(false);
-      sprite->color = colour;
+      sprite->bounds = sprite->MeasureBounds();
       found = sprite->bounds;
     }
   }

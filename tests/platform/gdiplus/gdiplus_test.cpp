@@ -363,4 +363,52 @@ TEST(GdiTest, EnumerationReportsOnlyInstalledFamilies) {
   ReleaseDC(nullptr, dc);
 }
 
+// What one enumeration reported: face, charset and cell height of each call.
+struct reported_t {
+  std::vector<std::string> rows;
+};
+int note_row(const LOGFONTA* lf, const TEXTMETRICA* tm, DWORD, LPARAM user) {
+  reinterpret_cast<reported_t*>(user)->rows.push_back(std::string(lf->lfFaceName) + "|" +
+                                                      std::to_string(lf->lfCharSet) + "|" +
+                                                      std::to_string(tm->tmHeight));
+  return 1;
+}
+
+// A named enumeration looks its family up alone; it reports exactly what the
+// walk of every family reports under that name, letter case and blanks
+// included (fontconfig's own listing ignores both).
+TEST(GdiTest, NamedEnumerationEqualsTheFullWalkFilteredByName) {
+  HDC dc = GetDC(nullptr);
+  const std::string ipa_gothic_japanese = "IPA\x83\x53\x83\x56\x83\x62\x83\x4e";  // IPAゴシック
+  const struct {
+    std::string face;
+    BYTE charset;
+    size_t expected;
+  } cases[] = {
+      {"IPAGothic", DEFAULT_CHARSET, 1},
+      {"IPAGothic", SHIFTJIS_CHARSET, 1},
+      {ipa_gothic_japanese, DEFAULT_CHARSET, 1},
+      {"ipagothic", DEFAULT_CHARSET, 0},
+      {"IPA Gothic", DEFAULT_CHARSET, 0},
+      {"DejaVu Sans", DEFAULT_CHARSET, 1},
+      {"DejaVu Sans", SHIFTJIS_CHARSET, 0},
+      {kBizUdGothic, DEFAULT_CHARSET, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.face + " charset " + std::to_string(c.charset));
+    LOGFONTA lf = log_font(c.face.c_str(), 0, 0, c.charset);
+    reported_t named;
+    EnumFontFamiliesExA(dc, &lf, note_row, reinterpret_cast<LPARAM>(&named), 0);
+    lf = log_font("", 0, 0, c.charset);
+    reported_t all;
+    EnumFontFamiliesExA(dc, &lf, note_row, reinterpret_cast<LPARAM>(&all), 0);
+    std::vector<std::string> filtered;
+    for (const std::string& row : all.rows)
+      if (row.compare(0, c.face.size() + 1, c.face + "|") == 0) filtered.push_back(row);
+    EXPECT_EQ(named.rows, filtered);
+    EXPECT_EQ(named.rows.size(), c.expected);
+  }
+  ReleaseDC(nullptr, dc);
+}
+
 }  // namespace

@@ -208,7 +208,11 @@ class MessageButtonsTest : public d3dapp_test::app_fixture_t {
 };
 
 TEST_F(MessageButtonsTest, TheFrameGivesTheAnchorsAndTheButtons) {
+  platform::d3d9::clear_recorded_calls(device_);
   ASSERT_TRUE(LoadMessageFrame());
+  // The bar's rectangle is measured, not drawn.
+  for (const platform::d3d9::recorded_call_t& call : platform::d3d9::recorded_calls(device_))
+    EXPECT_NE(call.call, platform::d3d9::call_t::draw_primitive_up);
   ASSERT_NE(WindowFrame(0), nullptr);
   const MessageWindow& window = MessageWindows()[0];
   EXPECT_EQ(window.mark_x, 600);

@@ -108,6 +108,9 @@ class ISprite : public sprite_fields_t {
 
   // The current frame in 2-D at the 2-D position.
   void Draw(bool apply_blend);
+  // The screen rectangle Draw would give `bounds` (empty without a
+  // definition), worked out without the device: nothing is drawn or loaded.
+  RECT MeasureBounds() const;
   // Draws, in list order, every attached sprite with a definition and flag 1
   // that was not drawn this frame yet.
   static void DrawAll();

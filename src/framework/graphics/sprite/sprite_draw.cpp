@@ -31,10 +31,42 @@ D3DXMATRIX turn_about(float cx, float cy, const D3DXMATRIX& rotation) {
   return to_origin * rotation * back;
 }
 
+// The screen rectangle of a cell's edges at a sprite's place and scale.
+struct cell_place_t {
+  float dest[4];
+};
+cell_place_t place_cell(const sprite_cell_edges_t& e, float x, float y, float scale_x, float scale_y) {
+  return {{x + scale_x * e.left, y + scale_y * e.top, x + scale_x * e.right, y + scale_y * e.bottom}};
+}
+
+// `bounds` grown to take in a placed cell (the unturned rectangle).
+void grow_bounds(RECT& bounds, const float (&dest)[4]) {
+  auto grow = [](LONG& low, LONG& high, float a, float b) {
+    const LONG ia = static_cast<LONG>(std::fmax(std::fmin(a, 2.0e9f), -2.0e9f));
+    const LONG ib = static_cast<LONG>(std::fmax(std::fmin(b, 2.0e9f), -2.0e9f));
+    low = std::min<LONG>({low, ia, ib});
+    high = std::max<LONG>({high, ia, ib});
+  };
+  grow(bounds.left, bounds.right, dest[0], dest[2]);
+  grow(bounds.top, bounds.bottom, dest[1], dest[3]);
+}
+
+constexpr RECT kNoBounds = {INT_MAX, INT_MAX, -INT_MAX, -INT_MAX};
+
 }  // namespace
 
+RECT ISprite::MeasureBounds() const {
+  RECT measured = kNoBounds;
+  if (!definition) return measured;
+  for (const sprite_cell_t& cell : definition->cells) {
+    if (static_cast<int32_t>(cell.frame) != current_frame) continue;
+    grow_bounds(measured, place_cell(SpriteCellEdges(cell, flags), x, y, scale_x, scale_y).dest);
+  }
+  return measured;
+}
+
 void ISprite::Draw(bool apply_blend) {
-  bounds = {INT_MAX, INT_MAX, -INT_MAX, -INT_MAX};
+  bounds = kNoBounds;
   IDirect3DDevice9* device = g_D3DApp ? g_D3DApp->device : nullptr;
   if (!definition || !device) {
     drawn = 1;
@@ -55,8 +87,8 @@ void ISprite::Draw(bool apply_blend) {
       device->SetRenderState(D3DRS_DESTBLEND, destination);
     }
     const sprite_cell_edges_t e = SpriteCellEdges(cell, flags);
-    const float dest[4] = {x + scale_x * e.left, y + scale_y * e.top, x + scale_x * e.right,
-                           y + scale_y * e.bottom};
+    const cell_place_t place = place_cell(e, x, y, scale_x, scale_y);
+    const float(&dest)[4] = place.dest;
     if (texture_filter) {
       device->SetSamplerState(0, D3DSAMP_MINFILTER, static_cast<DWORD>(texture_filter));
       device->SetSamplerState(0, D3DSAMP_MAGFILTER, static_cast<DWORD>(texture_filter));
@@ -107,14 +139,7 @@ void ISprite::Draw(bool apply_blend) {
       device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(d3d_tl_vertex_t));
     }
     device->SetSamplerState(0, D3DSAMP_MIPFILTER, saved_mip);
-    auto grow = [](LONG& low, LONG& high, float a, float b) {
-      const LONG ia = static_cast<LONG>(std::fmax(std::fmin(a, 2.0e9f), -2.0e9f));
-      const LONG ib = static_cast<LONG>(std::fmax(std::fmin(b, 2.0e9f), -2.0e9f));
-      low = std::min<LONG>({low, ia, ib});
-      high = std::max<LONG>({high, ia, ib});
-    };
-    grow(bounds.left, bounds.right, dest[0], dest[2]);
-    grow(bounds.top, bounds.bottom, dest[1], dest[3]);
+    grow_bounds(bounds, dest);
   }
   drawn = 1;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/d3d9/backend/device.h"
 #include "platform/d3d9/backend/ffp_program.h"
+#include "platform/d3d9/program_binary_counts.h"
 
 namespace platform::d3d9 {
 namespace {
@@ -301,6 +302,18 @@ uint64_t gl_white_diffuse_draws(IDirect3DDevice9* device) {
 
 uint64_t gl_textures_made(IDirect3DDevice9* device) {
   return gl_counter(device, false, &gl_renderer_t::textures_made);
+}
+
+uint64_t gl_programs_from_binaries(IDirect3DDevice9* device) {
+  return gl_counter(device, true, &gl_renderer_t::programs_from_binaries);
+}
+
+uint64_t gl_program_binaries_stored(IDirect3DDevice9* device) {
+  return gl_counter(device, true, &gl_renderer_t::program_binaries_stored);
+}
+
+uint64_t gl_stream_vertex_storage(IDirect3DDevice9* device) {
+  return gl_counter(device, true, &gl_renderer_t::stream_vertex_storage);
 }
 
 std::span<const recorded_call_t> recorded_calls(IDirect3DDevice9* device) {

@@ -20,7 +20,12 @@
 namespace platform::d3d9 {
 namespace {
 
+// Streaming buffers start at the first size and double, as the writes ask,
+// up to the usual most: a software driver zero-fills new storage page by
+// page, and the first frames draw a few kilobytes.
+constexpr size_t kStreamVertexFirstBytes = 64u << 10;
 constexpr size_t kStreamVertexBytes = 4u << 20;
+constexpr size_t kStreamIndexFirstBytes = 16u << 10;
 constexpr size_t kStreamIndexBytes = 1u << 20;
 constexpr uint32_t kEditUnit = D3D_MAX_SAMPLERS - 1;  // unit used to create and fill textures
 
@@ -318,6 +323,18 @@ std::unique_ptr<gl_renderer_t> gl_renderer_t::create(SDL_Window* window, std::st
   }
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   r->renderer_name_ = renderer ? renderer : "OpenGL";
+  {
+    // Fixed-function programs are kept as program binaries of this driver.
+    GLint formats = 0;
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    auto text = [](GLenum name) {
+      const char* value = reinterpret_cast<const char*>(glGetString(name));
+      return std::string(value ? value : "");
+    };
+    const std::string driver = text(GL_VENDOR) + "|" + text(GL_RENDERER) + "|" + text(GL_VERSION);
+    r->binaries_ = std::make_unique<program_binaries_t>(
+        formats > 0 ? program_binaries_t::user_folder() : std::string(), driver);
+  }
   r->s3tc_ = has_extension("GL_EXT_texture_compression_s3tc");
   r->mirror_clamp_ = epoxy_gl_version() >= 44 || has_extension("GL_ARB_texture_mirror_clamp_to_edge");
   if (epoxy_gl_version() >= 46 || has_extension("GL_EXT_texture_filter_anisotropic") ||
@@ -347,10 +364,12 @@ std::unique_ptr<gl_renderer_t> gl_renderer_t::create(SDL_Window* window, std::st
   // zero-fills it, which start-up need not wait for.
   glGenBuffers(1, &r->stream_vertices_.buffer);
   glBindBuffer(GL_ARRAY_BUFFER, r->stream_vertices_.buffer);
-  r->stream_vertices_.capacity = kStreamVertexBytes;
+  r->stream_vertices_.capacity = kStreamVertexFirstBytes;
+  r->stream_vertices_.most = kStreamVertexBytes;
   glGenBuffers(1, &r->stream_indices_.buffer);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r->stream_indices_.buffer);
-  r->stream_indices_.capacity = kStreamIndexBytes;
+  r->stream_indices_.capacity = kStreamIndexFirstBytes;
+  r->stream_indices_.most = kStreamIndexBytes;
   r->array_buffer_ = r->stream_vertices_.buffer;
   r->element_buffer_ = r->stream_indices_.buffer;
   glGenFramebuffers(1, &r->read_fbo_);
@@ -735,6 +754,8 @@ gl_renderer_t::program_t* gl_renderer_t::link(uint32_t vs, uint32_t ps, uint64_t
       "in_blendweight", "in_blendindices", "in_tangent",   "in_binormal"};
   for (GLuint i = 0; i < kAttribCount; ++i) GL(glBindAttribLocation(program, i, kNames[i]));
   GL(glBindFragDataLocation(program, 0, "oC0"));
+  if (binaries_ && binaries_->active())
+    GL(glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE));
   GL(glLinkProgram(program));
   GLint ok = GL_FALSE;
   GL(glGetProgramiv(program, GL_LINK_STATUS, &ok));
@@ -745,6 +766,10 @@ gl_renderer_t::program_t* gl_renderer_t::link(uint32_t vs, uint32_t ps, uint64_t
     GL(glDeleteProgram(program));
     return nullptr;
   }
+  return finish_program(program, vs_id, ps_id);
+}
+
+gl_renderer_t::program_t* gl_renderer_t::finish_program(uint32_t program, uint64_t vs_id, uint64_t ps_id) {
   GLuint block = GL(glGetUniformBlockIndex(program, "ffp_block"));
   if (block != GL_INVALID_INDEX) GL(glUniformBlockBinding(program, block, 0));
   auto p = std::make_unique<program_t>();
@@ -800,12 +825,28 @@ gl_renderer_t::program_t* gl_renderer_t::find_program(const gl_draw_inputs_t& in
     key.ps = ps_key;
   auto it = programs_.find(key);
   if (it != programs_.end()) return it->second.get();
-  const uint32_t vs = in.vertex_shader ? in.vertex_shader->gl_shader()
-                                       : ffp_shader(true, &vs_key, sizeof vs_key, ffp_vertex_source(vs_key));
-  const uint32_t ps = in.pixel_shader ? in.pixel_shader->gl_shader()
-                                      : ffp_shader(false, &ps_key, sizeof ps_key, ffp_pixel_source(ps_key));
-  program_t* program = link(vs, ps, in.vertex_shader ? in.vertex_shader->id() : 0,
-                            in.pixel_shader ? in.pixel_shader->id() : 0);
+  program_t* program = nullptr;
+  if (!in.vertex_shader && !in.pixel_shader) {
+    // A fixed-function program stored by an earlier run links from its
+    // binary, with no GLSL compiled; a new one is stored once linked.
+    const std::string vs_source = ffp_vertex_source(vs_key), ps_source = ffp_pixel_source(ps_key);
+    if (const uint32_t stored = binaries_ ? binaries_->load(vs_source, ps_source) : 0) {
+      ++calls_;
+      program = finish_program(stored, 0, 0);
+    } else {
+      program = link(ffp_shader(true, &vs_key, sizeof vs_key, vs_source),
+                     ffp_shader(false, &ps_key, sizeof ps_key, ps_source), 0, 0);
+      if (program && binaries_) binaries_->store(program->program, vs_source, ps_source);
+    }
+  } else {
+    const uint32_t vs = in.vertex_shader
+                            ? in.vertex_shader->gl_shader()
+                            : ffp_shader(true, &vs_key, sizeof vs_key, ffp_vertex_source(vs_key));
+    const uint32_t ps = in.pixel_shader ? in.pixel_shader->gl_shader()
+                                        : ffp_shader(false, &ps_key, sizeof ps_key, ffp_pixel_source(ps_key));
+    program = link(vs, ps, in.vertex_shader ? in.vertex_shader->id() : 0,
+                   in.pixel_shader ? in.pixel_shader->id() : 0);
+  }
   // A failed link is cached too (as null), so it is not retried every draw.
   programs_.emplace(key, std::unique_ptr<program_t>(program));
   return program;
@@ -1384,6 +1425,14 @@ size_t gl_renderer_t::reserve(stream_ring_t& ring, size_t bytes, size_t align) {
   else
     bind_element_buffer(ring.buffer);
   if (!ring.stored) replace_storage(ring, ring.capacity);
+  if (bytes + align > ring.capacity / 2 && ring.capacity < ring.most) {
+    // Below its most, a ring whose half cannot take the write doubles.
+    size_t grown = ring.capacity;
+    while (grown < ring.most && bytes + align > grown / 2) grown *= 2;
+    replace_storage(ring, grown);
+    ring.offset = 0;
+    ring.half = 0;
+  }
   const size_t half = ring.capacity / 2;
   if (bytes + align > half) {
     // Too large for a half: fresh storage, the next write wrapping round.
@@ -1410,7 +1459,8 @@ size_t gl_renderer_t::reserve(stream_ring_t& ring, size_t bytes, size_t align) {
       arriving = nullptr;
       if (status != GL_ALREADY_SIGNALED && status != GL_CONDITION_SATISFIED) {
         // Its last draws still run: writing over them would wait for them.
-        replace_storage(ring, ring.capacity);
+        // A ring below its most doubles, so that it laps the driver less.
+        replace_storage(ring, std::max(ring.capacity, std::min(ring.most, ring.capacity * 2)));
         offset = 0;
       }
     }

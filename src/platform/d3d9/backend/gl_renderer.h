@@ -16,6 +16,7 @@
 #include "platform/d3d9/backend/ffp_program.h"
 #include "platform/d3d9/backend/formats.h"
 #include "platform/d3d9/backend/frame_pacer.h"
+#include "platform/d3d9/backend/program_binaries.h"
 #include "platform/d3d9/backend/resources.h"
 #include "platform/d3d9/vertex_layout.h"
 
@@ -128,6 +129,11 @@ class gl_renderer_t {
   // Draws made with the diffuse colour built in as white.
   uint64_t white_diffuse_draws() const { return white_diffuse_draws_; }
   uint64_t textures_made() const { return textures_made_; }
+  // Fixed-function programs linked from stored binaries, and binaries stored.
+  uint64_t programs_from_binaries() const { return binaries_ ? binaries_->loaded() : 0; }
+  uint64_t program_binaries_stored() const { return binaries_ ? binaries_->stored() : 0; }
+  // Bytes of storage the vertex streaming ring holds (0 before its first use).
+  uint64_t stream_vertex_storage() const { return stream_vertices_.stored ? stream_vertices_.capacity : 0; }
   // Clears the window to black unless the picture's rectangle (window
   // pixels, rows top-down) covers it; the scissor test must be off.
   void clear_letterbox(const RECT& picture, int width, int height);
@@ -202,6 +208,9 @@ class gl_renderer_t {
   program_t* white_diffuse_program();
   uint32_t ffp_shader(bool vertex, const void* key, size_t key_size, const std::string& source);
   program_t* link(uint32_t vs, uint32_t ps, uint64_t vs_id, uint64_t ps_id);
+  // The program record of a linked program (uniform blocks, samplers,
+  // constant locations), the program made current.
+  program_t* finish_program(uint32_t program, uint64_t vs_id, uint64_t ps_id);
   uint32_t sampler_for(const std::array<DWORD, D3DSAMP_COUNT>& s, bool mipmapped);
   void use_program(uint32_t program);
   void bind_array_buffer(uint32_t buffer);
@@ -286,6 +295,7 @@ class gl_renderer_t {
   // Caches.
   std::unordered_map<uint64_t, uint32_t> framebuffers_;  // by (color, depth) texture names
   std::unordered_map<std::string, uint32_t> ffp_shaders_;
+  std::unique_ptr<program_binaries_t> binaries_;  // fixed-function programs on disk
   std::unordered_map<program_key_t, std::unique_ptr<program_t>, program_key_hash_t> programs_;
   std::unordered_map<uint64_t, uint32_t> samplers_;
   ffp_vs_key_t vs_key_{};
@@ -304,6 +314,7 @@ class gl_renderer_t {
     uint32_t buffer = 0;
     uint32_t target = 0;  // GL_ARRAY_BUFFER or GL_ELEMENT_ARRAY_BUFFER
     size_t capacity = 0;
+    size_t most = 0;                // the capacity doubling stops at
     bool stored = false;            // whether the buffer has its storage yet
     size_t offset = 0;              // where the last write ended
     int half = 0;                   // the half the last write went to

@@ -336,9 +336,11 @@ bool render_glyph(const sized_font_t& font, char32_t code, bool mono, float pen_
 }
 
 void for_each_installed_family(void (*visit)(void* context, const std::string& utf8_name, bool japanese),
-                               void* context) {
+                               void* context, const std::string& family) {
   if (!engine().fontconfig) return;
   FcPattern* pattern = FcPatternCreate();
+  if (!family.empty())
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_LANG, nullptr);
   FcFontSet* set = FcFontList(nullptr, pattern, objects);
   if (set) {
@@ -346,9 +348,9 @@ void for_each_installed_family(void (*visit)(void* context, const std::string& u
       FcLangSet* langs = nullptr;
       bool japanese = FcPatternGetLangSet(set->fonts[i], FC_LANG, 0, &langs) == FcResultMatch &&
                       FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) == FcLangEqual;
-      FcChar8* family = nullptr;
-      for (int n = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, n, &family) == FcResultMatch; ++n)
-        visit(context, reinterpret_cast<const char*>(family), japanese);
+      FcChar8* name = nullptr;
+      for (int n = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, n, &name) == FcResultMatch; ++n)
+        visit(context, reinterpret_cast<const char*>(name), japanese);
     }
     FcFontSetDestroy(set);
   }

@@ -47,9 +47,12 @@ using coverage_plot_t = void (*)(void* context, int x, int y, int coverage);
 bool render_glyph(const sized_font_t& font, char32_t code, bool mono, float pen_x, float baseline_y,
                   coverage_plot_t plot, void* context);
 
-// The UTF-8 names of every installed family (each family's every name).
+// The UTF-8 names of every installed family (each family's every name), or,
+// with `family` given, of the faces fontconfig lists under that name only
+// (its listing ignores letter case and blanks, so the visitor still compares
+// exactly): a lookup of one name costs no walk of every installed face.
 void for_each_installed_family(void (*visit)(void* context, const std::string& utf8_name, bool japanese),
-                               void* context);
+                               void* context, const std::string& family = {});
 
 // The installed family file chosen for a face name (tests and logs).
 std::string resolved_file(const LOGFONTA& log_font);

@@ -367,6 +367,7 @@ int EnumFontFamiliesExA(HDC dc, const LOGFONTA* log_font, FONTENUMPROCA proc, LP
   state.charset = log_font->lfCharSet;
   state.proc = proc;
   state.user = user;
-  platform::gdiplus::for_each_installed_family(visit_family, &state);
+  // A named family is looked up alone; only an empty name walks them all.
+  platform::gdiplus::for_each_installed_family(visit_family, &state, state.wanted);
   return state.result;
 }

@@ -139,7 +139,15 @@ TEST_F(SpriteDraw, TwoDimensionalDrawPlacesCellsAndSetsEachTexturesBlend) {
     s->flags = kSpritePlaying | c.flags;
     s->scale_x = s->scale_y = c.scale;
     s->drawn = 0;
+    // Measuring gives the same rectangle without a call to the device.
     platform::d3d9::clear_recorded_calls(device_);
+    const RECT measured = s->MeasureBounds();
+    EXPECT_TRUE(platform::d3d9::recorded_calls(device_).empty());
+    EXPECT_EQ(s->drawn, 0);
+    EXPECT_EQ(measured.left, c.bounds.left);
+    EXPECT_EQ(measured.top, c.bounds.top);
+    EXPECT_EQ(measured.right, c.bounds.right);
+    EXPECT_EQ(measured.bottom, c.bounds.bottom);
     s->Draw(true);
     EXPECT_EQ(s->drawn, 1);
     EXPECT_EQ(s->bounds.left, c.bounds.left);
