@@ -115,5 +115,25 @@ TEST_F(ProgramBinaries, DamagedOrForeignFilesAreCompiledAgainAndReplaced) {
   EXPECT_EQ(platform::d3d9::gl_programs_from_binaries(device_), files.size());
 }
 
+TEST_F(ProgramBinaries, ABinaryChangedOnDiskNeverReachesTheDriver) {
+  const std::vector<D3DCOLOR> compiled = draw_frame_on_new_device();
+  if (platform::d3d9::gl_program_binaries_stored(device_) == 0)
+    GTEST_SKIP() << "the driver offers no program binary format";
+  const std::vector<fs::path> files = stored_files();
+  ASSERT_FALSE(files.empty());
+  // One byte of the binary itself, past the 24-byte header, turned over.
+  {
+    std::fstream file(files[0], std::ios::in | std::ios::out | std::ios::binary);
+    const std::streamoff at = 24 + static_cast<std::streamoff>((fs::file_size(files[0]) - 24) / 2);
+    file.seekg(at);
+    const char byte = static_cast<char>(file.get() ^ 0x5A);
+    file.seekp(at);
+    file.put(byte);
+  }
+  EXPECT_EQ(draw_frame_on_new_device(), compiled);
+  EXPECT_EQ(platform::d3d9::gl_programs_from_binaries(device_), files.size() - 1);
+  EXPECT_EQ(platform::d3d9::gl_program_binaries_stored(device_), 1u);
+}
+
 }  // namespace program_binaries_test
 }  // namespace d3d9_test

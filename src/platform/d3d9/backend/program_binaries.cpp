@@ -20,8 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// File layout: magic, the binary's format (u32), the check (u64), the
-// binary's length (u32), all little-endian, then the binary.
+// File layout: magic, the binary's format (u32), the check (u64: the sources'
+// check mixed with a hash of the binary), the binary's length (u32), all
+// little-endian, then the binary.
 constexpr char kMagic[8] = {'O', 'S', 'G', 'L', 'P', 'R', 'G', '1'};
 constexpr size_t kHeaderSize = sizeof kMagic + 4 + 8 + 4;
 // No fixed-function program's binary comes near this.
@@ -44,6 +45,14 @@ uint64_t hash_of(uint64_t basis, const std::string& driver, const std::string& v
 void put(std::vector<uint8_t>& out, uint64_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
+// FNV-1a over a stored binary: bytes changed on disk are never handed to the
+// driver, whatever checks of its own it makes.
+uint64_t binary_hash(const uint8_t* bytes, size_t size) {
+  uint64_t h = 1469598103934665603ull;
+  for (size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+  return h;
+}
+
 uint64_t get(const uint8_t* at, int bytes) {
   uint64_t value = 0;
   for (int i = 0; i < bytes; ++i) value |= static_cast<uint64_t>(at[i]) << (8 * i);
@@ -98,10 +107,10 @@ uint32_t program_binaries_t::load(const std::string& vertex_source, const std::s
   } else {
     format = static_cast<uint32_t>(get(&bytes[8], 4));
     length = static_cast<uint32_t>(get(&bytes[20], 4));
-    if (get(&bytes[12], 8) != check_of(vertex_source, pixel_source))
-      problem = "stored for other sources";
-    else if (length == 0 || length > kLargestBinary || bytes.size() != kHeaderSize + length)
+    if (length == 0 || length > kLargestBinary || bytes.size() != kHeaderSize + length)
       problem = "cut short or too long";
+    else if (get(&bytes[12], 8) != (check_of(vertex_source, pixel_source) ^ binary_hash(&bytes[kHeaderSize], length)))
+      problem = "stored for other sources or changed";
   }
   GLuint program = 0;
   if (!problem) {
@@ -138,7 +147,7 @@ void program_binaries_t::store(uint32_t program, const std::string& vertex_sourc
   glGetProgramBinary(program, length, &written, &format, binary.data());
   if (written <= 0) return;
   put(bytes, format, 4);
-  put(bytes, check_of(vertex_source, pixel_source), 8);
+  put(bytes, check_of(vertex_source, pixel_source) ^ binary_hash(binary.data(), static_cast<size_t>(written)), 8);
   put(bytes, static_cast<uint32_t>(written), 4);
   bytes.insert(bytes.end(), binary.begin(), binary.begin() + written);
 
