@@ -46,6 +46,10 @@ struct camp_table_t {
   std::function<std::shared_ptr<void>(int32_t kind, int32_t argument)> open_from_floor;
   // Tells the running camp, when there is one, that the active player changed.
   std::function<void(int32_t player)> switch_player;
+  // A camp menu over the given game-state interface: kind 1 the battle menu,
+  // 10 the shortcut use of an entry. The opened view, or empty.
+  std::function<std::weak_ptr<void>(int32_t kind, const std::shared_ptr<camp::io_t>& io, int32_t argument)>
+      open_menu;
 };
 
 camp_table_t& camp_table();

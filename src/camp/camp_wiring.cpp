@@ -23,6 +23,10 @@ void register_camp() {
   table.switch_player = [](int32_t player) {
     if (camp::system_t* running = camp::running_system()) running->switch_player(player);
   };
+  table.open_menu = [](int32_t kind, const std::shared_ptr<camp::io_t>& io,
+                       int32_t argument) -> std::weak_ptr<void> {
+    return camp::open_from_floor(kind, argument, io);
+  };
 
   // The lists' number keys are the key configuration's ten shortcuts.
   camp::pushed_shortcut_binding() = []() -> int32_t {

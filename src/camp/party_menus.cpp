@@ -5,7 +5,7 @@
 
 #include "camp/balloons/balloon_viewer.h"
 #include "camp/balloons/itemlike_balloon.h"
-#include "camp/battle_screen.h"
+#include "battle/battle_screen.h"
 #include "camp/party_check.h"
 #include "data/battle/btText.h"
 #include "data/camp_io.h"

@@ -1,4 +1,4 @@
-#include "camp/battle_screen.h"
+#include "battle/battle_screen.h"
 
 #include <gtest/gtest.h>
 

@@ -46,6 +46,7 @@ TEST_F(CampWiring, TheBattleReachesTheRunningCamp) {
   // No camp: the player switch goes nowhere, and the floor's unknown kinds open nothing.
   table.switch_player(2);
   EXPECT_EQ(table.open_from_floor(7, 0), nullptr);
+  EXPECT_TRUE(table.open_menu(7, nullptr, 0).expired());
 
   ASSERT_NE(start(), nullptr);
   auto command = facility->command.lock();

@@ -14,7 +14,7 @@
 #include "app/app_globals.h"
 #include "battle/key_config.h"
 #include "camp/balloons/balloon_viewer.h"
-#include "camp/battle_screen.h"
+#include "battle/battle_screen.h"
 #include "camp_fixture.h"
 #include "framework/sound/play_sound_effect.h"
 #include "platform/base/registry.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "camp/battle_screen.h"
+#include "battle/battle_screen.h"
 #include "data/game_state.h"
 #include "options_fixture.h"
 #include "platform/dinput/dinput_keys.h"

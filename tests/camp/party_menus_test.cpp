@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "camp/battle_screen.h"
+#include "battle/battle_screen.h"
 #include "camp/menus/command_menu.h"
 #include "camp/party_check.h"
 #include "data/records.h"

@@ -6,7 +6,7 @@
 #include "app/app_globals.h"
 #include "battle/key_config.h"
 #include "camp/balloons/balloon_viewer.h"
-#include "camp/battle_screen.h"
+#include "battle/battle_screen.h"
 #include "camp/config/config_menu.h"
 #include "camp/config/key_binding_edits.h"
 #include "core/input/key_codes.h"

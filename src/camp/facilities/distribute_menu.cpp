@@ -7,7 +7,7 @@
 
 #include "app/app_globals.h"
 #include "camp/balloons/balloon_viewer.h"
-#include "camp/battle_screen.h"
+#include "battle/battle_screen.h"
 #include "camp/camp_services.h"
 #include "camp/facilities/youkon_menus.h"
 #include "camp/viewers/money_viewer.h"

@@ -5,7 +5,7 @@
 
 #include "app/app_globals.h"
 #include "camp/balloons/balloon_viewer.h"
-#include "camp/battle_screen.h"
+#include "battle/battle_screen.h"
 #include "camp/facilities/distribute_menu.h"
 #include "camp/menus/itemlike_menu.h"
 #include "camp/valets/valet_report.h"

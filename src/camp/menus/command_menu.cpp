@@ -6,7 +6,7 @@
 #include "app/window/main_window.h"
 #include "battle/camp_link.h"
 #include "camp/balloons/balloon_viewer.h"
-#include "camp/battle_screen.h"
+#include "battle/battle_screen.h"
 #include "camp/camp_services.h"
 #include "camp/config/config_menu.h"
 #include "camp/config/shortcuts_menu.h"

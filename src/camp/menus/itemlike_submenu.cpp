@@ -1,6 +1,6 @@
 #include "camp/menus/itemlike_submenu.h"
 
-#include "camp/battle_screen.h"
+#include "battle/battle_screen.h"
 #include "camp/camp_services.h"
 #include "data/battle/btText.h"
 

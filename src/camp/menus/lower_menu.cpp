@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "camp/balloons/balloon_viewer.h"
-#include "camp/battle_screen.h"
+#include "battle/battle_screen.h"
 #include "camp/camp_services.h"
 #include "camp/config/config_menu.h"
 #include "camp/facilities/facilitator.h"

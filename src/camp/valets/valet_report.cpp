@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "camp/battle_screen.h"
+#include "battle/battle_screen.h"
 #include "camp/system.h"
 #include "data/battle/btText.h"
 #include "data/game_state.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "camp/battle_screen.h"
+#include "battle/battle_screen.h"
 #include "camp/system.h"
 #include "core/core.h"
 #include "framework/input/di_application.h"

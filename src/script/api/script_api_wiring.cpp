@@ -2,6 +2,7 @@
 // new Lua state through it.
 #include "script/api/script_api_wiring.h"
 
+#include "battle/scenario_link.h"
 #include "camp/camp_entry.h"
 #include "camp/camp_script.h"
 #include "camp/camp_services.h"
@@ -19,6 +20,7 @@
 #include "script/host/lua_script.h"
 #include "script/host/script_vars.h"
 #include "script/host/system_flags.h"
+#include "script/message/auto_skip.h"
 
 namespace {
 
@@ -39,6 +41,15 @@ void fill_camp_services() {
   };
 }
 
+// The scenario's side of the battle: its variables and its skip mode.
+void fill_battle_scenario() {
+  plovik::battle::scenario_table_t& battle = plovik::battle::scenario_table();
+  battle.get_script_var = [](const char* name) { return GetScriptVar(name); };
+  battle.set_script_var = [](const char* name, int32_t value) { SetScriptVar(name, value); };
+  battle.toggle_skip_mode = ToggleSkipMode;
+  battle.skip_mode = IsSkipping;
+}
+
 int open_bindings(lua_State* lua) {
   const int result = OpenScriptBindings(lua);
   plovik::camp::bind_camp_globals(lua);
@@ -50,6 +61,7 @@ int open_bindings(lua_State* lua) {
 void register_script_api() {
   OpenScriptBindingsHook = open_bindings;
   fill_camp_services();
+  fill_battle_scenario();
   plovik::script_api::AddLaterScriptFunctions(plovik::script_api::SoundCommandFunctions());
   plovik::script_api::AddLaterScriptFunctions(plovik::script_api::ChoiceFunctions());
   plovik::script_api::AddLaterScriptFunctions(plovik::script_api::ModelCommandFunctions());

@@ -1,6 +1,7 @@
 #include "system/save/save_wiring.h"
 
 #include "app/startup/startup.h"
+#include "battle/scenario_link.h"
 #include "camp/camp_services.h"
 #include "data/game_state.h"
 #include "script/replay/game_reset.h"
@@ -52,6 +53,7 @@ void register_save_system() {
     return current >= 0 ? current : FindNewestAutoSlot();
   };
   plovik::camp::services().save_script_data = PushCampScriptData;
+  plovik::battle::scenario_table().save_script_data = SaveScriptData;
   points.mark_memory_seen = [](const char* name) { SetMeFlag(name, true); };
   points.redefine_memory_vars = Script_RedefinitionMemoryVar;
   points.saved_label_field = [] { return static_cast<const char*>(PendingSaveRecord().header.label.data()); };

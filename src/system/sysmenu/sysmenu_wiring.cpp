@@ -1,7 +1,7 @@
 #include "system/sysmenu/sysmenu_wiring.h"
 
 #include "app/hooks/toplevel_menu_hooks.h"
-#include "camp/battle_screen.h"
+#include "battle/battle_screen.h"
 #include "platform/dialog/dialog.h"
 #include "script/system_layer_services.h"
 #include "system/sysmenu/messagebox.h"

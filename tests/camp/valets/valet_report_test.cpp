@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../camp_fixture.h"
-#include "camp/battle_screen.h"
+#include "battle/battle_screen.h"
 #include "data/battle/btText.h"
 #include "plib/pdl.h"
 #include "plib/record_layout.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../camp_fixture.h"
-#include "camp/battle_screen.h"
+#include "battle/battle_screen.h"
 
 namespace figures_test {
 

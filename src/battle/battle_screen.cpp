@@ -1,0 +1,212 @@
+#include "battle/battle_screen.h"
+
+#include "core/core.h"
+#include "data/battle/btText.h"
+#include "plib/pre_shared.h"
+
+namespace plovik::Interface {
+
+namespace {
+
+interface_t default_interface;
+interface_t* installed_interface = nullptr;
+
+// Keeps the completion with the box: it runs once, when the box is answered.
+std::shared_ptr<void> show_box(const std::string& text, bool question, std::function<void(bool)> answered) {
+  auto& hooks = message_box_hooks();
+  if (!hooks.show) return {};
+  return hooks.show(text, question, std::move(answered));
+}
+
+std::shared_ptr<void> show_notice(const std::string& text, interface_t::completion_t done) {
+  return show_box(text, false, [done = std::move(done)](bool) {
+    if (done) done();
+  });
+}
+
+// A notice waiting out its delay in the core's running time; the core owns
+// it, so the caller need not keep the handle.
+class delayed_notice_t : public advancer::node_t, public suicider::node_t {
+ public:
+  delayed_notice_t(const std::shared_ptr<delayed_notice_t>& self, core::core_t& core, std::string text,
+                   interface_t::completion_t done, double delay)
+      : text_(std::move(text)), done_(std::move(done)), remaining_(delay) {
+    core.advancers->add(self);
+    core.adopt(self);
+  }
+
+  void advance(const inputter::state_t& state) override {
+    if (!state.running) return;
+    remaining_ -= state.elapsed;
+    if (remaining_ > 0) return;
+    show_notice(text_, std::move(done_));
+    suicide();
+  }
+
+ private:
+  std::string text_;
+  interface_t::completion_t done_;
+  double remaining_;
+};
+
+}  // namespace
+
+std::shared_ptr<void> interface_t::open_notice(core::core_t* core, const std::string& text, completion_t done,
+                                               double delay) {
+  if (core && delay > 0)
+    return pre_shared::make_pre_shared<delayed_notice_t>(*core, text, std::move(done), delay);
+  return show_notice(text, std::move(done));
+}
+
+std::weak_ptr<void> interface_t::open_query(core::core_t*, const std::string& question,
+                                            const std::string& second, answer_t answer, int32_t) {
+  std::string text = question;
+  if (!second.empty()) text += "\n" + second;
+  return show_box(text, true, [answer = std::move(answer)](bool yes) {
+    if (answer) answer(yes);
+  });
+}
+
+std::shared_ptr<puppet_t> interface_t::load_puppet(core::core_t*, int32_t, double, double, double, int32_t,
+                                                   double) {
+  return {};
+}
+
+void interface_t::replace_pad_button_names(std::string&) {}
+
+// Without a screen: no queue, so nothing waits and an instant callback runs
+// at once; no figure, panel, sound or camera exists to change.
+using command_t = interface_t::command_t;
+
+std::shared_ptr<driver::container_t> interface_t::driver_a() { return {}; }
+std::shared_ptr<driver::container_t> interface_t::driver_b() { return {}; }
+command_t interface_t::tail_a() { return {}; }
+command_t interface_t::tail_b() { return {}; }
+interface_t::weak_node_t interface_t::first_queue_command(completion_t) { return {}; }
+command_t interface_t::wait_time(double) { return {}; }
+command_t interface_t::wait_watch(std::weak_ptr<void>) { return {}; }
+command_t interface_t::wait_drive(completion_t function) {
+  if (function) function();
+  return {};
+}
+command_t interface_t::callback(completion_t function) {
+  if (function) function();
+  return {};
+}
+command_t interface_t::callback(std::shared_ptr<void>) { return {}; }
+command_t interface_t::named_callback(const std::string&, completion_t) { return {}; }
+command_t interface_t::turn_start() { return {}; }
+command_t interface_t::cell_command(cell_t) { return {}; }
+command_t interface_t::clear_pending(const actor_ptr&) { return {}; }
+void interface_t::reset_pacing(double) {}
+
+command_t interface_t::make_actor(std::shared_ptr<const unit_actor_init_t>) { return {}; }
+void interface_t::preload_figure(int32_t) {}
+command_t interface_t::show_actor(unit_id_t, weak_node_t, bool, bool, int32_t) { return {}; }
+command_t interface_t::hide_actor(unit_id_t, std::weak_ptr<void>, bool, bool, int32_t) { return {}; }
+command_t interface_t::erase_actor(unit_id_t) { return {}; }
+command_t interface_t::ignite_actor(unit_id_t, bool, bool) { return {}; }
+command_t interface_t::watch_from_actor(unit_id_t, weak_node_t) { return {}; }
+bool interface_t::is_actor_busy(const actor_ptr&) { return false; }
+void interface_t::attach_to_actor(unit_id_t, std::shared_ptr<void>) {}
+command_t interface_t::set_player_actor(unit_id_t) { return {}; }
+command_t interface_t::place_actor(const actor_ptr&, cell_t) { return {}; }
+command_t interface_t::turn_actor(const actor_ptr&, int32_t) { return {}; }
+command_t interface_t::set_actor_height(unit_id_t, float) { return {}; }
+command_t interface_t::subside(unit_id_t, double) { return {}; }
+command_t interface_t::modify_actor(unit_id_t, int32_t, float, bool, int32_t) { return {}; }
+command_t interface_t::motion(const actor_ptr&, int32_t, const std::vector<weak_node_t>&) { return {}; }
+command_t interface_t::effect(int32_t, const actor_ptr&, cell_t) { return {}; }
+command_t interface_t::voice(int32_t, int32_t, const std::set<int32_t>&) { return {}; }
+command_t interface_t::speak_list(const std::shared_ptr<speaker_group_t>&) { return {}; }
+command_t interface_t::begin_hug(unit_id_t, unit_id_t, bool) { return {}; }
+command_t interface_t::rehug(unit_id_t, unit_id_t) { return {}; }
+command_t interface_t::end_hug(unit_id_t) { return {}; }
+command_t interface_t::set_conditions(unit_id_t, const std::vector<int32_t>&, const std::vector<int32_t>&) {
+  return {};
+}
+command_t interface_t::change_aura(unit_id_t, aura_t, bool) { return {}; }
+command_t interface_t::footer_text(unit_id_t, const std::string&) { return {}; }
+command_t interface_t::footer_update(unit_id_t, const std::string&, bool, double, double) { return {}; }
+command_t interface_t::footer_gauge(unit_id_t) { return {}; }
+command_t interface_t::actor_status(unit_id_t, const std::string&, bool, double, double) { return {}; }
+command_t interface_t::discard(const std::vector<std::shared_ptr<void>>&) { return {}; }
+command_t interface_t::pop_kotodama(int32_t, area_t) { return {}; }
+command_t interface_t::pop_youkon(int32_t, area_t) { return {}; }
+
+void interface_t::set_marked(const std::set<unit_id_t>&) {}
+command_t interface_t::marker(const std::set<unit_id_t>&) { return {}; }
+command_t interface_t::set_marker_visible(uint32_t) { return {}; }
+command_t interface_t::update_marker() { return {}; }
+void interface_t::update_marker_now() {}
+cockpit_t* interface_t::cockpit() { return nullptr; }
+command_t interface_t::set_pc_race(int32_t) { return {}; }
+command_t interface_t::change_pc_hp(hp_gauge_t, int32_t) { return {}; }
+command_t interface_t::change_mp(int32_t, int32_t) { return {}; }
+command_t interface_t::mp_flash(int32_t) { return {}; }
+command_t interface_t::change_tp(int32_t, int32_t) { return {}; }
+command_t interface_t::change_dp(int32_t) { return {}; }
+command_t interface_t::change_lv(int32_t) { return {}; }
+command_t interface_t::change_valet_hp(unit_id_t, bool, int32_t, int32_t) { return {}; }
+command_t interface_t::set_valet_panel(unit_id_t, int32_t, int32_t) { return {}; }
+void interface_t::add_valet_cockpit(const std::shared_ptr<valet_cockpit_t>&) {}
+void interface_t::update_valet() {}
+command_t interface_t::change_valet_turn(unit_id_t, int32_t, int32_t) { return {}; }
+void interface_t::show_alert(bool) {}
+command_t interface_t::show_loss(bool, bool) { return {}; }
+radar_t* interface_t::radar() { return nullptr; }
+
+command_t interface_t::log(const std::string&) { return {}; }
+command_t interface_t::log_unless(const std::string&) { return {}; }
+command_t interface_t::play_se(const std::string&, int32_t) { return {}; }
+command_t interface_t::floor_caption(const std::string&, std::shared_ptr<void>, int32_t) { return {}; }
+command_t interface_t::floor_warning(int32_t, bool) { return {}; }
+std::string interface_t::guide_text(guide_key_t, int32_t) { return {}; }
+std::weak_ptr<void> interface_t::open_notice(battle::system_t&, const std::string& text, completion_t done) {
+  return show_notice(text, std::move(done));
+}
+std::weak_ptr<void> interface_t::open_stable_log(int32_t, completion_t) { return {}; }
+std::weak_ptr<void> interface_t::open_manual(completion_t) { return {}; }
+std::shared_ptr<void> interface_t::arrow(cell_t, cell_t, const std::vector<float>&) { return {}; }
+command_t interface_t::look_at(double, world_point_t) { return {}; }
+command_t interface_t::look_at_area(double, area_t, float) { return {}; }
+command_t interface_t::set_view_offsets(double, view_offsets_t) { return {}; }
+command_t interface_t::set_view_fov(double, double, double) { return {}; }
+void interface_t::light(const D3DLIGHT9&, std::shared_ptr<void>, double, double) {}
+
+interface_t& interface() { return installed_interface ? *installed_interface : default_interface; }
+
+void install_interface(interface_t* installed) { installed_interface = installed; }
+
+std::shared_ptr<void> open_notice(core::core_t* core, const std::string& text, interface_t::completion_t done,
+                                  double delay) {
+  return interface().open_notice(core, text, std::move(done), delay);
+}
+
+std::shared_ptr<void> open_notice_text(core::core_t* core, int32_t group, int32_t id,
+                                       interface_t::completion_t done, double delay) {
+  return open_notice(core, battle::text(group, id).to_std_string(), std::move(done), delay);
+}
+
+std::weak_ptr<void> open_query(core::core_t* core, const std::string& question,
+                               interface_t::answer_t answer) {
+  return interface().open_query(core, question, std::string(), std::move(answer), 1);
+}
+
+void replace_pad_button_names(std::string& text) { interface().replace_pad_button_names(text); }
+
+void reset_pacing(double interval) { interface().reset_pacing(interval); }
+
+std::string guide_text(guide_key_t key, int32_t id) { return interface().guide_text(key, id); }
+
+std::weak_ptr<void> open_notice(battle::system_t& system, const std::string& text,
+                                interface_t::completion_t done) {
+  return interface().open_notice(system, text, std::move(done));
+}
+
+message_box_hooks_t& message_box_hooks() {
+  static message_box_hooks_t hooks;
+  return hooks;
+}
+
+}  // namespace plovik::Interface

@@ -1,0 +1,276 @@
+// The battle screen facade: what the battle and the camp call of the screen
+// (command queues, unit figures, markers, cockpit panels, texts, sounds,
+// camera) and the camp's notice and yes/no boxes, unit puppets and pad button
+// names. Until the battle screen installs its own, the default is a program
+// without a battle screen: notices and questions go through the message-box
+// hook the system layer fills, commands are empty (an instant callback runs
+// at once, as there is no queue to wait on), no figure or panel exists and
+// texts are left unchanged.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "stratum/grid/grid_types.h"
+
+struct D3DLIGHT9;
+
+namespace plovik::core {
+class core_t;
+}
+
+namespace plovik::driver {
+class node_t;
+class container_t;
+}  // namespace plovik::driver
+
+namespace plovik::battle {
+class system_t;
+}
+
+namespace plovik::Interface {
+
+// A unit's sprite shown on a core while the handle lives.
+class puppet_t {
+ public:
+  virtual ~puppet_t() = default;
+  // 0.0 invisible to 1.0 opaque.
+  virtual void alpha(double value) = 0;
+};
+
+// Screen objects the battle only holds or hands back.
+class actor_t;           // a unit's or floor object's figure
+class cockpit_t;         // the panels around the floor view
+class radar_t;           // the radar map widget
+class speaker_group_t;   // units that speak together
+struct valet_cockpit_t;  // one valet panel's record
+
+// gameid::UNIT_ID: one unit or floor object of a battle.
+using unit_id_t = uint32_t;
+using cell_t = horizontal_t<int>;
+using area_t = h_rect_t<int>;
+
+// A figure's construction record.
+struct unit_actor_init_t {
+  unit_id_t id = 0;
+  int32_t model = 0;
+  int32_t kind = 0;
+  cell_t position;
+  int32_t direction = -1;
+  int32_t size = 1;
+  int32_t floor_value = 0;
+  float scale = 1.0f;
+  bool flag = false;
+  int32_t value_a = 0;
+  int32_t value_b = 0;
+};
+
+struct aura_t {
+  int32_t kind = 0;
+  int32_t value = 0;
+};
+
+// The player panel's HP gauge: its flag and maximum.
+struct hp_gauge_t {
+  bool flag = false;
+  int32_t maximum = 0;
+};
+
+// An operation-guide entry's key.
+struct guide_key_t {
+  int32_t type = 0;
+  int32_t mode = 0;
+  int32_t value = 0;
+};
+
+struct world_point_t {
+  float x = 0;
+  float y = 0;
+  float z = 0;
+};
+
+// Camera offsets: two angles in radians and a distance; NaN keeps or restores.
+struct view_offsets_t {
+  double yaw;
+  double pitch;
+  double distance;
+};
+
+class interface_t {
+ public:
+  using completion_t = std::function<void()>;
+  using answer_t = std::function<void(bool yes)>;
+  // A screen command, chained by the caller with driver::push; empty when
+  // the screen made none.
+  using command_t = std::shared_ptr<driver::node_t>;
+  using weak_node_t = std::weak_ptr<driver::node_t>;
+  using actor_ptr = std::shared_ptr<actor_t>;
+
+  virtual ~interface_t() = default;
+
+  // Shows `text` once `core` has run for `delay` seconds (at once without a
+  // core); `done` (may be empty) runs when the box closes. The default's
+  // boxes stay until answered, whoever keeps the handle.
+  virtual std::shared_ptr<void> open_notice(core::core_t* core, const std::string& text, completion_t done,
+                                            double delay);
+  // A yes/no question; `answer` gets the choice. `second` is a second line
+  // (the camp passes it empty), `option` the box's option (the camp passes 1).
+  virtual std::weak_ptr<void> open_query(core::core_t* core, const std::string& question,
+                                         const std::string& second, answer_t answer, int32_t option);
+  // The sprite of `race` at (x, y) in logical pixels; empty for a race
+  // without a sprite.
+  virtual std::shared_ptr<puppet_t> load_puppet(core::core_t* core, int32_t race, double x, double y,
+                                                double scale, int32_t priority, double time);
+  // Puts the names of the connected pad kind's buttons into `text`.
+  virtual void replace_pad_button_names(std::string& text);
+
+  // Queues and construction. Commands pushed on one queue run in order.
+  virtual std::shared_ptr<driver::container_t> driver_a();
+  virtual std::shared_ptr<driver::container_t> driver_b();
+  // The node that currently ends each queue.
+  virtual command_t tail_a();
+  virtual command_t tail_b();
+  // A command on the first queue running `function` in its turn; empty when
+  // the queue cannot take it, and the caller then runs it itself.
+  virtual weak_node_t first_queue_command(completion_t function);
+  virtual command_t wait_time(double seconds);
+  // Completes when the node has finished or nobody holds the token.
+  virtual command_t wait_watch(std::weak_ptr<void> watched);
+  // Runs `function` when the queue reaches it.
+  virtual command_t wait_drive(completion_t function);
+  // Instant command running `function`, or holding `held` until it has run.
+  virtual command_t callback(completion_t function);
+  virtual command_t callback(std::shared_ptr<void> held);
+  // Hands the event name ("win_event") and the function to the scene's
+  // named-callback registry.
+  virtual command_t named_callback(const std::string& name, completion_t function);
+  virtual command_t turn_start();
+  virtual command_t cell_command(cell_t cell);
+  virtual command_t clear_pending(const actor_ptr& figure);
+  virtual void reset_pacing(double interval);
+
+  // Figures of units and floor objects.
+  virtual command_t make_actor(std::shared_ptr<const unit_actor_init_t> record);
+  virtual void preload_figure(int32_t race);
+  virtual command_t show_actor(unit_id_t id, weak_node_t after, bool first, bool second, int32_t value);
+  // Hides the figure while `handle` lives.
+  virtual command_t hide_actor(unit_id_t id, std::weak_ptr<void> handle, bool first, bool second,
+                               int32_t value);
+  // Removes the figure and its cockpit panel entry.
+  virtual command_t erase_actor(unit_id_t id);
+  virtual command_t ignite_actor(unit_id_t id, bool ignited, bool flag);
+  virtual command_t watch_from_actor(unit_id_t id, weak_node_t node);
+  virtual bool is_actor_busy(const actor_ptr& figure);
+  // Keeps `object` alive with the unit's figure.
+  virtual void attach_to_actor(unit_id_t id, std::shared_ptr<void> object);
+  virtual command_t set_player_actor(unit_id_t id);
+  virtual command_t place_actor(const actor_ptr& figure, cell_t cell);
+  virtual command_t turn_actor(const actor_ptr& figure, int32_t direction);
+  virtual command_t set_actor_height(unit_id_t id, float height);
+  virtual command_t subside(unit_id_t id, double rate);
+  virtual command_t modify_actor(unit_id_t id, int32_t appearance, float scale, bool mutant, int32_t value);
+  // Motion 7 takes an exit.
+  virtual command_t motion(const actor_ptr& figure, int32_t number, const std::vector<weak_node_t>& nodes);
+  virtual command_t effect(int32_t number, const actor_ptr& figure, cell_t cell);
+  virtual command_t voice(int32_t race, int32_t value, const std::set<int32_t>& lines);
+  virtual command_t speak_list(const std::shared_ptr<speaker_group_t>& group);
+  virtual command_t begin_hug(unit_id_t held, unit_id_t holder, bool flag);
+  virtual command_t rehug(unit_id_t holder, unit_id_t held);
+  virtual command_t end_hug(unit_id_t id);
+  virtual command_t set_conditions(unit_id_t id, const std::vector<int32_t>& granted,
+                                   const std::vector<int32_t>& passives);
+  virtual command_t change_aura(unit_id_t id, aura_t aura, bool flag);
+  virtual command_t footer_text(unit_id_t id, const std::string& text);
+  virtual command_t footer_update(unit_id_t id, const std::string& label, bool pinch, double hp,
+                                  double max_hp);
+  virtual command_t footer_gauge(unit_id_t id);
+  virtual command_t actor_status(unit_id_t id, const std::string& label, bool pinch, double hp,
+                                 double max_hp);
+  virtual command_t discard(const std::vector<std::shared_ptr<void>>& nodes);
+  // The kotodama sign (icon 1015 plus bits 20 to 23 of the id) and the
+  // youkon sign (icon 1014) over a grid area.
+  virtual command_t pop_kotodama(int32_t id, area_t area);
+  virtual command_t pop_youkon(int32_t amount, area_t area);
+
+  // Markers, panels and gauges.
+  virtual void set_marked(const std::set<unit_id_t>& marked);
+  virtual command_t marker(const std::set<unit_id_t>& ids);
+  virtual command_t set_marker_visible(uint32_t reveal);
+  virtual command_t update_marker();
+  virtual void update_marker_now();
+  // Null without a screen.
+  virtual cockpit_t* cockpit();
+  virtual command_t set_pc_race(int32_t race);
+  virtual command_t change_pc_hp(hp_gauge_t gauge, int32_t current);
+  virtual command_t change_mp(int32_t value, int32_t maximum);
+  virtual command_t mp_flash(int32_t pip);
+  virtual command_t change_tp(int32_t value, int32_t maximum);
+  virtual command_t change_dp(int32_t value);
+  virtual command_t change_lv(int32_t level);
+  virtual command_t change_valet_hp(unit_id_t id, bool flag, int32_t hp, int32_t max_hp);
+  virtual command_t set_valet_panel(unit_id_t id, int32_t valet, int32_t value);
+  virtual void add_valet_cockpit(const std::shared_ptr<valet_cockpit_t>& record);
+  virtual void update_valet();
+  virtual command_t change_valet_turn(unit_id_t valet, int32_t value, int32_t maximum);
+  virtual void show_alert(bool shown);
+  virtual command_t show_loss(bool shown, bool flag);
+  // Made on first use; null without a screen.
+  virtual radar_t* radar();
+
+  // Texts, sounds, views and camera.
+  virtual command_t log(const std::string& text);
+  // The same unless the skip flag is set.
+  virtual command_t log_unless(const std::string& text);
+  virtual command_t play_se(const std::string& name, int32_t volume);
+  virtual command_t floor_caption(const std::string& text, std::shared_ptr<void> token, int32_t value);
+  virtual command_t floor_warning(int32_t stage, bool quiet);
+  virtual std::string guide_text(guide_key_t key, int32_t id);
+  // The battle's notice: as the camp's, at once.
+  virtual std::weak_ptr<void> open_notice(battle::system_t& system, const std::string& text,
+                                          completion_t done);
+  // The cockpit's message log scrolled by `offset`, and the manual panel.
+  virtual std::weak_ptr<void> open_stable_log(int32_t offset, completion_t done);
+  virtual std::weak_ptr<void> open_manual(completion_t done);
+  // A direction arrow kept while the handle lives.
+  virtual std::shared_ptr<void> arrow(cell_t start, cell_t end, const std::vector<float>& values);
+  virtual command_t look_at(double duration, world_point_t point);
+  virtual command_t look_at_area(double duration, area_t area, float value);
+  virtual command_t set_view_offsets(double duration, view_offsets_t offsets);
+  virtual command_t set_view_fov(double duration, double fov, double second);
+  // A scene light lasting while `token` lives.
+  virtual void light(const D3DLIGHT9& record, std::shared_ptr<void> token, double rise, double fall);
+};
+
+// The installed battle screen, or the default.
+interface_t& interface();
+// Null puts the default back; the caller keeps the object alive.
+void install_interface(interface_t* installed);
+
+// The notice forms with a battle text id: group 0 or group 3.
+std::shared_ptr<void> open_notice(core::core_t* core, const std::string& text,
+                                  interface_t::completion_t done = {}, double delay = 0.0);
+std::shared_ptr<void> open_notice_text(core::core_t* core, int32_t group, int32_t id,
+                                       interface_t::completion_t done = {}, double delay = 0.0);
+std::weak_ptr<void> open_query(core::core_t* core, const std::string& question, interface_t::answer_t answer);
+void replace_pad_button_names(std::string& text);
+// The battle's free calls of the screen.
+void reset_pacing(double interval);
+std::string guide_text(guide_key_t key, int32_t id);
+std::weak_ptr<void> open_notice(battle::system_t& system, const std::string& text,
+                                interface_t::completion_t done);
+
+// The system layer's in-window message box as the default reaches it:
+// `question` picks yes/no buttons over OK; `answered` gets true for OK or
+// yes. Returns the box's handle, or empty when no box could be shown.
+struct message_box_hooks_t {
+  std::function<std::shared_ptr<void>(const std::string& text, bool question,
+                                      std::function<void(bool yes)> answered)>
+      show;
+};
+message_box_hooks_t& message_box_hooks();
+
+}  // namespace plovik::Interface

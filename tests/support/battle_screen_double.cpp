@@ -1,0 +1,509 @@
+#include "support/battle_screen_double.h"
+
+#include <sstream>
+#include <type_traits>
+#include <utility>
+
+namespace test_support {
+
+using namespace plovik::Interface;
+
+namespace {
+
+template <class T>
+struct is_shared : std::false_type {};
+template <class T>
+struct is_shared<std::shared_ptr<T>> : std::true_type {};
+template <class T>
+struct is_weak : std::false_type {};
+template <class T>
+struct is_weak<std::weak_ptr<T>> : std::true_type {};
+
+void part(std::ostream& out, const std::string& text) { out << '"' << text << '"'; }
+void part(std::ostream& out, bool value) { out << (value ? "true" : "false"); }
+void part(std::ostream& out, const cell_t& cell) { out << '(' << cell.x << ' ' << cell.y << ')'; }
+void part(std::ostream& out, const area_t& area) {
+  out << '(' << area.x0 << ' ' << area.y0 << ' ' << area.x1 << ' ' << area.y1 << ')';
+}
+void part(std::ostream& out, const aura_t& aura) { out << '{' << aura.kind << ' ' << aura.value << '}'; }
+void part(std::ostream& out, const hp_gauge_t& gauge) {
+  out << '{' << (gauge.flag ? "true" : "false") << ' ' << gauge.maximum << '}';
+}
+void part(std::ostream& out, const guide_key_t& key) {
+  out << '{' << key.type << ' ' << key.mode << ' ' << key.value << '}';
+}
+void part(std::ostream& out, const world_point_t& point) {
+  out << '(' << point.x << ' ' << point.y << ' ' << point.z << ')';
+}
+void part(std::ostream& out, const view_offsets_t& offsets) {
+  out << '(' << offsets.yaw << ' ' << offsets.pitch << ' ' << offsets.distance << ')';
+}
+void part(std::ostream& out, const plovik::battle::system_t&) { out << "battle"; }
+void part(std::ostream& out, const D3DLIGHT9&) { out << "light"; }
+void part(std::ostream& out, const std::shared_ptr<const unit_actor_init_t>& record) {
+  if (!record) {
+    out << "null";
+    return;
+  }
+  out << "{id " << record->id << " model " << record->model << " kind " << record->kind << " at ";
+  part(out, record->position);
+  out << " facing " << record->direction << " size " << record->size << '}';
+}
+
+template <class T>
+void part(std::ostream& out, const T& value) {
+  if constexpr (std::is_arithmetic_v<T>) {
+    out << +value;
+  } else if constexpr (is_shared<T>::value) {
+    out << (value ? "set" : "null");
+  } else if constexpr (is_weak<T>::value) {
+    out << (value.expired() ? "expired" : "live");
+  } else {
+    out << '[';
+    bool first = true;
+    for (const auto& element : value) {
+      if (!first) out << ' ';
+      first = false;
+      part(out, element);
+    }
+    out << ']';
+  }
+}
+
+template <class... Args>
+std::string describe(const Args&... args) {
+  std::ostringstream out;
+  bool first = true;
+  ((out << (first ? "" : ", "), part(out, args), first = false), ...);
+  return out.str();
+}
+
+}  // namespace
+
+// A command that runs until the test finishes it.
+class battle_screen_double_t::command_node_t : public plovik::driver::node_t {
+ public:
+  command_node_t(battle_screen_double_t& screen, size_t record, completion_t work)
+      : screen_(screen), record_(record), work_(std::move(work)) {}
+
+  void on_start() override { screen_.records[record_].queue = screen_.queue_of(*this); }
+
+  void complete() {
+    if (is_finished()) return;
+    screen_.records[record_].finished = true;
+    completion_t work = std::move(work_);
+    if (work) work();
+    end();
+  }
+
+ private:
+  battle_screen_double_t& screen_;
+  size_t record_;
+  completion_t work_;
+};
+
+battle_screen_double_t::battle_screen_double_t()
+    : queue_a_(std::make_shared<plovik::driver::container_t>(advancers_, 0)),
+      queue_b_(std::make_shared<plovik::driver::container_t>(advancers_, 1)) {}
+
+battle_screen_double_t::~battle_screen_double_t() = default;
+
+std::vector<std::string> battle_screen_double_t::names() const {
+  std::vector<std::string> out;
+  for (const record_t& record : records) out.push_back(record.name);
+  return out;
+}
+
+const battle_screen_double_t::record_t* battle_screen_double_t::find(const std::string& name) const {
+  for (const record_t& record : records)
+    if (record.name == name) return &record;
+  return nullptr;
+}
+
+void battle_screen_double_t::advance() {
+  plovik::inputter::state_t state;
+  state.running = true;
+  advancers_.advance_all(state);
+}
+
+void battle_screen_double_t::finish_started() {
+  std::vector<std::shared_ptr<command_node_t>> started;
+  for (const auto& weak : commands_)
+    if (auto node = weak.lock(); node && node->is_started() && !node->is_finished()) started.push_back(node);
+  for (const auto& node : started) node->complete();
+  auto dialogs = std::move(dialogs_);
+  dialogs_.clear();
+  for (auto& [handle, done] : dialogs)
+    if (done) done();
+}
+
+void battle_screen_double_t::finish_all() {
+  // Each round may start commands pushed after the finished ones.
+  for (;;) {
+    advance();
+    const bool busy = queue_a_->has_running() || queue_b_->has_running() || !dialogs_.empty();
+    if (!busy) return;
+    finish_started();
+  }
+}
+
+std::shared_ptr<plovik::driver::container_t> battle_screen_double_t::driver_a() { return queue_a_; }
+std::shared_ptr<plovik::driver::container_t> battle_screen_double_t::driver_b() { return queue_b_; }
+interface_t::command_t battle_screen_double_t::tail_a() { return queue_a_->join_all(); }
+interface_t::command_t battle_screen_double_t::tail_b() { return queue_b_->join_all(); }
+
+char battle_screen_double_t::queue_of(const plovik::driver::node_t& node) const {
+  const auto runner = node.runner.lock();
+  if (runner == queue_a_->runner()) return 'a';
+  if (runner == queue_b_->runner()) return 'b';
+  return 0;
+}
+
+interface_t::command_t battle_screen_double_t::command(const char* name, std::string arguments,
+                                                       completion_t work) {
+  records.push_back({name, std::move(arguments)});
+  auto node = std::make_shared<command_node_t>(*this, records.size() - 1, std::move(work));
+  commands_.push_back(node);
+  return node;
+}
+
+interface_t::weak_node_t battle_screen_double_t::queue_command(const char* name, completion_t work) {
+  return plovik::driver::push(queue_a_, command(name, std::string(), std::move(work)));
+}
+
+std::weak_ptr<void> battle_screen_double_t::dialog(const char* name, std::string arguments,
+                                                   completion_t done) {
+  note(name, std::move(arguments));
+  auto handle = std::make_shared<int>(0);
+  dialogs_.emplace_back(handle, std::move(done));
+  return handle;
+}
+
+void battle_screen_double_t::note(const char* name, std::string arguments) {
+  records.push_back({name, std::move(arguments), 0, true});
+}
+
+interface_t::weak_node_t battle_screen_double_t::first_queue_command(completion_t function) {
+  return queue_command("first_queue_command", std::move(function));
+}
+
+interface_t::command_t battle_screen_double_t::wait_time(double seconds) {
+  return command("wait_time", describe(seconds), {});
+}
+
+interface_t::command_t battle_screen_double_t::wait_watch(std::weak_ptr<void> watched) {
+  return command("wait_watch", describe(watched), {});
+}
+
+interface_t::command_t battle_screen_double_t::wait_drive(completion_t function) {
+  return command("wait_drive", std::string(), std::move(function));
+}
+
+interface_t::command_t battle_screen_double_t::callback(completion_t function) {
+  return command("callback", std::string(), std::move(function));
+}
+
+interface_t::command_t battle_screen_double_t::callback(std::shared_ptr<void> held) {
+  return command("callback", describe(held), [held] {});
+}
+
+interface_t::command_t battle_screen_double_t::named_callback(const std::string& name,
+                                                              completion_t function) {
+  return command("named_callback", describe(name), std::move(function));
+}
+
+interface_t::command_t battle_screen_double_t::turn_start() {
+  return command("turn_start", std::string(), {});
+}
+
+interface_t::command_t battle_screen_double_t::cell_command(cell_t cell) {
+  return command("cell_command", describe(cell), {});
+}
+
+interface_t::command_t battle_screen_double_t::clear_pending(const actor_ptr& figure) {
+  return command("clear_pending", describe(figure), {});
+}
+
+void battle_screen_double_t::reset_pacing(double interval) { note("reset_pacing", describe(interval)); }
+
+interface_t::command_t battle_screen_double_t::make_actor(std::shared_ptr<const unit_actor_init_t> record) {
+  return command("make_actor", describe(record), {});
+}
+
+void battle_screen_double_t::preload_figure(int32_t race) { note("preload_figure", describe(race)); }
+
+interface_t::command_t battle_screen_double_t::show_actor(unit_id_t id, weak_node_t after, bool first,
+                                                          bool second, int32_t value) {
+  return command("show_actor", describe(id, after, first, second, value), {});
+}
+
+interface_t::command_t battle_screen_double_t::hide_actor(unit_id_t id, std::weak_ptr<void> handle,
+                                                          bool first, bool second, int32_t value) {
+  return command("hide_actor", describe(id, handle, first, second, value), {});
+}
+
+interface_t::command_t battle_screen_double_t::erase_actor(unit_id_t id) {
+  return command("erase_actor", describe(id), {});
+}
+
+interface_t::command_t battle_screen_double_t::ignite_actor(unit_id_t id, bool ignited, bool flag) {
+  return command("ignite_actor", describe(id, ignited, flag), {});
+}
+
+interface_t::command_t battle_screen_double_t::watch_from_actor(unit_id_t id, weak_node_t node) {
+  return command("watch_from_actor", describe(id, node), {});
+}
+
+bool battle_screen_double_t::is_actor_busy(const actor_ptr& figure) {
+  note("is_actor_busy", describe(figure));
+  return false;
+}
+
+void battle_screen_double_t::attach_to_actor(unit_id_t id, std::shared_ptr<void> object) {
+  note("attach_to_actor", describe(id, object));
+}
+
+interface_t::command_t battle_screen_double_t::set_player_actor(unit_id_t id) {
+  return command("set_player_actor", describe(id), {});
+}
+
+interface_t::command_t battle_screen_double_t::place_actor(const actor_ptr& figure, cell_t cell) {
+  return command("place_actor", describe(figure, cell), {});
+}
+
+interface_t::command_t battle_screen_double_t::turn_actor(const actor_ptr& figure, int32_t direction) {
+  return command("turn_actor", describe(figure, direction), {});
+}
+
+interface_t::command_t battle_screen_double_t::set_actor_height(unit_id_t id, float height) {
+  return command("set_actor_height", describe(id, height), {});
+}
+
+interface_t::command_t battle_screen_double_t::subside(unit_id_t id, double rate) {
+  return command("subside", describe(id, rate), {});
+}
+
+interface_t::command_t battle_screen_double_t::modify_actor(unit_id_t id, int32_t appearance, float scale,
+                                                            bool mutant, int32_t value) {
+  return command("modify_actor", describe(id, appearance, scale, mutant, value), {});
+}
+
+interface_t::command_t battle_screen_double_t::motion(const actor_ptr& figure, int32_t number,
+                                                      const std::vector<weak_node_t>& nodes) {
+  return command("motion", describe(figure, number, nodes), {});
+}
+
+interface_t::command_t battle_screen_double_t::effect(int32_t number, const actor_ptr& figure, cell_t cell) {
+  return command("effect", describe(number, figure, cell), {});
+}
+
+interface_t::command_t battle_screen_double_t::voice(int32_t race, int32_t value,
+                                                     const std::set<int32_t>& lines) {
+  return command("voice", describe(race, value, lines), {});
+}
+
+interface_t::command_t battle_screen_double_t::speak_list(const std::shared_ptr<speaker_group_t>& group) {
+  return command("speak_list", describe(group), {});
+}
+
+interface_t::command_t battle_screen_double_t::begin_hug(unit_id_t held, unit_id_t holder, bool flag) {
+  return command("begin_hug", describe(held, holder, flag), {});
+}
+
+interface_t::command_t battle_screen_double_t::rehug(unit_id_t holder, unit_id_t held) {
+  return command("rehug", describe(holder, held), {});
+}
+
+interface_t::command_t battle_screen_double_t::end_hug(unit_id_t id) {
+  return command("end_hug", describe(id), {});
+}
+
+interface_t::command_t battle_screen_double_t::set_conditions(unit_id_t id,
+                                                              const std::vector<int32_t>& granted,
+                                                              const std::vector<int32_t>& passives) {
+  return command("set_conditions", describe(id, granted, passives), {});
+}
+
+interface_t::command_t battle_screen_double_t::change_aura(unit_id_t id, aura_t aura, bool flag) {
+  return command("change_aura", describe(id, aura, flag), {});
+}
+
+interface_t::command_t battle_screen_double_t::footer_text(unit_id_t id, const std::string& text) {
+  return command("footer_text", describe(id, text), {});
+}
+
+interface_t::command_t battle_screen_double_t::footer_update(unit_id_t id, const std::string& label,
+                                                             bool pinch, double hp, double max_hp) {
+  return command("footer_update", describe(id, label, pinch, hp, max_hp), {});
+}
+
+interface_t::command_t battle_screen_double_t::footer_gauge(unit_id_t id) {
+  return command("footer_gauge", describe(id), {});
+}
+
+interface_t::command_t battle_screen_double_t::actor_status(unit_id_t id, const std::string& label,
+                                                            bool pinch, double hp, double max_hp) {
+  return command("actor_status", describe(id, label, pinch, hp, max_hp), {});
+}
+
+interface_t::command_t battle_screen_double_t::discard(const std::vector<std::shared_ptr<void>>& nodes) {
+  return command("discard", describe(nodes), {});
+}
+
+interface_t::command_t battle_screen_double_t::pop_kotodama(int32_t id, area_t area) {
+  return command("pop_kotodama", describe(id, area), {});
+}
+
+interface_t::command_t battle_screen_double_t::pop_youkon(int32_t amount, area_t area) {
+  return command("pop_youkon", describe(amount, area), {});
+}
+
+void battle_screen_double_t::set_marked(const std::set<unit_id_t>& marked) {
+  note("set_marked", describe(marked));
+}
+
+interface_t::command_t battle_screen_double_t::marker(const std::set<unit_id_t>& ids) {
+  return command("marker", describe(ids), {});
+}
+
+interface_t::command_t battle_screen_double_t::set_marker_visible(uint32_t reveal) {
+  return command("set_marker_visible", describe(reveal), {});
+}
+
+interface_t::command_t battle_screen_double_t::update_marker() {
+  return command("update_marker", std::string(), {});
+}
+
+void battle_screen_double_t::update_marker_now() { note("update_marker_now", std::string()); }
+
+cockpit_t* battle_screen_double_t::cockpit() {
+  note("cockpit", std::string());
+  return nullptr;
+}
+
+interface_t::command_t battle_screen_double_t::set_pc_race(int32_t race) {
+  return command("set_pc_race", describe(race), {});
+}
+
+interface_t::command_t battle_screen_double_t::change_pc_hp(hp_gauge_t gauge, int32_t current) {
+  return command("change_pc_hp", describe(gauge, current), {});
+}
+
+interface_t::command_t battle_screen_double_t::change_mp(int32_t value, int32_t maximum) {
+  return command("change_mp", describe(value, maximum), {});
+}
+
+interface_t::command_t battle_screen_double_t::mp_flash(int32_t pip) {
+  return command("mp_flash", describe(pip), {});
+}
+
+interface_t::command_t battle_screen_double_t::change_tp(int32_t value, int32_t maximum) {
+  return command("change_tp", describe(value, maximum), {});
+}
+
+interface_t::command_t battle_screen_double_t::change_dp(int32_t value) {
+  return command("change_dp", describe(value), {});
+}
+
+interface_t::command_t battle_screen_double_t::change_lv(int32_t level) {
+  return command("change_lv", describe(level), {});
+}
+
+interface_t::command_t battle_screen_double_t::change_valet_hp(unit_id_t id, bool flag, int32_t hp,
+                                                               int32_t max_hp) {
+  return command("change_valet_hp", describe(id, flag, hp, max_hp), {});
+}
+
+interface_t::command_t battle_screen_double_t::set_valet_panel(unit_id_t id, int32_t valet, int32_t value) {
+  return command("set_valet_panel", describe(id, valet, value), {});
+}
+
+void battle_screen_double_t::add_valet_cockpit(const std::shared_ptr<valet_cockpit_t>& record) {
+  note("add_valet_cockpit", describe(record));
+}
+
+void battle_screen_double_t::update_valet() { note("update_valet", std::string()); }
+
+interface_t::command_t battle_screen_double_t::change_valet_turn(unit_id_t valet, int32_t value,
+                                                                 int32_t maximum) {
+  return command("change_valet_turn", describe(valet, value, maximum), {});
+}
+
+void battle_screen_double_t::show_alert(bool shown) { note("show_alert", describe(shown)); }
+
+interface_t::command_t battle_screen_double_t::show_loss(bool shown, bool flag) {
+  return command("show_loss", describe(shown, flag), {});
+}
+
+radar_t* battle_screen_double_t::radar() {
+  note("radar", std::string());
+  return nullptr;
+}
+
+interface_t::command_t battle_screen_double_t::log(const std::string& text) {
+  return command("log", describe(text), {});
+}
+
+interface_t::command_t battle_screen_double_t::log_unless(const std::string& text) {
+  return command("log_unless", describe(text), {});
+}
+
+interface_t::command_t battle_screen_double_t::play_se(const std::string& name, int32_t volume) {
+  return command("play_se", describe(name, volume), {});
+}
+
+interface_t::command_t battle_screen_double_t::floor_caption(const std::string& text,
+                                                             std::shared_ptr<void> token, int32_t value) {
+  return command("floor_caption", describe(text, token, value), {});
+}
+
+interface_t::command_t battle_screen_double_t::floor_warning(int32_t stage, bool quiet) {
+  return command("floor_warning", describe(stage, quiet), {});
+}
+
+std::string battle_screen_double_t::guide_text(guide_key_t key, int32_t id) {
+  note("guide_text", describe(key, id));
+  return {};
+}
+
+std::weak_ptr<void> battle_screen_double_t::open_notice(plovik::battle::system_t& system, const std::string& text,
+                                                        completion_t done) {
+  return dialog("open_notice", describe(system, text), std::move(done));
+}
+
+std::weak_ptr<void> battle_screen_double_t::open_stable_log(int32_t offset, completion_t done) {
+  return dialog("open_stable_log", describe(offset), std::move(done));
+}
+
+std::weak_ptr<void> battle_screen_double_t::open_manual(completion_t done) {
+  return dialog("open_manual", std::string(), std::move(done));
+}
+
+std::shared_ptr<void> battle_screen_double_t::arrow(cell_t start, cell_t end,
+                                                    const std::vector<float>& values) {
+  note("arrow", describe(start, end, values));
+  return std::make_shared<int>(0);
+}
+
+interface_t::command_t battle_screen_double_t::look_at(double duration, world_point_t point) {
+  return command("look_at", describe(duration, point), {});
+}
+
+interface_t::command_t battle_screen_double_t::look_at_area(double duration, area_t area, float value) {
+  return command("look_at_area", describe(duration, area, value), {});
+}
+
+interface_t::command_t battle_screen_double_t::set_view_offsets(double duration, view_offsets_t offsets) {
+  return command("set_view_offsets", describe(duration, offsets), {});
+}
+
+interface_t::command_t battle_screen_double_t::set_view_fov(double duration, double fov, double second) {
+  return command("set_view_fov", describe(duration, fov, second), {});
+}
+
+void battle_screen_double_t::light(const D3DLIGHT9& record, std::shared_ptr<void> token, double rise,
+                                   double fall) {
+  note("light", describe(record, token, rise, fall));
+}
+
+}  // namespace test_support

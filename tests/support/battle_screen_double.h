@@ -1,0 +1,170 @@
+// A battle screen that records what reaches it: every call with its
+// arguments, and for a command the queue it started on. Commands finish only
+// when the test says so; finishing runs the work a command carries (a
+// callback's function) and starts what was pushed after it. The camp's four
+// operations keep the default behaviour.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/battle_screen.h"
+#include "core/containers.h"
+#include "core/driver/driver.h"
+
+namespace test_support {
+
+class battle_screen_double_t : public plovik::Interface::interface_t {
+ public:
+  struct record_t {
+    std::string name;
+    // The arguments as text, separated by ", ".
+    std::string arguments;
+    // 'a' or 'b' once the command started on that queue; 0 for a call that
+    // is no command or a command not started.
+    char queue = 0;
+    bool finished = false;
+  };
+
+  using actor_t = plovik::Interface::actor_t;
+  using area_t = plovik::Interface::area_t;
+  using aura_t = plovik::Interface::aura_t;
+  using cell_t = plovik::Interface::cell_t;
+  using cockpit_t = plovik::Interface::cockpit_t;
+  using guide_key_t = plovik::Interface::guide_key_t;
+  using hp_gauge_t = plovik::Interface::hp_gauge_t;
+  using radar_t = plovik::Interface::radar_t;
+  using speaker_group_t = plovik::Interface::speaker_group_t;
+  using unit_actor_init_t = plovik::Interface::unit_actor_init_t;
+  using unit_id_t = plovik::Interface::unit_id_t;
+  using valet_cockpit_t = plovik::Interface::valet_cockpit_t;
+  using view_offsets_t = plovik::Interface::view_offsets_t;
+  using world_point_t = plovik::Interface::world_point_t;
+
+  battle_screen_double_t();
+  ~battle_screen_double_t() override;
+  battle_screen_double_t(const battle_screen_double_t&) = delete;
+  battle_screen_double_t& operator=(const battle_screen_double_t&) = delete;
+
+  // Every call, in order.
+  std::vector<record_t> records;
+  // The names of the records, in order.
+  std::vector<std::string> names() const;
+  // The first record of that name, or null.
+  const record_t* find(const std::string& name) const;
+
+  // One frame of both queues (dummies and joins end on it).
+  void advance();
+  // Finishes the commands started so far and answers the open boxes.
+  void finish_started();
+  // Finishes commands and advances until no command is left running.
+  void finish_all();
+
+  using interface_t::open_notice;
+  std::shared_ptr<plovik::driver::container_t> driver_a() override;
+  std::shared_ptr<plovik::driver::container_t> driver_b() override;
+  command_t tail_a() override;
+  command_t tail_b() override;
+  weak_node_t first_queue_command(completion_t function) override;
+  command_t wait_time(double seconds) override;
+  command_t wait_watch(std::weak_ptr<void> watched) override;
+  command_t wait_drive(completion_t function) override;
+  command_t callback(completion_t function) override;
+  command_t callback(std::shared_ptr<void> held) override;
+  command_t named_callback(const std::string& name, completion_t function) override;
+  command_t turn_start() override;
+  command_t cell_command(cell_t cell) override;
+  command_t clear_pending(const actor_ptr& figure) override;
+  void reset_pacing(double interval) override;
+  command_t make_actor(std::shared_ptr<const unit_actor_init_t> record) override;
+  void preload_figure(int32_t race) override;
+  command_t show_actor(unit_id_t id, weak_node_t after, bool first, bool second, int32_t value) override;
+  command_t hide_actor(unit_id_t id, std::weak_ptr<void> handle, bool first, bool second,
+                       int32_t value) override;
+  command_t erase_actor(unit_id_t id) override;
+  command_t ignite_actor(unit_id_t id, bool ignited, bool flag) override;
+  command_t watch_from_actor(unit_id_t id, weak_node_t node) override;
+  bool is_actor_busy(const actor_ptr& figure) override;
+  void attach_to_actor(unit_id_t id, std::shared_ptr<void> object) override;
+  command_t set_player_actor(unit_id_t id) override;
+  command_t place_actor(const actor_ptr& figure, cell_t cell) override;
+  command_t turn_actor(const actor_ptr& figure, int32_t direction) override;
+  command_t set_actor_height(unit_id_t id, float height) override;
+  command_t subside(unit_id_t id, double rate) override;
+  command_t modify_actor(unit_id_t id, int32_t appearance, float scale, bool mutant, int32_t value) override;
+  command_t motion(const actor_ptr& figure, int32_t number, const std::vector<weak_node_t>& nodes) override;
+  command_t effect(int32_t number, const actor_ptr& figure, cell_t cell) override;
+  command_t voice(int32_t race, int32_t value, const std::set<int32_t>& lines) override;
+  command_t speak_list(const std::shared_ptr<speaker_group_t>& group) override;
+  command_t begin_hug(unit_id_t held, unit_id_t holder, bool flag) override;
+  command_t rehug(unit_id_t holder, unit_id_t held) override;
+  command_t end_hug(unit_id_t id) override;
+  command_t set_conditions(unit_id_t id, const std::vector<int32_t>& granted,
+                           const std::vector<int32_t>& passives) override;
+  command_t change_aura(unit_id_t id, aura_t aura, bool flag) override;
+  command_t footer_text(unit_id_t id, const std::string& text) override;
+  command_t footer_update(unit_id_t id, const std::string& label, bool pinch, double hp,
+                          double max_hp) override;
+  command_t footer_gauge(unit_id_t id) override;
+  command_t actor_status(unit_id_t id, const std::string& label, bool pinch, double hp,
+                         double max_hp) override;
+  command_t discard(const std::vector<std::shared_ptr<void>>& nodes) override;
+  command_t pop_kotodama(int32_t id, area_t area) override;
+  command_t pop_youkon(int32_t amount, area_t area) override;
+  void set_marked(const std::set<unit_id_t>& marked) override;
+  command_t marker(const std::set<unit_id_t>& ids) override;
+  command_t set_marker_visible(uint32_t reveal) override;
+  command_t update_marker() override;
+  void update_marker_now() override;
+  cockpit_t* cockpit() override;
+  command_t set_pc_race(int32_t race) override;
+  command_t change_pc_hp(hp_gauge_t gauge, int32_t current) override;
+  command_t change_mp(int32_t value, int32_t maximum) override;
+  command_t mp_flash(int32_t pip) override;
+  command_t change_tp(int32_t value, int32_t maximum) override;
+  command_t change_dp(int32_t value) override;
+  command_t change_lv(int32_t level) override;
+  command_t change_valet_hp(unit_id_t id, bool flag, int32_t hp, int32_t max_hp) override;
+  command_t set_valet_panel(unit_id_t id, int32_t valet, int32_t value) override;
+  void add_valet_cockpit(const std::shared_ptr<valet_cockpit_t>& record) override;
+  void update_valet() override;
+  command_t change_valet_turn(unit_id_t valet, int32_t value, int32_t maximum) override;
+  void show_alert(bool shown) override;
+  command_t show_loss(bool shown, bool flag) override;
+  radar_t* radar() override;
+  command_t log(const std::string& text) override;
+  command_t log_unless(const std::string& text) override;
+  command_t play_se(const std::string& name, int32_t volume) override;
+  command_t floor_caption(const std::string& text, std::shared_ptr<void> token, int32_t value) override;
+  command_t floor_warning(int32_t stage, bool quiet) override;
+  std::string guide_text(guide_key_t key, int32_t id) override;
+  std::weak_ptr<void> open_notice(plovik::battle::system_t& system, const std::string& text,
+                                  completion_t done) override;
+  std::weak_ptr<void> open_stable_log(int32_t offset, completion_t done) override;
+  std::weak_ptr<void> open_manual(completion_t done) override;
+  std::shared_ptr<void> arrow(cell_t start, cell_t end, const std::vector<float>& values) override;
+  command_t look_at(double duration, world_point_t point) override;
+  command_t look_at_area(double duration, area_t area, float value) override;
+  command_t set_view_offsets(double duration, view_offsets_t offsets) override;
+  command_t set_view_fov(double duration, double fov, double second) override;
+  void light(const D3DLIGHT9& record, std::shared_ptr<void> token, double rise, double fall) override;
+
+ private:
+  class command_node_t;
+
+  command_t command(const char* name, std::string arguments, completion_t work);
+  weak_node_t queue_command(const char* name, completion_t work);
+  std::weak_ptr<void> dialog(const char* name, std::string arguments, completion_t done);
+  void note(const char* name, std::string arguments);
+  char queue_of(const plovik::driver::node_t& node) const;
+
+  plovik::advancer::container_t advancers_;
+  std::shared_ptr<plovik::driver::container_t> queue_a_;
+  std::shared_ptr<plovik::driver::container_t> queue_b_;
+  std::vector<std::weak_ptr<command_node_t>> commands_;
+  // Open boxes: the handle the caller sees and the completion run on finish.
+  std::vector<std::pair<std::shared_ptr<void>, completion_t>> dialogs_;
+};
+
+}  // namespace test_support
