@@ -3,9 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "rogue_checks.h"
@@ -15,13 +12,6 @@
 
 namespace stratum_test {
 namespace {
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 TEST(GridDump, FixedSeedsGiveTheReviewedGrids) {
   for (const preset_t& preset : kPresets) {
@@ -35,7 +25,7 @@ TEST(GridDump, FixedSeedsGiveTheReviewedGrids) {
     plovik::stratum::log_grid(floor);
     const std::string text = log.take();
     const std::string path = std::string(STRATUM_TEST_DIR "/rogue_maps/") + preset.name + ".grid.txt";
-    EXPECT_EQ(text, read_file(path)) << path << "\nnow:\n" << text;
+    EXPECT_EQ(text, read_text(path)) << path << "\nnow:\n" << text;
   }
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -16,6 +18,14 @@
 #include "stratum/rogue/rogue_map.h"
 
 namespace stratum_test {
+
+// A reviewed text file, whole (empty when it cannot be read).
+inline std::string read_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
 
 // Everything logged while it lives, "\r\n" turned into "\n".
 class log_text_t {

@@ -3,8 +3,6 @@
 // fixed seeds, and the records it must refuse.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -172,13 +170,6 @@ TEST(RogueGenerate, DeadEndsAreJoinedFromTheirOwnSide) {
   const int32_t expected[3][4] = {{9, 9, 2, 9}, {10, 9, 2, 9}, {10, 9, 9, 9}};
   for (size_t i = 0; i < 3; ++i)
     for (int s = 0; s < 4; ++s) EXPECT_EQ(map.blocks[i].side[s], expected[i][s]) << i << " " << s;
-}
-
-std::string read_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // Fixed seeds give the reviewed maps of tests/stratum/rogue_maps/.

@@ -188,15 +188,22 @@ std::string temp_folder() {
   return temp;
 }
 
-std::string config_folder() {
-  std::string config = env_text("XDG_CONFIG_HOME");
-  // The XDG rules ignore a relative value.
-  if (config.empty() || config.front() != '/') {
-    std::string home = home_folder();
-    config = (home == "/" ? std::string() : home) + "/.config";
+namespace {
+// An XDG base folder: the variable when it holds an absolute path (the XDG
+// rules ignore a relative value), else `fallback` under the home folder.
+std::string xdg_folder(const char* variable, const char* fallback) {
+  std::string folder = env_text(variable);
+  if (folder.empty() || folder.front() != '/') {
+    const std::string home = home_folder();
+    folder = (home == "/" ? std::string() : home) + fallback;
   }
-  strip_trailing_slashes(config);
-  return config;
+  strip_trailing_slashes(folder);
+  return folder;
 }
+}  // namespace
+
+std::string config_folder() { return xdg_folder("XDG_CONFIG_HOME", "/.config"); }
+
+std::string cache_folder() { return xdg_folder("XDG_CACHE_HOME", "/.cache"); }
 
 }  // namespace platform

@@ -45,6 +45,8 @@ std::string documents_folder();
 std::string temp_folder();
 // $XDG_CONFIG_HOME when it is an absolute path, else ~/.config.
 std::string config_folder();
+// $XDG_CACHE_HOME when it is an absolute path, else ~/.cache.
+std::string cache_folder();
 
 // Parses the text of a user-dirs.dirs file for XDG_DOCUMENTS_DIR; returns the
 // folder with "$HOME" expanded, or an empty text when the entry is missing or

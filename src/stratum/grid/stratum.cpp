@@ -2,7 +2,6 @@
 
 #include <exception>
 
-#include "framework/graphics/d3d_application.h"
 #include "plib/log.h"
 #include "stratum/grid/grid_size.h"
 
@@ -50,10 +49,7 @@ void stratum_t::radar_layout(float* x, float* y, float* size_per_cell) const {
   *x = *y = *size_per_cell = 0.0f;
   if (!impl_) return;
   const ROGUE::CRogueMap& map = *impl_->map;
-  const RECT& scene = SceneRect;
-  const float d = map.centred ? 2.0f : 1.0f;
-  *x = static_cast<float>(scene.left) + (static_cast<float>(scene.right - scene.left) - map.drawn_width) / d;
-  *y = static_cast<float>(scene.top) + (static_cast<float>(scene.bottom - scene.top) - map.drawn_height) / d;
+  map.RadarCorner(x, y);
   *size_per_cell = static_cast<float>(map.cell_size) * map.scale;
 }
 

@@ -213,10 +213,8 @@ void CRogueMap::DrawRadar(float size_per_cell, bool centred_flag) {
   scale = static_cast<float>(size_per_cell * SceneScale / cell_size);
   drawn_width = static_cast<float>(radar_texture->texture_width) * scale;
   drawn_height = static_cast<float>(radar_texture->texture_height) * scale;
-  const float d = centred ? 2.0f : 1.0f;
-  const RECT& scene = SceneRect;
-  const float x = (static_cast<float>(scene.right - scene.left) - drawn_width) / d + static_cast<float>(scene.left);
-  const float y = (static_cast<float>(scene.bottom - scene.top) - drawn_height) / d + static_cast<float>(scene.top);
+  float x = 0, y = 0;
+  RadarCorner(&x, &y);
   IDirect3DDevice9* device = g_D3DApp ? g_D3DApp->device : nullptr;
   if (open_texture && device) {
     device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
@@ -232,6 +230,13 @@ void CRogueMap::DrawRadar(float size_per_cell, bool centred_flag) {
     device->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 1);
     D3D_SetTexture(1, nullptr);  // logs its own failure
   }
+}
+
+void CRogueMap::RadarCorner(float* x, float* y) const {
+  const float d = centred ? 2.0f : 1.0f;
+  const RECT& scene = SceneRect;
+  *x = static_cast<float>(scene.left) + (static_cast<float>(scene.right - scene.left) - drawn_width) / d;
+  *y = static_cast<float>(scene.top) + (static_cast<float>(scene.bottom - scene.top) - drawn_height) / d;
 }
 
 void CRogueMap::OnDeviceEvent(bool restored) {

@@ -76,6 +76,9 @@ class CRogueMap : private plovik::noncopyable {
   // --- radar ---
   bool CreateRadar(int cell_pixels, bool with_open_map);
   void DrawRadar(float size_per_cell, bool centred);
+  // The top-left corner of the radar as last drawn: centred in the scene, or
+  // in its bottom-right corner.
+  void RadarCorner(float* x, float* y) const;
   void RedrawOpenMap();
   void MarkSeen(int x0, int y0, int x1, int y1);
   void RevealAll();

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -61,18 +60,7 @@ uint64_t get(const uint8_t* at, int bytes) {
 
 }  // namespace
 
-std::string program_binaries_t::user_folder() {
-  const char* cache = std::getenv("XDG_CACHE_HOME");
-  std::string folder;
-  if (cache != nullptr && cache[0] == '/') {
-    folder = cache;
-  } else {
-    const std::string home = platform::home_folder();
-    folder = (home == "/" ? std::string() : home) + "/.cache";
-  }
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  return folder + "/KestimarWorks/gl-programs";
-}
+std::string program_binaries_t::user_folder() { return platform::cache_folder() + "/KestimarWorks/gl-programs"; }
 
 program_binaries_t::program_binaries_t(std::string folder, std::string driver)
     : folder_(std::move(folder)), driver_(std::move(driver)) {}
