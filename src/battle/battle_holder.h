@@ -32,6 +32,9 @@ struct unit_place_t {
 // data; the operations are the battle system's.
 class system_t {
  public:
+  class implement_t;         // the battle mode object behind this face (battle/mode/battle_mode.h)
+  class race_distributer_t;  // the enemy races of the floor (battle/distributer/distributer.h)
+
   virtual ~system_t() = default;
 
   int32_t grid_width = 0;
@@ -84,10 +87,15 @@ class system_t {
   virtual void run() = 0;
 };
 
-// The process that owns the battle system while a floor exists.
+// The process that owns the battle system while a floor exists. The system
+// is shared: the running battle's process body holds it too (as its core).
 class battle_process_t {
  public:
-  explicit battle_process_t(std::unique_ptr<system_t> system) : system(std::move(system)) {}
+  explicit battle_process_t(std::shared_ptr<system_t> system) : system(std::move(system)) {}
+  // The running battle's holder also ends its process body.
+  virtual ~battle_process_t() = default;
+  battle_process_t(const battle_process_t&) = delete;
+  battle_process_t& operator=(const battle_process_t&) = delete;
 
   bool visible = false;
   bool update = false;
@@ -95,7 +103,7 @@ class battle_process_t {
   int32_t run_state = 0;
   bool held = false;
   bool started = false;
-  std::unique_ptr<system_t> system;
+  std::shared_ptr<system_t> system;
 };
 
 // The one battle process of the current floor; null outside a floor.

@@ -155,6 +155,7 @@ command_t interface_t::change_valet_turn(unit_id_t, int32_t, int32_t) { return {
 void interface_t::show_alert(bool) {}
 command_t interface_t::show_loss(bool, bool) { return {}; }
 radar_t* interface_t::radar() { return nullptr; }
+void interface_t::append_resources(std::vector<std::shared_ptr<void>>&) {}
 
 command_t interface_t::log(const std::string&) { return {}; }
 command_t interface_t::log_unless(const std::string&) { return {}; }
@@ -173,6 +174,16 @@ command_t interface_t::look_at_area(double, area_t, float) { return {}; }
 command_t interface_t::set_view_offsets(double, view_offsets_t) { return {}; }
 command_t interface_t::set_view_fov(double, double, double) { return {}; }
 void interface_t::light(const D3DLIGHT9&, std::shared_ptr<void>, double, double) {}
+
+screen_factory_t& screen_factory() {
+  static screen_factory_t factory;
+  return factory;
+}
+
+std::unique_ptr<interface_t> make_screen(core::has_3d_t& layer, core::has_adv_t& adv, stratum::stratum_t& floor) {
+  const screen_factory_t& factory = screen_factory();
+  return factory ? factory(layer, adv, floor) : std::make_unique<interface_t>();
+}
 
 interface_t& interface() { return installed_interface ? *installed_interface : default_interface; }
 

@@ -21,6 +21,12 @@ struct D3DLIGHT9;
 
 namespace plovik::core {
 class core_t;
+class has_3d_t;
+class has_adv_t;
+}  // namespace plovik::core
+
+namespace plovik::stratum {
+class stratum_t;
 }
 
 namespace plovik::driver {
@@ -156,6 +162,9 @@ class interface_t {
   // Figures of units and floor objects.
   virtual command_t make_actor(std::shared_ptr<const unit_actor_init_t> record);
   virtual void preload_figure(int32_t race);
+  // Appends the resources the figures hold (models, textures), so that a
+  // released battle can keep them loaded for the next floor.
+  virtual void append_resources(std::vector<std::shared_ptr<void>>& resources);
   virtual command_t show_actor(unit_id_t id, weak_node_t after, bool first, bool second, int32_t value);
   // Hides the figure while `handle` lives.
   virtual command_t hide_actor(unit_id_t id, std::weak_ptr<void> handle, bool first, bool second,
@@ -244,6 +253,14 @@ class interface_t {
   // A scene light lasting while `token` lives.
   virtual void light(const D3DLIGHT9& record, std::shared_ptr<void> token, double rise, double fall);
 };
+
+// Makes the screen a battle mode object owns, from its 3-D layer, script
+// mixin and floor grid; the default makes the facade with its default body.
+using screen_factory_t =
+    std::function<std::unique_ptr<interface_t>(core::has_3d_t& layer, core::has_adv_t& adv,
+                                               stratum::stratum_t& floor)>;
+screen_factory_t& screen_factory();
+std::unique_ptr<interface_t> make_screen(core::has_3d_t& layer, core::has_adv_t& adv, stratum::stratum_t& floor);
 
 // The installed battle screen, or the default.
 interface_t& interface();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "battle/battle_services.h"
+#include "core/process/process_body.h"
 #include "data/backuped_resource.h"
 #include "data/game_state.h"
 #include "data/queries.h"
@@ -81,7 +82,10 @@ void set_active(bool active, bool second) {
 }
 
 void set_visible(bool visible) {
-  if (battle_holder) battle_holder->visible = visible;
+  if (!battle_holder) return;
+  battle_holder->visible = visible;
+  // The body draws the floor only while the battle is visible.
+  if (CProcess* body = process::battle_process().body) body->SetDrawEnabled(visible);
 }
 
 bool load_stratum(system_t& system, bool flag) { return system.load_stratum(flag); }

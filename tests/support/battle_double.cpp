@@ -16,7 +16,7 @@ battle_services_double_t::~battle_services_double_t() = default;
 scoped_battle_t::scoped_battle_t(bool with_floor) {
   plovik::battle::install_services(&services);
   if (with_floor) {
-    auto owned = std::make_unique<::testing::StrictMock<battle_system_double_t>>();
+    auto owned = std::make_shared<::testing::StrictMock<battle_system_double_t>>();
     system = owned.get();
     plovik::battle::battle_holder = std::make_shared<plovik::battle::battle_process_t>(std::move(owned));
   }

@@ -62,6 +62,9 @@ class has_3d_t::implement_t : public has_3d_t,
   core_t* core = nullptr;
   field_ptr field;
   bool fog = false;
+  // How the field is drawn: 1 normally, 5 for a field whose record asks for
+  // its special mode (set by the battle's floor loading).
+  int32_t field_mode = 0;
   std::function<void(int)> layer_draw;
   int32_t frame = 0;
   std::list<std::weak_ptr<SHADOW::shadow_t>> shadows;

@@ -1,0 +1,215 @@
+// The battle mode object: the stepping core of the process "Battle" with its
+// 3-D layer and script mixin, owning what lives as long as one battle: the
+// floor grid, the screen facade, the units, the random engines seeded from
+// the script integers, the counters, the reveal record and the floor state.
+//
+// The face (battle_holder.h) keeps the fields the script functions reach, one
+// copy each: `turn` is the turn counter (turn_no), `event_state` the victory
+// request (win_event), `accel_hungry` the hunger flag (hunger_accelerated),
+// `grid_width` and `grid_depth` the room size the loader reports (the floor
+// state's room_x and room_z), `mutant_reserved` and the zako flags as named.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "battle/battle_holder.h"
+#include "battle/distributer/distributer.h"
+#include "battle/unit/unit_base.h"
+#include "core/core.h"
+#include "core/layer3d/layer3d.h"
+#include "core/process/has_adv.h"
+#include "data/records.h"
+#include "plib/basic_string.h"
+
+namespace plovik::driver {
+class node_t;
+class container_t;
+}  // namespace plovik::driver
+namespace plovik::Interface {
+class interface_t;
+}
+namespace plovik::stratum {
+class stratum_t;
+}
+
+namespace plovik::battle {
+
+class scene_control_t;
+
+// The reveal switches: word 0 is the OR of source words 1 to 4 and of the
+// further sources. Bits: 0 map, 1 units, 2 portals, 3 traps, 4 fountains,
+// 5 items.
+struct general_t {
+  struct source_t {
+    int32_t id = 0;
+    uint32_t word = 0;
+  };
+
+  // Script integer 25 mirrors `mirrored_value`; a difficulty with bit 0 of
+  // its flag byte reveals bits 0 to 6 through source word 1.
+  explicit general_t(data::difficulty_record_t difficulty);
+  void recompute();
+
+  uint32_t combined() const { return words[0]; }
+  uint32_t& word(int n) { return words[static_cast<size_t>(n)]; }
+
+  std::array<uint32_t, 5> words{};
+  std::vector<source_t> sources;
+  bool level_latch = false;
+  int32_t mirrored_value = 0;
+  int32_t extra = 0;
+};
+
+// The floor in play, from script integers 6, 7, 18 and 12.
+struct floor_state_t {
+  uint32_t state_word = 0;  // bits 0-15 floor number, 16-23 type, 24-31 flags
+  int32_t serial = 0;
+  int32_t level = 0;
+  int32_t mode = 0;  // 1 for serials 0x25100004 to 0x25100006, 3 for 0x25100007
+  data::floor_record_t record;
+  uint8_t floor_type() const { return static_cast<uint8_t>(state_word >> 16); }
+};
+
+// How the current grid was made: type 1 generated (rank), 2 one room (x, z).
+struct stratum_source_t {
+  int32_t type = 0;
+  int32_t ver = 0;
+  int32_t rank = 0;
+  int16_t x = 0;
+  int16_t z = 0;
+  basic_string_t<char> name;  // the floor folder
+};
+
+// The special-dungeon mode of a floor serial (script integer 12).
+int32_t dungeon_mode_of(int32_t serial);
+
+class system_t::implement_t : public core::stepping::core_t, public core::has_adv_t, public system_t {
+ public:
+  using unit_id_t = unit::unit_id_t;
+  using unit_ptr = std::shared_ptr<unit::unit_t>;
+
+  // Made only through pre_shared::make_pre_shared (the battle's factory).
+  implement_t(const std::shared_ptr<implement_t>& self, bool cancel_to_leave, bool mp_rose);
+  ~implement_t() override;
+
+  // The advance rate while the skip input is held.
+  double boost_rate() override;
+
+  // The player unit, cached weakly; empty without one (not cached then).
+  unit_ptr player();
+  unit_id_t player_id();
+  std::shared_ptr<driver::node_t> tail_a();
+  std::shared_ptr<driver::container_t> driver_b();
+  bool add_lower(std::shared_ptr<unit::lower_t> object);
+  void recompute_reveal() { general->recompute(); }
+  data::floor_record_t floor_record() const { return floor->record; }
+  // The race distributer, made with seed word 1 on first use.
+  race_distributer_t& enemy_races();
+
+  // Floor loading: true when the floor was built.
+  bool load_stratum(bool flag) override;
+  bool load_raw_stratum(int32_t kind, const char* folder, bool flag) override;
+  bool load_generated(int32_t kind, int32_t rank, const basic_string_t<char>& folder, int32_t ver, bool flag);
+  bool load_room(int32_t x, int32_t z, const basic_string_t<char>& folder, int32_t ver, bool flag);
+  bool finish_load(const basic_string_t<char>& folder, int32_t ver, bool flag);
+
+  // With no units on the floor yet, the operations of the populated floor
+  // answer as for an empty one.
+  int32_t count_enemies() override { return 0; }
+  bool is_stay_enemy() override { return false; }
+  std::optional<unit_place_t> player_place() override { return std::nullopt; }
+  int32_t get_opposite_dir(int32_t, int32_t, int32_t) override { return 4; }
+  bool set_player(int32_t, int32_t, int32_t, int32_t) override { return false; }
+  bool add_any_unit(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override { return false; }
+  bool add_select_item(int32_t, int32_t) override { return false; }
+  bool add_initial_enemy(int32_t, int32_t) override { return false; }
+  bool add_initial_stop() override { return false; }
+  void add_initial_stop_sp(int32_t) override {}
+  bool add_initial_trap(bool, bool) override { return false; }
+  bool add_initial_item(bool) override { return false; }
+  int32_t add_reward_item(int32_t, int32_t, int32_t, int32_t, float) override { return 0; }
+  void popup_kotodama(int32_t, bool) override {}
+  int32_t popup_youkon(int32_t, bool) override { return 0; }
+  bool look_player(float) override { return false; }
+  bool look_boss(int32_t, const std::array<float, 9>&) override { return false; }
+  void preload(int32_t) override {}
+  void start() override {}
+  void run() override {}
+
+  // The 3-D layer; the core's `layer3d` points at it.
+  std::shared_ptr<core::has_3d_t::implement_t> layer;
+  data::difficulty_record_t difficulty;
+  Xorshift::xorshift_t<128> seeds;
+  std::unique_ptr<general_t> general;
+  std::unique_ptr<stratum::stratum_t> stratum;
+  std::unique_ptr<int32_t> object_counter;
+  std::unique_ptr<Interface::interface_t> screen;
+  std::unique_ptr<stratum_source_t> stratum_source;
+  std::unique_ptr<std::set<unit_id_t>> marker_ids;
+  std::weak_ptr<unit::unit_t> player_ref;
+  // The valet turn-order registry.
+  std::map<uint32_t, std::weak_ptr<unit::valet_unit_t>> valet_order;
+  int32_t registry_depth = 0;
+  std::map<unit_id_t, uint32_t> valet_order_by_unit;
+  std::map<int32_t, std::weak_ptr<unit::valet_unit_t>> valets_by_race;
+  std::map<unit_id_t, std::weak_ptr<unit::valet_unit_t>> valets_by_unit;
+  std::unique_ptr<floor_state_t> floor;
+  std::weak_ptr<scene_control_t> main;
+  Xorshift::xorshift_t<64> rlocate;
+  Xorshift::xorshift_t<64> rtrap;
+  Xorshift::xorshift_t<64> reloc;
+  std::unique_ptr<race_distributer_t> renemy;
+  // Hold tokens in the core's busy list: until the floor first runs, and
+  // until the run starts.
+  std::shared_ptr<int> intro_hold;
+  std::shared_ptr<int> run_hold;
+  bool cockpit_pending;
+  bool mp_rose;
+  std::unique_ptr<std::vector<int32_t>> flagged_cells;
+  std::unique_ptr<std::vector<int32_t>> object_cells;
+  uint32_t warned_turn = 0;
+  uint32_t next_warning_turn = 0;
+  int32_t next_warning_index = 0;
+  bool warning_final = false;
+  std::set<int32_t> lyki;
+  std::set<int32_t> lyriki;
+  std::map<unit_id_t, unit_ptr> units;
+  uint32_t units_added = 0;
+  // Floor objects in the order they were put down (the cell index replaces it).
+  std::vector<std::shared_ptr<unit::lower_t>> lowers;
+  Xorshift::xorshift_t<64> ritem;
+  Xorshift::xorshift_t<64> racq;
+  Xorshift::xorshift_t<64> rbomb;
+  uint32_t shown_step = 0;
+  uint32_t shown_turn = 0;
+  uint32_t step_no = 1;
+  uint32_t player_turns = 0;
+  bool valets_act = true;
+  bool enemies_act = true;
+  int32_t step_state = -1;
+  int32_t general_count = 0;
+  bool general_flag = false;
+  bool intro_pending = true;
+  bool cancel_to_leave;
+  std::unique_ptr<std::deque<int32_t>> hi;
+  std::weak_ptr<void> turn_refs[2];
+  uint32_t devil_generation = 0;
+  const void* devil_cache = nullptr;
+  uint32_t turns_at_last_check = 0;
+  uint32_t controller_count = 0;
+  double controller_time = 0.0;
+  bool first_turn = true;
+  std::shared_ptr<int> boss_light;
+  double stopper_factor;
+  // The save point's label when the battle began.
+  std::string start_label;
+};
+
+}  // namespace plovik::battle

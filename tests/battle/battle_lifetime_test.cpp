@@ -1,0 +1,131 @@
+// The battle's life as the scripts drive it through the services: made in a
+// suspended process body "Battle", the previous battle gone first, raised,
+// shown, released; and the wiring's answers about a running floor.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "app/frame/process.h"
+#include "battle/battle_services.h"
+#include "battle/floor_operations.h"
+#include "battle/mode/battle_lifetime.h"
+#include "battle_mode_fixture.h"
+#include "core/process/process_body.h"
+#include "data/game_state.h"
+#include "data/tables.h"
+#include "stratum/grid/stratum.h"
+
+void register_battle();
+
+namespace battle_test {
+namespace {
+
+namespace battle = plovik::battle;
+
+class BattleLifetimeTest : public BattleModeTest {
+ protected:
+  void SetUp() override {
+    BattleModeTest::SetUp();
+    register_battle();
+  }
+  void TearDown() override {
+    battle::release();
+    battle::install_services(nullptr);
+    plovik::data::game_state_hooks().battle_floor_running = nullptr;
+    BattleModeTest::TearDown();
+  }
+  static CProcess* body() { return plovik::process::battle_process().body; }
+};
+
+TEST_F(BattleLifetimeTest, TheBattleStartsSuspendedAndHiddenInItsOwnBody) {
+  ASSERT_TRUE(battle::initialize(false, false));
+  ASSERT_NE(battle::current_mode(), nullptr);
+  ASSERT_NE(body(), nullptr);
+  EXPECT_EQ(CProcess::Count(), 1u);
+  EXPECT_STREQ(body()->GetName().c_str(), "Battle");
+  EXPECT_FALSE(body()->IsUpdateEnabled());
+  EXPECT_FALSE(body()->IsDrawEnabled());
+
+  battle::set_visible(true);
+  EXPECT_TRUE(body()->IsDrawEnabled());
+  battle::set_visible(false);
+  EXPECT_FALSE(body()->IsDrawEnabled());
+
+  battle::services().raise_process(*battle::battle_holder);
+  EXPECT_TRUE(body()->IsUpdateEnabled());
+  EXPECT_EQ(CProcess::Top(), body());
+
+  std::weak_ptr<battle::system_t> system = battle::battle_holder->system;
+  battle::release();
+  EXPECT_TRUE(system.expired());
+  EXPECT_EQ(body(), nullptr);
+  EXPECT_EQ(CProcess::Count(), 0u);
+}
+
+TEST_F(BattleLifetimeTest, ANewBattleComesAfterTheOldOneIsGone) {
+  ASSERT_TRUE(battle::initialize(false, false));
+  static std::weak_ptr<battle::system_t> first;
+  static int constructions = 0;
+  static bool first_gone_before = false;
+  first = battle::battle_holder->system;
+  constructions = 0;
+  battle::scenario_table().saved_label = [] {
+    ++constructions;
+    first_gone_before = first.expired();
+    return std::string();
+  };
+  ASSERT_TRUE(battle::initialize(true, false));
+  EXPECT_EQ(constructions, 1);
+  EXPECT_TRUE(first_gone_before);
+  EXPECT_EQ(CProcess::Count(), 1u);
+  EXPECT_TRUE(battle::current_mode()->cancel_to_leave);
+}
+
+TEST_F(BattleLifetimeTest, AConstructionThatThrowsLeavesNoBattle) {
+  ASSERT_TRUE(battle::initialize(false, false));
+  battle::scenario_table().saved_label = []() -> std::string { throw std::runtime_error("no label"); };
+  EXPECT_FALSE(battle::initialize(false, false));
+  EXPECT_EQ(battle::battle_holder, nullptr);
+  EXPECT_EQ(body(), nullptr);
+  EXPECT_EQ(CProcess::Count(), 0u);
+}
+
+TEST_F(BattleLifetimeTest, TheMpRisesByOneUnderItsCap) {
+  struct case_t {
+    int32_t cap;  // script integer 14
+    int32_t mp;
+    bool check;
+    int32_t mp_after;
+    bool rose;
+  };
+  const case_t cases[] = {{5, 2, true, 3, true},  {5, 5, true, 5, false}, {5, 2, false, 2, false},
+                          {0, 0, true, 1, false}, {-3, 7, true, 1, false}};
+  for (const case_t& c : cases) {
+    plovik::data::set_ivalue(14, c.cap);
+    plovik::data::status().for_write().mp = c.mp;
+    ASSERT_TRUE(battle::initialize(false, c.check));
+    EXPECT_EQ(plovik::data::status().get().mp, c.mp_after) << c.cap << " " << c.mp;
+    EXPECT_EQ(battle::current_mode()->mp_rose, c.rose) << c.cap << " " << c.mp;
+  }
+}
+
+TEST_F(BattleLifetimeTest, AFloorRunsOnceBuiltAndItsRecordGoesWithTheTables) {
+  file("btFloor", data_test::fld0({floor_row(1, 0, 0, 0, "map\\rest")}));
+  mount();
+  EXPECT_FALSE(plovik::data::battle_floor_running());
+  ASSERT_TRUE(battle::initialize(false, false));
+  EXPECT_FALSE(plovik::data::battle_floor_running()) << "no floor yet";
+  plovik::data::set_ivalue(6, 2 << 16);
+  plovik::data::set_ivalue(7, 1);
+  ASSERT_TRUE(battle::load_stratum(*battle::current_system(), false));
+  EXPECT_TRUE(plovik::data::battle_floor_running());
+  ASSERT_TRUE(battle::current_mode()->floor_record());
+  plovik::data::reset_all_tables();
+  EXPECT_FALSE(battle::current_mode()->floor_record());
+  battle::release();
+  EXPECT_FALSE(plovik::data::battle_floor_running());
+}
+
+}  // namespace
+}  // namespace battle_test
