@@ -3,6 +3,7 @@
 // shown, released; and the wiring's answers about a running floor.
 #include <gtest/gtest.h>
 
+#include <lua.hpp>
 #include <stdexcept>
 #include <string>
 
@@ -80,6 +81,22 @@ TEST_F(BattleLifetimeTest, ANewBattleComesAfterTheOldOneIsGone) {
   EXPECT_TRUE(first_gone_before);
   EXPECT_EQ(CProcess::Count(), 1u);
   EXPECT_TRUE(battle::current_mode()->cancel_to_leave);
+}
+
+TEST_F(BattleLifetimeTest, TheFirstFloorsSetUpLetsThePreviousFloorsResourcesGo) {
+  static lua_State* state = nullptr;
+  std::unique_ptr<lua_State, void (*)(lua_State*)> lua(luaL_newstate(), lua_close);
+  state = lua.get();
+  plovik::data::backup_script_state = [] { return state; };
+  auto texture = std::make_shared<int>(3);
+  const std::weak_ptr<int> parked = texture;
+  plovik::data::backup_battle_resources(std::vector<std::shared_ptr<void>>{std::move(texture)});
+  ASSERT_TRUE(battle::initialize(false, false));
+  EXPECT_FALSE(parked.expired()) << "kept while the next floor is set up";
+  battle::mark_initialized();
+  EXPECT_TRUE(parked.expired());
+  battle::release();
+  plovik::data::backup_script_state = nullptr;
 }
 
 TEST_F(BattleLifetimeTest, AConstructionThatThrowsLeavesNoBattle) {
