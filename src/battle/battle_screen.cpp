@@ -180,7 +180,8 @@ screen_factory_t& screen_factory() {
   return factory;
 }
 
-std::unique_ptr<interface_t> make_screen(core::has_3d_t& layer, core::has_adv_t& adv, stratum::stratum_t& floor) {
+std::unique_ptr<interface_t> make_screen(core::has_3d_t& layer, core::has_adv_t& adv,
+                                         stratum::stratum_t& floor) {
   const screen_factory_t& factory = screen_factory();
   return factory ? factory(layer, adv, floor) : std::make_unique<interface_t>();
 }

@@ -256,11 +256,11 @@ class interface_t {
 
 // Makes the screen a battle mode object owns, from its 3-D layer, script
 // mixin and floor grid; the default makes the facade with its default body.
-using screen_factory_t =
-    std::function<std::unique_ptr<interface_t>(core::has_3d_t& layer, core::has_adv_t& adv,
-                                               stratum::stratum_t& floor)>;
+using screen_factory_t = std::function<std::unique_ptr<interface_t>(
+    core::has_3d_t& layer, core::has_adv_t& adv, stratum::stratum_t& floor)>;
 screen_factory_t& screen_factory();
-std::unique_ptr<interface_t> make_screen(core::has_3d_t& layer, core::has_adv_t& adv, stratum::stratum_t& floor);
+std::unique_ptr<interface_t> make_screen(core::has_3d_t& layer, core::has_adv_t& adv,
+                                         stratum::stratum_t& floor);
 
 // The installed battle screen, or the default.
 interface_t& interface();

@@ -1,6 +1,8 @@
 // The battle's life as the scripts drive it through the services: made in a
 // suspended process body "Battle", the previous battle gone first, raised,
 // shown, released; and the wiring's answers about a running floor.
+#include "battle/mode/battle_lifetime.h"
+
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
@@ -10,7 +12,6 @@
 #include "app/frame/process.h"
 #include "battle/battle_services.h"
 #include "battle/floor_operations.h"
-#include "battle/mode/battle_lifetime.h"
 #include "battle_mode_fixture.h"
 #include "core/process/process_body.h"
 #include "data/game_state.h"
@@ -116,8 +117,11 @@ TEST_F(BattleLifetimeTest, TheMpRisesByOneUnderItsCap) {
     int32_t mp_after;
     bool rose;
   };
-  const case_t cases[] = {{5, 2, true, 3, true},  {5, 5, true, 5, false}, {5, 2, false, 2, false},
-                          {0, 0, true, 1, false}, {-3, 7, true, 1, false}};
+  const case_t cases[] = {{5, 2, true, 3, true},
+                          {5, 5, true, 5, false},
+                          {5, 2, false, 2, false},
+                          {0, 0, true, 1, false},
+                          {-3, 7, true, 1, false}};
   for (const case_t& c : cases) {
     plovik::data::set_ivalue(14, c.cap);
     plovik::data::status().for_write().mp = c.mp;

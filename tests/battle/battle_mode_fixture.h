@@ -28,7 +28,8 @@ namespace battle_test {
 using mode_t = plovik::battle::system_t::implement_t;
 
 // A floor or difficulty row as the tables hold them.
-inline data_test::record_t floor_row(int32_t serial, uint8_t flags, int16_t x, int16_t z, const char* folder) {
+inline data_test::record_t floor_row(int32_t serial, uint8_t flags, int16_t x, int16_t z,
+                                     const char* folder) {
   using L = plovik::data::floor_layout;
   data_test::record_t r(L{}, serial);
   r.set(L::flags, flags).set(L::first_size, x).set(L::second_size, z).set(L::folder, folder);

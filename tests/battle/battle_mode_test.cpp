@@ -75,15 +75,15 @@ TEST_F(BattleModeTest, SeedsAndEnginesFollowTheScriptIntegers) {
     int swap_x, swap_y;
   };
   const case_t cases[] = {
-      {{0x00050000, 7, 1, 2, 3, 4}, -1, -1},             // 7 mod 7 = 0
-      {{0x00010000, 8, 11, 22, 33, 44}, 0, 1},           // k 1
-      {{0, 12, -5, 600, 70000, 8}, 1, 3},                // k 5
-      {{0x7FFF0000, 13, 0x12345678, 0, 0, 9}, 2, 3},     // k 6
-      {{0, -8, 1, 2, 3, 4}, -1, -1},                     // negative: k = -1
-      {{0, -1, 0x0139408D, 5, 6, 7}, -1, -1},            // negative: k = -1
-      {{0x00230000, 0x25100003, 9, 9, 9, 9}, 0, 2},      // k 2
-      {{0x00010000, 11, 3, 1, 4, 1}, 1, 2},              // k 4
-      {{0, 10, 5, 6, 7, 8}, 0, 3},                       // k 3
+      {{0x00050000, 7, 1, 2, 3, 4}, -1, -1},          // 7 mod 7 = 0
+      {{0x00010000, 8, 11, 22, 33, 44}, 0, 1},        // k 1
+      {{0, 12, -5, 600, 70000, 8}, 1, 3},             // k 5
+      {{0x7FFF0000, 13, 0x12345678, 0, 0, 9}, 2, 3},  // k 6
+      {{0, -8, 1, 2, 3, 4}, -1, -1},                  // negative: k = -1
+      {{0, -1, 0x0139408D, 5, 6, 7}, -1, -1},         // negative: k = -1
+      {{0x00230000, 0x25100003, 9, 9, 9, 9}, 0, 2},   // k 2
+      {{0x00010000, 11, 3, 1, 4, 1}, 1, 2},           // k 4
+      {{0, 10, 5, 6, 7, 8}, 0, 3},                    // k 3
   };
   for (const case_t& c : cases) {
     set_variables(c.vars);
@@ -266,8 +266,11 @@ TEST_F(BattleModeTest, TheBoostRateFollowsTheControllerUnlessSkippingIsAlwaysOn)
     bool allowed;
     double rate;
   };
-  const case_t cases[] = {{0, false, false, 5.0}, {0, true, false, 5.0}, {0, true, true, 1.0},
-                          {1, true, true, 5.0},   {1, false, false, 5.0}};
+  const case_t cases[] = {{0, false, false, 5.0},
+                          {0, true, false, 5.0},
+                          {0, true, true, 1.0},
+                          {1, true, true, 5.0},
+                          {1, false, false, 5.0}};
   for (const case_t& c : cases) {
     AppSettings.BtlSkipEnable = c.skip_enable;
     control->allowed = c.allowed;

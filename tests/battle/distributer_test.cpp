@@ -43,11 +43,11 @@ TEST(Distributer, PreparingSmallTablesMovesTheHeaviestLastAndSetsTheRange) {
     double chance;
   };
   const case_t cases[] = {
-      {{}, {}, 1.0, 0.0},                                  // nothing: range kept
-      {{{0.0, 1}, {0.0, 2}}, {1, 2}, 1.0, 0.0},            // no weight: range kept
-      {{{30.0, 1}, {20.0, 2}}, {2, 1}, 49.0, 0.1},         // heavier moved last
-      {{{20.0, 1}, {30.0, 2}}, {1, 2}, 49.0, 0.1},         // already last
-      {{{25.0, 1}, {25.0, 2}}, {1, 2}, 49.0, 0.1},         // a tie: the later one stays last
+      {{}, {}, 1.0, 0.0},                           // nothing: range kept
+      {{{0.0, 1}, {0.0, 2}}, {1, 2}, 1.0, 0.0},     // no weight: range kept
+      {{{30.0, 1}, {20.0, 2}}, {2, 1}, 49.0, 0.1},  // heavier moved last
+      {{{20.0, 1}, {30.0, 2}}, {1, 2}, 49.0, 0.1},  // already last
+      {{{25.0, 1}, {25.0, 2}}, {1, 2}, 49.0, 0.1},  // a tie: the later one stays last
   };
   for (const case_t& c : cases) {
     system_t::race_distributer_t races(engine128_t{1, 2, 3, 4}, 1);

@@ -45,11 +45,12 @@ class FloorLoadingTest : public BattleModeTest {
   // Floors of serials 1 to 9, each of the type its test gives, and room 3
   // (every generated floor here takes its parameters).
   void tables() {
-    file("btFloor", data_test::fld0({floor_row(1, 0, 0, 0, "map\\rest"), floor_row(2, 0, 0, 0, "map\\rescue"),
-                                     floor_row(3, 0, 3, 0, "map\\boss_gen"), floor_row(4, 0, 4, 6, "map\\boss"),
-                                     floor_row(5, 0x20, 6, 0, "map\\fixed0"), floor_row(6, 0x20, 6, 7, "map\\fixed"),
-                                     floor_row(7, 0, 2, 0, "map\\normal"), floor_row(8, 0, 3, 0, "map\\monster"),
-                                     full_folder_row(9)}));
+    file("btFloor",
+         data_test::fld0({floor_row(1, 0, 0, 0, "map\\rest"), floor_row(2, 0, 0, 0, "map\\rescue"),
+                          floor_row(3, 0, 3, 0, "map\\boss_gen"), floor_row(4, 0, 4, 6, "map\\boss"),
+                          floor_row(5, 0x20, 6, 0, "map\\fixed0"), floor_row(6, 0x20, 6, 7, "map\\fixed"),
+                          floor_row(7, 0, 2, 0, "map\\normal"), floor_row(8, 0, 3, 0, "map\\monster"),
+                          full_folder_row(9)}));
     data_test::record_t room(room_layout{}, 3);
     const int32_t params[room_layout::kParams] = {4, 4, 1, 1, 2, 2, 3, 6, 8, 8, 12, 12, 5, 5};
     for (size_t n = 0; n < room_layout::kParams; ++n) room.set(room_layout::params, params[n], n);
@@ -83,14 +84,14 @@ TEST_F(FloorLoadingTest, EachFloorTypeTakesItsSource) {
     const char* folder;
   };
   const case_t cases[] = {
-      {1, 2, 2, 0, 5, 5, "map\\rest"},        // rest: configuration 70, 71 absent
-      {2, 5, 2, 0, 9, 9, "map\\rescue"},      // rescue: 72, 73 absent
-      {3, 3, 1, 3, 7, 8, "map\\boss_gen"},    // boss with 0 at +18: a rectangle of room 3
-      {4, 3, 2, 0, 4, 6, "map\\boss"},        // boss with a size
-      {5, 0, 1, 6, 0, 0, "map\\fixed0"},      // fixed size flag but 0 at +18: generated
-      {6, 0, 2, 0, 6, 7, "map\\fixed"},       // fixed size
-      {7, 0, 1, 2, 0, 0, "map\\normal"},      // normal
-      {7, 9, 1, 2, 0, 0, "map\\normal"},      // an unknown type counts as normal
+      {1, 2, 2, 0, 5, 5, "map\\rest"},      // rest: configuration 70, 71 absent
+      {2, 5, 2, 0, 9, 9, "map\\rescue"},    // rescue: 72, 73 absent
+      {3, 3, 1, 3, 7, 8, "map\\boss_gen"},  // boss with 0 at +18: a rectangle of room 3
+      {4, 3, 2, 0, 4, 6, "map\\boss"},      // boss with a size
+      {5, 0, 1, 6, 0, 0, "map\\fixed0"},    // fixed size flag but 0 at +18: generated
+      {6, 0, 2, 0, 6, 7, "map\\fixed"},     // fixed size
+      {7, 0, 1, 2, 0, 0, "map\\normal"},    // normal
+      {7, 9, 1, 2, 0, 0, "map\\normal"},    // an unknown type counts as normal
   };
   for (const case_t& c : cases) {
     std::shared_ptr<mode_t> mode = make_mode();
@@ -106,7 +107,8 @@ TEST_F(FloorLoadingTest, EachFloorTypeTakesItsSource) {
     EXPECT_EQ(mode->stratum_source->ver, 2);
     EXPECT_EQ(mode->stratum_source->rank, c.rank) << c.serial;
     EXPECT_STREQ(mode->stratum_source->name.c_str(), c.folder);
-    EXPECT_EQ(std::make_pair(mode->grid_width, mode->grid_depth), std::make_pair(c.width, c.depth)) << c.serial;
+    EXPECT_EQ(std::make_pair(mode->grid_width, mode->grid_depth), std::make_pair(c.width, c.depth))
+        << c.serial;
     if (c.source == 2) {
       EXPECT_EQ(std::make_pair(mode->stratum_source->x, mode->stratum_source->z),
                 std::make_pair(static_cast<int16_t>(c.width), static_cast<int16_t>(c.depth)));

@@ -183,8 +183,9 @@ inline startup_result_t run_sample_game(void (*each_frame)()) {
   player::reset();
   title_choice = 1;
 
-  for (void (*register_subsystem)() : {register_app, register_core, register_menu, register_menu2,
-                                       register_battle, register_script, register_script_api, register_system})
+  for (void (*register_subsystem)() :
+       {register_app, register_core, register_menu, register_menu2, register_battle, register_script,
+        register_script_api, register_system})
     register_subsystem();
   if (!StartupHooks.create_main_window) StartupHooks.create_main_window = plain_main_window;
   EXPECT_NE(StartupHooks.exec_start_script, nullptr);

@@ -46,7 +46,8 @@ void hitcheck_distributer_t<void>::reset(double total) {
 }
 
 hitcheck_distributer_t<gameid::RACE_ID>::hitcheck_distributer_t(const Xorshift::xorshift_t<128>& seeds,
-                                                                 uint32_t word)
-    : hitcheck_distributer_t<void>(seeded_engine(seeds, word, word, 0), seeded_engine(seeds, word, word, 0)) {}
+                                                                uint32_t word)
+    : hitcheck_distributer_t<void>(seeded_engine(seeds, word, word, 0), seeded_engine(seeds, word, word, 0)) {
+}
 
 }  // namespace plovik::battle

@@ -54,8 +54,6 @@ void raise_battle_process() { process::battle_process().resume(); }
 
 void battle_initialized() { data::drop_backuped_battle_resources(); }
 
-system_t::implement_t* current_mode() {
-  return dynamic_cast<system_t::implement_t*>(current_system());
-}
+system_t::implement_t* current_mode() { return dynamic_cast<system_t::implement_t*>(current_system()); }
 
 }  // namespace plovik::battle

@@ -56,7 +56,8 @@ void general_t::recompute() {
   words[0] = combined;
 }
 
-system_t::implement_t::implement_t(const std::shared_ptr<implement_t>& self, bool cancel_to_leave, bool mp_rose)
+system_t::implement_t::implement_t(const std::shared_ptr<implement_t>& self, bool cancel_to_leave,
+                                   bool mp_rose)
     : core::stepping::core_t(self),
       core::has_adv_t(this),
       layer(std::make_shared<core::has_3d_t::implement_t>()),

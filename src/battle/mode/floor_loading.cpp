@@ -92,7 +92,8 @@ bool system_t::implement_t::finish_load(const basic_string_t<char>& folder, int3
                                          stratum.get()};
   // The floor stands without its scene when the folder cannot be loaded: the
   // scene loader logs why.
-  layer->load_field([&request](core::has_3d_t::view_t& view, const core::has_3d_t::implement_t::field_ptr& field,
+  layer->load_field([&request](core::has_3d_t::view_t& view,
+                               const core::has_3d_t::implement_t::field_ptr& field,
                                std::vector<core::has_3d_t::implement_t::model_ptr>& models) {
     return stratum::scene_loader()(view, field, models, request);
   });

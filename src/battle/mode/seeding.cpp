@@ -13,10 +13,14 @@ constexpr uint64_t kExampleState = 88172645463325252ull;
 
 uint32_t& word_of(Xorshift::xorshift_t<128>& state, uint32_t index) {
   switch (index & 3) {
-    case 0: return state.x;
-    case 1: return state.y;
-    case 2: return state.z;
-    default: return state.w;
+    case 0:
+      return state.x;
+    case 1:
+      return state.y;
+    case 2:
+      return state.z;
+    default:
+      return state.w;
   }
 }
 
@@ -33,7 +37,8 @@ void advance(Xorshift::xorshift_t<128>& state, int32_t steps) {
 
 Xorshift::xorshift_t<128> derive_seeds(int32_t a, int32_t b, const uint32_t (&w)[4]) {
   Xorshift::xorshift_t<128> state{w[0], w[1], w[2], w[3]};
-  const int32_t steps = static_cast<int32_t>(((static_cast<uint32_t>(a) >> 16) ^ static_cast<uint32_t>(b)) & 31u) + 3;
+  const int32_t steps =
+      static_cast<int32_t>(((static_cast<uint32_t>(a) >> 16) ^ static_cast<uint32_t>(b)) & 31u) + 3;
   advance(state, steps);
   // C remainder: a negative serial swaps nothing.
   static constexpr std::pair<uint32_t, uint32_t> kSwaps[7] = {{0, 0}, {0, 1}, {0, 2}, {0, 3},
@@ -49,13 +54,14 @@ Xorshift::xorshift_t<128> derive_seeds(int32_t a, int32_t b, const uint32_t (&w)
 }
 
 Xorshift::xorshift_t<128> seeds_from_variables() {
-  const uint32_t words[4] = {static_cast<uint32_t>(data::get_ivalue(8)), static_cast<uint32_t>(data::get_ivalue(9)),
-                             static_cast<uint32_t>(data::get_ivalue(10)), static_cast<uint32_t>(data::get_ivalue(11))};
+  const uint32_t words[4] = {
+      static_cast<uint32_t>(data::get_ivalue(8)), static_cast<uint32_t>(data::get_ivalue(9)),
+      static_cast<uint32_t>(data::get_ivalue(10)), static_cast<uint32_t>(data::get_ivalue(11))};
   return derive_seeds(data::get_ivalue(data::kFloorWord), data::get_ivalue(data::kFloorSerial), words);
 }
 
-Xorshift::xorshift_t<64> seeded_engine(const Xorshift::xorshift_t<128>& seeds, uint32_t word, uint32_t rotation,
-                                       uint32_t steps) {
+Xorshift::xorshift_t<64> seeded_engine(const Xorshift::xorshift_t<128>& seeds, uint32_t word,
+                                       uint32_t rotation, uint32_t steps) {
   Xorshift::xorshift_t<64> engine;
   engine.set_state(kExampleState);
   engine.high = std::rotl(word_of(seeds, word), static_cast<int>(rotation & 31));

@@ -17,7 +17,7 @@ Xorshift::xorshift_t<128> derive_seeds(int32_t a, int32_t b, const uint32_t (&w)
 
 // The xorshift64 example state with its high word replaced by seed word
 // (word AND 3) rotated left by (rotation AND 31), then advanced.
-Xorshift::xorshift_t<64> seeded_engine(const Xorshift::xorshift_t<128>& seeds, uint32_t word, uint32_t rotation,
-                                       uint32_t advance);
+Xorshift::xorshift_t<64> seeded_engine(const Xorshift::xorshift_t<128>& seeds, uint32_t word,
+                                       uint32_t rotation, uint32_t advance);
 
 }  // namespace plovik::battle
