@@ -99,8 +99,10 @@ TEST_F(SceneTest, AKindWithoutFilesBecomesSolidWallAndWithoutSolidWallTheCellSta
   file("other\\other_env.txt", kEnvironment);
   mount();
   EXPECT_FALSE(load_again("other\\other"));
-  // Only the nine room cells; no border without solid wall.
+  // Only the nine room cells; no border without solid wall. The missing
+  // solid wall is told once.
   ASSERT_EQ(placed().size(), 9u);
+  EXPECT_EQ(log_.count("no solid wall tile"), 1u);
   EXPECT_EQ(file_at(1, 1), "");
 }
 
