@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "../data/data_fixture.h"
 #include "core/layer3d/layer3d.h"
+#include "data/records.h"
 #include "field/field_wiring.h"
 #include "scene_fixture.h"
 #include "stratum/scene/floor_path.h"
@@ -203,6 +205,46 @@ TEST_F(SceneTest, APathWithoutBackslashIsFolderAndName) {
   EXPECT_TRUE(load(kRoom3, "cave"));
   EXPECT_EQ(placed().size(), 25 + kBorder7);
   EXPECT_EQ(file_at(3, 3), "cave_05a.x");
+}
+
+// The floor keeps its row of the field table: found by the floor path in
+// upper case, its NaN value the default row's; a row marked unmatched and a
+// path without a row give the default row.
+TEST_F(SceneTest, TheFloorKeepsItsFieldRow) {
+  using plovik::data::field_layout;
+  const auto row = [](std::string_view name, double value, int32_t id, uint32_t flags) {
+    data_test::record_t r(field_layout{}, id);
+    r.set(field_layout::name, name);
+    r.set(field_layout::value, value);
+    r.set(field_layout::flags, flags);
+    return r;
+  };
+  const double nan = std::nan("");
+  table("btField", data_test::fld1({row("CAVE\\CAVE", nan, 0x2D000011, 1), row("", 1.5, 0x2D000001, 8),
+                                    row("CAVE\\HIDDEN", 9.0, plovik::stratum::kUnmatchedFieldId, 2),
+                                    row("CAVE\\LIT", 4.0, 0x2D000012, 0)},
+                                   field_layout::size));
+  full_folder("cave\\cave", false);
+  mount();
+  struct case_t {
+    const char* path;
+    int32_t id;
+    double value;
+    uint32_t flags;
+  };
+  const case_t cases[] = {
+      {"cave\\cave", 0x2D000011, 1.5, 1},
+      {"Cave\\Lit", 0x2D000012, 4.0, 0},
+      {"cave\\hidden", 0x2D000001, 1.5, 8},
+      {"elsewhere\\else", 0x2D000001, 1.5, 8},
+  };
+  for (const case_t& c : cases) {
+    load(kRoom3, c.path);
+    const plovik::data::field_record_t got(floor_->stratum.implementation()->field.data());
+    EXPECT_EQ(got.id(), c.id) << c.path;
+    EXPECT_EQ(got.value(), c.value) << c.path;
+    EXPECT_EQ(got.flags(), c.flags) << c.path;
+  }
 }
 
 TEST(FloorPathTest, TheLastBackslashSplitsFolderAndName) {

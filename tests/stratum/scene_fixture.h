@@ -21,6 +21,8 @@
 #include "plib/resource_path.h"
 #include "stratum/scene/field_work.h"
 #include "stratum/scene/floor_scene.h"
+#include "data/tables.h"
+#include "stratum/source/field_table.h"
 #include "support/archive_writer.h"
 
 namespace scene_test {
@@ -49,6 +51,12 @@ class SceneTest : public d3dapp_test::app_fixture_t {
     open(64, 64);
     SetArchiveBaseFolder(nullptr);
     InstallFolderTables();
+    forget_tables();
+  }
+  // The field table is read again from the next mount.
+  static void forget_tables() {
+    plovik::stratum::release_floor_tables();
+    plovik::data::reset_all_tables();
   }
   void TearDown() override {
     models_.clear();
@@ -57,12 +65,15 @@ class SceneTest : public d3dapp_test::app_fixture_t {
     floor_.reset();
     UnmountPakArchives();
     CloseArchiveEvents();
+    forget_tables();
     EXPECT_TRUE(ModelList().empty());
     app_fixture_t::TearDown();
   }
 
   // A file under mesh\map\ ("cave\\cave_05a.x") for the next mount.
-  void file(const std::string& relative, std::string bytes) { files_[relative] = std::move(bytes); }
+  void file(const std::string& relative, std::string bytes) { files_["mesh\\map\\" + relative] = std::move(bytes); }
+  // A table under data\ ("btField") for the next mount.
+  void table(const std::string& name, std::string bytes) { files_["data\\" + name + ".dat"] = std::move(bytes); }
   // The tiles "<folder>\<name>_<suffix>.x" for each suffix ("05a", "bg01b", "water01a").
   void tiles(const std::string& base, const std::vector<std::string>& suffixes, const char* bytes = kTileX) {
     for (const std::string& s : suffixes) file(base + "_" + s + ".x", bytes);
@@ -78,10 +89,11 @@ class SceneTest : public d3dapp_test::app_fixture_t {
   void mount() {
     UnmountPakArchives();
     test_support::pak_writer_t pak;
-    for (const auto& [name, bytes] : files_) pak.add_file("mesh\\map\\" + name, bytes);
+    for (const auto& [name, bytes] : files_) pak.add_file(name, bytes);
     const std::filesystem::path path = home_.path() / ("mesh" + std::to_string(++mounts_) + ".pak");
     ASSERT_TRUE(test_support::write_bytes(path.string(), pak.build()));
     ASSERT_TRUE(OpenPakArchive(platform::game_path_from_os(path.string()).c_str(), nullptr));
+    forget_tables();
   }
 
   // Builds the drawn floor (anew) and loads the scene of `path` over it.

@@ -6,6 +6,7 @@
 #include "field/field_wiring.h"
 #include "plib/log.h"
 #include "stratum/scene/floor_path.h"
+#include "stratum/source/field_table.h"
 #include "stratum/scene/tile_choice.h"
 #include "stratum/scene/tile_files.h"
 #include "stratum/scene/tile_placer.h"
@@ -91,7 +92,7 @@ void place_water(tile_placer_t& placer, const floor_path_t& path, int width, int
 bool load_floor_scene(implement_t& floor, field_work_t& work, const Xorshift::xorshift_t<128>& seeds, int32_t mode,
                       std::string_view path, bool /*flag*/) {
   const floor_path_t where = split_floor_path(path);
-  // FIELD-TABLE floor.field = field_record(where.base());
+  floor.field = field_record(where.base());
   bool ok = load_environment(work.environment, where);
 
   const tile_files_t files = probe_tile_files(where);
