@@ -62,13 +62,13 @@ void BM_GeneratedFloorWithTheSampleCaveBesideOneReadOfEachFile(benchmark::State&
   if (!open_gl_device()) return state.SkipWithError("no GL device");
   InstallFolderTables();
   const char* probe = GetResourcePath(RESOURCE_FOLDER::MAP_MESH, "cave\\cave_05a");
-  if (!probe || !FileExists(probe))
-    return state.SkipWithError("no mesh\\map\\cave beside the program");
+  if (!probe || !FileExists(probe)) return state.SkipWithError("no mesh\\map\\cave beside the program");
   plovik::draw::container_t draw;
   plovik::advancer::container_t advancers;
   plovik::stratum::stratum_t floor;
   uint32_t seed = 1, peer_seed = 1;
   int64_t loads = 0, models = 0, parses = 0, cells = 0;
+  uint32_t width = 0, height = 0;
   std::set<std::string> files;  // the files the scene read, for the peer
   const auto ours = [&] {
     const std::array<uint32_t, 4> words{seed++, 0x9E3779B9u, 0x7F4A7C15u, 0x94D049BBu};
@@ -84,6 +84,8 @@ void BM_GeneratedFloorWithTheSampleCaveBesideOneReadOfEachFile(benchmark::State&
       if (object->path) files.insert(object->path.get());
     models += static_cast<int64_t>(placed.size());
     cells += floor.implementation()->cell_count;
+    width = floor.implementation()->width;
+    height = floor.implementation()->height;
     ++loads;
     placed.clear();
     map->Release();
@@ -105,6 +107,8 @@ void BM_GeneratedFloorWithTheSampleCaveBesideOneReadOfEachFile(benchmark::State&
   bench::compare_alternately(state, ours, peer, 1);
   const double n = static_cast<double>(loads);
   state.counters["cells_per_floor"] = static_cast<double>(cells) / n;
+  state.counters["last_width"] = width;
+  state.counters["last_height"] = height;
   state.counters["models_per_load"] = static_cast<double>(models) / n;
   state.counters["x_parses_per_load"] = static_cast<double>(parses) / n;
   state.counters["distinct_files"] = static_cast<double>(files.size());

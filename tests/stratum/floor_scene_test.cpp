@@ -46,7 +46,8 @@ TEST_F(SceneTest, EveryInnerCellGetsTheTileOfItsShapeThenTheBorder) {
     const int x = 1 + i % 5, y = 1 + i / 5;
     EXPECT_EQ(got[static_cast<size_t>(i)].file, std::string("cave_") + expected[i] + "a.x") << x << "," << y;
     // Cell (x, y) of a 7 x 7 floor: world x = (x - 3.5) * 5, z = (2.5 - y) * 5.
-    EXPECT_EQ(got[static_cast<size_t>(i)].at, D3DXVECTOR3((x - 3.5f) * 5, -0.05f, (2.5f - y) * 5)) << x << "," << y;
+    EXPECT_EQ(got[static_cast<size_t>(i)].at, D3DXVECTOR3((x - 3.5f) * 5, -0.05f, (2.5f - y) * 5))
+        << x << "," << y;
   }
   for (size_t i = 25; i < got.size(); ++i) EXPECT_EQ(got[i].file, "cave_14a.x") << i;
   // The band starts at (-5, -4) and its last rectangle ends at (11, 6).
@@ -288,7 +289,8 @@ TEST_F(SceneTest, TheLayersLoadFieldRunsTheSceneLoader) {
   make_field = [] { return std::make_shared<field_adapter_t>(); };
   {
     auto layer = std::make_shared<plovik::core::has_3d_t::implement_t>();
-    EXPECT_TRUE(layer->load_field(plovik::stratum::make_scene_loader(floor_->stratum, kSeeds, 2, "cave\\cave", false)));
+    EXPECT_TRUE(layer->load_field(
+        plovik::stratum::make_scene_loader(floor_->stratum, kSeeds, 2, "cave\\cave", false)));
     EXPECT_EQ(layer->models().size(), 25 + kBorder7);
     EXPECT_FLOAT_EQ(layer->view->field.camera.distance, 90.0f);
     EXPECT_NE(dynamic_cast<field_adapter_t*>(layer->field.get()), nullptr);

@@ -39,7 +39,8 @@ TEST_F(SampleFloorSceneTest, TheSampleCaveDressesAGeneratedFloor) {
   floor_ = std::make_unique<floor_art::floor_t>();
   ASSERT_TRUE(floor_->stratum.build(
       floor_->draw, floor_->advancers,
-      plovik::stratum::rogue_fill(preset.param, {preset.seed[0], preset.seed[1], preset.seed[2], preset.seed[3]})));
+      plovik::stratum::rogue_fill(preset.param,
+                                  {preset.seed[0], preset.seed[1], preset.seed[2], preset.seed[3]})));
   const size_t objects_before = D3DObjectList().size();
   EXPECT_TRUE(load_again("cave\\cave"));
   EXPECT_FLOAT_EQ(environment_.camera.distance, 85.0f);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../framework/graphics/app_fixture.h"
+#include "data/tables.h"
 #include "field/field_map.h"
 #include "floor_art.h"
 #include "platform/base/special_folders.h"
@@ -21,7 +22,6 @@
 #include "plib/resource_path.h"
 #include "stratum/scene/field_work.h"
 #include "stratum/scene/floor_scene.h"
-#include "data/tables.h"
 #include "stratum/source/field_table.h"
 #include "support/archive_writer.h"
 
@@ -71,9 +71,13 @@ class SceneTest : public d3dapp_test::app_fixture_t {
   }
 
   // A file under mesh\map\ ("cave\\cave_05a.x") for the next mount.
-  void file(const std::string& relative, std::string bytes) { files_["mesh\\map\\" + relative] = std::move(bytes); }
+  void file(const std::string& relative, std::string bytes) {
+    files_["mesh\\map\\" + relative] = std::move(bytes);
+  }
   // A table under data\ ("btField") for the next mount.
-  void table(const std::string& name, std::string bytes) { files_["data\\" + name + ".dat"] = std::move(bytes); }
+  void table(const std::string& name, std::string bytes) {
+    files_["data\\" + name + ".dat"] = std::move(bytes);
+  }
   // The tiles "<folder>\<name>_<suffix>.x" for each suffix ("05a", "bg01b", "water01a").
   void tiles(const std::string& base, const std::vector<std::string>& suffixes, const char* bytes = kTileX) {
     for (const std::string& s : suffixes) file(base + "_" + s + ".x", bytes);
@@ -82,8 +86,8 @@ class SceneTest : public d3dapp_test::app_fixture_t {
   void full_folder(const std::string& base, bool with_pieces) {
     for (int k = 1; k <= 14; ++k) tiles(base, {(k < 10 ? "0" : "") + std::to_string(k) + "a"});
     if (with_pieces)
-      tiles(base, {"bg01a", "bg01b", "bg01c", "bg02a", "bg02b", "bg02c", "bg03a", "bg03b", "bg03c", "bg03d", "bg04a",
-                   "bg04b", "bg04c", "bg04d", "bg05a"});
+      tiles(base, {"bg01a", "bg01b", "bg01c", "bg02a", "bg02b", "bg02c", "bg03a", "bg03b", "bg03c", "bg03d",
+                   "bg04a", "bg04b", "bg04c", "bg04d", "bg05a"});
     file(base + "_env.txt", kEnvironment);
   }
   void mount() {

@@ -1,6 +1,8 @@
 // The tile a cell gets from the shape around it: room floor, the passage
 // pieces and their letters, the walls by their open sides, and the walls
 // beside passage mouths while the folder has passage pieces.
+#include "stratum/scene/tile_choice.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "floor_art.h"
-#include "stratum/scene/tile_choice.h"
 
 namespace {
 

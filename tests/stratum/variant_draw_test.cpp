@@ -1,10 +1,10 @@
 // The variant draws of the floor scene, checked against the raw words of the
 // same engine: how many steps each mode takes and what it makes of them.
+#include "stratum/scene/variant_draw.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
-
-#include "stratum/scene/variant_draw.h"
 
 namespace {
 
@@ -56,7 +56,8 @@ TEST(VariantDrawTest, OneVariantIsAInEveryModeAndTakesNoWord) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(draw.draw(14, 1), 0) << "mode " << mode;
     // The draws that follow tell how many words were taken.
     variant_draw_t after(kSeeds, mode);
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(draw.draw(3, 4), after.draw(3, 4)) << "mode " << mode << " draw " << i;
+    for (int i = 0; i < 8; ++i)
+      EXPECT_EQ(draw.draw(3, 4), after.draw(3, 4)) << "mode " << mode << " draw " << i;
   }
 }
 

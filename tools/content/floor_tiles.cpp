@@ -32,7 +32,9 @@ struct face_t {
   float repeat;  // texture repeats across the face
 };
 
-std::vector<face_t> floor_shape() { return {{{{-2.5f, 0, 2.5f}, {2.5f, 0, 2.5f}, {-2.5f, 0, -2.5f}, {2.5f, 0, -2.5f}}, {0, 1, 0}, 1}}; }
+std::vector<face_t> floor_shape() {
+  return {{{{-2.5f, 0, 2.5f}, {2.5f, 0, 2.5f}, {-2.5f, 0, -2.5f}, {2.5f, 0, -2.5f}}, {0, 1, 0}, 1}};
+}
 
 std::vector<face_t> water_shape() {
   const float y = -1.0f;
@@ -76,16 +78,19 @@ std::string model_text(const std::vector<face_t>& faces, const std::string& text
   out << "Frame Tile {\n Mesh TileMesh {\n  " << 4 * n << ";\n";
   out << list(4 * n, [&](size_t i) { return vec(faces[i / 4].corner[i % 4]); });
   out << "  " << 2 * n << ";\n" << list(2 * n, triangles);
-  out << "  MeshNormals {\n  " << 4 * n << ";\n" << list(4 * n, [&](size_t i) { return vec(faces[i / 4].normal); });
+  out << "  MeshNormals {\n  " << 4 * n << ";\n"
+      << list(4 * n, [&](size_t i) { return vec(faces[i / 4].normal); });
   out << "  " << 2 * n << ";\n" << list(2 * n, triangles) << "  }\n";
-  out << "  MeshTextureCoords {\n  " << 4 * n << ";\n" << list(4 * n, [&](size_t i) {
-    const float r = faces[i / 4].repeat;
-    return number(i % 2 == 1 ? r : 0) + ";" + number(i % 4 >= 2 ? r : 0) + ";";
-  }) << "  }\n";
+  out << "  MeshTextureCoords {\n  " << 4 * n << ";\n"
+      << list(4 * n,
+              [&](size_t i) {
+                const float r = faces[i / 4].repeat;
+                return number(i % 2 == 1 ? r : 0) + ";" + number(i % 4 >= 2 ? r : 0) + ";";
+              })
+      << "  }\n";
   // Every face of material 0; the index list ends in ";;" as the array's and the record's end.
-  out << "  MeshMaterialList {\n   1;\n   " << 2 * n << ";\n" << list(2 * n, [&](size_t i) {
-    return std::string(i + 1 == 2 * n ? "0;" : "0");
-  });
+  out << "  MeshMaterialList {\n   1;\n   " << 2 * n << ";\n"
+      << list(2 * n, [&](size_t i) { return std::string(i + 1 == 2 * n ? "0;" : "0"); });
   out << "   Material Tile { 1;1;1;1;; 8; 0.1;0.1;0.1;; 0;0;0;; TextureFilename { \"" << texture
       << ".png\"; } }\n  }\n }\n}\n";
   return out.str();
@@ -117,17 +122,41 @@ picture_t stones(rgba_t base, int stone, int seed) {
 // The textures a description may name.
 const std::map<std::string, std::function<picture_t()>>& painters() {
   static const std::map<std::string, std::function<picture_t()>> table = {
-      {"cave_floor", [] { return stones({205, 190, 160, 255}, 32, 1); }},
-      {"cave_floor2", [] { return stones({215, 200, 150, 255}, 16, 2); }},
-      {"cave_floor3", [] { return stones({190, 185, 170, 255}, 21, 3); }},
-      {"cave_path", [] { return stones({170, 150, 120, 255}, 64, 4); }},
-      {"cave_wall", [] { return stones({80, 70, 66, 255}, 16, 5); }},
-      {"cave_rock", [] { return stones({58, 52, 50, 255}, 32, 6); }},
-      {"cave_water", [] {
+      {"cave_floor",
+       [] {
+         return stones({205, 190, 160, 255}, 32, 1);
+       }},
+      {"cave_floor2",
+       [] {
+         return stones({215, 200, 150, 255}, 16, 2);
+       }},
+      {"cave_floor3",
+       [] {
+         return stones({190, 185, 170, 255}, 21, 3);
+       }},
+      {"cave_path",
+       [] {
+         return stones({170, 150, 120, 255}, 64, 4);
+       }},
+      {"cave_wall",
+       [] {
+         return stones({80, 70, 66, 255}, 16, 5);
+       }},
+      {"cave_rock",
+       [] {
+         return stones({58, 52, 50, 255}, 32, 6);
+       }},
+      {"cave_rock2",
+       [] {
+         return stones({52, 50, 54, 255}, 21, 8);
+       }},
+      {"cave_water",
+       [] {
          picture_t p(kSize, kSize);
          for (int y = 0; y < kSize; ++y)
            for (int x = 0; x < kSize; ++x)
-             p.at(x, y) = rgba_t{25, clamp8(60 + 25 * noise(x, y, 7)), clamp8(120 + 20 * std::sin(x * 0.2)), 255};
+             p.at(x, y) =
+                 rgba_t{25, clamp8(60 + 25 * noise(x, y, 7)), clamp8(120 + 20 * std::sin(x * 0.2)), 255};
          return p;
        }},
   };

@@ -22,7 +22,8 @@ bool CheckModelText(const std::string& bytes, const char* name) {
   if (document) document->Release();
   file->Release();
   if (FAILED(hr) || objects == 0) {
-    std::fprintf(stderr, "%s:1: not an .x document the game reads (0x%08X)\n", name, static_cast<unsigned>(hr));
+    std::fprintf(stderr, "%s:1: not an .x document the game reads (0x%08X)\n", name,
+                 static_cast<unsigned>(hr));
     return false;
   }
   return true;

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "plib/xorshift.h"
-
 #include "stratum/grid/implement.h"
 
 namespace plovik::stratum {
@@ -34,8 +33,8 @@ class stratum_t {
   bool built() const { return impl_ != nullptr; }
   // Dresses the floor with the 3-D scene of the floor folder `folder` into
   // `work` (scene/floor_scene.h); false, logged, without a floor.
-  bool load_scene(field_work_t& work, const Xorshift::xorshift_t<128>& seeds, int32_t mode, std::string_view folder,
-                  bool flag);
+  bool load_scene(field_work_t& work, const Xorshift::xorshift_t<128>& seeds, int32_t mode,
+                  std::string_view folder, bool flag);
   implement_t* implementation() { return impl_.get(); }
   const implement_t* implementation() const { return impl_.get(); }
 

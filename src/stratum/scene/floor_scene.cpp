@@ -6,11 +6,11 @@
 #include "field/field_wiring.h"
 #include "plib/log.h"
 #include "stratum/scene/floor_path.h"
-#include "stratum/source/field_table.h"
 #include "stratum/scene/tile_choice.h"
 #include "stratum/scene/tile_files.h"
 #include "stratum/scene/tile_placer.h"
 #include "stratum/scene/variant_draw.h"
+#include "stratum/source/field_table.h"
 
 namespace plovik::stratum {
 namespace {
@@ -36,14 +36,16 @@ bool load_environment(SFieldEnvironment& environment, const floor_path_t& path) 
 // to solid wall; false when solid wall has none either or the model fails.
 class tiles_t {
  public:
-  tiles_t(const floor_path_t& path, const tile_files_t& files, tile_placer_t& placer, variant_draw_t& variants)
+  tiles_t(const floor_path_t& path, const tile_files_t& files, tile_placer_t& placer,
+          variant_draw_t& variants)
       : path_(path), files_(files), placer_(placer), variants_(variants) {}
 
   bool place(int32_t kind, int x, int y) {
     if (files_.variants[static_cast<size_t>(kind)] == 0) kind = kSolidWallTile;
     const int32_t count = files_.variants[static_cast<size_t>(kind)];
     if (count == 0) {
-      if (!reported_) LogPrintf("floor scene: \"%s\" has no solid wall tile for cell (%d, %d)", path_.base().c_str(), x, y);
+      if (!reported_)
+        LogPrintf("floor scene: \"%s\" has no solid wall tile for cell (%d, %d)", path_.base().c_str(), x, y);
       reported_ = true;
       return false;
     }
@@ -89,8 +91,8 @@ void place_water(tile_placer_t& placer, const floor_path_t& path, int width, int
 
 }  // namespace
 
-bool load_floor_scene(implement_t& floor, field_work_t& work, const Xorshift::xorshift_t<128>& seeds, int32_t mode,
-                      std::string_view path, bool /*flag*/) {
+bool load_floor_scene(implement_t& floor, field_work_t& work, const Xorshift::xorshift_t<128>& seeds,
+                      int32_t mode, std::string_view path, bool /*flag*/) {
   const floor_path_t where = split_floor_path(path);
   floor.field = field_record(where.base());
   bool ok = load_environment(work.environment, where);
@@ -125,14 +127,16 @@ bool load_floor_scene(implement_t& floor, field_work_t& work, const Xorshift::xo
 bool stratum_t::load_scene(field_work_t& work, const Xorshift::xorshift_t<128>& seeds, int32_t mode,
                            std::string_view folder, bool flag) {
   if (!impl_) {
-    LogPrintf("floor scene: no floor is built to dress with \"%.*s\"", static_cast<int>(folder.size()), folder.data());
+    LogPrintf("floor scene: no floor is built to dress with \"%.*s\"", static_cast<int>(folder.size()),
+              folder.data());
     return false;
   }
   return load_floor_scene(*impl_, work, seeds, mode, folder, flag);
 }
 
-core::has_3d_t::implement_t::loader_t make_scene_loader(stratum_t& floor, const Xorshift::xorshift_t<128>& seeds,
-                                                        int32_t mode, std::string folder, bool flag) {
+core::has_3d_t::implement_t::loader_t make_scene_loader(stratum_t& floor,
+                                                        const Xorshift::xorshift_t<128>& seeds, int32_t mode,
+                                                        std::string folder, bool flag) {
   return [&floor, seeds, mode, folder = std::move(folder), flag](
              core::has_3d_t::view_t& view, const core::has_3d_t::implement_t::field_ptr& field,
              std::vector<core::has_3d_t::implement_t::model_ptr>& models) {

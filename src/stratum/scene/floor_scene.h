@@ -20,12 +20,13 @@ namespace plovik::stratum {
 // variant_draw_t); `flag` is carried and not read. False when the
 // environment file is missing (its defaults are then set), a model does not
 // load or a cell has no tile; everything else is still placed.
-bool load_floor_scene(implement_t& floor, field_work_t& work, const Xorshift::xorshift_t<128>& seeds, int32_t mode,
-                      std::string_view path, bool flag);
+bool load_floor_scene(implement_t& floor, field_work_t& work, const Xorshift::xorshift_t<128>& seeds,
+                      int32_t mode, std::string_view path, bool flag);
 
 // The loader the 3-D layer's load_field takes: the scene of `folder` for the
 // floor `floor` holds when the layer runs it (stratum_t::load_scene).
-core::has_3d_t::implement_t::loader_t make_scene_loader(stratum_t& floor, const Xorshift::xorshift_t<128>& seeds,
-                                                        int32_t mode, std::string folder, bool flag);
+core::has_3d_t::implement_t::loader_t make_scene_loader(stratum_t& floor,
+                                                        const Xorshift::xorshift_t<128>& seeds, int32_t mode,
+                                                        std::string folder, bool flag);
 
 }  // namespace plovik::stratum

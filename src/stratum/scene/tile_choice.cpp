@@ -40,17 +40,28 @@ char straight_letter(const around_t& a, int first, int second, char first_room, 
 tile_choice_t passage_piece(const around_t& a, bool straight_pieces) {
   if (!straight_pieces) return piece(5, 'a');
   switch (a.sides()) {
-    case kN | kS: return piece(2, straight_letter(a, N, S, 'b', 'c'));
-    case kE | kW: return piece(1, straight_letter(a, E, W, 'c', 'b'));
-    case kN | kE | kS: return piece(4, 'b');
-    case kN | kE | kW: return piece(4, 'd');
-    case kN | kS | kW: return piece(4, 'a');
-    case kE | kS | kW: return piece(4, 'c');
-    case kN | kE: return piece(3, 'c');
-    case kN | kW: return piece(3, 'd');
-    case kS | kW: return piece(3, 'b');
-    case kE | kS: return piece(3, 'a');
-    default: return piece(5, 'a');
+    case kN | kS:
+      return piece(2, straight_letter(a, N, S, 'b', 'c'));
+    case kE | kW:
+      return piece(1, straight_letter(a, E, W, 'c', 'b'));
+    case kN | kE | kS:
+      return piece(4, 'b');
+    case kN | kE | kW:
+      return piece(4, 'd');
+    case kN | kS | kW:
+      return piece(4, 'a');
+    case kE | kS | kW:
+      return piece(4, 'c');
+    case kN | kE:
+      return piece(3, 'c');
+    case kN | kW:
+      return piece(3, 'd');
+    case kS | kW:
+      return piece(3, 'b');
+    case kE | kS:
+      return piece(3, 'a');
+    default:
+      return piece(5, 'a');
   }
 }
 
@@ -76,15 +87,24 @@ int32_t wall(const around_t& a) {
       if (a.open[NE]) return 7;
       if (a.open[NW]) return 9;
       return 14;
-    case kW: return 6;
-    case kE: return 4;
-    case kN: return 8;
-    case kS: return 2;
-    case kS | kW: return 11;
-    case kE | kS: return 10;
-    case kN | kW: return 13;
-    case kN | kE: return 12;
-    default: return 14;
+    case kW:
+      return 6;
+    case kE:
+      return 4;
+    case kN:
+      return 8;
+    case kS:
+      return 2;
+    case kS | kW:
+      return 11;
+    case kE | kS:
+      return 10;
+    case kN | kW:
+      return 13;
+    case kN | kE:
+      return 12;
+    default:
+      return 14;
   }
 }
 

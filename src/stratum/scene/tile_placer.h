@@ -16,7 +16,8 @@ namespace plovik::stratum {
 
 class tile_placer_t {
  public:
-  tile_placer_t(field_work_t& work, uint32_t width, uint32_t height) : work_(work), width_(width), height_(height) {}
+  tile_placer_t(field_work_t& work, uint32_t width, uint32_t height)
+      : work_(work), width_(width), height_(height) {}
 
   // The tile's position for grid point (x, y), which may lie outside the
   // floor: x = (x − width/2) × 5, y = −0.05, z = (height/2 − 1 − y) × 5.
