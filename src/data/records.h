@@ -25,7 +25,8 @@ struct nested_t {
   constexpr size_t end() const { return at(count - 1) + stride; }
 };
 
-// Every master-data record starts with its int32 id.
+// Most master-data records start with their int32 id; a layout that keeps its
+// id elsewhere declares its own `id` field.
 struct id_layout {
   static constexpr field_t<int32_t> id{"id", 0};
 };
@@ -42,7 +43,7 @@ class record_view_t {
 
   explicit operator bool() const { return p_ != nullptr; }
   const uint8_t* data() const { return p_; }
-  int32_t id() const { return get(id_layout::id); }
+  int32_t id() const { return get(Layout::id); }
   friend bool operator==(const record_view_t& a, const record_view_t& b) { return a.p_ == b.p_; }
 
  protected:
@@ -523,9 +524,16 @@ static_assert(layout::fits(chcode_layout::size, chcode_layout::width));
 struct capture_layout : id_layout {
   static constexpr size_t size = 24;
 };
-struct field_layout : id_layout {
+// "btField": per floor folder, a value and flags the floor reads. Rows are
+// keyed by name, not id: the table is ordered by name after loading.
+struct field_layout {
   static constexpr size_t size = 32;
+  static constexpr text_field_t name{"name", 0, 16};    // the floor path in upper case
+  static constexpr field_t<double> value{"value", 16};  // NaN: the default row's value
+  static constexpr field_t<int32_t> id{"id", 24};
+  static constexpr field_t<uint32_t> flags{"flags", 28};
 };
+static_assert(layout::fits(field_layout::size, field_layout::name, field_layout::value, field_layout::flags));
 // "btRoom": how a floor is laid out: the fourteen words of the floor map
 // generator's parameter record, in its order, and the size in cells of the
 // room floor of a rectangular floor.
@@ -541,7 +549,6 @@ struct remover_layout : id_layout {
   static constexpr size_t size = 8;
 };
 using capture_record_t = record_view_t<capture_layout>;
-using field_record_t = record_view_t<field_layout>;
 using remover_record_t = record_view_t<remover_layout>;
 
 class room_record_t : public record_view_t<room_layout> {
@@ -551,6 +558,15 @@ class room_record_t : public record_view_t<room_layout> {
   int32_t param(size_t n) const { return get(L::params, n); }
   int32_t rect_width() const { return get(L::rect_width); }
   int32_t rect_height() const { return get(L::rect_height); }
+};
+
+class field_record_t : public record_view_t<field_layout> {
+ public:
+  using record_view_t::record_view_t;
+  using L = field_layout;
+  std::string_view name() const { return get(L::name); }
+  double value() const { return get(L::value); }
+  uint32_t flags() const { return get(L::flags); }
 };
 
 using chcode_record_t = record_view_t<chcode_layout>;

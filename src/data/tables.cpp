@@ -1,4 +1,3 @@
-#include "data/le_bytes.h"
 #include "data/tables.h"
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include "data/battle/btConfig.h"
 #include "data/battle/btText.h"
 #include "data/game_id.h"
+#include "data/le_bytes.h"
 #include "data/queries.h"
 #include "plib/fld_table.h"
 
@@ -63,7 +63,7 @@ struct table_list_t {
       {"btDroppedkaeraz3", dropped_record_t::kSize},
       {"btDroppedkodoku", dropped_record_t::kSize},
       {"btCapture", capture_record_t::kSize},
-      {"btField", field_record_t::kSize},
+      {"btField", field_record_t::kSize, table_order_t::file_order},
       {"btRoom", room_record_t::kSize},
       {"btRemover", remover_record_t::kSize},
       {"btChCode", chcode_record_t::kSize},
@@ -81,8 +81,10 @@ table_list_t& table_list() {
 
 void table_t::load() {
   stale = 0;
+  ++loads;
   fld_table_t file = record_size ? LoadFLDTable(name, fld != 0, record_size) : fld_table_t{};
   const size_t count = file.count(record_size);
+  stray_bytes = file.block && file.begin ? file.body_size() % record_size : 0;
   if (!file.block || count == 0) {
     buffer.reset();
     begin = end = nullptr;
@@ -103,9 +105,13 @@ void table_t::load() {
 }
 
 void table_t::reset() {
+  discard();
+  stale = 1;
+}
+
+void table_t::discard() {
   buffer.reset();
   begin = end = nullptr;
-  stale = 1;
 }
 
 size_t table_t::size() {

@@ -16,7 +16,7 @@ namespace plovik::data {
 // Order of a table's records after loading.
 enum class table_order_t : uint8_t {
   by_id,       // stable sort by signed id: equal ids keep their file order
-  file_order,  // record n stays record n (btLevel)
+  file_order,  // record n stays record n (btLevel; btField, which its owner orders by name)
 };
 
 // The descriptor of one table; one static instance per table, never copied.
@@ -30,6 +30,8 @@ struct table_t {
   local_block_t<uint8_t> buffer;
   uint8_t* begin = nullptr;
   uint8_t* end = nullptr;
+  uint32_t loads = 0;      // counts loads, so that an owner of derived state sees a reload
+  size_t stray_bytes = 0;  // bytes of the last load's body after its last whole record
 
   table_t(const char* table_name, uint32_t size, table_order_t table_order = table_order_t::by_id,
           int32_t position = -1)
@@ -41,6 +43,8 @@ struct table_t {
   void load();
   // Frees the block and marks the table to be loaded on its next access.
   void reset();
+  // Frees the block but keeps the table loaded: empty until the next reset.
+  void discard();
   void ensure() {
     if (stale) load();
   }

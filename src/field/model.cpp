@@ -47,6 +47,12 @@ struct model_state_t {
   std::vector<CModel*> list;
   cull_views_t views;
   int pass_table[kModelPassCount];
+  // The pass table waits for its next reader after models died or were
+  // loaded: a floor releases thousands at once, and each recount walks them
+  // all.
+  bool slots_stale = false;
+  // Marks the objects whose layers this recount has taken already.
+  uint64_t slot_count = 0;
   // The draw walk's selection.
   int pass = 0, layer = 0;
   uint32_t mask = 0;
@@ -61,6 +67,11 @@ struct model_state_t {
 model_state_t& state() {
   static model_state_t s;
   return s;
+}
+
+// The pass table and the objects' layers as the live models make them now.
+void refresh_slot_table() {
+  if (state().slots_stale) UpdateModelSlotTable();
 }
 
 void settle() { skinning::SkinningPool().Settle(); }
@@ -319,7 +330,7 @@ CModel::~CModel() {
   ReleaseObject();
   auto& list = state().list;
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
-  UpdateModelSlotTable();
+  state().slots_stale = true;
 }
 
 void CModel::Release() {
@@ -351,7 +362,7 @@ HRESULT CModel::Load(const char* path, void* setup_context, const D3DXMATRIX* lo
   // A model loaded again leaves its old object's passes behind.
   if (d3d_object) {
     ReleaseObject();
-    UpdateModelSlotTable();
+    state().slots_stale = true;
   }
   settle();
   if (!path) return E_FAIL;
@@ -425,7 +436,7 @@ HRESULT CModel::Load(const char* path, void* setup_context, const D3DXMATRIX* lo
   }
   object->release_callback = free_model_data;
   object->release_context = nullptr;
-  UpdateModelSlotTable();
+  state().slots_stale = true;
   return S_OK;
 }
 
@@ -547,29 +558,37 @@ void AdvanceModel(CModel* model, double dt, void* context) {
 
 void UpdateModelSlotTable() {
   model_state_t& s = state();
+  s.slots_stale = false;
   std::fill(std::begin(s.pass_table), std::end(s.pass_table), -1);
+  // Models of one object share its layers: each object is recounted once.
+  const uint64_t count = ++s.slot_count;
   for (CModel* model : s.list) {
     ModelInfo* model_info = model->info();
     if (!model_info) continue;
-    std::fill(std::begin(model_info->pass_layer), std::end(model_info->pass_layer), -1);
-    for_each_container(model->d3d_object->frame_root, [&](D3DXFRAME*, D3DMesh* mesh) {
-      if (ModelContainerData* data = container_data(mesh))
-        for (const ModelDrawEntry& e : data->entries)
-          if (e.pass >= 0 && e.pass < kModelPassCount)
-            model_info->pass_layer[e.pass] = std::max(model_info->pass_layer[e.pass], e.layer);
-      return S_OK;
-    });
+    if (model_info->slot_count != count) {
+      model_info->slot_count = count;
+      std::fill(std::begin(model_info->pass_layer), std::end(model_info->pass_layer), -1);
+      for_each_container(model->d3d_object->frame_root, [&](D3DXFRAME*, D3DMesh* mesh) {
+        if (ModelContainerData* data = container_data(mesh))
+          for (const ModelDrawEntry& e : data->entries)
+            if (e.pass >= 0 && e.pass < kModelPassCount)
+              model_info->pass_layer[e.pass] = std::max(model_info->pass_layer[e.pass], e.layer);
+        return S_OK;
+      });
+    }
     for (int p = 0; p < kModelPassCount; ++p)
       s.pass_table[p] = std::max(s.pass_table[p], model_info->pass_layer[p]);
   }
 }
 
 int GetModelPassLayer(int pass) {
+  refresh_slot_table();
   return pass >= 0 && pass < kModelPassCount ? state().pass_table[pass] : -1;
 }
 
 HRESULT DrawModels(int pass, int layer, uint32_t mask, void* context) {
   settle();
+  refresh_slot_table();
   if (pass < 0 || pass >= kModelPassCount || !g_D3DApp || !g_D3DApp->device) return S_OK;
   model_state_t& s = state();
   const std::vector<CModel*>& list = s.list;
@@ -601,6 +620,7 @@ HRESULT DrawModelsSorted(bool back_to_front, int pass, int layer, uint32_t mask,
   if (pass < 0 || pass >= kModelPassCount || !g_D3DApp || !g_D3DApp->device) return S_OK;
   const D3DXMATRIX view = g_D3DApp->view;
   settle();
+  refresh_slot_table();
   model_state_t& s = state();
   const int first = layer == kAllLayers ? 0 : layer;
   const int last = layer == kAllLayers ? s.pass_table[pass] : layer;

@@ -55,6 +55,7 @@ struct ModelInfo : object_block_t {
   D3DXVECTOR3 bounds_min, bounds_max, centre;
   float radius = 0.0f;
   int pass_layer[kModelPassCount];  // highest layer per pass; -1 none
+  uint64_t slot_count = 0;          // the pass table's recount that took it last
 };
 
 // Per mesh container of an object.
@@ -148,7 +149,8 @@ const std::vector<CModel*>& ModelList();
 // Advances every model with kModelAdvanced in one skinning batch.
 void AdvanceAllModels(double elapsed, void* context);
 void AdvanceModel(CModel* model, double elapsed, void* context);
-// Recomputes every object's pass layers and the program-wide pass table.
+// Recomputes every object's pass layers and the program-wide pass table now;
+// a model that dies or loads an object leaves it for the next reader.
 void UpdateModelSlotTable();
 // The highest layer any model draws in `pass`; -1 for none.
 int GetModelPassLayer(int pass);

@@ -103,6 +103,7 @@ fld_table_t LoadFLDTable(const char* name, bool header, uint32_t record_size) {
   DWORD size = 0;
   table.block.reset(static_cast<uint8_t*>(LoadFile(path, &size, 0)));
   if (!table.block || size == 0) return table;
+  table.size = size;
   const uint8_t* data = table.block.get();
   fld_records_t records;
   if (header) {

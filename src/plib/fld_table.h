@@ -15,8 +15,11 @@ struct fld_table_t {
   local_block_t<uint8_t> block;
   const uint8_t* begin = nullptr;
   const uint8_t* end = nullptr;
+  size_t size = 0;  // the file's bytes
 
   bool empty() const { return begin == end; }
+  // The bytes from the first record to the end of the file (whole records or not).
+  size_t body_size() const { return begin ? size - static_cast<size_t>(begin - block.get()) : 0; }
   size_t count(size_t record_size) const {
     return record_size ? static_cast<size_t>(end - begin) / record_size : 0;
   }

@@ -35,7 +35,14 @@ class record_t {
   }
   template <class Layout>
   requires requires { Layout::size; }
-  explicit record_t(Layout, int32_t id = 0) : record_t(Layout::size, id) {}
+  explicit record_t(Layout, int32_t id = 0) : record_t(Layout::size) {
+    // Where the layout keeps its id (btField: at 24); a layout without one
+    // takes the id at 0 as the bare-size records do.
+    if constexpr (requires { Layout::id; })
+      set(Layout::id, id);
+    else
+      set(plovik::data::id_layout::id, id);
+  }
 
   template <typename T>
   record_t& set(const plovik::layout::field_t<T>& field, std::type_identity_t<T> value, size_t index = 0) {

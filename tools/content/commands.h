@@ -4,6 +4,8 @@
 // "file:line: message" where a source line is at fault).
 #pragma once
 
+#include <string>
+
 namespace content {
 
 // The frame layout record.
@@ -82,6 +84,11 @@ int DrawBattleIcons(const char* output_path);
 // An .x text (a model or a field), checked by the game's own .x document
 // reader and copied.
 int CompileModel(const char* source_path, const char* output_path);
+// The check of CompileModel: false (reported under `name`) when the game's
+// .x reader refuses the text.
+bool CheckModelText(const std::string& bytes, const char* name);
+// A floor folder's tile models and their textures from its description.
+int CompileFloorTiles(const char* source_path, const char* folder);
 // The sample model character's picture.
 int DrawModelPicture(const char* output_path);
 // A field's walkable floor: the ground in one-unit squares, holes left out.

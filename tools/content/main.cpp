@@ -56,6 +56,7 @@ constexpr command_t kCommands[] = {
     Command<DrawFieldPictures>("field-pictures", "FOLDER"),
     Command<CompileFieldWay>("field-way", "SOURCE.txt OUTPUT.x"),
     Command<CompileModel>("model", "SOURCE.x OUTPUT.x"),
+    Command<CompileFloorTiles>("floor-tiles", "SOURCE.txt FOLDER"),
     Command<DrawModelPicture>("model-picture", "OUTPUT.png"),
     Command<CompileDocText>("doc-text", "SOURCE.txt OUTPUT.txt"),
     Command<DrawNewsBackground>("news-background", "OUTPUT.jpg"),

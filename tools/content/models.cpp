@@ -10,11 +10,9 @@
 
 namespace content {
 
-int CompileModel(const char* source_path, const char* output_path) {
-  std::string bytes;
-  if (!ReadSourceFile(source_path, &bytes)) return 1;
+bool CheckModelText(const std::string& bytes, const char* name) {
   ID3DXFile* file = nullptr;
-  if (FAILED(D3DXFileCreate(&file))) return 1;
+  if (FAILED(D3DXFileCreate(&file))) return false;
   ID3DXFileEnumObject* document = nullptr;
   HRESULT hr = file->RegisterTemplates(D3DRM_XTEMPLATES, D3DRM_XTEMPLATE_BYTES);
   const D3DXF_FILELOADMEMORY memory{bytes.data(), bytes.size()};
@@ -24,10 +22,16 @@ int CompileModel(const char* source_path, const char* output_path) {
   if (document) document->Release();
   file->Release();
   if (FAILED(hr) || objects == 0) {
-    std::fprintf(stderr, "%s:1: not an .x document the game reads (0x%08X)\n", source_path,
+    std::fprintf(stderr, "%s:1: not an .x document the game reads (0x%08X)\n", name,
                  static_cast<unsigned>(hr));
-    return 1;
+    return false;
   }
+  return true;
+}
+
+int CompileModel(const char* source_path, const char* output_path) {
+  std::string bytes;
+  if (!ReadSourceFile(source_path, &bytes) || !CheckModelText(bytes, source_path)) return 1;
   return WriteContentFile(output_path, std::vector<uint8_t>(bytes.begin(), bytes.end())) ? 0 : 1;
 }
 

@@ -4,7 +4,9 @@
 #include "platform/base/win_types.h"
 
 // Lead bytes of code page 932: 0x81-0x9F and 0xE0-0xFC.
-constexpr bool IsCp932LeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+constexpr bool IsCp932LeadByte(unsigned char b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
 
 BOOL IsDBCSLeadByteEx(UINT code_page, BYTE test_char);
 // The next character after `current`: two bytes on for a lead byte followed by
@@ -15,4 +17,6 @@ namespace platform {
 // Lower-cases the single-byte letters A-Z of a 932 text in place, leaving both
 // bytes of every double-byte character alone.
 void mbs_lower(char* text, size_t length);
+// Upper-cases the single-byte letters a-z the same way.
+void mbs_upper(char* text, size_t length);
 }  // namespace platform

@@ -8,11 +8,15 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string_view>
 #include <vector>
 
+#include "plib/xorshift.h"
 #include "stratum/grid/implement.h"
 
 namespace plovik::stratum {
+
+struct field_work_t;
 
 class stratum_t {
  public:
@@ -27,6 +31,10 @@ class stratum_t {
   // any later step fails.
   bool build(draw::container_t& draw, advancer::container_t& advancers, const fill_function_t& fill);
   bool built() const { return impl_ != nullptr; }
+  // Dresses the floor with the 3-D scene of the floor folder `folder` into
+  // `work` (scene/floor_scene.h); false, logged, without a floor.
+  bool load_scene(field_work_t& work, const Xorshift::xorshift_t<128>& seeds, int32_t mode,
+                  std::string_view folder, bool flag);
   implement_t* implementation() { return impl_.get(); }
   const implement_t* implementation() const { return impl_.get(); }
 
