@@ -120,16 +120,19 @@ class line_t final : public com_object_t<ID3DXLine> {
     D3DVIEWPORT9 viewport{};
     device_->GetViewport(&viewport);
     triangles_.clear();
-    // Each segment is cut at the near plane (z >= 0 in clip space), so parts
-    // behind the eye never reach the division.
-    D3DXVECTOR4 previous{};
-    for (DWORD i = 0; i < count; ++i) {
-      D3DXVECTOR4 clip;
-      D3DXVec3Transform(&clip, &vertices[i], transform);
-      if (i > 0) add_clipped(previous, clip, viewport, color);
-      previous = clip;
-    }
-    pattern_position_ = 0.0f;
+    add_transformed(vertices, count, *transform, viewport, color);
+    return flush();
+  }
+
+  HRESULT DrawTransformStrips(const D3DXVECTOR3* vertices, DWORD strip_length, const DWORD* strips,
+                              DWORD strip_count, const D3DXMATRIX* transform, D3DCOLOR color) override {
+    if (((!vertices || !strips) && strip_count) || !transform) return D3DERR_INVALIDCALL;
+    D3DVIEWPORT9 viewport{};
+    device_->GetViewport(&viewport);
+    triangles_.clear();
+    for (DWORD i = 0; i < strip_count; ++i)
+      add_transformed(vertices + static_cast<size_t>(strips[i]) * strip_length, strip_length, *transform,
+                      viewport, color);
     return flush();
   }
 
@@ -169,6 +172,21 @@ class line_t final : public com_object_t<ID3DXLine> {
     return flush();
   }
 
+  // One strip multiplied into clip space; each segment is cut at the near
+  // plane (z >= 0 in clip space), so parts behind the eye never reach the
+  // division.
+  void add_transformed(const D3DXVECTOR3* vertices, DWORD count, const D3DXMATRIX& transform,
+                       const D3DVIEWPORT9& viewport, D3DCOLOR color) {
+    pattern_position_ = 0.0f;
+    D3DXVECTOR4 previous{};
+    for (DWORD i = 0; i < count; ++i) {
+      D3DXVECTOR4 clip;
+      D3DXVec3Transform(&clip, &vertices[i], &transform);
+      if (i > 0) add_clipped(previous, clip, viewport, color);
+      previous = clip;
+    }
+  }
+
   void add_clipped(D3DXVECTOR4 a, D3DXVECTOR4 b, const D3DVIEWPORT9& viewport, D3DCOLOR color) {
     if (a.z < 0.0f && b.z < 0.0f) return;
     if (a.z < 0.0f || b.z < 0.0f) {
@@ -176,7 +194,7 @@ class line_t final : public com_object_t<ID3DXLine> {
       const D3DXVECTOR4 cut{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, 0.0f, a.w + (b.w - a.w) * t};
       (a.z < 0.0f ? a : b) = cut;
     }
-    if (a.w <= 0.0f || b.w <= 0.0f) return;
+    if (!(a.w > 0.0f) || !(b.w > 0.0f)) return;  // behind the eye, or an unset (NaN) point
     add_segment(to_screen(a, viewport), to_screen(b, viewport), color);
   }
 
