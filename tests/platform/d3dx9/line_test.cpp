@@ -117,6 +117,33 @@ TEST_F(LineTest, TransformedStripIsCutAtTheNearPlaneAndDepthTested) {
   EXPECT_TRUE(near_color(at(p, 44, 48), 0xFF0000FFu));
 }
 
+TEST_F(LineTest, ManyTransformedStripsGoOutInOneDrawWithTheSamePixels) {
+  D3DXMATRIX identity;
+  D3DXMatrixIdentity(&identity);
+  // Three horizontal two-point strips; the list draws the first and the third.
+  const D3DXVECTOR3 strips[] = {{-0.75f, 0.5f, 0.5f},  {0.75f, 0.5f, 0.5f},  {-0.75f, 0.0f, 0.5f},
+                                {0.75f, 0.0f, 0.5f},   {-0.75f, -0.5f, 0.5f}, {0.75f, -0.5f, 0.5f}};
+  const DWORD listed[] = {0, 2};
+  line_->SetWidth(3);
+  begin_frame();
+  ASSERT_EQ(line_->DrawTransform(strips, 2, &identity, kRed), D3D_OK);
+  ASSERT_EQ(line_->DrawTransform(strips + 4, 2, &identity, kRed), D3D_OK);
+  const auto separate = end_frame();
+  begin_frame();
+  const uint64_t draws = platform::d3d9::gl_draw_count(device_);
+  ASSERT_EQ(line_->DrawTransformStrips(strips, 2, listed, 2, &identity, kRed), D3D_OK);
+  EXPECT_EQ(platform::d3d9::gl_draw_count(device_) - draws, 1u);
+  const auto batched = end_frame();
+  EXPECT_TRUE(near_color(at(batched, 32, 16), kRed));
+  EXPECT_TRUE(near_color(at(batched, 32, 32), kBlack));  // the strip left out
+  EXPECT_TRUE(near_color(at(batched, 32, 48), kRed));
+  EXPECT_EQ(batched, separate);
+  // An empty list draws nothing; a list without points is refused.
+  EXPECT_EQ(line_->DrawTransformStrips(strips, 2, listed, 0, &identity, kRed), D3D_OK);
+  EXPECT_EQ(line_->DrawTransformStrips(nullptr, 2, listed, 2, &identity, kRed), D3DERR_INVALIDCALL);
+  EXPECT_EQ(line_->DrawTransformStrips(strips, 2, listed, 2, nullptr, kRed), D3DERR_INVALIDCALL);
+}
+
 TEST_F(LineTest, BeginAndEndPutTheCallersStatesBack) {
   device_->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
   device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
