@@ -55,7 +55,7 @@ struct scene_t {
     // 5 x 4 blocks of 12 cells.
     const ROGUE::RogueParam param{5, 4, 1, 1, 2, 2, 6, 9, 12, 12, 12, 12, 5, 4};
     if (!stratum->build(draws, advancers,
-                       plovik::stratum::rogue_fill(param, {0xDEADBEEF, 0xCAFEF00D, 0x8BADF00D, 0x0D15EA5E})))
+                        plovik::stratum::rogue_fill(param, {0xDEADBEEF, 0xCAFEF00D, 0x8BADF00D, 0x0D15EA5E})))
       std::abort();
     implement_t& floor = *stratum->implementation();
     grid = floor.grid_lines();

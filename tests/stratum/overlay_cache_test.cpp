@@ -1,6 +1,8 @@
 // The floor's overlay operations without a device: reuse while held, a new
 // overlay after release, the expiry sweeps, the sets of sight lines, the
 // drawers' priorities and alphas and the box pulse.
+#include "stratum/overlay/overlay_cache.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,7 +13,6 @@
 #include "floor_art.h"
 #include "stratum/overlay/area_frame.h"
 #include "stratum/overlay/base_box.h"
-#include "stratum/overlay/overlay_cache.h"
 #include "stratum/overlay/overlay_geometry.h"
 #include "stratum/overlay/sight_sets.h"
 
@@ -23,11 +24,7 @@ constexpr D3DCOLOR kReach = 0xFFFF8000u, kTarget = 0xFFFFFF00u, kHover = 0xFFFFD
 
 // Room 1 is 3 x 3 at x 1..3, y 1..3; a passage runs east from (4, 2).
 const std::vector<std::string_view> kFloor = {
-    "#########",
-    "#111#####",
-    "#111....#",
-    "#111#####",
-    "#########",
+    "#########", "#111#####", "#111....#", "#111#####", "#########",
 };
 
 size_t live_nodes(plovik::draw::container_t& draws) {
@@ -50,7 +47,7 @@ TEST_F(OverlayCacheTest, AnEqualRequestGetsTheHeldOverlayAndAReleasedOneIsMadeAg
   auto first = floor().cell_marks(cells, kReach);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(floor().cell_marks(std::vector<grid_point_t>(cells), kReach), first);
-  EXPECT_NE(floor().cell_marks(cells, kTarget), first);                         // another colour
+  EXPECT_NE(floor().cell_marks(cells, kTarget), first);                                     // another colour
   EXPECT_NE(floor().cell_marks(std::vector<grid_point_t>{{2, 2}, {1, 1}}, kReach), first);  // another order
   EXPECT_NE(floor().cell_marks(std::vector<grid_point_t>{{1, 1}}, kReach), first);          // a prefix
 
@@ -136,8 +133,7 @@ TEST_F(OverlayCacheTest, FacingMarksHaveOneSightLineAStart) {
       {{1, 1, 3, 4}, 2, 3},  // 2 x 3, east: the right column
       {{1, 1, 3, 4}, 0, 2},  // 2 x 3, north: the top row
       {{1, 1, 3, 4}, 3, 1},  // a diagonal: one corner
-      {{1, 1, 3, 4}, 8, 0},
-      {{1, 1, 3, 4}, -1, 0},
+      {{1, 1, 3, 4}, 8, 0}, {{1, 1, 3, 4}, -1, 0},
   };
   for (const case_t& c : cases) {
     auto marks = floor().facing_marks(c.area, c.dir);

@@ -24,11 +24,7 @@ using platform::d3d9::recorded_call_t;
 
 // Room 1 is 3 x 3 at x 1..3, y 1..3; a passage runs east from (4, 2).
 const std::vector<std::string_view> kFloor = {
-    "#########",
-    "#111#####",
-    "#111....#",
-    "#111#####",
-    "#########",
+    "#########", "#111#####", "#111....#", "#111#####", "#########",
 };
 
 constexpr UINT kWidth = 320, kHeight = 180;
@@ -191,7 +187,8 @@ TEST_F(OverlayDrawTest, BoxesDrawOneIndexedListPerDrawerWithThePulsedAlpha) {
 
 TEST_F(OverlayDrawTest, TheAreaFrameDrawsOpaqueThenSoftTexelsBelowAndOneFaintQuadAbove) {
   auto frame = floor().area_frame(grid_rect_t{1, 1, 4, 4});
-  const std::string picture = write_file("frame.bmp", d3dapp_test::bmp32(4, 4, d3dapp_test::solid(4, 4, 0x80FFFFFFu)));
+  const std::string picture =
+      write_file("frame.bmp", d3dapp_test::bmp32(4, 4, d3dapp_test::solid(4, 4, 0x80FFFFFFu)));
   frame->texture = plovik::graphic::make_file_texture(picture.c_str(), 1);
   device_->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_ALWAYS);
   const auto lo = draw(frame->lo);
@@ -200,7 +197,8 @@ TEST_F(OverlayDrawTest, TheAreaFrameDrawsOpaqueThenSoftTexelsBelowAndOneFaintQua
             (std::vector<DWORD>{D3DCMP_GREATER, D3DCMP_LESSEQUAL}));
   EXPECT_EQ(state_at_draws(lo, call_t::draw_indexed_primitive_up, D3DRS_ZWRITEENABLE, TRUE),
             (std::vector<DWORD>{TRUE, FALSE}));
-  EXPECT_EQ(state_at_draws(lo, call_t::draw_indexed_primitive_up, D3DRS_ALPHAREF, 0), (std::vector<DWORD>{96, 96}));
+  EXPECT_EQ(state_at_draws(lo, call_t::draw_indexed_primitive_up, D3DRS_ALPHAREF, 0),
+            (std::vector<DWORD>{96, 96}));
   EXPECT_EQ(state_at_draws(lo, call_t::draw_indexed_primitive_up, D3DRS_ALPHATESTENABLE, FALSE),
             (std::vector<DWORD>{TRUE, TRUE}));
   for (const recorded_call_t& c : lo)

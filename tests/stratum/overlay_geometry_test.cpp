@@ -1,13 +1,14 @@
 // The world geometry of the grid overlays on hand-made floors: cell borders,
 // squares and quads, the cells a sight line passes, and the starts of facing
 // and diagonal marks.
+#include "stratum/overlay/overlay_geometry.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
 #include "floor_art.h"
-#include "stratum/overlay/overlay_geometry.h"
 
 namespace overlay_geometry_test {
 
@@ -18,7 +19,8 @@ struct segment_t {
   float x0, z0, x1, z1;
 };
 
-void expect_points(const std::vector<D3DXVECTOR3>& actual, const std::vector<D3DXVECTOR3>& expected, float y) {
+void expect_points(const std::vector<D3DXVECTOR3>& actual, const std::vector<D3DXVECTOR3>& expected,
+                   float y) {
   ASSERT_EQ(actual.size(), expected.size());
   for (size_t i = 0; i < actual.size(); ++i) {
     EXPECT_FLOAT_EQ(actual[i].x, expected[i].x) << "point " << i;
@@ -46,9 +48,9 @@ class OverlayGeometryTest : public ::testing::Test {
 TEST_F(OverlayGeometryTest, GridLinesDrawWestAndNorthOnlyAgainstClosedNeighbours) {
   const cell_grid_t grid = build({"####", "#11#", "####"});
   const std::vector<segment_t> segments = {
-      {-2.5f, 0, -2.5f, -5},  {-7.5f, -5, -2.5f, -5}, {-7.5f, 0, -7.5f, -5},  // (1, 1): east, south, west
+      {-2.5f, 0, -2.5f, -5}, {-7.5f, -5, -2.5f, -5}, {-7.5f, 0, -7.5f, -5},  // (1, 1): east, south, west
       {-7.5f, 0, -2.5f, 0},                                                  // (1, 1): north
-      {2.5f, 0, 2.5f, -5},    {-2.5f, -5, 2.5f, -5},                         // (2, 1): east, south
+      {2.5f, 0, 2.5f, -5},   {-2.5f, -5, 2.5f, -5},                          // (2, 1): east, south
       {-2.5f, 0, 2.5f, 0},                                                   // (2, 1): north; west is open
   };
   std::vector<D3DXVECTOR3> expected;
@@ -99,17 +101,17 @@ TEST_F(OverlayGeometryTest, SightLinesRunOverOpenCellsUpToTheFirstClosedOne) {
     std::vector<grid_point_t> cells;
   };
   const case_t cases[] = {
-      {{1, 1}, 2, {{2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}}},  // east down the passage; start left out
-      {{1, 1}, 0, {}},                                        // a wall to the north
-      {{1, 2}, 4, {}},                                        // a wall to the south
-      {{3, 2}, 2, {}},                                        // (4, 2) is a wall
-      {{1, 2}, 1, {{2, 1}}},                                  // north-east, then the wall row
-      {{6, 1}, 6, {{5, 1}, {4, 1}, {3, 1}, {2, 1}, {1, 1}}},  // west until the room's wall
+      {{1, 1}, 2, {{2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}}},          // east down the passage; start left out
+      {{1, 1}, 0, {}},                                                // a wall to the north
+      {{1, 2}, 4, {}},                                                // a wall to the south
+      {{3, 2}, 2, {}},                                                // (4, 2) is a wall
+      {{1, 2}, 1, {{2, 1}}},                                          // north-east, then the wall row
+      {{6, 1}, 6, {{5, 1}, {4, 1}, {3, 1}, {2, 1}, {1, 1}}},          // west until the room's wall
       {{0, 1}, 2, {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}}},  // from a wall into the floor
-      {{1, 1}, 8, {}},                                        // no direction
+      {{1, 1}, 8, {}},                                                // no direction
       {{1, 1}, -1, {}},
-      {{INT_MIN, INT_MIN}, 2, {}},                            // an unset start
-      {{INT_MAX, 1}, 2, {}},                                  // far outside, never wrapping
+      {{INT_MIN, INT_MIN}, 2, {}},  // an unset start
+      {{INT_MAX, 1}, 2, {}},        // far outside, never wrapping
   };
   for (const case_t& c : cases)
     EXPECT_EQ(sight_cells(grid, c.start, c.dir), c.cells)

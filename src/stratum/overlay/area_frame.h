@@ -38,7 +38,8 @@ class implement_t::grid_enclosed_t {
     grid_enclosed_t* owner;
   };
 
-  grid_enclosed_t(const std::shared_ptr<grid_enclosed_t>& self, draw::container_t& draws, const grid_rect_t& area);
+  grid_enclosed_t(const std::shared_ptr<grid_enclosed_t>& self, draw::container_t& draws,
+                  const grid_rect_t& area);
   grid_enclosed_t(const grid_enclosed_t&) = delete;
   grid_enclosed_t& operator=(const grid_enclosed_t&) = delete;
 

@@ -57,8 +57,8 @@ void box_t::drawer_t::draw(const draw::state_t& /*state*/) {
                                  o.vertices.data(), sizeof(vertex_t));
 }
 
-box_t::base_box_n(const std::shared_ptr<void>& self, draw::container_t& draws, advancer::container_t& advancers,
-                  D3DCOLOR color)
+box_t::base_box_n(const std::shared_ptr<void>& self, draw::container_t& draws,
+                  advancer::container_t& advancers, D3DCOLOR color)
     : first(*this, overlay::drawer_look(0, color, 0)), second(*this, overlay::drawer_look(1, color, 0)) {
   draws.add(std::shared_ptr<draw::node_t>(self, static_cast<draw::node_t*>(&first)));
   draws.add(std::shared_ptr<draw::node_t>(self, static_cast<draw::node_t*>(&second)));
@@ -71,7 +71,8 @@ implement_t::base_box_t::base_box_t(const std::shared_ptr<void>& self, draw::con
                                     D3DCOLOR color)
     : base_box_n(self, draws, advancers, color), quads(std::move(quad_points)) {
   if (quads.size() / overlay::kQuadPoints > kMostQuads) {
-    LogPrintf("stratum: %zu cell boxes asked for, %zu drawn", quads.size() / overlay::kQuadPoints, kMostQuads);
+    LogPrintf("stratum: %zu cell boxes asked for, %zu drawn", quads.size() / overlay::kQuadPoints,
+              kMostQuads);
     quads.resize(kMostQuads * overlay::kQuadPoints);
   }
   quads.resize(quads.size() / overlay::kQuadPoints * overlay::kQuadPoints);
@@ -97,8 +98,9 @@ void implement_t::base_box_t::project() {
   }
 }
 
-implement_t::raw_grid_box_t::raw_grid_box_t(const std::shared_ptr<raw_grid_box_t>& self, draw::container_t& draws,
-                                            advancer::container_t& advancers, std::span<const grid_point_t> cells)
+implement_t::raw_grid_box_t::raw_grid_box_t(const std::shared_ptr<raw_grid_box_t>& self,
+                                            draw::container_t& draws, advancer::container_t& advancers,
+                                            std::span<const grid_point_t> cells)
     : base_box_t(self, draws, advancers, overlay::cell_quads(cells), overlay::kBoxColor) {}
 
 }  // namespace plovik::stratum

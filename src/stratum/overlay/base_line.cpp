@@ -79,7 +79,8 @@ void line_base_t::on_device_reset(bool after, bool succeeded, void* context) {
     self->line->OnLostDevice();
   } else if (succeeded) {
     self->line->OnResetDevice();
-    self->line->SetWidth(static_cast<float>(SceneScale) * self->width_factor);  // the scale follows the buffer
+    self->line->SetWidth(static_cast<float>(SceneScale) *
+                         self->width_factor);  // the scale follows the buffer
   }
 }
 

@@ -33,8 +33,8 @@ class implement_t::base_line_t<0> {
   // `self` is the overlay's own shared reference (made before construction),
   // through which the drawers join `draws`. `width_factor` multiplies the
   // scene scale; `layer` is 1 for sight lines, 0 otherwise.
-  base_line_t(const std::shared_ptr<void>& self, draw::container_t& draws, points_t points, uint32_t per_strip,
-              D3DCOLOR color, float width_factor, int32_t layer);
+  base_line_t(const std::shared_ptr<void>& self, draw::container_t& draws, points_t points,
+              uint32_t per_strip, D3DCOLOR color, float width_factor, int32_t layer);
   virtual ~base_line_t();
   base_line_t(const base_line_t&) = delete;
   base_line_t& operator=(const base_line_t&) = delete;

@@ -29,7 +29,8 @@ implement_t::raw_grid_dir_t::raw_grid_dir_t(const std::shared_ptr<raw_grid_dir_t
 implement_t::raw_grid_dir_t::raw_grid_dir_t(const std::shared_ptr<raw_grid_dir_t>& self,
                                             draw::container_t& draws, std::vector<grid_point_t> line_cells,
                                             D3DCOLOR color)
-    : base_line_t<5>(self, draws, shared_points(overlay::cell_squares(line_cells)), color, kMarkWidthFactor, 1),
+    : base_line_t<5>(self, draws, shared_points(overlay::cell_squares(line_cells)), color, kMarkWidthFactor,
+                     1),
       cells(std::move(line_cells)) {}
 
 }  // namespace plovik::stratum

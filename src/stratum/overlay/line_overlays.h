@@ -29,8 +29,8 @@ class implement_t::raw_grid_pts_t : public implement_t::base_line_t<5> {
 
 class implement_t::raw_grid_dir_t : public implement_t::base_line_t<5> {
  public:
-  raw_grid_dir_t(const std::shared_ptr<raw_grid_dir_t>& self, draw::container_t& draws, const cell_grid_t& grid,
-                 grid_point_t start, int32_t dir, D3DCOLOR color);
+  raw_grid_dir_t(const std::shared_ptr<raw_grid_dir_t>& self, draw::container_t& draws,
+                 const cell_grid_t& grid, grid_point_t start, int32_t dir, D3DCOLOR color);
 
   std::vector<grid_point_t> cells;  // the squared cells, in order from the start
 

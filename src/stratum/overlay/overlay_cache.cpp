@@ -24,7 +24,8 @@ bool same_cells(std::span<const grid_point_t> a, std::span<const grid_point_t> b
 std::shared_ptr<implement_t::grid_line_t> implement_t::grid_lines() {
   if (std::shared_ptr<grid_line_t> live = overlays->grid_lines.lock()) return live;
   if (!overlays->grid_geometry)
-    overlays->grid_geometry = std::make_shared<const std::vector<D3DXVECTOR3>>(overlay::grid_line_segments(grid()));
+    overlays->grid_geometry =
+        std::make_shared<const std::vector<D3DXVECTOR3>>(overlay::grid_line_segments(grid()));
   auto made = pre_shared::make_pre_shared<grid_line_t>(*draw_nodes, overlays->grid_geometry);
   overlays->grid_lines = made;
   return made;

@@ -117,15 +117,32 @@ std::vector<grid_point_t> facing_starts(const grid_rect_t& area, int32_t dir) {
       for (int64_t y = area.y0; y < area.y1; ++y) out.push_back({x, static_cast<int>(y)});
   };
   switch (dir) {
-    case 0: columns(area.y0); break;
-    case 1: out.push_back({right, area.y0}); break;
-    case 2: rows(right); break;
-    case 3: out.push_back({right, bottom}); break;
-    case 4: columns(bottom); break;
-    case 5: out.push_back({area.x0, bottom}); break;
-    case 6: rows(area.x0); break;
-    case 7: out.push_back({area.x0, area.y0}); break;
-    default: break;
+    case 0:
+      columns(area.y0);
+      break;
+    case 1:
+      out.push_back({right, area.y0});
+      break;
+    case 2:
+      rows(right);
+      break;
+    case 3:
+      out.push_back({right, bottom});
+      break;
+    case 4:
+      columns(bottom);
+      break;
+    case 5:
+      out.push_back({area.x0, bottom});
+      break;
+    case 6:
+      rows(area.x0);
+      break;
+    case 7:
+      out.push_back({area.x0, area.y0});
+      break;
+    default:
+      break;
   }
   return out;
 }

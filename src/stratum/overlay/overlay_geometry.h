@@ -23,9 +23,9 @@ inline constexpr uint32_t kQuadPoints = 4;
 
 // Colours of the callers and of the sets (ARGB).
 inline constexpr D3DCOLOR kGridLineColor = 0xFFFFFFFFu;
-inline constexpr D3DCOLOR kBoxColor = 0x80FF4000u;        // (128, 255, 64, 0)
-inline constexpr D3DCOLOR kFacingColor = 0xFFFF8000u;     // (255, 255, 128, 0)
-inline constexpr D3DCOLOR kDiagonalColor = 0xFFFFFF00u;   // (255, 255, 255, 0)
+inline constexpr D3DCOLOR kBoxColor = 0x80FF4000u;       // (128, 255, 64, 0)
+inline constexpr D3DCOLOR kFacingColor = 0xFFFF8000u;    // (255, 255, 128, 0)
+inline constexpr D3DCOLOR kDiagonalColor = 0xFFFFFF00u;  // (255, 255, 255, 0)
 
 // A strip or quad of `count` unset points: what an overlay with nothing to
 // show holds, and draws nothing.

@@ -30,7 +30,8 @@ void project_points(std::span<const D3DXVECTOR3> points, const core::layer3d::pu
     const float cx = (p.x * m._11 + p.y * m._21 + p.z * m._31 + m._41) * rhw;
     const float cy = (p.x * m._12 + p.y * m._22 + p.z * m._32 + m._42) * rhw;
     const float cz = (p.x * m._13 + p.y * m._23 + p.z * m._33 + m._43) * rhw;
-    out[i] = D3DXVECTOR3(x0 + (1.0f + cx) * half_w, y0 + (1.0f - cy) * half_h, v.MinZ + cz * (v.MaxZ - v.MinZ));
+    out[i] =
+        D3DXVECTOR3(x0 + (1.0f + cx) * half_w, y0 + (1.0f - cy) * half_h, v.MinZ + cz * (v.MaxZ - v.MinZ));
   }
 }
 

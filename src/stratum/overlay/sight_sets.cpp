@@ -10,8 +10,8 @@ implement_t::grid_dir_t::grid_dir_t(const std::shared_ptr<grid_dir_t>& /*self*/,
     lines.push_back(floor.sight_line(start, dir, overlay::kFacingColor));
 }
 
-implement_t::grid_oblique_t::grid_oblique_t(const std::shared_ptr<grid_oblique_t>& /*self*/, implement_t& floor,
-                                            const grid_rect_t& area) {
+implement_t::grid_oblique_t::grid_oblique_t(const std::shared_ptr<grid_oblique_t>& /*self*/,
+                                            implement_t& floor, const grid_rect_t& area) {
   for (const overlay::diagonal_start_t& d : overlay::diagonal_starts(area))
     lines.push_back(floor.sight_line(d.start, d.dir, overlay::kDiagonalColor));
 }

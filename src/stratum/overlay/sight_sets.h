@@ -14,7 +14,8 @@ class implement_t::grid_dir_t {
  public:
   // One sight line in orange from each start of the area's edge facing
   // `dir`; none for a direction outside 0..7.
-  grid_dir_t(const std::shared_ptr<grid_dir_t>& self, implement_t& floor, const grid_rect_t& area, int32_t dir);
+  grid_dir_t(const std::shared_ptr<grid_dir_t>& self, implement_t& floor, const grid_rect_t& area,
+             int32_t dir);
 
   std::vector<std::shared_ptr<raw_grid_dir_t>> lines;
 };
