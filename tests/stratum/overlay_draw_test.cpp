@@ -247,3 +247,55 @@ TEST_F(OverlayDrawTest, LinesFollowTheSceneScaleThroughADeviceReset) {
 }
 
 }  // namespace overlay_draw_test
+
+namespace overlay_pixels_test {
+
+using namespace plovik::stratum;
+
+// The same floor on an offscreen GL device of 1280 x 720 (scene scale 1).
+class OverlayPixelsTest : public d3dapp_test::app_fixture_t {
+ protected:
+  void TearDown() override {
+    floor_.reset();
+    app_fixture_t::TearDown();
+  }
+  std::unique_ptr<floor_art::floor_t> floor_ = std::make_unique<floor_art::floor_t>();
+};
+
+TEST_F(OverlayPixelsTest, ACellMarkShowsOnItsProjectedSquareAndNotInside) {
+  open(1280, 720, true);
+  ASSERT_TRUE(floor_->build(overlay_draw_test::kFloor));
+  implement_t& floor = *floor_->stratum.implementation();
+  D3DXMATRIX view, projection, combined;
+  const D3DXVECTOR3 eye(0, 40, -20), at(0, 0, 0), up(0, 1, 0);
+  D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+  D3DXMatrixPerspectiveFovLH(&projection, 1.0471976f, 16.0f / 9.0f, 1.0f, 1000.0f);
+  D3DXMatrixMultiply(&combined, &view, &projection);
+  const D3DVIEWPORT9 viewport{0, 0, 1280, 720, 0.0f, 1.0f};
+  plovik::core::layer3d::publish_frame(combined, viewport);
+  ASSERT_EQ(device_->SetViewport(&viewport), D3D_OK);
+  auto marks = floor.cell_marks(std::vector<grid_point_t>{{2, 2}}, 0xFFFF8000u);
+
+  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0), D3D_OK);
+  ASSERT_EQ(device_->BeginScene(), D3D_OK);
+  plovik::draw::state_t state(plovik::draw::root);
+  marks->first.draw(state);
+  ASSERT_EQ(device_->EndScene(), D3D_OK);
+  UINT width = 0;
+  const std::vector<D3DCOLOR> pixels = back_buffer_pixels(&width);
+
+  // The middle of the square's south side, and the cell's centre.
+  const D3DXVECTOR3 centre = world_of_point({2, 2}, 0.2f);
+  std::vector<D3DXVECTOR3> screen;
+  overlay::project_points(std::vector<D3DXVECTOR3>{{centre.x, 0.2f, centre.z - 2}, centre},
+                          plovik::core::layer3d::published_frame(), screen);
+  const auto at_pixel = [&](const D3DXVECTOR3& s) {
+    return pixels[static_cast<size_t>(s.y) * width + static_cast<size_t>(s.x)];
+  };
+  const D3DCOLOR edge = at_pixel(screen[0]);
+  EXPECT_GT((edge >> 16) & 0xFF, 150u) << std::hex << edge;  // 255 at alpha 191 over black
+  EXPECT_LT(edge & 0xFF, 30u) << std::hex << edge;
+  EXPECT_EQ(at_pixel(screen[1]) & 0x00FFFFFFu, 0u);
+}
+
+}  // namespace overlay_pixels_test
