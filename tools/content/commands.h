@@ -80,6 +80,8 @@ int CompileBattleText(const char* source_path, const char* output_path);
 int CompileBattleConfig(const char* source_path, const char* output_path);
 // The inline icon sheet of the item lists.
 int DrawBattleIcons(const char* output_path);
+// The floor's area frame picture.
+int DrawAreaFramePicture(const char* output_path);
 
 // An .x text (a model or a field), checked by the game's own .x document
 // reader and copied.

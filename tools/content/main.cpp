@@ -82,6 +82,7 @@ constexpr command_t kCommands[] = {
     Command<CompileBattleText>("battle-text", "SOURCE.txt OUTPUT.dat"),
     Command<CompileBattleConfig>("battle-config", "SOURCE.txt OUTPUT.dat"),
     Command<DrawBattleIcons>("battle-icons", "OUTPUT.png"),
+    Command<DrawAreaFramePicture>("area-frame", "OUTPUT.png"),
     Command<CompilePortraitModelFile>("model-file",
                                       "settings|model|motion|expression|physics|pose SOURCE OUTPUT"),
     Command<DrawPortraitModelTexture>("model-texture", "OUTPUT.png"),

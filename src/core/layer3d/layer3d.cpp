@@ -7,6 +7,7 @@
 #include "core/graphic/defaults.h"
 #include "core/graphic/state_keepers.h"
 #include "core/graphic/state_scope.h"
+#include "core/layer3d/published_frame.h"
 #include "framework/graphics/d3d_application.h"
 #include "plib/log.h"
 #include "plib/registry.h"
@@ -104,6 +105,7 @@ void has_3d_t::implement_t::draw(const std::function<void()>& predraw,
   graphic::refresh_camera_snapshot();
 
   if (++frame == 0) frame = 1;
+  layer3d::publish_frame(graphic::camera_snapshot.device.combined, graphic::camera_snapshot.device.viewport);
   renders.for_each([](render::node_t& node) { node.prerender(graphic::camera_snapshot.device); });
   if (predraw) predraw();
 

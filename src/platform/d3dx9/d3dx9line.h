@@ -17,6 +17,11 @@ struct ID3DXLine : IUnknown {
   // space; the parts in front of the near plane are drawn, with their depth.
   virtual HRESULT DrawTransform(const D3DXVECTOR3* vertices, DWORD count, const D3DXMATRIX* transform,
                                 D3DCOLOR color) = 0;
+  // Many strips of `strip_length` points in one draw: strip i of the list is
+  // the points from vertices[strips[i] * strip_length] on, each drawn as
+  // DrawTransform draws one strip (the pattern starts again at each).
+  virtual HRESULT DrawTransformStrips(const D3DXVECTOR3* vertices, DWORD strip_length, const DWORD* strips,
+                                      DWORD strip_count, const D3DXMATRIX* transform, D3DCOLOR color) = 0;
   // 32 on/off bits along the line, each `scale` pixels long (all set: solid).
   virtual HRESULT SetPattern(DWORD pattern) = 0;
   virtual DWORD GetPattern() = 0;

@@ -5,12 +5,16 @@
 
 #include "plib/log.h"
 #include "stratum/grid/grid_size.h"
+#include "stratum/overlay/overlay_cache.h"
 
 namespace plovik::stratum {
 
 implement_t::implement_t(draw::container_t& draw, advancer::container_t& advancer_nodes,
                          const fill_function_t& fill)
-    : map(std::make_unique<ROGUE::CRogueMap>()), draw_nodes(&draw), advancers(&advancer_nodes) {
+    : map(std::make_unique<ROGUE::CRogueMap>()),
+      draw_nodes(&draw),
+      advancers(&advancer_nodes),
+      overlays(std::make_unique<overlay_cache_t>()) {
   fill(*map);
 
   if (map->width < 0 || map->height < 0 ||
@@ -45,5 +49,7 @@ implement_t::implement_t(draw::container_t& draw, advancer::container_t& advance
   // radar until then.
   if (!map->CreateRadar(kRadarCellPixels, true)) LogPrintf("stratum: the radar textures were not made");
 }
+
+implement_t::~implement_t() = default;
 
 }  // namespace plovik::stratum

@@ -147,6 +147,33 @@ TEST(StartupContent, TheIconSheetKeepsCodeZeroEmpty) {
   for (uint32_t code = 1; code <= 8; ++code) EXPECT_GT(opaque_pixels(code), 10u) << code;
 }
 
+// The floor's area frame picture: opaque at the rim, clear in the middle, and
+// the alpha never rising from the rim inwards (a ramp, so that both of the
+// frame's passes, above and below alpha 96, have texels to draw).
+TEST(StartupContent, TheAreaFramePictureRampsFromTheRimToAClearMiddle) {
+  const std::vector<uint8_t> file = read_bytes(kGame / "bmp" / "battle" / "waku02b.png");
+  test_support::decoded_picture_t picture;
+  std::string error;
+  ASSERT_TRUE(test_support::decode_picture(file.data(), file.size(), &picture, &error)) << error;
+  ASSERT_GE(picture.width, 16u);
+  ASSERT_EQ(picture.width, picture.height);
+  const auto alpha = [&picture](uint32_t x, uint32_t y) {
+    return picture.bits[static_cast<size_t>(y) * picture.pitch + x * 4 + 3];
+  };
+  const uint32_t middle = picture.height / 2;
+  EXPECT_EQ(alpha(0, middle), 255);
+  EXPECT_EQ(alpha(middle, 0), 255);
+  EXPECT_EQ(alpha(middle, middle), 0);
+  bool soft = false, faint = false;
+  for (uint32_t x = 1; x <= middle; ++x) {
+    EXPECT_LE(alpha(x, middle), alpha(x - 1, middle)) << x;
+    soft = soft || (alpha(x, middle) > 96 && alpha(x, middle) < 255);
+    faint = faint || (alpha(x, middle) > 0 && alpha(x, middle) <= 96);
+  }
+  EXPECT_TRUE(soft);
+  EXPECT_TRUE(faint);
+}
+
 }  // namespace
 
 #endif  // OSTRAWEN_GAME_FOLDER

@@ -117,6 +117,69 @@ TEST_F(LineTest, TransformedStripIsCutAtTheNearPlaneAndDepthTested) {
   EXPECT_TRUE(near_color(at(p, 44, 48), 0xFF0000FFu));
 }
 
+TEST_F(LineTest, ManyTransformedStripsGoOutInOneDrawWithTheSamePixels) {
+  D3DXMATRIX identity;
+  D3DXMatrixIdentity(&identity);
+  // Three horizontal two-point strips; the list draws the first and the third.
+  const D3DXVECTOR3 strips[] = {{-0.75f, 0.5f, 0.5f},  {0.75f, 0.5f, 0.5f},  {-0.75f, 0.0f, 0.5f},
+                                {0.75f, 0.0f, 0.5f},   {-0.75f, -0.5f, 0.5f}, {0.75f, -0.5f, 0.5f}};
+  const DWORD listed[] = {0, 2};
+  line_->SetWidth(3);
+  begin_frame();
+  ASSERT_EQ(line_->DrawTransform(strips, 2, &identity, kRed), D3D_OK);
+  ASSERT_EQ(line_->DrawTransform(strips + 4, 2, &identity, kRed), D3D_OK);
+  const auto separate = end_frame();
+  begin_frame();
+  const uint64_t draws = platform::d3d9::gl_draw_count(device_);
+  ASSERT_EQ(line_->DrawTransformStrips(strips, 2, listed, 2, &identity, kRed), D3D_OK);
+  EXPECT_EQ(platform::d3d9::gl_draw_count(device_) - draws, 1u);
+  const auto batched = end_frame();
+  EXPECT_TRUE(near_color(at(batched, 32, 16), kRed));
+  EXPECT_TRUE(near_color(at(batched, 32, 32), kBlack));  // the strip left out
+  EXPECT_TRUE(near_color(at(batched, 32, 48), kRed));
+  EXPECT_EQ(batched, separate);
+  // An empty list draws nothing; a list without points is refused.
+  EXPECT_EQ(line_->DrawTransformStrips(strips, 2, listed, 0, &identity, kRed), D3D_OK);
+  EXPECT_EQ(line_->DrawTransformStrips(nullptr, 2, listed, 2, &identity, kRed), D3DERR_INVALIDCALL);
+  EXPECT_EQ(line_->DrawTransformStrips(strips, 2, listed, 2, nullptr, kRed), D3DERR_INVALIDCALL);
+}
+
+TEST_F(LineTest, ABatchAskedAgainInAnotherColourMatchesAFreshDrawing) {
+  D3DXMATRIX identity;
+  D3DXMatrixIdentity(&identity);
+  D3DXVECTOR3 strips[] = {{-0.75f, 0.5f, 0.5f}, {0.75f, 0.25f, 0.5f}, {-0.5f, -0.5f, 0.5f}, {0.5f, -0.25f, 0.5f}};
+  const DWORD listed[] = {0, 1};
+  constexpr D3DCOLOR kBlue = 0xFF0000FFu, kFaintGreen = 0x4000FF00u;
+  line_->SetWidth(4);
+  line_->SetAntialias(TRUE);
+  const auto frame_of = [&](D3DCOLOR first, D3DCOLOR second) {
+    begin_frame();
+    EXPECT_EQ(line_->DrawTransformStrips(strips, 2, listed, 2, &identity, first), D3D_OK);
+    if (second) {
+      EXPECT_EQ(line_->DrawTransformStrips(strips, 2, listed, 2, &identity, second), D3D_OK);
+    }
+    return end_frame();
+  };
+  // Red, then blue over it from the kept triangles; against blue alone
+  // (after another drawing, so nothing is kept).
+  const auto reused = frame_of(kRed, kBlue);
+  const D3DXVECTOR2 other[] = {{0, 0}, {1, 1}};
+  ASSERT_EQ(line_->Draw(other, 2, kRed), D3D_OK);
+  begin_frame();
+  ASSERT_EQ(line_->DrawTransformStrips(strips, 2, listed, 2, &identity, kRed), D3D_OK);
+  ASSERT_EQ(line_->Draw(other, 2, kBlack), D3D_OK);  // forgets the batch
+  ASSERT_EQ(line_->DrawTransformStrips(strips, 2, listed, 2, &identity, kBlue), D3D_OK);
+  const auto fresh = end_frame();
+  EXPECT_EQ(reused, fresh);
+  EXPECT_TRUE(near_color(at(reused, 32, 20), kBlue));  // clip y 0.375 at x 0
+  // Moved points are drawn where they now are, not where the kept batch was.
+  frame_of(kFaintGreen, 0);
+  strips[0].y = strips[1].y = -0.9f;
+  const auto moved = frame_of(kBlue, 0);
+  EXPECT_TRUE(near_color(at(moved, 32, 20), kBlack));
+  EXPECT_TRUE(near_color(at(moved, 32, 61), kBlue));
+}
+
 TEST_F(LineTest, BeginAndEndPutTheCallersStatesBack) {
   device_->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
   device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);

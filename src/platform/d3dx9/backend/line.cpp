@@ -3,6 +3,7 @@
 // list drawn from a buffer the drawer keeps.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -109,6 +110,7 @@ class line_t final : public com_object_t<ID3DXLine> {
 
   HRESULT Draw(const D3DXVECTOR2* vertices, DWORD count, D3DCOLOR color) override {
     if (!vertices && count) return D3DERR_INVALIDCALL;
+    batch_.valid = false;
     strip_.clear();
     for (DWORD i = 0; i < count; ++i) strip_.push_back({vertices[i].x, vertices[i].y, 0.0f, 1.0f});
     return draw_strip(color);
@@ -117,19 +119,30 @@ class line_t final : public com_object_t<ID3DXLine> {
   HRESULT DrawTransform(const D3DXVECTOR3* vertices, DWORD count, const D3DXMATRIX* transform,
                         D3DCOLOR color) override {
     if ((!vertices && count) || !transform) return D3DERR_INVALIDCALL;
+    batch_.valid = false;
     D3DVIEWPORT9 viewport{};
     device_->GetViewport(&viewport);
-    triangles_.clear();
-    // Each segment is cut at the near plane (z >= 0 in clip space), so parts
-    // behind the eye never reach the division.
-    D3DXVECTOR4 previous{};
-    for (DWORD i = 0; i < count; ++i) {
-      D3DXVECTOR4 clip;
-      D3DXVec3Transform(&clip, &vertices[i], transform);
-      if (i > 0) add_clipped(previous, clip, viewport, color);
-      previous = clip;
+    used_ = 0;
+    add_transformed(vertices, count, *transform, viewport, color);
+    return flush();
+  }
+
+  HRESULT DrawTransformStrips(const D3DXVECTOR3* vertices, DWORD strip_length, const DWORD* strips,
+                              DWORD strip_count, const D3DXMATRIX* transform, D3DCOLOR color) override {
+    if (((!vertices || !strips) && strip_count) || !transform) return D3DERR_INVALIDCALL;
+    D3DVIEWPORT9 viewport{};
+    device_->GetViewport(&viewport);
+    // The same batch again (an overlay's second pass in another colour):
+    // the triangles stand, only their colours change.
+    if (same_batch(vertices, strip_length, strips, strip_count, *transform, viewport) && (batch_.color >> 24) != 0) {
+      if (color != batch_.color) recolour(color);
+      return flush();
     }
-    pattern_position_ = 0.0f;
+    used_ = 0;
+    for (DWORD i = 0; i < strip_count; ++i)
+      add_transformed(vertices + static_cast<size_t>(strips[i]) * strip_length, strip_length, *transform,
+                      viewport, color);
+    keep_batch(vertices, strip_length, strips, strip_count, *transform, viewport, color);
     return flush();
   }
 
@@ -163,10 +176,25 @@ class line_t final : public com_object_t<ID3DXLine> {
 
  private:
   HRESULT draw_strip(D3DCOLOR color) {
-    triangles_.clear();
+    used_ = 0;
     pattern_position_ = 0.0f;
     for (size_t i = 1; i < strip_.size(); ++i) add_segment(strip_[i - 1], strip_[i], color);
     return flush();
+  }
+
+  // One strip multiplied into clip space; each segment is cut at the near
+  // plane (z >= 0 in clip space), so parts behind the eye never reach the
+  // division.
+  void add_transformed(const D3DXVECTOR3* vertices, DWORD count, const D3DXMATRIX& transform,
+                       const D3DVIEWPORT9& viewport, D3DCOLOR color) {
+    pattern_position_ = 0.0f;
+    D3DXVECTOR4 previous{};
+    for (DWORD i = 0; i < count; ++i) {
+      D3DXVECTOR4 clip;
+      D3DXVec3Transform(&clip, &vertices[i], &transform);
+      if (i > 0) add_clipped(previous, clip, viewport, color);
+      previous = clip;
+    }
   }
 
   void add_clipped(D3DXVECTOR4 a, D3DXVECTOR4 b, const D3DVIEWPORT9& viewport, D3DCOLOR color) {
@@ -176,7 +204,7 @@ class line_t final : public com_object_t<ID3DXLine> {
       const D3DXVECTOR4 cut{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, 0.0f, a.w + (b.w - a.w) * t};
       (a.z < 0.0f ? a : b) = cut;
     }
-    if (a.w <= 0.0f || b.w <= 0.0f) return;
+    if (!(a.w > 0.0f) || !(b.w > 0.0f)) return;  // behind the eye, or an unset (NaN) point
     add_segment(to_screen(a, viewport), to_screen(b, viewport), color);
   }
 
@@ -189,7 +217,7 @@ class line_t final : public com_object_t<ID3DXLine> {
 
   // One segment, cut into the runs of set pattern bits.
   void add_segment(const screen_point_t& a, const screen_point_t& b, D3DCOLOR color) {
-    const float length = std::hypot(b.x - a.x, b.y - a.y);
+    const float length = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
     const float bit = pattern_scale_ > 0.0f ? pattern_scale_ : 1.0f;
     if (pattern_ == 0xFFFFFFFFu || length <= 0.0f) {
       pattern_position_ += length;
@@ -209,7 +237,7 @@ class line_t final : public com_object_t<ID3DXLine> {
 
   void add_quad(const screen_point_t& a, const screen_point_t& b, D3DCOLOR color) {
     float dx = b.x - a.x, dy = b.y - a.y;
-    const float length = std::hypot(dx, dy);
+    const float length = std::sqrt(dx * dx + dy * dy);  // screen distances: no overflow to guard
     if (length > 0.0f) {
       dx /= length;
       dy /= length;
@@ -238,14 +266,72 @@ class line_t final : public com_object_t<ID3DXLine> {
     };
     const vertex_t a0 = at(a, inner, inner_color), a1 = at(a, outer, outer_color);
     const vertex_t b0 = at(b, inner, inner_color), b1 = at(b, outer, outer_color);
-    triangles_.insert(triangles_.end(), {a0, b0, b1, b1, a1, a0});
+    vertex_t* v = grow(6);
+    v[0] = a0;
+    v[1] = b0;
+    v[2] = b1;
+    v[3] = b1;
+    v[4] = a1;
+    v[5] = a0;
+  }
+
+  // Whether the last batch was built from these points (compared by value),
+  // this transform and viewport and the drawer's present settings.
+  bool same_batch(const D3DXVECTOR3* vertices, DWORD strip_length, const DWORD* strips, DWORD strip_count,
+                  const D3DXMATRIX& transform, const D3DVIEWPORT9& viewport) const {
+    const batch_t& b = batch_;
+    if (!b.valid || b.points.size() != static_cast<size_t>(strip_count) * strip_length || b.width != width_ ||
+        b.antialias != antialias_ || b.pattern != pattern_ || b.pattern_scale != pattern_scale_ ||
+        std::memcmp(&b.transform, &transform, sizeof transform) != 0 ||
+        std::memcmp(&b.viewport, &viewport, sizeof viewport) != 0)
+      return false;
+    const size_t bytes = sizeof(D3DXVECTOR3) * strip_length;
+    for (DWORD i = 0; i < strip_count; ++i)
+      if (std::memcmp(&b.points[static_cast<size_t>(i) * strip_length],
+                      vertices + static_cast<size_t>(strips[i]) * strip_length, bytes) != 0)
+        return false;
+    return true;
+  }
+
+  void keep_batch(const D3DXVECTOR3* vertices, DWORD strip_length, const DWORD* strips, DWORD strip_count,
+                  const D3DXMATRIX& transform, const D3DVIEWPORT9& viewport, D3DCOLOR color) {
+    batch_t& b = batch_;
+    b.points.resize(static_cast<size_t>(strip_count) * strip_length);
+    for (DWORD i = 0; i < strip_count; ++i)
+      std::copy_n(vertices + static_cast<size_t>(strips[i]) * strip_length, strip_length,
+                  b.points.begin() + static_cast<std::ptrdiff_t>(i) * strip_length);
+    b.transform = transform;
+    b.viewport = viewport;
+    b.width = width_;
+    b.antialias = antialias_;
+    b.pattern = pattern_;
+    b.pattern_scale = pattern_scale_;
+    b.color = color;
+    b.valid = true;
+  }
+
+  // The kept triangles in `color`: the solid edges take it whole, the soft
+  // edges without alpha (the kept colour's alpha is not 0, so they differ).
+  void recolour(D3DCOLOR color) {
+    const D3DCOLOR clear = color & 0x00FFFFFFu;
+    for (size_t i = 0; i < used_; ++i) triangles_[i].color = triangles_[i].color == batch_.color ? color : clear;
+    batch_.color = color;
+  }
+
+  // Room for `count` more vertices; the storage only grows, and what it
+  // held before is not cleared (every vertex handed out is written).
+  vertex_t* grow(size_t count) {
+    if (used_ + count > triangles_.size()) triangles_.resize(std::max(triangles_.size() * 2, used_ + count));
+    vertex_t* at = triangles_.data() + used_;
+    used_ += count;
+    return at;
   }
 
   HRESULT flush() {
-    if (triangles_.empty()) return D3D_OK;
+    if (used_ == 0) return D3D_OK;
     const bool own_begin = !begun_;
     if (own_begin) Begin();
-    const HRESULT hr = device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(triangles_.size() / 3),
+    const HRESULT hr = device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(used_ / 3),
                                                 triangles_.data(), sizeof(vertex_t));
     if (own_begin) End();
     return hr;
@@ -269,6 +355,19 @@ class line_t final : public com_object_t<ID3DXLine> {
   // Reused between draws.
   std::vector<screen_point_t> strip_;
   std::vector<vertex_t> triangles_;
+  size_t used_ = 0;  // vertices of triangles_ in the current draw
+  // What the triangles of the last DrawTransformStrips were built from.
+  struct batch_t {
+    std::vector<D3DXVECTOR3> points;  // the listed strips' points in order
+    D3DXMATRIX transform;
+    D3DVIEWPORT9 viewport;
+    float width = 0, pattern_scale = 0;
+    DWORD pattern = 0;
+    BOOL antialias = FALSE;
+    D3DCOLOR color = 0;
+    bool valid = false;
+  };
+  batch_t batch_;
   float pattern_position_ = 0.0f;
 };
 
