@@ -128,6 +128,14 @@ struct dungeon_values_t {
 
   // Defaults, the unsigned values drawn from the generator in field order.
   static dungeon_values_t fresh(dungeon_id_generator_t& generator);
+
+  // The roles the floors give some of the values (draw through a touched record).
+  // The state of the run's 32-bit chance engine.
+  uint32_t& chance_state() { return values_a[0]; }
+  uint32_t chance_state() const { return values_a[0]; }
+  // The serial of the last floor turned into a monster floor (unset: 0x80000000).
+  int32_t& monster_floor_serial() { return ints_b[1]; }
+  int32_t monster_floor_serial() const { return ints_b[1]; }
 };
 
 class dungeon_t {

@@ -30,9 +30,11 @@ enum ivalue_index_t : size_t {
   kPassiveOverrideWhen = 16,
   kSellFlags = 17,
   kFloorLevel = 18,
+  kForceMonsterFloor = 22,
   kAppendEngine = 23,
   kSacrificeCounter = 25,
   kPlayerCounter = 32,
+  kFloorJump = 33,  // the serial the next floor advance goes to (0: the next record)
 };
 
 // Indices above this are refused: a script index is never near it, and a

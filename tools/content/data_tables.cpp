@@ -1,7 +1,8 @@
 // The "data-table" family: a fixed-record table of the data folder (btUnit,
-// btSkill, btLevel, btRoom ...) from its text source, written through the record
-// layouts the game reads them with. A source is blocks of fields:
-//   [0x03000001]        a record with its id ("[]" in btLevel, which has none)
+// btSkill, btLevel, btRoom, btFloor, btField ...) from its text source,
+// written through the record layouts the game reads them with. A source is blocks of fields:
+//   [0x03000001]        a record with its id ("[]" in btLevel and btField, whose
+//                       records have none at their start)
 //   type = 7            a field by its layout name; an array field takes up
 //   base = 12.5 0 0 1   to its count of values; a text field the rest
 // Fields not given are 0. The file is "FLD1": magic, total size, record size
@@ -130,6 +131,8 @@ std::vector<table_kind_t> table_kinds() {
   using D = data::difficulty_layout;
   using V = data::level_layout;
   using R = data::room_layout;
+  using F = data::floor_layout;
+  using L = data::field_layout;
   return {
       {"unit",
        U::size,
@@ -164,6 +167,14 @@ std::vector<table_kind_t> table_kinds() {
        {entry(D::limit), entry(D::factor8), entry(D::factor), entry(D::threshold), entry(D::threshold_value),
         entry(D::floor_value), entry(D::item_percent), entry(D::item_percent2), entry(D::factor92)}},
       {"room", R::size, true, {entry(R::params), entry(R::rect_width), entry(R::rect_height)}},
+      {"floor",
+       F::size,
+       true,
+       {entry(F::level), entry(F::second_key), entry(F::number), entry(F::floor_type), entry(F::flags),
+        entry(F::first_size), entry(F::second_size), entry(F::folder), entry(F::weapon_min),
+        entry(F::weapon_max), entry(F::protector_min), entry(F::protector_max), entry(F::column)}},
+      // Rows are keyed by name ("[]"); the id is a field of its own.
+      {"field", L::size, false, {entry(L::name), entry(L::value), entry(L::id), entry(L::flags)}},
       {"image",
        I::size,
        true,
