@@ -14,10 +14,16 @@
 # own UNITY_BUILD writes absolute ones), so its text is the same in every
 # clone and the compiler cache serves one clone what another compiled.
 #
+# The libraries are built the same way, each in batches of its own; the files
+# of cmake/unity_alone.cmake keep their own units.
+#
 # -DOSTRAWEN_UNITY=OFF compiles every file alone, which shows a file that
 # leans on a neighbour of its batch for an include.
 
-option(OSTRAWEN_UNITY "Compile the test programs' files in batches" ON)
+include(${CMAKE_CURRENT_LIST_DIR}/unity_alone.cmake)
+list(TRANSFORM OSTRAWEN_UNITY_ALONE PREPEND ${CMAKE_SOURCE_DIR}/)
+
+option(OSTRAWEN_UNITY "Compile the programs' files in batches" ON)
 set(OSTRAWEN_UNITY_BATCH 8 CACHE STRING "Files per unit of a unity build (0: all in one)")
 
 function(ostrawen_unity target)
@@ -44,6 +50,9 @@ function(ostrawen_unity_batches target)
         set(alone ON)
       endif()
     endforeach()
+    if(path IN_LIST OSTRAWEN_UNITY_ALONE)
+      set(alone ON)
+    endif()
     if(NOT alone)
       list(APPEND batched ${path})
     endif()
@@ -81,7 +90,7 @@ endfunction()
 # Writes a batch (only when its text changes, so an unchanged batch is not
 # compiled again) and appends its path to the list named by out.
 function(ostrawen_unity_write file content out)
-  file(CONFIGURE OUTPUT ${file} CONTENT "// Made by the build: one unit of several test files.\n${content}" @ONLY)
+  file(CONFIGURE OUTPUT ${file} CONTENT "// Made by the build: one unit of several source files.\n${content}" @ONLY)
   set(list ${${out}})
   list(APPEND list ${file})
   set(${out} ${list} PARENT_SCOPE)

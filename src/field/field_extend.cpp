@@ -158,7 +158,7 @@ bool CFieldExtend::Directive(int keyword) {
       env.perspective.far_plane = f[2];
       const optional_t got = OptionalFloat(&env.perspective.aspect);
       if (got == optional_t::bad) return fail(kMsgPerspective);
-      if (got == optional_t::absent) env.perspective.aspect = ConfiguredAspect();
+      if (got == optional_t::absent) env.perspective.aspect = ScreenSettingsAspect();
       return true;
     }
     case kKwLight: {

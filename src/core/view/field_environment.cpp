@@ -46,7 +46,7 @@ DWORD as_bits(float f) {
 
 }  // namespace
 
-float ConfiguredAspect() {
+float ScreenSettingsAspect() {
   const DWORD width = ReadMainSetting("ScreenWidth", 1280);
   const DWORD height = ReadMainSetting("ScreenHeight", 720);
   return height ? static_cast<float>(width) / static_cast<float>(height) : 1280.0f / 720.0f;
@@ -59,7 +59,7 @@ SFieldEnvironment::SFieldEnvironment()
       camera_max(FLT_MAX, FLT_MAX, FLT_MAX, 6.2831855f, 40.0f * kDegree, 240.0f),
       camera_speed(1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f),
       camera(0.0f, 0.0f, 0.0f, 0.0f, 20.0f * kDegree, 80.0f),
-      perspective{0.19634955f, ConfiguredAspect(), 1.0f, 2000.0f} {
+      perspective{0.19634955f, ScreenSettingsAspect(), 1.0f, 2000.0f} {
   std::memset(lights, 0, sizeof lights);
   lights[0].Type = D3DLIGHT_DIRECTIONAL;
   lights[0].Diffuse = {0.7f, 0.7f, 0.7f, 1.0f};

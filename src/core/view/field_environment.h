@@ -93,4 +93,4 @@ struct SFieldEnvironment {
 };
 
 // The "ScreenWidth" ÷ "ScreenHeight" settings as they stand.
-float ConfiguredAspect();
+float ScreenSettingsAspect();

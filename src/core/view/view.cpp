@@ -59,7 +59,7 @@ void has_3d_t::view_t::reset_to_field() {
   current = field;
   // Narrower screens see as much of the field sideways as a 16:9 one. The
   // widening goes to the copy so that a second reset does not widen again.
-  const float aspect = ConfiguredAspect();
+  const float aspect = ScreenSettingsAspect();
   if (kWideAspect > aspect) current.perspective.fov *= kWideAspect / aspect;
   target_perspective = std::make_shared<_FLDPERS>(current.perspective);
   target_camera = std::make_shared<graphic::raw_camera_t>(current.camera);
