@@ -2,6 +2,7 @@
 // the script functions, the game state's question whether a floor runs, and
 // the floor record's release when the tables go.
 #include "battle/battle_services.h"
+#include "battle/floor/floor_table.h"
 #include "battle/mode/battle_lifetime.h"
 #include "battle/mode/battle_mode.h"
 #include "data/game_state.h"
@@ -12,9 +13,23 @@ namespace {
 
 using namespace plovik;
 
-// The floor-table entries keep the services' defaults here.
 class battle_services_t final : public battle::services_t {
  public:
+  int32_t init_floor(int32_t serial, int32_t mode, int32_t value, bool flag) override {
+    return battle::floor::init_floor(serial, mode, value, flag);
+  }
+  bool next_floor(bool keep_rest, bool allow_monster, bool to_event) override {
+    return battle::floor::next_floor(keep_rest, allow_monster, to_event);
+  }
+  const char* get_floor_name(int32_t serial) override { return battle::floor::get_floor_name(serial); }
+  const char* get_floor_name_ex(int32_t serial) override { return battle::floor::get_floor_name_ex(serial); }
+  int32_t find_entry_floor_serial(int32_t id) override { return battle::floor::find_entry_floor_serial(id); }
+  int32_t find_boss_floor_serial(int32_t id) override { return battle::floor::find_boss_floor_serial(id); }
+  int32_t get_terrain(int32_t serial) override { return battle::floor::get_terrain(serial); }
+  int32_t get_floor_no(int32_t serial) override { return battle::floor::get_floor_no(serial); }
+  int32_t get_floor_level(int32_t serial) override { return battle::floor::get_floor_level(serial); }
+  bool is_accel_hungry(int32_t serial) override { return battle::floor::is_accel_hungry(serial); }
+
   bool initialize(bool cancel_to_leave, bool check_mp) override {
     return battle::initialize_battle(cancel_to_leave, check_mp);
   }

@@ -185,7 +185,7 @@ deviltry_record_t find_deviltry_record(int32_t id) {
 }
 
 floor_record_t find_floor_record(int32_t id) {
-  if (id >= 0x25000000 && id <= 0x25FFFFFF) {
+  if (is_dungeon_key(id)) {
     for (floor_record_t floor : records<floor_record_t>(table_id::floor))
       if (floor.second_key() == id) return floor;
     return floor_record_t();

@@ -177,7 +177,9 @@ skill_record_t find_skill_record(int32_t id);
 skill_record_t find_skill_record_2(int32_t id);
 condition_record_t find_condition_record(int32_t id);
 master_record_t find_master_record(int32_t id);
-// Ids 0x25000000 to 0x25FFFFFF are second keys: the first record carrying it.
+// Ids 0x25000000 to 0x25FFFFFF are dungeon keys, the floors' second keys.
+constexpr bool is_dungeon_key(int32_t id) { return id >= 0x25000000 && id <= 0x25FFFFFF; }
+// A dungeon key gives the first record carrying it.
 floor_record_t find_floor_record(int32_t id);
 shop_record_t find_shop_record(int32_t id);
 shop_record_t find_exchange_record(int32_t id);

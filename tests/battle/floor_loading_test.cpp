@@ -56,6 +56,11 @@ class FloorLoadingTest : public BattleModeTest {
     for (size_t n = 0; n < room_layout::kParams; ++n) room.set(room_layout::params, params[n], n);
     room.set(room_layout::rect_width, 7).set(room_layout::rect_height, 8);
     file("btRoom", data_test::fld1({room}, room_layout::size));
+    // The rest floor's field row speeds hunger up.
+    using plovik::data::field_layout;
+    data_test::record_t rest_field(field_layout{}, 0x2D000001);
+    rest_field.set(field_layout::name, "MAP\\REST").set(field_layout::flags, 2u);
+    file("btField", data_test::fld1({rest_field}, field_layout::size));
     mount();
   }
   // A folder of 16 bytes with no terminator, then more text past the field.
@@ -194,11 +199,12 @@ TEST_F(FloorLoadingTest, LoadingAgainReplacesTheFloorAndEmptiesTheRaceTable) {
 TEST_F(FloorLoadingTest, HungerRunsFasterOnlyOnANormalDungeonsFlaggedFloor) {
   tables();
   std::shared_ptr<mode_t> mode = make_mode();
+  select(2, 5);
+  ASSERT_TRUE(mode->load_stratum(false));
+  EXPECT_FALSE(mode->accel_hungry) << "the rescue floor has no field row";
   select(1, 2);
-  scene.field_flags = 0x02;
   ASSERT_TRUE(mode->load_stratum(false));
-  ASSERT_TRUE(mode->load_stratum(false));
-  EXPECT_TRUE(mode->accel_hungry);
+  EXPECT_TRUE(mode->accel_hungry) << "the rest floor's field row";
   mode->floor->mode = 1;
   ASSERT_TRUE(mode->load_stratum(false));
   EXPECT_FALSE(mode->accel_hungry) << "a special dungeon";

@@ -14,7 +14,6 @@ namespace plovik::battle::floor {
 
 namespace {
 
-constexpr bool is_dungeon_key(int32_t id) { return id >= 0x25000000 && id <= 0x25FFFFFF; }
 
 // The dungeon mode a dungeon key stands for: the two special dungeons.
 int32_t mode_of_key(int32_t key) {
@@ -67,7 +66,7 @@ bool monster_floor_chance() {
 int32_t init_floor(int32_t serial, int32_t special, int32_t floor_data, bool flag) {
   int32_t mode = 0;
   if (special) {
-    if (is_dungeon_key(serial))
+    if (data::is_dungeon_key(serial))
       mode = mode_of_key(serial);
     else if (const data::floor_record_t found = data::find_floor_record(serial))
       mode = mode_of_key(found.second_key());

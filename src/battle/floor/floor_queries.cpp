@@ -12,7 +12,6 @@ namespace plovik::battle::floor {
 
 namespace {
 
-constexpr bool is_dungeon_key(int32_t id) { return id >= 0x25000000 && id <= 0x25FFFFFF; }
 
 // Battle texts of the floor captions (group 0) and of dungeon names (group 1).
 constexpr int32_t kNoticeGroup = 0;
@@ -91,9 +90,9 @@ int32_t find_entry_floor_serial(int32_t id) {
   for (;;) {
     const data::floor_record_t record = data::find_floor_record(id);
     if (!record) return 0;
-    if (is_dungeon_key(id)) return record.serial();
+    if (data::is_dungeon_key(id)) return record.serial();
     id = record.second_key();
-    if (!is_dungeon_key(id)) return 0;
+    if (!data::is_dungeon_key(id)) return 0;
   }
 }
 

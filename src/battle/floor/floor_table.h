@@ -17,6 +17,8 @@ enum floor_type_t : uint8_t { kNormal = 0, kMonster = 1, kRest = 2, kBoss = 3, k
 inline constexpr uint8_t kLastFloor = 0x01;
 inline constexpr uint8_t kPreBoss = 0x02;
 inline constexpr uint8_t kNoRest = 0x04;
+// The record's room size (offsets 16 and 18) is the floor's.
+inline constexpr uint8_t kFixedRoomSize = 0x20;
 
 // Sets the dungeon-mode globals (mode only when `special` is set) and enters
 // the floor: its dungeon key, or 0 (logged) when the serial has no record.

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "data/records.h"
 #include "stratum/grid/stratum.h"
 
 namespace plovik::battle {
@@ -11,9 +12,7 @@ namespace plovik::battle {
 inline uint32_t field_flags(const stratum::stratum_t& floor) {
   const stratum::implement_t* built = floor.implementation();
   if (!built) return 0;
-  uint32_t flags = 0;
-  for (int i = 3; i >= 0; --i) flags = flags << 8 | built->field[28 + static_cast<size_t>(i)];
-  return flags;
+  return data::field_record_t(built->field.data()).flags();
 }
 
 }  // namespace plovik::battle

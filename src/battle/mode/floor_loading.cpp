@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "battle/battle_screen.h"
+#include "battle/floor/floor_table.h"
 #include "battle/floor/hunger.h"
 #include "battle/mode/battle_mode.h"
 #include "battle/mode/field_flags.h"
@@ -20,9 +21,7 @@ namespace {
 // Every floor of this subsystem loads with tile variant mode 2.
 constexpr int32_t kTileVariants = 2;
 
-enum floor_type_t : uint8_t { kNormal = 0, kMonster = 1, kRest = 2, kBoss = 3, kEvent = 4, kRescue = 5 };
-// Flag bit 5 of a floor record: the room size is fixed by the record.
-constexpr uint8_t kFixedRoomSize = 0x20;
+using namespace floor;
 
 }  // namespace
 
@@ -30,7 +29,7 @@ bool system_t::implement_t::load_stratum(bool flag) {
   floor->state_word = static_cast<uint32_t>(data::get_ivalue(data::kFloorWord));
   floor->serial = data::get_ivalue(data::kFloorSerial);
   floor->level = data::get_ivalue(data::kFloorLevel);
-  floor->record = data::find_floor_record(floor->serial);
+  floor->record = floor::exact_floor_record(floor->serial);
   update_hunger_flag(*this);
   if (renemy) {
     // Refilled from the new floor's record on its next use.

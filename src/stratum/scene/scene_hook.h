@@ -1,5 +1,5 @@
 // The point through which a battle has its floor's 3-D scene loaded: the
-// floor scene loader sets it; until then a floor loads with no scene.
+// floor scene loader of scene/floor_scene.h unless a test puts its own.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +31,7 @@ using scene_loader_t = bool (*)(core::has_3d_t::view_t& view,
                                 std::vector<core::has_3d_t::implement_t::model_ptr>& models,
                                 const scene_request_t& request);
 
-// The installed loader; it starts as one that loads nothing and succeeds.
+// The installed loader; it starts as the floor scene loader.
 scene_loader_t& scene_loader();
 
 }  // namespace plovik::stratum
