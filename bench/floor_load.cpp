@@ -18,6 +18,8 @@
 #include "field/field_map.h"
 #include "framework/graphics/d3d_application.h"
 #include "framework/graphics/xobject/d3d_object.h"
+#include "load_average.h"
+#include "offscreen_device.h"
 #include "paired.h"
 #include "platform/d3d9/device_extras.h"
 #include "platform/win32/window.h"
@@ -31,35 +33,13 @@
 
 namespace {
 
-double load_average() {
-  double load = 0;
-  std::ifstream("/proc/loadavg") >> load;
-  return load;
-}
-
-bool open_gl_device() {
-  static platform::win32::unique_window_t window;
-  static const bool opened = [] {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    platform::d3d9::set_hal_backend(platform::d3d9::backend_t::gl);
-    window.reset(platform::win32::CreateGLWindow("floor load bench", 64, 64));
-    if (!window || !CreateD3DApplication()) return false;
-    g_D3DApp->main_window = window.get();
-    PresentParameters = DefaultPresentParameters();
-    PresentParameters.BackBufferWidth = 64;
-    PresentParameters.BackBufferHeight = 64;
-    return SUCCEEDED(g_D3DApp->SetDevice(0, D3DDEVTYPE_HAL));
-  }();
-  return opened;
-}
-
 // Six by five blocks of 9 to 10 cells: floors of about 60 x 50 cells.
 constexpr ROGUE::RogueParam kParam{6, 5, 1, 1, 2, 2, 12, 20, 9, 9, 10, 10, 4, 4};
 constexpr plovik::Xorshift::xorshift_t<128> kSeeds{0x2545F491u, 0x9E3779B9u, 0x6A09E667u, 0xBB67AE85u};
 
 void BM_GeneratedFloorWithTheSampleCaveBesideOneReadOfEachFile(benchmark::State& state) {
   LogEnabled = 0;
-  if (!open_gl_device()) return state.SkipWithError("no GL device");
+  if (!bench_support::open_gl_device()) return state.SkipWithError("no GL device");
   InstallFolderTables();
   const char* probe = GetResourcePath(RESOURCE_FOLDER::MAP_MESH, "cave\\cave_05a");
   if (!probe || !FileExists(probe)) return state.SkipWithError("no mesh\\map\\cave beside the program");
@@ -112,8 +92,8 @@ void BM_GeneratedFloorWithTheSampleCaveBesideOneReadOfEachFile(benchmark::State&
   state.counters["models_per_load"] = static_cast<double>(models) / n;
   state.counters["x_parses_per_load"] = static_cast<double>(parses) / n;
   state.counters["distinct_files"] = static_cast<double>(files.size());
-  state.counters["load"] = load_average();
-  std::printf("load average (1 min) %.2f; target: whole floor under 150 ms\n", load_average());
+  state.counters["load"] = bench_support::load_average();
+  std::printf("load average (1 min) %.2f; target: whole floor under 150 ms\n", bench_support::load_average());
 }
 BENCHMARK(BM_GeneratedFloorWithTheSampleCaveBesideOneReadOfEachFile)->UseManualTime()->Iterations(20);
 

@@ -18,6 +18,7 @@
 #include "core/general/draw_state.h"
 #include "core/layer3d/published_frame.h"
 #include "framework/graphics/d3d_application.h"
+#include "load_average.h"
 #include "paired.h"
 #include "platform/d3d9/device_extras.h"
 #include "plib/log.h"
@@ -34,12 +35,6 @@ using plovik::stratum::implement_t;
 constexpr int kMarkOverlays = 50;
 constexpr int kCellsPerMark = 8;
 constexpr UINT kWidth = 1280, kHeight = 720;
-
-double load_average() {
-  double load = 0;
-  std::ifstream("/proc/loadavg") >> load;
-  return load;
-}
 
 struct scene_t {
   scene_t() {
@@ -169,7 +164,7 @@ void BM_GridOverlaysFrame(benchmark::State& state) {
   state.counters["points"] = static_cast<double>(s.world.size());
   state.counters["grid_strips"] = static_cast<double>(s.grid->strip_count());
   state.counters["visible_strips"] = static_cast<double>(visible_strips);
-  state.counters["load"] = load_average();
+  state.counters["load"] = bench_support::load_average();
 }
 BENCHMARK(BM_GridOverlaysFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -17,22 +17,18 @@
 
 #include "data/records.h"
 #include "framework/graphics/d3d_application.h"
+#include "load_average.h"
+#include "offscreen_device.h"
+#include "paired.h"
 #include "platform/d3d9/device_extras.h"
 #include "platform/win32/window.h"
-#include "stratum/grid/stratum.h"
-#include "paired.h"
 #include "plib/log.h"
+#include "stratum/grid/stratum.h"
 #include "stratum/source/map_fill.h"
 
 namespace {
 
 using plovik::data::room_layout;
-
-double load_average() {
-  double load = 0;
-  std::ifstream("/proc/loadavg") >> load;
-  return load;
-}
 
 // The row of the sample table with the most blocks, read from the compiled
 // file ("FLD1", total size, record size, count, then the records).
@@ -87,27 +83,10 @@ void BM_LargestSampleFloorBesideItsBareCells(benchmark::State& state) {
   state.counters["blocks"] = param.cols * param.rows;
   state.counters["cells_per_floor"] = static_cast<double>(cells) / static_cast<double>(floors);
   state.counters["rooms_per_floor"] = static_cast<double>(rooms) / static_cast<double>(floors);
-  state.counters["load"] = load_average();
-  std::printf("load average (1 min) %.2f\n", load_average());
+  state.counters["load"] = bench_support::load_average();
+  std::printf("load average (1 min) %.2f\n", bench_support::load_average());
 }
 BENCHMARK(BM_LargestSampleFloorBesideItsBareCells)->UseManualTime()->Iterations(30);
-
-// An offscreen GL device for the radar textures, made once.
-bool open_gl_device() {
-  static platform::win32::unique_window_t window;
-  static const bool opened = [] {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    platform::d3d9::set_hal_backend(platform::d3d9::backend_t::gl);
-    window.reset(platform::win32::CreateGLWindow("floor bench", 64, 64));
-    if (!window || !CreateD3DApplication()) return false;
-    g_D3DApp->main_window = window.get();
-    PresentParameters = DefaultPresentParameters();
-    PresentParameters.BackBufferWidth = 64;
-    PresentParameters.BackBufferHeight = 64;
-    return SUCCEEDED(g_D3DApp->SetDevice(0, D3DDEVTYPE_HAL));
-  }();
-  return opened;
-}
 
 // The whole floor as a battle gets it: the map generated, then the floor
 // object's rooms, doors, passages, route graph and radar textures (on the GL
@@ -117,7 +96,7 @@ void BM_LargestSampleFloorBuiltWhole(benchmark::State& state) {
   ROGUE::RogueParam param{};
   int32_t id = 0;
   if (!largest_sample_row(param, id)) return state.SkipWithError("no btRoom.dat in the game folder");
-  if (!open_gl_device()) return state.SkipWithError("no GL device");
+  if (!bench_support::open_gl_device()) return state.SkipWithError("no GL device");
   plovik::draw::container_t draw;
   plovik::advancer::container_t advancers;
   plovik::stratum::stratum_t floor;
@@ -140,8 +119,8 @@ void BM_LargestSampleFloorBuiltWhole(benchmark::State& state) {
   bench::compare_alternately(state, ours, peer, 20);
   state.counters["room_id"] = id;
   state.counters["radars_made"] = static_cast<double>(radars) / static_cast<double>(floors);
-  state.counters["load"] = load_average();
-  std::printf("load average (1 min) %.2f\n", load_average());
+  state.counters["load"] = bench_support::load_average();
+  std::printf("load average (1 min) %.2f\n", bench_support::load_average());
 }
 BENCHMARK(BM_LargestSampleFloorBuiltWhole)->UseManualTime()->Iterations(30);
 

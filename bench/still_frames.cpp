@@ -46,6 +46,7 @@
 #include <utility>
 #include <vector>
 
+#include "load_average.h"
 #include "paired.h"
 
 #ifdef STILL_BENCH_XTEST
@@ -239,12 +240,6 @@ class player_t {
 
 enum class screen_t { title, camp_menu, message_page };
 
-double load_average() {
-  double load = 0;
-  std::ifstream("/proc/loadavg") >> load;
-  return load;
-}
-
 void StillScreen_VersusBareWindow(benchmark::State& state) {
   const auto screen = static_cast<screen_t>(state.range(0));
 #ifndef STILL_BENCH_XTEST
@@ -353,7 +348,7 @@ void StillScreen_VersusBareWindow(benchmark::State& state) {
       [&] { return measure(bare, game, bare_stat, false); });
   state.counters["game_cores"] = game_rounds ? game_cpu / game_rounds : 0;
   state.counters["game_driver_cores"] = game_rounds ? game_driver / game_rounds : 0;
-  state.counters["load"] = load_average();
+  state.counters["load"] = bench_support::load_average();
   const char* lp = std::getenv("LP_NUM_THREADS");
   state.counters["lp_threads"] =
       lp ? std::atof(lp) : static_cast<double>(std::thread::hardware_concurrency());

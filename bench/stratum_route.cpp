@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/containers.h"
+#include "load_average.h"
 #include "paired.h"
 #include "plib/log.h"
 #include "stratum/grid/stratum.h"
@@ -30,12 +31,6 @@ using plovik::stratum::grid_no;
 constexpr int kBlock = 10;                    // cells a block side
 constexpr int kRoomFirst = 2, kRoomLast = 7;  // the room's cells inside its block
 constexpr int kDoorAt = 4;                    // a door's offset along the side
-
-double load_average() {
-  double load = 0;
-  std::ifstream("/proc/loadavg") >> load;
-  return load;
-}
 
 // The grid of rooms into `map`.
 void fill_rooms(ROGUE::CRogueMap& map, int side) {
@@ -185,7 +180,7 @@ void BM_RouteBesideCellSearch(benchmark::State& state) {
       ours_next ? static_cast<double>(waypoints) / static_cast<double>(ours_next) : 0;
   state.counters["cells_per_path"] =
       peer_next ? static_cast<double>(cells_walked) / static_cast<double>(peer_next) : 0;
-  state.counters["load"] = load_average();
+  state.counters["load"] = bench_support::load_average();
 }
 BENCHMARK(BM_RouteBesideCellSearch)
     ->Args({4, 0})
