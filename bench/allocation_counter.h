@@ -10,6 +10,14 @@
 
 namespace bench {
 inline std::atomic<uint64_t> allocations{0};
+
+// Allocations per call of `step`, over `calls` calls.
+template <class Step>
+double allocations_per_call(int calls, Step&& step) {
+  const uint64_t before = allocations.load();
+  for (int i = 0; i < calls; ++i) step();
+  return static_cast<double>(allocations.load() - before) / calls;
+}
 }  // namespace bench
 
 namespace {

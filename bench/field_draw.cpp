@@ -178,10 +178,7 @@ void BM_FieldFrame(benchmark::State& state) {
         return -1.0;
       },
       3);
-  const uint64_t before = bench::allocations.load();
-  constexpr int kFrames = 20;
-  for (int i = 0; i < kFrames; ++i) s.frame();
-  state.counters["allocs_per_frame"] = static_cast<double>(bench::allocations.load() - before) / kFrames;
+  state.counters["allocs_per_frame"] = bench::allocations_per_call(20, [&] { s.frame(); });
 }
 BENCHMARK(BM_FieldFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

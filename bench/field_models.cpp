@@ -198,10 +198,7 @@ scene_t& scene() {
 void count_allocations(benchmark::State& state, void (scene_t::*step)()) {
   scene_t& s = scene();
   for (int i = 0; i < 10; ++i) (s.*step)();  // warm: buffers reach their size
-  const uint64_t before = bench::allocations.load();
-  constexpr int kFrames = 100;
-  for (int i = 0; i < kFrames; ++i) (s.*step)();
-  state.counters["allocs_per_frame"] = static_cast<double>(bench::allocations.load() - before) / kFrames;
+  state.counters["allocs_per_frame"] = bench::allocations_per_call(100, [&] { (s.*step)(); });
   state.counters["draw_calls"] = static_cast<double>(s.calls.size());
 }
 

@@ -153,10 +153,7 @@ void BM_GridOverlaysFrame(benchmark::State& state) {
         return -1.0;
       },
       20);
-  const uint64_t before = bench::allocations.load();
-  constexpr int kFrames = 50;
-  for (int i = 0; i < kFrames; ++i) s.frame();
-  state.counters["allocs_per_frame"] = static_cast<double>(bench::allocations.load() - before) / kFrames;
+  state.counters["allocs_per_frame"] = bench::allocations_per_call(50, [&] { s.frame(); });
   state.counters["draws_per_drawer"] =
       drawing ? static_cast<double>(draw_calls) / static_cast<double>(drawing) : 0.0;
   state.counters["drawers"] = static_cast<double>(s.drawers);

@@ -11,16 +11,10 @@
 #include <vector>
 
 #include "data/records.h"
+#include "fuzz_fail.h"
 #include "plib/log.h"
 
-namespace {
-
-void fail(const char* what) {
-  std::fprintf(stderr, "%s\n", what);
-  std::abort();
-}
-
-}  // namespace
+using fuzz_support::fail;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LogEnabled = 0;

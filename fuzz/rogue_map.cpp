@@ -11,21 +11,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "data/le_bytes.h"
+#include "fuzz_fail.h"
 #include "plib/log.h"
 
-namespace {
-
-int32_t word_at(const std::vector<uint8_t>& b, size_t at) {
-  return static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 |
-                              static_cast<uint32_t>(b[at + 3]) << 24);
-}
-
-void fail(const char* what) {
-  std::fprintf(stderr, "%s\n", what);
-  std::abort();
-}
-
-}  // namespace
+using fuzz_support::fail;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LogEnabled = 0;
@@ -52,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The reserved words of each cell (bytes 17 to 24) are written as 0.
   const size_t rooms_at = 12 + 4 + 60 * map.blocks.size();
   const size_t cells_at = rooms_at + 4 + 16 * map.rooms.size() + 8;
-  if (static_cast<size_t>(word_at(written, cells_at)) != map.cells.size()) fail("the cell count moved");
+  if (static_cast<size_t>(plovik::data::le::i32(written.data() + cells_at)) != map.cells.size())
+    fail("the cell count moved");
   for (size_t i = 0; i < consumed; ++i) {
     const bool reserved =
         i >= cells_at + 4 && i < cells_at + 4 + 25 * map.cells.size() && (i - cells_at - 4) % 25 >= 17;

@@ -12,7 +12,6 @@ namespace plovik::battle::floor {
 
 namespace {
 
-
 // Battle texts of the floor captions (group 0) and of dungeon names (group 1).
 constexpr int32_t kNoticeGroup = 0;
 constexpr int32_t kNameGroup = 1;
