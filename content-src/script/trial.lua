@@ -36,6 +36,7 @@ local PLAYER, HINATA, SHIZUKU = 0x0A, 0x101, 0x102
 local MONEY = 3 -- the game data's integer value that holds the money
 local YOUKON = 4 -- and the one that holds the party's youkon pool
 local WAGES = 10000
+local CAVE = 0x25000001 -- the sample dungeon: its key enters its first floor
 local POTION, HERB, SWORD, SHIELD, RING = 0x02000001, 0x02000002, 0x03000001, 0x04000001, 0x05000001
 
 local function give(id, count)
@@ -171,12 +172,12 @@ define_script("trial", {
   choose = function()
     _save("どこへ行くか", "", true)
     night_scene()
-    -- A choice of three; "Result" picks the label that follows.
+    -- A choice of four; "Result" picks the label that follows.
     _name("アキ")
     _text("どこへ行く？")
-    _select(1, false, 0, "海", "山", "街", "", "", "", "", "", "", "", "", "", "", "", "", "")
+    _select(1, false, 0, "海", "山", "街", "洞窟", "", "", "", "", "", "", "", "", "", "", "", "")
     wait_frame()
-    return jump_label(({ "sea", "mountain", "town" })[GetVar("Result") + 1] or "town")
+    return jump_label(({ "sea", "mountain", "town", "cave" })[GetVar("Result") + 1] or "town")
   end,
   sea = function()
     page(5, "アキ", "海へ行こう。")
@@ -208,6 +209,23 @@ define_script("trial", {
     _save("牧場", "", false)
     night_scene()
     if _DAT_Camp(7) then wait_frame() end
+    return jump_label("record")
+  end,
+  -- The cave: the first floor of the sample dungeon, set up as a floor
+  -- script sets a floor up; the party stands at its entrance for a page and
+  -- leaves it again. (The floor is walked once the battle runs its turns.)
+  cave = function()
+    page(11, "アキ", "洞窟へ降りよう。")
+    local ready = _BTL_Initialize(false) and _BTL_InitFloor(CAVE, 0, 0, false) ~= 0
+      and _BTL_LoadStratum(false)
+    if ready then
+      BTL_SetVisible(true)
+      print("trial: floor ready")
+      page(12, "アキ", "……暗いな。今日は引き返そう。")
+    else
+      print("trial: no floor")
+    end
+    _BTL_Release()
     return jump_label("record")
   end,
   -- The game so far goes into the second slot (shown as 002): the page says

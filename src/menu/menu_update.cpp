@@ -46,15 +46,17 @@ double AxisFraction(int32_t value, int32_t minimum, int32_t maximum) {
   return minimum < 0 ? static_cast<double>(value) / -static_cast<double>(minimum) : 0.0;
 }
 
-// A key tapped between two polls counts as pressed in this one.
-int32_t ReadKeys(const DIApplication& input, CMenu& menu) {
+// A key tapped between two polls counts as pressed in this one; `pushed`
+// tells a new press from a key still held.
+int32_t ReadKeys(const DIApplication& input, CMenu& menu, bool& pushed) {
   for (int32_t code : kScanOrder) {
-    const bool pushed = input.IsKeyPushed(static_cast<uint32_t>(code));
+    pushed = input.IsKeyPushed(static_cast<uint32_t>(code));
     if (!pushed && (EdgeOnly(code) || !Down(input.keys, code))) continue;
     const int32_t key = MapKeypad(code);
     if (key == kMenuKeyUp || key == kMenuKeyDown) menu.flags |= kMenuKeyMove;
     return key;
   }
+  pushed = false;
   return 0;
 }
 
@@ -129,10 +131,11 @@ bool MoveOrScroll(CMenu* menu, int32_t delta) {
   return true;
 }
 
-// Whether a held key fires this frame.
-bool StepRepeat(int32_t key, double step, const DIApplication& input) {
+// Whether a key fires this frame: a new press always does (taps of one key in
+// consecutive frames are each a step), a held key after the repeat delay.
+bool StepRepeat(int32_t key, bool pushed, double step, const DIApplication& input) {
   menu_state_t& s = state();
-  if (key != 0 && key == s.previous_key) {
+  if (key != 0 && key == s.previous_key && !pushed) {
     if (key == kMenuKeyEnter || key == kMenuKeyPadEnter) return false;
     s.repeat_timer -= step;
     if (s.repeat_timer > 0.0) return false;
@@ -150,7 +153,10 @@ void HoverTest();
 
 void UpdateActive(CMenu* m, double step, const DIApplication& input) {
   menu_state_t& s = state();
-  int32_t key = ReadPad(input, *m, ReadKeys(input, *m));
+  bool pushed = false;
+  const int32_t typed = ReadKeys(input, *m, pushed);
+  int32_t key = ReadPad(input, *m, typed);
+  pushed = pushed && key == typed;
   if (key != 0 && s.swallow_key) return;
   if (key == 0) s.swallow_key = false;
 
@@ -186,6 +192,7 @@ void UpdateActive(CMenu* m, double step, const DIApplication& input) {
     // on the current row, its own key below would take the place of Enter.
     if (on_row && !(m->At(-1)->flags & (kMenuItemDisabled | kMenuItemUndecidable))) {
       key = kMenuKeyEnter;
+      pushed = true;
     } else if ((m->flags & (kMenuPassive | kMenuModal)) && !(m->flags & kMenuDisabled)) {
       const int32_t answer = m->Notify(kMenuDecide, -1);
       if (!CMenu::IsAlive(m) || answer != 0) return;
@@ -199,9 +206,13 @@ void UpdateActive(CMenu* m, double step, const DIApplication& input) {
   bool from_region = false;
   if (s.drag_mode == 1 || s.drag_mode == 2) {
     key = s.drag_mode == 1 ? kMenuKeyUp : kMenuKeyDown;
+    pushed = !left_before;
     from_region = true;
   }
-  if ((input.mouse.buttons[1] & 0x80) && !(input.mouse_previous.buttons[1] & 0x80)) key = kMenuKeyEscape;
+  if ((input.mouse.buttons[1] & 0x80) && !(input.mouse_previous.buttons[1] & 0x80)) {
+    key = kMenuKeyEscape;
+    pushed = true;
+  }
 
   const int32_t threshold = input.wheel_threshold;
   if (wheel_on && (m->wheel > threshold || m->wheel < -threshold)) {
@@ -244,7 +255,7 @@ void UpdateActive(CMenu* m, double step, const DIApplication& input) {
     key = 0;
   }
 
-  if (!StepRepeat(key, step, input)) key = 0;
+  if (!StepRepeat(key, pushed, step, input)) key = 0;
 
   if (key != 0) {
     if ((m->flags & (kMenuWarpPointer | kMenuKeyMove)) && s.drag_mode == 0 && IsArrow(key))

@@ -32,6 +32,23 @@ TEST_F(InputTest, HeldDownRepeatsAfterTheDelayThenAtTheInterval) {
   EXPECT_EQ(menu->current, 4);
 }
 
+// Quick taps in consecutive frames: each poll sees a new press (the key came
+// up and went down again in between), so each is a step of its own, not a key
+// held through the repeat delay; an Enter tapped twice decides twice.
+TEST_F(InputTest, TapsInConsecutiveFramesEachStep) {
+  recorder_t recorder;
+  CMenu* menu = make(recorder, 20);
+  menu->Activate();
+  for (const uint8_t code : {uint8_t{208}, uint8_t{208}, uint8_t{208}, uint8_t{28}, uint8_t{28}}) {
+    input->keys_previous[code] = 0;
+    key(code);
+    update(0.0166);
+    key(code, false);
+  }
+  EXPECT_EQ(menu->current, 3);
+  EXPECT_EQ(recorder.arguments(kMenuDecide), (std::vector<intptr_t>{3, 3}));
+}
+
 TEST_F(InputTest, TheKeyThatOpenedTheMenuIsSwallowed) {
   for (const bool keep : {false, true}) {
     SCOPED_TRACE(keep ? "kept" : "swallowed");
@@ -484,5 +501,5 @@ TEST_F(InputTest, HoverArgumentPacksThePointer) {
   EXPECT_EQ(recorder.arguments(kMenuPointerOver), (std::vector<intptr_t>{static_cast<int32_t>(packed)}));
 }
 
-}  // namespace
+}  // namespace list_menu_input_test
 }  // namespace list_menu_test

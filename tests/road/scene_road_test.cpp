@@ -217,11 +217,11 @@ TEST_F(SceneRoad, APortraitStepsAsideAChoiceLeadsToItsPageAndAStarIsChosen) {
   end_page();
   end_page();  // the portrait model's page (the model has its own road test)
 
-  // The menu of three; Down once, then Enter, as the player would.
+  // The menu of four; Down once, then Enter, as the player would.
   for (int frame = 0; frame < 60 && !CMenu::Active(); ++frame) frames(1);
   CMenu* menu = CMenu::Active();
   ASSERT_NE(menu, nullptr) << log();
-  ASSERT_EQ(menu->rows.size(), 3u);
+  ASSERT_EQ(menu->rows.size(), 4u);
   auto menu_frame = [&](uint8_t key) {
     input.keys[key] = 0x80;
     CMenu::UpdateAll(1.0 / 60);

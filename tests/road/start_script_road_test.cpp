@@ -259,8 +259,8 @@ TEST_F(StartScriptRoad, TrialTopShowsTheTitleAndItsFirstEntryStartsThePages) {
   EXPECT_FALSE(Scenario().message_wait);
   for (int frame = 0; frame < 3; ++frame) CProcess::Top()->Update(1.0 / 60);
   EXPECT_FALSE(Scenario().message_wait) << "the choice waits, no page";
-  ASSERT_NE(CMenu::Active(), nullptr) << "the choice of three";
-  EXPECT_EQ(CMenu::Active()->rows.size(), 3u);
+  ASSERT_NE(CMenu::Active(), nullptr) << "the choice of four";
+  EXPECT_EQ(CMenu::Active()->rows.size(), 4u);
   EXPECT_EQ(ReadFlagsTable().at(0).bits, (std::vector<uint8_t>{31, 2}));  // messages 0 to 4 and 9 read
   CMenu::DeleteAll();                                                     // the choice is left unanswered
 

@@ -133,14 +133,16 @@ bool process_t::on_core_idle() {
 
 }  // namespace stepping
 
+// The handles are never destroyed: holders of the modes (the battle's, a
+// global) may still reach them while the program's statics are destroyed.
 immediate::process_t& camp_process() {
-  static immediate::process_t handle("Camp");
-  return handle;
+  static immediate::process_t* const handle = new immediate::process_t("Camp");
+  return *handle;
 }
 
 stepping::process_t& battle_process() {
-  static stepping::process_t handle("Battle");
-  return handle;
+  static stepping::process_t* const handle = new stepping::process_t("Battle");
+  return *handle;
 }
 
 }  // namespace plovik::process
