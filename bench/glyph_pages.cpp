@@ -1,9 +1,9 @@
 // Glyph pages beside a glyph-atlas text renderer built on SDL_ttf and
-// SDL_Renderer: 2,000 mixed characters with 400 distinct ones at 16 pixels in
-// IPA Gothic, a warm frame (every glyph already on a page) and a cold one
-// (every glyph rendered and uploaded first). Each frame ends by waiting for
-// its GL context to finish, so the GPU's work counts. Paired rounds: see
-// paired_rounds.h.
+// SDL_Renderer: 2,000 mixed characters at 16 pixels in IPA Gothic, with 420
+// distinct ones (more than a cache page holds) or 276, a warm frame (every
+// glyph already on a page) and a cold one (every glyph rendered and uploaded
+// first). Each frame ends by waiting for its GL context to finish, so the
+// GPU's work counts. Paired rounds: see paired_rounds.h.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 #include <benchmark/benchmark.h>
@@ -29,9 +29,9 @@ constexpr int kLines = 40, kPerLine = 50;
 constexpr int kFontHeight = 16;
 constexpr const char* kPeerFont = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
 
-// 400 distinct characters (ASCII, hiragana, katakana, kanji), each at least
+// `distinct` characters (ASCII, hiragana, katakana, kanji), each at least
 // once, in 40 lines of 50.
-std::wstring frame_text() {
+std::wstring frame_text(size_t distinct) {
   std::wstring pool;
   for (wchar_t c = L'A'; c <= L'Z'; ++c) pool += c;
   for (wchar_t c = L'a'; c <= L'z'; ++c) pool += c;
@@ -39,7 +39,7 @@ std::wstring frame_text() {
   for (wchar_t c = 0x3041; c <= 0x3093 && pool.size() < 150; ++c) pool += c;  // hiragana
   for (wchar_t c = 0x30A1; c <= 0x30F3 && pool.size() < 220; ++c) pool += c;  // katakana
   // Kanji that code page 932 holds, from the start of the unified block.
-  for (wchar_t c = 0x4E00; pool.size() < 400; ++c)
+  for (wchar_t c = 0x4E00; pool.size() < distinct; ++c)
     if (platform::cp932_to_wide(platform::wide_to_cp932(std::wstring(1, c))) == std::wstring(1, c)) pool += c;
   uint32_t seed = 2024;
   auto next = [&] {
@@ -106,6 +106,7 @@ class ours_t {
   }
 
   uint64_t draws() const { return platform::d3d9::gl_draw_count(device_); }
+  uint64_t calls() const { return platform::d3d9::gl_call_count(device_); }
   size_t pages() const { return font_->shared()->cache_pages.size() + (font_->shared()->ascii_page ? 1 : 0); }
 
  private:
@@ -220,14 +221,14 @@ class peer_t {
 };
 
 void BM_WarmFrameVsSdlTtfAtlas(benchmark::State& state) {
-  const std::wstring text = frame_text();
+  const std::wstring text = frame_text(static_cast<size_t>(state.range(0)));
   ours_t ours(text);
   peer_t peer(text);
   if (!ours.ready() || !peer.ready()) return state.SkipWithError("no GL device, font or peer");
   ours.frame();
   peer.frame();
   constexpr int kFrames = 20;
-  const uint64_t draws_before = ours.draws();
+  const uint64_t draws_before = ours.draws(), calls_before = ours.calls();
   bench::paired_rounds(
       state, "sdl_ttf",
       [&] {
@@ -238,12 +239,19 @@ void BM_WarmFrameVsSdlTtfAtlas(benchmark::State& state) {
       });
   state.counters["gl_draws_per_frame"] =
       static_cast<double>(ours.draws() - draws_before) / static_cast<double>(state.iterations() * kFrames);
+  state.counters["gl_calls_per_frame"] =
+      static_cast<double>(ours.calls() - calls_before) / static_cast<double>(state.iterations() * kFrames);
   state.counters["pages"] = static_cast<double>(ours.pages());
 }
-BENCHMARK(BM_WarmFrameVsSdlTtfAtlas)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_WarmFrameVsSdlTtfAtlas)
+    ->ArgName("distinct")
+    ->Arg(420)
+    ->Arg(276)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(31);
 
 void BM_ColdFrameVsSdlTtfAtlas(benchmark::State& state) {
-  const std::wstring text = frame_text();
+  const std::wstring text = frame_text(420);
   ours_t ours(text);
   peer_t peer(text);
   if (!ours.ready() || !peer.ready()) return state.SkipWithError("no GL device, font or peer");

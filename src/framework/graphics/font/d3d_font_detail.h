@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "framework/graphics/font/d3d_font.h"
+#include "platform/base/mbcs.h"
 #include "platform/gdiplus/gdiplus.h"
 
 namespace d3d_font_detail {
@@ -54,9 +55,28 @@ class markup_reader_t {
  public:
   markup_reader_t(const char* text, const char* end, bool tags)
       : at_(text), end_(end ? end : text + std::strlen(text)), tags_(tags) {}
-  markup_token_t next();
+  // A plain character is read here, inline (most of a text); anything that
+  // may be markup, a line break or a zero byte by next_marked().
+  markup_token_t next() {
+    if (at_ >= end_) return markup_token_t{};
+    const auto c = static_cast<unsigned char>(*at_);
+    if (c < 0x20 || c == '[' || c == '{' || c == '<' || c == '\\') return next_marked();
+    markup_token_t token;
+    token.kind = markup_token_t::glyph;
+    token.bytes = at_;
+    if (at_ + 1 < end_ && IsCp932LeadByte(c)) {
+      token.length = 2;
+      token.value = c | static_cast<uint32_t>(static_cast<unsigned char>(at_[1])) << 8;
+    } else {
+      token.length = 1;
+      token.value = c;
+    }
+    at_ += token.length;
+    return token;
+  }
 
  private:
+  markup_token_t next_marked();
   const char* step(const char* at) const;
   uint32_t read_hex(char close, bool* empty);
   void read_tag(markup_token_t* token);

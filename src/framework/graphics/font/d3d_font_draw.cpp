@@ -127,13 +127,22 @@ struct texel_scale_t {
   double sx = 0.0, sy = 0.0;
 };
 
-// The quads of one page waiting to be drawn.
+// The quads of one page waiting to be drawn: the first `used` vertices of an
+// array that only grows, so that adding a quad writes its vertices once.
 struct page_batch_t {
   D3DTexture* page = nullptr;
   texel_scale_t texels;  // the page's, taken when the batch starts
   bool linear = false;
   uint64_t first = 0;  // order of its first quad among the batches
+  size_t used = 0;
   std::vector<d3d_tl_vertex_t> vertices;
+
+  d3d_tl_vertex_t* extend(size_t count) {
+    if (vertices.size() < used + count) vertices.resize(std::max(vertices.size() * 2, used + count));
+    d3d_tl_vertex_t* out = vertices.data() + used;
+    used += count;
+    return out;
+  }
 };
 
 // Glyphs of a text drawn from one page go out in one draw. A batch is drawn
@@ -151,7 +160,7 @@ class page_batches_t {
               float angle) {
     page_batch_t* batch = nullptr;
     for (page_batch_t& b : batches_)
-      if (b.page == page && !b.vertices.empty()) batch = &b;
+      if (b.page == page && b.used != 0) batch = &b;
     HRESULT hr = S_OK;
     if (batch && batch->linear != linear) {
       hr = flush(*batch);
@@ -159,7 +168,7 @@ class page_batches_t {
     }
     if (!batch) {
       for (page_batch_t& b : batches_)
-        if (b.vertices.empty() && !batch) batch = &b;
+        if (b.used == 0 && !batch) batch = &b;
       if (!batch) batch = &batches_.emplace_back();
       batch->page = page;
       batch->texels = texel_scale_t(*page);
@@ -168,9 +177,7 @@ class page_batches_t {
     }
     const float c = angle != 0.0f ? std::cos(angle) : 1.0f, s = angle != 0.0f ? std::sin(angle) : 0.0f;
     const texel_scale_t& texels = batch->texels;
-    const size_t first = batch->vertices.size();
-    batch->vertices.resize(first + static_cast<size_t>(count) * 4);
-    d3d_tl_vertex_t* out = &batch->vertices[first];
+    d3d_tl_vertex_t* out = batch->extend(static_cast<size_t>(count) * 4);
     for (int i = 0; i < count; ++i) {
       const glyph_quad_t& q = quads[i];
       float uv[4];
@@ -200,7 +207,7 @@ class page_batches_t {
     for (;;) {
       page_batch_t* oldest = nullptr;
       for (page_batch_t& b : batches_)
-        if (!b.vertices.empty() && b.page != keep && (!oldest || b.first < oldest->first)) oldest = &b;
+        if (b.used != 0 && b.page != keep && (!oldest || b.first < oldest->first)) oldest = &b;
       if (!oldest) return hr;
       const HRESULT flushed = flush(*oldest);
       if (SUCCEEDED(hr)) hr = flushed;
@@ -209,24 +216,24 @@ class page_batches_t {
   }
 
   void discard() {
-    for (page_batch_t& b : batches_) b.vertices.clear();
+    for (page_batch_t& b : batches_) b.used = 0;
   }
 
  private:
   HRESULT flush(page_batch_t& batch) {
-    if (batch.vertices.empty()) return S_OK;
+    if (batch.used == 0) return S_OK;
     states_->set(batch.page->format == D3DFMT_A8, batch.linear);
     HRESULT hr = device_->SetTexture(0, batch.page->texture);
     if (FAILED(hr)) LogD3DError("D3D_SetTexture", hr);
     hr = device_->SetFVF(kD3DTlVertexFvf);
-    const int quads = static_cast<int>(batch.vertices.size() / 4);
+    const int quads = static_cast<int>(batch.used / 4);
     for (int first = 0; first < quads && SUCCEEDED(hr); first += kMaxQuads) {
       const int n = std::min(quads - first, kMaxQuads);
       hr = device_->DrawIndexedPrimitiveUP(
           D3DPT_TRIANGLELIST, 0, static_cast<UINT>(n * 4), static_cast<UINT>(n * 2), quad_indices,
           D3DFMT_INDEX16, &batch.vertices[static_cast<size_t>(first) * 4], sizeof(d3d_tl_vertex_t));
     }
-    batch.vertices.clear();
+    batch.used = 0;
     return hr;
   }
 
@@ -244,7 +251,7 @@ class page_batches_t {
 void render_missing(D3DFont::SSharedObject& object, markup_token_t token, markup_reader_t rest) {
   size_t rendered = 0;
   for (; token.kind != markup_token_t::end; token = rest.next()) {
-    if (token.kind != markup_token_t::glyph || !UsesCache(object, token, true)) continue;
+    if (token.kind != markup_token_t::glyph || !UsesCache(object, GlyphCode(token), true)) continue;
     const auto code = static_cast<int32_t>(token.value);
     if (object.resident(code)) continue;
     if (rendered >= object.cells.size()) return;
@@ -406,7 +413,7 @@ HRESULT D3DFont::Draw(int32_t x, int32_t y, const float* offsets, int32_t offset
         break;
       }
       case markup_token_t::glyph: {
-        glyph_source_t source = ResolveGlyph(*object, token, flags, true, false);
+        glyph_source_t source = ResolveGlyph(*object, GlyphCode(token), flags, true, false);
         if (source.missing) {
           // The quads waiting on cache pages go out first; then this and the
           // later missing characters are rendered together.
@@ -416,7 +423,7 @@ HRESULT D3DFont::Draw(int32_t x, int32_t y, const float* offsets, int32_t offset
             break;
           }
           render_missing(*object, token, reader);
-          source = ResolveGlyph(*object, token, flags, true);
+          source = ResolveGlyph(*object, GlyphCode(token), flags, true);
         }
         float draw_x = cursor_x;
         if (source.sound_mark) {

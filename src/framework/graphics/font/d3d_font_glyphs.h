@@ -17,14 +17,22 @@ struct glyph_source_t {
   bool missing = false;     // not rendered yet and `render` was false: nothing else is set
 };
 
+// A glyph token's character, passed by value: the draw loop keeps it in
+// registers instead of writing the whole token out for each call.
+struct glyph_code_t {
+  uint32_t value;  // the character code, as the token's
+  bool single;     // one byte (else a two-byte character)
+};
+inline glyph_code_t GlyphCode(const markup_token_t& token) { return {token.value, token.length == 1}; }
+
 // Whether the rules take the character from the glyph cache.
-bool UsesCache(const D3DFont::SSharedObject& object, const markup_token_t& token, bool drawing);
+bool UsesCache(const D3DFont::SSharedObject& object, glyph_code_t glyph, bool drawing);
 
 // Renders the character into the glyph cache when the rules need a cell and
 // it is absent (without `render`, reports it missing instead). Without
 // `drawing` (measuring) a fixed-pitch font renders only the characters whose
 // advance comes from their cell.
-glyph_source_t ResolveGlyph(D3DFont::SSharedObject& object, const markup_token_t& token, uint32_t draw_flags,
+glyph_source_t ResolveGlyph(D3DFont::SSharedObject& object, glyph_code_t glyph, uint32_t draw_flags,
                             bool drawing, bool render = true);
 
 }  // namespace d3d_font_detail

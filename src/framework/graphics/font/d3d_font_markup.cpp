@@ -85,7 +85,7 @@ void markup_reader_t::read_tag(markup_token_t* token) {
   }
 }
 
-markup_token_t markup_reader_t::next() {
+markup_token_t markup_reader_t::next_marked() {
   markup_token_t token;
   while (at_ < end_ && *at_ == '\0') ++at_;
   if (at_ >= end_) return token;

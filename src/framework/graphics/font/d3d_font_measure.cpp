@@ -6,9 +6,9 @@
 
 namespace d3d_font_detail {
 
-bool UsesCache(const D3DFont::SSharedObject& object, const markup_token_t& token, bool drawing) {
-  const bool single = token.length == 1;
-  const uint32_t code = token.value;
+bool UsesCache(const D3DFont::SSharedObject& object, glyph_code_t glyph, bool drawing) {
+  const bool single = glyph.single;
+  const uint32_t code = glyph.value;
   // Control bytes (the line breaks and zero bytes never get here) show nothing.
   if (single && (code < 0x20 || code == 0x7F)) return false;
   const bool printable = single && code <= 126;
@@ -19,17 +19,17 @@ bool UsesCache(const D3DFont::SSharedObject& object, const markup_token_t& token
   return object.desc.log_font.lfCharSet != 0 && drawing;
 }
 
-glyph_source_t ResolveGlyph(D3DFont::SSharedObject& object, const markup_token_t& token, uint32_t draw_flags,
+glyph_source_t ResolveGlyph(D3DFont::SSharedObject& object, glyph_code_t glyph, uint32_t draw_flags,
                             bool drawing, bool render) {
   glyph_source_t out;
-  const bool single = token.length == 1;
-  const uint32_t code = token.value;
+  const bool single = glyph.single;
+  const uint32_t code = glyph.value;
   if (single && (code < 0x20 || code == 0x7F)) return out;
   const bool printable = single && code <= 126;
   out.sound_mark =
       !single && (draw_flags & kD3DFontSoundMarks) &&
       (static_cast<int32_t>(code) == kVoicedMark || static_cast<int32_t>(code) == kSemiVoicedMark);
-  const bool cached = UsesCache(object, token, drawing);
+  const bool cached = UsesCache(object, glyph, drawing);
   float cell_advance = 0.0f;
   if (cached && !render && !object.resident(static_cast<int32_t>(code))) {
     out.missing = !object.cells.empty();
@@ -91,7 +91,7 @@ SIZE* D3DFont::GetTextExtent(SIZE* size, const char* text, const char* end, uint
         break;
       case markup_token_t::glyph: {
         if (token.length == 1 && (token.value < 0x20 || token.value == 0x7F)) break;
-        const glyph_source_t source = ResolveGlyph(*object, token, flags, false);
+        const glyph_source_t source = ResolveGlyph(*object, GlyphCode(token), flags, false);
         if (!source.sound_mark) line += source.advance;
         width = std::max(width, line + (source.from_ascii ? 2.0f : 0.0f));
         if (!line_has_glyph) {

@@ -529,7 +529,7 @@ HRESULT device_t::EndScene() {
   const gl_hold_t held = frame_call(frame_op_t::end_scene);
   if (!in_scene_) return D3DERR_INVALIDCALL;
   in_scene_ = false;
-  flush_batch();
+  if (gl_) gl_->end_scene();
   return D3D_OK;
 }
 

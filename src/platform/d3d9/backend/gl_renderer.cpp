@@ -1414,6 +1414,7 @@ void gl_renderer_t::replace_storage(stream_ring_t& ring, size_t capacity) {
     if (fence) GL(glDeleteSync(static_cast<GLsync>(fence)));
     fence = nullptr;
   }
+  ring.left = {};
   ring.capacity = capacity;
   ring.stored = true;
   GL(glBufferData(ring.target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW));
@@ -1449,25 +1450,41 @@ size_t gl_renderer_t::reserve(stream_ring_t& ring, size_t bytes, size_t align) {
   if (offset + bytes > ring.capacity) offset = 0;
   const int entered = offset >= half ? 1 : 0;
   if (entered != ring.half) {
-    void*& left = ring.fences[static_cast<size_t>(ring.half)];
-    if (left) GL(glDeleteSync(static_cast<GLsync>(left)));
-    left = GL(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
+    // Fenced when the scene ends (end_scene).
+    ring.left[static_cast<size_t>(ring.half)] = true;
     void*& arriving = ring.fences[static_cast<size_t>(entered)];
+    bool passed = !ring.left[static_cast<size_t>(entered)];
     if (arriving) {
       const GLenum status = GL(glClientWaitSync(static_cast<GLsync>(arriving), 0, 0));
       GL(glDeleteSync(static_cast<GLsync>(arriving)));
       arriving = nullptr;
-      if (status != GL_ALREADY_SIGNALED && status != GL_CONDITION_SATISFIED) {
-        // Its last draws still run: writing over them would wait for them.
-        // A ring below its most doubles, so that it laps the driver less.
-        replace_storage(ring, std::max(ring.capacity, std::min(ring.most, ring.capacity * 2)));
-        offset = 0;
-      }
+      passed = passed && (status == GL_ALREADY_SIGNALED || status == GL_CONDITION_SATISFIED);
+    }
+    if (!passed) {
+      // Its last draws may still run (or were issued in this very scene, with
+      // no fence after them yet): writing over them would wait for them. A
+      // ring below its most doubles, so that it laps the driver less.
+      replace_storage(ring, std::max(ring.capacity, std::min(ring.most, ring.capacity * 2)));
+      offset = 0;
     }
     ring.half = offset >= half ? 1 : 0;
   }
   ring.offset = offset + bytes;
   return offset;
+}
+
+void gl_renderer_t::end_scene() {
+  flush();
+  for (stream_ring_t* ring : {&stream_vertices_, &stream_indices_}) {
+    for (size_t half = 0; half < 2; ++half) {
+      if (!ring->left[half]) continue;
+      make_current();
+      ring->left[half] = false;
+      void*& fence = ring->fences[half];
+      if (fence) GL(glDeleteSync(static_cast<GLsync>(fence)));
+      fence = GL(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
+    }
+  }
 }
 
 void gl_renderer_t::flush() {

@@ -157,6 +157,9 @@ class gl_renderer_t {
   void batch_append(D3DPRIMITIVETYPE type, UINT primitive_count, const uint8_t* vertices, UINT vertex_count,
                     const void* indices, bool index32, UINT min_index);
   void flush();
+  // The end of a scene: the batch drawn, and fences after the stream halves
+  // its draws left.
+  void end_scene();
 
   // Forgets every cached binding so the next apply sets them all (after a
   // Reset or when another context may have touched GL).
@@ -307,9 +310,11 @@ class gl_renderer_t {
   bool white_checked_ = false;
 
   // A streaming buffer written front to back and then again from the start.
-  // Its two halves each carry a fence set when writing left them; a half is
-  // written again in place when its fence has passed, and only otherwise is
-  // the storage replaced (a fresh allocation the driver may clear).
+  // Its two halves each carry a fence, set at the end of the scene in which
+  // writing left them (a fence flushes a software driver's binned drawing,
+  // so none is set in the middle of a frame); a half is written again in
+  // place when its fence has passed, and only otherwise is the storage
+  // replaced (a fresh allocation the driver may clear).
   struct stream_ring_t {
     uint32_t buffer = 0;
     uint32_t target = 0;  // GL_ARRAY_BUFFER or GL_ELEMENT_ARRAY_BUFFER
@@ -318,7 +323,8 @@ class gl_renderer_t {
     bool stored = false;            // whether the buffer has its storage yet
     size_t offset = 0;              // where the last write ended
     int half = 0;                   // the half the last write went to
-    std::array<void*, 2> fences{};  // GLsync of each half, set on leaving it
+    std::array<void*, 2> fences{};  // GLsync of each half, set after leaving it
+    std::array<bool, 2> left{};     // left since the last scene's end: no fence yet
   };
   // Where `bytes` go (a multiple of `align`), the ring's buffer bound.
   size_t reserve(stream_ring_t& ring, size_t bytes, size_t align);

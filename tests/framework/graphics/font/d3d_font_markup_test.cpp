@@ -167,6 +167,12 @@ TEST(D3DFontMarkupTest, ReaderTokens) {
       {std::string("A\0B", 3), false, "41.42."},
       {"\x82\xa0\xb1", false, "A082.B1."},
       {"\x82", false, "82."},  // a lead byte at the end stands alone
+      // A trail byte is never markup, nor a zero byte after a lead byte its end.
+      {"\x81[A]", false, "5B81.41.5D."},
+      {std::string("\x82\0A", 3), false, "82.41."},
+      {"\x01"
+       "A",
+       false, "1.41."},
   };
   for (const row_t& row : rows) EXPECT_EQ(tokens(row.text, row.tags), row.want) << row.text;
 }
@@ -267,4 +273,4 @@ TEST(D3DFontPageTest, ContrastBoostsCoverageUpToFull) {
   EXPECT_EQ(out[2], 255);
 }
 
-}  // namespace
+}  // namespace d3d_font_markup_test

@@ -642,6 +642,43 @@ TEST_F(D3DFontPixelTest, TextLeavesInkWhereItIsDrawnAndFewDrawCalls) {
   EXPECT_EQ(outside, 0);
 }
 
+TEST_F(D3DFontPixelTest, AShortTextAfterALongOneDrawsOnlyItsOwnGlyphs) {
+  // The page batches keep their arrays between texts: nothing of the long
+  // text may come back with the short one.
+  D3DFont* font = gothic(24);
+  ASSERT_NE(font, nullptr);
+  device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+  device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+  device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+  const std::string long_text = "WWWWWWWW" + kKanji + kA + kKanji + kA + "\nWWWW" + kKa + kKa;
+  const std::string short_text = "W" + kKanji;
+  extent(font, long_text);
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  device_->BeginScene();
+  ASSERT_EQ(font->Draw(100, 100, nullptr, 0, long_text.data(), long_text.data() + long_text.size(), nullptr,
+                       0, 0xFFFFFFFF, nullptr, nullptr, nullptr),
+            S_OK);
+  device_->EndScene();
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  device_->BeginScene();
+  ASSERT_EQ(font->Draw(100, 100, nullptr, 0, short_text.data(), short_text.data() + short_text.size(),
+                       nullptr, 0, 0xFFFFFFFF, nullptr, nullptr, nullptr),
+            S_OK);
+  device_->EndScene();
+  UINT width = 0;
+  const std::vector<D3DCOLOR> pixels = back_buffer_pixels(&width);
+  int inside = 0, outside = 0;
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    const int x = static_cast<int>(i % width), y = static_cast<int>(i / width);
+    if ((pixels[i] & 0xFF) < 0x40) continue;
+    const bool in_box = x >= 100 && x < 100 + 2 * 24 && y >= 100 && y < 100 + 30;
+    (in_box ? inside : outside)++;
+  }
+  EXPECT_GT(inside, 50);
+  EXPECT_EQ(outside, 0);
+}
+
 TEST_F(D3DFontPixelTest, GlyphsTrimmedToTheirInkLeaveTheSamePixels) {
   D3DFont* font = gothic(24);
   ASSERT_NE(font, nullptr);
@@ -721,4 +758,4 @@ TEST_F(D3DFontPixelTest, TransformTagsTurnAndLowerTheFollowingGlyphs) {
   EXPECT_EQ(ended.width(), plain.width());
 }
 
-}  // namespace
+}  // namespace d3d_font_test
