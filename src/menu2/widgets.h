@@ -99,8 +99,11 @@ class CWidgets : public CBaseContainer<CWidget, CWidget::group_order_t> {
 
  private:
   void MoveToFront(CWidget* widget);
-  // DrawAll's back-to-front list, kept between frames for its storage.
+  // DrawAll's back-to-front list, which widgets' stencil shapes are drawn
+  // and the widgets' boxes met; kept between frames for their storage.
   std::vector<CWidget*> draw_order_;
+  std::vector<uint8_t> draw_shapes_;
+  std::vector<float> draw_boxes_;
   template <class Pick>
   CWidget* FocusMenu(CWidget* menu, Pick pick);
 };

@@ -1,7 +1,12 @@
 // The root's per-frame draw: back to front; with two or more order groups on
 // screen and a stencil buffer, each back group is hidden wherever a group in
-// front of it has drawn (also under its half-transparent parts).
+// front of it has drawn (also under its half-transparent parts). A widget
+// whose draws cannot meet any widget of a group behind (as their declared
+// bounds show) draws no stencil shape; when no widget needs one, the stencil
+// is left alone.
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "core/graphic/graphic_device.h"
@@ -31,6 +36,61 @@ int32_t ProbeStencil(IDirect3DDevice9* device) {
     default:
       return 0;
   }
+}
+
+// Where a widget draws: its declared bounds in back-buffer pixels {left,
+// top, right, bottom}, half-open; infinite for a widget that does not say.
+struct box_t {
+  float edges[4];
+  bool declared;
+
+  explicit box_t(const CWidget& widget) {
+    declared = widget.OnDrawBounds(edges);
+    if (!declared) {
+      constexpr float kFar = std::numeric_limits<float>::infinity();
+      edges[0] = edges[1] = -kFar;
+      edges[2] = edges[3] = kFar;
+    }
+  }
+  bool empty() const { return !(edges[0] < edges[2] && edges[1] < edges[3]); }
+  bool meets(const float* other) const {
+    return edges[0] < other[2] && other[0] < edges[2] && edges[1] < other[3] && other[1] < edges[3];
+  }
+};
+
+// Marks in `shapes` (beside `order`, back to front) the widgets whose
+// stencil shape is drawn: every widget that does not declare its bounds, and
+// each that does where its bounds meet a widget it could hide (one of the
+// groups behind its own; for an in-front widget also one before it that is
+// not in front). Every widget that may still draw this frame counts, so a
+// widget drawn out of turn meanwhile changes nothing. `boxes` holds the
+// boxes met so far, four floats each. True when any shape is drawn.
+bool MarkShapes(const std::vector<CWidget*>& order, uint32_t minimum_order, std::vector<uint8_t>& shapes,
+                std::vector<float>& boxes) {
+  shapes.assign(order.size(), 0);
+  boxes.clear();
+  size_t group_start = 0;  // where the boxes of the current group begin
+  bool any = false;
+  bool have_last = false;
+  uint32_t last_order = 0;
+  for (size_t i = 0; i < order.size(); ++i) {
+    const CWidget* w = order[i];
+    if (!w->visible || w->order < minimum_order) continue;
+    if (have_last && w->order != last_order) group_start = boxes.size();
+    have_last = true;
+    last_order = w->order;
+    const box_t box(*w);
+    if (box.empty()) continue;
+    bool needed = !box.declared;
+    const size_t end = w->in_front_order ? boxes.size() : group_start;
+    for (size_t k = 0; !needed && k < end; k += 4) needed = box.meets(&boxes[k]);
+    if (needed) {
+      shapes[i] = 1;
+      any = true;
+    }
+    if (!w->in_front_order) boxes.insert(boxes.end(), box.edges, box.edges + 4);
+  }
+  return any;
 }
 
 }  // namespace
@@ -79,10 +139,12 @@ void CWidgets::DrawAll(CWidgets& root) {
       for (CWidget* w : order)
         if (still_here(w) && drawable(w)) draw(w, false);
     } else {
+      std::vector<uint8_t> shapes = std::move(root.draw_shapes_);
+      const bool clipped = MarkShapes(order, root.minimum_drawn_order, shapes, root.draw_boxes_);
       const int32_t m = root.stencil_max;
       const int32_t cap = std::max(m - 1, 0);
       const int32_t start = std::max(m - groups, 1);
-      device->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 0);
+      if (clipped) device->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 0);
       {
         render_state_guard_t alpha_test(D3DRS_ALPHATESTENABLE, TRUE);
         render_state_guard_t alpha_func(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
@@ -90,7 +152,7 @@ void CWidgets::DrawAll(CWidgets& root) {
         render_state_guard_t z_enable(D3DRS_ZENABLE, TRUE);
         render_state_guard_t z_func(D3DRS_ZFUNC, D3DCMP_NEVER);
         render_state_guard_t z_write(D3DRS_ZWRITEENABLE, FALSE);
-        render_state_guard_t stencil(D3DRS_STENCILENABLE, TRUE);
+        render_state_guard_t stencil(D3DRS_STENCILENABLE, clipped ? TRUE : FALSE);
         render_state_guard_t stencil_mask(D3DRS_STENCILMASK, 0xFFFFFFFFu);
         render_state_guard_t stencil_write_mask(D3DRS_STENCILWRITEMASK, 0xFFFFFFFFu);
         render_state_guard_t stencil_func(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
@@ -103,11 +165,13 @@ void CWidgets::DrawAll(CWidgets& root) {
         // reaches the colour buffer (the depth test never passes).
         int32_t ref = start;
         have_last = false;
-        for (CWidget* w : order) {
+        for (size_t i = 0; clipped && i < order.size(); ++i) {
+          CWidget* w = order[i];
           if (!still_here(w) || !drawable(w)) continue;
           if (have_last && w->order != last_order) ref = std::min(ref + 1, cap);
           have_last = true;
           last_order = w->order;
+          if (!shapes[i]) continue;
           device->SetRenderState(D3DRS_STENCILREF, static_cast<DWORD>(w->in_front_order ? m : ref));
           draw(w, true);
           w->last_drawn_frame -= 1;  // pass 2 draws it again
@@ -126,16 +190,17 @@ void CWidgets::DrawAll(CWidgets& root) {
           if (have_last && w->order != last_order) ref = std::min(ref + 1, cap);
           have_last = true;
           last_order = w->order;
-          if (w->in_front_order) {
+          if (clipped && w->in_front_order) {
             device->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
-          } else {
+          } else if (clipped) {
             device->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_GREATEREQUAL);
             device->SetRenderState(D3DRS_STENCILREF, static_cast<DWORD>(ref));
           }
           draw(w, false);
         }
       }
-      device->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 0);
+      if (clipped) device->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 0);
+      root.draw_shapes_ = std::move(shapes);
     }
     root.draw_order_ = std::move(order);
   }
