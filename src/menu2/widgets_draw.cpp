@@ -53,47 +53,70 @@ struct box_t {
     }
   }
   bool empty() const { return !(edges[0] < edges[2] && edges[1] < edges[3]); }
-  bool meets(const float* other) const {
-    return edges[0] < other[2] && other[0] < edges[2] && edges[1] < other[3] && other[1] < edges[3];
-  }
 };
+
+bool Meet(const float* a, const float* b) { return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3]; }
+
+void Enclose(float* range, const float* box) {
+  range[0] = std::min(range[0], box[0]);
+  range[1] = std::min(range[1], box[1]);
+  range[2] = std::max(range[2], box[2]);
+  range[3] = std::max(range[3], box[3]);
+}
+
+// Whether `box` meets any of the boxes of `range`.
+bool MeetsAny(const float* box, const CWidgets::box_range_t& range, const std::vector<float>& boxes) {
+  if (!Meet(box, range.edges)) return false;
+  for (size_t k = range.begin; k < range.end; k += 4)
+    if (Meet(box, &boxes[k])) return true;
+  return false;
+}
+
+}  // namespace
 
 // Marks in `shapes` (beside `order`, back to front) the widgets whose
 // stencil shape is drawn: every widget that does not declare its bounds, and
 // each that does where its bounds meet a widget it could hide (one of the
 // groups behind its own; for an in-front widget also one before it that is
 // not in front). Every widget that may still draw this frame counts, so a
-// widget drawn out of turn meanwhile changes nothing. `boxes` holds the
-// boxes met so far, four floats each. True when any shape is drawn.
-bool MarkShapes(const std::vector<CWidget*>& order, uint32_t minimum_order, std::vector<uint8_t>& shapes,
-                std::vector<float>& boxes) {
+// widget drawn out of turn meanwhile changes nothing. True when any shape is
+// drawn.
+bool CWidgets::MarkShapes(const std::vector<CWidget*>& order, std::vector<uint8_t>& shapes) {
   shapes.assign(order.size(), 0);
+  std::vector<float>& boxes = draw_boxes_;  // four floats for each widget that could be hidden
+  std::vector<box_range_t>& ranges = draw_box_ranges_;  // the groups behind, with their boxes
   boxes.clear();
-  size_t group_start = 0;  // where the boxes of the current group begin
+  ranges.clear();
+  constexpr float kFar = std::numeric_limits<float>::infinity();
+  box_range_t group{{kFar, kFar, -kFar, -kFar}, 0, 0};  // the current group's so far
   bool any = false;
   bool have_last = false;
   uint32_t last_order = 0;
   for (size_t i = 0; i < order.size(); ++i) {
     const CWidget* w = order[i];
-    if (!w->visible || w->order < minimum_order) continue;
-    if (have_last && w->order != last_order) group_start = boxes.size();
+    if (!w->visible || w->order < minimum_drawn_order) continue;
+    if (have_last && w->order != last_order) {
+      if (group.end > group.begin) ranges.push_back(group);
+      group = {{kFar, kFar, -kFar, -kFar}, boxes.size(), boxes.size()};
+    }
     have_last = true;
     last_order = w->order;
     const box_t box(*w);
     if (box.empty()) continue;
-    bool needed = !box.declared;
-    const size_t end = w->in_front_order ? boxes.size() : group_start;
-    for (size_t k = 0; !needed && k < end; k += 4) needed = box.meets(&boxes[k]);
+    bool needed = !box.declared || (w->in_front_order && MeetsAny(box.edges, group, boxes));
+    for (size_t r = 0; !needed && r < ranges.size(); ++r) needed = MeetsAny(box.edges, ranges[r], boxes);
     if (needed) {
       shapes[i] = 1;
       any = true;
     }
-    if (!w->in_front_order) boxes.insert(boxes.end(), box.edges, box.edges + 4);
+    if (!w->in_front_order) {
+      boxes.insert(boxes.end(), box.edges, box.edges + 4);
+      group.end = boxes.size();
+      Enclose(group.edges, box.edges);
+    }
   }
   return any;
 }
-
-}  // namespace
 
 void CWidgets::DrawAll(CWidgets& root) {
   if (!root.empty()) {
@@ -140,7 +163,7 @@ void CWidgets::DrawAll(CWidgets& root) {
         if (still_here(w) && drawable(w)) draw(w, false);
     } else {
       std::vector<uint8_t> shapes = std::move(root.draw_shapes_);
-      const bool clipped = MarkShapes(order, root.minimum_drawn_order, shapes, root.draw_boxes_);
+      const bool clipped = root.MarkShapes(order, shapes);
       const int32_t m = root.stencil_max;
       const int32_t cap = std::max(m - 1, 0);
       const int32_t start = std::max(m - groups, 1);
