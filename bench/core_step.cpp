@@ -117,13 +117,18 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
 BENCHMARK(BM_PlainVirtualLoop);
 
 // The sub-step and the plain loop alternately, 1,000 steps of each side a
-// round, the loop making the step's calls (its 1,000 advances and 100
-// drives): ratio_median = sub-step / loop; cpu_ratio_median counts only the
-// time this thread ran, so other programs on the machine move it less.
+// round, the loop making the step's calls in the step's order (its 1,000
+// advances and 100 drives): ratio_median = sub-step / loop;
+// cpu_ratio_median counts only the time this thread ran, so other programs
+// on the machine move it less.
 void BM_CoreSubStep_VersusPlainLoop(benchmark::State& state) {
   scene_t scene;
+  // The advancers in the order the step calls them (sorted by their order
+  // key), the driver's runner left out: its drives are made apart.
   std::vector<plovik::advancer::node_t*> nodes;
-  for (const auto& advancer : scene.advancers) nodes.push_back(advancer.get());
+  scene.core->advancers->walk([&](plovik::advancer::node_t& node) {
+    if (dynamic_cast<counter_advancer_t*>(&node)) nodes.push_back(&node);
+  });
   plovik::inputter::state_t step_state;
   step_state.step = 1.0 / 60;
   bench::paired_rounds(
