@@ -39,13 +39,15 @@ int32_t ProbeStencil(IDirect3DDevice9* device) {
 }
 
 // Where a widget draws: its declared bounds in back-buffer pixels {left,
-// top, right, bottom}, half-open; infinite for a widget that does not say.
+// top, right, bottom}, half-open; infinite for a widget that does not say
+// (or says something that is not a number).
 struct box_t {
   float edges[4];
   bool declared;
 
   explicit box_t(const CWidget& widget) {
     declared = widget.OnDrawBounds(edges);
+    for (int i = 0; declared && i < 4; ++i) declared = edges[i] == edges[i];
     if (!declared) {
       constexpr float kFar = std::numeric_limits<float>::infinity();
       edges[0] = edges[1] = -kFar;

@@ -2,6 +2,8 @@
 // flags, input dispatch to the front group, and the stencil-clipped draw.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "../core/graphic/device_snapshot.h"
 #include "toolkit_fixture.h"
 
@@ -325,6 +327,9 @@ TEST_F(WidgetsDraw, DeclaredBoundsLeaveOutShapesThatHideNothing) {
       {"undeclared back", {{"back", 0, std::nullopt}, {"front", 1, right}}, {"back", "front"}},
       {"undeclared front", {{"back", 0, left}, {"front", 1, std::nullopt}}, {"front"}},
       {"empty bounds", {{"back", 0, left}, {"front", 1, nothing}}, {}},
+      {"bounds not a number count as undeclared",
+       {{"back", 0, left}, {"front", 1, std::array<float, 4>{std::nanf(""), 0, 40, 10}}},
+       {"front"}},
   };
   for (const case_t& k : cases) {
     SCOPED_TRACE(k.what);
