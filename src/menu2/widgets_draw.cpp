@@ -85,8 +85,9 @@ bool MeetsAny(const float* box, const CWidgets::box_range_t& range, const std::v
 // drawn.
 bool CWidgets::MarkShapes(const std::vector<CWidget*>& order, std::vector<uint8_t>& shapes) {
   shapes.assign(order.size(), 0);
-  std::vector<float>& boxes = draw_boxes_;  // four floats for each widget that could be hidden
-  std::vector<box_range_t>& ranges = draw_box_ranges_;  // the groups behind, with their boxes
+  // Four floats for each widget that could be hidden; the groups behind.
+  std::vector<float>& boxes = draw_boxes_;
+  std::vector<box_range_t>& ranges = draw_box_ranges_;
   boxes.clear();
   ranges.clear();
   constexpr float kFar = std::numeric_limits<float>::infinity();
