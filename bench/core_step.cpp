@@ -1,7 +1,7 @@
 // One engine-core sub-step over a scene-sized core: 1,000 advancers, 1,000
 // drawers and 100 driver chains; heap allocations per step are counted by
-// the replaced global operator new. A plain loop making the same 1,000
-// virtual calls is the yardstick.
+// the replaced global operator new. A plain loop making the same virtual
+// calls (1,000 advances, 100 drives of the chain heads) is the yardstick.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -16,6 +16,7 @@
 #include "core/driver/driver.h"
 #include "core/general/draw_state.h"
 #include "core_step/plain_loop.h"
+#include "load_average.h"
 #include "paired_rounds.h"
 #include "plib/pre_shared.h"
 
@@ -55,6 +56,7 @@ struct scene_t {
       auto head = std::make_shared<chain_node_t>();
       head->push(std::make_shared<chain_node_t>());
       queue->push(head);
+      heads.push_back(head.get());
     }
     // The first advance after the state maker is made has no step; the
     // second sorts the containers. Neither is the steady state.
@@ -67,6 +69,8 @@ struct scene_t {
   std::vector<std::shared_ptr<counter_advancer_t>> advancers;
   std::vector<std::shared_ptr<counter_drawer_t>> drawers;
   std::unique_ptr<plovik::driver::container_t> queue;
+  // The running chain heads, which each step drives once.
+  std::vector<plovik::driver::has_on_drive_t*> heads;
 };
 
 void BM_CoreSubStep(benchmark::State& state) {
@@ -112,13 +116,19 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainVirtualLoop);
 
-// The sub-step and the plain loop alternately, 1,000 calls of each side a
-// round: ratio_median = sub-step / loop; cpu_ratio_median counts only the
-// time this thread ran, so other programs on the machine move it less.
+// The sub-step and the plain loop alternately, 1,000 steps of each side a
+// round, the loop making the step's calls in the step's order (its 1,000
+// advances and 100 drives): ratio_median = sub-step / loop;
+// cpu_ratio_median counts only the time this thread ran, so other programs
+// on the machine move it less.
 void BM_CoreSubStep_VersusPlainLoop(benchmark::State& state) {
   scene_t scene;
+  // The advancers in the order the step calls them (sorted by their order
+  // key), the driver's runner left out: its drives are made apart.
   std::vector<plovik::advancer::node_t*> nodes;
-  for (const auto& advancer : scene.advancers) nodes.push_back(advancer.get());
+  scene.core->advancers->walk([&](plovik::advancer::node_t& node) {
+    if (dynamic_cast<counter_advancer_t*>(&node)) nodes.push_back(&node);
+  });
   plovik::inputter::state_t step_state;
   step_state.step = 1.0 / 60;
   bench::paired_rounds(
@@ -129,9 +139,11 @@ void BM_CoreSubStep_VersusPlainLoop(benchmark::State& state) {
       [&] {
         for (int i = 0; i < 1000; ++i) {
           bench::advance_each(nodes, step_state);
+          bench::drive_each(scene.heads);
           benchmark::ClobberMemory();
         }
       });
+  state.counters["load"] = bench_support::load_average();
 }
 BENCHMARK(BM_CoreSubStep_VersusPlainLoop)->Unit(benchmark::kMillisecond)->Iterations(200);
 

@@ -1,6 +1,7 @@
 // Frame cost of the widget toolkit: a root of 200 widgets in 4 order groups,
 // each drawing one image look, advanced and drawn once per iteration (input
-// walk, stencil-clipped two-pass draw; the GL frame is presented). Counters: device state calls per frame
+// walk, stencil-clipped two-pass draw, or with bounds:1 one pass, the widgets
+// declaring bounds that meet no other; the GL frame is presented). Counters: device state calls per frame
 // on the recording backend, GL calls per frame on the offscreen GL backend,
 // and the CPU time of the whole process per frame, which counts the software
 // GL driver's rasterising threads as well.
@@ -9,7 +10,9 @@
 // SDL_RenderCopy of the same picture through SDL's renderer on its opengl
 // driver, both reading back one pixel so that each frame is really drawn;
 // paired rounds (bench/paired_rounds.h), CPU of the calling thread and of
-// the whole process.
+// the whole process. bounds:1 has the widgets declare where they draw (none
+// meets a widget of another group, so no stencil shape is drawn); bounds:0
+// leaves them undeclared, so every widget draws its stencil shape too.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -24,6 +27,7 @@
 #include "framework/input/di_application.h"
 #include "menu2/image_appearance.h"
 #include "menu2/widgets.h"
+#include "load_average.h"
 #include "paired_rounds.h"
 #include "render_copy_peer.h"
 #include "platform/d3d9/device_extras.h"
@@ -31,13 +35,25 @@
 
 namespace {
 
+constexpr int kPicture = 32;
+
 struct image_widget_t : menu2::CWidget {
-  image_widget_t(float x, float y, const menu2::texture_ptr_t& picture) : CWidget(x, y) {
+  image_widget_t(float x, float y, const menu2::texture_ptr_t& picture, bool declares_bounds)
+      : CWidget(x, y), declares_bounds(declares_bounds) {
     look.SetImage(picture, nullptr);
   }
   void OnDraw(bool) override { menu2::DrawAppearance(look, menu2::SDrawContext(x, y)); }
   uint32_t OnInput(const menu2::SInputEvent&, uint32_t flags) override { return flags; }
+  bool OnDrawBounds(float bounds[4]) const override {
+    if (!declares_bounds) return false;
+    bounds[0] = x;
+    bounds[1] = y;
+    bounds[2] = x + kPicture;
+    bounds[3] = y + kPicture;
+    return true;
+  }
   menu2::CImageAppearance look;
+  bool declares_bounds;
 };
 
 void BM_ToolkitFrame(benchmark::State& state) {
@@ -64,8 +80,8 @@ void BM_ToolkitFrame(benchmark::State& state) {
     std::vector<std::shared_ptr<image_widget_t>> widgets;
     menu2::CWidgets& root = menu2::GetRootWidgets();
     for (int i = 0; i < 200; ++i) {
-      widgets.push_back(std::make_shared<image_widget_t>(static_cast<float>(i % 20 * 60),
-                                                         static_cast<float>(i / 20 * 60), picture));
+      widgets.push_back(std::make_shared<image_widget_t>(
+          static_cast<float>(i % 20 * 60), static_cast<float>(i / 20 * 60), picture, state.range(1) != 0));
       if (i % 50 == 0) root.BringToFront(widgets.back().get());
     }
     uint64_t calls = 0;
@@ -100,10 +116,12 @@ void BM_ToolkitFrame(benchmark::State& state) {
   g_DIApplication = nullptr;
   DestroyD3DApplication();
 }
-BENCHMARK(BM_ToolkitFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ToolkitFrame)
+    ->ArgNames({"gl", "bounds"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 constexpr int kWidgets = 200;
-constexpr int kPicture = 32;
 
 std::vector<uint32_t> picture_texels() {
   std::vector<uint32_t> t(kPicture * kPicture);
@@ -115,7 +133,7 @@ std::vector<uint32_t> picture_texels() {
 // The 200 widgets on the GL device, the frame finished by a one-pixel read.
 class toolkit_frame_t {
  public:
-  toolkit_frame_t() {
+  explicit toolkit_frame_t(bool declare_bounds) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (!CreateD3DApplication()) return;
     PresentParameters = DefaultPresentParameters();
@@ -138,8 +156,8 @@ class toolkit_frame_t {
     made->texture2d()->UnlockRect(0);
     menu2::CWidgets& root = menu2::GetRootWidgets();
     for (int i = 0; i < kWidgets; ++i) {
-      widgets_.push_back(std::make_shared<image_widget_t>(static_cast<float>(i % 20 * 60),
-                                                          static_cast<float>(i / 20 * 60), picture_));
+      widgets_.push_back(std::make_shared<image_widget_t>(
+          static_cast<float>(i % 20 * 60), static_cast<float>(i / 20 * 60), picture_, declare_bounds));
       if (i % 50 == 0) root.BringToFront(widgets_.back().get());
     }
     device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back_buffer_);
@@ -196,7 +214,7 @@ class render_copy_frame_t {
 };
 
 void BM_ToolkitFrame_VersusRenderCopy(benchmark::State& state) {
-  toolkit_frame_t ours;
+  toolkit_frame_t ours(state.range(0) != 0);
   render_copy_frame_t peer;
   if (!ours.ready() || !peer.ready()) return state.SkipWithError("no GL");
   for (int i = 0; i < 3; ++i) {
@@ -205,8 +223,14 @@ void BM_ToolkitFrame_VersusRenderCopy(benchmark::State& state) {
   }
   bench::paired_rounds(
       state, "render_copy", [&] { ours.frame(); }, [&] { peer.frame(); });
+  state.counters["load"] = bench_support::load_average();
 }
-BENCHMARK(BM_ToolkitFrame_VersusRenderCopy)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_ToolkitFrame_VersusRenderCopy)
+    ->ArgName("bounds")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "core/driver/driver.h"
 #include "core/nodes.h"
 
 namespace bench {
@@ -14,5 +15,8 @@ namespace bench {
 // time no calls at all.
 void advance_each(const std::vector<plovik::advancer::node_t*>& nodes,
                   const plovik::inputter::state_t& state);
+
+// The same for the running driver nodes the sub-step drives.
+void drive_each(const std::vector<plovik::driver::has_on_drive_t*>& nodes);
 
 }  // namespace bench

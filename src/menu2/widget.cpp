@@ -28,6 +28,7 @@ int32_t CWidget::live_count() { return g_live; }
 
 bool CWidget::OnPlacePointer(bool, bool) { return false; }
 void CWidget::OnFrontOrderChanged(bool) {}
+bool CWidget::OnDrawBounds(float[4]) const { return false; }
 void CWidget::OnTopChanged(bool) {}
 
 void CWidget::Draw(bool stencil_pass) {

@@ -23,6 +23,11 @@ class CWidget : public std::enable_shared_from_this<CWidget> {
   // Returns the pass flags (kPass*).
   virtual uint32_t OnInput(const SInputEvent& event, uint32_t flags) = 0;
   virtual void OnFrontOrderChanged(bool in_front);
+  // Where this frame's draws of the widget land, in back-buffer pixels
+  // {left, top, right, bottom}, in both passes; false when it cannot say (it
+  // may then draw anywhere). The root leaves out the stencil shapes that no
+  // widget of a group behind could meet.
+  virtual bool OnDrawBounds(float bounds[4]) const;
   virtual void OnTopChanged(bool top);
 
   // Higher orders first.

@@ -37,6 +37,13 @@ class CWidgets : public CBaseContainer<CWidget, CWidget::group_order_t> {
 
   virtual void UpdateFrontFlags();
 
+  // The widget boxes of one order group in DrawAll's list (four floats each,
+  // from begin to end) and the box enclosing them.
+  struct box_range_t {
+    float edges[4];
+    size_t begin, end;
+  };
+
   // Draws every widget back to front; back groups are clipped by the shapes of
   // front groups through the stencil buffer when there is one.
   static void DrawAll(CWidgets& root);
@@ -99,8 +106,13 @@ class CWidgets : public CBaseContainer<CWidget, CWidget::group_order_t> {
 
  private:
   void MoveToFront(CWidget* widget);
-  // DrawAll's back-to-front list, kept between frames for its storage.
+  bool MarkShapes(const std::vector<CWidget*>& order, std::vector<uint8_t>& shapes);
+  // DrawAll's back-to-front list, which widgets' stencil shapes are drawn,
+  // and the boxes MarkShapes meets; kept between frames for their storage.
   std::vector<CWidget*> draw_order_;
+  std::vector<uint8_t> draw_shapes_;
+  std::vector<float> draw_boxes_;
+  std::vector<box_range_t> draw_box_ranges_;
   template <class Pick>
   CWidget* FocusMenu(CWidget* menu, Pick pick);
 };

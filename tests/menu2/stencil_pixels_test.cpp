@@ -2,6 +2,7 @@
 // front window drew, also under the front window's half-transparent pixels.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 
 #include "framework/graphics/d3d_texture.h"
@@ -116,6 +117,62 @@ TEST_F(StencilPixels, NestedGroupsFollowTheirWindowsFromFrameToFrame) {
   EXPECT_TRUE(front_only(pixel(60, 4))) << std::hex << pixel(60, 4);
   EXPECT_TRUE(front_only(pixel(54, 20))) << std::hex << pixel(54, 20);
   EXPECT_EQ(pixel(60, 40), 0xFF0000u);
+}
+
+// Windows that declare their bounds: a front window over the back one still
+// hides it, one beside it draws no shape, and a frame without shapes leaves
+// the stencil test off, so what other drawing left in the stencil hides
+// nothing; moving the front window back over the back one hides it again.
+TEST_F(StencilPixels, DeclaredBoundsHideWhereWindowsMeetAcrossFrames) {
+  open_gl();
+  auto back = add("back");
+  auto front = add("front");
+  auto beside = add("beside");
+  menu2::GetRootWidgets().BringToFront(front.get());
+  menu2::GetRootWidgets().SetSameOrder(beside.get(), front.get());
+  float front_x = 16;
+  back->bounds = std::array<float, 4>{0, 0, 32, 64};
+  back->on_draw = [this](bool) { fill(0, 0, 32, 64, 0xFFFF0000u); };
+  front->on_draw = [this, &front_x](bool) { fill(front_x, 0, front_x + 16, 16, 0x800000FFu); };
+  beside->bounds = std::array<float, 4>{40, 40, 64, 64};
+  beside->on_draw = [this](bool) { fill(40, 40, 64, 64, 0xFF00FF00u); };
+  auto frame = [&] {
+    front->bounds = std::array<float, 4>{front_x, 0, front_x + 16, 16};
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0), D3D_OK);
+    device_->BeginScene();
+    menu2::CWidgets::DrawAll(menu2::GetRootWidgets());
+    menu2::GetRootWidgets().AdvanceFrameNumbers();
+    device_->EndScene();
+  };
+  auto front_only = [](D3DCOLOR c) {
+    return ((c >> 16) & 0xFF) <= 2 && ((c >> 8) & 0xFF) <= 2 &&
+           std::abs(static_cast<int>(c & 0xFF) - 128) <= 3;
+  };
+  ASSERT_EQ(
+      device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000u, 1.0f, 0),
+      D3D_OK);
+  frame();
+  ASSERT_EQ(menu2::GetRootWidgets().stencil_state, 1);
+  EXPECT_TRUE(front_only(pixel(20, 8))) << std::hex << pixel(20, 8);  // over the back window
+  EXPECT_TRUE(front_only(pixel(28, 4))) << std::hex << pixel(28, 4);
+  EXPECT_EQ(pixel(8, 40), 0xFF0000u);
+  EXPECT_EQ(pixel(50, 50), 0x00FF00u);
+
+  // Apart: no shape, and a stencil full of what other drawing left behind.
+  front_x = 40;
+  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 255), D3D_OK);
+  frame();
+  EXPECT_EQ(pixel(20, 8), 0xFF0000u);
+  EXPECT_EQ(pixel(8, 40), 0xFF0000u);
+  EXPECT_TRUE(front_only(pixel(44, 8))) << std::hex << pixel(44, 8);
+  EXPECT_EQ(pixel(50, 50), 0x00FF00u);
+
+  front_x = 8;
+  frame();
+  EXPECT_TRUE(front_only(pixel(12, 8))) << std::hex << pixel(12, 8);
+  EXPECT_EQ(pixel(28, 8), 0xFF0000u);
+  EXPECT_EQ(pixel(8, 40), 0xFF0000u);
+  EXPECT_EQ(pixel(50, 50), 0x00FF00u);
 }
 
 // Widgets drawing one picture one after another reach GL together: each

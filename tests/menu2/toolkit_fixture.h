@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,10 +43,17 @@ struct test_widget_t : menu2::CWidget, menu2::CHasChangeMouseCursor {
   }
   void OnFrontOrderChanged(bool in_front) override { front_changes.push_back(in_front); }
   void OnTopChanged(bool top) override { top_changes.push_back(top); }
+  bool OnDrawBounds(float out[4]) const override {
+    if (!bounds) return false;
+    std::copy(bounds->begin(), bounds->end(), out);
+    return true;
+  }
   void set_takes_menu_focus(bool value) { takes_menu_focus_ = value; }
 
   std::string name;
   std::function<void(bool)> on_draw;
+  // Declared draw bounds {left, top, right, bottom}; none: anywhere.
+  std::optional<std::array<float, 4>> bounds;
   std::function<uint32_t(const menu2::SInputEvent&, uint32_t)> on_input;
   bool place_result = false;
   std::vector<bool> draws;

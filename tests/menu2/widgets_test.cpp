@@ -2,6 +2,8 @@
 // flags, input dispatch to the front group, and the stencil-clipped draw.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "../core/graphic/device_snapshot.h"
 #include "toolkit_fixture.h"
 
@@ -284,6 +286,92 @@ TEST_F(WidgetsDraw, OneGroupOrNoStencilDrawsOncePerWidgetWithoutStencilWork) {
     widgets.clear();
     a.reset();
     b.reset();
+    reset_root();
+    DestroyD3DApplication();
+  }
+}
+
+// Widgets that declare their bounds draw a stencil shape only where it could
+// hide a widget of a group behind; one that does not declare them draws it
+// always and counts as reaching everywhere. With no shape at all the frame
+// takes no stencil clear and leaves the stencil test off.
+TEST_F(WidgetsDraw, DeclaredBoundsLeaveOutShapesThatHideNothing) {
+  using box_t = std::optional<std::array<float, 4>>;
+  struct widget_spec_t {
+    const char* name;
+    int group;  // 0 is the back group
+    box_t bounds;
+  };
+  struct case_t {
+    const char* what;
+    std::vector<widget_spec_t> widgets;  // back to front
+    strings shapes;                      // widgets drawing a shape, in draw order
+  };
+  const box_t left = std::array<float, 4>{0, 0, 10, 10};
+  const box_t right = std::array<float, 4>{20, 0, 30, 10};
+  const box_t across = std::array<float, 4>{5, 0, 25, 10};
+  const box_t touching = std::array<float, 4>{10, 0, 20, 10};  // half-open: meets neither
+  const box_t far_right = std::array<float, 4>{30, 0, 40, 10};
+  const box_t nothing = std::array<float, 4>{40, 40, 40, 50};
+  const case_t cases[] = {
+      {"apart", {{"back", 0, left}, {"front", 1, right}}, {}},
+      {"edges touch", {{"back", 0, left}, {"front", 1, touching}}, {}},
+      {"front over back", {{"back", 0, left}, {"front", 1, across}}, {"front"}},
+      {"same group overlaps", {{"a", 0, left}, {"b", 0, across}, {"front", 1, far_right}}, {}},
+      {"middle apart, front over both",
+       {{"back", 0, left}, {"middle", 1, right}, {"front", 2, across}},
+       {"front"}},
+      {"front meets only the middle",
+       {{"back", 0, left}, {"middle", 1, across}, {"front", 2, right}},
+       {"middle", "front"}},
+      {"undeclared back", {{"back", 0, std::nullopt}, {"front", 1, right}}, {"back", "front"}},
+      {"undeclared front", {{"back", 0, left}, {"front", 1, std::nullopt}}, {"front"}},
+      {"empty bounds", {{"back", 0, left}, {"front", 1, nothing}}, {}},
+      {"bounds not a number count as undeclared",
+       {{"back", 0, left}, {"front", 1, std::array<float, 4>{std::nanf(""), 0, 40, 10}}},
+       {"front"}},
+  };
+  for (const case_t& k : cases) {
+    SCOPED_TRACE(k.what);
+    open_device(D3DFMT_D24S8);
+    log.clear();
+    std::vector<std::shared_ptr<test_widget_t>> made;
+    for (const widget_spec_t& spec : k.widgets) {
+      auto w = add(spec.name);
+      w->bounds = spec.bounds;
+      if (!made.empty() && spec.group != k.widgets[made.size() - 1].group)
+        GetRootWidgets().BringToFront(w.get());
+      else if (!made.empty())
+        GetRootWidgets().SetSameOrder(w.get(), made.back().get());
+      log_draws(w);
+      made.push_back(w);
+    }
+    std::vector<DWORD> stencil_on;
+    for (auto& w : made)
+      w->on_draw = [this, &stencil_on, inner = w->on_draw](bool stencil_pass) {
+        DWORD on = 0;
+        device_->GetRenderState(D3DRS_STENCILENABLE, &on);
+        stencil_on.push_back(on);
+        inner(stencil_pass);
+      };
+    platform::d3d9::clear_recorded_calls(device_);
+    CWidgets::DrawAll(GetRootWidgets());
+    strings shapes;
+    size_t colour_draws = 0;
+    for (const draw_log_t& entry : log) {
+      if (entry.stencil_pass)
+        shapes.push_back(entry.name);
+      else
+        ++colour_draws;
+    }
+    EXPECT_EQ(shapes, k.shapes);
+    EXPECT_EQ(colour_draws, made.size());
+    EXPECT_EQ(stencil_clears(), k.shapes.empty() ? 0 : 2);
+    for (DWORD on : stencil_on) EXPECT_EQ(on, k.shapes.empty() ? FALSE : TRUE);
+    // The shapes come first, then every widget's colour draw, back to front.
+    for (size_t i = 0; i < log.size(); ++i) EXPECT_EQ(log[i].stencil_pass, i < k.shapes.size()) << i;
+    made.clear();
+    widgets.clear();
     reset_root();
     DestroyD3DApplication();
   }
