@@ -15,6 +15,7 @@
 #include "framework/movie/ds_movie9.h"
 #include "framework/sound/direct_sound.h"
 #include "framework/sound/music.h"
+#include "platform/base/cp932_decoder.h"
 #include "platform/base/debug_output.h"
 #include "platform/base/text_codec.h"
 #include "platform/dialog/dialog.h"
@@ -141,6 +142,9 @@ void open_input_devices(HWND window) {
 // the caller runs the teardown except after a cancelled notice.
 startup_result_t start_and_run() {
   // 1. COM for the main thread: nothing to initialise here.
+  // The code-page table is built meanwhile (the settings and paths read
+  // first are plain ASCII and do without it).
+  platform::prepare_cp932_decoding_early();
   DesktopWidth = GetSystemMetrics(SM_CXSCREEN);
   DesktopHeight = GetSystemMetrics(SM_CYSCREEN);
   if (DesktopWidth <= 0 || DesktopHeight <= 0) {
