@@ -3,7 +3,10 @@
 // slot with its thumbnail beside the plain system calls that write the same
 // bytes as safely: the slot file through a temporary file, one fsync of it,
 // the rename and one fsync of the folder; the thumbnail through a temporary
-// file and a rename, unsynced as ours.
+// file and a rename, unsynced as ours. The save's thumbnail is read back from
+// a texture on the offscreen GL device and encoded, as the frame that saves
+// does it ("thumbnail_from_texture" 1), or, without a device, written from a
+// ready bitmap (0).
 #include "system/save/save_slots.h"
 
 #include <benchmark/benchmark.h>
@@ -15,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/graphics/d3d_texture.h"
+#include "offscreen_device.h"
 #include "paired.h"
 #include "platform/base/local_heap.h"
 #include "plib/compress.h"
@@ -135,16 +140,32 @@ void BM_SaveGameDataWithThumbnail(benchmark::State& state) {
   ResetSaveSystemHooks();
   fill_pending_record();
   const std::vector<uint8_t> bitmap = snapshot_bitmap();
-  SaveSystemHooks().save_snapshot_to_slot = [&bitmap](int32_t slot) {
-    return WriteThumbnailFile(SlotThumbnailPath(slot).c_str(), bitmap, slot, false, "the page's text") == 0;
+  D3DTexture* snapshot = nullptr;
+  if (bench_support::open_gl_device())
+    CreateD3DTextureFromMemory(bitmap.data(), static_cast<UINT>(bitmap.size()), &snapshot, D3DFMT_UNKNOWN, 1);
+  if (snapshot) {
+    SaveSystemHooks().save_snapshot_to_slot = [snapshot](int32_t slot) {
+      return SaveSlotSnapshot(slot, snapshot, false, "the page's text") == 0;
+    };
+  } else {
+    SaveSystemHooks().save_snapshot_to_slot = [&bitmap](int32_t slot) {
+      return WriteThumbnailFile(SlotThumbnailPath(slot).c_str(), bitmap, slot, false, "the page's text") == 0;
+    };
+  }
+  state.counters["thumbnail_from_texture"] = snapshot ? 1 : 0;
+  // The bytes ours writes, taken from a first save, for the peer.
+  auto written = [](const std::wstring& path) {
+    loaded_file_t file = LoadFileOwned(path.c_str());
+    return file ? std::vector<uint8_t>(file.data(), file.data() + file.size()) : std::vector<uint8_t>();
   };
-  // The bytes ours writes, made once for the peer.
-  const std::vector<uint8_t> contents = AssembleSlotFile(PendingSaveRecord());
-  uint32_t packed_size = 0;
-  local_block_t<uint8_t> packed(static_cast<uint8_t*>(
-      CompressBuffer(Z_BEST_SPEED, contents.data(), static_cast<uint32_t>(contents.size()), &packed_size)));
-  const std::vector<uint8_t> slot_bytes(packed.get(), packed.get() + packed_size);
-  const std::vector<uint8_t> thumbnail_bytes = InsertThumbnailRecord(bitmap, 1, false, "the page's text");
+  const bool saved = SaveGameData(kSaveCommandBase + 1, false, true) == kSaveDone;
+  const std::vector<uint8_t> slot_bytes = written(SlotFilePath(1));
+  const std::vector<uint8_t> thumbnail_bytes = written(SlotThumbnailPath(1));
+  if (!saved || slot_bytes.empty() || thumbnail_bytes.empty()) {
+    state.SkipWithError("the first save failed");
+    if (snapshot) snapshot->Release();
+    return;
+  }
   const std::string folder = home.path + "/peer";
   fs::create_directories(folder);
   bench::compare_alternately(
@@ -156,6 +177,7 @@ void BM_SaveGameDataWithThumbnail(benchmark::State& state) {
                    ? -1.0
                    : bench::failed();
       });
+  if (snapshot) snapshot->Release();
 }
 BENCHMARK(BM_SaveGameDataWithThumbnail)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

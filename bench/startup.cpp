@@ -14,10 +14,15 @@
 // game's title shows ("title: shown" in its log; the bare window once it has
 // presented) each side's shared objects (distinct files mapped) and resident
 // memory (the process and its children) are read, then it is asked to end
-// with SIGTERM. The load average is printed beside the figures.
+// with SIGTERM. The CPU each process used up to its first frame (all its
+// threads: the software GL's rasterisers and JIT included) is read at its
+// report ("game_cpu_ms", "bare_cpu_ms"). The load average is printed beside
+// the figures.
 // EmptyFrame: the CPU time of one frame with nothing on the process stack, on
 // the offscreen device.
 //
+// OSTRAWEN_STARTUP_GAME names another build of the game to measure in place
+// of this build's (a before-and-after figure).
 // Both programs inherit SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 // ALSOFT_DRIVERS=null with DISPLAY and WAYLAND_DISPLAY unset.
 #include <benchmark/benchmark.h>
@@ -58,6 +63,19 @@ struct standing_t {
   double shared_objects = 0;
   double resident_mb = 0;
 };
+
+// Milliseconds of CPU every thread of `pid` has used so far (the scheduler's
+// own count, per thread, in nanoseconds); threads that ended are left out.
+double process_cpu_ms(pid_t pid) {
+  std::error_code error;
+  double ns = 0;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream schedstat(task.path() / "schedstat");
+    double on_cpu = 0;
+    if (schedstat >> on_cpu) ns += on_cpu;
+  }
+  return ns / 1e6;
+}
 
 // Distinct shared-object files mapped into `pid`.
 size_t shared_objects(pid_t pid) {
@@ -134,11 +152,12 @@ bool wait_for_log_text(const fs::path& folder, const std::string& name, const st
 
 // One start of a program: seconds from the fork to its report; failed() when
 // it did not report. The report's descriptor goes as the one argument
-// (`fd_as_argument`) or through OSTRAWEN_FIRST_PRESENT_FD. `stand` runs once
-// it reported and may read the process; the program is then ended.
+// (`fd_as_argument`) or through OSTRAWEN_FIRST_PRESENT_FD. The CPU the
+// process used up to its report goes to `cpu_ms`. `stand` runs once it
+// reported and may read the process; the program is then ended.
 template <class Stand>
 double time_start(const fs::path& program, const fs::path& folder, const fs::path& home, bool fd_as_argument,
-                  Stand&& stand) {
+                  std::vector<double>& cpu_ms, Stand&& stand) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return bench::failed();
   const auto start = std::chrono::steady_clock::now();
@@ -163,6 +182,7 @@ double time_start(const fs::path& program, const fs::path& folder, const fs::pat
   const bool reported = poll(&ready, 1, 120000) == 1 && read(fds[0], &done, 1) == 1;
   const auto end = std::chrono::steady_clock::now();
   close(fds[0]);
+  if (reported) cpu_ms.push_back(process_cpu_ms(pid));
   if (reported) stand(pid);
   kill(pid, SIGTERM);
   int status = 0;
@@ -196,7 +216,10 @@ void record(std::vector<standing_t>& into, pid_t pid) {
 }
 
 void StartupToFirstFrame_VersusBareWindow(benchmark::State& state) {
-  const fs::path game = GAME_PROGRAM;
+  // Another build of the game (in its own game folder) may be measured in
+  // its place, for a figure before and after a change.
+  const char* other = getenv("OSTRAWEN_STARTUP_GAME");
+  const fs::path game = other != nullptr && *other != '\0' ? fs::path(other) : fs::path(GAME_PROGRAM);
   const fs::path game_home = fresh_folder("startup-game");
   const fs::path bare_home = fresh_folder("startup-bare");
   if (game_home.empty() || bare_home.empty() || !prepare_game_home(game_home)) {
@@ -204,16 +227,17 @@ void StartupToFirstFrame_VersusBareWindow(benchmark::State& state) {
     return;
   }
   std::vector<standing_t> game_standing, bare_standing;
+  std::vector<double> game_cpu, bare_cpu;
   bench::compare_alternately(
       state,
       [&] {
-        return time_start(game, game.parent_path(), game_home, false, [&](pid_t pid) {
+        return time_start(game, game.parent_path(), game_home, false, game_cpu, [&](pid_t pid) {
           if (wait_for_log_text(game_home, "ostrawen_9.log", "title: shown", std::chrono::seconds(60)))
             record(game_standing, pid);
         });
       },
       [&] {
-        return time_start(BARE_WINDOW_PROGRAM, bare_home, bare_home, true,
+        return time_start(BARE_WINDOW_PROGRAM, bare_home, bare_home, true, bare_cpu,
                           [&](pid_t pid) { record(bare_standing, pid); });
       });
   auto median_of = [](const std::vector<standing_t>& all, double standing_t::*field) {
@@ -226,6 +250,10 @@ void StartupToFirstFrame_VersusBareWindow(benchmark::State& state) {
   state.counters["game_resident_MB"] = median_of(game_standing, &standing_t::resident_mb);
   state.counters["bare_resident_MB"] = median_of(bare_standing, &standing_t::resident_mb);
   state.counters["titles_seen"] = static_cast<double>(game_standing.size());
+  // The paired counters' CPU figures are this program's own thread, which
+  // only waits here; the children's CPU up to their first frame is these.
+  state.counters["game_cpu_ms"] = bench::median(game_cpu);
+  state.counters["bare_cpu_ms"] = bench::median(bare_cpu);
   double load[1] = {0};
   if (getloadavg(load, 1) == 1) state.counters["load_1min"] = load[0];
   std::error_code ignored;

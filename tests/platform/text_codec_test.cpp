@@ -109,6 +109,8 @@ TEST(TextCodec, LongMixedTextDecodesAsTheSystemConverter) {
   text += '\x88';  // a lead byte at the very end
   expect_decodes_as_iconv(text);
   expect_decodes_as_iconv(text.substr(0, text.size() - 1));
+  // A long run of ASCII first (decoded without the table), then the rest.
+  expect_decodes_as_iconv(std::string(300, 'a') + text.substr(0, 4096));
 }
 
 struct codec_case_t {

@@ -15,6 +15,7 @@
 #include "framework/movie/ds_movie9.h"
 #include "framework/sound/direct_sound.h"
 #include "framework/sound/music.h"
+#include "platform/base/cp932_decoder.h"
 #include "platform/base/debug_output.h"
 #include "platform/base/text_codec.h"
 #include "platform/dialog/dialog.h"
@@ -141,6 +142,9 @@ void open_input_devices(HWND window) {
 // the caller runs the teardown except after a cancelled notice.
 startup_result_t start_and_run() {
   // 1. COM for the main thread: nothing to initialise here.
+  // The code-page table is built meanwhile (the settings and paths read
+  // first are plain ASCII and do without it).
+  platform::prepare_cp932_decoding_early();
   DesktopWidth = GetSystemMetrics(SM_CXSCREEN);
   DesktopHeight = GetSystemMetrics(SM_CYSCREEN);
   if (DesktopWidth <= 0 || DesktopHeight <= 0) {
@@ -175,8 +179,7 @@ startup_result_t start_and_run() {
   if (HOOK(run_launcher) && StartupHooks.run_launcher() == IDCANCEL)
     return startup_result_t::launcher_cancelled;
   MessageFontHeight = message_font_height();  // 17
-  if (HOOK(load_message_font)) StartupHooks.load_message_font();
-  write_main_dword("SafetyQuit", 1);  // 18
+  write_main_dword("SafetyQuit", 1);          // 18
 
   HWND window = HOOK(create_main_window) ? StartupHooks.create_main_window() : nullptr;  // 19
   if (!window) return startup_result_t::no_main_window;
@@ -191,6 +194,10 @@ startup_result_t start_and_run() {
 
   if (!create_device(window)) return startup_result_t::device_failed;  // 23, 24
   open_input_devices(window);                                          // 25, 26
+  // The message font (step 17) is chosen from the installed faces, which
+  // the font configuration's worker reads meanwhile: taken here, after the
+  // window and the device, it no longer waits for that worker.
+  if (HOOK(load_message_font)) StartupHooks.load_message_font();
   if (HOOK(start_gdiplus) && !StartupHooks.start_gdiplus()) return startup_result_t::gdiplus_failed;  // 27
   if (HOOK(set_default_menu_frame)) StartupHooks.set_default_menu_frame();
   if (HOOK(set_list_menu_font_height)) StartupHooks.set_list_menu_font_height(MessageFontHeight);  // 28

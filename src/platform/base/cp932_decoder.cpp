@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <future>
+#include <mutex>
 #include <vector>
 
 #include "platform/base/mbcs.h"
@@ -72,7 +74,24 @@ const uint32_t* table() {
   return t.entries.data();
 }
 
+// The worker of prepare_cp932_decoding_early; the future waits for it when
+// destroyed, so it never outlives the program's static teardown.
+std::future<void>& early_table() {
+  static std::future<void> pending;
+  return pending;
+}
+std::mutex early_table_lock;
+
 }  // namespace
+
+void prepare_cp932_decoding_early() {
+  std::lock_guard guard(early_table_lock);
+  std::future<void>& pending = early_table();
+  if (pending.valid()) return;
+  // A caller that needs the table meanwhile waits for this first build of
+  // it (a function-local static is built once).
+  pending = std::async(std::launch::async, [] { table(); });
+}
 
 // The character after the one whose entry is `e`. The length is taken by a
 // branch, not computed: the next position then never waits on the table
@@ -85,11 +104,18 @@ static inline const unsigned char* next_character(uint32_t e, const unsigned cha
 }
 
 size_t cp932_decode(const char* text, size_t n, wchar_t* out, size_t capacity, size_t* read) {
-  const uint32_t* table_entries = table();
   const auto* p = reinterpret_cast<const unsigned char*>(text);
   const unsigned char* const end = p + n;
   wchar_t* o = out;
   wchar_t* const o_end = out + capacity;
+  // A leading run of ASCII decodes to itself without the table: text that is
+  // all ASCII (names, paths, most settings) never waits for it to be built.
+  while (p < end && o < o_end && *p < 0x80) *o++ = *p++;
+  if (p == end || o == o_end) {
+    *read = static_cast<size_t>(p - reinterpret_cast<const unsigned char*>(text));
+    return static_cast<size_t>(o - out);
+  }
+  const uint32_t* table_entries = table();
   // Two bytes are always there to read until the last one.
   while (end - p >= 2 && o < o_end) {
     if (p[0] < 0x80) {
@@ -110,10 +136,12 @@ size_t cp932_decode(const char* text, size_t n, wchar_t* out, size_t capacity, s
 }
 
 size_t cp932_count(const char* text, size_t n) {
-  const uint32_t* table_entries = table();
   const auto* p = reinterpret_cast<const unsigned char*>(text);
   const unsigned char* const end = p + n;
-  size_t count = 0;
+  while (p < end && *p < 0x80) ++p;
+  size_t count = static_cast<size_t>(p - reinterpret_cast<const unsigned char*>(text));
+  if (p == end) return count;
+  const uint32_t* table_entries = table();
   while (end - p >= 2) {
     ++count;
     if (p[0] < 0x80) {

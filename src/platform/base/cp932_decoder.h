@@ -18,4 +18,9 @@ size_t cp932_decode(const char* text, size_t n, wchar_t* out, size_t capacity, s
 // The number of characters cp932_decode makes of the whole text.
 size_t cp932_count(const char* text, size_t n);
 
+// Builds the decoding table on a worker thread while the program starts (it
+// takes the system converter some thousands of conversions); a decode that
+// needs it first waits for the worker. Later calls do nothing.
+void prepare_cp932_decoding_early();
+
 }  // namespace platform
