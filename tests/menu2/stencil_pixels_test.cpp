@@ -47,6 +47,19 @@ class StencilPixels : public toolkit_test::toolkit_fixture_t {
   }
 
   D3DCOLOR pixel(int x, int y) { return test_support::BackBufferRgb(device_, x, y); }
+  // One frame of the root widgets over a black target.
+  void draw_frame() {
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0), D3D_OK);
+    device_->BeginScene();
+    menu2::CWidgets::DrawAll(menu2::GetRootWidgets());
+    menu2::GetRootWidgets().AdvanceFrameNumbers();
+    device_->EndScene();
+  }
+  // Half blue over black: nothing of a group behind shows through.
+  static bool front_only(D3DCOLOR c) {
+    return ((c >> 16) & 0xFF) <= 2 && ((c >> 8) & 0xFF) <= 2 &&
+           std::abs(static_cast<int>(c & 0xFF) - 128) <= 3;
+  }
 };
 
 TEST_F(StencilPixels, TheBackWindowIsHiddenUnderTheFrontOne) {
@@ -85,18 +98,7 @@ TEST_F(StencilPixels, NestedGroupsFollowTheirWindowsFromFrameToFrame) {
   back->on_draw = [this](bool) { fill(0, 0, 64, 64, 0xFFFF0000u); };
   middle->on_draw = [this, &middle_x](bool) { fill(middle_x, 16, middle_x + 24, 48, 0xFF00FF00u); };
   front->on_draw = [this, &front_x](bool) { fill(front_x, 0, front_x + 24, 24, 0x800000FFu); };
-  auto frame = [&] {
-    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0), D3D_OK);
-    device_->BeginScene();
-    menu2::CWidgets::DrawAll(menu2::GetRootWidgets());
-    menu2::GetRootWidgets().AdvanceFrameNumbers();
-    device_->EndScene();
-  };
-  // Half blue over black: nothing of a group behind shows through.
-  auto front_only = [](D3DCOLOR c) {
-    return ((c >> 16) & 0xFF) <= 2 && ((c >> 8) & 0xFF) <= 2 &&
-           std::abs(static_cast<int>(c & 0xFF) - 128) <= 3;
-  };
+  auto frame = [&] { draw_frame(); };
   ASSERT_EQ(
       device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000u, 1.0f, 0),
       D3D_OK);
@@ -138,15 +140,7 @@ TEST_F(StencilPixels, DeclaredBoundsHideWhereWindowsMeetAcrossFrames) {
   beside->on_draw = [this](bool) { fill(40, 40, 64, 64, 0xFF00FF00u); };
   auto frame = [&] {
     front->bounds = std::array<float, 4>{front_x, 0, front_x + 16, 16};
-    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0), D3D_OK);
-    device_->BeginScene();
-    menu2::CWidgets::DrawAll(menu2::GetRootWidgets());
-    menu2::GetRootWidgets().AdvanceFrameNumbers();
-    device_->EndScene();
-  };
-  auto front_only = [](D3DCOLOR c) {
-    return ((c >> 16) & 0xFF) <= 2 && ((c >> 8) & 0xFF) <= 2 &&
-           std::abs(static_cast<int>(c & 0xFF) - 128) <= 3;
+    draw_frame();
   };
   ASSERT_EQ(
       device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000u, 1.0f, 0),
@@ -229,4 +223,4 @@ TEST_F(StencilPixels, WidgetsOfOnePictureShareDrawsAndKeepTheClipping) {
   EXPECT_EQ(pixel(26, 30), 0xFF0000u);
 }
 
-}  // namespace
+}  // namespace stencil_pixels_test
