@@ -493,7 +493,8 @@ HRESULT device_t::Present(const RECT* source, const RECT* destination, HWND over
   }
   // A frame drawn in part over the picture the window shows updates only
   // that part of the window, where the window system can.
-  const bool unscaled = src.right - src.left == dst.right - dst.left && src.bottom - src.top == dst.bottom - dst.top;
+  const bool unscaled =
+      src.right - src.left == dst.right - dst.left && src.bottom - src.top == dst.bottom - dst.top;
   if (drew_in_part_ && window_shows_before && unscaled && gl_->can_present_part()) {
     gl_->present_part(back_buffer_->gl_image(), src, dst, damage_clip_, overlay);
     ++presents_in_part_;

@@ -330,6 +330,7 @@ void device_t::frame_presented(bool reused, bool shown) {
 void device_t::log_frame_cause(bool repeated) {
   static const bool wanted = std::getenv("OSTRAWEN_FRAME_REUSE_LOG") != nullptr;
   const char* cause = repeated                                    ? nullptr
+                      : drew_in_part_                             ? "drawn in part, where it differs"
                       : drawn_because_                            ? drawn_because_
                       : frame_now_.size() != frame_before_.size() ? "the frame has fewer or more calls"
                                                                   : "the frame before was drawn";

@@ -27,12 +27,13 @@ bool same_values(const device_state_t& a, const device_state_t& b) {
          same(a.texture_transform, b.texture_transform) && a.world.size() == b.world.size() &&
          std::memcmp(a.world.data(), b.world.data(), a.world.size() * sizeof(D3DMATRIX)) == 0 &&
          same(a.viewport, b.viewport) && same(a.scissor, b.scissor) && same(a.material, b.material) &&
-         same_lights(a.lights, b.lights) && same(a.clip_planes, b.clip_planes) && same(a.textures, b.textures) &&
-         same(a.streams, b.streams) && a.indices == b.indices && a.declaration == b.declaration &&
-         a.fvf == b.fvf && a.vertex_shader == b.vertex_shader && a.pixel_shader == b.pixel_shader &&
-         a.render_target == b.render_target && a.depth_stencil == b.depth_stencil &&
-         same(a.vs_float, b.vs_float) && same(a.vs_int, b.vs_int) && same(a.vs_bool, b.vs_bool) &&
-         same(a.ps_float, b.ps_float) && same(a.ps_int, b.ps_int) && same(a.ps_bool, b.ps_bool);
+         same_lights(a.lights, b.lights) && same(a.clip_planes, b.clip_planes) &&
+         same(a.textures, b.textures) && same(a.streams, b.streams) && a.indices == b.indices &&
+         a.declaration == b.declaration && a.fvf == b.fvf && a.vertex_shader == b.vertex_shader &&
+         a.pixel_shader == b.pixel_shader && a.render_target == b.render_target &&
+         a.depth_stencil == b.depth_stencil && same(a.vs_float, b.vs_float) && same(a.vs_int, b.vs_int) &&
+         same(a.vs_bool, b.vs_bool) && same(a.ps_float, b.ps_float) && same(a.ps_int, b.ps_int) &&
+         same(a.ps_bool, b.ps_bool);
 }
 
 D3DLIGHT9 default_light() {

@@ -313,7 +313,9 @@ bool holds(const RECT& outer, const RECT& inner) {
          outer.bottom >= inner.bottom;
 }
 
-// The walk over both lists. Copies from the back buffer into a texture
+// The walk over both lists. A target other than the back buffer is drawn
+// whole even in a frame drawn in part; a texture drawn into differently makes
+// every draw that samples it differ. Copies from the back buffer into a texture
 // ("captures", a blur of what lies under a window, say) need more: drawn in
 // part, a capture reads the back buffer as the frame left it outside the
 // damage, so a draw that samples it within the damage needs all the
@@ -381,7 +383,7 @@ class walk_t {
       case kind_t::clear:
         if (!same) return false;
         if (taint_.any()) {
-          if (!on_back_buffer) return false;
+          if (!on_back_buffer) return changed_elsewhere();
           damage_ = bounds(damage_, bounds(old_place_.viewport_area(), new_place_.viewport_area()));
         }
         return true;
@@ -404,22 +406,41 @@ class walk_t {
     return c.object == nullptr;
   }
 
+  // What another target holds differs: the texture it is a level of is
+  // marked, so that a draw sampling it differs. A target of no texture
+  // could only be copied, which the walk does not follow.
+  bool changed_elsewhere() {
+    if (old_place_.s.render_target != new_place_.s.render_target || !target_.texture_of) return false;
+    const void* texture = target_.texture_of(new_place_.s.render_target);
+    if (!texture) return false;
+    if (std::find(changed_.begin(), changed_.begin() + changed_count_, texture) !=
+        changed_.begin() + changed_count_)
+      return true;
+    if (changed_count_ == changed_.size()) return false;
+    changed_[changed_count_++] = texture;
+    return true;
+  }
+
+  bool samples(const void* texture) const {
+    return std::find(old_bound_.begin(), old_bound_.end(), texture) != old_bound_.end() ||
+           std::find(new_bound_.begin(), new_bound_.end(), texture) != new_bound_.end();
+  }
+
   bool draw(const listed_call_t& o, const listed_call_t& n, bool same, bool on_back_buffer) {
     bool differs = !same || taint_.any();
+    for (size_t i = 0; i < changed_count_; ++i) differs |= samples(changed_[i]);
     const capture_t* sampled[D3D_MAX_SAMPLERS];
     size_t sampled_count = 0;
     for (size_t i = 0; i < capture_count_; ++i) {
       const capture_t& c = captures_[i];
-      if (std::find(old_bound_.begin(), old_bound_.end(), c.texture) == old_bound_.end() &&
-          std::find(new_bound_.begin(), new_bound_.end(), c.texture) == new_bound_.end())
-        continue;
+      if (!samples(c.texture)) continue;
       differs |= c.differs;
       if (sampled_count < D3D_MAX_SAMPLERS) sampled[sampled_count++] = &c;
     }
     if (!differs && sampled_count == 0) return true;
     // Only draws into the back buffer are clipped when a frame is drawn in
     // part; a capture drawn elsewhere could reach anything.
-    if (!on_back_buffer) return false;
+    if (!on_back_buffer) return sampled_count == 0 && changed_elsewhere();
     const RECT reach = bounds(old_place_.reach(o), new_place_.reach(n));
     if (differs) damage_ = bounds(damage_, reach);
     for (size_t i = 0; i < sampled_count; ++i) {
@@ -434,6 +455,8 @@ class walk_t {
     const void* source_texture = target_.texture_of ? target_.texture_of(n.object) : nullptr;
     for (size_t i = 0; i < capture_count_; ++i)
       if (source_texture && captures_[i].texture == source_texture) return false;
+    for (size_t i = 0; i < changed_count_; ++i)
+      if (source_texture && changed_[i] == source_texture) return false;
     if (n.object != target_.back_buffer) return true;
     // A capture: it must land in a texture this walk can follow.
     const void* texture = target_.texture_of ? target_.texture_of(n.destination) : nullptr;
@@ -462,6 +485,8 @@ class walk_t {
   size_t capture_count_ = 0;
   std::array<sample_t, 64> samples_{};
   size_t sample_count_ = 0;
+  std::array<const void*, 8> changed_{};  // textures drawn into differently
+  size_t changed_count_ = 0;
 };
 
 }  // namespace frame_damage_walk

@@ -39,9 +39,9 @@ struct damage_target_t {
 // started from the same state and every resource they read holding the same
 // contents; an empty area when no pixel differs. Nothing when the area
 // cannot be bounded: the lists differ in their calls' kinds or number, or in
-// a clear, a copy or a target; a draw that differs goes into a surface other
-// than the back buffer (whose contents a later draw may sample anywhere); or
-// a copy of the back buffer goes where the walk cannot follow it.
+// a clear, a copy or a target; a draw that differs goes into a surface of no
+// texture; or a copy of the back buffer or of a texture drawn differently
+// goes where the walk cannot follow it.
 std::optional<RECT> frame_damage(const frame_list_t& before, const frame_list_t& now,
                                  const damage_start_t& start, const damage_target_t& target);
 

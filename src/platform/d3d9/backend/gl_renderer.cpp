@@ -1080,8 +1080,7 @@ void gl_renderer_t::apply_fixed_state(const device_state_t& s, uint32_t dirty, c
       GL(glPolygonMode(GL_FRONT_AND_BACK, mode));
     }
   }
-  const bool clip_changed =
-      in.clip ? !clip_on_ || std::memcmp(in.clip, &clip_, sizeof clip_) != 0 : clip_on_;
+  const bool clip_changed = in.clip ? !clip_on_ || std::memcmp(in.clip, &clip_, sizeof clip_) != 0 : clip_on_;
   if ((dirty & (kDirtyScissor | kDirtyRaster)) || clip_changed) {
     clip_on_ = in.clip != nullptr;
     if (in.clip) clip_ = *in.clip;
@@ -1738,7 +1737,8 @@ void gl_renderer_t::present_part(const gl_image_t& back_buffer, const RECT& sour
     if (overlay) draw_overlay(*overlay, height);
     part_copy_.copy(left, height - (top + part_height), part_width, part_height);
     if (color_mask_ != 0xF)
-      GL(glColorMask(color_mask_ & 1, (color_mask_ >> 1) & 1, (color_mask_ >> 2) & 1, (color_mask_ >> 3) & 1));
+      GL(glColorMask(color_mask_ & 1, (color_mask_ >> 1) & 1, (color_mask_ >> 2) & 1,
+                     (color_mask_ >> 3) & 1));
     if (scissor_test_) GL(glEnable(GL_SCISSOR_TEST));
     GL(glBindFramebuffer(GL_FRAMEBUFFER, draw_fbo_ == ~0u ? 0 : draw_fbo_));
   }
