@@ -371,11 +371,17 @@ void StillScreen_VersusBareWindow(benchmark::State& state) {
     std::this_thread::sleep_for(std::chrono::duration<double>(kWindowSeconds));
     const double after = cpu_seconds_of(stat);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (before < 0 || after < 0) return bench::failed();
+    if (before < 0 || after < 0) {
+      std::fprintf(stderr, "still_frames: the %s is gone\n", is_game ? "game" : "bare window");
+      return bench::failed();
+    }
     double frames = wall * kFrameRate;
     if (is_game) {
       frames = presents_in(count_file) - presents_before;
-      if (presents_before < 0 || frames <= 0) return bench::failed();
+      if (presents_before < 0 || frames <= 0) {
+        std::fprintf(stderr, "still_frames: the game counted no presents (%.0f before)\n", presents_before);
+        return bench::failed();
+      }
       game_cpu += (after - before) / wall;
       game_driver += (driver_seconds_of(side.pid) - driver_before) / wall;
       game_rates.push_back(frames / wall);

@@ -170,12 +170,14 @@ TEST(FrameDamage, ListsAlikeDifferNowhere) {
 }
 
 TEST(FrameDamage, ADrawThatDiffersAddsWhereItReachesInEitherFrame) {
-  // The second button lights up.
-  auto lit = [](list_writer_t& w, const std::string& at) {
-    if (at == "button 1") w.quad(100, 60, 160, 90, 0xFF6080FF);
+  // A glow over the second button brightens.
+  auto glow = [](D3DCOLOR colour) {
+    return [colour](list_writer_t& w, const std::string& at) {
+      if (at == "button 1") w.quad(100, 60, 160, 90, colour);
+    };
   };
   const RECT button{100, 60, 160, 90};
-  EXPECT_TRUE(covers_only(damage({}, lit), button, around(button)));
+  EXPECT_TRUE(covers_only(damage(glow(0x406080FF), glow(0x806080FF)), button, around(button)));
   // A mark that moves: both places.
   auto mark_at = [](float x) {
     return [x](list_writer_t& w, const std::string& at) {
