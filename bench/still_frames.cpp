@@ -4,22 +4,24 @@
 // size at the same 60 frames a second, both on an X server of their own
 // (Xvfb) and the software GL driver as a player gets it (LP_NUM_THREADS left
 // as it is). The screens (argument "screen"): 0 the title; 1 the camp's
-// command menu the sample scene opens once はじめから is clicked; 2 the
-// scene's first page waiting for a click, once the camp is left with Escape.
-// The clicks and the key reach the game as a player's do, through the X
+// command menu the sample scene opens once はじめから is clicked (its
+// chosen entry glows); 2 the scene's first page waiting for a click, once the
+// camp is left with Escape; 3 the title with the pointer resting on はじめから
+// (the entry glows); 4 the page with the portrait model moving, five pages
+// on. The clicks and keys reach the game as a player's do, through the X
 // server (XTest).
 //
 // Both programs run through the whole benchmark, but only one at a time: the
 // other is stopped (SIGSTOP), so each round of one side meets the machine as
 // the round of the other did. A round reads the process's utime + stime
 // (every thread, the GL driver's included) from /proc/<pid>/stat over a fixed
-// window; the figure is CPU milliseconds per presented frame, counting 60
-// presented frames a second for both: both pace their presents to 60 Hz (the
-// game's device holds frames to the display's refresh when the swap does not
-// wait, as on Xvfb), and the game shows no frame counter outside itself.
-// Counters: ours_ms (the game) and peer_ms (the bare window) per frame, the
-// median of the per-round ratios, the game's GL driver threads' share, and
-// the load average at the end.
+// window; the figure is CPU milliseconds per presented frame. The game
+// counts its presents into a file the benchmark reads
+// (OSTRAWEN_PRESENT_COUNT_FILE); the bare window paces its own presents to
+// 60 a second. Counters: ours_ms (the game) and peer_ms (the bare window)
+// per frame, the median of the per-round ratios, the game's frames a second
+// (game_fps, the lowest round's and the median), its cores and its GL driver
+// threads' share, and the load average at the end.
 //
 // The launcher is skipped as it is when no dialog can be shown: GTK is given
 // a backend without a display (GDK_BACKEND=wayland with no compositor), so
@@ -34,6 +36,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -181,27 +184,25 @@ class player_t {
   // A click at (x, y) of the game's 1280 x 720 picture, which lies at the
   // bottom of its window (the menu bar above it).
   bool click(int x, int y) {
-    const Window window = game_window();
-    if (!window) return false;
-    XWindowAttributes attributes{};
-    int left = 0, top = 0;
-    Window child = 0;
-    if (!XGetWindowAttributes(display_, window, &attributes) ||
-        !XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &left, &top, &child))
-      return false;
-    const int bar = attributes.height - kPictureHeight;
     // The pointer comes over the place and rests a moment, as a hand's
     // does, before the button goes down and up.
-    for (int step : {-8, 0}) {
-      XTestFakeMotionEvent(display_, -1, left + x + step, top + bar + y, CurrentTime);
-      XFlush(display_);
-      std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    }
+    if (!rest(x, y)) return false;
     XTestFakeButtonEvent(display_, 1, True, CurrentTime);
     XFlush(display_);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     XTestFakeButtonEvent(display_, 1, False, CurrentTime);
     XFlush(display_);
+    return true;
+  }
+  // The pointer brought over (x, y) of the picture, where it rests.
+  bool rest(int x, int y) {
+    int left = 0, top = 0, bar = 0;
+    if (!picture_origin(&left, &top, &bar)) return false;
+    for (int step : {-8, 0}) {
+      XTestFakeMotionEvent(display_, -1, left + x + step, top + bar + y, CurrentTime);
+      XFlush(display_);
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    }
     return true;
   }
   bool key(KeySym symbol) {
@@ -217,6 +218,19 @@ class player_t {
 
  private:
   static constexpr int kPictureHeight = 720;
+  // Where the picture's top-left corner is on the screen, and the height of
+  // the bar above it.
+  bool picture_origin(int* left, int* top, int* bar) {
+    const Window window = game_window();
+    if (!window) return false;
+    XWindowAttributes attributes{};
+    Window child = 0;
+    if (!XGetWindowAttributes(display_, window, &attributes) ||
+        !XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, left, top, &child))
+      return false;
+    *bar = attributes.height - kPictureHeight;
+    return true;
+  }
   Window game_window() {
     if (!display_) return 0;
     Window root = 0, parent = 0, *children = nullptr;
@@ -238,12 +252,20 @@ class player_t {
 };
 #endif
 
-enum class screen_t { title, camp_menu, message_page };
+enum class screen_t { title, camp_menu, message_page, title_hovered, model_page };
+
+// The game's presents so far, as it counts them into `path`.
+double presents_in(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  uint64_t count = 0;
+  in.read(reinterpret_cast<char*>(&count), sizeof count);
+  return in ? static_cast<double>(count) : -1;
+}
 
 void StillScreen_VersusBareWindow(benchmark::State& state) {
   const auto screen = static_cast<screen_t>(state.range(0));
 #ifndef STILL_BENCH_XTEST
-  if (screen != screen_t::title) return state.SkipWithError("built without XTest: no clicks past the title");
+  if (screen != screen_t::title) return state.SkipWithError("built without XTest: no pointer, clicks or keys");
 #endif
   const int display_number = free_display();
   if (display_number < 0) return state.SkipWithError("no free display number");
@@ -259,11 +281,13 @@ void StillScreen_VersusBareWindow(benchmark::State& state) {
     end(server);
     return state.SkipWithError("no temporary home");
   }
+  const std::string count_file = home + "/present_count";
+  std::ofstream(count_file, std::ios::binary).write("\0\0\0\0\0\0\0\0", 8);
   const std::vector<std::pair<std::string, std::string>> environment{
       {"DISPLAY", display},       {"HOME", home},
       {"GDK_BACKEND", "wayland"}, {"WAYLAND_DISPLAY", ""},
       {"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"},
-      {"ALSOFT_DRIVERS", "null"}};
+      {"ALSOFT_DRIVERS", "null"}, {"OSTRAWEN_PRESENT_COUNT_FILE", count_file}};
 
   side_t game, bare;
   // STILL_BENCH_GAME runs another build of the game (in its own game folder).
@@ -287,7 +311,11 @@ void StillScreen_VersusBareWindow(benchmark::State& state) {
     // The title's opening animations end.
     std::this_thread::sleep_for(std::chrono::seconds(5));
 #ifdef STILL_BENCH_XTEST
-    if (screen != screen_t::title) {
+    if (screen == screen_t::title_hovered) {
+      player_t player(display);
+      if (!player.rest(640, 430)) missed = "the pointer did not reach the title";
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+    } else if (screen != screen_t::title) {
       player_t player(display);
       // はじめから, the title's first entry, centred at (640, 430).
       bool opened = false;
@@ -295,9 +323,15 @@ void StillScreen_VersusBareWindow(benchmark::State& state) {
         opened = player.click(640, 430) && logged("trial: party ready", 10);
       if (!opened) {
         missed = "the camp did not open";
-      } else if (screen == screen_t::message_page) {
+      } else if (screen == screen_t::message_page || screen == screen_t::model_page) {
         std::this_thread::sleep_for(std::chrono::seconds(3));
         if (!player.key(XK_Escape) || !logged("trial: camp left", 30)) missed = "the camp was not left";
+      }
+      // Five pages on (the night's fade and the star's way between the
+      // second and the third), the portrait model stands and moves.
+      for (int page = 0; page < 5 && !missed && screen == screen_t::model_page; ++page) {
+        std::this_thread::sleep_for(std::chrono::seconds(page == 2 ? 6 : 3));
+        if (!player.key(XK_Return)) missed = "the pages were not turned";
       }
       // The camp's or the page's opening ends.
       std::this_thread::sleep_for(std::chrono::seconds(5));
@@ -324,28 +358,44 @@ void StillScreen_VersusBareWindow(benchmark::State& state) {
   const std::string bare_stat = numbered("/proc/", bare.pid, "/stat");
   double game_cpu = 0, game_driver = 0;
   int game_rounds = 0;
+  std::vector<double> game_rates;
   // CPU seconds per frame of one side over a window, the other stopped.
   auto measure = [&](side_t& side, side_t& other, const std::string& stat, bool is_game) {
     other.stop();
     side.go();
     std::this_thread::sleep_for(std::chrono::duration<double>(kSettleSeconds));
     const double driver_before = is_game ? driver_seconds_of(side.pid) : 0;
+    const double presents_before = is_game ? presents_in(count_file) : 0;
     const double before = cpu_seconds_of(stat);
     const auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::duration<double>(kWindowSeconds));
     const double after = cpu_seconds_of(stat);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (before < 0 || after < 0) return bench::failed();
+    if (before < 0 || after < 0) {
+      std::fprintf(stderr, "still_frames: the %s is gone\n", is_game ? "game" : "bare window");
+      return bench::failed();
+    }
+    double frames = wall * kFrameRate;
     if (is_game) {
+      frames = presents_in(count_file) - presents_before;
+      if (presents_before < 0 || frames <= 0) {
+        std::fprintf(stderr, "still_frames: the game counted no presents (%.0f before)\n", presents_before);
+        return bench::failed();
+      }
       game_cpu += (after - before) / wall;
       game_driver += (driver_seconds_of(side.pid) - driver_before) / wall;
+      game_rates.push_back(frames / wall);
       ++game_rounds;
     }
-    return (after - before) / (wall * kFrameRate);
+    return (after - before) / frames;
   };
   bench::compare_alternately(
       state, [&] { return measure(game, bare, game_stat, true); },
       [&] { return measure(bare, game, bare_stat, false); });
+  if (!game_rates.empty()) {
+    state.counters["game_fps"] = bench::median(game_rates);
+    state.counters["game_fps_lowest"] = *std::min_element(game_rates.begin(), game_rates.end());
+  }
   state.counters["game_cores"] = game_rounds ? game_cpu / game_rounds : 0;
   state.counters["game_driver_cores"] = game_rounds ? game_driver / game_rounds : 0;
   state.counters["load"] = bench_support::load_average();
@@ -358,10 +408,11 @@ void StillScreen_VersusBareWindow(benchmark::State& state) {
   std::error_code ignored;
   fs::remove_all(home, ignored);
 }
-// 0: the title, 1: the camp's command menu, 2: a page waiting for a click.
+// 0: the title, 1: the camp's command menu, 2: a page waiting for a click,
+// 3: the title under the pointer, 4: the page with the portrait model.
 BENCHMARK(StillScreen_VersusBareWindow)
     ->ArgName("screen")
-    ->DenseRange(0, 2)
+    ->DenseRange(0, 4)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(6);

@@ -3,8 +3,8 @@
 # defines too (a table of script rows, a colour, a device getter, a settings
 # page's tips), or opens a library's implementation with macros of its own
 # (the image codecs, the sound device's extension prototypes, the GL call
-# counter). A file that stops clashing may leave the list; a new clash shows
-# as a redefinition in the batch that joins them.
+# counter, the X11 names GLX brings). A file that stops clashing may leave
+# the list; a new clash shows as a redefinition in the batch that joins them.
 set(OSTRAWEN_UNITY_ALONE
   src/app/launcher/pad_selection.cpp
   src/app/online/update_check.cpp
@@ -52,6 +52,7 @@ set(OSTRAWEN_UNITY_ALONE
   src/framework/sound/music_stream.cpp
   src/platform/base/handles.cpp
   src/platform/d3d9/backend/gl_renderer.cpp
+  src/platform/d3d9/backend/window_part_copy.cpp
   src/platform/d3dx9/backend/image_codec.cpp
   src/platform/d3dx9/backend/line.cpp
   src/platform/d3dx9/backend/pixel_format.cpp

@@ -6,6 +6,7 @@
 
 #include "app/app_globals.h"
 #include "app/frame/first_present.h"
+#include "app/frame/present_count.h"
 #include "app/frame/fps_overlay.h"
 #include "app/frame/frame_participants.h"
 #include "app/frame/process.h"
@@ -75,7 +76,10 @@ void overlay_states() {
 
 HRESULT present() {
   const HRESULT hr = g_D3DApp ? g_D3DApp->Present() : E_FAIL;
-  if (SUCCEEDED(hr)) NoteFramePresented();
+  if (SUCCEEDED(hr)) {
+    NoteFramePresented();
+    CountFramePresented();
+  }
   return hr;
 }
 HRESULT reset_device() { return g_D3DApp ? g_D3DApp->Reset(&PresentParameters) : E_FAIL; }

@@ -58,6 +58,9 @@ uint64_t frames_reused(IDirect3DDevice9* device);
 // showed the kept picture (nothing exposed it, moved it or changed its menu
 // bar since it was shown), so the frame was only held to the refresh.
 uint64_t presents_left_out(IDirect3DDevice9* device);
+// Frames drawn only where they differ from the one before (over the picture
+// the back buffer kept), since the device was made.
+uint64_t frames_drawn_in_part(IDirect3DDevice9* device);
 
 // Calls recorded by the recording backend, in order. Arguments are the call's
 // own, cast to 32 bits (pointers: 1 when not null).

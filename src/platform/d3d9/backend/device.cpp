@@ -323,7 +323,9 @@ HRESULT device_t::SetCursorProperties(UINT hot_spot_x, UINT hot_spot_y, IDirect3
       hot_spot_y >= d.Height)
     return D3DERR_INVALIDCALL;
   if (!gl_) return D3D_OK;
-  content_changing();
+  // Reading a GL surface must find this frame's draws made; a CPU copy's
+  // pixels are already what they are, and a cursor is no part of the frame.
+  if (!surface->cpu_backed()) content_changing();
   std::vector<uint8_t> pixels(size_t{d.Width} * d.Height * 4);
   if (surface->cpu_backed()) {
     std::memcpy(pixels.data(), surface->pixels(), pixels.size());
@@ -479,14 +481,23 @@ HRESULT device_t::Present(const RECT* source, const RECT* destination, HWND over
   // exposed since) needs no copy and no swap: the frame is only held to the
   // display's refresh.
   const uint32_t exposures = platform::win32::SdlWindow(window) ? window->exposures : 0;
-  const bool window_shows_it =
-      next.reused && window_current_ && window == shown_window_ && exposures == shown_exposures_ &&
+  const bool window_shows_before =
+      window_current_ && window == shown_window_ && exposures == shown_exposures_ &&
       std::memcmp(&src, &shown_src_, sizeof src) == 0 && std::memcmp(&dst, &shown_dst_, sizeof dst) == 0 &&
       menu_shown_ == shown_menu_ && (!menu_shown_ || bar.version == shown_menu_version_);
   next.shown = true;
-  if (window_shows_it) {
+  if (next.reused && window_shows_before) {
     gl_->hold_frame();
     ++presents_left_out_;
+    return D3D_OK;
+  }
+  // A frame drawn in part over the picture the window shows updates only
+  // that part of the window, where the window system can.
+  const bool unscaled =
+      src.right - src.left == dst.right - dst.left && src.bottom - src.top == dst.bottom - dst.top;
+  if (drew_in_part_ && window_shows_before && unscaled && gl_->can_present_part()) {
+    gl_->present_part(back_buffer_->gl_image(), src, dst, damage_clip_, overlay);
+    ++presents_in_part_;
     return D3D_OK;
   }
   gl_->present(back_buffer_->gl_image(), src, dst, presentation_.PresentationInterval, overlay);
@@ -601,7 +612,11 @@ HRESULT device_t::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
   const D3DFORMAT target_format = target->info().format;
   const bool plain_target = target_format == D3DFMT_A8R8G8B8 || target_format == D3DFMT_X8R8G8B8;
   const D3DSURFACE_DESC& target_desc = target->desc();
-  auto clear_area = [&](const RECT& r) {
+  auto clear_area = [&](RECT r) {
+    // A frame drawn in part clears only within its damage.
+    if (clipping_ && target == back_buffer_)
+      r = {std::max(r.left, damage_clip_.left), std::max(r.top, damage_clip_.top),
+           std::min(r.right, damage_clip_.right), std::min(r.bottom, damage_clip_.bottom)};
     if (r.right <= r.left || r.bottom <= r.top) return;
     if (gl_) {
       const bool whole = plain_target && r.left <= 0 && r.top <= 0 &&

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/d3d9/backend/device_state.h"
+#include "platform/d3d9/backend/frame_damage.h"
 #include "platform/d3d9/backend/frame_list.h"
 #include "platform/d3d9/backend/gl_renderer.h"
 #include "platform/d3d9/backend/resources.h"
@@ -182,6 +183,8 @@ class device_t final : public com_object_t<IDirect3DDevice9> {
   void resource_going();
   void set_frame_reuse(bool on);
   uint64_t frames_reused() const { return frames_reused_; }
+  uint64_t frames_drawn_in_part() const { return frames_in_part_; }
+  uint64_t presents_in_part() const { return presents_in_part_; }
   uint64_t presents_left_out() const { return presents_left_out_; }
   // Whether frames are written into lists (frame reuse is on).
   bool listing_frames() const { return listing_; }
@@ -242,6 +245,11 @@ class device_t final : public com_object_t<IDirect3DDevice9> {
   // frame's list starts (`shown`: a picture reached the window).
   bool frame_presenting();
   void frame_presented(bool reused, bool shown);
+  // The area the frame list differs from the one before in, where bounded.
+  std::optional<RECT> frame_damage_now() const;
+  // Whether a frame differing from the one before in `damage` is drawn
+  // there only: a small enough part of the back buffer.
+  bool worth_drawing_in_part(const std::optional<RECT>& damage) const;
   void drop_frames();
   HRESULT initialise(IDirect3D9* direct3d, UINT adapter, D3DDEVTYPE type, HWND window, DWORD behavior,
                      D3DPRESENT_PARAMETERS* presentation, bool recording);
@@ -331,6 +339,17 @@ class device_t final : public com_object_t<IDirect3DDevice9> {
   bool frame_start_in_scene_ = false;
   std::vector<const surface_t*> cleared_colour_, cleared_depth_;
   uint64_t frames_reused_ = 0;
+  // Drawing in part: a frame that differs from the one before only within
+  // a small area is drawn there alone (every draw and clear into the back
+  // buffer clipped to `damage_clip_`) over the picture the back buffer kept.
+  // The states each list started from must be the same.
+  device_state_t start_now_{}, start_before_{};
+  bool starts_match_ = false;
+  bool clipping_ = false;
+  RECT damage_clip_{};
+  bool drew_in_part_ = false;
+  uint64_t frames_in_part_ = 0;
+  uint64_t presents_in_part_ = 0;
   // Frames presented since one was reused; within kRecentReuse of one the
   // next frame is held back on the guess that the screen stands still.
   static constexpr uint32_t kRecentReuse = 2;

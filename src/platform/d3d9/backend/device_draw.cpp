@@ -106,6 +106,7 @@ gl_draw_inputs_t device_t::draw_inputs(bool needs_depth) {
     in.depth = state_.depth_stencil->gl_image();
     in.depth_is_depth_stencil = state_.depth_stencil->info().stencil;
   }
+  if (clipping_ && state_.render_target == back_buffer_) in.clip = &damage_clip_;
   in.vs_constants_version = vs_version_;
   in.ps_constants_version = ps_version_;
   return in;

@@ -112,7 +112,9 @@ device_t::gl_hold_t device_t::frame_call_written(frame_op_t op, size_t start) {
   if (is_draw(op)) note_frame_draw();
   // A call made by another held-back call finds the renderer held already.
   if (!deferring_ || !gl_) return gl_hold_t();
-  if (!matches_before_ || !frame_clean_ || !before_valid_) {
+  // A frame that differs from the one before stays held back to the end
+  // when it may be drawn in part, which only its whole list can tell.
+  if (!frame_clean_ || !before_valid_ || (!matches_before_ && !starts_match_)) {
     // The frame changed: what was held back is drawn, this call and the
     // rest of the frame go to GL as they come.
     replay_frame(start);
@@ -238,8 +240,51 @@ bool device_t::frame_presenting() {
     ++frames_reused_;
     return true;
   }
+  const std::optional<RECT> damage =
+      frame_clean_ && before_valid_ && starts_match_ ? frame_damage_now() : std::nullopt;
+  if (worth_drawing_in_part(damage)) {
+    clipping_ = true;
+    damage_clip_ = *damage;
+    drew_in_part_ = true;
+    ++frames_in_part_;
+  }
   replay_frame(frame_now_.size());
+  clipping_ = false;
   return false;
+}
+
+std::optional<RECT> device_t::frame_damage_now() const {
+  if (!back_buffer_) return std::nullopt;
+  const device_state_t& s = start_now_;
+  damage_start_t start;
+  start.fvf = s.fvf;
+  start.declaration = s.declaration != nullptr;
+  start.vertex_shader = s.vertex_shader != nullptr;
+  start.vertex_blend = s.render[D3DRS_VERTEXBLEND] != 0 || s.render[D3DRS_INDEXEDVERTEXBLENDENABLE] != 0;
+  start.world = s.world[0];
+  start.view = s.view;
+  start.projection = s.projection;
+  start.viewport = s.viewport;
+  start.render_target = static_cast<const IDirect3DSurface9*>(s.render_target);
+  for (size_t i = 0; i < start.textures.size(); ++i) start.textures[i] = s.textures[i];
+  // The lists' surfaces are alive: a release makes the list before invalid.
+  const damage_target_t target{
+      static_cast<const IDirect3DSurface9*>(back_buffer_), static_cast<LONG>(back_buffer_->desc().Width),
+      static_cast<LONG>(back_buffer_->desc().Height), [](const void* surface) -> const void* {
+        if (!surface) return nullptr;
+        auto* s = static_cast<surface_t*>(static_cast<IDirect3DSurface9*>(const_cast<void*>(surface)));
+        return s->container() ? static_cast<const void*>(s->container()->self()) : nullptr;
+      }};
+  return frame_damage(frame_before_, frame_now_, start, target);
+}
+
+// Beyond about half the picture, one clipped pass saves little over a
+// whole one, and a frame that moves everywhere is drawn whole.
+bool device_t::worth_drawing_in_part(const std::optional<RECT>& damage) const {
+  if (!damage || !back_buffer_) return false;
+  const int64_t area = int64_t{damage->right - damage->left} * (damage->bottom - damage->top);
+  const int64_t whole = int64_t{back_buffer_->desc().Width} * back_buffer_->desc().Height;
+  return area * 2 <= whole;
 }
 
 void device_t::frame_presented(bool reused, bool shown) {
@@ -247,8 +292,19 @@ void device_t::frame_presented(bool reused, bool shown) {
   const bool repeated =
       frame_clean_ && matches_before_ && before_valid_ && shown && frame_now_.size() == frame_before_.size();
   log_frame_cause(repeated || reused);
-  if (!reused) frame_now_.swap(frame_before_);
+  // A frame drawn whole that could have been drawn in part makes the next
+  // one held back, so that it can be.
+  bool small_change = drew_in_part_;
+  if (!reused && !repeated && !drew_in_part_ && frame_clean_ && before_valid_ && starts_match_ && shown)
+    small_change = worth_drawing_in_part(frame_damage_now());
+  drew_in_part_ = false;
+  if (!reused) {
+    frame_now_.swap(frame_before_);
+    std::swap(start_now_, start_before_);
+  }
   frame_now_.clear();
+  start_now_ = state_;
+  starts_match_ = same_values(start_now_, start_before_);
   before_valid_ = frame_clean_ && shown;
   frame_clean_ = true;
   matches_before_ = true;
@@ -259,7 +315,8 @@ void device_t::frame_presented(bool reused, bool shown) {
   // that blinks now and then changes one frame and stands again from the
   // next, which is then reused at once rather than drawn a second time.
   frames_since_reuse_ = reused ? 0 : std::min(frames_since_reuse_ + 1, kRecentReuse + 1);
-  deferring_ = repeated || (before_valid_ && frames_since_reuse_ <= kRecentReuse);
+  deferring_ = repeated || (before_valid_ && frames_since_reuse_ <= kRecentReuse) ||
+               (before_valid_ && starts_match_ && small_change);
   if (deferring_) {
     frame_start_state_ = state_;
     for_each_binding(frame_start_state_, add_ref);
@@ -273,6 +330,7 @@ void device_t::frame_presented(bool reused, bool shown) {
 void device_t::log_frame_cause(bool repeated) {
   static const bool wanted = std::getenv("OSTRAWEN_FRAME_REUSE_LOG") != nullptr;
   const char* cause = repeated                                    ? nullptr
+                      : drew_in_part_                             ? "drawn in part, where it differs"
                       : drawn_because_                            ? drawn_because_
                       : frame_now_.size() != frame_before_.size() ? "the frame has fewer or more calls"
                                                                   : "the frame before was drawn";
@@ -299,6 +357,9 @@ void device_t::drop_frames() {
   matches_before_ = false;
   frame_clean_ = false;
   frames_since_reuse_ = kRecentReuse + 1;
+  start_now_ = state_;
+  starts_match_ = false;
+  drew_in_part_ = false;
   cleared_colour_.clear();
   cleared_depth_.clear();
 }
@@ -315,6 +376,10 @@ void set_frame_reuse(IDirect3DDevice9* device, bool on) {
 }
 
 uint64_t frames_reused(IDirect3DDevice9* device) { return device ? as_device(device)->frames_reused() : 0; }
+
+uint64_t frames_drawn_in_part(IDirect3DDevice9* device) {
+  return device ? as_device(device)->frames_drawn_in_part() : 0;
+}
 
 uint64_t presents_left_out(IDirect3DDevice9* device) {
   return device ? as_device(device)->presents_left_out() : 0;

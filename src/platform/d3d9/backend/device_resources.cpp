@@ -198,10 +198,13 @@ HRESULT device_t::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT
 HRESULT device_t::UpdateSurface(IDirect3DSurface9* source, const RECT* source_rect,
                                 IDirect3DSurface9* destination, const POINT* destination_point) {
   record(call_t::update_surface);
-  content_changing();
   if (!source || !destination || source == destination) return D3DERR_INVALIDCALL;
   auto* src = static_cast<surface_t*>(source);
   auto* dst = static_cast<surface_t*>(destination);
+  // The source is always a CPU copy. A destination that is a CPU copy of
+  // no texture (a plain surface, a cursor's picture) is read by no draw:
+  // a copy from it into anything drawn is a call of its own.
+  if (!dst->cpu_backed() || dst->container()) content_changing();
   if (src->info().format != dst->info().format || src->info().depth || !src->cpu_backed() || src->locked() ||
       dst->locked())
     return D3DERR_INVALIDCALL;

@@ -1,5 +1,7 @@
 #include "platform/d3d9/backend/device_state.h"
 
+#include <cstring>
+
 namespace platform::d3d9 {
 namespace {
 
@@ -10,6 +12,29 @@ D3DMATRIX identity() {
 }
 
 }  // namespace
+
+bool same_values(const device_state_t& a, const device_state_t& b) {
+  auto same = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+  auto same_lights = [](const std::vector<light_slot_t>& x, const std::vector<light_slot_t>& y) {
+    if (x.size() != y.size()) return false;
+    for (size_t i = 0; i < x.size(); ++i)
+      if (x[i].enabled != y[i].enabled || std::memcmp(&x[i].light, &y[i].light, sizeof x[i].light) != 0)
+        return false;
+    return true;
+  };
+  return same(a.render, b.render) && same(a.stage, b.stage) && same(a.sampler, b.sampler) &&
+         same(a.view, b.view) && same(a.projection, b.projection) &&
+         same(a.texture_transform, b.texture_transform) && a.world.size() == b.world.size() &&
+         std::memcmp(a.world.data(), b.world.data(), a.world.size() * sizeof(D3DMATRIX)) == 0 &&
+         same(a.viewport, b.viewport) && same(a.scissor, b.scissor) && same(a.material, b.material) &&
+         same_lights(a.lights, b.lights) && same(a.clip_planes, b.clip_planes) &&
+         same(a.textures, b.textures) && same(a.streams, b.streams) && a.indices == b.indices &&
+         a.declaration == b.declaration && a.fvf == b.fvf && a.vertex_shader == b.vertex_shader &&
+         a.pixel_shader == b.pixel_shader && a.render_target == b.render_target &&
+         a.depth_stencil == b.depth_stencil && same(a.vs_float, b.vs_float) && same(a.vs_int, b.vs_int) &&
+         same(a.vs_bool, b.vs_bool) && same(a.ps_float, b.ps_float) && same(a.ps_int, b.ps_int) &&
+         same(a.ps_bool, b.ps_bool);
+}
 
 D3DLIGHT9 default_light() {
   D3DLIGHT9 light{};

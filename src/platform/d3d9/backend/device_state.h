@@ -63,6 +63,9 @@ struct device_state_t {
   std::array<BOOL, 16> ps_bool{};
 };
 
+// Whether two records hold the same values and bindings (bit for bit).
+bool same_values(const device_state_t& a, const device_state_t& b);
+
 // Direct3D's initial values of every state (bindings left empty); the
 // depth test is on when the device has an automatic depth buffer.
 void reset_state_values(device_state_t* state, bool auto_depth);

@@ -100,6 +100,10 @@ class frame_reader_t {
   frame_reader_t(const frame_list_t& list, size_t end)
       : base_(list.data()), at_(list.data()), end_(list.data() + end) {}
   bool done() const { return at_ >= end_; }
+  // Bytes read so far.
+  size_t offset() const { return static_cast<size_t>(at_ - base_); }
+  // The size of the last blob read (0 for a null one).
+  uint32_t blob_size() const { return blob_size_; }
   template <class T>
   T get() {
     T value;
@@ -110,6 +114,7 @@ class frame_reader_t {
   // The copy of a blob, or null where the caller passed null.
   const void* blob() {
     const uint32_t size = get<uint32_t>();
+    blob_size_ = size == frame_list_t::kNoBlob ? 0 : size;
     if (size == frame_list_t::kNoBlob) return nullptr;
     at_ = base_ + (static_cast<size_t>(at_ - base_) + 15) / 16 * 16;
     const void* data = at_;
@@ -121,6 +126,7 @@ class frame_reader_t {
   const uint8_t* base_;
   const uint8_t* at_;
   const uint8_t* end_;
+  uint32_t blob_size_ = 0;
 };
 
 }  // namespace platform::d3d9

@@ -441,6 +441,7 @@ void gl_renderer_t::invalidate() {
   viewport_ = {-1, -1, -1, -1};
   depth_range_ = {-1.0f, -1.0f};
   scissor_ = {-1, -1, -1, -1};
+  clip_on_ = false;
   bound_2d_.fill(~0u);
   bound_cube_.fill(~0u);
   bound_sampler_.fill(~0u);
@@ -1079,10 +1080,15 @@ void gl_renderer_t::apply_fixed_state(const device_state_t& s, uint32_t dirty, c
       GL(glPolygonMode(GL_FRONT_AND_BACK, mode));
     }
   }
-  if (dirty & (kDirtyScissor | kDirtyRaster)) {
-    set_enabled(GL_SCISSOR_TEST, rs[D3DRS_SCISSORTESTENABLE] != 0, scissor_test_);
+  const bool clip_changed = in.clip ? !clip_on_ || std::memcmp(in.clip, &clip_, sizeof clip_) != 0 : clip_on_;
+  if ((dirty & (kDirtyScissor | kDirtyRaster)) || clip_changed) {
+    clip_on_ = in.clip != nullptr;
+    if (in.clip) clip_ = *in.clip;
+    const bool scissored = rs[D3DRS_SCISSORTESTENABLE] != 0;
+    set_enabled(GL_SCISSOR_TEST, scissored || in.clip, scissor_test_);
     if (scissor_test_) {
-      const RECT& r = s.scissor;
+      RECT r = scissored ? s.scissor : *in.clip;
+      if (scissored && in.clip) r = intersection(r, *in.clip);
       const std::array<int32_t, 4> box{r.left, r.top, std::max(0, r.right - r.left),
                                        std::max(0, r.bottom - r.top)};
       if (box != scissor_) {
@@ -1722,6 +1728,38 @@ void gl_renderer_t::present(const gl_image_t& back_buffer, const RECT& source, c
     GL(glColorMask(color_mask_ & 1, (color_mask_ >> 1) & 1, (color_mask_ >> 2) & 1, (color_mask_ >> 3) & 1));
   if (scissor_test_) GL(glEnable(GL_SCISSOR_TEST));
   GL(glBindFramebuffer(GL_FRAMEBUFFER, draw_fbo_ == ~0u ? 0 : draw_fbo_));
+}
+
+void gl_renderer_t::present_part(const gl_image_t& back_buffer, const RECT& source, const RECT& destination,
+                                 const RECT& area, const overlay_t* overlay) {
+  make_current();
+  flush();
+  const RECT part = intersection(area, source);
+  if (!empty(part)) {
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+    GL(glBindFramebuffer(GL_READ_FRAMEBUFFER, read_fbo_));
+    GL(glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0));
+    GL(glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, back_buffer.target,
+                              back_buffer.texture, back_buffer.level));
+    GL(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0));
+    if (scissor_test_) GL(glDisable(GL_SCISSOR_TEST));
+    if (color_mask_ != 0xF) GL(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
+    // The window's rows run bottom-up; the back buffer's top-down.
+    const int left = destination.left + (part.left - source.left);
+    const int top = destination.top + (part.top - source.top);
+    const int part_width = part.right - part.left, part_height = part.bottom - part.top;
+    GL(glBlitFramebuffer(part.left, part.top, part.right, part.bottom, left, height - top, left + part_width,
+                         height - (top + part_height), GL_COLOR_BUFFER_BIT, GL_NEAREST));
+    if (overlay) draw_overlay(*overlay, height);
+    part_copy_.copy(left, height - (top + part_height), part_width, part_height);
+    if (color_mask_ != 0xF)
+      GL(glColorMask(color_mask_ & 1, (color_mask_ >> 1) & 1, (color_mask_ >> 2) & 1,
+                     (color_mask_ >> 3) & 1));
+    if (scissor_test_) GL(glEnable(GL_SCISSOR_TEST));
+    GL(glBindFramebuffer(GL_FRAMEBUFFER, draw_fbo_ == ~0u ? 0 : draw_fbo_));
+  }
+  pacer_.hold();
 }
 
 }  // namespace platform::d3d9

@@ -18,6 +18,7 @@
 #include "platform/d3d9/backend/frame_pacer.h"
 #include "platform/d3d9/backend/program_binaries.h"
 #include "platform/d3d9/backend/resources.h"
+#include "platform/d3d9/backend/window_part_copy.h"
 #include "platform/d3d9/vertex_layout.h"
 
 struct SDL_Window;
@@ -62,6 +63,9 @@ struct gl_draw_inputs_t {
   bool depth_is_depth_stencil = false;
   uint64_t vs_constants_version = 0;
   uint64_t ps_constants_version = 0;
+  // Draws reach only this area of the colour target (null: anywhere the
+  // states let them).
+  const RECT* clip = nullptr;
 };
 
 class gl_renderer_t {
@@ -120,6 +124,14 @@ class gl_renderer_t {
   };
   void present(const gl_image_t& back_buffer, const RECT& source, const RECT& destination, UINT interval,
                const overlay_t* overlay = nullptr);
+  // Whether present_part can show a part of a picture on this window.
+  bool can_present_part() { return part_copy_.available(window_); }
+  // Shows `area` (back-buffer pixels, within `source`) of the back buffer at
+  // its place in `destination` (the same size as `source`) over the picture
+  // the window shows, which keeps the rest; the overlay's pixels within it
+  // are drawn again. The frame is held to the refresh as a swap would be.
+  void present_part(const gl_image_t& back_buffer, const RECT& source, const RECT& destination,
+                    const RECT& area, const overlay_t* overlay = nullptr);
   // A present left out because the window still shows the picture: the
   // frame is held to the display's refresh as a swap would be.
   void hold_frame() { pacer_.hold(); }
@@ -289,11 +301,14 @@ class gl_renderer_t {
   std::array<int32_t, 4> viewport_{-1, -1, -1, -1};
   std::array<float, 2> depth_range_{-1.0f, -1.0f};
   std::array<int32_t, 4> scissor_{-1, -1, -1, -1};
+  bool clip_on_ = false;  // the scissor box holds gl_draw_inputs_t::clip
+  RECT clip_{};
   std::array<uint32_t, D3D_MAX_SAMPLERS> bound_2d_{}, bound_cube_{}, bound_sampler_{};
   uint32_t active_unit_ = ~0u;
   std::array<attribute_shadow_t, kAttribCount> attributes_{};
   UINT swap_interval_ = ~0u;
   frame_pacer_t pacer_;
+  window_part_copy_t part_copy_;
 
   // Caches.
   std::unordered_map<uint64_t, uint32_t> framebuffers_;  // by (color, depth) texture names
