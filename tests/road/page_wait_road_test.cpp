@@ -52,7 +52,9 @@ wait_road_t wait_road;
 // before the reader ends it; the model's page ends the road.
 void hold_each_page() {
   wait_road_t& r = wait_road;
-  ++r.frames;
+  // Frames spent waiting for a voice to end do not count towards the limit:
+  // a voice lasts seconds of real time, however many frames those are.
+  if (!sample_road::voice_playing()) ++r.frames;
   const ScenarioRunState& state = Scenario();
   if (state.message_wait && !AreAllGlyphsRevealed()) {
     sample_road::advance = true;  // shows the page whole
@@ -120,7 +122,7 @@ void look_at_choice(auto_road_t& r) {
 // AUTO is switched on at the first page; the reader then only watches.
 void watch_in_auto() {
   auto_road_t& r = auto_road;
-  ++r.frames;
+  if (!sample_road::voice_playing()) ++r.frames;  // as above: voices take real time
   if (!r.auto_asked && Scenario().message_wait) {
     PostMessageA(g_MainWindow, WM_COMMAND, kAutoModeCommand, 0);
     r.auto_asked = true;
