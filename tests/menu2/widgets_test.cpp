@@ -297,15 +297,15 @@ TEST_F(WidgetsDraw, OneGroupOrNoStencilDrawsOncePerWidgetWithoutStencilWork) {
 // takes no stencil clear and leaves the stencil test off.
 TEST_F(WidgetsDraw, DeclaredBoundsLeaveOutShapesThatHideNothing) {
   using box_t = std::optional<std::array<float, 4>>;
-  struct widget_spec_t {
+  struct widget_row_t {
     const char* name;
     int group;  // 0 is the back group
     box_t bounds;
   };
   struct case_t {
     const char* what;
-    std::vector<widget_spec_t> widgets;  // back to front
-    strings shapes;                      // widgets drawing a shape, in draw order
+    std::vector<widget_row_t> widgets;  // back to front
+    strings shapes;                     // widgets drawing a shape, in draw order
   };
   const box_t left = std::array<float, 4>{0, 0, 10, 10};
   const box_t right = std::array<float, 4>{20, 0, 30, 10};
@@ -336,10 +336,10 @@ TEST_F(WidgetsDraw, DeclaredBoundsLeaveOutShapesThatHideNothing) {
     open_device(D3DFMT_D24S8);
     log.clear();
     std::vector<std::shared_ptr<test_widget_t>> made;
-    for (const widget_spec_t& spec : k.widgets) {
-      auto w = add(spec.name);
-      w->bounds = spec.bounds;
-      if (!made.empty() && spec.group != k.widgets[made.size() - 1].group)
+    for (const widget_row_t& row : k.widgets) {
+      auto w = add(row.name);
+      w->bounds = row.bounds;
+      if (!made.empty() && row.group != k.widgets[made.size() - 1].group)
         GetRootWidgets().BringToFront(w.get());
       else if (!made.empty())
         GetRootWidgets().SetSameOrder(w.get(), made.back().get());
@@ -405,4 +405,4 @@ TEST_F(Widgets, FrameNumbersSkipZero) {
   EXPECT_EQ(root.current_draw_frame, 1);
 }
 
-}  // namespace
+}  // namespace widgets_test

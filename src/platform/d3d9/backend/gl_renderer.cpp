@@ -1674,12 +1674,9 @@ void gl_renderer_t::clear_letterbox(const RECT& picture, int width, int height) 
   GL(glClear(GL_COLOR_BUFFER_BIT));
 }
 
-void gl_renderer_t::present(const gl_image_t& back_buffer, const RECT& source, const RECT& destination,
-                            UINT interval, const overlay_t* overlay) {
-  make_current();
-  flush();
-  int width = 0, height = 0;
-  SDL_GL_GetDrawableSize(window_, &width, &height);
+// The back buffer as the source of a copy to the window, with the scissor
+// and the colour mask out of the way; end_window_copy puts them back.
+void gl_renderer_t::begin_window_copy(const gl_image_t& back_buffer) {
   GL(glBindFramebuffer(GL_READ_FRAMEBUFFER, read_fbo_));
   GL(glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0));
   GL(glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, back_buffer.target,
@@ -1687,18 +1684,34 @@ void gl_renderer_t::present(const gl_image_t& back_buffer, const RECT& source, c
   GL(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0));
   if (scissor_test_) GL(glDisable(GL_SCISSOR_TEST));
   if (color_mask_ != 0xF) GL(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
+}
+
+void gl_renderer_t::end_window_copy() {
+  if (color_mask_ != 0xF)
+    GL(glColorMask(color_mask_ & 1, (color_mask_ >> 1) & 1, (color_mask_ >> 2) & 1, (color_mask_ >> 3) & 1));
+  if (scissor_test_) GL(glEnable(GL_SCISSOR_TEST));
+  GL(glBindFramebuffer(GL_FRAMEBUFFER, draw_fbo_ == ~0u ? 0 : draw_fbo_));
+}
+
+void gl_renderer_t::present(const gl_image_t& back_buffer, const RECT& source, const RECT& destination,
+                            UINT interval, const overlay_t* overlay) {
+  make_current();
+  flush();
+  int width = 0, height = 0;
+  SDL_GL_GetDrawableSize(window_, &width, &height);
+  begin_window_copy(back_buffer);
   // The window's rows run bottom-up; the back buffer's top-down.
   const bool scaled = (source.right - source.left) != (destination.right - destination.left) ||
                       (source.bottom - source.top) != (destination.bottom - destination.top);
-  const bool covers =
-      destination.left <= 0 && destination.top <= 0 && destination.right >= width && destination.bottom >= height;
+  const bool covers = destination.left <= 0 && destination.top <= 0 && destination.right >= width &&
+                      destination.bottom >= height;
   // A picture of one colour (the first frames, a fade's black) is a clear
   // of the window when it fills the window or is as black as the bars
   // around it: no copy, and no copying program for the driver to build
   // before the first frame shows.
   const bool one_colour = !scaled && back_buffer.texture && back_buffer == one_colour_image_;
-  const bool black = one_colour_[0] == 0.0f && one_colour_[1] == 0.0f && one_colour_[2] == 0.0f &&
-                     one_colour_[3] == 1.0f;
+  const bool black =
+      one_colour_[0] == 0.0f && one_colour_[1] == 0.0f && one_colour_[2] == 0.0f && one_colour_[3] == 1.0f;
   if (one_colour && (covers || black)) {
     GL(glClearColor(one_colour_[0], one_colour_[1], one_colour_[2], one_colour_[3]));
     GL(glClear(GL_COLOR_BUFFER_BIT));
@@ -1724,10 +1737,7 @@ void gl_renderer_t::present(const gl_image_t& back_buffer, const RECT& source, c
   }
   SDL_GL_SwapWindow(window_);
   pacer_.after_swap();
-  if (color_mask_ != 0xF)
-    GL(glColorMask(color_mask_ & 1, (color_mask_ >> 1) & 1, (color_mask_ >> 2) & 1, (color_mask_ >> 3) & 1));
-  if (scissor_test_) GL(glEnable(GL_SCISSOR_TEST));
-  GL(glBindFramebuffer(GL_FRAMEBUFFER, draw_fbo_ == ~0u ? 0 : draw_fbo_));
+  end_window_copy();
 }
 
 void gl_renderer_t::present_part(const gl_image_t& back_buffer, const RECT& source, const RECT& destination,
@@ -1738,13 +1748,7 @@ void gl_renderer_t::present_part(const gl_image_t& back_buffer, const RECT& sour
   if (!empty(part)) {
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(window_, &width, &height);
-    GL(glBindFramebuffer(GL_READ_FRAMEBUFFER, read_fbo_));
-    GL(glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0));
-    GL(glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, back_buffer.target,
-                              back_buffer.texture, back_buffer.level));
-    GL(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0));
-    if (scissor_test_) GL(glDisable(GL_SCISSOR_TEST));
-    if (color_mask_ != 0xF) GL(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
+    begin_window_copy(back_buffer);
     // The window's rows run bottom-up; the back buffer's top-down.
     const int left = destination.left + (part.left - source.left);
     const int top = destination.top + (part.top - source.top);
@@ -1753,11 +1757,7 @@ void gl_renderer_t::present_part(const gl_image_t& back_buffer, const RECT& sour
                          height - (top + part_height), GL_COLOR_BUFFER_BIT, GL_NEAREST));
     if (overlay) draw_overlay(*overlay, height);
     part_copy_.copy(left, height - (top + part_height), part_width, part_height);
-    if (color_mask_ != 0xF)
-      GL(glColorMask(color_mask_ & 1, (color_mask_ >> 1) & 1, (color_mask_ >> 2) & 1,
-                     (color_mask_ >> 3) & 1));
-    if (scissor_test_) GL(glEnable(GL_SCISSOR_TEST));
-    GL(glBindFramebuffer(GL_FRAMEBUFFER, draw_fbo_ == ~0u ? 0 : draw_fbo_));
+    end_window_copy();
   }
   pacer_.hold();
 }

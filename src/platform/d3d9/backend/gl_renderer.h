@@ -149,6 +149,9 @@ class gl_renderer_t {
   // Clears the window to black unless the picture's rectangle (window
   // pixels, rows top-down) covers it; the scissor test must be off.
   void clear_letterbox(const RECT& picture, int width, int height);
+  // Binding and state around a copy of the back buffer to the window.
+  void begin_window_copy(const gl_image_t& back_buffer);
+  void end_window_copy();
 
   // Drawing. `apply` makes GL match the state; afterwards draws go to GL at
   // once or join the pending batch.
