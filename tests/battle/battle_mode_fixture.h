@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "../data/data_fixture.h"
+#include "support/data_fixture.h"
 #include "battle/battle_holder.h"
 #include "battle/mode/battle_mode.h"
 #include "battle/scenario_link.h"

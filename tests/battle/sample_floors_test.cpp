@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "../data/data_fixture.h"
+#include "support/data_fixture.h"
 #include "battle/floor/floor_table.h"
 #include "data/game_state.h"
 #include "data/script_variables.h"

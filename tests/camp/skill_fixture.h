@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../data/data_fixture.h"
+#include "support/data_fixture.h"
 #include "camp/balloons/itemlike_balloon.h"
 #include "camp/facilities/skill_menus.h"
 #include "camp/menus/itemlike_menu.h"

@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "../data/data_fixture.h"
+#include "support/data_fixture.h"
 #include "data/game_state.h"
 
 namespace camp_test {

@@ -9,7 +9,7 @@
 #include <tuple>
 #include <vector>
 
-#include "../data/data_fixture.h"
+#include "support/data_fixture.h"
 #include "camp/balloons/balloon_viewer.h"
 #include "camp_fixture.h"
 #include "core/general/has_children.h"

@@ -2,7 +2,7 @@
 
 #include "data/battle/btConfig.h"
 #include "data/queries.h"
-#include "data_fixture.h"
+#include "support/data_fixture.h"
 
 namespace config_test {
 

@@ -13,7 +13,7 @@
 
 #include "data/battle/btConfig.h"
 #include "data/game_state.h"
-#include "data_fixture.h"
+#include "support/data_fixture.h"
 #include "plib/pdl.h"
 
 namespace game_test {

@@ -7,7 +7,7 @@
 
 #include "data/battle/btText.h"
 #include "data/queries.h"
-#include "data_fixture.h"
+#include "support/data_fixture.h"
 
 namespace queries_test {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "data/random.h"
-#include "data_fixture.h"
+#include "support/data_fixture.h"
 
 namespace random_test {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "data/tables.h"
-#include "data_fixture.h"
+#include "support/data_fixture.h"
 
 namespace tables_test {
 

@@ -4,7 +4,7 @@
 
 #include "data/battle/btText.h"
 #include "data/queries.h"
-#include "data_fixture.h"
+#include "support/data_fixture.h"
 
 namespace texts_test {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../data/data_fixture.h"
+#include "support/data_fixture.h"
 
 namespace stratum_test {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../data/data_fixture.h"
+#include "support/data_fixture.h"
 #include "core/layer3d/layer3d.h"
 #include "data/records.h"
 #include "field/field_wiring.h"

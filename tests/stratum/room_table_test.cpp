@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../data/data_fixture.h"
+#include "support/data_fixture.h"
 #include "plib/uniform_word.h"
 #include "rogue_checks.h"
 #include "stratum/source/map_fill.h"

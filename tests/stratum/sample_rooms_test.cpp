@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "../data/data_fixture.h"
+#include "support/data_fixture.h"
 #include "data/tables.h"
 #include "rogue_checks.h"
 #include "stratum/grid/grid_size.h"

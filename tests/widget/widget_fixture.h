@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../data/data_fixture.h"
+#include "support/data_fixture.h"
 #include "core/general/draw_state.h"
 #include "core/graphic/defaults.h"
 #include "data/bt_image.h"

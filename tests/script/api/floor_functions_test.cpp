@@ -9,7 +9,7 @@
 #include <string>
 
 #include "battle/floor_operations.h"
-#include "data/data_fixture.h"
+#include "support/data_fixture.h"
 #include "data/game_state.h"
 #include "data/queries.h"
 #include "data/script_variables.h"
