@@ -545,11 +545,23 @@ struct room_layout : id_layout {
   static constexpr field_t<int32_t> rect_height{"rect_height", 64};
 };
 static_assert(layout::fits(room_layout::size, room_layout::params, room_layout::rect_height));
+// "btRemover": a skill that leaves a computer-controlled unit's skill list
+// when the list also holds the displacing skill.
 struct remover_layout : id_layout {
   static constexpr size_t size = 8;
+  static constexpr field_t<int32_t> skill{"skill", 0};
+  static constexpr field_t<int32_t> displacing{"displacing", 4};
 };
+static_assert(layout::fits(remover_layout::size, remover_layout::displacing));
 using capture_record_t = record_view_t<capture_layout>;
-using remover_record_t = record_view_t<remover_layout>;
+
+class remover_record_t : public record_view_t<remover_layout> {
+ public:
+  using record_view_t::record_view_t;
+  using L = remover_layout;
+  int32_t skill() const { return get(L::skill); }
+  int32_t displacing() const { return get(L::displacing); }
+};
 
 class room_record_t : public record_view_t<room_layout> {
  public:
