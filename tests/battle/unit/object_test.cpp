@@ -7,6 +7,7 @@
 #include "../../data/game_fixture.h"
 #include "battle/unit/follow.h"
 #include "battle/unit/hug.h"
+#include "support/battle_screen_double.h"
 #include "data/battle/btConfig.h"
 #include "unit_fixture.h"
 
@@ -436,6 +437,65 @@ TEST_F(UnitTest, AWalkOverTheUnitsSkipsUnitsEndedDuringIt) {
   });
   EXPECT_EQ(visited, (std::vector<unit::unit_id_t>{0x20000001u, 0x20000003u}));
   for (const auto& w : made) EXPECT_TRUE(w.expired());
+}
+
+}  // namespace object_test
+
+namespace object_test {
+
+TEST_F(UnitTest, RetiringHandsTheAttachmentToTheFigure) {
+  auto screen = std::make_unique<test_support::battle_screen_double_t>();
+  test_support::battle_screen_double_t* seen = screen.get();
+  mode_->screen = std::move(screen);
+  const auto u = make();
+  u->attachment = std::make_shared<int>(3);
+  EXPECT_EQ(u->retire(), 0);
+  ASSERT_EQ(seen->names(), std::vector<std::string>{"attach_to_actor"});
+  EXPECT_EQ(seen->records[0].arguments, std::to_string(u->id()) + ", set");
+}
+
+TEST_F(UnitTest, SavedKeysHoldTheIdsAndTheUnitsPlainFields) {
+  const auto u = make(race_of_kind(5), 0x0201);
+  u->move_to(7, 9);
+  u->dir = 6;
+  u->general = -42;
+  u->change_race(plovik::data::find_unit_record(race_of_kind(6)), false);
+  pdlWriter out(pdlWriter::object_root);
+  u->save(out);
+  const std::vector<uint8_t> bytes = out.finish();
+  const pdlValue doc = pdl_decode_range(bytes, false);
+  const auto integer = [&](const char* key) {
+    const pdlValue* v = doc.find(key);
+    return v ? pdl_get_int(*v).value : INT_MIN;
+  };
+  EXPECT_EQ(static_cast<uint32_t>(integer("unit")), u->id());
+  EXPECT_EQ(integer("race"), race_of_kind(5)) << "the initial race";
+  EXPECT_EQ(integer("x"), 7);
+  EXPECT_EQ(integer("z"), 9);
+  EXPECT_EQ(integer("dir"), 6);
+  EXPECT_EQ(integer("type"), 0x0201);
+  EXPECT_EQ(integer("general"), -42);
+  EXPECT_NE(doc.find("seeds"), nullptr);
+}
+
+TEST_F(UnitTest, DecisionLogsAreMadeOnceByTheRulesForTheUnitsKind) {
+  int made = 0;
+  plovik::battle::rules_table().decision_log_of = [&](unit::unit_t&) {
+    ++made;
+    return std::shared_ptr<void>(std::make_shared<int>(made));
+  };
+  const auto player = make(race_of_kind(1), unit::type_word::kPlayer);
+  const std::shared_ptr<void> pc = unit::decision_log_of(*player);
+  EXPECT_EQ(pc, std::static_pointer_cast<void>(player->pc_log));
+  EXPECT_EQ(unit::decision_log_of(*player), pc);
+  EXPECT_FALSE(player->ai_log);
+  const auto npc = make();
+  const std::shared_ptr<void> ai = unit::decision_log_of(*npc);
+  EXPECT_EQ(ai, std::static_pointer_cast<void>(npc->ai_log));
+  EXPECT_FALSE(npc->pc_log);
+  EXPECT_EQ(made, 2);
+  plovik::battle::rules_table().decision_log_of = nullptr;
+  EXPECT_EQ(unit::decision_log_of(*make()), nullptr) << "no rules: no log";
 }
 
 }  // namespace object_test
