@@ -126,8 +126,8 @@ struct plain_unit_t {
     for (auto it = first; it != last; ++it) {
       const int32_t p = it->second.row.target();
       for (uint32_t n = 0; n < it->second.count; ++n)
-        out[static_cast<size_t>(p)] += it->second.row.second_amount() * base[static_cast<size_t>(p)] +
-                                       it->second.row.first_amount();
+        out[static_cast<size_t>(p)] +=
+            it->second.row.second_amount() * base[static_cast<size_t>(p)] + it->second.row.first_amount();
     }
     for (size_t i = 0; i < 4; ++i) out[i] += static_cast<double>(i + 1);
     out[0] = std::max(out[0], 1.0);
@@ -159,8 +159,8 @@ struct bench_data_t {
 
     int32_t counter = 1;
     for (int u = 0; u < kUnits; ++u) {
-      const unit::unit_init_t init = unit::unit_init_t::from_args(nullptr, &counter, data::find_unit_record(kRace),
-                                                                  u, 0, 0, 0, {1, 2, 3, 4});
+      const unit::unit_init_t init = unit::unit_init_t::from_args(
+          nullptr, &counter, data::find_unit_record(kRace), u, 0, 0, 0, {1, 2, 3, 4});
       auto made = std::make_shared<bench_unit_t>(init);
       plain_unit_t peer;
       // Each unit: most passives shared (some counted twice), a few its own.
@@ -171,7 +171,8 @@ struct bench_data_t {
           data::add_passives(made->shared, kFirstPassive + n, 1 + static_cast<uint32_t>(n % 2));
         }
       }
-      for (const auto& [kind, e] : made->shared) peer.entries.emplace(kind, plain_unit_t::entry_t{e.passive.row, e.count});
+      for (const auto& [kind, e] : made->shared)
+        peer.entries.emplace(kind, plain_unit_t::entry_t{e.passive.row, e.count});
       for (const auto& [kind, e] : made->own) peer.entries.emplace(kind, plain_unit_t::entry_t{e.passive, 1});
       peer.base = made->base_stats();
       units.push_back(made);

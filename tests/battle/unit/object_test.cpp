@@ -7,8 +7,8 @@
 #include "../../data/game_fixture.h"
 #include "battle/unit/follow.h"
 #include "battle/unit/hug.h"
-#include "support/battle_screen_double.h"
 #include "data/battle/btConfig.h"
+#include "support/battle_screen_double.h"
 #include "unit_fixture.h"
 
 namespace object_test {
@@ -61,8 +61,8 @@ TEST_F(UnitTest, SeedsRotateTheBattlesWordsByTheId) {
     EXPECT_EQ(s.low, c.low) << std::hex << c.id;
     EXPECT_EQ(s.high, c.high) << std::hex << c.id;
   }
-  const unit::unit_init_t init = unit::unit_init_t::from_args(mode_.get(), mode_->object_counter.get(), {}, 0, 0,
-                                                              0, 0, {0, 0, 0, 0});
+  const unit::unit_init_t init =
+      unit::unit_init_t::from_args(mode_.get(), mode_->object_counter.get(), {}, 0, 0, 0, 0, {0, 0, 0, 0});
   test_unit_t zero(init);
   EXPECT_EQ(zero.seeds.state(), 88172645463325252ull);
 }
@@ -104,8 +104,8 @@ TEST_F(UnitTest, GeneralGivesUpWholeUnitsKeepingTheSignedRemainder) {
   struct case_t {
     int32_t general, units, left;
   };
-  const case_t cases[] = {{-25000, -2, -5000}, {9999, 0, 9999},  {-9999, 0, -9999},     {10000, 1, 0},
-                          {25001, 2, 5001},    {-10000, -1, 0},  {INT_MIN, -214748, -3648}, {0, 0, 0}};
+  const case_t cases[] = {{-25000, -2, -5000}, {9999, 0, 9999}, {-9999, 0, -9999},         {10000, 1, 0},
+                          {25001, 2, 5001},    {-10000, -1, 0}, {INT_MIN, -214748, -3648}, {0, 0, 0}};
   const auto u = make();
   for (const case_t& c : cases) {
     u->general = c.general;
@@ -122,9 +122,9 @@ TEST_F(UnitTest, OccasionsOfDeadAndSilentUnits) {
     bool accepted;
   };
   const case_t cases[] = {
-      {0.5, false, 16, true}, {0.5, false, 17, true},  {0.5, false, 22, false}, {0.5, false, 3, false},
-      {0.5, true, 16, false}, {0.5, true, 17, false},  {50, true, 22, true},    {50, true, 16, false},
-      {50, true, 3, false},   {50, false, 3, true},    {1.0, false, 3, true},   {0.99, false, 3, false},
+      {0.5, false, 16, true}, {0.5, false, 17, true}, {0.5, false, 22, false}, {0.5, false, 3, false},
+      {0.5, true, 16, false}, {0.5, true, 17, false}, {50, true, 22, true},    {50, true, 16, false},
+      {50, true, 3, false},   {50, false, 3, true},   {1.0, false, 3, true},   {0.99, false, 3, false},
   };
   for (const case_t& c : cases) {
     const auto u = make(kSpeaking);
@@ -177,10 +177,15 @@ TEST_F(UnitTest, PinchComparesTheThresholdWithTheShareOfTheMaximum) {
     bool pinch;
   };
   const case_t cases[] = {
-      {race_of_kind(1), 20, -1, true},  {race_of_kind(1), 21, -1, false}, {race_of_kind(1), 0.5, -1, true},
-      {race_of_kind(1), 50, 0.5, true}, {race_of_kind(1), 51, 0.5, false},
+      {race_of_kind(1), 20, -1, true},
+      {race_of_kind(1), 21, -1, false},
+      {race_of_kind(1), 0.5, -1, true},
+      {race_of_kind(1), 50, 0.5, true},
+      {race_of_kind(1), 51, 0.5, false},
       // Maximum 0.3 counts as 1, and HP 1 is the whole of it.
-      {kTiny, 1, 0.99, false},          {kTiny, 1, 1.0, true},            {kTiny, 5, -1, false},
+      {kTiny, 1, 0.99, false},
+      {kTiny, 1, 1.0, true},
+      {kTiny, 5, -1, false},
   };
   for (const case_t& c : cases) {
     if (c.threshold >= 0)
@@ -217,8 +222,10 @@ TEST_F(UnitTest, ColouredNamesFollowTheTypeWord) {
     uint32_t type;
     std::wstring text;
   };
-  const case_t cases[] = {{0x01, L"[80ffff]Kit[] hits"},  {0x02, L"[80ffff]Kit[] hits"},
-                          {0x0200, L"[ff8000]Kit[] hits"}, {0x0201, L"[80ffff]Kit[] hits"},
+  const case_t cases[] = {{0x01, L"[80ffff]Kit[] hits"},
+                          {0x02, L"[80ffff]Kit[] hits"},
+                          {0x0200, L"[ff8000]Kit[] hits"},
+                          {0x0201, L"[80ffff]Kit[] hits"},
                           {0x0, L"Kit hits"}};
   for (const case_t& c : cases) {
     plovik::battle::message_t message = plovik::battle::message_t::from_text(L"<unit> hits");
@@ -232,12 +239,10 @@ TEST_F(UnitTest, RaceFlagsReadTheCurrentAndTheInitialRace) {
     int32_t initial, current;
     bool flag, own;
   };
-  const case_t cases[] = {{race_of_kind(1), race_of_kind(1), false, false},
-                          {kFlagged, kFlagged, true, true},
-                          {kOwnBlocked, kOwnBlocked, true, false},
-                          {kOwnBlocked, kFlagged, true, false},
-                          {race_of_kind(1), kOwnBlocked, true, true},
-                          {kFlagged, race_of_kind(1), false, false}};
+  const case_t cases[] = {
+      {race_of_kind(1), race_of_kind(1), false, false}, {kFlagged, kFlagged, true, true},
+      {kOwnBlocked, kOwnBlocked, true, false},          {kOwnBlocked, kFlagged, true, false},
+      {race_of_kind(1), kOwnBlocked, true, true},       {kFlagged, race_of_kind(1), false, false}};
   for (const case_t& c : cases) {
     const auto u = make(c.initial);
     u->change_race(plovik::data::find_unit_record(c.current), false);
@@ -319,7 +324,12 @@ TEST_F(UnitTest, TheMixinShuffleStepsByCounterAndClockModulo13) {
   struct case_t {
     uint32_t counter, clock, steps;
   };
-  const case_t cases[] = {{0, 0, 0}, {3, 0, 3}, {0, 55 * 4, 4}, {0, 55 * 4 + 54, 4}, {12, 55, 0}, {0xFFFFFFFFu, 0, 8},
+  const case_t cases[] = {{0, 0, 0},
+                          {3, 0, 3},
+                          {0, 55 * 4, 4},
+                          {0, 55 * 4 + 54, 4},
+                          {12, 55, 0},
+                          {0xFFFFFFFFu, 0, 8},
                           // The sum wraps as unsigned arithmetic does.
                           {0xFFFFFFFFu, 55, 0}};
   for (const case_t& c : cases) {
@@ -361,7 +371,8 @@ TEST_F(UnitTest, TheChainKeepsTheRunOfNeighboursAroundAUnit) {
       u->move_to(x, z);
       members.push_back(u);
     }
-    const unit::has_unit_chain_t::chain_t chain = unit::has_unit_chain_t::chain_around(*members[c.self], members);
+    const unit::has_unit_chain_t::chain_t chain =
+        unit::has_unit_chain_t::chain_around(*members[c.self], members);
     std::vector<std::shared_ptr<unit::unit_t>> expected;
     for (size_t k : c.kept) expected.push_back(members[k]);
     EXPECT_EQ(chain.members, expected) << c.self;

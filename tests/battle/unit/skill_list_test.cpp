@@ -1,6 +1,7 @@
 // The skill list of a computer-controlled unit: master grants, the attack
 // skill in place of the plain attack under kind 94, and the remover pass.
 #include "battle/unit/skill_list.h"
+
 #include "unit_fixture.h"
 
 namespace skill_list_test {
