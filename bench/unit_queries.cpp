@@ -24,6 +24,7 @@
 #include "plib/archive.h"
 #include "plib/log.h"
 #include "plib/record_layout.h"
+#include "plib/resource_path.h"
 // The tests' archive writer, built into this program as well.
 #include "../tests/support/archive_writer.cpp"
 

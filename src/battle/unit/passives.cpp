@@ -163,8 +163,8 @@ const stats_t& unit_t::base_stats() {
 }
 
 stats_t unit_t::passive_stat_bonus(const stats_t& base) {
+  // One walk: without kind-1 entries it visits nothing and the bonus stays 0.
   stats_t bonus{};
-  if (!has_passive(passive_kind::kStat)) return bonus;
   for_each_passive(passive_kind::kStat, [&](data::passive_record_t row) {
     const int32_t p = row.target();
     if (p >= 0 && p < static_cast<int32_t>(bonus.size()))
