@@ -7,6 +7,7 @@
 
 #include "battle/battle_screen.h"
 #include "battle/mode/battle_mode.h"
+#include "battle/unit/unit.h"
 #include "data/battle/btText.h"
 #include "plib/pdl.h"
 #include "stratum/grid/coordinates.h"
