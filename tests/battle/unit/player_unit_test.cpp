@@ -11,6 +11,7 @@
 
 #include "../../data/game_fixture.h"
 #include "../battle_mode_fixture.h"
+#include "battle/rules_link.h"
 #include "battle/unit/player_points.h"
 #include "battle/unit/valet_generation.h"
 #include "data/dungeon.h"
@@ -21,6 +22,7 @@
 #include "data/queries.h"
 #include "data/script_variables.h"
 #include "data/valet.h"
+#include "support/battle_screen_double.h"
 
 namespace battle_test {
 namespace {
@@ -56,6 +58,7 @@ constexpr int32_t kDevilLow = 0x10000010;
 constexpr int32_t kDevilHigh = 0x10000011;
 constexpr int32_t kHeroAttribute = 3;
 constexpr int32_t kSwordAttribute = 9;
+constexpr uint8_t kSpeaks = 0x20;  // unit record byte +70: the race has reactions
 
 // Level n needs 100 (n - 1) experience.
 int32_t exp_of(int32_t level) { return level < 1 ? 0 : 100 * (level - 1); }
@@ -67,7 +70,10 @@ class PlayerUnitTest : public BattleModeTest {
     data::game_state_hooks() = {};
     data::reset_all();
     using U = data::unit_layout;
-    units = {unit_row(kHero, 0, 0, 0).set(U::attribute, kHeroAttribute).set(U::create_value, 1),
+    units = {unit_row(kHero, 0, 0, 0)
+                 .set(U::attribute, kHeroAttribute)
+                 .set(U::create_value, 1)
+                 .set(U::flags, kSpeaks, 2),
              unit_row(kValet, 0, 0, 0).set(U::create_value, 1),
              unit_row(kSword, 7, 0x01, 0x01, 1.0f).set(U::attribute, kSwordAttribute),
              unit_row(kAxe, 7, 0x02, 0x01, 2.0f).set(U::attribute, kSwordAttribute + 1),
@@ -92,6 +98,7 @@ class PlayerUnitTest : public BattleModeTest {
   void TearDown() override {
     player.reset();
     mode.reset();
+    plovik::battle::rules_table() = {};
     data::reset_all();
     data::game_state_hooks() = {};
     BattleModeTest::TearDown();
@@ -146,6 +153,45 @@ class PlayerUnitTest : public BattleModeTest {
   std::shared_ptr<mode_t> mode;
   std::shared_ptr<unit::player_unit_t> player;
 };
+
+TEST_F(PlayerUnitTest, RetireHandsTheDecisionLogsObjectThenTheAttachment) {
+  auto log = std::make_shared<int>(1);
+  auto kept = std::make_shared<int>(2);
+  plovik::battle::rules_table().decision_log_of = [log](unit::unit_t&) { return log; };
+  plovik::battle::rules_table().pc_figure_object = [kept](unit::player_unit_t&) { return kept; };
+  start();
+  EXPECT_EQ(player->pc_log.get(), static_cast<void*>(log.get())) << "made with the unit";
+  auto screen = std::make_unique<test_support::battle_screen_double_t>();
+  test_support::battle_screen_double_t& records = *screen;
+  mode->screen = std::move(screen);
+
+  EXPECT_EQ(player->retire(), 0);
+  const std::string id = std::to_string(player->id());
+  ASSERT_EQ(records.names(), (std::vector<std::string>{"attach_to_actor", "attach_to_actor"}));
+  EXPECT_EQ(records.records[0].arguments, id + ", set") << "the decision log's object first";
+  EXPECT_EQ(records.records[1].arguments, id + ", null") << "then the (empty) attachment";
+}
+
+TEST_F(PlayerUnitTest, ReactionsNeedAnOccasionTheUnitAccepts) {
+  start();
+  struct case_t {
+    double hp;
+    int32_t occasion;
+    bool reacts;
+  };
+  const case_t cases[] = {
+      {50.0, 5, true}, {0.5, 5, false}, {0.5, 16, true}, {0.5, 17, true}, {50.0, 22, true}};
+  for (const case_t& c : cases) {
+    player->set_hp(c.hp, false);
+    const std::vector<unit::reaction_t> expected =
+        c.reacts ? std::vector<unit::reaction_t>{{kHero, nullptr, c.occasion}}
+                 : std::vector<unit::reaction_t>{};
+    EXPECT_EQ(player->reaction(c.occasion, 9), expected) << c.hp << " " << c.occasion;
+    std::vector<unit::reaction_t> appended;
+    player->add_reactions(appended, c.occasion, 9);
+    EXPECT_EQ(appended, expected) << c.hp << " " << c.occasion;
+  }
+}
 
 TEST_F(PlayerUnitTest, PointsAreLimitedByTheirMaximums) {
   start();
