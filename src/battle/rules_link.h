@@ -25,6 +25,7 @@ class object_t;
 class unit_t;
 class player_unit_t;
 class enemy_unit_t;
+struct skill_list_t;  // a computer-controlled unit's skill list
 }  // namespace plovik::battle::unit
 
 namespace plovik::data {
@@ -42,7 +43,6 @@ class walk_t;         // a multi-step walk the rules hand back
 class vision_t;       // a unit's vision record
 class range_t;        // an attack range record
 class target_area_t;  // an area the rules test targets in
-class skill_list_t;   // a computer-controlled unit's skill list
 class action_t;       // the player's action record of a use callback
 }  // namespace logic
 
@@ -120,7 +120,7 @@ struct rules_table_t {
   // A skill's effect rows (absent: none).
   std::function<std::vector<skill_row_t>(const data::skill_record_t& skill)> skill_rows;
   // Reach value of a skill list, stored with the list (absent: 0).
-  std::function<int32_t(const logic::skill_list_t& list, unit::unit_t& unit)> skill_list_reach;
+  std::function<int32_t(const unit::skill_list_t& list, unit::unit_t& unit)> skill_list_reach;
   // Whether the condition took effect (absent: false).
   std::function<bool(unit::unit_t& unit, const data::condition_record_t& condition, int32_t amount)>
       apply_condition;

@@ -61,6 +61,7 @@ class record_view_t {
 // and another for items; a few words are also read as their first byte.
 struct unit_layout : id_layout {
   static constexpr size_t size = 76;
+  static constexpr field_t<int32_t> attribute{"attribute", 4};
   static constexpr field_t<int32_t> category{"category", 8};
   static constexpr field_t<int32_t> type{"type", 12};
   static constexpr field_t<int32_t> create_value{"create_value", 16};
@@ -92,6 +93,7 @@ class unit_record_t : public record_view_t<unit_layout> {
   using record_view_t::record_view_t;
   using L = unit_layout;
   static constexpr size_t kPositionOffset = L::position.offset;
+  int32_t attribute() const { return get(L::attribute); }
   int32_t category() const { return get(L::category); }
   int32_t type() const { return get(L::type); }
   int32_t create_value() const { return get(L::create_value); }

@@ -11,6 +11,7 @@
 #include "battle/mode/scene_control.h"
 #include "battle/mode/seeding.h"
 #include "battle_mode_fixture.h"
+#include "unit/test_unit.h"
 #include "data/game_state.h"
 #include "stratum/grid/stratum.h"
 
@@ -225,24 +226,20 @@ TEST_F(BattleDestructionTest, WithoutALuaStateNothingIsKept) {
   EXPECT_TRUE(plovik::data::battle_bytes().empty());
 }
 
-struct fake_unit_t : plovik::battle::unit::unit_t {
-  fake_unit_t(uint32_t id, bool player) : id_(id), player_(player) {}
-  uint32_t id() const override { return id_; }
-  bool is_player() const override { return player_; }
-  uint32_t id_;
-  bool player_;
-};
-
 TEST_F(BattleModeTest, ThePlayerIsFoundOnceAndCachedWeakly) {
   std::shared_ptr<mode_t> mode = make_mode();
-  mode->units[0x20000001] = std::make_shared<fake_unit_t>(0x20000001, false);
+  int32_t* counter = mode->object_counter.get();
+  const auto first = unit_test_support::make_test_unit(mode.get(), counter);
+  const auto second = unit_test_support::make_test_unit(mode.get(), counter, {}, 1);
+  const auto third = unit_test_support::make_test_unit(mode.get(), counter, {}, 1);
+  ASSERT_EQ(first->id(), 0x20000001u);
+  mode->units[0x20000001] = first;
   EXPECT_EQ(mode->player(), nullptr);
   EXPECT_TRUE(mode->player_ref.expired()) << "an empty answer is not cached";
   EXPECT_EQ(mode->player_id(), 0u);
 
-  auto second = std::make_shared<fake_unit_t>(0x20000003, true);
-  mode->units[0x20000003] = second;
-  mode->units[0x20000002] = std::make_shared<fake_unit_t>(0x20000002, true);
+  mode->units[0x20000003] = third;
+  mode->units[0x20000002] = second;
   EXPECT_EQ(mode->player_id(), 0x20000002u) << "the first in id order";
   // The cache answers while its unit lives, even after the map changed.
   const std::shared_ptr<plovik::battle::unit::unit_t> cached = mode->units[0x20000002];

@@ -10,6 +10,7 @@
 #include "battle/mode/scene_control.h"
 #include "battle/mode/seeding.h"
 #include "battle/scenario_link.h"
+#include "battle/unit/unit.h"
 #include "core/graphic/defaults.h"
 #include "data/backuped_resource.h"
 #include "data/dungeon.h"

@@ -22,7 +22,7 @@
 
 #include "battle/battle_holder.h"
 #include "battle/distributer/distributer.h"
-#include "battle/unit/unit_base.h"
+#include "battle/unit/unit_fwd.h"
 #include "core/core.h"
 #include "core/layer3d/layer3d.h"
 #include "core/process/has_adv.h"
