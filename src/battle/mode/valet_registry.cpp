@@ -18,7 +18,7 @@
 #include "plib/log.h"
 
 namespace plovik::battle {
-namespace {
+namespace valet_registry_local {
 
 using implement_t = system_t::implement_t;
 using valet_map_t = std::map<uint32_t, std::weak_ptr<unit::valet_unit_t>>;
@@ -37,7 +37,7 @@ class depth_guard_t {
   bool outermost_;
 };
 
-bool alive(const unit::unit_t& unit) { return unit.hp() >= 1.0; }
+bool has_hp(unit::unit_t& unit) { return unit.hp() >= 1.0; }
 
 // The valet's own entry: under its turn-order number, or else wherever it is.
 valet_map_t::iterator entry_of(valet_map_t& order, const unit::valet_unit_t& valet) {
@@ -51,7 +51,7 @@ valet_map_t::iterator entry_of(valet_map_t& order, const unit::valet_unit_t& val
 // Where a valet stands in the party (the index of its race's id), or
 // kNotInParty.
 uint32_t party_position(const unit::valet_unit_t& valet) {
-  const data::unit_record_t race = valet.race();
+  const data::unit_record_t race = valet.race;
   return race ? data::party_index(race.id()) : data::kNotInParty;
 }
 
@@ -68,7 +68,8 @@ uint32_t free_key(const valet_map_t& order) {
   return key;
 }
 
-}  // namespace
+}  // namespace valet_registry_local
+using namespace valet_registry_local;
 
 void implement_t::add_valet(const valet_ptr& valet) {
   if (!valet) return;
@@ -162,10 +163,10 @@ implement_t::unit_ptr implement_t::previous_in_chain(const unit::valet_unit_t& v
     depth_guard_t depth(registry_depth);
     const auto own = entry_of(valet_order, valet);
     for (auto it = std::make_reverse_iterator(own); own != valet_order.end() && it != valet_order.rend(); ++it)
-      if (valet_ptr before = it->second.lock(); before && (!need_hp || alive(*before))) return before;
+      if (valet_ptr before = it->second.lock(); before && (!need_hp || has_hp(*before))) return before;
   }
   unit_ptr first = player();
-  if (first && (!player_needs_hp || alive(*first))) return first;
+  if (first && (!player_needs_hp || has_hp(*first))) return first;
   return {};
 }
 
@@ -174,14 +175,14 @@ implement_t::valet_ptr implement_t::next_in_chain(const unit::valet_unit_t& vale
   auto it = entry_of(valet_order, valet);
   if (it == valet_order.end()) return {};
   for (++it; it != valet_order.end(); ++it)
-    if (valet_ptr after = it->second.lock(); after && (!need_hp || alive(*after))) return after;
+    if (valet_ptr after = it->second.lock(); after && (!need_hp || has_hp(*after))) return after;
   return {};
 }
 
 implement_t::valet_ptr implement_t::first_in_chain(bool need_hp) {
   depth_guard_t depth(registry_depth);
   for (const auto& [key, ref] : valet_order)
-    if (valet_ptr valet = ref.lock(); valet && (!need_hp || alive(*valet))) return valet;
+    if (valet_ptr valet = ref.lock(); valet && (!need_hp || has_hp(*valet))) return valet;
   return {};
 }
 
