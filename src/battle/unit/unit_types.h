@@ -58,6 +58,14 @@ using level_result_t = data::level_change_t;
 // The four stats; stat 0 is the maximum HP.
 using stats_t = data::unit_stats_t;
 
+// The player's equipment bonus for some base stats, valid while the passive
+// generation and the base stats are the ones it was computed for.
+struct bonus_cache_t {
+  int32_t generation = 0;
+  stats_t base{};
+  stats_t bonus{};
+};
+
 // How far a unit moves in a turn.
 struct speed_t {
   int32_t moves = 0;
