@@ -24,12 +24,12 @@ using implement_t = system_t::implement_t;
 using valet_map_t = std::map<uint32_t, std::weak_ptr<unit::valet_unit_t>>;
 
 // Raises the registry depth for the life of a walk or an operation.
-class depth_guard_t {
+class registry_depth_guard_t {
  public:
-  explicit depth_guard_t(int32_t& depth) : depth_(depth), outermost_(depth == 0) { ++depth_; }
-  ~depth_guard_t() { --depth_; }
-  depth_guard_t(const depth_guard_t&) = delete;
-  depth_guard_t& operator=(const depth_guard_t&) = delete;
+  explicit registry_depth_guard_t(int32_t& depth) : depth_(depth), outermost_(depth == 0) { ++depth_; }
+  ~registry_depth_guard_t() { --depth_; }
+  registry_depth_guard_t(const registry_depth_guard_t&) = delete;
+  registry_depth_guard_t& operator=(const registry_depth_guard_t&) = delete;
   bool outermost() const { return outermost_; }
 
  private:
@@ -73,7 +73,7 @@ using namespace valet_registry_local;
 
 void implement_t::add_valet(const valet_ptr& valet) {
   if (!valet) return;
-  depth_guard_t depth(registry_depth);
+  registry_depth_guard_t depth(registry_depth);
   const bool listed = std::any_of(valet_order.begin(), valet_order.end(),
                                   [&](const auto& entry) { return entry.second.lock() == valet; });
   if (!listed && !valet_order.emplace(valet->order, valet).second) {
@@ -91,7 +91,7 @@ void implement_t::add_valets(std::vector<valet_ptr> valets) {
   std::stable_sort(valets.begin(), valets.end(),
                    [](const valet_ptr& a, const valet_ptr& b) { return a->order < b->order; });
   {
-    depth_guard_t depth(registry_depth);
+    registry_depth_guard_t depth(registry_depth);
     uint32_t last = valet_order.empty() ? 0 : valet_order.rbegin()->first;
     for (const valet_ptr& valet : valets) {
       if (last >= valet->order) valet->order = last + 1;
@@ -103,7 +103,7 @@ void implement_t::add_valets(std::vector<valet_ptr> valets) {
 }
 
 void implement_t::renumber_valets() {
-  depth_guard_t depth(registry_depth);
+  registry_depth_guard_t depth(registry_depth);
   struct placed_t {
     uint32_t position;
     valet_ptr valet;
@@ -143,7 +143,7 @@ void implement_t::renumber_valets() {
 }
 
 void implement_t::for_each_valet(const std::function<void(const valet_ptr&)>& callback) {
-  depth_guard_t depth(registry_depth);
+  registry_depth_guard_t depth(registry_depth);
   auto it = valet_order.begin();
   while (it != valet_order.end()) {
     const uint32_t key = it->first;
@@ -160,9 +160,10 @@ void implement_t::for_each_valet(const std::function<void(const valet_ptr&)>& ca
 implement_t::unit_ptr implement_t::previous_in_chain(const unit::valet_unit_t& valet, bool player_needs_hp,
                                                      bool need_hp) {
   {
-    depth_guard_t depth(registry_depth);
+    registry_depth_guard_t depth(registry_depth);
     const auto own = entry_of(valet_order, valet);
-    for (auto it = std::make_reverse_iterator(own); own != valet_order.end() && it != valet_order.rend(); ++it)
+    for (auto it = std::make_reverse_iterator(own); own != valet_order.end() && it != valet_order.rend();
+         ++it)
       if (valet_ptr before = it->second.lock(); before && (!need_hp || has_hp(*before))) return before;
   }
   unit_ptr first = player();
@@ -171,7 +172,7 @@ implement_t::unit_ptr implement_t::previous_in_chain(const unit::valet_unit_t& v
 }
 
 implement_t::valet_ptr implement_t::next_in_chain(const unit::valet_unit_t& valet, bool need_hp) {
-  depth_guard_t depth(registry_depth);
+  registry_depth_guard_t depth(registry_depth);
   auto it = entry_of(valet_order, valet);
   if (it == valet_order.end()) return {};
   for (++it; it != valet_order.end(); ++it)
@@ -180,7 +181,7 @@ implement_t::valet_ptr implement_t::next_in_chain(const unit::valet_unit_t& vale
 }
 
 implement_t::valet_ptr implement_t::first_in_chain(bool need_hp) {
-  depth_guard_t depth(registry_depth);
+  registry_depth_guard_t depth(registry_depth);
   for (const auto& [key, ref] : valet_order)
     if (valet_ptr valet = ref.lock(); valet && (!need_hp || has_hp(*valet))) return valet;
   return {};

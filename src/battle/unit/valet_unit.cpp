@@ -21,12 +21,12 @@
 namespace plovik::battle::unit {
 namespace valet_unit_local {
 
-constexpr uint32_t kSpeedConfig = 75;
-constexpr int32_t kSpeedDefault = 2;
-constexpr uint32_t kMaxTpConfig = 3;
-constexpr int32_t kMaxTpDefault = 1;
-constexpr uint8_t kHpFloorFlag = 0x04;  // the difficulty keeps HP at 1 at least
-constexpr uint32_t kTenBits = 0x3FF;
+constexpr uint32_t kValetSpeedConfig = 75;
+constexpr int32_t kValetSpeedDefault = 2;
+constexpr uint32_t kValetMaxTpConfig = 3;
+constexpr int32_t kValetMaxTpDefault = 1;
+constexpr uint8_t kValetHpFloorFlag = 0x04;  // the difficulty keeps HP at 1 at least
+constexpr uint32_t kFollowUpFieldMask = 0x3FF;
 
 // The follow-up record of a leaving valet: a pending id moves to the
 // previous-id word, the count needed is cleared and the further field takes
@@ -34,9 +34,10 @@ constexpr uint32_t kTenBits = 0x3FF;
 void settle_follow_up(data::unit_ref_t& ref) {
   if (ref.id != 0 && ref.id != data::unit_ref_t::kNone) ref.previous = ref.id;
   const uint32_t packed = static_cast<uint32_t>(ref.packed);
-  const uint32_t progress = packed >> 10 & kTenBits;
-  const uint32_t further = (progress - 1) & kTenBits;
-  ref.packed = static_cast<int32_t>((packed & ~(kTenBits | kTenBits << 20)) | further << 20);
+  const uint32_t progress = packed >> 10 & kFollowUpFieldMask;
+  const uint32_t further = (progress - 1) & kFollowUpFieldMask;
+  ref.packed =
+      static_cast<int32_t>((packed & ~(kFollowUpFieldMask | kFollowUpFieldMask << 20)) | further << 20);
   ref.id = 0;
 }
 
@@ -92,7 +93,9 @@ valet_unit_t::~valet_unit_t() {
 int32_t valet_unit_t::store_hp(double value) {
   const double before = hp();
   double stored = value == 0.0 ? kStoredZeroHp : value;
-  if (owner && (owner->difficulty.flag_byte() & kHpFloorFlag) && std::max(value, 0.0) < 1.0) stored = 1.0;
+  if (owner && owner->difficulty && (owner->difficulty.flag_byte() & kValetHpFloorFlag) &&
+      std::max(value, 0.0) < 1.0)
+    stored = 1.0;
   if (valet_id != 0) {
     data::status_t& status = data::status();
     data::status_entry_t& entry = status.entry(valet_id);
@@ -159,8 +162,8 @@ int32_t valet_unit_t::level_cap() {
 level_result_t valet_unit_t::set_level(int32_t new_level) {
   data::valet_t* valet = data::find_valet_for_write(valet_id);
   if (!valet) return {};
-  const level_result_t result =
-      data::apply_level(*valet, new_level, data::valet_level_cap_value(*valet), new_level < valet->level ? 1 : 0);
+  const level_result_t result = data::apply_level(*valet, new_level, data::valet_level_cap_value(*valet),
+                                                  new_level < valet->level ? 1 : 0);
   if (result.code == 2) refresh();
   return result;
 }
@@ -196,7 +199,7 @@ int valet_unit_t::set_hp(double value, bool) { return store_hp(value); }
 
 speed_t valet_unit_t::speed() {
   if (has_passive(passive_kind::kUnlimited)) return {0, true};
-  if (speed_cache_ == 0) speed_cache_ = config_int(kSpeedConfig, kSpeedDefault);
+  if (speed_cache_ == 0) speed_cache_ = config_int(kValetSpeedConfig, kValetSpeedDefault);
   return {speed_cache_, false};
 }
 
@@ -276,6 +279,6 @@ std::shared_ptr<unit_t> valet_unit_t::next(bool alive_only) {
 
 has_unit_chain_t::chain_t valet_unit_t::chain() { return party_chain(*this); }
 
-int32_t valet_max_tp() { return config_int(kMaxTpConfig, kMaxTpDefault); }
+int32_t valet_max_tp() { return config_int(kValetMaxTpConfig, kValetMaxTpDefault); }
 
 }  // namespace plovik::battle::unit

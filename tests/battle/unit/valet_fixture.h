@@ -85,7 +85,8 @@ class ValetTest : public battle_test::BattleModeTest {
   }
 
   // The tables, then the battle.
-  void mount_tables(const std::vector<data_test::record_t>& units, const std::vector<data_test::record_t>& masters,
+  void mount_tables(const std::vector<data_test::record_t>& units,
+                    const std::vector<data_test::record_t>& masters,
                     const std::vector<data_test::record_t>& passives = {}) {
     file("btUnit", data_test::fld1(units, data::unit_layout::size));
     file("btLevel", data_test::fld1(level_rows(60), data::level_layout::size));
@@ -97,9 +98,9 @@ class ValetTest : public battle_test::BattleModeTest {
 
   // A valet of that race entering the battle with a stored turn order.
   valet_ptr make_valet(int32_t race_id, uint32_t order = 0xFFFFFFFFu) {
-    unit::unit_init_t init = unit::unit_init_t::from_args(mode.get(), mode->object_counter.get(),
-                                                          data::find_unit_record(race_id), 0, 0, 0,
-                                                          unit::type_word::kValet, {1u, 2u, 3u, 4u});
+    unit::unit_init_t init =
+        unit::unit_init_t::from_args(mode.get(), mode->object_counter.get(), data::find_unit_record(race_id),
+                                     0, 0, 0, unit::type_word::kValet, {1u, 2u, 3u, 4u});
     init.valet_order = order;
     return std::make_shared<unit::valet_unit_t>(init);
   }

@@ -165,8 +165,8 @@ TEST_F(ValetRegistryTest, AWalkWhoseCallbackEndsValetsNeverTouchesThemAfterwards
 }
 
 TEST_F(ValetRegistryTest, ChainQueriesWalkFromTheValetsOwnEntry) {
-  const auto player = unit_test_support::make_test_unit(mode.get(), mode->object_counter.get(), {},
-                                                        unit::type_word::kPlayer);
+  const auto player =
+      unit_test_support::make_test_unit(mode.get(), mode->object_counter.get(), {}, unit::type_word::kPlayer);
   mode->units[player->id()] = player;
   valet_ptr a = make_valet(kA, 1), b = make_valet(kB, 2), c = make_valet(kC, 3);
   mode->add_valets({a, b, c});
@@ -201,8 +201,8 @@ TEST_F(ValetRegistryTest, ChainQueriesWalkFromTheValetsOwnEntry) {
 }
 
 TEST_F(ValetRegistryTest, ThePartyChainHoldsTheLivingNeighbours) {
-  const auto player = unit_test_support::make_test_unit(mode.get(), mode->object_counter.get(), {},
-                                                        unit::type_word::kPlayer);
+  const auto player =
+      unit_test_support::make_test_unit(mode.get(), mode->object_counter.get(), {}, unit::type_word::kPlayer);
   mode->units[player->id()] = player;
   valet_ptr a = make_valet(kA, 1), b = make_valet(kB, 2), c = make_valet(kC, 3);
   mode->add_valets({a, b, c});
@@ -221,7 +221,8 @@ TEST_F(ValetRegistryTest, ThePartyChainHoldsTheLivingNeighbours) {
   b->set_hp(0.0, false);
   c->move_to(7, 6);
   chain = a->chain();
-  EXPECT_EQ(ids(chain), (std::vector<uint32_t>{player->id(), a->id(), c->id()})) << "the dead one is passed over";
+  EXPECT_EQ(ids(chain), (std::vector<uint32_t>{player->id(), a->id(), c->id()}))
+      << "the dead one is passed over";
   player->hp_value = 0.0;
   chain = c->chain();
   EXPECT_EQ(ids(chain), (std::vector<uint32_t>{a->id(), c->id()}));

@@ -14,9 +14,9 @@ namespace {
 
 using namespace valet_test;
 
-constexpr int32_t kWolf = 0x101;   // caps (50, 99); learns the cap skill from level 5
-constexpr int32_t kOwl = 0x102;    // caps (50, 99); never learns it
-constexpr int32_t kCrow = 0x103;   // caps (60, 40): the lower cap is not below the higher
+constexpr int32_t kWolf = 0x101;  // caps (50, 99); learns the cap skill from level 5
+constexpr int32_t kOwl = 0x102;   // caps (50, 99); never learns it
+constexpr int32_t kCrow = 0x103;  // caps (60, 40): the lower cap is not below the higher
 constexpr int32_t kCapSkill = 0x1008E004;
 constexpr int32_t kLasting = 0x24000001;  // an own passive with a row
 
@@ -40,7 +40,7 @@ TEST_F(ValetUnitTest, AValetEntersWithAtLeastOneHp) {
     double entered;
   } cases[] = {
       {false, 0, kFull},  // no entry yet: full
-      {true, 0.5, 1.0},   {true, 0.0, 1.0}, {true, -3.0, 1.0}, {true, 25.0, 25.0}, {true, kFull, kFull},
+      {true, 0.5, 1.0},  {true, 0.0, 1.0}, {true, -3.0, 1.0}, {true, 25.0, 25.0}, {true, kFull, kFull},
   };
   for (const auto& c : cases) {
     data::set_status(nullptr);
@@ -70,10 +70,10 @@ TEST_F(ValetUnitTest, StoredHpCrossingOneAdvancesTheGeneration) {
       {0.0, false, 2.2250738585072014e-308, true},  // exactly 0: the smallest normal double
       {0.5, false, 0.5, false},                     // still dead
       {30.0, false, 30.0, true},
-      {0.0, true, 1.0, false},                      // the floor keeps it alive
+      {0.0, true, 1.0, false},  // the floor keeps it alive
       {-7.0, true, 1.0, false},
       {0.5, true, 1.0, false},
-      {-2.0, false, 0.0, true},                     // read back as 0
+      {-2.0, false, 0.0, true},  // read back as 0
   };
   data_test::record_t with_floor = battle_test::difficulty_row(1, 0x04);
   data_test::record_t without = battle_test::difficulty_row(1, 0x00);
@@ -126,7 +126,7 @@ TEST_F(ValetUnitTest, LeavingSettlesTheFollowUpRecord) {
   } cases[] = {
       // bits 0-9 cleared, bits 20-29 = bits 10-19 less one
       {0x102, 0x3FF00000u | 7u << 10 | 5u, 0x102, 6u << 20 | 7u << 10},
-      {0, 0u, -1, 0x3FFu << 20},       // progress 0: the field wraps to 1023; no id to keep
+      {0, 0u, -1, 0x3FFu << 20},  // progress 0: the field wraps to 1023; no id to keep
       {0xFFFFFF, 3u << 10, -1, 2u << 20 | 3u << 10},
   };
   for (const auto& c : cases) {
@@ -186,7 +186,9 @@ TEST_F(ValetUnitTest, TheLevelCapRisesWithTheCapSkill) {
     int32_t cap;
   } cases[] = {
       {kWolf, 4, 50},  // the cap skill is learned from level 5
-      {kWolf, 5, 99},  {kOwl, 20, 50}, {kCrow, 10, 60},  // caps (60, 40): the lower one
+      {kWolf, 5, 99},
+      {kOwl, 20, 50},
+      {kCrow, 10, 60},  // caps (60, 40): the lower one
   };
   for (const auto& c : cases) {
     data::set_valet_level(c.race, c.level);
