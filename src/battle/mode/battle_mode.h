@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -157,7 +158,16 @@ class system_t::implement_t : public core::stepping::core_t, public core::has_ad
   std::unique_ptr<stratum_source_t> stratum_source;
   std::unique_ptr<std::set<unit_id_t>> marker_ids;
   std::weak_ptr<unit::unit_t> player_ref;
-  // The valet turn-order registry.
+  // The valet turn-order registry (valet_registry.cpp): valets by turn-order
+  // number; the walks hold each valet while they hand it on.
+  using valet_ptr = std::shared_ptr<unit::valet_unit_t>;
+  void add_valet(const valet_ptr& valet);
+  void add_valets(std::vector<valet_ptr> valets);
+  void renumber_valets();
+  void for_each_valet(const std::function<void(const valet_ptr&)>& callback);
+  unit_ptr previous_in_chain(const unit::valet_unit_t& valet, bool player_needs_hp, bool need_hp);
+  valet_ptr next_in_chain(const unit::valet_unit_t& valet, bool need_hp);
+  valet_ptr first_in_chain(bool need_hp);
   std::map<uint32_t, std::weak_ptr<unit::valet_unit_t>> valet_order;
   int32_t registry_depth = 0;
   std::map<unit_id_t, uint32_t> valet_order_by_unit;

@@ -41,6 +41,8 @@ class unit_t : public object_t, public has_area_t, public has_dir_t, public has_
   // 0x24000005 in the own set refuses the rest.
   bool accepts(int32_t occasion) override;
   const h_rect_t<int>& area() const override { return cells; }
+  // A unit's own engine is not shuffled (the enemy's is, by its own body).
+  void shuffle() override {}
 
   // ---- Slots 12 to 51 ----
   virtual int32_t level() = 0;
