@@ -4,8 +4,8 @@
 #include <climits>
 
 #include "battle/mode/battle_mode.h"
-#include "battle/unit/player_party.h"
 #include "battle/unit/valet_generation.h"
+#include "battle/unit/valet_unit.h"
 #include "data/battle/btConfig.h"
 #include "data/dungeon.h"
 #include "data/queries.h"
@@ -61,7 +61,10 @@ void player_devil_info(const unit_t& unit, std::shared_ptr<const info::devilinf_
 
 std::shared_ptr<const info::devilinf_t> battle_devil_info(battle_t& battle) {
   if (battle.devil_generation != valet_generation || !battle.devil_cache) {
-    const int32_t alive = static_cast<int32_t>(std::min<size_t>(alive_party_valets(battle).size(), INT_MAX));
+    int32_t alive = 0;
+    battle.for_each_valet([&](const battle_t::valet_ptr& valet) {
+      if (valet->hp() >= 1.0) ++alive;
+    });
     const int32_t owned = static_cast<int32_t>(std::min<size_t>(data::valets().size(), INT_MAX));
     battle.devil_cache = data::devil_info(alive, owned);
     battle.devil_generation = valet_generation;

@@ -8,7 +8,8 @@
 #include "battle/link_call.h"
 #include "battle/mode/battle_mode.h"
 #include "battle/rules_link.h"
-#include "battle/unit/player_party.h"
+#include "battle/unit/unit_chain.h"
+#include "battle/unit/valet_unit.h"
 #include "data/battle/btConfig.h"
 #include "data/dungeon.h"
 #include "data/game_state.h"
@@ -229,17 +230,9 @@ void player_unit_t::refresh() {
 std::shared_ptr<unit_t> player_unit_t::previous(bool, bool) { return {}; }
 
 std::shared_ptr<unit_t> player_unit_t::next(bool alive_only) {
-  return owner ? first_party_valet(*owner, alive_only) : nullptr;
+  return owner ? owner->first_in_chain(alive_only) : nullptr;
 }
 
-has_unit_chain_t::chain_t player_unit_t::chain() {
-  std::vector<std::shared_ptr<unit_t>> members;
-  if (owner) {
-    if (std::shared_ptr<unit_t> player = owner->player(); player && player->hp() >= 1.0)
-      members.push_back(std::move(player));
-    for (std::shared_ptr<unit_t>& valet : alive_party_valets(*owner)) members.push_back(std::move(valet));
-  }
-  return chain_around(*this, std::move(members));
-}
+has_unit_chain_t::chain_t player_unit_t::chain() { return party_chain(*this); }
 
 }  // namespace plovik::battle::unit

@@ -14,6 +14,7 @@
 #include "battle/rules_link.h"
 #include "battle/unit/player_points.h"
 #include "battle/unit/valet_generation.h"
+#include "battle/unit/valet_unit.h"
 #include "data/dungeon.h"
 #include "data/game_state.h"
 #include "data/inventory.h"
@@ -31,6 +32,7 @@ namespace unit = plovik::battle::unit;
 namespace data = plovik::data;
 using game_test::kArmor;
 using game_test::kAxe;
+using game_test::kBrute;
 using game_test::kHero;
 using game_test::kRing;
 using game_test::kSword;
@@ -75,6 +77,7 @@ class PlayerUnitTest : public BattleModeTest {
                  .set(U::create_value, 1)
                  .set(U::flags, kSpeaks, 2),
              unit_row(kValet, 0, 0, 0).set(U::create_value, 1),
+             unit_row(kBrute, 0, 0, 0).set(U::create_value, 1),
              unit_row(kSword, 7, 0x01, 0x01, 1.0f).set(U::attribute, kSwordAttribute),
              unit_row(kAxe, 7, 0x02, 0x01, 2.0f).set(U::attribute, kSwordAttribute + 1),
              unit_row(kArmor, 8, 0, 0x01, 3.0f),
@@ -130,6 +133,18 @@ class PlayerUnitTest : public BattleModeTest {
     auto made = std::make_shared<unit::player_unit_t>(init);
     battle.units[made->id()] = made;
     return made;
+  }
+
+  // A valet entering the battle at a corner, entered in the turn order under `order`.
+  std::shared_ptr<unit::valet_unit_t> add_valet(int32_t race, uint32_t order, int32_t x, int32_t z) {
+    unit::unit_init_t init =
+        unit::unit_init_t::from_args(mode.get(), mode->object_counter.get(), data::find_unit_record(race), x,
+                                     z, 0, unit::type_word::kValet, {1u, 2u, 3u, 4u});
+    init.valet_order = order;
+    auto valet = std::make_shared<unit::valet_unit_t>(init);
+    mode->units[valet->id()] = valet;
+    mode->add_valet(valet);
+    return valet;
   }
 
   // Grants a row through the player's own set; the caches that depend on the
@@ -504,18 +519,27 @@ TEST_F(PlayerUnitTest, TheMaximumDpIsRemadeWhenTheValetCounterMoves) {
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->a, 0);
   EXPECT_EQ(first->b, 0);
-  EXPECT_EQ(unit::player_max_dp(*player), 30);
+  EXPECT_EQ(unit::player_max_dp(*player), 30) << "deviltry level 0 only";
 
   // An owned valet changes the information only once the counter moves.
   data::valet_section().for_write()[kValet].unit_id = kValet;
-  std::shared_ptr<const plovik::info::devilinf_t> second;
-  unit::player_devil_info(*player, second);
-  EXPECT_EQ(second, first);
+  std::shared_ptr<const plovik::info::devilinf_t> info;
+  unit::player_devil_info(*player, info);
+  EXPECT_EQ(info, first);
   ++unit::valet_generation;
-  unit::player_devil_info(*player, second);
-  ASSERT_NE(second, nullptr);
-  EXPECT_EQ(second->b, 1);
+  unit::player_devil_info(*player, info);
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->b, 1);
   EXPECT_EQ(mode->devil_generation, unit::valet_generation);
+
+  // A valet entering moves the counter: one alive, one owned reaches level 1.
+  const std::shared_ptr<unit::valet_unit_t> valet = add_valet(kValet, 1, 4, 5);
+  EXPECT_EQ(unit::player_max_dp(*player), 60);
+  unit::set_player_dp(100);
+  EXPECT_EQ(unit::player_dp_capped(*player), 60);
+  valet->set_hp(0.0, false);
+  EXPECT_EQ(unit::player_max_dp(*player), 30) << "a dead valet no longer counts";
+  EXPECT_EQ(unit::player_dp_capped(*player), 30);
 }
 
 TEST_F(PlayerUnitTest, ThePlayerLeadsTheChain) {
@@ -526,6 +550,23 @@ TEST_F(PlayerUnitTest, ThePlayerLeadsTheChain) {
   ASSERT_EQ(alone.members.size(), 1u);
   EXPECT_EQ(alone.members[0], player);
   EXPECT_EQ(alone.index, 0);
+
+  // The player stands at (3, 4): the first valet beside it, the second far off.
+  const std::shared_ptr<unit::valet_unit_t> near = add_valet(kValet, 1, 4, 5);
+  const std::shared_ptr<unit::valet_unit_t> far = add_valet(kBrute, 2, 9, 9);
+  EXPECT_EQ(player->next(false), near);
+  EXPECT_EQ(player->previous(false, false), nullptr);
+  const unit::has_unit_chain_t::chain_t run = player->chain();
+  ASSERT_EQ(run.members.size(), 2u);
+  EXPECT_EQ(run.members[0], player);
+  EXPECT_EQ(run.members[1], near);
+  EXPECT_EQ(run.index, 0);
+
+  near->set_hp(0.0, false);
+  EXPECT_EQ(player->next(false), near) << "live, though dead";
+  EXPECT_EQ(player->next(true), far) << "the first alive";
+  EXPECT_EQ(player->chain().members.size(), 1u);
+
   player->set_hp(0.5, false);
   const unit::has_unit_chain_t::chain_t dead = player->chain();
   EXPECT_TRUE(dead.members.empty());
