@@ -48,7 +48,8 @@ npc_unit_t::~npc_unit_t() = default;
 
 bool npc_unit_t::has_own_entry(int32_t id) {
   const data::condition_set_t* own = own_passives();
-  return own && std::any_of(own->begin(), own->end(), [id](const auto& e) { return e.second.condition_id == id; });
+  return own &&
+         std::any_of(own->begin(), own->end(), [id](const auto& e) { return e.second.condition_id == id; });
 }
 
 int32_t npc_unit_t::extra_action_state() {

@@ -77,7 +77,8 @@ std::vector<reaction_t> object_t::reaction(int32_t occasion, int32_t extra) {
 }
 
 void object_t::add_reactions(std::vector<reaction_t>& out, int32_t occasion, int32_t) {
-  if (race && (race.flags(record_byte::kUnit70) & kSpeaks) && accepts(occasion)) out.push_back({race.id(), nullptr, occasion});
+  if (race && (race.flags(record_byte::kUnit70) & kSpeaks) && accepts(occasion))
+    out.push_back({race.id(), nullptr, occasion});
 }
 
 bool object_t::accepts(int32_t) { return true; }

@@ -163,12 +163,13 @@ const stats_t& unit_t::base_stats() {
 }
 
 stats_t unit_t::passive_stat_bonus(const stats_t& base) {
+  // One walk: without kind-1 entries it visits nothing and the bonus stays 0.
   stats_t bonus{};
-  if (!has_passive(passive_kind::kStat)) return bonus;
   for_each_passive(passive_kind::kStat, [&](data::passive_record_t row) {
     const int32_t p = row.target();
     if (p >= 0 && p < static_cast<int32_t>(bonus.size()))
-      bonus[static_cast<size_t>(p)] += row.second_amount() * base[static_cast<size_t>(p)] + row.first_amount();
+      bonus[static_cast<size_t>(p)] +=
+          row.second_amount() * base[static_cast<size_t>(p)] + row.first_amount();
     return false;
   });
   return bonus;
@@ -211,7 +212,8 @@ const attack_record_t& unit_t::attack_record() {
 
 reach_t unit_t::attack_range_ex(int32_t& target_range) {
   reach_t reach;
-  reach.kind86 = data::party_count_by_key(kind_of(passive_kind::kReachShape), shared_passives(), own_passives());
+  reach.kind86 =
+      data::party_count_by_key(kind_of(passive_kind::kReachShape), shared_passives(), own_passives());
   reach.natural = true;
   const attack_record_t& attack = attack_record();
   if (attack.skill) {
@@ -309,9 +311,9 @@ passive_change_t unit_t::copy_passives_from(unit_t& other) {
   static const data::condition_set_t kEmpty;
   const data::condition_set_t& from = source ? *source : kEmpty;
   data::condition_set_t& set = own_passives_mut();
-  const bool same = std::equal(set.begin(), set.end(), from.begin(), from.end(), [](const auto& x, const auto& y) {
-    return x.first == y.first && same_entry(x.second, y.second);
-  });
+  const bool same = std::equal(
+      set.begin(), set.end(), from.begin(), from.end(),
+      [](const auto& x, const auto& y) { return x.first == y.first && same_entry(x.second, y.second); });
   if (same) return change;
   change.ids_before = data::condition_ids(set);
   change.changed = true;

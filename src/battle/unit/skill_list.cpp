@@ -13,14 +13,16 @@ data::record_range_t<data::remover_record_t> load_remover_table() {
   // The table sorts its records stably by their first field (the skill).
   const auto removers = data::records<data::remover_record_t>(data::table_id::remover);
   if (table.loads != loads_before && removers.empty())
-    data::log_line_t("battle\\btRemover", 1, true) << "no remover records; computer-controlled units keep every skill";
+    data::log_line_t("battle\\btRemover", 1, true)
+        << "no remover records; computer-controlled units keep every skill";
   return removers;
 }
 
 void apply_removers(data::master_list_t& list, data::record_range_t<data::remover_record_t> removers) {
   const auto holds = [&](int32_t skill) {
-    return std::any_of(list.begin(), list.end(),
-                       [skill](const data::master_grant_t& g) { return g.entry && g.entry.skill() == skill; });
+    return std::any_of(list.begin(), list.end(), [skill](const data::master_grant_t& g) {
+      return g.entry && g.entry.skill() == skill;
+    });
   };
   for (size_t i = 0; i < list.size();) {
     if (!list[i].entry) {

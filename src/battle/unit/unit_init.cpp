@@ -6,8 +6,8 @@
 namespace plovik::battle::unit {
 
 unit_init_t unit_init_t::from_args(battle_t* battle, int32_t* counter, data::unit_record_t race, int32_t x,
-                                   int32_t z, int32_t dir, uint32_t type, const std::array<uint32_t, 4>& words,
-                                   const unit_t* previous) {
+                                   int32_t z, int32_t dir, uint32_t type,
+                                   const std::array<uint32_t, 4>& words, const unit_t* previous) {
   unit_init_t init;
   init.owner = battle;
   init.id = counter ? next_object_id(*counter) : 0;

@@ -16,10 +16,10 @@ namespace plovik::battle::unit {
 // The unit type word ("type"). Byte 0 is the class, byte 1 an enemy's origin.
 namespace type_word {
 constexpr uint32_t kPlayer = 0x00000001;
-constexpr uint32_t kValet = 0x00000002;        // also: the rules' first leave mark
-constexpr uint32_t kKeepsRace = 0x00000004;    // the valet keeps its initial race
-constexpr uint32_t kClassMask = 0x000000FF;    // byte 0: any bit but 0x01 makes a valet
-constexpr uint32_t kOrigin = 0x0000FF00;       // byte 1: an enemy's origin
+constexpr uint32_t kValet = 0x00000002;      // also: the rules' first leave mark
+constexpr uint32_t kKeepsRace = 0x00000004;  // the valet keeps its initial race
+constexpr uint32_t kClassMask = 0x000000FF;  // byte 0: any bit but 0x01 makes a valet
+constexpr uint32_t kOrigin = 0x0000FF00;     // byte 1: an enemy's origin
 constexpr uint32_t kOrdinary = 0x00000100;
 constexpr uint32_t kBoss = 0x00000200;
 constexpr uint32_t kMutant = 0x00000400;
@@ -41,7 +41,7 @@ inline const wchar_t* type_colour(uint32_t type) {
 namespace occasion {
 constexpr int32_t kDeadFirst = 16;  // accepted by a dead unit
 constexpr int32_t kDeadSecond = 17;
-constexpr int32_t kAlways = 22;     // accepted whatever the passives say
+constexpr int32_t kAlways = 22;  // accepted whatever the passives say
 }  // namespace occasion
 
 // An entry that the presentation turns into speech.

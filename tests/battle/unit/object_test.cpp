@@ -8,6 +8,7 @@
 #include "battle/unit/follow.h"
 #include "battle/unit/hug.h"
 #include "data/battle/btConfig.h"
+#include "support/battle_screen_double.h"
 #include "unit_fixture.h"
 
 namespace object_test {
@@ -60,8 +61,8 @@ TEST_F(UnitTest, SeedsRotateTheBattlesWordsByTheId) {
     EXPECT_EQ(s.low, c.low) << std::hex << c.id;
     EXPECT_EQ(s.high, c.high) << std::hex << c.id;
   }
-  const unit::unit_init_t init = unit::unit_init_t::from_args(mode_.get(), mode_->object_counter.get(), {}, 0, 0,
-                                                              0, 0, {0, 0, 0, 0});
+  const unit::unit_init_t init =
+      unit::unit_init_t::from_args(mode_.get(), mode_->object_counter.get(), {}, 0, 0, 0, 0, {0, 0, 0, 0});
   test_unit_t zero(init);
   EXPECT_EQ(zero.seeds.state(), 88172645463325252ull);
 }
@@ -103,8 +104,8 @@ TEST_F(UnitTest, GeneralGivesUpWholeUnitsKeepingTheSignedRemainder) {
   struct case_t {
     int32_t general, units, left;
   };
-  const case_t cases[] = {{-25000, -2, -5000}, {9999, 0, 9999},  {-9999, 0, -9999},     {10000, 1, 0},
-                          {25001, 2, 5001},    {-10000, -1, 0},  {INT_MIN, -214748, -3648}, {0, 0, 0}};
+  const case_t cases[] = {{-25000, -2, -5000}, {9999, 0, 9999}, {-9999, 0, -9999},         {10000, 1, 0},
+                          {25001, 2, 5001},    {-10000, -1, 0}, {INT_MIN, -214748, -3648}, {0, 0, 0}};
   const auto u = make();
   for (const case_t& c : cases) {
     u->general = c.general;
@@ -121,9 +122,9 @@ TEST_F(UnitTest, OccasionsOfDeadAndSilentUnits) {
     bool accepted;
   };
   const case_t cases[] = {
-      {0.5, false, 16, true}, {0.5, false, 17, true},  {0.5, false, 22, false}, {0.5, false, 3, false},
-      {0.5, true, 16, false}, {0.5, true, 17, false},  {50, true, 22, true},    {50, true, 16, false},
-      {50, true, 3, false},   {50, false, 3, true},    {1.0, false, 3, true},   {0.99, false, 3, false},
+      {0.5, false, 16, true}, {0.5, false, 17, true}, {0.5, false, 22, false}, {0.5, false, 3, false},
+      {0.5, true, 16, false}, {0.5, true, 17, false}, {50, true, 22, true},    {50, true, 16, false},
+      {50, true, 3, false},   {50, false, 3, true},   {1.0, false, 3, true},   {0.99, false, 3, false},
   };
   for (const case_t& c : cases) {
     const auto u = make(kSpeaking);
@@ -176,10 +177,15 @@ TEST_F(UnitTest, PinchComparesTheThresholdWithTheShareOfTheMaximum) {
     bool pinch;
   };
   const case_t cases[] = {
-      {race_of_kind(1), 20, -1, true},  {race_of_kind(1), 21, -1, false}, {race_of_kind(1), 0.5, -1, true},
-      {race_of_kind(1), 50, 0.5, true}, {race_of_kind(1), 51, 0.5, false},
+      {race_of_kind(1), 20, -1, true},
+      {race_of_kind(1), 21, -1, false},
+      {race_of_kind(1), 0.5, -1, true},
+      {race_of_kind(1), 50, 0.5, true},
+      {race_of_kind(1), 51, 0.5, false},
       // Maximum 0.3 counts as 1, and HP 1 is the whole of it.
-      {kTiny, 1, 0.99, false},          {kTiny, 1, 1.0, true},            {kTiny, 5, -1, false},
+      {kTiny, 1, 0.99, false},
+      {kTiny, 1, 1.0, true},
+      {kTiny, 5, -1, false},
   };
   for (const case_t& c : cases) {
     if (c.threshold >= 0)
@@ -216,8 +222,10 @@ TEST_F(UnitTest, ColouredNamesFollowTheTypeWord) {
     uint32_t type;
     std::wstring text;
   };
-  const case_t cases[] = {{0x01, L"[80ffff]Kit[] hits"},  {0x02, L"[80ffff]Kit[] hits"},
-                          {0x0200, L"[ff8000]Kit[] hits"}, {0x0201, L"[80ffff]Kit[] hits"},
+  const case_t cases[] = {{0x01, L"[80ffff]Kit[] hits"},
+                          {0x02, L"[80ffff]Kit[] hits"},
+                          {0x0200, L"[ff8000]Kit[] hits"},
+                          {0x0201, L"[80ffff]Kit[] hits"},
                           {0x0, L"Kit hits"}};
   for (const case_t& c : cases) {
     plovik::battle::message_t message = plovik::battle::message_t::from_text(L"<unit> hits");
@@ -231,12 +239,10 @@ TEST_F(UnitTest, RaceFlagsReadTheCurrentAndTheInitialRace) {
     int32_t initial, current;
     bool flag, own;
   };
-  const case_t cases[] = {{race_of_kind(1), race_of_kind(1), false, false},
-                          {kFlagged, kFlagged, true, true},
-                          {kOwnBlocked, kOwnBlocked, true, false},
-                          {kOwnBlocked, kFlagged, true, false},
-                          {race_of_kind(1), kOwnBlocked, true, true},
-                          {kFlagged, race_of_kind(1), false, false}};
+  const case_t cases[] = {
+      {race_of_kind(1), race_of_kind(1), false, false}, {kFlagged, kFlagged, true, true},
+      {kOwnBlocked, kOwnBlocked, true, false},          {kOwnBlocked, kFlagged, true, false},
+      {race_of_kind(1), kOwnBlocked, true, true},       {kFlagged, race_of_kind(1), false, false}};
   for (const case_t& c : cases) {
     const auto u = make(c.initial);
     u->change_race(plovik::data::find_unit_record(c.current), false);
@@ -318,7 +324,12 @@ TEST_F(UnitTest, TheMixinShuffleStepsByCounterAndClockModulo13) {
   struct case_t {
     uint32_t counter, clock, steps;
   };
-  const case_t cases[] = {{0, 0, 0}, {3, 0, 3}, {0, 55 * 4, 4}, {0, 55 * 4 + 54, 4}, {12, 55, 0}, {0xFFFFFFFFu, 0, 8},
+  const case_t cases[] = {{0, 0, 0},
+                          {3, 0, 3},
+                          {0, 55 * 4, 4},
+                          {0, 55 * 4 + 54, 4},
+                          {12, 55, 0},
+                          {0xFFFFFFFFu, 0, 8},
                           // The sum wraps as unsigned arithmetic does.
                           {0xFFFFFFFFu, 55, 0}};
   for (const case_t& c : cases) {
@@ -360,7 +371,8 @@ TEST_F(UnitTest, TheChainKeepsTheRunOfNeighboursAroundAUnit) {
       u->move_to(x, z);
       members.push_back(u);
     }
-    const unit::has_unit_chain_t::chain_t chain = unit::has_unit_chain_t::chain_around(*members[c.self], members);
+    const unit::has_unit_chain_t::chain_t chain =
+        unit::has_unit_chain_t::chain_around(*members[c.self], members);
     std::vector<std::shared_ptr<unit::unit_t>> expected;
     for (size_t k : c.kept) expected.push_back(members[k]);
     EXPECT_EQ(chain.members, expected) << c.self;
@@ -436,6 +448,88 @@ TEST_F(UnitTest, AWalkOverTheUnitsSkipsUnitsEndedDuringIt) {
   });
   EXPECT_EQ(visited, (std::vector<unit::unit_id_t>{0x20000001u, 0x20000003u}));
   for (const auto& w : made) EXPECT_TRUE(w.expired());
+}
+
+}  // namespace object_test
+
+namespace object_test {
+
+TEST_F(UnitTest, RetiringHandsTheAttachmentToTheFigure) {
+  auto screen = std::make_unique<test_support::battle_screen_double_t>();
+  test_support::battle_screen_double_t* seen = screen.get();
+  mode_->screen = std::move(screen);
+  const auto u = make();
+  u->attachment = std::make_shared<int>(3);
+  EXPECT_EQ(u->retire(), 0);
+  ASSERT_EQ(seen->names(), std::vector<std::string>{"attach_to_actor"});
+  EXPECT_EQ(seen->records[0].arguments, std::to_string(u->id()) + ", set");
+}
+
+TEST_F(UnitTest, SavedKeysHoldTheIdsAndTheUnitsPlainFields) {
+  const auto u = make(race_of_kind(5), 0x0201);
+  u->move_to(7, 9);
+  u->dir = 6;
+  u->general = -42;
+  u->change_race(plovik::data::find_unit_record(race_of_kind(6)), false);
+  pdlWriter out(pdlWriter::object_root);
+  u->save(out);
+  const std::vector<uint8_t> bytes = out.finish();
+  const pdlValue doc = pdl_decode_range(bytes, false);
+  const auto integer = [&](const char* key) {
+    const pdlValue* v = doc.find(key);
+    return v ? pdl_get_int(*v).value : INT_MIN;
+  };
+  EXPECT_EQ(static_cast<uint32_t>(integer("unit")), u->id());
+  EXPECT_EQ(integer("race"), race_of_kind(5)) << "the initial race";
+  EXPECT_EQ(integer("x"), 7);
+  EXPECT_EQ(integer("z"), 9);
+  EXPECT_EQ(integer("dir"), 6);
+  EXPECT_EQ(integer("type"), 0x0201);
+  EXPECT_EQ(integer("general"), -42);
+  EXPECT_NE(doc.find("seeds"), nullptr);
+}
+
+TEST_F(UnitTest, DecisionLogsAreMadeOnceByTheRulesForTheUnitsKind) {
+  int made = 0;
+  plovik::battle::rules_table().decision_log_of = [&](unit::unit_t&) {
+    ++made;
+    return std::shared_ptr<void>(std::make_shared<int>(made));
+  };
+  const auto player = make(race_of_kind(1), unit::type_word::kPlayer);
+  const std::shared_ptr<void> pc = unit::decision_log_of(*player);
+  EXPECT_EQ(pc, std::static_pointer_cast<void>(player->pc_log));
+  EXPECT_EQ(unit::decision_log_of(*player), pc);
+  EXPECT_FALSE(player->ai_log);
+  const auto npc = make();
+  const std::shared_ptr<void> ai = unit::decision_log_of(*npc);
+  EXPECT_EQ(ai, std::static_pointer_cast<void>(npc->ai_log));
+  EXPECT_FALSE(npc->pc_log);
+  EXPECT_EQ(made, 2);
+  plovik::battle::rules_table().decision_log_of = nullptr;
+  EXPECT_EQ(unit::decision_log_of(*make()), nullptr) << "no rules: no log";
+}
+
+}  // namespace object_test
+
+namespace object_test {
+
+TEST_F(UnitTest, AFollowerWalkNeverVisitsAFollowerEndedDuringIt) {
+  unit::followers().clear();
+  std::shared_ptr<test_unit_t> first = make(race_of_kind(1), 0, true);
+  std::shared_ptr<test_unit_t> second = make(race_of_kind(1), 0, true);
+  unit::followers().push_back(first);
+  unit::followers().push_back(second);
+  std::vector<unit::unit_id_t> visited;
+  unit::for_each_follower([&](unit::unit_t& u) {
+    visited.push_back(u.id());
+    // The first visit ends both followers; the walk still holds the first.
+    first.reset();
+    second.reset();
+    EXPECT_EQ(u.type, 0u);
+  });
+  EXPECT_EQ(visited.size(), 1u);
+  unit::prune_followers();
+  EXPECT_TRUE(unit::followers().empty());
 }
 
 }  // namespace object_test

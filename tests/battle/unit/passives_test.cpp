@@ -296,8 +296,10 @@ TEST_F(UnitTest, FlaggedAndTransferablePassivesMoveBetweenUnits) {
     bool a, b;
     std::vector<int32_t> added;
   };
-  const case_t cases[] = {{true, false, {kCarriedA}}, {false, true, {kCarriedB}},
-                          {true, true, {kCarriedA, kCarriedB}}, {false, false, {}}};
+  const case_t cases[] = {{true, false, {kCarriedA}},
+                          {false, true, {kCarriedB}},
+                          {true, true, {kCarriedA, kCarriedB}},
+                          {false, false, {}}};
   for (const case_t& c : cases) {
     const auto to = make();
     EXPECT_EQ(to->lacks_flagged_passives(*from, c.a, c.b), !c.added.empty());
@@ -309,7 +311,8 @@ TEST_F(UnitTest, FlaggedAndTransferablePassivesMoveBetweenUnits) {
   }
   const auto copy = make();
   copy->copy_flagged_passives(*from, false, true);
-  EXPECT_EQ(own_entries(*copy), (std::vector<std::pair<int32_t, double>>{{kCarriedB, 3.0}})) << "strength kept";
+  EXPECT_EQ(own_entries(*copy), (std::vector<std::pair<int32_t, double>>{{kCarriedB, 3.0}}))
+      << "strength kept";
 
   // Transfers: a unit with type bit 0x02 leaves the kept ones behind.
   const auto valet_like = make(race_of_kind(1), unit::type_word::kValet);
