@@ -39,6 +39,9 @@ class interface_t;
 namespace plovik::stratum {
 class stratum_t;
 }
+namespace plovik::info {
+struct devilinf_t;
+}
 
 namespace plovik::battle {
 
@@ -211,7 +214,8 @@ class system_t::implement_t : public core::stepping::core_t, public core::has_ad
   std::unique_ptr<std::deque<int32_t>> hi;
   std::weak_ptr<void> turn_refs[2];
   uint32_t devil_generation = 0;
-  const void* devil_cache = nullptr;
+  // The devil information of the player's maximum DP, made for devil_generation.
+  std::shared_ptr<const info::devilinf_t> devil_cache;
   uint32_t turns_at_last_check = 0;
   uint32_t controller_count = 0;
   double controller_time = 0.0;
