@@ -5,8 +5,8 @@
 // that ends units never leaves the walk with a valet that is gone; after each
 // callback the walk finds its place again by key, as the callback may have
 // added, erased or renumbered entries. The outermost walk erases the entries
-// of ended valets as it passes them; a walk inside another leaves them, so
-// that the outer walk's place stays valid.
+// of ended valets as it passes them; a walk inside another leaves them in
+// place for the outer one.
 #include <algorithm>
 #include <iterator>
 #include <limits>

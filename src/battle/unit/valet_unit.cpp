@@ -230,13 +230,11 @@ bool valet_unit_t::follow_marked() {
   return call_or(rules_table().follow_marked, false, static_cast<unit_t&>(*this));
 }
 
-int32_t valet_unit_t::ai_flag() { return npc_unit_t::ai_flag(); }
-
 const data::passive_set_t& valet_unit_t::shared_passives() {
   if (!shared_cache_) {
     // The skill list may ask for the passives again while it is built; it
     // then takes its nested form, which asks nothing.
-    const data::master_list_t skills = skill_list().list;
+    const data::master_list_t& skills = skill_list().list;
     const bool alternative = type & (type_word::kMutant | type_word::kKeepsRace);
     data::valet_passive_set(shared_cache_, race, skills, alternative);
   }

@@ -55,7 +55,6 @@ class valet_unit_t : public npc_unit_t, public has_unit_chain_t {
   // Sets type bit 0x04 to `keep` and the race; refreshes on each change.
   bool change_race(data::unit_record_t new_race, bool keep) override;
   bool follow_marked() override;
-  int32_t ai_flag() override;
   const data::passive_set_t& shared_passives() override;
   data::condition_set_t& own_passives_mut() override;
   const data::condition_set_t* own_passives() override;
