@@ -199,6 +199,8 @@ struct rules_table_t {
   std::function<const void*(const void* race)> find_capture_record;
   // The byte of the player's pending extra action (absent: 0).
   std::function<uint8_t(unit::player_unit_t& player)> pc_flag;
+  // The object the player's decision log keeps for the screen figure (absent: null).
+  std::function<std::shared_ptr<void>(unit::player_unit_t& player)> pc_figure_object;
   // Slot 33: advances the unit's conditions (absent: nothing).
   std::function<void(unit::unit_t& unit)> advance_conditions;
   // Slot 44 (absent: false).

@@ -1,5 +1,5 @@
 // The "data-table" family: a fixed-record table of the data folder (btUnit,
-// btSkill, btLevel, btRoom, btFloor, btField ...) from its text source,
+// btSkill, btLevel, btRoom, btRemover, btFloor, btField ...) from its text source,
 // written through the record layouts the game reads them with. A source is blocks of fields:
 //   [0x03000001]        a record with its id ("[]" in btLevel and btField, whose
 //                       records have none at their start)
@@ -167,6 +167,8 @@ std::vector<table_kind_t> table_kinds() {
        {entry(D::limit), entry(D::factor8), entry(D::factor), entry(D::threshold), entry(D::threshold_value),
         entry(D::floor_value), entry(D::item_percent), entry(D::item_percent2), entry(D::factor92)}},
       {"room", R::size, true, {entry(R::params), entry(R::rect_width), entry(R::rect_height)}},
+      // The record's id is the skill that leaves a list holding `displacing`.
+      {"remover", data::remover_layout::size, true, {entry(data::remover_layout::displacing)}},
       {"floor",
        F::size,
        true,

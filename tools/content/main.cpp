@@ -77,7 +77,8 @@ constexpr command_t kCommands[] = {
     Command<DrawArticulatedPicture>("articulated-picture", "OUTPUT.png"),
     Command<CompileDataTable>(
         "data-table",
-        "unit|skill|level|passive|shop|grow|master|deviltry|difficulty|image SOURCE.txt "
+        "unit|skill|level|passive|shop|grow|master|deviltry|difficulty|image|room|remover|floor|field "
+        "SOURCE.txt "
         "OUTPUT.dat"),
     Command<CompileBattleText>("battle-text", "SOURCE.txt OUTPUT.dat"),
     Command<CompileBattleConfig>("battle-config", "SOURCE.txt OUTPUT.dat"),

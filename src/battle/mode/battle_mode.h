@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -37,6 +38,9 @@ class interface_t;
 }
 namespace plovik::stratum {
 class stratum_t;
+}
+namespace plovik::info {
+struct devilinf_t;
 }
 
 namespace plovik::battle {
@@ -154,7 +158,16 @@ class system_t::implement_t : public core::stepping::core_t, public core::has_ad
   std::unique_ptr<stratum_source_t> stratum_source;
   std::unique_ptr<std::set<unit_id_t>> marker_ids;
   std::weak_ptr<unit::unit_t> player_ref;
-  // The valet turn-order registry.
+  // The valet turn-order registry (valet_registry.cpp): valets by turn-order
+  // number; the walks hold each valet while they hand it on.
+  using valet_ptr = std::shared_ptr<unit::valet_unit_t>;
+  void add_valet(const valet_ptr& valet);
+  void add_valets(std::vector<valet_ptr> valets);
+  void renumber_valets();
+  void for_each_valet(const std::function<void(const valet_ptr&)>& callback);
+  unit_ptr previous_in_chain(const unit::valet_unit_t& valet, bool player_needs_hp, bool need_hp);
+  valet_ptr next_in_chain(const unit::valet_unit_t& valet, bool need_hp);
+  valet_ptr first_in_chain(bool need_hp);
   std::map<uint32_t, std::weak_ptr<unit::valet_unit_t>> valet_order;
   int32_t registry_depth = 0;
   std::map<unit_id_t, uint32_t> valet_order_by_unit;
@@ -201,7 +214,8 @@ class system_t::implement_t : public core::stepping::core_t, public core::has_ad
   std::unique_ptr<std::deque<int32_t>> hi;
   std::weak_ptr<void> turn_refs[2];
   uint32_t devil_generation = 0;
-  const void* devil_cache = nullptr;
+  // The devil information of the player's maximum DP, made for devil_generation.
+  std::shared_ptr<const info::devilinf_t> devil_cache;
   uint32_t turns_at_last_check = 0;
   uint32_t controller_count = 0;
   double controller_time = 0.0;

@@ -62,7 +62,8 @@ TEST_F(SampleData, TablesReadBackThroughTheGameReaders) {
   // Level n needs the n-th row's experience; past the table no level is reached.
   EXPECT_EQ(data::level_exp(2), 10);
   EXPECT_EQ(data::level_exp(5), 100);
-  EXPECT_EQ(data::level_exp(41), INT32_MAX);
+  EXPECT_EQ(data::level_exp(60), 17700);
+  EXPECT_EQ(data::level_exp(61), INT32_MAX);
   EXPECT_EQ(data::records<data::shop_record_t>(data::table_id::shop).size(), 2u);
   EXPECT_EQ(data::find_exchange_record(1).item(1), 0x04000002);
   EXPECT_EQ(data::find_skill_record(0x10000002).param(0), 20);
