@@ -11,6 +11,7 @@
 #include "battle/mode/seeding.h"
 #include "battle/scenario_link.h"
 #include "battle/unit/unit.h"
+#include "battle/unit/valet_generation.h"
 #include "core/graphic/defaults.h"
 #include "data/backuped_resource.h"
 #include "data/dungeon.h"
@@ -80,7 +81,7 @@ system_t::implement_t::implement_t(const std::shared_ptr<implement_t>& self, boo
       racq(seeded_engine(seeds, 0, 16, 7)),
       rbomb(seeded_engine(seeds, 2, 22, 17)),
       cancel_to_leave(cancel_to_leave),
-      devil_generation(std::numeric_limits<uint32_t>::max()),
+      devil_generation(unit::valet_generation - 1),
       stopper_factor(std::numeric_limits<double>::quiet_NaN()) {
   // The core was built before its layer and mixin existed.
   core_t::layer3d = layer.get();

@@ -3,6 +3,7 @@
 // passive rows.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -93,6 +94,15 @@ TEST_F(SamplePlayerTest, ThePlayerFollowsItsRows) {
   player->set_hp(10.0, false);
   EXPECT_EQ(player->shown_hp(), 10.0);
   EXPECT_EQ(data::status().get().hp, 10.0);
+
+  // The sample's configuration: one fullness step of TP, a pinch at a fifth of
+  // the maximum HP or less.
+  EXPECT_EQ(unit::player_max_tp(), 1);
+  const double max_hp = player->max_hp();
+  player->set_hp(std::floor(max_hp * 0.2), false);
+  EXPECT_TRUE(player->in_pinch());
+  player->set_hp(std::floor(max_hp * 0.2) + 1, false);
+  EXPECT_FALSE(player->in_pinch());
 }
 
 }  // namespace
