@@ -27,12 +27,25 @@ bool cell_index_t::add(object_ptr object) {
   if (!object) return false;
   const int32_t cell = cell_of(*object);
   entries_.push_back({cell, std::move(object)});
+  cells_.push_back(cell);
   touch();
   return true;
 }
 
 size_t cell_index_t::remove(unit::unit_id_t id) {
-  return std::erase_if(entries_, [id](const entry_t& e) { return e.object->id() == id; });
+  size_t kept = 0;
+  for (size_t n = 0; n < entries_.size(); ++n) {
+    if (entries_[n].object->id() == id) continue;
+    if (kept != n) {
+      entries_[kept] = std::move(entries_[n]);
+      cells_[kept] = cells_[n];
+    }
+    ++kept;
+  }
+  const size_t removed = entries_.size() - kept;
+  entries_.resize(kept);
+  cells_.resize(kept);
+  return removed;
 }
 
 void cell_index_t::sort() {
@@ -40,13 +53,13 @@ void cell_index_t::sort() {
   sorted_generation_ = generation_;
   for (entry_t& e : entries_) e.cell = cell_of(*e.object);
   std::stable_sort(entries_.begin(), entries_.end(), by_cell);
+  for (size_t n = 0; n < entries_.size(); ++n) cells_[n] = entries_[n].cell;
   ++sorts_;
 }
 
 std::span<const cell_index_t::entry_t> cell_index_t::equal_range(int32_t cell) const {
-  const entry_t probe{cell, nullptr};
-  const auto [first, last] = std::equal_range(entries_.begin(), entries_.end(), probe, by_cell);
-  return {first, last};
+  const auto [first, last] = std::equal_range(cells_.begin(), cells_.end(), cell);
+  return {entries_.data() + (first - cells_.begin()), static_cast<size_t>(last - first)};
 }
 
 template <class Visit>

@@ -85,6 +85,9 @@ class cell_index_t {
   static void drop_repeats(objects_t& objects);
 
   std::vector<entry_t> entries_;
+  // The entries' cells alone, in the same order: the binary search reads
+  // four bytes an entry instead of an entry's whole record.
+  std::vector<int32_t> cells_;
   int32_t generation_;
   int32_t sorted_generation_;
   uint64_t sorts_ = 0;
