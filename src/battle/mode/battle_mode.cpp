@@ -152,9 +152,7 @@ std::shared_ptr<driver::node_t> system_t::implement_t::tail_a() { return screen-
 std::shared_ptr<driver::container_t> system_t::implement_t::driver_b() { return screen->driver_b(); }
 
 bool system_t::implement_t::add_lower(std::shared_ptr<unit::lower_t> object) {
-  if (!object) return false;
-  lowers.push_back(std::move(object));
-  return true;
+  return lowers.add(std::move(object));
 }
 
 system_t::race_distributer_t& system_t::implement_t::enemy_races() {

@@ -22,6 +22,7 @@
 
 #include "battle/battle_holder.h"
 #include "battle/distributer/distributer.h"
+#include "battle/unit/cell_index.h"
 #include "battle/unit/unit_fwd.h"
 #include "core/core.h"
 #include "core/layer3d/layer3d.h"
@@ -195,8 +196,8 @@ class system_t::implement_t : public core::stepping::core_t, public core::has_ad
   std::set<int32_t> lyriki;
   std::map<unit_id_t, unit_ptr> units;
   uint32_t units_added = 0;
-  // Floor objects in the order they were put down (the cell index replaces it).
-  std::vector<std::shared_ptr<unit::lower_t>> lowers;
+  // The floor objects by cell.
+  cell_index_t lowers;
   Xorshift::xorshift_t<64> ritem;
   Xorshift::xorshift_t<64> racq;
   Xorshift::xorshift_t<64> rbomb;
