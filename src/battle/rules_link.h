@@ -212,7 +212,8 @@ struct rules_table_t {
   std::function<std::shared_ptr<void>(unit::unit_t& unit)> extra_list;
   // A boss's shuffle: calls `advance` on each engine of the unit's ai log
   // (the four, then the further one when the log has it; absent: nothing).
-  std::function<void(unit::unit_t& unit, const std::function<void(Xorshift::xorshift_t<64>& engine)>& advance)>
+  std::function<void(unit::unit_t& unit,
+                     const std::function<void(Xorshift::xorshift_t<64>& engine)>& advance)>
       shuffle_ai_engines;
 };
 
