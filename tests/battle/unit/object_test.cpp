@@ -510,3 +510,26 @@ TEST_F(UnitTest, DecisionLogsAreMadeOnceByTheRulesForTheUnitsKind) {
 }
 
 }  // namespace object_test
+
+namespace object_test {
+
+TEST_F(UnitTest, AFollowerWalkNeverVisitsAFollowerEndedDuringIt) {
+  unit::followers().clear();
+  std::shared_ptr<test_unit_t> first = make(race_of_kind(1), 0, true);
+  std::shared_ptr<test_unit_t> second = make(race_of_kind(1), 0, true);
+  unit::followers().push_back(first);
+  unit::followers().push_back(second);
+  std::vector<unit::unit_id_t> visited;
+  unit::for_each_follower([&](unit::unit_t& u) {
+    visited.push_back(u.id());
+    // The first visit ends both followers; the walk still holds the first.
+    first.reset();
+    second.reset();
+    EXPECT_EQ(u.type, 0u);
+  });
+  EXPECT_EQ(visited.size(), 1u);
+  unit::prune_followers();
+  EXPECT_TRUE(unit::followers().empty());
+}
+
+}  // namespace object_test
