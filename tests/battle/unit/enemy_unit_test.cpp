@@ -417,6 +417,33 @@ TEST_F(EnemyTest, ARestoredEnemyDecodesItsBlockOnlyWhenFirstNeeded) {
   EXPECT_TRUE(other->record().decoded());
 }
 
+TEST_F(EnemyTest, ARestoredChangedRaceIsTakenWithoutTheKeepFlag) {
+  struct case_t {
+    int32_t changed;
+    uint32_t type;
+    int32_t race_after;
+    uint32_t type_after;
+  };
+  const uint32_t mutant = kOrdinary | unit::type_word::kMutant;
+  const case_t cases[] = {
+      {0, kOrdinary, kPlainRace, kOrdinary},
+      {kFlagged, kOrdinary, kFlagged, kOrdinary},
+      {0x00777777, kOrdinary, kPlainRace, kOrdinary},  // names no record
+      // A mutant's changed race comes back through change_race with the keep
+      // flag clear, which clears its mutant bit.
+      {kFlagged, mutant, kFlagged, kOrdinary},
+      {0, mutant, kPlainRace, mutant},
+  };
+  for (const case_t& c : cases) {
+    unit::enemy_state_t state = unit::enemy_state_t::initial();
+    state.changed_race = c.changed;
+    const auto e = restore_enemy(unit::encode_enemy_state(state), kPlainRace, c.type);
+    e->settle();
+    EXPECT_EQ(e->race_id(), c.race_after) << c.changed << " " << c.type;
+    EXPECT_EQ(e->type, c.type_after) << c.changed << " " << c.type;
+  }
+}
+
 TEST_F(EnemyTest, ADamagedBlockRestoresTheDefaultsAndSaysSo) {
   std::vector<uint8_t> bytes = saved_npc(*make_enemy(kPlainRace, kOrdinary, 9));
   bytes.resize(bytes.size() - 3);
