@@ -14,6 +14,11 @@
 
 #include "stratum/grid/grid_types.h"
 
+namespace plovik::Xorshift {
+template <int Bits>
+struct xorshift_t;
+}  // namespace plovik::Xorshift
+
 namespace plovik::battle::act {
 class order_t;
 // Built by the rules, played in list order.
@@ -207,6 +212,11 @@ struct rules_table_t {
   std::function<bool(unit::unit_t& unit)> ai_flag;
   // Slot 37 of valets and enemies (absent: null).
   std::function<std::shared_ptr<void>(unit::unit_t& unit)> extra_list;
+  // A boss's shuffle: calls `advance` on each engine of the unit's ai log
+  // (the four, then the further one when the log has it; absent: nothing).
+  std::function<void(unit::unit_t& unit,
+                     const std::function<void(Xorshift::xorshift_t<64>& engine)>& advance)>
+      shuffle_ai_engines;
 };
 
 // The process-wide table; empty until the rules register.

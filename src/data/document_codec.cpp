@@ -373,8 +373,6 @@ void decode_floor_context(const pdlValue& root, floor_context_t& v) {
 
 // ---- Status ----
 
-namespace {
-
 void encode_conditions(pdlWriter& w, const condition_set_t& set) {
   {
     auto ids = w.open_array();
@@ -388,8 +386,6 @@ void encode_conditions(pdlWriter& w, const condition_set_t& set) {
   for (const auto& [kind, e] : set) turns.put_double(e.turns);
 }
 
-// Conditions from three parallel arrays starting at `first`; ids without a
-// btCondition record are dropped.
 bool decode_conditions(const pdlValue& root, size_t first, condition_set_t& set) {
   set.clear();
   const pdlValue* ids = at(root, first);
@@ -408,8 +404,6 @@ bool decode_conditions(const pdlValue& root, size_t first, condition_set_t& set)
   }
   return true;
 }
-
-}  // namespace
 
 void encode_status_entry(pdlWriter& w, const status_entry_t& entry) {
   w.put_double(entry.hp);

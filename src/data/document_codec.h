@@ -70,6 +70,14 @@ bool decode_result(const pdlValue& root, battle_result_t& v);
 void encode_floor_context(pdlWriter& w, const floor_context_t& v);  // "inf", inline
 void decode_floor_context(const pdlValue& root, floor_context_t& v);
 
+// An own passive set (a unit's conditions) as three parallel arrays: the ids,
+// the values and the remaining turns.
+void encode_conditions(pdlWriter& w, const condition_set_t& set);
+// The set from the three arrays starting at element `first` of `root`; ids
+// without a btCondition record are dropped. False when one of the three is
+// no array; a missing first array leaves the set empty.
+bool decode_conditions(const pdlValue& root, size_t first, condition_set_t& set);
+
 // "status": each entry's bytes are re-encoded first when stale.
 void encode_status(pdlWriter& w, status_t& status);
 bool decode_status(const pdlValue& root, status_t& status);

@@ -143,6 +143,12 @@ void add_unit_passives(passive_set_t& set, int32_t unit_id, const master_list_t&
 // without flag 0x04 in the record's byte +72 the default passive joins.
 const passive_set_ptr& build_unit_passive_set(passive_set_ptr& set, unit_record_t unit,
                                               const master_list_t& learned, bool add_default);
+// The shared set of an enemy: its race's rows for its learned list and, as
+// above, the default passive.
+inline const passive_set_ptr& npc_passive_set(passive_set_ptr& set, unit_record_t unit,
+                                              const master_list_t& learned, bool add_default) {
+  return build_unit_passive_set(set, unit, learned, add_default);
+}
 // The same, plus the passives of the valet's youkon levels.
 const passive_set_ptr& valet_passive_set(passive_set_ptr& set, unit_record_t unit,
                                          const master_list_t& learned, bool add_default);
