@@ -36,8 +36,6 @@ constexpr int32_t kNoEquipmentReach = 0x22FFFFFF;
 constexpr int32_t kEquipmentTargetRange = 0x220000F0;
 constexpr int32_t kHungerPassive = 0x2400001E;  // granted while the floor speeds up hunger
 
-info::passive kind_of(int32_t kind) { return info::passive{kind}; }
-
 // Stores a derived value in the status object, marking it changed.
 void store_total(size_t index, int32_t value) {
   data::status_t& status = data::status();
@@ -161,7 +159,7 @@ reach_t player_unit_t::attack_range_ex(int32_t& target_range) {
   reach.open = false;
   reach.reach_id = reach_id;
   reach.kind86 =
-      data::party_count_by_key(kind_of(passive_kind::kReachShape), shared_passives(), own_passives());
+      data::party_count_by_key(info::passive{passive_kind::kReachShape}, shared_passives(), own_passives());
   reach.natural = false;
   target_range = kEquipmentTargetRange;
   return reach;
