@@ -7,6 +7,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <string>
@@ -118,6 +120,15 @@ class DataTest : public ::testing::Test {
 
   // Sets a data file ("btUnit" -> data\btUnit.dat) for the next mount.
   void file(const std::string& name, const std::string& bytes) { files_[name] = bytes; }
+  // Sets every table of a game folder's data folder (its ".dat" files).
+  void files_from(const std::filesystem::path& data_folder) {
+    for (const auto& entry : std::filesystem::directory_iterator(data_folder)) {
+      if (entry.path().extension() != ".dat") continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      ASSERT_TRUE(in) << entry.path();
+      file(entry.path().stem().string(), std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+  }
   void remove_file(const std::string& name) { files_.erase(name); }
   // Replaces every mounted archive by one holding the files set so far.
   void mount() {

@@ -2,9 +2,6 @@
 // them: their size, their level, their growth and their names.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "enemy_fixture.h"
@@ -20,13 +17,7 @@ class SampleEnemiesTest : public EnemyTest {
  protected:
   void SetUp() override {
     EnemyTest::SetUp();
-    const std::filesystem::path folder = OSTRAWEN_GAME_FOLDER "/data";
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-      if (entry.path().extension() != ".dat") continue;
-      std::ifstream in(entry.path(), std::ios::binary);
-      ASSERT_TRUE(in) << entry.path();
-      file(entry.path().stem().string(), std::string(std::istreambuf_iterator<char>(in), {}));
-    }
+    files_from(OSTRAWEN_GAME_FOLDER "/data");
     mount();
     data::reset_all_tables();
     plovik::battle::reset_config();

@@ -4,9 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -32,13 +29,7 @@ class SamplePlayerTest : public battle_test::BattleModeTest {
     BattleModeTest::SetUp();
     data::game_state_hooks() = {};
     data::reset_all();
-    const std::filesystem::path folder = OSTRAWEN_GAME_FOLDER "/data";
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-      if (entry.path().extension() != ".dat") continue;
-      std::ifstream in(entry.path(), std::ios::binary);
-      ASSERT_TRUE(in) << entry.path();
-      file(entry.path().stem().string(), std::string(std::istreambuf_iterator<char>(in), {}));
-    }
+    files_from(OSTRAWEN_GAME_FOLDER "/data");
     mount();
     data::set_ivalue(data::kActivePlayer, kPlayer);
     mode = make_mode();

@@ -3,9 +3,6 @@
 // growth and passive rows, their skills the master and remover rows.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "data/script_variables.h"
@@ -24,13 +21,7 @@ class SampleUnitsTest : public ValetTest {
  protected:
   void SetUp() override {
     ValetTest::SetUp();
-    const std::filesystem::path folder = OSTRAWEN_GAME_FOLDER "/data";
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-      if (entry.path().extension() != ".dat") continue;
-      std::ifstream in(entry.path(), std::ios::binary);
-      ASSERT_TRUE(in) << entry.path();
-      file(entry.path().stem().string(), std::string(std::istreambuf_iterator<char>(in), {}));
-    }
+    files_from(OSTRAWEN_GAME_FOLDER "/data");
     mount();
     mode = make_mode();
     // The trial scene's party: the player character active, ヒナタ in the
