@@ -62,7 +62,8 @@ figure_command_t finish(Interface::interface_t& screen, figure_command_t figure)
 int32_t figure_kind_of_unit(unit::unit_t& unit) {
   const uint32_t type = unit.type;
   if (type & unit::type_word::kClassMask) return (type & unit::type_word::kPlayer) ? 13 : 12;
-  if (type & unit::type_word::kBoss) return boss_kind(unit.initial_race ? unit.initial_race.create_value() : 0);
+  if (type & unit::type_word::kBoss)
+    return boss_kind(unit.initial_race ? unit.initial_race.create_value() : 0);
   if (type & unit::type_word::kMutant) return 8;
   if (type & unit::type_word::kOrigin) return unit.race_flag() ? 6 : 7;
   return 0;
@@ -75,10 +76,14 @@ int32_t figure_kind_of_lower(const unit::lower_t& object) {
   if (item_kind >= 6 && item_kind <= 11) return 2;
   if (race.flags(2) & 0x01) return 5;
   switch (item_kind) {
-    case 3: return 1;
-    case 4: return 4;
-    case 5: return 3;
-    default: return 0;
+    case 3:
+      return 1;
+    case 4:
+      return 4;
+    case 5:
+      return 3;
+    default:
+      return 0;
   }
 }
 
@@ -150,7 +155,8 @@ void add_figure_commands_of_unit(const figure_command_t& figure, unit::unit_t& u
     if (on_aura_floor) chain(figure, screen.change_aura(id, Interface::aura_t{kAuraKind, 0}, true));
   }
 
-  chain(figure, screen.actor_status(id, unit.label().to_std_string(), unit.in_pinch(), unit.hp(), unit.max_hp()));
+  chain(figure,
+        screen.actor_status(id, unit.label().to_std_string(), unit.in_pinch(), unit.hp(), unit.max_hp()));
 
   if ((unit.type & unit::type_word::kOrigin) && mode == figure_mode::kInPlay && unit.owner)
     refresh_sight(*unit.owner, figure);
@@ -159,9 +165,11 @@ void add_figure_commands_of_unit(const figure_command_t& figure, unit::unit_t& u
 void add_figure_commands_of_lower(const figure_command_t& figure, unit::lower_t& object, int32_t mode) {
   if (!figure) return;
   Interface::interface_t& screen = screen_of(object.owner);
-  const bool reveal_all = object.owner && object.owner->difficulty && (object.owner->difficulty.flag_byte() & 1);
+  const bool reveal_all =
+      object.owner && object.owner->difficulty && (object.owner->difficulty.flag_byte() & 1);
   if (!reveal_all) {
-    if (auto* trap = dynamic_cast<unit::ltrap_t*>(&object); trap && trap->race && (trap->race.flags(3) & 0x01))
+    if (auto* trap = dynamic_cast<unit::ltrap_t*>(&object);
+        trap && trap->race && (trap->race.flags(3) & 0x01))
       chain(figure, screen.ignite_actor(object.id(), !trap->ext, true));
   }
   chain(figure, screen.footer_text(object.id(), object.label().to_std_string()));
@@ -190,7 +198,8 @@ void refresh_sight(system_t::implement_t& battle, const figure_command_t& figure
     if (handle) chain(figure, screen.hide_actor(id, handle, true, false, -1));
   }
   if (!seen.discard.empty()) chain(figure, screen.discard(seen.discard));
-  if (!seen.mark.empty()) chain(figure, screen.marker(std::set<Interface::unit_id_t>(seen.mark.begin(), seen.mark.end())));
+  if (!seen.mark.empty())
+    chain(figure, screen.marker(std::set<Interface::unit_id_t>(seen.mark.begin(), seen.mark.end())));
 }
 
 }  // namespace plovik::battle

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "../../data/game_fixture.h"
 #include "battle/mode/battle_mode.h"
 #include "battle/rules_link.h"
 #include "battle/unit/lower.h"
 #include "battle/unit/ltrap.h"
 #include "battle/unit/player_unit.h"
+#include "data/battle/btConfig.h"
 #include "stratum/grid/grid_size.h"
 #include "support/battle_screen_double.h"
 #include "unit_fixture.h"
@@ -149,6 +151,33 @@ TEST_F(FiguresTest, UnitRecordCarriesModelPlaceSizeAndValuePair) {
   EXPECT_NE(pair->value_b, 1.0f);
 }
 
+TEST_F(FiguresTest, ScaleFromTheConfigurationForKeptRacesAndMutants) {
+  struct case_t {
+    uint32_t type;
+    float scale;
+  } const cases[] = {
+      {unit::type_word::kValet | unit::type_word::kKeepsRace, 1.5f},
+      {unit::type_word::kPlayer | unit::type_word::kKeepsRace, 1.5f},
+      {unit::type_word::kMutant, 2.5f},
+      {unit::type_word::kOrdinary | unit::type_word::kKeepsRace, 1.5f},  // byte 0 set: the party's value
+      {unit::type_word::kBoss, 1.0f},
+      {unit::type_word::kValet, 1.0f},
+  };
+  auto scales = [&](const std::map<size_t, game_test::config_value_t>& values, size_t ids) {
+    file("btConfig", game_test::config_document(values, ids));
+    mount();
+    data::reset_all_tables();
+    battle::reset_config();
+    std::vector<float> out;
+    for (const case_t& c : cases)
+      out.push_back(battle::figure_record_of_unit(*make(race_of_kind(1), c.type))->scale);
+    return out;
+  };
+  const std::vector<float> configured = scales({{93, 1.5}, {94, 2.5}}, 210);
+  for (size_t n = 0; n < std::size(cases); ++n) EXPECT_FLOAT_EQ(configured[n], cases[n].scale) << n;
+  for (float scale : scales({}, 93)) EXPECT_FLOAT_EQ(scale, 1.0f);  // ids 93 and 94 absent: 1.0
+}
+
 TEST_F(FiguresTest, FloorObjectKinds) {
   EXPECT_EQ(battle::figure_kind_of_lower(*plain(kItemRace)), 2);
   EXPECT_EQ(battle::figure_kind_of_lower(*plain(kHidden)), 1);
@@ -236,14 +265,15 @@ TEST_F(FiguresTest, SightRefreshNeedsAPlayer) {
 }
 
 TEST_F(FiguresTest, SightRefreshOnlyForObjectsAddedInPlay) {
-  const unit::unit_init_t init = unit::unit_init_t::from_args(
-      mode_.get(), mode_->object_counter.get(), data::find_unit_record(race_of_kind(1)), 1, 1, 0,
-      unit::type_word::kPlayer, {1u, 2u, 3u, 4u});
+  const unit::unit_init_t init = unit::unit_init_t::from_args(mode_.get(), mode_->object_counter.get(),
+                                                              data::find_unit_record(race_of_kind(1)), 1, 1,
+                                                              0, unit::type_word::kPlayer, {1u, 2u, 3u, 4u});
   auto player = std::make_shared<unit::player_unit_t>(init);
   mode_->units[player->id()] = player;
   auto alive = std::make_shared<int>(0);
   int passes = 0;
-  battle::rules_table().sight_by_distance = [&](unit::player_unit_t& seer, int32_t, battle::sight_result_t& out) {
+  battle::rules_table().sight_by_distance = [&](unit::player_unit_t& seer, int32_t,
+                                                battle::sight_result_t& out) {
     EXPECT_EQ(&seer, player.get());
     ++passes;
     out.visibility.push_back({7u, alive});
