@@ -71,8 +71,9 @@ struct unit_actor_init_t {
   int32_t floor_value = 0;
   float scale = 1.0f;
   bool flag = false;
+  // The value pair: {0, 1.0}, or {5, the unit's passive scale} for a mutant.
   int32_t value_a = 0;
-  int32_t value_b = 0;
+  float value_b = 1.0f;
 };
 
 struct aura_t {
