@@ -142,6 +142,8 @@ struct rules_table_t {
   std::function<void(unit::player_unit_t& player, int32_t value, int32_t room, sight_result_t& out)>
       sight_by_room;
   std::function<void(unit::player_unit_t& player, int32_t value, sight_result_t& out)> sight_by_distance;
+  // Empties the seen set of the player's decision log, the sight passes' working set (absent: nothing).
+  std::function<void(unit::player_unit_t& player)> clear_seen;
   // A unit's three decision logs into and out of its saved form (absent: nothing).
   std::function<void(unit::unit_t& unit, void* saved)> write_logs;
   std::function<void(const void* saved, void* init)> read_logs;

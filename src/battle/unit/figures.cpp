@@ -186,8 +186,10 @@ void refresh_sight(system_t::implement_t& battle, const figure_command_t& figure
   if (!sight.unlimited && battle.stratum)
     room = battle.stratum->room_of(stratum::cell_index({player->cells.x0, player->cells.y0}));
 
-  sight_result_t seen;
   const rules_table_t& rules = rules_table();
+  // The passes work in the decision log's seen set: empty before and after.
+  if (rules.clear_seen) rules.clear_seen(*player);
+  sight_result_t seen;
   if (sight.unlimited || room == -1) {
     if (rules.sight_by_distance) rules.sight_by_distance(*player, sight.moves, seen);
   } else if (rules.sight_by_room) {
@@ -200,6 +202,7 @@ void refresh_sight(system_t::implement_t& battle, const figure_command_t& figure
   if (!seen.discard.empty()) chain(figure, screen.discard(seen.discard));
   if (!seen.mark.empty())
     chain(figure, screen.marker(std::set<Interface::unit_id_t>(seen.mark.begin(), seen.mark.end())));
+  if (rules.clear_seen) rules.clear_seen(*player);
 }
 
 }  // namespace plovik::battle

@@ -272,10 +272,17 @@ TEST_F(FiguresTest, SightRefreshOnlyForObjectsAddedInPlay) {
   mode_->units[player->id()] = player;
   auto alive = std::make_shared<int>(0);
   int passes = 0;
+  // The passes' working set is emptied before and after each: a trace of the calls.
+  std::string trace;
+  battle::rules_table().clear_seen = [&](unit::player_unit_t& seer) {
+    EXPECT_EQ(&seer, player.get());
+    trace += 'c';
+  };
   battle::rules_table().sight_by_distance = [&](unit::player_unit_t& seer, int32_t,
                                                 battle::sight_result_t& out) {
     EXPECT_EQ(&seer, player.get());
     ++passes;
+    trace += 'p';
     out.visibility.push_back({7u, alive});
     out.visibility.push_back({8u, nullptr});
     out.mark.push_back(9u);
@@ -296,6 +303,7 @@ TEST_F(FiguresTest, SightRefreshOnlyForObjectsAddedInPlay) {
   for (const case_t& c : cases) {
     SCOPED_TRACE(testing::Message() << c.lower << " type " << c.type << " mode " << c.mode);
     passes = 0;
+    trace.clear();
     screen_->records.clear();
     if (c.lower) {
       battle::make_figure_of_lower(*plain(kHidden), c.mode);
@@ -303,6 +311,7 @@ TEST_F(FiguresTest, SightRefreshOnlyForObjectsAddedInPlay) {
       battle::make_figure_of_unit(*make(race_of_kind(1), c.type), c.mode);
     }
     EXPECT_EQ(passes, c.passes);
+    EXPECT_EQ(trace, c.passes ? "cpc" : "");
     EXPECT_EQ(count("hide_actor"), static_cast<size_t>(c.passes));  // the live handle only
     EXPECT_EQ(count("marker"), static_cast<size_t>(c.passes));
     EXPECT_EQ(count("discard"), 0u);
