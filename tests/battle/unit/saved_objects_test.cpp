@@ -76,7 +76,9 @@ TEST_F(SavedObjectsTest, TheTypeWordChoosesTheClass) {
     const auto made = restore(bytes, saved_id);
     ASSERT_NE(made, nullptr) << c.type;
     EXPECT_EQ(saved_id, 0u) << "no \"unit\" key";
-    if (c.made != made_t::valet) EXPECT_EQ(made->type, c.type) << "a valet rewrites its own class bits";
+    if (c.made != made_t::valet) {
+      EXPECT_EQ(made->type, c.type) << "a valet rewrites its own class bits";
+    }
     EXPECT_EQ(std::dynamic_pointer_cast<unit::player_unit_t>(made) != nullptr, c.made == made_t::player) << c.type;
     EXPECT_EQ(std::dynamic_pointer_cast<unit::valet_unit_t>(made) != nullptr, c.made == made_t::valet) << c.type;
     EXPECT_EQ(std::dynamic_pointer_cast<unit::enemy_unit_t>(made) != nullptr, c.made == made_t::enemy) << c.type;
