@@ -326,4 +326,55 @@ TEST_F(SavedObjectsTest, FloorItemsKeepTheirItemAndIdZeroWritesNone) {
   EXPECT_EQ(std::dynamic_pointer_cast<unit::ltrap_t>(plain), nullptr);
 }
 
+// The sample game's tables: each kind saved and restored with them loaded.
+class SampleSavedObjectsTest : public SavedObjectsTest {
+ protected:
+  void SetUp() override {
+    SavedObjectsTest::SetUp();
+    files_from(OSTRAWEN_GAME_FOLDER "/data");
+    mount();
+    data::reset_all_tables();
+    plovik::battle::reset_config();
+  }
+};
+
+TEST_F(SampleSavedObjectsTest, EachSampleKindComesBack) {
+  struct case_t {
+    int32_t race;
+    uint32_t type;
+  };
+  const case_t enemies[] = {{0x201, kOrdinary}, {0x202, kOrdinary}, {0x203, kBoss}};
+  for (const case_t& c : enemies) {
+    const data::unit_record_t record = data::find_unit_record(c.race);
+    ASSERT_TRUE(record) << c.race;
+    const auto enemy = make_enemy(c.race, c.type, record.default_level());
+    const auto back = restore_as<unit::enemy_unit_t>(saved(*enemy));
+    ASSERT_NE(back, nullptr) << c.race;
+    EXPECT_EQ(back->level(), enemy->level()) << c.race;
+    EXPECT_EQ(back->hp(), enemy->hp()) << c.race;
+    EXPECT_EQ(back->size, enemy->size) << c.race;
+    EXPECT_EQ(back->name().to_std_string(), enemy->name().to_std_string()) << c.race;
+  }
+  unit::unit_init_t valet_init = init_for(0x101, unit::type_word::kValet);
+  valet_init.valet_order = 1;
+  const auto valet = restore_as<unit::valet_unit_t>(saved(*std::make_shared<unit::valet_unit_t>(valet_init)));
+  ASSERT_NE(valet, nullptr);
+  EXPECT_EQ(valet->order, 1u);
+  EXPECT_EQ(valet->initial_race_id(), 0x101);
+  const auto player = restore_as<unit::player_unit_t>(
+      saved(*std::make_shared<unit::player_unit_t>(init_for(0x0A, unit::type_word::kPlayer))));
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ(player->initial_race_id(), 0x0A);
+  for (int32_t id : {0x02000001, 0x03000001}) {
+    const data::unit_record_t record = data::find_unit_record(id);
+    ASSERT_TRUE(record) << id;
+    const auto lying = std::make_shared<unit::litem_t>(unit::litem_init_t::from_args(
+        mode_.get(), mode_->object_counter.get(), record, {1, 1}, data::item_t(record, 0)));
+    const auto back = std::dynamic_pointer_cast<unit::litem_t>(restore_lower(saved(*lying)));
+    ASSERT_NE(back, nullptr) << id;
+    EXPECT_EQ(back->item.id, id);
+    EXPECT_EQ(back->name().to_std_string(), lying->name().to_std_string()) << id;
+  }
+}
+
 }  // namespace saved_objects_test
