@@ -1,6 +1,9 @@
 // An item lying on a floor cell.
 #include "battle/unit/litem.h"
 
+#include "data/document_codec.h"
+#include "plib/pdl.h"
+
 namespace plovik::battle::unit {
 
 data::item_t floor_item_copy(const data::item_t& item) {
@@ -35,6 +38,13 @@ litem_init_t litem_init_t::from_args(battle_t* battle, int32_t* counter, data::u
 litem_t::litem_t(const litem_init_t& init) : lower_t(init), item(init.item) {}
 
 litem_t::~litem_t() = default;
+
+void litem_t::save(pdlWriter& out) {
+  lower_t::save(out);
+  if (item.id == 0) return;
+  out.put_string("item");
+  data::codec::encode_item(out, item);
+}
 
 string_t litem_t::name() { return item.long_text(true); }
 

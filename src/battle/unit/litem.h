@@ -24,6 +24,8 @@ class litem_t : public lower_t {
   explicit litem_t(const litem_init_t& init);
   ~litem_t() override;
 
+  // Slot 1: the floor object's keys, then "item" unless the item id is 0.
+  void save(pdlWriter& out) override;
   // Slot 4: the item's long text with its icon and level.
   string_t name() override;
   // Slot 5: the item's short text with its icon and level.

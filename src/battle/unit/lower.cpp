@@ -1,6 +1,8 @@
 // Floor objects: the cell mixin and trap construction records.
 #include "battle/unit/lower.h"
 
+#include "plib/pdl.h"
+
 namespace plovik::battle::unit {
 namespace lower_local {
 
@@ -40,5 +42,13 @@ lower_init_t lower_init_t::trap_from_args(battle_t* battle, int32_t* counter, da
 
 lower_t::lower_t(const lower_base_init_t& init)
     : object_t(init.owner, init.id, init.race, init.attachment), has_lt_t(init.x, init.z) {}
+
+void lower_t::save(pdlWriter& out) {
+  object_t::save(out);
+  out.put_string("x");
+  out.put_int(*x);
+  out.put_string("z");
+  out.put_int(*z);
+}
 
 }  // namespace plovik::battle::unit

@@ -71,6 +71,8 @@ class lower_t : public object_t, public has_lt_t {
  public:
   explicit lower_t(const lower_base_init_t& init);
 
+  // Slot 1: the object keys, then "x" and "z" of the cell.
+  void save(pdlWriter& out) override;
   // Slot 10: the object's cell.
   const h_rect_t<int>& area() const override { return cell_area(); }
 };

@@ -9,6 +9,9 @@ class ltrap_t : public lower_t {
  public:
   explicit ltrap_t(const lower_init_t& init);
 
+  // Slot 1: the floor object's keys, then "no" (when not 0), "ext" (when
+  // set) and "rem" (when limited).
+  void save(pdlWriter& out) override;
   // Slot 5: the name, followed by "(uses left)" when the uses are limited.
   string_t label() override;
 

@@ -56,8 +56,18 @@ void unit_t::save(pdlWriter& out) {
   out.put_uint64(seeds.low, seeds.high);
   out.put_string("type");
   out.put_uint(type);
-  out.put_string("general");
-  out.put_int(general);
+  call_if(rules_table().write_logs, *this, static_cast<void*>(&out));
+  {
+    auto value = out.open_keyed_array("general");
+    value.put_int(general);
+  }
+  if (hug) {
+    auto value = out.open_keyed_array("hug");
+    value.put_int(static_cast<int32_t>(hug->holder_id));
+    value.put_int(static_cast<int32_t>(hug->held_id));
+    value.put_int(hug->values[0]);
+    value.put_int(hug->values[1]);
+  }
 }
 
 bool unit_t::relink(const id_map_t& ids) {

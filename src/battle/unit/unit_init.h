@@ -10,6 +10,8 @@
 
 #include "battle/unit/object.h"
 
+class pdlValue;
+
 namespace plovik::battle::logic {
 class log_t;
 class ai_t;
@@ -47,6 +49,11 @@ struct unit_init_t {
   static unit_init_t from_args(battle_t* battle, int32_t* counter, data::unit_record_t race, int32_t x,
                                int32_t z, int32_t dir, uint32_t type, const std::array<uint32_t, 4>& words,
                                const unit_t* previous = nullptr);
+  // A unit from its saved object: the id from the counter, "x", "z", "dir"
+  // (4), "seeds" (fresh when missing or unreadable), the decision logs read
+  // by the rules, "general" and "hug". `type` is the value the factory read.
+  static unit_init_t from_saved(battle_t* battle, int32_t* counter, data::unit_record_t race,
+                                const pdlValue& saved, uint32_t type);
 };
 
 }  // namespace plovik::battle::unit

@@ -485,7 +485,11 @@ TEST_F(UnitTest, SavedKeysHoldTheIdsAndTheUnitsPlainFields) {
   EXPECT_EQ(integer("z"), 9);
   EXPECT_EQ(integer("dir"), 6);
   EXPECT_EQ(integer("type"), 0x0201);
-  EXPECT_EQ(integer("general"), -42);
+  const pdlValue* general = doc.find("general");
+  ASSERT_NE(general, nullptr);
+  ASSERT_TRUE(general->is_array()) << "the general accumulator is saved as an array of one integer";
+  ASSERT_EQ(general->size(), 1u);
+  EXPECT_EQ(pdl_get_int(*general->at(0)).value, -42);
   EXPECT_NE(doc.find("seeds"), nullptr);
 }
 
