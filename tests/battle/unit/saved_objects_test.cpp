@@ -375,6 +375,18 @@ TEST_F(SampleSavedObjectsTest, EachSampleKindComesBack) {
     EXPECT_EQ(back->item.id, id);
     EXPECT_EQ(back->name().to_std_string(), lying->name().to_std_string()) << id;
   }
+  // The spike trap: two uses, shown when it goes off.
+  const data::unit_record_t spike = data::find_unit_record(0x01000001);
+  ASSERT_TRUE(spike);
+  const auto trap = std::make_shared<unit::ltrap_t>(
+      unit::lower_init_t::trap_from_args(mode_.get(), mode_->object_counter.get(), spike, {2, 3}, 0));
+  trap->rem = 1;
+  const auto back = std::dynamic_pointer_cast<unit::ltrap_t>(restore_lower(saved(*trap)));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->rem, 1);
+  EXPECT_TRUE(back->ext);
+  EXPECT_EQ(back->label().to_std_string(), trap->label().to_std_string());
+  EXPECT_NE(back->label().to_std_string().find("(1)"), std::string::npos) << "the uses left";
 }
 
 }  // namespace saved_objects_test
