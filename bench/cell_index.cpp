@@ -32,14 +32,6 @@ constexpr int kSide = 64;
 constexpr int kObjects = 200;
 constexpr int kQueries = 10000;
 
-void print_uptime(const char* when) {
-  if (FILE* pipe = popen("uptime", "r")) {
-    char line[256];
-    while (std::fgets(line, sizeof line, pipe)) std::printf("uptime %s: %s", when, line);
-    pclose(pipe);
-  }
-}
-
 // A fixed stream of grid points (xorshift32).
 struct points_t {
   uint32_t state = 0x9E3779B9u;
@@ -192,10 +184,10 @@ BENCHMARK(BM_SingleCellQueries)->Arg(0)->Arg(1000)->Iterations(200);
 }  // namespace
 
 int main(int argc, char** argv) {
-  print_uptime("before");
+  bench_support::print_uptime("before");
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  print_uptime("after");
+  bench_support::print_uptime("after");
   return 0;
 }

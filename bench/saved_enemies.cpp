@@ -29,14 +29,6 @@ constexpr int kEnemies = 50;
 constexpr int32_t kRace = 0x01000001;
 constexpr int32_t kItemRace = 0x01000006;
 
-void print_uptime(const char* when) {
-  if (FILE* pipe = popen("uptime", "r")) {
-    char line[256];
-    while (std::fgets(line, sizeof line, pipe)) std::printf("uptime %s: %s", when, line);
-    pclose(pipe);
-  }
-}
-
 // A unit table in memory: one enemy race (kind 1) and one item (kind 6).
 void install_units() {
   static std::vector<uint8_t> rows = [] {
@@ -137,10 +129,10 @@ BENCHMARK(BM_RestoreSavedEnemies)->Iterations(400);
 }  // namespace
 
 int main(int argc, char** argv) {
-  print_uptime("before");
+  bench_support::print_uptime("before");
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  print_uptime("after");
+  bench_support::print_uptime("after");
   return 0;
 }
