@@ -16,12 +16,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "battle/battle_holder.h"
 #include "battle/distributer/distributer.h"
+#include "battle/populate/entry.h"
 #include "battle/unit/cell_index.h"
 #include "battle/unit/unit_fwd.h"
 #include "core/core.h"
@@ -42,6 +44,9 @@ class stratum_t;
 }
 namespace plovik::info {
 struct devilinf_t;
+}
+namespace plovik::data {
+class item_t;
 }
 
 namespace plovik::battle {
@@ -99,6 +104,7 @@ class system_t::implement_t : public core::stepping::core_t, public core::has_ad
  public:
   using unit_id_t = unit::unit_id_t;
   using unit_ptr = std::shared_ptr<unit::unit_t>;
+  using valet_ptr = std::shared_ptr<unit::valet_unit_t>;
 
   // Made only through pre_shared::make_pre_shared (the battle's factory).
   implement_t(const std::shared_ptr<implement_t>& self, bool cancel_to_leave, bool mp_rose);
@@ -125,20 +131,113 @@ class system_t::implement_t : public core::stepping::core_t, public core::has_ad
   bool load_room(int32_t x, int32_t z, const basic_string_t<char>& folder, int32_t ver, bool flag);
   bool finish_load(const basic_string_t<char>& folder, int32_t ver, bool flag);
 
-  // With no units on the floor yet, the operations of the populated floor
-  // answer as for an empty one.
-  int32_t count_enemies() override { return 0; }
-  bool is_stay_enemy() override { return false; }
-  std::optional<unit_place_t> player_place() override { return std::nullopt; }
-  int32_t get_opposite_dir(int32_t, int32_t, int32_t) override { return 4; }
-  bool set_player(int32_t, int32_t, int32_t, int32_t) override { return false; }
-  bool add_any_unit(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override { return false; }
-  bool add_select_item(int32_t, int32_t) override { return false; }
-  bool add_initial_enemy(int32_t, int32_t) override { return false; }
-  bool add_initial_stop() override { return false; }
-  void add_initial_stop_sp(int32_t) override {}
-  bool add_initial_trap(bool, bool) override { return false; }
-  bool add_initial_item(bool) override { return false; }
+  // ---- The populated floor: the face's operations (cells are the battle's) ----
+
+  int32_t count_enemies() override;  // count_active_enemies
+  bool is_stay_enemy() override;     // enemies_remain
+  bool is_boss_alive();
+  std::optional<unit_place_t> player_place() override;
+  int32_t get_opposite_dir(int32_t x, int32_t z, int32_t unit_id) override;
+  bool set_player(int32_t character_id, int32_t x, int32_t z, int32_t direction) override;
+  bool add_any_unit(int32_t unit_id, int32_t x, int32_t z, int32_t direction, int32_t level,
+                    int32_t markers) override;
+  bool add_select_item(int32_t x, int32_t z) override;
+  bool add_initial_enemy(int32_t mode, int32_t count) override;
+  bool add_initial_stop() override;
+  void add_initial_stop_sp(int32_t percent) override;
+  bool add_initial_trap(bool largest, bool no_floor_traps) override;
+  bool add_initial_item(bool largest) override;
+
+  // ---- Placement (populate/placement.cpp) ----
+
+  // Shuffled cells that may take something; empty when fewer than 10 remain.
+  std::vector<int32_t> candidate_cells(int32_t radius, bool exclude_player_room, bool corridors, bool rooms,
+                                       const h_rect_t<int>* excluded);
+  // Draws an unset facing first; true with the position set.
+  bool pick_cell(data::unit_record_t record, grid_point_t& position, int32_t& facing,
+                 const std::vector<int32_t>& candidates, double spread_chance);
+  bool find_place(data::unit_record_t record, grid_point_t& position, int32_t& facing, int32_t radius,
+                  bool exclude_player_room, double spread_chance);
+  // The cells of units that keep clear of room doors, and of the objects of
+  // unit record 1014; sorted, built on first request.
+  const std::vector<int32_t>& get_flagged_cells();
+  void drop_flagged_cells() { flagged_cells.reset(); }
+  const std::vector<int32_t>& get_object_cells();
+  void drop_object_cells() { object_cells.reset(); }
+  bool touches_object_cells(const h_rect_t<int>& area);
+
+  // ---- Units entering the floor (populate/unit_entry.cpp) ----
+
+  using after_t = std::weak_ptr<driver::node_t>;
+  entry_t add_unit(data::unit_record_t record, grid_point_t position, int32_t facing, int32_t level_mode,
+                   int32_t level, bool boss, bool mutant, bool no_figure, const after_t& after,
+                   int32_t hide_argument);
+  entry_t add_player(int32_t race_id, grid_point_t position, int32_t facing, bool quiet);
+  struct valet_entry_t {
+    data::unit_record_t record;
+    unit_ptr player;
+  };
+  std::optional<valet_entry_t> valet_to_enter(int32_t valet_id);
+  entry_t place_valet(int32_t valet_id, bool behind, const after_t& after, const grid_point_t* near,
+                      const std::shared_ptr<driver::node_t>& panel_node);
+  struct party_entry_t {
+    entry_t player;
+    std::map<int32_t, entry_t> valets;  // by valet id
+  };
+  party_entry_t place_party(int32_t race_id, grid_point_t position, int32_t facing);
+  std::shared_ptr<driver::node_t> show_unit(unit::unit_t& unit);
+  std::shared_ptr<driver::node_t> show_enemy(unit::unit_t& unit, bool separate_queue);
+  void retire_other_players(const unit::unit_t& player, const std::shared_ptr<driver::node_t>& node);
+  // Filled by the floor start: refreshes the cockpit on the player's first placement.
+  std::function<void(const unit_ptr& player)> cockpit_refresh;
+
+  // ---- Enemies (populate/initial_enemies.cpp) ----
+
+  race_distributer_t& enemy_table();
+  std::vector<unit_ptr> call_units(grid_point_t position, int32_t spiral_direction, int32_t count, bool forced,
+                                   float mutant_chance);
+  bool called_mutant_roll(float chance);
+  int32_t count_active_enemies();
+
+  // ---- Traps, zones and items (populate/floor_objects.cpp) ----
+
+  std::shared_ptr<unit::lower_t> add_trap(data::unit_record_t record, grid_point_t cell, int32_t code,
+                                          int32_t visibility, const after_t& after, bool separate_queue);
+  entry_t drop_item(data::unit_record_t record, grid_point_t cell, const data::item_t& item, const after_t& after,
+                    bool appraise);
+  std::shared_ptr<driver::node_t> show_trap(unit::lower_t& object, bool separate_queue);
+  std::shared_ptr<driver::node_t> show_item(unit::lower_t& object);
+  void drop_fall(const std::shared_ptr<driver::node_t>& node, unit::lower_t& object,
+                 const std::shared_ptr<driver::node_t>& watched, double delay);
+
+  // ---- The initial stoppers, traps and items (populate/initial_objects.cpp) ----
+
+  data::floor_record_t floor_variant(bool second);
+  bool place_stoppers(int8_t min, int8_t max, bool corridors, bool rooms, bool fixed_too);
+  int32_t add_traps(const data::floor_record_t* variant, int32_t count, bool no_floor_traps, bool fixed_too,
+                    bool special_only, const after_t& after);
+  double get_stopper_factor();
+
+  // ---- Party queries (populate/party_queries.cpp; the registry walks in valet_registry.cpp) ----
+
+  int32_t count_alive_valets();
+  bool valet_alive(int32_t valet_id, bool need_hp);
+  valet_ptr valet_by_race(int32_t valet_id, bool need_hp);
+  valet_ptr last_alive_valet();
+  unit_ptr last_alive_member();
+  int32_t turn_order_of(const unit::unit_t& unit, int32_t fallback);
+  unit_ptr previous_of_unit(unit::unit_t& unit);
+  bool any_valet_alive();
+  bool any_valet();
+  bool enemies_remain();
+  std::vector<unit::reaction_t> player_reactions(int32_t occasion);
+  void refresh_party_conditions(const std::shared_ptr<driver::node_t>& player_node,
+                                const std::map<unit_id_t, std::shared_ptr<driver::node_t>>& valet_nodes);
+  void refresh_conditions(unit::unit_t& unit, const std::shared_ptr<driver::node_t>& after, bool floor_start);
+  void refresh_footer(entry_t& entry);
+  void show_unit_after(unit::unit_t& unit, const after_t& after);
+  warp_anchor_t warp_anchor();
+  warp_anchor_t find_warp_anchor(const warp_anchor_t& request);
   int32_t add_reward_item(int32_t, int32_t, int32_t, int32_t, float) override { return 0; }
   void popup_kotodama(int32_t, bool) override {}
   int32_t popup_youkon(int32_t, bool) override { return 0; }
@@ -161,7 +260,6 @@ class system_t::implement_t : public core::stepping::core_t, public core::has_ad
   std::weak_ptr<unit::unit_t> player_ref;
   // The valet turn-order registry (valet_registry.cpp): valets by turn-order
   // number; the walks hold each valet while they hand it on.
-  using valet_ptr = std::shared_ptr<unit::valet_unit_t>;
   void add_valet(const valet_ptr& valet);
   void add_valets(std::vector<valet_ptr> valets);
   void renumber_valets();

@@ -19,5 +19,6 @@ class lower_t;  // a floor object (trap, item, zone)
 struct hug_t;
 struct unit_init_t;
 struct skill_list_t;
+struct reaction_t;
 
 }  // namespace plovik::battle::unit
