@@ -228,7 +228,7 @@ int g_refreshes = 0;
 // whatever the result holds.
 TEST_F(PartyFunctions, TheBossQueryAsksTheFloorElseTheLatestResult) {
   mount_party();
-  data::result_section().for_write() = {3, 0x80000001, 0, true};
+  data::result_section().for_write() = {3, 1, 0, true};
   EXPECT_EQ(run("return BTL_IsBossAlive()"), "true");
   data::result_section().for_write().marker = false;
   EXPECT_EQ(run("return BTL_IsBossAlive()"), "false");
