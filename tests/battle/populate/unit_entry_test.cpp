@@ -546,6 +546,13 @@ TEST_F(UnitEntryTest, SetPlayerPlacesTheParty) {
   EXPECT_EQ(place->x, 5);
   EXPECT_EQ(place->direction, 4);
   EXPECT_EQ(mode_->valets_by_race.size(), 1u);
+
+  // Any facing a script hands over still turns the valets' spiral.
+  remake({11, 22, 33, 44, 55, 66});
+  ASSERT_TRUE(build_rectangle());
+  EXPECT_TRUE(mode_->set_player(kPlayerRace, 5, 5, INT32_MAX));
+  EXPECT_EQ(mode_->player_place()->direction, INT32_MAX);
+  EXPECT_EQ(mode_->valets_by_race.size(), 1u);
 }
 
 TEST_F(UnitEntryTest, ScriptAddedUnitsTakeTheirMarkersAndLevel) {
