@@ -24,28 +24,6 @@ const std::vector<int32_t>& implement_t::get_object_cells() {
 }
 bool implement_t::touches_object_cells(const h_rect_t<int>&) { return false; }
 
-// ==== unit entry ====
-
-std::optional<unit_place_t> implement_t::player_place() { return std::nullopt; }
-int32_t implement_t::get_opposite_dir(int32_t, int32_t, int32_t) { return 4; }
-bool implement_t::set_player(int32_t, int32_t, int32_t, int32_t) { return false; }
-bool implement_t::add_any_unit(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return false; }
-bool implement_t::add_select_item(int32_t, int32_t) { return false; }
-entry_t implement_t::add_unit(data::unit_record_t, grid_point_t, int32_t, int32_t, int32_t, bool, bool, bool,
-                              const after_t&, int32_t) {
-  return {};
-}
-entry_t implement_t::add_player(int32_t, grid_point_t, int32_t, bool) { return {}; }
-std::optional<implement_t::valet_entry_t> implement_t::valet_to_enter(int32_t) { return std::nullopt; }
-entry_t implement_t::place_valet(int32_t, bool, const after_t&, const grid_point_t*,
-                                 const std::shared_ptr<driver::node_t>&) {
-  return {};
-}
-implement_t::party_entry_t implement_t::place_party(int32_t, grid_point_t, int32_t) { return {}; }
-std::shared_ptr<driver::node_t> implement_t::show_unit(unit::unit_t&) { return {}; }
-std::shared_ptr<driver::node_t> implement_t::show_enemy(unit::unit_t&, bool) { return {}; }
-void implement_t::retire_other_players(const unit::unit_t&, const std::shared_ptr<driver::node_t>&) {}
-
 // ==== initial objects ====
 
 bool implement_t::add_initial_stop() { return false; }
