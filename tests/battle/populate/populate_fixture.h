@@ -45,6 +45,8 @@ using plovik::battle::grid_point_t;
 using cell_t = plovik::battle::cell_t;
 using area_t = plovik::battle::area_t;
 using mode_t = battle_test::mode_t;
+// The same; unlike mode_t it does not meet POSIX's mode_t under a using-directive.
+using battle_t = battle_test::mode_t;
 
 // ---- Unit records (ids of this fixture; the unit tests' rows stay too) ----
 
