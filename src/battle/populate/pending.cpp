@@ -7,29 +7,6 @@ namespace plovik::battle {
 
 using implement_t = system_t::implement_t;
 
-
-// ==== enemies and floor objects ====
-
-int32_t implement_t::count_enemies() { return 0; }
-bool implement_t::add_initial_enemy(int32_t, int32_t) { return false; }
-system_t::race_distributer_t& implement_t::enemy_table() { return enemy_races(); }
-std::vector<implement_t::unit_ptr> implement_t::call_units(grid_point_t, int32_t, int32_t, bool, float) {
-  return {};
-}
-bool implement_t::called_mutant_roll(float) { return false; }
-int32_t implement_t::count_active_enemies() { return 0; }
-std::shared_ptr<unit::lower_t> implement_t::add_trap(data::unit_record_t, grid_point_t, int32_t, int32_t,
-                                                     const after_t&, bool) {
-  return {};
-}
-entry_t implement_t::drop_item(data::unit_record_t, grid_point_t, const data::item_t&, const after_t&, bool) {
-  return {};
-}
-std::shared_ptr<driver::node_t> implement_t::show_trap(unit::lower_t&, bool) { return {}; }
-std::shared_ptr<driver::node_t> implement_t::show_item(unit::lower_t&) { return {}; }
-void implement_t::drop_fall(const std::shared_ptr<driver::node_t>&, unit::lower_t&,
-                            const std::shared_ptr<driver::node_t>&, double) {}
-
 // ==== initial objects ====
 
 bool implement_t::add_initial_stop() { return false; }
