@@ -68,17 +68,6 @@ std::shared_ptr<driver::node_t> implement_t::show_item(unit::lower_t&) { return 
 void implement_t::drop_fall(const std::shared_ptr<driver::node_t>&, unit::lower_t&,
                             const std::shared_ptr<driver::node_t>&, double) {}
 
-// ==== initial objects ====
-
-bool implement_t::add_initial_stop() { return false; }
-void implement_t::add_initial_stop_sp(int32_t) {}
-bool implement_t::add_initial_trap(bool, bool) { return false; }
-bool implement_t::add_initial_item(bool) { return false; }
-data::floor_record_t implement_t::floor_variant(bool) { return {}; }
-bool implement_t::place_stoppers(int8_t, int8_t, bool, bool, bool) { return false; }
-int32_t implement_t::add_traps(const data::floor_record_t*, int32_t, bool, bool, bool, const after_t&) { return 0; }
-double implement_t::get_stopper_factor() { return 1.0; }
-
 // ==== party queries ====
 
 bool implement_t::is_stay_enemy() { return false; }
