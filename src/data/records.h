@@ -83,7 +83,7 @@ struct unit_layout : id_layout {
   static constexpr field_t<int32_t> battle_value{"battle_value", 60};
   static constexpr field_t<float> fourth_amount{"fourth_amount", 60};
   static constexpr field_t<int32_t> position{"position", 64};
-  static constexpr field_t<uint8_t> flags{"flags", 68, 5};          // bytes 68 to 72
+  static constexpr field_t<uint8_t> flags{"flags", 68, 6};          // bytes 68 to 73
   static constexpr field_t<uint32_t> item_flags{"item_flags", 68};  // bytes 68 to 71 as one word
 };
 static_assert(layout::fits(unit_layout::size, unit_layout::base, unit_layout::flags));

@@ -7,23 +7,6 @@ namespace plovik::battle {
 
 using implement_t = system_t::implement_t;
 
-// ==== placement ====
-
-std::vector<int32_t> implement_t::candidate_cells(int32_t, bool, bool, bool, const h_rect_t<int>*) { return {}; }
-bool implement_t::pick_cell(data::unit_record_t, grid_point_t&, int32_t&, const std::vector<int32_t>&, double) {
-  return false;
-}
-bool implement_t::find_place(data::unit_record_t, grid_point_t&, int32_t&, int32_t, bool, double) { return false; }
-const std::vector<int32_t>& implement_t::get_flagged_cells() {
-  if (!flagged_cells) flagged_cells = std::make_unique<std::vector<int32_t>>();
-  return *flagged_cells;
-}
-const std::vector<int32_t>& implement_t::get_object_cells() {
-  if (!object_cells) object_cells = std::make_unique<std::vector<int32_t>>();
-  return *object_cells;
-}
-bool implement_t::touches_object_cells(const h_rect_t<int>&) { return false; }
-
 // ==== unit entry ====
 
 std::optional<unit_place_t> implement_t::player_place() { return std::nullopt; }

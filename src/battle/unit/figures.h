@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "battle/battle_holder.h"
 #include "battle/battle_screen.h"
 #include "battle/unit/unit_fwd.h"
 
