@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "data/random.h"
 #include "data/script_variables.h"
 
 namespace plovik::data {
@@ -156,6 +157,15 @@ dungeon_values_t& dungeon_t::touch() {
   get();
   bytes.present = false;
   return values_;
+}
+
+bool dungeon_t::mutant_roll(int32_t floor_level) {
+  dungeon_values_t& run = touch();
+  Xorshift::xorshift_t<32> engine{run.chance_state()};
+  const int32_t earlier = std::max(run.mutant_count(), 0);
+  const bool hit = floor_chance(floor_level, static_cast<uint32_t>(earlier), engine);
+  run.chance_state() = engine.x;
+  return hit;
 }
 
 // ---- dung2 ----

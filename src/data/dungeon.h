@@ -136,6 +136,10 @@ struct dungeon_values_t {
   // The serial of the last floor turned into a monster floor (unset: 0x80000000).
   int32_t& monster_floor_serial() { return ints_b[1]; }
   int32_t monster_floor_serial() const { return ints_b[1]; }
+  // The mutants the run has brought in so far (the first of the four int32
+  // values, saved as they are).
+  int32_t& mutant_count() { return ints_a[0]; }
+  int32_t mutant_count() const { return ints_a[0]; }
 };
 
 class dungeon_t {
@@ -148,6 +152,13 @@ class dungeon_t {
   const dungeon_values_t& get();
   // Decodes and marks the object changed.
   dungeon_values_t& touch();
+  // Whether a mutant joins a floor of `floor_level`: the floor chance of the
+  // run (configuration 98 to 101 interpolate the divisor over the floor
+  // levels) with the mutants brought in so far as its count of earlier
+  // successes, drawn on the run's chance engine; each mutant divides the next
+  // chance again. Marks the object changed; the caller counts a mutant that
+  // actually joins.
+  bool mutant_roll(int32_t floor_level);
   dungeon_values_t& raw() { return values_; }
   lazy_bytes_t bytes;
 

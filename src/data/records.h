@@ -330,6 +330,8 @@ struct floor_layout : id_layout {
   static constexpr field_t<int8_t> room_stopper_max{"room_stopper_max", 81};
   static constexpr field_t<int8_t> passage_stopper_min{"passage_stopper_min", 82};
   static constexpr field_t<int8_t> passage_stopper_max{"passage_stopper_max", 83};
+  static constexpr field_t<int8_t> enemy_min{"enemy_min", 94};  // initial enemies
+  static constexpr field_t<int8_t> enemy_max{"enemy_max", 95};
   static constexpr field_t<float> column{"column", 100, 16};
 };
 static_assert(layout::fits(floor_layout::size, floor_layout::folder, floor_layout::item_max,
@@ -359,6 +361,9 @@ class floor_record_t : public record_view_t<floor_layout> {
   int16_t weapon_max() const { return get(L::weapon_max); }
   int16_t protector_min() const { return get(L::protector_min); }
   int16_t protector_max() const { return get(L::protector_max); }
+  int8_t enemy_min() const { return get(L::enemy_min); }
+  int8_t enemy_max() const { return get(L::enemy_max); }
+  // The enemy weights; in the column header record, the columns' unit ids.
   float column(int n) const { return get(L::column, static_cast<size_t>(n)); }
   // Item counts: 0 the total, 1 to 12 the categories.
   count_range_t item_count(size_t n) const { return {get(L::item_min, n), get(L::item_max, n)}; }

@@ -20,7 +20,7 @@
 #include "unit_fixture.h"
 #include "valet_fixture.h"
 
-namespace {
+namespace figures_test {
 
 using namespace unit_fixture;
 namespace battle = plovik::battle;
@@ -339,4 +339,4 @@ TEST_F(FigureValetTest, PanelAndHpInModesZeroAndOneOnly) {
   }
 }
 
-}  // namespace
+}  // namespace figures_test
