@@ -32,6 +32,10 @@ enum id_kind_t : uint32_t {
 
 constexpr uint32_t id_kind(int32_t id) { return static_cast<uint32_t>(id) >> 24; }
 constexpr int32_t id_number(int32_t id) { return id & 0xFFFFFF; }
+// The low 24 bits sign-extended: the unit id a stopper row of a drop table names.
+constexpr int32_t id_number_signed(int32_t id) {
+  return static_cast<int32_t>(static_cast<uint32_t>(id) << 8) >> 8;
+}
 constexpr int32_t make_id(uint32_t kind, uint32_t number) {
   return static_cast<int32_t>(kind << 24 | (number & 0xFFFFFF));
 }

@@ -139,12 +139,15 @@ using shortcut_t = std::array<int32_t, 2>;
 using shortcuts_t = std::array<shortcut_t, 10>;
 
 // A random stream of the initial floor items: the two seed words of a 64-bit
-// xorshift engine and the number of draws taken since seeding.
+// xorshift engine, the last outcome (`flag`) and the number of draws taken
+// since seeding. `streak` counts the equal outcomes in a row; it lives in
+// memory only (never saved: 0 after a load or a reset).
 struct drop_stream_t {
   uint32_t seed_a = 0;
   uint32_t seed_b = 0;
   bool flag = false;
   int32_t counter = 0;
+  int32_t streak = 0;
 };
 struct drop_streams_t {
   std::array<drop_stream_t, 2> streams;

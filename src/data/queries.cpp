@@ -99,6 +99,28 @@ weighted_list_t weighted_drops(drop_kind_t kind, int32_t level, int32_t selector
   return list;
 }
 
+namespace {
+// Stopper rows name their unit by the row id's low 24 bits.
+void stopper_unit_ids(std::vector<int32_t>& ids) {
+  for (int32_t& id : ids) id = id_number_signed(id);
+}
+}  // namespace
+
+std::vector<int32_t> fixed_traps(int32_t level) { return drop_ids(drop_kind_t::traps, level); }
+std::vector<int32_t> fixed_items(int32_t level) { return drop_ids(drop_kind_t::items, level); }
+std::vector<int32_t> fixed_stoppers(int32_t level, int32_t selector) {
+  std::vector<int32_t> ids = drop_ids(drop_kind_t::stoppers, level, selector);
+  stopper_unit_ids(ids);
+  return ids;
+}
+weighted_list_t weighted_traps(int32_t level) { return weighted_drops(drop_kind_t::traps, level); }
+weighted_list_t weighted_stoppers(int32_t level, int32_t selector) {
+  weighted_list_t list = weighted_drops(drop_kind_t::stoppers, level, selector);
+  for (weighted_entry_t& e : list.entries) e.id = id_number_signed(e.id);
+  return list;
+}
+weighted_list_t take_weighted_list(int32_t level) { return weighted_drops(drop_kind_t::items, level); }
+
 // ---- Difficulty and floors ----
 
 difficulty_record_t default_difficulty_record() {
@@ -147,6 +169,17 @@ int32_t floor_kind(floor_record_t floor) {
 
 int32_t difficulty_floor_value(difficulty_record_t record, int32_t kind) {
   return record.floor_value(kind == 1 ? 1 : kind == 3 ? 2 : 0);
+}
+
+variant_offsets_t variant_offsets(floor_record_t floor, difficulty_record_t difficulty) {
+  if (!difficulty) return {};
+  int slot = 0;
+  if (floor) {
+    const int32_t key = floor.second_key();
+    if (key >= 0x25100004 && key <= 0x25100006) slot = 1;
+    if (key == 0x25100007) slot = 2;
+  }
+  return difficulty.variant_offsets(slot);
 }
 
 double floor_factor(int32_t kind) {
@@ -564,7 +597,7 @@ int32_t side_index(uint8_t flags) {
   return flags ? 1 : 0;
 }
 
-int32_t unit_category(unit_record_t unit) {
+int32_t item_category(unit_record_t unit) {
   switch (unit.type()) {
     case 6:
       return 6;

@@ -61,7 +61,19 @@ struct weighted_list_t {
 };
 // {rate, id} of every record of the kind whose rate at the level is positive.
 weighted_list_t weighted_drops(drop_kind_t kind, int32_t level, int32_t selector = 0);
-inline weighted_list_t take_weighted_list(weighted_list_t& list) { return std::move(list); }
+
+// The floor population's queries of the current drop table, by floor level.
+// Fixed lists hold every id whose level range and step take the level;
+// weighted lists every id whose rate at the level is above 0. Stopper rows
+// (table chosen by the selector's sign) name their unit by their low 24 bits,
+// sign-extended; the lists hold those unit ids.
+std::vector<int32_t> fixed_traps(int32_t level);
+std::vector<int32_t> fixed_items(int32_t level);
+std::vector<int32_t> fixed_stoppers(int32_t level, int32_t selector);
+weighted_list_t weighted_traps(int32_t level);
+weighted_list_t weighted_stoppers(int32_t level, int32_t selector);
+// The weighted items, handed to the caller.
+weighted_list_t take_weighted_list(int32_t level);
 
 // ---- Difficulty and floors ----
 
@@ -76,6 +88,10 @@ int32_t threshold_value(difficulty_record_t record, int32_t level, bool second_l
 // 1 for second keys 0x25000004 to 0x25000006, 3 for 0x25000007, else 0.
 int32_t floor_kind(floor_record_t floor);
 int32_t difficulty_floor_value(difficulty_record_t record, int32_t kind);
+// The floor variant offsets of a difficulty by the floor's dungeon kind: the
+// pair at +76 for 0x25100004 to 0x25100006, +80 for 0x25100007, else (and
+// without a floor record) +72. {0, 0} for a null difficulty.
+variant_offsets_t variant_offsets(floor_record_t floor, difficulty_record_t difficulty);
 double floor_factor(int32_t kind);
 
 // ---- Masters and levels ----
@@ -164,6 +180,9 @@ string_t game_id_name(int32_t id);
 string_t item_property_name(int32_t property);
 string_t dungeon_mode_name(int32_t mode);
 int32_t side_index(uint8_t flags);
-int32_t unit_category(unit_record_t unit);
+// An item's category, 1 to 13: kind 6 is 6, 8 is 7, 9 is 8, a weapon (7) by
+// its lowest weapon flag (1 to 5); others, and a weapon without flags, by the
+// record's category id (13 when it names none of the twelve).
+int32_t item_category(unit_record_t unit);
 
 }  // namespace plovik::data

@@ -317,11 +317,31 @@ struct floor_layout : id_layout {
   static constexpr field_t<int16_t> weapon_max{"weapon_max", 38};
   static constexpr field_t<int16_t> protector_min{"protector_min", 40};
   static constexpr field_t<int16_t> protector_max{"protector_max", 42};
+  // Thirteen {min, max} item counts: pair 0 the total, pairs 1 to 12 the item categories.
+  static constexpr size_t kItemCounts = 13;
+  static constexpr field_t<int8_t> item_min{"item_min", 44, kItemCounts, 2};
+  static constexpr field_t<int8_t> item_max{"item_max", 45, kItemCounts, 2};
+  // Percent chances of the special items (the eight ids, the two ids).
+  static constexpr field_t<float> special_percent{"special_percent", 70, 2};
+  static constexpr field_t<int8_t> trap_min{"trap_min", 78};
+  static constexpr field_t<int8_t> trap_max{"trap_max", 79};
+  // Stopper counts of the room pass and of the passage pass.
+  static constexpr field_t<int8_t> room_stopper_min{"room_stopper_min", 80};
+  static constexpr field_t<int8_t> room_stopper_max{"room_stopper_max", 81};
+  static constexpr field_t<int8_t> passage_stopper_min{"passage_stopper_min", 82};
+  static constexpr field_t<int8_t> passage_stopper_max{"passage_stopper_max", 83};
   static constexpr field_t<int8_t> enemy_min{"enemy_min", 94};  // initial enemies
   static constexpr field_t<int8_t> enemy_max{"enemy_max", 95};
   static constexpr field_t<float> column{"column", 100, 16};
 };
-static_assert(layout::fits(floor_layout::size, floor_layout::folder, floor_layout::column));
+static_assert(layout::fits(floor_layout::size, floor_layout::folder, floor_layout::item_max,
+                           floor_layout::special_percent, floor_layout::passage_stopper_max, floor_layout::column));
+
+// A {min, max} count of a floor record.
+struct count_range_t {
+  int8_t min = 0;
+  int8_t max = 0;
+};
 
 class floor_record_t : public record_view_t<floor_layout> {
  public:
@@ -345,6 +365,14 @@ class floor_record_t : public record_view_t<floor_layout> {
   int8_t enemy_max() const { return get(L::enemy_max); }
   // The enemy weights; in the column header record, the columns' unit ids.
   float column(int n) const { return get(L::column, static_cast<size_t>(n)); }
+  // Item counts: 0 the total, 1 to 12 the categories.
+  count_range_t item_count(size_t n) const { return {get(L::item_min, n), get(L::item_max, n)}; }
+  float special_percent(size_t n) const { return get(L::special_percent, n); }
+  count_range_t trap_count() const { return {get(L::trap_min), get(L::trap_max)}; }
+  count_range_t room_stopper_count() const { return {get(L::room_stopper_min), get(L::room_stopper_max)}; }
+  count_range_t passage_stopper_count() const {
+    return {get(L::passage_stopper_min), get(L::passage_stopper_max)};
+  }
 };
 
 // "btCondition".
@@ -449,6 +477,9 @@ struct difficulty_layout : id_layout {
   static constexpr field_t<int16_t> threshold{"threshold", 24, 2 * kThresholds, 4};
   static constexpr field_t<int16_t> threshold_value{"threshold_value", 26, 2 * kThresholds, 4};
   static constexpr field_t<int32_t> floor_value{"floor_value", 72, 3};  // kinds 0, 1, 3
+  // The same words read as {int16, int16} floor variant offsets by dungeon kind.
+  static constexpr field_t<int16_t> variant_first{"variant_first", 72, 3, 4};
+  static constexpr field_t<int16_t> variant_second{"variant_second", 74, 3, 4};
   static constexpr field_t<float> item_percent{"item_percent", 84};
   static constexpr field_t<float> item_percent2{"item_percent2", 88};
   static constexpr field_t<float> factor92{"factor92", 92, 2};
@@ -457,7 +488,13 @@ struct difficulty_layout : id_layout {
 };
 static_assert(layout::fits(difficulty_layout::size, difficulty_layout::threshold_value,
                            difficulty_layout::factor92, difficulty_layout::name,
-                           difficulty_layout::flag_byte));
+                           difficulty_layout::flag_byte, difficulty_layout::variant_second));
+
+// The two floor variant offsets of a difficulty record.
+struct variant_offsets_t {
+  int16_t first = 0;
+  int16_t second = 0;
+};
 
 class difficulty_record_t : public record_view_t<difficulty_layout> {
  public:
@@ -471,6 +508,10 @@ class difficulty_record_t : public record_view_t<difficulty_layout> {
     return {get(L::threshold, index), get(L::threshold_value, index)};
   }
   int32_t floor_value(int slot) const { return get(L::floor_value, static_cast<size_t>(slot)); }
+  variant_offsets_t variant_offsets(int slot) const {
+    const auto i = static_cast<size_t>(slot);
+    return {get(L::variant_first, i), get(L::variant_second, i)};
+  }
   float item_percent() const { return get(L::item_percent); }
   float item_percent2() const { return get(L::item_percent2); }
   float factor92(int n) const { return get(L::factor92, static_cast<size_t>(n)); }

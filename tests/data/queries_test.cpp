@@ -112,6 +112,69 @@ TEST_F(QueriesTest, IdsByKindFollowLevelsAndSteps) {
         << static_cast<int>(c.kind) << " level " << c.level << " selector " << c.selector;
 }
 
+// The floor population's queries split each kind's rows by the same level
+// rule: fixed lists by level range and step, weighted lists by rate.
+TEST_F(QueriesTest, FloorQueriesSplitFixedAndWeightedRows) {
+  const std::array<int16_t, 8> rated = {1, 10, 20, 20, 0, 0, 0, 0};
+  file("btDropped", fld0({drop(0x01000001, 1, 9, 2, rated),       // trap: fixed on odd levels, weighted
+                          drop(0x01000002, 5, 5, 0),              // trap: fixed on level 5 only, no rate
+                          drop(0x02000001, 1, 9, 1, rated),       // item
+                          drop(0x03000001, 4, 4, 0, rated),       // item: fixed only on level 4
+                          drop(0x260003F4, 1, 9, 1, rated),       // stopper 1012, selector 0
+                          drop(0x26FFFFFF, 1, 9, 1, rated),       // stopper -1: sign-extended
+                          drop(0x290003F5, 1, 9, 1, rated),       // stopper 1013, negative selector
+                          drop(0x2A0003F6, 1, 9, 1, {3, 9, 0, 0, 0, 0, 0, 0})}));  // 1014: never weighted
+  mount();
+  using v = std::vector<int32_t>;
+  EXPECT_EQ(fixed_traps(5), (v{0x01000001, 0x01000002}));
+  EXPECT_EQ(fixed_traps(4), v{});
+  EXPECT_EQ(fixed_items(4), (v{0x02000001, 0x03000001}));
+  EXPECT_EQ(fixed_items(5), (v{0x02000001}));
+  EXPECT_EQ(fixed_stoppers(3, 0), (v{1012, -1}));
+  EXPECT_EQ(fixed_stoppers(3, -2), (v{1013}));
+  EXPECT_EQ(fixed_stoppers(3, 2), (v{1014}));
+
+  const auto ids = [](const weighted_list_t& list) {
+    v out;
+    for (const weighted_entry_t& e : list.entries) out.push_back(e.id);
+    return out;
+  };
+  EXPECT_EQ(ids(weighted_traps(4)), (v{0x01000001})) << "a rate covers levels the step skips";
+  EXPECT_EQ(ids(take_weighted_list(4)), (v{0x02000001, 0x03000001}));
+  const weighted_list_t stoppers = weighted_stoppers(4, 0);
+  EXPECT_EQ(ids(stoppers), (v{1012, -1}));
+  EXPECT_DOUBLE_EQ(stoppers.total, 0.4);
+  EXPECT_EQ(ids(weighted_stoppers(4, 1)), v{}) << "a rate of 0 is left out";
+  EXPECT_EQ(ids(weighted_traps(11)), v{});
+}
+
+// The offset pair by the floor's dungeon kind; the same words as the per-kind values.
+TEST_F(QueriesTest, VariantOffsetsByDungeonKind) {
+  using L = difficulty_layout;
+  record_t r(difficulty_layout{}, 0);
+  r.set(L::variant_first, 1, 0).set(L::variant_second, -2, 0);
+  r.set(L::variant_first, 3, 1).set(L::variant_second, 4, 1);
+  r.set(L::variant_first, -5, 2).set(L::variant_second, 6, 2);
+  file("btDifficulty", fld0({r}));
+  mount();
+  const difficulty_record_t d = find_difficulty_record(0);
+  struct case_t {
+    int32_t key;  // 0: no floor record
+    int16_t first, second;
+  };
+  for (const case_t c : {case_t{0, 1, -2}, case_t{0x25000004, 1, -2}, case_t{0x25100004, 3, 4},
+                         case_t{0x25100006, 3, 4}, case_t{0x25100007, -5, 6}, case_t{0x25100008, 1, -2}}) {
+    const record_t floor = record_t(floor_layout{}, 1).set(floor_layout::second_key, c.key);
+    const floor_record_t f = c.key ? floor_record_t(reinterpret_cast<const uint8_t*>(floor.bytes().data()))
+                                   : floor_record_t();
+    const variant_offsets_t o = variant_offsets(f, d);
+    EXPECT_EQ(o.first, c.first) << std::hex << c.key;
+    EXPECT_EQ(o.second, c.second) << std::hex << c.key;
+  }
+  EXPECT_EQ(d.floor_value(1), 4 << 16 | 3) << "little-endian halves of the kind-1 word";
+  EXPECT_EQ(variant_offsets(floor_record_t(), difficulty_record_t()).first, 0);
+}
+
 record_t difficulty(int32_t id, int32_t limit) {
   return record_t(difficulty_layout{}, id).set(difficulty_layout::limit, limit);
 }
@@ -531,7 +594,7 @@ TEST_F(QueriesTest, NamesForLogs) {
   EXPECT_EQ(side_index(0x03), 2);
 }
 
-TEST(UnitCategory, ByTypeWeaponBitsAndCategoryId) {
+TEST(ItemCategory, ByTypeWeaponBitsAndCategoryId) {
   struct case_t {
     int32_t type;
     uint8_t weapon_bits;
@@ -549,7 +612,7 @@ TEST(UnitCategory, ByTypeWeaponBitsAndCategoryId) {
                            .set(unit_layout::type, c.type)
                            .set(unit_layout::weapon_flags, c.weapon_bits)
                            .set(unit_layout::category, c.category);
-    EXPECT_EQ(unit_category(unit_record_t(reinterpret_cast<const uint8_t*>(r.bytes().data()))), c.expected)
+    EXPECT_EQ(item_category(unit_record_t(reinterpret_cast<const uint8_t*>(r.bytes().data()))), c.expected)
         << c.type << " " << int{c.weapon_bits} << " " << std::hex << c.category;
   }
 }
