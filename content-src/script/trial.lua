@@ -90,7 +90,8 @@ local function ready_party()
 end
 
 -- The floor's first inhabitants, as a dungeon's floor script puts them: the
--- party where the floor chooses (an unset cell), the floor's enemies in its
+-- party where the floor chooses (an unset cell; the active valets beside the
+-- player), the floor's enemies in its
 -- own number, its stoppers, traps and items; then the set-up ends.
 local UNSET = 0x80000000
 local function populate_floor()
@@ -230,6 +231,7 @@ define_script("trial", {
   -- it again. (The floor is walked once the battle runs its turns.)
   cave = function()
     page(11, "アキ", "洞窟へ降りよう。")
+    BTL_SetValetActive(HINATA, true) -- she goes down with the player (set before the floor runs)
     local ready = _BTL_Initialize(false) and _BTL_InitFloor(CAVE, 0, 0, false) ~= 0
       and _BTL_LoadStratum(false)
     if ready then
