@@ -119,22 +119,31 @@ class PopulateTest : public enemy_fixture::EnemyTest {
   void SetUp() override {
     EnemyTest::SetUp();
     previous_size_ = stratum::grid_size();
-    // EnemyTest's rows (the unit tests' kinds and the race without items), then ours.
-    std::vector<record_t> units;
-    for (int32_t kind : unit_fixture::kUnitKinds) units.push_back(unit_fixture::unit_row(kind));
-    record_t no_item = unit_fixture::unit_row(1);
-    no_item.set(data::unit_layout::id, enemy_fixture::kNoItemRace).set(data::unit_layout::flags, uint8_t{0x80}, 2);
-    units.push_back(no_item);
-    for (const record_t& row : place_rows()) units.push_back(row);
-    file("btUnit", fld0(units));
-    mount();
-    data::reset_all_tables();
+    add_unit_rows({});
     install_rules();
   }
   void TearDown() override {
     mode_.reset();
     stratum::set_grid_size(previous_size_.width, previous_size_.height);
     EnemyTest::TearDown();  // puts the rules table back
+  }
+
+  // Writes btUnit again: EnemyTest's rows (the unit tests' kinds and the race
+  // without items), this fixture's, then `extra` (a trap with other bits of
+  // byte +71: place_row(id, 3, 1, 0, bits)); mounts the tables again, so
+  // records looked up before are stale.
+  void add_unit_rows(const std::vector<record_t>& extra) {
+    std::vector<record_t> units;
+    for (int32_t kind : unit_fixture::kUnitKinds) units.push_back(unit_fixture::unit_row(kind));
+    record_t no_item = unit_fixture::unit_row(1);
+    no_item.set(data::unit_layout::id, enemy_fixture::kNoItemRace).set(data::unit_layout::flags, uint8_t{0x80}, 2);
+    units.push_back(no_item);
+    for (const record_t& row : place_rows()) units.push_back(row);
+    for (const record_t& row : extra) units.push_back(row);
+    file("btUnit", fld0(units));
+    mount();
+    data::reset_all_tables();
+    plovik::battle::reset_config();
   }
 
   // The four placement entries of the rules table from the double; the
