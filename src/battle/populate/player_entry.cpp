@@ -55,9 +55,9 @@ entry_t implement_t::add_player(int32_t race_id, grid_point_t position, int32_t 
     noted_hug = previous->hug ? previous->hug : previous->hugged_by.lock();
   }
 
-  const unit::unit_init_t init =
-      unit::unit_init_t::from_args(this, object_counter.get(), record, position.x, position.y, facing,
-                                   unit::type_word::kPlayer, {seeds.x, seeds.y, seeds.z, seeds.w}, previous.get());
+  const unit::unit_init_t init = unit::unit_init_t::from_args(
+      this, object_counter.get(), record, position.x, position.y, facing, unit::type_word::kPlayer,
+      {seeds.x, seeds.y, seeds.z, seeds.w}, previous.get());
   auto made = std::make_shared<unit::player_unit_t>(init);
   made->set_hp(std::max(1.0, std::min(made->shown_hp(), noted_hp)), false);
 
@@ -89,7 +89,8 @@ entry_t implement_t::add_player(int32_t race_id, grid_point_t position, int32_t 
   return {made, node};
 }
 
-void implement_t::retire_other_players(const unit::unit_t& player, const std::shared_ptr<driver::node_t>& node) {
+void implement_t::retire_other_players(const unit::unit_t& player,
+                                       const std::shared_ptr<driver::node_t>& node) {
   for (auto it = units.begin(); it != units.end();) {
     const unit_ptr& unit = it->second;
     if (!unit) {

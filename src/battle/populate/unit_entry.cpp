@@ -112,8 +112,9 @@ entry_t implement_t::add_unit(data::unit_record_t record, grid_point_t position,
   if (origin == 0) origin = unit::type_word::kOrdinary;
   if (level == kUnsetLevel) level = kUnsetLevel + 1;
 
-  unit::unit_init_t init = unit::unit_init_t::from_args(this, object_counter.get(), race, position.x, position.y,
-                                                        facing, origin, rotated_words(seeds, position));
+  unit::unit_init_t init =
+      unit::unit_init_t::from_args(this, object_counter.get(), race, position.x, position.y, facing, origin,
+                                   rotated_words(seeds, position));
   init.made_new = true;
   init.start_level = level;
   auto made = std::make_shared<unit::enemy_unit_t>(init);
@@ -152,7 +153,8 @@ std::optional<implement_t::valet_entry_t> implement_t::valet_to_enter(int32_t va
   return valet_entry_t{record, std::move(leader)};
 }
 
-entry_t implement_t::place_valet(int32_t valet_id, bool behind, const after_t& after, const grid_point_t* near,
+entry_t implement_t::place_valet(int32_t valet_id, bool behind, const after_t& after,
+                                 const grid_point_t* near,
                                  const std::shared_ptr<driver::node_t>& panel_node) {
   const std::optional<valet_entry_t> entering = valet_to_enter(valet_id);
   if (!entering) return {};
@@ -160,7 +162,8 @@ entry_t implement_t::place_valet(int32_t valet_id, bool behind, const after_t& a
   const cell_t leader_cell{leader.cells.x0, leader.cells.y0};
   const cell_t start = near ? cell_t{near->x, near->y} : leader_cell;
   // Any facing a script gave the player turns the spiral, as far as it goes.
-  const auto spiral = static_cast<int32_t>(((static_cast<int64_t>(leader.dir) + (behind ? 4 : 6)) % 8 + 8) % 8);
+  const auto spiral =
+      static_cast<int32_t>(((static_cast<int64_t>(leader.dir) + (behind ? 4 : 6)) % 8 + 8) % 8);
   const auto [cell, found] =
       call_or(rules_table().nearest_free_neighbour, std::pair<cell_t, bool>{start, false}, start, spiral,
               placement_of(entering->record), false, &leader_cell);

@@ -60,7 +60,8 @@ class UnitEntryTest : public PopulateTest {
     std::vector<record_t> units;
     for (int32_t kind : unit_fixture::kUnitKinds) units.push_back(unit_fixture::unit_row(kind));
     record_t no_item = unit_fixture::unit_row(1);
-    no_item.set(data::unit_layout::id, enemy_fixture::kNoItemRace).set(data::unit_layout::flags, uint8_t{0x80}, 2);
+    no_item.set(data::unit_layout::id, enemy_fixture::kNoItemRace)
+        .set(data::unit_layout::flags, uint8_t{0x80}, 2);
     units.push_back(no_item);
     for (const record_t& row : place_rows()) units.push_back(row);
     units.push_back(place_row(kSubstituted, 1, 1, 0, 0, 0x02));
@@ -138,10 +139,14 @@ TEST_F(UnitEntryTest, TypeWordsAndLevelsOfEnemies) {
     uint32_t type;
     int32_t expected;
   } const cases[] = {
-      {false, false, 0, 4, 0x0100, 4},        {false, false, 0, kUnset, 0x0100, 10},
-      {false, false, 1, kUnset, 0x0100, 12},  {false, false, 1, 4, 0x0100, 6},  // the floor's level picks the offset
-      {true, false, 1, 4, 0x0200, 9},         {false, true, 0, 4, 0x0C00, 7},
-      {true, true, 1, kUnset, 0x0E00, 18},    {true, true, 0, 4, 0x0E00, 7},
+      {false, false, 0, 4, 0x0100, 4},
+      {false, false, 0, kUnset, 0x0100, 10},
+      {false, false, 1, kUnset, 0x0100, 12},
+      {false, false, 1, 4, 0x0100, 6},  // the floor's level picks the offset
+      {true, false, 1, 4, 0x0200, 9},
+      {false, true, 0, 4, 0x0C00, 7},
+      {true, true, 1, kUnset, 0x0E00, 18},
+      {true, true, 0, 4, 0x0E00, 7},
   };
   int32_t x = 2;
   for (const case_t& c : cases) {
@@ -176,9 +181,9 @@ TEST_F(UnitEntryTest, MutantsOfARecordWithASubstituteAreTheSubstitute) {
     bool mutant;
     int32_t made;
   } const cases[] = {
-      {kSubstituted, true, kEnemy},     {kSubstituted, false, kSubstituted},
-      {kNoFlag, true, kNoFlag},         {kSecondRow, true, kBigEnemy},  // a row naming no record is passed over
-      {kLoop, true, kLoop},             // a substitute naming itself ends the search
+      {kSubstituted, true, kEnemy}, {kSubstituted, false, kSubstituted},
+      {kNoFlag, true, kNoFlag},     {kSecondRow, true, kBigEnemy},  // a row naming no record is passed over
+      {kLoop, true, kLoop},  // a substitute naming itself ends the search
   };
   int32_t x = 2;
   for (const case_t& c : cases) {
@@ -196,7 +201,8 @@ TEST_F(UnitEntryTest, MutantsOfARecordWithASubstituteAreTheSubstitute) {
 unit::seed_words_t expected_seeds(uint32_t id, const std::array<uint32_t, 4>& words, int32_t x, int32_t y) {
   const auto r = [](uint32_t w, uint32_t by) { return std::rotl(w, static_cast<int>(by & 31u)); };
   const auto ux = static_cast<uint32_t>(x), uy = static_cast<uint32_t>(y);
-  return unit::derive_seeds(id, {r(words[0], ux ^ uy), r(words[1], ux), r(words[2], uy), r(words[3], ux + uy)});
+  return unit::derive_seeds(id,
+                            {r(words[0], ux ^ uy), r(words[1], ux), r(words[2], uy), r(words[3], ux + uy)});
 }
 
 TEST_F(UnitEntryTest, EnemySeedsFollowTheBattleSeedsTheCellAndTheId) {
@@ -245,7 +251,7 @@ TEST_F(UnitEntryTest, EnemyFiguresGoOnTheQueueTheIntroAndTheAfterNodeSay) {
     bool no_figure;
     char queue;
   } const cases[] = {
-      {true, false, false, 'a'}, {true, true, false, 'a'},  {false, false, false, 'a'},
+      {true, false, false, 'a'}, {true, true, false, 'a'}, {false, false, false, 'a'},
       {false, true, false, 'b'}, {false, true, true, 0},
   };
   for (const case_t& c : cases) {
@@ -290,7 +296,7 @@ TEST_F(UnitEntryTest, ANewPlayerKeepsTheOldShownHpAsAnUpperBoundButNeverLessThan
     double expected;
   } const cases[] = {
       {kPlayerRace, 40.0, kStrong, 40.0}, {kPlayerRace, 50.0, kStrong, 50.0},  // never the new maximum
-      {kStrong, 80.0, kPlayerRace, 50.0}, {kStrong, 0.0, kPlayerRace, 1.0},     // dead: 1
+      {kStrong, 80.0, kPlayerRace, 50.0}, {kStrong, 0.0, kPlayerRace, 1.0},    // dead: 1
       {0, 30.0, kStrong, 30.0},           {0, 500.0, kPlayerRace, 50.0},
   };
   for (const case_t& c : cases) {
@@ -330,8 +336,8 @@ TEST_F(UnitEntryTest, PlayerEntryCommandsInOrder) {
   ASSERT_TRUE(loud);
   const std::string id = std::to_string(loud.object->id());
   EXPECT_EQ(names_from("set_player_actor"),
-            (std::vector<std::string>{"set_player_actor", "set_pc_race", "voice", "erase_actor", "change_pc_hp",
-                                      "change_tp"}));
+            (std::vector<std::string>{"set_player_actor", "set_pc_race", "voice", "erase_actor",
+                                      "change_pc_hp", "change_tp"}));
   EXPECT_EQ(arguments_of("set_player_actor"), std::vector<std::string>{id});
   EXPECT_EQ(arguments_of("set_pc_race"), std::vector<std::string>{std::to_string(kSpeaker)});
   EXPECT_EQ(arguments_of("erase_actor"), std::vector<std::string>{std::to_string(first.object->id())});
@@ -449,7 +455,8 @@ TEST_F(UnitEntryTest, PlaceValetCommandsWaitForThePanelAndHideUntilTheAfterNode)
             (std::vector<std::string>{"wait_watch", "set_valet_panel", "change_valet_hp", "hide_actor",
                                       "watch_from_actor"}));
   const std::string id = std::to_string(valet.object->id());
-  EXPECT_EQ(arguments_of("set_valet_panel"), std::vector<std::string>{id + ", " + std::to_string(kValets[0]) + ", 0"});
+  EXPECT_EQ(arguments_of("set_valet_panel"),
+            std::vector<std::string>{id + ", " + std::to_string(kValets[0]) + ", 0"});
   EXPECT_EQ(arguments_of("hide_actor"), std::vector<std::string>{id + ", live, true, false, -1"});
 }
 
@@ -503,7 +510,9 @@ TEST_F(UnitEntryTest, NothingIsMadeForAnUnknownRaceOrWithoutAPlayer) {
 TEST_F(UnitEntryTest, TheFirstPlacementRefreshesTheCockpitOnce) {
   ASSERT_TRUE(build_rectangle());
   std::vector<plovik::battle::unit::unit_id_t> refreshed;
-  mode_->cockpit_refresh = [&](const std::shared_ptr<unit::unit_t>& player) { refreshed.push_back(player->id()); };
+  mode_->cockpit_refresh = [&](const std::shared_ptr<unit::unit_t>& player) {
+    refreshed.push_back(player->id());
+  };
   ASSERT_TRUE(mode_->cockpit_pending);
   const auto first = mode_->place_party(kPlayerRace, {5, 5}, 2);
   const auto second = mode_->place_party(kPlayerRace, {6, 6}, 2);
@@ -528,12 +537,13 @@ TEST_F(UnitEntryTest, PlayerPlaceAndTheOppositeDirection) {
   struct case_t {
     int32_t x, z, race, facing;
   } const cases[] = {
-      {6, 3, kEnemy, 4},     {9, 6, kEnemy, 6},    {3, 3, kEnemy, 3},  {6, 9, kEnemy, 0},
-      {6, 6, kEnemy, -1},    {5, 5, kBigEnemy, 3},  // the 2 x 2 area's centre is (5.5, 5.5)
-      {6, 3, kMissing, 4},   {kUnset, 3, kEnemy, -1},
+      {6, 3, kEnemy, 4},   {9, 6, kEnemy, 6},       {3, 3, kEnemy, 3}, {6, 9, kEnemy, 0},
+      {6, 6, kEnemy, -1},  {5, 5, kBigEnemy, 3},  // the 2 x 2 area's centre is (5.5, 5.5)
+      {6, 3, kMissing, 4}, {kUnset, 3, kEnemy, -1},
   };
   for (const case_t& c : cases)
-    EXPECT_EQ(mode_->get_opposite_dir(c.x, c.z, c.race), c.facing) << c.x << " " << c.z << " " << std::hex << c.race;
+    EXPECT_EQ(mode_->get_opposite_dir(c.x, c.z, c.race), c.facing)
+        << c.x << " " << c.z << " " << std::hex << c.race;
 }
 
 TEST_F(UnitEntryTest, SetPlayerPlacesTheParty) {
