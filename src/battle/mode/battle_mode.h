@@ -286,6 +286,7 @@ class system_t::implement_t : public core::stepping::core_t, public core::has_ad
   bool mp_rose;
   std::unique_ptr<std::vector<int32_t>> flagged_cells;
   std::unique_ptr<std::vector<int32_t>> object_cells;
+  std::vector<int32_t> room_counts;  // pick_cell's count per room, reused
   uint32_t warned_turn = 0;
   uint32_t next_warning_turn = 0;
   int32_t next_warning_index = 0;
