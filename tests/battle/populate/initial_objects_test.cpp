@@ -566,7 +566,8 @@ TEST_F(InitialObjectsTest, DamagedCountsNeitherLoopNorReadPastTheLists) {
 // ---- A seeded run ----
 
 // The whole population of a floor, twice from the same seeds: the same
-// things on the same cells; from other seeds, other cells.
+// things on the same cells and the same screen commands; from other seeds,
+// other cells.
 TEST_F(InitialObjectsTest, ASeededRunRepeats) {
   set_drops({drop_row(stopper_row(kStopUnit), 20), drop_row(stopper_row(kPassageStopper), 20),
              drop_row(kTrap, 30), drop_row(kVisibleTrap, 10), fixed_row(kSpecialTrap), drop_row(kSword, 10),
@@ -580,6 +581,10 @@ TEST_F(InitialObjectsTest, ASeededRunRepeats) {
   counts.room_stoppers = {1, 3};
   counts.passage_stoppers = {0, 2};
   set_floors(counts);
+  struct run_t {
+    std::vector<placed_t> placed;
+    std::vector<std::string> commands;
+  };
   const auto run = [&](int32_t seed) {
     remake({5, 6, seed, 8, 9, 10});
     EXPECT_TRUE(build_three_rooms());
@@ -587,16 +592,21 @@ TEST_F(InitialObjectsTest, ASeededRunRepeats) {
     mode_->add_initial_stop_sp(5);
     mode_->add_initial_trap(false, false);
     mode_->add_initial_item(false);
-    std::vector<placed_t> all = floor_objects();
-    for (const placed_t& u : units()) all.push_back(u);
-    return all;
+    run_t out;
+    out.placed = floor_objects();
+    for (const placed_t& u : units()) out.placed.push_back(u);
+    for (const auto& r : screen_->records) out.commands.push_back(r.name + "(" + r.arguments + ") " + r.queue);
+    return out;
   };
-  const std::vector<placed_t> first = run(7);
-  EXPECT_GE(first.size(), 8u);
-  EXPECT_EQ(run(7), first);
-  EXPECT_NE(run(8), first);
-  EXPECT_EQ(count_race(first, kSpecialTrap), 1u);
-  EXPECT_EQ(count_race(first, kShield), 1u);
+  const run_t first = run(7);
+  EXPECT_GE(first.placed.size(), 8u);
+  EXPECT_FALSE(first.commands.empty());
+  const run_t again = run(7);
+  EXPECT_EQ(again.placed, first.placed);
+  EXPECT_EQ(again.commands, first.commands);
+  EXPECT_NE(run(8).placed, first.placed);
+  EXPECT_EQ(count_race(first.placed, kSpecialTrap), 1u);
+  EXPECT_EQ(count_race(first.placed, kShield), 1u);
 }
 
 }  // namespace initial_objects_test
