@@ -89,6 +89,21 @@ local function ready_party()
   print(ready and "trial: party ready" or "trial: party not ready")
 end
 
+-- The floor's first inhabitants, as a dungeon's floor script puts them: the
+-- party where the floor chooses (an unset cell; the active valets beside the
+-- player), the floor's enemies in its
+-- own number, its stoppers, traps and items; then the set-up ends.
+local UNSET = 0x80000000
+local function populate_floor()
+  if not _BTL_SetPlayer(UNSET, UNSET, 4) then print("trial: no place for the party") end
+  _BTL_AddInitialEnemy(0, UNSET)
+  BTL_AddInitialStop()
+  BTL_AddInitialTrap_(false)
+  BTL_AddInitialItem()
+  BTL_Initialized()
+  print("trial: floor populated, enemies " .. BTL_GetEnemyCount())
+end
+
 define_script("trial", {
   top = function()
     print("trial: top")
@@ -211,16 +226,18 @@ define_script("trial", {
     if _DAT_Camp(7) then wait_frame() end
     return jump_label("record")
   end,
-  -- The cave: the first floor of the sample dungeon, set up as a floor
-  -- script sets a floor up; the party stands at its entrance for a page and
-  -- leaves it again. (The floor is walked once the battle runs its turns.)
+  -- The cave: the first floor of the sample dungeon, set up and populated
+  -- as a floor script does it; the party stands on it for a page and leaves
+  -- it again. (The floor is walked once the battle runs its turns.)
   cave = function()
     page(11, "アキ", "洞窟へ降りよう。")
+    BTL_SetValetActive(HINATA, true) -- she goes down with the player (set before the floor runs)
     local ready = _BTL_Initialize(false) and _BTL_InitFloor(CAVE, 0, 0, false) ~= 0
       and _BTL_LoadStratum(false)
     if ready then
       BTL_SetVisible(true)
       print("trial: floor ready")
+      populate_floor()
       page(12, "アキ", "……暗いな。今日は引き返そう。")
     else
       print("trial: no floor")

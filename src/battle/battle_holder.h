@@ -53,6 +53,9 @@ class system_t {
 
   virtual int32_t count_enemies() = 0;
   virtual bool is_stay_enemy() = 0;
+  // The boss flag of the latest battle result while there is one; else
+  // whether a boss unit with at least 1 HP is on the floor.
+  virtual bool is_boss_alive() = 0;
   // Nothing without a player unit.
   virtual std::optional<unit_place_t> player_place() = 0;
 

@@ -1,10 +1,11 @@
 // Registers what the battle serves the others: the battle's lifetime behind
-// the script functions, the game state's question whether a floor runs, and
-// the floor record's release when the tables go.
+// the script functions, the game state's question whether a floor runs, the
+// floor record's release when the tables go, and the placement rules.
 #include "battle/battle_services.h"
 #include "battle/floor/floor_table.h"
 #include "battle/mode/battle_lifetime.h"
 #include "battle/mode/battle_mode.h"
+#include "battle/rules/placement_rules.h"
 #include "data/game_state.h"
 #include "data/tables.h"
 #include "stratum/grid/stratum.h"
@@ -55,4 +56,6 @@ void register_battle() {
   data::game_state_hooks().battle_floor_running = &floor_running;
   data::remove_table_reset_hook(&forget_floor_record);
   data::add_table_reset_hook(&forget_floor_record);
+  // Until the rules register their own placement entries.
+  battle::install_placement_rules();
 }

@@ -1,23 +1,34 @@
 // The cave of the sample scene: the reader reads up to the choice, where the
 // player takes 洞窟 with the keyboard alone (three quick taps of the down key
 // and Enter, each pressed and released inside one frame). The scene sets the
-// dungeon's first floor up as a floor script does: while its page waits the
-// battle floor runs, its grid has the generated floor's size and rooms, and
-// the field of the floor's folder is loaded; then the scene releases the
-// battle and goes on to its record page with no battle left.
+// dungeon's first floor up and populates it as a floor script does: while its
+// page waits the battle floor runs, its grid has the generated floor's size
+// and rooms, the field of the floor's folder is loaded, the player stands on
+// an open cell (as the script rows tell it), ヒナタ beside the player, and the
+// floor holds as many enemies as its record allows and the script printed;
+// then the scene releases the battle and goes on to its record page with no
+// battle left.
 #include <gtest/gtest.h>
 
+#include <lua.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "battle/battle_holder.h"
 #include "battle/mode/battle_mode.h"
+#include "battle/unit/valet_unit.h"
 #include "data/game_state.h"
 #include "menu/menu.h"
 #include "platform/base/debug_output.h"
 #include "road_support.h"
+#include "script/api/floor_functions.h"
 #include "script/choices/select_menu.h"
 #include "script/host/script_vars.h"
 #include "script/scenario_state.h"
+#include "stratum/grid/coordinates.h"
 #include "stratum/grid/stratum.h"
 
 namespace floor_road_test {
@@ -28,6 +39,8 @@ namespace player = sample_road::player;
 
 constexpr int kFrameLimit = 5000;
 constexpr int32_t kCave = 3;  // the fourth place of the choice
+constexpr int32_t kHinata = 0x101;
+constexpr char kPopulated[] = "trial: floor populated, enemies ";
 
 struct floor_road_t {
   int frames = 0;
@@ -42,6 +55,12 @@ struct floor_road_t {
   int rooms = 0;
   bool ready_printed = false;
   bool battle_left = false;
+  // The populated floor.
+  int32_t player_x = INT32_MIN, player_z = INT32_MIN;
+  bool player_on_open_cell = false;
+  int32_t hinata_distance = -1;  // Chebyshev, cells; -1 when ヒナタ is not on the floor
+  int32_t enemies = -1;          // BTL_GetEnemyCount's row
+  int32_t enemy_min = 0, enemy_max = 0;
 };
 floor_road_t floor_road;
 // What the scripts print (the debugger output).
@@ -49,6 +68,49 @@ std::string printed;
 
 battle::system_t::implement_t* floor_battle() {
   return dynamic_cast<battle::system_t::implement_t*>(battle::current_system());
+}
+
+// A floor row's number answer, called as a script calls it (no arguments).
+int32_t row_answer(const char* name) {
+  for (const auto& row : plovik::script_api::FloorFunctions()) {
+    if (std::strcmp(row.name, name) != 0) continue;
+    lua_State* lua = luaL_newstate();
+    const int results = row.function(lua);
+    const int32_t answer = results == 1 && lua_isnumber(lua, -1) ? static_cast<int32_t>(lua_tointeger(lua, -1))
+                                                                  : INT32_MIN;
+    lua_close(lua);
+    return answer;
+  }
+  ADD_FAILURE() << "no floor row " << name;
+  return INT32_MIN;
+}
+
+// What the road reads of the populated floor while its page waits.
+void read_population(floor_road_t& s, battle::system_t::implement_t& floor) {
+  s.player_x = row_answer("BTL_GetPlayerX");
+  s.player_z = row_answer("BTL_GetPlayerZ");
+  s.enemies = row_answer("BTL_GetEnemyCount");
+  const plovik::data::floor_record_t record = floor.floor_record();
+  if (record) {
+    s.enemy_min = record.enemy_min();
+    s.enemy_max = record.enemy_max();
+  }
+  const auto player = floor.player();
+  if (!player || !floor.stratum->built()) return;
+  // The script cell is the battle's less its border of two.
+  const stratum::grid_point_t cell{s.player_x + 2, s.player_z + 2};
+  s.player_on_open_cell = cell.x == player->cells.x0 && cell.y == player->cells.y0 &&
+                          floor.stratum->cell(stratum::cell_index(cell)).open != 0;
+  if (const auto hinata = floor.valet_by_race(kHinata, false))
+    s.hinata_distance = std::max(std::abs(hinata->cells.x0 - player->cells.x0),
+                                 std::abs(hinata->cells.y0 - player->cells.y0));
+}
+
+// The enemy count the script printed, or -1.
+int32_t printed_enemies() {
+  const size_t at = printed.find(kPopulated);
+  if (at == std::string::npos) return -1;
+  return std::atoi(printed.c_str() + at + std::strlen(kPopulated));
 }
 
 void after_drawing() {
@@ -90,6 +152,7 @@ void after_drawing() {
           s.rooms = static_cast<int>(grid->room_rects.size());
         }
         s.ready_printed = printed.find("trial: floor ready") != std::string::npos;
+        read_population(s, *floor);
         sample_road::advance = true;
         s.phase = 3;
       } else if (state.message_wait && !ChoiceState().choice_shown) {
@@ -133,6 +196,14 @@ TEST(FloorRoad, TheCavesFirstFloorIsSetUpAndLeftAgain) {
   EXPECT_GE(s.height, 50u);
   EXPECT_LE(s.height, 75u);
   EXPECT_GE(s.rooms, 2);
+
+  // The population: the party on the floor, the floor's own number of enemies.
+  EXPECT_TRUE(s.player_on_open_cell) << "the player at (" << s.player_x << ", " << s.player_z << ")";
+  EXPECT_EQ(s.hinata_distance, 1) << "ヒナタ stands next to the player";
+  EXPECT_GE(s.enemy_min, 1) << "the sample floor's record gives its enemy count range";
+  EXPECT_GE(s.enemies, s.enemy_min);
+  EXPECT_LE(s.enemies, s.enemy_max);
+  EXPECT_EQ(printed_enemies(), s.enemies) << printed;
   EXPECT_TRUE(s.battle_left);
 }
 

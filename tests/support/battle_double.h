@@ -20,6 +20,7 @@ class battle_system_double_t : public plovik::battle::system_t {
 
   MOCK_METHOD(int32_t, count_enemies, (), (override));
   MOCK_METHOD(bool, is_stay_enemy, (), (override));
+  MOCK_METHOD(bool, is_boss_alive, (), (override));
   MOCK_METHOD(std::optional<plovik::battle::unit_place_t>, player_place, (), (override));
   MOCK_METHOD(bool, load_stratum, (bool), (override));
   MOCK_METHOD(bool, load_raw_stratum, (int32_t, const char*, bool), (override));

@@ -135,7 +135,7 @@ class system_t::implement_t : public core::stepping::core_t, public core::has_ad
 
   int32_t count_enemies() override;  // count_active_enemies
   bool is_stay_enemy() override;     // enemies_remain
-  bool is_boss_alive();
+  bool is_boss_alive() override;
   std::optional<unit_place_t> player_place() override;
   int32_t get_opposite_dir(int32_t x, int32_t z, int32_t unit_id) override;
   bool set_player(int32_t character_id, int32_t x, int32_t z, int32_t direction) override;
@@ -264,6 +264,12 @@ class system_t::implement_t : public core::stepping::core_t, public core::has_ad
   void add_valets(std::vector<valet_ptr> valets);
   void renumber_valets();
   void for_each_valet(const std::function<void(const valet_ptr&)>& callback);
+  // A counting walk that stops at the first live valet `match` accepts; the
+  // outermost walk erases the ended entries it passes.
+  valet_ptr find_valet(const std::function<bool(const valet_ptr&)>& match);
+  // A chain walk from the highest number down: the first live valet (with
+  // HP when asked); never erases.
+  valet_ptr last_valet(bool need_hp);
   unit_ptr previous_in_chain(const unit::valet_unit_t& valet, bool player_needs_hp, bool need_hp);
   valet_ptr next_in_chain(const unit::valet_unit_t& valet, bool need_hp);
   valet_ptr first_in_chain(bool need_hp);
@@ -286,6 +292,7 @@ class system_t::implement_t : public core::stepping::core_t, public core::has_ad
   bool mp_rose;
   std::unique_ptr<std::vector<int32_t>> flagged_cells;
   std::unique_ptr<std::vector<int32_t>> object_cells;
+  std::vector<int32_t> room_counts;  // pick_cell's count per room, reused
   uint32_t warned_turn = 0;
   uint32_t next_warning_turn = 0;
   int32_t next_warning_index = 0;

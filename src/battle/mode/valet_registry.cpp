@@ -142,7 +142,7 @@ void implement_t::renumber_valets() {
   valet_order_by_unit = std::move(by_unit);
 }
 
-void implement_t::for_each_valet(const std::function<void(const valet_ptr&)>& callback) {
+implement_t::valet_ptr implement_t::find_valet(const std::function<bool(const valet_ptr&)>& match) {
   registry_depth_guard_t depth(registry_depth);
   auto it = valet_order.begin();
   while (it != valet_order.end()) {
@@ -152,9 +152,24 @@ void implement_t::for_each_valet(const std::function<void(const valet_ptr&)>& ca
       it = depth.outermost() ? valet_order.erase(it) : std::next(it);
       continue;
     }
-    callback(valet);
+    if (match(valet)) return valet;
     it = valet_order.upper_bound(key);
   }
+  return {};
+}
+
+void implement_t::for_each_valet(const std::function<void(const valet_ptr&)>& callback) {
+  find_valet([&](const valet_ptr& valet) {
+    callback(valet);
+    return false;
+  });
+}
+
+implement_t::valet_ptr implement_t::last_valet(bool need_hp) {
+  registry_depth_guard_t depth(registry_depth);
+  for (auto it = valet_order.rbegin(); it != valet_order.rend(); ++it)
+    if (valet_ptr valet = it->second.lock(); valet && (!need_hp || has_hp(*valet))) return valet;
+  return {};
 }
 
 implement_t::unit_ptr implement_t::previous_in_chain(const unit::valet_unit_t& valet, bool player_needs_hp,

@@ -21,6 +21,7 @@
 #include "data/game_state.h"
 #include "data/script_variables.h"
 #include "data/tables.h"
+#include "stratum/grid/coordinates.h"
 #include "stratum/grid/stratum.h"
 
 namespace plovik::battle {
@@ -75,11 +76,9 @@ int32_t weighted_pick(system_t::race_distributer_t& table) {
 }
 
 // The unit's top-left cell leaves the list (its last occurrence).
-void drop_cell(implement_t& battle, std::vector<int32_t>& candidates, const unit::object_t& object) {
-  const auto* grid = battle.stratum ? battle.stratum->implementation() : nullptr;
-  if (!grid) return;
+void drop_cell(std::vector<int32_t>& candidates, const unit::object_t& object) {
   const h_rect_t<int>& area = object.area();
-  const int32_t n = area.x0 + area.y0 * static_cast<int32_t>(grid->width);
+  const auto n = static_cast<int32_t>(stratum::cell_index({area.x0, area.y0}));
   const auto last = std::find(candidates.rbegin(), candidates.rend(), n);
   if (last != candidates.rend()) candidates.erase(std::next(last).base());
 }
@@ -111,7 +110,7 @@ entry_t add_initial_enemy_one(implement_t& battle, mutant_context_t& context, ca
   if (!battle.pick_cell(race, position, facing, *candidates, spread_chance)) return {};
   entry_t entry = battle.add_unit(race, position, kFacingSouth, kLevelByFloor, kLevelUnset, false,
                                   initial_mutant_roll(battle, context, race), false, {}, 0);
-  if (entry) drop_cell(battle, *candidates, *entry.object);
+  if (entry) drop_cell(*candidates, *entry.object);
   return entry;
 }
 
@@ -138,9 +137,9 @@ void mutate(implement_t& battle, const entry_t& entry) {
   if (mutant) scale = (enemy->type & tw::kClassMask) == 0 ? config_float(94, 1.0f) : config_float(93, 1.0f);
   const int32_t appearance = race.category() == kOwnFigure ? race.id() : race.category();
   Interface::interface_t& screen = *battle.screen;
-  driver::push(
-      driver::push(entry.node, screen.modify_actor(enemy->id(), appearance, scale, mutant, target.value)),
-      screen.footer_text(enemy->id(), target.name));
+  const auto modified =
+      driver::push(entry.node, screen.modify_actor(enemy->id(), appearance, scale, mutant, target.value));
+  driver::push(modified, screen.footer_text(enemy->id(), target.name));
 }
 
 int32_t pick_called_race(implement_t& battle, call_context_t& context, system_t::race_distributer_t& table) {
@@ -190,7 +189,7 @@ entry_t call_one_unit(implement_t& battle, grid_point_t position, int32_t spiral
   const bool mutant = mutant_chance > 0.0f && battle.called_mutant_roll(mutant_chance);
   entry_t entry =
       battle.add_unit(race, position, facing, kLevelByFloor, kLevelUnset, false, mutant, true, {}, 0);
-  if (entry && from_list) drop_cell(battle, *candidates, *entry.object);
+  if (entry && from_list) drop_cell(*candidates, *entry.object);
   return entry;
 }
 

@@ -152,7 +152,8 @@ bool implement_t::pick_cell(data::unit_record_t record, grid_point_t& position, 
   const stratum::implement_t* grid = stratum ? stratum->implementation() : nullptr;
   const uint32_t room_count = grid ? grid->room_count : 0;
   if (room_count >= kSpreadRooms && Xorshift::chance(spread_chance, reloc)) {
-    std::vector<int32_t> counts(room_count, 0);
+    std::vector<int32_t>& counts = room_counts;
+    counts.assign(room_count, 0);
     const auto count_at = [&](int32_t cell) {
       const int32_t room = stratum->room_of(stratum::grid_no{cell});
       if (room < 0) return;

@@ -116,7 +116,7 @@ int32_t implement_t::get_opposite_dir(int32_t x, int32_t z, int32_t unit_id) {
   if (!found) return kSouth;
   stratum::float_point_t target = stratum::to_float_point({x, z});
   if (const data::unit_record_t record = data::find_unit_record(unit_id)) {
-    const float half = static_cast<float>(record.create_value() - 1) / 2.0f;
+    const float half = (static_cast<float>(record.create_value()) - 1.0f) / 2.0f;
     target.x += half;
     target.y += half;
   }

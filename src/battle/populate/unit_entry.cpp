@@ -159,7 +159,8 @@ entry_t implement_t::place_valet(int32_t valet_id, bool behind, const after_t& a
   const unit::unit_t& leader = *entering->player;
   const cell_t leader_cell{leader.cells.x0, leader.cells.y0};
   const cell_t start = near ? cell_t{near->x, near->y} : leader_cell;
-  const int32_t spiral = ((leader.dir + (behind ? 4 : 6)) % 8 + 8) % 8;
+  // Any facing a script gave the player turns the spiral, as far as it goes.
+  const auto spiral = static_cast<int32_t>(((static_cast<int64_t>(leader.dir) + (behind ? 4 : 6)) % 8 + 8) % 8);
   const auto [cell, found] =
       call_or(rules_table().nearest_free_neighbour, std::pair<cell_t, bool>{start, false}, start, spiral,
               placement_of(entering->record), false, &leader_cell);

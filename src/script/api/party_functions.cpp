@@ -5,6 +5,7 @@
 #include <climits>
 #include <iterator>
 
+#include "battle/battle_holder.h"
 #include "data/battle/btConfig.h"
 #include "data/dungeon.h"
 #include "data/game_state.h"
@@ -100,7 +101,12 @@ bool is_player_alive() {
   return status && std::max(status->get().hp, 0.0) >= 1.0;
 }
 
-bool is_boss_alive() { return party_hooks().is_boss_alive && party_hooks().is_boss_alive(); }
+// The battle answers on its floor; without one, the latest result does.
+bool is_boss_alive() {
+  if (plovik::battle::system_t* system = plovik::battle::current_system()) return system->is_boss_alive();
+  const data::battle_result_t& latest = data::result();
+  return latest.result != -1 && latest.marker;
+}
 
 int32_t get_player_level() { return data::player().level; }
 int32_t get_player_best_level() { return data::player().best_level; }

@@ -11,8 +11,6 @@ struct party_hooks_t {
   // Makes the character the active player on the running floor (replacing or
   // placing the player unit); false when the floor refuses.
   bool (*set_active_player)(int32_t id) = nullptr;
-  // Whether the floor's boss is still alive.
-  bool (*is_boss_alive)() = nullptr;
   // Ages the bag's items under the player's rot passives; true when some
   // item turned. False without a player unit.
   bool (*rot_items)() = nullptr;

@@ -4,6 +4,7 @@
 // active-enemy count and the run's mutant chances.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -107,6 +108,8 @@ class InitialEnemiesTest : public PopulateTest {
     mode_->screen.reset(screen_);
     data::set_dungeon(std::make_unique<data::dungeon_t>());
     data::dungeon().touch().chance_state() = 0x12345678u;
+    data::kill_set().for_write().clear();
+    capturable.clear();
   }
 
   // Rules doubles: capture records for `capturable`, the mutation roll with
@@ -306,6 +309,209 @@ TEST_F(InitialEnemiesTest, CalledEnemiesStopAtConfiguration74TimesTheRoomsUnless
     EXPECT_EQ(draws_since(before, mode_->enemy_table().draw_engine), static_cast<int>(c.added))
         << "a refused call draws nothing";
   }
+}
+
+// ---- Starting enemies ----
+
+TEST_F(InitialEnemiesTest, AttemptsAreFiveAndAHalfTimesTheCountAndDamagedCountsNeverLoop) {
+  // Every column names a race without a record: each attempt draws once and fails.
+  struct case_t {
+    int32_t count;
+    int8_t min, max;
+    bool with_floor;
+    int draws;
+  } const cases[] = {
+      {1, 0, 0, true, 6},           {4, 0, 0, true, 11},          {3, 0, 0, true, 9}, {0, 0, 0, true, 0},
+      {-2, 0, 0, true, 0},          {INT32_MIN, 5, 3, true, 12},   // min above max: min
+      {INT32_MIN, -3, -3, true, 0}, {INT32_MIN, -3, -1, true, 0},  // negative: nothing
+      {INT32_MIN, 2, 2, false, 6},                                 // no floor record: rooms - 1, at least 1
+  };
+  for (const case_t& c : cases) {
+    SCOPED_TRACE(testing::Message() << "count " << c.count << " floor " << int{c.min} << ".." << int{c.max});
+    set_floors({kMissingRace}, {1.0f}, c.min, c.max);
+    for (int32_t mode : {0, 1, 2}) {
+      remake({5, 6, 7, 8, 9, 10}, c.with_floor ? kFloor : 0);
+      ASSERT_TRUE(build_rectangle());
+      const auto before = mode_->enemy_table().draw_engine;
+      EXPECT_FALSE(mode_->add_initial_enemy(mode, c.count)) << "mode " << mode;
+      EXPECT_EQ(draws_since(before, mode_->enemy_table().draw_engine), c.draws) << "mode " << mode;
+      EXPECT_TRUE(mode_->units.empty());
+    }
+  }
+}
+
+TEST_F(InitialEnemiesTest, ModesDecideWhichEnemiesAreMutants) {
+  struct case_t {
+    int32_t mode;
+    double all_chance;  // configuration 65
+    int32_t reserved;   // mutant_reserved
+    size_t enemies, mutants;
+    int32_t counted;  // the run's mutant counter afterwards
+  } const cases[] = {
+      {0, 1.0, 0, 3, 0, 0},  // no reservation: no roll
+      {0, 1.0, 1, 4, 1, 1},  // the roll passes: one more enemy, a mutant
+      {1, 1.0, 1, 3, 1, 0},  // the first is a mutant, no roll after it
+      {2, 1.0, 0, 3, 3, 0},  // the 0.1 chance passed: all of them
+      {2, 0.0, 0, 3, 0, 0}, {2, 0.0, 1, 4, 1, 1},
+  };
+  for (const case_t& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " chance " << c.all_chance << " reserved "
+                                    << c.reserved);
+    set_config({{65, c.all_chance}, {100, 1.0}, {101, 1.0}});
+    set_floors({kColumnEnemy}, {1.0f}, 1, 1);
+    remake({5, 6, 7, 8, 9, 10});
+    ASSERT_TRUE(build_rectangle());
+    data::kill_set().for_write().insert(kColumnEnemy);
+    capturable = {kColumnEnemy};
+    mode_->mutant_reserved = c.reserved;
+    EXPECT_TRUE(mode_->add_initial_enemy(c.mode, 3));
+    EXPECT_EQ(mode_->units.size(), c.enemies);
+    EXPECT_EQ(mutants(), c.mutants);
+    EXPECT_EQ(data::dungeon().get().mutant_count(), c.counted);
+    if (c.mode == 1) {
+      // The mutant is the first one made.
+      EXPECT_TRUE(is_mutant(*mode_->units.begin()->second));
+    }
+  }
+}
+
+TEST_F(InitialEnemiesTest, TheMutantRollNeedsADefeatedRaceACaptureRecordAndTheRunsChance) {
+  struct case_t {
+    bool defeated, capturable;
+    double divisor;  // configuration 100 and 101: the chance is 1 / divisor
+    size_t enemies;
+    int32_t counted;
+  } const cases[] = {
+      {true, true, 1.0, 2, 1},
+      {false, true, 1.0, 1, 0},
+      {true, false, 1.0, 1, 0},
+      {true, true, 1e9, 1, 0},
+  };
+  for (const case_t& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.defeated << c.capturable << " divisor " << c.divisor);
+    set_config({{100, c.divisor}, {101, c.divisor}});
+    set_floors({kColumnEnemy}, {1.0f}, 1, 1);
+    remake({5, 6, 7, 8, 9, 10});
+    ASSERT_TRUE(build_rectangle());
+    if (c.defeated) data::kill_set().for_write().insert(kColumnEnemy);
+    if (c.capturable) capturable = {kColumnEnemy};
+    mode_->mutant_reserved = 1;
+    const uint32_t engine = data::dungeon().get().chance_state();
+    EXPECT_TRUE(mode_->add_initial_enemy(0, 1));
+    EXPECT_EQ(mode_->units.size(), c.enemies);
+    EXPECT_EQ(mutants(), c.enemies - 1);
+    EXPECT_EQ(data::dungeon().get().mutant_count(), c.counted);
+    // The run's engine moves only when the roll is made (a chance below 1).
+    EXPECT_EQ(data::dungeon().get().chance_state() != engine, c.defeated && c.divisor > 1.0);
+  }
+}
+
+TEST_F(InitialEnemiesTest, TheFirstEnemyNeverSpreadsAndLaterOnesMay) {
+  set_floors({kColumnEnemy}, {1.0f}, 1, 1);
+  for (int32_t count : {1, 2, 3}) {
+    remake({5, 6, 7, 8, 9, 10});
+    ASSERT_TRUE(build_three_rooms());
+    const auto before = mode_->reloc;
+    ASSERT_TRUE(mode_->add_initial_enemy(0, count));
+    EXPECT_EQ(mode_->units.size(), static_cast<size_t>(count));
+    // A spread chance of 0 takes no draw; each later enemy takes one.
+    EXPECT_EQ(draws_since(before, mode_->reloc), count - 1) << count;
+  }
+}
+
+TEST_F(InitialEnemiesTest, AUnitWithTheMutationPassiveMayTurnIntoTheRaceItKeeps) {
+  struct case_t {
+    int32_t race;
+    int32_t mode;
+    bool passes;
+    bool rolled, changed;
+  } const cases[] = {
+      {kMutator, 0, true, true, true},
+      {kMutator, 0, false, true, false},
+      {kColumnEnemy, 0, true, false, false},  // no kind-84 passive
+      {kMutator, 1, true, false, false},      // already a mutant
+  };
+  for (const case_t& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.race << std::dec << " mode " << c.mode << " passes "
+                                    << c.passes);
+    set_floors({c.race}, {1.0f}, 1, 1);
+    remake({5, 6, 7, 8, 9, 10});
+    ASSERT_TRUE(build_rectangle());
+    mutation_passes = c.passes;
+    rolled_chances.clear();
+    ASSERT_TRUE(mode_->add_initial_enemy(c.mode, 1));
+    ASSERT_EQ(mode_->units.size(), 1u);
+    auto& made = *mode_->units.begin()->second;
+    EXPECT_EQ(rolled_chances, c.rolled ? std::vector<double>{0.5} : std::vector<double>{});
+    EXPECT_EQ(made.race_id(), c.changed ? kMutated : made.initial_race_id());
+    const std::vector<int32_t> own = made.passive_ids();
+    EXPECT_EQ(std::find(own.begin(), own.end(), kMark) != own.end(), c.rolled && c.passes);
+    const std::string id = std::to_string(made.id());
+    const auto* modified = screen_->find("modify_actor");
+    const auto* footer = [&]() -> const battle_screen_double_t::record_t* {
+      for (const auto& r : screen_->records)
+        if (r.name == "footer_text" && r.arguments == id + ", \"changed\"") return &r;
+      return nullptr;
+    }();
+    if (!c.changed) {
+      EXPECT_EQ(modified, nullptr);
+      EXPECT_EQ(footer, nullptr);
+      continue;
+    }
+    ASSERT_NE(modified, nullptr);
+    EXPECT_EQ(modified->arguments, id + ", 768, 1, false, 9");
+    ASSERT_NE(footer, nullptr);
+    // Both follow the figure, the footer after the change.
+    EXPECT_EQ(modified->queue, 0);
+    int modified_round = -1, footer_round = -1;
+    for (int round = 0; round < 20 && footer_round < 0; ++round) {
+      screen_->advance();
+      if (modified_round < 0 && modified->queue != 0) modified_round = round;
+      if (footer->queue != 0) footer_round = round;
+      screen_->finish_started();
+    }
+    EXPECT_EQ(modified->queue, 'a');
+    EXPECT_GE(modified_round, 1) << "after the figure";
+    EXPECT_GT(footer_round, modified_round);
+  }
+}
+
+// ---- A seeded run ----
+
+TEST_F(InitialEnemiesTest, TheSameSeedsGiveTheSameEnemiesAndScreenCommands) {
+  struct run_t {
+    std::vector<std::string> units;
+    std::vector<std::string> commands;
+  };
+  const auto populate = [&](const int32_t(&variables)[6]) {
+    set_config({{100, 1.0}, {101, 1.0}});
+    remake(variables);
+    EXPECT_TRUE(build_three_rooms());
+    data::kill_set().for_write().insert(kColumnEnemy);
+    capturable = {kColumnEnemy, kColumnBig};
+    mode_->mutant_reserved = 1;
+    EXPECT_TRUE(mode_->add_initial_enemy(0, INT32_MIN));
+    mode_->intro_hold.reset();
+    mode_->call_units({INT32_MIN, INT32_MIN}, 0, 2, true, 0.5f);
+    screen_->finish_all();
+    run_t run;
+    for (const auto& [id, u] : mode_->units)
+      run.units.push_back(std::to_string(u->initial_race_id()) + "@" + std::to_string(u->cells.x0) + "," +
+                          std::to_string(u->cells.y0) + " dir " + std::to_string(u->dir) + " type " +
+                          std::to_string(u->type));
+    for (const auto& r : screen_->records)
+      run.commands.push_back(r.name + "(" + r.arguments + ") " + r.queue);
+    return run;
+  };
+  const run_t first = populate({5, 6, 7, 8, 9, 10});
+  const run_t again = populate({5, 6, 7, 8, 9, 10});
+  const run_t other = populate({5, 6, 7, 8, 9, 11});
+  // The floor's 2 to 4, one more when the mutant joins, then the two called.
+  EXPECT_GE(first.units.size(), 4u);
+  EXPECT_LE(first.units.size(), 7u);
+  EXPECT_EQ(first.units, again.units);
+  EXPECT_EQ(first.commands, again.commands);
+  EXPECT_NE(first.units, other.units);
 }
 
 }  // namespace initial_enemies_test

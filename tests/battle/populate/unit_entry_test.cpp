@@ -546,6 +546,13 @@ TEST_F(UnitEntryTest, SetPlayerPlacesTheParty) {
   EXPECT_EQ(place->x, 5);
   EXPECT_EQ(place->direction, 4);
   EXPECT_EQ(mode_->valets_by_race.size(), 1u);
+
+  // Any facing a script hands over still turns the valets' spiral.
+  remake({11, 22, 33, 44, 55, 66});
+  ASSERT_TRUE(build_rectangle());
+  EXPECT_TRUE(mode_->set_player(kPlayerRace, 5, 5, INT32_MAX));
+  EXPECT_EQ(mode_->player_place()->direction, INT32_MAX);
+  EXPECT_EQ(mode_->valets_by_race.size(), 1u);
 }
 
 TEST_F(UnitEntryTest, ScriptAddedUnitsTakeTheirMarkersAndLevel) {
@@ -575,13 +582,53 @@ TEST_F(UnitEntryTest, ScriptAddedUnitsTakeTheirMarkersAndLevel) {
     }
     ++x;
   }
+  EXPECT_TRUE(mode_->lowers.empty());
 }
 
-TEST_F(UnitEntryTest, NoSelectedItemDropsNothing) {
+TEST_F(UnitEntryTest, ScriptAddedTrapsAndZonesBecomeFloorObjectsAndItemsAreRefused) {
+  ASSERT_TRUE(build_rectangle());
+  EXPECT_TRUE(mode_->add_any_unit(kTrap, 4, 4, 2, 5, 0));
+  const auto traps = mode_->lowers.objects_at(index_of({4, 4}));
+  ASSERT_EQ(traps.size(), 1u);
+  EXPECT_EQ(traps[0]->race_id(), kTrap);
+  const auto* trap = dynamic_cast<const unit::ltrap_t*>(traps[0].get());
+  ASSERT_NE(trap, nullptr);
+  EXPECT_EQ(trap->no, 5) << "the script's value is the trap's code";
+  EXPECT_TRUE(mode_->add_any_unit(kZone4, 6, 4, 2, 0, 0));
+  EXPECT_EQ(mode_->lowers.objects_at(index_of({6, 4})).size(), 1u);
+  EXPECT_FALSE(mode_->add_any_unit(item_race(6), 8, 4, 2, 0, 0)) << "items are not added this way";
+  EXPECT_EQ(mode_->lowers.size(), 2u);
+  EXPECT_TRUE(mode_->units.empty());
+}
+
+TEST_F(UnitEntryTest, AnUnsetCellFindsAFreeOneInARoom) {
+  ASSERT_TRUE(build_rectangle());
+  ASSERT_TRUE(mode_->add_player(kPlayerRace, {6, 6}, 0, true));
+  EXPECT_TRUE(mode_->add_any_unit(kEnemy, kUnset, kUnset, 8, 3, 0));
+  ASSERT_EQ(mode_->units.size(), 2u);
+  for (const auto& [id, made] : mode_->units) {
+    if (made->is_player()) continue;
+    EXPECT_EQ(grid().room_of(index_of({made->cells.x0, made->cells.y0})), 0);
+    EXPECT_NE(made->area(), (area_t{6, 6, 7, 7})) << "never on the player";
+    EXPECT_GE(made->dir, 0);
+    EXPECT_LE(made->dir, 7) << "an unset facing is drawn";
+  }
+}
+
+TEST_F(UnitEntryTest, TheSelectedItemIsDroppedAtTheCell) {
   ASSERT_TRUE(build_rectangle());
   data::script::clear_item_selection();
-  EXPECT_FALSE(mode_->add_select_item(5, 5));
+  EXPECT_FALSE(mode_->add_select_item(5, 5)) << "nothing selected";
   EXPECT_TRUE(mode_->lowers.empty());
+
+  ASSERT_TRUE(data::script::dat_make_item(item_race(6), 3, 0, 0));
+  EXPECT_TRUE(mode_->add_select_item(5, 5));
+  const auto dropped = mode_->lowers.objects_at(index_of({5, 5}));
+  ASSERT_EQ(dropped.size(), 1u);
+  const auto* item = dynamic_cast<const unit::litem_t*>(dropped[0].get());
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->item.id, item_race(6));
+  EXPECT_NE(data::script::selected_item(), nullptr) << "the selection stays";
 }
 
 }  // namespace unit_entry_test

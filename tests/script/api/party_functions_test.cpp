@@ -13,6 +13,7 @@
 #include "data/valet.h"
 #include "data/youkon.h"
 #include "party_rows_fixture.h"
+#include "support/battle_double.h"
 
 namespace party_functions_test {
 
@@ -223,14 +224,30 @@ TEST_F(PartyFunctions, HitPointsAndMagicPoints) {
 
 int g_refreshes = 0;
 
+// Without a floor the latest result answers; on a floor the battle does,
+// whatever the result holds.
+TEST_F(PartyFunctions, TheBossQueryAsksTheFloorElseTheLatestResult) {
+  mount_party();
+  data::result_section().for_write() = {3, 1, 0, true};
+  EXPECT_EQ(run("return BTL_IsBossAlive()"), "true");
+  data::result_section().for_write().marker = false;
+  EXPECT_EQ(run("return BTL_IsBossAlive()"), "false");
+  data::result_section().for_write() = {-1, 0, 0, true};
+  EXPECT_EQ(run("return BTL_IsBossAlive()"), "false") << "no result: the boss flag is not read";
+  {
+    test_support::scoped_battle_t battle(true);
+    EXPECT_CALL(*battle.system, is_boss_alive()).WillOnce(testing::Return(true));
+    EXPECT_EQ(run("return BTL_IsBossAlive()"), "true");
+  }
+  data::result_section().for_write() = {};
+}
+
 TEST_F(PartyFunctions, TheBattleAnswersOnItsFloor) {
   mount_party();
   g_refreshes = 0;
   auto& hooks = plovik::script_api::party_hooks();
-  hooks.is_boss_alive = [] { return true; };
   hooks.rot_items = [] { return true; };
   hooks.refresh_mp = [] { ++g_refreshes; };
-  EXPECT_EQ(run("return BTL_IsBossAlive()"), "true");
   EXPECT_EQ(run("return BTL_RotItems()"), "true");
   data::set_ivalue(data::kMaxMp, 20);
   run("BTL_OnChangeMP(3) BTL_OnChangeMP(0) BTL_OnChangeMP(-4)");
