@@ -1,5 +1,5 @@
 // The "data-table" family: a fixed-record table of the data folder (btUnit,
-// btSkill, btLevel, btRoom, btRemover, btFloor, btField ...) from its text source,
+// btSkill, btLevel, btRoom, btRemover, btFloor, btField, btDropped ...) from its text source,
 // written through the record layouts the game reads them with. A source is blocks of fields:
 //   [0x03000001]        a record with its id ("[]" in btLevel and btField, whose
 //                       records have none at their start)
@@ -165,10 +165,19 @@ std::vector<table_kind_t> table_kinds() {
        D::size,
        true,
        {entry(D::limit), entry(D::factor8), entry(D::factor), entry(D::threshold), entry(D::threshold_value),
-        entry(D::floor_value), entry(D::item_percent), entry(D::item_percent2), entry(D::factor92)}},
+        entry(D::floor_value), entry(D::variant_first), entry(D::variant_second), entry(D::item_percent),
+        entry(D::item_percent2), entry(D::factor92)}},
       {"room", R::size, true, {entry(R::params), entry(R::rect_width), entry(R::rect_height)}},
       // The record's id is the skill that leaves a list holding `displacing`.
       {"remover", data::remover_layout::size, true, {entry(data::remover_layout::displacing)}},
+      // A drop table: the record's id is what may appear (its top byte the kind).
+      {"dropped",
+       data::dropped_layout::size,
+       true,
+       {entry(data::dropped_layout::first_level), entry(data::dropped_layout::last_level),
+        entry(data::dropped_layout::step), entry(data::dropped_layout::segment_from_level),
+        entry(data::dropped_layout::segment_to_level), entry(data::dropped_layout::segment_from_percent),
+        entry(data::dropped_layout::segment_to_percent)}},
       {"floor",
        F::size,
        true,

@@ -23,7 +23,7 @@ using populate::count_in_range;
 using populate::pick_weighted;
 using populate::total_weight;
 
-constexpr int32_t kLevelUnset = INT32_MIN;
+constexpr int32_t kStopperLevelUnset = INT32_MIN;
 constexpr int32_t kObjectFacing = 4;
 // Unit records of the obstacle objects and the stopper the passages never take.
 constexpr int32_t kStopper1012 = 1012;
@@ -166,7 +166,7 @@ bool implement_t::place_stoppers(int8_t min, int8_t max, bool corridors, bool ro
     grid_point_t cell;
     int32_t facing = kObjectFacing;
     if (pick_cell(record, cell, facing, cells, 0.0) &&
-        add_unit(record, cell, kObjectFacing, 1, kLevelUnset, false, false, false, {}, 0))
+        add_unit(record, cell, kObjectFacing, 1, kStopperLevelUnset, false, false, false, {}, 0))
       placed = true;
   }
   for (const data::unit_record_t record : object_list) {
