@@ -10,7 +10,8 @@
 // Beside it, in alternating rounds, the same populating with the candidate
 // list built again for every placement (a scan of the floor per placement).
 // Figures: time per populate of both and their ratio, heap allocations per
-// populate (all, and those of placement alone), and the load.
+// populate (all; those of placement alone; those of the batches' candidate
+// lists), and the load.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -103,6 +104,7 @@ struct bench_t {
   int real_objects = 0;
   int placed = 0;
   uint64_t placement_allocations = 0;
+  uint64_t list_allocations = 0;  // of the batches' candidate lists
 
   bench_t() {
     LogEnabled = 0;
@@ -173,7 +175,10 @@ struct bench_t {
   template <class Pick>
   bool place(lists_t lists, std::vector<int32_t>& batch, int32_t radius, Pick&& pick) {
     const uint64_t before = bench::allocations.load();
-    if (lists == lists_t::per_placement || batch.empty()) batch = battle->candidate_cells(radius, false, false, true, nullptr);
+    if (lists == lists_t::per_placement || batch.empty()) {
+      batch = battle->candidate_cells(radius, false, false, true, nullptr);
+      list_allocations += bench::allocations.load() - before;
+    }
     const bool ok = pick(batch);
     placement_allocations += bench::allocations.load() - before;
     placed += ok;
@@ -277,15 +282,17 @@ void BM_PopulateFloor(benchmark::State& state) {
 
   // Allocations of one populate, and of its placement alone.
   b.reset();
-  b.placement_allocations = 0;
+  b.placement_allocations = b.list_allocations = 0;
   const double allocs = bench::allocations_per_call(1, [&] { b.populate(lists_t::per_batch); });
   const double placement_allocs = static_cast<double>(b.placement_allocations);
+  const double list_allocs = static_cast<double>(b.list_allocations);
 
   bench::paired_rounds(
       state, "per_placement_lists", [&] { b.populate(lists_t::per_batch); },
       [&] { b.populate(lists_t::per_placement); }, [&] { b.reset(); }, [&] { b.reset(); });
   state.counters["allocs_per_populate"] = allocs;
   state.counters["placement_allocs_per_populate"] = placement_allocs;
+  state.counters["list_allocs_per_populate"] = list_allocs;
   state.counters["placements"] = placed_batch;
   state.counters["real_objects"] = real;
   state.counters["floor_width"] = b.floor().width;

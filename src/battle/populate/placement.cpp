@@ -42,6 +42,11 @@ void append_rect(std::vector<int32_t>& out, const h_rect_t<int>& rect) {
     for (int x = rect.x0; x < rect.x1; ++x) out.push_back(stratum::cell_index({x, y}));
 }
 
+size_t rect_cells(const h_rect_t<int>& rect) {
+  if (rect.x1 <= rect.x0 || rect.y1 <= rect.y0) return 0;
+  return static_cast<size_t>(rect.x1 - rect.x0) * static_cast<size_t>(rect.y1 - rect.y0);
+}
+
 void sort_unique(std::vector<int32_t>& cells) {
   std::sort(cells.begin(), cells.end());
   cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
@@ -73,6 +78,9 @@ std::vector<int32_t> implement_t::candidate_cells(int32_t radius, bool exclude_p
 
   std::vector<int32_t> region;
   if (rooms) {
+    size_t cells = 0;
+    for (int32_t r = 0; r < room_count; ++r) cells += rect_cells(stratum->room_rect(r));
+    region.reserve(cells);
     for (int32_t r = 0; r < room_count; ++r) append_rect(region, stratum->room_rect(r));
   } else {
     region.reserve(grid->cell_count);
@@ -85,14 +93,18 @@ std::vector<int32_t> implement_t::candidate_cells(int32_t radius, bool exclude_p
   }
   sort_unique(region);
 
-  std::vector<int32_t> exclusions;
-  exclusions.reserve(100);
-  if (excluded) append_rect(exclusions, *excluded);
+  int32_t player_room = -1;
   if (exclude_player_room && room_count > 1) {
-    int32_t room = pc ? stratum->room_of(stratum::grid_no{corner_cell(pc->cells)}) : -1;
-    if (room < 0) room = 0;
-    append_rect(exclusions, stratum->room_rect(room));
+    player_room = pc ? stratum->room_of(stratum::grid_no{corner_cell(pc->cells)}) : -1;
+    if (player_room < 0) player_room = 0;
   }
+  size_t door_cells = 0;
+  for (int32_t r = 0; r < room_count; ++r) door_cells += 9 * stratum->room_doors(r).size();
+  std::vector<int32_t> exclusions;
+  exclusions.reserve(std::max<size_t>(100, door_cells + (excluded ? rect_cells(*excluded) : 0) +
+                                               (player_room >= 0 ? rect_cells(stratum->room_rect(player_room)) : 0)));
+  if (excluded) append_rect(exclusions, *excluded);
+  if (player_room >= 0) append_rect(exclusions, stratum->room_rect(player_room));
   for (int32_t r = 0; r < room_count; ++r)
     for (const stratum::grid_no door : stratum->room_doors(r)) {
       const grid_point_t p = stratum::cell_point(door);
