@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "data/dungeon.h"
 #include "data/queries.h"
 #include "data/tables.h"
+#include "populate/populate_fixture.h"
+#include "support/battle_screen_double.h"
 #include "support/data_fixture.h"
 
 namespace sample_drops_test {
@@ -73,6 +76,64 @@ TEST_F(SampleDropsTest, OrdinaryFloorsKeepTheirOwnRecord) {
   EXPECT_EQ(own.second, 0);
   EXPECT_GT(d.item_percent(), 0.0f);
   EXPECT_GT(d.item_percent2(), 0.0f);
+}
+
+// The cave's first floor populated from the sample's own tables: its trap,
+// item and stopper counts come out within their ranges.
+class SampleCaveTest : public populate_fixture::PopulateTest {
+ protected:
+  void SetUp() override {
+    PopulateTest::SetUp();
+    data::reset_variables();
+    for (const char* name : {"btDropped", "btUnit", "btDifficulty", "btFloor"}) {
+      std::ifstream in(std::string(OSTRAWEN_GAME_FOLDER "/data/") + name + ".dat", std::ios::binary);
+      ASSERT_TRUE(in) << "no " << name << ".dat in the game folder";
+      file(name, std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    mount();
+    data::reset_all_tables();
+    data::floor_context() = {};
+    remake_mode({5, 6, 7, 8, 9, 10});
+    mode_->floor->serial = kFirstFloor;
+    mode_->floor->record = data::find_floor_record(kFirstFloor);
+    mode_->floor->level = mode_->floor->record.level();
+    mode_->difficulty = data::find_difficulty_record(1);
+    mode_->screen.reset(new test_support::battle_screen_double_t());
+    data::set_dungeon(std::make_unique<data::dungeon_t>());
+  }
+  void TearDown() override {
+    mode_.reset();
+    data::reset_variables();
+    data::set_dungeon(nullptr);
+    PopulateTest::TearDown();
+  }
+  static constexpr int32_t kFirstFloor = 0x27000101;
+};
+
+TEST_F(SampleCaveTest, TheFirstFloorGetsItsTrapsItemsAndStoppers) {
+  const data::floor_record_t record = mode_->floor->record;
+  ASSERT_TRUE(record);
+  ASSERT_TRUE(build_three_rooms());
+  mode_->add_initial_stop();
+  size_t stoppers = 0;
+  const auto count = [&](auto accept) {
+    size_t n = 0;
+    mode_->lowers.for_each_on({-1000, -1000, 1000, 1000}, [&](const plovik::battle::unit::lower_t& o) {
+      n += accept(o.race ? o.race.type() : 0);
+      return false;
+    });
+    return n;
+  };
+  stoppers = count([](int32_t kind) { return kind == 4; });
+  EXPECT_LE(stoppers, static_cast<size_t>(record.room_stopper_count().max));
+  EXPECT_TRUE(mode_->add_initial_trap(false, false));
+  const size_t traps = count([](int32_t kind) { return kind == 3; });
+  EXPECT_GE(traps, static_cast<size_t>(record.trap_count().min));
+  EXPECT_LE(traps, static_cast<size_t>(record.trap_count().max));
+  EXPECT_TRUE(mode_->add_initial_item(false));
+  const size_t items = count([](int32_t kind) { return kind >= 6 && kind <= 11; });
+  EXPECT_GE(items, 1u);
+  EXPECT_LE(items, static_cast<size_t>(record.item_count(0).max));
 }
 
 }  // namespace sample_drops_test
