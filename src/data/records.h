@@ -365,6 +365,12 @@ class floor_record_t : public record_view_t<floor_layout> {
   int8_t enemy_max() const { return get(L::enemy_max); }
   // The enemy weights; in the column header record, the columns' unit ids.
   float column(int n) const { return get(L::column, static_cast<size_t>(n)); }
+  // A column of the header record as a unit id: 0 for a value no int32 holds.
+  int32_t column_unit_id(int n) const {
+    const float value = column(n);
+    if (!(value > -2147483648.0f && value < 2147483648.0f)) return 0;
+    return static_cast<int32_t>(value);
+  }
   // Item counts: 0 the total, 1 to 12 the categories.
   count_range_t item_count(size_t n) const { return {get(L::item_min, n), get(L::item_max, n)}; }
   float special_percent(size_t n) const { return get(L::special_percent, n); }

@@ -204,7 +204,7 @@ system_t::race_distributer_t& implement_t::enemy_table() {
   for (size_t i = 0; i < kColumns; ++i) {
     const int n = static_cast<int>(i);
     const float weight = floor->record.column(n);
-    if (weight > 0.0f) table.entries.push_back({weight, static_cast<int32_t>(header.column(n))});
+    if (weight > 0.0f) table.entries.push_back({weight, header.column_unit_id(n)});
   }
   table.prepare();
   return table;

@@ -47,12 +47,6 @@ int32_t stopper_selector() {
   return c.maze_rank > 0 ? c.floor_option : 0;
 }
 
-// A column header float as a unit id; 0 for a value no int32 holds.
-int32_t column_unit_id(float value) {
-  if (!std::isfinite(value) || value <= -2147483648.0f || value >= 2147483648.0f) return 0;
-  return static_cast<int32_t>(value);
-}
-
 struct trap_entry_t {
   double weight;
   data::unit_record_t record;
@@ -185,7 +179,7 @@ double implement_t::get_stopper_factor() {
   if (own && header)
     for (int column = 0; column < static_cast<int>(data::floor_layout::column.count); ++column) {
       if (!(own.column(column) > 0.0f)) continue;
-      const int32_t id = column_unit_id(header.column(column));
+      const int32_t id = header.column_unit_id(column);
       if (id == 0) continue;
       const data::unit_record_t record = data::find_unit_record(id);
       if (record && (record.flags(kUnitFlagsByte72) & kStopperFactorBit)) factor += 1.0;
