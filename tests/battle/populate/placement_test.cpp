@@ -15,6 +15,7 @@
 namespace placement_test {
 
 using namespace populate_fixture;
+using namespace plovik::battle::placement_rules;
 
 // ---- The shared floors and rules double ----
 
@@ -33,7 +34,7 @@ TEST_F(PopulateTest, GeneratedFloorsHaveTheirRoomsAndDoors) {
   EXPECT_TRUE(grid().room_doors(0).empty());
 }
 
-TEST_F(PopulateTest, TheDoubleSpiralsClockwiseFromItsDirection) {
+TEST_F(PopulateTest, TheSpiralWalksClockwiseFromItsDirection) {
   using P = cell_t;
   EXPECT_EQ(spiral_offset(0, 3), (P{0, 0}));
   const std::vector<P> north = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
@@ -56,7 +57,7 @@ TEST_F(PopulateTest, TheDoubleSpiralsClockwiseFromItsDirection) {
   EXPECT_EQ(seen.size(), 225u);
 }
 
-TEST_F(PopulateTest, TheDoubleTestsPlacementAsTheRulesDo) {
+TEST_F(PopulateTest, ThePlacementRulesTestAreasByKind) {
   ASSERT_TRUE(build_rectangle());
   auto& mode = *mode_;
   const auto place = [&](int32_t race, cell_t c) { return can_place(placement_of(race), mode, c); };
@@ -91,7 +92,7 @@ TEST_F(PopulateTest, TheDoubleTestsPlacementAsTheRulesDo) {
   EXPECT_EQ(none, (std::pair<cell_t, bool>{{5, 5}, false}));
 }
 
-TEST_F(PopulateTest, TheDoublesRoomOptionKeepsClearOfDoors) {
+TEST_F(PopulateTest, TheRoomOptionKeepsClearOfDoors) {
   ASSERT_TRUE(build_three_rooms());
   auto& mode = *mode_;
   const plovik::battle::placement_t shy = placement_of(kDoorShy);

@@ -146,18 +146,19 @@ class PopulateTest : public enemy_fixture::EnemyTest {
     plovik::battle::reset_config();
   }
 
-  // The four placement entries of the rules table from the double; the
-  // battle is the fixture's current one.
+  // The four placement entries of the rules table; the battle is the
+  // fixture's current one.
   void install_rules() {
+    namespace rules_of = plovik::battle::placement_rules;
     auto& rules = plovik::battle::rules_table();
-    rules.can_place = &populate_fixture::can_place;
-    rules.spiral_offset = &populate_fixture::spiral_offset;
+    rules.can_place = &rules_of::can_place;
+    rules.spiral_offset = &rules_of::spiral_offset;
     rules.nearest_free_neighbour = [this](cell_t start, int32_t direction,
                                           const plovik::battle::placement_t& placement, bool skip_start,
                                           const cell_t* target) {
-      return populate_fixture::nearest_free_neighbour(*mode_, start, direction, placement, skip_start, target);
+      return rules_of::nearest_free_neighbour(*mode_, start, direction, placement, skip_start, target);
     };
-    rules.grid_distance = &populate_fixture::grid_distance;
+    rules.grid_distance = &rules_of::grid_distance;
   }
 
   // A new battle whose engines are seeded from script integers 6 to 11

@@ -21,6 +21,7 @@
 namespace unit_entry_test {
 
 using namespace populate_fixture;
+using plovik::battle::placement_rules::grid_distance;
 using plovik::battle::entry_t;
 using test_support::battle_screen_double_t;
 

@@ -1,13 +1,14 @@
-// The battle's own placement entries of the rules table: they fill only
-// what is empty, and on the populate tests' floors they answer as the
-// placement double that those tests check against the rules' description.
+// The game's placement entries of the rules table as the game installs them:
+// only into empty entries, the room option on passages and in rooms, the
+// nearest free neighbour on the current floor's battle. The spiral, the
+// placement by kind and the grid distance are tested with the placement.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <utility>
 #include <vector>
 
 #include "battle/battle_holder.h"
-#include "battle/populate/placement_rules.h"
 #include "battle/populate/populate_fixture.h"
 #include "battle/rules/placement_rules.h"
 
@@ -37,59 +38,69 @@ TEST_F(PlacementRulesTest, OnlyEmptyEntriesAreFilled) {
   EXPECT_TRUE(rules.can_place);
 }
 
-TEST_F(PlacementRulesTest, TheEntriesAnswerAsTheDoubleOnEveryCell) {
+TEST_F(PlacementRulesTest, TheRoomOptionKeepsClearOfDoorsAndRoomEdges) {
   ASSERT_TRUE(build_three_rooms());
-  put_player({0, 0});  // off the floor's open cells: only the checks of units matter
-  const std::vector<int32_t> races = {kEnemy, kBigEnemy, kDoorShy, kTrap, item_race(6), kOddKind};
-  const auto& rules = battle::rules_table();
-  // Units and objects put about, so that the overlap checks have something to refuse.
-  int32_t put = 0;
-  for (int32_t n = 0; n < static_cast<int32_t>(floor().cell_count) && put < 12; n += 37) {
-    const stratum::grid_no cell{n};
-    if (!grid().cell(cell).open) continue;
-    if (put++ % 2) put_unit(kEnemy, stratum::cell_point(cell));
-    else put_object(kTrap, stratum::cell_point(cell));
+  battle::placement_t shy = placement_of(kEnemy);
+  shy.room_option = true;
+  const auto& can_place = battle::rules_table().can_place;
+  const stratum::grid_no door = floor().room_doors[0].front();
+  const stratum::grid_point_t d = stratum::cell_point(door);
+  int32_t near_door = 0, away = 0, passage_by_room = 0;
+  for (int32_t n = 0; n < static_cast<int32_t>(floor().cell_count); ++n) {
+    const cell_t c = stratum::cell_point(stratum::grid_no{n});
+    if (!grid().cell(stratum::grid_no{n}).open) continue;
+    const bool plain = can_place(placement_of(kEnemy), *mode_, c);
+    ASSERT_TRUE(plain) << "every open cell takes a unit without the option";
+    const int32_t room = grid().room_of(stratum::grid_no{n});
+    const int32_t manhattan = std::abs(c.x - d.x) + std::abs(c.y - d.y);
+    if (room == 0 && manhattan < 2) {
+      EXPECT_FALSE(can_place(shy, *mode_, c)) << n;
+      ++near_door;
+    }
+    if (room >= 0) {
+      bool clear = true;
+      for (stratum::grid_no other : floor().room_doors[static_cast<size_t>(room)]) {
+        const stratum::grid_point_t o = stratum::cell_point(other);
+        clear = clear && std::abs(c.x - o.x) + std::abs(c.y - o.y) >= 2;
+      }
+      EXPECT_EQ(can_place(shy, *mode_, c), clear) << n;
+      away += clear;
+    } else {
+      bool by_room = false;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          by_room = by_room || ((dx || dy) && grid().room_of(stratum::cell_index({c.x + dx, c.y + dy})) >= 0);
+      EXPECT_EQ(can_place(shy, *mode_, c), !by_room) << n;
+      passage_by_room += by_room;
+    }
   }
+  EXPECT_GT(near_door, 0);
+  EXPECT_GT(away, 0);
+  EXPECT_GT(passage_by_room, 0);
+}
+
+TEST_F(PlacementRulesTest, TheNearestFreeNeighbour) {
+  ASSERT_TRUE(build_rectangle());
   make_current();
-  for (int32_t race : races) {
-    const battle::placement_t placement = placement_of(race);
-    int32_t accepted = 0;
-    for (int32_t n = 0; n < static_cast<int32_t>(floor().cell_count); ++n) {
-      const cell_t cell = stratum::cell_point(stratum::grid_no{n});
-      const bool ours = rules.can_place(placement, *mode_, cell);
-      ASSERT_EQ(ours, populate_fixture::can_place(placement, *mode_, cell)) << race << " at " << n;
-      accepted += ours;
-    }
-    EXPECT_GT(accepted, 0) << race;
-    for (int32_t n = 0; n < static_cast<int32_t>(floor().cell_count); n += 11) {
-      const cell_t start = stratum::cell_point(stratum::grid_no{n});
-      const cell_t target{start.x + 3, start.y - 2};
-      for (int32_t direction : {0, 5, 9})
-        for (bool skip : {false, true}) {
-          EXPECT_EQ(rules.nearest_free_neighbour(start, direction, placement, skip, &target),
-                    populate_fixture::nearest_free_neighbour(*mode_, start, direction, placement, skip, &target));
-          EXPECT_EQ(rules.nearest_free_neighbour(start, direction, placement, skip, nullptr),
-                    populate_fixture::nearest_free_neighbour(*mode_, start, direction, placement, skip, nullptr));
-        }
-    }
-  }
-  for (int32_t direction = -1; direction <= 9; ++direction)
-    for (int32_t index = -1; index < 230; ++index)
-      ASSERT_EQ(rules.spiral_offset(index, direction), populate_fixture::spiral_offset(index, direction))
-          << index << ", " << direction;
-  const std::vector<std::pair<battle::area_t, battle::area_t>> areas = {
-      {{1, 1, 2, 2}, {4, 3, 5, 4}}, {{1, 1, 3, 3}, {4, 1, 5, 2}}, {{1, 1, 3, 3}, {2, 2, 5, 5}},
-      {{1, 1, 1, 2}, {4, 3, 5, 4}}, {{9, 9, 11, 11}, {1, 1, 3, 3}}};
-  for (const auto& [a, b] : areas) EXPECT_EQ(rules.grid_distance(a, b), populate_fixture::grid_distance(a, b));
+  const auto& nearest = battle::rules_table().nearest_free_neighbour;
+  const battle::placement_t enemy = placement_of(kEnemy);
+  using found_t = std::pair<cell_t, bool>;
+  EXPECT_EQ(nearest({5, 5}, 0, enemy, false, nullptr), (found_t{{5, 5}, true})) << "the start itself";
+  EXPECT_EQ(nearest({5, 5}, 0, enemy, true, nullptr), (found_t{{5, 4}, true})) << "index 1, north";
+  EXPECT_EQ(nearest({5, 5}, 2, enemy, true, nullptr), (found_t{{6, 5}, true})) << "index 1 turned east";
+  const cell_t target{8, 8};
+  EXPECT_EQ(nearest({5, 5}, 0, enemy, false, &target), (found_t{{6, 6}, true})) << "nearest to the target";
+  // The inner ring taken: the walk goes on to the next ring.
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx) put_unit(kEnemy, {5 + dx, 5 + dy});
+  EXPECT_EQ(nearest({5, 5}, 0, enemy, false, &target), (found_t{{5, 3}, true}));
+  EXPECT_EQ(nearest({5, 5}, 9, enemy, false, nullptr), (found_t{{5, 5}, false})) << "no walk in direction 9";
 }
 
 TEST_F(PlacementRulesTest, WithoutABattleNoNeighbourIsFree) {
   ASSERT_TRUE(build_rectangle());
   const auto none = battle::rules_table().nearest_free_neighbour({5, 5}, 0, placement_of(kEnemy), false, nullptr);
   EXPECT_EQ(none, (std::pair<cell_t, bool>{{5, 5}, false}));
-  make_current();
-  const auto found = battle::rules_table().nearest_free_neighbour({5, 5}, 0, placement_of(kEnemy), false, nullptr);
-  EXPECT_EQ(found, (std::pair<cell_t, bool>{{5, 5}, true}));
 }
 
 }  // namespace placement_rules_test
