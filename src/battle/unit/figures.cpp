@@ -138,7 +138,7 @@ void add_figure_commands_of_unit(const figure_command_t& figure, unit::unit_t& u
   if (mode != figure_mode::kInPlay) {
     if (auto* valet = dynamic_cast<unit::valet_unit_t*>(&unit)) {
       const figure_command_t panel = chain(figure, screen.set_valet_panel(id, valet->valet_id, 0));
-      chain(panel, screen.change_valet_hp(id, false, static_cast<int32_t>(unit.hp()),
+      chain(panel, screen.change_valet_hp(id, false, static_cast<int32_t>(unit.shown_hp()),
                                           static_cast<int32_t>(unit.max_hp())));
     }
   }
@@ -156,7 +156,7 @@ void add_figure_commands_of_unit(const figure_command_t& figure, unit::unit_t& u
   }
 
   chain(figure,
-        screen.actor_status(id, unit.label().to_std_string(), unit.in_pinch(), unit.hp(), unit.max_hp()));
+        screen.actor_status(id, unit.label().to_std_string(), unit.in_pinch(), unit.shown_hp(), unit.max_hp()));
 
   if ((unit.type & unit::type_word::kOrigin) && mode == figure_mode::kInPlay && unit.owner)
     refresh_sight(*unit.owner, figure);
