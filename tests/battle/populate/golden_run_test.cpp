@@ -129,10 +129,11 @@ class GoldenRunTest : public PopulateTest {
     file("btUnit", fld0(units));
     // The column header's serial is the lowest: rows in serial order.
     file("btFloor", fld0(std::vector<record_t>{header_record(), floor_record()}));
-    file("btDropped", fld0(std::vector<record_t>{
-                          drop_row(stopper_row(kStopUnit), 20), drop_row(stopper_row(kStopObject), 20),
-                          drop_row(kTrap, 30), drop_row(kVisibleTrap, 10), drop_row(kSpecialTrap, 0),
-                          drop_row(kSword, 10), drop_row(kSpear, 10), drop_row(kPotion, 10), drop_row(kShield, 0)}));
+    file("btDropped",
+         fld0(std::vector<record_t>{
+             drop_row(stopper_row(kStopUnit), 20), drop_row(stopper_row(kStopObject), 20),
+             drop_row(kTrap, 30), drop_row(kVisibleTrap, 10), drop_row(kSpecialTrap, 0), drop_row(kSword, 10),
+             drop_row(kSpear, 10), drop_row(kPotion, 10), drop_row(kShield, 0)}));
     mount();
     data::reset_all_tables();
   }
@@ -175,7 +176,8 @@ class GoldenRunTest : public PopulateTest {
       out.push_back(&o);
       return false;
     });
-    std::sort(out.begin(), out.end(), [](const unit::lower_t* a, const unit::lower_t* b) { return a->id() < b->id(); });
+    std::sort(out.begin(), out.end(),
+              [](const unit::lower_t* a, const unit::lower_t* b) { return a->id() < b->id(); });
     return out;
   }
 
@@ -201,7 +203,8 @@ class GoldenRunTest : public PopulateTest {
     }
     out << "# screen commands in order: name(arguments) queue\n";
     for (const auto& r : screen_->records)
-      out << r.name << '(' << r.arguments << ')' << (r.queue ? std::string(" ") + r.queue : std::string()) << '\n';
+      out << r.name << '(' << r.arguments << ')' << (r.queue ? std::string(" ") + r.queue : std::string())
+          << '\n';
     return out.str();
   }
 
@@ -209,10 +212,12 @@ class GoldenRunTest : public PopulateTest {
   // cells, no cell held twice, the counts within the floor's ranges.
   void check_invariants() const {
     std::vector<stratum::grid_rect_t> rooms;
-    for (uint32_t n = 0; n < floor().room_count; ++n) rooms.push_back(grid().room_rect(static_cast<int32_t>(n)));
+    for (uint32_t n = 0; n < floor().room_count; ++n)
+      rooms.push_back(grid().room_rect(static_cast<int32_t>(n)));
     const auto in_a_room = [&](int x, int y) {
-      return std::any_of(rooms.begin(), rooms.end(),
-                         [&](const stratum::grid_rect_t& r) { return x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1; });
+      return std::any_of(rooms.begin(), rooms.end(), [&](const stratum::grid_rect_t& r) {
+        return x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1;
+      });
     };
     std::map<int32_t, size_t> races;
     std::set<std::pair<int, int>> taken;
@@ -263,7 +268,8 @@ class GoldenRunTest : public PopulateTest {
     EXPECT_EQ(object_races[kShield], 1u) << "the fixed item";
     EXPECT_GE(items, 1u);
     EXPECT_LE(items, static_cast<size_t>(kItemTotal.max));
-    for (const auto& [category, range] : kItemCategories) EXPECT_LE(categories[category], static_cast<size_t>(range.max)) << category;
+    for (const auto& [category, range] : kItemCategories)
+      EXPECT_LE(categories[category], static_cast<size_t>(range.max)) << category;
     EXPECT_EQ(categories.size(), categories.count(1) + categories.count(2) + categories.count(6))
         << "no item outside the floor's categories";
   }
@@ -280,7 +286,8 @@ std::string read_text(const std::filesystem::path& path) {
 
 // Compares `text` with the golden file of `name`, or writes it when asked.
 void compare_with_golden(const std::string& name, const std::string& text) {
-  const std::filesystem::path path = std::filesystem::path(OSTRAWEN_GOLDEN_FOLDER) / ("populate_" + name + ".txt");
+  const std::filesystem::path path =
+      std::filesystem::path(OSTRAWEN_GOLDEN_FOLDER) / ("populate_" + name + ".txt");
   const char* update = std::getenv("OSTRAWEN_UPDATE_GOLDEN");
   if (update && std::string(update) == "1") {
     std::ofstream(path, std::ios::binary) << text;
