@@ -183,7 +183,7 @@ entry_t implement_t::place_valet(int32_t valet_id, bool behind, const after_t& a
   if (panel_node) {
     node = append(node, screen->wait_watch(panel_node));
     node = append(node, screen->set_valet_panel(made->id(), made->valet_id, 0));
-    node = append(node, screen->change_valet_hp(made->id(), false, static_cast<int32_t>(made->hp()),
+    node = append(node, screen->change_valet_hp(made->id(), false, static_cast<int32_t>(made->shown_hp()),
                                                 static_cast<int32_t>(made->max_hp())));
   }
   if (given(after)) {

@@ -138,7 +138,7 @@ void add_figure_commands_of_unit(const figure_command_t& figure, unit::unit_t& u
   if (mode != figure_mode::kInPlay) {
     if (auto* valet = dynamic_cast<unit::valet_unit_t*>(&unit)) {
       const figure_command_t panel = chain(figure, screen.set_valet_panel(id, valet->valet_id, 0));
-      chain(panel, screen.change_valet_hp(id, false, static_cast<int32_t>(unit.hp()),
+      chain(panel, screen.change_valet_hp(id, false, static_cast<int32_t>(unit.shown_hp()),
                                           static_cast<int32_t>(unit.max_hp())));
     }
   }
@@ -155,8 +155,8 @@ void add_figure_commands_of_unit(const figure_command_t& figure, unit::unit_t& u
     if (on_aura_floor) chain(figure, screen.change_aura(id, Interface::aura_t{kAuraKind, 0}, true));
   }
 
-  chain(figure,
-        screen.actor_status(id, unit.label().to_std_string(), unit.in_pinch(), unit.hp(), unit.max_hp()));
+  chain(figure, screen.actor_status(id, unit.label().to_std_string(), unit.in_pinch(), unit.shown_hp(),
+                                    unit.max_hp()));
 
   if ((unit.type & unit::type_word::kOrigin) && mode == figure_mode::kInPlay && unit.owner)
     refresh_sight(*unit.owner, figure);
