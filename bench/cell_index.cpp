@@ -183,11 +183,4 @@ BENCHMARK(BM_SingleCellQueries)->Arg(0)->Arg(1000)->Iterations(200);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  bench_support::print_uptime("before");
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  bench_support::print_uptime("after");
-  return 0;
-}
+BENCH_MAIN_WITH_UPTIME()

@@ -305,11 +305,4 @@ BENCHMARK(BM_PopulateFloor)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  bench_support::print_uptime("before");
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  bench_support::print_uptime("after");
-  return 0;
-}
+BENCH_MAIN_WITH_UPTIME()
