@@ -25,12 +25,12 @@ inline void print_uptime(const char* when) {
 
 // A benchmark program's main with the uptime before and after its run; the
 // including file holds the Google benchmark header.
-#define BENCH_MAIN_WITH_UPTIME()                   \
-  int main(int argc, char** argv) {                \
-    bench_support::print_uptime("before");         \
-    benchmark::Initialize(&argc, argv);            \
-    benchmark::RunSpecifiedBenchmarks();           \
-    benchmark::Shutdown();                         \
-    bench_support::print_uptime("after");          \
-    return 0;                                      \
+#define BENCH_MAIN_WITH_UPTIME()           \
+  int main(int argc, char** argv) {        \
+    bench_support::print_uptime("before"); \
+    benchmark::Initialize(&argc, argv);    \
+    benchmark::RunSpecifiedBenchmarks();   \
+    benchmark::Shutdown();                 \
+    bench_support::print_uptime("after");  \
+    return 0;                              \
   }

@@ -6,10 +6,12 @@
 
 #include "battle/battle_screen.h"
 #include "battle/mode/battle_mode.h"
+#include "battle/populate/command_chain.h"
 #include "battle/unit/figures.h"
 #include "battle/unit/litem.h"
 #include "battle/unit/lower.h"
 #include "battle/unit/ltrap.h"
+#include "battle/unit/unit_types.h"
 #include "core/driver/driver.h"
 #include "data/dungeon.h"
 #include "data/item.h"
@@ -21,7 +23,6 @@ using implement_t = system_t::implement_t;
 
 // The objects of this record keep others off their cells (the cached cell list).
 constexpr int32_t kKeepClearRecord = 1014;
-constexpr int kByte71 = 3;  // index of byte +71 among the record's flag bytes from +68
 constexpr uint8_t kNegativeShows = 0x01;
 constexpr float kFallHeight = 2.0f;
 constexpr double kSubsideRate = 1.0;
@@ -34,15 +35,6 @@ std::shared_ptr<driver::node_t> queue_figure(implement_t& battle, unit::lower_t&
   if (intro) return driver::push(battle.screen->driver_a(), figure);
   if (separate_queue) return driver::push(battle.screen->driver_b(), figure);
   return driver::push(battle.tail_a(), figure);
-}
-
-// Keeps the figure hidden while `after` runs and lets it watch that node.
-void hide_until(implement_t& battle, const std::shared_ptr<driver::node_t>& node, unit::unit_id_t id,
-                const implement_t::after_t& after) {
-  if (after.expired()) return;
-  Interface::interface_t& screen = *battle.screen;
-  driver::push(driver::push(node, screen.hide_actor(id, std::weak_ptr<void>(after), true, false, -1)),
-               screen.watch_from_actor(id, after));
 }
 
 }  // namespace floor_objects_local
@@ -69,9 +61,10 @@ std::shared_ptr<unit::lower_t> implement_t::add_trap(data::unit_record_t record,
     object = std::make_shared<unit::lower_t>(init);
   }
   if (!add_lower(object)) return {};
-  if (trap && visibility != 0) trap->ext = visibility < 0 && (record.flags(kByte71) & kNegativeShows);
+  if (trap && visibility != 0)
+    trap->ext = visibility < 0 && (record.flags(unit::record_byte::kUnit71) & kNegativeShows);
   if (record.id() == kKeepClearRecord) drop_object_cells();
-  hide_until(*this, show_trap(*object, separate_queue), object->id(), after);
+  entry_chain::hide_until(*screen, show_trap(*object, separate_queue), object->id(), after, false);
   return object;
 }
 
@@ -88,9 +81,7 @@ entry_t implement_t::drop_item(data::unit_record_t record, grid_point_t cell, co
   auto object = std::make_shared<unit::litem_t>(
       unit::litem_init_t::from_args(this, object_counter.get(), record, cell, copy));
   if (!add_lower(object)) return {};
-  std::shared_ptr<driver::node_t> node = show_item(*object);
-  hide_until(*this, node, object->id(), after);
-  return {object, node};
+  return {object, entry_chain::hide_until(*screen, show_item(*object), object->id(), after, false)};
 }
 
 std::shared_ptr<driver::node_t> implement_t::show_trap(unit::lower_t& object, bool separate_queue) {

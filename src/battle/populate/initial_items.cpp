@@ -54,8 +54,7 @@ void balance_counts(counts_t& counts, Xorshift::xorshift_t<64>& engine) {
     list.clear();
     for (size_t j = 1; j < kCountedCategories; ++j)
       if (counts[j] > 0) list.insert(list.end(), counts[j] > 1 ? 3 : 2, static_cast<int32_t>(j));
-    for (size_t i = 1; i < list.size(); ++i)
-      std::swap(list[i], list[Xorshift::uniform_below(shuffle, static_cast<uint32_t>(i + 1))]);
+    Xorshift::shuffle(list, shuffle);
     const uint32_t word = engine.next();
     --counts[static_cast<size_t>(list[word % list.size()])];
   }
@@ -156,7 +155,8 @@ bool implement_t::add_initial_item(bool largest) {
   const double second_rate = difficulty ? difficulty.item_percent() : 0.0;
   if (key >= 0x25100004 && key <= 0x25100007)
     specials.push_back({rate * variant.special_percent(0) * 0.01, 0, kSpecialItems});
-  if (key == 0x25100007) specials.push_back({second_rate * variant.special_percent(1) * 0.01, 1, kSecondSpecialItems});
+  if (key == 0x25100007)
+    specials.push_back({second_rate * variant.special_percent(1) * 0.01, 1, kSecondSpecialItems});
   for (const special_t& s : specials) {
     if (!(s.p > 0.0)) continue;
     data::drop_stream_t& stream = data::drop_stream_section().for_write().streams[s.stream];

@@ -10,6 +10,7 @@
 #include "battle/floor/floor_table.h"
 #include "battle/mode/battle_mode.h"
 #include "battle/populate/weighted_pick.h"
+#include "battle/unit/unit_types.h"
 #include "data/game_id.h"
 #include "data/queries.h"
 #include "data/tables.h"
@@ -32,8 +33,6 @@ constexpr int32_t kObstacle1014 = 1014;
 // Byte +71 of a trap record: 0x04 may be set by a rule, 0x40 at most one per call.
 constexpr uint8_t kTrapSpecial = 0x04;
 constexpr uint8_t kTrapUnique = 0x40;
-constexpr int kTrapFlagsByte = 3;   // flags(3) is byte +71
-constexpr int kUnitFlagsByte72 = 4;  // flags(4) is byte +72
 constexpr uint8_t kStopperFactorBit = 0x80;
 
 bool is_passage_excluded(int32_t unit_id) {
@@ -67,8 +66,10 @@ struct trap_pass_t {
     if (!battle.pick_cell(record, cell, facing, cells, 0.0)) return;
     if (!battle.add_trap(record, cell, 0, 0, after, false)) return;
     ++placed;
-    if ((record.flags(kTrapFlagsByte) & kTrapUnique) && unique_left) {
-      std::erase_if(table, [](const trap_entry_t& e) { return e.record.flags(kTrapFlagsByte) & kTrapUnique; });
+    if ((record.flags(unit::record_byte::kUnit71) & kTrapUnique) && unique_left) {
+      std::erase_if(table, [](const trap_entry_t& e) {
+        return e.record.flags(unit::record_byte::kUnit71) & kTrapUnique;
+      });
       unique_left = false;
     }
   }
@@ -90,7 +91,8 @@ data::floor_record_t implement_t::floor_variant(bool second) {
     for (int32_t k = n;; k += step) {
       const int64_t id = static_cast<int64_t>(serial) + k;
       if (id >= INT32_MIN && id <= INT32_MAX && id / 1000 == serial / 1000)
-        if (const data::floor_record_t found = floor::exact_floor_record(static_cast<int32_t>(id))) return found;
+        if (const data::floor_record_t found = floor::exact_floor_record(static_cast<int32_t>(id)))
+          return found;
       if (k == 0) break;
     }
   }
@@ -132,8 +134,8 @@ bool implement_t::place_stoppers(int8_t min, int8_t max, bool corridors, bool ro
 
   data::weighted_list_t list = data::weighted_stoppers(level, selector);
   if (passage && std::erase_if(list.entries, [](const data::weighted_entry_t& e) {
-        return is_passage_excluded(e.id);
-      }) != 0)
+                   return is_passage_excluded(e.id);
+                 }) != 0)
     list.total = total_weight(list.entries);
 
   const auto is_1013 = [](const data::weighted_entry_t& e) {
@@ -182,7 +184,7 @@ double implement_t::get_stopper_factor() {
       const int32_t id = header.column_unit_id(column);
       if (id == 0) continue;
       const data::unit_record_t record = data::find_unit_record(id);
-      if (record && (record.flags(kUnitFlagsByte72) & kStopperFactorBit)) factor += 1.0;
+      if (record && (record.flags(unit::record_byte::kUnit72) & kStopperFactorBit)) factor += 1.0;
     }
   stopper_factor = factor;
   return factor;
@@ -227,7 +229,8 @@ int32_t implement_t::add_traps(const data::floor_record_t* variant, int32_t coun
   trap_pass_t pass{*this, cells, after, {}, true, 0};
 
   for (const data::weighted_entry_t& e : data::weighted_traps(level).entries)
-    if (const data::unit_record_t record = data::find_unit_record(e.id)) pass.table.push_back({e.weight, record});
+    if (const data::unit_record_t record = data::find_unit_record(e.id))
+      pass.table.push_back({e.weight, record});
   if (no_floor_traps || (floor && floor->floor_type() != 0))
     std::erase_if(pass.table, [](const trap_entry_t& e) {
       const int32_t sub_kind = e.record.weapon_mask_or_price();
@@ -235,7 +238,7 @@ int32_t implement_t::add_traps(const data::floor_record_t* variant, int32_t coun
     });
   if (special_only) {
     std::erase_if(pass.table, [](const trap_entry_t& e) {
-      const uint8_t bits = e.record.flags(kTrapFlagsByte);
+      const uint8_t bits = e.record.flags(unit::record_byte::kUnit71);
       return !(bits & kTrapSpecial) || (bits & kTrapUnique);
     });
     pass.unique_left = false;

@@ -167,9 +167,11 @@ void implement_t::refresh_conditions(unit::unit_t& unit, const std::shared_ptr<d
     after->push(std::move(command));
 }
 
-void implement_t::refresh_party_conditions(const std::shared_ptr<driver::node_t>& player_node,
-                                           const std::map<unit_id_t, std::shared_ptr<driver::node_t>>& valet_nodes) {
-  if (unit_ptr first = player()) refresh_conditions(*first, player_node ? player_node : screen->tail_b(), true);
+void implement_t::refresh_party_conditions(
+    const std::shared_ptr<driver::node_t>& player_node,
+    const std::map<unit_id_t, std::shared_ptr<driver::node_t>>& valet_nodes) {
+  if (unit_ptr first = player())
+    refresh_conditions(*first, player_node ? player_node : screen->tail_b(), true);
   for_each_valet([&](const valet_ptr& valet) {
     const auto it = valet_nodes.find(valet->id());
     const bool own_node = it != valet_nodes.end() && it->second;

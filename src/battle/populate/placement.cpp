@@ -27,10 +27,8 @@ constexpr size_t kMinCandidates = 10;
 // The room count from which the spread rule applies.
 constexpr uint32_t kSpreadRooms = 3;
 // Race flag byte +70, bit 0x02: keeps clear of room doors.
-constexpr int kRaceFlagByte = 2;
 constexpr uint8_t kKeepsClearOfDoors = 0x02;
 // Flag byte +73, bit 0x01: faces south-east or south-west when not told.
-constexpr int kFacingFlagByte = 5;
 constexpr uint8_t kDiagonalFacing = 0x01;
 // The floor objects the object cache holds.
 constexpr int32_t kObjectRecord = 1014;
@@ -59,7 +57,7 @@ bool inside(const h_rect_t<int>& rect, grid_point_t p) {
 // Traps and zones, and races that keep clear of doors, take the room option.
 bool room_option(data::unit_record_t record) {
   const int32_t kind = record.type();
-  return (record.flags(kRaceFlagByte) & kKeepsClearOfDoors) != 0 || (kind >= 3 && kind <= 5);
+  return (record.flags(unit::record_byte::kUnit70) & kKeepsClearOfDoors) != 0 || (kind >= 3 && kind <= 5);
 }
 
 int32_t corner_cell(const h_rect_t<int>& area) { return stratum::cell_index({area.x0, area.y0}); }
@@ -101,8 +99,9 @@ std::vector<int32_t> implement_t::candidate_cells(int32_t radius, bool exclude_p
   size_t door_cells = 0;
   for (int32_t r = 0; r < room_count; ++r) door_cells += 9 * stratum->room_doors(r).size();
   std::vector<int32_t> exclusions;
-  exclusions.reserve(std::max<size_t>(100, door_cells + (excluded ? rect_cells(*excluded) : 0) +
-                                               (player_room >= 0 ? rect_cells(stratum->room_rect(player_room)) : 0)));
+  exclusions.reserve(
+      std::max<size_t>(100, door_cells + (excluded ? rect_cells(*excluded) : 0) +
+                                (player_room >= 0 ? rect_cells(stratum->room_rect(player_room)) : 0)));
   if (excluded) append_rect(exclusions, *excluded);
   if (player_room >= 0) append_rect(exclusions, stratum->room_rect(player_room));
   for (int32_t r = 0; r < room_count; ++r)
@@ -137,8 +136,7 @@ std::vector<int32_t> implement_t::candidate_cells(int32_t radius, bool exclude_p
 
   // The shuffle draws from a copy; the battle's engine moves on by one draw.
   Xorshift::xorshift_t<64> engine = rlocate.hand_over();
-  for (size_t i = 1; i < result.size(); ++i)
-    std::swap(result[i], result[Xorshift::uniform_below(engine, static_cast<uint32_t>(i + 1))]);
+  Xorshift::shuffle(result, engine);
   return result;
 }
 
@@ -154,7 +152,8 @@ bool implement_t::pick_cell(data::unit_record_t record, grid_point_t& position, 
   const placement_t placement{record.data(), record.create_value(), kind, room_option(record), {}};
   system_t& battle = *this;
   const auto passes = [&](int32_t n) {
-    return call_or(rules_table().can_place, false, placement, battle, stratum::cell_point(stratum::grid_no{n}));
+    return call_or(rules_table().can_place, false, placement, battle,
+                   stratum::cell_point(stratum::grid_no{n}));
   };
   const auto take = [&](int32_t n) {
     position = stratum::cell_point(stratum::grid_no{n});
@@ -191,10 +190,10 @@ bool implement_t::pick_cell(data::unit_record_t record, grid_point_t& position, 
   return false;
 }
 
-bool implement_t::find_place(data::unit_record_t record, grid_point_t& position, int32_t& facing, int32_t radius,
-                             bool exclude_player_room, double spread_chance) {
+bool implement_t::find_place(data::unit_record_t record, grid_point_t& position, int32_t& facing,
+                             int32_t radius, bool exclude_player_room, double spread_chance) {
   if (facing_unset(facing)) {
-    if (record && (record.flags(kFacingFlagByte) & kDiagonalFacing)) {
+    if (record && (record.flags(unit::record_byte::kUnit73) & kDiagonalFacing)) {
       rlocate.next();
       facing = (rlocate.low & 1u) ? 5 : 3;
     } else {
@@ -202,8 +201,8 @@ bool implement_t::find_place(data::unit_record_t record, grid_point_t& position,
     }
   }
   if (is_set(position)) return true;
-  return pick_cell(record, position, facing, candidate_cells(radius, exclude_player_room, false, true, nullptr),
-                   spread_chance);
+  return pick_cell(record, position, facing,
+                   candidate_cells(radius, exclude_player_room, false, true, nullptr), spread_chance);
 }
 
 const std::vector<int32_t>& implement_t::get_flagged_cells() {
@@ -211,7 +210,8 @@ const std::vector<int32_t>& implement_t::get_flagged_cells() {
     auto cells = std::make_unique<std::vector<int32_t>>();
     for (const auto& [id, unit] : units) {
       if (!unit || unit->hp() < 1.0 || !unit->race) continue;
-      if (unit->race.flags(kRaceFlagByte) & kKeepsClearOfDoors) cells->push_back(corner_cell(unit->cells));
+      if (unit->race.flags(unit::record_byte::kUnit70) & kKeepsClearOfDoors)
+        cells->push_back(corner_cell(unit->cells));
     }
     std::sort(cells->begin(), cells->end());
     flagged_cells = std::move(cells);

@@ -34,8 +34,7 @@ using node_ptr = std::shared_ptr<driver::node_t>;
 
 constexpr int32_t kUnsetLevel = INT32_MIN;
 constexpr uint8_t kSubstituteFlag = 0x02;  // unit record byte +73: mutants take a substitute
-constexpr int kRecordByte73 = 5;
-constexpr uint8_t kRaceFlag = 0x02;  // unit record byte +70: keeps clear of room doors
+constexpr uint8_t kRaceFlag = 0x02;        // unit record byte +70: keeps clear of room doors
 constexpr int32_t kSubstituteKind = 49;
 constexpr int32_t kPreloadKind = 41;
 constexpr uint32_t kMutantLevelConfig = 95;
@@ -82,6 +81,7 @@ placement_t placement_of(data::unit_record_t record) {
 using namespace unit_entry_local;
 using entry_chain::append;
 using entry_chain::given;
+using entry_chain::hide_until;
 
 entry_t implement_t::add_unit(data::unit_record_t record, grid_point_t position, int32_t facing,
                               int32_t level_mode, int32_t level, bool boss, bool mutant, bool no_figure,
@@ -90,7 +90,7 @@ entry_t implement_t::add_unit(data::unit_record_t record, grid_point_t position,
   // A mutant of a record with a substitute is the substitute's unit.
   data::unit_record_t race = record;
   if (mutant) {
-    for (int depth = 0; race.flags(kRecordByte73) & kSubstituteFlag; ++depth) {
+    for (int depth = 0; race.flags(unit::record_byte::kUnit73) & kSubstituteFlag; ++depth) {
       const data::unit_record_t substitute = substitute_of(race);
       if (!substitute) break;
       if (depth == kSubstituteDepth) {
@@ -134,11 +134,7 @@ entry_t implement_t::add_unit(data::unit_record_t record, grid_point_t position,
   node_ptr node;
   if (!no_figure) {
     const bool separate = given(after);
-    node = show_enemy(*made, separate);
-    if (separate) {
-      node = append(node, screen->hide_actor(made->id(), after, true, hide_argument != 0, -1));
-      node = append(node, screen->watch_from_actor(made->id(), after));
-    }
+    node = hide_until(*screen, show_enemy(*made, separate), made->id(), after, hide_argument != 0);
   }
   return {made, node};
 }
@@ -186,11 +182,7 @@ entry_t implement_t::place_valet(int32_t valet_id, bool behind, const after_t& a
     node = append(node, screen->change_valet_hp(made->id(), false, static_cast<int32_t>(made->shown_hp()),
                                                 static_cast<int32_t>(made->max_hp())));
   }
-  if (given(after)) {
-    node = append(node, screen->hide_actor(made->id(), after, true, false, -1));
-    node = append(node, screen->watch_from_actor(made->id(), after));
-  }
-  return {made, node};
+  return {made, hide_until(*screen, node, made->id(), after, false)};
 }
 
 implement_t::party_entry_t implement_t::place_party(int32_t race_id, grid_point_t position, int32_t facing) {

@@ -132,6 +132,9 @@ constexpr int32_t kWearing = 0x24000015;
 namespace record_byte {
 constexpr int kUnit69 = 1;   // unit record +69
 constexpr int kUnit70 = 2;   // unit record +70
+constexpr int kUnit71 = 3;   // unit record +71
+constexpr int kUnit72 = 4;   // unit record +72
+constexpr int kUnit73 = 5;   // unit record +73
 constexpr int kSkill80 = 4;  // skill record +80
 }  // namespace record_byte
 

@@ -2,6 +2,8 @@
 // only into empty entries, the room option on passages and in rooms, the
 // nearest free neighbour on the current floor's battle. The spiral, the
 // placement by kind and the grid distance are tested with the placement.
+#include "battle/rules/placement_rules.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -10,7 +12,6 @@
 
 #include "battle/battle_holder.h"
 #include "battle/populate/populate_fixture.h"
-#include "battle/rules/placement_rules.h"
 
 namespace placement_rules_test {
 
@@ -99,7 +100,8 @@ TEST_F(PlacementRulesTest, TheNearestFreeNeighbour) {
 
 TEST_F(PlacementRulesTest, WithoutABattleNoNeighbourIsFree) {
   ASSERT_TRUE(build_rectangle());
-  const auto none = battle::rules_table().nearest_free_neighbour({5, 5}, 0, placement_of(kEnemy), false, nullptr);
+  const auto none =
+      battle::rules_table().nearest_free_neighbour({5, 5}, 0, placement_of(kEnemy), false, nullptr);
   EXPECT_EQ(none, (std::pair<cell_t, bool>{{5, 5}, false}));
 }
 
