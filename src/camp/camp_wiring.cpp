@@ -1,5 +1,6 @@
 // Registers what the camp serves the others: the battle's camp entries and
 // the game-state reset's hooks. The scenario fills the camp's own table.
+#include "battle/battle_holder.h"
 #include "battle/camp_link.h"
 #include "battle/key_config.h"
 #include "camp/camp_entry.h"
@@ -48,6 +49,11 @@ void register_camp() {
   };
 
   data::game_state_hooks_t& hooks = data::game_state_hooks();
-  hooks.release_process_bodies = [] { camp::release_process_body(); };
+  // The floor goes with the camp: a battle kept past a game reset would end
+  // after the graphics device and release its textures into nothing.
+  hooks.release_process_bodies = [] {
+    camp::release_process_body();
+    battle::battle_holder.reset();
+  };
   hooks.clear_camp_keep_map = [] { camp::camp_menu_stack().clear(); };
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "battle/battle_holder.h"
 #include "battle/key_config.h"
 #include "camp/facilities/youkon_menus.h"
 #include "camp/menus/itemlike_menu.h"
@@ -33,12 +34,21 @@ class CampWiring : public camp_fixture_t {
 
 TEST_F(CampWiring, TheGameResetReleasesTheCampAndItsMenuStack) {
   ASSERT_NE(start(), nullptr);
+  struct floor_t : plovik::battle::battle_process_t {
+    explicit floor_t(bool& ended) : battle_process_t(nullptr), ended(ended) {}
+    ~floor_t() override { ended = true; }
+    bool& ended;
+  };
+  bool floor_ended = false;
+  plovik::battle::battle_holder = std::make_shared<floor_t>(floor_ended);
   ASSERT_FALSE(plovik::camp::camp_menu_stack().empty());
   plovik::data::game_state_hooks().clear_camp_keep_map();
   EXPECT_TRUE(plovik::camp::camp_menu_stack().empty());
   plovik::data::game_state_hooks().release_process_bodies();
   EXPECT_EQ(plovik::process::camp_process().body, nullptr);
   EXPECT_EQ(CProcess::Count(), 0u);
+  EXPECT_TRUE(floor_ended) << "the floor ends with the game, before the device does";
+  EXPECT_EQ(plovik::battle::battle_holder, nullptr);
 }
 
 TEST_F(CampWiring, TheBattleReachesTheRunningCamp) {
