@@ -110,8 +110,8 @@ struct bench_t {
     LogEnabled = 0;
     SetArchiveBaseFolder(nullptr);
     SetFolderTables(L"KestimarWorks\\ostrawen_9_trial");
-    std::vector<std::string> rows = {unit_row(kPlayerRace, 1), unit_row(kValetRace, 1), unit_row(kEnemy, 1),
-                                     unit_row(kTrap, 3)};
+    std::vector<std::string> rows = {unit_row(kPlayerRace, 1), unit_row(kEnemy, 1), unit_row(kTrap, 3)};
+    for (int v = 0; v < kValets; ++v) rows.push_back(unit_row(kValetRace + v, 1));
     for (int32_t kind = 6; kind <= 11; ++kind) rows.push_back(unit_row(kItemBase + kind, kind));
     char pattern[] = "/tmp/populate-bench-XXXXXX";
     const fs::path folder = mkdtemp(pattern);
@@ -204,6 +204,7 @@ struct bench_t {
     for (int v = 0; v < kValets; ++v) {
       if (battle->place_valet(kValetRace + v, false, {}, nullptr, {})) {
         ++real_objects;
+        ++placed;
         continue;
       }
       const plovik::battle::placement_t p{data::find_unit_record(kValetRace).data(), 1, 1, false, {}};
