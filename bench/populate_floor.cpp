@@ -131,7 +131,7 @@ struct bench_t {
     battle = plovik::pre_shared::make_pre_shared<battle_t>(false, false);
     current = battle.get();
     plovik::battle::rules_table() = {};
-    populate_fixture::install_placement_rules(&current);
+    populate_fixture::install_placement_rules([this]() -> plovik::battle::system_t& { return *current; });
     // Blocks of 11 cells, 5 x 4 of them, 8 to 10 rooms: 60 x 48 cells with the margins.
     const ROGUE::RogueParam param{5, 4, 1, 1, 2, 2, 8, 10, 11, 11, 11, 11, 6, 6};
     if (!battle->stratum->build(*battle->draws, *battle->advancers,
@@ -208,7 +208,8 @@ struct bench_t {
         continue;
       }
       const plovik::battle::placement_t p{data::find_unit_record(kValetRace).data(), 1, 1, false, {}};
-      const auto near = plovik::battle::rules_table().nearest_free_neighbour({at.x, at.y}, 0, p, true, nullptr);
+      const auto near =
+          plovik::battle::rules_table().nearest_free_neighbour({at.x, at.y}, 0, p, true, nullptr);
       placed += near.second;
       if (near.second) stand_in_unit(kValetRace, near.first, unit::type_word::kValet);
     }
@@ -232,9 +233,8 @@ struct bench_t {
     for (int i = 0; i < kTraps; ++i) {
       grid_point_t cell;
       int32_t dir = 4;
-      if (!place(lists, batch, 1, [&](const std::vector<int32_t>& c) {
-            return battle->pick_cell(trap, cell, dir, c, 0.0);
-          }))
+      if (!place(lists, batch, 1,
+                 [&](const std::vector<int32_t>& c) { return battle->pick_cell(trap, cell, dir, c, 0.0); }))
         continue;
       if (battle->add_trap(trap, cell, 0, 0, {}, false))
         ++real_objects;
@@ -246,9 +246,8 @@ struct bench_t {
       const data::unit_record_t item = data::find_unit_record(kItemBase + 6 + i % 6);
       grid_point_t cell;
       int32_t dir = 4;
-      if (!place(lists, batch, 1, [&](const std::vector<int32_t>& c) {
-            return battle->pick_cell(item, cell, dir, c, 0.0);
-          }))
+      if (!place(lists, batch, 1,
+                 [&](const std::vector<int32_t>& c) { return battle->pick_cell(item, cell, dir, c, 0.0); }))
         continue;
       if (battle->drop_item(item, cell, data::item_t(item, 2), {}, false))
         ++real_objects;

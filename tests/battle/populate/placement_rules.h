@@ -13,18 +13,18 @@ namespace populate_fixture {
 using cell_t = plovik::battle::cell_t;
 using area_t = plovik::battle::area_t;
 
-// Fills the four entries of the rules table; `*battle` answers the nearest
-// free neighbour's placement tests.
-template <class Battle>
-void install_placement_rules(Battle* const* battle) {
+// Fills the four entries of the rules table; `current()` gives the battle
+// the nearest free neighbour's placement tests answer on.
+template <class Current>
+void install_placement_rules(Current current) {
   namespace rules_of = plovik::battle::placement_rules;
   auto& rules = plovik::battle::rules_table();
   rules.can_place = &rules_of::can_place;
   rules.spiral_offset = &rules_of::spiral_offset;
-  rules.nearest_free_neighbour = [battle](cell_t start, int32_t direction,
-                                          const plovik::battle::placement_t& placement, bool skip_start,
-                                          const cell_t* target) {
-    return rules_of::nearest_free_neighbour(**battle, start, direction, placement, skip_start, target);
+  rules.nearest_free_neighbour = [current](cell_t start, int32_t direction,
+                                           const plovik::battle::placement_t& placement, bool skip_start,
+                                           const cell_t* target) {
+    return rules_of::nearest_free_neighbour(current(), start, direction, placement, skip_start, target);
   };
   rules.grid_distance = &rules_of::grid_distance;
 }

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "battle/link_call.h"
-#include "battle/rules_link.h"
 #include "battle/populate/placement_rules.h"
+#include "battle/rules_link.h"
 #include "battle/unit/enemy_fixture.h"
 #include "battle/unit/litem.h"
 #include "battle/unit/ltrap.h"
@@ -47,20 +47,20 @@ using battle_t = battle_test::mode_t;
 
 // ---- Unit records (ids of this fixture; the unit tests' rows stay too) ----
 
-constexpr int32_t kEnemy = 0x01000201;      // kind 1, one cell
-constexpr int32_t kBigEnemy = 0x01000202;   // kind 1, 2 x 2 cells
-constexpr int32_t kDoorShy = 0x01000203;    // kind 1, one cell, +70 bit 0x02
-constexpr int32_t kDiagonal = 0x01000204;   // kind 1, one cell, +73 bit 0x01
-constexpr int32_t kPlayerRace = 0x01000205; // kind 1, one cell: the player's race
-constexpr int32_t kOddKind = 0x01000206;    // kind 2, one cell
-constexpr int32_t kHighKind = 0x01000207;   // kind 12, one cell
+constexpr int32_t kEnemy = 0x01000201;       // kind 1, one cell
+constexpr int32_t kBigEnemy = 0x01000202;    // kind 1, 2 x 2 cells
+constexpr int32_t kDoorShy = 0x01000203;     // kind 1, one cell, +70 bit 0x02
+constexpr int32_t kDiagonal = 0x01000204;    // kind 1, one cell, +73 bit 0x01
+constexpr int32_t kPlayerRace = 0x01000205;  // kind 1, one cell: the player's race
+constexpr int32_t kOddKind = 0x01000206;     // kind 2, one cell
+constexpr int32_t kHighKind = 0x01000207;    // kind 12, one cell
 // Traps (kind 3, one cell): byte +71 is the low byte of the id's offset from kTrapBase.
 constexpr int32_t kTrapBase = 0x01000300;
 constexpr int32_t trap_race(uint8_t byte71) { return kTrapBase + byte71; }
 constexpr int32_t kTrap = trap_race(0x00);
-constexpr int32_t kVisibleTrap = trap_race(0x01);   // +71 bit 0x01: visibility
-constexpr int32_t kSpecialTrap = trap_race(0x04);   // +71 bit 0x04: special
-constexpr int32_t kUniqueTrap = trap_race(0x40);    // +71 bit 0x40: one per call
+constexpr int32_t kVisibleTrap = trap_race(0x01);  // +71 bit 0x01: visibility
+constexpr int32_t kSpecialTrap = trap_race(0x04);  // +71 bit 0x04: special
+constexpr int32_t kUniqueTrap = trap_race(0x40);   // +71 bit 0x40: one per call
 constexpr uint8_t kTrapBytes[] = {0x00, 0x01, 0x04, 0x05, 0x40, 0x44};
 // Zones: kind 4 and kind 5, one cell.
 constexpr int32_t kZone4 = 0x01000401;
@@ -136,7 +136,8 @@ class PopulateTest : public enemy_fixture::EnemyTest {
     std::vector<record_t> units;
     for (int32_t kind : unit_fixture::kUnitKinds) units.push_back(unit_fixture::unit_row(kind));
     record_t no_item = unit_fixture::unit_row(1);
-    no_item.set(data::unit_layout::id, enemy_fixture::kNoItemRace).set(data::unit_layout::flags, uint8_t{0x80}, 2);
+    no_item.set(data::unit_layout::id, enemy_fixture::kNoItemRace)
+        .set(data::unit_layout::flags, uint8_t{0x80}, 2);
     units.push_back(no_item);
     for (const record_t& row : place_rows()) units.push_back(row);
     for (const record_t& row : extra) units.push_back(row);
@@ -149,16 +150,7 @@ class PopulateTest : public enemy_fixture::EnemyTest {
   // The four placement entries of the rules table; the battle is the
   // fixture's current one.
   void install_rules() {
-    namespace rules_of = plovik::battle::placement_rules;
-    auto& rules = plovik::battle::rules_table();
-    rules.can_place = &rules_of::can_place;
-    rules.spiral_offset = &rules_of::spiral_offset;
-    rules.nearest_free_neighbour = [this](cell_t start, int32_t direction,
-                                          const plovik::battle::placement_t& placement, bool skip_start,
-                                          const cell_t* target) {
-      return rules_of::nearest_free_neighbour(*mode_, start, direction, placement, skip_start, target);
-    };
-    rules.grid_distance = &rules_of::grid_distance;
+    populate_fixture::install_placement_rules([this]() -> plovik::battle::system_t& { return *mode_; });
   }
 
   // A new battle whose engines are seeded from script integers 6 to 11
@@ -227,8 +219,8 @@ class PopulateTest : public enemy_fixture::EnemyTest {
       made = std::make_shared<unit::ltrap_t>(
           unit::lower_init_t::trap_from_args(mode_.get(), mode_->object_counter.get(), r, at, 0));
     } else if (kind >= 6 && kind <= 11) {
-      made = std::make_shared<unit::litem_t>(unit::litem_init_t::from_args(
-          mode_.get(), mode_->object_counter.get(), r, at, data::item_t(r, 2)));
+      made = std::make_shared<unit::litem_t>(
+          unit::litem_init_t::from_args(mode_.get(), mode_->object_counter.get(), r, at, data::item_t(r, 2)));
     } else {
       unit::lower_init_t init;
       init.owner = mode_.get();
@@ -247,8 +239,8 @@ class PopulateTest : public enemy_fixture::EnemyTest {
   static plovik::battle::placement_t placement_of(int32_t race) {
     const data::unit_record_t r = record(race);
     const int32_t kind = r.type();
-    return plovik::battle::placement_t{r.data(), r.create_value(), kind,
-                                       (r.flags(2) & 0x02) != 0 || (kind >= 3 && kind <= 5), {}};
+    return plovik::battle::placement_t{
+        r.data(), r.create_value(), kind, (r.flags(2) & 0x02) != 0 || (kind >= 3 && kind <= 5), {}};
   }
 
  private:
