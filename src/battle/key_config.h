@@ -6,19 +6,63 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
 #include "plib/basic_string.h"
 
 namespace plovik::battle {
+struct device_frame_t;
+}
 
-// One binding: a DirectInput scan code (0 none) and the pad button + 1 (0 none).
-struct key_binding_t {
+namespace plovik::data::KEYCFG {
+
+// The devices a key-state query may read.
+struct devices_t {
+  uint8_t keyboard = 1;
+  uint8_t pad = 1;
+};
+
+// One binding: a DirectInput scan code (0 none) and the pad button + 1 (0
+// none), with the links to the bindings that share its key on each device.
+struct overlapable_t {
+  // Two bindings sharing a key on one device, owned by both: state 0 idle,
+  // 1 armed (down, not used yet), 2 consumed (a held role used it).
+  struct overlap_t {
+    int16_t key = 0;
+    int16_t state = 0;
+  };
+
+  overlapable_t() = default;
+  overlapable_t(uint8_t key_code, uint8_t pad_button) : key(key_code), button(pad_button) {}
+
   uint8_t key = 0;
   uint8_t button = 0;
-  friend bool operator==(const key_binding_t&, const key_binding_t&) = default;
+  std::vector<std::shared_ptr<overlap_t>> key_overlaps;
+  std::vector<std::shared_ptr<overlap_t>> pad_overlaps;
+
+  // Equal bindings bind the same key and button; the links do not count.
+  friend bool operator==(const overlapable_t& a, const overlapable_t& b) {
+    return a.key == b.key && a.button == b.button;
+  }
+
+  // Key-state queries over one device frame (device 1 keyboard, 2 pad).
+  bool pressed(const battle::device_frame_t& frame, devices_t devices);
+  bool held(const battle::device_frame_t& frame, devices_t devices, bool force = false);
+  bool triggered(const battle::device_frame_t& frame, devices_t devices, bool force = false);
+  bool released_alone(const battle::device_frame_t& frame, int32_t device);
+  void update_overlaps(const battle::device_frame_t& frame, int32_t device, bool allowed, bool fired);
+  void consume(const battle::device_frame_t& frame, devices_t devices);
+  // Device 1, 2, or -1 for both.
+  void set_overlap_states(int32_t device, int16_t state);
 };
+
+}  // namespace plovik::data::KEYCFG
+
+namespace plovik::battle {
+
+using key_binding_t = data::KEYCFG::overlapable_t;
 
 // The devices of a binding.
 constexpr int32_t kKeyboardDevice = 1;
@@ -82,6 +126,13 @@ class key_config_t {
   static constexpr int32_t code_of(size_t index) {
     return static_cast<int32_t>(index <= 4 ? index + 1 : index);
   }
+
+  using devices_t = data::KEYCFG::devices_t;
+  // The devices a query reads: the keyboard unless `debug_gate` holds; the
+  // pad with the keyboard, unless a pad shortcut modifier is held.
+  static devices_t devices(const device_frame_t& frame, bool debug_gate);
+  // Empties every binding's links, then links the bindings that share a key.
+  void rebuild_overlaps();
 
   // Bindings 0 to 13 (codes 1, 2, 3, 4, 5, 5, 6, ... 13).
   std::array<key_binding_t, 14> bindings{};

@@ -52,6 +52,7 @@ class item_t;
 namespace plovik::battle {
 
 class scene_control_t;
+class main_t;
 
 // The reveal switches: word 0 is the OR of source words 1 to 4 and of the
 // further sources. Bits: 0 map, 1 units, 2 portals, 3 traps, 4 fountains,
@@ -238,6 +239,20 @@ class system_t::implement_t : public core::stepping::core_t, public core::has_ad
   void show_unit_after(unit::unit_t& unit, const after_t& after);
   warp_anchor_t warp_anchor();
   warp_anchor_t find_warp_anchor(const warp_anchor_t& request);
+  // ---- The floor's controller (scene/controller.cpp, scene/input_pass.cpp) ----
+
+  // The cached player is alive, or player() finds one.
+  bool has_player();
+  // A live controller that has shown the last turn, is not busy and is past its hold time.
+  bool main_ready();
+  // The live controller holds a multi-step walk.
+  bool main_has_pending();
+  std::shared_ptr<main_t> main_controller();
+  // Makes the controller through the pre-shared factory (the floor's run).
+  std::shared_ptr<main_t> make_main();
+  // The floor's first view: once, while intro_hold is held.
+  void start_view();
+
   int32_t add_reward_item(int32_t, int32_t, int32_t, int32_t, float) override { return 0; }
   void popup_kotodama(int32_t, bool) override {}
   int32_t popup_youkon(int32_t, bool) override { return 0; }

@@ -1,0 +1,279 @@
+// The floor's controller: the object through which the player acts on a
+// floor. Owned by the battle core as a self-ending node and fed the input
+// once per advance sub-step, it decides whether the player may act (the
+// screen has shown the last turn), latches presses made while the player may
+// not, turns keys and pointer into one command, facing or view request,
+// hands commands to the rules' turn step and runs what follows a command
+// (pick-ups, traps, exit prompts) until the player may act again.
+//
+// Files: controller.cpp (readiness, latches, defeat and victory), commands.cpp
+// (commands into turns), input_pass.cpp (the per-sub-step pass, the follower
+// test, the floor's first view), steering.cpp (pointer, modes, hint, command
+// and facing tests), after_command.cpp, floor_events.cpp, exit_prompt.cpp and
+// entry_points.cpp (what follows a command, the command entry points).
+#pragma once
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "battle/battle_holder.h"
+#include "battle/mode/scene_control.h"
+#include "battle/rules_link.h"
+#include "core/nodes.h"
+#include "core/suicider.h"
+#include "stratum/grid/grid_types.h"
+
+namespace plovik::input {
+class input_t;
+}
+namespace plovik::driver {
+class node_t;
+class container_t;
+}  // namespace plovik::driver
+namespace plovik::Interface {
+class interface_t;
+}
+
+namespace plovik::battle {
+
+class key_config_t;
+struct device_frame_t;
+class event_collector_t;
+
+namespace unit {
+class lower_t;
+class litem_t;
+class ltrap_t;
+}  // namespace unit
+
+// What one sub-step's input allows, built from the core's input state.
+struct control_t {
+  double step = 0;             // seconds of this sub-step
+  bool window_active = false;  // the game window is the active window
+  bool on_top = false;         // the battle's process is the top of the process stack
+  bool controls = false;       // game input is allowed this sub-step
+  bool fresh_keys = false;     // edge-triggered input may still be taken; cleared by whoever takes it
+  input::input_t* pointer = nullptr;  // the core's pointer and direction record; null in some tests
+  const device_frame_t* devices = nullptr;
+
+  // From the core's state: fresh_keys is the state's accept_input.
+  static control_t from(inputter::state_t& state, const device_frame_t& devices);
+};
+
+// A press remembered with its time; taken only within 0.3 s.
+struct latch_t {
+  double time = std::numeric_limits<double>::lowest();
+  uint8_t set = 0;
+};
+struct value_latch_t {
+  double time = std::numeric_limits<double>::lowest();
+  int32_t value = 0;
+};
+constexpr double kLatchWindow = 0.3;
+
+// The pointer's place on the floor.
+struct floor_cursor_t {
+  static constexpr int32_t kUnset = INT32_MIN;
+  float screen_x = NAN, screen_y = NAN;
+  float world_x = NAN, world_y = NAN, world_z = NAN;
+  float grid_x = NAN, grid_z = NAN;
+  int32_t cell_x = kUnset, cell_z = kUnset;
+  float player_x = NAN, player_z = NAN;
+  float off_x = NAN, off_z = NAN;
+  int32_t off_cell_x = kUnset, off_cell_z = kUnset;
+  float angle = NAN;
+  int32_t dir = -1;
+  float last_screen_x = NAN, last_screen_y = NAN;
+  uint8_t captured = 0;
+  uint8_t inside = 0;
+};
+
+// What the pointer hovers over, for clicks.
+struct attack_hint_t {
+  uint8_t active = 0;
+  std::vector<std::shared_ptr<void>> marks;
+  int32_t cell_x = 0, cell_z = 0;  // floor_cursor_t::kUnset forces a new update
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  uint8_t own = 0;
+  uint8_t far = 0;
+  float last_screen_x = -1.0f, last_screen_y = -1.0f;
+};
+
+// A direction remembered from the keys or the pointer: the direction
+// channel's direction and event (2 just pressed, 1 repeat, -1 held).
+struct direction_record_t {
+  int32_t dir = -1;
+  int32_t state = 0;
+};
+
+// A multi-step walk a skill left, handed over by the game-state interface.
+struct auto_walk_t {
+  int32_t steps_left = 0;
+  uint8_t flag = 0;
+  int32_t last_x = 0;
+  int32_t last_z = 0;
+  std::map<std::weak_ptr<unit::unit_t>, cell_t, std::owner_less<std::weak_ptr<unit::unit_t>>> placements;
+};
+
+// The attack reach shown around the player (kept by the floor marks).
+struct range_preview_t {
+  std::vector<std::shared_ptr<void>> marks;
+  int32_t facing = -1;
+};
+
+// The command-ran flag: a command ran since the last after-command save.
+bool& command_ran();
+
+class main_t : public suicider::node_t,
+               public suicider::has_on_suicide,
+               public inputter::node_t,
+               public scene_control_t {
+ public:
+  using node_ptr = std::shared_ptr<driver::node_t>;
+  using unit_ptr = std::shared_ptr<unit::unit_t>;
+
+  // The floor objects still to handle after a move: {object, walked flag}.
+  struct lowers_t {
+    std::vector<std::pair<std::weak_ptr<unit::lower_t>, uint8_t>> entries;
+  };
+  // What a pick-up or trap event did.
+  struct event_result_t {
+    uint8_t taken = 0;
+    uint8_t stop = 0;
+    int32_t bag_index = -1;
+    std::weak_ptr<driver::node_t> node_ref;
+    node_ptr node;
+  };
+  // A command of the command test: kind 0 none, 1 move, 2 stand or turn, 3 attack.
+  struct command_t {
+    int32_t kind = 0;
+    int32_t direction = -1;
+  };
+  // A facing of the facing test.
+  struct facing_t {
+    int32_t direction = -1;
+    bool from_pointer = false;
+  };
+  // A quick key's record: its flags and the skill it uses.
+  struct quick_t {
+    uint32_t flags = 0;
+    int32_t skill_id = 0;
+  };
+  // What the rules' pick-up on a cell did.
+  struct pick_up_t {
+    std::vector<std::shared_ptr<unit::litem_t>> picked;
+    std::vector<std::shared_ptr<unit::litem_t>> left;
+    uint8_t blocked = 0;
+  };
+
+  // Made only through the pre-shared factory: registers with the battle's core.
+  main_t(const std::shared_ptr<main_t>& self, system_t::implement_t& system, uint32_t* shown_step);
+  ~main_t() override;
+
+  // ---- Readiness (controller.cpp) ----
+  void input(inputter::state_t& state) override;  // builds the control record, then on_input
+  void on_suicide(bool /*by_owner*/) override {}
+  bool skip_allowed() const override;
+  bool busy() const;
+  bool can_take_command(const control_t& control) const;
+  void refresh(control_t& control);
+  // Drops ended views from the back; true while one is left.
+  bool modal_open() const;
+  // Takes a latch: its value when at most 0.3 s old; cleared either way.
+  uint8_t take(latch_t& latch);
+  int32_t take(value_latch_t& latch);
+  void clear_latches();
+  double now() const;
+  // The clock the controller reads (tests inject one); null the monotonic clock.
+  static void set_clock(double (*clock)());
+
+  // ---- Commands into turns (commands.cpp) ----
+  void command_move(unit::unit_t& unit, bool action_flag, control_t& control, int32_t direction);
+  void command_stand(unit::unit_t& unit, bool action_flag, control_t& control, int32_t direction);
+  void command_attack(unit::unit_t& unit, bool action_flag, control_t& control);
+  void command_use(unit::unit_t& unit, bool action_flag, control_t& control, logic::use_t& use);
+  void command_pass(unit::unit_t& unit, bool flag);
+
+  // ---- The per-sub-step pass (input_pass.cpp) ----
+  void on_input(control_t& control);
+  void check_followers(act::order_list_t& orders, unit::player_unit_t& player);
+
+  // ---- Steering by keys and pointer (steering.cpp) ----
+  void update_cursor(const control_t& control, unit::unit_t* player);
+  void read_turn_mode(const control_t& control);
+  void read_diagonal_lock(const control_t& control);
+  void update_attack_hint(const control_t& control);
+  command_t command_input(control_t& control);
+  facing_t facing_input(control_t& control);
+  void update_hint_marks(control_t& control);
+  bool passes_diagonal_lock(int32_t direction) const { return !diagonal_lock || (direction & 1) != 0; }
+
+  // ---- After a command, floor events, entry points (after_command.cpp ...) ----
+  void after_command_step();
+  event_result_t pick_up_event(unit::litem_t& item, event_collector_t& messages);
+  event_result_t trap_event(unit::ltrap_t& trap, unit::player_unit_t& player, event_collector_t& messages,
+                            bool walked);
+  std::weak_ptr<void> exit_prompt(unit::ltrap_t& trap, unit::player_unit_t& player, event_collector_t& messages,
+                                  const node_ptr& node);
+  using choice_action_t = std::function<void(const std::shared_ptr<driver::container_t>& queue)>;
+  using choice_companion_t = std::function<void(const node_ptr& node, const std::weak_ptr<void>& watched)>;
+  std::weak_ptr<void> open_choice(const node_ptr& node, const std::string& title, const std::string& body,
+                                  choice_action_t action, choice_companion_t companion);
+  void take_exit(const node_ptr& node, bool with_motion, int32_t exit_kind);
+  void close_turn();
+  bool run_command(control_t& control, command_t command);
+  void turn_player(control_t& control, facing_t facing);
+  bool quick_action(quick_t& quick, control_t& control);
+  void open_menu(control_t& control);
+  void use_shortcut(control_t& control, int32_t slot);
+
+  // ---- Fields ----
+  key_config_t* key_config = nullptr;
+  system_t::implement_t* system = nullptr;
+  Interface::interface_t* screen = nullptr;
+  std::vector<std::shared_ptr<void>> debug_lines;
+  mutable std::vector<std::weak_ptr<void>> modals;
+  uint32_t wheel_mark = 0;
+  double last_move_time = 0;
+  // The battle's (shown_step, shown_turn).
+  uint32_t* shown_step = nullptr;
+  std::unique_ptr<direction_record_t> pending_target;
+  uint8_t ready = 0;
+  uint8_t can_act = 0;
+  uint8_t input_enabled = 1;
+  uint8_t defeat_pending = 1;
+  int32_t last_command = 0;
+  int32_t after_step = 0;
+  std::shared_ptr<lowers_t> after_queue;
+  std::unique_ptr<floor_cursor_t> cursor;
+  attack_hint_t attack_hint;
+  uint8_t turn_mode = 0;
+  std::unique_ptr<std::pair<std::shared_ptr<void>, std::shared_ptr<void>>> turn_overlay;
+  uint8_t turn_mode_extra = 0;
+  uint8_t diagonal_lock = 0;
+  std::unique_ptr<std::pair<std::shared_ptr<void>, std::shared_ptr<void>>> diagonal_overlay;
+  struct visited_t {
+    area_t area;
+    uint8_t walked = 0;
+  };
+  std::vector<visited_t> visited_cells;
+  range_preview_t range_preview;
+  uint8_t latches_armed = 0;
+  latch_t click_latch, action_latch, menu_latch;
+  value_latch_t shortcut_latch, quick_latch;
+  double hold_until = 0;
+  uint32_t key_listener_a = 0, key_listener_b = 0, key_listener_c = 0;
+  std::unique_ptr<auto_walk_t> auto_walk;
+  // The self reference the battle core's list holds is the owner's; this is weak.
+  std::weak_ptr<main_t> self;
+};
+
+}  // namespace plovik::battle
