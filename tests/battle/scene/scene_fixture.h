@@ -35,6 +35,7 @@
 #include "core/driver/driver.h"
 #include "core/input/focus_stack.h"
 #include "core/input/input.h"
+#include "data/game_state.h"
 #include "framework/input/di_application.h"
 
 namespace scene_fixture {
@@ -220,6 +221,7 @@ class SceneTest : public FloorObjectsTest {
     main_.reset();
     player_.reset();
     g_DIApplication = previous_devices_;
+    plovik::data::result_section().reset();
     main_t::set_clock(nullptr);
     plovik::input::focus_stack().reset();
     battle::command_ran() = false;
