@@ -34,7 +34,8 @@ constexpr int32_t kShapeTurnTo = 3;
 int32_t round_cell(float value) {
   if (std::isnan(value)) return floor_cursor_t::kUnset;
   const double r = std::nearbyint(static_cast<double>(value));
-  if (!(r >= static_cast<double>(INT32_MIN) && r <= static_cast<double>(INT32_MAX))) return floor_cursor_t::kUnset;
+  if (!(r >= static_cast<double>(INT32_MIN) && r <= static_cast<double>(INT32_MAX)))
+    return floor_cursor_t::kUnset;
   return static_cast<int32_t>(r);
 }
 

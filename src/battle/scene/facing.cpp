@@ -93,8 +93,8 @@ main_t::facing_t main_t::facing_input(control_t& control) {
       for (int32_t i = 0; i < 8; ++i) {
         const int32_t dir = ((player->dir + 1 + i) % 8 + 8) % 8;
         probe_scratch_.clear();
-        targets[static_cast<size_t>(i)] = call_or(rules.probe_target, object_ptr{}, probe_scratch_, *player, kind,
-                                                  vision, dir);
+        targets[static_cast<size_t>(i)] =
+            call_or(rules.probe_target, object_ptr{}, probe_scratch_, *player, kind, vision, dir);
         if (!targets[static_cast<size_t>(i)]) continue;
         ++found;
         if (first == -1) first = i;
@@ -125,7 +125,8 @@ main_t::facing_t main_t::facing_input(control_t& control) {
 
   // Toward the pointer, when it moved and no target holds the hint.
   const bool moved = !same_position(previous_x, c.screen_x) || !same_position(previous_y, c.screen_y);
-  if (c.dir != -1 && moved && input::pointer_manager().visible() && attack_hint.far && passes_diagonal_lock(c.dir))
+  if (c.dir != -1 && moved && input::pointer_manager().visible() && attack_hint.far &&
+      passes_diagonal_lock(c.dir))
     return {c.dir, true};
   return {};
 }

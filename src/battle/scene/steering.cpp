@@ -50,6 +50,7 @@ key_binding_t* binding(main_t& main, role_t role) {
 }
 
 key_config_t::devices_t devices(const main_t& main, const control_t& control) {
+  if (!control.devices) return {0, 0};
   bool gate = false;
   if (control.devices && control.devices->key_down(kApplicationKey) && main.system && main.system->debug)
     gate = main.system->debug->is_visible();
@@ -116,7 +117,8 @@ double& main_t::walk_start_time() {
 }
 
 void main_t::set_pending_target(const direction_record_t& record) {
-  if (!pending_target) pending_target = spare_target_ ? std::move(spare_target_) : std::make_unique<direction_record_t>();
+  if (!pending_target)
+    pending_target = spare_target_ ? std::move(spare_target_) : std::make_unique<direction_record_t>();
   *pending_target = record;
 }
 

@@ -1,10 +1,11 @@
 // The pointer service over the core's cursor requests: hiding until the
 // mouse moves, showing at once, and the hover shapes the cursor draws.
+#include "core/input/pointer_manager.h"
+
 #include <gtest/gtest.h>
 
-#include "core/input/core_registry.h"
-#include "core/input/pointer_manager.h"
 #include "core/core_fixture.h"
+#include "core/input/core_registry.h"
 
 namespace pointer_manager_test {
 
