@@ -38,7 +38,7 @@ TEST_F(SteeringTest, DiagonalBindingLetsOnlyDiagonalsMoveOrTurn) {
   };
   for (const case_t& c : cases) {
     main_t::walk_start_time() = 0;
-    const poll_t keys = c.lock ? roles({kDiagonal}) : poll_t{};
+    const poll_t keys = c.lock ? roles({kDiagonalKey}) : poll_t{};
     expect_command(walk(c.dir, keys), c.kind, c.direction, c.name);
     EXPECT_EQ(main().pending_target, nullptr) << c.name << ": nothing remembered for facing";
     main().last_move_time = 0;
@@ -46,9 +46,9 @@ TEST_F(SteeringTest, DiagonalBindingLetsOnlyDiagonalsMoveOrTurn) {
   }
   // In turn mode the lock refuses an orthogonal turn and takes a diagonal one.
   set_direction(0, 2, 2);
-  EXPECT_EQ(facing(roles({kDiagonal, kTurn})).direction, -1);
+  EXPECT_EQ(facing(roles({kDiagonalKey, kTurnKey})).direction, -1);
   set_direction(0, 7, 2);
-  EXPECT_EQ(facing(roles({kDiagonal, kTurn})).direction, 7);
+  EXPECT_EQ(facing(roles({kDiagonalKey, kTurnKey})).direction, 7);
 }
 
 TEST_F(SteeringTest, HeldDirectionWaitsForTheWalkStartAndSlidesWhereTheRulesSay) {
@@ -109,13 +109,13 @@ TEST_F(SteeringTest, MarkedFollowerAheadGivesOneStandFacingIt) {
     pointer_manager().reset();
     auto follower = put_marked(beside(1, 0), c.marked);
     steer_.steps[2] = -1;
-    expect_command(walk(2, roles({kStand})), c.kind, c.direction, c.name);
+    expect_command(walk(2, roles({kStandKey})), c.kind, c.direction, c.name);
     EXPECT_EQ(pointer_manager().visible(), !c.marked) << c.name;
     if (c.marked) {
       EXPECT_EQ(main().pending_target, nullptr) << c.name;
       // The stand key acts on nothing else until released: its shared
       // overlaps count as used.
-      for (const auto& overlap : keys_.bindings[kStand].key_overlaps) EXPECT_EQ(overlap->state, 2) << c.name;
+      for (const auto& overlap : keys_.bindings[kStandKey].key_overlaps) EXPECT_EQ(overlap->state, 2) << c.name;
     }
     mode_->units.erase(follower->id());
   }
@@ -129,12 +129,12 @@ TEST_F(SteeringTest, ActionAttacksUnlessTheModifierOrStandIsHeld) {
     int32_t kind;
   };
   const std::vector<case_t> cases = {
-      {"action alone", false, {kAction}, 3},
-      {"action with the modifier", false, {kAction, kModifier}, 2},
-      {"action with stand", false, {kAction, kStand}, 2},
+      {"action alone", false, {kActionKey}, 3},
+      {"action with the modifier", false, {kActionKey, kModifierKey}, 2},
+      {"action with stand", false, {kActionKey, kStandKey}, 2},
       {"a latched action", true, {}, 3},
-      {"a latched action with stand held", true, {kStand}, 2},
-      {"stand alone is no command", false, {kStand}, 0},
+      {"a latched action with stand held", true, {kStandKey}, 2},
+      {"stand alone is no command", false, {kStandKey}, 0},
   };
   for (const case_t& c : cases) {
     if (c.latched) main().action_latch = {clock_now(), 1};
@@ -145,9 +145,9 @@ TEST_F(SteeringTest, ActionAttacksUnlessTheModifierOrStandIsHeld) {
   }
   // Nothing is returned while the player may not act or the keys are stale.
   main().can_act = 0;
-  expect_command(command(roles({kAction})), 0, -1, "cannot act");
+  expect_command(command(roles({kActionKey})), 0, -1, "cannot act");
   main().can_act = 1;
-  control_t stale = control_of(devices_script_.next(roles({kAction})), false);
+  control_t stale = control_of(devices_script_.next(roles({kActionKey})), false);
   expect_command(main().command_input(stale), 0, -1, "stale keys");
 }
 
@@ -211,8 +211,9 @@ TEST_F(SteeringTest, AttackHintFollowsThePointerCell) {
   EXPECT_EQ(hint.own, 0);
   EXPECT_EQ((std::vector<int32_t>{hint.left, hint.top, hint.right, hint.bottom}),
             (std::vector<int32_t>{8, 5, 9, 7}));
-  if (steer_.shaped_reach_calls)
+  if (steer_.shaped_reach_calls) {
     EXPECT_EQ(steer_.shaped_width, 1) << "the shape fitted to the player's width";
+  }
 
   // The marks: the area's frame and the turn-to pointer shape, kept while the
   // area stays.
@@ -251,7 +252,7 @@ TEST_F(SteeringTest, PointerFacesThePlayerWhenItMovesAndNoTargetHoldsIt) {
   EXPECT_EQ(turned.direction, 6);
   EXPECT_TRUE(turned.from_pointer);
   main().cursor->screen_x = 140.0f;
-  c = read(roles({kDiagonal}));
+  c = read(roles({kDiagonalKey}));
   EXPECT_EQ(main().facing_input(c).direction, -1) << "the diagonal lock refuses west";
 }
 
@@ -291,15 +292,15 @@ TEST_F(SteeringTest, TurnTargetCyclesClockwiseThroughTargets) {
   for (const case_t& c : {case_t{4, 5}, case_t{5, 2}, case_t{2, 5}, case_t{1, 2}}) {
     player_->dir = c.facing;
     facing();
-    EXPECT_EQ(facing(roles({kTurn, kTurnTarget})).direction, c.expected) << "from facing " << c.facing;
+    EXPECT_EQ(facing(roles({kTurnKey, kTurnTargetKey})).direction, c.expected) << "from facing " << c.facing;
   }
   steer_.targets.erase({8, 2});
   steer_.targets.erase({8, 5});
   player_->dir = 4;
   facing();
-  EXPECT_EQ(facing(roles({kTurn, kTurnTarget})).direction, 0) << "kind 7 once kind 8 finds none";
-  facing(roles({kTurn}));
-  EXPECT_EQ(facing(roles({kTurn})).direction, -1) << "the key held on asks for no further target";
+  EXPECT_EQ(facing(roles({kTurnKey, kTurnTargetKey})).direction, 0) << "kind 7 once kind 8 finds none";
+  facing(roles({kTurnKey}));
+  EXPECT_EQ(facing(roles({kTurnKey})).direction, -1) << "the key held on asks for no further target";
 }
 
 TEST_F(SteeringTest, TurnTargetWithTargetsAllRoundTakesTheNearest) {
@@ -324,7 +325,7 @@ TEST_F(SteeringTest, TurnTargetWithTargetsAllRoundTakesTheNearest) {
     }
     player_->dir = c.facing;
     facing();
-    EXPECT_EQ(facing(roles({kTurn, kTurnTarget})).direction, c.expected) << c.name;
+    EXPECT_EQ(facing(roles({kTurnKey, kTurnTargetKey})).direction, c.expected) << c.name;
     for (const auto& u : made) mode_->units.erase(u->id());
     steer_.targets.clear();
   }
