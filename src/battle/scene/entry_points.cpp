@@ -32,7 +32,15 @@ constexpr int32_t kShortcutMenu = 10;
 
 enum command_kind : int32_t { kMove = 1, kStand = 2, kAttack = 3 };
 
-bool action_flag_of(unit::player_unit_t& player) { return call_or(rules_table().pc_flag, uint8_t{0}, player) != 0; }
+// The player's pending action flag; a unit that is no player unit has none.
+bool action_flag_of(unit::unit_t& unit) {
+  auto* player = dynamic_cast<unit::player_unit_t*>(&unit);
+  return player && call_or(rules_table().pc_flag, uint8_t{0}, *player) != 0;
+}
+bool may_move(unit::unit_t& unit) {
+  auto* player = dynamic_cast<unit::player_unit_t*>(&unit);
+  return !player || call_or(rules_table().may_move, true, *player);
+}
 
 std::weak_ptr<void> open_from_floor(int32_t kind, int32_t argument) {
   const auto& open = camp_table().open_from_floor;
@@ -43,11 +51,11 @@ std::weak_ptr<void> open_from_floor(int32_t kind, int32_t argument) {
 using namespace entry_points_local;
 
 bool main_t::run_command(control_t& control, command_t command) {
-  const auto player = std::dynamic_pointer_cast<unit::player_unit_t>(system->player());
+  const auto player = system->player();
   if (!player) return false;
   switch (command.kind) {
     case kMove: {
-      if (!call_or(rules_table().may_move, true, *player)) {
+      if (!may_move(*player)) {
         const std::vector<int32_t> held = player->passive_ids();
         const bool holds = std::find(held.begin(), held.end(), kHeldPassive) != held.end();
         hold_modal(screen->open_notice(*system, text(0, holds ? kCannotMoveHeld : kCannotMove).to_std_string(),

@@ -40,6 +40,11 @@ void event_collector_t::add(int32_t id, unit::lower_t& object) {
   }
 }
 
+void event_collector_t::add(int32_t id) {
+  for (int32_t variant = 0, variants = text_count(id); variant < variants; ++variant)
+    entries_.push_back(log_text(message_t(id, variant)));
+}
+
 void event_collector_t::add(const message_t& message) { entries_.push_back(log_text(message)); }
 
 event_collector_t::node_ptr event_collector_t::play_after(const node_ptr& node) {

@@ -39,6 +39,8 @@ class event_collector_t {
 
   // Every variant of battle message `id`, each with the object's name.
   void add(int32_t id, unit::lower_t& object);
+  // Every variant of battle message `id` as it is.
+  void add(int32_t id);
   // One finished message.
   void add(const message_t& message);
   void clear() { entries_.clear(); }

@@ -91,10 +91,7 @@ std::weak_ptr<void> main_t::exit_prompt(unit::ltrap_t& trap, unit::player_unit_t
                                 take_exit(screen->driver_b(), false, exit_kind);
                               },
                               1);
-    if (!view.expired()) {
-      message_t message(ids.message, 0);
-      messages.add(message);
-    }
+    if (!view.expired()) messages.add(ids.message);
   } else {
     with_motion = true;
     const std::string title = format_text(text(0, kShownTitle), "s", trap.name().c_str()).to_std_string();
