@@ -121,16 +121,12 @@ TEST_F(CommandsTest, InputIsLatchedUntilTheStepPairIsAcknowledged) {
   EXPECT_EQ(main().click_latch.set, 1);
   EXPECT_TRUE(main().latches_armed);
 
-  // The orders shown, but the step pair not yet acknowledged: still waiting.
+  // Once the orders are shown, the after-command sequence acknowledges the
+  // new step pair and the controller may act: the press is still there.
   finish_orders();
-  wait(0.1);
-  step();
-  EXPECT_FALSE(main().can_act);
-  EXPECT_EQ(main().click_latch.set, 1);
-
-  acknowledge();
-  wait(0.1);
-  step();
+  wait(0.2);
+  step(poll_t{}, false);  // keys not fresh: the pass itself takes no latch
+  EXPECT_TRUE(caught_up());
   EXPECT_TRUE(main().can_act);
   EXPECT_EQ(main().take(main().click_latch), 1) << "0.2 s after the press: still taken";
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,13 +48,46 @@ TEST_F(ControllerTest, MayActOnceTheLastTurnIsShown) {
   step();
   EXPECT_TRUE(main().ready);
   EXPECT_TRUE(main().can_act);
-  ++mode_->step_no;  // a turn the screen has not shown yet
+  hold_screen();  // a turn still playing
   step();
   EXPECT_FALSE(main().ready);
   EXPECT_FALSE(main().can_act);
-  acknowledge();
+  finish_orders();
   step();
   EXPECT_TRUE(main().can_act);
+}
+
+// Each condition of taking a command on its own.
+TEST_F(ControllerTest, TakingACommandNeedsEveryCondition) {
+  make_controller();
+  struct case_t {
+    const char* name;
+    std::function<void(control_t&)> change;
+  };
+  std::shared_ptr<int> view;
+  const case_t cases[] = {
+      {"all hold", [](control_t&) {}},
+      {"window inactive", [](control_t& c) { c.window_active = false; }},
+      {"no game input", [](control_t& c) { c.controls = false; }},
+      {"step not shown", [this](control_t&) { ++mode_->step_no; }},
+      {"turn not shown", [this](control_t&) { ++mode_->turn; }},
+      {"a view open", [&](control_t&) {
+         view = std::make_shared<int>(0);
+         main().modals.push_back(view);
+       }},
+      {"orders playing", [this](control_t&) { hold_screen(); }},
+      {"hold time not passed", [this](control_t&) { main().hold_until = clock_now(); }},
+  };
+  for (const case_t& c : cases) {
+    SCOPED_TRACE(c.name);
+    control_t control = control_of(devices_script_.idle());
+    c.change(control);
+    EXPECT_EQ(main().can_take_command(control), &c == &cases[0]);
+    view.reset();
+    finish_orders();
+    acknowledge();
+    main().hold_until = 0;
+  }
 }
 
 }  // namespace
@@ -81,7 +115,7 @@ TEST_F(ControllerTest, PressWhileATurnPlaysCountsWithinTheWindow) {
     wait(c.before_end);
     finish_orders();
     acknowledge();
-    step();
+    step(poll_t{}, false);  // keys not fresh: the pass itself takes no latch
     ASSERT_TRUE(main().can_act);
     EXPECT_EQ(main().take(main().click_latch), c.taken);
   }
@@ -93,7 +127,7 @@ TEST_F(ControllerTest, AnOpenViewClearsTheLatches) {
   make_controller();
   step();
   main().cursor->inside = 1;
-  step(poll_t{}.button(0));
+  step(poll_t{}.button(0), false);
   ASSERT_EQ(main().click_latch.set, 1);
   main().shortcut_latch = battle::value_latch_t{clock_now(), 3};
 

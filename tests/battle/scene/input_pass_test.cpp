@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/camp_link.h"
 #include "battle/unit/follow.h"
 #include "battle/unit/unit_types.h"
 #include "scene_fixture.h"
@@ -189,16 +190,16 @@ TEST_F(InputPassTest, FollowerTestOnTheFirstTurn) {
   mode_->first_turn = true;
   acknowledge();
   make_controller();
-  ++mode_->step_no;  // a turn still shown: not yet
+  hold_screen();  // a turn still shown: not yet
   step();
   EXPECT_EQ(rules_.count("check_follow"), 0u);
-  acknowledge();
+  finish_orders();
   step();
   EXPECT_EQ(rules_.count("check_follow"), 1u);
   EXPECT_EQ(rules_.count("on_follow_found"), 1u);
   EXPECT_EQ(rules_.count("turn_one_orders"), 1u);
-  ASSERT_EQ(played_.size(), 1u);
-  EXPECT_EQ(played_[0].orders, 2u) << "the follower's order and the player's";
+  ASSERT_EQ(played_.size(), 2u);
+  EXPECT_EQ(played_[1].orders, 2u) << "the follower's order and the player's";
   EXPECT_EQ(unit::followers().size(), 1u) << "the ended entry is dropped";
   EXPECT_FALSE(mode_->first_turn);
 
@@ -211,7 +212,7 @@ TEST_F(InputPassTest, FollowerTestOnTheFirstTurn) {
   rules_.follow[follower.get()] = 0;
   step();
   EXPECT_EQ(rules_.count("check_follow"), 2u);
-  EXPECT_EQ(played_.size(), 1u) << "nothing found: nothing played";
+  EXPECT_EQ(played_.size(), 2u) << "nothing found: nothing played";
 }
 
 TEST_F(InputPassTest, NoFollowerTestAfterTheFirstTurn) {
@@ -304,6 +305,81 @@ TEST_F(InputPassTest, FloorStartWithoutPlayerMakesNoController) {
   remove_player();
   mode_->start();
   EXPECT_EQ(mode_->main_controller(), nullptr);
+}
+
+// A press made while the after-command sequence still runs is latched and
+// acted on by the command test of the first call in which the controller
+// may act, within 0.3 s.
+TEST_F(InputPassTest, LatchActedOnInTheCommandStep) {
+  struct case_t {
+    double wait;
+    size_t turns;
+  } cases[] = {{0.2, 2}, {0.4, 1}};
+  make_controller();
+  step();
+  for (const case_t& c : cases) {
+    SCOPED_TRACE(c.wait);
+    rules_ = rules_double_t{};
+    control_t control = control_of(devices_script_.idle());
+    main().command_stand(*player_, false, control, -1);
+    step(poll_t::of_keys({0x1C}));  // Enter: the action role
+    EXPECT_EQ(main().action_latch.set, 1);
+    step();
+    wait(c.wait);
+    finish_orders();
+    // The modifier held when the latched action is taken makes it a stand.
+    step(poll_t::of_keys({0x1D}));
+    EXPECT_EQ(rules_.turns.size(), c.turns) << "the latched action runs a turn";
+    if (c.turns == 2) {
+      EXPECT_EQ(main().last_command, 2);
+    }
+    finish_orders();
+    step();
+  }
+}
+
+// The floor menu opens on a lone Space through the pass; a shortcut digit
+// opens the shortcut facility with its slot.
+class FloorMenuTest : public InputPassTest {
+ protected:
+  void SetUp() override {
+    InputPassTest::SetUp();
+    saved_camp_ = battle::camp_table();
+    battle::camp_table().open_from_floor = [this](int32_t kind, int32_t argument) {
+      opened_.push_back({kind, argument});
+      view_ = std::make_shared<int>(0);
+      return std::static_pointer_cast<void>(view_);
+    };
+  }
+  void TearDown() override {
+    battle::camp_table() = saved_camp_;
+    InputPassTest::TearDown();
+  }
+  battle::camp_table_t saved_camp_;
+  std::vector<std::pair<int32_t, int32_t>> opened_;
+  std::shared_ptr<int> view_;
+};
+
+TEST_F(FloorMenuTest, LoneSpaceOpensTheFloorMenu) {
+  make_controller();
+  step();
+  step(poll_t::of_keys({0x39}));
+  EXPECT_TRUE(opened_.empty()) << "not on the press";
+  step();
+  ASSERT_EQ(opened_.size(), 1u);
+  EXPECT_EQ(opened_[0], (std::pair<int32_t, int32_t>{1, 0}));
+  EXPECT_FALSE(main().can_act) << "the menu holds the input";
+  view_.reset();
+  step();
+  EXPECT_TRUE(main().can_act);
+}
+
+TEST_F(FloorMenuTest, ShortcutDigitOpensTheFacility) {
+  make_controller();
+  step();
+  step(poll_t::of_keys({0x04}));  // digit 3
+  ASSERT_EQ(opened_.size(), 1u);
+  EXPECT_EQ(opened_[0], (std::pair<int32_t, int32_t>{10, 2}));
 }
 
 // ---- The device frame ----

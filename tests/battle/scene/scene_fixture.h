@@ -324,6 +324,13 @@ class SceneTest : public FloorObjectsTest {
     screen_->finish_all();
   }
   bool orders_running() const { return screen_->driver_a()->has_running(); }
+  // Keeps the screen's first queue busy (as a turn still playing) until
+  // finish_orders.
+  void hold_screen() {
+    auto node = std::make_shared<orders_node_t>();
+    driver::push(screen_->driver_a(), node);
+    played_.push_back(played_t{0, node});
+  }
 
   // ---- Message boxes (the screen's default query and notice boxes) ----
 
