@@ -412,4 +412,12 @@ TEST_F(SteeringTest, CursorCastsThePointerOntoTheFloorGrid) {
   EXPECT_EQ(main().cursor->dir, -1);
 }
 
+TEST_F(SteeringTest, PointerHiddenByTheKeysComesBackWhenTheControllerEnds) {
+  steer_.steps[2] = 2;
+  expect_command(walk(2), 1, 2, "a step by the keys");
+  ASSERT_FALSE(pointer_manager().visible());
+  main().suicide();
+  EXPECT_TRUE(pointer_manager().visible());
+}
+
 }  // namespace steering_test
