@@ -64,11 +64,11 @@ class ltrap_t;
 
 // What one sub-step's input allows, built from the core's input state.
 struct control_t {
-  double step = 0;                    // seconds of this sub-step
-  bool window_active = false;         // the game window is the active window
-  bool on_top = false;                // the battle's process is the top of the process stack
-  bool controls = false;              // game input is allowed this sub-step
-  bool fresh_keys = false;            // edge-triggered input may still be taken; cleared by whoever takes it
+  double step = 0;             // seconds of this sub-step
+  bool window_active = false;  // the game window is the active window
+  bool on_top = false;         // the battle's process is the top of the process stack
+  bool controls = false;       // game input is allowed this sub-step
+  bool fresh_keys = false;     // edge-triggered input may still be taken; cleared by whoever takes it
   input::input_t* pointer = nullptr;  // the core's pointer and direction record; null in some tests
   const device_frame_t* devices = nullptr;
 
@@ -229,8 +229,8 @@ class main_t : public suicider::node_t,
   event_result_t pick_up_event(unit::litem_t& item, event_collector_t& messages);
   event_result_t trap_event(unit::ltrap_t& trap, unit::player_unit_t& player, event_collector_t& messages,
                             bool walked);
-  std::weak_ptr<void> exit_prompt(unit::ltrap_t& trap, unit::player_unit_t& player,
-                                  event_collector_t& messages, const node_ptr& node);
+  std::weak_ptr<void> exit_prompt(unit::ltrap_t& trap, unit::player_unit_t& player, event_collector_t& messages,
+                                  const node_ptr& node);
   using choice_action_t = std::function<void(const std::shared_ptr<driver::container_t>& queue)>;
   using choice_companion_t = std::function<void(const node_ptr& node, const std::weak_ptr<void>& watched)>;
   std::weak_ptr<void> open_choice(const node_ptr& node, const std::string& title, const std::string& body,
