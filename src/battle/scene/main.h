@@ -13,6 +13,7 @@
 // entry_points.cpp (what follows a command, the command entry points).
 #pragma once
 
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -27,6 +28,8 @@
 #include "battle/battle_holder.h"
 #include "battle/mode/scene_control.h"
 #include "battle/rules_link.h"
+#include "core/input/direction_keys.h"
+#include "core/input/input.h"
 #include "core/nodes.h"
 #include "core/suicider.h"
 #include "stratum/grid/grid_types.h"
@@ -37,6 +40,7 @@ class input_t;
 namespace plovik::driver {
 class node_t;
 class container_t;
+class has_push_t;
 }  // namespace plovik::driver
 namespace plovik::Interface {
 class interface_t;
@@ -46,6 +50,11 @@ namespace plovik::battle {
 
 class key_config_t;
 struct device_frame_t;
+}  // namespace plovik::battle
+namespace plovik::data::KEYCFG {
+struct devices_t;
+}
+namespace plovik::battle {
 class event_collector_t;
 
 namespace unit {
@@ -227,7 +236,8 @@ class main_t : public suicider::node_t,
   using choice_companion_t = std::function<void(const node_ptr& node, const std::weak_ptr<void>& watched)>;
   std::weak_ptr<void> open_choice(const node_ptr& node, const std::string& title, const std::string& body,
                                   choice_action_t action, choice_companion_t companion);
-  void take_exit(const node_ptr& node, bool with_motion, int32_t exit_kind);
+  // `after` is the node or queue the exit's motion follows.
+  void take_exit(const std::shared_ptr<driver::has_push_t>& after, bool with_motion, int32_t exit_kind);
   void close_turn();
   bool run_command(control_t& control, command_t command);
   void turn_player(control_t& control, facing_t facing);
@@ -274,6 +284,85 @@ class main_t : public suicider::node_t,
   std::unique_ptr<auto_walk_t> auto_walk;
   // The self reference the battle core's list holds is the owner's; this is weak.
   std::weak_ptr<main_t> self;
+
+  // ---- control (readiness, latches, commands, the input pass) ----
+ public:
+  // The latched keys: mode 1 tests for a press to latch (Escape and the
+  // secondary pointer button open the menu too; nothing while turn_mode),
+  // mode 0 takes the latch when the player may act on fresh keys.
+  bool menu_pressed(control_t& control, int32_t mode);
+  // The shortcut slot 1 to 10, 0 none.
+  int32_t shortcut_pressed(control_t& control, int32_t mode);
+  // 0x10000050 to 0x10000052 for quick 1 to 3, 0 none.
+  int32_t quick_pressed(control_t& control, int32_t mode);
+  // The Application key is held while the debug overlay shows: the bindings
+  // then count on no device.
+  bool debug_gate(const device_frame_t& frame) const;
+  // The devices a binding may read this frame (none under the debug gate).
+  data::KEYCFG::devices_t binding_devices(const device_frame_t& frame) const;
+  // Everything of the last turn has been shown.
+  bool caught_up() const;
+
+ private:
+  void attach_keys(bool attach);
+  void can_act_rose(const control_t& control);
+  void floor_start_reactions();
+  void check_defeat(control_t& control);
+  void check_victory(control_t& control, bool rose);
+  bool waits_for_script() const;
+  void latch_presses(control_t& control);
+  // The multi-step walk; the step of the pass to go on at: 4, 5 or 6.
+  int32_t continue_walk(control_t& control);
+  void run_after_commands(control_t& control);
+  void turn_start_events(control_t& control);
+  void cell_check();
+  void per_turn(control_t& control);
+  void condition_icons(double step);
+  input::direction_key_codes_t direction_codes_[2]{};
+  input::skip_binding_t skip_binding_{};
+
+  // ---- steer: steering by keys and pointer (cursor.cpp, steering.cpp, facing.cpp) ----
+ public:
+  // When a held direction may start walking (monotonic seconds, 0 none):
+  // one for every controller, so a new floor's controller sees a key that
+  // is still held as held.
+  static double& walk_start_time();
+
+ private:
+  // pending_target through a kept box: a direction held against a wall
+  // sets it every sub-step and the facing test takes it again.
+  void set_pending_target(const direction_record_t& record);
+  void drop_pending_target();
+  std::unique_ptr<direction_record_t> spare_target_;
+  // The rules' target probes' scratch list.
+  act::order_list_t probe_scratch_;
+  // The pointer cast: the screen point and the view it was cast with.
+  std::array<float, 24> cast_key_{};
+  // What the hint's marks show: the frame's area and the pointer shape.
+  area_t marked_area_;
+  int32_t marked_shape_ = 0;
+  // Shows the pointer again when the controller goes: a hiding by the
+  // floor's keys must not outlive the floor.
+  struct pointer_release_t {
+    pointer_release_t() = default;
+    pointer_release_t(const pointer_release_t&) = delete;
+    pointer_release_t& operator=(const pointer_release_t&) = delete;
+    ~pointer_release_t();
+  } pointer_release_;
+
+  // ---- events (after_command.cpp, floor_events.cpp, exit_prompt.cpp, entry_points.cpp) ----
+ private:
+  // Stage 0 of the after-command sequence: the floor objects to handle.
+  void collect_after_queue();
+  // Stage 1: the next active object of the queue; false when none was left.
+  bool handle_next_object();
+  // Holds a view that opened as a modal one: the focus stack, `modals`, "se001".
+  bool hold_modal(const std::weak_ptr<void>& view);
+  // A user-interface sound, started on the screen's second queue.
+  void play_sound(const char* name);
 };
+
+// The rules' pick-up when they move the player onto `cell`.
+main_t::pick_up_t pick_up_at_cell(system_t::implement_t& battle, cell_t cell);
 
 }  // namespace plovik::battle

@@ -6,20 +6,26 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
+
+#include "battle/rules_link.h"
+
+namespace plovik::Interface {
+class actor_t;
+}
 
 namespace plovik::battle {
 
 class main_t;
 struct device_frame_t;
+namespace unit {
+class ltrap_t;
+struct reaction_t;
+}
 
 struct scene_hooks_t {
-  // ---- Menu keys (latched in the input pass) ----
-  // The floor menu key was pressed (absent: false).
-  std::function<bool(main_t& main, const device_frame_t& frame)> menu_pressed;
-  // The shortcut slot 1 to 10 pressed, 0 none (absent: 0).
-  std::function<int32_t(main_t& main, const device_frame_t& frame)> shortcut_pressed;
-  // The quick key's code, 0 none (absent: 0).
-  std::function<int32_t(main_t& main, const device_frame_t& frame)> quick_pressed;
+  // ---- Menu keys and views ----
   // The message log's scroll step, 0 none (absent: 0).
   std::function<int32_t(main_t& main, const device_frame_t& frame)> log_scroll;
   // The radar step, -1, 0 or 1 (absent: 0); cycle_radar applies a step.
@@ -45,8 +51,30 @@ struct scene_hooks_t {
   // ---- The developer console: true when it handled the call (absent: false) ----
   std::function<bool(main_t& main)> console;
 
+  // ---- Saving ----
+  // The after-command save: saves the script data when the save layer's
+  // autosave condition holds (absent: nothing is saved).
+  std::function<void(main_t& main)> autosave;
+
+  // ---- Sound ----
+  // Plays the units' reactions as one set at full volume (absent: nothing).
+  std::function<void(main_t& main, const std::vector<unit::reaction_t>& reactions)> play_reactions;
+
   // ---- The valet panels after a turn (absent: nothing) ----
   std::function<void(main_t& main)> refresh_valet_panels;
+
+  // ---- events: floor events and command entry points ----
+  // The screen figure of a unit (absent: none; figure commands get an empty one).
+  std::function<std::shared_ptr<Interface::actor_t>(main_t& main, unit::unit_t& unit)> figure_of;
+  // The rules' skill of a trap of class 1 or 4 (the skill whose id is the
+  // trap's, the trap as user, the player as target, whether the trap hits):
+  // appends its orders; negative stops what follows (absent: 0, no orders).
+  std::function<int32_t(act::order_list_t& out, unit::ltrap_t& trap, unit::player_unit_t& player, bool hits)>
+      trap_skill;
+  // A quick key's skill through the battle game-state interface: true when
+  // it is available (slot 27) and its use (slot 25) did not answer -1
+  // (absent: false, not available).
+  std::function<bool(main_t& main, int32_t skill_id)> quick_skill;
 };
 
 // The process-wide table; empty until those parts register.
