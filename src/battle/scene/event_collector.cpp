@@ -1,7 +1,5 @@
 #include "battle/scene/event_collector.h"
 
-#include <algorithm>
-
 #include "battle/battle_screen.h"
 #include "battle/unit/lower.h"
 #include "core/driver/driver.h"
