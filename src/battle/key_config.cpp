@@ -56,12 +56,30 @@ std::unique_ptr<key_config_t>& built() {
 }  // namespace
 
 key_config_t::key_config_t() {
-  for (size_t i = 0; i < bindings.size(); ++i) {
-    bindings[i].key = NormalizeKeyCode(kDefaultBindings[i].key);
-    bindings[i].button = static_cast<uint8_t>(kDefaultBindings[i].button + 1);
-  }
+  set_defaults();
+  rebuild_overlaps();
+}
+
+key_config_t::key_config_t(const key_config_t& other)
+    : bindings(other.bindings), directions(other.directions), shortcuts(other.shortcuts) {
+  rebuild_overlaps();
+}
+
+key_config_t& key_config_t::operator=(const key_config_t& other) {
+  if (this == &other) return *this;
+  bindings = other.bindings;
+  directions = other.directions;
+  shortcuts = other.shortcuts;
+  rebuild_overlaps();
+  return *this;
+}
+
+void key_config_t::set_defaults() {
+  for (size_t i = 0; i < bindings.size(); ++i)
+    bindings[i] = {NormalizeKeyCode(kDefaultBindings[i].key),
+                   static_cast<uint8_t>(kDefaultBindings[i].button + 1)};
   directions = {kDefaultDirections, 0};
-  for (size_t i = 0; i < shortcuts.size(); ++i) shortcuts[i].key = static_cast<uint8_t>(0x02 + i);
+  for (size_t i = 0; i < shortcuts.size(); ++i) shortcuts[i] = {static_cast<uint8_t>(0x02 + i), 0};
 }
 
 key_config_t& key_config_t::instance() {
@@ -99,7 +117,13 @@ bool key_config_t::save() {
 }
 
 bool key_config_t::load(std::span<const uint8_t> bytes) {
-  *this = key_config_t();
+  set_defaults();
+  const bool used = read(bytes);
+  rebuild_overlaps();
+  return used;
+}
+
+bool key_config_t::read(std::span<const uint8_t> bytes) {
   pdl_status_t status = pdl_status_t::ok;
   const pdlValue root = pdl_decode_range(bytes, false, &status);
   if (status != pdl_status_t::ok || !root.is_array() || root.size() < 2) return false;
@@ -126,11 +150,13 @@ bool key_config_t::load(std::span<const uint8_t> bytes) {
 }
 
 bool key_config_t::load_file() {
-  *this = key_config_t();
   const wchar_t* path = file_path();
-  if (!path || !FindFileEntry(path)) return false;
-  const loaded_file_t file = LoadFileOwned(path);
-  if (!file) return false;
+  const loaded_file_t file = path && FindFileEntry(path) ? LoadFileOwned(path) : loaded_file_t();
+  if (!file) {
+    set_defaults();
+    rebuild_overlaps();
+    return false;
+  }
   if (!load(std::span<const uint8_t>(file.begin(), file.end()))) {
     LogPrintf("KeyConfig: the key configuration file is damaged; the default keys are used.");
     return false;

@@ -81,8 +81,11 @@ class key_config_t {
     friend bool operator==(const check_t&, const check_t&) = default;
   };
 
-  // The default bindings.
+  // The default bindings, linked.
   key_config_t();
+  // A copy gets links of its own: two records never share overlap objects.
+  key_config_t(const key_config_t& other);
+  key_config_t& operator=(const key_config_t& other);
   virtual ~key_config_t() = default;
 
   // The process-wide record: built on first use with the defaults, then
@@ -97,9 +100,11 @@ class key_config_t {
   // Writes the record to its file (safe write, flushed); false when that failed.
   virtual bool save();
   // Replaces the bindings by the defaults overlaid with what `bytes` holds; a
-  // document that cannot be used leaves the defaults, false then.
+  // document that cannot be used leaves the defaults, false then. Either way
+  // the bindings are linked again.
   bool load(std::span<const uint8_t> bytes);
-  // Reads the stored file; false (defaults kept) when it is absent or damaged.
+  // Reads the stored file; false (defaults kept) when it is absent or damaged;
+  // linked again as `load`.
   bool load_file();
   // The stored form: a pdl array of (code, value) pairs.
   std::vector<uint8_t> encode() const;
@@ -142,6 +147,10 @@ class key_config_t {
   std::array<key_binding_t, 10> shortcuts{};
 
  private:
+  // The defaults with every binding's links emptied.
+  void set_defaults();
+  // `load` before the links are rebuilt.
+  bool read(std::span<const uint8_t> bytes);
   // Codes that use the key (keyboard) or button + 1 (pad) for a check.
   check_t users(int32_t code, uint8_t value, bool keyboard) const;
 };

@@ -9,22 +9,6 @@
 #include "core/input/focus_stack.h"
 #include "core/input/pointer_manager.h"
 
-// ======== keycfg ========
-namespace plovik::data::KEYCFG {
-bool overlapable_t::pressed(const battle::device_frame_t&, devices_t) { return false; }
-bool overlapable_t::held(const battle::device_frame_t&, devices_t, bool force) { return force; }
-bool overlapable_t::triggered(const battle::device_frame_t&, devices_t, bool force) { return force; }
-bool overlapable_t::released_alone(const battle::device_frame_t&, int32_t) { return false; }
-void overlapable_t::update_overlaps(const battle::device_frame_t&, int32_t, bool, bool) {}
-void overlapable_t::consume(const battle::device_frame_t&, devices_t) {}
-void overlapable_t::set_overlap_states(int32_t, int16_t) {}
-}  // namespace plovik::data::KEYCFG
-namespace plovik::battle {
-key_config_t::devices_t key_config_t::devices(const device_frame_t&, bool) { return {}; }
-void key_config_t::rebuild_overlaps() {}
-}  // namespace plovik::battle
-// ======== end keycfg ========
-
 // ======== controller ========
 namespace plovik::input {
 void focus_stack_t::push(const std::weak_ptr<void>& view) { views_.push_back(view); }

@@ -54,6 +54,8 @@ bool assign_binding(key_config_t& config, int32_t device, int32_t action, int32_
   } else {
     *found = value < 0 ? 0 : static_cast<uint8_t>(value + 1);
   }
+  // The record is the live one: its links follow the new key at once.
+  config.rebuild_overlaps();
   return true;
 }
 
@@ -68,11 +70,13 @@ bool copy_default_bindings(key_config_t& config, int32_t device, const key_confi
       config.bindings[i].key = NormalizeKeyCode(defaults.binding(key_config_t::code_of(i))->key);
     for (size_t i = 0; i < config.shortcuts.size(); ++i)
       config.shortcuts[i].key = NormalizeKeyCode(defaults.shortcuts[i].key);
+    config.rebuild_overlaps();
     return true;
   }
   if (device == kPadDevice) {
     for (size_t i = 0; i < config.bindings.size(); ++i)
       config.bindings[i].button = defaults.binding(key_config_t::code_of(i))->button;
+    config.rebuild_overlaps();
     return true;
   }
   return false;

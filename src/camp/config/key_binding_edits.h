@@ -4,7 +4,7 @@
 // of the first group (1-5), the second group (5-13), then the third
 // (100-109); so the second-group binding of action 5 only changes by a copy
 // of the defaults. Each edit returns whether the action has a binding on
-// the device.
+// the device. An edit links the record's shared keys again.
 #pragma once
 
 #include <cstdint>
