@@ -10,6 +10,7 @@
 #include "core/graphic/defaults.h"
 #include "core/graphic/state_scope.h"
 #include "core/input/core_registry.h"
+#include "core/input/focus_stack.h"
 #include "core/process/has_adv.h"
 #include "framework/graphics/d3d_application.h"
 #include "framework/input/di_application.h"
@@ -101,6 +102,9 @@ void core_t::state_maker_t::make(inputter::state_t& state, CProcess* process, bo
   bool now_boosted = false;
   if (zero_next && step > 0) {
     zero_next = false;
+    step = 0;
+  } else if (step > 0 && input::focus_stack().take_drop()) {
+    // A command asked for the next frame's time to be dropped.
     step = 0;
   } else {
     const bool skip = input::skip_pressed();

@@ -259,7 +259,9 @@ class system_t::implement_t : public core::stepping::core_t, public core::has_ad
   bool look_player(float) override { return false; }
   bool look_boss(int32_t, const std::array<float, 9>&) override { return false; }
   void preload(int32_t) override {}
-  void start() override {}
+  // The floor starts running: its first view, then the floor's controller
+  // when a player stands on it.
+  void start() override;
   void run() override {}
 
   // The 3-D layer; the core's `layer3d` points at it.

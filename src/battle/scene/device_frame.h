@@ -25,6 +25,9 @@ struct device_frame_t {
   // The device poll this frame was read at; a later read at the same poll
   // gives the same frame.
   uint32_t poll = 0;
+  // The input object's change count when this frame was read: the changes
+  // after it are the taps of the next poll.
+  uint32_t change_mark = 0;
 
   static bool down(uint8_t byte) { return (byte & 0x80) != 0; }
   bool key_down(uint8_t code) const { return down(keys[code]); }

@@ -27,6 +27,8 @@
 #include "battle/battle_holder.h"
 #include "battle/mode/scene_control.h"
 #include "battle/rules_link.h"
+#include "core/input/direction_keys.h"
+#include "core/input/input.h"
 #include "core/nodes.h"
 #include "core/suicider.h"
 #include "stratum/grid/grid_types.h"
@@ -46,6 +48,11 @@ namespace plovik::battle {
 
 class key_config_t;
 struct device_frame_t;
+}  // namespace plovik::battle
+namespace plovik::data::KEYCFG {
+struct devices_t;
+}
+namespace plovik::battle {
 class event_collector_t;
 
 namespace unit {
@@ -274,6 +281,42 @@ class main_t : public suicider::node_t,
   std::unique_ptr<auto_walk_t> auto_walk;
   // The self reference the battle core's list holds is the owner's; this is weak.
   std::weak_ptr<main_t> self;
+
+  // ---- control (readiness, latches, commands, the input pass) ----
+ public:
+  // The latched keys: mode 1 tests for a press to latch (Escape and the
+  // secondary pointer button open the menu too; nothing while turn_mode),
+  // mode 0 takes the latch when the player may act on fresh keys.
+  bool menu_pressed(control_t& control, int32_t mode);
+  // The shortcut slot 1 to 10, 0 none.
+  int32_t shortcut_pressed(control_t& control, int32_t mode);
+  // 0x10000050 to 0x10000052 for quick 1 to 3, 0 none.
+  int32_t quick_pressed(control_t& control, int32_t mode);
+  // The Application key is held while the debug overlay shows: the bindings
+  // then count on no device.
+  bool debug_gate(const device_frame_t& frame) const;
+  // The devices a binding may read this frame (none under the debug gate).
+  data::KEYCFG::devices_t binding_devices(const device_frame_t& frame) const;
+  // Everything of the last turn has been shown.
+  bool caught_up() const;
+
+ private:
+  void attach_keys(bool attach);
+  void can_act_rose(const control_t& control);
+  void floor_start_reactions();
+  void check_defeat(control_t& control);
+  void check_victory(control_t& control, bool rose);
+  bool waits_for_script() const;
+  void latch_presses(control_t& control);
+  // The multi-step walk; the step of the pass to go on at: 4, 5 or 6.
+  int32_t continue_walk(control_t& control);
+  void run_after_commands(control_t& control);
+  void turn_start_events(control_t& control);
+  void cell_check();
+  void per_turn(control_t& control);
+  void condition_icons(double step);
+  input::direction_key_codes_t direction_codes_[2]{};
+  input::skip_binding_t skip_binding_{};
 };
 
 }  // namespace plovik::battle

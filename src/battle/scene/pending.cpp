@@ -9,65 +9,6 @@
 #include "core/input/focus_stack.h"
 #include "core/input/pointer_manager.h"
 
-// ======== controller ========
-namespace plovik::input {
-void focus_stack_t::push(const std::weak_ptr<void>& view) { views_.push_back(view); }
-bool focus_stack_t::held() { return false; }
-bool focus_stack_t::take_drop() { return false; }
-void focus_stack_t::reset() {}
-focus_stack_t& focus_stack() {
-  static focus_stack_t stack;
-  return stack;
-}
-}  // namespace plovik::input
-namespace plovik::battle {
-const device_frame_t& read_device_frame() {
-  static device_frame_t frame;
-  return frame;
-}
-void read_device_frame(const DIApplication*, device_frame_t&) {}
-scene_hooks_t& scene_hooks() {
-  static scene_hooks_t hooks;
-  return hooks;
-}
-bool& command_ran() {
-  static bool ran = false;
-  return ran;
-}
-control_t control_t::from(inputter::state_t&, const device_frame_t& devices) {
-  control_t control;
-  control.devices = &devices;
-  return control;
-}
-main_t::main_t(const std::shared_ptr<main_t>&, system_t::implement_t& owner, uint32_t* step)
-    : system(&owner), shown_step(step) {}
-main_t::~main_t() = default;
-void main_t::input(inputter::state_t&) {}
-bool main_t::skip_allowed() const { return false; }
-bool main_t::busy() const { return false; }
-bool main_t::can_take_command(const control_t&) const { return false; }
-void main_t::refresh(control_t&) {}
-bool main_t::modal_open() const { return false; }
-uint8_t main_t::take(latch_t&) { return 0; }
-int32_t main_t::take(value_latch_t&) { return 0; }
-void main_t::clear_latches() {}
-double main_t::now() const { return 0; }
-void main_t::set_clock(double (*)()) {}
-void main_t::command_move(unit::unit_t&, bool, control_t&, int32_t) {}
-void main_t::command_stand(unit::unit_t&, bool, control_t&, int32_t) {}
-void main_t::command_attack(unit::unit_t&, bool, control_t&) {}
-void main_t::command_use(unit::unit_t&, bool, control_t&, logic::use_t&) {}
-void main_t::command_pass(unit::unit_t&, bool) {}
-void main_t::on_input(control_t&) {}
-void main_t::check_followers(act::order_list_t&, unit::player_unit_t&) {}
-bool system_t::implement_t::has_player() { return player() != nullptr; }
-bool system_t::implement_t::main_ready() { return false; }
-bool system_t::implement_t::main_has_pending() { return false; }
-std::shared_ptr<main_t> system_t::implement_t::main_controller() { return nullptr; }
-std::shared_ptr<main_t> system_t::implement_t::make_main() { return nullptr; }
-void system_t::implement_t::start_view() {}
-}  // namespace plovik::battle
-// ======== end controller ========
 
 // ======== steering ========
 namespace plovik::input {

@@ -6,20 +6,18 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace plovik::battle {
 
 class main_t;
 struct device_frame_t;
+namespace unit {
+struct reaction_t;
+}
 
 struct scene_hooks_t {
-  // ---- Menu keys (latched in the input pass) ----
-  // The floor menu key was pressed (absent: false).
-  std::function<bool(main_t& main, const device_frame_t& frame)> menu_pressed;
-  // The shortcut slot 1 to 10 pressed, 0 none (absent: 0).
-  std::function<int32_t(main_t& main, const device_frame_t& frame)> shortcut_pressed;
-  // The quick key's code, 0 none (absent: 0).
-  std::function<int32_t(main_t& main, const device_frame_t& frame)> quick_pressed;
+  // ---- Menu keys and views ----
   // The message log's scroll step, 0 none (absent: 0).
   std::function<int32_t(main_t& main, const device_frame_t& frame)> log_scroll;
   // The radar step, -1, 0 or 1 (absent: 0); cycle_radar applies a step.
@@ -44,6 +42,15 @@ struct scene_hooks_t {
 
   // ---- The developer console: true when it handled the call (absent: false) ----
   std::function<bool(main_t& main)> console;
+
+  // ---- Saving ----
+  // The after-command save: saves the script data when the save layer's
+  // autosave condition holds (absent: nothing is saved).
+  std::function<void(main_t& main)> autosave;
+
+  // ---- Sound ----
+  // Plays the units' reactions as one set at full volume (absent: nothing).
+  std::function<void(main_t& main, const std::vector<unit::reaction_t>& reactions)> play_reactions;
 
   // ---- The valet panels after a turn (absent: nothing) ----
   std::function<void(main_t& main)> refresh_valet_panels;
