@@ -13,6 +13,7 @@
 // entry_points.cpp (what follows a command, the command entry points).
 #pragma once
 
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -317,6 +318,27 @@ class main_t : public suicider::node_t,
   void condition_icons(double step);
   input::direction_key_codes_t direction_codes_[2]{};
   input::skip_binding_t skip_binding_{};
+
+  // ---- steer: steering by keys and pointer (cursor.cpp, steering.cpp, facing.cpp) ----
+ public:
+  // When a held direction may start walking (monotonic seconds, 0 none):
+  // one for every controller, so a new floor's controller sees a key that
+  // is still held as held.
+  static double& walk_start_time();
+
+ private:
+  // pending_target through a kept box: a direction held against a wall
+  // sets it every sub-step and the facing test takes it again.
+  void set_pending_target(const direction_record_t& record);
+  void drop_pending_target();
+  std::unique_ptr<direction_record_t> spare_target_;
+  // The rules' target probes' scratch list.
+  act::order_list_t probe_scratch_;
+  // The pointer cast: the screen point and the view it was cast with.
+  std::array<float, 24> cast_key_{};
+  // What the hint's marks show: the frame's area and the pointer shape.
+  area_t marked_area_;
+  int32_t marked_shape_ = 0;
 };
 
 }  // namespace plovik::battle

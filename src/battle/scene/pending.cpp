@@ -10,29 +10,6 @@
 #include "core/input/pointer_manager.h"
 
 
-// ======== steering ========
-namespace plovik::input {
-void pointer_manager_t::hide() {}
-void pointer_manager_t::show() {}
-bool pointer_manager_t::visible() { return true; }
-std::shared_ptr<void> pointer_manager_t::request_shape(int32_t) { return nullptr; }
-int32_t pointer_manager_t::shape() { return 0; }
-void pointer_manager_t::reset() {}
-pointer_manager_t& pointer_manager() {
-  static pointer_manager_t manager;
-  return manager;
-}
-}  // namespace plovik::input
-namespace plovik::battle {
-void main_t::update_cursor(const control_t&, unit::unit_t*) {}
-void main_t::read_turn_mode(const control_t&) {}
-void main_t::read_diagonal_lock(const control_t&) {}
-void main_t::update_attack_hint(const control_t&) {}
-main_t::command_t main_t::command_input(control_t&) { return {}; }
-main_t::facing_t main_t::facing_input(control_t&) { return {}; }
-void main_t::update_hint_marks(control_t&) {}
-}  // namespace plovik::battle
-// ======== end steering ========
 
 // ======== events ========
 namespace plovik::battle {
