@@ -40,6 +40,7 @@ class input_t;
 namespace plovik::driver {
 class node_t;
 class container_t;
+class has_push_t;
 }  // namespace plovik::driver
 namespace plovik::Interface {
 class interface_t;
@@ -235,7 +236,8 @@ class main_t : public suicider::node_t,
   using choice_companion_t = std::function<void(const node_ptr& node, const std::weak_ptr<void>& watched)>;
   std::weak_ptr<void> open_choice(const node_ptr& node, const std::string& title, const std::string& body,
                                   choice_action_t action, choice_companion_t companion);
-  void take_exit(const node_ptr& node, bool with_motion, int32_t exit_kind);
+  // `after` is the node or queue the exit's motion follows.
+  void take_exit(const std::shared_ptr<driver::has_push_t>& after, bool with_motion, int32_t exit_kind);
   void close_turn();
   bool run_command(control_t& control, command_t command);
   void turn_player(control_t& control, facing_t facing);
@@ -339,6 +341,20 @@ class main_t : public suicider::node_t,
   // What the hint's marks show: the frame's area and the pointer shape.
   area_t marked_area_;
   int32_t marked_shape_ = 0;
+
+  // ---- events (after_command.cpp, floor_events.cpp, exit_prompt.cpp, entry_points.cpp) ----
+ private:
+  // Stage 0 of the after-command sequence: the floor objects to handle.
+  void collect_after_queue();
+  // Stage 1: the next active object of the queue; false when none was left.
+  bool handle_next_object();
+  // Holds a view that opened as a modal one: the focus stack, `modals`, "se001".
+  bool hold_modal(const std::weak_ptr<void>& view);
+  // A user-interface sound, started on the screen's second queue.
+  void play_sound(const char* name);
 };
+
+// The rules' pick-up when they move the player onto `cell`.
+main_t::pick_up_t pick_up_at_cell(system_t::implement_t& battle, cell_t cell);
 
 }  // namespace plovik::battle

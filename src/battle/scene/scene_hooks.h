@@ -6,7 +6,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
+
+#include "battle/rules_link.h"
+
+namespace plovik::Interface {
+class actor_t;
+}
 
 namespace plovik::battle {
 
@@ -14,6 +21,7 @@ class main_t;
 struct device_frame_t;
 namespace unit {
 struct reaction_t;
+class ltrap_t;
 }
 
 struct scene_hooks_t {
@@ -54,6 +62,19 @@ struct scene_hooks_t {
 
   // ---- The valet panels after a turn (absent: nothing) ----
   std::function<void(main_t& main)> refresh_valet_panels;
+
+  // ---- events: floor events and command entry points ----
+  // The screen figure of a unit (absent: none; figure commands get an empty one).
+  std::function<std::shared_ptr<Interface::actor_t>(main_t& main, unit::unit_t& unit)> figure_of;
+  // The rules' skill of a trap of class 1 or 4 (the skill whose id is the
+  // trap's, the trap as user, the player as target, whether the trap hits):
+  // appends its orders; negative stops what follows (absent: 0, no orders).
+  std::function<int32_t(act::order_list_t& out, unit::ltrap_t& trap, unit::player_unit_t& player, bool hits)>
+      trap_skill;
+  // A quick key's skill through the battle game-state interface: true when
+  // it is available (slot 27) and its use (slot 25) did not answer -1
+  // (absent: false, not available).
+  std::function<bool(main_t& main, int32_t skill_id)> quick_skill;
 };
 
 // The process-wide table; empty until those parts register.
