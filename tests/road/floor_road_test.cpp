@@ -337,8 +337,8 @@ void after_drawing() {
       if (state.message_wait && !ChoiceState().choice_shown) {
         s.floor_ended_printed = printed.find("trial: floor ended, result 4") != std::string::npos;
         s.last_page_with_battle = battle::battle_holder != nullptr;
-        s.result_after = row_answer("BTL_GetLatestResult");
-        s.value_after = row_answer("BTL_GetLatestValue");
+        s.result_after = plovik::data::result().result;
+        s.value_after = plovik::data::result().value;
         sample_road::advance = true;
         next(s, 16);
       }
