@@ -58,7 +58,7 @@
 #include "../tests/battle/populate/placement_rules.h"
 #include "../tests/battle/unit/test_unit.h"
 #include "../tests/support/archive_writer.cpp"
-#include "../tests/support/battle_screen_double.h"
+#include "../tests/support/battle_screen_double.cpp"
 
 namespace {
 
@@ -106,6 +106,7 @@ struct floor_bench_t {
   IDirect3DDevice9* device = nullptr;
   std::shared_ptr<battle_t> battle;
   battle_t* current = nullptr;
+  test_support::battle_screen_double_t* screen = nullptr;  // owned by the battle
   std::shared_ptr<plovik::battle::main_t> controller;
   plovik::battle::device_frame_t frame;  // nothing pressed
   int real_units = 0;
@@ -150,7 +151,8 @@ struct floor_bench_t {
     for (size_t i = 0; i < 6; ++i) data::set_ivalue(6 + i, variables[i]);
     battle = plovik::pre_shared::make_pre_shared<battle_t>(false, false);
     current = battle.get();
-    battle->screen.reset(new test_support::battle_screen_double_t());
+    screen = new test_support::battle_screen_double_t();
+    battle->screen.reset(screen);
     plovik::battle::rules_table() = {};
     populate_fixture::install_placement_rules([this]() -> plovik::battle::system_t& { return *current; });
     // Blocks of 11 x 9 cells, 5 x 5 of them: 60 x 50 cells with the margins.
@@ -168,8 +170,16 @@ struct floor_bench_t {
       error = "no controller was made";
       return;
     }
-    // The first advances start the core's state maker and the floor's first view.
+    // The first advances start the core's state maker and the floor's first
+    // view; the screen double then has shown everything (its queues run out,
+    // the shown step pair takes the battle's), as the game's screen does once
+    // the floor stands, and the player may act.
     for (int i = 0; i < 10; ++i) frame_step(false);
+    screen->finish_all();
+    battle->shown_step = battle->step_no;
+    battle->shown_turn = static_cast<uint32_t>(battle->turn);
+    for (int i = 0; i < 30; ++i) frame_step(false);
+    if (!controller->can_act) error = "the player may not act";
   }
 
   ~floor_bench_t() {
@@ -287,6 +297,7 @@ void BM_FloorFrame(benchmark::State& state) {
   if (b.error) return state.SkipWithError(b.error);
   for (int i = 0; i < 30; ++i) b.frame_step(false);
   const double allocs = bench::allocations_per_call(kFrames, [&] { b.frame_step(false); });
+  const double held_allocs = bench::allocations_per_call(kFrames, [&] { b.frame_step(true); });
   bench::paired_rounds(
       state, "held_draw",
       [&] {
@@ -300,6 +311,7 @@ void BM_FloorFrame(benchmark::State& state) {
   state.counters["held_draw_frame_cpu_ms"] = state.counters["held_draw_cpu_ms"] / kFrames;
   state.counters["frame_share_of_16.7ms"] = frame_ms / (1000.0 / 60);
   state.counters["allocs_per_frame"] = allocs;
+  state.counters["held_draw_allocs_per_frame"] = held_allocs;
   state.counters["device_calls_per_frame"] =
       static_cast<double>(platform::d3d9::recorded_calls(b.device).size());
   common_counters(state, b);
