@@ -193,7 +193,8 @@ void after_drawing() {
   ++s.wait;
   const ScenarioRunState& state = Scenario();
   switch (s.phase) {
-    case 0:  // every page up to the choice
+    case 0:  // every page up to the choice; the party's camp on the way is left at once
+      if (sample_road::leave_party_camp()) break;
       if (ChoiceState().choice_shown && dynamic_cast<CSelectMenu*>(CMenu::Active())) {
         next(s, 1);
       } else if (state.message_wait) {
@@ -229,9 +230,11 @@ void after_drawing() {
         sample_road::advance = true;
       }
       break;
-    case 3:  // the floor runs: its controller stands and may act
+    case 3:  // read on: the floor runs, its controller stands and may act
       s.controller_made = s.controller_made || controller() != nullptr;
-      if (controller_ready() && waited(s, 10)) {
+      if (!controller() && state.message_wait) {
+        sample_road::advance = true;
+      } else if (controller_ready() && waited(s, 10)) {
         s.controller_ready = true;
         s.facing_before = row_answer("BTL_GetPlayerDir");
         player::press(VK_TAB);
@@ -367,8 +370,12 @@ TEST(FloorRoad, TheCavesFirstFloorTakesThePlayersKeysAndEndsAsAnExitEndsIt) {
   EXPECT_EQ(sample_road::run_sample_game(after_drawing), startup_result_t::quit);
   platform::set_debug_output_hook(nullptr);
   camp::facility_makers() = camp::facility_makers_t();
+  const bool controller_gone_at_stop = floor_road.controller_ended;
   const floor_road_t& s = floor_road;
-  ASSERT_LT(s.frames, kFrameLimit) << "the road stopped in phase " << s.phase << "; printed: " << printed;
+  ASSERT_LT(s.frames, kFrameLimit) << "the road stopped in phase " << s.phase << " (controller "
+                                   << (controller_gone_at_stop ? "gone" : "standing") << ", menu opened "
+                                   << s.menu_opened << ", after stand " << s.menu_after_stand
+                                   << "); printed: " << printed;
   ASSERT_EQ(s.phase, 21);
 
   EXPECT_EQ(s.result, kCave) << "the keyboard took 洞窟";
