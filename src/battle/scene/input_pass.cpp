@@ -18,6 +18,7 @@
 #include "battle/unit/player_unit.h"
 #include "battle/unit/unit.h"
 #include "core/driver/driver.h"
+#include "core/input/focus_stack.h"
 #include "core/layer3d/layer3d.h"
 #include "data/game_state.h"
 #include "stratum/grid/coordinates.h"

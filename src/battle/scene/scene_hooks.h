@@ -20,8 +20,8 @@ namespace plovik::battle {
 class main_t;
 struct device_frame_t;
 namespace unit {
-struct reaction_t;
 class ltrap_t;
+struct reaction_t;
 }
 
 struct scene_hooks_t {

@@ -11,7 +11,6 @@
 #include "battle/scene/main.h"
 #include "battle/scene/steering_shared.h"
 #include "battle/unit/unit.h"
-#include "core/debug/debug.h"
 #include "core/input/input.h"
 #include "core/input/pointer_manager.h"
 #include "stratum/grid/directions.h"
@@ -51,10 +50,7 @@ key_binding_t* binding(main_t& main, role_t role) {
 
 key_config_t::devices_t devices(const main_t& main, const control_t& control) {
   if (!control.devices) return {0, 0};
-  bool gate = false;
-  if (control.devices && control.devices->key_down(kApplicationKey) && main.system && main.system->debug)
-    gate = main.system->debug->is_visible();
-  return key_config_t::devices(*control.devices, gate);
+  return main.binding_devices(*control.devices);
 }
 
 bool held(main_t& main, const control_t& control, role_t role) {

@@ -29,15 +29,13 @@ enum role_t : size_t {
   kTurnTarget = 5,
 };
 
-// The Application key, which with the debug overlay shown keeps the
-// bindings from reading either device.
-constexpr uint8_t kApplicationKey = 0xDD;
 // Pointer button 3 holds the turn mode.
 constexpr int kTurnButton = 3;
 
 // The binding of a role, or null while the controller has no configuration.
 key_binding_t* binding(main_t& main, role_t role);
-// The devices the bindings read this sub-step (the debug gate applied).
+// The devices the bindings read this sub-step (the controller's, with its
+// debug gate); none without a device frame.
 key_config_t::devices_t devices(const main_t& main, const control_t& control);
 // The binding is held / newly pressed on the devices; false without a
 // configuration or a device frame.

@@ -35,6 +35,7 @@
 #include "core/driver/driver.h"
 #include "core/input/focus_stack.h"
 #include "core/input/input.h"
+#include "data/game_state.h"
 #include "framework/input/di_application.h"
 
 namespace scene_fixture {
@@ -220,6 +221,7 @@ class SceneTest : public FloorObjectsTest {
     main_.reset();
     player_.reset();
     g_DIApplication = previous_devices_;
+    plovik::data::result_section().reset();
     main_t::set_clock(nullptr);
     plovik::input::focus_stack().reset();
     battle::command_ran() = false;
@@ -322,6 +324,13 @@ class SceneTest : public FloorObjectsTest {
     screen_->finish_all();
   }
   bool orders_running() const { return screen_->driver_a()->has_running(); }
+  // Keeps the screen's first queue busy (as a turn still playing) until
+  // finish_orders.
+  void hold_screen() {
+    auto node = std::make_shared<orders_node_t>();
+    driver::push(screen_->driver_a(), node);
+    played_.push_back(played_t{0, node});
+  }
 
   // ---- Message boxes (the screen's default query and notice boxes) ----
 
