@@ -341,6 +341,14 @@ class main_t : public suicider::node_t,
   // What the hint's marks show: the frame's area and the pointer shape.
   area_t marked_area_;
   int32_t marked_shape_ = 0;
+  // Shows the pointer again when the controller goes: a hiding by the
+  // floor's keys must not outlive the floor.
+  struct pointer_release_t {
+    pointer_release_t() = default;
+    pointer_release_t(const pointer_release_t&) = delete;
+    pointer_release_t& operator=(const pointer_release_t&) = delete;
+    ~pointer_release_t();
+  } pointer_release_;
 
   // ---- events (after_command.cpp, floor_events.cpp, exit_prompt.cpp, entry_points.cpp) ----
  private:

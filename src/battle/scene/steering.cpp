@@ -107,6 +107,8 @@ logic::vision_t vision_of(unit::unit_t& unit, const stratum::stratum_t* floor) {
   return vision;
 }
 
+main_t::pointer_release_t::~pointer_release_t() { input::pointer_manager().show(); }
+
 double& main_t::walk_start_time() {
   static double start = 0;
   return start;

@@ -23,7 +23,14 @@ using command_t = main_t::command_t;
 using facing_t = main_t::facing_t;
 
 // Binding roles.
-enum role_t : size_t { kModifierKey = 0, kActionKey = 1, kStandKey = 2, kDiagonalKey = 3, kTurnKey = 4, kTurnTargetKey = 5 };
+enum role_t : size_t {
+  kModifierKey = 0,
+  kActionKey = 1,
+  kStandKey = 2,
+  kDiagonalKey = 3,
+  kTurnKey = 4,
+  kTurnTargetKey = 5
+};
 
 // A unit whose slot 43 (marked follower) answers what the test sets.
 class marked_unit_t : public unit_test_support::test_unit_t {

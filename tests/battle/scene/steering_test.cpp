@@ -103,6 +103,7 @@ TEST_F(SteeringTest, MarkedFollowerAheadGivesOneStandFacingIt) {
       {"a marked follower: stand facing it", true, 2, 2},
       {"an unmarked unit: nothing", false, 0, -1},
   };
+  constexpr size_t kMenuBinding = 6;
   keys_.rebuild_overlaps();
   for (const case_t& c : cases) {
     main_t::walk_start_time() = 0;
@@ -115,7 +116,11 @@ TEST_F(SteeringTest, MarkedFollowerAheadGivesOneStandFacingIt) {
       EXPECT_EQ(main().pending_target, nullptr) << c.name;
       // The stand key acts on nothing else until released: its shared
       // overlaps count as used.
-      for (const auto& overlap : keys_.bindings[kStandKey].key_overlaps) EXPECT_EQ(overlap->state, 2) << c.name;
+      ASSERT_FALSE(keys_.bindings[kStandKey].key_overlaps.empty()) << "stand shares its key with the menu";
+      for (const auto& overlap : keys_.bindings[kStandKey].key_overlaps)
+        EXPECT_EQ(overlap->state, 2) << c.name;
+      const device_frame_t& released = devices_script_.idle();
+      EXPECT_FALSE(keys_.bindings[kMenuBinding].triggered(released, {1, 1})) << "letting go opens no menu";
     }
     mode_->units.erase(follower->id());
   }
@@ -405,6 +410,14 @@ TEST_F(SteeringTest, CursorCastsThePointerOntoTheFloorGrid) {
   main().update_cursor(c, player_.get());
   EXPECT_EQ(main().cursor->cell_x, battle::floor_cursor_t::kUnset);
   EXPECT_EQ(main().cursor->dir, -1);
+}
+
+TEST_F(SteeringTest, PointerHiddenByTheKeysComesBackWhenTheControllerEnds) {
+  steer_.steps[2] = 2;
+  expect_command(walk(2), 1, 2, "a step by the keys");
+  ASSERT_FALSE(pointer_manager().visible());
+  main().suicide();
+  EXPECT_TRUE(pointer_manager().visible());
 }
 
 }  // namespace steering_test
