@@ -231,8 +231,9 @@ define_script("trial", {
   -- leader and open the floor menu. The label waits frame by frame until the
   -- floor ends, which hands the scene back with the latest battle result set
   -- (an exit taken gives {4, the exit kind}). Until the battle runs its turns
-  -- no exit can be walked to: the page before the run tells the player that
-  -- the floor menu's 中断 ends the trip.
+  -- no exit can be walked to: the page before the run tells the player how
+  -- to leave through the floor menu (its load list holds the save made at
+  -- the choice).
   cave = function()
     page(11, "アキ", "洞窟へ降りよう。")
     BTL_SetValetActive(HINATA, true) -- she goes down with the player (set before the floor runs)
@@ -242,7 +243,7 @@ define_script("trial", {
       BTL_SetVisible(true)
       print("trial: floor ready")
       populate_floor()
-      page(13, "レン", "Tab＋矢印で向きを変え、Spaceでメニュー。帰るならメニューの「中断」。")
+      page(13, "レン", "Tab＋矢印で向きを変える。Spaceでメニュー、帰りはその「ロード」から。")
       if _BTL_Run() then
         print("trial: floor running")
         -- The scene comes back once the floor has ended (its controller gone).

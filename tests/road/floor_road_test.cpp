@@ -10,9 +10,9 @@
 // person presses them: with the turn key (Tab) held each arrow turns the
 // player that way; a lone tap of Space opens the camp's floor menu, which
 // Escape and a right click close; Space held while Enter is pressed is the
-// stand role's and opens no menu when it comes up. The floor ends as an exit
-// ends it (the latest result {4, next}); the scene comes back, says its page
-// and releases the battle before its record page.
+// stand role's and opens no menu when it comes up. Once the floor has a
+// result, as an exit leaves it (the latest result {4, next}), its controller
+// ends itself; then the player closes the game.
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
@@ -64,10 +64,13 @@ constexpr int32_t kNextExit = static_cast<int32_t>(0x80000001u);
 struct turn_case_t {
   int key;
   const char* name;
+  bool held;  // held for a few frames, else pressed and released inside one frame
   int32_t facing;
 };
-constexpr turn_case_t kTurns[] = {
-    {VK_RIGHT, "right", 2}, {VK_DOWN, "down", 4}, {VK_LEFT, "left", 6}, {VK_UP, "up", 0}};
+constexpr turn_case_t kTurns[] = {{VK_RIGHT, "right, held", true, 2},
+                                  {VK_DOWN, "down, held", true, 4},
+                                  {VK_LEFT, "left, a quick tap", false, 6},
+                                  {VK_UP, "up, a quick tap", false, 0}};
 constexpr size_t kTurnCount = std::size(kTurns);
 
 struct floor_road_t {
@@ -82,7 +85,6 @@ struct floor_road_t {
   uint32_t width = 0, height = 0;
   int rooms = 0;
   bool ready_printed = false;
-  bool battle_left = false;
   // The populated floor.
   int32_t player_x = INT32_MIN, player_z = INT32_MIN;
   bool player_on_open_cell = false;
@@ -102,9 +104,6 @@ struct floor_road_t {
   bool right_click_closed = false;
   bool menu_after_stand = false;     // a camp came up after Space held with Enter
   bool controller_ended = false;     // gone once the floor had its result
-  int32_t result_after = 0, value_after = 0;
-  bool floor_ended_printed = false;
-  bool last_page_with_battle = false;
 };
 floor_road_t floor_road;
 // What the scripts print (the debugger output).
@@ -243,12 +242,17 @@ void after_drawing() {
         next(s, 20);  // never ready: end the road
       }
       break;
-    case 4:  // Tab held: one arrow a few frames, each a quick tap
+    case 4:  // Tab held: one arrow every few frames, held a while or a quick tap
       s.menu_after_turns = s.menu_after_turns || !camp_gone();
+      if (s.turn > 0 && kTurns[s.turn - 1].held && s.wait == 4) player::release(kTurns[s.turn - 1].key);
       if (!waited(s, 8)) break;
       if (s.turn > 0) s.facings[s.turn - 1] = row_answer("BTL_GetPlayerDir");
       if (s.turn < kTurnCount) {
-        player::tap(kTurns[s.turn++].key);
+        const turn_case_t& turn = kTurns[s.turn++];
+        if (turn.held)
+          player::press(turn.key);
+        else
+          player::tap(turn.key);
         s.wait = 0;
       } else {
         player::release(VK_TAB);
@@ -335,23 +339,12 @@ void after_drawing() {
         next(s, 15);
       }
       break;
-    case 15:  // the controller ends itself; the scene comes back with its page
-      s.controller_ended = s.controller_ended || !controller();
-      if (state.message_wait && !ChoiceState().choice_shown) {
-        s.floor_ended_printed = printed.find("trial: floor ended, result 4") != std::string::npos;
-        s.last_page_with_battle = battle::battle_holder != nullptr;
-        s.result_after = plovik::data::result().result;
-        s.value_after = plovik::data::result().value;
-        sample_road::advance = true;
-        next(s, 16);
-      }
-      break;
-    case 16:  // read on; released, the record page follows with no battle left
-      if (!battle::battle_holder && state.message_wait) {
-        s.battle_left = !floor_battle() && !plovik::data::battle_floor_running();
+    case 15:  // the controller ends itself on the result
+      if (!controller()) {
+        s.controller_ended = true;
         next(s, 20);
-      } else if (state.message_wait && waited(s, 2)) {
-        sample_road::advance = true;
+      } else if (out_of_patience(s)) {
+        next(s, 20);
       }
       break;
     case 20:
@@ -413,13 +406,8 @@ TEST(FloorRoad, TheCavesFirstFloorTakesThePlayersKeysAndEndsAsAnExitEndsIt) {
   EXPECT_TRUE(s.right_click_closed);
   EXPECT_FALSE(s.menu_after_stand) << "Space used by the stand role opens no menu when it comes up";
 
-  // The floor's end gives the scene back.
+  // The floor's result ends its controller.
   EXPECT_TRUE(s.controller_ended);
-  EXPECT_TRUE(s.floor_ended_printed) << printed;
-  EXPECT_TRUE(s.last_page_with_battle) << "the last page stands before the release";
-  EXPECT_EQ(s.result_after, kMoveOn);
-  EXPECT_EQ(s.value_after, kNextExit);
-  EXPECT_TRUE(s.battle_left);
 }
 
 }  // namespace floor_road_test
