@@ -16,21 +16,8 @@ constexpr double kMessagePause = 0.5;
 
 std::string log_text(const message_t& message) { return to_string_t(message.str()).to_std_string(); }
 
-std::vector<std::shared_ptr<driver::node_t>>& running_chains() {
-  static std::vector<std::shared_ptr<driver::node_t>> chains;
-  return chains;
-}
-
 }  // namespace event_collector_local
 using namespace event_collector_local;
-
-void keep_running(const std::shared_ptr<driver::node_t>& chain) {
-  auto& chains = running_chains();
-  std::erase_if(chains, [](const std::shared_ptr<driver::node_t>& node) {
-    return node->is_finished() || (node->is_started() && node->runner.expired());
-  });
-  if (chain && !chain->is_finished()) chains.push_back(chain);
-}
 
 void event_collector_t::add(int32_t id, unit::lower_t& object) {
   const int32_t variants = text_count(id);
@@ -62,7 +49,10 @@ void event_collector_t::append_wait(const node_ptr& node) {
   if (!wait_) return;
   wait_ = false;
   node_ptr pause = screen_->wait_time(kMessagePause);
-  keep_running(node ? driver::push(node, std::move(pause)) : driver::push(screen_->driver_b(), std::move(pause)));
+  if (node)
+    driver::push(node, std::move(pause));
+  else
+    driver::push(screen_->driver_b(), std::move(pause));
 }
 
 }  // namespace plovik::battle

@@ -25,11 +25,6 @@ namespace unit {
 class lower_t;
 }
 
-// Keeps a command chain alive until it has finished, whoever else holds it
-// (the core's list of running chains); finished chains are dropped as new
-// ones come.
-void keep_running(const std::shared_ptr<driver::node_t>& chain);
-
 class event_collector_t {
  public:
   using node_ptr = std::shared_ptr<driver::node_t>;
@@ -51,7 +46,8 @@ class event_collector_t {
   // the lines are gone afterwards. The node that ends the chain.
   node_ptr play_after(const node_ptr& node);
   // After lines were played: a 0.5-second pause chained after `node` (the
-  // second queue when it is empty), kept running on its own.
+  // second queue when it is empty). The queue's graph keeps it running: every
+  // node it hangs from is owned by a started node or a queue.
   void append_wait(const node_ptr& node);
 
   bool wait_pending() const { return wait_; }

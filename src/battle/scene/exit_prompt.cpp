@@ -107,7 +107,7 @@ std::weak_ptr<void> main_t::exit_prompt(unit::ltrap_t& trap, unit::player_unit_t
                                             : view_screen->wait_watch(watched);
           const prompt_node_t tail = view_screen->tail_b();
           wait = tail ? driver::push(tail, std::move(wait)) : driver::push(view_screen->driver_b(), std::move(wait));
-          keep_running(driver::push(wait, view_screen->callback(Interface::interface_t::completion_t{})));
+          driver::push(wait, view_screen->callback(Interface::interface_t::completion_t{}));
         });
   }
   if (hold_modal(view)) return view;
@@ -151,7 +151,7 @@ void main_t::take_exit(const std::shared_ptr<driver::has_push_t>& after, bool wi
     if (figure) {
       prompt_node_t motion = screen->motion(figure, kTakeExitMotion, {});
       prompt_node_t chain = after ? driver::push(after, std::move(motion)) : driver::push(screen->driver_b(), std::move(motion));
-      keep_running(driver::push(chain, screen->callback(Interface::interface_t::completion_t{})));
+      driver::push(chain, screen->callback(Interface::interface_t::completion_t{}));
     }
   }
   if (data::result().result == -1) {
