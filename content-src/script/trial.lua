@@ -243,7 +243,8 @@ define_script("trial", {
       BTL_SetVisible(true)
       print("trial: floor ready")
       populate_floor()
-      page(13, "レン", "Tab＋矢印で向きを変える。Spaceでメニュー、帰りはその「ロード」から。")
+      page(13, "レン", "Tab＋矢印で向きを変え、Spaceでメニューを開く。")
+      page(14, "レン", "帰りはメニューの「ロード」から。")
       if _BTL_Run() then
         print("trial: floor running")
         -- The scene comes back once the floor has ended (its controller gone).
