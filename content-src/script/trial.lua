@@ -227,8 +227,13 @@ define_script("trial", {
     return jump_label("record")
   end,
   -- The cave: the first floor of the sample dungeon, set up and populated
-  -- as a floor script does it; the party stands on it for a page and leaves
-  -- it again. (The floor is walked once the battle runs its turns.)
+  -- as a floor script does it, then run: the player's keys turn the party's
+  -- leader and open the floor menu. The label waits frame by frame until the
+  -- floor ends, which hands the scene back with the latest battle result set
+  -- (an exit taken gives {4, the exit kind}). Until the battle runs its turns
+  -- no exit can be walked to: the page before the run tells the player how
+  -- to leave through the floor menu (its load list holds the save made at
+  -- the choice).
   cave = function()
     page(11, "アキ", "洞窟へ降りよう。")
     BTL_SetValetActive(HINATA, true) -- she goes down with the player (set before the floor runs)
@@ -238,6 +243,18 @@ define_script("trial", {
       BTL_SetVisible(true)
       print("trial: floor ready")
       populate_floor()
+      page(13, "レン", "Tab＋矢印で向きを変え、Spaceでメニューを開く。")
+      page(14, "レン", "帰りはメニューの「ロード」から。")
+      if _BTL_Run() then
+        print("trial: floor running")
+        -- The scene comes back once the floor has ended (its controller gone).
+        repeat
+          wait_frame()
+        until BTL_GetLatestResult() ~= 0 or not BTL_IsActive()
+        print("trial: floor ended, result " .. BTL_GetLatestResult() .. " " .. BTL_GetLatestValue())
+      else
+        print("trial: the floor did not run")
+      end
       page(12, "アキ", "……暗いな。今日は引き返そう。")
     else
       print("trial: no floor")

@@ -6,6 +6,7 @@
 #include "core/process/process_body.h"
 #include "data/data_io.h"
 #include "framework/sound/play_sound_effect.h"
+#include "plib/log.h"
 #include "plib/pre_shared.h"
 
 namespace plovik::camp {
@@ -71,6 +72,14 @@ bool run_facility(const std::shared_ptr<facilitator_t>& facility) {
 }
 
 int start_process(const std::shared_ptr<io_t>& context, const std::shared_ptr<facilitator_t>& facility) {
+  // The camp's views all read the game state through the interface: without
+  // one (a floor whose battle gives none) the camp runs over the game state
+  // outside a battle, as _DAT_Camp's facilities do.
+  std::shared_ptr<io_t> io = context;
+  if (!io) {
+    LogPrintf("camp: no game-state interface was given; the camp opens over the game state outside a battle\n");
+    io = std::make_shared<data::io_t>();
+  }
   process::immediate::process_t& handle = process::camp_process();
   if (CProcess* previous = handle.body) {
     previous->Release();
@@ -78,7 +87,7 @@ int start_process(const std::shared_ptr<io_t>& context, const std::shared_ptr<fa
     // holder lets go, and no second camp starts meanwhile.
     if (handle.body) return -1;
   }
-  return handle.create([&] { return make_system(context, facility); });
+  return handle.create([&] { return make_system(io, facility); });
 }
 
 std::shared_ptr<core::core_t> make_system(const std::shared_ptr<io_t>& context,

@@ -48,7 +48,8 @@ bool open_facility(int32_t kind, const std::vector<int32_t>& goods);
 bool run_facility(const std::shared_ptr<facilitator_t>& facility);
 
 // Drops this module's hold on the previous camp process, then pushes a new
-// one: 1 pushed, -1 a camp process still exists, 0 it could not be made.
+// one: 1 pushed, -1 a camp process still exists, 0 it could not be made. A
+// null context runs the camp over the game state outside a battle.
 int start_process(const std::shared_ptr<io_t>& context, const std::shared_ptr<facilitator_t>& facility);
 std::shared_ptr<core::core_t> make_system(const std::shared_ptr<io_t>& context,
                                           const std::shared_ptr<facilitator_t>& facility);

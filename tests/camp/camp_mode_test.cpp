@@ -371,4 +371,19 @@ TEST_F(CampMode, TheFloorOpensTheCampOrTheShortcutFacility) {
   EXPECT_EQ(made, (std::vector<std::string>{"camp 1", "shortcut 0 42"}));
 }
 
+// A floor whose battle gives no game-state interface still gets its camp:
+// over the game state outside a battle, never over nothing.
+TEST_F(CampMode, TheFloorsCampWithoutAnInterfaceRunsOverTheOutsideGameState) {
+  plovik::camp::facility_makers().camp = [](bool) {
+    return std::shared_ptr<plovik::camp::facilitator_t>(std::make_shared<test_facility_t>());
+  };
+  auto camp = plovik::camp::open_from_floor(1, 0, nullptr);
+  ASSERT_NE(camp, nullptr);
+  ASSERT_NE(camp->io, nullptr);
+  EXPECT_FALSE(camp->io->in_battle());
+  EXPECT_EQ(stack_names(), std::vector<std::string>{"Camp"});
+  camp.reset();
+  plovik::camp::release_process_body();
+}
+
 }  // namespace

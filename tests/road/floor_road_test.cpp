@@ -2,12 +2,17 @@
 // player takes 洞窟 with the keyboard alone (three quick taps of the down key
 // and Enter, each pressed and released inside one frame). The scene sets the
 // dungeon's first floor up and populates it as a floor script does: while its
-// page waits the battle floor runs, its grid has the generated floor's size
+// page waits the battle floor stands, its grid has the generated floor's size
 // and rooms, the field of the floor's folder is loaded, the player stands on
 // an open cell (as the script rows tell it), ヒナタ beside the player, and the
-// floor holds as many enemies as its record allows and the script printed;
-// then the scene releases the battle and goes on to its record page with no
-// battle left.
+// floor holds as many enemies as its record allows and the script printed.
+// Then the floor runs and takes the player's keys through the window, as a
+// person presses them: with the turn key (Tab) held each arrow turns the
+// player that way; a lone tap of Space opens the camp's floor menu, which
+// Escape and a right click close; Space held while Enter is pressed is the
+// stand role's and opens no menu when it comes up. Once the floor has a
+// result, as an exit leaves it (the latest result {4, next}), its controller
+// ends itself; then the player closes the game.
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
@@ -19,9 +24,13 @@
 
 #include "battle/battle_holder.h"
 #include "battle/mode/battle_mode.h"
+#include "battle/scene/main.h"
 #include "battle/unit/valet_unit.h"
 #include "data/game_state.h"
+#include "camp/facilities/facilities.h"
+#include "data/game_state.h"
 #include "menu/menu.h"
+#include "party_camp.h"
 #include "platform/base/debug_output.h"
 #include "road_support.h"
 #include "script/api/floor_functions.h"
@@ -31,16 +40,38 @@
 #include "stratum/grid/coordinates.h"
 #include "stratum/grid/stratum.h"
 
+void register_camp();
+
 namespace floor_road_test {
 
 namespace battle = plovik::battle;
 namespace stratum = plovik::stratum;
 namespace player = sample_road::player;
+namespace camp = plovik::camp;
 
 constexpr int kFrameLimit = 5000;
 constexpr int32_t kCave = 3;  // the fourth place of the choice
 constexpr int32_t kHinata = 0x101;
 constexpr char kPopulated[] = "trial: floor populated, enemies ";
+// Frames a key waits for its effect before the road gives up on it.
+constexpr int kPatience = 120;
+// The latest result an exit of kind "next" leaves.
+constexpr int32_t kMoveOn = 4;
+constexpr int32_t kNextExit = static_cast<int32_t>(0x80000001u);
+
+// An arrow pressed with the turn key held, and the facing it gives (the
+// 8-way codes: 0 north, then clockwise).
+struct turn_case_t {
+  int key;
+  const char* name;
+  bool held;  // held for a few frames, else pressed and released inside one frame
+  int32_t facing;
+};
+constexpr turn_case_t kTurns[] = {{VK_RIGHT, "right, held", true, 2},
+                                  {VK_DOWN, "down, held", true, 4},
+                                  {VK_LEFT, "left, a quick tap", false, 6},
+                                  {VK_UP, "up, a quick tap", false, 0}};
+constexpr size_t kTurnCount = std::size(kTurns);
 
 struct floor_road_t {
   int frames = 0;
@@ -54,13 +85,25 @@ struct floor_road_t {
   uint32_t width = 0, height = 0;
   int rooms = 0;
   bool ready_printed = false;
-  bool battle_left = false;
   // The populated floor.
   int32_t player_x = INT32_MIN, player_z = INT32_MIN;
   bool player_on_open_cell = false;
   int32_t hinata_distance = -1;  // Chebyshev, cells; -1 when ヒナタ is not on the floor
   int32_t enemies = -1;          // BTL_GetEnemyCount's row
   int32_t enemy_min = 0, enemy_max = 0;
+  // The running floor.
+  bool controller_made = false;
+  bool controller_ready = false;
+  int32_t facing_before = INT32_MIN;
+  size_t turn = 0;
+  int32_t facings[kTurnCount] = {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
+  bool menu_after_turns = false;     // a camp came up while Tab was used
+  bool menu_opened = false;          // by the lone Space
+  bool escape_closed = false;
+  bool menu_opened_again = false;
+  bool right_click_closed = false;
+  bool menu_after_stand = false;     // a camp came up after Space held with Enter
+  bool controller_ended = false;     // gone once the floor had its result
 };
 floor_road_t floor_road;
 // What the scripts print (the debugger output).
@@ -113,34 +156,61 @@ int32_t printed_enemies() {
   return std::atoi(printed.c_str() + at + std::strlen(kPopulated));
 }
 
+// The floor's controller, when it stands.
+std::shared_ptr<battle::main_t> controller() {
+  battle::system_t::implement_t* floor = floor_battle();
+  return floor ? floor->main_controller() : nullptr;
+}
+bool controller_ready() {
+  battle::system_t::implement_t* floor = floor_battle();
+  return floor && floor->main_controller() && floor->main_ready();
+}
+
+// The camp's floor menu as the player sees it: the camp opened over the
+// floor, its command menu up.
+bool floor_menu_up() {
+  camp::system_t* running = camp::running_system();
+  const auto* facility = running ? dynamic_cast<camp::camp_t*>(running->facilitator.get()) : nullptr;
+  return facility && !facility->from_script && sample_road::top_camp_menu() != nullptr;
+}
+bool camp_gone() { return !camp::running_system(); }
+
+// The frames the current phase has run (counted before each frame's phase).
+bool waited(const floor_road_t& s, int frames) { return s.wait >= frames; }
+void next(floor_road_t& s, int phase) {
+  s.phase = phase;
+  s.wait = 0;
+}
+// A phase that waits for something gives up after kPatience frames and goes on.
+bool out_of_patience(const floor_road_t& s) { return s.wait > kPatience; }
+
 void after_drawing() {
   floor_road_t& s = floor_road;
-  ++s.frames;
+  // Registered here, after the program's own subsystems: the floor menu is the camp's.
+  if (++s.frames == 1) register_camp();
   if (s.frames == kFrameLimit) sample_road::close_game();
-  if (s.wait > 0) {
-    --s.wait;
-    return;
-  }
+  ++s.wait;
   const ScenarioRunState& state = Scenario();
   switch (s.phase) {
-    case 0:  // every page up to the choice
+    case 0:  // every page up to the choice; the party's camp on the way is left at once
+      if (sample_road::leave_party_camp()) break;
       if (ChoiceState().choice_shown && dynamic_cast<CSelectMenu*>(CMenu::Active())) {
-        s.wait = 20;
-        s.phase = 1;
+        next(s, 1);
       } else if (state.message_wait) {
         sample_road::advance = true;
       }
       break;
-    case 1:  // down to 洞窟, a quick tap a frame, then Enter
+    case 1:  // a while later down to 洞窟, a quick tap a frame, then Enter
+      if (!waited(s, 20)) break;
       if (s.downs < kCave) {
         player::tap(VK_DOWN);
         ++s.downs;
       } else {
         player::tap(VK_RETURN);
-        s.phase = 2;
+        next(s, 2);
       }
       break;
-    case 2:  // the cave's first page, then the floor's page
+    case 2:  // the cave's first page, then the page over the populated floor
       if (battle::system_t::implement_t* floor = floor_battle(); floor && state.message_wait) {
         s.result = GetScriptVar("Result");
         s.running_while_set_up = plovik::data::battle_floor_running();
@@ -154,34 +224,152 @@ void after_drawing() {
         s.ready_printed = printed.find("trial: floor ready") != std::string::npos;
         read_population(s, *floor);
         sample_road::advance = true;
-        s.phase = 3;
+        next(s, 3);
       } else if (state.message_wait && !ChoiceState().choice_shown) {
         sample_road::advance = true;
       }
       break;
-    case 3:  // read on; released, the record page follows with no battle left
-      if (!battle::battle_holder && state.message_wait) {
-        s.battle_left = !floor_battle() && !plovik::data::battle_floor_running();
-        sample_road::close_game();
-        s.phase = 4;
-      } else if (state.message_wait) {
+    case 3:  // read on: the floor runs, its controller stands and may act
+      s.controller_made = s.controller_made || controller() != nullptr;
+      if (!controller() && state.message_wait) {
         sample_road::advance = true;
+      } else if (controller_ready() && waited(s, 10)) {
+        s.controller_ready = true;
+        s.facing_before = row_answer("BTL_GetPlayerDir");
+        player::press(VK_TAB);
+        next(s, 4);
+      } else if (s.wait > 10 * kPatience) {
+        next(s, 20);  // never ready: end the road
       }
+      break;
+    case 4:  // Tab held: one arrow every few frames, held a while or a quick tap
+      s.menu_after_turns = s.menu_after_turns || !camp_gone();
+      if (s.turn > 0 && kTurns[s.turn - 1].held && s.wait == 4) player::release(kTurns[s.turn - 1].key);
+      if (!waited(s, 8)) break;
+      if (s.turn > 0) s.facings[s.turn - 1] = row_answer("BTL_GetPlayerDir");
+      if (s.turn < kTurnCount) {
+        const turn_case_t& turn = kTurns[s.turn++];
+        if (turn.held)
+          player::press(turn.key);
+        else
+          player::tap(turn.key);
+        s.wait = 0;
+      } else {
+        player::release(VK_TAB);
+        next(s, 5);
+      }
+      break;
+    case 5:  // Tab up, nothing else opened; a lone tap of Space
+      s.menu_after_turns = s.menu_after_turns || !camp_gone();
+      if (waited(s, 10) && controller_ready()) {
+        player::tap(VK_SPACE);
+        next(s, 6);
+      }
+      break;
+    case 6:  // the floor menu comes up; Escape closes it
+      if (floor_menu_up() && waited(s, 20)) {
+        s.menu_opened = true;
+        player::tap(VK_ESCAPE);
+        next(s, 7);
+      } else if (out_of_patience(s)) {
+        next(s, 8);
+      }
+      break;
+    case 7:
+      if (camp_gone()) {
+        s.escape_closed = true;
+        next(s, 8);
+      } else if (out_of_patience(s)) {
+        next(s, 8);
+      }
+      break;
+    case 8:  // once more, closed with the mouse this time
+      if (camp_gone() && controller_ready() && waited(s, 10)) {
+        player::tap(VK_SPACE);
+        next(s, 9);
+      } else if (out_of_patience(s)) {
+        next(s, 11);
+      }
+      break;
+    case 9:
+      if (floor_menu_up() && waited(s, 20)) {
+        s.menu_opened_again = true;
+        player::right_click(400, 300);
+        next(s, 10);
+      } else if (out_of_patience(s)) {
+        next(s, 11);
+      }
+      break;
+    case 10:
+      if (camp_gone()) {
+        s.right_click_closed = true;
+        next(s, 11);
+      } else if (out_of_patience(s)) {
+        next(s, 11);
+      }
+      break;
+    case 11:  // Space held, Enter tapped while it is down, then Space up
+      if (camp_gone() && controller_ready() && waited(s, 10)) {
+        player::press(VK_SPACE);
+        next(s, 12);
+      } else if (out_of_patience(s)) {
+        next(s, 14);
+      }
+      break;
+    case 12:
+      if (waited(s, 3)) {
+        player::tap(VK_RETURN);
+        next(s, 13);
+      }
+      break;
+    case 13:
+      if (waited(s, 5)) {
+        player::release(VK_SPACE);
+        next(s, 14);
+      }
+      break;
+    case 14:  // a while with Space up: no menu
+      s.menu_after_stand = s.menu_after_stand || !camp_gone();
+      if (waited(s, 60)) {
+        if (!camp_gone()) sample_road::leave_party_camp();
+        // The floor ends as an exit ends it.
+        plovik::data::battle_result_t& result = plovik::data::result_section().for_write();
+        result.result = kMoveOn;
+        result.value = kNextExit;
+        next(s, 15);
+      }
+      break;
+    case 15:  // the controller ends itself on the result
+      if (!controller()) {
+        s.controller_ended = true;
+        next(s, 20);
+      } else if (out_of_patience(s)) {
+        next(s, 20);
+      }
+      break;
+    case 20:
+      sample_road::close_game();
+      next(s, 21);
       break;
     default:
       break;
   }
 }
 
-TEST(FloorRoad, TheCavesFirstFloorIsSetUpAndLeftAgain) {
+TEST(FloorRoad, TheCavesFirstFloorTakesThePlayersKeysAndEndsAsAnExitEndsIt) {
   floor_road = floor_road_t{};
   printed.clear();
   platform::set_debug_output_hook([](std::string_view text) { printed += text; });
   EXPECT_EQ(sample_road::run_sample_game(after_drawing), startup_result_t::quit);
   platform::set_debug_output_hook(nullptr);
+  camp::facility_makers() = camp::facility_makers_t();
+  const bool controller_gone_at_stop = floor_road.controller_ended;
   const floor_road_t& s = floor_road;
-  ASSERT_LT(s.frames, kFrameLimit) << "the road stopped in phase " << s.phase << "; printed: " << printed;
-  ASSERT_EQ(s.phase, 4);
+  ASSERT_LT(s.frames, kFrameLimit) << "the road stopped in phase " << s.phase << " (controller "
+                                   << (controller_gone_at_stop ? "gone" : "standing") << ", menu opened "
+                                   << s.menu_opened << ", after stand " << s.menu_after_stand
+                                   << "); printed: " << printed;
+  ASSERT_EQ(s.phase, 21);
 
   EXPECT_EQ(s.result, kCave) << "the keyboard took 洞窟";
   EXPECT_TRUE(s.ready_printed) << printed;
@@ -204,7 +392,22 @@ TEST(FloorRoad, TheCavesFirstFloorIsSetUpAndLeftAgain) {
   EXPECT_GE(s.enemies, s.enemy_min);
   EXPECT_LE(s.enemies, s.enemy_max);
   EXPECT_EQ(printed_enemies(), s.enemies) << printed;
-  EXPECT_TRUE(s.battle_left);
+
+  // The running floor takes the keys.
+  EXPECT_TRUE(s.controller_made) << "running the floor makes its controller";
+  ASSERT_TRUE(s.controller_ready) << "the controller never came to act; printed: " << printed;
+  EXPECT_NE(s.facing_before, INT32_MIN);
+  for (size_t i = 0; i < kTurnCount; ++i)
+    EXPECT_EQ(s.facings[i], kTurns[i].facing) << "Tab held and " << kTurns[i].name;
+  EXPECT_FALSE(s.menu_after_turns) << "Tab, the turn-target key too, opens no menu";
+  EXPECT_TRUE(s.menu_opened) << "a lone Space opens the floor menu";
+  EXPECT_TRUE(s.escape_closed);
+  EXPECT_TRUE(s.menu_opened_again);
+  EXPECT_TRUE(s.right_click_closed);
+  EXPECT_FALSE(s.menu_after_stand) << "Space used by the stand role opens no menu when it comes up";
+
+  // The floor's result ends its controller.
+  EXPECT_TRUE(s.controller_ended);
 }
 
 }  // namespace floor_road_test
