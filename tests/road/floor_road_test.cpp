@@ -15,18 +15,16 @@
 // ends itself; then the player closes the game.
 #include <gtest/gtest.h>
 
-#include <lua.hpp>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <lua.hpp>
 #include <string>
 
 #include "battle/battle_holder.h"
 #include "battle/mode/battle_mode.h"
 #include "battle/scene/main.h"
 #include "battle/unit/valet_unit.h"
-#include "data/game_state.h"
 #include "camp/facilities/facilities.h"
 #include "data/game_state.h"
 #include "menu/menu.h"
@@ -53,6 +51,7 @@ constexpr int kFrameLimit = 5000;
 constexpr int32_t kCave = 3;  // the fourth place of the choice
 constexpr int32_t kHinata = 0x101;
 constexpr char kPopulated[] = "trial: floor populated, enemies ";
+constexpr char kEnded[] = "trial: floor ended, result 4 ";
 // Frames a key waits for its effect before the road gives up on it.
 constexpr int kPatience = 120;
 // The latest result an exit of kind "next" leaves.
@@ -97,13 +96,15 @@ struct floor_road_t {
   int32_t facing_before = INT32_MIN;
   size_t turn = 0;
   int32_t facings[kTurnCount] = {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
-  bool menu_after_turns = false;     // a camp came up while Tab was used
-  bool menu_opened = false;          // by the lone Space
+  bool menu_after_turns = false;  // a camp came up while Tab was used
+  bool menu_opened = false;       // by the lone Space
   bool escape_closed = false;
   bool menu_opened_again = false;
   bool right_click_closed = false;
-  bool menu_after_stand = false;     // a camp came up after Space held with Enter
-  bool controller_ended = false;     // gone once the floor had its result
+  bool menu_after_stand = false;  // a camp came up after Space held with Enter
+  bool controller_ended = false;  // gone once the floor had its result
+  bool scene_came_back = false;   // the scene printed the result and showed its page
+  bool battle_released = false;   // and released the battle after the page
 };
 floor_road_t floor_road;
 // What the scripts print (the debugger output).
@@ -119,8 +120,8 @@ int32_t row_answer(const char* name) {
     if (std::strcmp(row.name, name) != 0) continue;
     lua_State* lua = luaL_newstate();
     const int results = row.function(lua);
-    const int32_t answer = results == 1 && lua_isnumber(lua, -1) ? static_cast<int32_t>(lua_tointeger(lua, -1))
-                                                                  : INT32_MIN;
+    const int32_t answer =
+        results == 1 && lua_isnumber(lua, -1) ? static_cast<int32_t>(lua_tointeger(lua, -1)) : INT32_MIN;
     lua_close(lua);
     return answer;
   }
@@ -342,7 +343,26 @@ void after_drawing() {
     case 15:  // the controller ends itself on the result
       if (!controller()) {
         s.controller_ended = true;
+        next(s, 16);
+      } else if (out_of_patience(s)) {
         next(s, 20);
+      }
+      break;
+    case 16:  // the scene comes back: it prints the result and shows its page over the floor
+      if (Scenario().message_wait && printed.find(kEnded) != std::string::npos) {
+        s.scene_came_back = true;
+        sample_road::advance = true;
+        next(s, 17);
+      } else if (out_of_patience(s)) {
+        next(s, 20);
+      }
+      break;
+    case 17:  // then it releases the battle and reads on
+      if (!battle::battle_holder && Scenario().message_wait) {
+        s.battle_released = true;
+        next(s, 20);
+      } else if (battle::battle_holder && Scenario().message_wait && s.wait % 10 == 0) {
+        sample_road::advance = true;  // the page had not shown all its text yet
       } else if (out_of_patience(s)) {
         next(s, 20);
       }
@@ -408,6 +428,8 @@ TEST(FloorRoad, TheCavesFirstFloorTakesThePlayersKeysAndEndsAsAnExitEndsIt) {
 
   // The floor's result ends its controller.
   EXPECT_TRUE(s.controller_ended);
+  EXPECT_TRUE(s.scene_came_back) << printed;
+  EXPECT_TRUE(s.battle_released);
 }
 
 }  // namespace floor_road_test

@@ -94,10 +94,12 @@ main_t::main_t(const std::shared_ptr<main_t>& made, system_t::implement_t& owner
   key_config = &key_config_t::instance();
   screen = owner.screen.get();
   cursor = std::make_unique<floor_cursor_t>();
-  // The core owns the controller (it ends itself through that list) and
-  // hands it the input each sub-step.
+  // The core owns the controller (it ends itself through that list), hands
+  // it the input each sub-step and stays busy while it lives: the floor's
+  // process keeps the top, and the scene goes on once the floor has ended.
   owner.adopt(made);
   owner.inputters->add(std::shared_ptr<inputter::node_t>(made, static_cast<inputter::node_t*>(this)));
+  owner.busy->entries.push_back(made);
   // The position texts of the debug overlay register here once they exist;
   // debug_lines keeps their handles.
 
@@ -123,6 +125,9 @@ std::shared_ptr<main_t> system_t::implement_t::main_controller() {
 
 void system_t::implement_t::start() {
   start_view();
+  // The core stops waiting for the run: the scene goes on frame by frame
+  // while the floor plays.
+  run_hold.reset();
   if (has_player() && !main_controller()) make_main();
 }
 
@@ -130,7 +135,8 @@ bool system_t::implement_t::has_player() { return player() != nullptr; }
 
 bool system_t::implement_t::main_ready() {
   const std::shared_ptr<main_t> controller = main_controller();
-  return controller && controller->caught_up() && !controller->busy() && controller->now() > controller->hold_until;
+  return controller && controller->caught_up() && !controller->busy() &&
+         controller->now() > controller->hold_until;
 }
 
 bool system_t::implement_t::main_has_pending() {
@@ -185,7 +191,8 @@ void main_t::refresh(control_t& control) {
   const bool was_ready = ready != 0;
   const bool could_act = can_act != 0;
   ready = can_take_command(control) ? 1 : 0;
-  if (ready && !was_ready && control.pointer) wheel_mark = static_cast<uint32_t>(control.pointer->wheel.notches);
+  if (ready && !was_ready && control.pointer)
+    wheel_mark = static_cast<uint32_t>(control.pointer->wheel.notches);
   can_act = ready && system->has_player() ? 1 : 0;
   const bool rose = can_act && !could_act;
   if (rose) can_act_rose(control);
@@ -220,7 +227,8 @@ void main_t::floor_start_reactions() {
     reaction_floor_serial(data::dungeon().touch()) = system->floor->serial;
     for (const auto& [id, unit] : system->units) {
       if (!unit || !(unit->type & unit::type_word::kBoss)) continue;
-      if (unit->race && (unit->race.flags(2) & kBossSpeaksAtStart)) unit->add_reactions(reactions, kFloorStartOccasion, 0);
+      if (unit->race && (unit->race.flags(2) & kBossSpeaksAtStart))
+        unit->add_reactions(reactions, kFloorStartOccasion, 0);
     }
   } else if (data::dungeon().get().values_c[0] != 0) {
     pending_reaction(data::dungeon().touch()) = 0;
@@ -237,9 +245,12 @@ void main_t::check_defeat(control_t& control) {
   const std::weak_ptr<main_t> weak = self;
   std::weak_ptr<void> box;
   if (screen) {
-    box = screen->open_query(system, question, text(0, kDefeatSecond).to_std_string(), [weak](bool) {
-      if (auto controller = weak.lock()) controller->suicide();
-    }, 1);
+    box = screen->open_query(
+        system, question, text(0, kDefeatSecond).to_std_string(),
+        [weak](bool) {
+          if (auto controller = weak.lock()) controller->suicide();
+        },
+        1);
   }
   if (box.expired()) {
     suicide();
@@ -312,7 +323,8 @@ void main_t::attach_keys(bool attach) {
   for (size_t set = 0; set < 2; ++set)
     for (size_t i = 0; i < 4; ++i)
       direction_codes_[set].codes[i] = static_cast<uint8_t>(key_config->directions[set] >> (8 * i));
-  if (!key_listener_a) key_listener_a = static_cast<uint32_t>(input::push_direction_keys(&direction_codes_[0]));
+  if (!key_listener_a)
+    key_listener_a = static_cast<uint32_t>(input::push_direction_keys(&direction_codes_[0]));
   if (!key_listener_b && second_set)
     key_listener_b = static_cast<uint32_t>(input::push_direction_keys_2(&direction_codes_[1]));
   if (!key_listener_c) {

@@ -58,7 +58,8 @@ bool main_t::run_command(control_t& control, command_t command) {
       if (!may_move(*player)) {
         const std::vector<int32_t> held = player->passive_ids();
         const bool holds = std::find(held.begin(), held.end(), kHeldPassive) != held.end();
-        hold_modal(screen->open_notice(*system, text(0, holds ? kCannotMoveHeld : kCannotMove).to_std_string(),
+        hold_modal(screen->open_notice(*system,
+                                       text(0, holds ? kCannotMoveHeld : kCannotMove).to_std_string(),
                                        Interface::interface_t::completion_t{}));
         return false;
       }
@@ -79,7 +80,7 @@ bool main_t::run_command(control_t& control, command_t command) {
   }
 }
 
-void main_t::turn_player(control_t& /*control*/, facing_t facing) {
+void main_t::turn_player(control_t& control, facing_t facing) {
   last_move_time = now();
   pending_target.reset();
   if (const auto player = system->player(); player && facing.direction != player->dir) {
@@ -90,16 +91,13 @@ void main_t::turn_player(control_t& /*control*/, facing_t facing) {
     driver::push(screen->driver_a(), screen->turn_actor(figure, facing.direction));
   }
   if (facing.from_pointer) attack_hint.cell_x = attack_hint.cell_z = floor_cursor_t::kUnset;
-  if (cursor && cursor->cell_x != floor_cursor_t::kUnset && cursor->cell_z != floor_cursor_t::kUnset) {
-    attack_hint.left = cursor->cell_x;
-    attack_hint.top = cursor->cell_z;
-    attack_hint.right = cursor->cell_x + 1;
-    attack_hint.bottom = cursor->cell_z + 1;
-  }
+  // The hint follows the cursor's cell again (at once after a pointer turn).
+  update_attack_hint(control);
 }
 
 bool main_t::quick_action(quick_t& quick, control_t& /*control*/) {
-  if (data::find_skill_record(quick.skill_id) && call_or(scene_hooks().quick_skill, false, *this, quick.skill_id)) {
+  if (data::find_skill_record(quick.skill_id) &&
+      call_or(scene_hooks().quick_skill, false, *this, quick.skill_id)) {
     quick.flags = 0;
     return true;
   }

@@ -139,8 +139,14 @@ main_t::command_t main_t::command_input(control_t& control) {
 
   // Action: the modifier or the stand binding makes it a stand.
   if (take(action_latch) != 0 || held(*this, control, kAction)) {
-    if (held(*this, control, kModifier) || held(*this, control, kStand)) return {2, -1};
-    return {3, -1};
+    bool stand = false;
+    for (role_t role : {kModifier, kStand}) {
+      if (!held(*this, control, role)) continue;
+      // The held role used its key: a menu sharing it does not fire on release.
+      binding(*this, role)->consume(*control.devices, devices(*this, control));
+      stand = true;
+    }
+    return stand ? command_t{2, -1} : command_t{3, -1};
   }
 
   const unit_ptr player = system ? system->player() : nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -222,7 +223,13 @@ void input_t::update_from(const DIApplication* devices) {
   apply_stick_rule(channels[2], stick[0], stick[1], stick_before[0], stick_before[1], clock);
 
   static const uint8_t kNoKeys[256] = {};
-  const key_record_t keys_now = read_key_record(devices ? devices->keys : kNoKeys);
+  // A direction key tapped between two polls counts as down at this poll.
+  uint8_t keys[256];
+  if (devices) {
+    std::memcpy(keys, devices->keys, sizeof keys);
+    devices->MarkKeysPressedSincePoll(keys);
+  }
+  const key_record_t keys_now = read_key_record(devices ? keys : kNoKeys);
   const key_record_t keys_before = read_key_record(devices ? devices->keys_previous : kNoKeys);
   apply_key_rule(channels[1], keys_now, keys_before, clock);
 

@@ -762,6 +762,14 @@ bool DIApplication::KeyPressedSincePoll(uint32_t code) const {
   return false;
 }
 
+void DIApplication::MarkKeysPressedSincePoll(uint8_t* marked) const {
+  DIInputChange change;
+  const uint32_t kept = std::min(poll_changes_end_ - poll_changes_begin_, kInputChangeHistory);
+  for (uint32_t serial = poll_changes_end_ - kept; serial != poll_changes_end_; ++serial)
+    if (ChangeAt(serial, &change) && change.device == DIAPP_KEYBOARD && change.down)
+      marked[change.code] |= 0x80;
+}
+
 bool DIApplication::IsButtonPushed(uint32_t button) const {
   return button < 128 && (pad_state.js.rgbButtons[button] & 0x80) &&
          !(pad_previous.js.rgbButtons[button] & 0x80);

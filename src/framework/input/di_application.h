@@ -122,6 +122,9 @@ class DIApplication {
   bool IsKeyPushed(uint32_t code) const;
   // Pressed since the previous poll, by the keyboard's buffered changes.
   bool KeyPressedSincePoll(uint32_t code) const;
+  // Sets bit 7 in `keys` (256 bytes) for every key pressed since the
+  // previous poll, so a key tapped between two polls reads as down.
+  void MarkKeysPressedSincePoll(uint8_t* keys) const;
   bool IsButtonPushed(uint32_t button) const;
 
   // The state other code reads.

@@ -3,6 +3,7 @@
 // and scripted device frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -146,6 +147,11 @@ TEST_F(SteeringTest, ActionAttacksUnlessTheModifierOrStandIsHeld) {
     poll_t keys;
     for (role_t r : c.held) keys.key(keys_.bindings[r].key);
     expect_command(command(keys), c.kind, -1, c.name);
+    if (c.kind == 2 && std::count(c.held.begin(), c.held.end(), kStandKey) != 0) {
+      // Stand used its key: the menu sharing it must not fire on the release.
+      ASSERT_FALSE(keys_.bindings[kStandKey].key_overlaps.empty()) << c.name;
+      EXPECT_EQ(keys_.bindings[kStandKey].key_overlaps[0]->state, 2) << c.name << ": stand's key consumed";
+    }
     command();  // everything up again
   }
   // Nothing is returned while the player may not act or the keys are stale.
