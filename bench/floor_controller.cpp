@@ -52,6 +52,7 @@
 #include "plib/resource_path.h"
 #include "stratum/grid/stratum.h"
 #include "stratum/source/map_fill.h"
+#include "unit_table_rows.h"
 
 // The tests' archive writer, plain unit, placement rules and screen double,
 // built into this program.
@@ -76,29 +77,8 @@ constexpr double kStep = 1.0 / 60;
 constexpr int kSubSteps = 1000;  // per round of the input pass
 constexpr int kFrames = 20;      // per round of the frame
 
-std::string u32(uint32_t v) {
-  std::string s(4, '\0');
-  for (int i = 0; i < 4; ++i) s[i] = static_cast<char>(v >> (8 * i));
-  return s;
-}
-
-std::string unit_row(int32_t id, int32_t kind) {
-  using L = data::unit_layout;
-  std::string r(L::size, '\0');
-  auto* p = reinterpret_cast<uint8_t*>(r.data());
-  plovik::layout::write(p, L::id, id);
-  plovik::layout::write(p, L::type, kind);
-  plovik::layout::write(p, L::create_value, 1);
-  plovik::layout::write(p, L::base, 50.0f, 0);
-  return r;
-}
-
-std::string fld1(const std::vector<std::string>& records) {
-  std::string body;
-  for (const std::string& r : records) body += r;
-  return "FLD1" + u32(static_cast<uint32_t>(16 + body.size())) + u32(data::unit_layout::size) +
-         u32(static_cast<uint32_t>(records.size())) + body;
-}
+using bench_rows::fld1;
+using bench_rows::unit_row;
 
 struct floor_bench_t {
   DIApplication devices;
