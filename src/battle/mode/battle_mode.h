@@ -195,8 +195,8 @@ class system_t::implement_t : public core::stepping::core_t, public core::has_ad
   // ---- Enemies (populate/initial_enemies.cpp) ----
 
   race_distributer_t& enemy_table();
-  std::vector<unit_ptr> call_units(grid_point_t position, int32_t spiral_direction, int32_t count, bool forced,
-                                   float mutant_chance);
+  std::vector<unit_ptr> call_units(grid_point_t position, int32_t spiral_direction, int32_t count,
+                                   bool forced, float mutant_chance);
   bool called_mutant_roll(float chance);
   int32_t count_active_enemies();
 
@@ -204,8 +204,8 @@ class system_t::implement_t : public core::stepping::core_t, public core::has_ad
 
   std::shared_ptr<unit::lower_t> add_trap(data::unit_record_t record, grid_point_t cell, int32_t code,
                                           int32_t visibility, const after_t& after, bool separate_queue);
-  entry_t drop_item(data::unit_record_t record, grid_point_t cell, const data::item_t& item, const after_t& after,
-                    bool appraise);
+  entry_t drop_item(data::unit_record_t record, grid_point_t cell, const data::item_t& item,
+                    const after_t& after, bool appraise);
   std::shared_ptr<driver::node_t> show_trap(unit::lower_t& object, bool separate_queue);
   std::shared_ptr<driver::node_t> show_item(unit::lower_t& object);
   void drop_fall(const std::shared_ptr<driver::node_t>& node, unit::lower_t& object,
@@ -339,6 +339,13 @@ class system_t::implement_t : public core::stepping::core_t, public core::has_ad
   uint32_t devil_generation = 0;
   // The devil information of the player's maximum DP, made for devil_generation.
   std::shared_ptr<const info::devilinf_t> devil_cache;
+  // The scene controller's event lists: the first is emptied after the
+  // turn-start events; the second is kept while its guard lives.
+  std::map<int32_t, std::shared_ptr<void>> first_events;
+  std::weak_ptr<void> events_guard;
+  std::map<int32_t, std::shared_ptr<void>> second_events;
+  // Released by the controller's pass once the player may act.
+  std::shared_ptr<void> walk_marker;
   uint32_t turns_at_last_check = 0;
   uint32_t controller_count = 0;
   double controller_time = 0.0;

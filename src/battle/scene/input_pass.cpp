@@ -22,6 +22,7 @@
 #include "core/layer3d/layer3d.h"
 #include "data/game_state.h"
 #include "stratum/grid/coordinates.h"
+#include "stratum/grid/stratum.h"
 
 namespace plovik::battle {
 
@@ -80,8 +81,8 @@ void main_t::on_input(control_t& control) {
   if (next <= 4) run_after_commands(control);
   // 5. The turn-start events.
   if (next <= 5) turn_start_events(control);
-  // 6. The cell check: the floor's event lists are not kept by this battle,
-  // so no passage-cell command waits here.
+  // 6. The cell check.
+  cell_check();
   // 7.
   refresh(control);
   // 8.
@@ -102,7 +103,8 @@ void main_t::on_input(control_t& control) {
   update_attack_hint(control);
   // 13. The command.
   bool handled = false;
-  if (const command_t command = command_input(control); command.kind != 0) handled = run_command(control, command);
+  if (const command_t command = command_input(control); command.kind != 0)
+    handled = run_command(control, command);
   // 14. The quick action.
   if (can_act && input_enabled && control.fresh_keys) {
     if (const int32_t code = quick_pressed(control, 0); code != 0 && !handled) {
@@ -137,7 +139,8 @@ void main_t::on_input(control_t& control) {
       call_if(hooks.open_log, *this, offset);
   }
   // 18. The manual.
-  if (can_act && input_enabled && control.fresh_keys && frame.key_pressed(kF2)) call_if(hooks.open_manual, *this);
+  if (can_act && input_enabled && control.fresh_keys && frame.key_pressed(kF2))
+    call_if(hooks.open_manual, *this);
   // 19. The radar.
   if (const int32_t radar = call_or(hooks.radar_step, 0, *this, frame); radar != 0)
     call_if(hooks.cycle_radar, *this, radar);
@@ -233,13 +236,32 @@ void main_t::run_after_commands(control_t& control) {
 void main_t::turn_start_events(control_t& control) {
   if (!control.window_active || !control.controls || !can_take_command(control)) return;
   scene_hooks_t& hooks = scene_hooks();
-  if (call_or(hooks.youkon_event, false, *this) && !can_take_command(control)) return;
-  if (call_or(hooks.kotodama_event, false, *this) && !can_take_command(control)) return;
-  call_or(hooks.follow_valet_event, false, *this);
+  // After an event that queued something, the chain goes on only while the
+  // controller may still take a command.
+  if (!call_or(hooks.youkon_event, false, *this) || can_take_command(control))
+    if (!call_or(hooks.kotodama_event, false, *this) || can_take_command(control))
+      call_or(hooks.follow_valet_event, false, *this);
+  system->first_events.clear();
+}
+
+void main_t::cell_check() {
+  if (system->second_events.empty() || !system->events_guard.expired()) return;
+  system->second_events.clear();
+  system->first_events.clear();
+  const auto player = system->player();
+  const stratum::stratum_t* floor = system->stratum.get();
+  if (!player || !screen || !floor || !floor->built()) return;
+  const cell_t cell{*player->x, *player->z};
+  const stratum::grid_no index = stratum::cell_index({cell.x, cell.y});
+  // A passage: neither a wall nor part of a room.
+  if (floor->cell(index).open == 0 || floor->room_of(index) != -1) return;
+  driver::push(screen->driver_b(), screen->cell_command(cell));
+  hold_until = now() + 0.1 + 0.7;
 }
 
 void main_t::per_turn(control_t& control) {
   if (!can_act) return;
+  system->walk_marker.reset();
   if (system->first_turn) {
     system->first_turn = false;
     const auto player = player_of(*system);
@@ -250,7 +272,8 @@ void main_t::per_turn(control_t& control) {
         const int32_t cell = stratum::cell_index({*player->x, *player->z});
         // The player's vision record is not kept on the unit; the rules read it themselves.
         call_if(rules_table().turn_one_orders, orders, *player, cell, std::pair<int32_t, int32_t>{0, 0});
-        if (screen) call_or(presentation_table().run_orders, std::shared_ptr<driver::node_t>{}, *screen, orders);
+        if (screen)
+          call_or(presentation_table().run_orders, std::shared_ptr<driver::node_t>{}, *screen, orders);
       }
     }
   }
@@ -300,7 +323,8 @@ void system_t::implement_t::start_view() {
   if (layer && layer->view && layer->view->target_camera) {
     core::has_3d_t::view_t& view = *layer->view;
     const D3DXVECTOR3 at = stratum::world_of_point({*hero->x, *hero->z}, 0.0f);
-    view.set_target(at, view.current.camera_speed.x, view.current.camera_speed.y, view.current.camera_speed.z);
+    view.set_target(at, view.current.camera_speed.x, view.current.camera_speed.y,
+                    view.current.camera_speed.z);
     view.current.camera.x = at.x;
     view.current.camera.y = at.y;
     view.current.camera.z = at.z;

@@ -49,9 +49,9 @@ TEST_F(InputPassTest, SeamsRunInThePassOrder) {
   log_scroll_ = 2;
   radar_step_ = -1;
   step(poll_t{}.key(0x3C));  // F2
-  EXPECT_EQ(hook_calls_, (std::vector<std::string>{"youkon_event", "kotodama_event", "follow_valet_event", "console",
-                                                   "open_log 2", "open_manual", "cycle_radar -1", "update_overlays",
-                                                   "update_range_preview 0"}));
+  EXPECT_EQ(hook_calls_, (std::vector<std::string>{"youkon_event", "kotodama_event", "follow_valet_event",
+                                                   "console", "open_log 2", "open_manual", "cycle_radar -1",
+                                                   "update_overlays", "update_range_preview 0"}));
 }
 
 // The console handling the call skips the command, view and facing part,
@@ -64,8 +64,33 @@ TEST_F(InputPassTest, ConsoleSkipsTheLaterSteps) {
   log_scroll_ = 1;
   main().cursor->inside = 1;
   step(poll_t{}.button(0).key(0x3C));
-  EXPECT_EQ(hook_calls_, (std::vector<std::string>{"youkon_event", "kotodama_event", "follow_valet_event", "console"}));
+  EXPECT_EQ(hook_calls_,
+            (std::vector<std::string>{"youkon_event", "kotodama_event", "follow_valet_event", "console"}));
   EXPECT_EQ(main().click_latch.set, 1) << "step 2 ran";
+}
+
+// The event lists: the first is emptied after the turn-start events; the
+// second is kept while its guard lives, then both go (the player stands in
+// a room, so no passage command); the walk marker goes once the player may act.
+TEST_F(InputPassTest, EventListsAndTheWalkMarker) {
+  make_controller();
+  auto guard = std::make_shared<int>(0);
+  mode_->events_guard = guard;
+  mode_->second_events[1] = std::make_shared<int>(1);
+  mode_->first_events[2] = std::make_shared<int>(2);
+  std::weak_ptr<void> marker = mode_->walk_marker = std::make_shared<int>(3);
+  step();
+  EXPECT_TRUE(mode_->first_events.empty()) << "emptied after the turn-start events";
+  EXPECT_EQ(mode_->second_events.size(), 1u) << "kept while its guard lives";
+  EXPECT_TRUE(marker.expired()) << "released once the player may act";
+  mode_->first_events[2] = std::make_shared<int>(2);
+  guard.reset();
+  hold_screen();  // no turn-start events: only the cell check empties the first list now
+  step();
+  EXPECT_TRUE(mode_->second_events.empty());
+  EXPECT_TRUE(mode_->first_events.empty());
+  EXPECT_EQ(count("cell_command"), 0u) << "the player stands in a room, not in a passage";
+  EXPECT_EQ(main().hold_until, 0.0);
 }
 
 // After an event that queued something the chain goes on only while the
