@@ -85,6 +85,10 @@ class system_t {
   // Angles already in radians.
   virtual bool look_boss(int32_t mode, const std::array<float, 9>& values) = 0;
   virtual void preload(int32_t unit_id) = 0;
+  // The MP figure of the cockpit after the scripts raised the MP.
+  virtual void refresh_mp() = 0;
+  // Rots the bag's items by the player's rot passives; whether any changed.
+  virtual bool rot_items() = 0;
   // The first run starts the floor; every run drives it on.
   virtual void start() = 0;
   virtual void run() = 0;

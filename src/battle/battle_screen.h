@@ -8,6 +8,7 @@
 // texts are left unchanged.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -105,6 +106,17 @@ struct view_offsets_t {
   double yaw;
   double pitch;
   double distance;
+};
+
+// The cockpit's set-up from the player unit: {HP, MP shown, TP, DP} and
+// their maxima, the floor number and the floor record's last four bytes.
+struct cockpit_setup_t {
+  int32_t race = 0;
+  int32_t level = 0;
+  std::array<int32_t, 4> figures{};
+  std::array<int32_t, 4> maxima{};
+  int32_t floor_number = 0;
+  std::array<uint8_t, 4> floor_tail{};
 };
 
 class interface_t {
@@ -214,6 +226,12 @@ class interface_t {
   virtual void update_marker_now();
   // Null without a screen.
   virtual cockpit_t* cockpit();
+  virtual void setup_cockpit(const cockpit_setup_t& setup);
+  // The marker set in its saved form: an encoded document whose root is the
+  // array of marked ids, ascending. Taking saved bytes back answers the ids
+  // they name and leaves the screen's own set empty.
+  virtual std::vector<uint8_t> marker_bytes();
+  virtual std::set<unit_id_t> take_marker_bytes(const std::vector<uint8_t>& bytes);
   virtual command_t set_pc_race(int32_t race);
   virtual command_t change_pc_hp(hp_gauge_t gauge, int32_t current);
   virtual command_t change_mp(int32_t value, int32_t maximum);

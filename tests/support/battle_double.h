@@ -39,6 +39,8 @@ class battle_system_double_t : public plovik::battle::system_t {
   MOCK_METHOD(bool, look_player, (float), (override));
   MOCK_METHOD(bool, look_boss, (int32_t, (const std::array<float, 9>&)), (override));
   MOCK_METHOD(void, preload, (int32_t), (override));
+  MOCK_METHOD(void, refresh_mp, (), (override));
+  MOCK_METHOD(bool, rot_items, (), (override));
   MOCK_METHOD(void, start, (), (override));
   MOCK_METHOD(void, run, (), (override));
 };

@@ -32,6 +32,9 @@
 #include "data/records.h"
 #include "plib/basic_string.h"
 
+class pdlWriter;
+class pdlValue;
+
 namespace plovik::driver {
 class node_t;
 class container_t;
@@ -253,16 +256,48 @@ class system_t::implement_t : public core::stepping::core_t, public core::has_ad
   // The floor's first view: once, while intro_hold is held.
   void start_view();
 
-  int32_t add_reward_item(int32_t, int32_t, int32_t, int32_t, float) override { return 0; }
-  void popup_kotodama(int32_t, bool) override {}
-  int32_t popup_youkon(int32_t, bool) override { return 0; }
-  bool look_player(float) override { return false; }
-  bool look_boss(int32_t, const std::array<float, 9>&) override { return false; }
   void preload(int32_t) override {}
+
+  // ---- Floor start, cockpit, valet panels, turn warnings, camera (mode/floor_start.cpp ...) ----
+
   // The floor starts running: its first view, then the floor's controller
   // when a player stands on it.
   void start() override;
-  void run() override {}
+  void run() override;
+  bool look_player(float seconds) override;
+  bool look_boss(int32_t boss, const std::array<float, 9>& values) override;
+  void refresh_mp() override;
+  // The cockpit from the player unit (its first placement, a restore).
+  void refresh_cockpit(const unit_ptr& player);
+  // The valet panels on `queue`; `now` shows them at once.
+  void refresh_valet_panels(const std::shared_ptr<driver::container_t>& queue, bool now);
+  // Chooses the valet that joins the floor next (the run's follow-up record).
+  void choose_follow_valet();
+  // The floor-turn warnings; `all` catches up quietly (a restore).
+  void check_floor_turns(bool all);
+  // The devil information of the player's maximum DP, made for devil_generation.
+  std::shared_ptr<const info::devilinf_t> devil_info();
+
+  // ---- Rewards, drops and item rot (mode/rewards.cpp ...) ----
+
+  int32_t add_reward_item(int32_t x, int32_t z, int32_t style, int32_t id, float percent) override;
+  void popup_kotodama(int32_t item_id, bool message) override;
+  int32_t popup_youkon(int32_t amount, bool message) override;
+  bool rot_items() override;
+
+  // ---- Events when the player may act again (scene/act_again.cpp ...) ----
+
+  // Each answers whether it queued something for the controller to wait on.
+  bool youkon_event();
+  bool kotodama_event();
+
+  // ---- The saved battle (mode/battle_store.cpp, mode/battle_restore.cpp) ----
+
+  // Writes the battle's keys into the open object; true.
+  bool store(pdlWriter& writer);
+  // Rebuilds the battle from a saved root object on a freshly made battle;
+  // false when no floor could be built from it.
+  bool restore(const pdlValue& root);
 
   // The 3-D layer; the core's `layer3d` points at it.
   std::shared_ptr<core::has_3d_t::implement_t> layer;

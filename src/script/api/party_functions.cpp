@@ -170,10 +170,13 @@ void on_change_mp(int32_t amount) {
   data::status_t& status = data::status();
   const int32_t raised = saturate(static_cast<int64_t>(status.clamped_mp()) + amount);
   status.for_write().mp = raised;
-  if (party_hooks().refresh_mp) party_hooks().refresh_mp();
+  if (plovik::battle::system_t* system = plovik::battle::current_system()) system->refresh_mp();
 }
 
-bool rot_items() { return party_hooks().rot_items && party_hooks().rot_items(); }
+bool rot_items() {
+  plovik::battle::system_t* system = plovik::battle::current_system();
+  return system && system->rot_items();
+}
 
 // ---- Youkon ----
 

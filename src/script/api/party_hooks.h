@@ -11,11 +11,6 @@ struct party_hooks_t {
   // Makes the character the active player on the running floor (replacing or
   // placing the player unit); false when the floor refuses.
   bool (*set_active_player)(int32_t id) = nullptr;
-  // Ages the bag's items under the player's rot passives; true when some
-  // item turned. False without a player unit.
-  bool (*rot_items)() = nullptr;
-  // Shows the player's MP anew after a change.
-  void (*refresh_mp)() = nullptr;
   // Tells the open camp that the active player changed.
   void (*switch_player)(int32_t id) = nullptr;
 };

@@ -222,7 +222,6 @@ TEST_F(PartyFunctions, HitPointsAndMagicPoints) {
   EXPECT_EQ(run("return BTL_RotItems()"), "false");
 }
 
-int g_refreshes = 0;
 
 // Without a floor the latest result answers; on a floor the battle does,
 // whatever the result holds.
@@ -244,15 +243,18 @@ TEST_F(PartyFunctions, TheBossQueryAsksTheFloorElseTheLatestResult) {
 
 TEST_F(PartyFunctions, TheBattleAnswersOnItsFloor) {
   mount_party();
-  g_refreshes = 0;
-  auto& hooks = plovik::script_api::party_hooks();
-  hooks.rot_items = [] { return true; };
-  hooks.refresh_mp = [] { ++g_refreshes; };
-  EXPECT_EQ(run("return BTL_RotItems()"), "true");
+  EXPECT_EQ(run("return BTL_RotItems()"), "false") << "no floor, nothing rots";
   data::set_ivalue(data::kMaxMp, 20);
-  run("BTL_OnChangeMP(3) BTL_OnChangeMP(0) BTL_OnChangeMP(-4)");
-  EXPECT_EQ(g_refreshes, 1) << "only a gain is shown";
-  // Full MP (never set) gains from the maximum, not from past it.
+  run("BTL_OnChangeMP(2)");
+  EXPECT_EQ(data::status().get().mp, 22) << "the gain counts without a floor too";
+  {
+    test_support::scoped_battle_t battle(true);
+    EXPECT_CALL(*battle.system, rot_items()).WillOnce(testing::Return(true));
+    EXPECT_CALL(*battle.system, refresh_mp()).Times(1);
+    EXPECT_EQ(run("return BTL_RotItems()"), "true");
+    run("BTL_OnChangeMP(3) BTL_OnChangeMP(0) BTL_OnChangeMP(-4)");
+  }
+  // A gain starts from the MP within the maximum, not from past it.
   EXPECT_EQ(data::status().get().mp, 23);
 }
 
