@@ -59,8 +59,8 @@ bool main_t::run_command(control_t& control, command_t command) {
         const std::vector<int32_t> held = player->passive_ids();
         const bool holds = std::find(held.begin(), held.end(), kHeldPassive) != held.end();
         push_modal_with_se(screen->open_notice(*system,
-                                       text(0, holds ? kCannotMoveHeld : kCannotMove).to_std_string(),
-                                       Interface::interface_t::completion_t{}));
+                                               text(0, holds ? kCannotMoveHeld : kCannotMove).to_std_string(),
+                                               Interface::interface_t::completion_t{}));
         return false;
       }
       last_move_time = now();

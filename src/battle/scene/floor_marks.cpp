@@ -12,7 +12,6 @@
 #include "battle/rules_link.h"
 #include "battle/scene/main.h"
 #include "battle/unit/unit.h"
-#include "platform/d3d9/d3d9types.h"
 #include "stratum/grid/stratum.h"
 
 namespace plovik::battle {
@@ -42,7 +41,8 @@ void main_t::update_diagonal_overlay() {
   stratum::implement_t* floor = floor_of(system);
   if (!floor) return;
   diagonal_overlay->first = floor->grid_lines();
-  if (const unit_ptr player = system->player()) diagonal_overlay->second = floor->diagonal_marks(player->cells);
+  if (const unit_ptr player = system->player())
+    diagonal_overlay->second = floor->diagonal_marks(player->cells);
 }
 
 void main_t::update_turn_overlay() {

@@ -72,8 +72,7 @@ TEST_F(EventsTest, TurningThePlayerTurnsTheFigureOnlyWhenTheFacingChanges) {
   control_t control = control_of(devices_script_.idle());
   main().turn_player(control, {2, false});
   EXPECT_EQ(player_->dir, 2);
-  EXPECT_EQ(main().turn_overlay->second,
-            mode_->stratum->implementation()->facing_marks(player_->cells, 2));
+  EXPECT_EQ(main().turn_overlay->second, mode_->stratum->implementation()->facing_marks(player_->cells, 2));
   ASSERT_NE(screen_->find("turn_actor"), nullptr);
   EXPECT_EQ(screen_->find("turn_actor")->queue, 'a');
   EXPECT_EQ(main().pending_target, nullptr);

@@ -117,8 +117,7 @@ TEST_F(InputPassTest, TurnStartEventsStopOnceOneMakesTheScreenBusy) {
     return true;
   };
   step();
-  EXPECT_EQ(hooks_without({"console"}),
-            (std::vector<std::string>{"youkon_event"}));
+  EXPECT_EQ(hooks_without({"console"}), (std::vector<std::string>{"youkon_event"}));
 }
 
 // While a walk lasts, one move in the player's current facing is handed over

@@ -51,8 +51,7 @@ TEST_F(RadarKeysTest, KeysCycleTheModes) {
       {"missing counts as 2", kMissing, true, poll_t::of_keys({kEnd}), 3, {3}, true},
       {"back with forward", 3, true, poll_t::of_keys({kHome, kEnd}), 3, {}, false},
       {"back with the middle button", 3, true, poll_t::of_keys({kHome}).button(kMiddleButton), 3, {}, false},
-      {"forward and the middle button: one cycle", 1, true, poll_t::of_keys({kEnd}).button(kMiddleButton), 2, {2},
-       true},
+      {"forward and middle: one cycle", 1, true, poll_t::of_keys({kEnd}).button(kMiddleButton), 2, {2}, true},
       {"an unknown mode stays", 7, true, poll_t::of_keys({kEnd}), 7, {7}, false},
       // A widget without a map shows mode 1: a change to 1's neighbour from 1
       // shows nothing; one from 3 shows.
