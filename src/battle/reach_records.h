@@ -1,10 +1,11 @@
 // The records the rules' reach and target probes take and give: a unit's
-// vision and the target area of a reach.
+// vision, an attack range and the target area of a reach.
 #pragma once
 
 #include <cstdint>
 
 #include "battle/rules_link.h"
+#include "battle/unit/unit_types.h"
 
 namespace plovik::stratum {
 class stratum_t;
@@ -22,6 +23,13 @@ class vision_t {
   int32_t range = 0;
   bool unlimited = false;
   bool unlit = false;
+};
+
+// An attack range: the reach of a unit's attack record with the unit's
+// kind-86 passive rows that adjust it (unit_t::attack_range).
+class range_t {
+ public:
+  unit::reach_t reach;
 };
 
 // An area the rules test targets in: its rectangle {left, top, right,

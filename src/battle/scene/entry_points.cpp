@@ -58,9 +58,9 @@ bool main_t::run_command(control_t& control, command_t command) {
       if (!may_move(*player)) {
         const std::vector<int32_t> held = player->passive_ids();
         const bool holds = std::find(held.begin(), held.end(), kHeldPassive) != held.end();
-        hold_modal(screen->open_notice(*system,
-                                       text(0, holds ? kCannotMoveHeld : kCannotMove).to_std_string(),
-                                       Interface::interface_t::completion_t{}));
+        push_modal_with_se(screen->open_notice(*system,
+                                               text(0, holds ? kCannotMoveHeld : kCannotMove).to_std_string(),
+                                               Interface::interface_t::completion_t{}));
         return false;
       }
       last_move_time = now();
@@ -85,7 +85,7 @@ void main_t::turn_player(control_t& control, facing_t facing) {
   pending_target.reset();
   if (const auto player = system->player(); player && facing.direction != player->dir) {
     player->dir = facing.direction;
-    call_if(scene_hooks().rebuild_turn_overlay, *this);
+    rebuild_turn_overlay();
     const auto figure = call_or(scene_hooks().figure_of, std::shared_ptr<Interface::actor_t>(), *this,
                                 static_cast<unit::unit_t&>(*player));
     driver::push(screen->driver_a(), screen->turn_actor(figure, facing.direction));
@@ -110,15 +110,11 @@ void main_t::open_menu(control_t& control) {
   if (menu.expired()) return;
   const char* name = get_floor_name(data::get_ivalue(data::kFloorSerial));
   driver::push(screen->driver_b(), screen->floor_caption(name ? name : "", nullptr, 0));
-  hold_modal(menu);
-  control.fresh_keys = false;
-  refresh(control);
+  push_modal(control, menu);
 }
 
 void main_t::use_shortcut(control_t& control, int32_t slot) {
-  if (!hold_modal(open_from_floor(kShortcutMenu, slot - 1))) return;
-  control.fresh_keys = false;
-  refresh(control);
+  push_modal(control, open_from_floor(kShortcutMenu, slot - 1));
 }
 
 }  // namespace plovik::battle

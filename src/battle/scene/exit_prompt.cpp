@@ -66,14 +66,6 @@ using namespace exit_prompt_local;
 
 void main_t::play_sound(const char* name) { driver::push(screen->driver_b(), screen->play_se(name, 1)); }
 
-bool main_t::hold_modal(const std::weak_ptr<void>& view) {
-  if (view.expired()) return false;
-  input::focus_stack().push(view);
-  modals.push_back(view);
-  play_sound("se001");
-  return true;
-}
-
 std::weak_ptr<void> main_t::exit_prompt(unit::ltrap_t& trap, unit::player_unit_t& player,
                                         event_collector_t& messages, const node_ptr& node) {
   const int32_t trap_class = trap.race ? trap.race.weapon_mask_or_price() : 0;
@@ -110,7 +102,7 @@ std::weak_ptr<void> main_t::exit_prompt(unit::ltrap_t& trap, unit::player_unit_t
           driver::push(wait, view_screen->callback(Interface::interface_t::completion_t{}));
         });
   }
-  if (hold_modal(view)) return view;
+  if (push_modal_with_se(view)) return view;
   take_exit(node, with_motion, exit_kind);
   return {};
 }
@@ -128,7 +120,7 @@ std::weak_ptr<void> main_t::open_choice(const node_ptr& node, const std::string&
       });
       if (!command.expired()) {
         if (companion) companion(screen->tail_b(), command);
-        hold_modal(command);
+        push_modal_with_se(command);
         return;
       }
     }

@@ -135,15 +135,12 @@ void main_t::on_input(control_t& control) {
   }
   // 17. The message log.
   if (ready) {
-    if (const int32_t offset = call_or(hooks.log_scroll, 0, *this, frame); offset != 0)
-      call_if(hooks.open_log, *this, offset);
+    if (const int32_t offset = log_scroll_input(control); offset != 0) open_log_view(control, offset);
   }
   // 18. The manual.
-  if (can_act && input_enabled && control.fresh_keys && frame.key_pressed(kF2))
-    call_if(hooks.open_manual, *this);
+  if (can_act && input_enabled && control.fresh_keys && frame.key_pressed(kF2)) open_manual(control);
   // 19. The radar.
-  if (const int32_t radar = call_or(hooks.radar_step, 0, *this, frame); radar != 0)
-    call_if(hooks.cycle_radar, *this, radar);
+  if (const int32_t radar = radar_step_input(control); radar != 0) cycle_radar_mode(control, radar);
   // 20. Facing.
   if (const facing_t facing = facing_input(control); facing.direction != -1) {
     const auto player = system->player();
@@ -153,8 +150,9 @@ void main_t::on_input(control_t& control) {
   }
   // 21. The marks.
   update_hint_marks(control);
-  call_if(hooks.update_overlays, *this);
-  call_if(hooks.update_range_preview, *this, handled);
+  update_diagonal_overlay();
+  update_turn_overlay();
+  update_range_preview(handled);
 }
 
 void main_t::latch_presses(control_t& control) {

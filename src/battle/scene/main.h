@@ -10,7 +10,9 @@
 // (commands into turns), input_pass.cpp (the per-sub-step pass, the follower
 // test, the floor's first view), steering.cpp (pointer, modes, hint, command
 // and facing tests), after_command.cpp, floor_events.cpp, exit_prompt.cpp and
-// entry_points.cpp (what follows a command, the command entry points).
+// entry_points.cpp (what follows a command, the command entry points),
+// latch_keys.cpp, views.cpp, radar_keys.cpp and floor_marks.cpp (the menu
+// keys, the log and manual views, the radar modes, the floor marks).
 #pragma once
 
 #include <array>
@@ -132,10 +134,13 @@ struct auto_walk_t {
   std::map<std::weak_ptr<unit::unit_t>, cell_t, std::owner_less<std::weak_ptr<unit::unit_t>>> placements;
 };
 
-// The attack reach shown around the player (kept by the floor marks).
+// The attack reach shown in the player's facing (kept by the floor marks):
+// `timer` is 0 while idle, else the time to show it at, or the largest double
+// once shown; `facing` the player's facing it was built for.
 struct range_preview_t {
-  std::vector<std::shared_ptr<void>> marks;
+  double timer = 0;
   int32_t facing = -1;
+  std::shared_ptr<void> overlay;
 };
 
 // The command-ran flag: a command ran since the last after-command save.
@@ -356,10 +361,41 @@ class main_t : public suicider::node_t,
   void collect_after_queue();
   // Stage 1: the next active object of the queue; false when none was left.
   bool handle_next_object();
-  // Holds a view that opened as a modal one: the focus stack, `modals`, "se001".
-  bool hold_modal(const std::weak_ptr<void>& view);
   // A user-interface sound, started on the screen's second queue.
   void play_sound(const char* name);
+
+  // ---- keys helper: views, radar modes and floor marks (views.cpp, radar_keys.cpp, floor_marks.cpp) ----
+ public:
+  // The message log's scroll step from the wheel and the log bindings: one
+  // step per call whatever the wheel moved, 0 without fresh keys.
+  int32_t log_scroll_input(control_t& control);
+  void open_log_view(control_t& control, int32_t offset);
+  void open_manual(control_t& control);
+  // Holds a view that opened as a modal one (the focus stack, `modals`),
+  // then consumes the frame's keys with "se001"; false, and nothing else,
+  // when the view is not alive.
+  bool push_modal(control_t& control, const std::weak_ptr<void>& view);
+  // The same, but only "se001" plays: the frame's keys stay unconsumed.
+  bool push_modal_with_se(const std::weak_ptr<void>& view);
+  // Consumes the frame's keys (with "se001" when asked) and refreshes.
+  void close_key(control_t& control, bool play);
+
+  // The radar step: -1, 0 or a positive step (only when the player may act
+  // on fresh keys).
+  int32_t radar_step_input(control_t& control);
+  // Cycles the radar mode (script variable 5, 0 or missing counting as 2)
+  // backward for a step below 1, forward otherwise, and hands it to the
+  // screen's radar widget; a visible change consumes the keys with "se001".
+  void cycle_radar_mode(control_t& control, int32_t step);
+
+  // The diagonal guide and the turn mode's facing marks, shown while their
+  // mode holds and the player may act; the turn marks follow the facing.
+  void update_diagonal_overlay();
+  void update_turn_overlay();
+  void rebuild_turn_overlay();
+  // The player's attack reach in its facing, 0.1 s after the player may act
+  // and only with a target there; gone when a command was handled.
+  void update_range_preview(bool handled);
 };
 
 // The rules' pick-up when they move the player onto `cell`.

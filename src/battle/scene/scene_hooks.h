@@ -1,5 +1,5 @@
 // What the floor's controller calls of the floor parts built apart from it:
-// the menu keys and views, the act-again events, the developer console and
+// the act-again events, the developer console, the after-command save and
 // the valet panels. Each entry is filled by the part that owns it; an empty
 // entry answers as the comment says (nothing happens, nothing is pressed).
 #pragma once
@@ -25,23 +25,6 @@ struct reaction_t;
 }
 
 struct scene_hooks_t {
-  // ---- Menu keys and views ----
-  // The message log's scroll step, 0 none (absent: 0).
-  std::function<int32_t(main_t& main, const device_frame_t& frame)> log_scroll;
-  // The radar step, -1, 0 or 1 (absent: 0); cycle_radar applies a step.
-  std::function<int32_t(main_t& main, const device_frame_t& frame)> radar_step;
-  std::function<void(main_t& main, int32_t step)> cycle_radar;
-  // Opens the message log at an offset, the manual (absent: nothing).
-  std::function<void(main_t& main, int32_t offset)> open_log;
-  std::function<void(main_t& main)> open_manual;
-
-  // ---- Floor marks ----
-  // Rebuilds the direction marks of the turn mode, the diagonal guide and
-  // the attack-reach preview (absent: nothing).
-  std::function<void(main_t& main)> rebuild_turn_overlay;
-  std::function<void(main_t& main)> update_overlays;
-  std::function<void(main_t& main, bool handled)> update_range_preview;
-
   // ---- Events each time the player may act again ----
   // Each answers whether it queued something (absent: false).
   std::function<bool(main_t& main)> youkon_event;

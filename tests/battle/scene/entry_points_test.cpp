@@ -3,6 +3,7 @@
 // the camp.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "battle/camp_link.h"
 #include "core/input/focus_stack.h"
 #include "events_fixture.h"
+#include "stratum/grid/stratum.h"
 
 namespace entry_points_test {
 
@@ -64,20 +66,23 @@ TEST_F(EventsTest, TurningThePlayerTurnsTheFigureOnlyWhenTheFacingChanges) {
   record_hooks();
   make_controller();
   main().pending_target = std::make_unique<battle::direction_record_t>();
+  // The turn mode's marks are shown: they follow the new facing.
+  main().turn_overlay = std::make_unique<std::pair<std::shared_ptr<void>, std::shared_ptr<void>>>();
   wait(2.0);
   control_t control = control_of(devices_script_.idle());
   main().turn_player(control, {2, false});
   EXPECT_EQ(player_->dir, 2);
-  EXPECT_EQ(hook_count("rebuild_turn_overlay"), 1u);
+  EXPECT_EQ(main().turn_overlay->second, mode_->stratum->implementation()->facing_marks(player_->cells, 2));
   ASSERT_NE(screen_->find("turn_actor"), nullptr);
   EXPECT_EQ(screen_->find("turn_actor")->queue, 'a');
   EXPECT_EQ(main().pending_target, nullptr);
   EXPECT_EQ(main().last_move_time, clock_now());
 
   main().attack_hint.cell_x = 3;
+  main().turn_overlay->second.reset();
   main().turn_player(control, {2, true});
   EXPECT_EQ(calls("turn_actor").size(), 1u) << "the same facing turns nothing";
-  EXPECT_EQ(hook_count("rebuild_turn_overlay"), 1u);
+  EXPECT_EQ(main().turn_overlay->second, nullptr) << "nor rebuilds the marks";
   EXPECT_EQ(main().attack_hint.cell_x, battle::floor_cursor_t::kUnset) << "a pointer facing forgets the hint cell";
 }
 

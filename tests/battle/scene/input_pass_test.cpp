@@ -42,16 +42,20 @@ class InputPassTest : public SceneTest {
   }
 };
 
-// The seams run in the pass's order: turn-start events (5), the console (10),
-// then the views (17 to 19) and the marks (21).
+// The seams run in the pass's order: turn-start events (5), the console
+// (10); then the views of steps 17 and 18: the log view, opened first,
+// takes the frame's keys, so the manual asked for in the same call stays shut.
 TEST_F(InputPassTest, SeamsRunInThePassOrder) {
   make_controller();
-  log_scroll_ = 2;
-  radar_step_ = -1;
+  step();
+  hook_calls_.clear();
+  mode_->input->wheel.notches -= 3;
   step(poll_t{}.key(0x3C));  // F2
-  EXPECT_EQ(hook_calls_, (std::vector<std::string>{"youkon_event", "kotodama_event", "follow_valet_event",
-                                                   "console", "open_log 2", "open_manual", "cycle_radar -1",
-                                                   "update_overlays", "update_range_preview 0"}));
+  EXPECT_EQ(hook_calls_,
+            (std::vector<std::string>{"youkon_event", "kotodama_event", "follow_valet_event", "console"}));
+  ASSERT_NE(find("open_stable_log"), nullptr);
+  EXPECT_EQ(find("open_stable_log")->arguments, "1");
+  EXPECT_EQ(count("open_manual"), 0u);
 }
 
 // The console handling the call skips the command, view and facing part,
@@ -61,11 +65,12 @@ TEST_F(InputPassTest, ConsoleSkipsTheLaterSteps) {
   step();
   hook_calls_.clear();
   console_answer_ = true;
-  log_scroll_ = 1;
+  mode_->input->wheel.notches += 1;
   main().cursor->inside = 1;
   step(poll_t{}.button(0).key(0x3C));
   EXPECT_EQ(hook_calls_,
             (std::vector<std::string>{"youkon_event", "kotodama_event", "follow_valet_event", "console"}));
+  EXPECT_EQ(count("open_stable_log") + count("open_manual"), 0u);
   EXPECT_EQ(main().click_latch.set, 1) << "step 2 ran";
 }
 
@@ -101,7 +106,7 @@ TEST_F(InputPassTest, TurnStartEventsStopOnceOneMakesTheScreenBusy) {
   hook_calls_.clear();
   youkon_answer_ = true;  // queued, but nothing busy: the chain goes on
   step();
-  EXPECT_EQ(hooks_without({"console", "update_overlays", "update_range_preview"}),
+  EXPECT_EQ(hooks_without({"console"}),
             (std::vector<std::string>{"youkon_event", "kotodama_event", "follow_valet_event"}));
 
   hook_calls_.clear();
@@ -112,8 +117,7 @@ TEST_F(InputPassTest, TurnStartEventsStopOnceOneMakesTheScreenBusy) {
     return true;
   };
   step();
-  EXPECT_EQ(hooks_without({"console", "update_overlays", "update_range_preview"}),
-            (std::vector<std::string>{"youkon_event"}));
+  EXPECT_EQ(hooks_without({"console"}), (std::vector<std::string>{"youkon_event"}));
 }
 
 // While a walk lasts, one move in the player's current facing is handed over
@@ -281,12 +285,13 @@ TEST_F(InputPassTest, ManualNeedsFreshKeys) {
   make_controller();
   step();
   step(poll_t{}.key(0x3C), false);
-  EXPECT_EQ(hook_count("open_manual"), 0u);
+  EXPECT_EQ(count("open_manual"), 0u);
   step();
   step(poll_t{}.key(0x3C), true);
-  EXPECT_EQ(hook_count("open_manual"), 1u);
+  EXPECT_EQ(count("open_manual"), 1u);
+  screen_->finish_started();  // the manual closes
   step(poll_t{}.key(0x3C), true);
-  EXPECT_EQ(hook_count("open_manual"), 1u) << "held, not pressed again";
+  EXPECT_EQ(count("open_manual"), 1u) << "held, not pressed again";
 }
 
 // The floor's first view places the player's figure completely before the

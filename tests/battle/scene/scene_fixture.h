@@ -360,16 +360,6 @@ class SceneTest : public FloorObjectsTest {
         return *answer;
       };
     };
-    h.log_scroll = [this](main_t&, const device_frame_t&) { return log_scroll_; };
-    h.radar_step = [this](main_t&, const device_frame_t&) { return radar_step_; };
-    h.cycle_radar = [this](main_t&, int32_t s) { hook_calls_.push_back("cycle_radar " + std::to_string(s)); };
-    h.open_log = [this](main_t&, int32_t o) { hook_calls_.push_back("open_log " + std::to_string(o)); };
-    h.open_manual = rec("open_manual");
-    h.rebuild_turn_overlay = rec("rebuild_turn_overlay");
-    h.update_overlays = rec("update_overlays");
-    h.update_range_preview = [this](main_t&, bool handled) {
-      hook_calls_.push_back(std::string("update_range_preview ") + (handled ? "1" : "0"));
-    };
     h.youkon_event = rec_bool("youkon_event", &youkon_answer_);
     h.kotodama_event = rec_bool("kotodama_event", &kotodama_answer_);
     h.follow_valet_event = rec_bool("follow_valet_event", &follow_valet_answer_);
@@ -394,8 +384,6 @@ class SceneTest : public FloorObjectsTest {
   std::vector<std::string> hook_calls_;
   std::vector<box_t> boxes_;
   bool boxes_fail_ = false;  // the boxes cannot open: an empty handle
-  int32_t log_scroll_ = 0;
-  int32_t radar_step_ = 0;
   bool youkon_answer_ = false;
   bool kotodama_answer_ = false;
   bool follow_valet_answer_ = false;
