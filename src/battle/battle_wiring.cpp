@@ -58,4 +58,5 @@ void register_battle() {
   data::add_table_reset_hook(&forget_floor_record);
   // Until the rules register their own placement entries.
   battle::install_placement_rules();
+  battle::register_floor_start();
 }
