@@ -369,6 +369,33 @@ TEST_F(BattleSaveKeys, TheStepStateComesBackWithItsSign) {
   }
 }
 
+TEST_F(BattleSaveKeys, AUnitSavedHoldingItselfBeginsOneGrappleAndLeavesNoLoop) {
+  // The figure commands of a grapple chained in a circle would never run and
+  // never be freed (the sanitizer's leak check sees them).
+  const auto document = with_member(saved_, "units", [](pdlWriter& out) {
+    auto a = out.open_array();
+    auto o = a.open_object();
+    o.put_string("unit");
+    o.put_int(0x20000009);
+    o.put_string("race");
+    o.put_int(kEnemy);
+    o.put_string("hug");
+    auto h = o.open_array();
+    h.put_int(0x20000009);
+    h.put_int(0x20000009);
+  });
+  battle_t& back = fresh_battle();
+  watching_screen_t& screen = screen_of_last();
+  ASSERT_TRUE(restore(back, document));
+  ASSERT_EQ(back.units.size(), 1u);
+  const std::string id = std::to_string(back.units.begin()->first);
+  const auto* hug = screen.find("begin_hug");
+  ASSERT_NE(hug, nullptr);
+  EXPECT_EQ(hug->arguments, id + ", " + id + ", true");
+  screen.finish_all();
+  EXPECT_TRUE(screen.find("begin_hug")->finished);
+}
+
 TEST_F(BattleSaveKeys, UnitsAddedSkipsZero) {
   battle_t& back = fresh_battle();
   back.units_added = 0xFFFFFFFFu;
