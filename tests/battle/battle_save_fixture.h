@@ -15,6 +15,7 @@
 #include "battle/populate/floor_objects_fixture.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/player_unit.h"
+#include "battle/unit/valet_unit.h"
 #include "data/game_document.h"
 #include "data/game_state.h"
 #include "plib/pdl.h"
@@ -61,6 +62,16 @@ class BattleSaveTest : public FloorObjectsTest {
     init.start_level = 1;
     auto made = std::make_shared<unit::enemy_unit_t>(init);
     mode_->units[made->id()] = made;
+    return made;
+  }
+  std::shared_ptr<unit::valet_unit_t> add_valet(grid_point_t at, uint32_t order) {
+    unit::unit_init_t init = unit::unit_init_t::from_args(mode_.get(), mode_->object_counter.get(),
+                                                          record(kDoorShy), at.x, at.y, 0,
+                                                          unit::type_word::kValet, {9u, 8u, 7u, 6u});
+    init.valet_order = order;
+    auto made = std::make_shared<unit::valet_unit_t>(init);
+    mode_->units[made->id()] = made;
+    mode_->add_valet(made);
     return made;
   }
   // `holder` grapples `held`, as the grapple rule leaves them.

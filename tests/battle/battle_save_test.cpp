@@ -53,6 +53,7 @@ class BattleSaveRoundTrip : public BattleSaveTest {
     enemy_ = add_enemy({4, 7});
     victim_ = add_enemy({5, 7}, 6);
     grapple(*enemy_, *victim_);
+    valet_ = add_valet({7, 6}, 5);
     if (!interleaved) trap_ = put_object(kTrap, {3, 3});
     item_ = put_object(item_race(6), {8, 8});
 
@@ -91,6 +92,7 @@ class BattleSaveRoundTrip : public BattleSaveTest {
   std::shared_ptr<unit::player_unit_t> player_;
   std::shared_ptr<unit::enemy_unit_t> enemy_;
   std::shared_ptr<unit::enemy_unit_t> victim_;
+  std::shared_ptr<unit::valet_unit_t> valet_;
   std::shared_ptr<unit::lower_t> trap_;
   std::shared_ptr<unit::lower_t> item_;
 };
@@ -119,8 +121,10 @@ TEST_F(BattleSaveRoundTrip, AFloorStoredAndRestoredStoresTheSameDocument) {
   EXPECT_EQ(back.ritem.state(), mode_->ritem.state());
   ASSERT_NE(back.renemy, nullptr);
   EXPECT_EQ(back.renemy->draw_engine.state(), mode_->renemy->draw_engine.state());
-  EXPECT_EQ(back.units.size(), 3u);
-  EXPECT_EQ(back.units_added, 3u);
+  EXPECT_EQ(back.units.size(), 4u);
+  EXPECT_EQ(back.units_added, 4u);
+  ASSERT_EQ(back.valets_by_unit.size(), 1u) << "the valet is registered";
+  EXPECT_EQ(back.valets_by_unit.begin()->first, valet_->id());
   EXPECT_EQ(back.lowers.size(), 2u);
   EXPECT_EQ(back.player_id(), player_->id());
   EXPECT_EQ(back.stratum->cell(plovik::stratum::cell_index({3, 3})).seen,
@@ -140,8 +144,8 @@ TEST_F(BattleSaveRoundTrip, NewIdsCarryTheGrappleTheTurnStepIdsAndTheMarks) {
   const std::vector<uint8_t> second = store(back);
   EXPECT_NE(second, first) << "the units took other ids";
 
-  // The restored units in id order: the player, the holder, the held.
-  ASSERT_EQ(back.units.size(), 3u);
+  // The restored units in id order: the player, the holder, the held, the valet.
+  ASSERT_EQ(back.units.size(), 4u);
   std::vector<std::shared_ptr<unit::unit_t>> units;
   for (const auto& [id, made] : back.units) units.push_back(made);
   const auto& holder = units[1];
@@ -168,7 +172,7 @@ TEST_F(BattleSaveRoundTrip, NewIdsCarryTheGrappleTheTurnStepIdsAndTheMarks) {
   // grapple begun once for the held and the holding unit.
   EXPECT_EQ(std::count_if(screen.records.begin(), screen.records.end(),
                           [](const auto& r) { return r.name == "make_actor"; }),
-            5);
+            6);
   const auto* player_figure = screen.find("set_player_actor");
   ASSERT_NE(player_figure, nullptr);
   EXPECT_EQ(player_figure->arguments, std::to_string(units[0]->id()));
@@ -204,12 +208,12 @@ TEST_F(BattleSaveRoundTrip, AGrappleWhoseHeldUnitWasSkippedIsDropped) {
   battle_t& back = fresh_battle();
   watching_screen_t& screen = screen_of_last();
   ASSERT_TRUE(restore(back, damaged));
-  ASSERT_EQ(back.units.size(), 2u);
+  ASSERT_EQ(back.units.size(), 3u);
   for (const auto& [id, made] : back.units) EXPECT_EQ(made->hug, nullptr) << id;
   EXPECT_EQ(screen.find("begin_hug"), nullptr);
   EXPECT_EQ(std::count_if(screen.records.begin(), screen.records.end(),
                           [](const auto& r) { return r.name == "make_actor"; }),
-            4)
+            5)
       << "the holder's figure is still made";
   ASSERT_NE(back.hi, nullptr);
   EXPECT_EQ(back.hi->front(), 0) << "the skipped unit's id in the turn step's list";

@@ -322,8 +322,17 @@ void read_units(system_t::implement_t& b, const pdlValue& root, id_maps_t& ids) 
 }
 
 void relink(system_t::implement_t& b, const id_maps_t& ids, const std::set<unit_id_t>& saved_marks) {
-  for (const auto& [id, made] : b.units)
-    if (made) made->relink(ids.saved_to_new);
+  for (const auto& [id, made] : b.units) {
+    if (!made) continue;
+    // A grapple naming a saved id that no restored unit took is dropped
+    // here: left untranslated, the old id could be a new unit's.
+    if (made->hug && (!ids.saved_to_new.contains(made->hug->holder_id) ||
+                      !ids.saved_to_new.contains(made->hug->held_id))) {
+      made->hug.reset();
+      continue;
+    }
+    made->relink(ids.saved_to_new);
+  }
   for (const cell_index_t::entry_t& entry : b.lowers.entries())
     if (entry.object) entry.object->relink(ids.saved_to_new);
 
