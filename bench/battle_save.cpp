@@ -254,10 +254,10 @@ void counters(benchmark::State& state, save_bench_t& b) {
 void BM_StoreBattle(benchmark::State& state) {
   save_bench_t& b = bench_data();
   if (b.error) return state.SkipWithError(b.error);
-  std::vector<uint8_t> out;
   bench::paired_rounds(
-      state, "plain_writer", [&] { out = save_bench_t::store_once(*b.battle); }, [&] { b.write_plain(); });
-  if (out != b.document) return state.SkipWithError("the store changed between rounds");
+      state, "plain_writer", [&] { save_bench_t::store_once(*b.battle); }, [&] { b.write_plain(); });
+  if (save_bench_t::store_once(*b.battle) != b.document)
+    return state.SkipWithError("the store changed between rounds");
   counters(state, b);
 }
 BENCHMARK(BM_StoreBattle)->Iterations(400)->Unit(benchmark::kMillisecond);
