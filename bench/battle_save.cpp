@@ -138,8 +138,8 @@ struct save_bench_t {
     char pattern[] = "/tmp/battle-save-bench-XXXXXX";
     const fs::path folder = mkdtemp(pattern);
     test_support::pak_writer_t pak;
-    pak.add_file("data\\btUnit.dat", fld1({unit_row(kEnemy, 1), unit_row(kPlayerRace, 1), unit_row(kValetRace, 1),
-                                          unit_row(kTrap, 3), unit_row(kItem, 6)}));
+    pak.add_file("data\\btUnit.dat", fld1({unit_row(kEnemy, 1), unit_row(kPlayerRace, 1),
+                                           unit_row(kValetRace, 1), unit_row(kTrap, 3), unit_row(kItem, 6)}));
     const fs::path path = folder / "data.pak";
     test_support::write_bytes(path.string(), pak.build());
     OpenPakArchive(platform::game_path_from_os(path.string()).c_str(), nullptr);
@@ -176,9 +176,9 @@ struct save_bench_t {
 
   void add_unit(int32_t race, int n, uint32_t type) {
     const plovik::battle::grid_point_t at = cell(n);
-    unit::unit_init_t init = unit::unit_init_t::from_args(battle.get(), battle->object_counter.get(),
-                                                          data::find_unit_record(race), at.x, at.y, n % 8, type,
-                                                          {1u + n, 2u, 3u, 4u});
+    unit::unit_init_t init =
+        unit::unit_init_t::from_args(battle.get(), battle->object_counter.get(), data::find_unit_record(race),
+                                     at.x, at.y, n % 8, type, {1u + n, 2u, 3u, 4u});
     std::shared_ptr<unit::unit_t> made;
     if (type & unit::type_word::kPlayer) {
       made = std::make_shared<unit::player_unit_t>(init);

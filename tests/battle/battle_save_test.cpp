@@ -77,13 +77,15 @@ class BattleSaveRoundTrip : public BattleSaveTest {
     mode_->general->level_latch = true;
     mode_->general->extra = 12;
     mode_->general->sources = {{7, 0x02}, {-1, 0x08}};
-    mode_->general->alert = std::make_unique<battle::general_t::alert_t>(battle::general_t::alert_t{2, 0.5f, 3});
+    mode_->general->alert =
+        std::make_unique<battle::general_t::alert_t>(battle::general_t::alert_t{2, 0.5f, 3});
     mode_->general->loss = std::make_unique<battle::general_t::loss_t>(battle::general_t::loss_t{4});
     mode_->recompute_reveal();
     mode_->lyki = {10, 20};
     mode_->lyriki = {30};
     mode_->stratum->mark_visited({3, 3}, 1);
-    plovik::data::result_section().for_write() = plovik::data::battle_result_t{4, int32_t(0x80000001), 0x200, true};
+    plovik::data::result_section().for_write() =
+        plovik::data::battle_result_t{4, int32_t(0x80000001), 0x200, true};
     mode_->ritem.next();
     mode_->rbomb.next();
     mode_->enemy_races().draw_engine.next();
@@ -157,7 +159,8 @@ TEST_F(BattleSaveRoundTrip, NewIdsCarryTheGrappleTheTurnStepIdsAndTheMarks) {
   EXPECT_EQ(held->hugged_by.lock(), holder->hug);
   EXPECT_EQ(holder->hug->values, (std::array<int32_t, 2>{3, -4}));
   ASSERT_NE(back.hi, nullptr);
-  EXPECT_EQ(*back.hi, (std::deque<int32_t>{static_cast<int32_t>(held->id()), static_cast<int32_t>(holder->id())}));
+  EXPECT_EQ(*back.hi,
+            (std::deque<int32_t>{static_cast<int32_t>(held->id()), static_cast<int32_t>(holder->id())}));
   ASSERT_NE(back.marker_ids, nullptr);
   EXPECT_EQ(*back.marker_ids, (std::set<unit::unit_id_t>{holder->id()}));
 
@@ -166,7 +169,8 @@ TEST_F(BattleSaveRoundTrip, NewIdsCarryTheGrappleTheTurnStepIdsAndTheMarks) {
   const pdlValue marked = pdl_decode_range(marker, false);
   EXPECT_EQ(ints_of(&marked), std::vector<int32_t>{static_cast<int32_t>(holder->id())});
   EXPECT_EQ(binary_of(saved, "result"), binary_of(pdl_decode_range(first, false), "result"));
-  EXPECT_EQ(binary_of(saved, "result"), plovik::data::result_bytes()) << "the game data's \"result\" is the same";
+  EXPECT_EQ(binary_of(saved, "result"), plovik::data::result_bytes())
+      << "the game data's \"result\" is the same";
 
   // The figures: one per unit and floor object, the player's, and the
   // grapple begun once for the held and the holding unit.
@@ -257,14 +261,14 @@ TEST_F(BattleSaveKeys, ABattleWithoutTheOptionalKeysRestoresEmpty) {
 TEST_F(BattleSaveKeys, TheMirroredValueSetsScriptInteger25OnlyWhenItDiffers) {
   struct case_t {
     const char* name;
-    int32_t variable;      // script integer 25 before
-    bool boolean;          // the saved value as a boolean element
-    int32_t saved;         // the saved mirrored value
-    int32_t after;         // script integer 25 after
+    int32_t variable;  // script integer 25 before
+    bool boolean;      // the saved value as a boolean element
+    int32_t saved;     // the saved mirrored value
+    int32_t after;     // script integer 25 after
   };
   const case_t cases[] = {
-      {"0 over 1", 1, false, 0, 0},      {"7 over 0", 0, false, 7, 1}, {"true over 0", 0, true, 1, 1},
-      {"false over 1", 1, true, 0, 0},   {"1 over 1", 1, false, 1, 1},
+      {"0 over 1", 1, false, 0, 0},    {"7 over 0", 0, false, 7, 1}, {"true over 0", 0, true, 1, 1},
+      {"false over 1", 1, true, 0, 0}, {"1 over 1", 1, false, 1, 1},
   };
   for (const case_t& c : cases) {
     const auto document = with_member(saved_, "general", [&](pdlWriter& out) {
@@ -353,8 +357,12 @@ TEST_F(BattleSaveKeys, NoFloorMeansNoRestore) {
       {"a room of no cells", stratum_of(2, 0)},
       {"a generated floor without its room table", stratum_of(1, kRoomSize)},
       {"no radar", without(saved_, "radar")},
-      {"a radar of another size", with_member(saved_, "radar", [&](pdlWriter& out) { out.put_binary(wrong_size_radar); })},
-      {"a radar the map refuses", with_member(saved_, "radar", [](pdlWriter& out) { out.put_binary(std::vector<uint8_t>{1, 2}); })},
+      {"a radar of another size",
+       with_member(saved_, "radar", [&](pdlWriter& out) { out.put_binary(wrong_size_radar); })},
+      {"a radar the map refuses", with_member(saved_, "radar",
+                                              [](pdlWriter& out) {
+                                                out.put_binary(std::vector<uint8_t>{1, 2});
+                                              })},
   };
   for (const case_t& c : cases) {
     battle_t& back = fresh_battle();
@@ -429,7 +437,9 @@ TEST_F(BattleSaveKeys, DamagedValuesKeepWhatTheNewBattleHad) {
     auto words = a.open_array();
     words.put_uint(8);
   });
-  document = with_member(document, "result", [](pdlWriter& out) { out.put_binary(std::vector<uint8_t>{9, 9, 9}); });
+  document = with_member(document, "result", [](pdlWriter& out) {
+    out.put_binary(std::vector<uint8_t>{9, 9, 9});
+  });
   document = with_member(document, "units", [](pdlWriter& out) {
     auto a = out.open_array();
     a.put_int(5);
@@ -437,7 +447,8 @@ TEST_F(BattleSaveKeys, DamagedValuesKeepWhatTheNewBattleHad) {
     o.put_string("race");
     o.put_int(0x01FFFFFF);
   });
-  document = with_member(document, "marker", [](pdlWriter& out) { out.put_binary(std::vector<uint8_t>{0xFF}); });
+  document =
+      with_member(document, "marker", [](pdlWriter& out) { out.put_binary(std::vector<uint8_t>{0xFF}); });
   battle_t& back = fresh_battle();
   ASSERT_TRUE(restore(back, document));
   EXPECT_EQ(back.step_no, 1u);

@@ -44,11 +44,15 @@ class elements_t {
  public:
   explicit elements_t(const pdlValue& array) : array_(array) {}
 
-  int32_t next_int(int32_t fallback) { return take<int32_t>(fallback, [](const pdlValue& v) { return pdl_get_int(v); }); }
+  int32_t next_int(int32_t fallback) {
+    return take<int32_t>(fallback, [](const pdlValue& v) { return pdl_get_int(v); });
+  }
   uint32_t next_integer(uint32_t fallback) {
     return take<uint32_t>(fallback, [](const pdlValue& v) { return pdl_get_integer(v); });
   }
-  bool next_bool(bool fallback) { return take<bool>(fallback, [](const pdlValue& v) { return pdl_get_bool(v); }); }
+  bool next_bool(bool fallback) {
+    return take<bool>(fallback, [](const pdlValue& v) { return pdl_get_bool(v); });
+  }
   float next_float(float fallback) {
     return take<float>(fallback, [](const pdlValue& v) { return pdl_get_float(v); });
   }
@@ -57,7 +61,8 @@ class elements_t {
   // (-1 is one byte 0xFF). Other kinds read as integers.
   int32_t next_signed_sized(int32_t fallback) {
     const pdlValue* element = array_.at(position_);
-    if (!element || element->scalar_kind() != pdl_uint) return static_cast<int32_t>(next_integer(static_cast<uint32_t>(fallback)));
+    if (!element || element->scalar_kind() != pdl_uint)
+      return static_cast<int32_t>(next_integer(static_cast<uint32_t>(fallback)));
     ++position_;
     const pdl_result_t<uint64_t> read = pdl_get_uint64(*element);
     if (!read.ok) return fallback;
@@ -150,7 +155,8 @@ void read_general(system_t::implement_t& b, const pdlValue& root) {
     g.extra = e.next_int(0);
   }
   const int32_t mirrored = g.mirrored_value != 0 ? 1 : 0;
-  if (data::get_ivalue(data::kSacrificeCounter) != mirrored) data::set_ivalue(data::kSacrificeCounter, mirrored);
+  if (data::get_ivalue(data::kSacrificeCounter) != mirrored)
+    data::set_ivalue(data::kSacrificeCounter, mirrored);
 
   if (const pdlValue* sources = find_array(root, "gacnd")) {
     const pdlValue* ids = sources->at(0);
@@ -194,7 +200,8 @@ void read_lists(system_t::implement_t& b, const pdlValue& root) {
     else
       data::take_result_bytes(std::span<const uint8_t>(bytes.begin, bytes.size()));
   }
-  if (const pdlValue* lyki = find_array(root, "lyki")) nonzero_ints(*lyki, [&](int32_t id) { b.lyki.insert(id); });
+  if (const pdlValue* lyki = find_array(root, "lyki"))
+    nonzero_ints(*lyki, [&](int32_t id) { b.lyki.insert(id); });
   if (const pdlValue* lyriki = find_array(root, "lyriki"))
     nonzero_ints(*lyriki, [&](int32_t id) { b.lyriki.insert(id); });
 }
@@ -261,7 +268,8 @@ bool load_floor(system_t::implement_t& b, const pdlValue& root) {
     if (const pdl_result_t<string_t> read = pdl_to_string(*value); read.ok) name = read.value;
   bool built = false;
   if (type == 1) {
-    built = b.load_generated(size_mode_of(b.floor->floor_type()), member_int(*source, "rank", 0), name, ver, true);
+    built = b.load_generated(size_mode_of(b.floor->floor_type()), member_int(*source, "rank", 0), name, ver,
+                             true);
   } else if (type == 2) {
     // Saved as 16-bit values.
     const auto x = static_cast<int16_t>(member_int(*source, "x", 0));
@@ -304,7 +312,8 @@ void read_units(system_t::implement_t& b, const pdlValue& root, id_maps_t& ids) 
       if (!made) continue;
       ids.enter(saved_id, made->id());
       if (made->is_player()) b.player_ref = made;
-      if (auto valet = std::dynamic_pointer_cast<unit::valet_unit_t>(made)) valets.push_back(std::move(valet));
+      if (auto valet = std::dynamic_pointer_cast<unit::valet_unit_t>(made))
+        valets.push_back(std::move(valet));
       if (b.units.emplace(made->id(), made).second && ++b.units_added == 0) b.units_added = 1;
     }
   }
@@ -313,7 +322,8 @@ void read_units(system_t::implement_t& b, const pdlValue& root, id_maps_t& ids) 
     for (const pdlValue& element : lowers->elements()) {
       if (!element.is_object()) continue;
       unit_id_t saved_id = 0;
-      std::shared_ptr<unit::lower_t> made = unit::restore_lower(&b, b.object_counter.get(), element, saved_id);
+      std::shared_ptr<unit::lower_t> made =
+          unit::restore_lower(&b, b.object_counter.get(), element, saved_id);
       if (!made) continue;
       ids.enter(saved_id, made->id());
       b.add_lower(std::move(made));
@@ -338,7 +348,8 @@ void relink(system_t::implement_t& b, const id_maps_t& ids, const std::set<unit_
 
   auto marked = std::make_unique<std::set<unit_id_t>>();
   for (const unit_id_t saved : saved_marks)
-    if (const auto it = ids.saved_to_new.find(saved); it != ids.saved_to_new.end()) marked->insert(it->second);
+    if (const auto it = ids.saved_to_new.find(saved); it != ids.saved_to_new.end())
+      marked->insert(it->second);
   b.marker_ids = std::move(marked);
   // The screen marks the units under their new ids from now on.
   b.screen->set_marked(*b.marker_ids);
@@ -363,8 +374,8 @@ bool system_t::implement_t::restore(const pdlValue& root) {
   if (!load_floor(*this, root)) return false;
 
   const pdl_binary_t marker = find_binary(root, "marker");
-  const std::set<unit_id_t> saved_marks =
-      screen->take_marker_bytes(marker.ok ? std::vector<uint8_t>(marker.begin, marker.end) : std::vector<uint8_t>{});
+  const std::set<unit_id_t> saved_marks = screen->take_marker_bytes(
+      marker.ok ? std::vector<uint8_t>(marker.begin, marker.end) : std::vector<uint8_t>{});
   if (!read_radar(*this, root)) return false;
 
   read_units(*this, root, ids);
