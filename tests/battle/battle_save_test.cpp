@@ -355,7 +355,7 @@ TEST_F(BattleSaveKeys, NoFloorMeansNoRestore) {
       {"stratum of kind 3", stratum_of(3, kRoomSize)},
       {"stratum not an object", with_member(saved_, "stratum", [](pdlWriter& out) { out.put_int(2); })},
       {"a room of no cells", stratum_of(2, 0)},
-      {"a generated floor without its room table", stratum_of(1, kRoomSize)},
+      {"a generated floor without a radar", without(stratum_of(1, kRoomSize), "radar")},
       {"no radar", without(saved_, "radar")},
       {"a radar of another size",
        with_member(saved_, "radar", [&](pdlWriter& out) { out.put_binary(wrong_size_radar); })},
@@ -406,6 +406,38 @@ TEST_F(BattleSaveKeys, AUnitSavedHoldingItselfBeginsOneGrappleAndLeavesNoLoop) {
   EXPECT_EQ(hug->arguments, id + ", " + id + ", true");
   screen.finish_all();
   EXPECT_TRUE(screen.find("begin_hug")->finished);
+}
+
+TEST_F(BattleSaveKeys, AGeneratedFloorComesBackAsItWasThoughItsDrawsMovedTheSeeds) {
+  // Room row 3: generated floors take its parameters (3 to 6 rooms: one
+  // draw), boss rectangles its 7 x 8. The draws move the battle's
+  // seeds, which are saved after them.
+  using plovik::data::room_layout;
+  record_t room(room_layout{}, 3);
+  const int32_t params[room_layout::kParams] = {4, 4, 1, 1, 2, 2, 3, 6, 8, 8, 12, 12, 5, 5};
+  for (size_t n = 0; n < room_layout::kParams; ++n) room.set(room_layout::params, params[n], n);
+  room.set(room_layout::rect_width, 7).set(room_layout::rect_height, 8);
+  file("btRoom", data_test::fld1({room}, room_layout::size));
+  mount();
+  struct case_t {
+    uint32_t floor_type;  // byte 2 of script integer 6
+    int32_t kind;         // what the floor loader made for it
+  };
+  for (const case_t c : {case_t{0, 0}, case_t{3, 1}}) {
+    plovik::data::set_ivalue(plovik::data::kFloorWord, static_cast<int32_t>(c.floor_type << 16));
+    ASSERT_TRUE(mode_->load_generated(c.kind, 3, plovik::string_t("map\\gen"), 2, true)) << c.kind;
+    mode_->stratum->mark_visited({mode_->grid_width / 2 + 2, mode_->grid_depth / 2 + 2}, 1);
+    const std::vector<uint8_t> saved = store(*mode_);
+    battle_t& back = fresh_battle();
+    ASSERT_TRUE(restore(back, saved)) << c.kind;
+    ASSERT_NE(back.stratum_source, nullptr);
+    EXPECT_EQ(back.stratum_source->type, 1);
+    EXPECT_EQ(back.stratum_source->rank, 3);
+    EXPECT_EQ(back.grid_width, mode_->grid_width) << c.kind;
+    EXPECT_EQ(back.grid_depth, mode_->grid_depth) << c.kind;
+    EXPECT_EQ(store(back), saved) << c.kind;
+    EXPECT_EQ(back.stratum->implementation()->room_count, mode_->stratum->implementation()->room_count);
+  }
 }
 
 TEST_F(BattleSaveKeys, UnitsAddedSkipsZero) {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <set>
 #include <span>
+#include <stdexcept>
 #include <vector>
 
 #include "battle/battle_screen.h"
@@ -248,6 +249,31 @@ int32_t member_int(const pdlValue& object, const char* key, int32_t fallback) {
   return read.ok ? read.value : fallback;
 }
 
+// A generated floor as it was made. Making it again from the seeds cannot
+// give it back: the generator drew from the battle's seed state, which was
+// saved after those draws. So the floor is built from its saved map, which
+// holds the whole layout (blocks, rooms, cells); the loader's record of it
+// and its scene are those of a generated floor of that rank.
+bool rebuild_generated(system_t::implement_t& b, const pdlValue& root, int32_t size_mode, int32_t rank,
+                       const basic_string_t<char>& name, int32_t ver) {
+  b.grid_width = b.grid_depth = 0;
+  b.stratum_source = std::make_unique<stratum_source_t>(stratum_source_t{1, ver, rank, 0, 0, name});
+  const pdl_binary_t radar = find_binary(root, "radar");
+  if (!radar.ok) return false;
+  const bool built = b.stratum->build(*b.draws, *b.advancers, [&radar](ROGUE::CRogueMap& map) {
+    if (!map.Deserialize(radar.begin, radar.end)) throw std::runtime_error("the saved floor map was refused");
+  });
+  if (!built) return false;
+  // A rectangle of the generator (size modes 1 and 2) reports its room size:
+  // the grid less its border (two cells a side, three below).
+  const stratum::implement_t& floor = *b.stratum->implementation();
+  if (size_mode != 0) {
+    b.grid_width = static_cast<int32_t>(floor.width) - 4;
+    b.grid_depth = static_cast<int32_t>(floor.height) - 5;
+  }
+  return b.finish_load(name, ver, true);
+}
+
 // The floor as it was made; false (logged) when none was built.
 bool load_floor(system_t::implement_t& b, const pdlValue& root) {
   b.floor->state_word = static_cast<uint32_t>(data::get_ivalue(data::kFloorWord));
@@ -268,8 +294,8 @@ bool load_floor(system_t::implement_t& b, const pdlValue& root) {
     if (const pdl_result_t<string_t> read = pdl_to_string(*value); read.ok) name = read.value;
   bool built = false;
   if (type == 1) {
-    built = b.load_generated(size_mode_of(b.floor->floor_type()), member_int(*source, "rank", 0), name, ver,
-                             true);
+    built = rebuild_generated(b, root, size_mode_of(b.floor->floor_type()), member_int(*source, "rank", 0),
+                              name, ver);
   } else if (type == 2) {
     // Saved as 16-bit values.
     const auto x = static_cast<int16_t>(member_int(*source, "x", 0));
