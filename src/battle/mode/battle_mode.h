@@ -80,13 +80,17 @@ struct general_t {
   int32_t mirrored_value = 0;
   int32_t extra = 0;
 
-  // ---- start: the alert state (saved as "alert"); the floor start shows it ----
+  // ---- the alert and loss records (saved as "alert" and "loss") ----
   struct alert_t {
-    int32_t first = 0;
-    float second = 0.0f;
-    int32_t third = 0;
+    int32_t level = 1;
+    float scale = 1.0f;
+    int32_t value = 0;
+  };
+  struct loss_t {
+    int32_t value = 1;
   };
   std::unique_ptr<alert_t> alert;
+  std::unique_ptr<loss_t> loss;
 };
 
 // The floor in play, from script integers 6, 7, 18 and 12.
@@ -437,6 +441,11 @@ class system_t::implement_t : public core::stepping::core_t, public core::has_ad
   static std::shared_ptr<driver::node_t> queue_unit_figure(Interface::interface_t& screen,
                                                            const std::shared_ptr<driver::node_t>& node,
                                                            unit::unit_t& unit);
+
+  // ---- save helper (mode/battle_store.cpp) ----
+  // The floor map in its saved form ("radar"), rebuilt by store when the
+  // floor marks its exploration changed (a newly built floor starts marked).
+  std::vector<uint8_t> radar_bytes;
 };
 
 // ---- start ----
