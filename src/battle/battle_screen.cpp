@@ -134,8 +134,12 @@ command_t interface_t::discard(const std::vector<std::shared_ptr<void>>&) { retu
 command_t interface_t::pop_kotodama(int32_t, area_t) { return {}; }
 command_t interface_t::pop_youkon(int32_t, area_t) { return {}; }
 
-void interface_t::set_marked(const std::set<unit_id_t>&) {}
-command_t interface_t::marker(const std::set<unit_id_t>&) { return {}; }
+void interface_t::set_marked(const std::set<unit_id_t>& marked) { keep_marked(marked); }
+// Without queues the marking happens at once.
+command_t interface_t::marker(const std::set<unit_id_t>& ids) {
+  add_marked(ids);
+  return {};
+}
 command_t interface_t::set_marker_visible(uint32_t) { return {}; }
 command_t interface_t::update_marker() { return {}; }
 void interface_t::update_marker_now() {}

@@ -271,6 +271,18 @@ class interface_t {
   virtual command_t set_view_fov(double duration, double fov, double second);
   // A scene light lasting while `token` lives.
   virtual void light(const D3DLIGHT9& record, std::shared_ptr<void> token, double rise, double fall);
+
+ protected:
+  // The marked set as set_marked and marker leave it; screens that override
+  // them keep it through these.
+  void keep_marked(const std::set<unit_id_t>& marked);
+  void add_marked(const std::set<unit_id_t>& ids);
+
+ private:
+  std::set<unit_id_t> marked_;
+  // The saved form of marked_, encoded again when the set changed.
+  std::vector<uint8_t> marked_bytes_;
+  bool marked_encoded_ = false;
 };
 
 // Makes the screen a battle mode object owns, from its 3-D layer, script

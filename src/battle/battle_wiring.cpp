@@ -1,18 +1,29 @@
 // Registers what the battle serves the others: the battle's lifetime behind
-// the script functions, the game state's question whether a floor runs, the
-// floor record's release when the tables go, and the placement rules.
+// the script functions (its restore from a loaded game included), the game
+// state's question whether a floor runs and its writer's "battle", the floor
+// record's release when the tables go, and the placement rules.
+#include <exception>
+#include <span>
+#include <utility>
+#include <vector>
+
 #include "battle/battle_services.h"
+#include "battle/floor_operations.h"
 #include "battle/floor/floor_table.h"
 #include "battle/mode/battle_lifetime.h"
 #include "battle/mode/battle_mode.h"
 #include "battle/rules/placement_rules.h"
 #include "data/game_state.h"
 #include "data/tables.h"
+#include "plib/log.h"
+#include "plib/pdl.h"
 #include "stratum/grid/stratum.h"
 
 namespace {
 
 using namespace plovik;
+
+bool restore_saved_battle();
 
 class battle_services_t final : public battle::services_t {
  public:
@@ -35,8 +46,47 @@ class battle_services_t final : public battle::services_t {
     return battle::initialize_battle(cancel_to_leave, check_mp);
   }
   void mark_initialized() override { battle::battle_initialized(); }
+  bool restore_data() override { return restore_saved_battle(); }
   void raise_process(battle::battle_process_t&) override { battle::raise_battle_process(); }
 };
+
+// "BTL_RestoreData": the loaded game's battle bytes rebuild a new battle;
+// a battle that cannot be rebuilt is released again. The bytes are used up.
+bool restore_saved_battle() {
+  std::vector<uint8_t> bytes = std::move(data::battle_bytes());
+  data::battle_bytes().clear();
+  if (bytes.empty()) return false;
+  if (!battle::initialize_battle(false, false)) {
+    LogPrintf("BTL_RestoreData: no battle could be made for the saved floor");
+    battle::release();
+    return false;
+  }
+  pdl_status_t status = pdl_status_t::ok;
+  const pdlValue root = pdl_decode_range(std::span<const uint8_t>(bytes), false, &status);
+  bool restored = false;
+  if (status != pdl_status_t::ok || !root.is_object()) {
+    LogPrintf("BTL_RestoreData: the saved battle is not an object document (%s)", pdl_status_text(status));
+  } else if (battle::system_t::implement_t* mode = battle::current_mode()) {
+    try {
+      restored = mode->restore(root);
+    } catch (const std::exception& error) {
+      LogPrintf("BTL_RestoreData: the saved battle could not be rebuilt: %s", error.what());
+    }
+  }
+  if (!restored) {
+    LogPrintf("BTL_RestoreData: the saved floor was not restored; the battle is released");
+    battle::release();
+  }
+  return restored;
+}
+
+// The game-data writer's "battle": the running battle's own document.
+bool store_battle(pdlWriter& writer) {
+  battle::system_t::implement_t* mode = battle::current_mode();
+  if (!mode) return false;
+  writer.open_container(pdl_object);
+  return mode->store(writer);
+}
 
 bool floor_running() {
   const battle::system_t::implement_t* mode = battle::current_mode();
@@ -54,6 +104,7 @@ void register_battle() {
   static battle_services_t services;
   battle::install_services(&services);
   data::game_state_hooks().battle_floor_running = &floor_running;
+  data::game_state_hooks().store_battle = &store_battle;
   data::remove_table_reset_hook(&forget_floor_record);
   data::add_table_reset_hook(&forget_floor_record);
   // Until the rules register their own placement entries.

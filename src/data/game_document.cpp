@@ -229,6 +229,22 @@ bool write_game_data(pdlWriter& writer) {
   return true;
 }
 
+const std::vector<uint8_t>& result_bytes() {
+  install_section_decoders();
+  kResult.refresh();
+  return kResult.section().saved;
+}
+
+bool take_result_bytes(std::span<const uint8_t> bytes) {
+  install_section_decoders();
+  if (bytes.empty() || !kResult.check(decode_document(bytes))) {
+    log_line_t("data\\gameData", 1, false) << "result. the saved battle's result record is damaged; it is kept";
+    return false;
+  }
+  kResult.section().load_bytes(bytes);
+  return true;
+}
+
 std::vector<uint8_t> game_data_bytes() {
   pdlWriter writer;
   write_game_data(writer);

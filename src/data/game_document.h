@@ -26,6 +26,15 @@ bool read_game_data(std::span<const uint8_t> bytes);
 // The same checks alone: true when read_game_data would accept the bytes.
 bool check_game_data(std::span<const uint8_t> bytes);
 
+// The latest battle result's saved bytes: the shared buffer the "result"
+// section is written from, filled from the record first when it is not.
+const std::vector<uint8_t>& result_bytes();
+// Takes saved result bytes (a saved battle's "result") as the buffer, to be
+// decoded on the next use of the record. Bytes that do not hold a result
+// record are refused (false, logged) and the record stays as it is, so that
+// the next save still writes a readable "result" section.
+bool take_result_bytes(std::span<const uint8_t> bytes);
+
 // Hands the section decoders to the lazy sections; called by the reader and
 // the writer, and by anything that loads section bytes itself.
 void install_section_decoders();

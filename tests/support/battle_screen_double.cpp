@@ -360,10 +360,11 @@ interface_t::command_t battle_screen_double_t::pop_youkon(int32_t amount, area_t
 
 void battle_screen_double_t::set_marked(const std::set<unit_id_t>& marked) {
   note("set_marked", describe(marked));
+  keep_marked(marked);
 }
 
 interface_t::command_t battle_screen_double_t::marker(const std::set<unit_id_t>& ids) {
-  return command("marker", describe(ids), {});
+  return command("marker", describe(ids), [this, ids] { add_marked(ids); });
 }
 
 interface_t::command_t battle_screen_double_t::set_marker_visible(uint32_t reveal) {

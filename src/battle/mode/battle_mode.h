@@ -79,6 +79,18 @@ struct general_t {
   bool level_latch = false;
   int32_t mirrored_value = 0;
   int32_t extra = 0;
+
+  // ---- save helper: the alert and loss records (saved as "alert" and "loss") ----
+  struct alert_t {
+    int32_t level = 1;
+    float scale = 1.0f;
+    int32_t value = 0;
+  };
+  struct loss_t {
+    int32_t value = 1;
+  };
+  std::unique_ptr<alert_t> alert;
+  std::unique_ptr<loss_t> loss;
 };
 
 // The floor in play, from script integers 6, 7, 18 and 12.
@@ -389,6 +401,11 @@ class system_t::implement_t : public core::stepping::core_t, public core::has_ad
   double stopper_factor;
   // The save point's label when the battle began.
   std::string start_label;
+
+  // ---- save helper (mode/battle_store.cpp) ----
+  // The floor map in its saved form ("radar"), rebuilt by store when the
+  // floor marks its exploration changed (a newly built floor starts marked).
+  std::vector<uint8_t> radar_bytes;
 };
 
 }  // namespace plovik::battle

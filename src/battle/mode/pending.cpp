@@ -25,8 +25,6 @@ bool system_t::implement_t::youkon_event() { return false; }
 bool system_t::implement_t::kotodama_event() { return false; }
 
 // ---- save ----
-bool system_t::implement_t::store(pdlWriter&) { return true; }
-bool system_t::implement_t::restore(const pdlValue&) { return true; }
 
 }  // namespace plovik::battle
 
@@ -36,6 +34,4 @@ namespace plovik::Interface {
 // ---- start ----
 void interface_t::setup_cockpit(const cockpit_setup_t&) {}
 // ---- save ----
-std::vector<uint8_t> interface_t::marker_bytes() { return {}; }
-std::set<unit_id_t> interface_t::take_marker_bytes(const std::vector<uint8_t>&) { return {}; }
 }  // namespace plovik::Interface

@@ -54,7 +54,7 @@ bool main_t::run_command(control_t& control, command_t command) {
   const auto player = system->player();
   if (!player) return false;
   switch (command.kind) {
-    case kMove: {
+    case command_kind::kMove: {
       if (!may_move(*player)) {
         const std::vector<int32_t> held = player->passive_ids();
         const bool holds = std::find(held.begin(), held.end(), kHeldPassive) != held.end();
@@ -68,10 +68,10 @@ bool main_t::run_command(control_t& control, command_t command) {
       command_move(*player, action_flag_of(*player), control, command.direction);
       return true;
     }
-    case kStand:
+    case command_kind::kStand:
       command_stand(*player, action_flag_of(*player), control, command.direction);
       return true;
-    case kAttack:
+    case command_kind::kAttack:
       if (!player->has_attack_range()) return false;
       command_attack(*player, action_flag_of(*player), control);
       return true;
