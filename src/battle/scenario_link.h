@@ -33,8 +33,6 @@ struct scenario_table_t {
   std::function<bool()> skip_mode;
   // Set while a game is in progress (absent: false).
   std::function<bool()> game_in_progress;
-  // BTL_GetOpenedKotodama of the game's scripts: 0 for a group not opened (absent: 0).
-  std::function<int32_t(int32_t base)> opened_kotodama;
 
   // The save layer.
 

@@ -140,6 +140,11 @@ struct dungeon_values_t {
   // values, saved as they are).
   int32_t& mutant_count() { return ints_a[0]; }
   int32_t mutant_count() const { return ints_a[0]; }
+  // The states of the 32-bit engines of the kotodama, youkon and youriki
+  // drops (the three values saved last).
+  uint32_t& kotodama_state() { return values_e[0]; }
+  uint32_t& youkon_state() { return values_e[1]; }
+  uint32_t& youriki_state() { return values_e[2]; }
 };
 
 class dungeon_t {

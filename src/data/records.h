@@ -330,12 +330,17 @@ struct floor_layout : id_layout {
   static constexpr field_t<int8_t> room_stopper_max{"room_stopper_max", 81};
   static constexpr field_t<int8_t> passage_stopper_min{"passage_stopper_min", 82};
   static constexpr field_t<int8_t> passage_stopper_max{"passage_stopper_max", 83};
+  // Drop chances in percent of common enemies (the first and the second
+  // chance), and the youkon amounts of a normal and a special drop.
+  static constexpr field_t<float> drop_percent{"drop_percent", 84, 2};
+  static constexpr field_t<int8_t> youkon_amount{"youkon_amount", 92, 2};
   static constexpr field_t<int8_t> enemy_min{"enemy_min", 94};  // initial enemies
   static constexpr field_t<int8_t> enemy_max{"enemy_max", 95};
   static constexpr field_t<float> column{"column", 100, 16};
 };
 static_assert(layout::fits(floor_layout::size, floor_layout::folder, floor_layout::item_max,
-                           floor_layout::special_percent, floor_layout::passage_stopper_max, floor_layout::column));
+                           floor_layout::special_percent, floor_layout::passage_stopper_max, floor_layout::drop_percent,
+                           floor_layout::youkon_amount, floor_layout::column));
 
 // A {min, max} count of a floor record.
 struct count_range_t {
@@ -374,6 +379,8 @@ class floor_record_t : public record_view_t<floor_layout> {
   // Item counts: 0 the total, 1 to 12 the categories.
   count_range_t item_count(size_t n) const { return {get(L::item_min, n), get(L::item_max, n)}; }
   float special_percent(size_t n) const { return get(L::special_percent, n); }
+  float drop_percent(size_t n) const { return get(L::drop_percent, n); }
+  int8_t youkon_amount(size_t n) const { return get(L::youkon_amount, n); }
   count_range_t trap_count() const { return {get(L::trap_min), get(L::trap_max)}; }
   count_range_t room_stopper_count() const { return {get(L::room_stopper_min), get(L::room_stopper_max)}; }
   count_range_t passage_stopper_count() const {

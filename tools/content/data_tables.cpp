@@ -186,7 +186,7 @@ std::vector<table_kind_t> table_kinds() {
         entry(F::weapon_max), entry(F::protector_min), entry(F::protector_max), entry(F::item_min),
         entry(F::item_max), entry(F::special_percent), entry(F::trap_min), entry(F::trap_max),
         entry(F::room_stopper_min), entry(F::room_stopper_max), entry(F::passage_stopper_min),
-        entry(F::passage_stopper_max), entry(F::enemy_min), entry(F::enemy_max), entry(F::column)}},
+        entry(F::passage_stopper_max), entry(F::drop_percent), entry(F::youkon_amount), entry(F::enemy_min), entry(F::enemy_max), entry(F::column)}},
       // Rows are keyed by name ("[]"); the id is a field of its own.
       {"field", L::size, false, {entry(L::name), entry(L::value), entry(L::id), entry(L::flags)}},
       {"image",

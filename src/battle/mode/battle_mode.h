@@ -406,6 +406,34 @@ class system_t::implement_t : public core::stepping::core_t, public core::has_ad
   // The floor map in its saved form ("radar"), rebuilt by store when the
   // floor marks its exploration changed (a newly built floor starts marked).
   std::vector<uint8_t> radar_bytes;
+
+  // ---- rewards helper: reward layouts, drops and item rot (mode/rewards.cpp,
+  // mode/reward_lists.cpp, mode/drops.cpp, mode/drop_popups.cpp, mode/item_rot.cpp) ----
+
+  // The eight candidate lists of one reward layout (mode/reward_lists.h).
+  struct reward_lists_t;
+  // Lays out a reward set around (x, z) (unset: the middle of the first
+  // room), spreading toward `direction`; ritem and racq are left as they
+  // were. The result: the kotodama kind (bits 20 to 23) when the base id
+  // yields a kotodama, minus the youkon amount when it yields youkon, else 0.
+  int32_t add_reward_items(int32_t direction, int32_t kotodama_base, int32_t x, int32_t z,
+                           float bonus_percent);
+  // One round of the current drop table into the open lists (draws on ritem).
+  void draw_reward_candidates(reward_lists_t& lists);
+  // Rolls, marks known and shows the fall of an item just put on the floor;
+  // false without a floor item.
+  bool finish_new_floor_item(const entry_t& entry);
+  // The drop level: the first floor variant's level, else the floor's.
+  int32_t drop_level();
+  // The kotodama a defeated enemy (or a reward) of this base id yields, 0 for none.
+  int32_t kotodama_drop(int32_t base_id, bool forced);
+  // 0 none, 1 normal, 2 special.
+  int32_t youkon_drop(bool special, bool second);
+  int32_t youkon_amount(int32_t kind);
+  int32_t youriki_drop(int32_t valet_id, unit::unit_t& unit, bool second);
+  // Whether the unit is a boss that ends its race group; the group is then
+  // entered in `counted` (lyki for the defeat reward, lyriki for youriki).
+  bool last_of_group(std::set<int32_t>& counted, unit::unit_t& unit);
 };
 
 }  // namespace plovik::battle

@@ -14,12 +14,6 @@ void system_t::implement_t::choose_follow_valet() {}
 void system_t::implement_t::check_floor_turns(bool) {}
 std::shared_ptr<const info::devilinf_t> system_t::implement_t::devil_info() { return devil_cache; }
 
-// ---- rewards ----
-int32_t system_t::implement_t::add_reward_item(int32_t, int32_t, int32_t, int32_t, float) { return 0; }
-void system_t::implement_t::popup_kotodama(int32_t, bool) {}
-int32_t system_t::implement_t::popup_youkon(int32_t, bool) { return 0; }
-bool system_t::implement_t::rot_items() { return false; }
-
 // ---- events ----
 bool system_t::implement_t::youkon_event() { return false; }
 bool system_t::implement_t::kotodama_event() { return false; }

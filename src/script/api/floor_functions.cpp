@@ -114,7 +114,9 @@ int32_t add_reward_item(int32_t x, int32_t z, int32_t style, float percent, int3
 
 bool add_rescued_item(int32_t, int32_t, int32_t) { return false; }
 
+// Nothing below one youkon.
 void popup_youkon(int32_t amount, bool message) {
+  if (amount < 1) return;
   if (battle::system_t* system = current_system()) system->popup_youkon(amount, message);
 }
 

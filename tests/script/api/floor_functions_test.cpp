@@ -298,6 +298,8 @@ TEST_F(FloorFunctions, PopUpsGetTheirItemIdAndAmount) {
   EXPECT_EQ(run("return _BTL_PopupKotodama(100, 0, true)"), "nil");
   EXPECT_CALL(system, popup_youkon(25, true)).WillOnce(Return(25));
   EXPECT_EQ(run("return _BTL_PopupYoukon(25, true)"), "nil");
+  // Below one youkon nothing is shown (the strict double fails on any call).
+  EXPECT_EQ(run("return _BTL_PopupYoukon(0, true)"), "nil");
   EXPECT_CALL(system, preload(0x21000003));
   EXPECT_EQ(run("return BTL_PreLoad(0x21000003)"), "nil");
 }
