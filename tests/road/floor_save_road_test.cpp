@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -51,7 +52,7 @@ constexpr int kPatience = 150;  // frames a step waits for its effect
 constexpr int32_t kCave = 3;    // the fourth place of the choice
 constexpr int32_t kSlot = 1;    // shown as 002
 constexpr int32_t kSaveCommand = 55;
-constexpr int kGiveUp = 30;  // the phase that ends the road
+constexpr int kGiveUp = 30;           // the phase that ends the road
 constexpr int32_t kTurnedFacing = 6;  // west: the last arrow tapped with Tab held
 constexpr char kRestored[] = "trial: floor restored";
 constexpr char kReady[] = "trial: floor ready";
@@ -133,6 +134,117 @@ std::vector<uint8_t> slot_battle_bytes(int32_t slot) {
   const pdl_binary_t bytes = pdl_get_binary(section->tag(), section->end());
   return bytes.ok ? std::vector<uint8_t>(bytes.begin, bytes.end) : std::vector<uint8_t>{};
 }
+
+// Two "battle" documents compared as the restore must keep them: equal but
+// for what a restore gives anew by rule. Every unit and floor object takes a
+// new id from the battle's counter (the saved ids map one to one onto them,
+// wherever they appear: "unit" and the marker set), and the valets are
+// registered again as a batch, which renumbers their turn order keeping it.
+// The first difference is described in `why`.
+class battle_documents_t {
+ public:
+  bool same(const pdlValue& saved, const pdlValue& restored, std::string& why) {
+    why.clear();
+    if (!saved.is_object() || !restored.is_object()) return fail(why, "", "a root is not an object");
+    // The ids: element i of "units" and of "lowers" is the same object.
+    for (const char* list : {"units", "lowers"}) {
+      const pdlValue* a = saved.find(list);
+      const pdlValue* b = restored.find(list);
+      if (!a || !b || a->size() != b->size()) return fail(why, list, "not both there with as many elements");
+      for (size_t i = 0; i < a->size(); ++i) {
+        const pdlValue* id_a = a->at(i)->find("unit");
+        const pdlValue* id_b = b->at(i)->find("unit");
+        if (!id_a || !id_b) return fail(why, list, "an element without its id");
+        if (!ids_.emplace(pdl_get_uint(*id_a).value, pdl_get_uint(*id_b).value).second)
+          return fail(why, list, "two elements with one id");
+      }
+    }
+    if (!compare(saved, restored, "", why)) return false;
+    // The valets keep their order.
+    for (size_t i = 1; i < valet_orders_.size(); ++i)
+      if ((valet_orders_[i - 1].first < valet_orders_[i].first) !=
+          (valet_orders_[i - 1].second < valet_orders_[i].second))
+        return fail(why, "valet", "the valets' order changed");
+    return true;
+  }
+
+ private:
+  static bool fail(std::string& why, const std::string& path, const std::string& what) {
+    why = path + ": " + what;
+    return false;
+  }
+  bool mapped(uint32_t saved, uint32_t restored) const {
+    const auto at = ids_.find(saved);
+    return at != ids_.end() && at->second == restored;
+  }
+  // The marker set: an encoded array of unit ids.
+  bool same_markers(const pdlValue& a, const pdlValue& b) const {
+    const pdl_binary_t bytes_a = pdl_get_binary(a), bytes_b = pdl_get_binary(b);
+    if (!bytes_a.ok || !bytes_b.ok) return false;
+    const pdlValue set_a = pdl_decode_range(bytes_a.begin, bytes_a.end, false);
+    const pdlValue set_b = pdl_decode_range(bytes_b.begin, bytes_b.end, false);
+    if (set_a.size() != set_b.size()) return false;
+    std::vector<uint32_t> ids_a, ids_b;
+    for (const pdlValue& id : set_a.elements()) {
+      const auto at = ids_.find(pdl_get_uint(id).value);
+      ids_a.push_back(at == ids_.end() ? 0 : at->second);
+    }
+    for (const pdlValue& id : set_b.elements()) ids_b.push_back(pdl_get_uint(id).value);
+    std::sort(ids_a.begin(), ids_a.end());
+    std::sort(ids_b.begin(), ids_b.end());
+    return ids_a == ids_b;
+  }
+  static bool same_scalar(const pdlValue& a, const pdlValue& b) {
+    if (a.scalar_kind() != b.scalar_kind()) return false;
+    switch (a.scalar_kind()) {
+      case pdl_int:
+        return pdl_get_int64(a).value == pdl_get_int64(b).value;
+      case pdl_uint:
+        return pdl_get_uint64(a).value == pdl_get_uint64(b).value;
+      case pdl_real: {
+        const double x = pdl_get_double(a).value, y = pdl_get_double(b).value;
+        return std::memcmp(&x, &y, sizeof x) == 0;
+      }
+      case pdl_binary: {
+        const pdl_binary_t x = pdl_get_binary(a), y = pdl_get_binary(b);
+        return x.size() == y.size() && std::equal(x.begin, x.end, y.begin);
+      }
+      default:
+        return pdl_to_string(a).value == pdl_to_string(b).value;
+    }
+  }
+  bool compare(const pdlValue& a, const pdlValue& b, const std::string& path, std::string& why) {
+    const std::string key = path.substr(path.find_last_of('.') + 1);
+    if (key == "unit")
+      return mapped(pdl_get_uint(a).value, pdl_get_uint(b).value) || fail(why, path, "the ids do not map");
+    if (key == "valet") {
+      valet_orders_.emplace_back(pdl_get_uint(a).value, pdl_get_uint(b).value);
+      return true;
+    }
+    if (key == "marker") return same_markers(a, b) || fail(why, path, "other units marked");
+    if (a.is_array() != b.is_array() || a.is_object() != b.is_object()) return fail(why, path, "other kinds");
+    if (a.is_array()) {
+      if (a.size() != b.size()) return fail(why, path, "other lengths");
+      for (size_t i = 0; i < a.size(); ++i)
+        if (!compare(*a.at(i), *b.at(i), path + "[" + std::to_string(i) + "]", why)) return false;
+      return true;
+    }
+    if (a.is_object()) {
+      if (a.size() != b.size()) return fail(why, path, "other keys");
+      for (const auto& [name, value] : a.members()) {
+        const pdlValue* other = b.find(name);
+        const std::string inner = path + "." + std::string(name.c_str());
+        if (!other) return fail(why, inner, "missing");
+        if (!compare(value, *other, inner, why)) return false;
+      }
+      return true;
+    }
+    return same_scalar(a, b) || fail(why, path, "other values");
+  }
+
+  std::map<uint32_t, uint32_t> ids_;
+  std::vector<std::pair<uint32_t, uint32_t>> valet_orders_;
+};
 
 // The running floor stored as a save stores it.
 std::vector<uint8_t> stored_battle_bytes() {
@@ -425,9 +537,13 @@ TEST(FloorSaveRoad, AFloorSavedFromTheFloorMenuComesBackAsItWasAfterLoadingFromT
   EXPECT_EQ(r.restored.items, r.saved.items) << "the items lie where they lay, the reward set among them";
   EXPECT_EQ(r.rewards_restored, r.rewards_saved);
   EXPECT_FALSE(r.restored_bytes.empty());
-  EXPECT_TRUE(r.restored_bytes == r.slot_bytes) << "storing the restored floor gives the saved bytes ("
-                                                << r.restored_bytes.size() << " against " << r.slot_bytes.size()
-                                                << ")";
+  // Stored again, the restored floor gives the saved document (new ids and
+  // turn-order numbers aside, which the restore gives anew by rule).
+  std::string why;
+  EXPECT_TRUE(battle_documents_t().same(pdl_decode_range(std::span<const uint8_t>(r.slot_bytes), false),
+                                        pdl_decode_range(std::span<const uint8_t>(r.restored_bytes), false),
+                                        why))
+      << why;
 }
 
 }  // namespace floor_save_road_test
