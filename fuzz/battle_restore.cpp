@@ -5,9 +5,10 @@
 // holds. A restore that built its floor stores a document that decodes and
 // restores again; one that did not leaves no unit behind.
 //
-// The unit table is held in memory: a one-cell race of kind 1 (player,
+// The unit table is held in memory: two one-cell races of kind 1 (player,
 // valet or enemy by the saved type word), a trap (kind 3) and an item
-// (kind 6). There is no room table, so only the one-room floors build; rooms
+// (kind 6), with the ids of the battle tests' fixture, whose saved battles
+// seed the corpus. There is no room table, so only the one-room floors build; rooms
 // above 64 x 64 cells are passed over to keep each input quick.
 #include <cstddef>
 #include <cstdint>
@@ -36,7 +37,7 @@ namespace data = plovik::data;
 namespace layout = plovik::layout;
 using mode_t_ = battle::system_t::implement_t;
 
-constexpr int32_t kUnits[][2] = {{0x01000205, 1}, {0x01000300, 3}, {0x01000506, 6}};
+constexpr int32_t kUnits[][2] = {{0x01000201, 1}, {0x01000205, 1}, {0x01000300, 3}, {0x01000506, 6}};
 constexpr int32_t kMaxRoomCells = 64 * 64;
 
 void install(data::table_id id, uint8_t* begin, uint8_t* end) {

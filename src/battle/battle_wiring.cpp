@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "battle/battle_services.h"
-#include "battle/floor_operations.h"
 #include "battle/floor/floor_table.h"
+#include "battle/floor_operations.h"
 #include "battle/mode/battle_lifetime.h"
 #include "battle/mode/battle_mode.h"
 #include "battle/rules/placement_rules.h"

@@ -238,7 +238,8 @@ const std::vector<uint8_t>& result_bytes() {
 bool take_result_bytes(std::span<const uint8_t> bytes) {
   install_section_decoders();
   if (bytes.empty() || !kResult.check(decode_document(bytes))) {
-    log_line_t("data\\gameData", 1, false) << "result. the saved battle's result record is damaged; it is kept";
+    log_line_t("data\\gameData", 1, false)
+        << "result. the saved battle's result record is damaged; it is kept";
     return false;
   }
   kResult.section().load_bytes(bytes);

@@ -15,6 +15,7 @@
 #include "battle/populate/floor_objects_fixture.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/player_unit.h"
+#include "battle/unit/valet_unit.h"
 #include "data/game_document.h"
 #include "data/game_state.h"
 #include "plib/pdl.h"
@@ -45,22 +46,32 @@ class BattleSaveTest : public FloorObjectsTest {
   // ---- Units and floor objects of the saving battle ----
 
   std::shared_ptr<unit::player_unit_t> add_player(grid_point_t at, int32_t facing = 4) {
-    const unit::unit_init_t init = unit::unit_init_t::from_args(
-        mode_.get(), mode_->object_counter.get(), record(kPlayerRace), at.x, at.y, facing,
-        unit::type_word::kPlayer, {1u, 2u, 3u, 4u});
+    const unit::unit_init_t init =
+        unit::unit_init_t::from_args(mode_.get(), mode_->object_counter.get(), record(kPlayerRace), at.x,
+                                     at.y, facing, unit::type_word::kPlayer, {1u, 2u, 3u, 4u});
     auto made = std::make_shared<unit::player_unit_t>(init);
     mode_->units[made->id()] = made;
     mode_->player_ref.reset();
     return made;
   }
   std::shared_ptr<unit::enemy_unit_t> add_enemy(grid_point_t at, int32_t facing = 2) {
-    unit::unit_init_t init = unit::unit_init_t::from_args(mode_.get(), mode_->object_counter.get(),
-                                                          record(kEnemy), at.x, at.y, facing,
-                                                          unit::type_word::kOrdinary, {5u, 6u, 7u, 8u});
+    unit::unit_init_t init =
+        unit::unit_init_t::from_args(mode_.get(), mode_->object_counter.get(), record(kEnemy), at.x, at.y,
+                                     facing, unit::type_word::kOrdinary, {5u, 6u, 7u, 8u});
     init.made_new = true;
     init.start_level = 1;
     auto made = std::make_shared<unit::enemy_unit_t>(init);
     mode_->units[made->id()] = made;
+    return made;
+  }
+  std::shared_ptr<unit::valet_unit_t> add_valet(grid_point_t at, uint32_t order) {
+    unit::unit_init_t init =
+        unit::unit_init_t::from_args(mode_.get(), mode_->object_counter.get(), record(kDoorShy), at.x, at.y,
+                                     0, unit::type_word::kValet, {9u, 8u, 7u, 6u});
+    init.valet_order = order;
+    auto made = std::make_shared<unit::valet_unit_t>(init);
+    mode_->units[made->id()] = made;
+    mode_->add_valet(made);
     return made;
   }
   // `holder` grapples `held`, as the grapple rule leaves them.
@@ -126,10 +137,10 @@ class BattleSaveTest : public FloorObjectsTest {
   }
 
   // The saved battle's keys in the order they are written.
-  static constexpr const char* kKeys[] = {"turn",  "general", "gacnd", "alert",  "loss",    "hi",
-                                          "radar", "result",  "lyki",  "lyriki", "seeds",   "reloc",
-                                          "rlocate", "ritem", "rtrap", "racq",   "rbomb",   "renemy",
-                                          "stratum", "marker", "units", "lowers"};
+  static constexpr const char* kKeys[] = {"turn",    "general", "gacnd", "alert",  "loss",  "hi",
+                                          "radar",   "result",  "lyki",  "lyriki", "seeds", "reloc",
+                                          "rlocate", "ritem",   "rtrap", "racq",   "rbomb", "renemy",
+                                          "stratum", "marker",  "units", "lowers"};
 
   // Writes a decoded value again (objects in the decoder's key order).
   static void copy(pdlWriter& out, const pdlValue& value) {

@@ -53,6 +53,7 @@ class BattleSaveRoundTrip : public BattleSaveTest {
     enemy_ = add_enemy({4, 7});
     victim_ = add_enemy({5, 7}, 6);
     grapple(*enemy_, *victim_);
+    valet_ = add_valet({7, 6}, 5);
     if (!interleaved) trap_ = put_object(kTrap, {3, 3});
     item_ = put_object(item_race(6), {8, 8});
 
@@ -76,13 +77,15 @@ class BattleSaveRoundTrip : public BattleSaveTest {
     mode_->general->level_latch = true;
     mode_->general->extra = 12;
     mode_->general->sources = {{7, 0x02}, {-1, 0x08}};
-    mode_->general->alert = std::make_unique<battle::general_t::alert_t>(battle::general_t::alert_t{2, 0.5f, 3});
+    mode_->general->alert =
+        std::make_unique<battle::general_t::alert_t>(battle::general_t::alert_t{2, 0.5f, 3});
     mode_->general->loss = std::make_unique<battle::general_t::loss_t>(battle::general_t::loss_t{4});
     mode_->recompute_reveal();
     mode_->lyki = {10, 20};
     mode_->lyriki = {30};
     mode_->stratum->mark_visited({3, 3}, 1);
-    plovik::data::result_section().for_write() = plovik::data::battle_result_t{4, int32_t(0x80000001), 0x200, true};
+    plovik::data::result_section().for_write() =
+        plovik::data::battle_result_t{4, int32_t(0x80000001), 0x200, true};
     mode_->ritem.next();
     mode_->rbomb.next();
     mode_->enemy_races().draw_engine.next();
@@ -91,6 +94,7 @@ class BattleSaveRoundTrip : public BattleSaveTest {
   std::shared_ptr<unit::player_unit_t> player_;
   std::shared_ptr<unit::enemy_unit_t> enemy_;
   std::shared_ptr<unit::enemy_unit_t> victim_;
+  std::shared_ptr<unit::valet_unit_t> valet_;
   std::shared_ptr<unit::lower_t> trap_;
   std::shared_ptr<unit::lower_t> item_;
 };
@@ -119,8 +123,10 @@ TEST_F(BattleSaveRoundTrip, AFloorStoredAndRestoredStoresTheSameDocument) {
   EXPECT_EQ(back.ritem.state(), mode_->ritem.state());
   ASSERT_NE(back.renemy, nullptr);
   EXPECT_EQ(back.renemy->draw_engine.state(), mode_->renemy->draw_engine.state());
-  EXPECT_EQ(back.units.size(), 3u);
-  EXPECT_EQ(back.units_added, 3u);
+  EXPECT_EQ(back.units.size(), 4u);
+  EXPECT_EQ(back.units_added, 4u);
+  ASSERT_EQ(back.valets_by_unit.size(), 1u) << "the valet is registered";
+  EXPECT_EQ(back.valets_by_unit.begin()->first, valet_->id());
   EXPECT_EQ(back.lowers.size(), 2u);
   EXPECT_EQ(back.player_id(), player_->id());
   EXPECT_EQ(back.stratum->cell(plovik::stratum::cell_index({3, 3})).seen,
@@ -140,8 +146,8 @@ TEST_F(BattleSaveRoundTrip, NewIdsCarryTheGrappleTheTurnStepIdsAndTheMarks) {
   const std::vector<uint8_t> second = store(back);
   EXPECT_NE(second, first) << "the units took other ids";
 
-  // The restored units in id order: the player, the holder, the held.
-  ASSERT_EQ(back.units.size(), 3u);
+  // The restored units in id order: the player, the holder, the held, the valet.
+  ASSERT_EQ(back.units.size(), 4u);
   std::vector<std::shared_ptr<unit::unit_t>> units;
   for (const auto& [id, made] : back.units) units.push_back(made);
   const auto& holder = units[1];
@@ -153,7 +159,8 @@ TEST_F(BattleSaveRoundTrip, NewIdsCarryTheGrappleTheTurnStepIdsAndTheMarks) {
   EXPECT_EQ(held->hugged_by.lock(), holder->hug);
   EXPECT_EQ(holder->hug->values, (std::array<int32_t, 2>{3, -4}));
   ASSERT_NE(back.hi, nullptr);
-  EXPECT_EQ(*back.hi, (std::deque<int32_t>{static_cast<int32_t>(held->id()), static_cast<int32_t>(holder->id())}));
+  EXPECT_EQ(*back.hi,
+            (std::deque<int32_t>{static_cast<int32_t>(held->id()), static_cast<int32_t>(holder->id())}));
   ASSERT_NE(back.marker_ids, nullptr);
   EXPECT_EQ(*back.marker_ids, (std::set<unit::unit_id_t>{holder->id()}));
 
@@ -162,13 +169,14 @@ TEST_F(BattleSaveRoundTrip, NewIdsCarryTheGrappleTheTurnStepIdsAndTheMarks) {
   const pdlValue marked = pdl_decode_range(marker, false);
   EXPECT_EQ(ints_of(&marked), std::vector<int32_t>{static_cast<int32_t>(holder->id())});
   EXPECT_EQ(binary_of(saved, "result"), binary_of(pdl_decode_range(first, false), "result"));
-  EXPECT_EQ(binary_of(saved, "result"), plovik::data::result_bytes()) << "the game data's \"result\" is the same";
+  EXPECT_EQ(binary_of(saved, "result"), plovik::data::result_bytes())
+      << "the game data's \"result\" is the same";
 
   // The figures: one per unit and floor object, the player's, and the
   // grapple begun once for the held and the holding unit.
   EXPECT_EQ(std::count_if(screen.records.begin(), screen.records.end(),
                           [](const auto& r) { return r.name == "make_actor"; }),
-            5);
+            6);
   const auto* player_figure = screen.find("set_player_actor");
   ASSERT_NE(player_figure, nullptr);
   EXPECT_EQ(player_figure->arguments, std::to_string(units[0]->id()));
@@ -204,12 +212,12 @@ TEST_F(BattleSaveRoundTrip, AGrappleWhoseHeldUnitWasSkippedIsDropped) {
   battle_t& back = fresh_battle();
   watching_screen_t& screen = screen_of_last();
   ASSERT_TRUE(restore(back, damaged));
-  ASSERT_EQ(back.units.size(), 2u);
+  ASSERT_EQ(back.units.size(), 3u);
   for (const auto& [id, made] : back.units) EXPECT_EQ(made->hug, nullptr) << id;
   EXPECT_EQ(screen.find("begin_hug"), nullptr);
   EXPECT_EQ(std::count_if(screen.records.begin(), screen.records.end(),
                           [](const auto& r) { return r.name == "make_actor"; }),
-            4)
+            5)
       << "the holder's figure is still made";
   ASSERT_NE(back.hi, nullptr);
   EXPECT_EQ(back.hi->front(), 0) << "the skipped unit's id in the turn step's list";
@@ -253,14 +261,14 @@ TEST_F(BattleSaveKeys, ABattleWithoutTheOptionalKeysRestoresEmpty) {
 TEST_F(BattleSaveKeys, TheMirroredValueSetsScriptInteger25OnlyWhenItDiffers) {
   struct case_t {
     const char* name;
-    int32_t variable;      // script integer 25 before
-    bool boolean;          // the saved value as a boolean element
-    int32_t saved;         // the saved mirrored value
-    int32_t after;         // script integer 25 after
+    int32_t variable;  // script integer 25 before
+    bool boolean;      // the saved value as a boolean element
+    int32_t saved;     // the saved mirrored value
+    int32_t after;     // script integer 25 after
   };
   const case_t cases[] = {
-      {"0 over 1", 1, false, 0, 0},      {"7 over 0", 0, false, 7, 1}, {"true over 0", 0, true, 1, 1},
-      {"false over 1", 1, true, 0, 0},   {"1 over 1", 1, false, 1, 1},
+      {"0 over 1", 1, false, 0, 0},    {"7 over 0", 0, false, 7, 1}, {"true over 0", 0, true, 1, 1},
+      {"false over 1", 1, true, 0, 0}, {"1 over 1", 1, false, 1, 1},
   };
   for (const case_t& c : cases) {
     const auto document = with_member(saved_, "general", [&](pdlWriter& out) {
@@ -347,10 +355,14 @@ TEST_F(BattleSaveKeys, NoFloorMeansNoRestore) {
       {"stratum of kind 3", stratum_of(3, kRoomSize)},
       {"stratum not an object", with_member(saved_, "stratum", [](pdlWriter& out) { out.put_int(2); })},
       {"a room of no cells", stratum_of(2, 0)},
-      {"a generated floor without its room table", stratum_of(1, kRoomSize)},
+      {"a generated floor without a radar", without(stratum_of(1, kRoomSize), "radar")},
       {"no radar", without(saved_, "radar")},
-      {"a radar of another size", with_member(saved_, "radar", [&](pdlWriter& out) { out.put_binary(wrong_size_radar); })},
-      {"a radar the map refuses", with_member(saved_, "radar", [](pdlWriter& out) { out.put_binary(std::vector<uint8_t>{1, 2}); })},
+      {"a radar of another size",
+       with_member(saved_, "radar", [&](pdlWriter& out) { out.put_binary(wrong_size_radar); })},
+      {"a radar the map refuses", with_member(saved_, "radar",
+                                              [](pdlWriter& out) {
+                                                out.put_binary(std::vector<uint8_t>{1, 2});
+                                              })},
   };
   for (const case_t& c : cases) {
     battle_t& back = fresh_battle();
@@ -366,6 +378,65 @@ TEST_F(BattleSaveKeys, TheStepStateComesBackWithItsSign) {
     battle_t& back = fresh_battle();
     ASSERT_TRUE(restore(back, store(*mode_)));
     EXPECT_EQ(back.step_state, cell);
+  }
+}
+
+TEST_F(BattleSaveKeys, AUnitSavedHoldingItselfBeginsOneGrappleAndLeavesNoLoop) {
+  // The figure commands of a grapple chained in a circle would never run and
+  // never be freed (the sanitizer's leak check sees them).
+  const auto document = with_member(saved_, "units", [](pdlWriter& out) {
+    auto a = out.open_array();
+    auto o = a.open_object();
+    o.put_string("unit");
+    o.put_int(0x20000009);
+    o.put_string("race");
+    o.put_int(kEnemy);
+    o.put_string("hug");
+    auto h = o.open_array();
+    h.put_int(0x20000009);
+    h.put_int(0x20000009);
+  });
+  battle_t& back = fresh_battle();
+  watching_screen_t& screen = screen_of_last();
+  ASSERT_TRUE(restore(back, document));
+  ASSERT_EQ(back.units.size(), 1u);
+  const std::string id = std::to_string(back.units.begin()->first);
+  const auto* hug = screen.find("begin_hug");
+  ASSERT_NE(hug, nullptr);
+  EXPECT_EQ(hug->arguments, id + ", " + id + ", true");
+  screen.finish_all();
+  EXPECT_TRUE(screen.find("begin_hug")->finished);
+}
+
+TEST_F(BattleSaveKeys, AGeneratedFloorComesBackAsItWasThoughItsDrawsMovedTheSeeds) {
+  // Room row 3: generated floors take its parameters (3 to 6 rooms: one
+  // draw), boss rectangles its 7 x 8. The draws move the battle's
+  // seeds, which are saved after them.
+  using plovik::data::room_layout;
+  record_t room(room_layout{}, 3);
+  const int32_t params[room_layout::kParams] = {4, 4, 1, 1, 2, 2, 3, 6, 8, 8, 12, 12, 5, 5};
+  for (size_t n = 0; n < room_layout::kParams; ++n) room.set(room_layout::params, params[n], n);
+  room.set(room_layout::rect_width, 7).set(room_layout::rect_height, 8);
+  file("btRoom", data_test::fld1({room}, room_layout::size));
+  mount();
+  struct case_t {
+    uint32_t floor_type;  // byte 2 of script integer 6
+    int32_t kind;         // what the floor loader made for it
+  };
+  for (const case_t c : {case_t{0, 0}, case_t{3, 1}}) {
+    plovik::data::set_ivalue(plovik::data::kFloorWord, static_cast<int32_t>(c.floor_type << 16));
+    ASSERT_TRUE(mode_->load_generated(c.kind, 3, plovik::string_t("map\\gen"), 2, true)) << c.kind;
+    mode_->stratum->mark_visited({mode_->grid_width / 2 + 2, mode_->grid_depth / 2 + 2}, 1);
+    const std::vector<uint8_t> saved = store(*mode_);
+    battle_t& back = fresh_battle();
+    ASSERT_TRUE(restore(back, saved)) << c.kind;
+    ASSERT_NE(back.stratum_source, nullptr);
+    EXPECT_EQ(back.stratum_source->type, 1);
+    EXPECT_EQ(back.stratum_source->rank, 3);
+    EXPECT_EQ(back.grid_width, mode_->grid_width) << c.kind;
+    EXPECT_EQ(back.grid_depth, mode_->grid_depth) << c.kind;
+    EXPECT_EQ(store(back), saved) << c.kind;
+    EXPECT_EQ(back.stratum->implementation()->room_count, mode_->stratum->implementation()->room_count);
   }
 }
 
@@ -398,7 +469,9 @@ TEST_F(BattleSaveKeys, DamagedValuesKeepWhatTheNewBattleHad) {
     auto words = a.open_array();
     words.put_uint(8);
   });
-  document = with_member(document, "result", [](pdlWriter& out) { out.put_binary(std::vector<uint8_t>{9, 9, 9}); });
+  document = with_member(document, "result", [](pdlWriter& out) {
+    out.put_binary(std::vector<uint8_t>{9, 9, 9});
+  });
   document = with_member(document, "units", [](pdlWriter& out) {
     auto a = out.open_array();
     a.put_int(5);
@@ -406,7 +479,8 @@ TEST_F(BattleSaveKeys, DamagedValuesKeepWhatTheNewBattleHad) {
     o.put_string("race");
     o.put_int(0x01FFFFFF);
   });
-  document = with_member(document, "marker", [](pdlWriter& out) { out.put_binary(std::vector<uint8_t>{0xFF}); });
+  document =
+      with_member(document, "marker", [](pdlWriter& out) { out.put_binary(std::vector<uint8_t>{0xFF}); });
   battle_t& back = fresh_battle();
   ASSERT_TRUE(restore(back, document));
   EXPECT_EQ(back.step_no, 1u);

@@ -16,6 +16,7 @@
 #include <memory>
 #include <set>
 #include <span>
+#include <stdexcept>
 #include <vector>
 
 #include "battle/battle_screen.h"
@@ -44,11 +45,15 @@ class elements_t {
  public:
   explicit elements_t(const pdlValue& array) : array_(array) {}
 
-  int32_t next_int(int32_t fallback) { return take<int32_t>(fallback, [](const pdlValue& v) { return pdl_get_int(v); }); }
+  int32_t next_int(int32_t fallback) {
+    return take<int32_t>(fallback, [](const pdlValue& v) { return pdl_get_int(v); });
+  }
   uint32_t next_integer(uint32_t fallback) {
     return take<uint32_t>(fallback, [](const pdlValue& v) { return pdl_get_integer(v); });
   }
-  bool next_bool(bool fallback) { return take<bool>(fallback, [](const pdlValue& v) { return pdl_get_bool(v); }); }
+  bool next_bool(bool fallback) {
+    return take<bool>(fallback, [](const pdlValue& v) { return pdl_get_bool(v); });
+  }
   float next_float(float fallback) {
     return take<float>(fallback, [](const pdlValue& v) { return pdl_get_float(v); });
   }
@@ -57,7 +62,8 @@ class elements_t {
   // (-1 is one byte 0xFF). Other kinds read as integers.
   int32_t next_signed_sized(int32_t fallback) {
     const pdlValue* element = array_.at(position_);
-    if (!element || element->scalar_kind() != pdl_uint) return static_cast<int32_t>(next_integer(static_cast<uint32_t>(fallback)));
+    if (!element || element->scalar_kind() != pdl_uint)
+      return static_cast<int32_t>(next_integer(static_cast<uint32_t>(fallback)));
     ++position_;
     const pdl_result_t<uint64_t> read = pdl_get_uint64(*element);
     if (!read.ok) return fallback;
@@ -150,7 +156,8 @@ void read_general(system_t::implement_t& b, const pdlValue& root) {
     g.extra = e.next_int(0);
   }
   const int32_t mirrored = g.mirrored_value != 0 ? 1 : 0;
-  if (data::get_ivalue(data::kSacrificeCounter) != mirrored) data::set_ivalue(data::kSacrificeCounter, mirrored);
+  if (data::get_ivalue(data::kSacrificeCounter) != mirrored)
+    data::set_ivalue(data::kSacrificeCounter, mirrored);
 
   if (const pdlValue* sources = find_array(root, "gacnd")) {
     const pdlValue* ids = sources->at(0);
@@ -194,7 +201,8 @@ void read_lists(system_t::implement_t& b, const pdlValue& root) {
     else
       data::take_result_bytes(std::span<const uint8_t>(bytes.begin, bytes.size()));
   }
-  if (const pdlValue* lyki = find_array(root, "lyki")) nonzero_ints(*lyki, [&](int32_t id) { b.lyki.insert(id); });
+  if (const pdlValue* lyki = find_array(root, "lyki"))
+    nonzero_ints(*lyki, [&](int32_t id) { b.lyki.insert(id); });
   if (const pdlValue* lyriki = find_array(root, "lyriki"))
     nonzero_ints(*lyriki, [&](int32_t id) { b.lyriki.insert(id); });
 }
@@ -241,6 +249,31 @@ int32_t member_int(const pdlValue& object, const char* key, int32_t fallback) {
   return read.ok ? read.value : fallback;
 }
 
+// A generated floor as it was made. Making it again from the seeds cannot
+// give it back: the generator drew from the battle's seed state, which was
+// saved after those draws. So the floor is built from its saved map, which
+// holds the whole layout (blocks, rooms, cells); the loader's record of it
+// and its scene are those of a generated floor of that rank.
+bool rebuild_generated(system_t::implement_t& b, const pdlValue& root, int32_t size_mode, int32_t rank,
+                       const basic_string_t<char>& name, int32_t ver) {
+  b.grid_width = b.grid_depth = 0;
+  b.stratum_source = std::make_unique<stratum_source_t>(stratum_source_t{1, ver, rank, 0, 0, name});
+  const pdl_binary_t radar = find_binary(root, "radar");
+  if (!radar.ok) return false;
+  const bool built = b.stratum->build(*b.draws, *b.advancers, [&radar](ROGUE::CRogueMap& map) {
+    if (!map.Deserialize(radar.begin, radar.end)) throw std::runtime_error("the saved floor map was refused");
+  });
+  if (!built) return false;
+  // A rectangle of the generator (size modes 1 and 2) reports its room size:
+  // the grid less its border (two cells a side, three below).
+  const stratum::implement_t& floor = *b.stratum->implementation();
+  if (size_mode != 0) {
+    b.grid_width = static_cast<int32_t>(floor.width) - 4;
+    b.grid_depth = static_cast<int32_t>(floor.height) - 5;
+  }
+  return b.finish_load(name, ver, true);
+}
+
 // The floor as it was made; false (logged) when none was built.
 bool load_floor(system_t::implement_t& b, const pdlValue& root) {
   b.floor->state_word = static_cast<uint32_t>(data::get_ivalue(data::kFloorWord));
@@ -261,7 +294,8 @@ bool load_floor(system_t::implement_t& b, const pdlValue& root) {
     if (const pdl_result_t<string_t> read = pdl_to_string(*value); read.ok) name = read.value;
   bool built = false;
   if (type == 1) {
-    built = b.load_generated(size_mode_of(b.floor->floor_type()), member_int(*source, "rank", 0), name, ver, true);
+    built = rebuild_generated(b, root, size_mode_of(b.floor->floor_type()), member_int(*source, "rank", 0),
+                              name, ver);
   } else if (type == 2) {
     // Saved as 16-bit values.
     const auto x = static_cast<int16_t>(member_int(*source, "x", 0));
@@ -304,7 +338,8 @@ void read_units(system_t::implement_t& b, const pdlValue& root, id_maps_t& ids) 
       if (!made) continue;
       ids.enter(saved_id, made->id());
       if (made->is_player()) b.player_ref = made;
-      if (auto valet = std::dynamic_pointer_cast<unit::valet_unit_t>(made)) valets.push_back(std::move(valet));
+      if (auto valet = std::dynamic_pointer_cast<unit::valet_unit_t>(made))
+        valets.push_back(std::move(valet));
       if (b.units.emplace(made->id(), made).second && ++b.units_added == 0) b.units_added = 1;
     }
   }
@@ -313,7 +348,8 @@ void read_units(system_t::implement_t& b, const pdlValue& root, id_maps_t& ids) 
     for (const pdlValue& element : lowers->elements()) {
       if (!element.is_object()) continue;
       unit_id_t saved_id = 0;
-      std::shared_ptr<unit::lower_t> made = unit::restore_lower(&b, b.object_counter.get(), element, saved_id);
+      std::shared_ptr<unit::lower_t> made =
+          unit::restore_lower(&b, b.object_counter.get(), element, saved_id);
       if (!made) continue;
       ids.enter(saved_id, made->id());
       b.add_lower(std::move(made));
@@ -322,14 +358,24 @@ void read_units(system_t::implement_t& b, const pdlValue& root, id_maps_t& ids) 
 }
 
 void relink(system_t::implement_t& b, const id_maps_t& ids, const std::set<unit_id_t>& saved_marks) {
-  for (const auto& [id, made] : b.units)
-    if (made) made->relink(ids.saved_to_new);
+  for (const auto& [id, made] : b.units) {
+    if (!made) continue;
+    // A grapple naming a saved id that no restored unit took is dropped
+    // here: left untranslated, the old id could be a new unit's.
+    if (made->hug && (!ids.saved_to_new.contains(made->hug->holder_id) ||
+                      !ids.saved_to_new.contains(made->hug->held_id))) {
+      made->hug.reset();
+      continue;
+    }
+    made->relink(ids.saved_to_new);
+  }
   for (const cell_index_t::entry_t& entry : b.lowers.entries())
     if (entry.object) entry.object->relink(ids.saved_to_new);
 
   auto marked = std::make_unique<std::set<unit_id_t>>();
   for (const unit_id_t saved : saved_marks)
-    if (const auto it = ids.saved_to_new.find(saved); it != ids.saved_to_new.end()) marked->insert(it->second);
+    if (const auto it = ids.saved_to_new.find(saved); it != ids.saved_to_new.end())
+      marked->insert(it->second);
   b.marker_ids = std::move(marked);
   // The screen marks the units under their new ids from now on.
   b.screen->set_marked(*b.marker_ids);
@@ -354,8 +400,8 @@ bool system_t::implement_t::restore(const pdlValue& root) {
   if (!load_floor(*this, root)) return false;
 
   const pdl_binary_t marker = find_binary(root, "marker");
-  const std::set<unit_id_t> saved_marks =
-      screen->take_marker_bytes(marker.ok ? std::vector<uint8_t>(marker.begin, marker.end) : std::vector<uint8_t>{});
+  const std::set<unit_id_t> saved_marks = screen->take_marker_bytes(
+      marker.ok ? std::vector<uint8_t>(marker.begin, marker.end) : std::vector<uint8_t>{});
   if (!read_radar(*this, root)) return false;
 
   read_units(*this, root, ids);
