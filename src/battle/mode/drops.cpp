@@ -3,9 +3,8 @@
 // dungeon record so that a reloaded game repeats the outcome; and whether a
 // boss is the last of its race group.
 #include <cstdint>
-#include <set>
-
 #include <lua.hpp>
+#include <set>
 
 #include "battle/mode/battle_mode.h"
 #include "battle/unit/unit.h"
@@ -25,9 +24,9 @@ namespace drops_local {
 using implement_t = system_t::implement_t;
 
 constexpr char kOpenedKotodama[] = "BTL_GetOpenedKotodama";
-constexpr int32_t kKotodamaChance = 41;   // configuration double, default 0.0
-constexpr int32_t kYoukonMaximum = 162;   // configuration int, default 999
-constexpr int32_t kNameGroup = 1;         // battle texts: names
+constexpr int32_t kKotodamaChance = 41;  // configuration double, default 0.0
+constexpr int32_t kYoukonMaximum = 162;  // configuration int, default 999
+constexpr int32_t kNameGroup = 1;        // battle texts: names
 // Special sources use these in place of the floor record's pair.
 constexpr double kSpecialPercent = 100.0;
 constexpr uint32_t kMutantBit = 0x0400;
@@ -90,8 +89,8 @@ int32_t implement_t::kotodama_drop(int32_t base_id, bool forced) {
   const auto candidate =
       static_cast<int32_t>(0x08000000u | 1u << 20 | (static_cast<uint32_t>(base) & 0xFFFFFFu) / 10 * 10);
   if (text(kNameGroup, candidate).empty()) return 0;
-  if (!forced && !(zako_kotodama && drop_chance(config_double(kKotodamaChance, 0.0),
-                                                &data::dungeon_values_t::kotodama_state)))
+  if (!forced && !(zako_kotodama &&
+                   drop_chance(config_double(kKotodamaChance, 0.0), &data::dungeon_values_t::kotodama_state)))
     return 0;
   return candidate;
 }

@@ -39,7 +39,8 @@ bool is_reward_kind(int32_t id) {
 using namespace reward_lists_local;
 
 lists_t::reward_lists_t(int32_t requested) : grade(std::clamp(requested, 1, 3)) {
-  for (size_t k = 0; k < grade_records.size(); ++k) grade_records[k] = data::find_unit_record(kGradeRecords[k]);
+  for (size_t k = 0; k < grade_records.size(); ++k)
+    grade_records[k] = data::find_unit_record(kGradeRecords[k]);
   const grade_row_t& row = kGrades[static_cast<size_t>(grade - 1)];
   for (size_t k = 0; k < 3; ++k) lists[k].limit = static_cast<int32_t>(k) < grade ? row.weapons : 0;
   lists[3].limit = row.protectors;

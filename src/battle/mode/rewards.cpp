@@ -72,8 +72,9 @@ grid_point_t first_room_middle(const stratum::stratum_t* grid) {
 bool place_reward(implement_t& battle, const data::item_t& item, grid_point_t around, int32_t direction) {
   const data::unit_record_t record = item.unit;
   if (!record) return false;
-  const auto [cell, found] = call_or(rules_table().nearest_free_neighbour, std::pair<cell_t, bool>{around, false},
-                                     around, direction, item_placement(record), false, nullptr);
+  const auto [cell, found] =
+      call_or(rules_table().nearest_free_neighbour, std::pair<cell_t, bool>{around, false}, around, direction,
+              item_placement(record), false, nullptr);
   if (!found) return false;
   const entry_t entry = battle.drop_item(record, cell, item, {}, true);
   return entry && battle.finish_new_floor_item(entry);
@@ -119,7 +120,8 @@ int32_t implement_t::add_reward_items(int32_t direction, int32_t kotodama_base, 
     const double factor = difficulty ? difficulty.factor92(0) : 0.0;
     const double p = factor * bonus_percent * 0.01;
     if (Xorshift::chance(p, ritem)) {
-      const int32_t id = kBonusItems[Xorshift::uniform_below(ritem, static_cast<uint32_t>(kBonusItems.size()))];
+      const int32_t id =
+          kBonusItems[Xorshift::uniform_below(ritem, static_cast<uint32_t>(kBonusItems.size()))];
       const data::unit_record_t record = data::find_unit_record(id);
       if (record && record.id() == id) place_reward(*this, data::item_t(record, 2), around, direction);
     }
@@ -147,8 +149,8 @@ bool implement_t::finish_new_floor_item(const entry_t& entry) {
     item.roll_identified(racq);
   }
   if (item.id != 0) item.set_identified(true);
-  const std::shared_ptr<driver::node_t> footer =
-      driver::push(screen->tail_b(), screen->footer_text(floor_item->id(), item.short_text(true).to_std_string()));
+  const std::shared_ptr<driver::node_t> footer = driver::push(
+      screen->tail_b(), screen->footer_text(floor_item->id(), item.short_text(true).to_std_string()));
   drop_fall(entry.node, *floor_item, footer, 0.0);
   return true;
 }

@@ -5,11 +5,10 @@
 // of the test's own for the scripts' kotodama question.
 #include <gtest/gtest.h>
 
-#include <lua.hpp>
-
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <lua.hpp>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,14 +38,17 @@ using test_support::battle_screen_double_t;
 constexpr std::array<int32_t, 3> kGradeRecords = {10, 20, 30};
 constexpr std::array<int32_t, 3> kWeaponKinds = {0x11, 0x22, 0x33};
 constexpr int32_t weapon(int32_t kind, int32_t n) { return 0x03000100 + kind * 0x10 + n; }  // n 1 to 3
-constexpr int32_t kProtector = 0x04000101;                                                   // to 103
-constexpr int32_t kAccessory = 0x04000201;                                                   // and 202
-constexpr int32_t kSpecial = 0x06000101;  // to 103: sub-ids 0x21000060 to 62
+constexpr int32_t kProtector = 0x04000101;                                                  // to 103
+constexpr int32_t kAccessory = 0x04000201;                                                  // and 202
+constexpr int32_t kSpecial = 0x06000101;       // to 103: sub-ids 0x21000060 to 62
 constexpr int32_t kOtherKindTen = 0x06000104;  // type 10 with another sub-id: no list
+// An accessory under an id of kind 1, which the reward draws pass over: were
+// it taken, its low id would make it the accessory placed.
+constexpr int32_t kUnitKindAccessory = 0x01000901;
 constexpr int32_t kPotion = 0x02000201;
 constexpr int32_t kPotion2 = 0x02000202;
 constexpr int32_t kRotten = 0x02000203;
-constexpr int32_t kRodWeapon = 0x03000301;  // equipment whose id a rot passive names
+constexpr int32_t kRodWeapon = 0x03000301;   // equipment whose id a rot passive names
 constexpr int32_t kBonusFirst = 0x06300001;  // to 0x06300008
 constexpr int32_t kInitialStack = 3;
 
@@ -74,12 +76,14 @@ std::vector<record_t> reward_rows() {
   for (size_t k = 0; k < 3; ++k) {
     rows.push_back(place_row(kGradeRecords[k], 1).set(L::weapon_mask_or_price, kWeaponKinds[k]));
     for (int32_t n = 1; n <= 3; ++n)
-      rows.push_back(item_row(weapon(static_cast<int32_t>(k), n), 7).set(L::stack_limit_or_weapon_kind, kWeaponKinds[k]));
+      rows.push_back(item_row(weapon(static_cast<int32_t>(k), n), 7)
+                         .set(L::stack_limit_or_weapon_kind, kWeaponKinds[k]));
   }
   for (int32_t n = 0; n < 3; ++n) rows.push_back(item_row(kProtector + n, 8));
   for (int32_t n = 0; n < 2; ++n) rows.push_back(item_row(kAccessory + n, 9));
   for (int32_t n = 0; n < 3; ++n) rows.push_back(item_row(kSpecial + n, 10).set(L::category, 0x21000060 + n));
   rows.push_back(item_row(kOtherKindTen, 10).set(L::category, 0x21000063));
+  rows.push_back(item_row(kUnitKindAccessory, 9));
   for (int32_t id : {kPotion, kPotion2, kRotten}) rows.push_back(item_row(id, 6));
   rows.push_back(item_row(kRodWeapon, 7));
   for (int32_t n = 0; n < 8; ++n) rows.push_back(item_row(kBonusFirst + n, 6));
@@ -104,6 +108,7 @@ std::vector<int32_t> reward_ids() {
   for (int32_t n = 0; n < 3; ++n) ids.push_back(kSpecial + n);
   ids.push_back(kOtherKindTen);
   ids.push_back(kPotion);
+  ids.push_back(kUnitKindAccessory);
   std::sort(ids.begin(), ids.end());
   return ids;
 }
@@ -200,7 +205,8 @@ class RewardsTest : public PopulateTest {
     mode_->floor->serial = kFloor;
     mode_->floor->record = data::find_floor_record(kFloor);
     mode_->floor->level = kLevel;
-    mode_->difficulty = data::difficulty_record_t(reinterpret_cast<const uint8_t*>(difficulty_.bytes().data()));
+    mode_->difficulty =
+        data::difficulty_record_t(reinterpret_cast<const uint8_t*>(difficulty_.bytes().data()));
     // The texts went with the tables too.
     test_support::set_battle_texts({{1, {{kKotodama123, {"KOTO"}}}},
                                     {2,
@@ -275,11 +281,14 @@ TEST_F(RewardsTest, GradeChoosesListsLimitsAndPlacementOrder) {
     data::set_ivalue(13, c.grade_value);
     EXPECT_EQ(mode_->add_reward_items(4, 0, 6, 6, 0.0f), 0);
     const std::vector<placed_t> placed = floor_items();
-    for (int32_t k = 0; k < 3; ++k) EXPECT_EQ(count_ids(placed, weapon(k, 1), 3), c.weapons[k]) << "kind " << k;
+    for (int32_t k = 0; k < 3; ++k)
+      EXPECT_EQ(count_ids(placed, weapon(k, 1), 3), c.weapons[k]) << "kind " << k;
     EXPECT_EQ(count_ids(placed, kProtector, 3), c.protectors);
     EXPECT_EQ(count_ids(placed, kAccessory, 2), c.accessories);
     EXPECT_EQ(count_ids(placed, kSpecial, 3), c.specials);
-    EXPECT_EQ(count_ids(placed, kOtherKindTen, 1) + count_ids(placed, kPotion, 1), 0u) << "no list takes these";
+    EXPECT_EQ(count_ids(placed, kOtherKindTen, 1) + count_ids(placed, kPotion, 1), 0u)
+        << "no list takes these";
+    EXPECT_EQ(count_ids(placed, kUnitKindAccessory, 1), 0u) << "drop ids of kind 1 take no part";
     // Lists hand out their lowest ids first: the third protector and the
     // second accessory were drawn but never placed.
     EXPECT_EQ(count_ids(placed, kProtector + 2, 1), 0u);
@@ -339,7 +348,8 @@ TEST_F(RewardsTest, UnsetCellTakesTheMiddleOfTheFirstRoom) {
     mode_->add_reward_items(4, 0, x, z, 0.0f);
     const std::vector<placed_t> placed = floor_items();
     ASSERT_FALSE(placed.empty());
-    const auto accessory = std::find_if(placed.begin(), placed.end(), [](const placed_t& p) { return p.race == kAccessory; });
+    const auto accessory =
+        std::find_if(placed.begin(), placed.end(), [](const placed_t& p) { return p.race == kAccessory; });
     ASSERT_NE(accessory, placed.end()) << "the first entry of the order is the accessory";
     EXPECT_EQ(std::pair(accessory->x, accessory->y), std::pair(6, 6));
   }
@@ -352,7 +362,8 @@ TEST_F(RewardsTest, PlacedItemsAreFinishedKnownAndFall) {
   ASSERT_EQ(placed.size(), 9u);
   for (const placed_t& p : placed) {
     SCOPED_TRACE(p.race);
-    EXPECT_EQ(p.flags & (data::kItemIdentified | data::kItemUnidentified | data::kItemSealed), data::kItemIdentified);
+    EXPECT_EQ(p.flags & (data::kItemIdentified | data::kItemUnidentified | data::kItemSealed),
+              data::kItemIdentified);
     const bool equipment = p.flags & data::kItemEquipment;
     if (!equipment) {
       EXPECT_EQ(p.count_or_owner, kInitialStack);
@@ -363,7 +374,8 @@ TEST_F(RewardsTest, PlacedItemsAreFinishedKnownAndFall) {
   for (const auto& entry : mode_->lowers.entries()) {
     auto* item = dynamic_cast<unit::litem_t*>(entry.object.get());
     ASSERT_NE(item, nullptr);
-    const std::string footer = std::to_string(item->id()) + ", \"" + item->item.short_text(true).to_std_string() + "\"";
+    const std::string footer =
+        std::to_string(item->id()) + ", \"" + item->item.short_text(true).to_std_string() + "\"";
     EXPECT_NE(std::find(footers.begin(), footers.end(), footer), footers.end()) << footer;
   }
   EXPECT_FALSE(mode_->finish_new_floor_item({}));
@@ -519,12 +531,9 @@ TEST_F(RewardsTest, YourikiDropByValetValueAndSpecialSources) {
     bool zako;
     int32_t expected;
   } cases[] = {
-      {"no valet", 0, 0, 0, true, 0},
-      {"value at the limit", kValet, 100, 0, true, 0},
-      {"common enemy", kValet, 10, 0, true, 1},
-      {"common enemies give none", kValet, 10, 0, false, 0},
-      {"mutant", kValet, 10, 0x0400, false, 2},
-      {"kept race", kValet, 10, 0x0004, false, 2},
+      {"no valet", 0, 0, 0, true, 0},           {"value at the limit", kValet, 100, 0, true, 0},
+      {"common enemy", kValet, 10, 0, true, 1}, {"common enemies give none", kValet, 10, 0, false, 0},
+      {"mutant", kValet, 10, 0x0400, false, 2}, {"kept race", kValet, 10, 0x0004, false, 2},
   };
   for (const case_t& c : cases) {
     SCOPED_TRACE(c.name);
