@@ -91,17 +91,37 @@ end
 
 -- The floor's first inhabitants, as a dungeon's floor script puts them: the
 -- party where the floor chooses (an unset cell; the active valets beside the
--- player), the floor's enemies in its
--- own number, its stoppers, traps and items; then the set-up ends.
+-- player), the floor's enemies in its own number, its stoppers, traps and
+-- items, and the floor's rewards: a set of equipment laid out around the
+-- middle of the first room (an unset cell), drawn from the drop table by the
+-- reward grade (the second: the weapons that the grade records 10 and 20
+-- take, protectors and an accessory).
 local UNSET = 0x80000000
+local REWARD_GRADE = 13 -- the game data's integer value that holds the reward grade
 local function populate_floor()
   if not _BTL_SetPlayer(UNSET, UNSET, 4) then print("trial: no place for the party") end
   _BTL_AddInitialEnemy(0, UNSET)
   BTL_AddInitialStop()
   BTL_AddInitialTrap_(false)
   BTL_AddInitialItem()
-  BTL_Initialized()
+  DAT_SetSigned(REWARD_GRADE, 2)
+  _BTL_AddRewardItem(UNSET, UNSET, 4, 0, 0)
   print("trial: floor populated, enemies " .. BTL_GetEnemyCount())
+end
+
+-- A new floor, the set-up a floor script makes in its order: the battle, the
+-- floor's serial, its grid and 3-D field, the population; then the set-up
+-- ends (the first view; the script data saved with the floor in them).
+-- ヒナタ goes down with the player: a valet is made active before the battle.
+local function set_up_floor()
+  BTL_SetValetActive(HINATA, true)
+  local ready = _BTL_Initialize(false) and _BTL_InitFloor(CAVE, 0, 0, false) ~= 0
+    and _BTL_LoadStratum(false)
+  if not ready then return false end
+  print("trial: floor ready")
+  populate_floor()
+  BTL_Initialized()
+  return true
 end
 
 define_script("trial", {
@@ -234,15 +254,22 @@ define_script("trial", {
   -- no exit can be walked to: the page before the run tells the player how
   -- to leave through the floor menu (its load list holds the save made at
   -- the choice).
+  -- A game saved on the floor (the floor menu's セーブ) holds the running
+  -- floor: loaded, it comes back here through the save point at the choice,
+  -- and the floor is rebuilt from the save in place of the set-up and the
+  -- population. The pages are the same on both ways, so the load's
+  -- fast-forward through the pages read ends where the floor was saved.
   cave = function()
     page(11, "アキ", "洞窟へ降りよう。")
-    BTL_SetValetActive(HINATA, true) -- she goes down with the player (set before the floor runs)
-    local ready = _BTL_Initialize(false) and _BTL_InitFloor(CAVE, 0, 0, false) ~= 0
-      and _BTL_LoadStratum(false)
+    local ready
+    if BTL_HasRestore() then
+      ready = BTL_RestoreData()
+      print(ready and "trial: floor restored" or "trial: the saved floor could not be restored")
+    else
+      ready = set_up_floor()
+    end
     if ready then
       BTL_SetVisible(true)
-      print("trial: floor ready")
-      populate_floor()
       page(13, "レン", "Tab＋矢印で向きを変え、Spaceでメニューを開く。")
       page(14, "レン", "帰りはメニューの「ロード」から。")
       if _BTL_Run() then

@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <lua.hpp>
 #include <string>
 
 #include "battle/battle_holder.h"
@@ -27,11 +26,11 @@
 #include "battle/unit/valet_unit.h"
 #include "camp/facilities/facilities.h"
 #include "data/game_state.h"
+#include "floor_roads.h"
 #include "menu/menu.h"
 #include "party_camp.h"
 #include "platform/base/debug_output.h"
 #include "road_support.h"
-#include "script/api/floor_functions.h"
 #include "script/choices/select_menu.h"
 #include "script/host/script_vars.h"
 #include "script/scenario_state.h"
@@ -110,24 +109,8 @@ floor_road_t floor_road;
 // What the scripts print (the debugger output).
 std::string printed;
 
-battle::system_t::implement_t* floor_battle() {
-  return dynamic_cast<battle::system_t::implement_t*>(battle::current_system());
-}
-
-// A floor row's number answer, called as a script calls it (no arguments).
-int32_t row_answer(const char* name) {
-  for (const auto& row : plovik::script_api::FloorFunctions()) {
-    if (std::strcmp(row.name, name) != 0) continue;
-    lua_State* lua = luaL_newstate();
-    const int results = row.function(lua);
-    const int32_t answer =
-        results == 1 && lua_isnumber(lua, -1) ? static_cast<int32_t>(lua_tointeger(lua, -1)) : INT32_MIN;
-    lua_close(lua);
-    return answer;
-  }
-  ADD_FAILURE() << "no floor row " << name;
-  return INT32_MIN;
-}
+using sample_road::floor_battle;
+using sample_road::row_answer;
 
 // What the road reads of the populated floor while its page waits.
 void read_population(floor_road_t& s, battle::system_t::implement_t& floor) {
@@ -157,24 +140,10 @@ int32_t printed_enemies() {
   return std::atoi(printed.c_str() + at + std::strlen(kPopulated));
 }
 
-// The floor's controller, when it stands.
-std::shared_ptr<battle::main_t> controller() {
-  battle::system_t::implement_t* floor = floor_battle();
-  return floor ? floor->main_controller() : nullptr;
-}
-bool controller_ready() {
-  battle::system_t::implement_t* floor = floor_battle();
-  return floor && floor->main_controller() && floor->main_ready();
-}
-
-// The camp's floor menu as the player sees it: the camp opened over the
-// floor, its command menu up.
-bool floor_menu_up() {
-  camp::system_t* running = camp::running_system();
-  const auto* facility = running ? dynamic_cast<camp::camp_t*>(running->facilitator.get()) : nullptr;
-  return facility && !facility->from_script && sample_road::top_camp_menu() != nullptr;
-}
-bool camp_gone() { return !camp::running_system(); }
+std::shared_ptr<battle::main_t> controller() { return sample_road::floor_controller(); }
+bool controller_ready() { return sample_road::floor_controller_ready(); }
+using sample_road::camp_gone;
+using sample_road::floor_menu_up;
 
 // The frames the current phase has run (counted before each frame's phase).
 bool waited(const floor_road_t& s, int frames) { return s.wait >= frames; }

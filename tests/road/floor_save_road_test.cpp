@@ -1,0 +1,549 @@
+// A floor saved and loaded: the reader takes 洞窟 at the choice and reads on
+// to the running floor, where the reward set lies in the first room. With the
+// turn key (Tab) held the player turns (an arrow held, then a quick tap); a
+// lone Space opens the camp's floor menu, the down key walks its cursor to
+// セーブ and Enter opens the save menu, where a click on the cell of slot 002
+// saves the game (its notice answered with Enter); Escape leaves the camp.
+// Then the window menu's "タイトルに戻る" (its question answered with Y), the
+// title's つづきから, the down key to slot 002 in the load menu, Enter and Y to its
+// question. The scene comes back to the cave through its save point, the
+// floor is rebuilt from the save instead of being set up anew, and once it
+// runs again it stands as it was saved: the player on the same cell with the
+// same facing, as many enemies, the same items on the same cells (the reward
+// set among them); and storing the restored floor gives the "battle" bytes
+// that the slot holds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "battle/unit/litem.h"
+#include "data/game_state.h"
+#include "floor_roads.h"
+#include "menu/menu.h"
+#include "platform/base/debug_output.h"
+#include "platform/base/text_codec.h"
+#include "plib/pdl.h"
+#include "road_support.h"
+#include "script/choices/select_menu.h"
+#include "script/host/script_vars.h"
+#include "script/scenario_state.h"
+#include "slot_menus.h"
+#include "stratum/grid/implement.h"
+#include "stratum/grid/stratum.h"
+#include "system/save/save_slots.h"
+#include "system/save/slot_file.h"
+
+void register_camp();
+
+namespace floor_save_road_test {
+
+namespace battle = plovik::battle;
+namespace data = plovik::data;
+namespace player = sample_road::player;
+
+constexpr int kFrameLimit = 9000;
+constexpr int kPatience = 150;  // frames a step waits for its effect
+constexpr int32_t kCave = 3;    // the fourth place of the choice
+constexpr int32_t kSlot = 1;    // shown as 002
+constexpr int32_t kSaveCommand = 55;
+constexpr int kGiveUp = 30;           // the phase that ends the road
+constexpr int32_t kTurnedFacing = 6;  // west: the last arrow tapped with Tab held
+constexpr char kRestored[] = "trial: floor restored";
+constexpr char kReady[] = "trial: floor ready";
+// The reward set of the sample's first floor at the second grade: the
+// accessory, the weapons of grade records 10 and 20, both protectors.
+constexpr int32_t kRewardIds[] = {0x06000001, 0x03000003, 0x03000001, 0x04000001, 0x04000002};
+
+// An item lying on the floor: its cell and what a save keeps of it.
+using floor_item_t = std::tuple<int32_t, int32_t, int32_t, uint8_t, int32_t, uint32_t, int32_t, int32_t>;
+
+// What the road reads of a running floor.
+struct floor_view_t {
+  int32_t x = INT32_MIN, z = INT32_MIN, facing = INT32_MIN;
+  int32_t enemies = -1;
+  std::vector<floor_item_t> items;  // sorted
+  bool read = false;
+};
+
+floor_view_t read_floor() {
+  floor_view_t view;
+  battle::system_t::implement_t* floor = sample_road::floor_battle();
+  if (!floor) return view;
+  view.x = sample_road::row_answer("BTL_GetPlayerX");
+  view.z = sample_road::row_answer("BTL_GetPlayerZ");
+  view.facing = sample_road::row_answer("BTL_GetPlayerDir");
+  view.enemies = sample_road::row_answer("BTL_GetEnemyCount");
+  for (const auto& entry : floor->lowers.entries()) {
+    const auto* lying = dynamic_cast<const battle::unit::litem_t*>(entry.object.get());
+    if (!lying) continue;
+    const data::item_t& item = lying->item;
+    view.items.emplace_back(item.id, *lying->x, *lying->z, item.flags, item.count_or_owner, item.level_or_rot,
+                            item.append[0], item.append[1]);
+  }
+  std::sort(view.items.begin(), view.items.end());
+  view.read = true;
+  return view;
+}
+
+size_t count_of(const std::string& text, const char* line) {
+  size_t n = 0;
+  for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+  return n;
+}
+
+// The reward ids that lie in the floor's first room (each once).
+std::vector<int32_t> rewards_in_first_room(const floor_view_t& view) {
+  std::vector<int32_t> found;
+  battle::system_t::implement_t* floor = sample_road::floor_battle();
+  const plovik::stratum::implement_t* grid = floor ? floor->stratum->implementation() : nullptr;
+  if (!grid || grid->room_rects.empty()) return found;
+  const auto& room = grid->room_rects.front();
+  for (const floor_item_t& item : view.items) {
+    const auto [id, x, z, flags, count, level, a0, a1] = item;
+    const bool inside = x >= room.x0 && x < room.x1 && z >= room.y0 && z < room.y1;
+    if (inside && std::find(std::begin(kRewardIds), std::end(kRewardIds), id) != std::end(kRewardIds) &&
+        std::find(found.begin(), found.end(), id) == found.end())
+      found.push_back(id);
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// The "battle" section of the game-data document that a slot file holds;
+// empty when the file, the document or the section is missing.
+std::vector<uint8_t> slot_battle_bytes(int32_t slot) {
+  SaveRecord record;
+  if (!ReadSlotFile(SlotFilePath(slot).c_str(), record)) return {};
+  // The data array: the script-variable block ("SCR ", version, its size),
+  // then the game-data document.
+  if (record.data.size() < kScriptVarBlockHeader) return {};
+  uint32_t block = 0;
+  std::memcpy(&block, record.data.data() + 8, sizeof block);
+  if (block > record.data.size()) return {};
+  const std::span<const uint8_t> document(record.data.data() + block, record.data.size() - block);
+  pdl_status_t status = pdl_status_t::ok;
+  const pdlValue root = pdl_decode_range(document, false, &status);
+  const pdlValue* section = root.find("battle");
+  if (status != pdl_status_t::ok || !section) return {};
+  const pdl_binary_t bytes = pdl_get_binary(section->tag(), section->end());
+  return bytes.ok ? std::vector<uint8_t>(bytes.begin, bytes.end) : std::vector<uint8_t>{};
+}
+
+// Two "battle" documents compared as the restore must keep them: equal but
+// for what a restore gives anew by rule. Every unit and floor object takes a
+// new id from the battle's counter (the saved ids map one to one onto them,
+// wherever they appear: "unit" and the marker set), and the valets are
+// registered again as a batch, which renumbers their turn order keeping it.
+// The first difference is described in `why`.
+class battle_documents_t {
+ public:
+  bool same(const pdlValue& saved, const pdlValue& restored, std::string& why) {
+    why.clear();
+    if (!saved.is_object() || !restored.is_object()) return fail(why, "", "a root is not an object");
+    // The ids: element i of "units" and of "lowers" is the same object.
+    for (const char* list : {"units", "lowers"}) {
+      const pdlValue* a = saved.find(list);
+      const pdlValue* b = restored.find(list);
+      if (!a || !b || a->size() != b->size()) return fail(why, list, "not both there with as many elements");
+      for (size_t i = 0; i < a->size(); ++i) {
+        const pdlValue* id_a = a->at(i)->find("unit");
+        const pdlValue* id_b = b->at(i)->find("unit");
+        if (!id_a || !id_b) return fail(why, list, "an element without its id");
+        if (!ids_.emplace(pdl_get_uint(*id_a).value, pdl_get_uint(*id_b).value).second)
+          return fail(why, list, "two elements with one id");
+      }
+    }
+    if (!compare(saved, restored, "", why)) return false;
+    // The valets keep their order.
+    for (size_t i = 1; i < valet_orders_.size(); ++i)
+      if ((valet_orders_[i - 1].first < valet_orders_[i].first) !=
+          (valet_orders_[i - 1].second < valet_orders_[i].second))
+        return fail(why, "valet", "the valets' order changed");
+    return true;
+  }
+
+ private:
+  static bool fail(std::string& why, const std::string& path, const std::string& what) {
+    why = path + ": " + what;
+    return false;
+  }
+  bool mapped(uint32_t saved, uint32_t restored) const {
+    const auto at = ids_.find(saved);
+    return at != ids_.end() && at->second == restored;
+  }
+  // The marker set: an encoded array of unit ids.
+  bool same_markers(const pdlValue& a, const pdlValue& b) const {
+    const pdl_binary_t bytes_a = pdl_get_binary(a), bytes_b = pdl_get_binary(b);
+    if (!bytes_a.ok || !bytes_b.ok) return false;
+    const pdlValue set_a = pdl_decode_range(bytes_a.begin, bytes_a.end, false);
+    const pdlValue set_b = pdl_decode_range(bytes_b.begin, bytes_b.end, false);
+    if (set_a.size() != set_b.size()) return false;
+    std::vector<uint32_t> ids_a, ids_b;
+    for (const pdlValue& id : set_a.elements()) {
+      const auto at = ids_.find(pdl_get_uint(id).value);
+      ids_a.push_back(at == ids_.end() ? 0 : at->second);
+    }
+    for (const pdlValue& id : set_b.elements()) ids_b.push_back(pdl_get_uint(id).value);
+    std::sort(ids_a.begin(), ids_a.end());
+    std::sort(ids_b.begin(), ids_b.end());
+    return ids_a == ids_b;
+  }
+  static bool same_scalar(const pdlValue& a, const pdlValue& b) {
+    if (a.scalar_kind() != b.scalar_kind()) return false;
+    switch (a.scalar_kind()) {
+      case pdl_int:
+        return pdl_get_int64(a).value == pdl_get_int64(b).value;
+      case pdl_uint:
+        return pdl_get_uint64(a).value == pdl_get_uint64(b).value;
+      case pdl_real: {
+        const double x = pdl_get_double(a).value, y = pdl_get_double(b).value;
+        return std::memcmp(&x, &y, sizeof x) == 0;
+      }
+      case pdl_binary: {
+        const pdl_binary_t x = pdl_get_binary(a), y = pdl_get_binary(b);
+        return x.size() == y.size() && std::equal(x.begin, x.end, y.begin);
+      }
+      default:
+        return pdl_to_string(a).value == pdl_to_string(b).value;
+    }
+  }
+  bool compare(const pdlValue& a, const pdlValue& b, const std::string& path, std::string& why) {
+    const std::string key = path.substr(path.find_last_of('.') + 1);
+    if (key == "unit")
+      return mapped(pdl_get_uint(a).value, pdl_get_uint(b).value) || fail(why, path, "the ids do not map");
+    if (key == "valet") {
+      valet_orders_.emplace_back(pdl_get_uint(a).value, pdl_get_uint(b).value);
+      return true;
+    }
+    if (key == "marker") return same_markers(a, b) || fail(why, path, "other units marked");
+    if (a.is_array() != b.is_array() || a.is_object() != b.is_object()) return fail(why, path, "other kinds");
+    if (a.is_array()) {
+      if (a.size() != b.size()) return fail(why, path, "other lengths");
+      for (size_t i = 0; i < a.size(); ++i)
+        if (!compare(*a.at(i), *b.at(i), path + "[" + std::to_string(i) + "]", why)) return false;
+      return true;
+    }
+    if (a.is_object()) {
+      if (a.size() != b.size()) return fail(why, path, "other keys");
+      for (const auto& [name, value] : a.members()) {
+        const pdlValue* other = b.find(name);
+        const std::string inner = path + "." + std::string(name.c_str());
+        if (!other) return fail(why, inner, "missing");
+        if (!compare(value, *other, inner, why)) return false;
+      }
+      return true;
+    }
+    return same_scalar(a, b) || fail(why, path, "other values");
+  }
+
+  std::map<uint32_t, uint32_t> ids_;
+  std::vector<std::pair<uint32_t, uint32_t>> valet_orders_;
+};
+
+// The running floor stored as a save stores it.
+std::vector<uint8_t> stored_battle_bytes() {
+  const auto store = data::game_state_hooks().store_battle;
+  if (!store) return {};
+  pdlWriter writer;
+  return store(writer) ? writer.finish() : std::vector<uint8_t>{};
+}
+
+// The centre of a slot's cell in the open save or load menu, in screen pixels.
+bool slot_cell_centre(save_load_menu2_t& menu, int32_t slot, int& x, int& y) {
+  menu2::CMenu2* grid = menu.page_grid(menu.current_page());
+  if (!grid || menu.current_page() != slot / 10) return false;
+  const menu2::SRectF rect = grid->GetCellRect({(slot % 10) / 5, slot % 5});
+  x = static_cast<int>((rect.left + rect.right) / 2);
+  y = static_cast<int>((rect.top + rect.bottom) / 2);
+  return rect.right > rect.left && rect.bottom > rect.top;
+}
+
+// Whether the cursor of the open save or load menu stands on the slot's cell.
+bool on_slot(save_load_menu2_t& menu, int32_t slot) {
+  menu2::CMenu2* grid = menu.page_grid(menu.current_page());
+  if (!grid || menu.current_page() != slot / 10) return false;
+  const menu2::cell_t& cursor = grid->GetCursor();
+  return cursor.column == (slot % 10) / 5 && cursor.row == slot % 5;
+}
+
+// The front box's first line (UTF-8), or empty when no box is in front.
+std::string front_box_line() {
+  if (toplevel_menus().empty()) return {};
+  const auto box = std::dynamic_pointer_cast<messagebox_t>(toplevel_menus().front());
+  const menu2::CMenu2Item* line = box ? box->menu()->GetItem({0, 0}) : nullptr;
+  return line ? platform::cp932_to_utf8(line->text) : std::string();
+}
+
+// The command under the camp menu's cursor, or 0.
+int32_t command_under_cursor() {
+  const auto menu = sample_road::top_camp_menu();
+  if (!menu || !menu->widget || !menu->widget->menu) return 0;
+  any::CAny* value = menu->widget->item_data(menu->widget->toolkit().GetCursor().row);
+  return value && value->is_integer() ? static_cast<int32_t>(value->int64_value()) : 0;
+}
+
+struct road_t {
+  int frames = 0;
+  int phase = 0;
+  int wait = 0;
+  int taps = 0;
+  int last_phase = -1;  // the phase before the end of the road
+  std::string printed;
+  // The first game.
+  int32_t facing_at_start = INT32_MIN;
+  int32_t facing_held = INT32_MIN;  // after the arrow held with Tab
+  floor_view_t saved;
+  std::vector<int32_t> rewards_saved;
+  bool save_menu_opened = false;
+  std::string save_notice;
+  bool slot_written = false;
+  std::vector<uint8_t> slot_bytes;
+  bool camp_left = false;
+  std::string title_question;
+  bool title_shown = false;
+  bool load_menu_over_title = false;
+  std::string load_question;
+  // The loaded game.
+  bool restore_asked = false;  // the cave found the saved floor (it printed so)
+  floor_view_t restored;
+  std::vector<int32_t> rewards_restored;
+  std::vector<uint8_t> restored_bytes;
+};
+road_t road;
+
+void next(road_t& r, int phase) {
+  if (phase == kGiveUp) r.last_phase = r.phase;
+  r.phase = phase;
+  r.wait = 0;
+  r.taps = 0;
+}
+bool out_of_patience(const road_t& r) { return r.wait > kPatience; }
+
+void after_drawing() {
+  road_t& r = road;
+  // Registered here, after the program's own subsystems: the floor menu is the camp's.
+  if (++r.frames == 1) register_camp();
+  if (r.frames == kFrameLimit) sample_road::close_game();
+  ++r.wait;
+  const ScenarioRunState& state = Scenario();
+  switch (r.phase) {
+    case 0:  // every page up to the choice; the party's camp on the way is left at once
+      if (sample_road::leave_party_camp()) break;
+      if (ChoiceState().choice_shown && dynamic_cast<CSelectMenu*>(CMenu::Active()))
+        next(r, 1);
+      else if (state.message_wait)
+        sample_road::advance = true;
+      break;
+    case 1:  // down to 洞窟, a quick tap a frame, then Enter
+      if (r.wait < 20) break;
+      if (r.taps++ < kCave) {
+        player::tap(VK_DOWN);
+      } else {
+        player::tap(VK_RETURN);
+        next(r, 2);
+      }
+      break;
+    case 2:  // read on until the floor runs and its controller may act
+      if (sample_road::floor_controller_ready() && r.wait > 10) {
+        r.facing_at_start = sample_road::row_answer("BTL_GetPlayerDir");
+        player::press(VK_TAB);
+        player::press(VK_RIGHT);
+        next(r, 3);
+      } else if (state.message_wait && r.wait % 5 == 0) {
+        sample_road::advance = true;
+      } else if (r.wait > 20 * kPatience) {
+        next(r, kGiveUp);
+      }
+      break;
+    case 3:  // Tab held: the right arrow held a few frames, then the left one tapped
+      if (r.wait == 4) player::release(VK_RIGHT);
+      if (r.wait == 10) {
+        r.facing_held = sample_road::row_answer("BTL_GetPlayerDir");
+        player::tap(VK_LEFT);
+      }
+      if (r.wait == 18) {
+        player::release(VK_TAB);
+        next(r, 4);
+      }
+      break;
+    case 4:  // the floor as it is saved; then a lone Space
+      if (r.wait < 10 || !sample_road::floor_controller_ready()) break;
+      r.saved = read_floor();
+      r.rewards_saved = rewards_in_first_room(r.saved);
+      player::tap(VK_SPACE);
+      next(r, 5);
+      break;
+    case 5:  // the floor menu: the cursor down to セーブ, then Enter
+      if (!sample_road::floor_menu_up()) {
+        if (out_of_patience(r)) next(r, kGiveUp);
+        break;
+      }
+      if (r.wait < 20 || r.wait % 6 != 0) break;
+      if (command_under_cursor() == kSaveCommand) {
+        player::tap(VK_RETURN);
+        next(r, 6);
+      } else if (r.taps++ < 10) {
+        player::tap(VK_DOWN);
+      } else {
+        next(r, kGiveUp);
+      }
+      break;
+    case 6:  // the save menu: a click on slot 002
+      if (save_load_menu2_t* menu = sample_road::open_slot_menu(); menu && menu->is_save() && r.wait > 15) {
+        r.save_menu_opened = true;
+        int x = 0, y = 0;
+        if (!slot_cell_centre(*menu, kSlot, x, y)) {
+          next(r, kGiveUp);
+          break;
+        }
+        player::click(x, y);
+        next(r, 7);
+      } else if (out_of_patience(r)) {
+        next(r, kGiveUp);
+      }
+      break;
+    case 7:  // the notice, answered with Enter
+      if (const std::string line = front_box_line(); !line.empty() && r.wait > 10) {
+        r.save_notice = line;
+        player::tap(VK_RETURN);
+        next(r, 8);
+      } else if (out_of_patience(r)) {
+        next(r, kGiveUp);
+      }
+      break;
+    case 8:  // the slot holds the game; Escape leaves the camp
+      if (toplevel_menu_count() != 0) {
+        if (out_of_patience(r)) next(r, kGiveUp);
+        break;
+      }
+      if (!r.slot_written) {
+        r.slot_written = save_slot_table()[kSlot].used != 0;
+        r.slot_bytes = slot_battle_bytes(kSlot);
+      }
+      if (sample_road::camp_gone() && r.wait > 10) {
+        r.camp_left = true;
+        next(r, 9);
+      } else if (r.wait % 20 == 10) {
+        player::tap(VK_ESCAPE);
+      } else if (r.wait > 3 * kPatience) {
+        next(r, kGiveUp);
+      }
+      break;
+    case 9:  // the window menu's タイトルに戻る
+      if (r.wait < 10) break;
+      PostMessageA(g_MainWindow, WM_COMMAND, kCmdReturnToTitle, 0);
+      next(r, 10);
+      break;
+    case 10:  // its question: Y
+      if (const std::string line = front_box_line(); !line.empty() && r.wait > 10) {
+        r.title_question = line;
+        player::tap('Y');
+        sample_road::title_choice = 3;  // つづきから, once the title stands
+        next(r, 11);
+      } else if (out_of_patience(r)) {
+        next(r, kGiveUp);
+      }
+      break;
+    case 11:  // the title; つづきから opens the load menu over it: down to slot 002, Enter
+      if (CProcess::IsTop("Title")) r.title_shown = true;
+      if (save_load_menu2_t* menu = sample_road::open_slot_menu(); menu && !menu->is_save() && r.wait > 15) {
+        r.load_menu_over_title = r.load_menu_over_title || CurrentTitleProcess() != nullptr;
+        if (r.wait % 6 != 0) break;
+        if (on_slot(*menu, kSlot)) {
+          player::tap(VK_RETURN);
+          next(r, 12);
+        } else if (r.taps++ < 10) {
+          player::tap(VK_DOWN);
+        } else {
+          next(r, kGiveUp);
+        }
+      } else if (r.wait > 4 * kPatience) {
+        next(r, kGiveUp);
+      }
+      break;
+    case 12:  // the load question: Y
+      if (const std::string line = front_box_line(); !line.empty() && r.wait > 10) {
+        r.load_question = line;
+        player::tap('Y');
+        next(r, 13);
+      } else if (out_of_patience(r)) {
+        next(r, kGiveUp);
+      }
+      break;
+    case 13:  // the scene comes back to the cave; read on until the floor runs again
+      r.restore_asked = r.restore_asked || r.printed.find(kRestored) != std::string::npos;
+      if (sample_road::floor_controller_ready() && r.wait > 10) {
+        r.restored = read_floor();
+        r.rewards_restored = rewards_in_first_room(r.restored);
+        r.restored_bytes = stored_battle_bytes();
+        next(r, kGiveUp);
+      } else if (state.message_wait && toplevel_menu_count() == 0 && r.wait % 5 == 0) {
+        sample_road::advance = true;
+      } else if (r.wait > 20 * kPatience) {
+        next(r, kGiveUp);
+      }
+      break;
+    case kGiveUp:  // the end of the road, reached or not
+      sample_road::close_game();
+      next(r, kGiveUp + 1);
+      break;
+    default:
+      break;
+  }
+}
+
+TEST(FloorSaveRoad, AFloorSavedFromTheFloorMenuComesBackAsItWasAfterLoadingFromTheTitle) {
+  road = road_t{};
+  platform::set_debug_output_hook([](std::string_view text) { road.printed += text; });
+  EXPECT_EQ(sample_road::run_sample_game(after_drawing), startup_result_t::quit);
+  platform::set_debug_output_hook(nullptr);
+  const road_t& r = road;
+  ASSERT_LT(r.frames, kFrameLimit) << "the road stopped in phase " << r.phase << "; printed: " << r.printed;
+
+  // The first game: the floor runs, the player turns, the save goes into 002.
+  ASSERT_TRUE(r.saved.read) << "the floor never ran; printed: " << r.printed;
+  EXPECT_EQ(r.last_phase, 13) << "the road ended early";
+  EXPECT_NE(r.saved.x, INT32_MIN);
+  EXPECT_EQ(r.facing_held, 2) << "Tab held and the right arrow held";
+  EXPECT_EQ(r.saved.facing, kTurnedFacing) << "Tab held and a quick tap of the left arrow";
+  EXPECT_GE(r.saved.enemies, 1);
+  std::vector<int32_t> rewards(std::begin(kRewardIds), std::end(kRewardIds));
+  std::sort(rewards.begin(), rewards.end());
+  EXPECT_EQ(r.rewards_saved, rewards) << "the reward set lies in the first room";
+  EXPECT_TRUE(r.save_menu_opened) << "the floor menu's セーブ opens the save menu";
+  EXPECT_EQ(r.save_notice, "ゲームデータを保存しました。");
+  EXPECT_TRUE(r.slot_written);
+  EXPECT_FALSE(r.slot_bytes.empty()) << "the save made on the floor holds the running floor";
+  EXPECT_TRUE(r.camp_left);
+  EXPECT_EQ(r.title_question, "タイトルに戻ってもよろしいですか？");
+  EXPECT_TRUE(r.title_shown);
+  EXPECT_TRUE(r.load_menu_over_title);
+  EXPECT_FALSE(r.load_question.empty());
+
+  // The loaded game: the cave rebuilt the saved floor.
+  EXPECT_TRUE(r.restore_asked) << "printed: " << r.printed;
+  EXPECT_EQ(count_of(r.printed, kReady), 1u) << "no new floor was set up in the loaded game";
+  ASSERT_TRUE(r.restored.read) << "the loaded floor never ran; printed: " << r.printed;
+  EXPECT_EQ(r.restored.x, r.saved.x);
+  EXPECT_EQ(r.restored.z, r.saved.z);
+  EXPECT_EQ(r.restored.facing, r.saved.facing);
+  EXPECT_EQ(r.restored.enemies, r.saved.enemies);
+  EXPECT_EQ(r.restored.items, r.saved.items) << "the items lie where they lay, the reward set among them";
+  EXPECT_EQ(r.rewards_restored, r.rewards_saved);
+  EXPECT_FALSE(r.restored_bytes.empty());
+  // Stored again, the restored floor gives the saved document (new ids and
+  // turn-order numbers aside, which the restore gives anew by rule).
+  std::string why;
+  EXPECT_TRUE(battle_documents_t().same(pdl_decode_range(std::span<const uint8_t>(r.slot_bytes), false),
+                                        pdl_decode_range(std::span<const uint8_t>(r.restored_bytes), false),
+                                        why))
+      << why;
+}
+
+}  // namespace floor_save_road_test
