@@ -21,8 +21,6 @@ int32_t system_t::implement_t::popup_youkon(int32_t, bool) { return 0; }
 bool system_t::implement_t::rot_items() { return false; }
 
 // ---- events ----
-bool system_t::implement_t::youkon_event() { return false; }
-bool system_t::implement_t::kotodama_event() { return false; }
 
 // ---- save ----
 bool system_t::implement_t::store(pdlWriter&) { return true; }

@@ -360,6 +360,15 @@ class main_t : public suicider::node_t,
   bool hold_modal(const std::weak_ptr<void>& view);
   // A user-interface sound, started on the screen's second queue.
   void play_sound(const char* name);
+
+  // ---- events helper: the follow-up valet when the player may act again (act_again.cpp) ----
+ public:
+  // Adds the pooled progress to the follow-up valet, or lets it join once
+  // its progress is complete; true when something was queued to wait on.
+  bool follow_valet_event();
+  // The follow-up valet enters the floor and `carry` goes to the next one;
+  // null when it did not enter.
+  unit_ptr follow_valet_joins(int32_t valet_id, int32_t carry);
 };
 
 // The rules' pick-up when they move the player onto `cell`.
