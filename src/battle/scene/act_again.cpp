@@ -112,6 +112,27 @@ void set_script_var(const char* name, int32_t value) {
   call_if(scenario_table().set_script_var, name, value);
 }
 
+// One named event per entry, chained on the first queue after a wait of
+// 0 s; the controller waits until the chain has run.
+void chain_named_events(system_t::implement_t& battle, const char* name,
+                        const std::vector<Interface::interface_t::completion_t>& events) {
+  Interface::interface_t& screen = *battle.screen;
+  auto hold = std::make_shared<int>(0);
+  node_ptr node = driver::push(screen.driver_a(), screen.wait_time(0.0));
+  for (const Interface::interface_t::completion_t& event : events)
+    node = driver::push(node, screen.named_callback(name, event));
+  driver::push(node, screen.callback(std::static_pointer_cast<void>(hold)));
+  if (const std::shared_ptr<main_t> controller = battle.main_controller()) controller->modals.push_back(hold);
+}
+
+// A sign's message on the second queue, a pause, then the sign `make_sign` makes.
+template <class Make>
+void show_sign(Interface::interface_t& screen, const message_t& message, Make make_sign) {
+  node_ptr node = driver::push(screen.driver_b(), screen.log(log_text(message)));
+  node = driver::push(node, screen.wait_time(kSignPause));
+  driver::push(node, make_sign());
+}
+
 // Until the rules enter the follow-up valet themselves, it enters beside the
 // player as a party valet does.
 std::shared_ptr<unit::unit_t> enter_beside_player(system_t& battle, int32_t valet) {
@@ -128,51 +149,43 @@ using namespace act_again_local;
 bool system_t::implement_t::youkon_event() {
   std::deque<uint32_t>& pending = data::dung2().queue;
   if (pending.empty() || !screen) return false;
-  auto hold = std::make_shared<int>(0);
-  node_ptr node = driver::push(screen->driver_a(), screen->wait_time(0.0));
+  std::vector<Interface::interface_t::completion_t> events;
   while (!pending.empty()) {
     // Every youkon gained on one cell makes one event.
     const uint32_t cell = pending.front();
     const auto count = static_cast<int32_t>(std::erase(pending, cell));
-    node = driver::push(node, screen->named_callback("youkon", [this, alive = weak_from_this(), cell, count] {
+    events.push_back([this, alive = weak_from_this(), cell, count] {
       if (alive.expired() || !screen) return;
       message_t message(count == 1 ? kOneYoukonMessage : kYoukonMessage, 0);
       if (count > 1) message.replace_num(count);
-      node_ptr shown = driver::push(screen->driver_b(), screen->log(log_text(message)));
-      shown = driver::push(shown, screen->wait_time(kSignPause));
-      driver::push(shown, screen->pop_youkon(count, cell_area(cell)));
+      show_sign(*screen, message, [&] { return screen->pop_youkon(count, cell_area(cell)); });
       set_script_var("BtlArg1", count);
-    }));
+    });
   }
-  driver::push(node, screen->callback(std::static_pointer_cast<void>(hold)));
-  if (const std::shared_ptr<main_t> controller = main_controller()) controller->modals.push_back(hold);
+  chain_named_events(*this, "youkon", events);
   return true;
 }
 
 bool system_t::implement_t::kotodama_event() {
   std::vector<data::weighted_id_t>& pending = data::dung2().weighted;
   if (pending.empty() || !screen) return false;
-  auto hold = std::make_shared<int>(0);
-  node_ptr node = driver::push(screen->driver_a(), screen->wait_time(0.0));
+  std::vector<Interface::interface_t::completion_t> events;
   while (!pending.empty()) {
     // The pending list pairs a kotodama id with the cell it was gained on.
     const int32_t id = pending.front().id;
     const uint32_t cell = pending.front().weight;
     std::erase_if(pending, [&](const data::weighted_id_t& p) { return p.id == id && p.weight == cell; });
-    node = driver::push(node, screen->named_callback("kotodama", [this, alive = weak_from_this(), id, cell] {
+    events.push_back([this, alive = weak_from_this(), id, cell] {
       if (alive.expired() || !screen) return;
       message_t message(kKotodamaMessage, 0);
       message.replace_name(id);
-      node_ptr shown = driver::push(screen->driver_b(), screen->log(log_text(message)));
-      shown = driver::push(shown, screen->wait_time(kSignPause));
-      driver::push(shown, screen->pop_kotodama(id, cell_area(cell)));
+      show_sign(*screen, message, [&] { return screen->pop_kotodama(id, cell_area(cell)); });
       const auto bits = static_cast<uint32_t>(id);
       set_script_var("BtlArg0", static_cast<int32_t>(bits & 0xFFFF));
       set_script_var("BtlArg1", static_cast<int32_t>(bits >> 20 & 0xF));
-    }));
+    });
   }
-  driver::push(node, screen->callback(std::static_pointer_cast<void>(hold)));
-  if (const std::shared_ptr<main_t> controller = main_controller()) controller->modals.push_back(hold);
+  chain_named_events(*this, "kotodama", events);
   return true;
 }
 
