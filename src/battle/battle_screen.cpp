@@ -153,6 +153,8 @@ void interface_t::add_valet_cockpit(const std::shared_ptr<valet_cockpit_t>&) {}
 void interface_t::update_valet() {}
 command_t interface_t::change_valet_turn(unit_id_t, int32_t, int32_t) { return {}; }
 void interface_t::show_alert(bool) {}
+// A screen without a cockpit has nothing to set up.
+void interface_t::setup_cockpit(const cockpit_setup_t&) {}
 command_t interface_t::show_loss(bool, bool) { return {}; }
 radar_t* interface_t::radar() { return nullptr; }
 void interface_t::append_resources(std::vector<std::shared_ptr<void>>&) {}

@@ -60,4 +60,5 @@ void register_battle() {
   // Until the rules register their own placement entries.
   battle::install_placement_rules();
   battle::register_act_again_events();
+  battle::register_floor_start();
 }

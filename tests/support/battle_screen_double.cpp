@@ -506,4 +506,9 @@ void battle_screen_double_t::light(const D3DLIGHT9& record, std::shared_ptr<void
   note("light", describe(record, token, rise, fall));
 }
 
+void battle_screen_double_t::setup_cockpit(const cockpit_setup_t& setup) {
+  note("setup_cockpit",
+       describe(setup.race, setup.level, setup.figures, setup.maxima, setup.floor_number, setup.floor_tail));
+}
+
 }  // namespace test_support

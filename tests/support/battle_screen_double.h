@@ -149,6 +149,8 @@ class battle_screen_double_t : public plovik::Interface::interface_t {
   command_t set_view_offsets(double duration, view_offsets_t offsets) override;
   command_t set_view_fov(double duration, double fov, double second) override;
   void light(const D3DLIGHT9& record, std::shared_ptr<void> token, double rise, double fall) override;
+  // The set-up as "race level [figures] [maxima] floor [tail]".
+  void setup_cockpit(const plovik::Interface::cockpit_setup_t& setup) override;
 
  private:
   class command_node_t;

@@ -79,6 +79,14 @@ struct general_t {
   bool level_latch = false;
   int32_t mirrored_value = 0;
   int32_t extra = 0;
+
+  // ---- start: the alert state (saved as "alert"); the floor start shows it ----
+  struct alert_t {
+    int32_t first = 0;
+    float second = 0.0f;
+    int32_t third = 0;
+  };
+  std::unique_ptr<alert_t> alert;
 };
 
 // The floor in play, from script integers 6, 7, 18 and 12.
@@ -192,8 +200,6 @@ class system_t::implement_t : public core::stepping::core_t, public core::has_ad
   std::shared_ptr<driver::node_t> show_unit(unit::unit_t& unit);
   std::shared_ptr<driver::node_t> show_enemy(unit::unit_t& unit, bool separate_queue);
   void retire_other_players(const unit::unit_t& player, const std::shared_ptr<driver::node_t>& node);
-  // Filled by the floor start: refreshes the cockpit on the player's first placement.
-  std::function<void(const unit_ptr& player)> cockpit_refresh;
 
   // ---- Enemies (populate/initial_enemies.cpp) ----
 
@@ -389,6 +395,29 @@ class system_t::implement_t : public core::stepping::core_t, public core::has_ad
   double stopper_factor;
   // The save point's label when the battle began.
   std::string start_label;
+
+  // ---- start: floor start, cockpit and camera (mode/floor_start.cpp, mode/camera.cpp) ----
+
+  // The controller for the bound player, when no live controller exists and
+  // that player has not ended (the run's wait-drive node).
+  void make_main_for(const std::weak_ptr<unit::unit_t>& bound_player);
+  // The system menu's save during the battle: the floor's caption and the start label.
+  void save_with_caption();
+  // The player unit's race id, 0 without one.
+  int32_t player_race();
+  // The figure of a unit entering in play, after `node`; `node` in every case.
+  static std::shared_ptr<driver::node_t> queue_unit_figure(Interface::interface_t& screen,
+                                                           const std::shared_ptr<driver::node_t>& node,
+                                                           unit::unit_t& unit);
 };
+
+// ---- start ----
+
+// The skip input of camera moves and captions: either Ctrl key (or the pad's
+// skip button with no trigger held), or the scenario's skip mode while a
+// "Script" process is on top.
+bool skip_held();
+// The battle's registrations of the floor start (scene seams, the camp's suspend save).
+void register_floor_start();
 
 }  // namespace plovik::battle

@@ -226,7 +226,7 @@ implement_t::party_entry_t implement_t::place_party(int32_t race_id, grid_point_
 
   if (cockpit_pending) {
     cockpit_pending = false;
-    if (cockpit_refresh) cockpit_refresh(std::static_pointer_cast<unit::unit_t>(party.player.object));
+    refresh_cockpit(std::static_pointer_cast<unit::unit_t>(party.player.object));
   }
   return party;
 }

@@ -114,6 +114,9 @@ main_t::main_t(const std::shared_ptr<main_t>& made, system_t::implement_t& owner
 main_t::~main_t() { attach_keys(false); }
 
 std::shared_ptr<main_t> system_t::implement_t::make_main() {
+  // At most one live controller, and only over a player.
+  if (!main.expired()) return main_controller();
+  if (!player()) return nullptr;
   auto made = pre_shared::make_pre_shared<main_t>(*this, &shown_step);
   main = made;
   return made;
@@ -121,14 +124,6 @@ std::shared_ptr<main_t> system_t::implement_t::make_main() {
 
 std::shared_ptr<main_t> system_t::implement_t::main_controller() {
   return std::dynamic_pointer_cast<main_t>(main.lock());
-}
-
-void system_t::implement_t::start() {
-  start_view();
-  // The core stops waiting for the run: the scene goes on frame by frame
-  // while the floor plays.
-  run_hold.reset();
-  if (has_player() && !main_controller()) make_main();
 }
 
 bool system_t::implement_t::has_player() { return player() != nullptr; }

@@ -262,6 +262,7 @@ void main_t::cell_check() {
 void main_t::per_turn(control_t& control) {
   if (!can_act) return;
   system->walk_marker.reset();
+  if (system->turns_at_last_check != system->player_turns) system->check_floor_turns(false);
   if (system->first_turn) {
     system->first_turn = false;
     const auto player = player_of(*system);

@@ -140,7 +140,7 @@ main_t::command_t main_t::command_input(control_t& control) {
   // Action: the modifier or the stand binding makes it a stand.
   if (take(action_latch) != 0 || held(*this, control, kAction)) {
     bool stand = false;
-    for (role_t role : {kModifier, kStand}) {
+    for (role_t role : {kModifier, steering::kStand}) {
       if (!held(*this, control, role)) continue;
       // The held role used its key: a menu sharing it does not fire on release.
       binding(*this, role)->consume(*control.devices, devices(*this, control));
@@ -163,7 +163,7 @@ main_t::command_t main_t::command_input(control_t& control) {
     if (marked_follower_next_to(*this, *player, direction->dir8)) {
       // Face the follower and stand; the keys held for it act on nothing
       // else until released.
-      for (role_t role : {kModifier, kStand})
+      for (role_t role : {kModifier, steering::kStand})
         if (key_binding_t* b = binding(*this, role)) b->set_overlap_states(-1, 2);
       input::pointer_manager().hide();
       drop_pending_target();

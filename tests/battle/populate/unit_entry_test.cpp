@@ -510,16 +510,17 @@ TEST_F(UnitEntryTest, NothingIsMadeForAnUnknownRaceOrWithoutAPlayer) {
 
 TEST_F(UnitEntryTest, TheFirstPlacementRefreshesTheCockpitOnce) {
   ASSERT_TRUE(build_rectangle());
-  std::vector<plovik::battle::unit::unit_id_t> refreshed;
-  mode_->cockpit_refresh = [&](const std::shared_ptr<unit::unit_t>& player) {
-    refreshed.push_back(player->id());
-  };
   ASSERT_TRUE(mode_->cockpit_pending);
   const auto first = mode_->place_party(kPlayerRace, {5, 5}, 2);
   const auto second = mode_->place_party(kPlayerRace, {6, 6}, 2);
   ASSERT_TRUE(first.player);
   ASSERT_TRUE(second.player);
-  EXPECT_EQ(refreshed, std::vector<plovik::battle::unit::unit_id_t>{first.player.object->id()});
+  size_t setups = 0;
+  for (const auto& r : screen_->records) setups += r.name == "setup_cockpit";
+  EXPECT_EQ(setups, 1u);
+  const auto* setup = screen_->find("setup_cockpit");
+  ASSERT_NE(setup, nullptr);
+  EXPECT_EQ(setup->arguments.rfind(std::to_string(kPlayerRace) + ", ", 0), 0u) << setup->arguments;
   EXPECT_FALSE(mode_->cockpit_pending);
 }
 

@@ -315,20 +315,26 @@ TEST_F(InputPassTest, StartViewWithoutOrdersPlaysNothing) {
   EXPECT_TRUE(played_.empty());
 }
 
-// The floor's start makes the controller when a player stands on the floor.
+// The floor's run makes the controller, once the first queue reaches it,
+// when a player stands on the floor.
 TEST_F(InputPassTest, FloorStartMakesTheController) {
   mode_->start();
+  mode_->run();
+  screen_->finish_all();
   const auto made = mode_->main_controller();
   ASSERT_NE(made, nullptr);
   main_ = made;
   EXPECT_EQ(mode_->intro_hold, nullptr) << "the first view ran";
-  mode_->start();
+  mode_->run();
+  screen_->finish_all();
   EXPECT_EQ(mode_->main_controller(), made) << "one controller while it lives";
 }
 
 TEST_F(InputPassTest, FloorStartWithoutPlayerMakesNoController) {
   remove_player();
   mode_->start();
+  mode_->run();
+  screen_->finish_all();
   EXPECT_EQ(mode_->main_controller(), nullptr);
 }
 
