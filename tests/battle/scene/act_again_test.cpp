@@ -27,6 +27,8 @@ using namespace scene_fixture;
 
 constexpr int32_t kValet = 0x01000901;
 constexpr int32_t kSecondValet = 0x01000902;
+constexpr int32_t kThirdValet = 0x01000903;  // default level 0
+constexpr int32_t kNotOwned = 0x01000904;    // a unit record, no valet of the player
 // Kotodama ids: bits 20 to 23 the group, the low 16 bits the number.
 constexpr int32_t kWord = 0x02312345;
 constexpr int32_t kOtherWord = 0x02A00001;
@@ -45,7 +47,8 @@ class ActAgainTest : public SceneTest {
     SceneTest::SetUp();
     if (HasFatalFailure()) return;
     add_unit_rows({place_row(kValet, 1).set(data::unit_layout::default_level, int16_t{100}),
-                   place_row(kSecondValet, 1).set(data::unit_layout::default_level, int16_t{40})});
+                   place_row(kSecondValet, 1).set(data::unit_layout::default_level, int16_t{40}),
+                   place_row(kThirdValet, 1), place_row(kNotOwned, 1)});
     remove_player();
     player_ = put_player_unit(kPlayerCell);
     test_support::set_battle_texts({
@@ -56,6 +59,7 @@ class ActAgainTest : public SceneTest {
     data::set_dung2(std::make_unique<data::dung2_t>());
     data::add_valet(kValet);
     data::add_valet(kSecondValet);
+    data::add_valet(kThirdValet);
     data::party_for_write() = {kValet, kSecondValet};
     battle::scenario_table().set_script_var = [this](const char* name, int32_t value) {
       script_vars_.push_back(std::string(name) + "=" + std::to_string(value));
@@ -256,6 +260,37 @@ TEST_F(ActAgainTest, CompleteProgressJoinsAtTheNextChance) {
           "set_valet_panel " + id + ", " + std::to_string(kValet) + ", 0",
           "effect 31, null, (" + std::to_string(*joined->x) + " " + std::to_string(*joined->z) + ")",
           "callback ", "wait_time 0.5", "callback set", "update_valet "}));
+  EXPECT_FALSE(main().modal_open());
+}
+
+// Progress beyond the need goes to the valet chosen next, whose panel shows it.
+TEST_F(ActAgainTest, ProgressBeyondTheNeedIsCarriedToTheNextValet) {
+  make_controller();
+  set_follow(kValet, 100, 120, 100);
+
+  EXPECT_TRUE(main().follow_valet_event());
+  ASSERT_TRUE(mode_->valets_by_race.count(kValet));
+  EXPECT_EQ(follow().id, kSecondValet);
+  EXPECT_EQ(progress_of(follow()), 20);
+  EXPECT_EQ(follow().packed & 0x3FF, 40) << "its own need";
+  EXPECT_EQ(calls("change_valet_turn"), std::vector<std::string>{std::to_string(kSecondValet) + ", 20, 40"});
+}
+
+// A recorded valet that may no longer join is replaced at the next chance;
+// with nothing to add, the panels follow: the party valets that wait show 0
+// of their need (at least 1), an active one is left alone, and the new
+// follow-up valet shows its progress.
+TEST_F(ActAgainTest, ANewChoiceRefreshesTheValetPanels) {
+  make_controller();
+  data::party_for_write() = {kValet, kSecondValet, kThirdValet};
+  data::set_valet_active(kSecondValet, true);
+  set_follow(kNotOwned, 50, 0, 7);
+
+  EXPECT_FALSE(main().follow_valet_event());
+  EXPECT_EQ(follow().id, kValet);
+  EXPECT_EQ(screen_->names().front(), "update_valet");
+  EXPECT_EQ(calls("change_valet_turn"), (std::vector<std::string>{std::to_string(kThirdValet) + ", 0, 1",
+                                                                  std::to_string(kValet) + ", 0, 100"}));
   EXPECT_FALSE(main().modal_open());
 }
 
