@@ -29,9 +29,8 @@ namespace plovik::battle {
 
 namespace floor_start_local {
 
-// How long the floor caption stays, and the input guard after the run.
+// How long the floor caption stays.
 constexpr double kCaptionSeconds = 3.0;
-constexpr double kInputGuardSeconds = 0.25;
 // Battle texts of group 0: the floor-named save caption and the plain one.
 constexpr int32_t kNamedSaveCaption = 142;
 constexpr int32_t kPlainSaveCaption = 33;
@@ -74,8 +73,8 @@ void system_t::implement_t::start() {
 void system_t::implement_t::run() {
   start_view();
   run_hold.reset();
-  // Keys still held from the script that ran the floor do not reach it.
-  if (maker && maker->window_active) maker->guard = std::max(maker->guard, kInputGuardSeconds);
+  // The core has no wait-until-released input state: its timed guard alone
+  // would drop the first keys of a player who acts at once, so none is set.
 
   const unit_ptr hero = first_player(*this);
   if (!hero) {

@@ -89,6 +89,12 @@ TEST_F(CameraTest, CtrlHeldGivesEveryCameraCommandTheTimeZero) {
   ASSERT_EQ(commands.size(), 3u);
   for (const std::string& c : commands) EXPECT_NE(c.find(" 0, "), std::string::npos) << c;
   hold_ctrl(false);
+
+  // The scenario's skip mode counts only while a "Script" process is on top.
+  battle::scenario_table().skip_mode = [] { return true; };
+  mode_->look_player(2.0f);
+  screen_->finish_all();
+  for (const std::string& c : after_clear()) EXPECT_NE(c.find(" 2, "), std::string::npos) << c;
 }
 
 TEST_F(CameraTest, FramingTheBossesWithoutALiveBossQueuesNothing) {
