@@ -21,6 +21,7 @@ set(OSTRAWEN_UNITY_ALONE
   src/app/startup/startup_wiring.cpp
   src/app/window/main_window_commands.cpp
   src/app/window/main_window_hooks.cpp
+  src/battle/scene/entry_points.cpp
   src/camp/balloons/balloon_skill.cpp
   src/camp/balloons/balloon_valet.cpp
   src/camp/config/config_menu.cpp

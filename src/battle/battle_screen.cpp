@@ -165,7 +165,7 @@ void interface_t::append_resources(std::vector<std::shared_ptr<void>>&) {}
 
 command_t interface_t::log(const std::string&) { return {}; }
 command_t interface_t::log_unless(const std::string&) { return {}; }
-command_t interface_t::play_se(const std::string&, int32_t) { return {}; }
+command_t interface_t::play_se(const std::string&, float) { return {}; }
 command_t interface_t::floor_caption(const std::string&, std::shared_ptr<void>, int32_t) { return {}; }
 command_t interface_t::floor_warning(int32_t, bool) { return {}; }
 std::string interface_t::guide_text(guide_key_t, int32_t) { return {}; }

@@ -253,7 +253,8 @@ class interface_t {
   virtual command_t log(const std::string& text);
   // The same unless the skip flag is set.
   virtual command_t log_unless(const std::string& text);
-  virtual command_t play_se(const std::string& name, int32_t volume);
+  // The volume as the sound layer takes it (1.0 normal).
+  virtual command_t play_se(const std::string& name, float volume);
   virtual command_t floor_caption(const std::string& text, std::shared_ptr<void> token, int32_t value);
   virtual command_t floor_warning(int32_t stage, bool quiet);
   virtual std::string guide_text(guide_key_t key, int32_t id);

@@ -13,6 +13,7 @@
 #include "battle/mode/battle_lifetime.h"
 #include "battle/mode/battle_mode.h"
 #include "battle/rules/placement_rules.h"
+#include "battle/scene/act_again.h"
 #include "data/game_state.h"
 #include "data/tables.h"
 #include "plib/log.h"
@@ -109,5 +110,6 @@ void register_battle() {
   data::add_table_reset_hook(&forget_floor_record);
   // Until the rules register their own placement entries.
   battle::install_placement_rules();
+  battle::register_act_again_events();
   battle::register_floor_start();
 }

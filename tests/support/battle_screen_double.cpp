@@ -449,7 +449,7 @@ interface_t::command_t battle_screen_double_t::log_unless(const std::string& tex
   return command("log_unless", describe(text), {});
 }
 
-interface_t::command_t battle_screen_double_t::play_se(const std::string& name, int32_t volume) {
+interface_t::command_t battle_screen_double_t::play_se(const std::string& name, float volume) {
   return command("play_se", describe(name, volume), {});
 }
 

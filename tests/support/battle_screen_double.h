@@ -135,7 +135,7 @@ class battle_screen_double_t : public plovik::Interface::interface_t {
   radar_t* radar() override;
   command_t log(const std::string& text) override;
   command_t log_unless(const std::string& text) override;
-  command_t play_se(const std::string& name, int32_t volume) override;
+  command_t play_se(const std::string& name, float volume) override;
   command_t floor_caption(const std::string& text, std::shared_ptr<void> token, int32_t value) override;
   command_t floor_warning(int32_t stage, bool quiet) override;
   std::string guide_text(guide_key_t key, int32_t id) override;

@@ -5,8 +5,6 @@ namespace plovik::battle {
 
 
 // ---- events ----
-bool system_t::implement_t::youkon_event() { return false; }
-bool system_t::implement_t::kotodama_event() { return false; }
 
 // ---- save ----
 

@@ -396,6 +396,15 @@ class main_t : public suicider::node_t,
   // The player's attack reach in its facing, 0.1 s after the player may act
   // and only with a target there; gone when a command was handled.
   void update_range_preview(bool handled);
+
+  // ---- events helper: the follow-up valet when the player may act again (act_again.cpp) ----
+ public:
+  // Adds the pooled progress to the follow-up valet, or lets it join once
+  // its progress is complete; true when something was queued to wait on.
+  bool follow_valet_event();
+  // The follow-up valet enters the floor and `carry` goes to the next one;
+  // null when it did not enter.
+  unit_ptr follow_valet_joins(int32_t valet_id, int32_t carry);
 };
 
 // The rules' pick-up when they move the player onto `cell`.
