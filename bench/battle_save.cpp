@@ -44,6 +44,7 @@
 #include "plib/archive.h"
 #include "plib/log.h"
 #include "plib/pdl.h"
+#include "plib/pdl_rewrite.h"
 #include "plib/pre_shared.h"
 #include "plib/resource_path.h"
 #include "stratum/grid/coordinates.h"
@@ -75,49 +76,6 @@ constexpr int kItems = 30;
 
 using bench_rows::fld1;
 using bench_rows::unit_row;
-
-// Writes a decoded value again with the plain writer.
-void write_again(pdlWriter& out, const pdlValue& value) {
-  if (value.is_array()) {
-    auto a = out.open_array();
-    for (const pdlValue& element : value.elements()) write_again(a, element);
-    return;
-  }
-  if (value.is_object()) {
-    auto o = out.open_object();
-    for (const auto& [key, member] : value.members()) {
-      o.put_string(key);
-      write_again(o, member);
-    }
-    return;
-  }
-  switch (value.scalar_kind()) {
-    case pdl_false:
-    case pdl_true:
-      out.put_bool(value.scalar_kind() == pdl_true);
-      break;
-    case pdl_int:
-      out.put_int64(pdl_get_int64(value).value);
-      break;
-    case pdl_uint:
-      out.put_uint64(pdl_get_uint64(value).value);
-      break;
-    case pdl_real:
-      out.put_double(pdl_get_double(value).value);
-      break;
-    case pdl_text:
-    case pdl_pooled_text:
-      out.put_string(pdl_to_string(value).value);
-      break;
-    case pdl_binary: {
-      const pdl_binary_t block = pdl_get_binary(value);
-      out.put_binary(block.begin, block.end);
-      break;
-    }
-    default:
-      out.put_null();
-  }
-}
 
 struct save_bench_t {
   DIApplication devices;
@@ -233,7 +191,7 @@ struct save_bench_t {
   }
   void write_plain() {
     pdlWriter writer;
-    write_again(writer, decoded);
+    pdl_rewrite(writer, decoded);
     peer_out = writer.finish();
   }
 };

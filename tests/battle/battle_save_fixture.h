@@ -19,6 +19,7 @@
 #include "data/game_document.h"
 #include "data/game_state.h"
 #include "plib/pdl.h"
+#include "plib/pdl_rewrite.h"
 #include "stratum/scene/scene_hook.h"
 
 namespace battle_save_fixture {
@@ -123,7 +124,7 @@ class BattleSaveTest : public FloorObjectsTest {
       }
       if (const pdlValue* value = root.find(name)) {
         out.put_string(name);
-        copy(out, *value);
+        pdl_rewrite(out, *value);
       }
     }
     if (!written && put) {
@@ -141,47 +142,6 @@ class BattleSaveTest : public FloorObjectsTest {
                                           "radar",   "result",  "lyki",  "lyriki", "seeds", "reloc",
                                           "rlocate", "ritem",   "rtrap", "racq",   "rbomb", "renemy",
                                           "stratum", "marker",  "units", "lowers"};
-
-  // Writes a decoded value again (objects in the decoder's key order).
-  static void copy(pdlWriter& out, const pdlValue& value) {
-    if (value.is_array()) {
-      auto a = out.open_array();
-      for (const pdlValue& element : value.elements()) copy(a, element);
-    } else if (value.is_object()) {
-      auto o = out.open_object();
-      for (const auto& [name, member] : value.members()) {
-        o.put_string(name);
-        copy(o, member);
-      }
-    } else {
-      switch (value.scalar_kind()) {
-        case pdl_false:
-        case pdl_true:
-          out.put_bool(value.scalar_kind() == pdl_true);
-          break;
-        case pdl_int:
-          out.put_int64(pdl_get_int64(value).value);
-          break;
-        case pdl_uint:
-          out.put_uint64(pdl_get_uint64(value).value);
-          break;
-        case pdl_real:
-          out.put_double(pdl_get_double(value).value);
-          break;
-        case pdl_text:
-        case pdl_pooled_text:
-          out.put_string(pdl_to_string(value).value);
-          break;
-        case pdl_binary: {
-          const pdl_binary_t block = pdl_get_binary(value);
-          out.put_binary(block.begin, block.end);
-          break;
-        }
-        default:
-          out.put_null();
-      }
-    }
-  }
 
   struct restored_t {
     std::shared_ptr<battle_t> battle;

@@ -206,7 +206,7 @@ TEST_F(BattleSaveRoundTrip, AGrappleWhoseHeldUnitWasSkippedIsDropped) {
         o.put_int(0x01FFFFFF);
         continue;
       }
-      copy(a, element);
+      pdl_rewrite(a, element);
     }
   });
   battle_t& back = fresh_battle();
