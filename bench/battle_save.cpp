@@ -93,15 +93,9 @@ struct save_bench_t {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     SetArchiveBaseFolder(nullptr);
     SetFolderTables(L"KestimarWorks\\ostrawen_9_trial");
-    char pattern[] = "/tmp/battle-save-bench-XXXXXX";
-    const fs::path folder = mkdtemp(pattern);
-    test_support::pak_writer_t pak;
-    pak.add_file("data\\btUnit.dat", fld1({unit_row(kEnemy, 1), unit_row(kPlayerRace, 1),
-                                           unit_row(kValetRace, 1), unit_row(kTrap, 3), unit_row(kItem, 6)}));
-    const fs::path path = folder / "data.pak";
-    test_support::write_bytes(path.string(), pak.build());
-    OpenPakArchive(platform::game_path_from_os(path.string()).c_str(), nullptr);
-    data::reset_all_tables();
+    bench_rows::mount_unit_table("/tmp/battle-save-bench-XXXXXX",
+                                 {unit_row(kEnemy, 1), unit_row(kPlayerRace, 1), unit_row(kValetRace, 1),
+                                  unit_row(kTrap, 3), unit_row(kItem, 6)});
 
     plovik::core::reset_host();
     g_DIApplication = &devices;

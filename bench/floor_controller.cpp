@@ -110,14 +110,8 @@ struct floor_bench_t {
     }
     device = g_D3DApp->device;
 
-    char pattern[] = "/tmp/floor-controller-bench-XXXXXX";
-    const fs::path folder = mkdtemp(pattern);
-    test_support::pak_writer_t pak;
-    pak.add_file("data\\btUnit.dat", fld1({unit_row(kPlayerRace, 1), unit_row(kEnemy, 1)}));
-    const fs::path path = folder / "data.pak";
-    test_support::write_bytes(path.string(), pak.build());
-    OpenPakArchive(platform::game_path_from_os(path.string()).c_str(), nullptr);
-    data::reset_all_tables();
+    bench_rows::mount_unit_table("/tmp/floor-controller-bench-XXXXXX",
+                                 {unit_row(kPlayerRace, 1), unit_row(kEnemy, 1)});
 
     plovik::core::reset_host();
     auto& host = plovik::core::host();

@@ -93,14 +93,7 @@ struct bench_t {
     std::vector<std::string> rows = {unit_row(kPlayerRace, 1), unit_row(kEnemy, 1), unit_row(kTrap, 3)};
     for (int v = 0; v < kValets; ++v) rows.push_back(unit_row(kValetRace + v, 1));
     for (int32_t kind = 6; kind <= 11; ++kind) rows.push_back(unit_row(kItemBase + kind, kind));
-    char pattern[] = "/tmp/populate-bench-XXXXXX";
-    const fs::path folder = mkdtemp(pattern);
-    test_support::pak_writer_t pak;
-    pak.add_file("data\\btUnit.dat", fld1(rows));
-    const fs::path path = folder / "data.pak";
-    test_support::write_bytes(path.string(), pak.build());
-    OpenPakArchive(platform::game_path_from_os(path.string()).c_str(), nullptr);
-    data::reset_all_tables();
+    bench_rows::mount_unit_table("/tmp/populate-bench-XXXXXX", rows);
 
     plovik::core::reset_host();
     g_DIApplication = &devices;
