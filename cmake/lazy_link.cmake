@@ -3,8 +3,11 @@
 # and makes no request maps none of them. platform_lazy_link(VAR PREFIX) sets
 # VAR to what a layer links for the package found as PREFIX by
 # pkg_check_modules: its headers only, where loading on first use works, else
-# the package itself. Sanitizer builds link them (LeakSanitizer cannot walk
-# the thread storage of a library loaded later), as do other processors.
+# the package itself. Sanitizer builds and other processors name the package
+# to the linker; on x86-64 the program links with --as-needed (top
+# CMakeLists.txt), so a library nothing calls by name is still loaded only on
+# first use, and the leak check's suppressions (tests/lsan.supp) cover what it
+# keeps.
 function(platform_lazy_link var prefix)
   if(OSTRAWEN_SANITIZE OR NOT CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
     set(${var} PkgConfig::${prefix} PARENT_SCOPE)

@@ -18,6 +18,7 @@
 #include "app/startup/startup.h"
 #include "app/window/main_window.h"
 #include "battle/camp_link.h"
+#include "battle/scene/main.h"
 #include "camp/camp_entry.h"
 #include "platform/base/registry.h"
 #include "platform/dialog/dialog.h"
@@ -95,11 +96,14 @@ inline void choose_start_on_title() {
   }
 }
 
+// The frame loop's clock steps once a frame; the floor's controller reads the
+// same time, so its latch windows count frames, not the machine's speed.
+inline double fixed_now = 100;
 inline double fixed_clock() {
-  static double now = 100;
-  now += kStep;
-  return now;
+  fixed_now += kStep;
+  return fixed_now;
 }
+inline double fixed_time() { return fixed_now; }
 
 // A page's voice ("SH_...") is playing; voices run in real time, not on the
 // fixed frame step.
@@ -192,6 +196,7 @@ inline startup_result_t run_sample_game(void (*each_frame)()) {
   EXPECT_NE(StartupHooks.exec_start_script, nullptr);
   pin_gl_driver();
   FrameServices.read_clock = fixed_clock;
+  plovik::battle::main_t::set_clock(fixed_time);
   frame_hook = each_frame;
   fps_overlay = FrameServices.fps_overlay_draw;
   FrameServices.fps_overlay_draw = after_drawing;
@@ -202,6 +207,7 @@ inline startup_result_t run_sample_game(void (*each_frame)()) {
   SetScenarioInputSource(nullptr);
   SetTitleDeviceServices(nullptr);
   FrameServices = DefaultFrameServices();
+  plovik::battle::main_t::set_clock(nullptr);
   // The roads that drive the camp register it for their run only: a camp
   // left registered would open over the next run's scene, whose road never
   // leaves it.
