@@ -63,11 +63,9 @@ void flush_player_orders(system_t::implement_t& battle) {
   if (const auto player = battle.player()) call_if(rules_table().settle_position, *player);
 }
 
-// Takes the owner from an entry that may be unequipped; whether it did.
-bool release_owner(data::inventory_t& list, data::item_t& entry) {
-  if (!entry.is_equipment() || list.unequip_check(&entry) != data::kItemAllowed) return false;
-  entry.unequip();
-  return true;
+// Equipment of the list that may be unequipped (not sealed while worn).
+bool may_unequip(const data::inventory_t& list, const data::item_t& entry) {
+  return entry.is_equipment() && list.unequip_check(&entry) == data::kItemAllowed;
 }
 
 }  // namespace item_actions_local
@@ -164,9 +162,10 @@ int32_t io_t::drop_item(int32_t index, bool& play_sound) {
   const std::optional<horizontal_t<int>> cell = put_down_cell(*player, *entry);
   if (!cell) return camp::kRefused;
   // The floor item is made before the bag changes: a refused drop keeps the entry as it was.
-  data::item_t dropped = *entry;
   data::inventory_t& list = data::bag_for_write();
-  const bool unequipped = release_owner(list, dropped);
+  data::item_t dropped = list[static_cast<size_t>(index)];
+  const bool unequipped = may_unequip(list, list[static_cast<size_t>(index)]);
+  if (unequipped) dropped.unequip();
   const entry_t made = system->drop_item(dropped.unit, *cell, dropped, {}, false);
   auto object = std::dynamic_pointer_cast<unit::lower_t>(made.object);
   if (!object) return camp::kRefused;
