@@ -162,6 +162,20 @@ int32_t io_t::use_floor_item(const std::shared_ptr<data::item_t>& item, inputter
   return use_floor_item_with(item, input, nullptr, nullptr);
 }
 
+int32_t io_t::use_item_skill(int32_t index, int32_t parameter, int32_t) {
+  const data::item_t* entry = bag_entry(index);
+  const auto player = player_of(*system);
+  if (!entry || !player || !main) return camp::kRefused;
+  const data::skill_record_t skill = data::find_skill_record(entry->id);
+  if (!skill) return camp::kRefused;
+  logic::use_t use(skill);
+  use.bag_index = index;
+  use.parameter = parameter;
+  const bool flag = call_or(rules_table().pc_flag, uint8_t{0}, *player) != 0;
+  with_control(nullptr, [&](control_t& control) { main->command_use(*player, flag, control, use); });
+  return kHandedOn;
+}
+
 // ---- Traps ----
 
 int32_t io_t::use_object_skill(int32_t unit_id) {
