@@ -185,6 +185,18 @@ TEST_F(ItemsTest, PickUpRefusals) {
   }
 }
 
+TEST_F(ItemsTest, PickUpAndEquipIsOfferedForEquipmentTheActivePlayerCanWear) {
+  lay_item(item_of(kShield));
+  lay_item(item_of(kBlade));  // the player's race wields no weapon kind
+  lay_item(worn(kRing, 99));  // someone else's
+  EXPECT_TRUE(io_->can_equip_floor_item(item_of(kShield)));
+  EXPECT_FALSE(io_->can_equip_floor_item(item_of(kBlade)));
+  EXPECT_FALSE(io_->can_equip_floor_item(worn(kRing, 99)));
+  EXPECT_FALSE(io_->can_pick_up_item(worn(kRing, 99)));
+  data::bag_for_write().reset(0);
+  EXPECT_FALSE(io_->can_equip_floor_item(item_of(kShield))) << "a bag without room";
+}
+
 TEST_F(ItemsTest, PickUpAndEquipOfASealingWeaponShowsTheCurse) {
   lay_item(item_of(kCursedBlade));
   bool play_sound = true;
