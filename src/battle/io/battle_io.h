@@ -12,6 +12,11 @@
 
 #include "battle/battle_holder.h"
 #include "data/data_io.h"
+#include "stratum/grid/grid_types.h"
+
+namespace plovik::driver {
+class node_t;
+}
 
 namespace plovik::battle {
 
@@ -20,8 +25,12 @@ namespace logic {
 class use_t;
 }
 namespace unit {
+class unit_t;
 class player_unit_t;
-}
+class lower_t;
+class litem_t;
+class ltrap_t;
+}  // namespace unit
 
 class io_t : public data::io_t {
  public:
@@ -101,6 +110,87 @@ class io_t : public data::io_t {
                              const std::vector<int32_t>& after) override;
 
   // ---- items: the item and floor-object slots ----
+  // Bag entries are named by their index; items underfoot by a copy of the
+  // item (the floor item that matches it is looked up again). A bound item
+  // (sealed equipment with an owner) is refused by every operation.
+
+  // What a throw hands to the turn: who throws, the floor item in flight
+  // (kept hidden until the start node is released), the action skill of
+  // the throw kind and the thrown item's own throw skill.
+  struct throw_record_t {
+    std::shared_ptr<unit::unit_t> player;
+    std::shared_ptr<unit::lower_t> thrown;
+    data::skill_record_t action;
+    data::skill_record_t skill;
+    std::shared_ptr<driver::node_t> start;
+  };
+  // The action skill of throw kind 0, 1, 2 or -1; null for any other kind.
+  static data::skill_record_t action_skill(int32_t kind);
+  // The skill an item is thrown with, by its record's type and sub-id; the
+  // plain throw skill when none fits, null when even that one is missing.
+  static data::skill_record_t throw_skill(int32_t item_id);
+  // Checks the throw of a bag entry, then puts one of it on the floor under
+  // the player and takes it from the bag. A refused throw changes nothing.
+  bool prepare_throw(int32_t index, throw_record_t& out, int32_t kind);
+
+  // The floor item under the player that equals `item` (or, failing that,
+  // is of its kind), and the trap there of that record.
+  std::shared_ptr<unit::litem_t> find_item_underfoot(const data::item_t& item);
+  std::shared_ptr<unit::ltrap_t> find_trap_underfoot(data::unit_record_t record);
+  // The message of the player's equipment set (passive kinds 58, 59) that
+  // the worn equipment fulfils, or 0.
+  int32_t equipment_set_message();
+  // The HP gauge after the player's equipment changed.
+  void refresh_player_hp();
+  // Ends an equip: the settled position, the gauge, the sealing's show, and
+  // the turn as a stand command. `menu` may be null. 6.
+  int32_t finish_item_action(const std::shared_ptr<driver::node_t>& chain, int32_t code,
+                             inputter::state_t* menu);
+  // Picks up the floor item matching `item` through the controller's
+  // pick-up event: 2 taken, -1 not. With `code` the new entry is equipped
+  // and the equip result written there; `quiet` drops the event's messages
+  // when the item was taken.
+  int32_t take_underfoot(const data::item_t& item, int32_t* code, bool quiet, horizontal_t<int>* cell,
+                         int32_t* index);
+
+  // Checks (throw kinds are the camp's aim modes 0 to 2).
+  bool aim_targets_free(int32_t index, int32_t kind) override;      // the throw is safe
+  bool aim_targets_occupied(int32_t index, int32_t kind) override;  // the throw has a target
+  bool can_use_item(int32_t index) override;
+  // 0 no usable skill or no player, 1 the player can use it, -1 not now.
+  int32_t item_skill_state(int32_t index);
+  bool can_aim_item(int32_t index, bool special) override;  // can throw
+  bool can_put_down(int32_t index) override;
+  bool can_use_floor_item(const data::item_t& item) override;
+  bool can_act_on_floor_item(const data::item_t& item) override;  // can throw it
+  bool can_equip_floor_item(const data::item_t& item) override;   // can pick up and equip
+  bool can_pick_up_item(const data::item_t& item) override;
+  bool item_not_bound(int32_t index) override;
+  bool can_swap_item(int32_t index) override;  // the bag entry may go down for the swap
+  bool can_swap_floor_item(const data::item_t& item) override;
+  bool can_use_object_skill(int32_t unit_id) override;  // a trap of that record is underfoot
+
+  // Actions.
+  int32_t equip(int32_t index) override;
+  int32_t unequip(int32_t index) override;
+  int32_t drop_item(int32_t index, bool& play_sound) override;                       // put down
+  int32_t aim_item(int32_t index, inputter::state_t& input, int32_t kind) override;  // throw
+  int32_t act_on_floor_item(const std::shared_ptr<data::item_t>& item, bool& play_sound,
+                            inputter::state_t& input, int32_t kind) override;  // throw from underfoot
+  int32_t equip_floor_item(const std::shared_ptr<data::item_t>& item, bool& play_sound,
+                           inputter::state_t& input) override;  // pick up and equip
+  int32_t pick_up_item(const std::shared_ptr<data::item_t>& item, bool& play_sound) override;
+  int32_t swap_item(const std::shared_ptr<data::item_t>& item, bool& play_sound, int32_t index) override;
+  int32_t use_object_skill(int32_t unit_id) override;  // steps on the trap underfoot
+  // Uses of the item's own skill, handed to the turn; the appraised or
+  // paired items the camp chose ride along unread.
+  // The item's skill with a chosen parameter, straight to the turn.
+  int32_t use_item_skill(int32_t index, int32_t parameter, int32_t ignored) override;
+  int32_t use_item_with(int32_t index, inputter::state_t& input, const data::item_t* before,
+                        const data::item_t* target) override;
+  int32_t use_floor_item(const std::shared_ptr<data::item_t>& item, inputter::state_t& input) override;
+  int32_t use_floor_item_with(const std::shared_ptr<data::item_t>& item, inputter::state_t& input,
+                              const data::item_t* before, const data::item_t* target) override;
 };
 
 }  // namespace plovik::battle

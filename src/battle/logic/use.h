@@ -8,6 +8,10 @@
 #include "battle/rules_link.h"
 #include "data/records.h"
 
+namespace plovik::driver {
+class node_t;
+}
+
 namespace plovik::battle::logic {
 
 class use_t {
@@ -24,6 +28,15 @@ class use_t {
   data::skill_record_t second;
   // The flick-weapon mode handed to the use callbacks.
   int32_t flick = 0;
+
+  // ---- items: what an item use or a throw carries ----
+  // The bag entry used (-1 none), or the floor object used or thrown.
+  int32_t bag_index = -1;
+  std::shared_ptr<unit::object_t> object;
+  // The use's parameter (an item skill's chosen value).
+  int32_t parameter = 0;
+  // Held by whoever shows the throw: the thrown figure stays hidden while it lives.
+  std::shared_ptr<driver::node_t> start;
 };
 
 // What a use callback resolves: who uses what.
