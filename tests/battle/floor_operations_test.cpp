@@ -10,6 +10,7 @@
 
 #include "battle/battle_services.h"
 #include "data/backuped_resource.h"
+#include "data/script_variables.h"
 #include "support/battle_double.h"
 
 namespace floor_operations_test {
@@ -59,6 +60,63 @@ TEST(BattleServices, WithoutTheBattleSubsystemTheAnswersAreThoseWithoutARecord) 
     EXPECT_EQ(battle::get_floor_no(0x1234), 3);
   }
   EXPECT_EQ(battle::get_floor_no(0x1234), 0x1234) << "the defaults are back";
+}
+
+TEST(Kotodama, TheIdJoinsTheKindNibbleAndTheValueRoundedToTens) {
+  struct case_t {
+    int32_t value, kind, id;
+  } const cases[] = {
+      {1234, 1, 0x08100000 | 1230}, {0x01000009, 2, 0x08200000},    {9, 0, 0},
+      {0, 0x13, 0x08300000},        {-1, 0, 0x08000000 | 16777210}, {0x0FFFFFF5, 0x10, 0x08000000 | 16777200},
+      {25, 0x1F, 0x08F00000 | 20},
+  };
+  for (const case_t& c : cases)
+    EXPECT_EQ(battle::kotodama_item_id(c.value, c.kind), c.id) << c.value << " kind " << c.kind;
+}
+
+TEST(Kotodama, TheNoticeNeedsAKindAndABattle) {
+  battle::popup_kotodama(1234, 1, true);  // no battle: nothing to reach
+  test_support::scoped_battle_t floor(true);
+  EXPECT_CALL(*floor.system, popup_kotodama(0x08100000 | 1230, true));
+  EXPECT_CALL(*floor.system, popup_kotodama(0, false));
+  battle::popup_kotodama(1234, 0, true);
+  battle::popup_kotodama(1234, 1, true);
+  battle::popup_kotodama(5, 0x10, false);
+}
+
+TEST(InputKeyText, TheKeyNumberChoosesKeyOrControlText) {
+  test_support::scoped_battle_t floor(false);
+  static const char kText[] = "text";
+  // Below 1000: a key of the device the type names (2 keyboard, 3 pad, else none).
+  EXPECT_CALL(floor.services, key_text(7, 1)).WillOnce(Return(kText));
+  EXPECT_CALL(floor.services, key_text(7, 2)).WillOnce(Return(kText));
+  EXPECT_CALL(floor.services, key_text(999, -1)).WillOnce(Return(""));
+  EXPECT_STREQ(battle::get_input_key_text(7, 2, false, false), kText);
+  EXPECT_STREQ(battle::get_input_key_text(7, 3, true, true), kText);
+  EXPECT_STREQ(battle::get_input_key_text(999, 1, false, false), "");
+  // 1000 to 1999: control key - 659 with the mode the flag gives and the value;
+  // from 2000: control key - 1659 in mode 2, the value's low byte cleared.
+  EXPECT_CALL(floor.services, control_text(2, 0, true, 341)).WillOnce(Return(kText));
+  EXPECT_CALL(floor.services, control_text(3, 2, false, 341)).WillOnce(Return(kText));
+  EXPECT_CALL(floor.services, control_text(1, 2, false, 1340)).WillOnce(Return(kText));
+  EXPECT_CALL(floor.services, control_text(4, 2, false, 341)).WillOnce(Return(kText));
+  EXPECT_CALL(floor.services, control_text(4, 2, false, 1340)).WillOnce(Return(kText));
+  battle::get_input_key_text(1000, 2, true, true);
+  battle::get_input_key_text(1000, 3, false, false);
+  battle::get_input_key_text(1999, 1, false, false);
+  battle::get_input_key_text(2000, 4, true, true);
+  battle::get_input_key_text(2999, 4, false, false);
+}
+
+TEST(ActivePlayer, WithoutABattleTheVariableAloneNamesIt) {
+  plovik::data::set_ivalue(plovik::data::kActivePlayer, 3);
+  EXPECT_TRUE(battle::set_active_player(9));
+  EXPECT_EQ(plovik::data::get_ivalue(plovik::data::kActivePlayer), 9);
+  test_support::scoped_battle_t floor(true);
+  EXPECT_CALL(*floor.system, switch_active_player(4)).WillOnce(Return(false));
+  EXPECT_FALSE(battle::set_active_player(4));
+  EXPECT_EQ(plovik::data::get_ivalue(plovik::data::kActivePlayer), 9) << "the floor refused";
+  plovik::data::set_ivalue(plovik::data::kActivePlayer, 0);
 }
 
 }  // namespace floor_operations_test
