@@ -164,10 +164,10 @@ bool set_valet_active(int32_t valet_id, bool active) {
 
 void on_change_mp(int32_t amount) {
   if (amount <= 0) return;
-  if (data::status_t* status = data::status_object()) {
-    const int64_t raised = static_cast<int64_t>(status->clamped_mp()) + amount;
-    status->for_write().mp = static_cast<int32_t>(std::min<int64_t>(raised, INT32_MAX));
-  }
+  // The status record is made on first use: it always exists.
+  data::status_t& status = data::status();
+  const int64_t raised = static_cast<int64_t>(status.clamped_mp()) + amount;
+  status.for_write().mp = static_cast<int32_t>(std::min<int64_t>(raised, INT32_MAX));
   if (system_t* system = current_system()) system->refresh_mp();
 }
 

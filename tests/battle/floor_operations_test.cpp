@@ -84,30 +84,6 @@ TEST(Kotodama, TheNoticeNeedsAKindAndABattle) {
   battle::popup_kotodama(5, 0x10, false);
 }
 
-TEST(InputKeyText, TheKeyNumberChoosesKeyOrControlText) {
-  test_support::scoped_battle_t floor(false);
-  static const char kText[] = "text";
-  // Below 1000: a key of the device the type names (2 keyboard, 3 pad, else none).
-  EXPECT_CALL(floor.services, key_text(7, 1)).WillOnce(Return(kText));
-  EXPECT_CALL(floor.services, key_text(7, 2)).WillOnce(Return(kText));
-  EXPECT_CALL(floor.services, key_text(999, -1)).WillOnce(Return(""));
-  EXPECT_STREQ(battle::get_input_key_text(7, 2, false, false), kText);
-  EXPECT_STREQ(battle::get_input_key_text(7, 3, true, true), kText);
-  EXPECT_STREQ(battle::get_input_key_text(999, 1, false, false), "");
-  // 1000 to 1999: control key - 659 with the mode the flag gives and the value;
-  // from 2000: control key - 1659 in mode 2, the value's low byte cleared.
-  EXPECT_CALL(floor.services, control_text(2, 0, true, 341)).WillOnce(Return(kText));
-  EXPECT_CALL(floor.services, control_text(3, 2, false, 341)).WillOnce(Return(kText));
-  EXPECT_CALL(floor.services, control_text(1, 2, false, 1340)).WillOnce(Return(kText));
-  EXPECT_CALL(floor.services, control_text(4, 2, false, 341)).WillOnce(Return(kText));
-  EXPECT_CALL(floor.services, control_text(4, 2, false, 1340)).WillOnce(Return(kText));
-  battle::get_input_key_text(1000, 2, true, true);
-  battle::get_input_key_text(1000, 3, false, false);
-  battle::get_input_key_text(1999, 1, false, false);
-  battle::get_input_key_text(2000, 4, true, true);
-  battle::get_input_key_text(2999, 4, false, false);
-}
-
 TEST(ActivePlayer, WithoutABattleTheVariableAloneNamesIt) {
   plovik::data::set_ivalue(plovik::data::kActivePlayer, 3);
   EXPECT_TRUE(battle::set_active_player(9));

@@ -83,8 +83,9 @@ TEST_F(ActivePlayerTest, TheFloorTakesTheSwitchOnlyWhenItWaitsForACommand) {
 }
 
 TEST_F(ActivePlayerTest, AFloorWithoutAPlayerPlacesTheCharacterAndTheParty) {
-  remove_player();
   ready();
+  remove_player();
+  ASSERT_TRUE(mode_->main_ready());
   EXPECT_TRUE(battle::set_active_player(kValets[0]));
   const auto placed = mode_->player();
   ASSERT_NE(placed, nullptr);
