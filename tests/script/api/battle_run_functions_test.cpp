@@ -181,4 +181,4 @@ TEST_F(BattleRunFunctions, GuideAndKeyTextsReachTheBattleScreen) {
   }
 }
 
-}  // namespace
+}  // namespace battle_run_functions_test
