@@ -1,8 +1,8 @@
 // Registers what the battle serves the others: the battle's lifetime behind
 // the script functions (its restore from a loaded game included), the key
-// texts of the key configuration, the game
-// state's question whether a floor runs and its writer's "battle", the floor
-// record's release when the tables go, and the placement rules.
+// texts of the key configuration, the game state's question whether a floor
+// runs and its writer's "battle", the floor record's release when the tables
+// go, and the placement rules.
 #include <exception>
 #include <span>
 #include <utility>
