@@ -65,11 +65,12 @@ class system_t {
   virtual int32_t get_opposite_dir(int32_t x, int32_t z, int32_t unit_id) = 0;
   // Places the character's player unit; false when no cell takes it.
   virtual bool set_player(int32_t character_id, int32_t x, int32_t z, int32_t direction) = 0;
-  // markers: bits 0 and 1 of the script's flags (bit 1 also raises the level
-  // by config 95). level: 0x80000000 takes the floor's level. Player kinds
-  // are refused; monsters become enemies, object kinds floor objects.
+  // A monster takes bits 0 and 1 of the flags as its markers (bit 1 also
+  // raises the level by config 95), an object kind the flags as its
+  // visibility. level: 0x80000000 takes the floor's level. Player kinds are
+  // refused; monsters become enemies, object kinds floor objects.
   virtual bool add_any_unit(int32_t unit_id, int32_t x, int32_t z, int32_t direction, int32_t level,
-                            int32_t markers) = 0;
+                            int32_t flags) = 0;
   virtual bool add_select_item(int32_t x, int32_t z) = 0;
   // count 0x80000000: the floor's default.
   virtual bool add_initial_enemy(int32_t mode, int32_t count) = 0;
@@ -92,6 +93,13 @@ class system_t {
   // The first run starts the floor; every run drives it on.
   virtual void start() = 0;
   virtual void run() = 0;
+
+  // ---- globals: the active player on the floor ----
+
+  // Replaces the player unit by the character's on its cell and facing, or
+  // places the character and the party when no player unit stands; false
+  // while neither the scene controller nor a camp can take the switch.
+  virtual bool switch_active_player(int32_t character_id) = 0;
 };
 
 // The process that owns the battle system while a floor exists. The system

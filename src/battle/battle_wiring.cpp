@@ -1,7 +1,8 @@
 // Registers what the battle serves the others: the battle's lifetime behind
-// the script functions (its restore from a loaded game included), the game
-// state's question whether a floor runs and its writer's "battle", the floor
-// record's release when the tables go, and the placement rules.
+// the script functions (its restore from a loaded game included), the key
+// texts of the key configuration, the game state's question whether a floor
+// runs and its writer's "battle", the floor record's release when the tables
+// go, and the placement rules.
 #include <exception>
 #include <span>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "battle/battle_services.h"
 #include "battle/floor/floor_table.h"
 #include "battle/floor_operations.h"
+#include "battle/key_config.h"
 #include "battle/mode/battle_lifetime.h"
 #include "battle/mode/battle_mode.h"
 #include "battle/rules/placement_rules.h"
@@ -49,6 +51,15 @@ class battle_services_t final : public battle::services_t {
   void mark_initialized() override { battle::battle_initialized(); }
   bool restore_data() override { return restore_saved_battle(); }
   void raise_process(battle::battle_process_t&) override { battle::raise_battle_process(); }
+
+  // The text lives until the next call: the script binding copies it first.
+  const char* key_text(int32_t code, int32_t device) override {
+    shown_key = battle::key_config_t::instance().key_text(code, device);
+    return shown_key.c_str();
+  }
+
+ private:
+  string_t shown_key;
 };
 
 // "BTL_RestoreData": the loaded game's battle bytes rebuild a new battle;

@@ -1,13 +1,20 @@
 #include "battle/floor_operations.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <iterator>
 
+#include "battle/battle_screen.h"
 #include "battle/battle_services.h"
+#include "battle/camp_link.h"
 #include "core/process/process_body.h"
 #include "data/backuped_resource.h"
+#include "data/dungeon.h"
 #include "data/game_state.h"
 #include "data/queries.h"
 #include "data/script_variables.h"
+#include "data/valet.h"
 
 namespace plovik::battle {
 
@@ -49,6 +56,7 @@ bool restore_data() { return services().restore_data(); }
 
 void release() {
   battle_holder.reset();
+  Interface::reset_pacing(0.0);
   Interface::set_operation_guide(false, 0.0f, 0.0);
   data::drop_backuped_battle_resources();
   data::floor_context() = data::floor_context_t{};
@@ -115,6 +123,60 @@ bool set_player(int32_t x, int32_t z, int32_t direction) {
   return system && system->set_player(character, to_battle_cell(x), to_battle_cell(z), direction);
 }
 
+bool set_active_player(int32_t character_id) {
+  if (system_t* system = current_system()) return system->switch_active_player(character_id);
+  data::set_ivalue(data::kActivePlayer, character_id);
+  return true;
+}
+
+namespace {
+
+// The next (or previous) existing character in id order, wrapping around; a
+// character outside the set starts from the first (or the last).
+int32_t step_active_player(bool forward) {
+  const data::id_set_t& ids = data::existing_players().get();
+  if (ids.empty()) return 0;
+  const int32_t active = data::get_ivalue(data::kActivePlayer);
+  const auto at = ids.find(active);
+  int32_t chosen = 0;
+  if (at == ids.end())
+    chosen = forward ? *ids.begin() : *ids.rbegin();
+  else if (forward)
+    chosen = std::next(at) == ids.end() ? *ids.begin() : *std::next(at);
+  else
+    chosen = at == ids.begin() ? *ids.rbegin() : *std::prev(at);
+  if (chosen == active || chosen == 0 || !set_active_player(chosen)) return 0;
+  if (const auto& tell_camp = camp_table().switch_player) tell_camp(chosen);
+  return chosen;
+}
+
+}  // namespace
+
+int32_t next_active_player() { return step_active_player(true); }
+int32_t prev_active_player() { return step_active_player(false); }
+
+bool set_valet_active(int32_t valet_id, bool active) {
+  if (data::battle_floor_running()) return false;
+  const bool owned = valet_id != 0 && data::valets().contains(valet_id);
+  data::set_valet_active(valet_id, active && owned);
+  return owned;
+}
+
+void on_change_mp(int32_t amount) {
+  if (amount <= 0) return;
+  // The status record is made on first use: it always exists.
+  data::status_t& status = data::status();
+  const int64_t raised = static_cast<int64_t>(status.clamped_mp()) + amount;
+  status.for_write().mp = static_cast<int32_t>(std::min<int64_t>(raised, INT32_MAX));
+  if (system_t* system = current_system()) system->refresh_mp();
+}
+
+bool is_boss_alive() {
+  if (system_t* system = current_system()) return system->is_boss_alive();
+  const data::battle_result_t& latest = data::result();
+  return latest.result != -1 && latest.marker;
+}
+
 int32_t get_player_x() {
   system_t* system = current_system();
   const std::optional<unit_place_t> place = system ? system->player_place() : std::nullopt;
@@ -134,7 +196,7 @@ int32_t get_player_dir() {
 bool add_any_unit(int32_t unit_id, int32_t x, int32_t z, int32_t direction, int32_t level, int32_t flags) {
   system_t* system = current_system();
   return system &&
-         system->add_any_unit(unit_id, to_battle_cell(x), to_battle_cell(z), direction, level, flags & 3);
+         system->add_any_unit(unit_id, to_battle_cell(x), to_battle_cell(z), direction, level, flags);
 }
 
 bool add_select_item(int32_t x, int32_t z) {
@@ -189,7 +251,7 @@ void preload(int32_t unit_id) {
 }
 
 const char* get_input_key_text(int32_t key, int32_t type, bool a, bool b) {
-  if (key < 1000) return services().key_text(key, type == 2 ? 1 : type == 3 ? 2 : 255);
+  if (key < 1000) return services().key_text(key, type == 2 ? 1 : type == 3 ? 2 : -1);
   if (key < 2000) return Interface::control_text(type, a ? 0 : 2, b, key - 659);
   return Interface::control_text(type, 2, false, key - 1659);
 }

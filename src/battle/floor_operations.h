@@ -31,8 +31,9 @@ bool is_accel_hungry(int32_t serial);
 bool initialize(bool option, bool restore_mp);
 void mark_initialized();
 bool restore_data();
-// Drops the battle, hides the guide panels at once, lets the scripts' parked
-// battle resources go and clears the dungeon set-up.
+// Drops the battle, resets the screen's pacing, hides the guide panels at
+// once, lets the scripts' parked battle resources go and clears the dungeon
+// set-up.
 void release();
 // False without a battle or when the run throws.
 bool run();
@@ -47,9 +48,28 @@ int32_t get_opposite_dir(int32_t x, int32_t z, int32_t unit_id);
 // Makes the active player an existing character first (the lowest id when
 // it is not one; variable 0 becomes 0 and the answer false without any).
 bool set_player(int32_t x, int32_t z, int32_t direction);
+// On a running floor the battle makes the switch and may refuse it; without
+// a battle variable 0 alone names the active player.
+bool set_active_player(int32_t character_id);
+// The existing character after (before) the active one in id order,
+// wrapping; 0 when none, when that is the active one or the switch is
+// refused. The running camp is told of the new one.
+int32_t next_active_player();
+int32_t prev_active_player();
+// Refused (false) while a floor runs; a valet that is not owned is taken
+// out of the active set and the answer is false.
+bool set_valet_active(int32_t valet_id, bool active);
+// A positive amount raises the stored MP from its clamped value and the
+// cockpit shows the MP; anything else does nothing.
+void on_change_mp(int32_t amount);
+// The latest battle result's boss flag while there is one; else whether a
+// live boss stands on the floor.
+bool is_boss_alive();
 int32_t get_player_x();
 int32_t get_player_z();
 int32_t get_player_dir();
+// Monsters take bits 0 and 1 of the flags as their markers; object kinds
+// take the whole flags as the trap's visibility.
 bool add_any_unit(int32_t unit_id, int32_t x, int32_t z, int32_t direction, int32_t level, int32_t flags);
 bool add_select_item(int32_t x, int32_t z);
 // A count under 1 (other than "unset") places nothing.
@@ -70,8 +90,9 @@ void preload(int32_t unit_id);
 
 // ---- Texts ----
 
-// Keys below 1000 name a key of the device the type gives; keys from 1000
-// are game controls shown by the battle screen.
+// Keys below 1000 name a key of the device the type gives (2 keyboard,
+// 3 pad, any other none); keys from 1000 are game controls shown by the
+// battle screen.
 const char* get_input_key_text(int32_t key, int32_t type, bool a, bool b);
 
 }  // namespace plovik::battle

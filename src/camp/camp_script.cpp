@@ -4,11 +4,11 @@
 #include <vector>
 
 extern "C" {
+#include <lauxlib.h>
 #include <lua.h>
 }
 
 #include "battle/camp_link.h"
-#include "camp/camp_entry.h"
 #include "camp/camp_services.h"
 #include "core/lua/lua_call.h"
 
@@ -41,13 +41,14 @@ std::vector<int32_t> read_goods(lua_State* lua, int index) {
 }  // namespace
 
 int dat_camp(lua_State* lua) {
-  const int32_t kind = lua_type(lua, 1) == LUA_TNUMBER ? static_cast<int32_t>(lua_tointeger(lua, 1)) : 0;
+  const int32_t kind = static_cast<int32_t>(luaL_optinteger(lua, 1, 0));
   std::vector<int32_t> goods;
   if (kind == 2 || kind == 6) goods = read_goods(lua, 2);
   const battle::camp_table_t& table = battle::camp_table();
   const bool replayed = services().replaying && services().replaying();
-  const bool result =
-      !replayed && (table.open_facility ? table.open_facility(kind, goods) : open_facility(kind, goods));
+  // The facilities are reached through the battle's table alone, which the
+  // camp fills when it registers.
+  const bool result = !replayed && table.open_facility && table.open_facility(kind, goods);
   lua_settop(lua, 0);
   lua_pushboolean(lua, result ? 1 : 0);
   return 1;

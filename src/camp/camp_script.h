@@ -1,6 +1,6 @@
 // The script function _DAT_Camp: opens a facility by kind (1 to 7) with the
 // goods of the shops (a number or a table of up to 999 numbers) and answers
-// whether a camp runs.
+// the facility's result; any other kind opens nothing and answers false.
 #pragma once
 
 struct lua_State;
@@ -8,8 +8,8 @@ struct lua_State;
 namespace plovik::camp {
 
 int dat_camp(lua_State* lua);
-// Registers _DAT_Camp in the state once; the battle's globals take it over
-// when they bind their own.
+// Registers _DAT_Camp in the state once (under its own mark, beside the
+// battle's globals).
 void bind_camp_globals(lua_State* lua);
 
 }  // namespace plovik::camp

@@ -12,6 +12,8 @@
 #include "app/frame/process.h"
 #include "battle/battle_services.h"
 #include "battle/floor_operations.h"
+#include "battle/scenario_link.h"
+#include "battle/scene/main.h"
 #include "battle_mode_fixture.h"
 #include "core/process/process_body.h"
 #include "data/game_state.h"
@@ -98,6 +100,50 @@ TEST_F(BattleLifetimeTest, TheFirstFloorsSetUpLetsThePreviousFloorsResourcesGo) 
   EXPECT_TRUE(parked.expired());
   battle::release();
   plovik::data::backup_script_state = nullptr;
+}
+
+// The floor's set-up as a script runs it: made, built, peopled, marked
+// initialized (first view, script data saved, no command pending), released.
+TEST_F(BattleLifetimeTest, TheSetUpRunsInItsOrderAndTheReleaseClearsTheFloorsState) {
+  struct save_t {
+    bool caption, label, now, ask, force;
+    int32_t kind;
+  };
+  static std::vector<save_t> saves;
+  saves.clear();
+  battle::scenario_table().save_script_data = [](const char* caption, const char* label, bool now, bool ask,
+                                                 bool force, int32_t kind) {
+    saves.push_back({caption != nullptr, label != nullptr, now, ask, force, kind});
+    return 0;
+  };
+  file("btFloor", data_test::fld0({floor_row(1, 0, 0, 0, "map\\rest")}));
+  mount();
+  ASSERT_TRUE(battle::initialize(false, false));
+  battle::system_t::implement_t* mode = battle::current_mode();
+  plovik::data::set_ivalue(6, 2 << 16);
+  plovik::data::set_ivalue(7, 1);
+  ASSERT_TRUE(battle::load_stratum(*mode, false));
+  plovik::data::floor_context().dungeon_mode = 1;
+  ASSERT_NE(mode->intro_hold, nullptr) << "held until the first view";
+  battle::command_ran() = true;
+
+  battle::mark_initialized();
+  EXPECT_EQ(mode->intro_hold, nullptr) << "the first view was set up";
+  EXPECT_FALSE(battle::command_ran());
+  ASSERT_EQ(saves.size(), 1u) << "a battle exists: the script data are saved";
+  EXPECT_FALSE(saves[0].caption || saves[0].label || saves[0].now || saves[0].ask || saves[0].force);
+  EXPECT_EQ(saves[0].kind, 0) << "into the pending record";
+
+  battle::release();
+  EXPECT_EQ(battle::battle_holder, nullptr);
+  EXPECT_EQ(plovik::data::floor_context().dungeon_mode, 0);
+  // Without a battle and outside a game nothing is saved; a game in progress saves.
+  battle::mark_initialized();
+  EXPECT_EQ(saves.size(), 1u);
+  battle::scenario_table().game_in_progress = [] { return true; };
+  battle::mark_initialized();
+  EXPECT_EQ(saves.size(), 2u);
+  battle::scenario_table() = {};
 }
 
 TEST_F(BattleLifetimeTest, AConstructionThatThrowsLeavesNoBattle) {

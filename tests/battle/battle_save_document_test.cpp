@@ -119,4 +119,14 @@ TEST_F(BattleSaveDocumentTest, ABattleThatCannotBeRebuiltIsReleased) {
   EXPECT_FALSE(battle::restore_data()) << "nothing to restore";
 }
 
+TEST_F(BattleSaveDocumentTest, NothingToRestoreLeavesTheRunningBattleAlone) {
+  battle::system_t::implement_t& mode = running_floor();
+  const std::weak_ptr<battle::battle_process_t> process = battle::battle_holder;
+  data::battle_bytes().clear();
+  EXPECT_FALSE(battle::restore_data());
+  EXPECT_EQ(battle::battle_holder, process.lock()) << "the same battle";
+  EXPECT_EQ(battle::current_mode(), &mode);
+  EXPECT_EQ(mode.turn, 12);
+}
+
 }  // namespace battle_save_document_test

@@ -10,6 +10,7 @@
 
 #include "battle/battle_services.h"
 #include "data/backuped_resource.h"
+#include "data/script_variables.h"
 #include "support/battle_double.h"
 
 namespace floor_operations_test {
@@ -59,6 +60,39 @@ TEST(BattleServices, WithoutTheBattleSubsystemTheAnswersAreThoseWithoutARecord) 
     EXPECT_EQ(battle::get_floor_no(0x1234), 3);
   }
   EXPECT_EQ(battle::get_floor_no(0x1234), 0x1234) << "the defaults are back";
+}
+
+TEST(Kotodama, TheIdJoinsTheKindNibbleAndTheValueRoundedToTens) {
+  struct case_t {
+    int32_t value, kind, id;
+  } const cases[] = {
+      {1234, 1, 0x08100000 | 1230}, {0x01000009, 2, 0x08200000},    {9, 0, 0},
+      {0, 0x13, 0x08300000},        {-1, 0, 0x08000000 | 16777210}, {0x0FFFFFF5, 0x10, 0x08000000 | 16777200},
+      {25, 0x1F, 0x08F00000 | 20},
+  };
+  for (const case_t& c : cases)
+    EXPECT_EQ(battle::kotodama_item_id(c.value, c.kind), c.id) << c.value << " kind " << c.kind;
+}
+
+TEST(Kotodama, TheNoticeNeedsAKindAndABattle) {
+  battle::popup_kotodama(1234, 1, true);  // no battle: nothing to reach
+  test_support::scoped_battle_t floor(true);
+  EXPECT_CALL(*floor.system, popup_kotodama(0x08100000 | 1230, true));
+  EXPECT_CALL(*floor.system, popup_kotodama(0, false));
+  battle::popup_kotodama(1234, 0, true);
+  battle::popup_kotodama(1234, 1, true);
+  battle::popup_kotodama(5, 0x10, false);
+}
+
+TEST(ActivePlayer, WithoutABattleTheVariableAloneNamesIt) {
+  plovik::data::set_ivalue(plovik::data::kActivePlayer, 3);
+  EXPECT_TRUE(battle::set_active_player(9));
+  EXPECT_EQ(plovik::data::get_ivalue(plovik::data::kActivePlayer), 9);
+  test_support::scoped_battle_t floor(true);
+  EXPECT_CALL(*floor.system, switch_active_player(4)).WillOnce(Return(false));
+  EXPECT_FALSE(battle::set_active_player(4));
+  EXPECT_EQ(plovik::data::get_ivalue(plovik::data::kActivePlayer), 9) << "the floor refused";
+  plovik::data::set_ivalue(plovik::data::kActivePlayer, 0);
 }
 
 }  // namespace floor_operations_test

@@ -83,10 +83,18 @@ TEST_F(DatCamp, TheStackHoldsOnlyTheResult) {
   EXPECT_TRUE(lua_toboolean(lua, 1));
 }
 
-TEST_F(DatCamp, WithoutTheBattlesTableKindsOutsideTheCampOpenNothing) {
+// The facilities are reached only through the battle's table: without it
+// not even the camp's own kinds open anything.
+TEST_F(DatCamp, WithoutTheBattlesTableNothingOpens) {
   plovik::battle::camp_table().open_facility = nullptr;
-  EXPECT_FALSE(run("return _DAT_Camp(8)"));
-  EXPECT_FALSE(run("return _DAT_Camp(0)"));
+  for (const char* chunk :
+       {"return _DAT_Camp(8)", "return _DAT_Camp(0)", "return _DAT_Camp(1)", "return _DAT_Camp(2, {5})"})
+    EXPECT_FALSE(run(chunk)) << chunk;
 }
 
-}  // namespace
+TEST_F(DatCamp, AKindThatIsNoNumberIsAnError) {
+  EXPECT_NE(luaL_dostring(lua, "return _DAT_Camp({})"), 0);
+  EXPECT_TRUE(calls.empty());
+}
+
+}  // namespace camp_script_test

@@ -43,6 +43,7 @@ class battle_system_double_t : public plovik::battle::system_t {
   MOCK_METHOD(bool, rot_items, (), (override));
   MOCK_METHOD(void, start, (), (override));
   MOCK_METHOD(void, run, (), (override));
+  MOCK_METHOD(bool, switch_active_player, (int32_t), (override));
 };
 
 class battle_services_double_t : public plovik::battle::services_t {

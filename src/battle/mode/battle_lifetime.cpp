@@ -4,7 +4,11 @@
 #include <memory>
 
 #include "battle/battle_screen.h"
+#include "battle/floor_operations.h"
+#include "battle/link_call.h"
 #include "battle/mode/battle_mode.h"
+#include "battle/scenario_link.h"
+#include "battle/scene/main.h"
 #include "core/process/process_body.h"
 #include "data/backuped_resource.h"
 #include "data/dungeon.h"
@@ -37,6 +41,7 @@ mode_process_t::~mode_process_t() {
 bool initialize_battle(bool cancel_to_leave, bool check_mp) {
   battle_holder.reset();
   Interface::reset_pacing(0.0);
+  Interface::set_operation_guide(false, 0.0f, 0.0);
   data::battle_bytes().clear();
   const bool mp_rose = check_mp && raise_mp();
   std::shared_ptr<system_t::implement_t> made;
@@ -52,7 +57,19 @@ bool initialize_battle(bool cancel_to_leave, bool check_mp) {
 
 void raise_battle_process() { process::battle_process().resume(); }
 
-void battle_initialized() { data::drop_backuped_battle_resources(); }
+void save_after_setup() {
+  scenario_table_t& scenario = scenario_table();
+  if (!call_or(scenario.game_in_progress, false) && !battle_holder) return;
+  // The pending record: no caption, no label, nothing written to a slot.
+  call_or(scenario.save_script_data, -1, nullptr, nullptr, false, false, false, 0);
+}
+
+void battle_initialized() {
+  if (system_t::implement_t* mode = current_mode()) mode->start_view();
+  data::drop_backuped_battle_resources();
+  save_after_setup();
+  command_ran() = false;
+}
 
 system_t::implement_t* current_mode() { return dynamic_cast<system_t::implement_t*>(current_system()); }
 

@@ -20,8 +20,12 @@ class mode_process_t final : public battle_process_t {
 bool initialize_battle(bool cancel_to_leave, bool check_mp);
 // The battle's process body to the top of the stack, started once.
 void raise_battle_process();
-// "BTL_Initialized": the previous floor's parked resources go.
+// "BTL_Initialized": the floor's first view, the previous floor's parked
+// resources go, the script data are saved and no command is pending.
 void battle_initialized();
+// The script data saved after a floor's set-up or a player switch, while a
+// game is in progress or a battle exists.
+void save_after_setup();
 // The running battle mode object, or null (none, or a battle of another kind).
 system_t::implement_t* current_mode();
 

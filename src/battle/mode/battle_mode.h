@@ -156,7 +156,7 @@ class system_t::implement_t : public core::stepping::core_t, public core::has_ad
   int32_t get_opposite_dir(int32_t x, int32_t z, int32_t unit_id) override;
   bool set_player(int32_t character_id, int32_t x, int32_t z, int32_t direction) override;
   bool add_any_unit(int32_t unit_id, int32_t x, int32_t z, int32_t direction, int32_t level,
-                    int32_t markers) override;
+                    int32_t flags) override;
   bool add_select_item(int32_t x, int32_t z) override;
   bool add_initial_enemy(int32_t mode, int32_t count) override;
   bool add_initial_stop() override;
@@ -266,7 +266,8 @@ class system_t::implement_t : public core::stepping::core_t, public core::has_ad
   // The floor's first view: once, while intro_hold is held.
   void start_view();
 
-  void preload(int32_t) override {}
+  // The figure of a unit record (its own id when the record names none).
+  void preload(int32_t unit_id) override;
 
   // ---- Floor start, cockpit, valet panels, turn warnings, camera (mode/floor_start.cpp ...) ----
 
@@ -453,6 +454,9 @@ class system_t::implement_t : public core::stepping::core_t, public core::has_ad
   void flush_player_orders();
   // The caption of the in-battle save: the floor-named text, else the plain one.
   std::string save_caption();
+
+  // ---- globals: the active player (populate/active_player.cpp) ----
+  bool switch_active_player(int32_t character_id) override;
 };
 
 // ---- start ----

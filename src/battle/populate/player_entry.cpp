@@ -135,7 +135,7 @@ bool implement_t::set_player(int32_t character_id, int32_t x, int32_t z, int32_t
 }
 
 bool implement_t::add_any_unit(int32_t unit_id, int32_t x, int32_t z, int32_t direction, int32_t level,
-                               int32_t markers) {
+                               int32_t flags) {
   const data::unit_record_t record = data::find_unit_record(unit_id);
   if (!record) return false;
   const int32_t kind = record.type();
@@ -153,8 +153,8 @@ bool implement_t::add_any_unit(int32_t unit_id, int32_t x, int32_t z, int32_t di
     if (kind == 0 || kind == 2) return false;
     if (kind == 1)
       return static_cast<bool>(
-          add_unit(record, position, facing, 0, level, (markers & 1) != 0, (markers & 2) != 0, false, {}, 0));
-    return add_trap(record, position, level, markers, {}, false) != nullptr;
+          add_unit(record, position, facing, 0, level, (flags & 1) != 0, (flags & 2) != 0, false, {}, 0));
+    return add_trap(record, position, level, flags, {}, false) != nullptr;
   }
   return false;
 }

@@ -1,11 +1,11 @@
 // The rows of the player characters, the valets, the party and the two
 // growth currencies, in registration order. Each binds one operation of the
-// game state; the few the battle or the camp answer go through the hooks.
+// game state; the few the battle answers are its own operations.
 #include <algorithm>
 #include <climits>
 #include <iterator>
 
-#include "battle/battle_holder.h"
+#include "battle/floor_operations.h"
 #include "data/battle/btConfig.h"
 #include "data/dungeon.h"
 #include "data/game_state.h"
@@ -19,22 +19,12 @@
 #include "data/youkon.h"
 #include "data/youriki.h"
 #include "script/api/game_functions.h"
-#include "script/api/party_hooks.h"
 #include "script/api/script_bindings.h"
-
-namespace plovik::script_api {
-
-party_hooks_t& party_hooks() {
-  static party_hooks_t hooks;
-  return hooks;
-}
-
-}  // namespace plovik::script_api
 
 namespace {
 
 namespace data = plovik::data;
-using plovik::script_api::party_hooks;
+namespace battle = plovik::battle;
 
 int32_t saturate(int64_t value) {
   return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
@@ -60,52 +50,12 @@ bool is_exist_player(int32_t id) { return id != 0 && data::existing_players().ge
 
 int32_t get_active_player() { return data::get_ivalue(data::kActivePlayer); }
 
-// The battle makes the switch on a running floor and may refuse it; without
-// a battle the script variable alone names the active player.
-bool switch_active_player(int32_t id) {
-  const plovik::script_api::party_hooks_t& hooks = party_hooks();
-  if (hooks.set_active_player) {
-    if (!hooks.set_active_player(id)) return false;
-  } else {
-    data::set_ivalue(data::kActivePlayer, id);
-  }
-  if (hooks.switch_player) hooks.switch_player(id);
-  return true;
-}
-
-bool set_active_player(int32_t id) { return id != 0 && switch_active_player(id); }
-
-// The next (or previous) existing character in id order, wrapping around; a
-// character outside the set starts from the first (or the last).
-int32_t step_active_player(bool forward) {
-  const data::id_set_t& ids = data::existing_players().get();
-  if (ids.empty()) return 0;
-  const int32_t active = get_active_player();
-  auto at = ids.find(active);
-  int32_t chosen = 0;
-  if (at == ids.end())
-    chosen = forward ? *ids.begin() : *ids.rbegin();
-  else if (forward)
-    chosen = std::next(at) == ids.end() ? *ids.begin() : *std::next(at);
-  else
-    chosen = at == ids.begin() ? *ids.rbegin() : *std::prev(at);
-  if (chosen == active || chosen == 0) return 0;
-  return switch_active_player(chosen) ? chosen : 0;
-}
-
-int32_t next_active_player() { return step_active_player(true); }
-int32_t prev_active_player() { return step_active_player(false); }
+// The character must be one: 0 names nobody.
+bool set_active_player(int32_t id) { return id != 0 && battle::set_active_player(id); }
 
 bool is_player_alive() {
   data::status_t* status = data::status_object();
   return status && std::max(status->get().hp, 0.0) >= 1.0;
-}
-
-// The battle answers on its floor; without one, the latest result does.
-bool is_boss_alive() {
-  if (plovik::battle::system_t* system = plovik::battle::current_system()) return system->is_boss_alive();
-  const data::battle_result_t& latest = data::result();
-  return latest.result != -1 && latest.marker;
 }
 
 int32_t get_player_level() { return data::player().level; }
@@ -143,15 +93,6 @@ int32_t get_valet_exp(int32_t id) {
 
 int32_t get_valet_count() { return static_cast<int32_t>(data::valets().size()); }
 
-// Refused on a running floor; a valet that is not owned is never added, but
-// taken out all the same.
-bool set_valet_active(int32_t id, bool active) {
-  if (data::battle_floor_running()) return false;
-  const bool exists = data::is_valet_exist(id);
-  if (!active || exists) data::set_valet_active(id, active);
-  return exists;
-}
-
 int32_t set_valet_level(int32_t id, int32_t level) { return data::set_valet_level(id, level).code; }
 int32_t set_valet_exp(int32_t id, int32_t experience) { return data::set_valet_exp(id, experience).code; }
 int32_t add_valet_exp(int32_t id, int32_t amount) { return data::add_valet_exp(id, amount).code; }
@@ -163,15 +104,6 @@ int32_t add_valet(int32_t id) { return data::add_valet(id).valet ? id : 0; }
 bool party_in_valet(int32_t id) { return data::party_in_valet(id).index >= 0; }
 int32_t get_party_count() { return static_cast<int32_t>(data::party_count()); }
 int32_t get_party_limit() { return static_cast<int32_t>(data::kPartyLimit); }
-
-// A gain starts from the MP as the readers see it (within the maximum).
-void on_change_mp(int32_t amount) {
-  if (amount <= 0) return;
-  data::status_t& status = data::status();
-  const int32_t raised = saturate(static_cast<int64_t>(status.clamped_mp()) + amount);
-  status.for_write().mp = raised;
-  if (plovik::battle::system_t* system = plovik::battle::current_system()) system->refresh_mp();
-}
 
 bool rot_items() {
   plovik::battle::system_t* system = plovik::battle::current_system();
@@ -278,10 +210,10 @@ const plovik::script_api::script_function_row_t kRows[] = {
     SCRIPT_FUNCTION_ROW(BTL_LeavePlayer, ds::btl_leave_player),
     SCRIPT_FUNCTION_ROW(BTL_GetActivePlayer, get_active_player),
     SCRIPT_FUNCTION_ROW(_BTL_SetActivePlayer, set_active_player),
-    SCRIPT_FUNCTION_ROW(BTL_NextActivePlayer, next_active_player),
-    SCRIPT_FUNCTION_ROW(BTL_PrevActivePlayer, prev_active_player),
+    SCRIPT_FUNCTION_ROW(BTL_NextActivePlayer, battle::next_active_player),
+    SCRIPT_FUNCTION_ROW(BTL_PrevActivePlayer, battle::prev_active_player),
     SCRIPT_FUNCTION_ROW(BTL_IsPlayerAlive, is_player_alive),
-    SCRIPT_FUNCTION_ROW(BTL_IsBossAlive, is_boss_alive),
+    SCRIPT_FUNCTION_ROW(BTL_IsBossAlive, battle::is_boss_alive),
     SCRIPT_FUNCTION_ROW(BTL_GetPlayerLevel, get_player_level),
     SCRIPT_FUNCTION_ROW(BTL_GetPlayerBestLevel, get_player_best_level),
     SCRIPT_FUNCTION_ROW(BTL_GetPlayerExp, get_player_exp),
@@ -298,7 +230,7 @@ const plovik::script_api::script_function_row_t kRows[] = {
     SCRIPT_FUNCTION_ROW(BTL_GetRemainExp, data::get_remain_exp),
     SCRIPT_FUNCTION_ROW(BTL_GetTenderExp, ds::btl_get_tender_exp),
     SCRIPT_FUNCTION_ROW(BTL_GetValetCount, get_valet_count),
-    SCRIPT_FUNCTION_ROW(BTL_SetValetActive, set_valet_active),
+    SCRIPT_FUNCTION_ROW(BTL_SetValetActive, battle::set_valet_active),
     SCRIPT_FUNCTION_ROW(BTL_SetValetLevel, set_valet_level),
     SCRIPT_FUNCTION_ROW(BTL_SetValetExp, set_valet_exp),
     SCRIPT_FUNCTION_ROW(BTL_AddValetExp, add_valet_exp),
@@ -312,7 +244,7 @@ const plovik::script_api::script_function_row_t kRows[] = {
     SCRIPT_FUNCTION_ROW(BTL_GetPartyCount, get_party_count),
     SCRIPT_FUNCTION_ROW(BTL_GetPartyLimit, get_party_limit),
     SCRIPT_FUNCTION_ROW(BTL_HasPartyFreeSpace, data::party_has_room),
-    SCRIPT_FUNCTION_ROW(BTL_OnChangeMP, on_change_mp),
+    SCRIPT_FUNCTION_ROW(BTL_OnChangeMP, battle::on_change_mp),
     SCRIPT_FUNCTION_ROW(BTL_RotItems, rot_items),
     SCRIPT_FUNCTION_ROW(BTL_GetYoukon, data::youkon_pool),
     SCRIPT_FUNCTION_ROW(BTL_GetYoukonLimit, get_youkon_limit),

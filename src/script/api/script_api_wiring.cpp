@@ -2,17 +2,15 @@
 // new Lua state through it.
 #include "script/api/script_api_wiring.h"
 
+#include "battle/battle_globals.h"
 #include "battle/scenario_link.h"
-#include "camp/camp_entry.h"
 #include "camp/camp_script.h"
 #include "camp/camp_services.h"
-#include "camp/system.h"
 #include "script/api/choice_functions.h"
 #include "script/api/data_value_functions.h"
 #include "script/api/effect_test_functions.h"
 #include "script/api/game_functions.h"
 #include "script/api/model_functions.h"
-#include "script/api/party_hooks.h"
 #include "script/api/script_bindings.h"
 #include "script/api/sound_functions.h"
 #include "script/choices/choice_replay.h"
@@ -24,8 +22,8 @@
 
 namespace {
 
-// The scenario's side of the camp: the variables and flags it reads, the
-// nested-run count it takes, the active player it is told of, and _DAT_Camp.
+// The scenario's side of the camp: the variables and flags it reads and the
+// nested-run count it takes.
 void fill_camp_services() {
   plovik::camp::services_t& camp = plovik::camp::services();
   camp.get_script_var = [](const char* name) { return GetScriptVar(name); };
@@ -36,23 +34,26 @@ void fill_camp_services() {
   // As a decision: the player's skip to the next choice stops at a camp,
   // which opens.
   camp.replaying = DecisionReplays;
-  plovik::script_api::party_hooks().switch_player = [](int32_t id) {
-    if (plovik::camp::system_t* running = plovik::camp::running_system()) running->switch_player(id);
-  };
 }
 
-// The scenario's side of the battle: its variables and its skip mode.
+// The scenario's side of the battle: its variables, its skip mode and
+// whether a game is in progress.
 void fill_battle_scenario() {
   plovik::battle::scenario_table_t& battle = plovik::battle::scenario_table();
   battle.get_script_var = [](const char* name) { return GetScriptVar(name); };
   battle.set_script_var = [](const char* name, int32_t value) { SetScriptVar(name, value); };
   battle.toggle_skip_mode = ToggleSkipMode;
   battle.skip_mode = IsSkipping;
+  // The game flag, as the camp reads it before it saves.
+  battle.game_in_progress = [] { return Script_GetSystemFlag(1); };
 }
 
 int open_bindings(lua_State* lua) {
   const int result = OpenScriptBindings(lua);
+  // _DAT_Camp first, then the battle's seven: each registration marks the
+  // state under its own name, so either may run alone.
   plovik::camp::bind_camp_globals(lua);
+  plovik::battle::bind_battle_globals(lua);
   return result;
 }
 

@@ -21,8 +21,8 @@
 namespace unit_entry_test {
 
 using namespace populate_fixture;
-using plovik::battle::placement_rules::grid_distance;
 using plovik::battle::entry_t;
+using plovik::battle::placement_rules::grid_distance;
 using test_support::battle_screen_double_t;
 
 constexpr int32_t kUnset = INT32_MIN;
@@ -611,6 +611,20 @@ TEST_F(UnitEntryTest, ScriptAddedTrapsAndZonesBecomeFloorObjectsAndItemsAreRefus
   EXPECT_FALSE(mode_->add_any_unit(item_race(6), 8, 4, 2, 0, 0)) << "items are not added this way";
   EXPECT_EQ(mode_->lowers.size(), 2u);
   EXPECT_TRUE(mode_->units.empty());
+  // The script's whole flags are the trap's visibility: negative shows a
+  // trap whose record allows it, positive hides it.
+  const struct {
+    int32_t x, flags;
+    bool shown;
+  } visibility[] = {{5, -1, true}, {7, 1, false}};
+  for (const auto& c : visibility) {
+    ASSERT_TRUE(mode_->add_any_unit(kVisibleTrap, c.x, 4, 2, 0, c.flags)) << c.flags;
+    const auto objects = mode_->lowers.objects_at(index_of({c.x, 4}));
+    ASSERT_EQ(objects.size(), 1u) << c.flags;
+    const auto* made = dynamic_cast<const unit::ltrap_t*>(objects[0].get());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->ext, c.shown) << c.flags;
+  }
 }
 
 TEST_F(UnitEntryTest, AnUnsetCellFindsAFreeOneInARoom) {

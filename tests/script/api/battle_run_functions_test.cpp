@@ -166,7 +166,7 @@ TEST_F(BattleRunFunctions, GuideAndKeyTextsReachTheBattleScreen) {
   } cases[] = {
       {"_BTL_GetInputKeyText(28, 2, true, true)", true, 1, 0, false, 28},
       {"_BTL_GetInputKeyText(28, 3, false, false)", true, 2, 0, false, 28},
-      {"_BTL_GetInputKeyText(999, 0, false, false)", true, 255, 0, false, 999},
+      {"_BTL_GetInputKeyText(999, 0, false, false)", true, -1, 0, false, 999},
       {"_BTL_GetInputKeyText(1000, 2, true, true)", false, 2, 0, true, 341},
       {"_BTL_GetInputKeyText(1999, 3, false, true)", false, 3, 2, true, 1340},
       {"_BTL_GetInputKeyText(2000, 2, true, true)", false, 2, 2, false, 341},
@@ -181,4 +181,4 @@ TEST_F(BattleRunFunctions, GuideAndKeyTextsReachTheBattleScreen) {
   }
 }
 
-}  // namespace
+}  // namespace battle_run_functions_test

@@ -6,6 +6,7 @@
 #include "battle/scenario_link.h"
 #include "script/api/script_api_wiring.h"
 #include "script/host/script_vars.h"
+#include "script/host/system_flags.h"
 
 namespace battle_scenario_wiring_test {
 
@@ -24,6 +25,12 @@ TEST(BattleScenarioWiring, TheBattleReadsAndSetsTheScenariosVariables) {
   EXPECT_EQ(table.get_script_var("BtlArg1"), -6);
   EXPECT_EQ(table.get_script_var("NoSuchVariable"), 0);
   EXPECT_TRUE(table.toggle_skip_mode && table.skip_mode);
+  // The game flag says whether a game is in progress.
+  ASSERT_TRUE(table.game_in_progress);
+  Script_SetSystemFlag(1, true);
+  EXPECT_TRUE(table.game_in_progress());
+  Script_SetSystemFlag(1, false);
+  EXPECT_FALSE(table.game_in_progress());
 
   Script_EraseVar("BtlArg0");
   Script_EraseVar("BtlArg1");

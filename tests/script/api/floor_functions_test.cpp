@@ -9,12 +9,12 @@
 #include <string>
 
 #include "battle/floor_operations.h"
-#include "support/data_fixture.h"
 #include "data/game_state.h"
 #include "data/queries.h"
 #include "data/script_variables.h"
 #include "script/api/game_rows_fixture.h"
 #include "support/battle_double.h"
+#include "support/data_fixture.h"
 
 namespace floor_functions_test {
 
@@ -175,10 +175,11 @@ TEST_F(FloorFunctions, BattleStateRowsReadAndSetTheBattleSystem) {
 TEST_F(FloorFunctions, PlacementsGetBattleCellsAndUnsetStaysUnset) {
   test_support::scoped_battle_t battle(true);
   auto& system = *battle.system;
-  // Flags keep their two marker bits; the level's 0x80000000 is "the floor's level".
-  EXPECT_CALL(system, add_any_unit(0x100005, 5, 2, 3, kUnset, 2)).WillOnce(Return(true));
+  // The flags go whole (an object's visibility reads their sign); the level's
+  // 0x80000000 is "the floor's level".
+  EXPECT_CALL(system, add_any_unit(0x100005, 5, 2, 3, kUnset, 6)).WillOnce(Return(true));
   EXPECT_EQ(run("return _BTL_AddAnyUnit(0x100005, 3, 0, 3, 2147483648, 6, 9, 9)"), "true");
-  EXPECT_CALL(system, add_any_unit(7, kUnset, 0, 0, 12, 1)).WillOnce(Return(false));
+  EXPECT_CALL(system, add_any_unit(7, kUnset, 0, 0, 12, -3)).WillOnce(Return(false));
   EXPECT_EQ(run("return _BTL_AddAnyUnit(7, 2147483648, -2, 0, 12, -3, 0, 0)"), "false");
   EXPECT_CALL(system, add_select_item(2, 13)).WillOnce(Return(true));
   EXPECT_EQ(run("return _BTL_AddSelectItem(0, 11)"), "true");
@@ -345,4 +346,4 @@ TEST_F(FloorStage, IsTheSecondKeyOfTheFloorRecord) {
   EXPECT_EQ(script.run("return _BTL_GetStageID(0x33)"), "0");
 }
 
-}  // namespace
+}  // namespace floor_functions_test

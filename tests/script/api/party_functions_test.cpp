@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/camp_link.h"
 #include "data/dungeon.h"
 #include "data/game_state.h"
 #include "data/script_variables.h"
@@ -113,28 +114,29 @@ TEST_F(PartyFunctions, TheActivePlayerSteps) {
 }
 
 int32_t g_switched = 0;
-bool g_floor_accepts = true;
 
-TEST_F(PartyFunctions, SwitchesReachTheFloorAndTheOpenCamp) {
+TEST_F(PartyFunctions, SwitchesReachTheFloorAndSteppingTellsTheOpenCamp) {
   mount_party();
   g_switched = 0;
-  g_floor_accepts = true;
   run("BTL_EnterPlayer(1) BTL_EnterPlayer(2)");
-  auto& hooks = plovik::script_api::party_hooks();
-  hooks.switch_player = [](int32_t id) { g_switched = id; };
+  plovik::battle::camp_table().switch_player = [](int32_t id) { g_switched = id; };
   EXPECT_EQ(run("return _BTL_SetActivePlayer(2)"), "true");
-  EXPECT_EQ(g_switched, 2);
   EXPECT_EQ(data::get_ivalue(data::kActivePlayer), 2);
-  // A floor that refuses: no change, and the camp hears nothing.
-  hooks.set_active_player = [](int32_t) { return g_floor_accepts; };
-  g_floor_accepts = false;
-  g_switched = 0;
-  EXPECT_EQ(run("return BTL_NextActivePlayer()"), "0");
-  EXPECT_EQ(run("return _BTL_SetActivePlayer(1)"), "false");
-  EXPECT_EQ(g_switched, 0);
-  g_floor_accepts = true;
-  EXPECT_EQ(run("return BTL_PrevActivePlayer()"), "1");
-  EXPECT_EQ(g_switched, 1);
+  EXPECT_EQ(g_switched, 0) << "only a step is told to the camp";
+  {
+    test_support::scoped_battle_t battle(true);
+    // A floor that refuses: no change, and the camp hears nothing.
+    EXPECT_CALL(*battle.system, switch_active_player(1))
+        .WillOnce(testing::Return(false))
+        .WillOnce(testing::Return(false))
+        .WillOnce(testing::Return(true));
+    EXPECT_EQ(run("return BTL_NextActivePlayer()"), "0");
+    EXPECT_EQ(run("return _BTL_SetActivePlayer(1)"), "false");
+    EXPECT_EQ(g_switched, 0);
+    EXPECT_EQ(run("return BTL_PrevActivePlayer()"), "1");
+    EXPECT_EQ(g_switched, 1);
+  }
+  plovik::battle::camp_table() = plovik::battle::camp_table_t();
 }
 
 TEST_F(PartyFunctions, ValetYoukonShareOneBudget) {
@@ -222,7 +224,6 @@ TEST_F(PartyFunctions, HitPointsAndMagicPoints) {
   EXPECT_EQ(run("return BTL_RotItems()"), "false");
 }
 
-
 // Without a floor the latest result answers; on a floor the battle does,
 // whatever the result holds.
 TEST_F(PartyFunctions, TheBossQueryAsksTheFloorElseTheLatestResult) {
@@ -258,4 +259,4 @@ TEST_F(PartyFunctions, TheBattleAnswersOnItsFloor) {
   EXPECT_EQ(data::status().get().mp, 23);
 }
 
-}  // namespace
+}  // namespace party_functions_test

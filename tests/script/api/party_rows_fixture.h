@@ -10,7 +10,6 @@
 #include "data/script_functions.h"
 #include "party_fixture.h"
 #include "script/api/game_functions.h"
-#include "script/api/party_hooks.h"
 #include "script/api/script_bindings.h"
 
 namespace game_rows_test {
@@ -19,7 +18,6 @@ class GameRowsTest : public party_test::PartyTest {
  protected:
   void SetUp() override {
     PartyTest::SetUp();
-    plovik::script_api::party_hooks() = {};
     plovik::script_api::register_game_functions();
     lua = luaL_newstate();
     luaL_openlibs(lua);
@@ -28,7 +26,6 @@ class GameRowsTest : public party_test::PartyTest {
   void TearDown() override {
     lua_close(lua);
     plovik::data::script::clear_item_selection();
-    plovik::script_api::party_hooks() = {};
     PartyTest::TearDown();
   }
 
