@@ -284,6 +284,11 @@ class interface_t {
   // The saved form of marked_, encoded again when the set changed.
   std::vector<uint8_t> marked_bytes_;
   bool marked_encoded_ = false;
+
+  // ---- console ----
+ public:
+  // The lines of the message log, oldest first (none by default).
+  virtual std::vector<std::string> message_lines() const;
 };
 
 // Makes the screen a battle mode object owns, from its 3-D layer, script

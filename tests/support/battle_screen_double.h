@@ -167,6 +167,11 @@ class battle_screen_double_t : public plovik::Interface::interface_t {
   std::vector<std::weak_ptr<command_node_t>> commands_;
   // Open boxes: the handle the caller sees and the completion run on finish.
   std::vector<std::pair<std::shared_ptr<void>, completion_t>> dialogs_;
+
+  // ---- console ----
+ public:
+  // The texts of the "log" calls, in order.
+  std::vector<std::string> message_lines() const override;
 };
 
 }  // namespace test_support
