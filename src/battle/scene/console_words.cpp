@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/window/typed_words.h"
 #include "battle/battle_screen.h"
@@ -136,12 +137,12 @@ bool main_t::console_words(control_t& control, bool& answer) {
     }
     system->for_each_valet([&](const system_t::implement_t::valet_ptr& valet) {
       valet->set_level(console_words_local::kValetLevel);
-      if (screen)
-        driver::push(screen->driver_b(),
-                     screen->set_valet_panel(valet->id(), valet->valet_id, valet->display_level()));
+      if (screen) driver::push(screen->driver_b(), screen->set_valet_panel(valet->id(), valet->valet_id, 0));
     });
     const int32_t cap = data::max_level(console_words_local::kValetKind);
-    for (const auto& [id, valet] : data::valets()) {
+    std::vector<int32_t> owned;
+    for (const auto& entry : data::valets()) owned.push_back(entry.first);
+    for (const int32_t id : owned) {
       if (data::valet_t* record = data::find_valet_for_write(id))
         data::apply_level(*record, console_words_local::kValetLevel,
                           std::max(cap, console_words_local::kValetLevel), 0);

@@ -64,7 +64,10 @@ void log_floor(std::ostream& out, const char* prefix, int32_t serial, int32_t le
 }
 
 void describe_current_floor(std::ostream& out, system_t::implement_t& battle, const char* prefix) {
-  if (!battle.floor) return;
+  if (!battle.floor) {
+    if (prefix) out << prefix;
+    return;
+  }
   const floor_state_t& floor = *battle.floor;
   log_floor(out, prefix, floor.serial, floor.level, floor.state_word);
   out << " style:" << data::dungeon_mode_name(floor.mode).c_str();

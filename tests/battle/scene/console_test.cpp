@@ -283,17 +283,59 @@ TEST_F(ConsoleTest, WinWithoutExitOrEnemiesRefuses) {
   EXPECT_TRUE(after.fresh_keys);
 }
 
-TEST_F(ConsoleTest, CancelToLeaveEndsTheFloorOnEscape) {
-  type("", false, poll_t::of_keys({kEscapeKey}));
-  EXPECT_FALSE(ended()) << "a floor without cancel-to-leave ignores Escape";
-  step();
+TEST_F(ConsoleTest, WinWithoutAnExitDefeatsTheEnemies) {
+  battle::rules_table().massacre_orders = [](battle::system_t&) { return battle::act::order_list_t(2); };
+  const control_t after = type("win");
+  EXPECT_FALSE(ended()) << "the floor goes on: the defeats end it";
+  EXPECT_EQ(data::result().result, -1);
+  ASSERT_EQ(played_.size(), 1u);
+  EXPECT_EQ(played_[0].orders, 2u);
+  EXPECT_EQ(sounds(), std::vector<std::string>{"se001"});
+  EXPECT_NE(log_line("@WIN massacre\t"), "");
+  EXPECT_TRUE(after.fresh_keys);
+}
 
-  mode_->cancel_to_leave = true;
-  const control_t after = type("", false, poll_t::of_keys({kEscapeKey}));
-  EXPECT_TRUE(ended());
+TEST_F(ConsoleTest, CancelToLeave) {
+  constexpr uint32_t kTrigger = 0x10000;
+  struct case_t {
+    const char* name;
+    bool allowed;
+    poll_t poll;
+    bool leaves;
+  } cases[] = {
+      {"Escape", true, poll_t::of_keys({kEscapeKey}), true},
+      {"pointer button 1", true, poll_t{}.button(1), true},
+      {"pad button 1", true, poll_t{}.pad_button(1), true},
+      {"pad button 1 with a trigger held", true,
+       [] {
+         poll_t p;
+         p.pad_button(1).pad_flags = kTrigger;
+         return p;
+       }(),
+       false},
+      {"a floor without cancel-to-leave", false, poll_t::of_keys({kEscapeKey}), false},
+      {"another key", true, poll_t::of_keys({0x1E}), false},
+  };
+  for (const case_t& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh_controller();
+    mode_->cancel_to_leave = c.allowed;
+    const control_t after = type("", false, c.poll);
+    EXPECT_EQ(ended(), c.leaves);
+    EXPECT_EQ(data::result().result, c.leaves ? 1 : -1);
+    if (c.leaves) {
+      EXPECT_FALSE(after.fresh_keys);
+      EXPECT_EQ(sounds(), std::vector<std::string>{"se002"});
+    }
+  }
+}
+
+TEST_F(ConsoleTest, SweetFruitWithoutItsRecordRefuses) {
+  const size_t objects = mode_->lowers.entries().size();
+  const control_t after = type("sweetfruit");
+  EXPECT_EQ(mode_->lowers.entries().size(), objects);
+  EXPECT_EQ(sounds(), std::vector<std::string>{"se003"});
   EXPECT_FALSE(after.fresh_keys);
-  EXPECT_EQ(data::result().result, 1);
-  EXPECT_EQ(sounds(), std::vector<std::string>{"se002"});
 }
 
 // ---- Switches ----
