@@ -175,6 +175,10 @@ std::weak_ptr<void> interface_t::open_notice(battle::system_t&, const std::strin
 std::weak_ptr<void> interface_t::open_stable_log(int32_t, completion_t) { return {}; }
 std::weak_ptr<void> interface_t::open_manual(completion_t) { return {}; }
 std::shared_ptr<void> interface_t::arrow(cell_t, cell_t, const std::vector<float>&) { return {}; }
+std::shared_ptr<void> interface_t::arrow_between(world_point_t, world_point_t, const std::vector<float>&) {
+  return {};
+}
+command_t interface_t::remove_valet_panel(int32_t) { return {}; }
 command_t interface_t::look_at(double, world_point_t) { return {}; }
 command_t interface_t::look_at_area(double, area_t, float) { return {}; }
 command_t interface_t::set_view_offsets(double, view_offsets_t) { return {}; }

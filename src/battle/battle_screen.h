@@ -284,6 +284,15 @@ class interface_t {
   // The saved form of marked_, encoded again when the set changed.
   std::vector<uint8_t> marked_bytes_;
   bool marked_encoded_ = false;
+
+  // ---- io ----
+ public:
+  // A direction arrow between two world positions, kept while the handle
+  // lives; `values` as arrow's. None by default.
+  virtual std::shared_ptr<void> arrow_between(world_point_t from, world_point_t to,
+                                              const std::vector<float>& values);
+  // Takes a valet's panel off the cockpit. None by default.
+  virtual command_t remove_valet_panel(int32_t valet);
 };
 
 // Makes the screen a battle mode object owns, from its 3-D layer, script

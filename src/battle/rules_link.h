@@ -34,6 +34,7 @@ struct skill_list_t;  // a computer-controlled unit's skill list
 }  // namespace plovik::battle::unit
 
 namespace plovik::data {
+class item_t;
 class skill_record_t;
 class condition_record_t;
 }  // namespace plovik::data
@@ -90,6 +91,21 @@ struct sight_result_t {
   std::vector<std::pair<uint32_t, std::shared_ptr<void>>> visibility;
   std::vector<std::shared_ptr<void>> discard;
   std::vector<uint32_t> mark;
+};
+
+// ---- io: what the game-state interface's previews ask of the rules ----
+// A target group of a skill as the preview takes it: its cells, the objects
+// in them and the two reference points the nearest group is chosen by.
+struct preview_group_t {
+  std::vector<cell_t> cells;
+  std::vector<object_ptr> objects;
+  cell_t first_point;
+  cell_t second_point;
+};
+struct preview_targets_t {
+  std::vector<preview_group_t> groups;
+  // Only the group nearest to the user counts.
+  bool nearest_only = false;
 };
 
 struct rules_table_t {
@@ -219,6 +235,23 @@ struct rules_table_t {
   std::function<void(unit::unit_t& unit,
                      const std::function<void(Xorshift::xorshift_t<64>& engine)>& advance)>
       shuffle_ai_engines;
+
+  // ---- io: the game-state interface ----
+  // The target groups of a skill record for the user (absent: none).
+  std::function<preview_targets_t(const data::skill_record_t& skill, unit::unit_t& user)> skill_targets;
+  // A thrown item's range resolved again from the target cell with the
+  // skill's reach id and the user's kind-86 passive entries; none for an item
+  // whose range variant is 0 or one of 0x220000F0, F1, F5, F6, F7 (absent: none).
+  std::function<preview_targets_t(const data::item_t& item, const data::skill_record_t& skill, cell_t from,
+                                  unit::unit_t& user)>
+      range_from_cell;
+  // Effect type 55's destination cells for a skill record (absent: none).
+  std::function<std::vector<cell_t>(const data::skill_record_t& skill, unit::unit_t& user)>
+      repos_destinations;
+  // Clears the byte of the player's pending extra action (absent: nothing).
+  std::function<void(unit::player_unit_t& player)> clear_pc_flag;
+  // Takes the orders waiting in the player's decision log (absent: none).
+  std::function<act::order_list_t(unit::player_unit_t& player)> take_player_orders;
 };
 
 // The process-wide table; empty until the rules register.

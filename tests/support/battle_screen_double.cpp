@@ -486,6 +486,16 @@ std::shared_ptr<void> battle_screen_double_t::arrow(cell_t start, cell_t end,
   return std::make_shared<int>(0);
 }
 
+std::shared_ptr<void> battle_screen_double_t::arrow_between(world_point_t from, world_point_t to,
+                                                            const std::vector<float>& values) {
+  note("arrow_between", describe(from, to, values));
+  return std::make_shared<int>(0);
+}
+
+interface_t::command_t battle_screen_double_t::remove_valet_panel(int32_t valet) {
+  return command("remove_valet_panel", describe(valet), {});
+}
+
 interface_t::command_t battle_screen_double_t::look_at(double duration, world_point_t point) {
   return command("look_at", describe(duration, point), {});
 }

@@ -167,6 +167,14 @@ class battle_screen_double_t : public plovik::Interface::interface_t {
   std::vector<std::weak_ptr<command_node_t>> commands_;
   // Open boxes: the handle the caller sees and the completion run on finish.
   std::vector<std::pair<std::shared_ptr<void>, completion_t>> dialogs_;
+
+  // ---- io ----
+ public:
+  // Recorded as "arrow_between" with both points and the values.
+  std::shared_ptr<void> arrow_between(world_point_t from, world_point_t to,
+                                      const std::vector<float>& values) override;
+  // A command "remove_valet_panel" with the valet id.
+  command_t remove_valet_panel(int32_t valet) override;
 };
 
 }  // namespace test_support

@@ -446,6 +446,13 @@ class system_t::implement_t : public core::stepping::core_t, public core::has_ad
   // The floor map in its saved form ("radar"), rebuilt by store when the
   // floor marks its exploration changed (a newly built floor starts marked).
   std::vector<uint8_t> radar_bytes;
+
+  // ---- io helper (io/io_use.cpp) ----
+  // With a player unit: the rules settle its position, then the orders
+  // waiting in its decision log play on the screen.
+  void flush_player_orders();
+  // The caption of the in-battle save: the floor-named text, else the plain one.
+  std::string save_caption();
 };
 
 // ---- start ----

@@ -8,8 +8,8 @@
 
 #include "app/frame/process.h"
 #include "battle/battle_screen.h"
-#include "battle/camp_link.h"
 #include "battle/floor/floor_table.h"
+#include "battle/io/io_link.h"
 #include "battle/link_call.h"
 #include "battle/mode/battle_lifetime.h"
 #include "battle/mode/battle_mode.h"
@@ -48,14 +48,6 @@ bool script_on_top() {
   const auto& name = top->GetName();
   return name.size() == 6 && std::memcmp(name.c_str(), "Script", 6) == 0;
 }
-
-// The camp's suspend save while a battle runs: the floor-captioned save.
-class floor_camp_link_t final : public camp_link_t {
- public:
-  void suspend_save() override {
-    if (system_t::implement_t* mode = current_mode()) mode->save_with_caption();
-  }
-};
 
 }  // namespace floor_start_local
 using namespace floor_start_local;
@@ -110,14 +102,15 @@ std::shared_ptr<const info::devilinf_t> system_t::implement_t::devil_info() {
   return unit::battle_devil_info(*this);
 }
 
-void system_t::implement_t::save_with_caption() {
+std::string system_t::implement_t::save_caption() {
   const std::string name = floor::get_floor_name_ex(data::get_ivalue(data::kFloorSerial));
   const string_t& named = text(0, kNamedSaveCaption);
-  std::string caption;
-  if (!name.empty() && named.size() != 0)
-    caption = format_text(named, "s", name.c_str()).to_std_string();
-  else
-    caption = text(0, kPlainSaveCaption).to_std_string();
+  if (!name.empty() && named.size() != 0) return format_text(named, "s", name.c_str()).to_std_string();
+  return text(0, kPlainSaveCaption).to_std_string();
+}
+
+void system_t::implement_t::save_with_caption() {
+  const std::string caption = save_caption();
   // The interrupt record: saved now, without asking, forced.
   call_or(scenario_table().save_script_data, -1, caption.c_str(), start_label.c_str(), true, false, true, 1);
   command_ran() = false;
@@ -136,8 +129,8 @@ std::shared_ptr<driver::node_t> system_t::implement_t::queue_unit_figure(
 }
 
 void register_floor_start() {
-  static floor_camp_link_t link;
-  install_camp_link(&link);
+  // The camp's link to the running floor and the quick keys' skill use.
+  register_battle_io();
   scene_hooks().refresh_valet_panels = [](main_t& main) {
     if (main.system && main.system->screen)
       main.system->refresh_valet_panels(main.system->screen->driver_a(), false);
