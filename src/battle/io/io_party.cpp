@@ -67,10 +67,11 @@ int32_t io_t::apply_party_change(inputter::state_t& input, const std::vector<int
     return kPartyChanged;
   }
   Interface::interface_t* screen = system->screen.get();
-  auto start = std::make_shared<int>(0);
+  // The start token is a node that never runs: the watch ends once it goes.
+  std::shared_ptr<void> start = std::make_shared<driver::node_t>();
   auto hide = std::make_shared<int>(0);
   node_ptr watch;
-  if (screen) watch = driver::push(screen->driver_b(), screen->wait_watch(std::weak_ptr<void>(start)));
+  if (screen) watch = driver::push(screen->driver_b(), screen->wait_watch(start));
 
   // The valets on the floor, taken first: leaving changes the unit map.
   std::vector<std::shared_ptr<unit::valet_unit_t>> valets;
@@ -122,7 +123,7 @@ int32_t io_t::apply_party_change(inputter::state_t& input, const std::vector<int
 
   if (screen) {
     system->refresh_valet_panels(screen->driver_b(), false);
-    auto release = screen->callback(std::shared_ptr<void>(std::move(start)));
+    auto release = screen->callback(std::move(start));
     if (auto tail = screen->tail_a())
       party_chain_after(tail, std::move(release));
     else

@@ -58,16 +58,9 @@ std::optional<horizontal_t<int>> put_down_cell(unit::unit_t& player, const data:
   return cell;
 }
 
-// The settled position of the player before its gauge or turn is shown.
-void flush_player_orders(system_t::implement_t& battle) {
-  if (const auto player = battle.player()) call_if(rules_table().settle_position, *player);
-}
-
-// Takes the owner from an entry that may be unequipped; whether it did.
-bool release_owner(data::inventory_t& list, data::item_t& entry) {
-  if (!entry.is_equipment() || list.unequip_check(&entry) != data::kItemAllowed) return false;
-  entry.unequip();
-  return true;
+// Equipment of the list that may be unequipped (not sealed while worn).
+bool may_unequip(const data::inventory_t& list, const data::item_t& entry) {
+  return entry.is_equipment() && list.unequip_check(&entry) == data::kItemAllowed;
 }
 
 }  // namespace item_actions_local
@@ -76,7 +69,7 @@ using namespace item_actions_local;
 // ---- Shared ends ----
 
 void io_t::refresh_player_hp() {
-  flush_player_orders(*system);
+  system->flush_player_orders();
   const auto player = system->player();
   if (!player) return;
   const double maximum = player->max_hp();
@@ -86,9 +79,9 @@ void io_t::refresh_player_hp() {
 }
 
 int32_t io_t::finish_item_action(const node_ptr& chain, int32_t code, inputter::state_t* menu) {
-  flush_player_orders(*system);
+  system->flush_player_orders();
   const auto player = player_of(*system);
-  if (!player) return kHandedOn;
+  if (!player) return kItemHandedOn;
   Interface::interface_t& screen = *system->screen;
   const node_ptr after = chain ? chain : screen.tail_b();
   const auto push_after = [&](node_ptr command) {
@@ -118,7 +111,7 @@ int32_t io_t::finish_item_action(const node_ptr& chain, int32_t code, inputter::
     const bool flag = call_or(rules_table().pc_flag, uint8_t{0}, *player) != 0;
     with_control(menu, [&](control_t& control) { main->command_stand(*player, flag, control, -1); });
   }
-  return kHandedOn;
+  return kItemHandedOn;
 }
 
 // ---- Equipment ----
@@ -164,9 +157,10 @@ int32_t io_t::drop_item(int32_t index, bool& play_sound) {
   const std::optional<horizontal_t<int>> cell = put_down_cell(*player, *entry);
   if (!cell) return camp::kRefused;
   // The floor item is made before the bag changes: a refused drop keeps the entry as it was.
-  data::item_t dropped = *entry;
   data::inventory_t& list = data::bag_for_write();
-  const bool unequipped = release_owner(list, dropped);
+  data::item_t dropped = list[static_cast<size_t>(index)];
+  const bool unequipped = may_unequip(list, list[static_cast<size_t>(index)]);
+  if (unequipped) dropped.unequip();
   const entry_t made = system->drop_item(dropped.unit, *cell, dropped, {}, false);
   auto object = std::dynamic_pointer_cast<unit::lower_t>(made.object);
   if (!object) return camp::kRefused;
@@ -252,7 +246,7 @@ int32_t io_t::swap_item(const std::shared_ptr<data::item_t>& item, bool& play_so
   system->drop_item(put.unit, cell, put, {}, false);
   log_after(*system, nullptr, named_message(kSwappedMessage, put, taken));
   play_sound = false;
-  return kSwapped;
+  return kItemSwapped;
 }
 
 }  // namespace plovik::battle

@@ -31,8 +31,8 @@ constexpr int32_t kSealedMessage = 160;
 constexpr int32_t kSwappedMessage = 165;
 
 // Result codes of the acting slots.
-constexpr int32_t kSwapped = 5;
-constexpr int32_t kHandedOn = 6;
+constexpr int32_t kItemSwapped = 5;
+constexpr int32_t kItemHandedOn = 6;
 
 // Sealed equipment with an owner: no item operation touches it.
 inline bool bound(const data::item_t& item) { return item.sealed_and_worn(); }

@@ -35,13 +35,6 @@ node_ptr hide_until_thrown(Interface::interface_t& screen, const node_ptr& after
   return start;
 }
 
-// The use goes to the player's turn.
-void hand_to_turn(io_t& io, unit::player_unit_t& player, inputter::state_t* menu, logic::use_t& use) {
-  if (!io.main) return;
-  const bool flag = call_or(rules_table().pc_flag, uint8_t{0}, player) != 0;
-  with_control(menu, [&](control_t& control) { io.main->command_use(player, flag, control, use); });
-}
-
 logic::use_t throw_use(const io_t::throw_record_t& record) {
   logic::use_t use(record.action);
   use.second = record.skill;
@@ -91,8 +84,8 @@ int32_t io_t::aim_item(int32_t index, inputter::state_t& input, int32_t kind) {
   throw_record_t record;
   if (!prepare_throw(index, record, kind)) return camp::kRefused;
   logic::use_t use = throw_use(record);
-  hand_to_turn(*this, static_cast<unit::player_unit_t&>(*record.player), &input, use);
-  return kHandedOn;
+  run_player_use(static_cast<unit::player_unit_t&>(*record.player), &input, use);
+  return kItemHandedOn;
 }
 
 int32_t io_t::act_on_floor_item(const std::shared_ptr<data::item_t>& item, bool&, inputter::state_t& input,
@@ -126,8 +119,8 @@ int32_t io_t::act_on_floor_item(const std::shared_ptr<data::item_t>& item, bool&
   });
   if (!record.thrown) return camp::kRefused;
   logic::use_t use = throw_use(record);
-  hand_to_turn(*this, *player, &input, use);
-  return kHandedOn;
+  run_player_use(*player, &input, use);
+  return kItemHandedOn;
 }
 
 // ---- Using ----
@@ -141,8 +134,8 @@ int32_t io_t::use_item_with(int32_t index, inputter::state_t& input, const data:
   if (!skill) return camp::kRefused;
   logic::use_t use(skill);
   use.bag_index = index;
-  hand_to_turn(*this, *player, &input, use);
-  return kHandedOn;
+  run_player_use(*player, &input, use);
+  return kItemHandedOn;
 }
 
 int32_t io_t::use_floor_item_with(const std::shared_ptr<data::item_t>& item, inputter::state_t& input,
@@ -154,12 +147,26 @@ int32_t io_t::use_floor_item_with(const std::shared_ptr<data::item_t>& item, inp
   if (!found || !skill || !can_use(*player, skill)) return camp::kRefused;
   logic::use_t use(skill);
   use.object = found;
-  hand_to_turn(*this, *player, &input, use);
-  return kHandedOn;
+  run_player_use(*player, &input, use);
+  return kItemHandedOn;
 }
 
 int32_t io_t::use_floor_item(const std::shared_ptr<data::item_t>& item, inputter::state_t& input) {
   return use_floor_item_with(item, input, nullptr, nullptr);
+}
+
+int32_t io_t::use_item_skill(int32_t index, int32_t parameter, int32_t) {
+  const data::item_t* entry = bag_entry(index);
+  const auto player = player_of(*system);
+  if (!entry || !player || !main) return camp::kRefused;
+  const data::skill_record_t skill = data::find_skill_record(entry->id);
+  if (!skill) return camp::kRefused;
+  logic::use_t use(skill);
+  use.bag_index = index;
+  use.parameter = parameter;
+  const bool flag = call_or(rules_table().pc_flag, uint8_t{0}, *player) != 0;
+  with_control(nullptr, [&](control_t& control) { main->command_use(*player, flag, control, use); });
+  return kItemHandedOn;
 }
 
 // ---- Traps ----
@@ -172,7 +179,7 @@ int32_t io_t::use_object_skill(int32_t unit_id) {
   const main_t::event_result_t result = main->trap_event(*trap, *player, messages, true);
   messages.play_after(result.node);
   messages.append_wait(result.node);
-  return result.node ? kHandedOn : camp::kRefused;
+  return result.node ? kItemHandedOn : camp::kRefused;
 }
 
 }  // namespace plovik::battle
