@@ -164,6 +164,7 @@ radar_t* interface_t::radar() { return nullptr; }
 void interface_t::append_resources(std::vector<std::shared_ptr<void>>&) {}
 
 command_t interface_t::log(const std::string&) { return {}; }
+std::vector<std::string> interface_t::message_lines() const { return {}; }
 command_t interface_t::log_unless(const std::string&) { return {}; }
 command_t interface_t::play_se(const std::string&, float) { return {}; }
 command_t interface_t::floor_caption(const std::string&, std::shared_ptr<void>, int32_t) { return {}; }

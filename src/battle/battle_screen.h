@@ -293,6 +293,10 @@ class interface_t {
                                               const std::vector<float>& values);
   // Takes a valet's panel off the cockpit. None by default.
   virtual command_t remove_valet_panel(int32_t valet);
+  // ---- console ----
+ public:
+  // The lines of the message log, oldest first (none by default).
+  virtual std::vector<std::string> message_lines() const;
 };
 
 // Makes the screen a battle mode object owns, from its 3-D layer, script

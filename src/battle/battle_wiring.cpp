@@ -14,6 +14,7 @@
 #include "battle/mode/battle_mode.h"
 #include "battle/rules/placement_rules.h"
 #include "battle/scene/act_again.h"
+#include "battle/scene/console.h"
 #include "data/game_state.h"
 #include "data/tables.h"
 #include "plib/log.h"
@@ -112,4 +113,5 @@ void register_battle() {
   battle::install_placement_rules();
   battle::register_act_again_events();
   battle::register_floor_start();
+  battle::register_console();
 }

@@ -522,4 +522,16 @@ void battle_screen_double_t::setup_cockpit(const cockpit_setup_t& setup) {
        describe(setup.race, setup.level, setup.figures, setup.maxima, setup.floor_number, setup.floor_tail));
 }
 
+// ---- console ----
+
+std::vector<std::string> battle_screen_double_t::message_lines() const {
+  std::vector<std::string> lines;
+  for (const record_t& r : records) {
+    // The argument is the quoted text.
+    if (r.name == "log" && r.arguments.size() >= 2)
+      lines.push_back(r.arguments.substr(1, r.arguments.size() - 2));
+  }
+  return lines;
+}
+
 }  // namespace test_support

@@ -175,6 +175,10 @@ class battle_screen_double_t : public plovik::Interface::interface_t {
                                       const std::vector<float>& values) override;
   // A command "remove_valet_panel" with the valet id.
   command_t remove_valet_panel(int32_t valet) override;
+  // ---- console ----
+ public:
+  // The texts of the "log" calls, in order.
+  std::vector<std::string> message_lines() const override;
 };
 
 }  // namespace test_support

@@ -100,8 +100,8 @@ main_t::main_t(const std::shared_ptr<main_t>& made, system_t::implement_t& owner
   owner.adopt(made);
   owner.inputters->add(std::shared_ptr<inputter::node_t>(made, static_cast<inputter::node_t*>(this)));
   owner.busy->entries.push_back(made);
-  // The position texts of the debug overlay register here once they exist;
-  // debug_lines keeps their handles.
+  // The position texts of the debug overlay; debug_lines keeps their handles.
+  register_position_texts();
 
   if (owner.floor && owner.floor->floor_type() == kMonsterFloor && screen) {
     const std::string text = to_string_t(message_t(kMonsterFloorMessage, 0).str()).to_std_string();

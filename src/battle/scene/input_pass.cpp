@@ -90,7 +90,7 @@ void main_t::on_input(control_t& control) {
   // 9.
   per_turn(control);
   // 10. The developer console.
-  if (call_or(hooks.console, false, *this)) return;
+  if (call_or(hooks.console, false, *this, control)) return;
   // 11. A battle with a result takes no more commands.
   if (can_act && data::result().result != -1) {
     suicide();

@@ -405,6 +405,35 @@ class main_t : public suicider::node_t,
   // The follow-up valet enters the floor and `carry` goes to the next one;
   // null when it did not enter.
   unit_ptr follow_valet_joins(int32_t valet_id, int32_t carry);
+
+  // ---- console: the developer console and the position lines (console.cpp,
+  // console_words.cpp, console_dump.cpp, floor_log.cpp) ----
+ public:
+  // The typed words of the developer console, once per pass before the
+  // command input, and the cancel-to-leave; true when the step's input was
+  // used up (the pass then does nothing more).
+  bool debug_command(control_t& control);
+  // Writes the state dump of the "log" word to the log.
+  void write_state_dump();
+
+ private:
+  // The overlay's three position lines (made by the constructor).
+  void register_position_texts();
+  // The floor jump of "(\d+)[fF]$"; 0 no jump typed, 1 jumped, -1 refused.
+  int32_t console_floor_jump(control_t& control);
+  // The words tested while the Application key is held; true when the pass
+  // returns `answer` at once.
+  bool console_words(control_t& control, bool& answer);
+  bool console_win(control_t& control);
+  void console_reveal(const char* word, uint32_t bits);
+  void console_level(control_t& control, int32_t delta, const char* echo);
+  // Full HP, MP, TP and DP for the player and the party, then "se001".
+  void console_restore(control_t& control);
+  void console_end(control_t& control, int32_t kind, int32_t value, const char* echo);
+  bool console_cancel_to_leave(control_t& control);
+  // The echo line (the running floor's line with the word as its prefix).
+  void console_echo(const char* text);
+  void console_sound(const char* name);
 };
 
 // The rules' pick-up when they move the player onto `cell`.

@@ -18,6 +18,7 @@ class actor_t;
 namespace plovik::battle {
 
 class main_t;
+struct control_t;
 struct device_frame_t;
 namespace unit {
 class ltrap_t;
@@ -32,7 +33,7 @@ struct scene_hooks_t {
   std::function<bool(main_t& main)> follow_valet_event;
 
   // ---- The developer console: true when it handled the call (absent: false) ----
-  std::function<bool(main_t& main)> console;
+  std::function<bool(main_t& main, control_t& control)> console;
 
   // ---- Saving ----
   // The after-command save: saves the script data when the save layer's

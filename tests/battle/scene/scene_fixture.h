@@ -363,7 +363,10 @@ class SceneTest : public FloorObjectsTest {
     h.youkon_event = rec_bool("youkon_event", &youkon_answer_);
     h.kotodama_event = rec_bool("kotodama_event", &kotodama_answer_);
     h.follow_valet_event = rec_bool("follow_valet_event", &follow_valet_answer_);
-    h.console = rec_bool("console", &console_answer_);
+    h.console = [this](main_t&, control_t&) {
+      hook_calls_.emplace_back("console");
+      return console_answer_;
+    };
     h.refresh_valet_panels = rec("refresh_valet_panels");
   }
   size_t hook_count(const std::string& name) const {
