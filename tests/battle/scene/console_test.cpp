@@ -17,6 +17,7 @@
 #include "app/window/typed_words.h"
 #include "battle/scene/floor_log.h"
 #include "battle/unit/player_points.h"
+#include "core/debug/debug.h"
 #include "data/queries.h"
 #include "data/script_variables.h"
 #include "scene_fixture.h"
@@ -603,8 +604,27 @@ TEST_F(ConsoleTest, PositionTextsOfTheCursor) {
   EXPECT_EQ(plovik::battle::pointer_state_text(main()).substr(0, 9), "on screen");
 }
 
+// The overlay asks the controller's three lines in order; they go with it.
 TEST_F(ConsoleTest, TheControllerRegistersThreePositionLines) {
-  EXPECT_EQ(main().debug_lines.size(), mode_->debug ? 3u : 0u);
+  ASSERT_NE(mode_->debug, nullptr);
+  const auto shown = [this] {
+    std::vector<std::string> lines;
+    for (const auto& weak : mode_->debug->implement->text->suppliers)
+      if (const auto supplier = weak.lock())
+        if (const char* line = supplier->line(0)) lines.emplace_back(line);
+    return lines;
+  };
+  main().cursor->dir = 6;
+  // Other parts of the floor add lines of their own before the controller's.
+  const std::vector<std::string> before = shown();
+  ASSERT_GE(before.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(before.end() - 3, before.end()),
+            (std::vector<std::string>{plovik::battle::pointer_state_text(main()),
+                                      plovik::battle::pointer_float_text(main()),
+                                      plovik::battle::pointer_cell_text(main())}));
+  EXPECT_NE(before.back().find("dir(West)"), std::string::npos);
+  main().suicide();
+  EXPECT_EQ(shown(), std::vector<std::string>(before.begin(), before.end() - 3));
 }
 
 }  // namespace console_test
