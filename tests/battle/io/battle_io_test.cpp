@@ -383,6 +383,44 @@ TEST_F(BattleIoTest, TheTargetPreviewOfAStraightRowAddsTheArrow) {
   EXPECT_EQ(count("arrow_between"), arrows);
 }
 
+// ---- The skill previews ----
+
+TEST_F(BattleIoTest, PreviewsDimWhenAMarkedCellLiesBelowThePlayersRow) {
+  const auto enemy = put_unit(kEnemy, {6, 5});
+  struct case_t {
+    const char* name;
+    std::vector<battle::cell_t> cells;
+    bool with_object;
+    bool with_targets;
+    uint8_t byte79;
+    bool dim;
+  };
+  const case_t cases[] = {
+      {"reach one row below", {{6, 7}}, false, false, 0, false},
+      {"reach two rows below", {{6, 7}, {6, 8}}, false, false, 0, true},
+      {"the far cell is reach beside the chosen target", {{6, 5}, {6, 9}}, true, true, 0, true},
+      {"only the chosen target", {{6, 5}}, true, true, 0, false},
+      {"every reachable cell a target, none here", {{6, 9}}, true, false, 0x10, false},
+  };
+  for (const case_t& c : cases) {
+    battle::rules_table().skill_targets = [&c, &enemy](const data::skill_record_t&, battle::unit::unit_t&) {
+      battle::preview_targets_t out;
+      battle::preview_group_t group;
+      group.cells = c.cells;
+      if (c.with_object) group.objects.push_back(enemy);
+      out.groups.push_back(group);
+      return out;
+    };
+    skill_bytes_t row(0x11000030);
+    row.record.set(data::skill_layout::flags, c.byte79, 3);
+    battle::io_t slots = io();
+    const camp::preview_t preview =
+        c.with_targets ? slots.item_skill_preview(row.view(), {}) : slots.skill_preview(row.view());
+    ASSERT_NE(preview.handle, nullptr) << c.name;
+    EXPECT_EQ(preview.dim, c.dim) << c.name;
+  }
+}
+
 // ---- The party change ----
 
 TEST_F(BattleIoTest, APartyChangeOnASoloFloorOnlyMarksTheCommand) {
