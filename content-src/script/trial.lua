@@ -98,8 +98,24 @@ end
 -- take, protectors and an accessory).
 local UNSET = 0x80000000
 local REWARD_GRADE = 13 -- the game data's integer value that holds the reward grade
+
+-- An item lies beside the player's start, to look at from the floor menu: a
+-- 薬草 on the cell west of the player. The party stands at the middle of a
+-- room, and the rooms of the usual floor are six cells wide or more, so that
+-- cell is room floor.
+local function lay_item_beside_player()
+  local x, z = BTL_GetPlayerX(), BTL_GetPlayerZ()
+  local laid = _DAT_MakeItem(HERB, 1, 0, 0x10) and _BTL_AddSelectItem(x - 1, z)
+  DAT_UnselectItem()
+  if not laid then print("trial: no item beside the player") end
+end
+
 local function populate_floor()
-  if not _BTL_SetPlayer(UNSET, UNSET, 4) then print("trial: no place for the party") end
+  if _BTL_SetPlayer(UNSET, UNSET, 4) then
+    lay_item_beside_player()
+  else
+    print("trial: no place for the party")
+  end
   _BTL_AddInitialEnemy(0, UNSET)
   BTL_AddInitialStop()
   BTL_AddInitialTrap_(false)
@@ -109,12 +125,26 @@ local function populate_floor()
   print("trial: floor populated, enemies " .. BTL_GetEnemyCount())
 end
 
+-- The player character takes up the shield for the cave (the party's camp
+-- before the choice finds it carried and not worn).
+local function wear_shield()
+  for n = 1, DAT_GetItemCount() do
+    if DAT_SelectItem(n) and DAT_GetSelectItemID() == SHIELD then
+      if DAT_GetSelectItemOwner() ~= PLAYER and DAT_CanEquip(PLAYER) == 0 then DAT_Equip(PLAYER) end
+      break
+    end
+  end
+  DAT_UnselectItem()
+end
+
 -- A new floor, the set-up a floor script makes in its order: the battle, the
 -- floor's serial, its grid and 3-D field, the population; then the set-up
 -- ends (the first view; the script data saved with the floor in them).
--- ヒナタ goes down with the player: a valet is made active before the battle.
+-- ヒナタ goes down with the player: a valet is made active before the battle,
+-- and the player wears the shield.
 local function set_up_floor()
   BTL_SetValetActive(HINATA, true)
+  wear_shield()
   local ready = _BTL_Initialize(false) and _BTL_InitFloor(CAVE, 0, 0, false) ~= 0
     and _BTL_LoadStratum(false)
   if not ready then return false end

@@ -181,6 +181,22 @@ inline void tap(int virtual_key) {
   release(virtual_key);
 }
 
+// Characters typed on the keyboard (ASCII letters, digits and blanks): each
+// key goes down, the desktop hands the window the character it typed, and
+// the key comes up, all inside one frame.
+inline void type(const char* text) {
+  for (const char* c = text; *c; ++c) {
+    const char upper = *c >= 'a' && *c <= 'z' ? static_cast<char>(*c - 'a' + 'A') : *c;
+    press(upper);
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = detail::window_id();
+    e.text.text[0] = *c;
+    detail::push(e);
+    release(upper);
+  }
+}
+
 // The pointer moves to a point of the game's screen (back-buffer pixels).
 inline void move(int x, int y) { detail::motion_to(detail::to_window(x, y)); }
 // The left (or another SDL) button goes down at a point, or comes up where

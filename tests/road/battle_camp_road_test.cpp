@@ -1,0 +1,467 @@
+// The camp inside the sample cave's battle, driven with the keyboard as a
+// person drives it (each key a quick tap inside one frame). The reader takes
+// 洞窟 at the choice and reads on to the running floor, where a 薬草 lies
+// beside the player and the player wears the shield. Then, each time from the
+// floor: a lone Space opens the camp over the battle's own game-state
+// interface, whose command menu offers the skill, devil-skill and
+// repositioning lists that only a battle shows, and the skill list opens with
+// the player's skills; 持ち物 unequips the shield and then equips it again
+// through the battle's slots; 持ち物 puts the 傷薬 down, which leaves the bag
+// one entry shorter and the 傷薬 lying on the player's cell; 足元 picks it up
+// again, which gives the bag back as it was. Escape leaves the camp after each
+// leg. Last, "log" typed with the Applications key held writes the floor's
+// state dump to the log.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "battle/io/battle_io.h"
+#include "battle/unit/litem.h"
+#include "camp/facilities/skill_menus.h"
+#include "camp/menus/lower_menu.h"
+#include "camp/trade/belongings_menu.h"
+#include "data/inventory.h"
+#include "floor_roads.h"
+#include "platform/base/debug_output.h"
+#include "platform/base/text_codec.h"
+#include "road_support.h"
+#include "script/choices/select_menu.h"
+#include "script/scenario_state.h"
+
+void register_camp();
+
+namespace battle_camp_road_test {
+
+namespace battle = plovik::battle;
+namespace camp = plovik::camp;
+namespace data = plovik::data;
+namespace player = sample_road::player;
+
+constexpr int kFrameLimit = 15000;
+constexpr int kPatience = 150;  // frames a step waits for its effect
+constexpr int kSettle = 15;     // frames a menu stands before the player acts
+constexpr int kMaxTaps = 16;    // down-key taps a cursor may need to reach a row
+constexpr int32_t kCave = 3;    // the fourth place of the choice
+constexpr int32_t kPlayer = 0x0A;
+constexpr int32_t kPotion = 0x02000001;  // 傷薬, a stack of 3
+constexpr int32_t kHerb = 0x02000002;    // 薬草, the item beside the player
+constexpr int32_t kShield = 0x04000001;
+constexpr int32_t kBelongingsCommand = 47;
+constexpr int32_t kUnderfootCommand = 49;
+constexpr int32_t kPickUp = 103;
+constexpr char kDumpRule[] = "-------------------------";
+
+// One visit to the camp: the command decided on the command menu, then the
+// bag item whose row is decided (0: none, the command's list is read), then
+// the item command decided.
+struct leg_t {
+  const char* name;
+  int32_t command;
+  int32_t item;
+  int32_t action;
+};
+const leg_t kLegs[] = {
+    {"skills", camp::kSkillCommand, 0, 0},
+    {"unequip", kBelongingsCommand, kShield, camp::belongings_menu_t::kUnequip},
+    {"equip", kBelongingsCommand, kShield, camp::belongings_menu_t::kEquip},
+    {"put down", kBelongingsCommand, kPotion, camp::belongings_menu_t::kDrop},
+    {"pick up", kUnderfootCommand, kPotion, kPickUp},
+};
+constexpr size_t kLegCount = sizeof kLegs / sizeof kLegs[0];
+
+// A bag entry as the road compares bags: id, count or owner, flags.
+using bag_entry_t = std::tuple<int32_t, int32_t, uint8_t>;
+// An item lying on the floor: id, cell x, cell z.
+using lying_t = std::tuple<int32_t, int32_t, int32_t>;
+
+struct snapshot_t {
+  std::vector<bag_entry_t> bag;
+  std::vector<lying_t> lying;
+  int32_t x = INT32_MIN, z = INT32_MIN;
+  bool read = false;
+};
+
+struct leg_seen_t {
+  bool camp_opened = false;
+  bool battle_io = false;         // the camp runs over the battle's io_t
+  std::vector<int64_t> commands;  // the command menu's rows (grey ones negative)
+  std::vector<int64_t> actions;   // the item command menu's rows
+  std::vector<std::string> rows;  // the skill list's labels (UTF-8)
+  bool decided = false;           // the leg's last row was decided
+  snapshot_t before, after;
+  bool left = false;  // the camp went and the floor took input again
+};
+
+struct road_t {
+  int frames = 0;
+  int phase = 0;
+  int wait = 0;
+  int taps = 0;
+  size_t leg = 0;
+  int stopped_at = -1;  // the phase in which the road gave up, or -1
+  std::string printed;
+  leg_seen_t seen[kLegCount];
+  size_t log_from = 0;  // where the log stood before "log" was typed
+  bool typed = false;
+  std::string dump;  // the log from the typing on
+  bool done = false;
+};
+road_t road;
+
+enum phase_t : int {
+  kToChoice,
+  kToCave,
+  kToFloor,
+  kOnFloor,
+  kCommandMenu,
+  kList,
+  kActions,
+  kEffect,
+  kLeave,
+  kTypeLog,
+  kReadLog,
+  kEnd,
+  kStopped,
+};
+
+void next(road_t& r, int phase) {
+  r.phase = phase;
+  r.wait = 0;
+  r.taps = 0;
+}
+void give_up(road_t& r) {
+  r.stopped_at = r.phase;
+  next(r, kEnd);
+}
+
+snapshot_t snapshot() {
+  snapshot_t s;
+  battle::system_t::implement_t* floor = sample_road::floor_battle();
+  if (!floor) return s;
+  for (const data::item_t& item : data::bag()) s.bag.emplace_back(item.id, item.count_or_owner, item.flags);
+  for (const auto& entry : floor->lowers.entries())
+    if (const auto* lying = dynamic_cast<const battle::unit::litem_t*>(entry.object.get()))
+      s.lying.emplace_back(lying->item.id, *lying->x, *lying->z);
+  std::sort(s.lying.begin(), s.lying.end());
+  if (const auto place = floor->player_place()) {
+    s.x = place->x;
+    s.z = place->z;
+  }
+  s.read = true;
+  return s;
+}
+
+// The value of the row under the top camp menu's cursor, or null.
+any::CAny* value_under_cursor(camp::menu_node_t& menu) {
+  if (!menu.widget || !menu.widget->menu) return nullptr;
+  return menu.widget->item_data(menu.widget->toolkit().GetCursor().row);
+}
+
+// A command row's id as its value gives it (grey rows negative), or 0.
+int64_t command_of(const any::CAny* value) { return value && value->is_integer() ? value->int64_value() : 0; }
+
+// The bag item id of an item-list row, or 0.
+int32_t item_of(const any::CAny* value) {
+  const auto* row = value ? value->get_if<camp::row_value_t>() : nullptr;
+  const auto* item = row ? dynamic_cast<const camp::item_data_t*>(row->first.get()) : nullptr;
+  return item ? item->item.id : 0;
+}
+
+std::vector<int64_t> commands_of(camp::menu_node_t& menu) {
+  std::vector<int64_t> out;
+  for (int32_t row = 0;; ++row) {
+    const any::CAny* value = menu.widget->item_data(row);
+    if (!value) return out;
+    out.push_back(command_of(value));
+  }
+}
+
+std::vector<std::string> labels_of(camp::widget_t& widget) {
+  std::vector<std::string> out;
+  for (const any::CAny& value : widget.records) {
+    const auto* row = value.get_if<camp::row_value_t>();
+    if (!row) continue;
+    const plovik::string_t label = row->first->label();
+    out.push_back(platform::cp932_to_utf8(std::string_view(label.c_str(), label.size())));
+  }
+  return out;
+}
+
+// Walks the cursor down to the row `wanted` accepts and decides it with
+// Enter: true once decided. Gives up after kMaxTaps taps.
+template <class Wanted>
+bool decide_row(road_t& r, camp::menu_node_t& menu, Wanted wanted) {
+  if (r.wait % 6 != 0) return false;
+  if (wanted(value_under_cursor(menu))) {
+    player::tap(VK_RETURN);
+    return true;
+  }
+  if (r.taps++ < kMaxTaps)
+    player::tap(VK_DOWN);
+  else
+    give_up(r);
+  return false;
+}
+
+bool settled(const road_t& r) { return r.wait >= kSettle; }
+
+void after_drawing() {
+  road_t& r = road;
+  // Registered here, after the program's own subsystems: the floor menu is the camp's.
+  if (++r.frames == 1) register_camp();
+  if (r.frames == kFrameLimit) sample_road::close_game();
+  ++r.wait;
+  const ScenarioRunState& state = Scenario();
+  const leg_t& leg = kLegs[r.leg < kLegCount ? r.leg : 0];
+  leg_seen_t& seen = r.seen[r.leg < kLegCount ? r.leg : 0];
+  switch (r.phase) {
+    case kToChoice:  // every page up to the choice; the party's camp on the way is left at once
+      if (sample_road::leave_party_camp()) break;
+      if (ChoiceState().choice_shown && dynamic_cast<CSelectMenu*>(CMenu::Active()))
+        next(r, kToCave);
+      else if (state.message_wait)
+        sample_road::advance = true;
+      break;
+    case kToCave:  // down to 洞窟, a quick tap a frame, then Enter
+      if (r.wait < 20) break;
+      if (r.taps++ < kCave) {
+        player::tap(VK_DOWN);
+      } else {
+        player::tap(VK_RETURN);
+        next(r, kToFloor);
+      }
+      break;
+    case kToFloor:  // read on until the floor runs and its controller may act
+      if (sample_road::floor_controller_ready() && r.wait > 10)
+        next(r, kOnFloor);
+      else if (state.message_wait && r.wait % 5 == 0)
+        sample_road::advance = true;
+      else if (r.wait > 20 * kPatience)
+        give_up(r);
+      break;
+    case kOnFloor:  // the floor as it stands; then a lone Space
+      if (r.wait < 10 || !sample_road::floor_controller_ready() || !sample_road::camp_gone()) {
+        if (r.wait > 4 * kPatience) give_up(r);
+        break;
+      }
+      seen.before = snapshot();
+      player::tap(VK_SPACE);
+      next(r, kCommandMenu);
+      break;
+    case kCommandMenu:  // the floor menu: the cursor down to the leg's command, then Enter
+      if (!sample_road::floor_menu_up()) {
+        if (r.wait > kPatience) give_up(r);
+        break;
+      }
+      if (!settled(r)) break;
+      if (!seen.camp_opened) {
+        seen.camp_opened = true;
+        const camp::system_t* running = camp::running_system();
+        seen.battle_io = running && dynamic_cast<battle::io_t*>(running->io.get()) != nullptr;
+        seen.commands = commands_of(*sample_road::top_camp_menu());
+      }
+      if (decide_row(r, *sample_road::top_camp_menu(),
+                     [&](const any::CAny* v) { return command_of(v) == leg.command; }))
+        next(r, leg.command == kUnderfootCommand ? kActions : kList);
+      break;
+    case kList:  // the command's list: read it, or decide the leg's item
+      if (auto list = sample_road::top_menu<camp::itemlike_menu_t>(); list && list->widget && settled(r)) {
+        if (leg.item == 0) {
+          seen.rows = labels_of(*list->widget);
+          seen.decided = true;
+          next(r, kEffect);
+        } else if (decide_row(r, *list, [&](const any::CAny* v) { return item_of(v) == leg.item; })) {
+          next(r, kActions);
+        }
+      } else if (r.wait > kPatience) {
+        give_up(r);
+      }
+      break;
+    case kActions:  // the item's commands: the cursor to the leg's, then Enter
+      if (auto menu = sample_road::top_camp_menu(); menu &&
+                                                    (dynamic_cast<camp::belongings_menu_t*>(menu.get()) ||
+                                                     dynamic_cast<camp::lower_menu_t*>(menu.get())) &&
+                                                    settled(r)) {
+        if (seen.actions.empty()) seen.actions = commands_of(*menu);
+        if (decide_row(r, *menu, [&](const any::CAny* v) { return command_of(v) == leg.action; })) {
+          seen.decided = true;
+          next(r, kEffect);
+        }
+      } else if (r.wait > kPatience) {
+        give_up(r);
+      }
+      break;
+    case kEffect:  // the action's presentation plays out
+      if (r.wait < 40) break;
+      seen.after = snapshot();
+      next(r, kLeave);
+      break;
+    case kLeave:  // Escape until the camp has gone and the floor takes input again
+      if (sample_road::camp_gone() && sample_road::floor_controller_ready() && r.wait > 10) {
+        seen.left = true;
+        if (++r.leg < kLegCount)
+          next(r, kOnFloor);
+        else
+          next(r, kTypeLog);
+      } else if (!sample_road::camp_gone() && r.wait % 20 == 10) {
+        player::tap(VK_ESCAPE);
+      } else if (r.wait > 4 * kPatience) {
+        give_up(r);
+      }
+      break;
+    case kTypeLog:  // "log" typed with the Applications key held
+      if (r.wait == 10) {
+        r.log_from = r.printed.size();
+        player::press(VK_APPS);
+      } else if (r.wait == 14) {
+        player::type("log");
+      } else if (r.wait == 18) {
+        player::release(VK_APPS);
+        r.typed = true;
+        next(r, kReadLog);
+      }
+      break;
+    case kReadLog:  // the dump reaches the log
+      if (r.printed.find("@LOG", r.log_from) != std::string::npos && r.wait > 20) {
+        r.dump = r.printed.substr(r.log_from);
+        r.done = true;
+        next(r, kEnd);
+      } else if (r.wait > kPatience) {
+        r.dump = r.printed.substr(r.log_from);
+        give_up(r);
+      }
+      break;
+    case kEnd:  // the end of the road, reached or not
+      sample_road::close_game();
+      next(r, kStopped);
+      break;
+    default:
+      break;
+  }
+}
+
+std::vector<bag_entry_t> without(std::vector<bag_entry_t> bag, int32_t id) {
+  bag.erase(
+      std::remove_if(bag.begin(), bag.end(), [id](const bag_entry_t& e) { return std::get<0>(e) == id; }),
+      bag.end());
+  return bag;
+}
+
+int32_t owner_of(const std::vector<bag_entry_t>& bag, int32_t id) {
+  for (const auto& [item, owner, flags] : bag)
+    if (item == id) return owner;
+  return -1;
+}
+
+// The log's lines, without their line ends.
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  size_t from = 0;
+  while (from < text.size()) {
+    size_t end = text.find('\n', from);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(from, end - from);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    out.push_back(std::move(line));
+    from = end + 1;
+  }
+  return out;
+}
+
+int64_t first_of(const std::vector<int64_t>& rows) { return rows.empty() ? 0 : rows.front(); }
+
+bool contains(const std::vector<int64_t>& rows, int64_t id) {
+  return std::find(rows.begin(), rows.end(), id) != rows.end();
+}
+
+TEST(BattleCampRoad, TheCampOverTheFloorOffersTheBattleListsAndActsOnTheBagAndTheFloor) {
+  road = road_t{};
+  platform::set_debug_output_hook([](std::string_view text) { road.printed += text; });
+  EXPECT_EQ(sample_road::run_sample_game(after_drawing), startup_result_t::quit);
+  platform::set_debug_output_hook(nullptr);
+  const road_t& r = road;
+  ASSERT_LT(r.frames, kFrameLimit) << "the road stopped in phase " << r.phase << " of leg " << r.leg;
+  EXPECT_EQ(r.stopped_at, -1) << "the road gave up in phase " << r.stopped_at << " of leg "
+                              << (r.leg < kLegCount ? kLegs[r.leg].name : "log")
+                              << "; printed: " << r.printed;
+
+  // The sample floor: the player wears the shield, and a 薬草 lies beside the start.
+  const snapshot_t& start = r.seen[0].before;
+  ASSERT_TRUE(start.read) << "the floor never ran; printed: " << r.printed;
+  EXPECT_EQ(owner_of(start.bag, kShield), kPlayer);
+  EXPECT_TRUE(std::any_of(start.lying.begin(), start.lying.end(),
+                          [&](const lying_t& item) {
+                            const auto [id, x, z] = item;
+                            return id == kHerb && std::max(std::abs(x - start.x), std::abs(z - start.z)) == 1;
+                          }))
+      << "no 薬草 beside the player at (" << start.x << ", " << start.z << ")";
+
+  for (size_t i = 0; i < kLegCount; ++i) {
+    SCOPED_TRACE(kLegs[i].name);
+    const leg_seen_t& seen = r.seen[i];
+    EXPECT_TRUE(seen.camp_opened) << "Space opens the camp over the floor";
+    EXPECT_TRUE(seen.battle_io) << "the camp runs over the battle's game-state interface";
+    EXPECT_TRUE(seen.decided);
+    EXPECT_TRUE(seen.left) << "Escape leaves the camp and the floor takes input again";
+  }
+
+  // The battle's command menu: the skill, devil-skill and repositioning lists.
+  const leg_seen_t& skills = r.seen[0];
+  for (int64_t command : {int64_t{kBelongingsCommand}, int64_t{camp::kSkillCommand},
+                          int64_t{camp::kDevilCommand}, int64_t{camp::kReposCommand}})
+    EXPECT_TRUE(contains(skills.commands, command)) << "command " << command << " offered";
+  EXPECT_EQ(skills.rows, (std::vector<std::string>{"斬りつけ", "たいあたり"}));
+
+  // Unequipped and equipped again through the battle's slots.
+  const leg_seen_t& unequip = r.seen[1];
+  EXPECT_EQ(first_of(unequip.actions), camp::belongings_menu_t::kUnequip) << "worn: 外す leads";
+  EXPECT_EQ(owner_of(unequip.after.bag, kShield), 0);
+  const leg_seen_t& equip = r.seen[2];
+  EXPECT_EQ(first_of(equip.actions), camp::belongings_menu_t::kEquip) << "carried: 装備 leads";
+  EXPECT_EQ(owner_of(equip.after.bag, kShield), kPlayer);
+  EXPECT_EQ(equip.after.bag, unequip.before.bag) << "the bag is as it was";
+
+  // Put down: the whole stack leaves the bag and lies on the player's cell.
+  const leg_seen_t& put = r.seen[3];
+  EXPECT_TRUE(contains(put.actions, camp::belongings_menu_t::kDrop)) << "置く offered";
+  EXPECT_EQ(put.after.bag, without(put.before.bag, kPotion));
+  EXPECT_EQ(put.after.bag.size() + 1, put.before.bag.size());
+  const lying_t underfoot{kPotion, put.after.x, put.after.z};
+  EXPECT_EQ(std::count(put.after.lying.begin(), put.after.lying.end(), underfoot), 1)
+      << "the 傷薬 lies on the player's cell";
+
+  // Picked up from 足元: the bag as before the put-down, the cell empty.
+  const leg_seen_t& pick = r.seen[4];
+  EXPECT_TRUE(contains(pick.commands, kUnderfootCommand)) << "足元 offered over the 傷薬";
+  EXPECT_TRUE(contains(pick.actions, kPickUp)) << "拾う offered";
+  std::vector<bag_entry_t> picked = pick.after.bag, before = put.before.bag;
+  std::sort(picked.begin(), picked.end());
+  std::sort(before.begin(), before.end());
+  EXPECT_EQ(picked, before);
+  EXPECT_EQ(std::count(pick.after.lying.begin(), pick.after.lying.end(), underfoot), 0);
+
+  // "log": the echo on a floor log line, then the state dump between its rules.
+  EXPECT_TRUE(r.typed);
+  ASSERT_TRUE(r.done) << "no dump; logged since the typing: " << r.dump;
+  const std::vector<std::string> lines = lines_of(r.dump);
+  const auto echo = std::find_if(lines.begin(), lines.end(),
+                                 [](const std::string& line) { return line.rfind("@LOG", 0) == 0; });
+  ASSERT_NE(echo, lines.end()) << r.dump;
+  EXPECT_NE(echo->find(" style:"), std::string::npos) << *echo;
+  EXPECT_NE(echo->find(" difficulty:"), std::string::npos) << *echo;
+  EXPECT_GE(std::count(echo, lines.end(), std::string(kDumpRule)), 5) << r.dump;
+  EXPECT_TRUE(std::any_of(echo, lines.end(),
+                          [](const std::string& line) {
+                            return line.find(" Pos:(") != std::string::npos &&
+                                   line.find(" HP:") != std::string::npos;
+                          }))
+      << "the units' lines with their cells; " << r.dump;
+}
+
+}  // namespace battle_camp_road_test
