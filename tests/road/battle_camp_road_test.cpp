@@ -95,7 +95,8 @@ struct leg_seen_t {
   std::vector<std::string> rows;  // the skill list's labels (UTF-8)
   bool decided = false;           // the leg's last row was decided
   snapshot_t before, after;
-  bool left = false;  // the camp went and the floor took input again
+  bool underfoot_stayed = false;  // the underfoot menu still stood after its decision
+  bool left = false;              // the camp went and the floor took input again
 };
 
 struct road_t {
@@ -300,6 +301,8 @@ void after_drawing() {
     case kEffect:  // the action's presentation plays out
       if (r.wait < 40) break;
       seen.after = snapshot();
+      if (auto menu = sample_road::top_camp_menu())
+        seen.underfoot_stayed = dynamic_cast<camp::lower_menu_t*>(menu.get()) != nullptr;
       next(r, kLeave);
       break;
     case kLeave:  // Escape until the camp has gone and the floor takes input again
@@ -440,6 +443,8 @@ TEST(BattleCampRoad, TheCampOverTheFloorOffersTheBattleListsAndActsOnTheBagAndTh
   const leg_seen_t& pick = r.seen[4];
   EXPECT_TRUE(contains(pick.commands, kUnderfootCommand)) << "足元 offered over the 傷薬";
   EXPECT_TRUE(contains(pick.actions, kPickUp)) << "拾う offered";
+  // A pick-up closes the underfoot menu; a refusal would leave it under its notice.
+  EXPECT_FALSE(pick.underfoot_stayed) << "拾う taken as done, not refused";
   std::vector<bag_entry_t> picked = pick.after.bag, before = put.before.bag;
   std::sort(picked.begin(), picked.end());
   std::sort(before.begin(), before.end());

@@ -147,8 +147,12 @@ void battle_screen_double_t::finish_all() {
   }
 }
 
-std::shared_ptr<plovik::driver::container_t> battle_screen_double_t::driver_a() { return queue_a_; }
-std::shared_ptr<plovik::driver::container_t> battle_screen_double_t::driver_b() { return queue_b_; }
+std::shared_ptr<plovik::driver::container_t> battle_screen_double_t::driver_a() {
+  return presents_nothing ? nullptr : queue_a_;
+}
+std::shared_ptr<plovik::driver::container_t> battle_screen_double_t::driver_b() {
+  return presents_nothing ? nullptr : queue_b_;
+}
 interface_t::command_t battle_screen_double_t::tail_a() { return queue_a_->join_all(); }
 interface_t::command_t battle_screen_double_t::tail_b() { return queue_b_->join_all(); }
 
@@ -162,6 +166,7 @@ char battle_screen_double_t::queue_of(const plovik::driver::node_t& node) const 
 interface_t::command_t battle_screen_double_t::command(const char* name, std::string arguments,
                                                        completion_t work) {
   records.push_back({name, std::move(arguments)});
+  if (presents_nothing) return {};
   auto node = std::make_shared<command_node_t>(*this, records.size() - 1, std::move(work));
   commands_.push_back(node);
   return node;
@@ -467,8 +472,8 @@ std::string battle_screen_double_t::guide_text(guide_key_t key, int32_t id) {
   return {};
 }
 
-std::weak_ptr<void> battle_screen_double_t::open_notice(plovik::battle::system_t& system, const std::string& text,
-                                                        completion_t done) {
+std::weak_ptr<void> battle_screen_double_t::open_notice(plovik::battle::system_t& system,
+                                                        const std::string& text, completion_t done) {
   return dialog("open_notice", describe(system, text), std::move(done));
 }
 

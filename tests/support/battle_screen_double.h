@@ -180,6 +180,12 @@ class battle_screen_double_t : public plovik::Interface::interface_t {
  public:
   // The texts of the "log" calls, in order.
   std::vector<std::string> message_lines() const override;
+
+  // ---- lead ----
+ public:
+  // A screen that presents nothing: the two queues are null and every
+  // command is recorded but gives no node.
+  bool presents_nothing = false;
 };
 
 }  // namespace test_support

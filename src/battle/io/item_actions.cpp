@@ -197,7 +197,8 @@ int32_t io_t::take_underfoot(const data::item_t& item, int32_t* code, bool quiet
       *code = list.equip(&list[static_cast<size_t>(result.bag_index)], player->race_id(), true,
                          sealing_waiver(player.get()));
   }
-  return result.node ? camp::kDone : camp::kRefused;
+  // The bag decides: a screen without presentation gives no node.
+  return result.taken ? camp::kDone : camp::kRefused;
 }
 
 int32_t io_t::pick_up_item(const std::shared_ptr<data::item_t>& item, bool& play_sound) {

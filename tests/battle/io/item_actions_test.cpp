@@ -137,6 +137,18 @@ TEST_F(ItemsTest, PickUpTakesTheMatchingFloorItem) {
   EXPECT_TRUE(items_at(kPlayerCell).empty());
 }
 
+// A screen that gives the pick-up no presentation node still takes the item:
+// the menu is told it was picked up, not refused.
+TEST_F(ItemsTest, PickUpWithoutAPresentationNodeIsStillAPickUp) {
+  screen_->presents_nothing = true;
+  lay_item(item_of(kHerb, 2));
+  bool play_sound = true;
+  EXPECT_EQ(io_->pick_up_item(std::make_shared<data::item_t>(item_of(kHerb, 2)), play_sound), 2);
+  EXPECT_FALSE(play_sound);
+  ASSERT_EQ(data::bag().size(), 1u);
+  EXPECT_TRUE(items_at(kPlayerCell).empty());
+}
+
 TEST_F(ItemsTest, PickUpPrefersTheExactItemOverOneOfItsKind) {
   lay_item(item_of(kHerb, 1));
   lay_item(item_of(kHerb, 4));
