@@ -539,4 +539,11 @@ std::vector<std::string> battle_screen_double_t::message_lines() const {
   return lines;
 }
 
+std::vector<std::string> battle_screen_double_t::calls(const std::string& name) const {
+  std::vector<std::string> out;
+  for (const auto& r : records)
+    if (r.name == name) out.push_back(r.arguments);
+  return out;
+}
+
 }  // namespace test_support

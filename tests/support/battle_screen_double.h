@@ -186,6 +186,8 @@ class battle_screen_double_t : public plovik::Interface::interface_t {
   // A screen that presents nothing: the two queues are null and every
   // command is recorded but gives no node.
   bool presents_nothing = false;
+  // The arguments of every record of that name, in order.
+  std::vector<std::string> calls(const std::string& name) const;
 };
 
 }  // namespace test_support

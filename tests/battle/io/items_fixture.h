@@ -187,12 +187,7 @@ class ItemsTest : public SceneTest {
         if (x != kPlayerCell.x || z != kPlayerCell.y) lay_item(item_of(kPlainItem), {x, z});
   }
 
-  std::vector<std::string> calls(const std::string& name) const {
-    std::vector<std::string> out;
-    for (const auto& r : screen_->records)
-      if (r.name == name) out.push_back(r.arguments);
-    return out;
-  }
+  std::vector<std::string> calls(const std::string& name) const { return screen_->calls(name); }
   bool logged(const std::string& part) const {
     for (const std::string& line : calls("log"))
       if (line.find(part) != std::string::npos) return true;

@@ -252,12 +252,7 @@ class RewardsTest : public PopulateTest {
       return p.race >= first && p.race < first + count;
     }));
   }
-  std::vector<std::string> records_named(const std::string& name) const {
-    std::vector<std::string> out;
-    for (const auto& r : screen_->records)
-      if (r.name == name) out.push_back(r.arguments);
-    return out;
-  }
+  std::vector<std::string> records_named(const std::string& name) const { return screen_->calls(name); }
 
   static constexpr int32_t kUnset = INT_MIN;
   record_t difficulty_{data::difficulty_layout{}, 1};

@@ -119,12 +119,7 @@ class UnitEntryTest : public PopulateTest {
     auto it = std::find(all.begin(), all.end(), first);
     return std::vector<std::string>(it, all.end());
   }
-  std::vector<std::string> arguments_of(const std::string& name) const {
-    std::vector<std::string> out;
-    for (const auto& r : screen_->records)
-      if (r.name == name) out.push_back(r.arguments);
-    return out;
-  }
+  std::vector<std::string> arguments_of(const std::string& name) const { return screen_->calls(name); }
 
   battle_screen_double_t* screen_ = nullptr;
 };

@@ -73,12 +73,7 @@ class ActAgainTest : public SceneTest {
   }
 
   // The arguments of every record of that name, in order.
-  std::vector<std::string> calls(const std::string& name) const {
-    std::vector<std::string> out;
-    for (const auto& r : screen_->records)
-      if (r.name == name) out.push_back(r.arguments);
-    return out;
-  }
+  std::vector<std::string> calls(const std::string& name) const { return screen_->calls(name); }
   // "name arguments" of every record from the first of that name on.
   std::vector<std::string> calls_from(const std::string& first) const {
     std::vector<std::string> out;

@@ -36,10 +36,10 @@ constexpr int32_t kTrapAction = 0x10000700;
 constexpr int32_t kHerb = 0x01000506;
 
 // Passives granted through the player's own set: kind 13 with a value, kind 70 naming the herb.
-constexpr int32_t kBendNone = 0x24300001;  // kind 13, 0.0
-constexpr int32_t kBendDown = 0x24300002;  // kind 13, -1.0
-constexpr int32_t kBendUp = 0x24300003;    // kind 13, 1.0
-constexpr int32_t kBendMore = 0x24300004;  // kind 13, 3.0
+constexpr int32_t kBendNone = 0x24300001;   // kind 13, 0.0
+constexpr int32_t kBendDown = 0x24300002;   // kind 13, -1.0
+constexpr int32_t kBendUp = 0x24300003;     // kind 13, 1.0
+constexpr int32_t kBendMore = 0x24300004;   // kind 13, 3.0
 constexpr int32_t kHerbTakes = 0x24300005;  // kind 70, the herb
 constexpr int32_t kHeldPassive = 0x24000007;
 
@@ -50,7 +50,9 @@ inline data_test::record_t trap_row(int32_t id, int32_t kind, int32_t trap_class
                                     int32_t effect = 0, uint8_t byte71 = 0) {
   using L = plovik::data::unit_layout;
   data_test::record_t r = place_row(id, kind, 1, 0, byte71);
-  r.set(L::weapon_mask_or_price, trap_class).set(L::stack_limit_or_weapon_kind, action).set(L::initial_stack, effect);
+  r.set(L::weapon_mask_or_price, trap_class)
+      .set(L::stack_limit_or_weapon_kind, action)
+      .set(L::initial_stack, effect);
   return r;
 }
 
@@ -69,7 +71,8 @@ class EventsTest : public SceneTest {
                           passive_row(kBendNone, 13, 0, 0.0f), passive_row(kBendDown, 13, 0, -1.0f),
                           passive_row(kBendUp, 13, 0, 1.0f), passive_row(kBendMore, 13, 0, 3.0f),
                           passive_row(kHerbTakes, 70, kHerb)}));
-    file("btSkill", data_test::fld0(std::vector<data_test::record_t>{unit_fixture::skill_row(unit_fixture::kSkillA, 0)}));
+    file("btSkill", data_test::fld0(
+                        std::vector<data_test::record_t>{unit_fixture::skill_row(unit_fixture::kSkillA, 0)}));
     configure({});
     data::bag_for_write().reset(15);
     battle::scene_hooks().figure_of = [this](main_t&, battle::unit::unit_t& unit) {
@@ -94,12 +97,28 @@ class EventsTest : public SceneTest {
     remove_player();
     player_ = put_player_unit(kPlayerCell);
     test_support::set_battle_texts({
-        {0, {{15, {"(no body)"}}, {34, {"NextTitle"}}, {35, {""}}, {38, {"RescueTitle"}}, {39, {"RescueBody"}},
-             {42, {"Leave by %s?"}}, {43, {"ShownBody"}}, {183, {"CannotMove"}}, {184, {"HeldFast"}}}},
+        {0,
+         {{15, {"(no body)"}},
+          {34, {"NextTitle"}},
+          {35, {""}},
+          {38, {"RescueTitle"}},
+          {39, {"RescueBody"}},
+          {42, {"Leave by %s?"}},
+          {43, {"ShownBody"}},
+          {183, {"CannotMove"}},
+          {184, {"HeldFast"}}}},
         {1, {{kHerb, {"Herb"}}, {kPlainTrap, {"Pit"}}, {kShownExitTrap, {"Stairs"}}}},
-        {2, {{15, {"got <item>"}}, {143, {"found <item>"}}, {145, {"trap <trap>", "snap <trap>"}},
-             {146, {"zone <trap>"}}, {149, {"saved by <item>"}}, {150, {"quiet <trap>"}}, {175, {"exit?"}},
-             {215, {"rescue?"}}, {158, {"<unit> is bound"}}, {159, {"<unit> is asleep"}}}},
+        {2,
+         {{15, {"got <item>"}},
+          {143, {"found <item>"}},
+          {145, {"trap <trap>", "snap <trap>"}},
+          {146, {"zone <trap>"}},
+          {149, {"saved by <item>"}},
+          {150, {"quiet <trap>"}},
+          {175, {"exit?"}},
+          {215, {"rescue?"}},
+          {158, {"<unit> is bound"}},
+          {159, {"<unit> is asleep"}}}},
     });
   }
 
@@ -136,12 +155,7 @@ class EventsTest : public SceneTest {
   }
 
   // The arguments of every record of that name, in order.
-  std::vector<std::string> calls(const std::string& name) const {
-    std::vector<std::string> out;
-    for (const auto& r : screen_->records)
-      if (r.name == name) out.push_back(r.arguments);
-    return out;
-  }
+  std::vector<std::string> calls(const std::string& name) const { return screen_->calls(name); }
   bool logged(const std::string& part) const {
     for (const std::string& line : calls("log_unless"))
       if (line.find(part) != std::string::npos) return true;

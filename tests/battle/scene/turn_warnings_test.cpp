@@ -24,12 +24,7 @@ class TurnWarningsTest : public FloorStartTest {
   // The warnings given so far as "stage, quiet", and the log lines.
   std::vector<std::string> warnings() const { return all_of("floor_warning"); }
   std::vector<std::string> logs() const { return all_of("log"); }
-  std::vector<std::string> all_of(const std::string& name) const {
-    std::vector<std::string> out;
-    for (const auto& r : screen_->records)
-      if (r.name == name) out.push_back(r.arguments);
-    return out;
-  }
+  std::vector<std::string> all_of(const std::string& name) const { return screen_->calls(name); }
   void check_at(uint32_t turns, bool all) {
     mode_->player_turns = turns;
     mode_->check_floor_turns(all);
