@@ -6,6 +6,7 @@
 #include "app/settings/settings_dialog.h"
 #include "app/startup/startup.h"
 #include "core/process/script_host.h"
+#include "data/backuped_resource.h"
 #include "framework/sound/sound_cache.h"
 #include "menu/menu.h"
 #include "script/backlog/backlog.h"
@@ -64,6 +65,12 @@ void register_script() {
 
   plovik::core::script_host_t& host = plovik::core::script_host();
   host.state = []() -> lua_State* { return g_ScriptHost ? g_ScriptHost->lua.state() : nullptr; };
+  // The battle parks a floor's models and textures in the same state between
+  // floors (they go when the scripts or the next floor drop them, or with the
+  // host, which is torn down while the devices still exist).
+  plovik::data::backup_script_state = []() -> lua_State* {
+    return g_ScriptHost ? g_ScriptHost->lua.state() : nullptr;
+  };
   host.error_handler = []() -> lua_CFunction {
     return g_ScriptHost ? g_ScriptHost->lua.message_handler() : nullptr;
   };

@@ -14,6 +14,7 @@
 #include "app/app_globals.h"
 #include "app/startup/startup.h"
 #include "core/process/script_host.h"
+#include "data/backuped_resource.h"
 #include "data/game_state.h"
 #include "data/inventory.h"
 #include "data/tables.h"
@@ -266,6 +267,9 @@ TEST_F(StartScriptRoad, TrialTopShowsTheTitleAndItsFirstEntryStartsThePages) {
 
   // The engine core reaches the same host.
   EXPECT_EQ(plovik::core::script_host().state(), g_ScriptHost->lua.state());
+  // The battle parks a floor's resources in that host too.
+  ASSERT_NE(plovik::data::backup_script_state, nullptr);
+  EXPECT_EQ(plovik::data::backup_script_state(), g_ScriptHost->lua.state());
   EXPECT_EQ(plovik::core::script_host().running_scripts(), (std::vector<std::string>{"trial"}));
 
   // A restart jumps back to top through the sample's own library, and top
