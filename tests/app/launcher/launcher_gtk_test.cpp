@@ -129,7 +129,8 @@ TEST(LauncherOnScreen, OpensSwitchesTabsDrawsAndStarts) {
     for (int i = 0; i < 80; ++i) {
       test_support::pump_display_for(250);
       ASSERT_TRUE(test_support::snapshot_dialog(dialog, &news_shot));
-      if (Share(news_shot, 0xFF204060u) > 0.4) break;
+      // The background may stand before the paragraph is painted: wait for both.
+      if (Share(news_shot, 0xFF204060u) > 0.4 && Share(news_shot, 0xFFE0A030u) > 0.03) break;
     }
     ASSERT_TRUE(dlg::UserSelectTab(dialog, IDC_LAUNCHER_TAB, 1));
     test_support::pump_display_for(300);
@@ -196,7 +197,8 @@ TEST(LauncherOnScreen, TheWebEngineProcessesEndWithTheLauncher) {
     for (int i = 0; i < 80; ++i) {
       test_support::pump_display_for(250);
       ASSERT_TRUE(test_support::snapshot_dialog(dialog, &news_shot));
-      if (Share(news_shot, 0xFF204060u) > 0.4) break;
+      // The background may stand before the paragraph is painted: wait for both.
+      if (Share(news_shot, 0xFF204060u) > 0.4 && Share(news_shot, 0xFFE0A030u) > 0.03) break;
     }
     while_shown = LiveWebEngineProcesses();
     for (int i = 0; i < 40 && !dlg::ControlEnabled(dialog, IDOK); ++i) test_support::pump_display_for(50);
