@@ -197,8 +197,7 @@ TEST(LauncherOnScreen, TheWebEngineProcessesEndWithTheLauncher) {
     for (int i = 0; i < 80; ++i) {
       test_support::pump_display_for(250);
       ASSERT_TRUE(test_support::snapshot_dialog(dialog, &news_shot));
-      // The background may stand before the paragraph is painted: wait for both.
-      if (Share(news_shot, 0xFF204060u) > 0.4 && Share(news_shot, 0xFFE0A030u) > 0.03) break;
+      if (Share(news_shot, 0xFF204060u) > 0.4) break;
     }
     while_shown = LiveWebEngineProcesses();
     for (int i = 0; i < 40 && !dlg::ControlEnabled(dialog, IDOK); ++i) test_support::pump_display_for(50);
