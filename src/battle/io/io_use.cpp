@@ -40,10 +40,6 @@ constexpr int32_t kExtraActionPassive = 27;
 // Battle text of group 0: the devil-skill level line.
 constexpr int32_t kDevilLevelText = 180;
 
-std::shared_ptr<unit::player_unit_t> use_player_of(system_t::implement_t& battle) {
-  return std::dynamic_pointer_cast<unit::player_unit_t>(battle.player());
-}
-
 // The controller's input record for the menu's keys (none without a menu).
 control_t menu_control(inputter::state_t* input) {
   static const device_frame_t no_devices{};
@@ -84,7 +80,7 @@ bool io_t::can_use_devil_skill(data::skill_record_t skill) {
 // ---- Using ----
 
 int32_t io_t::use_skill(data::skill_record_t skill, inputter::state_t& input) {
-  const auto player = use_player_of(*system);
+  const auto player = system->player_unit();
   if (!skill || !player) return camp::kRefused;
   logic::use_t use(skill);
   return run_player_use(*player, &input, use);
@@ -98,7 +94,7 @@ int32_t io_t::use_skill(int32_t skill, camp::cell_t) { return use_skill2(skill, 
 
 int32_t io_t::use_skill2(int32_t skill, camp::cell_t) {
   const data::skill_record_t record = data::find_skill_record(skill);
-  const auto player = use_player_of(*system);
+  const auto player = system->player_unit();
   if (!record || !player) return camp::kRefused;
   logic::use_t use(record);
   return run_player_use(*player, nullptr, use);

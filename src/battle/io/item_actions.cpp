@@ -80,7 +80,7 @@ void io_t::refresh_player_hp() {
 
 int32_t io_t::finish_item_action(const node_ptr& chain, int32_t code, inputter::state_t* menu) {
   system->flush_player_orders();
-  const auto player = player_of(*system);
+  const auto player = system->player_unit();
   if (!player) return kItemHandedOn;
   Interface::interface_t& screen = *system->screen;
   const node_ptr after = chain ? chain : screen.tail_b();
@@ -181,7 +181,7 @@ int32_t io_t::drop_item(int32_t index, bool& play_sound) {
 
 int32_t io_t::take_underfoot(const data::item_t& item, int32_t* code, bool quiet, horizontal_t<int>* cell,
                              int32_t* index) {
-  const auto player = player_of(*system);
+  const auto player = system->player_unit();
   const auto found = find_item_underfoot(item);
   if (!player || !found || !main) return camp::kRefused;
   if (cell) *cell = found->corner();

@@ -98,7 +98,7 @@ struct throw_probe_t {
 throw_probe_t probe_throw(system_t::implement_t& battle, int32_t index, int32_t kind) {
   throw_probe_t probe;
   probe.action = io_t::action_skill(kind);
-  probe.player = player_of(battle);
+  probe.player = battle.player_unit();
   const data::item_t* entry = bag_entry(index);
   if (!probe.action || !probe.player || !entry || bound(*entry)) return {};
   probe.skill = io_t::throw_skill(entry->id);

@@ -35,10 +35,6 @@ bool special_throw(data::unit_record_t record) {
   return record && (record.flags(unit::record_byte::kUnit71) & kSpecial) != 0;
 }
 
-std::shared_ptr<unit::player_unit_t> player_of(system_t::implement_t& battle) {
-  return std::dynamic_pointer_cast<unit::player_unit_t>(battle.player());
-}
-
 bool throwing_forbidden(unit::unit_t& player) {
   if (!player.has_passive(kThrowRule)) return false;
   for (const data::passive_record_t& row : player.passives_of(kThrowRule))

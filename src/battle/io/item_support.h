@@ -43,8 +43,6 @@ bool throwable(data::unit_record_t record);
 // Bit 0x04 of the record's byte +71: the item may be thrown specially, and
 // a throw of it always counts as an attack.
 bool special_throw(data::unit_record_t record);
-// The player unit of the battle, or null.
-std::shared_ptr<unit::player_unit_t> player_of(system_t::implement_t& battle);
 // A passive of kind 25 with bit 0x01 of its byte +17 forbids throwing.
 bool throwing_forbidden(unit::unit_t& player);
 // The rules' answer whether the unit can use the skill now.

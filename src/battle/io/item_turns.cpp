@@ -51,7 +51,7 @@ using namespace item_turns_local;
 bool io_t::prepare_throw(int32_t index, throw_record_t& out, int32_t kind) {
   out = throw_record_t{};
   out.action = action_skill(kind);
-  const auto player = player_of(*system);
+  const auto player = system->player_unit();
   if (!out.action || !player) return false;
   out.player = player;
   const data::item_t* entry = bag_entry(index);
@@ -92,7 +92,7 @@ int32_t io_t::act_on_floor_item(const std::shared_ptr<data::item_t>& item, bool&
                                 int32_t kind) {
   throw_record_t record;
   record.action = action_skill(kind);
-  const auto player = player_of(*system);
+  const auto player = system->player_unit();
   if (!item || !record.action || !player) return camp::kRefused;
   record.player = player;
   system->lowers.for_each_on(player->area(), [&](const unit::lower_t& object) {
@@ -128,7 +128,7 @@ int32_t io_t::act_on_floor_item(const std::shared_ptr<data::item_t>& item, bool&
 int32_t io_t::use_item_with(int32_t index, inputter::state_t& input, const data::item_t*,
                             const data::item_t*) {
   const data::item_t* entry = bag_entry(index);
-  const auto player = player_of(*system);
+  const auto player = system->player_unit();
   if (!entry || !player) return camp::kRefused;
   const data::skill_record_t skill = data::find_skill_record(entry->id);
   if (!skill) return camp::kRefused;
@@ -140,7 +140,7 @@ int32_t io_t::use_item_with(int32_t index, inputter::state_t& input, const data:
 
 int32_t io_t::use_floor_item_with(const std::shared_ptr<data::item_t>& item, inputter::state_t& input,
                                   const data::item_t*, const data::item_t*) {
-  const auto player = player_of(*system);
+  const auto player = system->player_unit();
   if (!item || !player) return camp::kRefused;
   const auto found = find_item_underfoot(*item);
   const data::skill_record_t skill = data::find_skill_record(item->id);
@@ -157,7 +157,7 @@ int32_t io_t::use_floor_item(const std::shared_ptr<data::item_t>& item, inputter
 
 int32_t io_t::use_item_skill(int32_t index, int32_t parameter, int32_t) {
   const data::item_t* entry = bag_entry(index);
-  const auto player = player_of(*system);
+  const auto player = system->player_unit();
   if (!entry || !player || !main) return camp::kRefused;
   const data::skill_record_t skill = data::find_skill_record(entry->id);
   if (!skill) return camp::kRefused;
@@ -172,7 +172,7 @@ int32_t io_t::use_item_skill(int32_t index, int32_t parameter, int32_t) {
 // ---- Traps ----
 
 int32_t io_t::use_object_skill(int32_t unit_id) {
-  const auto player = player_of(*system);
+  const auto player = system->player_unit();
   const auto trap = find_trap_underfoot(data::find_unit_record(unit_id));
   if (!player || !trap || !main) return camp::kRefused;
   event_collector_t messages(*system, *system->screen);

@@ -10,6 +10,7 @@
 #include "battle/mode/scene_control.h"
 #include "battle/mode/seeding.h"
 #include "battle/scenario_link.h"
+#include "battle/unit/player_unit.h"
 #include "battle/unit/unit.h"
 #include "battle/unit/valet_generation.h"
 #include "core/graphic/defaults.h"
@@ -140,6 +141,10 @@ system_t::implement_t::unit_ptr system_t::implement_t::player() {
     }
   }
   return {};
+}
+
+std::shared_ptr<unit::player_unit_t> system_t::implement_t::player_unit() {
+  return std::dynamic_pointer_cast<unit::player_unit_t>(player());
 }
 
 system_t::implement_t::unit_id_t system_t::implement_t::player_id() {

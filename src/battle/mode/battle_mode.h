@@ -131,6 +131,8 @@ class system_t::implement_t : public core::stepping::core_t, public core::has_ad
 
   // The player unit, cached weakly; empty without one (not cached then).
   unit_ptr player();
+  // The same as the player unit's own class; empty without one.
+  std::shared_ptr<unit::player_unit_t> player_unit();
   unit_id_t player_id();
   std::shared_ptr<driver::node_t> tail_a();
   std::shared_ptr<driver::container_t> driver_b();

@@ -46,10 +46,6 @@ constexpr int32_t kFullMp = 0x7fffffff;
 constexpr int32_t kFullTp = 0x7fffffff;
 constexpr int32_t kFullDp = 0x7fff;
 
-std::shared_ptr<unit::player_unit_t> player_of(system_t::implement_t& battle) {
-  return std::dynamic_pointer_cast<unit::player_unit_t>(battle.player());
-}
-
 // The HP gauge and the footer of a unit whose HP just changed.
 void show_player_hp(Interface::interface_t& screen, unit::unit_t& player) {
   const double maximum = player.max_hp();
@@ -173,7 +169,7 @@ bool main_t::console_cancel_to_leave(control_t& control) {
 
 void main_t::console_level(control_t& control, int32_t delta, const char* echo) {
   console_echo(echo ? echo : (delta > 0 ? "@LV+" : "@LV-"));
-  if (const auto player = console_local::player_of(*system)) {
+  if (const auto player = system->player_unit()) {
     const data::level_state_t& stored = data::player();
     const unit::level_result_t changed = player->set_pc_level(stored.level + delta);
     if (changed.code != 0 && screen) driver::push(screen->driver_b(), screen->change_lv(player->level()));
@@ -182,7 +178,7 @@ void main_t::console_level(control_t& control, int32_t delta, const char* echo) 
 }
 
 void main_t::console_restore(control_t& control) {
-  if (const auto player = console_local::player_of(*system)) {
+  if (const auto player = system->player_unit()) {
     player->set_hp(player->max_hp(), false);
     // The stores take any value: each point is kept within its maximum here.
     unit::set_player_mp(console_local::kFullMp);

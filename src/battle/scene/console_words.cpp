@@ -59,10 +59,6 @@ constexpr reveal_word_t kRevealWords[] = {
     {"rtrap", 0x08},      {"rfount", 0x10}, {"ritem", 0x20},
 };
 
-std::shared_ptr<unit::player_unit_t> player_of(system_t::implement_t& battle) {
-  return std::dynamic_pointer_cast<unit::player_unit_t>(battle.player());
-}
-
 // A boss with at least 1 HP is still on the floor.
 bool boss_on_floor(system_t::implement_t& battle) {
   for (const auto& [id, unit] : battle.units)
@@ -111,7 +107,7 @@ bool main_t::console_words(control_t& control, bool& answer) {
   }
 
   // The words below go on to the later tests.
-  const auto player = console_words_local::player_of(*system);
+  const auto player = system->player_unit();
   if (TypedTextEndsWith("save")) {
     int32_t& on = auto_save_switch();
     on = on ? 0 : 1;

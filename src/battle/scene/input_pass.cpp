@@ -45,10 +45,6 @@ const device_frame_t& empty_frame() {
   return frame;
 }
 
-std::shared_ptr<unit::player_unit_t> player_of(system_t::implement_t& system) {
-  return std::dynamic_pointer_cast<unit::player_unit_t>(system.player());
-}
-
 // Where the after-command sequence stands, to see whether a stage moved it on.
 struct after_state_t {
   int32_t step;
@@ -196,7 +192,7 @@ int32_t main_t::continue_walk(control_t& control) {
     call_if(rules_table().settle_position, *unit);
   }
   auto_walk->placements.clear();
-  const auto player = player_of(*system);
+  const auto player = system->player_unit();
   if (auto_walk->steps_left > 0 && player) {
     --auto_walk->steps_left;
     if (*player->x != auto_walk->last_x || *player->z != auto_walk->last_z) {
@@ -263,7 +259,7 @@ void main_t::per_turn(control_t& control) {
   if (system->turns_at_last_check != system->player_turns) system->check_floor_turns(false);
   if (system->first_turn) {
     system->first_turn = false;
-    const auto player = player_of(*system);
+    const auto player = system->player_unit();
     if (system->turn == 1 && player) {
       act::order_list_t orders;
       check_followers(orders, *player);
