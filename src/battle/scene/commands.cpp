@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "battle/link_call.h"
-#include "battle/logic/use.h"
 #include "battle/mode/battle_mode.h"
 #include "battle/presentation_link.h"
+#include "battle/rules/use.h"
 #include "battle/rules_link.h"
 #include "battle/scene/main.h"
 #include "battle/unit/player_unit.h"
@@ -37,7 +37,8 @@ void run_turn(main_t& main, unit::unit_t& unit, action_fn action, bool flag, boo
   act::order_list_t orders;
   call_if(rules.run_turn, 0, unit, orders, std::move(action), flag, extra);
   command_ran() = true;
-  if (main.screen) call_or(presentation_table().run_orders, std::shared_ptr<driver::node_t>{}, *main.screen, orders);
+  if (main.screen)
+    call_or(presentation_table().run_orders, std::shared_ptr<driver::node_t>{}, *main.screen, orders);
   main.last_command = kind;
   main.after_step = 0;
 }
@@ -62,11 +63,15 @@ using namespace commands_local;
 
 void main_t::command_move(unit::unit_t& unit, bool action_flag, control_t& control, int32_t direction) {
   unit::unit_t* mover = &unit;
-  run_turn(*this, unit, [mover, direction](act::order_list_t& out) {
-    // Codes above 8 (and none) move nothing.
-    if (static_cast<uint32_t>(direction) <= 8u) call_or(rules_table().walk_step, false, out, *mover, direction);
-    return false;
-  }, action_flag, false, kMove);
+  run_turn(
+      *this, unit,
+      [mover, direction](act::order_list_t& out) {
+        // Codes above 8 (and none) move nothing.
+        if (static_cast<uint32_t>(direction) <= 8u)
+          call_or(rules_table().walk_step, false, out, *mover, direction);
+        return false;
+      },
+      action_flag, false, kMove);
   control.fresh_keys = false;
   refresh(control);
   system->boost(kBoostSeconds);
@@ -74,9 +79,12 @@ void main_t::command_move(unit::unit_t& unit, bool action_flag, control_t& contr
 
 void main_t::command_stand(unit::unit_t& unit, bool action_flag, control_t& control, int32_t direction) {
   unit::unit_t* stander = &unit;
-  run_turn(*this, unit, [stander, direction](act::order_list_t& out) {
-    return call_or(rules_table().still_order, false, out, *stander, direction);
-  }, action_flag, false, kStand);
+  run_turn(
+      *this, unit,
+      [stander, direction](act::order_list_t& out) {
+        return call_or(rules_table().still_order, false, out, *stander, direction);
+      },
+      action_flag, false, kStand);
   control.fresh_keys = false;
   refresh(control);
   system->boost(kBoostSeconds);

@@ -18,7 +18,7 @@
 #include "battle/camp_link.h"
 #include "battle/io/facing_arrow.h"
 #include "battle/io/io_link.h"
-#include "battle/logic/use.h"
+#include "battle/rules/use.h"
 #include "battle/scene/scene_fixture.h"
 #include "battle/unit/player_points.h"
 #include "battle/unit/valet_generation.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "battle/io/battle_io.h"
-#include "battle/logic/use.h"
+#include "battle/rules/use.h"
 #include "battle/scene/scene_fixture.h"
 #include "battle/unit/litem.h"
 #include "battle/unit/unit_fixture.h"

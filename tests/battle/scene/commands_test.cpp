@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "battle/logic/use.h"
+#include "battle/rules/use.h"
 #include "data/records.h"
 #include "scene_fixture.h"
 
@@ -37,8 +37,10 @@ TEST_F(CommandsTest, EveryCommandRunsOneTurnAndKeepsItsKind) {
   };
   const case_t cases[] = {
       {"move", 1, false, 1, [](main_t& m, unit::unit_t& u, control_t& c) { m.command_move(u, false, c, 2); }},
-      {"stand", 2, false, 1, [](main_t& m, unit::unit_t& u, control_t& c) { m.command_stand(u, false, c, -1); }},
-      {"attack", 3, false, 0, [](main_t& m, unit::unit_t& u, control_t& c) { m.command_attack(u, false, c); }},
+      {"stand", 2, false, 1,
+       [](main_t& m, unit::unit_t& u, control_t& c) { m.command_stand(u, false, c, -1); }},
+      {"attack", 3, false, 0,
+       [](main_t& m, unit::unit_t& u, control_t& c) { m.command_attack(u, false, c); }},
       {"use", 4, false, 0,
        [](main_t& m, unit::unit_t& u, control_t& c) {
          battle::logic::use_t use;
@@ -81,9 +83,9 @@ TEST_F(CommandsTest, MoveAndStandHandTheirDirections) {
     bool move;
     int32_t direction;
     const char* call;  // the rules' call the action made, empty for none
-  } cases[] = {{true, 0, "walk_step 0"}, {true, 7, "walk_step 7"}, {true, 8, "walk_step 8"},
-               {true, 9, ""},            {true, -1, ""},           {false, 3, "still_order 3"},
-               {false, -1, "still_order -1"}};
+  } cases[] = {
+      {true, 0, "walk_step 0"}, {true, 7, "walk_step 7"},    {true, 8, "walk_step 8"},     {true, 9, ""},
+      {true, -1, ""},           {false, 3, "still_order 3"}, {false, -1, "still_order -1"}};
   for (const case_t& c : cases) {
     SCOPED_TRACE(std::to_string(c.move) + " " + std::to_string(c.direction));
     rules_ = rules_double_t{};
