@@ -2,11 +2,12 @@
 // asked for its cells in every facing (with the no-facing and out-of-range
 // values), both variants, and its unions, so the derived facings, the
 // straight-line copies and the union caches all run on what was read.
+#include "battle/logic/range/range_table.h"
+
 #include <cstddef>
 #include <cstdint>
 
 #include "battle/logic/range/range_document.h"
-#include "battle/logic/range/range_table.h"
 #include "plib/log.h"
 #include "plib/pdl.h"
 
