@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "battle/geometry/area_geometry.h"
 #include "battle/mode/battle_mode.h"
 #include "battle/rules/placement_rules.h"
 #include "battle/rules_link.h"
@@ -111,7 +112,7 @@ void set_up_once() {
     auto& rules = battle::rules_table();
     rules.can_place = &battle::placement_rules::can_place;
     rules.spiral_offset = &battle::placement_rules::spiral_offset;
-    rules.grid_distance = &battle::placement_rules::grid_distance;
+    rules.grid_distance = [](battle::area_t a, battle::area_t b) { return battle::grid_distance(a, b); };
     rules.nearest_free_neighbour = [](battle::cell_t start, int32_t direction, const battle::placement_t& placement,
                                       bool skip_start, const battle::cell_t* target) {
       return battle::placement_rules::nearest_free_neighbour(*current, start, direction, placement, skip_start,
