@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "floor_art.h"
+#include "support/floor_art.h"
 #include "framework/graphics/d3d_texture.h"
 #include "stratum/grid/grid_size.h"
 #include "support/log_lines.h"

@@ -18,7 +18,6 @@
 #include "battle/rules_link.h"
 #include "data/records.h"
 #include "stratum/grid/grid_size.h"
-#include "stratum/grid/implement.h"
 #include "support/battle_mode_fixture.h"
 #include "support/data_fixture.h"
 #include "support/test_unit.h"
@@ -49,28 +48,11 @@ void seed_program_engines();
 
 // ---- Floors drawn as text ----
 
-// A floor read from rows of text: '#' a wall, '1' to '9' a cell of that room,
-// '.' a corridor cell. The room count is the highest room digit.
-struct ascii_floor_t {
-  int32_t width = 0;
-  int32_t height = 0;
-  std::vector<stratum::cell_t> cells;  // row by row
-  uint32_t room_count = 0;
-  // Per room index (room number - 1): the corridor cells next to the room
-  // on one of its four sides, as cell numbers, ascending.
-  std::vector<std::vector<stratum::grid_no>> exits;
-
-  stratum::grid_no at(int32_t x, int32_t y) const { return static_cast<stratum::grid_no>(x + y * width); }
-};
-
-// Rows of unequal length, no rows, or another character fail the test and
-// give an empty floor.
-ascii_floor_t parse_floor(const std::vector<std::string_view>& rows);
-// The fill that makes the floor map of a parsed floor.
-stratum::fill_function_t fill_of(const ascii_floor_t& floor);
-// Builds the floor in the battle: the map, then each room's exits and the
-// routes between them. False (logged by the floor) when it cannot be built.
-bool build_floor(mode_t& battle, const ascii_floor_t& floor);
+// Builds the battle's floor from rows of text as support/floor_art.h reads
+// them ('#' a wall, '.' a passage, 'x' a closed passage, a digit a cell of
+// that room; each room's door on a side is the passage cell next to it).
+// False (logged by the floor) when it cannot be built.
+bool build_floor(mode_t& battle, std::vector<std::string_view> rows);
 
 // ---- Table rows ----
 
@@ -180,7 +162,7 @@ class BattleTest : public battle_test::BattleModeTest {
 
   // Builds the battle's floor from rows of text; false (with a test failure)
   // when it cannot be built.
-  bool build_floor(const std::vector<std::string_view>& rows);
+  bool build_floor(std::vector<std::string_view> rows);
   const stratum::stratum_t& floor() const { return *mode_->stratum; }
 
   // A unit entered in the battle's unit list; the player (ally bit 0) also
