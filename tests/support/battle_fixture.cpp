@@ -38,38 +38,6 @@ skill_row_t& skill_row_t::costs(int8_t mp, int8_t tp, int16_t dp) {
   row_.set(L::count, mp).set(L::resolution_byte, static_cast<uint8_t>(tp)).set(L::level_value, dp);
   return *this;
 }
-skill_row_t& skill_row_t::display(int32_t id) {
-  row_.set(data::skill_layout::value8, id);
-  return *this;
-}
-skill_row_t& skill_row_t::reach(int32_t range_id) {
-  row_.set(data::skill_layout::value12, range_id);
-  return *this;
-}
-skill_row_t& skill_row_t::area(int32_t range_id) {
-  row_.set(data::skill_layout::range_id, range_id);
-  return *this;
-}
-skill_row_t& skill_row_t::effect(int32_t code) {
-  row_.set(data::skill_layout::type, code);
-  return *this;
-}
-skill_row_t& skill_row_t::param(int n, int32_t value) {
-  row_.set(data::skill_layout::int_param, value, static_cast<size_t>(n));
-  return *this;
-}
-skill_row_t& skill_row_t::real(int n, float value) {
-  row_.set(data::skill_layout::real_param, value, static_cast<size_t>(n));
-  return *this;
-}
-skill_row_t& skill_row_t::effect_field(int32_t value) {
-  row_.set(data::skill_layout::effect_field, value);
-  return *this;
-}
-skill_row_t& skill_row_t::flag72(uint8_t bits) {
-  row_.set(data::skill_layout::flag72, bits);
-  return *this;
-}
 skill_row_t& skill_row_t::flag(int byte, uint8_t bits) {
   EXPECT_TRUE(byte >= 76 && byte <= 83) << "flag byte " << byte;
   if (byte < 76 || byte > 83) return *this;

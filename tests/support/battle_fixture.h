@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "battle/battle_holder.h"
@@ -61,15 +62,15 @@ class skill_row_t {
  public:
   explicit skill_row_t(int32_t id);
   skill_row_t& costs(int8_t mp, int8_t tp = 0, int16_t dp = 0);
-  skill_row_t& display(int32_t id);
-  skill_row_t& reach(int32_t range_id);  // +12
-  skill_row_t& area(int32_t range_id);   // +16
-  skill_row_t& effect(int32_t code);     // +28
+  skill_row_t& display(int32_t id) { return put(L::value8, id); }
+  skill_row_t& reach(int32_t range_id) { return put(L::value12, range_id); }  // +12
+  skill_row_t& area(int32_t range_id) { return put(L::range_id, range_id); }  // +16
+  skill_row_t& effect(int32_t code) { return put(L::type, code); }            // +28
   // Integer parameter n (0 to 4: +32 to +48), real parameter n (0 to 3: +52 to +64).
-  skill_row_t& param(int n, int32_t value);
-  skill_row_t& real(int n, float value);
-  skill_row_t& effect_field(int32_t value);  // +68
-  skill_row_t& flag72(uint8_t bits);
+  skill_row_t& param(int n, int32_t value) { return put(L::int_param, value, n); }
+  skill_row_t& real(int n, float value) { return put(L::real_param, value, n); }
+  skill_row_t& effect_field(int32_t value) { return put(L::effect_field, value); }  // +68
+  skill_row_t& flag72(uint8_t bits) { return put(L::flag72, bits); }
   // ORs bits into flag byte `byte` (76 to 83).
   skill_row_t& flag(int byte, uint8_t bits);
 
@@ -77,6 +78,13 @@ class skill_row_t {
   const record_t& row() const { return row_; }
 
  private:
+  using L = data::skill_layout;
+  template <class T>
+  skill_row_t& put(const plovik::layout::field_t<T>& field, std::type_identity_t<T> value, int index = 0) {
+    row_.set(field, value, static_cast<size_t>(index));
+    return *this;
+  }
+
   int32_t id_;
   record_t row_;
 };
