@@ -1,11 +1,19 @@
 // The battle rules fill the battle's rules table with the entries they serve.
+#include "battle/geometry/area_geometry.h"
+#include "battle/logic/range/range_table.h"
 #include "battle/logic/support/angles.h"
 #include "battle/presentation_link.h"
 #include "battle/rules_link.h"
+#include "data/game_state.h"
 
 void register_battle_logic() {
   plovik::battle::rules_table_t& rules = plovik::battle::rules_table();
-  (void)rules;
+
+  // Grid geometry and the range table; the game data's reset drops the table.
+  rules.grid_distance = [](plovik::battle::area_t a, plovik::battle::area_t b) {
+    return plovik::battle::grid_distance(a, b);
+  };
+  plovik::data::game_state_hooks().free_cached_tables = &plovik::battle::logic::free_range_table;
 
   // Shared helpers: the facing of an offset, which the battle asks through
   // the presentation's table.
