@@ -15,7 +15,7 @@
 namespace placement_test {
 
 using namespace populate_fixture;
-using namespace plovik::battle::placement_rules;
+using namespace test_support::placement_rules;
 
 // ---- The shared floors and rules double ----
 

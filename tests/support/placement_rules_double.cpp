@@ -1,6 +1,6 @@
-// The placement test, the spiral walk, the nearest free neighbour and the grid
-// distance of the battle rules.
-#include "battle/rules/placement_rules.h"
+// The stand-in placement test, spiral walk, nearest free neighbour and grid
+// distance.
+#include "support/placement_rules_double.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,8 +12,11 @@
 #include "stratum/grid/coordinates.h"
 #include "stratum/grid/stratum.h"
 
-namespace plovik::battle {
-namespace placement_rules_local {
+namespace test_support::placement_rules {
+namespace {
+
+namespace battle = plovik::battle;
+namespace stratum = plovik::stratum;
 
 bool overlaps(const area_t& a, const area_t& b) {
   return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
@@ -36,10 +39,7 @@ bool clear_of_rooms(const stratum::stratum_t& floor, int x, int y) {
   return true;
 }
 
-}  // namespace placement_rules_local
-using namespace placement_rules_local;
-
-namespace placement_rules {
+}  // namespace
 
 bool can_place(const placement_t& placement, system_t& battle, cell_t cell) {
   auto& mode = static_cast<system_t::implement_t&>(battle);
@@ -57,8 +57,11 @@ bool can_place(const placement_t& placement, system_t& battle, cell_t cell) {
   for (const auto& [id, unit] : mode.units)
     if (unit && overlaps(unit->area(), area)) return false;
   if (kind == 1) return true;
-  if (placement.extra_filter)
-    return !mode.lowers.find_on(area, [&](const unit::lower_t& o) { return placement.extra_filter(o); });
+  if (placement.object_filter)
+    return !mode.lowers.find_on(area, [&](const battle::unit::lower_t& o) {
+      const int32_t type = o.race ? o.race.type() : 0;
+      return type >= 6 && type <= 11 && static_cast<int32_t>(o.id()) != placement.object_filter;
+    });
   return !mode.lowers.any_on(area);
 }
 
@@ -79,7 +82,8 @@ cell_t spiral_offset(int32_t index, int32_t direction) {
 }
 
 std::pair<cell_t, bool> nearest_free_neighbour(system_t& battle, cell_t start, int32_t direction,
-                                               const placement_t& placement, bool skip_start, const cell_t* target) {
+                                               const placement_t& placement, bool skip_start,
+                                               const cell_t* target) {
   const int32_t first = skip_start ? 1 : 0;
   const auto free_at = [&](int32_t i, cell_t& out) {
     const cell_t o = spiral_offset(i, direction);
@@ -117,22 +121,4 @@ int32_t grid_distance(area_t a, area_t b) {
   return std::max(dx, dy);
 }
 
-}  // namespace placement_rules
-
-void install_placement_rules() {
-  using namespace placement_rules;
-  rules_table_t& rules = rules_table();
-  if (!rules.can_place) rules.can_place = &can_place;
-  if (!rules.spiral_offset) rules.spiral_offset = &spiral_offset;
-  if (!rules.grid_distance) rules.grid_distance = &grid_distance;
-  // The rules hand no battle to this entry: the current floor's is meant.
-  if (!rules.nearest_free_neighbour)
-    rules.nearest_free_neighbour = [](cell_t start, int32_t direction, const placement_t& placement,
-                                      bool skip_start, const cell_t* target) -> std::pair<cell_t, bool> {
-      system_t* battle = current_system();
-      if (!battle) return {start, false};
-      return nearest_free_neighbour(*battle, start, direction, placement, skip_start, target);
-    };
-}
-
-}  // namespace plovik::battle
+}  // namespace test_support::placement_rules
