@@ -1,11 +1,10 @@
-// The stand-in placement test, spiral walk, nearest free neighbour and grid
-// distance.
+// The stand-in placement test, spiral walk and nearest free neighbour.
 #include "support/placement_rules_double.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 #include "battle/battle_holder.h"
+#include "battle/geometry/area_geometry.h"
 #include "battle/mode/battle_mode.h"
 #include "battle/unit/lower.h"
 #include "battle/unit/unit.h"
@@ -17,10 +16,6 @@ namespace {
 
 namespace battle = plovik::battle;
 namespace stratum = plovik::stratum;
-
-bool overlaps(const area_t& a, const area_t& b) {
-  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
-}
 
 // With the room option a cell outside the rooms keeps one cell clear of
 // every room, and a cell in a room two steps clear of its doors.
@@ -55,7 +50,7 @@ bool can_place(const placement_t& placement, system_t& battle, cell_t cell) {
   const int32_t kind = placement.kind;
   if (kind != 1 && (kind < 3 || kind > 11)) return true;
   for (const auto& [id, unit] : mode.units)
-    if (unit && overlaps(unit->area(), area)) return false;
+    if (unit && battle::areas_overlap(unit->area(), area)) return false;
   if (kind == 1) return true;
   if (placement.object_filter)
     return !mode.lowers.find_on(area, [&](const battle::unit::lower_t& o) {
@@ -112,13 +107,6 @@ std::pair<cell_t, bool> nearest_free_neighbour(system_t& battle, cell_t start, i
     if (free_at(i, c)) return {c, true};
   }
   return {start, false};
-}
-
-int32_t grid_distance(area_t a, area_t b) {
-  if (a.x1 <= a.x0 || a.y1 <= a.y0 || b.x1 <= b.x0 || b.y1 <= b.y0) return -1;
-  const int32_t dx = std::max({0, a.x0 - (b.x1 - 1), b.x0 - (a.x1 - 1)});
-  const int32_t dy = std::max({0, a.y0 - (b.y1 - 1), b.y0 - (a.y1 - 1)});
-  return std::max(dx, dy);
 }
 
 }  // namespace test_support::placement_rules

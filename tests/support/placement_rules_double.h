@@ -1,7 +1,7 @@
 // A stand-in for the placement entries of the battle rules, for the tests of
 // the battle library (which cannot link the rules): the placement test of an
-// area on a cell, a spiral walk around a cell, the nearest free neighbour and
-// the grid distance of two areas. The game's own are the rules'.
+// area on a cell, a spiral walk around a cell and the nearest free neighbour.
+// The game's own are the rules'.
 //
 // The spiral walk: index 0 is the start; ring r (r >= 1) holds indexes
 // (2r - 1)^2 to (2r + 1)^2 - 1 and is walked clockwise along the square of
@@ -30,8 +30,5 @@ cell_t spiral_offset(int32_t index, int32_t direction);
 std::pair<cell_t, bool> nearest_free_neighbour(system_t& battle, cell_t start, int32_t direction,
                                                const placement_t& placement, bool skip_start,
                                                const cell_t* target);
-// The least Chebyshev distance between the cells of two areas (0 when they
-// overlap); -1 when either is empty.
-int32_t grid_distance(area_t a, area_t b);
 
 }  // namespace test_support::placement_rules

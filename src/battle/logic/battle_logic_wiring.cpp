@@ -1,5 +1,6 @@
 // The battle rules fill the battle's rules table with the entries they serve.
 #include "battle/battle_holder.h"
+#include "battle/geometry/area_geometry.h"
 #include "battle/logic/ai/search_ring.h"
 #include "battle/logic/placement/placement.h"
 #include "battle/logic/placement/stepping.h"
@@ -30,4 +31,7 @@ void register_battle_logic() {
                                           skip_origin, target);
   };
   rules.step_direction = &battle::slide_direction;
+
+  // Grid geometry and the range table.
+  rules.grid_distance = [](battle::area_t a, battle::area_t b) { return battle::grid_distance(a, b); };
 }
