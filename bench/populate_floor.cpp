@@ -50,7 +50,7 @@
 // The game's placement rules on the benchmark's battle.
 #include "support/placement_rules.h"
 // The tests' archive writer and the plain unit, built into this program.
-#include "../tests/battle/unit/test_unit.h"
+#include "../tests/support/test_unit.h"
 #include "../tests/support/archive_writer.cpp"
 
 namespace {
