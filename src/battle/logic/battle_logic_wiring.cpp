@@ -4,8 +4,10 @@
 #include "battle/logic/ai/search_ring.h"
 #include "battle/logic/placement/placement.h"
 #include "battle/logic/placement/stepping.h"
+#include "battle/logic/range/range_table.h"
 #include "battle/logic/usability/skill_usability.h"
 #include "battle/rules_link.h"
+#include "data/game_state.h"
 
 void register_battle_logic() {
   namespace battle = plovik::battle;
@@ -32,6 +34,7 @@ void register_battle_logic() {
   };
   rules.step_direction = &battle::slide_direction;
 
-  // Grid geometry and the range table.
+  // Grid geometry and the range table; the game data's reset drops the table.
   rules.grid_distance = [](battle::area_t a, battle::area_t b) { return battle::grid_distance(a, b); };
+  plovik::data::game_state_hooks().free_cached_tables = &battle::logic::free_range_table;
 }
