@@ -5,7 +5,9 @@
 #include "battle/logic/placement/placement.h"
 #include "battle/logic/placement/stepping.h"
 #include "battle/logic/range/range_table.h"
+#include "battle/logic/support/angles.h"
 #include "battle/logic/usability/skill_usability.h"
+#include "battle/presentation_link.h"
 #include "battle/rules_link.h"
 #include "data/game_state.h"
 
@@ -37,4 +39,8 @@ void register_battle_logic() {
   // Grid geometry and the range table; the game data's reset drops the table.
   rules.grid_distance = [](battle::area_t a, battle::area_t b) { return battle::grid_distance(a, b); };
   plovik::data::game_state_hooks().free_cached_tables = &battle::logic::free_range_table;
+
+  // Shared helpers: the facing of an offset, which the battle asks through
+  // the presentation's table.
+  battle::presentation_table().direction_of_f = &battle::direction_of_f;
 }
