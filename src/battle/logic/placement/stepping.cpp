@@ -63,15 +63,6 @@ bool free_of_others(const unit::unit_t& mover, const area_t& area) {
 // [-pi, pi).
 double wrap_angle(double a) { return a - kTwoPi * std::floor((a + std::numbers::pi) / kTwoPi); }
 
-// The cell lies on the floor, is no wall and no unit stands on it.
-bool cell_free(const unit::unit_t& mover, const stratum::stratum_t& floor, cell_t cell) {
-  const stratum::grid_no n = stratum::cell_index(cell);
-  if (n == stratum::no_cell || floor.cell(n).kind == stratum::kWallCell) return false;
-  for (const auto& [id, unit] : mover.owner->units)
-    if (unit && area_contains(unit->area(), cell)) return false;
-  return true;
-}
-
 cell_t step_from(cell_t cell, int32_t direction) {
   const stratum::grid_point_t step = stratum::dir_offset(direction);
   const area_t moved = offset_area({cell.x, cell.y, cell.x, cell.y}, step.x, step.y);
@@ -144,11 +135,13 @@ int32_t slide_direction(unit::unit_t& mover, int32_t direction, float angle) {
   const int32_t turned = turn_toward(mover, direction, angle, 1);
   if (turned != -1 || mover.size != 1) return turned;
   // Both sides open and the angle lies straight ahead: a 1-cell mover takes
-  // the side whose cell is free where its own is not.
+  // the side whose cell is free (a floor cell outside the rooms) where its
+  // own is not, or the other way round.
+  const auto free_at = [&](cell_t c) { return floor->is_free(c.x, c.y); };
   const cell_t own{mover.area().x0, mover.area().y0};
-  const bool own_free = cell_free(mover, *floor, own);
-  const bool h_free = cell_free(mover, *floor, step_from(own, h));
-  const bool l_free = cell_free(mover, *floor, step_from(own, l));
+  const bool own_free = free_at(own);
+  const bool h_free = free_at(step_from(own, h));
+  const bool l_free = free_at(step_from(own, l));
   if (h_free == l_free) return -1;
   if (own_free != h_free && can_step(mover, h, 0)) return h;
   if (own_free != l_free && can_step(mover, l, 0)) return l;

@@ -29,7 +29,8 @@ TEST(SearchRing, TheNeighboursOfAnOrthogonalAndADiagonalFacing) {
   // North, east, west, south, north-east, south-west, north-west, south-east.
   const std::vector<point_t> north = {{0, -1}, {1, 0}, {-1, 0}, {0, 1}, {1, -1}, {-1, 1}, {-1, -1}, {1, 1}};
   // North-east, south-east, south-west, north-west, east, west, north, south.
-  const std::vector<point_t> north_east = {{1, -1}, {1, 1}, {-1, 1}, {-1, -1}, {1, 0}, {-1, 0}, {0, -1}, {0, 1}};
+  const std::vector<point_t> north_east = {{1, -1}, {1, 1},  {-1, 1}, {-1, -1},
+                                           {1, 0},  {-1, 0}, {0, -1}, {0, 1}};
   for (int32_t n = 1; n <= 8; ++n) {
     EXPECT_EQ(search_ring_offset(n, 0), north[static_cast<size_t>(n - 1)]) << n;
     EXPECT_EQ(search_ring_offset(n, 1), north_east[static_cast<size_t>(n - 1)]) << n;
@@ -43,7 +44,7 @@ TEST(SearchRing, OffsetNineIsTwoCellsAhead) {
   const struct {
     int32_t facing;
     point_t offset;
-  } cases[] = {{0, {0, -2}}, {2, {2, 0}}, {4, {0, 2}}, {6, {-2, 0}},
+  } cases[] = {{0, {0, -2}}, {2, {2, 0}}, {4, {0, 2}},  {6, {-2, 0}},
                {1, {2, -2}}, {3, {2, 2}}, {5, {-2, 2}}, {7, {-2, -2}}};
   for (const auto& c : cases) EXPECT_EQ(search_ring_offset(9, c.facing), c.offset) << c.facing;
 }

@@ -114,12 +114,11 @@ TEST_F(PlacementTest, TheRoomRuleKeepsObjectsOffDoorways) {
     cell_t at;
     bool takes;
   } cases[] = {
-      {{5, 2}, false},  // the exit: a corridor cell beside the room
-      {{6, 2}, true},   // a corridor cell with no room cell around it
-      {{6, 3}, true},
-      {{4, 2}, false},  // a room cell beside the exit
-      {{3, 2}, true},   // two steps from the exit
-      {{4, 1}, true},   // diagonal to the exit: Manhattan distance 2
+      {{5, 2}, false},                   // the exit: a corridor cell beside the room
+      {{6, 2}, true},                    // a corridor cell with no room cell around it
+      {{6, 3}, true},  {{4, 2}, false},  // a room cell beside the exit
+      {{3, 2}, true},                    // two steps from the exit
+      {{4, 1}, true},                    // diagonal to the exit: Manhattan distance 2
       {{4, 3}, true},
   };
   for (const auto& c : cases) {

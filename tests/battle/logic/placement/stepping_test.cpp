@@ -183,10 +183,30 @@ TEST_F(SteppingTest, SlidingPastUnits) {
   const auto other = enemy({5, 4});
   hold(*busy, *other);
   EXPECT_EQ(battle::slide_direction(*mover2, 1, angle_of(0.5)), 0) << "turned one eighth toward the angle";
-  // Straight at it, with both sides open: a free side cell wins where the
-  // mover's own is taken. North of (4, 3) holds a companion at rest.
+  // Straight at it, with both sides open and, like the mover's own cell,
+  // both in the room: no side is taken.
   valet({4, 2}, 2);
-  EXPECT_EQ(battle::slide_direction(*mover2, 1, angle_of(1)), 2);
+  EXPECT_EQ(battle::slide_direction(*mover2, 1, angle_of(1)), -1);
+}
+
+// Room 1 is x 1 to 2, y 1 to 2; its east door (3, 2) leads into a corridor.
+class DoorwayTest : public SteppingTest {
+ protected:
+  void SetUp() override {
+    BattleTest::SetUp();
+    set_tables({});
+    ASSERT_TRUE(build_floor({"#####", "#11##", "#11.#", "#####"}));
+  }
+};
+
+TEST_F(DoorwayTest, StraightAtABlockedDiagonalTheSideUnlikeTheOwnCellWins) {
+  const auto mover = enemy({2, 2});
+  // North-east is a wall; east (the corridor) and north (the room) are both
+  // open. The mover stands in the room, so east is the side that differs.
+  EXPECT_EQ(battle::slide_direction(*mover, 1, angle_of(1)), 2);
+  // With an enemy in the doorway only north is open.
+  enemy({3, 2});
+  EXPECT_EQ(battle::slide_direction(*mover, 1, angle_of(1)), 0);
 }
 
 }  // namespace stepping_test

@@ -192,8 +192,9 @@ TEST_F(SkillUsabilityTest, TheMpCost) {
     int8_t cost;
     int32_t mp;
     bool usable;
-  } cases[] = {{5, 4, false}, {5, 5, true}, {0, 0, true}, {127, 1, true}, {127, 0, false}, {127, 50, true},
-               {5, 60, true}, {60, 60, false}};  // MP above the maximum counts as the maximum
+  } cases[] = {
+      {5, 4, false},   {5, 5, true},  {0, 0, true},   {127, 1, true}, {127, 0, false},
+      {127, 50, true}, {5, 60, true}, {60, 60, false}};  // MP above the maximum counts as the maximum
   for (const auto& c : cases) {
     plovik::battle::unit::set_player_mp(c.mp);
     EXPECT_EQ(unit::can_use_skill(*u, skill(skill_row_t(1).effect(3).costs(c.cost))), c.usable)
