@@ -32,8 +32,14 @@ bool any_unit_on(const battle_t& battle, const area_t& area) {
   return false;
 }
 
-bool in_room(const stratum::stratum_t& floor, int32_t x, int32_t y) {
-  return floor.room_of(stratum::cell_index({x, y})) >= 0;
+bool fits_int(int64_t v) {
+  return v > std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
+}
+
+// Computed wide: a point at the edge of the int range has neighbours off any floor.
+bool in_room(const stratum::stratum_t& floor, int64_t x, int64_t y) {
+  if (!fits_int(x) || !fits_int(y)) return false;
+  return floor.room_of(stratum::cell_index({static_cast<int32_t>(x), static_cast<int32_t>(y)})) >= 0;
 }
 
 // Outside the rooms: no neighbour in a room. In a room: no exit cell of the
@@ -43,7 +49,7 @@ bool room_rule_holds(const stratum::stratum_t& floor, cell_t point) {
   if (room < 0) {
     for (int32_t dy = -1; dy <= 1; ++dy)
       for (int32_t dx = -1; dx <= 1; ++dx)
-        if ((dx || dy) && in_room(floor, point.x + dx, point.y + dy)) return false;
+        if ((dx || dy) && in_room(floor, int64_t{point.x} + dx, int64_t{point.y} + dy)) return false;
     return true;
   }
   for (const stratum::grid_no exit : floor.room_doors(room)) {
@@ -54,16 +60,12 @@ bool room_rule_holds(const stratum::stratum_t& floor, cell_t point) {
   return true;
 }
 
-bool fits_int(int64_t v) {
-  return v > std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
-}
+}  // namespace placement_local
+using namespace placement_local;
 
 const stratum::stratum_t* floor_of(const battle_t& battle) {
   return battle.stratum && battle.stratum->built() ? battle.stratum.get() : nullptr;
 }
-
-}  // namespace placement_local
-using namespace placement_local;
 
 area_t offset_area(const area_t& area, int32_t dx, int32_t dy) {
   const auto add = [](int32_t v, int32_t d) {

@@ -22,6 +22,9 @@ area_t offset_area(const area_t& area, int32_t dx, int32_t dy);
 // The size × size square whose top-left cell is the point.
 area_t square_at(cell_t point, int32_t size);
 
+// The battle's floor grid once it is built; null before.
+const stratum::stratum_t* floor_of(const battle_t& battle);
+
 // Every cell of the area is walkable; an empty area is.
 bool area_walkable(const stratum::stratum_t& floor, const area_t& area);
 // The size × size square at `point` by the request's kind: 1 walkable and

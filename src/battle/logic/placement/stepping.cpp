@@ -37,8 +37,7 @@ bool has_not_acted(const unit::unit_t& unit) {
 }
 
 const stratum::stratum_t* floor_of(const unit::unit_t& unit) {
-  const battle_t* battle = unit.owner;
-  return battle && battle->stratum && battle->stratum->built() ? battle->stratum.get() : nullptr;
+  return unit.owner ? battle::floor_of(*unit.owner) : nullptr;
 }
 
 area_t shifted(const area_t& area, int32_t direction) {
