@@ -54,10 +54,10 @@
 #include "stratum/source/map_fill.h"
 #include "unit_table_rows.h"
 
-// The tests' archive writer, plain unit, placement rules and screen double,
-// built into this program.
-#include "../tests/battle/populate/placement_rules.h"
-#include "../tests/battle/unit/test_unit.h"
+// The game's placement rules on the benchmark's battle.
+#include "support/placement_rules.h"
+// The tests' archive writer, plain unit and screen double, built into this program.
+#include "../tests/support/test_unit.h"
 #include "../tests/support/archive_writer.cpp"
 #include "../tests/support/battle_screen_double.cpp"
 
@@ -128,7 +128,7 @@ struct floor_bench_t {
     screen = new test_support::battle_screen_double_t();
     battle->screen.reset(screen);
     plovik::battle::rules_table() = {};
-    populate_fixture::install_placement_rules([this]() -> plovik::battle::system_t& { return *current; });
+    bench_support::install_placement_rules([this]() -> plovik::battle::battle_t& { return *current; });
     // Blocks of 11 x 9 cells, 5 x 5 of them: 60 x 50 cells with the margins.
     const ROGUE::RogueParam param{5, 5, 1, 1, 2, 2, 8, 12, 11, 9, 11, 9, 6, 5};
     if (!battle->stratum->build(*battle->draws, *battle->advancers,

@@ -47,10 +47,10 @@
 #include "stratum/source/map_fill.h"
 #include "unit_table_rows.h"
 
-// The tests' archive writer, the plain unit and the placement rules the
-// populate tests stand in for the battle rules, built into this program.
-#include "../tests/battle/populate/placement_rules.h"
-#include "../tests/battle/unit/test_unit.h"
+// The game's placement rules on the benchmark's battle.
+#include "support/placement_rules.h"
+// The tests' archive writer and the plain unit, built into this program.
+#include "../tests/support/test_unit.h"
 #include "../tests/support/archive_writer.cpp"
 
 namespace {
@@ -104,7 +104,7 @@ struct bench_t {
     battle = plovik::pre_shared::make_pre_shared<battle_t>(false, false);
     current = battle.get();
     plovik::battle::rules_table() = {};
-    populate_fixture::install_placement_rules([this]() -> plovik::battle::system_t& { return *current; });
+    bench_support::install_placement_rules([this]() -> plovik::battle::battle_t& { return *current; });
     // Blocks of 11 cells, 5 x 4 of them, 8 to 10 rooms: 60 x 48 cells with the margins.
     const ROGUE::RogueParam param{5, 4, 1, 1, 2, 2, 8, 10, 11, 11, 11, 11, 6, 6};
     if (!battle->stratum->build(*battle->draws, *battle->advancers,

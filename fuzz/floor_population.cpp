@@ -20,8 +20,9 @@
 #include <vector>
 
 #include "battle/geometry/area_geometry.h"
+#include "battle/logic/ai/search_ring.h"
+#include "battle/logic/placement/placement.h"
 #include "battle/mode/battle_mode.h"
-#include "battle/rules/placement_rules.h"
 #include "battle/rules_link.h"
 #include "core/core_host.h"
 #include "data/dungeon.h"
@@ -56,9 +57,8 @@ struct unit_row_t {
   int32_t kind;
 };
 constexpr unit_row_t kUnits[] = {
-    {1012, 1},       {1013, 4},       {1014, 4},       {0x01000200, 1}, {0x01000300, 3},
-    {0x01000506, 6}, {0x01000507, 7}, {0x01000508, 8}, {0x01000509, 9}, {0x0100050A, 10},
-    {0x0100050B, 11},
+    {1012, 1},       {1013, 4},       {1014, 4},       {0x01000200, 1},  {0x01000300, 3},  {0x01000506, 6},
+    {0x01000507, 7}, {0x01000508, 8}, {0x01000509, 9}, {0x0100050A, 10}, {0x0100050B, 11},
 };
 
 const std::vector<uint8_t>& unit_bytes() {
@@ -91,11 +91,12 @@ void install(data::table_id id, uint8_t* begin, uint8_t* end) {
 void sort_records(std::vector<uint8_t>& bytes, size_t size) {
   const size_t count = bytes.size() / size;
   std::vector<std::pair<int32_t, size_t>> keys(count);
-  for (size_t i = 0; i < count; ++i) keys[i] = {layout::read(bytes.data() + i * size, data::id_layout::id), i};
-  std::stable_sort(keys.begin(), keys.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < count; ++i)
+    keys[i] = {layout::read(bytes.data() + i * size, data::id_layout::id), i};
+  std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<uint8_t> out(bytes.size());
-  for (size_t i = 0; i < count; ++i) std::memcpy(out.data() + i * size, bytes.data() + keys[i].second * size, size);
+  for (size_t i = 0; i < count; ++i)
+    std::memcpy(out.data() + i * size, bytes.data() + keys[i].second * size, size);
   bytes = std::move(out);
 }
 
@@ -110,13 +111,15 @@ void set_up_once() {
     static uint8_t empty = 0;
     for (size_t i = 0; i < data::kTableCount; ++i) install(static_cast<data::table_id>(i), &empty, &empty);
     auto& rules = battle::rules_table();
-    rules.can_place = &battle::placement_rules::can_place;
-    rules.spiral_offset = &battle::placement_rules::spiral_offset;
+    rules.can_place = [](const battle::placement_t& placement, battle::system_t&, battle::cell_t cell) {
+      return battle::can_place(placement, *current, cell);
+    };
+    rules.spiral_offset = &battle::search_ring_offset;
     rules.grid_distance = [](battle::area_t a, battle::area_t b) { return battle::grid_distance(a, b); };
-    rules.nearest_free_neighbour = [](battle::cell_t start, int32_t direction, const battle::placement_t& placement,
-                                      bool skip_start, const battle::cell_t* target) {
-      return battle::placement_rules::nearest_free_neighbour(*current, start, direction, placement, skip_start,
-                                                              target);
+    rules.nearest_free_neighbour = [](battle::cell_t start, int32_t direction,
+                                      const battle::placement_t& placement, bool skip_start,
+                                      const battle::cell_t* target) {
+      return battle::nearest_free_neighbour(start, direction, placement, *current, skip_start, target);
     };
     return true;
   }();

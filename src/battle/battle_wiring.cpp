@@ -14,7 +14,6 @@
 #include "battle/key_config.h"
 #include "battle/mode/battle_lifetime.h"
 #include "battle/mode/battle_mode.h"
-#include "battle/rules/placement_rules.h"
 #include "battle/scene/act_again.h"
 #include "battle/scene/console.h"
 #include "data/game_state.h"
@@ -120,8 +119,6 @@ void register_battle() {
   data::game_state_hooks().store_battle = &store_battle;
   data::remove_table_reset_hook(&forget_floor_record);
   data::add_table_reset_hook(&forget_floor_record);
-  // Until the rules register their own placement entries.
-  battle::install_placement_rules();
   battle::register_act_again_events();
   battle::register_floor_start();
   battle::register_console();

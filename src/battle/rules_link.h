@@ -62,8 +62,10 @@ struct placement_t {
   int32_t size = 1;
   // 1 units; 3 to 11 floor objects; others open floor only.
   int32_t kind = 0;
+  // Keeps a cell outside the rooms off every room's edge and a room cell off its exits.
   bool room_option = false;
-  std::function<bool(const unit::object_t&)> extra_filter;
+  // Floor objects: 0 any floor object blocks; else only the items whose id is not this one.
+  int32_t object_filter = 0;
 };
 
 // One effect row of a skill.

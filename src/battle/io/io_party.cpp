@@ -97,8 +97,9 @@ int32_t io_t::apply_party_change(inputter::state_t& input, const std::vector<int
   }
   // The kept valets take their index in the new party as their turn-order
   // number: all leave the registry first, so no number is found taken.
-  for (const auto& [valet, number] : kept)
-    std::erase_if(system->valet_order, [&](const auto& entry) { return entry.second.lock() == valet; });
+  for (const auto& kept_valet : kept)
+    std::erase_if(system->valet_order,
+                  [&](const auto& entry) { return entry.second.lock() == kept_valet.first; });
   for (const auto& [valet, number] : kept) {
     valet->order = number;
     system->add_valet(valet);

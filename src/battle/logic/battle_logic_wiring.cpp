@@ -1,21 +1,46 @@
 // The battle rules fill the battle's rules table with the entries they serve.
+#include "battle/battle_holder.h"
 #include "battle/geometry/area_geometry.h"
+#include "battle/logic/ai/search_ring.h"
+#include "battle/logic/placement/placement.h"
+#include "battle/logic/placement/stepping.h"
 #include "battle/logic/range/range_table.h"
 #include "battle/logic/support/angles.h"
+#include "battle/logic/usability/skill_usability.h"
 #include "battle/presentation_link.h"
 #include "battle/rules_link.h"
 #include "data/game_state.h"
 
 void register_battle_logic() {
-  plovik::battle::rules_table_t& rules = plovik::battle::rules_table();
+  namespace battle = plovik::battle;
+  battle::rules_table_t& rules = battle::rules_table();
+
+  // Usability, placement and stepping.
+  rules.skill_not_sealed = [](battle::unit::unit_t& unit, const plovik::data::skill_record_t& skill) {
+    return battle::unit::skill_not_sealed(unit, skill);
+  };
+  rules.can_use_skill = [](battle::unit::unit_t& unit, const plovik::data::skill_record_t& skill) {
+    return battle::unit::can_use_skill(unit, skill);
+  };
+  rules.can_place = [](const battle::placement_t& request, battle::system_t& system, battle::cell_t cell) {
+    return battle::can_place(request, static_cast<battle::battle_t&>(system), cell);
+  };
+  rules.spiral_offset = &battle::search_ring_offset;
+  // The table hands no battle: the current floor's is meant.
+  rules.nearest_free_neighbour = [](battle::cell_t origin, int32_t facing, const battle::placement_t& request,
+                                    bool skip_origin, const battle::cell_t* target) {
+    battle::system_t* system = battle::current_system();
+    if (!system) return std::pair<battle::cell_t, bool>{origin, false};
+    return battle::nearest_free_neighbour(origin, facing, request, static_cast<battle::battle_t&>(*system),
+                                          skip_origin, target);
+  };
+  rules.step_direction = &battle::slide_direction;
 
   // Grid geometry and the range table; the game data's reset drops the table.
-  rules.grid_distance = [](plovik::battle::area_t a, plovik::battle::area_t b) {
-    return plovik::battle::grid_distance(a, b);
-  };
-  plovik::data::game_state_hooks().free_cached_tables = &plovik::battle::logic::free_range_table;
+  rules.grid_distance = [](battle::area_t a, battle::area_t b) { return battle::grid_distance(a, b); };
+  plovik::data::game_state_hooks().free_cached_tables = &battle::logic::free_range_table;
 
   // Shared helpers: the facing of an offset, which the battle asks through
   // the presentation's table.
-  plovik::battle::presentation_table().direction_of_f = &plovik::battle::direction_of_f;
+  battle::presentation_table().direction_of_f = &battle::direction_of_f;
 }

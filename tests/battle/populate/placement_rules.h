@@ -1,13 +1,13 @@
-// The placement entries of the rules table as the populate tests and the
-// populate benchmark install them: the game's own placement rules, with the
-// nearest free neighbour answering on a battle the caller names rather than
-// on the current floor's. Free of the test framework.
+// The placement entries of the rules table as the populate tests install
+// them: the stand-in placement rules, with the nearest free neighbour
+// answering on a battle the caller names rather than on the current floor's.
+// Free of the test framework.
 #pragma once
 
 #include "battle/geometry/area_geometry.h"
 #include "battle/mode/battle_mode.h"
-#include "battle/rules/placement_rules.h"
 #include "battle/rules_link.h"
+#include "support/placement_rules_double.h"
 
 namespace populate_fixture {
 
@@ -18,7 +18,7 @@ using area_t = plovik::battle::area_t;
 // the nearest free neighbour's placement tests answer on.
 template <class Current>
 void install_placement_rules(Current current) {
-  namespace rules_of = plovik::battle::placement_rules;
+  namespace rules_of = test_support::placement_rules;
   auto& rules = plovik::battle::rules_table();
   rules.can_place = &rules_of::can_place;
   rules.spiral_offset = &rules_of::spiral_offset;

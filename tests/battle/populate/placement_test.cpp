@@ -15,7 +15,7 @@
 namespace placement_test {
 
 using namespace populate_fixture;
-using namespace plovik::battle::placement_rules;
+using namespace test_support::placement_rules;
 using plovik::battle::grid_distance;
 
 // ---- The shared floors and rules double ----
@@ -75,7 +75,7 @@ TEST_F(PopulateTest, ThePlacementRulesTestAreasByKind) {
   EXPECT_FALSE(place(item_race(6), {7, 7}));
   EXPECT_TRUE(place(kEnemy, {7, 7}));  // units ignore floor objects
   plovik::battle::placement_t filtered = placement_of(item_race(6));
-  filtered.extra_filter = [](const unit::object_t& o) { return o.race_id() == kZone4; };
+  filtered.object_filter = 1;  // with a filter only the other items block
   EXPECT_TRUE(can_place(filtered, mode, {7, 7}));
 
   EXPECT_EQ(grid_distance({1, 1, 2, 2}, {4, 3, 5, 4}), 3);

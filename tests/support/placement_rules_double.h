@@ -1,7 +1,7 @@
-// The placement entries of the battle rules: the placement test of an area on
-// a cell, the spiral walk around a cell and the nearest free neighbour. The
-// battle installs them into the rules table at start-up where the table has
-// none.
+// A stand-in for the placement entries of the battle rules, for the tests of
+// the battle library (which cannot link the rules): the placement test of an
+// area on a cell, a spiral walk around a cell and the nearest free neighbour.
+// The game's own are the rules'.
 //
 // The spiral walk: index 0 is the start; ring r (r >= 1) holds indexes
 // (2r - 1)^2 to (2r + 1)^2 - 1 and is walked clockwise along the square of
@@ -14,11 +14,12 @@
 
 #include "battle/rules_link.h"
 
-namespace plovik::battle {
+namespace test_support::placement_rules {
 
-// In a namespace of their own, so that an unqualified call made with battle
-// types never finds them by their arguments.
-namespace placement_rules {
+using plovik::battle::area_t;
+using plovik::battle::cell_t;
+using plovik::battle::placement_t;
+using plovik::battle::system_t;
 
 bool can_place(const placement_t& placement, system_t& battle, cell_t cell);
 // A direction of 9 or more, or a negative index, gives the unset offset.
@@ -30,9 +31,4 @@ std::pair<cell_t, bool> nearest_free_neighbour(system_t& battle, cell_t start, i
                                                const placement_t& placement, bool skip_start,
                                                const cell_t* target);
 
-}  // namespace placement_rules
-
-// Fills the three entries of the rules table that are still empty.
-void install_placement_rules();
-
-}  // namespace plovik::battle
+}  // namespace test_support::placement_rules

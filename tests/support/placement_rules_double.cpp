@@ -1,6 +1,5 @@
-// The placement test, the spiral walk and the nearest free neighbour of the
-// battle rules.
-#include "battle/rules/placement_rules.h"
+// The stand-in placement test, spiral walk and nearest free neighbour.
+#include "support/placement_rules_double.h"
 
 #include <cstdlib>
 
@@ -12,8 +11,11 @@
 #include "stratum/grid/coordinates.h"
 #include "stratum/grid/stratum.h"
 
-namespace plovik::battle {
-namespace placement_rules_local {
+namespace test_support::placement_rules {
+namespace {
+
+namespace battle = plovik::battle;
+namespace stratum = plovik::stratum;
 
 // With the room option a cell outside the rooms keeps one cell clear of
 // every room, and a cell in a room two steps clear of its doors.
@@ -32,10 +34,7 @@ bool clear_of_rooms(const stratum::stratum_t& floor, int x, int y) {
   return true;
 }
 
-}  // namespace placement_rules_local
-using namespace placement_rules_local;
-
-namespace placement_rules {
+}  // namespace
 
 bool can_place(const placement_t& placement, system_t& battle, cell_t cell) {
   auto& mode = static_cast<system_t::implement_t&>(battle);
@@ -51,10 +50,13 @@ bool can_place(const placement_t& placement, system_t& battle, cell_t cell) {
   const int32_t kind = placement.kind;
   if (kind != 1 && (kind < 3 || kind > 11)) return true;
   for (const auto& [id, unit] : mode.units)
-    if (unit && areas_overlap(unit->area(), area)) return false;
+    if (unit && battle::areas_overlap(unit->area(), area)) return false;
   if (kind == 1) return true;
-  if (placement.extra_filter)
-    return !mode.lowers.find_on(area, [&](const unit::lower_t& o) { return placement.extra_filter(o); });
+  if (placement.object_filter)
+    return !mode.lowers.find_on(area, [&](const battle::unit::lower_t& o) {
+      const int32_t type = o.race ? o.race.type() : 0;
+      return type >= 6 && type <= 11 && static_cast<int32_t>(o.id()) != placement.object_filter;
+    });
   return !mode.lowers.any_on(area);
 }
 
@@ -107,21 +109,4 @@ std::pair<cell_t, bool> nearest_free_neighbour(system_t& battle, cell_t start, i
   return {start, false};
 }
 
-}  // namespace placement_rules
-
-void install_placement_rules() {
-  using namespace placement_rules;
-  rules_table_t& rules = rules_table();
-  if (!rules.can_place) rules.can_place = &can_place;
-  if (!rules.spiral_offset) rules.spiral_offset = &spiral_offset;
-  // The rules hand no battle to this entry: the current floor's is meant.
-  if (!rules.nearest_free_neighbour)
-    rules.nearest_free_neighbour = [](cell_t start, int32_t direction, const placement_t& placement,
-                                      bool skip_start, const cell_t* target) -> std::pair<cell_t, bool> {
-      system_t* battle = current_system();
-      if (!battle) return {start, false};
-      return nearest_free_neighbour(*battle, start, direction, placement, skip_start, target);
-    };
-}
-
-}  // namespace plovik::battle
+}  // namespace test_support::placement_rules
