@@ -1,7 +1,10 @@
 // The battle rules fill the battle's rules table with the entries they serve.
+#include "battle/logic/reach/reach_services.h"
 #include "battle/rules_link.h"
 
 void register_battle_logic() {
   plovik::battle::rules_table_t& rules = plovik::battle::rules_table();
   (void)rules;
+  // Reach and targets: the screen's targets and previews, the attack reach, the probes.
+  plovik::battle::logic::register_reach_services(rules);
 }
