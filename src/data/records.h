@@ -134,9 +134,16 @@ struct skill_layout : id_layout {
   static constexpr field_t<int32_t> interface_value{"interface_value", 44, 5};
   // The same words from +52 read as the three amounts of an item's effect.
   static constexpr field_t<float> amount{"amount", 52, 3};
+  // The effect row's parameters as the rules number them: five integers from
+  // +32 and four reals from +52 (the words above, seen whole).
+  static constexpr field_t<int32_t> int_param{"int_param", 32, 5};
+  static constexpr field_t<float> real_param{"real_param", 52, 4};
+  static constexpr field_t<int32_t> effect_field{"effect_field", 68};
+  static constexpr field_t<uint8_t> flag72{"flag72", 72};
   static constexpr field_t<uint8_t> flags{"flags", 76, 8};  // bytes 76 to 83
 };
-static_assert(layout::fits(skill_layout::size, skill_layout::interface_value, skill_layout::flags));
+static_assert(layout::fits(skill_layout::size, skill_layout::interface_value, skill_layout::real_param,
+                           skill_layout::effect_field, skill_layout::flag72, skill_layout::flags));
 
 class skill_record_t : public record_view_t<skill_layout> {
  public:
@@ -155,6 +162,10 @@ class skill_record_t : public record_view_t<skill_layout> {
   int32_t param(int n) const { return get(L::param, static_cast<size_t>(n)); }
   int32_t interface_value(int n) const { return get(L::interface_value, static_cast<size_t>(n)); }
   float amount(int n) const { return get(L::amount, static_cast<size_t>(n)); }
+  int32_t int_param(int n) const { return get(L::int_param, static_cast<size_t>(n)); }
+  float real_param(int n) const { return get(L::real_param, static_cast<size_t>(n)); }
+  int32_t effect_field() const { return get(L::effect_field); }
+  uint8_t flag72() const { return get(L::flag72); }
   uint8_t flags(int byte) const { return get(L::flags, static_cast<size_t>(byte)); }
 };
 

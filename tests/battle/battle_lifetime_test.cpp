@@ -14,7 +14,7 @@
 #include "battle/floor_operations.h"
 #include "battle/scenario_link.h"
 #include "battle/scene/main.h"
-#include "battle_mode_fixture.h"
+#include "support/battle_mode_fixture.h"
 #include "core/process/process_body.h"
 #include "data/game_state.h"
 #include "data/tables.h"

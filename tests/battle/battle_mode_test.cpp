@@ -10,8 +10,8 @@
 #include "app/app_globals.h"
 #include "battle/mode/scene_control.h"
 #include "battle/mode/seeding.h"
-#include "battle_mode_fixture.h"
-#include "unit/test_unit.h"
+#include "support/battle_mode_fixture.h"
+#include "support/test_unit.h"
 #include "data/game_state.h"
 #include "stratum/grid/stratum.h"
 

@@ -9,7 +9,7 @@
 #include "battle/battle_services.h"
 #include "battle/floor_operations.h"
 #include "battle/mode/battle_lifetime.h"
-#include "battle_mode_fixture.h"
+#include "support/battle_mode_fixture.h"
 #include "data/game_document.h"
 #include "data/game_state.h"
 #include "plib/pdl.h"

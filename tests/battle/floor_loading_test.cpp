@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "battle_mode_fixture.h"
+#include "support/battle_mode_fixture.h"
 #include "stratum/grid/stratum.h"
 
 namespace battle_test {

@@ -6,6 +6,7 @@
 #include <bit>
 #include <climits>
 
+#include "battle/geometry/area_geometry.h"
 #include "battle/io/battle_io.h"
 #include "battle/io/item_support.h"
 #include "battle/link_call.h"
@@ -250,8 +251,8 @@ bool io_t::aim_targets_free(int32_t index, int32_t kind) {
     for (size_t i = 0; i < groups.size(); ++i) {
       int32_t distance = INT_MAX;
       for (const cell_t& cell : groups[i].cells)
-        distance = std::min(distance, call_or(rules_table().grid_distance, -1, probe.player->area(),
-                                              area_t{cell.x, cell.y, cell.x + 1, cell.y + 1}));
+        distance =
+            std::min(distance, grid_distance(probe.player->area(), {cell.x, cell.y, cell.x + 1, cell.y + 1}));
       if (i == 0 || distance < best) nearest = i, best = distance;
     }
     groups = {groups[nearest]};

@@ -1,10 +1,16 @@
 // The battle rules fill the battle's rules table with the entries they serve.
+#include "battle/geometry/area_geometry.h"
 #include "battle/logic/reach/reach_services.h"
 #include "battle/rules_link.h"
 
 void register_battle_logic() {
   plovik::battle::rules_table_t& rules = plovik::battle::rules_table();
-  (void)rules;
+
+  // Grid geometry and the range table.
+  rules.grid_distance = [](plovik::battle::area_t a, plovik::battle::area_t b) {
+    return plovik::battle::grid_distance(a, b);
+  };
+
   // Reach and targets: the screen's targets and previews, the attack reach, the probes.
   plovik::battle::logic::register_reach_services(rules);
 }

@@ -1,11 +1,11 @@
-// The placement test, the spiral walk, the nearest free neighbour and the grid
-// distance of the battle rules.
+// The placement test, the spiral walk and the nearest free neighbour of the
+// battle rules.
 #include "battle/rules/placement_rules.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 #include "battle/battle_holder.h"
+#include "battle/geometry/area_geometry.h"
 #include "battle/mode/battle_mode.h"
 #include "battle/unit/lower.h"
 #include "battle/unit/unit.h"
@@ -14,10 +14,6 @@
 
 namespace plovik::battle {
 namespace placement_rules_local {
-
-bool overlaps(const area_t& a, const area_t& b) {
-  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
-}
 
 // With the room option a cell outside the rooms keeps one cell clear of
 // every room, and a cell in a room two steps clear of its doors.
@@ -55,7 +51,7 @@ bool can_place(const placement_t& placement, system_t& battle, cell_t cell) {
   const int32_t kind = placement.kind;
   if (kind != 1 && (kind < 3 || kind > 11)) return true;
   for (const auto& [id, unit] : mode.units)
-    if (unit && overlaps(unit->area(), area)) return false;
+    if (unit && areas_overlap(unit->area(), area)) return false;
   if (kind == 1) return true;
   if (placement.extra_filter)
     return !mode.lowers.find_on(area, [&](const unit::lower_t& o) { return placement.extra_filter(o); });
@@ -79,7 +75,8 @@ cell_t spiral_offset(int32_t index, int32_t direction) {
 }
 
 std::pair<cell_t, bool> nearest_free_neighbour(system_t& battle, cell_t start, int32_t direction,
-                                               const placement_t& placement, bool skip_start, const cell_t* target) {
+                                               const placement_t& placement, bool skip_start,
+                                               const cell_t* target) {
   const int32_t first = skip_start ? 1 : 0;
   const auto free_at = [&](int32_t i, cell_t& out) {
     const cell_t o = spiral_offset(i, direction);
@@ -110,13 +107,6 @@ std::pair<cell_t, bool> nearest_free_neighbour(system_t& battle, cell_t start, i
   return {start, false};
 }
 
-int32_t grid_distance(area_t a, area_t b) {
-  if (a.x1 <= a.x0 || a.y1 <= a.y0 || b.x1 <= b.x0 || b.y1 <= b.y0) return -1;
-  const int32_t dx = std::max({0, a.x0 - (b.x1 - 1), b.x0 - (a.x1 - 1)});
-  const int32_t dy = std::max({0, a.y0 - (b.y1 - 1), b.y0 - (a.y1 - 1)});
-  return std::max(dx, dy);
-}
-
 }  // namespace placement_rules
 
 void install_placement_rules() {
@@ -124,7 +114,6 @@ void install_placement_rules() {
   rules_table_t& rules = rules_table();
   if (!rules.can_place) rules.can_place = &can_place;
   if (!rules.spiral_offset) rules.spiral_offset = &spiral_offset;
-  if (!rules.grid_distance) rules.grid_distance = &grid_distance;
   // The rules hand no battle to this entry: the current floor's is meant.
   if (!rules.nearest_free_neighbour)
     rules.nearest_free_neighbour = [](cell_t start, int32_t direction, const placement_t& placement,

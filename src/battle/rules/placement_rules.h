@@ -1,7 +1,7 @@
 // The placement entries of the battle rules: the placement test of an area on
-// a cell, the spiral walk around a cell, the nearest free neighbour and the
-// grid distance of two areas. The battle installs them into the rules table
-// at start-up where the table has none.
+// a cell, the spiral walk around a cell and the nearest free neighbour. The
+// battle installs them into the rules table at start-up where the table has
+// none.
 //
 // The spiral walk: index 0 is the start; ring r (r >= 1) holds indexes
 // (2r - 1)^2 to (2r + 1)^2 - 1 and is walked clockwise along the square of
@@ -27,14 +27,12 @@ cell_t spiral_offset(int32_t index, int32_t direction);
 // nearest to it, the first on ties; else, and when none is, the first free
 // cell of indexes up to 199. None: {start, false}.
 std::pair<cell_t, bool> nearest_free_neighbour(system_t& battle, cell_t start, int32_t direction,
-                                               const placement_t& placement, bool skip_start, const cell_t* target);
-// The least Chebyshev distance between the cells of two areas (0 when they
-// overlap); -1 when either is empty.
-int32_t grid_distance(area_t a, area_t b);
+                                               const placement_t& placement, bool skip_start,
+                                               const cell_t* target);
 
 }  // namespace placement_rules
 
-// Fills the four entries of the rules table that are still empty.
+// Fills the three entries of the rules table that are still empty.
 void install_placement_rules();
 
 }  // namespace plovik::battle

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "battle/geometry/area_geometry.h"
 #include "battle/link_call.h"
 #include "battle/mode/battle_mode.h"
 #include "battle/reach_records.h"
@@ -25,10 +26,6 @@ namespace steering_local {
 constexpr double kWalkDelay = 0.05;
 
 bool is_direction(int32_t dir) { return dir >= 0 && dir < 8; }
-
-bool areas_overlap(const area_t& a, const area_t& b) {
-  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
-}
 
 // A channel of the input record while it holds a direction.
 const input::channel_t* holding(const control_t& control, int channel) {

@@ -36,7 +36,7 @@
 namespace golden_run_test {
 
 using namespace populate_fixture;
-using plovik::battle::placement_rules::grid_distance;
+using plovik::battle::grid_distance;
 using test_support::battle_screen_double_t;
 
 constexpr int32_t kFloor = 5005;

@@ -4,6 +4,7 @@
 // on the current floor's. Free of the test framework.
 #pragma once
 
+#include "battle/geometry/area_geometry.h"
 #include "battle/mode/battle_mode.h"
 #include "battle/rules/placement_rules.h"
 #include "battle/rules_link.h"
@@ -26,7 +27,7 @@ void install_placement_rules(Current current) {
                                            const cell_t* target) {
     return rules_of::nearest_free_neighbour(current(), start, direction, placement, skip_start, target);
   };
-  rules.grid_distance = &rules_of::grid_distance;
+  rules.grid_distance = [](area_t a, area_t b) { return plovik::battle::grid_distance(a, b); };
 }
 
 }  // namespace populate_fixture

@@ -16,6 +16,7 @@ namespace placement_test {
 
 using namespace populate_fixture;
 using namespace plovik::battle::placement_rules;
+using plovik::battle::grid_distance;
 
 // ---- The shared floors and rules double ----
 
@@ -62,17 +63,17 @@ TEST_F(PopulateTest, ThePlacementRulesTestAreasByKind) {
   auto& mode = *mode_;
   const auto place = [&](int32_t race, cell_t c) { return can_place(placement_of(race), mode, c); };
   EXPECT_TRUE(place(kEnemy, {2, 2}));
-  EXPECT_FALSE(place(kEnemy, {1, 2}));   // wall
+  EXPECT_FALSE(place(kEnemy, {1, 2}));      // wall
   EXPECT_FALSE(place(kBigEnemy, {10, 5}));  // reaches the wall
   EXPECT_TRUE(place(kBigEnemy, {9, 5}));
   put_unit(kEnemy, {5, 5});
   EXPECT_FALSE(place(kEnemy, {5, 5}));
   EXPECT_FALSE(place(kBigEnemy, {4, 4}));
-  EXPECT_FALSE(place(kTrap, {5, 5}));       // objects keep off units
-  EXPECT_TRUE(place(kOddKind, {5, 5}));     // other kinds: open floor only
+  EXPECT_FALSE(place(kTrap, {5, 5}));    // objects keep off units
+  EXPECT_TRUE(place(kOddKind, {5, 5}));  // other kinds: open floor only
   put_object(kTrap, {7, 7});
   EXPECT_FALSE(place(item_race(6), {7, 7}));
-  EXPECT_TRUE(place(kEnemy, {7, 7}));       // units ignore floor objects
+  EXPECT_TRUE(place(kEnemy, {7, 7}));  // units ignore floor objects
   plovik::battle::placement_t filtered = placement_of(item_race(6));
   filtered.extra_filter = [](const unit::object_t& o) { return o.race_id() == kZone4; };
   EXPECT_TRUE(can_place(filtered, mode, {7, 7}));
@@ -200,16 +201,19 @@ TEST_F(PlacementTest, CandidatesAreTheRegionMinusTheDoorBlocks) {
 TEST_F(PlacementTest, ThePlayersRoomIsLeftOutOnlyOnFloorsOfSeveralRooms) {
   ASSERT_TRUE(build_three_rooms());
   // Without a player the first room goes.
-  EXPECT_EQ(sorted(mode_->candidate_cells(0, true, false, true, nullptr)), expected_region(false, true, nullptr, 0));
+  EXPECT_EQ(sorted(mode_->candidate_cells(0, true, false, true, nullptr)),
+            expected_region(false, true, nullptr, 0));
   const stratum::grid_rect_t r1 = grid().room_rect(1);
   auto pc = put_player({r1.x0 + 1, r1.y0 + 1});
-  EXPECT_EQ(sorted(mode_->candidate_cells(0, true, false, true, nullptr)), expected_region(false, true, nullptr, 1));
+  EXPECT_EQ(sorted(mode_->candidate_cells(0, true, false, true, nullptr)),
+            expected_region(false, true, nullptr, 1));
   // A player in a passage: the first room again.
   const cells_t passages = expected_region(true, false);
   ASSERT_FALSE(passages.empty());
   const stratum::grid_point_t in_passage = stratum::cell_point(stratum::grid_no{passages.front()});
   pc->move_to(in_passage.x, in_passage.y);
-  EXPECT_EQ(sorted(mode_->candidate_cells(0, true, false, true, nullptr)), expected_region(false, true, nullptr, 0));
+  EXPECT_EQ(sorted(mode_->candidate_cells(0, true, false, true, nullptr)),
+            expected_region(false, true, nullptr, 0));
 
   ASSERT_TRUE(build_rectangle());
   pc->move_to(6, 6);
@@ -494,9 +498,9 @@ TEST_F(PlacementTest, TheObjectCellsHoldRecord1014AndAnswerAreas) {
     stratum::grid_rect_t area;
     bool touches;
   };
-  for (const case_t& c : {case_t{{7, 7, 8, 8}, true}, case_t{{4, 4, 5, 5}, false}, case_t{{5, 5, 7, 7}, false},
-                          case_t{{5, 5, 8, 8}, true}, case_t{{2, 1, 4, 3}, true}, case_t{{7, 7, 7, 8}, false},
-                          case_t{{8, 7, 7, 8}, false}}) {
+  for (const case_t& c : {case_t{{7, 7, 8, 8}, true}, case_t{{4, 4, 5, 5}, false},
+                          case_t{{5, 5, 7, 7}, false}, case_t{{5, 5, 8, 8}, true}, case_t{{2, 1, 4, 3}, true},
+                          case_t{{7, 7, 7, 8}, false}, case_t{{8, 7, 7, 8}, false}}) {
     EXPECT_EQ(mode_->touches_object_cells(c.area), c.touches)
         << c.area.x0 << "," << c.area.y0 << "," << c.area.x1 << "," << c.area.y1;
   }
@@ -519,7 +523,8 @@ cells_t populate_cells(battle_t& mode) {
     int32_t facing = 4;
     if (!mode.pick_cell(data::find_unit_record(kEnemy), at, facing, enemies, std::sqrt(i / 10.0))) continue;
     out.push_back(stratum::cell_index(at));
-    auto unit = unit_test_support::make_test_unit(&mode, mode.object_counter.get(), data::find_unit_record(kEnemy));
+    auto unit =
+        unit_test_support::make_test_unit(&mode, mode.object_counter.get(), data::find_unit_record(kEnemy));
     unit->move_to(at.x, at.y);
     mode.units[unit->id()] = unit;
   }

@@ -22,7 +22,7 @@ namespace unit_entry_test {
 
 using namespace populate_fixture;
 using plovik::battle::entry_t;
-using plovik::battle::placement_rules::grid_distance;
+using plovik::battle::grid_distance;
 using test_support::battle_screen_double_t;
 
 constexpr int32_t kUnset = INT32_MIN;

@@ -31,11 +31,11 @@ class PlacementRulesTest : public PopulateTest {
 
 TEST_F(PlacementRulesTest, OnlyEmptyEntriesAreFilled) {
   auto& rules = battle::rules_table();
-  EXPECT_TRUE(rules.can_place && rules.spiral_offset && rules.nearest_free_neighbour && rules.grid_distance);
+  EXPECT_TRUE(rules.can_place && rules.spiral_offset && rules.nearest_free_neighbour);
   rules = {};
-  rules.grid_distance = [](battle::area_t, battle::area_t) { return 42; };
+  rules.spiral_offset = [](int32_t, int32_t) { return battle::cell_t{42, 42}; };
   battle::install_placement_rules();
-  EXPECT_EQ(rules.grid_distance({0, 0, 1, 1}, {5, 5, 6, 6}), 42) << "the rules' own entry stays";
+  EXPECT_EQ(rules.spiral_offset(0, 0), (battle::cell_t{42, 42})) << "the rules' own entry stays";
   EXPECT_TRUE(rules.can_place);
 }
 

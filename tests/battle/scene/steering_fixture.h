@@ -11,7 +11,7 @@
 
 #include "battle/reach_records.h"
 #include "battle/scene/scene_fixture.h"
-#include "battle/unit/test_unit.h"
+#include "support/test_unit.h"
 #include "core/input/pointer_manager.h"
 #include "core/view/camera_snapshot.h"
 #include "stratum/grid/coordinates.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../battle_mode_fixture.h"
+#include "support/battle_mode_fixture.h"
 #include "battle/unit/litem.h"
 #include "battle/unit/ltrap.h"
 #include "data/battle/btText.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../../data/game_fixture.h"
-#include "../battle_mode_fixture.h"
+#include "support/battle_mode_fixture.h"
 #include "battle/rules_link.h"
 #include "battle/unit/player_points.h"
 #include "battle/unit/valet_generation.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "../battle_mode_fixture.h"
+#include "support/battle_mode_fixture.h"
 #include "battle/rules_link.h"
 #include "battle/unit/player_points.h"
 #include "battle/unit/player_unit.h"

@@ -12,13 +12,14 @@
 #include <utility>
 #include <vector>
 
-#include "../battle_mode_fixture.h"
 #include "battle/rules_link.h"
 #include "data/dungeon.h"
 #include "data/passive_set.h"
 #include "plib/pdl.h"
+#include "support/battle_fixture.h"
+#include "support/battle_mode_fixture.h"
 #include "support/battle_texts.h"
-#include "test_unit.h"
+#include "support/test_unit.h"
 
 namespace unit_fixture {
 
@@ -102,14 +103,7 @@ inline record_t unit_row(int32_t kind) {
   return r;
 }
 
-inline record_t passive_row(int32_t id, int32_t kind, int32_t param = 0, float value = 0.0f,
-                            float factor = 0.0f, int32_t second = 0, uint8_t flags = 0) {
-  using L = plovik::data::passive_layout;
-  record_t r(L{}, id);
-  r.set(L::kind, kind).set(L::target, param).set(L::value, second, 0);
-  r.set(L::first_amount, value).set(L::second_amount, factor).set(L::flags, flags);
-  return r;
-}
+using battle_fixture::passive_row;
 
 inline record_t skill_row(int32_t id, uint8_t flags80, int32_t reach = 0, int32_t target = 0) {
   using L = plovik::data::skill_layout;
@@ -130,12 +124,7 @@ inline record_t master_row(int32_t race, std::vector<int32_t> skills) {
   return r;
 }
 
-inline record_t condition_row(int32_t id, uint8_t flags42, uint8_t flags43) {
-  using L = plovik::data::condition_layout;
-  record_t r(L{}, id);
-  r.set(L::flags42, flags42).set(L::flags43, flags43);
-  return r;
-}
+using battle_fixture::condition_row;
 
 inline record_t remover_row(int32_t skill, int32_t displacing) {
   using L = plovik::data::remover_layout;

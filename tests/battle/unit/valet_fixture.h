@@ -9,10 +9,10 @@
 #include <memory>
 #include <vector>
 
-#include "battle/battle_mode_fixture.h"
+#include "support/battle_mode_fixture.h"
 #include "battle/mode/battle_mode.h"
 #include "battle/rules_link.h"
-#include "battle/unit/test_unit.h"
+#include "support/test_unit.h"
 #include "battle/unit/unit_init.h"
 #include "battle/unit/valet_unit.h"
 #include "data/dungeon.h"
