@@ -77,7 +77,7 @@ void keep_connected(point_list_t& cells, const area_t& user) {
   const area_t grown{user.x0 - 1, user.y0 - 1, user.x1 + 1, user.y1 + 1};
   std::vector<point_t> frontier;
   for (const point_t& p : cells)
-    if (area_has(grown, p) && !reached.has(p)) {
+    if (area_contains(grown, p) && !reached.has(p)) {
       reached.set(p);
       frontier.push_back(p);
     }
@@ -110,7 +110,7 @@ void cut_at_gap(point_list_t& cells, const stratum::stratum_t& floor, const area
       const stratum::grid_point_t s = stratum::dir_offset(d);
       const point_t n{c.x + s.x, c.y + s.y};
       if (!walkable(floor, n)) continue;
-      if (area_has(user, n)) {
+      if (area_contains(user, n)) {
         passes = true;
       } else if (walkable(floor, {c.x + 2 * s.x, c.y + 2 * s.y})) {
         passes = !kept_only || kept.has(n);
@@ -122,17 +122,13 @@ void cut_at_gap(point_list_t& cells, const stratum::stratum_t& floor, const area
   cells.resize(i);
 }
 
-// The wall cells within grid distance 1 of the user's corner cells.
+// The wall cells within grid distance 1 of the user's area.
 void collect_walls(point_list_t& out, const stratum::stratum_t& floor, const area_t& user) {
-  const point_t corners[4] = {
-      {user.x0, user.y0}, {user.x1 - 1, user.y0}, {user.x0, user.y1 - 1}, {user.x1 - 1, user.y1 - 1}};
   for (int32_t y = user.y0 - 1; y <= user.y1; ++y)
-    for (int32_t x = user.x0 - 1; x <= user.x1; ++x) {
-      bool near = false;
-      for (const point_t& c : corners) near = near || (std::abs(c.x - x) <= 1 && std::abs(c.y - y) <= 1);
-      if (!near) continue;
-      if (floor.cell(stratum::cell_index({x, y})).kind == stratum::kWallCell) out.push_back({x, y});
-    }
+    for (int32_t x = user.x0 - 1; x <= user.x1; ++x)
+      if (grid_distance(cell_area({x, y}), user) <= 1 &&
+          floor.cell(stratum::cell_index({x, y})).kind == stratum::kWallCell)
+        out.push_back({x, y});
 }
 
 }  // namespace reach_filter_local

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "battle/geometry/area_geometry.h"
 #include "battle/logic/range/range_table.h"
 #include "battle/rules_link.h"
 #include "stratum/grid/coordinates.h"
@@ -17,7 +18,11 @@ class stratum_t;
 
 namespace plovik::battle::logic::reach_points {
 
-inline bool point_less(const point_t& a, const point_t& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; }
+using battle::area_contains;
+using battle::areas_adjacent;
+using battle::areas_overlap;
+using battle::distance_less;
+using battle::point_less;
 
 inline void sort_unique(point_list_t& cells) {
   std::sort(cells.begin(), cells.end(), point_less);
@@ -35,7 +40,7 @@ inline bool areas_meet(const area_t& a, const area_t& b) {
   return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
 }
 
-// Every cell of the area, in point order.
+// Every cell of the area, in point order, appended.
 inline void append_area(point_list_t& out, const area_t& a) {
   for (int32_t y = a.y0; y < a.y1; ++y)
     for (int32_t x = a.x0; x < a.x1; ++x) out.push_back({x, y});
@@ -46,13 +51,6 @@ inline area_t cell_area(point_t p) { return {p.x, p.y, p.x + 1, p.y + 1}; }
 inline float distance2(stratum::float_point_t centre, point_t p) {
   const float dx = static_cast<float>(p.x) - centre.x, dy = static_cast<float>(p.y) - centre.y;
   return dx * dx + dy * dy;
-}
-
-// A strict weak order on distances with NaN after every number.
-inline bool distance_less(float a, float b) {
-  if (std::isnan(a)) return false;
-  if (std::isnan(b)) return true;
-  return a < b;
 }
 
 // Nearest first; equal distances keep their order.

@@ -41,6 +41,8 @@ struct context_t {
   int32_t area_id = 0;
   int32_t area_variant = 0;
   point_list_t extra;
+  // The unit a projectile found; the units in reach of step 6 then.
+  std::optional<unit_list_t> first_units;
 };
 
 bool is_set_based(int32_t id) {
@@ -65,7 +67,7 @@ void whole_floor(context_t& c, bool without_user) {
   const stratum::grid_size_t& size = stratum::grid_size();
   for (int32_t y = 0; y < static_cast<int32_t>(size.height); ++y)
     for (int32_t x = 0; x < static_cast<int32_t>(size.width); ++x)
-      if (walkable(*c.floor, {x, y}) && !(without_user && area_has(c.user.area(), {x, y})))
+      if (walkable(*c.floor, {x, y}) && !(without_user && area_contains(c.user.area(), {x, y})))
         c.out.cells.push_back({x, y});
 }
 
@@ -98,6 +100,7 @@ void shape_first_unit(context_t& c, const rangeinf_t& entry, int32_t given_area)
       if (distance_less(from_user(units[i]), from_user(units[best]))) best = i;
     units = {units[best]};
   }
+  c.first_units = units;
   if (units.empty()) {
     c.target = cell_area(extreme_cell(c.out.cells, c.centre, true));
     if (given_area == kRangeBestCell) c.out.target_chosen = true;
@@ -120,7 +123,7 @@ void shape_first_unit(context_t& c, const rangeinf_t& entry, int32_t given_area)
     const area_t& own = c.user.area();
     for (int32_t i = 0; i < kFacingLine && !cell; ++i) {
       const point_t p{own.x0 + step.x * i, own.y0 + step.y * i};
-      if (area_has(hit.area(), p)) cell = p;
+      if (area_contains(hit.area(), p)) cell = p;
     }
   }
   if (!cell) {
@@ -202,7 +205,7 @@ void extra_cells(context_t& c) {
 
 unit_ptr unit_on(const unit_list_t& units, point_t p) {
   for (const unit_ptr& u : units)
-    if (area_has(u->area(), p)) return u;
+    if (area_contains(u->area(), p)) return u;
   return nullptr;
 }
 
@@ -255,7 +258,7 @@ void unit_rows(context_t& c, const unit_list_t& units) {
   if (units.empty()) return best_cell_fallback(c);
   if (units.size() == 1) {
     const unit_ptr& u = units.front();
-    const bool on_target = (c.out.first_unit || c.out.beam) && areas_meet(u->area(), c.target);
+    const bool on_target = (c.out.first_unit || c.out.beam) && areas_overlap(u->area(), c.target);
     c.out.rows.push_back(area_row(on_target ? c.target : u->area(), {u}));
     return;
   }
@@ -359,6 +362,7 @@ reach_t resolve_range(data::skill_record_t row, const range_key_t* given, bool l
               user.area(),
               0,
               0,
+              {},
               {}};
   const bool per_cell = flags.keep_target && flags.own_choice && user.has_passive(kPerCellKind);
   const range_key_t key = range_key_of_use(given, row, user);
@@ -440,14 +444,14 @@ reach_t resolve_range(data::skill_record_t row, const range_key_t* given, bool l
       random_cell(c, random);
       break;
     default: {
-      const unit_list_t in_reach_units = units_of(c, c.out.cells, false);
+      const unit_list_t in_reach_units = c.first_units ? *c.first_units : units_of(c, c.out.cells, false);
       if (per_cell && !c.out.first_unit && !c.out.beam) {
         per_cell_rows(c, in_reach_units);
       } else if (c.area_id == kRangeBestCell) {
         c.target = best_area(c);
         unit_list_t overlapping;
         for (const unit_ptr& u : in_reach_units)
-          if (areas_meet(u->area(), c.target)) overlapping.push_back(u);
+          if (areas_overlap(u->area(), c.target)) overlapping.push_back(u);
         unit_rows(c, overlapping);
       } else if (c.area_id == 0 || c.area_id == kRangeUnitArea) {
         unit_rows(c, in_reach_units);

@@ -34,7 +34,7 @@ std::shared_ptr<target_area_t> target_at(unit::unit_t& unit, cell_t cell, const 
   if (!sorted_has(cells, cell)) return out;
   out->rect = cell_area(cell);
   for (const auto& [id, other] : unit.owner->units)
-    if (other && other.get() != &unit && other->hp() >= 1.0 && area_has(other->area(), cell)) {
+    if (other && other.get() != &unit && other->hp() >= 1.0 && area_contains(other->area(), cell)) {
       out->rect = other->area();
       break;
     }

@@ -33,7 +33,7 @@ constexpr uint8_t kStraightPatternBit = 0x08;  // skill byte 76
 using namespace reach_points;
 
 bool adjacent(const area_t& a, const area_t& b) {
-  return areas_meet({a.x0 - 1, a.y0 - 1, a.x1 + 1, a.y1 + 1}, b);
+  return areas_overlap({a.x0 - 1, a.y0 - 1, a.x1 + 1, a.y1 + 1}, b);
 }
 
 bool wild(unit::unit_t& unit) {
@@ -86,7 +86,7 @@ int32_t direction_of(float dx, float dy) {
 bool sees(const stratum::stratum_t& floor, const area_t& from, const area_t& to) {
   if (to.x0 <= from.x0 && from.x1 <= to.x1) return true;
   if (to.y0 <= from.y0 && from.y1 <= to.y1) return true;
-  if (adjacent(from, to)) return true;
+  if (areas_adjacent(from, to)) return true;
   const int32_t dx = to.x0 - from.x0, dy = to.y0 - from.y0;
   if (std::abs(dx) != std::abs(dy)) return false;
   const stratum::float_point_t a = stratum::center_of(from), b = stratum::center_of(to);
@@ -126,7 +126,7 @@ bool relation_holds(unit::unit_t& candidate, unit::unit_t& user, int32_t type) {
     return false;
   if (treatment != IS_MEDDLING_UNIT::kQueued) return true;
   return !meddling->cells.empty() &&
-         !area_has(candidate.area(), stratum::cell_point(meddling->cells.front()));
+         !area_contains(candidate.area(), stratum::cell_point(meddling->cells.front()));
 }
 
 bool line_clear(unit::unit_t& user, const area_t& target) {
@@ -188,7 +188,7 @@ bool can_hit_row(unit::unit_t& user, unit::unit_t& candidate, data::skill_record
 
 unit_ptr first_hittable_at(unit::unit_t& user, cell_t point, const point_list_t& reach_cells, int32_t limit) {
   return first_of(user, limit, [&](unit::unit_t& unit) {
-    return area_has(unit.area(), point) && relation_holds(unit, user, 2) &&
+    return area_contains(unit.area(), point) && relation_holds(unit, user, 2) &&
            in_reach(user, unit.area(), true, reach_cells);
   });
 }
@@ -197,7 +197,7 @@ unit_ptr first_hittable_at_entry(unit::unit_t& user, cell_t point, int32_t type,
                                  const rangeinf_t& entry, int32_t variant, int32_t limit) {
   const point_list_t cells = entry_cells(user, entry, variant);
   return first_of(user, limit, [&](unit::unit_t& unit) {
-    return area_has(unit.area(), point) && can_hit(user, unit, type, line, cells);
+    return area_contains(unit.area(), point) && can_hit(user, unit, type, line, cells);
   });
 }
 
@@ -218,7 +218,7 @@ unit_ptr first_hittable_alive(unit::unit_t& user, int32_t type, bool line, const
 bool within_distance(int32_t distance, unit::unit_t& unit, const area_t& object) {
   const int32_t d = std::max(distance, 0);
   const area_t& a = unit.area();
-  return areas_meet({a.x0 - d, a.y0 - d, a.x1 + d, a.y1 + d}, object);
+  return areas_overlap({a.x0 - d, a.y0 - d, a.x1 + d, a.y1 + d}, object);
 }
 
 bool near_unit(unit::unit_t& user, unit::unit_t& other, int32_t room, int32_t distance, bool ignore_room) {
