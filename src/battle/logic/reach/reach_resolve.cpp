@@ -23,7 +23,6 @@ constexpr int32_t kExtraCellsKind = 59;
 constexpr int32_t kAreaSwapKind = 104;
 constexpr uint8_t kFullReach = 0x80;       // skill byte 80
 constexpr uint8_t kDropPlayerSide = 0x02;  // skill byte 72
-constexpr size_t kSkillByte72 = 72;
 constexpr int32_t kFacingLine = 20;
 
 // What one resolution works with.
@@ -434,7 +433,7 @@ reach_t resolve_range(data::skill_record_t row, const range_key_t* given, bool l
         if (sorted_has(corners, p)) append_area(one.cells, {p.x - 1, p.y - 1, p.x + 2, p.y + 2});
       sort_unique(one.cells);
       one.units = units_of(c, one.cells, true);
-      if (row.data()[kSkillByte72] & kDropPlayerSide)
+      if (row.flag72() & kDropPlayerSide)
         std::erase_if(one.units, [](const unit_ptr& u) { return (ally_flags(*u) & 1) != 0; });
       c.out.rows.push_back(std::move(one));
       break;
