@@ -1,7 +1,9 @@
 // The battle rules fill the battle's rules table with the entries they serve.
 #include "battle/geometry/area_geometry.h"
+#include "battle/logic/range/range_table.h"
 #include "battle/logic/reach/reach_services.h"
 #include "battle/rules_link.h"
+#include "data/game_state.h"
 
 void register_battle_logic() {
   plovik::battle::rules_table_t& rules = plovik::battle::rules_table();
@@ -10,6 +12,7 @@ void register_battle_logic() {
   rules.grid_distance = [](plovik::battle::area_t a, plovik::battle::area_t b) {
     return plovik::battle::grid_distance(a, b);
   };
+  plovik::data::game_state_hooks().free_cached_tables = &plovik::battle::logic::free_range_table;
 
   // Reach and targets: the screen's targets and previews, the attack reach, the probes.
   plovik::battle::logic::register_reach_services(rules);

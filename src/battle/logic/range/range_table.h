@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "battle/geometry/area_geometry.h"
 #include "data/records.h"
-#include "stratum/grid/grid_types.h"
 
 namespace plovik::battle::logic {
 
-using point_t = horizontal_t<int32_t>;
+using point_t = grid_point_t;
 using point_list_t = std::vector<point_t>;
 
 // Bits of a range entry's flags word.
@@ -53,9 +53,10 @@ class rangeinf_t {
     offsets_t() = default;
     explicit offsets_t(bool with_directions);
     offsets_t(const offsets_t& other);
-    // A shared copy without the user's own footprint when flags bit 0 is set:
+    offsets_t& operator=(const offsets_t&) = delete;
+    // A copy for a reference; option bit 0 drops the target's own footprint:
     // (0, 0) for size 1, every offset in 0 .. size - 1 on both axes above.
-    static std::shared_ptr<offsets_t> trimmed(const offsets_t& from, uint32_t flags, int32_t size);
+    static std::shared_ptr<offsets_t> trimmed(const offsets_t& from, int32_t option, int32_t size);
 
     // One list per facing (0 and 1 stored, 2 to 7 derived on first use), or null.
     std::unique_ptr<std::vector<point_list_t>> dirs;
@@ -69,8 +70,8 @@ class rangeinf_t {
   int32_t size = 1;
   uint32_t flags = 0;
   std::shared_ptr<offsets_t> offsets;
-  // The straight-line copy, made on first use.
-  std::shared_ptr<offsets_t> straight;
+  // The straight-line copy, made on first use (a cache, hence mutable).
+  mutable std::shared_ptr<offsets_t> straight;
 };
 
 // The range of a use: the id, the user's kind-86 passives with their counts,
