@@ -147,7 +147,7 @@ point_list_t reach_filter(point_list_t cells, uint32_t flags, system_t& battle, 
     std::erase_if(cells, [&](const point_t& p) { return !walkable(*floor, p); });
   if (!walls.empty()) {
     cells.insert(cells.end(), walls.begin(), walls.end());
-    sort_unique(cells);
+    sort_points(cells);
     sort_by_distance(cells, stratum::center_of(user));
   }
   if (flags & kRangeRoom) {

@@ -24,7 +24,7 @@ using battle::areas_overlap;
 using battle::distance_less;
 using battle::point_less;
 
-inline void sort_unique(point_list_t& cells) {
+inline void sort_points(point_list_t& cells) {
   std::sort(cells.begin(), cells.end(), point_less);
   cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
 }

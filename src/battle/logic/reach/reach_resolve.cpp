@@ -57,7 +57,7 @@ point_list_t tracked_corners(context_t& c, bool with_player) {
         cells.push_back({it->second->area().x0, it->second->area().y0});
   if (with_player)
     if (const auto player = c.battle.player()) cells.push_back({player->area().x0, player->area().y0});
-  sort_unique(cells);
+  sort_points(cells);
   return cells;
 }
 
@@ -109,7 +109,7 @@ void shape_first_unit(context_t& c, const rangeinf_t& entry, int32_t given_area)
   c.target = hit.area();
   if ((entry.flags & kRangeAnySide) && !c.flags.own_choice) {
     point_list_t sorted = c.out.cells;
-    sort_unique(sorted);
+    sort_points(sorted);
     if (!relation_holds(hit, c.user, c.search.relation) ||
         !in_reach(c.user, hit.area(), c.search.line, sorted)) {
       c.out.target_chosen = true;
@@ -293,13 +293,13 @@ void pattern_rows(context_t& c, const range_key_t& reach_key, const unit_list_t&
     const point_list_t cells = pattern_at(pattern, c.extra, p);
     row.cells.insert(row.cells.end(), cells.begin(), cells.end());
   }
-  sort_unique(row.cells);
+  sort_points(row.cells);
   c.out.rows.push_back(std::move(row));
 }
 
 void random_cell(context_t& c, const random_source_t& random) {
   point_list_t& cells = c.out.cells;
-  sort_unique(cells);
+  sort_points(cells);
   if (c.area_id == kRangeRandomUnitCell && cells.size() >= 2) {
     const unit_list_t units = units_of(c, cells, false);
     for (const bool plain_only : {true, false}) {
@@ -336,7 +336,7 @@ unit_list_t units_in_cells(const unit_search_t& search, const point_list_t& cell
   if (force || search.own_choice) type = search.relation != 0 ? 3 : 0;
   const bool skip_user = search.own_choice && search.relation == 2;
   point_list_t sorted = cells;
-  sort_unique(sorted);
+  sort_points(sorted);
   for (const auto& [id, unit] : user.owner->units) {
     if (!unit || unit->hp() < 1.0) continue;
     if (skip_user && unit.get() == &user) continue;
@@ -412,7 +412,7 @@ reach_t resolve_range(data::skill_record_t row, const range_key_t* given, bool l
       if (flags.line_filter && line) {
         const point_list_t attack = [&] {
           point_list_t cells = attack_reach(user, facing);
-          sort_unique(cells);
+          sort_points(cells);
           return cells;
         }();
         std::erase_if(c.out.cells,
@@ -431,7 +431,7 @@ reach_t resolve_range(data::skill_record_t row, const range_key_t* given, bool l
       one.area = c.target;
       for (const point_t& p : c.out.cells)
         if (sorted_has(corners, p)) append_area(one.cells, {p.x - 1, p.y - 1, p.x + 2, p.y + 2});
-      sort_unique(one.cells);
+      sort_points(one.cells);
       one.units = units_of(c, one.cells, true);
       if (row.flag72() & kDropPlayerSide)
         std::erase_if(one.units, [](const unit_ptr& u) { return (ally_flags(*u) & 1) != 0; });

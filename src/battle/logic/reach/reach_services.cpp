@@ -30,7 +30,7 @@ std::shared_ptr<target_area_t> target_at(unit::unit_t& unit, cell_t cell, const 
   const int32_t facing = facing_toward(unit, cell);
   point_list_t cells = reach_cells(*entry, *unit.owner, unit.area(),
                                    reach_variant(key, unit.attack_record().skill, unit), facing);
-  sort_unique(cells);
+  sort_points(cells);
   if (!sorted_has(cells, cell)) return out;
   out->rect = cell_area(cell);
   for (const auto& [id, other] : unit.owner->units)
@@ -65,7 +65,7 @@ preview_targets_t skill_preview_targets(const data::skill_record_t& skill, unit:
     preview_group_t group;
     group.cells = reach.cells;
     group.cells.insert(group.cells.end(), row.cells.begin(), row.cells.end());
-    sort_unique(group.cells);
+    sort_points(group.cells);
     group.objects.assign(row.units.begin(), row.units.end());
     group.first_point = {row.area.x0, row.area.y0};
     group.second_point = {row.area.x1 - 1, row.area.y1 - 1};
@@ -99,7 +99,7 @@ std::shared_ptr<target_area_t> shaped_reach(cell_t cell, int32_t range, int32_t 
 
 object_ptr probe_target(unit::unit_t& unit, int32_t kind, int32_t direction) {
   point_list_t cells = attack_reach(unit, direction);
-  sort_unique(cells);
+  sort_points(cells);
   return first_hittable_alive(unit, kind, true, cells);
 }
 

@@ -153,7 +153,7 @@ bool can_hit(unit::unit_t& user, unit::unit_t& candidate, int32_t type, bool lin
 
 namespace relation_local {
 point_list_t sorted(point_list_t cells) {
-  sort_unique(cells);
+  sort_points(cells);
   return cells;
 }
 point_list_t entry_cells(unit::unit_t& user, const rangeinf_t& entry, int32_t variant) {

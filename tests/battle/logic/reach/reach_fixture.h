@@ -1,5 +1,5 @@
 // The reach and relation tests' fixture: the battle fixture with "btRange"
-// documents written by the test, and skill rows that name their ranges.
+// documents made of the entries a test lists.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "battle/geometry/area_geometry.h"
+#include "battle/logic/range/range_document_fixture.h"
 #include "battle/logic/range/range_table.h"
 #include "battle/logic/reach/reach.h"
-#include "plib/pdl.h"
 #include "support/battle_fixture.h"
 
 namespace reach_fixture {
@@ -32,21 +32,21 @@ struct range_entry_t {
   bool directed = false;
 };
 
+inline std::vector<int32_t> flat(const point_list_t& cells) {
+  std::vector<int32_t> out;
+  for (const point_t& p : cells) out.insert(out.end(), {p.x, p.y});
+  return out;
+}
+
 inline std::string range_document(const std::vector<range_entry_t>& entries) {
-  pdlWriter root{pdlWriter::object_root_t{}};
+  range_test::range_document_t document;
   for (const range_entry_t& e : entries) {
-    const std::string id = std::to_string(e.id), size = std::to_string(e.size);
-    auto entry = root.open_keyed_object(std::string_view(id));
-    auto pattern = entry.open_keyed_array(std::string_view(size));
-    pattern.put_uint(e.flags);
-    const point_list_t* lists[2] = {&e.north, &e.north_east};
-    for (int i = 0; i < (e.directed ? 2 : 1); ++i) {
-      auto list = pattern.open_array();
-      for (const point_t& p : *lists[i]) list.put_int(p.x), list.put_int(p.y);
-    }
+    if (e.directed)
+      document.pattern(e.id, e.size, e.flags, {flat(e.north), flat(e.north_east)});
+    else
+      document.pattern(e.id, e.size, e.flags, {flat(e.north)});
   }
-  const std::vector<uint8_t> bytes = root.finish();
-  return std::string(bytes.begin(), bytes.end());
+  return document.bytes();
 }
 
 // The cells of a line of n cells from (dx, dy) onwards in steps of (dx, dy).
