@@ -23,6 +23,7 @@
 #include "battle/unit/unit_types.h"
 #include "core/core_host.h"
 #include "core/input/core_registry.h"
+#include "data/game_state.h"
 #include "data/script_variables.h"
 #include "data/tables.h"
 #include "framework/input/di_application.h"
@@ -34,6 +35,7 @@
 #include "plib/pdl.h"
 #include "plib/pre_shared.h"
 #include "plib/record_layout.h"
+#include "plib/resource_path.h"
 #include "stratum/grid/coordinates.h"
 #include "stratum/grid/grid_size.h"
 #include "stratum/grid/stratum.h"
@@ -41,8 +43,8 @@
 #include "unit_table_rows.h"
 
 // The tests' archive writer and plain unit, built into this program.
-#include "../tests/battle/unit/test_unit.h"
 #include "../tests/support/archive_writer.cpp"
+#include "../tests/support/test_unit.h"
 
 namespace {
 
@@ -125,8 +127,10 @@ struct bench_t {
     // The player in the middle, facing north; the enemies spread over the room.
     player = add(kPlayerRace, {32, 40}, unit::type_word::kPlayer);
     battle->player_ref = player;
+    // One enemy stands in the projectile's and the beam's line.
+    add(kEnemy, {32, 35}, unit::type_word::kOrdinary);
     uint32_t state = 0x9E3779B9u;
-    for (int n = 1; n < kUnits; ++n) {
+    for (int n = 2; n < kUnits; ++n) {
       state ^= state << 13, state ^= state >> 17, state ^= state << 5;
       add(kEnemy, {2 + static_cast<int>(state % 60), 2 + static_cast<int>((state >> 8) % 59)},
           unit::type_word::kOrdinary);

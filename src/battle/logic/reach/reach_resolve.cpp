@@ -335,8 +335,16 @@ unit_list_t units_in_cells(const unit_search_t& search, const point_list_t& cell
   int32_t type = search.relation;
   if (force || search.own_choice) type = search.relation != 0 ? 3 : 0;
   const bool skip_user = search.own_choice && search.relation == 2;
-  point_list_t sorted = cells;
-  sort_points(sorted);
+  // Lists made in point order (the whole floor's) are searched as they are.
+  const bool in_order =
+      std::adjacent_find(cells.begin(), cells.end(),
+                         [](const point_t& a, const point_t& b) { return !point_less(a, b); }) == cells.end();
+  point_list_t copy;
+  if (!in_order) {
+    copy = cells;
+    sort_points(copy);
+  }
+  const point_list_t& sorted = in_order ? cells : copy;
   for (const auto& [id, unit] : user.owner->units) {
     if (!unit || unit->hp() < 1.0) continue;
     if (skip_user && unit.get() == &user) continue;
