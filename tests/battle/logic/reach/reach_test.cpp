@@ -17,6 +17,8 @@ using plovik::battle::area_t;
 
 constexpr int32_t kLine = 0x22000010;      // seven cells ahead
 constexpr int32_t kBeamLine = 0x22000011;  // seven cells ahead, a beam
+constexpr int32_t kAhead = 0x22000012;     // three cells ahead, walkable ones
+constexpr int32_t kCross = 0x22000013;     // an area: the cell and its four sides
 constexpr uint8_t kFoes = 0x20;            // byte 80: relation type 2
 
 // A room of w x h cells (room 1) inside one wall.
@@ -37,7 +39,8 @@ class TargetsTest : public ReachTest {
   void SetUp() override {
     ReachTest::SetUp();
     ranges({line_range(kLine, logic::kRangeFirstUnit | logic::kRangeWalkable, 7),
-            line_range(kBeamLine, logic::kRangeBeam, 7)});
+            line_range(kBeamLine, logic::kRangeBeam, 7), line_range(kAhead, logic::kRangeWalkable, 3),
+            plain_range(kCross, 0, {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}})});
   }
   std::shared_ptr<battle_fixture::test_unit_t> player(point_t at, int32_t facing, int32_t size = 1) {
     return put_unit(unit_spec_t{}.size(size).at(at).facing(facing).sides(1, 0));
@@ -178,6 +181,35 @@ TEST_F(TargetsTest, WithoutKeepTargetNothingInReachGivesNoRow) {
   EXPECT_TRUE(
       logic::resolve_range_for(row(0x22000099, 0), nullptr, *user, 0, false, false, source).rows.empty())
       << "an absent range";
+}
+
+TEST_F(TargetsTest, AreaRowsAtEveryReachCellThatCoversAUnit) {
+  const auto rows = room_rows(9, 9);
+  ASSERT_TRUE(build_floor(views(rows)));
+  auto user = player({4, 7}, 0);
+  const data::skill_record_t cross = row(kAhead, kCross);
+  // Nothing in reach: the nearest reach cell with its area, no units.
+  logic::reach_t reach = logic::targets_of_skill(cross, *user, 0);
+  ASSERT_EQ(reach.rows.size(), 1u);
+  EXPECT_EQ(reach.rows[0].area, cell(4, 6));
+  EXPECT_EQ(sorted(reach.rows[0].cells), (point_list_t{{4, 5}, {3, 6}, {4, 6}, {5, 6}, {4, 7}}));
+  EXPECT_TRUE(reach.rows[0].units.empty());
+
+  auto foe = enemy({4, 5});
+  put_unit(unit_spec_t{}.at({3, 6}).sides(2, 0));  // a valet in the cross: not a target of type 2
+  reach = logic::targets_of_skill(cross, *user, 0);
+  std::vector<area_t> areas;
+  for (const logic::target_row_t& r : reach.rows) {
+    areas.push_back(r.area);
+    EXPECT_EQ(r.units, (logic::unit_list_t{foe}));
+  }
+  EXPECT_EQ(areas, (std::vector<area_t>{cell(4, 4), cell(4, 5), cell(4, 6)})) << "every covering point, in reach order";
+  // A decision without keep_target takes only the point the unit stands on.
+  logic::random_source_t source;
+  source.area_range = kCross;
+  reach = logic::resolve_range_for(cross, nullptr, *user, 0, false, false, source);
+  ASSERT_EQ(reach.rows.size(), 1u);
+  EXPECT_EQ(reach.rows[0].area, cell(4, 5));
 }
 
 // ---- The reach filter ----
