@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "battle/logic/reach/reach_fixture.h"
 #include "battle/unit/unit.h"
 #include "data/random.h"
@@ -203,13 +205,62 @@ TEST_F(TargetsTest, AreaRowsAtEveryReachCellThatCoversAUnit) {
     areas.push_back(r.area);
     EXPECT_EQ(r.units, (logic::unit_list_t{foe}));
   }
-  EXPECT_EQ(areas, (std::vector<area_t>{cell(4, 4), cell(4, 5), cell(4, 6)})) << "every covering point, in reach order";
+  EXPECT_EQ(areas, (std::vector<area_t>{cell(4, 4), cell(4, 5), cell(4, 6)}))
+      << "every covering point, in reach order";
   // A decision without keep_target takes only the point the unit stands on.
   logic::random_source_t source;
   source.area_range = kCross;
   reach = logic::resolve_range_for(cross, nullptr, *user, 0, false, false, source);
   ASSERT_EQ(reach.rows.size(), 1u);
   EXPECT_EQ(reach.rows[0].area, cell(4, 5));
+}
+
+TEST_F(TargetsTest, TrackedUnitsGiveReachCellsAndBlocks) {
+  ASSERT_TRUE(build_floor({"######", "#1111#", "#1111#", "#1111#", "######"}));
+  auto user = player({1, 1}, 4);
+  auto foe = enemy({2, 2});
+  enemy({4, 3});  // untracked, outside the block
+  mode_->marker_ids = std::make_unique<std::set<uint32_t>>(std::set<uint32_t>{foe->id()});
+  // As reach: the tracked unit's top-left cell, whatever the facing.
+  logic::reach_t reach = logic::targets_of_skill(row(logic::kRangeTracked, 0), *user, 4);
+  EXPECT_TRUE(reach.fixed);
+  EXPECT_EQ(reach.cells, (point_list_t{{2, 2}}));
+  ASSERT_EQ(reach.rows.size(), 1u);
+  EXPECT_EQ(reach.rows[0].units, (logic::unit_list_t{foe}));
+  // As area: the 3 x 3 block around it, any side; byte 72 bit 1 leaves the player out.
+  for (const uint8_t byte72 : {uint8_t{0}, uint8_t{0x02}}) {
+    const data::skill_record_t blocks = skill(skill_row_t(0x10000001)
+                                                  .reach(logic::kRangeWholeFloor)
+                                                  .area(logic::kRangeTrackedBlocks)
+                                                  .flag(80, kFoes)
+                                                  .flag72(byte72));
+    reach = logic::targets_of_skill(blocks, *user, 4);
+    ASSERT_EQ(reach.rows.size(), 1u);
+    EXPECT_EQ(reach.rows[0].cells.size(), 9u);
+    const logic::unit_list_t expected = byte72 ? logic::unit_list_t{foe} : logic::unit_list_t{user, foe};
+    EXPECT_EQ(reach.rows[0].units, expected) << "byte 72 " << int{byte72};
+  }
+}
+
+TEST_F(TargetsTest, PerCellTargetingTakesTheCellsOnTheFacing) {
+  constexpr int32_t kAround = 0x22000014;
+  constexpr int32_t kPerCell = 0x24000100;
+  ranges({plain_range(kAround, 0, {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}})},
+         {}, {battle_fixture::passive_row(kPerCell, 26)});
+  ASSERT_TRUE(build_floor({"#####", "#111#", "#111#", "#111#", "#####"}));
+  auto user = put_unit(unit_spec_t{}.at({2, 2}).facing(2).sides(1, 0).passive(kPerCell));
+  logic::random_source_t source;
+  const data::skill_record_t around = row(kAround, 0);
+  logic::reach_t reach = logic::resolve_range_for(around, nullptr, *user, 2, true, true, source);
+  ASSERT_EQ(reach.rows.size(), 1u) << "one reach cell lies east";
+  EXPECT_EQ(reach.rows[0].area, cell(3, 2));
+  EXPECT_TRUE(reach.rows[0].units.empty());
+  auto foe = enemy({3, 2});
+  reach = logic::resolve_range_for(around, nullptr, *user, 2, true, true, source);
+  ASSERT_EQ(reach.rows.size(), 1u);
+  EXPECT_EQ(reach.rows[0].units, (logic::unit_list_t{foe}));
+  reach = logic::resolve_range_for(around, nullptr, *user, 2, true, false, source);
+  EXPECT_EQ(reach.rows.size(), 1u) << "without own_choice: the unit row alone";
 }
 
 // ---- The reach filter ----
