@@ -186,13 +186,34 @@ bool set_packed_level(unit_ref_t& ref, int32_t level) {
   return updated != old;
 }
 
+namespace {
+// The packed word once the unit left its slot: bits 0-9 cleared, bits 20-29
+// the level minus 1, the level and bits 30-31 kept.
+int32_t packed_after_leave(int32_t packed) {
+  const uint32_t level = field(packed, 10);
+  const uint32_t below = (level - 1) & kTenBits;
+  const uint32_t high = static_cast<uint32_t>(packed) & 0xC0000000u;
+  return static_cast<int32_t>(high | level << 10 | below << 20);
+}
+}  // namespace
+
+void packed_level_reset(unit_ref_t& ref) {
+  if (ref.id != unit_ref_t::kNone) return;
+  ref.id = 0;
+  ref.packed = packed_after_leave(ref.packed);
+}
+
+bool packed_level_add(unit_ref_t& ref, int32_t amount) {
+  // Bits 10-19 as a signed 10-bit value.
+  const auto level = static_cast<int32_t>(field(ref.packed, 10) << 22) >> 22;
+  // Any sum beyond the clamp's ends stores the same end.
+  return set_packed_level(ref, static_cast<int32_t>(std::clamp<int64_t>(int64_t{level} + amount, -1, 512)));
+}
+
 void clear_unit_ref(unit_ref_t& ref) {
   if (has_unit_ref(ref)) ref.previous = ref.id;
   ref.id = 0;
-  const uint32_t level = field(ref.packed, 10);
-  const uint32_t below = (level - 1) & kTenBits;
-  const uint32_t high = static_cast<uint32_t>(ref.packed) & 0xC0000000u;
-  ref.packed = static_cast<int32_t>(high | level << 10 | below << 20);
+  ref.packed = packed_after_leave(ref.packed);
 }
 
 void dung2_t::record_use(int32_t a, int32_t b) {

@@ -182,6 +182,12 @@ struct unit_ref_t {
   int32_t previous = 0;
 };
 bool set_packed_level(unit_ref_t& ref, int32_t level);
+// For the id 0xFFFFFF only: the id becomes 0, bits 0-9 are cleared and bits
+// 20-29 take the level (bits 10-19) minus 1, modulo 1024.
+void packed_level_reset(unit_ref_t& ref);
+// The signed level of bits 10-19 plus `amount`, stored through
+// set_packed_level (clamped, nothing for 0xFFFFFF); true when it changed.
+bool packed_level_add(unit_ref_t& ref, int32_t amount);
 void clear_unit_ref(unit_ref_t& ref);
 bool has_unit_ref(const unit_ref_t& ref);
 

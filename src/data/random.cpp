@@ -41,6 +41,9 @@ int32_t uniform_between(xorshift_t<64>& engine, int32_t lo, int32_t hi) {
   return word_between(engine, lo, hi);
 }
 int32_t uniform_between(xorshift_t<32>& engine, int32_t lo, int32_t hi) { return between(engine, lo, hi); }
+int32_t uniform_between(xorshift_t<128>& engine, int32_t lo, int32_t hi) {
+  return word_between(engine, lo, hi);
+}
 
 bool chance(double p, xorshift_t<32>& engine) { return chance_of(p, engine.x); }
 

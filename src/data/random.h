@@ -60,6 +60,15 @@ uint32_t full_value(xorshift_t<64>& engine);
 // Uniform integer in [lo, hi] (the full range when hi - lo + 1 wraps to 0).
 int32_t uniform_between(xorshift_t<64>& engine, int32_t lo, int32_t hi);
 int32_t uniform_between(xorshift_t<32>& engine, int32_t lo, int32_t hi);
+int32_t uniform_between(xorshift_t<128>& engine, int32_t lo, int32_t hi);
+
+// A uniform integer between a and b in either order, drawn from the given
+// engine as uniform_between draws it; a itself, without a step, when a == b.
+template <int Bits>
+int32_t random_between(xorshift_t<Bits>& engine, int32_t a, int32_t b) {
+  if (a == b) return a;
+  return a < b ? uniform_between(engine, a, b) : uniform_between(engine, b, a);
+}
 
 // p >= 1: true, p <= 0: false, both without a step; otherwise one step and
 // true when p exceeds the step's real in [0, 1).

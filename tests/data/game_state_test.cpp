@@ -1,3 +1,5 @@
+#include "data/game_state.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "data/dungeon.h"
-#include "data/game_state.h"
 #include "data/inventory.h"
 #include "data/passive_set.h"
 #include "data/script_variables.h"
@@ -386,6 +387,48 @@ TEST_F(GameStateTest, PackedLevelsAreClampedAndClearingKeepsTheLevel) {
   EXPECT_EQ(none.packed, 0x3FF << 20) << "level 0 minus 1 wraps to 1023";
 }
 
+TEST_F(GameStateTest, PackedLevelResetAndAdd) {
+  struct reset_t {
+    int32_t id, packed;
+    int32_t id_after, packed_after;
+  };
+  const reset_t resets[] = {
+      {unit_ref_t::kNone, 0, 0, 0x3FF << 20},  // level 0 minus 1 wraps to 1023
+      {unit_ref_t::kNone, 0x3FF, 0, 0x3FF << 20},
+      {unit_ref_t::kNone, static_cast<int32_t>(0xC0000000u | 5 << 20 | 9 << 10 | 0x1FF), 0,
+       static_cast<int32_t>(0xC0000000u | 8 << 20 | 9 << 10)},
+      {0x42, 9 << 10 | 3, 0x42, 9 << 10 | 3},  // only the id 0xFFFFFF is reset
+      {0, 9 << 10 | 3, 0, 9 << 10 | 3},
+  };
+  for (const reset_t& r : resets) {
+    unit_ref_t ref{r.id, r.packed, 5};
+    packed_level_reset(ref);
+    EXPECT_EQ(ref.id, r.id_after) << std::hex << r.packed;
+    EXPECT_EQ(ref.packed, r.packed_after) << std::hex << r.packed;
+    EXPECT_EQ(ref.previous, 5);
+  }
+
+  struct add_t {
+    int32_t id, packed, amount;
+    bool changed;
+    int32_t packed_after;
+  };
+  const add_t adds[] = {
+      {5, 7 << 10, 3, true, 10 << 10},
+      {5, 7 << 10, 0, false, 7 << 10},
+      {5, 0x3FF << 10, 4, true, 3 << 10},  // the level field -1 is signed: -1 + 4
+      {5, 0x3FF << 10, 0, true, 0},        // -1 clamps to 0
+      {5, 500 << 10, INT32_MAX, true, 511 << 10},
+      {5, 2 << 10, INT32_MIN, true, 0},
+      {unit_ref_t::kNone, 2 << 10, 5, false, 2 << 10},
+  };
+  for (const add_t& a : adds) {
+    unit_ref_t ref{a.id, a.packed, 0};
+    EXPECT_EQ(packed_level_add(ref, a.amount), a.changed) << std::hex << a.packed << " + " << a.amount;
+    EXPECT_EQ(ref.packed, a.packed_after) << std::hex << a.packed << " + " << a.amount;
+  }
+}
+
 TEST_F(GameStateTest, StatusEntriesAreMadeOnFirstLookupAtFullHealth) {
   mount_game();
   status_t& s = status();
@@ -449,4 +492,4 @@ TEST_F(GameStateTest, RunObjectsDecodeTheirContentOnFirstAccess) {
   EXPECT_FALSE(status().bytes.present);
 }
 
-}  // namespace
+}  // namespace game_state_test

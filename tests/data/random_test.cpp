@@ -1,10 +1,12 @@
+#include "data/random.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
-#include "data/random.h"
 #include "support/data_fixture.h"
 
 namespace random_test {
@@ -193,6 +195,33 @@ TEST(GameRandom, ChanceComparesWithTheDrawnReal) {
   EXPECT_FALSE(X::chance(real, f));
 }
 
+// Either order of the ends draws as uniform_between over the ordered range;
+// equal ends take no step.
+template <class E>
+void expect_between_as_uniform(E engine) {
+  E before = engine;
+  EXPECT_EQ(X::random_between(engine, 5, 5), 5);
+  EXPECT_EQ(std::memcmp(&before, &engine, sizeof engine), 0) << "equal ends draw nothing";
+  for (int n = 0; n < 40; ++n) {
+    E ordered = engine;
+    const int32_t expected = X::uniform_between(ordered, 3, 6);
+    const int32_t drawn = X::random_between(engine, 6, 3);
+    EXPECT_EQ(drawn, expected);
+    EXPECT_GE(drawn, 3);
+    EXPECT_LE(drawn, 6);
+    EXPECT_EQ(std::memcmp(&ordered, &engine, sizeof engine), 0) << "the same steps";
+  }
+  E wide = engine;
+  const int32_t full = X::random_between(engine, INT32_MAX, INT32_MIN);
+  EXPECT_EQ(full, X::uniform_between(wide, INT32_MIN, INT32_MAX));
+}
+
+TEST(GameRandom, RandomBetweenDrawsAsUniformBetweenInEitherOrder) {
+  expect_between_as_uniform(make64(0x12345678, 0x9ABCDEF0));
+  expect_between_as_uniform(make32(2463534242u));
+  expect_between_as_uniform(xorshift_t<128>{});
+}
+
 TEST(GameRandom, ShuffleOfOneTakesNoStepAndLargerOnesPermute) {
   int a = 1, b = 2, c = 3;
   int* one[] = {&a};
@@ -228,4 +257,4 @@ TEST_F(FloorChanceTest, DefaultsRunFromTwelveToSix) {
   EXPECT_EQ(e.x, probe.x);
 }
 
-}  // namespace
+}  // namespace random_test

@@ -117,9 +117,9 @@ TEST_F(TextsTest, MessagesLoseTheirDisplayTags) {
     std::wstring clean;
   };
   const case_t cases[] = {
-      {L"a<wword>b", L"awordb"}, {L"<d>x<s1>y<iz>", L"xy"}, {L"<w>", L""},
-      {L"<a1>", L"<a1>"},        {L"<d12>", L"<d12>"},      {L"<wrap<d1>>", L"rap"},
-      {L"<d>>", L">"},           {L"<i", L"<i"},            {L"<w<d>", L"<d"},
+      {L"a<wword>b", L"awordb"}, {L"<d>x<s1>y<iz>", L"xy"}, {L"<w>", L""},   {L"<a1>", L"<a1>"},
+      {L"<d12>", L"<d12>"},      {L"<wrap<d1>>", L"rap"},   {L"<d>>", L">"}, {L"<i", L"<i"},
+      {L"<w<d>", L"<d"},
   };
   for (const case_t& c : cases) EXPECT_EQ(message_t::from_text(c.text).str(), c.clean) << c.text;
   EXPECT_EQ(message_t(3, 0).str(), L"<unit> got <item>, <item2> <a1> ");
@@ -142,6 +142,9 @@ TEST_F(TextsTest, NamesFillTheirPlaceholdersInColour) {
   EXPECT_EQ(message_t::from_text(L"<num>/<num> <col>").replace_num(-42).replace_col(nullptr).str(),
             L"-42/-42 ");
   EXPECT_EQ(message_t::from_text(L"<str>").replace(8, L"x", nullptr).replace(6, L"$0", nullptr).str(), L"$0");
+  // A byte text, widened from code page 932, without colour.
+  EXPECT_EQ(message_t::from_text(L"<unit>: <str>").replace_str("\x83\x58\x83\x89 $1").str(),
+            L"<unit>: \u30b9\u30e9 $1");
 }
 
 TEST(FormatText, OnlyTheExpectedConversionsAreFormatted) {
@@ -151,14 +154,29 @@ TEST(FormatText, OnlyTheExpectedConversionsAreFormatted) {
     bool match;
   };
   const case_t cases[] = {
-      {" x%d", "i", true}, {"%5.2f%%", "f", true}, {"%s", "s", true},  {"plain", "", true},
-      {"%s", "i", false},  {"%d %d", "i", false},  {"%n", "i", false}, {"%*d", "i", false},
-      {"%ld", "i", false}, {"tail %", "", false},  {"%d", "", false},  {"100%%", "", true},
+      {" x%d", "i", true},
+      {"%5.2f%%", "f", true},
+      {"%s", "s", true},
+      {"plain", "", true},
+      {"%s", "i", false},
+      {"%d %d", "i", false},
+      {"%n", "i", false},
+      {"%*d", "i", false},
+      {"%ld", "i", false},
+      {"tail %", "", false},
+      {"%d", "", false},
+      {"100%%", "", true},
       // Widths that would make the formatter allocate without bound.
-      {"%255s", "s", true}, {"%256s", "s", false}, {"%999999999s", "s", false}, {"%.1000f", "f", false},
+      {"%255s", "s", true},
+      {"%256s", "s", false},
+      {"%999999999s", "s", false},
+      {"%.1000f", "f", false},
       {"%0000000000000000000012d", "i", true},
       // The 32-bit size of some data texts, on integers only.
-      {"%I32i%s", "is", true}, {"%-4I32d", "i", true}, {"%I32s", "s", false}, {"%I64d", "i", false},
+      {"%I32i%s", "is", true},
+      {"%-4I32d", "i", true},
+      {"%I32s", "s", false},
+      {"%I64d", "i", false},
       {"%I3d", "i", false},
   };
   for (const case_t& c : cases)
@@ -169,4 +187,4 @@ TEST(FormatText, OnlyTheExpectedConversionsAreFormatted) {
   EXPECT_EQ(s(printf_format("%I32u I32 %%I32d")), "%u I32 %%I32d") << "only inside a conversion";
 }
 
-}  // namespace
+}  // namespace texts_test

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "floor_art.h"
 #include "framework/graphics/d3d_texture.h"
 #include "stratum/grid/grid_size.h"
+#include "support/floor_art.h"
 #include "support/log_lines.h"
 
 namespace floor_object_test {
@@ -65,6 +65,40 @@ TEST(StratumTest, CellsAndRoomIndexes) {
   EXPECT_EQ(s.room_of(grid_no{25}), 1);
   EXPECT_EQ(s.cell(grid_no{14}).open, 0);
   EXPECT_TRUE(is_passage(s.cell(grid_no{14})));
+}
+
+// Both read the cell's room number: free is a passage on the floor, the
+// occupant the room index within the room count.
+TEST(StratumTest, FreeCellsAndOccupants) {
+  floor_t floor;
+  EXPECT_FALSE(floor.stratum.is_free(3, 1)) << "no floor yet";
+  EXPECT_EQ(floor.stratum.occupant_at(1, 1), -1);
+  ASSERT_TRUE(floor.build(kFloor));
+  // Room numbers outside the room count stand for no room.
+  floor.map().cells[static_cast<size_t>(2 + 2 * 9)].room = 3;
+  floor.map().cells[static_cast<size_t>(1 + 2 * 9)].room = -7;
+  struct case_t {
+    int32_t x, z;
+    bool free;
+    int32_t occupant;
+  };
+  const case_t cases[] = {
+      {3, 1, true, -1},    // a passage
+      {5, 1, true, -1},    // a closed passage: no wall, no room
+      {1, 1, false, 0},    // room 1
+      {7, 2, false, 1},    // room 2
+      {2, 2, false, -1},   // a room number above the count
+      {1, 2, true, -1},    // a negative room number
+      {0, 0, false, -1},   // a wall
+      {-1, 1, false, -1},  // outside: x below 0
+      {9, 1, false, -1},   // x past the width
+      {3, -1, false, -1},  // z below 0
+      {3, 4, false, -1},   // z past the height
+  };
+  for (const case_t& c : cases) {
+    EXPECT_EQ(floor.stratum.is_free(c.x, c.z), c.free) << c.x << ", " << c.z;
+    EXPECT_EQ(floor.stratum.occupant_at(c.x, c.z), c.occupant) << c.x << ", " << c.z;
+  }
 }
 
 TEST(StratumTest, ANextFloorIsBuiltOnTheSameStratum) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "../framework/graphics/app_fixture.h"
-#include "floor_art.h"
+#include "support/floor_art.h"
 #include "radar_pixels.h"
 
 namespace floor_radar_test {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "floor_art.h"
+#include "support/floor_art.h"
 #include "platform/base/debug_output.h"
 #include "stratum/grid/grid_size.h"
 #include "support/log_lines.h"

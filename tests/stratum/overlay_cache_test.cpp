@@ -10,7 +10,7 @@
 #include <numbers>
 #include <vector>
 
-#include "floor_art.h"
+#include "support/floor_art.h"
 #include "stratum/overlay/area_frame.h"
 #include "stratum/overlay/base_box.h"
 #include "stratum/overlay/overlay_geometry.h"

@@ -10,7 +10,7 @@
 #include "../framework/graphics/app_fixture.h"
 #include "core/general/draw_state.h"
 #include "core/layer3d/published_frame.h"
-#include "floor_art.h"
+#include "support/floor_art.h"
 #include "stratum/overlay/area_frame.h"
 #include "stratum/overlay/base_box.h"
 #include "stratum/overlay/overlay_cache.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "floor_art.h"
+#include "support/floor_art.h"
 
 namespace overlay_geometry_test {
 

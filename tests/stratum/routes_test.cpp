@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "floor_art.h"
+#include "support/floor_art.h"
 #include "stratum/grid/grid_size.h"
 #include "stratum/route/passage_walk.h"
 #include "support/log_lines.h"

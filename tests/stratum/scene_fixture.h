@@ -16,7 +16,7 @@
 #include "../framework/graphics/app_fixture.h"
 #include "data/tables.h"
 #include "field/field_map.h"
-#include "floor_art.h"
+#include "support/floor_art.h"
 #include "platform/base/special_folders.h"
 #include "plib/archive.h"
 #include "plib/resource_path.h"

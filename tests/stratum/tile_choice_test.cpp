@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "floor_art.h"
+#include "support/floor_art.h"
 
 namespace {
 

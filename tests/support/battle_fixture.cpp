@@ -1,8 +1,6 @@
 #include "support/battle_fixture.h"
 
 #include <algorithm>
-#include <exception>
-#include <stdexcept>
 #include <utility>
 
 #include "battle/mode/battle_mode.h"
@@ -12,6 +10,7 @@
 #include "plib/chance_engine.h"
 #include "plib/xorshift.h"
 #include "stratum/grid/stratum.h"
+#include "support/floor_art.h"
 
 namespace battle_fixture {
 
@@ -26,86 +25,8 @@ void seed_program_engines() {
 
 // ---- Floors ----
 
-ascii_floor_t parse_floor(const std::vector<std::string_view>& rows) {
-  ascii_floor_t floor;
-  if (rows.empty() || rows.front().empty()) {
-    ADD_FAILURE() << "a floor needs at least one row of cells";
-    return {};
-  }
-  floor.width = static_cast<int32_t>(rows.front().size());
-  floor.height = static_cast<int32_t>(rows.size());
-  for (int32_t y = 0; y < floor.height; ++y) {
-    const std::string_view row = rows[static_cast<size_t>(y)];
-    if (static_cast<int32_t>(row.size()) != floor.width) {
-      ADD_FAILURE() << "floor row " << y << " is " << row.size() << " cells wide, not " << floor.width;
-      return {};
-    }
-    for (int32_t x = 0; x < floor.width; ++x) {
-      const char c = row[static_cast<size_t>(x)];
-      stratum::cell_t cell;  // a wall
-      if (c >= '1' && c <= '9') {
-        cell = {0, stratum::kRoomCell, c - '0', 1, 0, {0, 0}};
-        floor.room_count = std::max(floor.room_count, static_cast<uint32_t>(c - '0'));
-      } else if (c == '.') {
-        cell = {0, stratum::kPassageCell, -1, 1, 0, {0, 0}};
-      } else if (c != '#') {
-        ADD_FAILURE() << "floor cell (" << x << ", " << y << ") is '" << c
-                      << "', not '#', '.' or a room digit";
-        return {};
-      }
-      floor.cells.push_back(cell);
-    }
-  }
-  floor.exits.resize(floor.room_count);
-  const auto cell_at = [&](int32_t x, int32_t y) -> const stratum::cell_t* {
-    if (x < 0 || y < 0 || x >= floor.width || y >= floor.height) return nullptr;
-    return &floor.cells[static_cast<size_t>(floor.at(x, y))];
-  };
-  constexpr int32_t kSides[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
-  for (int32_t y = 0; y < floor.height; ++y)
-    for (int32_t x = 0; x < floor.width; ++x) {
-      const stratum::cell_t* cell = cell_at(x, y);
-      if (cell->kind != stratum::kPassageCell) continue;
-      for (const auto& side : kSides) {
-        const stratum::cell_t* next = cell_at(x + side[0], y + side[1]);
-        if (next && next->kind == stratum::kRoomCell)
-          floor.exits[static_cast<size_t>(next->room - 1)].push_back(floor.at(x, y));
-      }
-    }
-  for (std::vector<stratum::grid_no>& list : floor.exits) {
-    std::sort(list.begin(), list.end());
-    list.erase(std::unique(list.begin(), list.end()), list.end());
-  }
-  return floor;
-}
-
-stratum::fill_function_t fill_of(const ascii_floor_t& floor) {
-  return [floor](ROGUE::CRogueMap& map) {
-    if (!map.CreateFromCells(floor.width, floor.height, floor.cells))
-      throw std::domain_error("the drawn floor's cells do not match its size");
-    // Rooms without generator blocks: their exits are set once the floor stands.
-    map.rooms.assign(floor.room_count, ROGUE::Rect{});
-    map.room_cells.assign(floor.room_count, ROGUE::Rect{});
-    for (uint32_t room = 1; room <= floor.room_count; ++room) {
-      int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-      if (map.GetRoomBounds(static_cast<int>(room), &x0, &y0, &x1, &y1))
-        map.room_cells[room - 1] = ROGUE::Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
-    }
-  };
-}
-
-bool build_floor(mode_t& battle, const ascii_floor_t& floor) {
-  if (floor.cells.empty()) return false;
-  if (!battle.stratum->build(*battle.draws, *battle.advancers, fill_of(floor))) return false;
-  stratum::implement_t& built = *battle.stratum->implementation();
-  built.room_doors = floor.exits;
-  try {
-    built.routes = stratum::routes_t(built.grid(), built.room_doors);
-  } catch (const std::exception& e) {
-    ADD_FAILURE() << "the drawn floor's routes: " << e.what();
-    return false;
-  }
-  return true;
+bool build_floor(mode_t& battle, std::vector<std::string_view> rows) {
+  return battle.stratum->build(*battle.draws, *battle.advancers, floor_art::fill_of(std::move(rows)));
 }
 
 // ---- Rows ----
@@ -115,38 +36,6 @@ skill_row_t::skill_row_t(int32_t id) : id_(id), row_(data::skill_layout{}, id) {
 skill_row_t& skill_row_t::costs(int8_t mp, int8_t tp, int16_t dp) {
   using L = data::skill_layout;
   row_.set(L::count, mp).set(L::resolution_byte, static_cast<uint8_t>(tp)).set(L::level_value, dp);
-  return *this;
-}
-skill_row_t& skill_row_t::display(int32_t id) {
-  row_.set(data::skill_layout::value8, id);
-  return *this;
-}
-skill_row_t& skill_row_t::reach(int32_t range_id) {
-  row_.set(data::skill_layout::value12, range_id);
-  return *this;
-}
-skill_row_t& skill_row_t::area(int32_t range_id) {
-  row_.set(data::skill_layout::range_id, range_id);
-  return *this;
-}
-skill_row_t& skill_row_t::effect(int32_t code) {
-  row_.set(data::skill_layout::type, code);
-  return *this;
-}
-skill_row_t& skill_row_t::param(int n, int32_t value) {
-  row_.set(data::skill_layout::int_param, value, static_cast<size_t>(n));
-  return *this;
-}
-skill_row_t& skill_row_t::real(int n, float value) {
-  row_.set(data::skill_layout::real_param, value, static_cast<size_t>(n));
-  return *this;
-}
-skill_row_t& skill_row_t::effect_field(int32_t value) {
-  row_.set(data::skill_layout::effect_field, value);
-  return *this;
-}
-skill_row_t& skill_row_t::flag72(uint8_t bits) {
-  row_.set(data::skill_layout::flag72, bits);
   return *this;
 }
 skill_row_t& skill_row_t::flag(int byte, uint8_t bits) {
@@ -229,8 +118,8 @@ void BattleTest::set_tables(const std::vector<record_t>& passives, const std::ve
   data::reset_all_tables();
 }
 
-bool BattleTest::build_floor(const std::vector<std::string_view>& rows) {
-  const bool built = battle_fixture::build_floor(*mode_, parse_floor(rows));
+bool BattleTest::build_floor(std::vector<std::string_view> rows) {
+  const bool built = battle_fixture::build_floor(*mode_, std::move(rows));
   EXPECT_TRUE(built) << "the drawn floor was not built";
   return built;
 }

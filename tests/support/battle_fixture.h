@@ -12,13 +12,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "battle/battle_holder.h"
 #include "battle/rules_link.h"
 #include "data/records.h"
 #include "stratum/grid/grid_size.h"
-#include "stratum/grid/implement.h"
 #include "support/battle_mode_fixture.h"
 #include "support/data_fixture.h"
 #include "support/test_unit.h"
@@ -49,28 +49,11 @@ void seed_program_engines();
 
 // ---- Floors drawn as text ----
 
-// A floor read from rows of text: '#' a wall, '1' to '9' a cell of that room,
-// '.' a corridor cell. The room count is the highest room digit.
-struct ascii_floor_t {
-  int32_t width = 0;
-  int32_t height = 0;
-  std::vector<stratum::cell_t> cells;  // row by row
-  uint32_t room_count = 0;
-  // Per room index (room number - 1): the corridor cells next to the room
-  // on one of its four sides, as cell numbers, ascending.
-  std::vector<std::vector<stratum::grid_no>> exits;
-
-  stratum::grid_no at(int32_t x, int32_t y) const { return static_cast<stratum::grid_no>(x + y * width); }
-};
-
-// Rows of unequal length, no rows, or another character fail the test and
-// give an empty floor.
-ascii_floor_t parse_floor(const std::vector<std::string_view>& rows);
-// The fill that makes the floor map of a parsed floor.
-stratum::fill_function_t fill_of(const ascii_floor_t& floor);
-// Builds the floor in the battle: the map, then each room's exits and the
-// routes between them. False (logged by the floor) when it cannot be built.
-bool build_floor(mode_t& battle, const ascii_floor_t& floor);
+// Builds the battle's floor from rows of text as support/floor_art.h reads
+// them ('#' a wall, '.' a passage, 'x' a closed passage, a digit a cell of
+// that room; each room's door on a side is the passage cell next to it).
+// False (logged by the floor) when it cannot be built.
+bool build_floor(mode_t& battle, std::vector<std::string_view> rows);
 
 // ---- Table rows ----
 
@@ -79,15 +62,15 @@ class skill_row_t {
  public:
   explicit skill_row_t(int32_t id);
   skill_row_t& costs(int8_t mp, int8_t tp = 0, int16_t dp = 0);
-  skill_row_t& display(int32_t id);
-  skill_row_t& reach(int32_t range_id);  // +12
-  skill_row_t& area(int32_t range_id);   // +16
-  skill_row_t& effect(int32_t code);     // +28
+  skill_row_t& display(int32_t id) { return put(L::value8, id); }
+  skill_row_t& reach(int32_t range_id) { return put(L::value12, range_id); }  // +12
+  skill_row_t& area(int32_t range_id) { return put(L::range_id, range_id); }  // +16
+  skill_row_t& effect(int32_t code) { return put(L::type, code); }            // +28
   // Integer parameter n (0 to 4: +32 to +48), real parameter n (0 to 3: +52 to +64).
-  skill_row_t& param(int n, int32_t value);
-  skill_row_t& real(int n, float value);
-  skill_row_t& effect_field(int32_t value);  // +68
-  skill_row_t& flag72(uint8_t bits);
+  skill_row_t& param(int n, int32_t value) { return put(L::int_param, value, n); }
+  skill_row_t& real(int n, float value) { return put(L::real_param, value, n); }
+  skill_row_t& effect_field(int32_t value) { return put(L::effect_field, value); }  // +68
+  skill_row_t& flag72(uint8_t bits) { return put(L::flag72, bits); }
   // ORs bits into flag byte `byte` (76 to 83).
   skill_row_t& flag(int byte, uint8_t bits);
 
@@ -95,6 +78,13 @@ class skill_row_t {
   const record_t& row() const { return row_; }
 
  private:
+  using L = data::skill_layout;
+  template <class T>
+  skill_row_t& put(const plovik::layout::field_t<T>& field, std::type_identity_t<T> value, int index = 0) {
+    row_.set(field, value, static_cast<size_t>(index));
+    return *this;
+  }
+
   int32_t id_;
   record_t row_;
 };
@@ -180,7 +170,7 @@ class BattleTest : public battle_test::BattleModeTest {
 
   // Builds the battle's floor from rows of text; false (with a test failure)
   // when it cannot be built.
-  bool build_floor(const std::vector<std::string_view>& rows);
+  bool build_floor(std::vector<std::string_view> rows);
   const stratum::stratum_t& floor() const { return *mode_->stratum; }
 
   // A unit entered in the battle's unit list; the player (ally bit 0) also

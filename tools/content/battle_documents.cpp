@@ -12,10 +12,23 @@
 // value with a '.' is a real, else an integer. The root array holds id n at
 // index n up to the last id given or the last block marker; the markers are
 // put in by this tool, and every other id is 0.
+//
+// "battle-range SOURCE.txt OUTPUT.dat" (btRange): one section per range id
+// and unit size, "[0x22000001 1]", then either a pattern
+//   flags = 0x300          the flags word (absent: 0)
+//   cells = 0 -1 0 -2      x y pairs of the one list used for every facing
+//   square = -1 -1 1 1     appends every cell of x0..x1, y0..y1 to `cells`
+//   north = 0 -1           with facings: the north list,
+//   northeast = 1 -1       and the north-east one (both needed)
+// or a reference "ref = ID VOLUME OPTION". The root is an object of ranges
+// keyed by decimal ids, each an object of pattern arrays (flags, then one or
+// two coordinate lists) or reference objects ("id", "volume", "option") keyed
+// by decimal sizes.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -55,6 +68,102 @@ std::vector<std::string> variants(const std::string& value) {
     out.push_back(Trim(value.substr(start, bar - start)));
   out.push_back(Trim(value.substr(start)));
   return out;
+}
+
+// One section of the range source.
+struct range_source_t {
+  uint32_t flags = 0;
+  std::vector<int32_t> cells, north, northeast;
+  bool has_cells = false, has_north = false, has_northeast = false;
+  std::vector<int32_t> ref;  // id, volume, option
+  int line = 0;
+};
+
+// Every blank-separated word of `value` as a 32-bit integer (hex allowed).
+bool all_integers(const source_text_t& source, const std::string& name, const std::string& value,
+                  std::vector<int32_t>& out) {
+  std::istringstream words(value);
+  std::string word;
+  int64_t n = 0;
+  out.clear();
+  while (words >> word) {
+    if (!parse_id(word, INT32_MIN, UINT32_MAX, n)) return source.fail(name + ": '" + word + "' is no number");
+    out.push_back(static_cast<int32_t>(static_cast<uint32_t>(n)));
+  }
+  return true;
+}
+
+bool parse_range_field(const source_text_t& source, const std::string& name, const std::string& value,
+                       range_source_t& range) {
+  std::vector<int32_t> numbers;
+  const auto pairs = [&](std::vector<int32_t>& list, bool& given) {
+    if (!all_integers(source, name, value, numbers)) return false;
+    if (numbers.size() % 2) return source.fail(name + " needs x y pairs");
+    list.insert(list.end(), numbers.begin(), numbers.end());
+    given = true;
+    return true;
+  };
+  if (name == "flags") {
+    int64_t flags = 0;
+    if (!parse_id(value, 0, UINT32_MAX, flags)) return source.fail("'" + value + "' is no flags word");
+    range.flags = static_cast<uint32_t>(flags);
+    return true;
+  }
+  if (name == "cells") return pairs(range.cells, range.has_cells);
+  if (name == "north") return pairs(range.north, range.has_north);
+  if (name == "northeast") return pairs(range.northeast, range.has_northeast);
+  if (name == "square") {
+    if (!all_integers(source, name, value, numbers)) return false;
+    if (numbers.size() != 4) return source.fail("square = x0 y0 x1 y1");
+    if (numbers[2] < numbers[0] || numbers[3] < numbers[1] || numbers[2] - numbers[0] > 64 ||
+        numbers[3] - numbers[1] > 64)
+      return source.fail("a square runs from x0 y0 to x1 y1, at most 65 cells a side");
+    for (int32_t y = numbers[1]; y <= numbers[3]; ++y)
+      for (int32_t x = numbers[0]; x <= numbers[2]; ++x) range.cells.insert(range.cells.end(), {x, y});
+    range.has_cells = true;
+    return true;
+  }
+  if (name == "ref") {
+    if (!all_integers(source, name, value, range.ref)) return false;
+    if (range.ref.size() != 3) return source.fail("ref = ID VOLUME OPTION");
+    return true;
+  }
+  return source.fail("'" + name + "' is no range field");
+}
+
+bool check_range(const source_text_t& source, const range_source_t& range) {
+  const bool pattern = range.has_cells || range.has_north || range.has_northeast || range.flags;
+  if (!range.ref.empty() && pattern)
+    return source.fail_at(range.line, "a reference has no pattern of its own");
+  if (range.has_cells && (range.has_north || range.has_northeast))
+    return source.fail_at(range.line, "cells and facings do not mix");
+  if (range.has_north != range.has_northeast)
+    return source.fail_at(range.line, "facings need both north and northeast");
+  return true;
+}
+
+void write_range(pdlWriter& sizes, int32_t size, const range_source_t& range) {
+  const std::string key = std::to_string(size);
+  if (!range.ref.empty()) {
+    pdlWriter::scope_t ref = sizes.open_keyed_object(std::string_view(key));
+    const char* names[] = {"id", "volume", "option"};
+    for (size_t i = 0; i < 3; ++i) {
+      ref.put_string(names[i]);
+      ref.put_int(range.ref[i]);
+    }
+    return;
+  }
+  pdlWriter::scope_t pattern = sizes.open_keyed_array(std::string_view(key));
+  pattern.put_uint(range.flags);
+  const auto list = [&pattern](const std::vector<int32_t>& numbers) {
+    pdlWriter::scope_t out = pattern.open_array();
+    for (int32_t v : numbers) out.put_int(v);
+  };
+  if (range.has_cells) list(range.cells);
+  if (range.has_north) {
+    list(range.north);
+    list(range.northeast);
+  }
 }
 
 }  // namespace
@@ -146,6 +255,42 @@ int CompileBattleConfig(const char* source_path, const char* output_path) {
     } else {
       writer.put_double(std::get<double>(it->second));
     }
+  }
+  return WriteContentFile(output_path, writer.finish()) ? 0 : 1;
+}
+
+int CompileBattleRange(const char* source_path, const char* output_path) {
+  source_text_t source;
+  if (!source.open(source_path)) return 1;
+  // Range id -> size -> its source, both in ascending order.
+  std::map<int32_t, std::map<int32_t, range_source_t>> ranges;
+  range_source_t* range = nullptr;
+  std::string line;
+  while (source.next(line)) {
+    if (line.front() == '[' && line.back() == ']') {
+      if (range && !check_range(source, *range)) return 1;
+      std::istringstream words(line.substr(1, line.size() - 2));
+      std::string id_word, size_word, extra;
+      int64_t id = 0, size = 0;
+      if (!(words >> id_word >> size_word) || (words >> extra) ||
+          !parse_id(id_word, INT32_MIN, UINT32_MAX, id) || !parse_id(size_word, 1, 64, size))
+        return source.fail("a range is [id size]"), 1;
+      auto& sizes = ranges[static_cast<int32_t>(static_cast<uint32_t>(id))];
+      if (sizes.count(static_cast<int32_t>(size)))
+        return source.fail("the range " + id_word + " " + size_word + " is given twice"), 1;
+      range = &sizes[static_cast<int32_t>(size)];
+      range->line = source.line();
+      continue;
+    }
+    if (!range) return source.fail("a field before the first [id size]"), 1;
+    std::string name, value;
+    if (!source.field(line, name, value) || !parse_range_field(source, name, value, *range)) return 1;
+  }
+  if (range && !check_range(source, *range)) return 1;
+  pdlWriter writer(pdlWriter::object_root);
+  for (const auto& [id, sizes] : ranges) {
+    pdlWriter::scope_t sizes_scope = writer.open_keyed_object(std::to_string(id));
+    for (const auto& [size, entry] : sizes) write_range(sizes_scope, size, entry);
   }
   return WriteContentFile(output_path, writer.finish()) ? 0 : 1;
 }

@@ -75,9 +75,10 @@ int DrawPortraitModelTexture(const char* output_path);
 // A fixed-record table of the data folder (unit, skill, level, passive, shop,
 // grow, master, deviltry, difficulty or image).
 int CompileDataTable(const char* kind, const char* source_path, const char* output_path);
-// The battle texts and the battle configuration documents.
+// The battle texts, the battle configuration and the range table documents.
 int CompileBattleText(const char* source_path, const char* output_path);
 int CompileBattleConfig(const char* source_path, const char* output_path);
+int CompileBattleRange(const char* source_path, const char* output_path);
 // The inline icon sheet of the item lists.
 int DrawBattleIcons(const char* output_path);
 // The floor's area frame picture.

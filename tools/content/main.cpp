@@ -75,13 +75,14 @@ constexpr command_t kCommands[] = {
     Command<CompileStaffRoll>("staff-roll", "SOURCE.txt OUTPUT.dat"),
     Command<CompileArticulated>("articulated", "SOURCE.(sspj|ssae|ssce) OUTPUT"),
     Command<DrawArticulatedPicture>("articulated-picture", "OUTPUT.png"),
-    Command<CompileDataTable>(
-        "data-table",
-        "unit|skill|level|passive|shop|grow|master|deviltry|difficulty|image|room|remover|dropped|floor|field "
-        "SOURCE.txt "
-        "OUTPUT.dat"),
+    Command<CompileDataTable>("data-table",
+                              "unit|skill|level|passive|shop|grow|master|deviltry|difficulty|image|room|"
+                              "remover|dropped|floor|field "
+                              "SOURCE.txt "
+                              "OUTPUT.dat"),
     Command<CompileBattleText>("battle-text", "SOURCE.txt OUTPUT.dat"),
     Command<CompileBattleConfig>("battle-config", "SOURCE.txt OUTPUT.dat"),
+    Command<CompileBattleRange>("battle-range", "SOURCE.txt OUTPUT.dat"),
     Command<DrawBattleIcons>("battle-icons", "OUTPUT.png"),
     Command<DrawAreaFramePicture>("area-frame", "OUTPUT.png"),
     Command<CompilePortraitModelFile>("model-file",

@@ -10,6 +10,7 @@
 #include "battle/rules_link.h"
 #include "battle/unit/ltrap.h"
 #include "battle/unit/unit.h"
+#include "battle/unit/unit_checks.h"
 #include "battle/unit/valet_unit.h"
 #include "core/driver/driver.h"
 #include "data/dungeon.h"
@@ -38,8 +39,6 @@ constexpr int32_t kAnchorRetreat = static_cast<int32_t>(0x80000007u);
 constexpr int32_t kAnchorSubKind = 2;
 // The state of a warp anchor result that found one.
 constexpr int32_t kAnchorFound = 4;
-
-bool hp_alive(unit::unit_t& unit) { return unit.hp() >= 1.0; }
 
 // Which of a condition row's three amounts a unit takes: ordinary party
 // units (no origin byte) the first, enemies the second, bosses the third.
@@ -74,7 +73,7 @@ using namespace party_queries_local;
 
 int32_t implement_t::count_alive_valets() {
   int32_t count = 0;
-  for_each_valet([&](const valet_ptr& valet) { count += hp_alive(*valet) ? 1 : 0; });
+  for_each_valet([&](const valet_ptr& valet) { count += unit::is_alive(*valet) ? 1 : 0; });
   return count;
 }
 
@@ -83,14 +82,14 @@ bool implement_t::valet_alive(int32_t valet_id, bool need_hp) {
   if (it == valets_by_race.end()) return false;
   if (!need_hp) return !it->second.expired();
   const valet_ptr valet = it->second.lock();
-  return valet && hp_alive(*valet);
+  return valet && unit::is_alive(*valet);
 }
 
 implement_t::valet_ptr implement_t::valet_by_race(int32_t valet_id, bool need_hp) {
   const auto it = valets_by_race.find(valet_id);
   if (it == valets_by_race.end()) return {};
   valet_ptr valet = it->second.lock();
-  if (valet && need_hp && !hp_alive(*valet)) return {};
+  if (valet && need_hp && !unit::is_alive(*valet)) return {};
   return valet;
 }
 
@@ -99,7 +98,7 @@ implement_t::valet_ptr implement_t::last_alive_valet() { return last_valet(true)
 implement_t::unit_ptr implement_t::last_alive_member() {
   if (valet_ptr valet = last_alive_valet()) return valet;
   unit_ptr first = player();
-  if (first && hp_alive(*first)) return first;
+  if (first && unit::is_alive(*first)) return first;
   return {};
 }
 
@@ -117,7 +116,7 @@ implement_t::unit_ptr implement_t::previous_of_unit(unit::unit_t& unit) {
 }
 
 bool implement_t::any_valet_alive() {
-  return find_valet([](const valet_ptr& valet) { return hp_alive(*valet); }) != nullptr;
+  return find_valet([](const valet_ptr& valet) { return unit::is_alive(*valet); }) != nullptr;
 }
 
 bool implement_t::any_valet() {
@@ -130,7 +129,7 @@ bool implement_t::enemies_remain() {
   if (static_cast<uint32_t>(turn) < 2) return true;
   return std::any_of(units.begin(), units.end(), [](const auto& entry) {
     const unit_ptr& unit = entry.second;
-    return unit && (unit->type & unit::type_word::kOrigin) && hp_alive(*unit);
+    return unit && (unit->type & unit::type_word::kOrigin) && unit::is_alive(*unit);
   });
 }
 
@@ -141,7 +140,7 @@ bool implement_t::is_boss_alive() {
   if (latest.result != -1) return latest.marker;
   return std::any_of(units.begin(), units.end(), [](const auto& entry) {
     const unit_ptr& unit = entry.second;
-    return unit && (unit->type & unit::type_word::kBoss) && hp_alive(*unit);
+    return unit && (unit->type & unit::type_word::kBoss) && unit::is_alive(*unit);
   });
 }
 

@@ -271,7 +271,8 @@ std::wstring message_t::clean(std::wstring text) {
   result.reserve(unwrapped.size());
   const size_t n = unwrapped.size();
   for (size_t i = 0; i < n;) {
-    if (unwrapped[i] == L'<' && i + 2 < n && std::wstring_view(L"dswi").find(unwrapped[i + 1]) != std::wstring_view::npos) {
+    if (unwrapped[i] == L'<' && i + 2 < n &&
+        std::wstring_view(L"dswi").find(unwrapped[i + 1]) != std::wstring_view::npos) {
       if (unwrapped[i + 2] == L'>') {
         i += 3;
         continue;
@@ -346,6 +347,11 @@ message_t& message_t::replace_skill(int32_t skill_id) {
 message_t& message_t::replace_num(int32_t number) {
   const std::wstring digits = std::to_wstring(number);
   return replace(placeholder_num, digits.c_str(), nullptr);
+}
+
+message_t& message_t::replace_str(const basic_string_t<char>& text) {
+  const std::wstring wide = string_cast_t<wchar_t, char>()(text);
+  return replace(placeholder_str, wide.c_str(), nullptr);
 }
 
 message_t& message_t::replace_col(const wchar_t* text) {

@@ -97,6 +97,8 @@ class message_t {
   message_t& replace_skill(int32_t skill_id);
   message_t& replace_num(int32_t number);
   message_t& replace_col(const wchar_t* text);
+  // "<str>" takes the byte text widened, without colour.
+  message_t& replace_str(const basic_string_t<char>& text);
 
   std::wstring str() const { return text_; }
   const std::wstring& view() const { return text_; }

@@ -34,6 +34,18 @@ const cell_t& stratum_t::cell(grid_no n) const {
 
 int32_t stratum_t::room_of(grid_no n) const { return stratum::room_of(cell(n), grid_size().cells); }
 
+bool stratum_t::is_free(int32_t x, int32_t z) const {
+  if (!impl_ || !impl_->grid().inside(x, z)) return false;
+  const cell_t& c = impl_->grid().at(x, z);
+  return c.kind != kWallCell && c.room <= 0;
+}
+
+int32_t stratum_t::occupant_at(int32_t x, int32_t z) const {
+  if (!impl_ || !impl_->grid().inside(x, z)) return -1;
+  const int32_t number = impl_->grid().at(x, z).room;
+  return number >= 1 && static_cast<uint32_t>(number) <= impl_->room_count ? number - 1 : -1;
+}
+
 grid_rect_t stratum_t::room_rect(int32_t room) const {
   if (!impl_ || static_cast<uint32_t>(room) >= impl_->room_rects.size()) return {0, 0, 0, 0};
   return impl_->room_rects[static_cast<size_t>(room)];

@@ -40,6 +40,12 @@ class stratum_t {
 
   const cell_t& cell(grid_no n) const;
   int32_t room_of(grid_no n) const;
+  // The tests on a cell's third field, its room number (the number of the
+  // room that holds the cell): free is a cell on the floor that is no wall
+  // and lies in no room (room number 0 or below); the occupant is the room
+  // index (number - 1) for a number from 1 to the room count, else -1.
+  bool is_free(int32_t x, int32_t z) const;
+  int32_t occupant_at(int32_t x, int32_t z) const;
   grid_rect_t room_rect(int32_t room) const;
   const std::vector<grid_no>& room_doors(int32_t room) const;
 
