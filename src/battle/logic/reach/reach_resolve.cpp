@@ -6,6 +6,8 @@
 #include "battle/logic/reach/reach.h"
 #include "battle/logic/reach/reach_points.h"
 #include "battle/logic/relation/relation.h"
+#include "battle/logic/support/angles.h"
+#include "battle/logic/support/row_values.h"
 #include "battle/mode/battle_mode.h"
 #include "battle/unit/unit.h"
 #include "data/inventory.h"
@@ -212,8 +214,7 @@ void per_cell_rows(context_t& c, const unit_list_t& in_reach_units) {
   point_list_t& cells = c.out.cells;
   auto on_facing = [&](const point_t& p) {
     const float dx = static_cast<float>(p.x) - c.centre.x, dy = static_cast<float>(p.y) - c.centre.y;
-    if (dx == 0.0f && dy == 0.0f) return false;
-    return stratum::angle_dir(std::atan2(dx, -dy)) == c.facing;
+    return direction_of_f(dx, dy) == c.facing;
   };
   size_t count = cells.size();
   if (std::any_of(cells.begin(), cells.end(), on_facing)) {
@@ -475,9 +476,7 @@ reach_t resolve_range(data::skill_record_t row, const range_key_t* given, bool l
 reach_t targets_of_skill(data::skill_record_t row, unit::unit_t& user, int32_t facing) {
   if (!row) return {};
   random_source_t random;
-  random.area_range = row.range_id();
-  if (random.area_range == kRangeRandomCell || random.area_range == kRangeRandomUnitCell)
-    random.area_range = kRangeWholeFloor;
+  random.area_range = range_id_of(row);
   random.state.set_state(random.area_range != 0 ? kScreenSeed : 0);
   return resolve_range(row, nullptr, row_line(row), user, facing, {true, false, true}, random);
 }

@@ -6,6 +6,7 @@
 #include "battle/logic/reach/reach.h"
 #include "battle/logic/reach/reach_points.h"
 #include "battle/logic/relation/relation.h"
+#include "battle/logic/support/angles.h"
 #include "battle/unit/skill_list.h"
 #include "battle/unit/unit.h"
 #include "stratum/grid/directions.h"
@@ -18,8 +19,8 @@ using namespace reach_points;
 int32_t facing_toward(unit::unit_t& unit, cell_t cell) {
   const stratum::float_point_t c = stratum::center_of(unit.area());
   const float dx = static_cast<float>(cell.x) - c.x, dy = static_cast<float>(cell.y) - c.y;
-  if (dx == 0.0f && dy == 0.0f) return unit.dir;
-  return stratum::angle_dir(std::atan2(dx, -dy));
+  const int32_t facing = direction_of_f(dx, dy);
+  return facing < 0 ? unit.dir : facing;
 }
 
 std::shared_ptr<target_area_t> target_at(unit::unit_t& unit, cell_t cell, const range_key_t& key,

@@ -10,6 +10,8 @@
 #include "battle/logic/reach/reach.h"
 #include "battle/logic/reach/reach_points.h"
 #include "battle/logic/relation/meddling.h"
+#include "battle/logic/support/angles.h"
+#include "battle/logic/support/row_values.h"
 #include "battle/mode/battle_mode.h"
 #include "battle/unit/unit.h"
 #include "data/battle/btConfig.h"
@@ -23,7 +25,6 @@ namespace relation_local {
 
 constexpr uint8_t kHostileToAll = 0x02;   // unit record byte 70
 constexpr uint8_t kWideAwareness = 0x08;  // unit record byte 72
-constexpr int32_t kRelationShift = 4;
 constexpr uint8_t kLineBit = 0x40;
 constexpr uint8_t kFullReachBit = 0x80;
 constexpr uint8_t kCountsForFoes = 0x20;
@@ -75,12 +76,6 @@ bool in_corridor(const stratum::stratum_t& floor, cell_t p) {
   return floor.cell(n).kind != stratum::kWallCell && floor.room_of(n) < 0;
 }
 
-// The nearest of the eight directions to a vector; -1 for the zero vector.
-int32_t direction_of(float dx, float dy) {
-  if (dx == 0.0f && dy == 0.0f) return -1;
-  return stratum::angle_dir(std::atan2(dx, -dy));
-}
-
 // `from` sees `to` along a row, a column, by touching, or along an exact
 // diagonal of walkable cells walked from `from`'s top-left cell.
 bool sees(const stratum::stratum_t& floor, const area_t& from, const area_t& to) {
@@ -90,7 +85,7 @@ bool sees(const stratum::stratum_t& floor, const area_t& from, const area_t& to)
   const int32_t dx = to.x0 - from.x0, dy = to.y0 - from.y0;
   if (std::abs(dx) != std::abs(dy)) return false;
   const stratum::float_point_t a = stratum::center_of(from), b = stratum::center_of(to);
-  const stratum::grid_point_t step = stratum::dir_offset(direction_of(b.x - a.x, b.y - a.y));
+  const stratum::grid_point_t step = stratum::dir_offset(direction_of_f(b.x - a.x, b.y - a.y));
   for (int32_t i = 1; i < std::abs(dx); ++i)
     if (!walkable(floor, {from.x0 + step.x * i, from.y0 + step.y * i})) return false;
   return true;
@@ -113,7 +108,7 @@ uint8_t ally_flags(const unit::unit_t& unit) { return static_cast<uint8_t>(unit.
 uint8_t foe_flags(const unit::unit_t& unit) { return static_cast<uint8_t>((unit.type >> 8) & 0xFF); }
 
 int32_t row_relation(data::skill_record_t row) {
-  return row ? (row.flags(unit::record_byte::kSkill80) >> kRelationShift) & 3 : 0;
+  return row ? unit::side_bits(row.flags(unit::record_byte::kSkill80)) : 0;
 }
 bool row_line(data::skill_record_t row) { return row && (row.flags(unit::record_byte::kSkill80) & kLineBit); }
 

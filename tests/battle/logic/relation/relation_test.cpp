@@ -67,14 +67,14 @@ TEST_F(RelationTest, TypesBySides) {
 }
 
 TEST_F(RelationTest, LineOfFireBetweenRoomAndCorridor) {
-  ASSERT_TRUE(build_floor({"#########",  //
-                           "#111111##",  //
-                           "#111111##",  //
-                           "#111111.#",  //
-                           "#111111.#",  //
-                           "#######.#",  //
-                           "#.......#",  //
-                           "#########"}));
+  ASSERT_TRUE(build_floor({"##########",  //
+                           "#11111####",  //
+                           "#11111####",  //
+                           "#11111...#",  //
+                           "#11111##.#",  //
+                           "#11111##.#",  //
+                           "######...#",  //
+                           "##########"}));
   auto user = put_unit(unit_spec_t{}.at({1, 1}).sides(1, 0));
   struct case_t {
     const char* name;
@@ -85,15 +85,15 @@ TEST_F(RelationTest, LineOfFireBetweenRoomAndCorridor) {
   };
   const case_t cases[] = {
       {"room to corridor along a row", {2, 3}, {7, 3}, true, true},
-      {"room to corridor off every line", {2, 3}, {7, 4}, true, false},
-      {"the same without the line flag", {2, 3}, {7, 4}, false, true},
-      {"room to corridor on a clear diagonal", {5, 2}, {7, 4}, true, true},
-      {"room to corridor on a diagonal through a wall", {5, 4}, {7, 6}, true, false},
-      {"room to corridor, touching", {6, 2}, {7, 3}, true, true},
-      {"same room, off every line", {1, 1}, {5, 4}, true, true},
-      {"corridor to room, the cell between walkable", {7, 5}, {5, 3}, true, true},
-      {"corridor to room, the cell between a wall", {3, 6}, {5, 4}, true, false},
-      {"corridor to room off every line", {4, 6}, {6, 3}, true, false},
+      {"room to corridor off every line", {2, 3}, {8, 4}, true, false},
+      {"the same without the line flag", {2, 3}, {8, 4}, false, true},
+      {"room to corridor on a clear diagonal", {4, 1}, {6, 3}, true, true},
+      {"room to corridor on a diagonal through a wall", {5, 2}, {8, 5}, true, false},
+      {"room to corridor, touching", {5, 4}, {6, 3}, true, true},
+      {"same room, off every line", {1, 1}, {4, 5}, true, true},
+      {"corridor to room, the cell between walkable", {6, 3}, {4, 1}, true, true},
+      {"corridor to room, the cell between a wall", {7, 6}, {5, 4}, true, false},
+      {"corridor to room off every line", {8, 4}, {5, 2}, true, false},
   };
   for (const case_t& c : cases) {
     user->move_to(c.from.x, c.from.y);
