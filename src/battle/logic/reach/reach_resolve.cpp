@@ -66,6 +66,7 @@ point_list_t tracked_corners(context_t& c, bool with_player) {
 void whole_floor(context_t& c, bool without_user) {
   if (!c.floor) return;
   const stratum::grid_size_t& size = stratum::grid_size();
+  c.out.cells.reserve(size.cells);
   for (int32_t y = 0; y < static_cast<int32_t>(size.height); ++y)
     for (int32_t x = 0; x < static_cast<int32_t>(size.width); ++x)
       if (walkable(*c.floor, {x, y}) && !(without_user && area_contains(c.user.area(), {x, y})))
@@ -346,6 +347,7 @@ unit_list_t units_in_cells(const unit_search_t& search, const point_list_t& cell
     sort_points(copy);
   }
   const point_list_t& sorted = in_order ? cells : copy;
+  found.reserve(user.owner->units.size());
   for (const auto& [id, unit] : user.owner->units) {
     if (!unit || unit->hp() < 1.0) continue;
     if (skip_user && unit.get() == &user) continue;
