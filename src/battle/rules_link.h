@@ -138,8 +138,9 @@ struct rules_table_t {
   std::function<std::shared_ptr<logic::target_area_t>(cell_t cell, int32_t range, int32_t width,
                                                       const logic::vision_t& vision, unit::unit_t& unit)>
       shaped_reach;
-  // Target groups of a skill row and user (absent: none).
-  std::function<std::vector<target_group_t>(const skill_row_t& row, unit::unit_t& user)> targets_of_skill;
+  // Target groups of a skill's first record for the user (absent: none).
+  std::function<std::vector<target_group_t>(const data::skill_record_t& skill, unit::unit_t& user)>
+      targets_of_skill;
   // A skill's effect rows (absent: none).
   std::function<std::vector<skill_row_t>(const data::skill_record_t& skill)> skill_rows;
   // Reach value of a skill list, stored with the list (absent: 0).

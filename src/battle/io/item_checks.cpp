@@ -64,12 +64,10 @@ bool bag_would_equip(const data::item_t& item, int32_t owner) {
   return probe.can_equip(&probe.items.back(), owner) == data::kItemAllowed;
 }
 
-// The target groups of the throw's action skill for the player: the rows of
-// the skill resolved by the rules, the first row deciding.
+// The target groups of the throw's action skill for the player, resolved by the rules.
 std::vector<target_group_t> throw_targets(data::skill_record_t action, unit::unit_t& player) {
-  const std::vector<skill_row_t> rows = call_or(rules_table().skill_rows, std::vector<skill_row_t>{}, action);
-  if (rows.empty()) return {};
-  return call_or(rules_table().targets_of_skill, std::vector<target_group_t>{}, rows.front(), player);
+  if (!action) return {};
+  return call_or(rules_table().targets_of_skill, std::vector<target_group_t>{}, action, player);
 }
 
 bool party_side(const unit::object_t& object) {

@@ -5,6 +5,7 @@
 #include "battle/logic/placement/placement.h"
 #include "battle/logic/placement/stepping.h"
 #include "battle/logic/range/range_table.h"
+#include "battle/logic/reach/reach_services.h"
 #include "battle/logic/support/angles.h"
 #include "battle/logic/usability/skill_usability.h"
 #include "battle/presentation_link.h"
@@ -43,4 +44,7 @@ void register_battle_logic() {
   // Shared helpers: the facing of an offset, which the battle asks through
   // the presentation's table.
   battle::presentation_table().direction_of_f = &battle::direction_of_f;
+
+  // Reach and targets: the screen\'s targets and previews, the attack reach, the probes.
+  battle::logic::register_reach_services(rules);
 }

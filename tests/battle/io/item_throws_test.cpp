@@ -174,16 +174,12 @@ class ThrowSafetyTest : public ItemsTest {
   void SetUp() override {
     ItemsTest::SetUp();
     if (HasFatalFailure()) return;
-    battle::rules_table().skill_rows = [](const data::skill_record_t&) {
-      return std::vector<battle::skill_row_t>{battle::skill_row_t{}};
-    };
-    battle::rules_table().targets_of_skill = [this](const battle::skill_row_t&, unit::unit_t&) {
+    battle::rules_table().targets_of_skill = [this](const data::skill_record_t&, unit::unit_t&) {
       ++resolved_;
       return groups_;
     };
   }
   void TearDown() override {
-    battle::rules_table().skill_rows = nullptr;
     battle::rules_table().targets_of_skill = nullptr;
     groups_.clear();
     ItemsTest::TearDown();
