@@ -45,6 +45,6 @@ void register_battle_logic() {
   // the presentation's table.
   battle::presentation_table().direction_of_f = &battle::direction_of_f;
 
-  // Reach and targets: the screen\'s targets and previews, the attack reach, the probes.
+  // Reach and targets: the screen's targets and previews, the attack reach, the probes.
   battle::logic::register_reach_services(rules);
 }
