@@ -2,8 +2,9 @@
 // screen and a stencil buffer, each back group is hidden wherever a group in
 // front of it has drawn (also under its half-transparent parts). A widget
 // whose draws cannot meet any widget of a group behind (as their declared
-// bounds show) draws no stencil shape; when no widget needs one, the stencil
-// is left alone.
+// bounds show; a widget that declares none reaches everywhere) draws no
+// stencil shape, so the back group draws none; when no widget needs one, the
+// stencil is left alone.
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -43,10 +44,9 @@ int32_t ProbeStencil(IDirect3DDevice9* device) {
 // (or says something that is not a number).
 struct box_t {
   float edges[4];
-  bool declared;
 
   explicit box_t(const CWidget& widget) {
-    declared = widget.OnDrawBounds(edges);
+    bool declared = widget.OnDrawBounds(edges);
     for (int i = 0; declared && i < 4; ++i) declared = edges[i] == edges[i];
     if (!declared) {
       constexpr float kFar = std::numeric_limits<float>::infinity();
@@ -77,10 +77,12 @@ bool MeetsAny(const float* box, const CWidgets::box_range_t& range, const std::v
 }  // namespace
 
 // Marks in `shapes` (beside `order`, back to front) the widgets whose
-// stencil shape is drawn: every widget that does not declare its bounds, and
-// each that does where its bounds meet a widget it could hide (one of the
-// groups behind its own; for an in-front widget also one before it that is
-// not in front). Every widget that may still draw this frame counts, so a
+// stencil shape is drawn: each whose bounds meet a widget it could hide (one
+// of the groups behind its own; for an in-front widget also one before it
+// that is not in front), a widget without declared bounds reaching
+// everywhere. The back group's shapes would hide nothing: the second pass
+// tests each group against its own reference, which none of the back
+// group's exceeds. Every widget that may still draw this frame counts, so a
 // widget drawn out of turn meanwhile changes nothing. True when any shape is
 // drawn.
 bool CWidgets::MarkShapes(const std::vector<CWidget*>& order, std::vector<uint8_t>& shapes) {
@@ -106,7 +108,7 @@ bool CWidgets::MarkShapes(const std::vector<CWidget*>& order, std::vector<uint8_
     last_order = w->order;
     const box_t box(*w);
     if (box.empty()) continue;
-    bool needed = !box.declared || (w->in_front_order && MeetsAny(box.edges, group, boxes));
+    bool needed = w->in_front_order && MeetsAny(box.edges, group, boxes);
     for (size_t r = 0; !needed && r < ranges.size(); ++r) needed = MeetsAny(box.edges, ranges[r], boxes);
     if (needed) {
       shapes[i] = 1;

@@ -206,7 +206,9 @@ class WidgetsDraw : public toolkit_fixture_t {
   std::vector<draw_log_t> log;
 };
 
-TEST_F(WidgetsDraw, TwoGroupsDrawTwicePassesWithTheFrontShapeInTheStencil) {
+// The back group draws no shape (none of it could hide anything): the front
+// writes its reference, then both draw, the back one clipped by it.
+TEST_F(WidgetsDraw, TwoGroupsDrawTheFrontShapeThenBothWithTheBackClipped) {
   open_device(D3DFMT_D24S8);
   auto back = add("back");
   auto front = add("front");
@@ -216,26 +218,25 @@ TEST_F(WidgetsDraw, TwoGroupsDrawTwicePassesWithTheFrontShapeInTheStencil) {
   const auto before = graphic_test::take_snapshot(device_);
   platform::d3d9::clear_recorded_calls(device_);
   CWidgets::DrawAll(GetRootWidgets());
-  ASSERT_EQ(log.size(), 4u);
-  // Pass 1 writes references (nothing visible: depth never passes).
-  EXPECT_EQ(log[0].name, "back");
+  ASSERT_EQ(log.size(), 3u);
+  // Pass 1 writes the front's reference (nothing visible: depth never passes).
+  EXPECT_EQ(log[0].name, "front");
   EXPECT_TRUE(log[0].stencil_pass);
-  EXPECT_EQ(log[0].ref, 253u);  // 255 - 2 groups
+  EXPECT_EQ(log[0].ref, 255u);
   EXPECT_EQ(log[0].func, static_cast<DWORD>(D3DCMP_ALWAYS));
   EXPECT_EQ(log[0].z_func, static_cast<DWORD>(D3DCMP_NEVER));
-  EXPECT_EQ(log[1].name, "front");
-  EXPECT_EQ(log[1].ref, 255u);
   // Pass 2: the back group only where its reference is not below the stencil.
-  EXPECT_EQ(log[2].name, "back");
-  EXPECT_FALSE(log[2].stencil_pass);
-  EXPECT_EQ(log[2].func, static_cast<DWORD>(D3DCMP_GREATEREQUAL));
-  EXPECT_EQ(log[2].ref, 253u);
-  EXPECT_EQ(log[2].z_func, static_cast<DWORD>(D3DCMP_ALWAYS));
-  EXPECT_EQ(log[3].name, "front");
-  EXPECT_EQ(log[3].func, static_cast<DWORD>(D3DCMP_ALWAYS));
+  EXPECT_EQ(log[1].name, "back");
+  EXPECT_FALSE(log[1].stencil_pass);
+  EXPECT_EQ(log[1].func, static_cast<DWORD>(D3DCMP_GREATEREQUAL));
+  EXPECT_EQ(log[1].ref, 253u);  // 255 - 2 groups
+  EXPECT_EQ(log[1].z_func, static_cast<DWORD>(D3DCMP_ALWAYS));
+  EXPECT_EQ(log[2].name, "front");
+  EXPECT_EQ(log[2].func, static_cast<DWORD>(D3DCMP_ALWAYS));
   EXPECT_EQ(stencil_clears(), 2);
   graphic_test::expect_same(before, graphic_test::take_snapshot(device_));
   EXPECT_EQ(front->last_drawn_frame, GetRootWidgets().current_draw_frame);
+  EXPECT_EQ(back->last_drawn_frame, GetRootWidgets().current_draw_frame);
 }
 
 TEST_F(WidgetsDraw, ThreeGroupsStepTheReferenceUpToTheCap) {
@@ -252,15 +253,17 @@ TEST_F(WidgetsDraw, ThreeGroupsStepTheReferenceUpToTheCap) {
   GetRootWidgets().BringToFront(c.get());
   for (auto& w : {a, b, b2, c}) log_draws(w);
   CWidgets::DrawAll(GetRootWidgets());
-  ASSERT_EQ(log.size(), 8u);
-  const std::pair<std::string, DWORD> pass1[] = {{"a", 12}, {"b", 13}, {"b2", 13}, {"c", 15}};
-  for (int i = 0; i < 4; ++i) {
+  ASSERT_EQ(log.size(), 7u);
+  const std::pair<std::string, DWORD> pass1[] = {{"b", 13}, {"b2", 13}, {"c", 15}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(log[i].stencil_pass);
     EXPECT_EQ(log[i].name, pass1[i].first);
     EXPECT_EQ(log[i].ref, pass1[i].second) << pass1[i].first;
   }
-  EXPECT_EQ(log[4].ref, 12u);
-  EXPECT_EQ(log[5].ref, 13u);
-  EXPECT_EQ(log[7].func, static_cast<DWORD>(D3DCMP_ALWAYS));
+  EXPECT_EQ(log[3].name, "a");
+  EXPECT_EQ(log[3].ref, 12u);
+  EXPECT_EQ(log[4].ref, 13u);
+  EXPECT_EQ(log[6].func, static_cast<DWORD>(D3DCMP_ALWAYS));
 }
 
 TEST_F(WidgetsDraw, OneGroupOrNoStencilDrawsOncePerWidgetWithoutStencilWork) {
@@ -291,10 +294,10 @@ TEST_F(WidgetsDraw, OneGroupOrNoStencilDrawsOncePerWidgetWithoutStencilWork) {
   }
 }
 
-// Widgets that declare their bounds draw a stencil shape only where it could
-// hide a widget of a group behind; one that does not declare them draws it
-// always and counts as reaching everywhere. With no shape at all the frame
-// takes no stencil clear and leaves the stencil test off.
+// A widget draws a stencil shape only where it could hide a widget of a group
+// behind; one that does not declare its bounds counts as reaching everywhere,
+// so it draws one unless it is of the back group. With no shape at all the
+// frame takes no stencil clear and leaves the stencil test off.
 TEST_F(WidgetsDraw, DeclaredBoundsLeaveOutShapesThatHideNothing) {
   using box_t = std::optional<std::array<float, 4>>;
   struct widget_row_t {
@@ -324,7 +327,13 @@ TEST_F(WidgetsDraw, DeclaredBoundsLeaveOutShapesThatHideNothing) {
       {"front meets only the middle",
        {{"back", 0, left}, {"middle", 1, across}, {"front", 2, right}},
        {"middle", "front"}},
-      {"undeclared back", {{"back", 0, std::nullopt}, {"front", 1, right}}, {"back", "front"}},
+      {"undeclared back", {{"back", 0, std::nullopt}, {"front", 1, right}}, {"front"}},
+      {"all undeclared",
+       {{"back", 0, std::nullopt},
+        {"back2", 0, std::nullopt},
+        {"middle", 1, std::nullopt},
+        {"front", 2, std::nullopt}},
+       {"middle", "front"}},
       {"undeclared front", {{"back", 0, left}, {"front", 1, std::nullopt}}, {"front"}},
       {"empty bounds", {{"back", 0, left}, {"front", 1, nothing}}, {}},
       {"bounds not a number count as undeclared",

@@ -61,6 +61,40 @@ TEST_F(D3D9Resources, RenderTargetTextureReadsBackAndDrawsAsTexture) {
   target->Release();
 }
 
+// A linear copy at the source's own size gives every texel as it is; one
+// that halves the width mixes each pair of columns.
+TEST_F(D3D9Resources, LinearStretchRectFiltersOnlyWhenTheSizeChanges) {
+  IDirect3DSurface9* stripes = nullptr;
+  ASSERT_EQ(
+      device_->CreateRenderTarget(16, 16, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &stripes, nullptr),
+      D3D_OK);
+  ASSERT_EQ(device_->ColorFill(stripes, nullptr, 0xFF000000), D3D_OK);
+  for (LONG x = 1; x < 16; x += 2) {
+    const RECT column{x, 0, x + 1, 16};
+    ASSERT_EQ(device_->ColorFill(stripes, &column, 0xFFFFFFFF), D3D_OK);
+  }
+  struct case_t {
+    const char* what;
+    RECT destination;
+    D3DCOLOR even, odd;  // the copy's columns 0 and 1
+  };
+  const case_t cases[] = {
+      {"same size", {0, 0, 16, 16}, 0x000000, 0xFFFFFF},
+      {"half the width", {0, 0, 8, 16}, 0x808080, 0x808080},
+  };
+  IDirect3DSurface9* screen = back_buffer();
+  for (const case_t& k : cases) {
+    SCOPED_TRACE(k.what);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device_->StretchRect(stripes, nullptr, screen, &k.destination, D3DTEXF_LINEAR), D3D_OK);
+    const auto pixels = read_pixels();
+    EXPECT_TRUE(near_color(at(pixels, 4, 8), k.even));
+    EXPECT_TRUE(near_color(at(pixels, 5, 8), k.odd));
+  }
+  screen->Release();
+  stripes->Release();
+}
+
 TEST_F(D3D9Resources, LockableBackBufferLocksWithItsPixels) {
   device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF112233, 1.0f, 0);
   IDirect3DSurface9* surface = back_buffer();

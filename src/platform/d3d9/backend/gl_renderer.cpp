@@ -615,8 +615,12 @@ bool gl_renderer_t::blit(const gl_image_t& source, const format_info_t& source_i
       source_info.depth ? (GL_DEPTH_BUFFER_BIT |
                            (source_info.stencil && destination_info.stencil ? GL_STENCIL_BUFFER_BIT : 0))
                         : GL_COLOR_BUFFER_BIT;
+  // A copy at its own size samples every texel at its centre, where linear
+  // filtering gives the texel itself: asked for nearest, the driver may copy
+  // the rows instead of drawing them through a filtering program.
+  const bool scaled = s.right - s.left != d.right - d.left || s.bottom - s.top != d.bottom - d.top;
   GL(glBlitFramebuffer(s.left, s.top, s.right, s.bottom, d.left, d.top, d.right, d.bottom, mask,
-                       linear && !source_info.depth ? GL_LINEAR : GL_NEAREST));
+                       linear && scaled && !source_info.depth ? GL_LINEAR : GL_NEAREST));
   if (scissor_test_) GL(glEnable(GL_SCISSOR_TEST));
   GL(glBindFramebuffer(GL_FRAMEBUFFER, draw_fbo_ == ~0u ? 0 : draw_fbo_));
   return true;
