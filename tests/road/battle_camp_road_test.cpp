@@ -9,8 +9,10 @@
 // through the battle's slots; 持ち物 puts the 傷薬 down, which leaves the bag
 // one entry shorter and the 傷薬 lying on the player's cell; 足元 picks it up
 // again, which gives the bag back as it was. Escape leaves the camp after each
-// leg. Last, "log" typed with the Applications key held writes the floor's
-// state dump to the log.
+// leg. The skill list offers the cut, which the player's MP does not cover,
+// disabled; with the cursor on it the preview marks the cells its range in the
+// sample range table reaches from the player's cell and facing. Last, "log" typed with the Applications key
+// held writes the floor's state dump to the log.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,7 +24,10 @@
 #include <vector>
 
 #include "battle/io/battle_io.h"
+#include "battle/logic/range/range_table.h"
+#include "battle/rules_link.h"
 #include "battle/unit/litem.h"
+#include "battle/unit/unit.h"
 #include "camp/facilities/skill_menus.h"
 #include "camp/menus/lower_menu.h"
 #include "camp/trade/belongings_menu.h"
@@ -33,6 +38,10 @@
 #include "road_support.h"
 #include "script/choices/select_menu.h"
 #include "script/scenario_state.h"
+#include "stratum/grid/coordinates.h"
+#include "stratum/grid/implement.h"
+#include "stratum/grid/stratum.h"
+#include "stratum/overlay/overlay_cache.h"
 
 void register_camp();
 
@@ -93,7 +102,12 @@ struct leg_seen_t {
   std::vector<int64_t> commands;  // the command menu's rows (grey ones negative)
   std::vector<int64_t> actions;   // the item command menu's rows
   std::vector<std::string> rows;  // the skill list's labels (UTF-8)
-  bool decided = false;           // the leg's last row was decided
+  std::vector<bool> enabled;      // the skill list's rows as offered
+  std::vector<bool> usable;       // the rules' answer for each row's skill
+  // With the cursor on the first row: the cells the preview marks, and the
+  // open cells the range table gives that row's skill from the player.
+  std::vector<battle::cell_t> marked, reach;
+  bool decided = false;  // the leg's last row was decided
   snapshot_t before, after;
   bool underfoot_stayed = false;  // the underfoot menu still stood after its decision
   bool left = false;              // the camp went and the floor took input again
@@ -181,6 +195,49 @@ std::vector<int64_t> commands_of(camp::menu_node_t& menu) {
     if (!value) return out;
     out.push_back(command_of(value));
   }
+}
+
+bool cell_before(const battle::cell_t& a, const battle::cell_t& b) {
+  return a.y != b.y ? a.y < b.y : a.x < b.x;
+}
+
+// The skill list's rows: offered enabled, and the rules' answer for their skills.
+void read_skill_rows(camp::widget_t& widget, leg_seen_t& seen) {
+  battle::system_t::implement_t* floor = sample_road::floor_battle();
+  const auto player = floor ? floor->player() : nullptr;
+  for (const any::CAny& value : widget.records) {
+    const auto* row = value.get_if<camp::row_value_t>();
+    const auto* skill = row ? dynamic_cast<const camp::skill_row_t*>(row->first.get()) : nullptr;
+    if (!skill) continue;
+    seen.enabled.push_back(row->second);
+    seen.usable.push_back(player && battle::rules_table().can_use_skill &&
+                          battle::rules_table().can_use_skill(*player, skill->record));
+  }
+}
+
+// The cells the live preview marks (reach and target colours), and those the
+// range table gives the first row's skill from the player's cell and facing.
+void read_preview(camp::widget_t& widget, leg_seen_t& seen) {
+  battle::system_t::implement_t* floor = sample_road::floor_battle();
+  const auto player = floor ? floor->player() : nullptr;
+  plovik::stratum::implement_t* grid = floor && floor->stratum ? floor->stratum->implementation() : nullptr;
+  const auto* first = widget.records.empty() ? nullptr : widget.records.front().get_if<camp::row_value_t>();
+  const auto* skill = first ? dynamic_cast<const camp::skill_row_t*>(first->first.get()) : nullptr;
+  if (!player || !grid || !grid->overlays || !skill) return;
+  grid->overlays->cell_marks.find([&](const plovik::stratum::overlay_cache_t::marks_key_t& key) {
+    for (const auto& cell : key.cells) seen.marked.push_back({cell.x, cell.y});
+    return false;
+  });
+  battle::logic::range_key_t key;
+  key.id = skill->record.value12();
+  const battle::area_t& own = player->area();
+  for (const battle::logic::point_t& offset : battle::logic::key_cells(key, 0, player->dir)) {
+    const battle::cell_t cell{own.x0 + offset.x, own.y0 + offset.y};
+    const plovik::stratum::grid_no n = plovik::stratum::cell_index({cell.x, cell.y});
+    if (n != plovik::stratum::no_cell && floor->stratum->cell(n).open) seen.reach.push_back(cell);
+  }
+  std::sort(seen.marked.begin(), seen.marked.end(), cell_before);
+  seen.marked.erase(std::unique(seen.marked.begin(), seen.marked.end()), seen.marked.end());
 }
 
 std::vector<std::string> labels_of(camp::widget_t& widget) {
@@ -275,6 +332,8 @@ void after_drawing() {
       if (auto list = sample_road::top_menu<camp::itemlike_menu_t>(); list && list->widget && settled(r)) {
         if (leg.item == 0) {
           seen.rows = labels_of(*list->widget);
+          read_skill_rows(*list->widget, seen);
+          read_preview(*list->widget, seen);
           seen.decided = true;
           next(r, kEffect);
         } else if (decide_row(r, *list, [&](const any::CAny* v) { return item_of(v) == leg.item; })) {
@@ -420,6 +479,12 @@ TEST(BattleCampRoad, TheCampOverTheFloorOffersTheBattleListsAndActsOnTheBagAndTh
                           int64_t{camp::kDevilCommand}, int64_t{camp::kReposCommand}})
     EXPECT_TRUE(contains(skills.commands, command)) << "command " << command << " offered";
   EXPECT_EQ(skills.rows, (std::vector<std::string>{"斬りつけ", "たいあたり"}));
+  // Offered as the rules answer: the cut costs more MP than the player has.
+  EXPECT_EQ(skills.enabled, skills.usable);
+  EXPECT_EQ(skills.enabled, (std::vector<bool>{false, true}));
+  // The cut's preview: the one cell ahead of the player that its range gives.
+  ASSERT_FALSE(skills.reach.empty()) << "the cut reaches no open cell from the player";
+  EXPECT_EQ(skills.marked, skills.reach);
 
   // Unequipped and equipped again through the battle's slots.
   const leg_seen_t& unequip = r.seen[1];
