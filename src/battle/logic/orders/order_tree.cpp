@@ -23,12 +23,12 @@ void order_player_t::run(timing_suborder_t<0>&, Interface::interface_t&, timelin
 order_t::~order_t() = default;
 void order_t::run(context_t*) {}
 
-toppable_t::toppable_t(unit_ids_t targets) : targets(std::move(targets)) {}
-toppable_t::toppable_t(unit_ids_t targets, int32_t layer)
-    : targets(std::move(targets)), sync(1), layer(layer) {}
-toppable_t::toppable_t(unit_ids_t targets, keep_tag_t) : targets(std::move(targets)), keep_last(1) {}
-toppable_t::toppable_t(single_t single)
-    : target(single.target), keep_last(single.keep_last ? 1 : 0), sync(single.sync ? 1 : 0) {}
+toppable_t::toppable_t(form_t form)
+    : target(form.target),
+      targets(std::move(form.targets)),
+      keep_last(form.keep_last ? 1 : 0),
+      sync(form.sync ? 1 : 0),
+      layer(form.layer) {}
 
 void toppable_t::run(context_t* context) {
   if (order_player_t* player = order_player(); player && context) player->run(*this, *context);

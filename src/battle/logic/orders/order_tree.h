@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "battle/rules_link.h"
@@ -42,20 +43,20 @@ class base_t : public order_t {};
 // An order attached to the command chains of its target units.
 class toppable_t : public base_t {
  public:
-  // A list of targets, neither chain nor sync.
-  explicit toppable_t(unit_ids_t targets);
-  // A list of targets with sync on the given layer.
-  toppable_t(unit_ids_t targets, int32_t layer);
-  struct keep_tag_t {};
-  // A list of targets with the chain flag.
-  toppable_t(unit_ids_t targets, keep_tag_t);
-  // One target (0 = none) with the flags the kind chooses.
-  struct single_t {
+  // Who an order concerns and how it joins their chains.
+  struct form_t {
     unit_id target = 0;
+    unit_ids_t targets;
     bool keep_last = false;
     bool sync = false;
+    int32_t layer = 0;
   };
-  explicit toppable_t(single_t single);
+  explicit toppable_t(form_t form);
+  // The three list forms the order makers use.
+  explicit toppable_t(unit_ids_t targets) : toppable_t(form_t{0, std::move(targets), false, false, 0}) {}
+  toppable_t(unit_ids_t targets, int32_t layer) : toppable_t(form_t{0, std::move(targets), false, true, layer}) {}
+  struct keep_tag_t {};
+  toppable_t(unit_ids_t targets, keep_tag_t) : toppable_t(form_t{0, std::move(targets), true, false, 0}) {}
 
   // The chaining rule is the presentation's; without a player nothing runs.
   void run(context_t* context) final;
@@ -72,28 +73,35 @@ class toppable_t : public base_t {
   uint8_t pending = 1;
 };
 
-// The single-target forms the makers use.
-inline toppable_t::single_t plain(unit_id target) { return {target, false, false}; }
-inline toppable_t::single_t synced(unit_id target) { return {target, false, true}; }
-inline toppable_t::single_t chained(unit_id target) { return {target, true, false}; }
-inline constexpr toppable_t::keep_tag_t keep_tag{};
+// The forms the kinds are built in: one target (0 = none) plain, with sync
+// or with chain; a list plain, with chain or with sync on a layer.
+inline toppable_t::form_t plain(unit_id target = 0) { return {target, {}, false, false, 0}; }
+inline toppable_t::form_t synced(unit_id target = 0) { return {target, {}, false, true, 0}; }
+inline toppable_t::form_t chained(unit_id target) { return {target, {}, true, false, 0}; }
+inline toppable_t::form_t plain(unit_ids_t targets) { return {0, std::move(targets), false, false, 0}; }
+inline toppable_t::form_t chained(unit_ids_t targets) { return {0, std::move(targets), true, false, 0}; }
+inline toppable_t::form_t synced(unit_ids_t targets, int32_t layer) {
+  return {0, std::move(targets), false, true, layer};
+}
 
 // An order that runs a sequence of its own (walk, stand, act action).
 class busiable_t : public base_t {};
 
 // A plain part: the one target unit of the toppable kinds that name one.
 struct has_target_t {
-  unit_id target = 0;
+  unit_id unit = 0;
 };
 
 // The last order of a turn step.
 class turnend_t : public base_t {
  public:
-  turnend_t(bool count_player, bool count_floor) : count_player(count_player), count_floor(count_floor) {}
+  // The turn step that makes it counts a player turn with the first flag and
+  // a floor turn with the second.
+  turnend_t(bool count_player, bool count_floor) : flag(count_player ? 1 : 0), reset_sign(count_floor ? 1 : 0) {}
   void run(context_t* context) override;
 
-  uint8_t count_player;
-  uint8_t count_floor;  // playing it resets the presentation's turn sign
+  uint8_t flag;        // a player turn was counted; carried, not read when played
+  uint8_t reset_sign;  // a floor turn was counted; playing it resets the turn sign
 };
 
 // A step an act action owns, played by the action presentation.

@@ -53,6 +53,7 @@ struct hp_pop_t {
 struct unit_snapshot_t {
   unit::unit_id_t id = 0;
   area4_t area{};
+  uint8_t ally_flags = 0;
   uint8_t is_player = 0;  // ally_flags bit 0
   uint8_t is_valet = 0;   // ally_flags bit 1
 };
