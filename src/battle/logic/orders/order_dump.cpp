@@ -284,14 +284,12 @@ void add_logs(table_t& t) {
   add<scope_so>(t, "scope_so", [](const scope_so& o, dump_line_t& l) {
     l.put("key", int64_t{o.key}).put("flag", int64_t{o.flag});
   });
-  add<show_alert_t>(t, "show_alert_t",
-                    [](const show_alert_t& o, dump_line_t& l) { l.put("on", int64_t{o.on}); });
-  add<show_alert_so>(t, "show_alert_so",
-                     [](const show_alert_so& o, dump_line_t& l) { l.put("on", int64_t{o.on}); });
-  add<show_loss_t>(t, "show_loss_t",
-                   [](const show_loss_t& o, dump_line_t& l) { l.put("on", int64_t{o.on}); });
-  add<show_loss_so>(t, "show_loss_so",
-                    [](const show_loss_so& o, dump_line_t& l) { l.put("on", int64_t{o.on}); });
+  auto on_order = [](const switch_order_t& o, dump_line_t& l) { l.put("on", int64_t{o.on}); };
+  auto on_suborder = [](const switch_so& o, dump_line_t& l) { l.put("on", int64_t{o.on}); };
+  add<show_alert_t>(t, "show_alert_t", on_order);
+  add<show_alert_so>(t, "show_alert_so", on_suborder);
+  add<show_loss_t>(t, "show_loss_t", on_order);
+  add<show_loss_so>(t, "show_loss_so", on_suborder);
   add<touch_ladar_so>(t, "touch_ladar_so",
                       [](const touch_ladar_so& o, dump_line_t& l) { l.put("cells", o.cells); });
 }

@@ -152,4 +152,29 @@ TEST_F(RecordsTest, PileupInBothForms) {
   }
 }
 
+TEST_F(RecordsTest, DefeatHidingTakesTheUnitsSides) {
+  struct case_t {
+    const char* name;
+    uint8_t ally, foe;
+    uint8_t no_event, result;
+  };
+  const case_t cases[] = {
+      {"plain foe", 0, 1, 0, 0},
+      {"rare foe", 0, 5, 0, 1},
+      {"valet", 2, 0, 1, 0},
+      {"rare valet", 6, 0, 1, 0},  // the result reads the foe byte only
+  };
+  int32_t x = 1;
+  for (const case_t& c : cases) {
+    auto unit = put_unit(unit_spec_t{}.at({x++, 1}).sides(c.ally, c.foe));
+    const dead_to_hide_t order(synced(unit->id()), *unit);
+    EXPECT_EQ(order.unit, unit->id()) << c.name;
+    EXPECT_EQ(static_cast<int32_t>(order.race), unit->race_id()) << c.name;
+    EXPECT_EQ(order.no_event, c.no_event) << c.name;
+    EXPECT_EQ(order.result, c.result) << c.name;
+    EXPECT_EQ(order.at_once, 0) << c.name;
+    EXPECT_EQ(order.event_kind, 0) << c.name;
+  }
+}
+
 }  // namespace records_test
