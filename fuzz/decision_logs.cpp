@@ -19,7 +19,8 @@ double clock_at_zero() { return 0.0; }
 
 void check_bounds(const logic::decision_logs_t& logs) {
   if (logs.plain) fuzz_support::fail("a plain log was restored");
-  if (logs.pc && (logs.pc->trail.size() > logic::kTrailLimit || logs.pc->tension < -2 || logs.pc->tension > 2))
+  if (logs.pc &&
+      (logs.pc->trail.size() > logic::kTrailLimit || logs.pc->tension < -2 || logs.pc->tension > 2))
     fuzz_support::fail("pc log out of bounds");
   if (logs.ai && (logs.ai->trail.size() > logic::kTrailLimit || logs.ai->exits.size() > logic::kExitLimit ||
                   logs.ai->tension < -2 || logs.ai->tension > 2))

@@ -4,7 +4,8 @@
 #include <algorithm>
 
 #include "battle/mode/battle_mode.h"
-#include "battle/unit/enemy_unit.h"
+#include "battle/unit/npc_unit.h"
+#include "battle/unit/unit_types.h"
 #include "data/dungeon.h"
 #include "stratum/grid/coordinates.h"
 #include "stratum/grid/directions.h"
@@ -101,7 +102,9 @@ void trail_push(cell_queue_t& queue, int32_t cell, size_t limit) {
 
 void wake_enemies(system_t& battle) {
   for (auto& [id, unit] : static_cast<system_t::implement_t&>(battle).units) {
-    if (!unit || !dynamic_cast<unit::enemy_unit_t*>(unit.get())) continue;
+    // An npc outside the party (byte 0 of its type word clear) is an enemy.
+    if (!unit || !dynamic_cast<unit::npc_unit_t*>(unit.get()) || (unit->type & unit::type_word::kClassMask))
+      continue;
     unit::decision_log_of(*unit);
     if (unit->ai_log) unit->ai_log->woken = 1;
   }

@@ -17,7 +17,9 @@ namespace decision_log_save_local {
 constexpr int32_t kLogVersion = 1;
 
 // What a reader takes from an element: null and containers are no value.
-bool scalar_value(const pdlValue& element) { return element.is_scalar() && element.scalar_kind() != pdl_null; }
+bool scalar_value(const pdlValue& element) {
+  return element.is_scalar() && element.scalar_kind() != pdl_null;
+}
 
 template <class T, class Get>
 T next_scalar(const pdlValue*& cursor, const pdlValue* end, T fallback, Get get) {
@@ -379,8 +381,10 @@ void save_decision_logs(pdlWriter& out, const pc_t* pc, const ai_t* ai) {
 
 decision_logs_t load_decision_logs(const pdlValue& saved, restore_clock_t clock) {
   decision_logs_t logs;
-  if (const pdlValue* pc = saved.find(kSavedPlayerLogKey); pc && pc->is_array()) logs.pc = load_player_log(*pc);
-  if (const pdlValue* ai = saved.find(kSavedNpcLogKey); ai && ai->is_array()) logs.ai = load_npc_log(*ai, clock);
+  if (const pdlValue* pc = saved.find(kSavedPlayerLogKey); pc && pc->is_array())
+    logs.pc = load_player_log(*pc);
+  if (const pdlValue* ai = saved.find(kSavedNpcLogKey); ai && ai->is_array())
+    logs.ai = load_npc_log(*ai, clock);
   return logs;
 }
 

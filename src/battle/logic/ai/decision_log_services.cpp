@@ -61,7 +61,7 @@ void register_decision_log_services(rules_table_t& rules) {
     return log->ai_flag != 0;
   };
   rules.shuffle_ai_engines = [](unit::unit_t& unit,
-                                const std::function<void(Xorshift::xorshift_t<64>& engine)>& advance) {
+                                const std::function<void(Xorshift::xorshift_t<64> & engine)>& advance) {
     unit::decision_log_of(unit);
     ai_t* log = unit.ai_log.get();
     if (!log) return;
