@@ -338,7 +338,13 @@ void read_npc_fields(saved_log_reader_t& in, ai_t& log) {
 
 // Spreads restored streams by the moment of the restore, so that enemies
 // restored from one save do not repeat one another's draws.
+restore_clock_t& installed_clock() {
+  static restore_clock_t clock = nullptr;
+  return clock;
+}
+
 void advance_by_clock(ai_t& log, restore_clock_t clock) {
+  if (!clock) clock = installed_clock();
   const double seconds = clock ? clock() : GetMonotonicTime();
   const double tenths = std::floor(seconds * 10.0);
   const uint64_t t = std::isfinite(tenths) && tenths > 0 ? static_cast<uint64_t>(std::min(tenths, 1e18)) : 0;
@@ -373,6 +379,8 @@ uint32_t pdl_next_integer(const pdlValue*& cursor, const pdlValue* end, uint32_t
 bool pdl_next_bool(const pdlValue*& cursor, const pdlValue* end, bool fallback) {
   return next_scalar(cursor, end, fallback, [](const pdlValue& element) { return pdl_get_bool(element); });
 }
+
+void set_decision_log_clock(restore_clock_t clock) { installed_clock() = clock; }
 
 void save_decision_logs(pdlWriter& out, const pc_t* pc, const ai_t* ai) {
   if (pc) save_player_log(out, *pc);

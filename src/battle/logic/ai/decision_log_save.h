@@ -38,11 +38,16 @@ void save_decision_logs(pdlWriter& out, const pc_t* pc, const ai_t* ai);
 // Seconds of a monotonic clock.
 using restore_clock_t = double (*)();
 
+// The clock restores read when none is given: null, the process's monotonic
+// clock. Tests that store a restored floor and compare bytes install one
+// that advances nothing.
+void set_decision_log_clock(restore_clock_t clock);
+
 // The logs kept under "pc" and "ai" of a saved unit (an object); a missing
 // key or a value that is no array leaves that log empty. Damaged elements
 // keep their fields' initial values and are reported in one log line per
 // array. The restored npc log's streams are advanced by draws that depend on
-// the clock's reading (the process's monotonic clock when none is given).
+// the clock's reading (the installed clock when none is given).
 decision_logs_t load_decision_logs(const pdlValue& saved, restore_clock_t clock = nullptr);
 
 }  // namespace plovik::battle::logic

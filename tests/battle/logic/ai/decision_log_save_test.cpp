@@ -315,6 +315,13 @@ TEST(SavedDecisionLogs, RestoredStreamsAdvanceByTheClock) {
     EXPECT_EQ(c.logs.ai->extra_stream->state(), extra.state());
     EXPECT_EQ(c.logs.ai->random->state(), ai->random->state()) << "the private engine is not advanced";
   }
+
+  // Without a clock of its own a restore reads the installed one.
+  logic::set_decision_log_clock(&at_two);
+  const logic::decision_logs_t installed = load(bytes, nullptr);
+  logic::set_decision_log_clock(nullptr);
+  EXPECT_EQ(save(installed), save(late));
+
   EXPECT_NE(early.ai->stream0.next(), late.ai->stream0.next());
 }
 
