@@ -95,12 +95,8 @@ class saved_log_reader_t {
   // than `limit` is cut there. Null counts as an empty list when allowed.
   void read_cells(cell_queue_t& queue, size_t limit, bool drop_unreadable, bool null_allowed) {
     queue.clear();
-    const pdlValue* element = take();
+    const pdlValue* element = take_array(null_allowed);
     if (!element) return;
-    if (!element->is_array()) {
-      if (!(null_allowed && element->scalar_kind() == pdl_null)) damaged_ = true;
-      return;
-    }
     const pdl_array_t& cells = element->elements();
     if (cells.size() > limit) damaged_ = true;
     for (size_t i = 0; i < cells.size() && i < limit; ++i) {
@@ -112,24 +108,16 @@ class saved_log_reader_t {
     }
   }
   void read_tracked(std::set<int32_t>& tracked) {
-    const pdlValue* element = take();
+    const pdlValue* element = take_array(true);
     if (!element) return;
-    if (!element->is_array()) {
-      if (element->scalar_kind() != pdl_null) damaged_ = true;
-      return;
-    }
     for (const pdlValue& id : element->elements()) {
       const pdl_result_t<int32_t> value = pdl_get_int(id);
       if (scalar_value(id) && value.ok && value.value != 0) tracked.insert(value.value);
     }
   }
   void read_pair_stream(std::unique_ptr<pair_stream_t>& pair) {
-    const pdlValue* element = take();
+    const pdlValue* element = take_array(true);
     if (!element) return;
-    if (!element->is_array()) {
-      if (element->scalar_kind() != pdl_null) damaged_ = true;
-      return;
-    }
     pair = std::make_unique<pair_stream_t>();
     saved_log_reader_t inner(*element);
     inner.read_stream(pair->engine);
@@ -146,6 +134,14 @@ class saved_log_reader_t {
       return nullptr;
     }
     return cursor_++;
+  }
+  // The next element when it is an array; anything else but an allowed null
+  // marks the array damaged.
+  const pdlValue* take_array(bool null_allowed) {
+    const pdlValue* element = take();
+    if (!element || element->is_array()) return element;
+    if (!(null_allowed && element->scalar_kind() == pdl_null)) damaged_ = true;
+    return nullptr;
   }
   // Marks the array damaged when the next element is missing or unreadable.
   template <class Readable>
