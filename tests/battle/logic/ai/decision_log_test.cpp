@@ -8,9 +8,12 @@
 #include <memory>
 #include <vector>
 
+#include "battle/logic/ai/decision_log_save.h"
 #include "battle/logic/ai/decision_log_services.h"
 #include "battle/rules_link.h"
+#include "battle/unit/unit_init.h"
 #include "data/dungeon.h"
+#include "plib/pdl.h"
 #include "support/battle_fixture.h"
 
 namespace decision_log_test {
@@ -183,6 +186,38 @@ TEST_F(DecisionLogTest, FlagsReadThroughTheUnitAreZeroedWithoutTheirPassive) {
   const logic::ai_t& log = *foe->ai_log;
   EXPECT_EQ(advanced, (std::vector<uint64_t>{log.stream0.state(), log.stream1.state(), log.stream2.state(),
                                              log.stream3.state(), log.extra_stream->state()}));
+}
+
+TEST_F(DecisionLogTest, AUnitsSavedObjectCarriesItsLogs) {
+  battle::rules_table_t& rules = battle::rules_table();
+  const auto foe = put_unit(unit_spec_t().at({1, 1}));
+  const auto plain = put_unit(unit_spec_t().at({2, 1}));
+  battle::unit::decision_log_of(*foe);
+  foe->ai_log->chase = 5;
+  foe->ai_log->goal = -1;
+  logic::set_decision_log_clock([] { return 0.0; });
+
+  pdlWriter out(pdlWriter::object_root);
+  foe->save(out);
+  const std::vector<uint8_t> bytes = out.finish();
+  const pdlValue saved = pdl_decode_range(bytes.data(), bytes.data() + bytes.size(), false);
+  ASSERT_TRUE(saved.find("ai") && saved.find("ai")->is_array());
+  EXPECT_FALSE(saved.find("pc"));
+  battle::unit::unit_init_t init;
+  rules.read_logs(&saved, &init);
+  logic::set_decision_log_clock(nullptr);
+  ASSERT_TRUE(init.ai_log);
+  EXPECT_FALSE(init.pc_log || init.plain_log);
+  EXPECT_EQ(init.ai_log->chase, 5);
+  EXPECT_EQ(init.ai_log->stream2.state(), foe->ai_log->stream2.state());
+
+  // A unit without a log saves none.
+  pdlWriter none(pdlWriter::object_root);
+  plain->save(none);
+  const std::vector<uint8_t> plain_bytes = none.finish();
+  const pdlValue plain_saved =
+      pdl_decode_range(plain_bytes.data(), plain_bytes.data() + plain_bytes.size(), false);
+  EXPECT_FALSE(plain_saved.find("ai") || plain_saved.find("pc"));
 }
 
 }  // namespace decision_log_test
