@@ -1,6 +1,7 @@
 // The battle rules fill the battle's rules table with the entries they serve.
 #include "battle/battle_holder.h"
 #include "battle/geometry/area_geometry.h"
+#include "battle/logic/ai/decision_log_services.h"
 #include "battle/logic/ai/search_ring.h"
 #include "battle/logic/placement/placement.h"
 #include "battle/logic/placement/stepping.h"
@@ -47,4 +48,7 @@ void register_battle_logic() {
 
   // Reach and targets: the screen's targets and previews, the attack reach, the probes.
   battle::logic::register_reach_services(rules);
+
+  // Decision logs: their creation, save and restore, and what the units ask of them.
+  battle::logic::register_decision_log_services(rules);
 }
