@@ -7,6 +7,7 @@
 #include "battle/logic/reach/reach_points.h"
 #include "battle/logic/relation/relation.h"
 #include "battle/logic/support/angles.h"
+#include "battle/mode/battle_mode.h"
 #include "battle/unit/skill_list.h"
 #include "battle/unit/unit.h"
 #include "stratum/grid/directions.h"
