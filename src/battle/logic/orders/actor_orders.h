@@ -35,8 +35,8 @@ struct look_t {
 
 class modify_actor_t : public toppable_kind_t<modify_actor_t>, public has_target_t {
  public:
-  modify_actor_t(form_t form, unit_id unit, const area4_t& area, int32_t stage_always, const look_t& look, bool force,
-                 int32_t marker_kind, footer_record_t footer)
+  modify_actor_t(form_t form, unit_id unit, const area4_t& area, int32_t stage_always, const look_t& look,
+                 bool force, int32_t marker_kind, footer_record_t footer)
       : toppable_kind_t(std::move(form)),
         has_target_t{0},
         unit(unit),
@@ -71,8 +71,8 @@ class dead_anime_t : public toppable_kind_t<dead_anime_t>, public has_target_t {
 class dead_to_hide_t : public toppable_kind_t<dead_to_hide_t>, public has_target_t {
  public:
   // no_event: the unit's ally_flags are non-zero; result: its foe_flags bit 2.
-  dead_to_hide_t(form_t form, unit_id unit, gameid::RACE_ID race, bool no_event, bool result, bool at_once = false,
-                 int32_t event_kind = 0)
+  dead_to_hide_t(form_t form, unit_id unit, gameid::RACE_ID race, bool no_event, bool result,
+                 bool at_once = false, int32_t event_kind = 0)
       : toppable_kind_t(std::move(form)),
         has_target_t{unit},
         race(race),
@@ -90,7 +90,8 @@ class dead_to_hide_t : public toppable_kind_t<dead_to_hide_t>, public has_target
 
 class dead_to_hide_like_t : public toppable_kind_t<dead_to_hide_like_t>, public has_target_t {
  public:
-  dead_to_hide_like_t(form_t form, unit_id unit, gameid::RACE_ID race, bool carried, bool at_once, double delay)
+  dead_to_hide_like_t(form_t form, unit_id unit, gameid::RACE_ID race, bool carried, bool at_once,
+                      double delay)
       : toppable_kind_t(std::move(form)),
         has_target_t{unit},
         race(race),
@@ -120,7 +121,11 @@ class flash_unit_t : public toppable_kind_t<flash_unit_t>, public has_target_t {
 class end_hug_t : public toppable_kind_t<end_hug_t>, public has_target_t {
  public:
   end_hug_t(form_t form, unit_id unit, int32_t cell_x, int32_t cell_z, int32_t direction)
-      : toppable_kind_t(std::move(form)), has_target_t{unit}, cell_x(cell_x), cell_z(cell_z), direction(direction) {}
+      : toppable_kind_t(std::move(form)),
+        has_target_t{unit},
+        cell_x(cell_x),
+        cell_z(cell_z),
+        direction(direction) {}
   int32_t cell_x;
   int32_t cell_z;
   int32_t direction;
@@ -243,7 +248,8 @@ class add_actor_t : public suborder_kind_t<add_actor_t> {
 
 class ignite_actor_t : public suborder_kind_t<ignite_actor_t> {
  public:
-  ignite_actor_t(unit_id unit, bool on, bool with_sound) : unit(unit), on(on ? 1 : 0), with_sound(with_sound ? 1 : 0) {}
+  ignite_actor_t(unit_id unit, bool on, bool with_sound)
+      : unit(unit), on(on ? 1 : 0), with_sound(with_sound ? 1 : 0) {}
   unit_id unit;
   uint8_t on;
   uint8_t with_sound;  // with on: "sb050" 0.1 s after the figure is lit
@@ -310,7 +316,8 @@ class drop_items_t : public suborder_kind_t<drop_items_t> {
 
 class begin_hug_so : public suborder_kind_t<begin_hug_so> {
  public:
-  begin_hug_so(unit_id unit, unit_id partner, bool instant) : unit(unit), partner(partner), instant(instant ? 1 : 0) {}
+  begin_hug_so(unit_id unit, unit_id partner, bool instant)
+      : unit(unit), partner(partner), instant(instant ? 1 : 0) {}
   unit_id unit;
   unit_id partner;
   uint8_t instant;
@@ -339,7 +346,8 @@ class dead_to_hide_like_so : public suborder_kind_t<dead_to_hide_like_so> {
 // Shows or hides listed figures at timing point N.
 class show_hide_so : public timing_suborder_t<0> {
  public:
-  show_hide_so(std::vector<token_entry_t> entries, bool at_once, bool next_at_once = false, int32_t order_key = -1)
+  show_hide_so(std::vector<token_entry_t> entries, bool at_once, bool next_at_once = false,
+               int32_t order_key = -1)
       : entries(std::move(entries)),
         at_once(at_once ? 1 : 0),
         next_at_once(next_at_once ? 1 : 0),

@@ -4,7 +4,8 @@
 
 namespace plovik::battle::act {
 
-change_hp_t::change_hp_t(form_t form, const unit_snapshot_t& unit, const hp_delta_t& hp, bool pop, double delay)
+change_hp_t::change_hp_t(form_t form, const unit_snapshot_t& unit, const hp_delta_t& hp, bool pop,
+                         double delay)
     : toppable_kind_t(std::move(form)),
       has_target_t{unit.id},
       hp(hp),
@@ -25,8 +26,8 @@ pop_hp_t::pop_hp_t(form_t form, const unit_snapshot_t& unit, const hp_delta_t& h
 change_tp_t::change_tp_t(form_t form, unit_id unit, int32_t value, int32_t maximum)
     : toppable_kind_t(std::move(form)), has_target_t{unit}, value(value), maximum(maximum) {}
 
-change_lv_t::change_lv_t(form_t form, const unit_snapshot_t& unit, int32_t level, double hp_after, double hp_maximum,
-                         int32_t gained, int32_t footer_mode, bool with_sound)
+change_lv_t::change_lv_t(form_t form, const unit_snapshot_t& unit, int32_t level, double hp_after,
+                         double hp_maximum, int32_t gained, int32_t footer_mode, bool with_sound)
     : toppable_kind_t(std::move(form)),
       has_target_t{unit.id},
       level(level),

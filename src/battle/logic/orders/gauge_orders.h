@@ -109,8 +109,8 @@ class show_dp_t : public suborder_kind_t<show_dp_t> {
 
 class show_levelup_t : public suborder_kind_t<show_levelup_t> {
  public:
-  show_levelup_t(const unit_snapshot_t& unit, int32_t level, double hp_after, double hp_maximum, int32_t footer_mode,
-                 int32_t gained, bool with_sound)
+  show_levelup_t(const unit_snapshot_t& unit, int32_t level, double hp_after, double hp_maximum,
+                 int32_t footer_mode, int32_t gained, bool with_sound)
       : flags(unit.ally_flags),
         unit(unit.id),
         area(unit.area),
@@ -165,7 +165,11 @@ class update_valet_so : public suborder_kind_t<update_valet_so> {
   update_valet_so(int32_t valet, int32_t current, int32_t maximum, bool immediate)
       : valet(valet), current(current), maximum(maximum), immediate(immediate ? 1 : 0) {}
   update_valet_so(int32_t valet, int32_t current, int32_t maximum, int32_t alternative, bool immediate)
-      : valet(valet), current(current), maximum(maximum), alternative(alternative), immediate(immediate ? 1 : 0) {}
+      : valet(valet),
+        current(current),
+        maximum(maximum),
+        alternative(alternative),
+        immediate(immediate ? 1 : 0) {}
 
   int32_t valet = 0;
   int32_t current = 0;
@@ -176,7 +180,8 @@ class update_valet_so : public suborder_kind_t<update_valet_so> {
 
 class add_valet_cockpit_t : public suborder_kind_t<add_valet_cockpit_t> {
  public:
-  add_valet_cockpit_t(int32_t valet, int32_t level, double hp, double hp_maximum, int32_t current, int32_t maximum)
+  add_valet_cockpit_t(int32_t valet, int32_t level, double hp, double hp_maximum, int32_t current,
+                      int32_t maximum)
       : valet(valet), level(level), hp(hp), hp_maximum(hp_maximum), current(current), maximum(maximum) {}
 
   int32_t valet;

@@ -44,16 +44,16 @@ class timed_kind_t : public Base {
 };
 
 // The kind for timing number N of a timed kind: the kind for 0 with N set.
-#define PLOVIK_ACT_TIMED_FOR_N(K)                                               \
-  template <int N>                                                              \
-  class K : public K<0> {                                                       \
-    static_assert(N >= 1 && N <= 8, "timing numbers run from 0 to 8");         \
-                                                                                \
-   public:                                                                      \
-    template <class... Args>                                                    \
-    explicit K(Args&&... args) : K<0>(std::forward<Args>(args)...) {            \
-      this->timing = N;                                                         \
-    }                                                                           \
+#define PLOVIK_ACT_TIMED_FOR_N(K)                                      \
+  template <int N>                                                     \
+  class K : public K<0> {                                              \
+    static_assert(N >= 1 && N <= 8, "timing numbers run from 0 to 8"); \
+                                                                       \
+   public:                                                             \
+    template <class... Args>                                           \
+    explicit K(Args&&... args) : K<0>(std::forward<Args>(args)...) {   \
+      this->timing = N;                                                \
+    }                                                                  \
   };
 
 }  // namespace plovik::battle::act

@@ -54,7 +54,8 @@ class toppable_t : public base_t {
   explicit toppable_t(form_t form);
   // The three list forms the order makers use.
   explicit toppable_t(unit_ids_t targets) : toppable_t(form_t{0, std::move(targets), false, false, 0}) {}
-  toppable_t(unit_ids_t targets, int32_t layer) : toppable_t(form_t{0, std::move(targets), false, true, layer}) {}
+  toppable_t(unit_ids_t targets, int32_t layer)
+      : toppable_t(form_t{0, std::move(targets), false, true, layer}) {}
   struct keep_tag_t {};
   toppable_t(unit_ids_t targets, keep_tag_t) : toppable_t(form_t{0, std::move(targets), true, false, 0}) {}
 
@@ -97,7 +98,8 @@ class turnend_t : public base_t {
  public:
   // The turn step that makes it counts a player turn with the first flag and
   // a floor turn with the second.
-  turnend_t(bool count_player, bool count_floor) : flag(count_player ? 1 : 0), reset_sign(count_floor ? 1 : 0) {}
+  turnend_t(bool count_player, bool count_floor)
+      : flag(count_player ? 1 : 0), reset_sign(count_floor ? 1 : 0) {}
   void run(context_t* context) override;
 
   uint8_t flag;        // a player turn was counted; carried, not read when played

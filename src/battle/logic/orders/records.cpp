@@ -21,7 +21,8 @@ int32_t hp_delta_t::shown_change() const noexcept {
 
 unit_snapshot_t snapshot_of(unit::unit_t& unit) {
   const uint8_t ally = logic::ally_flags(unit);
-  return {unit.id(), unit.area(), ally, static_cast<uint8_t>(ally & 1), static_cast<uint8_t>((ally >> 1) & 1)};
+  return {unit.id(), unit.area(), ally, static_cast<uint8_t>(ally & 1),
+          static_cast<uint8_t>((ally >> 1) & 1)};
 }
 
 user_t::user_t(unit::unit_t& unit, bool turned, bool no_turn)
