@@ -9,6 +9,7 @@
 
 #include "battle/logic/orders/actor_orders.h"
 #include "battle/logic/orders/gauge_orders.h"
+#include "battle/logic/orders/log_orders.h"
 #include "battle/logic/orders/unit_orders.h"
 #include "support/battle_fixture.h"
 
@@ -95,25 +96,68 @@ TEST_F(ActActionTest, SubordersKeepTheirPushOrderWhateverTheirKind) {
   EXPECT_EQ(units, (std::vector<uint32_t>{7, 8, 9, 10}));
 }
 
-// The targets and flags of an order made for one unit or for two.
+// The targets and flags of an order made for one unit or for two, and the
+// delay of the log forms (the whole-second form drops it for two units).
 TEST_F(ActActionTest, UnitOrdersTakeTheirTargetsAndFlagsFromTheForm) {
   auto a = put_unit(unit_spec_t{}.at({1, 1}));
   auto b = put_unit(unit_spec_t{}.at({3, 1}));
+  const int32_t seconds = 3;
+  const act::area4_t area{1, 1, 2, 2};
   const struct {
     const char* name;
     std::shared_ptr<act::order_t> order;
     uint32_t target;
     std::vector<uint32_t> targets;
     uint8_t sync;
+    double delay;  // the log forms' delay
   } cases[] = {
-      {"dp, one unit", act::make_unit_order<act::change_dp_t>(*a, nullptr, 5), a->id(), {}, 1},
-      {"dp, two units", act::make_unit_order<act::change_dp_t>(*a, b.get(), 5), 0, {a->id(), b->id()}, 0},
-      {"actor, one unit", act::make_unit_order<act::del_unit_actor_t>(*b, nullptr, 4u), b->id(), {}, 1},
+      {"dp, one unit", act::make_unit_order<act::change_dp_t>(*a, nullptr, 5), a->id(), {}, 1, 0},
+      {"dp, two units", act::make_unit_order<act::change_dp_t>(*a, b.get(), 5), 0, {a->id(), b->id()}, 0, 0},
+      {"actor, one unit", act::make_unit_order<act::del_unit_actor_t>(*b, nullptr, 4u), b->id(), {}, 1, 0},
       {"actor, two units",
        act::make_unit_order<act::del_unit_actor_t>(*b, a.get(), 4u),
        0,
        {b->id(), a->id()},
+       0,
        0},
+      {"singly, one unit",
+       act::make_unit_order<act::singly_od>(*a, nullptr, 7, 1, area, 0.5),
+       a->id(),
+       {},
+       0,
+       0},
+      {"singly, two units",
+       act::make_unit_order<act::singly_od>(*a, b.get(), 7, 1, area, 0.5),
+       0,
+       {a->id(), b->id()},
+       0,
+       0},
+      {"log, one unit", act::make_unit_order<act::log_t>(*a, nullptr, "line"), a->id(), {}, 1, 0},
+      {"log, two units", act::make_unit_order<act::log_t>(*a, b.get(), "line"), 0, {a->id(), b->id()}, 0, 0},
+      {"log in seconds, one unit",
+       act::make_unit_order<act::log_t>(*a, nullptr, "line", 1.5),
+       a->id(),
+       {},
+       1,
+       1.5},
+      {"log in seconds, two units",
+       act::make_unit_order<act::log_t>(*a, b.get(), "line", 1.5),
+       0,
+       {a->id(), b->id()},
+       0,
+       1.5},
+      {"log in whole seconds, one unit",
+       act::make_unit_order<act::log_t>(*a, nullptr, "line", seconds),
+       a->id(),
+       {},
+       1,
+       3.0},
+      {"log in whole seconds, two units",
+       act::make_unit_order<act::log_t>(*a, b.get(), "line", seconds),
+       0,
+       {a->id(), b->id()},
+       1,
+       0.0},
   };
   for (const auto& c : cases) {
     auto* order = dynamic_cast<act::toppable_t*>(c.order.get());
@@ -124,8 +168,13 @@ TEST_F(ActActionTest, UnitOrdersTakeTheirTargetsAndFlagsFromTheForm) {
     EXPECT_EQ(order->keep_last, 0) << c.name;
     EXPECT_EQ(order->layer, 0) << c.name;
     EXPECT_EQ(order->pending, 1) << c.name;
+    if (auto* log = dynamic_cast<act::log_t*>(order)) {
+      EXPECT_EQ(log->delay, c.delay) << c.name;
+      EXPECT_STREQ(log->text.c_str(), "line") << c.name;
+    }
   }
   EXPECT_EQ(dynamic_cast<act::change_dp_t&>(*cases[1].order).value, 5);
+  EXPECT_EQ(dynamic_cast<act::singly_od&>(*cases[4].order).delay, 0.5);
 }
 
 }  // namespace
