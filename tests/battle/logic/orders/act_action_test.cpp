@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/logic/orders/actor_orders.h"
@@ -94,6 +96,26 @@ TEST_F(ActActionTest, SubordersKeepTheirPushOrderWhateverTheirKind) {
     if (auto* hide = dynamic_cast<act::hide_actor_t*>(s.get())) units.push_back(hide->unit);
   }
   EXPECT_EQ(units, (std::vector<uint32_t>{7, 8, 9, 10}));
+}
+
+TEST_F(ActActionTest, LogLinesCarryTheirTimingNumbersInPushOrder) {
+  auto enemy = put_unit(unit_spec_t{}.at({2, 1}));
+  const auto action = act_of(*enemy, skill_row_t(1));
+  const act::text_t kept("kept");
+  action->push_show_log<8>(act::text_t("eight"));
+  action->push_show_log<0>(kept);
+  action->push_show_log<4>(act::text_t("four"));
+  action->push_show_log<3>(act::text_t("three"));
+  action->push_show_log<6>(act::text_t("six"));
+  action->push_show_log<5>(act::text_t("five"));
+  std::vector<std::pair<int32_t, std::string>> lines;
+  for (const auto& s : action->suborders) {
+    auto& line = dynamic_cast<act::show_log_t<0>&>(*s);
+    lines.emplace_back(line.timing, line.text.c_str());
+  }
+  EXPECT_EQ(lines, (std::vector<std::pair<int32_t, std::string>>{
+                       {8, "eight"}, {0, "kept"}, {4, "four"}, {3, "three"}, {6, "six"}, {5, "five"}}));
+  EXPECT_STREQ(kept.c_str(), "kept") << "a shared text stays with its caller";
 }
 
 // The targets and flags of an order made for one unit or for two, and the
