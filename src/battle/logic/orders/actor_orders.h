@@ -80,6 +80,9 @@ class dead_to_hide_t : public toppable_kind_t<dead_to_hide_t>, public has_target
         result(result ? 1 : 0),
         at_once(at_once ? 1 : 0),
         event_kind(event_kind) {}
+  // The defeated unit's own facts: the player's side raises no event, a rare
+  // foe's result is set.
+  dead_to_hide_t(form_t form, unit::unit_t& unit, bool at_once = false, int32_t event_kind = 0);
 
   gameid::RACE_ID race;
   uint8_t no_event;

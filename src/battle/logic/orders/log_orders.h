@@ -125,28 +125,37 @@ class scope_so : public suborder_kind_t<scope_so> {
   uint8_t flag;
 };
 
-class show_alert_t : public toppable_kind_t<show_alert_t> {
+// The shared layout of the on/off switches of the screen (alert, loss).
+class switch_order_t : public toppable_t {
  public:
-  show_alert_t(form_t form, bool on) : toppable_kind_t(std::move(form)), on(on ? 1 : 0) {}
+  switch_order_t(form_t form, bool on) : toppable_t(std::move(form)), on(on ? 1 : 0) {}
   uint8_t on;
 };
 
-class show_alert_so : public suborder_kind_t<show_alert_so> {
+class switch_so : public suborder_t {
  public:
-  explicit show_alert_so(bool on) : on(on ? 1 : 0) {}
+  explicit switch_so(bool on) : on(on ? 1 : 0) {}
   uint8_t on;
 };
 
-class show_loss_t : public toppable_kind_t<show_loss_t> {
+class show_alert_t : public toppable_kind_t<show_alert_t, switch_order_t> {
  public:
-  show_loss_t(form_t form, bool on) : toppable_kind_t(std::move(form)), on(on ? 1 : 0) {}
-  uint8_t on;
+  using toppable_kind_t::toppable_kind_t;
 };
 
-class show_loss_so : public suborder_kind_t<show_loss_so> {
+class show_alert_so : public suborder_kind_t<show_alert_so, switch_so> {
  public:
-  explicit show_loss_so(bool on) : on(on ? 1 : 0) {}
-  uint8_t on;
+  using suborder_kind_t::suborder_kind_t;
+};
+
+class show_loss_t : public toppable_kind_t<show_loss_t, switch_order_t> {
+ public:
+  using toppable_kind_t::toppable_kind_t;
+};
+
+class show_loss_so : public suborder_kind_t<show_loss_so, switch_so> {
+ public:
+  using suborder_kind_t::suborder_kind_t;
 };
 
 class touch_ladar_so : public suborder_kind_t<touch_ladar_so> {
