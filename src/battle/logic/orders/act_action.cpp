@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstring>
 
+#include "battle/logic/orders/order_dump.h"
 #include "battle/logic/relation/relation.h"
 #include "battle/mode/battle_mode.h"
 #include "battle/mode/unit_walk.h"
@@ -18,6 +19,20 @@ std::shared_ptr<aim_t> make_aim(std::shared_ptr<void> source, unit::unit_t* play
   const uint8_t flags = player ? logic::ally_flags(*player) : uint8_t{0};
   return std::make_shared<aim_t>(aim_t{std::move(source), flags, user});
 }
+
+// The dump line: key fields, then each suborder on a line of its own.
+void describe(const action_t& action, dump_line_t& line) {
+  line.put("user", int64_t{action.user.unit_id}).put("row", int64_t{action.row.view().id()});
+  line.put("motion", int64_t{action.motion_flag});
+  if (!action.living_units.empty()) line.put("living", action.living_units);
+  if (action.extra_delay != 0.0) line.put("delay", action.extra_delay);
+  for (const auto& suborder : action.suborders) {
+    if (!suborder) continue;
+    line.text() += '\n';
+    line.text() += dump_suborder(*suborder);
+  }
+}
+[[maybe_unused]] const bool kDumpRegistered = (register_order_dump<action_t>("action_t", &describe), true);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "battle/logic/orders/actor_orders.h"
 #include "battle/logic/orders/gauge_orders.h"
 #include "battle/logic/orders/log_orders.h"
+#include "battle/logic/orders/order_dump.h"
 #include "battle/logic/orders/unit_orders.h"
 #include "support/battle_fixture.h"
 
@@ -116,6 +118,19 @@ TEST_F(ActActionTest, LogLinesCarryTheirTimingNumbersInPushOrder) {
   EXPECT_EQ(lines, (std::vector<std::pair<int32_t, std::string>>{
                        {8, "eight"}, {0, "kept"}, {4, "four"}, {3, "three"}, {6, "six"}, {5, "five"}}));
   EXPECT_STREQ(kept.c_str(), "kept") << "a shared text stays with its caller";
+}
+
+TEST_F(ActActionTest, TheDumpListsTheActionWithItsSuborders) {
+  auto enemy = put_unit(unit_spec_t{}.at({2, 1}));
+  const auto action = act_of(*enemy, skill_row_t(0x10000007));
+  action->push<act::erase_actor_t>(7u);
+  action->push_show_log<4>(act::text_t("hit"));
+  const std::string dump = act::dump_orders(act::order_list_t{action});
+  const std::string head = "action_t user=" + std::to_string(enemy->id()) + " row=268435463 motion=1\n";
+  EXPECT_EQ(dump.substr(0, head.size()), head) << dump;
+  EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), 3) << dump;
+  EXPECT_NE(dump.find("\n  erase_actor_t"), std::string::npos) << dump;
+  EXPECT_LT(dump.find("erase_actor_t"), dump.find("\"hit\"")) << dump;
 }
 
 // The targets and flags of an order made for one unit or for two, and the
