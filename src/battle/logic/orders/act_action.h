@@ -9,7 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "battle/logic/orders/actor_orders.h"
 #include "battle/logic/orders/kind_base.h"
+#include "battle/logic/orders/marker_orders.h"
 #include "battle/logic/orders/records.h"
 #include "data/records.h"
 
@@ -64,14 +66,12 @@ class action_t : public busy_kind_t<action_t> {
   show_log_t<N>* push_show_log(Args&&... args) {
     return push<show_log_t<N>>(std::forward<Args>(args)...);
   }
-  template <class... Args>
-  auto* push_actor_condition(Args&&... args) {
-    return push<actor_condition_so>(std::forward<Args>(args)...);
+  actor_condition_so* push_actor_condition(unit_id unit, id_list_t conditions, id_list_t auras, bool flag) {
+    return push<actor_condition_so>(unit, std::move(conditions), std::move(auras), flag);
   }
-  // The one-unit form: unit id, display reference, flag, effect value.
-  template <class... Args>
-  auto* push_erase_actors(Args&&... args) {
-    return push<erase_actors_t>(std::forward<Args>(args)...);
+  // The one-unit form of the erasing suborder.
+  erase_actors_t* push_erase_actors(unit_id unit, std::shared_ptr<void> object, bool flag, int32_t value) {
+    return push<erase_actors_t>(unit, std::move(object), flag, value);
   }
 
   system_t::implement_t* system = nullptr;

@@ -89,7 +89,13 @@ TEST_F(ActActionTest, SubordersKeepTheirPushOrderWhateverTheirKind) {
   action->push(std::unique_ptr<act::suborder_t>{});
   action->push(std::make_unique<act::erase_actor_t>(9u));
   action->push<act::erase_actor_t>(10u);
-  ASSERT_EQ(action->suborders.size(), 4u) << "an empty suborder is not appended";
+  act::erase_actors_t* const erase = action->push_erase_actors(11u, nullptr, true, 2);
+  act::actor_condition_so* const condition = action->push_actor_condition(12u, {1, 2}, {3}, false);
+  ASSERT_EQ(action->suborders.size(), 6u) << "an empty suborder is not appended";
+  EXPECT_EQ(action->suborders[4].get(), erase);
+  EXPECT_EQ(erase->units, (std::vector<uint32_t>{11}));
+  EXPECT_EQ(action->suborders[5].get(), condition);
+  EXPECT_EQ(condition->conditions, (std::vector<int32_t>{1, 2}));
   EXPECT_EQ(action->suborders[0].get(), first);
   EXPECT_EQ(first->flag, 1);
   std::vector<uint32_t> units;
