@@ -329,6 +329,10 @@ class system_t::implement_t : public core::stepping::core_t, public core::has_ad
   void add_valets(std::vector<valet_ptr> valets);
   void renumber_valets();
   void for_each_valet(const std::function<void(const valet_ptr&)>& callback);
+  // The one walk over the registry (battle/mode/unit_walk.h): every live
+  // valet in number order, or until the visitor answers a true value.
+  template <class Visitor>
+  auto for_each_unit(Visitor&& visit);
   // A counting walk that stops at the first live valet `match` accepts; the
   // outermost walk erases the ended entries it passes.
   valet_ptr find_valet(const std::function<bool(const valet_ptr&)>& match);

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "battle/mode/battle_mode.h"
+#include "battle/mode/unit_walk.h"
 #include "battle/unit/valet_unit.h"
 #include "data/valet.h"
 #include "plib/log.h"
@@ -26,15 +27,13 @@ using valet_map_t = std::map<uint32_t, std::weak_ptr<unit::valet_unit_t>>;
 // Raises the registry depth for the life of a walk or an operation.
 class registry_depth_guard_t {
  public:
-  explicit registry_depth_guard_t(int32_t& depth) : depth_(depth), outermost_(depth == 0) { ++depth_; }
+  explicit registry_depth_guard_t(int32_t& depth) : depth_(depth) { ++depth_; }
   ~registry_depth_guard_t() { --depth_; }
   registry_depth_guard_t(const registry_depth_guard_t&) = delete;
   registry_depth_guard_t& operator=(const registry_depth_guard_t&) = delete;
-  bool outermost() const { return outermost_; }
 
  private:
   int32_t& depth_;
-  bool outermost_;
 };
 
 bool has_hp(unit::unit_t& unit) { return unit.hp() >= 1.0; }
@@ -143,26 +142,11 @@ void implement_t::renumber_valets() {
 }
 
 implement_t::valet_ptr implement_t::find_valet(const std::function<bool(const valet_ptr&)>& match) {
-  registry_depth_guard_t depth(registry_depth);
-  auto it = valet_order.begin();
-  while (it != valet_order.end()) {
-    const uint32_t key = it->first;
-    valet_ptr valet = it->second.lock();
-    if (!valet) {
-      it = depth.outermost() ? valet_order.erase(it) : std::next(it);
-      continue;
-    }
-    if (match(valet)) return valet;
-    it = valet_order.upper_bound(key);
-  }
-  return {};
+  return for_each_unit([&](const valet_ptr& valet) { return match(valet) ? valet : valet_ptr{}; });
 }
 
 void implement_t::for_each_valet(const std::function<void(const valet_ptr&)>& callback) {
-  find_valet([&](const valet_ptr& valet) {
-    callback(valet);
-    return false;
-  });
+  for_each_unit([&](const valet_ptr& valet) { callback(valet); });
 }
 
 implement_t::valet_ptr implement_t::last_valet(bool need_hp) {

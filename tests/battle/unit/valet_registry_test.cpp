@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <map>
+#include <stdexcept>
 #include <vector>
 
+#include "battle/mode/unit_walk.h"
 #include "battle/unit/unit_chain.h"
 #include "valet_fixture.h"
 
@@ -229,6 +231,55 @@ TEST_F(ValetRegistryTest, ThePartyChainHoldsTheLivingNeighbours) {
   EXPECT_EQ(chain.index, 1);
   EXPECT_EQ(b->chain().index, -1) << "a dead valet is in no chain";
   EXPECT_TRUE(b->chain().members.empty());
+}
+
+// The one walk's answers: a stop at the first value, the default when nothing
+// answers, and the depth back at its entry value on every way out.
+TEST_F(ValetRegistryTest, TheWalkStopsAtTheFirstAnswerAndRestoresTheDepth) {
+  data::party_for_write() = {kA, kB, kC};
+  valet_ptr a = make_valet(kA, 1), b = make_valet(kB, 2), c = make_valet(kC, 3);
+  mode->add_valets({a, b, c});
+
+  std::vector<int32_t> visited;
+  const valet_ptr found = mode->for_each_unit([&](const valet_ptr& v) {
+    visited.push_back(v->valet_id);
+    return v->valet_id == kB ? v : valet_ptr{};
+  });
+  EXPECT_EQ(found, b);
+  EXPECT_EQ(visited, (std::vector<int32_t>{kA, kB})) << "c is never visited";
+  EXPECT_FALSE(mode->for_each_unit([](const valet_ptr&) { return false; }));
+  EXPECT_EQ(mode->registry_depth, 0);
+
+  mode->valet_order.clear();
+  int calls = 0;
+  EXPECT_FALSE(mode->for_each_unit([&](const valet_ptr&) { return ++calls > 0; })) << "an empty registry";
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(mode->registry_depth, 0);
+}
+
+TEST_F(ValetRegistryTest, AThrowingVisitorLeavesTheDepthAsItFoundIt) {
+  data::party_for_write() = {kA, kB};
+  valet_ptr a = make_valet(kA, 1), b = make_valet(kB, 2);
+  mode->add_valets({a, b});
+  int32_t depth_inside = -1;
+  mode->for_each_unit([&](const valet_ptr& outer) {
+    if (outer != a) return;
+    EXPECT_THROW(mode->for_each_unit([&](const valet_ptr&) -> bool {
+      depth_inside = mode->registry_depth;
+      throw std::runtime_error("visitor failed");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(mode->registry_depth, 1) << "back to the outer walk's depth";
+  });
+  EXPECT_EQ(depth_inside, 2);
+  EXPECT_EQ(mode->registry_depth, 0);
+
+  b.reset();
+  EXPECT_THROW(mode->for_each_unit([](const valet_ptr&) { throw std::runtime_error("first"); }),
+               std::runtime_error);
+  EXPECT_EQ(mode->registry_depth, 0);
+  mode->for_each_unit([](const valet_ptr&) {});
+  EXPECT_EQ(mode->valet_order.size(), 1u) << "a later outermost walk still erases";
 }
 
 }  // namespace

@@ -1,0 +1,67 @@
+#include "battle/logic/orders/act_action.h"
+
+#include <climits>
+#include <cstring>
+
+#include "battle/logic/orders/order_dump.h"
+#include "battle/logic/relation/relation.h"
+#include "battle/mode/battle_mode.h"
+#include "battle/mode/unit_walk.h"
+#include "battle/unit/unit.h"
+
+namespace plovik::battle::act {
+namespace {
+
+constexpr area4_t kNoPlayerArea{INT_MIN, INT_MIN, INT_MIN, INT_MIN};
+
+std::shared_ptr<aim_t> make_aim(std::shared_ptr<void> source, unit::unit_t* player, unit_id user) {
+  if (!source) return std::make_shared<aim_t>(aim_t{nullptr, 0, user});
+  const uint8_t flags = player ? logic::ally_flags(*player) : uint8_t{0};
+  return std::make_shared<aim_t>(aim_t{std::move(source), flags, user});
+}
+
+// The dump line: key fields, then each suborder on a line of its own.
+void describe(const action_t& action, dump_line_t& line) {
+  line.put("user", int64_t{action.user.unit_id}).put("row", int64_t{action.row.view().id()});
+  line.put("motion", int64_t{action.motion_flag});
+  if (!action.living_units.empty()) line.put("living", action.living_units);
+  if (action.extra_delay != 0.0) line.put("delay", action.extra_delay);
+  for (const auto& suborder : action.suborders) {
+    if (!suborder) continue;
+    line.text() += '\n';
+    line.text() += dump_suborder(*suborder);
+  }
+}
+[[maybe_unused]] const bool kDumpRegistered = (register_order_dump<action_t>("action_t", &describe), true);
+
+}  // namespace
+
+skill_row_copy_t skill_row_copy_t::of(data::skill_record_t row) {
+  skill_row_copy_t copy;
+  if (row) std::memcpy(copy.bytes.data(), row.data(), copy.bytes.size());
+  return copy;
+}
+
+action_t::action_t(const user_t& user, std::shared_ptr<void> aim_source, bool option,
+                   data::skill_record_t row, data::skill_record_t row_override)
+    : system(user.unit ? user.unit->owner : nullptr),
+      player_area(kNoPlayerArea),
+      row(skill_row_copy_t::of(row)),
+      row_override(row_override),
+      option(option ? 1 : 0),
+      user(user) {
+  const std::shared_ptr<unit::unit_t> player = system ? system->player() : nullptr;
+  if (player) player_area = player->area();
+  aim = make_aim(std::move(aim_source), player.get(), user.unit_id);
+  std::memcpy(words, user.words, sizeof(words));
+
+  if ((tested_row().data()[kMotionByte] & kMotionBits) && player && player->has_passive(kSkipMotionPassive))
+    motion_flag = 0;
+  if (system && (this->row.bytes[kLivingByte] & kLivingBit)) {
+    system->for_each_unit([&](const auto& unit) {
+      if (unit->hp() >= 1.0) living_units.push_back(unit->id());
+    });
+  }
+}
+
+}  // namespace plovik::battle::act
