@@ -4,9 +4,9 @@
 // viewport, camera and transforms the 3-D code reads back.
 #pragma once
 
+#include <vector>
 
 #include "platform/base/win_rect.h"
-#include <vector>
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3dx9/d3dx9math.h"
 #include "plib/critical_section.h"
@@ -90,7 +90,8 @@ struct device_resource_kind_t {
 };
 // The order of the kinds around a reset and at teardown, in one place.
 namespace device_resource_rank {
-constexpr int kObjects = 1, kEffects = 2, kSurfaces = 3, kPlanes = 4, kTextures = 5, kImageCache = 6;
+constexpr int kObjects = 1, kEffects = 2, kSurfaces = 3, kPlanes = 4, kSpriteTextures = 5, kTextures = 6,
+              kImageCache = 7;
 constexpr int kRestoreEffects = 1, kRestoreTextures = 2, kRestorePlanes = 3, kRestoreSurfaces = 4;
 }  // namespace device_resource_rank
 // Adds a kind; returns true so a file can register from a static initialiser.

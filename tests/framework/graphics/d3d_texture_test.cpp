@@ -1,8 +1,10 @@
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "app_fixture.h"
+#include "framework/graphics/sprite/sprite_definition.h"
 #include "platform/d3dx9/d3dx9.h"
 
 namespace d3dapp_test {
@@ -48,6 +50,23 @@ TEST_F(D3DTextureTest, CacheSharesByPathIgnoringCaseAndReleasesAtZero) {
   EXPECT_EQ(first->Release(), 0u);
   EXPECT_TRUE(D3DTextureList().empty());
   EXPECT_EQ(D3DTexture::Find(path.c_str(), true, D3DFMT_UNKNOWN), nullptr);
+}
+
+// A sprite nobody released keeps its definition past the device; the teardown
+// destroys every texture, so the definition must not keep pointing at one.
+TEST_F(D3DTextureTest, TeardownTakesTheTexturesOfASpriteDefinitionThatOutlivesTheDevice) {
+  const std::string path = write_file("Sheet.bmp", bmp32(8, 4, solid(8, 4, 0xFF102030u)));
+  D3DTexture* texture = nullptr;
+  ASSERT_EQ(LoadD3DTexture(path.c_str(), &texture, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED), S_OK);
+  auto* definition = new SpriteDefinition;
+  std::snprintf(definition->path, sizeof definition->path, "%s", "leaked.spr");
+  definition->textures[0] = texture;
+  ASSERT_EQ(FindSpriteDefinition("leaked.spr"), definition);
+
+  DestroyD3DApplication();
+  EXPECT_EQ(definition->textures[0], nullptr);
+  EXPECT_EQ(FindSpriteDefinition("leaked.spr"), nullptr) << "a later load reads the file again";
+  definition->Release();  // releases no texture a second time
 }
 
 TEST_F(D3DTextureTest, FindSkipsEmptyTexturesWhenAsked) {
@@ -213,5 +232,5 @@ TEST_F(D3DTextureTest, ColorFillClampsItsRectangle) {
   target->Release();
 }
 
-}  // namespace
+}  // namespace d3d_texture_test
 }  // namespace d3dapp_test

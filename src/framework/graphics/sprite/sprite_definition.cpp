@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "framework/graphics/d3d_application.h"
 #include "framework/graphics/d3d_texture.h"
 #include "framework/sound/direct_sound.h"
 #include "platform/base/mbcs.h"
@@ -14,6 +15,23 @@ namespace {
 unsigned char fold(unsigned char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c;
 }
+
+// At the device's teardown every texture record is destroyed, whoever still
+// holds it. A definition that outlives the device (a sprite somebody never
+// released) gives its textures back first and is no longer found by its path,
+// so it never draws a destroyed texture and a later load reads the file again.
+void forget_sprite_textures() {
+  std::vector<SpriteDefinition*>& list = SpriteDefinitionList();
+  for (SpriteDefinition* definition : list)
+    for (D3DTexture*& texture : definition->textures) {
+      if (texture) texture->Release();
+      texture = nullptr;
+    }
+  list.clear();
+}
+
+const bool kSpriteKindRegistered = RegisterDeviceResourceKind(
+    {device_resource_rank::kSpriteTextures, 0, nullptr, nullptr, forget_sprite_textures});
 
 }  // namespace
 
