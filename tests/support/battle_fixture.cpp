@@ -124,23 +124,23 @@ bool BattleTest::build_floor(std::vector<std::string_view> rows) {
   return built;
 }
 
-std::shared_ptr<test_unit_t> BattleTest::put_unit(const unit_spec_t& spec) {
+std::shared_ptr<test_unit_t> BattleTest::put_unit(const unit_recipe_t& recipe) {
   const data::unit_record_t race =
-      data::find_unit_record(spec.race_id ? spec.race_id : race_of_size(spec.size_cells));
+      data::find_unit_record(recipe.race_id ? recipe.race_id : race_of_size(recipe.size_cells));
   EXPECT_TRUE(race) << "no unit row for the unit";
   std::shared_ptr<test_unit_t> made = unit_test_support::make_test_unit(
-      mode_.get(), mode_->object_counter.get(), race, type_of_sides(spec.ally_flags, spec.foe_flags));
-  made->move_to(spec.top_left.x, spec.top_left.y);
-  made->dir = spec.dir;
-  made->hp_value = spec.hit_points;
-  for (int32_t id : spec.passive_ids) data::add_passives(made->shared, id, 1);
-  for (int32_t id : spec.condition_ids) {
+      mode_.get(), mode_->object_counter.get(), race, type_of_sides(recipe.ally_flags, recipe.foe_flags));
+  made->move_to(recipe.top_left.x, recipe.top_left.y);
+  made->dir = recipe.dir;
+  made->hp_value = recipe.hit_points;
+  for (int32_t id : recipe.passive_ids) data::add_passives(made->shared, id, 1);
+  for (int32_t id : recipe.condition_ids) {
     const data::condition_record_t granting = data::find_condition_record(id);
     EXPECT_TRUE(granting) << "no condition row " << id;
     if (granting) made->add_passive(granting, 1.0);
   }
   mode_->units[made->id()] = made;
-  if (spec.ally_flags & unit::type_word::kPlayer) mode_->player_ref.reset();
+  if (recipe.ally_flags & unit::type_word::kPlayer) mode_->player_ref.reset();
   return made;
 }
 

@@ -114,23 +114,23 @@ constexpr int32_t race_of_size(int32_t size) { return 0x01000600 + size; }
 // ---- Units ----
 
 // What a unit is made with; the setters chain.
-struct unit_spec_t {
-  unit_spec_t& size(int32_t cells) {
+struct unit_recipe_t {
+  unit_recipe_t& size(int32_t cells) {
     return set(size_cells, cells);
-  }                                                           // picks the fixture's race of that size
-  unit_spec_t& race(int32_t id) { return set(race_id, id); }  // another race of the unit table
-  unit_spec_t& at(point_t cell) { return set(top_left, cell); }
-  unit_spec_t& facing(int32_t d) { return set(dir, d); }
-  unit_spec_t& sides(uint8_t ally, uint8_t foe) {
+  }                                                             // picks the fixture's race of that size
+  unit_recipe_t& race(int32_t id) { return set(race_id, id); }  // another race of the unit table
+  unit_recipe_t& at(point_t cell) { return set(top_left, cell); }
+  unit_recipe_t& facing(int32_t d) { return set(dir, d); }
+  unit_recipe_t& sides(uint8_t ally, uint8_t foe) {
     ally_flags = ally;
     return set(foe_flags, foe);
   }
-  unit_spec_t& hp(double value) { return set(hit_points, value); }
-  unit_spec_t& passive(int32_t id) {  // every btPassive row of the id, into the shared set
+  unit_recipe_t& hp(double value) { return set(hit_points, value); }
+  unit_recipe_t& passive(int32_t id) {  // every btPassive row of the id, into the shared set
     passive_ids.push_back(id);
     return *this;
   }
-  unit_spec_t& condition(int32_t id) {  // a granting condition record, into the own set
+  unit_recipe_t& condition(int32_t id) {  // a granting condition record, into the own set
     condition_ids.push_back(id);
     return *this;
   }
@@ -147,7 +147,7 @@ struct unit_spec_t {
 
  private:
   template <class T>
-  unit_spec_t& set(T& field, T value) {
+  unit_recipe_t& set(T& field, T value) {
     field = value;
     return *this;
   }
@@ -175,7 +175,7 @@ class BattleTest : public battle_test::BattleModeTest {
 
   // A unit entered in the battle's unit list; the player (ally bit 0) also
   // becomes the battle's player.
-  std::shared_ptr<test_unit_t> put_unit(const unit_spec_t& spec);
+  std::shared_ptr<test_unit_t> put_unit(const unit_recipe_t& recipe);
   // A view of the row, valid for the test.
   data::skill_record_t skill(const skill_row_t& row) { return skills_.add(row); }
 

@@ -3,6 +3,7 @@
 // range draw on the program-wide engine.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -55,6 +56,12 @@ int32_t random_between(int32_t a, int32_t b);
 
 // Row-major point order: y first, then x.
 inline bool point_less(grid_point_t a, grid_point_t b) { return a.y != b.y ? a.y < b.y : a.x < b.x; }
+
+// Sorts a point list in that order and drops repeated points.
+inline void sort_points(std::vector<grid_point_t>& cells) {
+  std::sort(cells.begin(), cells.end(), point_less);
+  cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+}
 
 // A strict weak order on distances in which NaN sorts after every number.
 inline bool distance_less(double a, double b) {

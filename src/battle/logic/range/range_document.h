@@ -22,7 +22,7 @@ struct range_reference_t {
 
 struct range_read_t {
   range_table_t table;
-  // Parts skipped or cut short because they were malformed, and where the first was.
+  // Members skipped or cut short because they were malformed, and where the first was.
   int32_t faults = 0;
   std::string first_fault;
 };

@@ -68,11 +68,6 @@ offsets_t& pattern_set(const rangeinf_t& entry, int32_t variant) {
   return *entry.straight;
 }
 
-void sort_unique(point_list_t& list) {
-  std::sort(list.begin(), list.end(), point_less);
-  list.erase(std::unique(list.begin(), list.end()), list.end());
-}
-
 }  // namespace
 
 void range_offsets(point_list_t& out, const rangeinf_t& entry, int32_t variant, int32_t direction) {
@@ -93,7 +88,7 @@ void range_offsets(point_list_t& out, const rangeinf_t& entry, int32_t variant, 
 point_list_t range_cells(const rangeinf_t& entry, int32_t variant, int32_t direction) {
   point_list_t cells;
   range_offsets(cells, entry, variant, direction);
-  sort_unique(cells);
+  battle::sort_points(cells);
   return cells;
 }
 
@@ -105,7 +100,7 @@ point_list_t range_union(const rangeinf_t& entry, int32_t variant) {
   if (cache.empty() && !own.computed_empty[v]) {
     point_list_t all;
     for (int32_t d = 0; d < 8; ++d) range_offsets(all, entry, v, d);
-    sort_unique(all);
+    battle::sort_points(all);
     cache = std::move(all);
     if (cache.empty()) own.computed_empty[v] = true;
   }

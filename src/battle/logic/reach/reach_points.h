@@ -23,11 +23,7 @@ using battle::areas_adjacent;
 using battle::areas_overlap;
 using battle::distance_less;
 using battle::point_less;
-
-inline void sort_points(point_list_t& cells) {
-  std::sort(cells.begin(), cells.end(), point_less);
-  cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
-}
+using battle::sort_points;
 
 inline bool sorted_has(const point_list_t& sorted, point_t p) {
   return std::binary_search(sorted.begin(), sorted.end(), p, point_less);

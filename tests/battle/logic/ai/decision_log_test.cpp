@@ -121,8 +121,8 @@ TEST_F(DecisionLogTest, ReverseMemory) {
 TEST_F(DecisionLogTest, CreationSpreadsTheUnitsSeedAndNotesTheRun) {
   plovik::data::dung2().fourth_value = 10;
   plovik::data::dung2().fifth_value = 20;
-  const auto enemy = put_unit(unit_spec_t().at({1, 1}));
-  const auto valet = put_unit(unit_spec_t().at({2, 1}).sides(0x02, 0));
+  const auto enemy = put_unit(unit_recipe_t().at({1, 1}));
+  const auto valet = put_unit(unit_recipe_t().at({2, 1}).sides(0x02, 0));
   const plovik::Xorshift::xorshift_t<64> seeds = enemy->seeds;
 
   const auto log = std::static_pointer_cast<logic::ai_t>(battle::unit::decision_log_of(*enemy));
@@ -160,9 +160,9 @@ TEST_F(DecisionLogTest, ResetClearsTheTurnsBytesOnly) {
 }
 
 TEST_F(DecisionLogTest, WakeEnemiesWakesOnlyEnemies) {
-  const auto foe = put_unit(unit_spec_t().at({1, 1}));
-  const auto other = put_unit(unit_spec_t().at({3, 1}));
-  const auto valet = put_unit(unit_spec_t().at({2, 1}).sides(0x02, 0));
+  const auto foe = put_unit(unit_recipe_t().at({1, 1}));
+  const auto other = put_unit(unit_recipe_t().at({3, 1}));
+  const auto valet = put_unit(unit_recipe_t().at({2, 1}).sides(0x02, 0));
   battle::unit::decision_log_of(*foe);  // one log already made, one not
   logic::wake_enemies(*mode_);
   ASSERT_TRUE(foe->ai_log && other->ai_log);
@@ -173,7 +173,7 @@ TEST_F(DecisionLogTest, WakeEnemiesWakesOnlyEnemies) {
 
 TEST_F(DecisionLogTest, FlagsReadThroughTheUnitAreZeroedWithoutTheirPassive) {
   battle::rules_table_t& rules = battle::rules_table();
-  const auto foe = put_unit(unit_spec_t().at({1, 1}));
+  const auto foe = put_unit(unit_recipe_t().at({1, 1}));
   battle::unit::decision_log_of(*foe);
   foe->ai_log->ai_flag = 3;
   EXPECT_FALSE(rules.ai_flag(*foe)) << "no passive 28";
@@ -190,8 +190,8 @@ TEST_F(DecisionLogTest, FlagsReadThroughTheUnitAreZeroedWithoutTheirPassive) {
 
 TEST_F(DecisionLogTest, AUnitsSavedObjectCarriesItsLogs) {
   battle::rules_table_t& rules = battle::rules_table();
-  const auto foe = put_unit(unit_spec_t().at({1, 1}));
-  const auto plain = put_unit(unit_spec_t().at({2, 1}));
+  const auto foe = put_unit(unit_recipe_t().at({1, 1}));
+  const auto plain = put_unit(unit_recipe_t().at({2, 1}));
   battle::unit::decision_log_of(*foe);
   foe->ai_log->chase = 5;
   foe->ai_log->goal = -1;

@@ -42,7 +42,7 @@ class ActActionTest : public BattleTest {
 };
 
 TEST_F(ActActionTest, ABattleWithoutPlayerLeavesThePlayerAreaUnsetAndTheMotion) {
-  auto enemy = put_unit(unit_spec_t{}.at({2, 1}));
+  auto enemy = put_unit(unit_recipe_t{}.at({2, 1}));
   const auto action = act_of(*enemy, skill_row_t(1).flag(82, 0x06));
   EXPECT_EQ(action->player_area, (act::area4_t{INT_MIN, INT_MIN, INT_MIN, INT_MIN}));
   EXPECT_EQ(action->motion_flag, 1);
@@ -70,8 +70,8 @@ TEST_F(ActActionTest, TheMotionIsSkippedOnlyForAFlaggedRowAndThePlayersPassive) 
   };
   for (const auto& c : cases) {
     mode_->units.clear();
-    auto player = put_unit(unit_spec_t{}.at({3, 2}).size(2).sides(1, 0).passive(c.passive));
-    auto enemy = put_unit(unit_spec_t{}.at({1, 1}));
+    auto player = put_unit(unit_recipe_t{}.at({3, 2}).size(2).sides(1, 0).passive(c.passive));
+    auto enemy = put_unit(unit_recipe_t{}.at({1, 1}));
     const skill_row_t override_row = skill_row_t(2).flag(82, c.override_bits);
     const auto action =
         act_of(*enemy, skill_row_t(1).flag(82, c.row_bits), c.with_override ? &override_row : nullptr);
@@ -82,7 +82,7 @@ TEST_F(ActActionTest, TheMotionIsSkippedOnlyForAFlaggedRowAndThePlayersPassive) 
 }
 
 TEST_F(ActActionTest, SubordersKeepTheirPushOrderWhateverTheirKind) {
-  auto enemy = put_unit(unit_spec_t{}.at({2, 1}));
+  auto enemy = put_unit(unit_recipe_t{}.at({2, 1}));
   const auto action = act_of(*enemy, skill_row_t(1));
   act::erase_actor_t* const first = action->push<act::erase_actor_t>(7u, true);
   action->push<act::hide_actor_t>(8u);
@@ -107,7 +107,7 @@ TEST_F(ActActionTest, SubordersKeepTheirPushOrderWhateverTheirKind) {
 }
 
 TEST_F(ActActionTest, LogLinesCarryTheirTimingNumbersInPushOrder) {
-  auto enemy = put_unit(unit_spec_t{}.at({2, 1}));
+  auto enemy = put_unit(unit_recipe_t{}.at({2, 1}));
   const auto action = act_of(*enemy, skill_row_t(1));
   const act::text_t kept("kept");
   action->push_show_log<8>(act::text_t("eight"));
@@ -127,7 +127,7 @@ TEST_F(ActActionTest, LogLinesCarryTheirTimingNumbersInPushOrder) {
 }
 
 TEST_F(ActActionTest, TheDumpListsTheActionWithItsSuborders) {
-  auto enemy = put_unit(unit_spec_t{}.at({2, 1}));
+  auto enemy = put_unit(unit_recipe_t{}.at({2, 1}));
   const auto action = act_of(*enemy, skill_row_t(0x10000007));
   action->push<act::erase_actor_t>(7u);
   action->push_show_log<4>(act::text_t("hit"));
@@ -142,8 +142,8 @@ TEST_F(ActActionTest, TheDumpListsTheActionWithItsSuborders) {
 // The targets and flags of an order made for one unit or for two, and the
 // delay of the log forms (the whole-second form drops it for two units).
 TEST_F(ActActionTest, UnitOrdersTakeTheirTargetsAndFlagsFromTheForm) {
-  auto a = put_unit(unit_spec_t{}.at({1, 1}));
-  auto b = put_unit(unit_spec_t{}.at({3, 1}));
+  auto a = put_unit(unit_recipe_t{}.at({1, 1}));
+  auto b = put_unit(unit_recipe_t{}.at({3, 1}));
   const int32_t seconds = 3;
   const act::area4_t area{1, 1, 2, 2};
   const struct {

@@ -17,7 +17,7 @@
 namespace records_test {
 
 using namespace plovik::battle::act;
-using battle_fixture::unit_spec_t;
+using battle_fixture::unit_recipe_t;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -87,7 +87,7 @@ class RecordsTest : public battle_fixture::BattleTest {
 };
 
 TEST_F(RecordsTest, FirstHpChangeMakesTheRecordLaterOnesAccumulate) {
-  auto unit = put_unit(unit_spec_t{}.at({1, 1}));
+  auto unit = put_unit(unit_recipe_t{}.at({1, 1}));
   subject_t subject(*unit);
   EXPECT_EQ(subject.hp_delta, nullptr);
   subject.record_hp(false, 100, 80, 100, -20);
@@ -104,7 +104,7 @@ TEST_F(RecordsTest, FirstHpChangeMakesTheRecordLaterOnesAccumulate) {
 }
 
 TEST_F(RecordsTest, RecordsTakeTheUnitAsItWasWhenMade) {
-  auto valet = put_unit(unit_spec_t{}.at({2, 1}).size(2).facing(6).sides(2, 0));
+  auto valet = put_unit(unit_recipe_t{}.at({2, 1}).size(2).facing(6).sides(2, 0));
   const unit_snapshot_t snapshot = snapshot_of(*valet);
   subject_t subject(*valet);
   user_t user(*valet, true, false);
@@ -135,7 +135,7 @@ TEST_F(RecordsTest, RecordsTakeTheUnitAsItWasWhenMade) {
 }
 
 TEST_F(RecordsTest, PileupInBothForms) {
-  auto unit = put_unit(unit_spec_t{}.at({1, 2}));
+  auto unit = put_unit(unit_recipe_t{}.at({1, 2}));
   const area4_t before{1, 2, 2, 3};
   const area4_t after{3, 2, 4, 3};
   pileup_t plain(*unit, 2, before, after, 9);
@@ -166,7 +166,7 @@ TEST_F(RecordsTest, DefeatHidingTakesTheUnitsSides) {
   };
   int32_t x = 1;
   for (const case_t& c : cases) {
-    auto unit = put_unit(unit_spec_t{}.at({x++, 1}).sides(c.ally, c.foe));
+    auto unit = put_unit(unit_recipe_t{}.at({x++, 1}).sides(c.ally, c.foe));
     const dead_to_hide_t order(synced(unit->id()), *unit);
     EXPECT_EQ(order.unit, unit->id()) << c.name;
     EXPECT_EQ(static_cast<int32_t>(order.race), unit->race_id()) << c.name;

@@ -66,7 +66,7 @@ class PlacementTest : public BattleTest {
 };
 
 TEST_F(PlacementTest, KindsDecideWhatBlocks) {
-  put_unit(unit_spec_t().at({3, 3}));
+  put_unit(unit_recipe_t().at({3, 3}));
   const int32_t trap = put_object(kTrapRace, {2, 4});
   (void)trap;
   const struct {
@@ -104,7 +104,7 @@ TEST_F(PlacementTest, AnObjectFilterLetsOnlyOtherItemsBlock) {
   EXPECT_TRUE(battle::object_fits(*mode_, {2, 3, 3, 4}, item)) << "a trap is no item";
   EXPECT_FALSE(battle::object_fits(*mode_, {2, 3, 3, 4}, 0));
   EXPECT_FALSE(battle::object_fits(*mode_, {2, 2, 4, 3}, item)) << "the area holds the other item too";
-  put_unit(unit_spec_t().at({4, 4}));
+  put_unit(unit_recipe_t().at({4, 4}));
   EXPECT_FALSE(battle::object_fits(*mode_, {4, 4, 5, 5}, item)) << "units block whatever the filter";
   EXPECT_TRUE(battle::area_walkable(floor(), {3, 3, 3, 3})) << "an empty area";
 }
@@ -143,7 +143,7 @@ TEST_F(PlacementTest, TheNearestFreeNeighbour) {
 TEST_F(PlacementTest, ATargetPicksTheNearestOfTheFirstNine) {
   const cell_t target{4, 4};
   EXPECT_EQ(nearest({2, 2}, 0, request(1), false, &target), (answer_t{{3, 3}, true}));
-  put_unit(unit_spec_t().at({3, 3}));
+  put_unit(unit_recipe_t().at({3, 3}));
   // East and south are equally near: east comes first for facing north.
   EXPECT_EQ(nearest({2, 2}, 0, request(1), false, &target), (answer_t{{3, 2}, true}));
   // Facing south, south comes first.
@@ -151,7 +151,7 @@ TEST_F(PlacementTest, ATargetPicksTheNearestOfTheFirstNine) {
   // With the first nine taken, the search goes on ring by ring, target or not.
   for (int32_t y = 1; y <= 3; ++y)
     for (int32_t x = 1; x <= 3; ++x)
-      if (!(x == 3 && y == 3)) put_unit(unit_spec_t().at({x, y}));
+      if (!(x == 3 && y == 3)) put_unit(unit_recipe_t().at({x, y}));
   EXPECT_EQ(nearest({2, 2}, 0, request(1), false, &target), (answer_t{{4, 1}, true}));
   EXPECT_EQ(nearest({2, 2}, 0, request(1)), (answer_t{{4, 1}, true}));
 }

@@ -43,11 +43,13 @@ class SteppingTest : public BattleTest {
     set_tables({});
     ASSERT_TRUE(build_floor(kFloor));
   }
-  std::shared_ptr<test_unit_t> player(point_t at) { return put_unit(unit_spec_t().at(at).sides(kPlayer, 0)); }
-  std::shared_ptr<test_unit_t> enemy(point_t at) { return put_unit(unit_spec_t().at(at)); }
+  std::shared_ptr<test_unit_t> player(point_t at) {
+    return put_unit(unit_recipe_t().at(at).sides(kPlayer, 0));
+  }
+  std::shared_ptr<test_unit_t> enemy(point_t at) { return put_unit(unit_recipe_t().at(at)); }
   // A valet at its place in the party order.
   std::shared_ptr<test_unit_t> valet(point_t at, uint32_t order) {
-    auto made = put_unit(unit_spec_t().at(at).sides(kValet, 0));
+    auto made = put_unit(unit_recipe_t().at(at).sides(kValet, 0));
     mode_->valet_order_by_unit[made->id()] = order;
     return made;
   }
@@ -103,7 +105,7 @@ TEST_F(SteppingTest, RuleZeroLetsTheSideSqueezePastLaterCompanionsThatHaveNotAct
 }
 
 TEST_F(SteppingTest, CanStandAtTakesTheMoversSize) {
-  const auto big = put_unit(unit_spec_t().size(2).at({1, 1}));
+  const auto big = put_unit(unit_recipe_t().size(2).at({1, 1}));
   EXPECT_TRUE(battle::can_stand_at(*big, 3, {4, 1}));
   EXPECT_FALSE(battle::can_stand_at(*big, 3, {5, 1})) << "the right column is a wall";
   EXPECT_FALSE(battle::can_stand_at(*big, 3, {2, 2})) << "the pillar";

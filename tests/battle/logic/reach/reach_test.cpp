@@ -14,7 +14,7 @@ namespace reach_test {
 
 using namespace reach_fixture;
 using battle_fixture::skill_row_t;
-using battle_fixture::unit_spec_t;
+using battle_fixture::unit_recipe_t;
 using plovik::battle::area_t;
 
 constexpr int32_t kLine = 0x22000010;      // seven cells ahead
@@ -45,10 +45,10 @@ class TargetsTest : public ReachTest {
             plain_range(kCross, 0, {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}})});
   }
   std::shared_ptr<battle_fixture::test_unit_t> player(point_t at, int32_t facing, int32_t size = 1) {
-    return put_unit(unit_spec_t{}.size(size).at(at).facing(facing).sides(1, 0));
+    return put_unit(unit_recipe_t{}.size(size).at(at).facing(facing).sides(1, 0));
   }
   std::shared_ptr<battle_fixture::test_unit_t> enemy(point_t at, int32_t size = 1) {
-    return put_unit(unit_spec_t{}.size(size).at(at).sides(0, 1));
+    return put_unit(unit_recipe_t{}.size(size).at(at).sides(0, 1));
   }
   data::skill_record_t row(int32_t reach, int32_t area) {
     return skill(skill_row_t(0x10000001).reach(reach).area(area).flag(80, kFoes));
@@ -159,7 +159,7 @@ TEST_F(TargetsTest, RandomUnitCellPrefersUnitsThatAreNotBlockers) {
   ranges({}, {blocker});
   ASSERT_TRUE(build_floor({"#####", "#111#", "#111#", "#111#", "#####"}));
   auto user = player({2, 2}, 0);
-  put_unit(unit_spec_t{}.race(kBlocker).at({1, 1}).sides(0, 1));
+  put_unit(unit_recipe_t{}.race(kBlocker).at({1, 1}).sides(0, 1));
   const data::skill_record_t skill_row = row(logic::kRangeWholeFloor, logic::kRangeRandomUnitCell);
   logic::random_source_t source;
   source.area_range = logic::kRangeRandomUnitCell;
@@ -198,7 +198,7 @@ TEST_F(TargetsTest, AreaRowsAtEveryReachCellThatCoversAUnit) {
   EXPECT_TRUE(reach.rows[0].units.empty());
 
   auto foe = enemy({4, 5});
-  put_unit(unit_spec_t{}.at({3, 6}).sides(2, 0));  // a valet in the cross: not a target of type 2
+  put_unit(unit_recipe_t{}.at({3, 6}).sides(2, 0));  // a valet in the cross: not a target of type 2
   reach = logic::targets_of_skill(cross, *user, 0);
   std::vector<area_t> areas;
   for (const logic::target_row_t& r : reach.rows) {
@@ -248,7 +248,7 @@ TEST_F(TargetsTest, PerCellTargetingTakesTheCellsOnTheFacing) {
   ranges({plain_range(kAround, 0, {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}})},
          {}, {battle_fixture::passive_row(kPerCell, 26)});
   ASSERT_TRUE(build_floor({"#####", "#111#", "#111#", "#111#", "#####"}));
-  auto user = put_unit(unit_spec_t{}.at({2, 2}).facing(2).sides(1, 0).passive(kPerCell));
+  auto user = put_unit(unit_recipe_t{}.at({2, 2}).facing(2).sides(1, 0).passive(kPerCell));
   logic::random_source_t source;
   const data::skill_record_t around = row(kAround, 0);
   logic::reach_t reach = logic::resolve_range_for(around, nullptr, *user, 2, true, true, source);
@@ -270,7 +270,7 @@ class ReachFilterTest : public ReachTest {};
 TEST_F(ReachFilterTest, FlagBitsCutTheLineAsWritten) {
   // Room 1 at x 1-2, a wall column at x 3, room 2 at x 4-7.
   ASSERT_TRUE(build_floor({"#########", "#11#2222#", "#11#2222#", "#########"}));
-  auto user = put_unit(unit_spec_t{}.at({1, 1}).sides(1, 0));
+  auto user = put_unit(unit_recipe_t{}.at({1, 1}).sides(1, 0));
   const area_t own = user->area();
   const point_list_t east = line_of(1, 0, 6);  // (2, 1) to (7, 1), the wall at (3, 1)
   struct case_t {
@@ -301,7 +301,7 @@ TEST_F(ReachFilterTest, RoomBitFloodsFromACorridor) {
   // The user in the corridor: cells connected through the list stay, the
   // room beyond a gap in the list goes.
   ASSERT_TRUE(build_floor({"#########", "#...#111#", "#########"}));
-  auto user = put_unit(unit_spec_t{}.at({1, 1}).sides(1, 0));
+  auto user = put_unit(unit_recipe_t{}.at({1, 1}).sides(1, 0));
   const point_list_t east = line_of(1, 0, 6);
   EXPECT_EQ(logic::reach_filter(east, logic::kRangeWalkable | logic::kRangeRoom, *mode_, user->area()),
             (point_list_t{{2, 1}, {3, 1}}));

@@ -12,7 +12,7 @@ namespace relation_test {
 
 using namespace reach_fixture;
 using battle_fixture::skill_row_t;
-using battle_fixture::unit_spec_t;
+using battle_fixture::unit_recipe_t;
 using plovik::battle::area_t;
 
 constexpr int32_t kWildRace = 0x01000711;  // unit record byte 70 bit 1
@@ -36,13 +36,13 @@ class RelationTest : public ReachTest {
 
 TEST_F(RelationTest, TypesBySides) {
   ASSERT_TRUE(build_floor({"#######", "#11111#", "#######"}));
-  auto ally_user = put_unit(unit_spec_t{}.at({1, 1}).sides(1, 0));
-  auto foe_user = put_unit(unit_spec_t{}.at({2, 1}).sides(0, 1));
+  auto ally_user = put_unit(unit_recipe_t{}.at({1, 1}).sides(1, 0));
+  auto foe_user = put_unit(unit_recipe_t{}.at({2, 1}).sides(0, 1));
   // Candidates: a valet, an enemy, a unit of neither side, a hostile-to-all enemy.
-  auto valet = put_unit(unit_spec_t{}.at({3, 1}).sides(2, 0));
-  auto enemy = put_unit(unit_spec_t{}.at({4, 1}).sides(0, 1));
-  auto neutral = put_unit(unit_spec_t{}.at({5, 1}).sides(0, 0));
-  auto wild = put_unit(unit_spec_t{}.race(kWildRace).at({5, 1}).sides(0, 1));
+  auto valet = put_unit(unit_recipe_t{}.at({3, 1}).sides(2, 0));
+  auto enemy = put_unit(unit_recipe_t{}.at({4, 1}).sides(0, 1));
+  auto neutral = put_unit(unit_recipe_t{}.at({5, 1}).sides(0, 0));
+  auto wild = put_unit(unit_recipe_t{}.race(kWildRace).at({5, 1}).sides(0, 1));
   const std::shared_ptr<battle_fixture::test_unit_t> candidates[] = {valet, enemy, neutral, wild};
   // Per type: what holds for the four candidates toward the ally user, then the foe user.
   const char* const table[][2] = {
@@ -75,7 +75,7 @@ TEST_F(RelationTest, LineOfFireBetweenRoomAndCorridor) {
                            "#11111##.#",  //
                            "######...#",  //
                            "##########"}));
-  auto user = put_unit(unit_spec_t{}.at({1, 1}).sides(1, 0));
+  auto user = put_unit(unit_recipe_t{}.at({1, 1}).sides(1, 0));
   struct case_t {
     const char* name;
     point_t from;
@@ -106,12 +106,12 @@ TEST_F(RelationTest, LineOfFireBetweenRoomAndCorridor) {
 
 TEST_F(RelationTest, AliveSearchSkipsTheFallen) {
   ASSERT_TRUE(build_floor({"#######", "#11111#", "#######"}));
-  auto user = put_unit(unit_spec_t{}.at({1, 1}).sides(1, 0));
-  auto fallen = put_unit(unit_spec_t{}.at({2, 1}).sides(0, 1).hp(0.5));
+  auto user = put_unit(unit_recipe_t{}.at({1, 1}).sides(1, 0));
+  auto fallen = put_unit(unit_recipe_t{}.at({2, 1}).sides(0, 1).hp(0.5));
   const point_list_t reach = {{2, 1}, {3, 1}};
   EXPECT_EQ(logic::first_hittable_alive(*user, 2, true, reach), nullptr);
   EXPECT_EQ(logic::first_hittable(*user, 2, true, reach), fallen) << "the plain search takes any HP";
-  auto standing = put_unit(unit_spec_t{}.at({3, 1}).sides(0, 1));
+  auto standing = put_unit(unit_recipe_t{}.at({3, 1}).sides(0, 1));
   EXPECT_EQ(logic::first_hittable_alive(*user, 2, true, reach), standing);
   EXPECT_EQ(logic::first_hittable_alive(*user, 1, true, reach), nullptr) << "no ally in reach";
   EXPECT_EQ(logic::first_hittable_alive(*user, 2, true, reach, 1), nullptr) << "beyond the distance limit";
@@ -120,8 +120,8 @@ TEST_F(RelationTest, AliveSearchSkipsTheFallen) {
 
 TEST_F(RelationTest, ProximityByDistanceAndRoom) {
   ASSERT_TRUE(build_floor({"##########", "#111#2222#", "##########"}));
-  auto user = put_unit(unit_spec_t{}.at({1, 1}).sides(1, 0));
-  auto other = put_unit(unit_spec_t{}.at({3, 1}).sides(0, 1));
+  auto user = put_unit(unit_recipe_t{}.at({1, 1}).sides(1, 0));
+  auto other = put_unit(unit_recipe_t{}.at({3, 1}).sides(0, 1));
   EXPECT_FALSE(logic::within_distance(1, *user, other->area()));
   EXPECT_TRUE(logic::within_distance(2, *user, other->area()));
   EXPECT_TRUE(logic::near_unit_own_room(*user, *other, 0, false)) << "the same room";
@@ -140,14 +140,14 @@ TEST_F(RelationTest, ReachRadiusOfASkillList) {
   set_tables({}, {}, {anywhere, far, own}, races());
   logic::free_range_table();
   ASSERT_TRUE(build_floor({"#####", "#111#", "#####"}));
-  auto player = put_unit(unit_spec_t{}.at({1, 1}).sides(1, 0));
-  auto wide = put_unit(unit_spec_t{}.race(kWideRace).at({2, 1}).sides(1, 0));
+  auto player = put_unit(unit_recipe_t{}.at({1, 1}).sides(1, 0));
+  auto wide = put_unit(unit_recipe_t{}.race(kWideRace).at({2, 1}).sides(1, 0));
   EXPECT_EQ(logic::skill_reach_radius(*player, {}), 3);
   EXPECT_EQ(logic::skill_reach_radius(*player, {0x10000003}), 3) << "the own attack range is skipped";
   EXPECT_EQ(logic::skill_reach_radius(*player, {0x10000002}), 6);
   EXPECT_EQ(logic::skill_reach_radius(*player, {0x10000002, 0x10000001}), 10) << "a floor-wide skill decides";
   EXPECT_EQ(logic::skill_reach_radius(*wide, {0x10000002}), 8) << "wide awareness";
-  auto enemy = put_unit(unit_spec_t{}.at({3, 1}).sides(0, 1));
+  auto enemy = put_unit(unit_recipe_t{}.at({3, 1}).sides(0, 1));
   EXPECT_EQ(logic::skill_reach_radius(*enemy, {0x10000002}), 3)
       << "a skill without bit 5 does not count for foes";
 }

@@ -52,7 +52,7 @@ struct holder_t {
 };
 
 TEST_F(LockUnitTest, DirectAndThroughAHolder) {
-  std::shared_ptr<plovik::battle::unit::unit_t> unit = put_unit(battle_fixture::unit_spec_t());
+  std::shared_ptr<plovik::battle::unit::unit_t> unit = put_unit(battle_fixture::unit_recipe_t());
   auto holder = std::make_shared<holder_t>(holder_t{unit});
   const std::weak_ptr<holder_t> weak_holder = holder;
   EXPECT_EQ(lock_unit(holder->unit), unit);

@@ -28,7 +28,7 @@ class SkillMenuRulesTest : public BattleTest {
 };
 
 TEST_F(SkillMenuRulesTest, ASkillThePlayerCannotUseIsOfferedDisabled) {
-  put_unit(unit_spec_t().at({1, 1}).sides(0x01, 0).passive(kEffectOneSeal));
+  put_unit(unit_recipe_t().at({1, 1}).sides(0x01, 0).passive(kEffectOneSeal));
   plovik::battle::io_t io(*mode_, nullptr);
   EXPECT_TRUE(io.can_use_skill(skill(skill_row_t(1).effect(3).costs(5))));
   EXPECT_FALSE(io.can_use_skill(skill(skill_row_t(2).effect(3).costs(6)))) << "too little MP";

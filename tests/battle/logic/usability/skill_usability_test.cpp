@@ -41,9 +41,9 @@ class SkillUsabilityTest : public BattleTest {
     ASSERT_TRUE(build_floor({"#####", "#111#", "#111#", "#####"}));
   }
   std::shared_ptr<test_unit_t> unit_with(std::vector<int32_t> passives) {
-    unit_spec_t spec = unit_spec_t().at({1, 1});
-    for (int32_t id : passives) spec.passive(id);
-    return put_unit(spec);
+    unit_recipe_t recipe = unit_recipe_t().at({1, 1});
+    for (int32_t id : passives) recipe.passive(id);
+    return put_unit(recipe);
   }
   // A seal word made of the table's seals.
   std::shared_ptr<test_unit_t> sealed_by(uint32_t word) {
@@ -117,7 +117,7 @@ TEST_F(SkillUsabilityTest, IncapacityCodes) {
   EXPECT_TRUE(unit::can_act(*fit));
   EXPECT_TRUE(unit::can_use_any_skill(*fit));
 
-  const auto object = put_unit(unit_spec_t().race(kObjectRace).at({2, 1}));
+  const auto object = put_unit(unit_recipe_t().race(kObjectRace).at({2, 1}));
   EXPECT_EQ(unit::incapacity(*object), 1);
   EXPECT_EQ(unit::all_sealed_code(*object), 1);
   EXPECT_FALSE(unit::can_act(*object));
@@ -144,7 +144,7 @@ TEST_F(SkillUsabilityTest, IncapacityCodes) {
 
 TEST_F(SkillUsabilityTest, AGrappleKeepsTheUnitFromActingAndFromIdleSkills) {
   const auto holder = unit_with({});
-  const auto held = put_unit(unit_spec_t().at({2, 1}));
+  const auto held = put_unit(unit_recipe_t().at({2, 1}));
   const auto idle_row = skill(skill_row_t(1).effect(3).flag(83, 0x04));
   EXPECT_TRUE(unit::skill_not_sealed(*holder, idle_row));
   holder->hug = std::make_shared<unit::hug_t>();
