@@ -554,9 +554,11 @@ TEST(FloorSaveRoad, AFloorSavedFromTheFloorMenuComesBackAsItWasAfterLoadingFromT
   EXPECT_EQ(r.save_notice, "ゲームデータを保存しました。");
   EXPECT_TRUE(r.slot_written);
   EXPECT_FALSE(r.slot_bytes.empty()) << "the save made on the floor holds the running floor";
-  EXPECT_EQ(units_holding(r.slot_bytes, battle::logic::kSavedPlayerLogKey), 1u) << "the player's log is saved";
+  EXPECT_EQ(units_holding(r.slot_bytes, battle::logic::kSavedPlayerLogKey), 1u)
+      << "the player's log is saved";
   EXPECT_GE(r.npcs, 1u);
-  EXPECT_EQ(units_holding(r.slot_bytes, battle::logic::kSavedNpcLogKey), r.npcs) << "every npc's log is saved";
+  EXPECT_EQ(units_holding(r.slot_bytes, battle::logic::kSavedNpcLogKey), r.npcs)
+      << "every npc's log is saved";
   EXPECT_TRUE(r.camp_left);
   EXPECT_EQ(r.title_question, "タイトルに戻ってもよろしいですか？");
   EXPECT_TRUE(r.title_shown);
@@ -574,7 +576,8 @@ TEST(FloorSaveRoad, AFloorSavedFromTheFloorMenuComesBackAsItWasAfterLoadingFromT
   EXPECT_EQ(r.restored.items, r.saved.items) << "the items lie where they lay, the reward set among them";
   EXPECT_EQ(r.rewards_restored, r.rewards_saved);
   EXPECT_FALSE(r.restored_bytes.empty());
-  EXPECT_EQ(units_holding(r.restored_bytes, battle::logic::kSavedNpcLogKey), r.npcs) << "the npcs' logs came back";
+  EXPECT_EQ(units_holding(r.restored_bytes, battle::logic::kSavedNpcLogKey), r.npcs)
+      << "the npcs' logs came back";
   // Stored again, the restored floor gives the saved document (new ids and
   // turn-order numbers aside, which the restore gives anew by rule).
   std::string why;
