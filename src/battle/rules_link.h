@@ -166,6 +166,9 @@ struct rules_table_t {
   // A unit's three decision logs into and out of its saved form (absent: nothing).
   std::function<void(unit::unit_t& unit, void* saved)> write_logs;
   std::function<void(const void* saved, void* init)> read_logs;
+  // The cells the unit's decision log remembers standing on, newest first, as
+  // linear cell indexes; none when it has no log yet (absent: none).
+  std::function<std::vector<int32_t>(unit::unit_t& unit)> remembered_cells;
   // The unit's decision log, made on first use (absent: null).
   std::function<std::shared_ptr<void>(unit::unit_t& unit)> decision_log_of;
   // 1 found, 2 lost, other values nothing (absent: 0).

@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "battle/battle_screen.h"
+#include "battle/link_call.h"
 #include "battle/mode/battle_mode.h"
+#include "battle/rules_link.h"
 #include "battle/scene/floor_log.h"
 #include "battle/scene/main.h"
+#include "battle/unit/enemy_unit.h"
 #include "battle/unit/litem.h"
 #include "battle/unit/ltrap.h"
 #include "battle/unit/player_points.h"
@@ -21,8 +24,10 @@
 #include "data/inventory.h"
 #include "data/item.h"
 #include "data/queries.h"
+#include "data/script_variables.h"
 #include "data/valet.h"
 #include "plib/log.h"
+#include "stratum/grid/coordinates.h"
 #include "stratum/grid/stratum.h"
 
 namespace plovik::battle {
@@ -101,7 +106,7 @@ struct unit_key_t {
   }
 };
 
-void unit_line(std::ostream& out, system_t::implement_t& battle, unit::unit_t& unit) {
+void unit_line(std::ostream& out, unit::unit_t& unit) {
   const h_rect_t<int>& at = unit.area();
   out << unit.debug_name().c_str() << " Pos:";
   write_cell(out, at.x0, at.y0);
@@ -114,12 +119,33 @@ void unit_line(std::ostream& out, system_t::implement_t& battle, unit::unit_t& u
   } else if (valet) {
     out << " order:" << valet->order;
   }
-  out << " condition:";
-  bool first = true;
-  for (const int32_t id : unit.passive_ids()) {
-    out << (first ? "" : ",") << data::game_id_name(id).c_str();
-    first = false;
+  auto* enemy = dynamic_cast<unit::enemy_unit_t*>(&unit);
+  if (enemy && !enemy->state().items.empty()) {
+    out << " item:";
+    const char* separator = "";
+    for (const data::item_t& item : enemy->state().items) {
+      out << separator << data::game_id_name(item.id).c_str();
+      separator = ",";
+    }
   }
+  out << " condition:";
+  const char* separator = "";
+  for (const int32_t id : unit.passive_ids()) {
+    out << separator << data::game_id_name(id).c_str();
+    separator = ",";
+  }
+  out << " history:";
+  separator = "";
+  for (const int32_t cell : call_or(rules_table().remembered_cells, std::vector<int32_t>{}, unit)) {
+    const grid_point_t at = stratum::cell_point(stratum::grid_no{cell});
+    out << separator;
+    write_cell(out, at.x, at.y);
+    separator = ",";
+  }
+  if (unit.is_player())
+    out << " Money:" << data::get_ivalue(data::kMoney);
+  else if (const int32_t money = enemy ? enemy->state().carried.value_or(0) : 0; money != 0)
+    out << " Money:" << money;
   if (unit.type & (unit::type_word::kMutant | unit::type_word::kMutant2)) {
     out << " mutant";
     if (unit.type & unit::type_word::kMutant) out << "(f)";
@@ -127,7 +153,6 @@ void unit_line(std::ostream& out, system_t::implement_t& battle, unit::unit_t& u
   }
   if (unit.type & unit::type_word::kBoss) out << " boss";
   if (valet) out << valet_state_name(*valet);
-  (void)battle;
 }
 
 void unit_lines(dump_buffer_t& dump, system_t::implement_t& battle) {
@@ -143,7 +168,7 @@ void unit_lines(dump_buffer_t& dump, system_t::implement_t& battle) {
   }
   std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [key, unit] : sorted) {
-    unit_line(dump.line(), battle, *unit);
+    unit_line(dump.line(), *unit);
     dump.end_line();
   }
 }
@@ -241,6 +266,9 @@ void main_t::write_state_dump() {
   const int32_t level = battle.drop_level();
   const int32_t maze = data::floor_context().maze_rank;
   console_dump_local::table_lines(dump, "item", data::fixed_items(level), data::take_weighted_list(level));
+  // The floor's other drop table: the units it may bring in.
+  console_dump_local::table_lines(dump, "extra", data::drop_ids(data::drop_kind_t::units, level),
+                                  data::weighted_drops(data::drop_kind_t::units, level));
   console_dump_local::table_lines(dump, "trap", data::fixed_traps(level), data::weighted_traps(level));
   console_dump_local::table_lines(dump, "stopper", data::fixed_stoppers(level, maze),
                                   data::weighted_stoppers(level, maze));

@@ -22,6 +22,7 @@
 #include "data/queries.h"
 #include "data/script_variables.h"
 #include "scene_fixture.h"
+#include "support/battle_texts.h"
 
 namespace console_test {
 
@@ -512,7 +513,8 @@ TEST_F(ConsoleTest, LevelWordsLatchAndWorkWithoutTheKey) {
 
 // ---- The state dump ----
 
-// The dump of "log" on a 3 x 2 room with the player and an item beside it.
+// The dump of "log" on a 3 x 2 room with the player, an enemy carrying items
+// and money, and an item lying beside the player.
 TEST_F(ConsoleTest, LogWritesTheStateDump) {
   if (auto made = controller()) made->suicide();
   remove_player();
@@ -520,6 +522,19 @@ TEST_F(ConsoleTest, LogWritesTheStateDump) {
   player_ = put_player_unit({2, 2});
   put_object(item_race(6), {3, 2});
   data::player_section().for_write() = {3, 3, 200};
+  data::set_ivalue(data::kMoney, 1200);
+  test_support::set_battle_texts({{1, {{item_race(6), {"Herb"}}}}});
+  // An enemy at (2,3) that carries two items and some money.
+  const auto enemy = make_enemy();
+  mode_->units[enemy->id()] = enemy;
+  for (int n = 0; n < 2; ++n) enemy->give_item(data::item_t(data::find_unit_record(item_race(6)), 1));
+  enemy->add_carried(75);
+  // The player's log remembers two cells, newest first.
+  battle::rules_table().remembered_cells = [this](battle::unit::unit_t& unit) {
+    return &unit == player_.get()
+               ? std::vector<int32_t>{stratum::cell_index({2, 2}), stratum::cell_index({3, 3})}
+               : std::vector<int32_t>{};
+  };
   fresh_controller();
   // A first dump loads the tables this fixture leaves out (their notes go
   // to the log once).
@@ -541,8 +556,10 @@ TEST_F(ConsoleTest, LogWritesTheStateDump) {
       "@LOG\tserial:5 floor:6 level:7 type:normal style:Normal item:5 trap:5 difficulty:Hard",
       "-------------------------",
       "-------------------------",
-      "R(16777733) Pos:(2,2),South Lv:3 HP:50/50 MP:0/0 TP:1 DP:0/0 condition:",
-      " Pos:(3,2)",
+      "R(16777733) Pos:(2,2),South Lv:3 HP:50/50 MP:0/0 TP:1 DP:0/0 condition: history:(2,2),(3,3) "
+      "Money:1200",
+      "R(16777217) Pos:(2,3),South Lv:1 HP:100/100 item:Herb,Herb condition: history: Money:75",
+      "Herb Pos:(3,2)",
       "-------------------------",
       "---------------------------------",
       "room: 1",
@@ -562,6 +579,7 @@ TEST_F(ConsoleTest, LogWritesTheStateDump) {
       "        #######",
       "-------------------------",
       "item",
+      "extra",
       "trap",
       "stopper",
       "The floor begins.",
@@ -571,6 +589,7 @@ TEST_F(ConsoleTest, LogWritesTheStateDump) {
   std::string joined;
   for (const char* line : expected) joined += std::string(line) + "\n";
   EXPECT_EQ(log_text(), joined);
+  plovik::battle::texts().reset();
 }
 
 // ---- Floor log lines ----

@@ -45,6 +45,12 @@ void register_decision_log_services(rules_table_t& rules) {
     out.ai_log = std::move(logs.ai);
     out.pc_log = std::move(logs.pc);
   };
+  rules.remembered_cells = [](unit::unit_t& unit) {
+    const log_t* log = unit.pc_log   ? static_cast<const log_t*>(unit.pc_log.get())
+                       : unit.ai_log ? static_cast<const log_t*>(unit.ai_log.get())
+                                     : unit.plain_log.get();
+    return log ? std::vector<int32_t>(log->trail.begin(), log->trail.end()) : std::vector<int32_t>{};
+  };
   rules.pc_flag = [](unit::player_unit_t& player) -> uint8_t {
     pc_t* log = player_log(player);
     if (!log) return 0;

@@ -48,7 +48,8 @@ TEST_F(SkillMenuRulesTest, RepositioningEveryValetWaitsUntilEachActiveValetWasCh
     std::set<int32_t> checked;
     bool every_valet;
   };
-  for (const case_t& c : {case_t{{}, false}, case_t{{0x0b000001}, false}, case_t{{0x0b000001, 0x0b000002}, true}}) {
+  for (const case_t& c :
+       {case_t{{}, false}, case_t{{0x0b000001}, false}, case_t{{0x0b000001, 0x0b000002}, true}}) {
     checked = c.checked;
     EXPECT_EQ(io.can_use_skill(every_valet), c.every_valet) << c.checked.size() << " checked";
     EXPECT_TRUE(io.can_use_skill(one_cell)) << "another reach is not held back";
