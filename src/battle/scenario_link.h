@@ -9,8 +9,6 @@
 #include <functional>
 #include <string>
 
-struct lua_State;
-
 namespace plovik::battle {
 
 struct scenario_table_t {
@@ -20,14 +18,8 @@ struct scenario_table_t {
   std::function<int32_t(const char* name)> get_script_var;
   // Sets a script global ("BtlArg0", "BtlArg1") (absent: nothing).
   std::function<void(const char* name, int32_t value)> set_script_var;
-  // The scenario's Lua state, when its script process runs (absent: null).
-  std::function<lua_State*()> script_state;
-  // A full collection of the scenario's Lua state (absent: nothing).
-  std::function<void()> collect_garbage;
   // The label of the current save point (absent: empty).
   std::function<std::string()> saved_label;
-  // Refreshes the quick-save marker after the battle's automatic save (absent: nothing).
-  std::function<void()> refresh_quick_save;
   // Switches the scenario's skip mode; whether it is on (absent: nothing, off).
   std::function<void()> toggle_skip_mode;
   std::function<bool()> skip_mode;
@@ -42,10 +34,6 @@ struct scenario_table_t {
   std::function<int32_t(const char* caption, const char* label, bool save_now, bool ask, bool force,
                         int32_t kind)>
       save_script_data;
-  // Whether either of the save layer's two globals enables a save after a
-  // command; the toggle that records that one happened (absent: false, nothing).
-  std::function<bool()> command_save_enabled;
-  std::function<void()> note_command_save;
 };
 
 // The process-wide table; empty until the wiring fills it.

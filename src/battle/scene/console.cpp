@@ -9,7 +9,10 @@
 
 #include "app/window/typed_words.h"
 #include "battle/battle_screen.h"
+#include "battle/link_call.h"
+#include "battle/mode/battle_lifetime.h"
 #include "battle/mode/battle_mode.h"
+#include "battle/scenario_link.h"
 #include "battle/scene/device_frame.h"
 #include "battle/scene/floor_log.h"
 #include "battle/scene/main.h"
@@ -77,8 +80,14 @@ floor_jump_t parse_floor_jump(std::string_view typed) {
   return {floor_jump_t::digits, static_cast<int32_t>(value)};
 }
 
+void save_after_command() {
+  if (auto_save_switch() == 0 && !current_mode()) return;
+  call_or(scenario_table().save_script_data, -1, nullptr, nullptr, false, false, false, 0);
+}
+
 void register_console() {
   scene_hooks().console = [](main_t& main, control_t& control) { return main.debug_command(control); };
+  scene_hooks().autosave = [](main_t&) { save_after_command(); };
 }
 
 // ---- The pass ----

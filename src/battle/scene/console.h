@@ -22,7 +22,12 @@ struct floor_jump_t {
 // none without such digits, too_large for a number no int32 holds.
 floor_jump_t parse_floor_jump(std::string_view typed);
 
-// The controller's console seam.
+// The save after a command, a turn or a radar switch: the pending save record
+// takes the game data as it stands (no slot is written) while the console's
+// auto-save switch is on or a battle runs.
+void save_after_command();
+
+// The controller's console and after-command save seams.
 void register_console();
 
 }  // namespace plovik::battle

@@ -15,6 +15,8 @@
 
 #include "../../data/game_fixture.h"
 #include "app/window/typed_words.h"
+#include "battle/battle_holder.h"
+#include "battle/scenario_link.h"
 #include "battle/scene/floor_log.h"
 #include "battle/unit/ltrap.h"
 #include "battle/unit/player_points.h"
@@ -345,6 +347,43 @@ TEST_F(ConsoleTest, WinFindsAnExitAndMovesOnThroughIt) {
   EXPECT_EQ(sounds(), std::vector<std::string>{"se001"});
   EXPECT_NE(log_line("@WIN\t"), "");
   EXPECT_FALSE(after.fresh_keys);
+}
+
+TEST_F(ConsoleTest, TheAfterCommandSaveRefreshesThePendingRecordWhileTheSwitchIsOnOrABattleRuns) {
+  struct save_t {
+    bool caption, label, now, ask, force;
+    int32_t kind;
+  };
+  std::vector<save_t> saves;
+  battle::scenario_table().save_script_data = [&](const char* caption, const char* label, bool now, bool ask,
+                                                  bool force, int32_t kind) {
+    saves.push_back({caption != nullptr, label != nullptr, now, ask, force, kind});
+    return 0;
+  };
+  const struct {
+    const char* what;
+    int32_t switch_value;
+    bool battle_runs;
+    bool saved;
+  } cases[] = {
+      {"switch off, no battle", 0, false, false},
+      {"switch on, no battle", 1, false, true},
+      {"switch off, a battle runs", 0, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    saves.clear();
+    battle::auto_save_switch() = c.switch_value;
+    if (c.battle_runs) battle::battle_holder = std::make_shared<battle::battle_process_t>(mode_);
+    battle::scene_hooks().autosave(main());
+    battle::battle_holder.reset();
+    ASSERT_EQ(saves.size(), c.saved ? 1u : 0u);
+    if (!c.saved) continue;
+    EXPECT_FALSE(saves[0].caption || saves[0].label) << "no caption, no label";
+    EXPECT_FALSE(saves[0].now || saves[0].ask || saves[0].force) << "nothing is written to a slot";
+    EXPECT_EQ(saves[0].kind, 0) << "the pending record";
+  }
+  battle::scenario_table().save_script_data = nullptr;
 }
 
 TEST_F(ConsoleTest, CancelToLeave) {
