@@ -1,0 +1,109 @@
+// One use resolved: announcement, costs and the act action appended, the
+// hit states of kinds and guard traps, the TP messages and MP cost.
+#include "battle/logic/resolve/resolve_use.h"
+
+#include <gtest/gtest.h>
+
+#include "battle/logic/resolve/resolve_fixture.h"
+#include "battle/unit/lower.h"
+#include "battle/unit/ltrap.h"
+#include "data/tables.h"
+
+namespace resolve_use_test {
+
+using namespace resolve_fixture;
+
+constexpr int32_t kRows = kSkill | logic::kRowIdBit;
+
+TEST_F(ResolveTest, UseThatOnlyAnnouncesAndPays) {
+  world({aimed(kSkill).effect(24).costs(5).flag(81, 0x01)});
+  auto foe = enemy({4, 5});
+  logic::use_t made(data::find_skill_record(kSkill), {}, 0);
+  EXPECT_EQ(use(made), 1);
+  EXPECT_EQ(battle::unit::player_mp_raw(), 15);
+  ASSERT_EQ(orders_.size(), 1u);
+  // The announcement, then the MP paid; nothing else happens to the foe.
+  EXPECT_EQ(battle::act::dump_orders(orders_),
+            "action_t user=536870913 row=285212768 motion=1\n"
+            "  show_log_t<0> text=\"[80ffff]Hero[] casts [ff80ff]Spark[].\"\n"
+            "  show_consumed_t unit=536870913 hp=nan mp=15 tp=-2147483648 dp=-2147483648\n");
+}
+
+TEST_F(ResolveTest, CodeWithoutKindBesideATakingPartKind) {
+  // The own record has code 10 (no kind); its row of code 24 reaches the foe.
+  world({aimed(kSkill).effect(10), skill_row_t(kRows).effect(24)});
+  auto foe = enemy({4, 5});
+  logic::use_t made(data::find_skill_record(kSkill), {}, 0);
+  EXPECT_EQ(use(made), 1);
+  battle::act::action_t* act = last_action();
+  ASSERT_NE(act, nullptr);
+  ASSERT_EQ(act->subjects.size(), 1u);
+  EXPECT_EQ(act->subjects[0].unit_id, foe->id());
+  EXPECT_EQ(act->subjects[0].hit, 2) << "reached without a hit test: affected";
+}
+
+TEST_F(ResolveTest, UseWithoutAnyKindStillStandsWhenForced) {
+  world({aimed(kSkill).effect(10).costs(3), skill_row_t(kRows).effect(57)});
+  auto foe = enemy({4, 5});
+  logic::use_t made(data::find_skill_record(kSkill), {}, 0);
+  EXPECT_EQ(use(made), 1);
+  ASSERT_NE(last_action(), nullptr);
+  EXPECT_EQ(last_action()->subjects.at(0).hit, 0);
+  EXPECT_EQ(battle::unit::player_mp_raw(), 17);
+}
+
+TEST_F(ResolveTest, TargetOnAGuardTrapIsShielded) {
+  constexpr int32_t kGuard = 0x01000730;
+  record_t trap = battle_fixture::race_row(kGuard, 1, 3);
+  trap.set(data::unit_layout::weapon_mask_or_price, 5);
+  world({aimed(kSkill).effect(24)}, {trap});
+  auto foe = enemy({4, 5});
+  battle::unit::lower_init_t init;
+  init.owner = mode_.get();
+  init.id = battle::unit::next_object_id(*mode_->object_counter);
+  init.race = data::find_unit_record(kGuard);
+  init.x = 4;
+  init.z = 5;
+  ASSERT_TRUE(mode_->add_lower(std::make_shared<battle::unit::ltrap_t>(init)));
+  logic::use_t made(data::find_skill_record(kSkill), {}, 0);
+  EXPECT_EQ(use(made), 1);
+  ASSERT_NE(last_action(), nullptr);
+  EXPECT_EQ(last_action()->subjects.at(0).hit, 1);
+}
+
+TEST_F(ResolveTest, AllMpCostTakesAtLeastOne) {
+  const struct {
+    int32_t mp, after;
+  } cases[] = {{0, -1}, {9, 0}, {1, 0}};
+  for (const auto& c : cases) {
+    world({aimed(kSkill).effect(24).costs(127)});
+    battle::unit::set_player_mp(c.mp);
+    logic::use_t made(data::find_skill_record(kSkill), {}, 0);
+    EXPECT_EQ(use(made), 1);
+    EXPECT_EQ(battle::unit::player_mp_raw(), c.after) << "from " << c.mp;
+    orders_.clear();
+    mode_->units.clear();
+  }
+}
+
+TEST(TpMessages, ThresholdsOfTheDrop) {
+  const struct {
+    int32_t before, after, message;
+  } cases[] = {{21, 20, 33}, {11, 10, 33}, {1, 0, 34}, {30, 25, 0}, {20, 11, 0}, {5, 2, 0}, {25, 5, 33}};
+  for (const auto& c : cases)
+    EXPECT_EQ(logic::tp_message(c.before, c.after), c.message) << c.before << " -> " << c.after;
+}
+
+TEST_F(ResolveTest, NothingStandsWithoutTargetsUnlessForced) {
+  world({aimed(kSkill).effect(24).costs(4)});
+  logic::use_t made(data::find_skill_record(kSkill), {}, 0);
+  const logic::use_flags flags = logic::kPlayerUseFlags;
+  logic::resolve_args_t args;
+  args.orders = &orders_;
+  args.flags = &flags;
+  EXPECT_EQ(logic::resolve_use(*player_, made, args), 0);
+  EXPECT_TRUE(orders_.empty());
+  EXPECT_EQ(battle::unit::player_mp_raw(), 20);
+}
+
+}  // namespace resolve_use_test
