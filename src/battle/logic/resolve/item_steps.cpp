@@ -39,8 +39,7 @@ void reveal_floor(resolution_t& r) {
 }
 
 void item_message(resolution_t& r) {
-  const std::shared_ptr<unit::object_t> item = r.announced_item.lock();
-  if (!item || r.item_message == 0) return;
+  if (r.item_message == 0 || (r.announced_item.expired() && !r.announced_from_bag)) return;
   message_t message(r.item_message, 0);
   message.replace_name(r.use.item_id);
   unit::coloured_name(message, r.user);

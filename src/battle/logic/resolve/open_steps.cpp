@@ -52,6 +52,7 @@ void announce(resolution_t& r) {
   act::action_t& act = *r.act;
   if (r.use.is_item_use()) {
     r.announced_item = r.use.item;
+    r.announced_from_bag = r.use.from_bag();
     r.item_message = r.use.record.int_param(1);
     return;
   }

@@ -56,6 +56,8 @@ struct resolution_t {
   int32_t required = 0;
   bool has_required = false;
   std::weak_ptr<unit::object_t> announced_item;
+  // A bag item has no floor object: its use is logged while it is in the bag.
+  bool announced_from_bag = false;
   int32_t item_message = 0;
   int32_t result = 1;
 

@@ -2,13 +2,16 @@
 // turn (guard, hit state, kinds, reports, defeats) and the steps after.
 #include <algorithm>
 
+#include "battle/logic/defeat/defeat_accounting.h"
 #include "battle/logic/orders/act_action.h"
 #include "battle/logic/relation/relation.h"
 #include "battle/logic/resolve/resolution.h"
 #include "battle/logic/support/angles.h"
 #include "battle/logic/use/skill_rows.h"
+#include "battle/unit/enemy_unit.h"
 #include "battle/unit/unit.h"
 #include "data/battle/btText.h"
+#include "data/queries.h"
 #include "data/tables.h"
 #include "plib/string_cast.h"
 #include "stratum/grid/coordinates.h"
@@ -21,26 +24,6 @@ constexpr int32_t kLiftedCondition = 0x24000015;
 constexpr int32_t kRememberCap = 4;
 enum : int32_t { kHitShielded = 1, kHitAffected = 2, kHitHard = 3 };
 enum : int32_t { kShown258 = 258, kShown259 = 259, kNotAffectedMessage = 239 };
-
-// Whether a row counts as usable for the target's turn toward the user.
-bool row_is_usable(data::skill_record_t row) {
-  switch (row.type()) {
-    case 2:
-    case 9:
-    case 11:
-    case 18:
-    case 34:
-      return true;
-    case 4: {
-      const data::condition_record_t condition = data::find_condition_record(row.int_param(0));
-      return condition && (condition.flags43() & 0x01);
-    }
-    case 8:
-      return !(row.int_param(0) >= 0 && row.int_param(1) >= 0 && row.int_param(2) >= 0);
-    default:
-      return false;
-  }
-}
 
 void find_required(resolution_t& r) {
   const int32_t mode = r.args.required_mode;
@@ -137,7 +120,7 @@ void run_target(resolution_t& r, size_t index, bool user_guarded) {
     if (!filter_accepts(kind->row, unit)) continue;
     const bool done = kind->run(*subject, target, r.all);
     subject = &subject_of(*r.act, unit);
-    if (done && subject->turned == -1 && &unit != &r.user && row_is_usable(kind->row))
+    if (done && subject->turned == -1 && &unit != &r.user && data::is_harmful_skill(kind->row))
       face_user(r, target, *subject);
   }
   if (subject->hit >= kHitHard) r.outcome = 3;
@@ -157,7 +140,10 @@ void run_target(resolution_t& r, size_t index, bool user_guarded) {
                      bool(r.use.cause)) &&
       subject->defeat_count >= 1) {
     if (foe_flags(unit) & 0x02) r.defeat.defeated_special = 1;
+    const int32_t count = subject->defeat_count;
     r.battle.units.erase(unit.id());
+    if (auto* enemy = dynamic_cast<unit::enemy_unit_t*>(&unit))
+      settle_removed_enemy(*r.act, *enemy, count, &r.user);
   }
 }
 

@@ -14,7 +14,7 @@ namespace item_use_test {
 
 using namespace resolve_fixture;
 
-constexpr int32_t kHerb = 0x05000010;
+constexpr int32_t kHerb = kNamedItem;
 constexpr int32_t kOther = 0x05000011;
 constexpr int32_t kStone = 0x05000012;
 constexpr int32_t kThrowAction = 0x11000070;
@@ -28,8 +28,10 @@ struct entry_t {
 
 class ItemUseTest : public ResolveTest {
  protected:
+  // The herb's own record logs message 160 when used.
   void items_world() {
-    world({skill_row_t(kHerb).effect(1), aimed(kThrowAction).effect(24), skill_row_t(kStoneThrow).effect(24)},
+    world({skill_row_t(kHerb).effect(1).param(1, 160), aimed(kThrowAction).effect(24),
+           skill_row_t(kStoneThrow).effect(24)},
           {battle_fixture::race_row(kHerb, 1, 6), battle_fixture::race_row(kStone, 1, 6)});
   }
   void fill_bag(const std::vector<entry_t>& entries) {
@@ -56,13 +58,14 @@ class ItemUseTest : public ResolveTest {
     item.unit = data::find_unit_record(kStone);
     item.set_count(1);
     auto init = battle::unit::litem_init_t::from_args(mode_.get(), mode_->object_counter.get(),
-                                                       data::find_unit_record(kStone), cell, item);
+                                                      data::find_unit_record(kStone), cell, item);
     auto made = std::make_shared<battle::unit::litem_t>(init);
     EXPECT_TRUE(mode_->add_lower(made));
     return made;
   }
   logic::use_t throw_of(const std::shared_ptr<battle::unit::litem_t>& stone) {
-    return logic::use_t(stone, data::find_skill_record(kThrowAction), data::find_skill_record(kStoneThrow), nullptr);
+    return logic::use_t(stone, data::find_skill_record(kThrowAction), data::find_skill_record(kStoneThrow),
+                        nullptr);
   }
   const battle::act::flight_t* flight() {
     battle::act::action_t* act = last_action();
@@ -99,6 +102,16 @@ TEST_F(ItemUseTest, BagEntryConsumedFromTheSlotOnwards) {
     orders_.clear();
     mode_->units.clear();
   }
+}
+
+TEST_F(ItemUseTest, BagItemUseLogsItsMessageOnce) {
+  items_world();
+  fill_bag({{kHerb, 0, 2}});
+  logic::use_t made(0, data::find_skill_record(kHerb), 0);
+  EXPECT_EQ(use(made), 1);
+  EXPECT_EQ(battle::act::dump_orders(orders_),
+            "action_t user=536870913 row=83886096 motion=1\n"
+            "  show_log_t<0> text=\"[80ffff]Hero[] uses [ffff40]Herb[].\"\n");
 }
 
 TEST_F(ItemUseTest, ThrownStoneLandsOnTheTargetCell) {

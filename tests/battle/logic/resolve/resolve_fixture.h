@@ -31,6 +31,7 @@ constexpr int32_t kLine = 0x22000010;  // seven cells ahead, the first unit
 constexpr uint8_t kFoes = 0x20;        // byte 80: relation type 2
 constexpr int32_t kSkill = 0x11000060;
 constexpr int32_t kPlayerRace = battle_fixture::race_of_size(1);
+constexpr int32_t kNamedItem = 0x05000010;  // named "Herb" in the texts
 
 class ResolveTest : public ReachTest {
  protected:
@@ -40,8 +41,9 @@ class ResolveTest : public ReachTest {
     set_tables({}, {}, skills, units);
     logic::free_range_table();
     // After the tables: mounting them resets the texts.
-    test_support::set_battle_texts({{1, {{kSkill, {"Spark"}}, {kPlayerRace, {"Hero"}}}},
-                                    {2, {{153, {"<unit> casts <skill>."}}, {160, {"<unit> uses <item>."}}}}});
+    test_support::set_battle_texts(
+        {{1, {{kSkill, {"Spark"}}, {kPlayerRace, {"Hero"}}, {kNamedItem, {"Herb"}}}},
+         {2, {{153, {"<unit> casts <skill>."}}, {160, {"<unit> uses <item>."}}}}});
     std::vector<std::string> rows(11, std::string(11, '#'));
     for (size_t y = 1; y <= 9; ++y)
       for (size_t x = 1; x <= 9; ++x) rows[y][x] = '1';
