@@ -36,9 +36,11 @@ constexpr int32_t kNamedItem = 0x05000010;  // named "Herb" in the texts
 class ResolveTest : public ReachTest {
  protected:
   // Tables, ranges and the floor; the player at (4, 8) facing north.
-  void world(const std::vector<skill_row_t>& skills, const std::vector<record_t>& units = {}) {
+  // `player_passives` name btPassive rows (of `passives`) the player carries.
+  void world(const std::vector<skill_row_t>& skills, const std::vector<record_t>& units = {},
+             const std::vector<record_t>& passives = {}, const std::vector<int32_t>& player_passives = {}) {
     file("btRange", range_document({line_range(kLine, logic::kRangeFirstUnit | logic::kRangeWalkable, 7)}));
-    set_tables({}, {}, skills, units);
+    set_tables(passives, {}, skills, units);
     logic::free_range_table();
     // After the tables: mounting them resets the texts.
     test_support::set_battle_texts(
@@ -48,7 +50,9 @@ class ResolveTest : public ReachTest {
     for (size_t y = 1; y <= 9; ++y)
       for (size_t x = 1; x <= 9; ++x) rows[y][x] = '1';
     ASSERT_TRUE(build_floor(std::vector<std::string_view>(rows.begin(), rows.end())));
-    player_ = put_unit(unit_recipe_t{}.at({4, 8}).facing(0).sides(1, 0));
+    unit_recipe_t recipe = unit_recipe_t{}.at({4, 8}).facing(0).sides(1, 0);
+    for (int32_t id : player_passives) recipe.passive(id);
+    player_ = put_unit(recipe);
     plovik::data::set_ivalue(plovik::data::kMaxMp, 50);
     battle::unit::set_player_mp(20);
   }

@@ -7,6 +7,8 @@
 #include "battle/logic/resolve/resolve_fixture.h"
 #include "battle/unit/lower.h"
 #include "battle/unit/ltrap.h"
+#include "data/battle/btConfig.h"
+#include "data/dungeon.h"
 #include "data/tables.h"
 
 namespace resolve_use_test {
@@ -72,9 +74,7 @@ TEST_F(ResolveTest, TargetOnAGuardTrapIsShielded) {
 }
 
 TEST_F(ResolveTest, AllMpCostTakesAtLeastOne) {
-  const struct {
-    int32_t mp, after;
-  } cases[] = {{0, -1}, {9, 0}, {1, 0}};
+  const struct { int32_t mp, after; } cases[] = {{0, -1}, {9, 0}, {1, 0}};
   for (const auto& c : cases) {
     world({aimed(kSkill).effect(24).costs(127)});
     battle::unit::set_player_mp(c.mp);
@@ -104,6 +104,83 @@ TEST_F(ResolveTest, NothingStandsWithoutTargetsUnlessForced) {
   EXPECT_EQ(logic::resolve_use(*player_, made, args), 0);
   EXPECT_TRUE(orders_.empty());
   EXPECT_EQ(battle::unit::player_mp_raw(), 20);
+}
+
+}  // namespace resolve_use_test
+
+namespace resolve_use_test {
+
+// Empties the resolution's hooks when the test ends.
+struct hooks_guard_t {
+  ~hooks_guard_t() { logic::resolve_hooks() = {}; }
+};
+
+TEST_F(ResolveTest, ResolverAddsItsOwnKindsThroughTheHook) {
+  constexpr int32_t kBadPassive = 0x24000090;
+  const struct {
+    const char* name;
+    int32_t attack_param;  // the first parameter of the code-2 own record
+    bool bad_passive;      // the user has passive kind 114
+    std::vector<int32_t> added;
+  } cases[] = {
+      {"inflict bit", 1, false, {28}},
+      {"no inflict bit", 2, false, {}},
+      {"bad condition passive", 0, true, {60}},
+      {"both", 1, true, {28, 60}},
+  };
+  const hooks_guard_t guard;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int32_t> added;
+    logic::resolve_hooks().added_kind = [&](battle::act::action_t*, logic::participant_t*, logic::use_t*,
+                                            data::skill_record_t row, data::skill_record_t) {
+      added.push_back(row.type());
+      return logic::kind_ptr{};
+    };
+    world({aimed(kSkill).effect(2).param(0, c.attack_param)}, {},
+          {battle_fixture::passive_row(kBadPassive, 114)},
+          c.bad_passive ? std::vector<int32_t>{kBadPassive} : std::vector<int32_t>{});
+    enemy({4, 5});
+    logic::use_t made(data::find_skill_record(kSkill), {}, 0);
+    use(made);
+    EXPECT_EQ(added, c.added);
+    orders_.clear();
+    mode_->units.clear();
+  }
+}
+
+}  // namespace resolve_use_test
+
+namespace resolve_use_test {
+
+TEST_F(ResolveTest, ConfusedUserNeverKeepsItsFacing) {
+  constexpr int32_t kConfusion = 0x24000091;
+  int32_t drawn = -1;
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    world({aimed(kSkill).effect(24).flag(80, 0x80)}, {}, {battle_fixture::passive_row(kConfusion, 26)},
+          {kConfusion});
+    auto& config = plovik::battle::config();
+    config.values = std::make_unique<std::vector<any::CAny>>(40, any::CAny(0));
+    (*config.values)[29] = any::CAny(1.0);  // a use's confusion always strikes
+    data::set_dungeon(nullptr);             // the same draws on both passes
+    // First from facing 7 (never drawn); then from the facing drawn first.
+    player_->dir = pass == 0 ? 7 : drawn;
+    logic::use_t made(data::find_skill_record(kSkill), {}, 0);
+    EXPECT_EQ(use(made), 1);
+    ASSERT_NE(last_action(), nullptr);
+    EXPECT_EQ(last_action()->user.turned, 1);
+    if (pass == 0) {
+      drawn = player_->dir;
+      ASSERT_GE(drawn, 0);
+      ASSERT_LE(drawn, 6);
+    } else {
+      EXPECT_EQ(player_->dir, 7) << "a draw equal to the facing turns the user to 7";
+    }
+    plovik::battle::reset_config();
+    orders_.clear();
+    mode_->units.clear();
+  }
 }
 
 }  // namespace resolve_use_test
