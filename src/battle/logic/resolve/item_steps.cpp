@@ -48,12 +48,7 @@ void item_message(resolution_t& r) {
 }
 
 bool may_lie(unit::lower_t& item, horizontal_t<int> cell) {
-  placement_t request;
-  request.record = item.race.data();
-  request.size = item.race.create_value();
-  request.kind = item.race.type();
-  request.object_filter = static_cast<int32_t>(item.id());
-  return item.owner && can_place(request, *item.owner, cell);
+  return item.owner && can_place(object_placement(item, false), *item.owner, cell);
 }
 
 void throw_item(resolution_t& r) {

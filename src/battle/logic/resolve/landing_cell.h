@@ -14,6 +14,10 @@ struct landing_t {
   bool found = false;
 };
 
+// Where the object may lie: its record's size and kind, the room rule, and
+// its own id as the object filter.
+placement_t object_placement(const unit::object_t& object, bool room_rule);
+
 // The nearest cell around `origin` (searched in the ring order of `facing`,
 // the origin itself skipped with `skip_origin`) where the object may lie,
 // judged by its record's size and kind.

@@ -166,3 +166,21 @@ TEST_F(ItemUseTest, LandingCellSearchesAroundTheOrigin) {
 }
 
 }  // namespace item_use_test
+
+namespace item_use_test {
+
+TEST_F(ItemUseTest, BagItemOfTheUnitsRaceIsUsedFacingBackwards) {
+  items_world();
+  fill_bag({{kOther, 0, 1}, {kHerb, 0, 2}});
+  auto herb_unit = put_unit(unit_recipe_t{}.race(kHerb).at({2, 2}).facing(2).sides(0, 1));
+  EXPECT_TRUE(logic::use_bag_item_backwards(orders_, *herb_unit));
+  EXPECT_EQ(herb_unit->dir, 2) << "the facing comes back";
+  EXPECT_EQ(bag_now(), (std::vector<std::vector<int32_t>>{{kOther, 0, 1}, {kHerb, 0, 1}}));
+  ASSERT_NE(last_action(), nullptr);
+
+  auto stranger = put_unit(unit_recipe_t{}.race(kStone).at({6, 2}).sides(0, 1));
+  EXPECT_FALSE(logic::use_bag_item_backwards(orders_, *stranger)) << "no such item in the bag";
+  EXPECT_EQ(bag_now(), (std::vector<std::vector<int32_t>>{{kOther, 0, 1}, {kHerb, 0, 1}}));
+}
+
+}  // namespace item_use_test
