@@ -11,8 +11,10 @@
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/unit.h"
 #include "data/battle/btText.h"
+#include "data/dungeon.h"
 #include "data/queries.h"
 #include "data/tables.h"
+#include "data/valet.h"
 #include "plib/string_cast.h"
 #include "stratum/grid/coordinates.h"
 
@@ -147,6 +149,31 @@ void run_target(resolution_t& r, size_t index, bool user_guarded) {
   }
 }
 
+// Sign-extends a 10-bit field.
+int32_t ten_bits(int32_t packed, int shift) {
+  const int32_t v = (packed >> shift) & 0x3FF;
+  return v >= 0x200 ? v - 0x400 : v;
+}
+
+// After a valet fell: the panel of every party valet that is not on the
+// floor, then the tracked unit's (or an empty one).
+void refresh_valet_panel(resolution_t& r) {
+  const data::unit_ref_t& tracked = data::dung2_unit_ref();
+  for (size_t i = 0; i < data::party_count(); ++i) {
+    const int32_t id = data::party_member(static_cast<int32_t>(i));
+    if (id == 0 || id == tracked.id || data::is_valet_active(id)) continue;
+    const data::valet_t* valet = data::find_valet(id);
+    const data::unit_record_t race = data::find_unit_record(valet ? valet->unit_id : 0);
+    const int32_t level = race && race.type() == 1 ? std::max<int32_t>(race.default_level(), 1) : 1;
+    r.act->push<act::update_valet_so>(id, 0, level, false);
+  }
+  if (data::has_unit_ref(tracked))
+    r.act->push<act::update_valet_so>(tracked.id, ten_bits(tracked.packed, 10), ten_bits(tracked.packed, 0),
+                                      false);
+  else
+    r.act->push<act::update_valet_so>(true);
+}
+
 }  // namespace
 
 void run_global_before(resolution_t& r) {
@@ -184,6 +211,7 @@ void run_global_after(resolution_t& r) {
   refresh_signs(r, *r.user_part);
   settle_defeat(r.defeat, *r.act, r.act->user.defeat, &r.act->user.dead_reason, r.first_hit.get(), r.user,
                 false);
+  if (r.defeat.valet_fell) refresh_valet_panel(r);
 }
 
 }  // namespace plovik::battle::logic

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "battle/logic/defeat/defeat_accounting.h"
 #include "battle/logic/resolve/resolve_fixture.h"
 #include "battle/unit/lower.h"
 #include "battle/unit/ltrap.h"
@@ -181,6 +182,46 @@ TEST_F(ResolveTest, ConfusedUserNeverKeepsItsFacing) {
     orders_.clear();
     mode_->units.clear();
   }
+}
+
+}  // namespace resolve_use_test
+
+namespace resolve_use_test {
+
+// Takes a target's HP to 0 as a damaging kind does.
+class felling_kind_t : public logic::action_t {
+ public:
+  using action_t::action_t;
+  bool apply(battle::act::subject_t& subject, logic::participant_t& target) override {
+    const double before = target.unit_ptr->hp();
+    logic::set_gauge(21, 0.0, target);
+    logic::change_hp(0.0, before, subject, target, -before);
+    return true;
+  }
+};
+
+TEST_F(ResolveTest, TargetBroughtToZeroFallsAndLeavesTheBattle) {
+  const hooks_guard_t guard;
+  logic::resolve_hooks().added_kind = [](battle::act::action_t* act, logic::participant_t* user,
+                                         logic::use_t* use, data::skill_record_t row,
+                                         data::skill_record_t item) -> logic::kind_ptr {
+    return std::make_unique<felling_kind_t>(act, user, use, row, item);
+  };
+  world({aimed(kSkill).effect(2).param(0, 1)});
+  auto foe = enemy({4, 5});
+  logic::use_t made(data::find_skill_record(kSkill), {}, 0);
+  EXPECT_EQ(use(made), 1);
+  battle::act::action_t* act = last_action();
+  ASSERT_NE(act, nullptr);
+  ASSERT_EQ(act->subjects.size(), 1u);
+  EXPECT_EQ(act->subjects[0].hit, 2);
+  EXPECT_NE(act->subjects[0].defeat, 0);
+  EXPECT_EQ(act->subjects[0].dead_reason, logic::kFallOrdinary);
+  EXPECT_EQ(mode_->units.count(foe->id()), 0u) << "taken out of the unit map";
+  ASSERT_NE(act->subjects[0].hp_delta, nullptr);
+  EXPECT_DOUBLE_EQ(act->subjects[0].hp_delta->after, 0.0);
+  EXPECT_NE(battle::act::dump_orders(orders_).find("erase_actor_t"), std::string::npos)
+      << battle::act::dump_orders(orders_);
 }
 
 }  // namespace resolve_use_test
