@@ -43,11 +43,12 @@ void on_defeat(defeat_context_t& context, act::action_t& act, unit::unit_t* kill
     context.defeated.push_back(std::static_pointer_cast<unit::unit_t>(shared));
   if (foe_flags(victim) & 0x02) context.defeated_special = 1;
   if (ally_flags(victim) & 0x02) context.valet_fell = 1;
-  act.push<act::erase_actor_t>(victim.id());
   if (victim.owner) victim.owner->units.erase(victim.id());
-  // A valet's figure follows its unit on its own; only the player and the
-  // enemies are accounted.
+  // A victim settled again (its subject's slot is read once per step) gets
+  // its orders and its accounting once. A valet's figure follows its unit on
+  // its own; only the player and the enemies are accounted.
   if (!first) return;
+  act.push<act::erase_actor_t>(victim.id());
   if (auto* player = dynamic_cast<unit::player_unit_t*>(&victim)) {
     record_player_defeat(killer, *player, reason, killer ? &killer->race : nullptr);
   } else if (auto* enemy = dynamic_cast<unit::enemy_unit_t*>(&victim)) {

@@ -220,8 +220,10 @@ TEST_F(ResolveTest, TargetBroughtToZeroFallsAndLeavesTheBattle) {
   EXPECT_EQ(mode_->units.count(foe->id()), 0u) << "taken out of the unit map";
   ASSERT_NE(act->subjects[0].hp_delta, nullptr);
   EXPECT_DOUBLE_EQ(act->subjects[0].hp_delta->after, 0.0);
-  EXPECT_NE(battle::act::dump_orders(orders_).find("erase_actor_t"), std::string::npos)
-      << battle::act::dump_orders(orders_);
+  const std::string dump = battle::act::dump_orders(orders_);
+  const size_t erase = dump.find("erase_actor_t");
+  EXPECT_NE(erase, std::string::npos) << dump;
+  EXPECT_EQ(dump.find("erase_actor_t", erase + 1), std::string::npos) << "erased once: " << dump;
 }
 
 }  // namespace resolve_use_test
