@@ -59,7 +59,7 @@ double experience_value(battle_t& battle, unit::unit_t& enemy) {
   if (std::isnan(base)) base = 0.0f;
   const int32_t halvings = race ? race.flags(kClassByte) : 0;
   double value = data::exp_value(level, halvings, base);
-  if (value > 0.0 && battle.floor) {
+  if (value > 0.0 && battle.floor && battle.floor->record) {
     const int32_t kind = data::floor_kind(battle.floor->record);
     if (kind != 0) value *= data::floor_factor(kind);
   }
