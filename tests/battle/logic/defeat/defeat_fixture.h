@@ -15,6 +15,7 @@
 #include "battle/mode/battle_mode.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/unit_types.h"
+#include "battle/unit/valet_unit.h"
 #include "data/battle/btConfig.h"
 #include "data/dungeon.h"
 #include "data/game_state.h"
@@ -132,6 +133,19 @@ class DefeatTest : public BattleTest {
     mode_->units[made->id()] = made;
     mode_->player_ref.reset();
     return made;
+  }
+
+  // A valet of the race (its valet id) entered in the turn order under `order`.
+  std::shared_ptr<unit::valet_unit_t> add_valet(int32_t race, uint32_t order, double hp) {
+    unit::unit_init_t init = unit::unit_init_t::from_args(mode_.get(), mode_->object_counter.get(),
+                                                          plovik::data::find_unit_record(race), 1 + order, 1,
+                                                          0, unit::type_word::kValet, {1u, 2u, 3u, 4u});
+    init.valet_order = order;
+    auto valet = std::make_shared<unit::valet_unit_t>(init);
+    plovik::data::status().entry(race).hp = hp;
+    mode_->units[valet->id()] = valet;
+    mode_->add_valet(valet);
+    return valet;
   }
 
   // Hooks that write one line per report into `transcript`.
