@@ -50,7 +50,7 @@ void on_defeat(defeat_context_t& context, act::action_t& act, unit::unit_t* kill
   if (!first) return;
   act.push<act::erase_actor_t>(victim.id());
   if (auto* player = dynamic_cast<unit::player_unit_t*>(&victim)) {
-    record_player_defeat(killer, *player, reason, killer ? &killer->race : nullptr);
+    record_player_defeat(killer, *player, reason, nullptr);
   } else if (auto* enemy = dynamic_cast<unit::enemy_unit_t*>(&victim)) {
     report_enemy_defeat(act, killer, *enemy, reason, context.effective);
   }
