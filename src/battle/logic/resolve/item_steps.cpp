@@ -1,8 +1,9 @@
-// The player's floor reveal, the item's own message and the flight of a
-// thrown item.
+// The player's floor reveal, the used item identified, the item's own
+// message and the flight of a thrown item.
 #include <algorithm>
 #include <cmath>
 
+#include "battle/logic/orders/marker_orders.h"
 #include "battle/logic/placement/placement.h"
 #include "battle/logic/resolve/landing_cell.h"
 #include "battle/logic/resolve/resolution.h"
@@ -10,6 +11,9 @@
 #include "battle/unit/ltrap.h"
 #include "battle/unit/unit.h"
 #include "data/battle/btText.h"
+#include "data/dungeon.h"
+#include "data/inventory.h"
+#include "data/tables.h"
 #include "plib/string_cast.h"
 #include "stratum/grid/coordinates.h"
 
@@ -36,6 +40,35 @@ void reveal_floor(resolution_t& r) {
     });
   }
   r.act->push<act::touch_ladar_so>(std::move(cells));
+}
+
+// The item becomes known: its footer shows its full name.
+void identify(act::action_t& act, unit::litem_t& lying) {
+  lying.item.set_identified(true);
+  act.push<act::footer_so>(lying.id(), lying.item.long_text(false, true));
+}
+
+// The item id is known for the run: the appraisal map and every bag item of
+// the id; floor items of the id are identified one by one.
+void learn_item(resolution_t& r, int32_t id) {
+  if (id == 0) return;
+  data::dungeon().touch().appraisal.states[id] = data::lazy_state_map_t::kIdentified;
+  for (data::item_t& item : data::bag_for_write())
+    if (item.id == id) item.set_identified(true);
+  for (const auto& entry : r.battle.lowers.entries()) {
+    auto* lying = dynamic_cast<unit::litem_t*>(entry.object.get());
+    if (lying && lying->item.id == id && !lying->item.is_identified()) identify(*r.act, *lying);
+  }
+}
+
+void identify_item(resolution_t& r) {
+  if (!r.is_player || r.use.item_id == 0) return;
+  if (!((r.show && !r.use.is_item_use()) || r.act->subjects.empty())) return;
+  if (const auto lying = std::dynamic_pointer_cast<unit::litem_t>(r.use.item.lock());
+      lying && !lying->item.is_identified())
+    identify(*r.act, *lying);
+  const data::unit_record_t record = data::find_unit_record(r.use.item_id);
+  if (record && (record.type() < 7 || record.type() > 9)) learn_item(r, r.use.item_id);
 }
 
 void item_message(resolution_t& r) {
@@ -101,6 +134,7 @@ void throw_item(resolution_t& r) {
 
 void finish_items(resolution_t& r) {
   reveal_floor(r);
+  identify_item(r);
   item_message(r);
   throw_item(r);
 }

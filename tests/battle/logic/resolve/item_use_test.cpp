@@ -7,6 +7,7 @@
 #include "battle/logic/resolve/landing_cell.h"
 #include "battle/logic/resolve/resolve_fixture.h"
 #include "battle/unit/litem.h"
+#include "data/dungeon.h"
 #include "data/inventory.h"
 #include "data/tables.h"
 
@@ -123,9 +124,11 @@ TEST_F(ItemUseTest, ThrownStoneLandsOnTheTargetCell) {
   EXPECT_EQ(flight()->gone, battle::act::flight_t::kLanded);
   EXPECT_EQ(flight()->landing, (point_t{4, 1}));
   EXPECT_EQ(stone->corner(), (point_t{4, 1}));
+  // The flight, then the stone known by its footer (it has no name here).
   EXPECT_EQ(battle::act::dump_orders(orders_),
             "action_t user=536870913 row=285212785 motion=1 flight=536870914 gone=0 from=[4,8] aim=[4,1] "
-            "land=[4,1] time=1\n");
+            "land=[4,1] time=1\n"
+            "  footer_so unit=536870914 text=\"\"\n");
 }
 
 TEST_F(ItemUseTest, ThrownStoneLandsNearAnOccupiedTarget) {
@@ -181,6 +184,33 @@ TEST_F(ItemUseTest, BagItemOfTheUnitsRaceIsUsedFacingBackwards) {
   auto stranger = put_unit(unit_recipe_t{}.race(kStone).at({6, 2}).sides(0, 1));
   EXPECT_FALSE(logic::use_bag_item_backwards(orders_, *stranger)) << "no such item in the bag";
   EXPECT_EQ(bag_now(), (std::vector<std::vector<int32_t>>{{kOther, 0, 1}, {kHerb, 0, 1}}));
+}
+
+}  // namespace item_use_test
+
+namespace item_use_test {
+
+TEST_F(ItemUseTest, UsedItemIsLearntInTheBagAndOnTheFloor) {
+  items_world();
+  fill_bag({{kHerb, 0, 3}, {kOther, 0, 1}});
+  // A herb lying unidentified elsewhere on the floor.
+  data::item_t lying_herb(kHerb, 1);
+  lying_herb.unit = data::find_unit_record(kHerb);
+  auto init = battle::unit::litem_init_t::from_args(mode_.get(), mode_->object_counter.get(),
+                                                    data::find_unit_record(kHerb), {2, 2}, lying_herb);
+  auto lying = std::make_shared<battle::unit::litem_t>(init);
+  ASSERT_TRUE(mode_->add_lower(lying));
+  ASSERT_FALSE(lying->item.is_identified());
+  ASSERT_FALSE(data::bag_for_write()[0].is_identified());
+
+  logic::use_t made(0, data::find_skill_record(kHerb), 0);
+  EXPECT_EQ(use(made), 1);
+  EXPECT_TRUE(data::bag_for_write()[0].is_identified());
+  EXPECT_FALSE(data::bag_for_write()[1].is_identified()) << "another id stays unknown";
+  EXPECT_EQ(data::dungeon().get().appraisal.state_of(kHerb), data::lazy_state_map_t::kIdentified);
+  EXPECT_TRUE(lying->item.is_identified());
+  EXPECT_NE(battle::act::dump_orders(orders_).find("footer_so"), std::string::npos)
+      << battle::act::dump_orders(orders_);
 }
 
 }  // namespace item_use_test
