@@ -52,7 +52,6 @@ struct resolution_t {
   int32_t processed = 0;
   defeat_context_t defeat;
   std::shared_ptr<unit::unit_t> first_hit;
-  std::vector<int32_t> user_cells;
   int32_t required = 0;
   bool has_required = false;
   std::weak_ptr<unit::object_t> announced_item;
