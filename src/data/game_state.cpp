@@ -175,6 +175,7 @@ lazy_t<drop_streams_t>& drop_stream_section() {
 
 const level_state_t& player() { return player_section().get(); }
 const battle_result_t& result() { return result_section().get(); }
+void touch_result() { result_section().touch(); }
 const std::vector<int32_t>& party() { return party_section().get(); }
 const shortcuts_t& shortcuts() { return shortcut_section().get(); }
 const id_set_t& existing_valets() { return existing_players().get(); }

@@ -178,6 +178,9 @@ lazy_t<drop_streams_t>& drop_stream_section();  // "rdrp"
 // Read accessors (decode once).
 const level_state_t& player();
 const battle_result_t& result();
+// Decodes the latest battle result if needed and marks it changed, so that
+// the next save writes it anew.
+void touch_result();
 const std::vector<int32_t>& party();
 const shortcuts_t& shortcuts();
 const drop_streams_t& drop_streams();

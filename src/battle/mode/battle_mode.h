@@ -382,6 +382,8 @@ class system_t::implement_t : public core::stepping::core_t, public core::has_ad
   bool valets_act = true;
   bool enemies_act = true;
   int32_t step_state = -1;
+  // Set to 1 by the rules when an enemy that gives something falls.
+  uint8_t defeat_flag = 0;
   int32_t general_count = 0;
   bool general_flag = false;
   bool intro_pending = true;

@@ -10,6 +10,7 @@
 
 #include "battle/battle_holder.h"
 #include "battle/logic/orders/order_tree.h"
+#include "battle/populate/entry.h"
 #include "battle/rules_link.h"
 #include "battle/unit/unit_fwd.h"
 #include "data/queries.h"
@@ -49,16 +50,31 @@ struct defeat_hooks_t {
   std::function<void(unit::unit_t& enemy, int32_t amount)> money;
   // (valet that gained it, amount)
   std::function<void(unit::unit_t& valet, int32_t amount)> youriki;
-  // (fallen enemy, the floor item placed next to it)
-  std::function<void(unit::unit_t& enemy, const std::shared_ptr<unit::object_t>& item)> dropped;
+  // (fallen enemy, the floor item placed next to it with its figure's queue)
+  std::function<void(unit::unit_t& enemy, const entry_t& item)> dropped;
   // (held unit's id, its second value, its new level)
   std::function<void(int32_t unit_id, int32_t second, int32_t level)> held_unit;
+};
+
+// What the settlements ask of rules built elsewhere; an empty slot gives the
+// answer in its comment.
+struct defeat_links_t {
+  // Whether the battle's sacrifice state is active (empty: not active).
+  std::function<bool(system_t::implement_t& battle)> sacrifice_active;
+};
+defeat_links_t& defeat_links();
+
+// What is remembered of a unit that hurt the player over time: its race id
+// and its side bytes as a type word (ally_flags byte 0, foe_flags byte 1).
+struct killer_record_t {
+  int32_t race_id = 0;
+  uint32_t sides = 0;
 };
 
 // Fills the battle result record for the player's fall, unless a result is
 // already there. `killer` and `killer_record` may be null.
 void record_player_defeat(unit::unit_t* killer, unit::player_unit_t& player, int32_t reason,
-                          const data::unit_record_t* killer_record);
+                          const killer_record_t* killer_record);
 
 // The resolution's form: experience, youriki and money as log lines of
 // `use`, the DP gain and held-unit change recorded in it, level changes as
