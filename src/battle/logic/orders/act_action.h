@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "battle/battle_holder.h"
 #include "battle/logic/orders/actor_orders.h"
 #include "battle/logic/orders/kind_base.h"
 #include "battle/logic/orders/marker_orders.h"
