@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include "battle/logic/placement/placement.h"
 #include "battle/logic/support/angles.h"
@@ -113,6 +114,43 @@ unit_list_t units_in_direction(const unit_list_t& units, grid_point_t from, int3
   for (const unit_ptr& u : units)
     if (u && direction_between(origin, centre_point(*u)) == direction) kept.push_back(u);
   return kept;
+}
+
+std::map<int32_t, point_list_t> points_by_direction(const point_list_t& points, grid_point_t from) {
+  const horizontal_t<float> origin = stratum::to_float_point(from);
+  std::map<int32_t, point_list_t> groups;
+  for (const grid_point_t p : points)
+    groups[direction_between(origin, stratum::to_float_point(p))].push_back(p);
+  return groups;
+}
+
+unit_list_t without_player(const unit_list_t& units) {
+  unit_list_t kept;
+  for (const unit_ptr& u : units)
+    if (u && !(u->type & unit::type_word::kPlayer)) kept.push_back(u);
+  return kept;
+}
+
+unit_ptr best_target(const unit_list_t& units, grid_point_t user_cell, int32_t direction,
+                     const std::function<bool(unit::unit_t&)>& test) {
+  const horizontal_t<float> origin = stratum::to_float_point(user_cell);
+  // Smaller is better: (fails the test, other facing, corner distance).
+  const auto rank = [&](unit::unit_t& u) {
+    return std::tuple<bool, bool, int32_t>(!(test && test(u)),
+                                           direction_between(origin, centre_point(u)) != direction,
+                                           corner_distance(user_cell, u.area()));
+  };
+  unit_ptr best;
+  std::tuple<bool, bool, int32_t> best_rank{};
+  for (const unit_ptr& u : units) {
+    if (!u) continue;
+    const auto r = rank(*u);
+    if (!best || r < best_rank) {
+      best = u;
+      best_rank = r;
+    }
+  }
+  return best;
 }
 
 point_list_t placeable_cells(const point_list_t& cells, const placement_t& placement,

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -59,6 +61,18 @@ int32_t direction_between(horizontal_t<float> from, horizontal_t<float> to);
 // The points, or the units by their area centres, lying in `direction` from `from`.
 point_list_t points_in_direction(const point_list_t& points, grid_point_t from, int32_t direction);
 unit_list_t units_in_direction(const unit_list_t& units, grid_point_t from, int32_t direction);
+
+// The points by their facing from `from` (0 to 7; -1 for `from` itself and
+// unset points), each group in list order.
+std::map<int32_t, point_list_t> points_by_direction(const point_list_t& points, grid_point_t from);
+// The units without the player character (ally bit 0), the others in order.
+unit_list_t without_player(const unit_list_t& units);
+
+// The best target: first a unit that passes `test`, then one whose facing
+// from the user's cell is `direction`, then the smaller corner distance from
+// the user's cell; the first of equals. Null for an empty list.
+unit_ptr best_target(const unit_list_t& units, grid_point_t user_cell, int32_t direction,
+                     const std::function<bool(unit::unit_t&)>& test);
 
 // The cells at which the placement test takes `placement`; the warp form
 // also keeps `own_cell` (where the unit stands, which the test refuses).

@@ -116,5 +116,32 @@ TEST_F(GridTestsTest, UnitsByDistanceAndDirection) {
   EXPECT_EQ(logic::units_in_direction({far, unset, near}, {1, 1}, 2), (logic::unit_list_t{far, near}));
 }
 
+TEST(DirectionGroups, PartitionAndPlayerDrop) {
+  const points_t points = {{5, 2}, {8, 5}, {5, 5}, {5, 4}, {INT_MIN, 0}};
+  const auto groups = logic::points_by_direction(points, {5, 5});
+  ASSERT_EQ(groups.size(), 3u);
+  EXPECT_EQ(groups.at(0), (points_t{{5, 2}, {5, 4}}));
+  EXPECT_EQ(groups.at(2), (points_t{{8, 5}}));
+  EXPECT_EQ(groups.at(-1), (points_t{{5, 5}, {INT_MIN, 0}}));
+}
+
+TEST_F(GridTestsTest, PlayerDropAndBestTarget) {
+  const auto player = put_unit(unit_recipe_t{}.sides(0x01, 0).at({1, 1}));
+  const auto east_far = put_unit(unit_recipe_t{}.at({4, 1}));
+  const auto east_near = put_unit(unit_recipe_t{}.at({3, 1}));
+  const auto south = put_unit(unit_recipe_t{}.at({1, 3}));
+  const auto valet = put_unit(unit_recipe_t{}.sides(0x02, 0).at({2, 3}));
+  EXPECT_EQ(logic::without_player({east_far, player, valet}), (logic::unit_list_t{east_far, valet}));
+
+  const logic::unit_list_t all = {east_far, south, east_near};
+  // No test passes: facing east first, then the nearer corner.
+  EXPECT_EQ(logic::best_target(all, {1, 1}, 2, {}), east_near);
+  // Facing south: the one unit there, though farther than east_near.
+  EXPECT_EQ(logic::best_target(all, {1, 1}, 4, {}), south);
+  // The decision's test outranks the facing.
+  EXPECT_EQ(logic::best_target(all, {1, 1}, 2, [&](unit::unit_t& u) { return &u == south.get(); }), south);
+  EXPECT_EQ(logic::best_target({}, {1, 1}, 2, {}), nullptr);
+}
+
 }  // namespace
 }  // namespace grid_tests_test

@@ -11,6 +11,7 @@
 
 #include "battle/logic/ai/decision_log.h"
 #include "battle/unit/enemy_unit.h"
+#include "battle/unit/ltrap.h"
 #include "battle/unit/valet_unit.h"
 #include "support/battle_fixture.h"
 
@@ -156,6 +157,28 @@ TEST_F(UnitCountsTest, ExtraTurnGateReopensOnlyQualifiedUnits) {
   EXPECT_FALSE(logic::reopen_enemies(*mode_, acted, untouched));
   EXPECT_FALSE(logic::reopen_valets(*mode_, acted, untouched));
   EXPECT_FALSE(untouched);
+}
+
+TEST_F(UnitCountsTest, TrapsOfKindFourAndTheHiddenOnes) {
+  // Trap kind is the record's word at +20: 4 twice (one shown), 5 once.
+  record_t warp = race_row(0x01000800, 1, 4);
+  warp.set(data::unit_layout::weapon_mask_or_price, 4);
+  record_t other = race_row(0x01000801, 1, 4);
+  other.set(data::unit_layout::weapon_mask_or_price, 5);
+  set_tables({}, {}, {}, {warp, other});
+  ASSERT_TRUE(build_floor({"########", "#111111#", "#111111#", "########"}));
+  const auto lay = [&](int32_t race, point_t at, bool shown) {
+    auto init = unit::lower_init_t::trap_from_args(mode_.get(), mode_->object_counter.get(),
+                                                   data::find_unit_record(race), at, 0);
+    init.ext = shown;
+    mode_->lowers.add(std::make_shared<unit::ltrap_t>(init));
+  };
+  lay(0x01000800, {1, 1}, false);
+  lay(0x01000800, {2, 1}, true);
+  lay(0x01000801, {3, 1}, false);
+  const logic::trap_count_t count = logic::count_kind4_traps(*mode_);
+  EXPECT_EQ(count.all, 2);
+  EXPECT_EQ(count.hidden, 1);
 }
 
 }  // namespace
