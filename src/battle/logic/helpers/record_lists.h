@@ -37,23 +37,25 @@ std::vector<Record> keep_below(const std::vector<Record>& records, Value limit) 
   return kept;
 }
 
-// The first record with the greatest key (a tuple compares its members in
-// order, so (third, second, first) keys give the three-key maximum); the end
-// of an empty list.
-template <class Range, class Key>
-auto greatest_by(const Range& records, Key key) {
+// The first record whose key no later record beats (`better` (a, b): a
+// beats b); the end of an empty list.
+template <class Range, class Key, class Better>
+auto best_by(const Range& records, Key key, Better better) {
   auto best = std::begin(records);
   for (auto it = std::begin(records); it != std::end(records); ++it)
-    if (key(*best) < key(*it)) best = it;
+    if (better(key(*it), key(*best))) best = it;
   return best;
+}
+// The first record with the greatest key (a tuple compares its members in
+// order, so (third, second, first) keys give the three-key maximum).
+template <class Range, class Key>
+auto greatest_by(const Range& records, Key key) {
+  return best_by(records, key, [](const auto& a, const auto& b) { return b < a; });
 }
 // The first record with the smallest computed value.
 template <class Range, class Key>
 auto smallest_by(const Range& records, Key key) {
-  auto best = std::begin(records);
-  for (auto it = std::begin(records); it != std::end(records); ++it)
-    if (key(*it) < key(*best)) best = it;
-  return best;
+  return best_by(records, key, [](const auto& a, const auto& b) { return a < b; });
 }
 // The first entry with the longest list.
 template <class Range>
