@@ -49,7 +49,7 @@ class walk_t;         // a multi-step walk the rules hand back
 class vision_t;       // a unit's vision record
 class range_t;        // an attack range record
 class target_area_t;  // an area the rules test targets in
-class action_t;       // the player's action record of a use callback
+class use_command_t;  // the player's action record of a use callback
 }  // namespace logic
 
 using cell_t = horizontal_t<int>;
@@ -68,7 +68,7 @@ struct placement_t {
   int32_t object_filter = 0;
 };
 
-// One effect row of a skill.
+// What the take and repositioning rules read of one effect row.
 struct skill_row_t {
   int32_t effect = 0;
   int32_t condition = 0;
@@ -141,8 +141,8 @@ struct rules_table_t {
   // Target groups of a skill's first record for the user (absent: none).
   std::function<std::vector<target_group_t>(const data::skill_record_t& skill, unit::unit_t& user)>
       targets_of_skill;
-  // A skill's effect rows (absent: none).
-  std::function<std::vector<skill_row_t>(const data::skill_record_t& skill)> skill_rows;
+  // A skill's effect rows in resolution order (absent: none).
+  std::function<std::vector<data::skill_record_t>(const data::skill_record_t& skill)> skill_rows;
   // Reach value of a skill list, stored with the list (absent: 0).
   std::function<int32_t(const unit::skill_list_t& list, unit::unit_t& unit)> skill_list_reach;
   // Whether the condition took effect (absent: false).
@@ -203,8 +203,8 @@ struct rules_table_t {
   // Appends a still order facing the direction; answers false (absent: false).
   std::function<bool(act::order_list_t& out, unit::unit_t& unit, int32_t direction)> still_order;
   // The first and the second use callbacks (absent: false).
-  std::function<bool(act::order_list_t& out, logic::action_t& action, int32_t flick)> use_once;
-  std::function<bool(act::order_list_t& out, logic::action_t& action, int32_t flick)> use_twice;
+  std::function<bool(act::order_list_t& out, logic::use_command_t& action, int32_t flick)> use_once;
+  std::function<bool(act::order_list_t& out, logic::use_command_t& action, int32_t flick)> use_twice;
   // The orders that put a unit's figure on its cell (absent: nothing).
   std::function<void(act::order_list_t& out, unit::unit_t& unit)> placement_orders;
   // The player's turn-1 orders beside the followers' (absent: nothing).

@@ -6,7 +6,9 @@
 // interface, whose command menu offers the skill, devil-skill and
 // repositioning lists that only a battle shows, and the skill list opens with
 // the player's skills; 持ち物 unequips the shield and then equips it again
-// through the battle's slots; 持ち物 puts the 傷薬 down, which leaves the bag
+// through the battle's slots; 持ち物 uses one 薬草 of the bag, which the rules
+// resolve at once (the stack shrinks, the action logs the item's use); 持ち物
+// puts the 傷薬 down, which leaves the bag
 // one entry shorter and the 傷薬 lying on the player's cell; 足元 picks it up
 // again, which gives the bag back as it was. Escape leaves the camp after each
 // leg. The skill list offers the cut, which the player's MP does not cover,
@@ -24,7 +26,10 @@
 #include <vector>
 
 #include "battle/io/battle_io.h"
+#include "battle/logic/orders/order_dump.h"
 #include "battle/logic/range/range_table.h"
+#include "battle/rules/use.h"
+#include "battle/rules/walk.h"
 #include "battle/rules_link.h"
 #include "battle/unit/litem.h"
 #include "battle/unit/unit.h"
@@ -79,6 +84,7 @@ const leg_t kLegs[] = {
     {"skills", camp::kSkillCommand, 0, 0},
     {"unequip", kBelongingsCommand, kShield, camp::belongings_menu_t::kUnequip},
     {"equip", kBelongingsCommand, kShield, camp::belongings_menu_t::kEquip},
+    {"use", kBelongingsCommand, kHerb, camp::belongings_menu_t::kUse},
     {"put down", kBelongingsCommand, kPotion, camp::belongings_menu_t::kDrop},
     {"pick up", kUnderfootCommand, kPotion, kPickUp},
 };
@@ -126,6 +132,9 @@ struct road_t {
   bool typed = false;
   std::string dump;  // the log from the typing on
   bool done = false;
+  // The orders of every use the rules resolved, as dumped (UTF-8).
+  std::vector<std::string> uses;
+  bool spying = false;
 };
 road_t road;
 
@@ -273,6 +282,18 @@ void after_drawing() {
   road_t& r = road;
   // Registered here, after the program's own subsystems: the floor menu is the camp's.
   if (++r.frames == 1) register_camp();
+  // Every resolved use's orders are kept for the checks.
+  if (!r.spying && battle::rules_table().run_use) {
+    r.spying = true;
+    battle::rules_table().run_use = [resolve = battle::rules_table().run_use](
+                                        battle::act::order_list_t& out, battle::unit::unit_t& unit,
+                                        battle::logic::use_t& use,
+                                        std::shared_ptr<battle::logic::walk_t>& walk) {
+      const int32_t result = resolve(out, unit, use, walk);
+      road.uses.push_back(platform::cp932_to_utf8(battle::act::dump_orders(out)));
+      return result;
+    };
+  }
   if (r.frames == kFrameLimit) sample_road::close_game();
   ++r.wait;
   const ScenarioRunState& state = Scenario();
@@ -415,6 +436,7 @@ std::vector<bag_entry_t> without(std::vector<bag_entry_t> bag, int32_t id) {
   return bag;
 }
 
+// The count (or owner) of the first entry of the id, or -1.
 int32_t owner_of(const std::vector<bag_entry_t>& bag, int32_t id) {
   for (const auto& [item, owner, flags] : bag)
     if (item == id) return owner;
@@ -495,8 +517,19 @@ TEST(BattleCampRoad, TheCampOverTheFloorOffersTheBattleListsAndActsOnTheBagAndTh
   EXPECT_EQ(owner_of(equip.after.bag, kShield), kPlayer);
   EXPECT_EQ(equip.after.bag, unequip.before.bag) << "the bag is as it was";
 
-  // Put down: the whole stack leaves the bag and lies on the player's cell.
-  const leg_seen_t& put = r.seen[3];
+  // Used: the rules resolve the 薬草 at once; one leaves the stack, and the
+  // resolved action logs the item's use.
+  const leg_seen_t& used = r.seen[3];
+  EXPECT_TRUE(contains(used.actions, camp::belongings_menu_t::kUse)) << "使う offered";
+  EXPECT_EQ(owner_of(used.after.bag, kHerb), owner_of(used.before.bag, kHerb) - 1);
+  ASSERT_EQ(r.uses.size(), 1u) << "one use resolved";
+  EXPECT_NE(r.uses[0].find("action_t"), std::string::npos) << r.uses[0];
+  EXPECT_NE(r.uses[0].find("薬草"), std::string::npos) << "the use's log line names the item: " << r.uses[0];
+
+  // Put down: the whole stack leaves the bag and lies on the player's cell;
+  // the bag the camp left holds the shrunk stack.
+  const leg_seen_t& put = r.seen[4];
+  EXPECT_EQ(owner_of(put.before.bag, kHerb), owner_of(used.before.bag, kHerb) - 1);
   EXPECT_TRUE(contains(put.actions, camp::belongings_menu_t::kDrop)) << "置く offered";
   EXPECT_EQ(put.after.bag, without(put.before.bag, kPotion));
   EXPECT_EQ(put.after.bag.size() + 1, put.before.bag.size());
@@ -505,7 +538,7 @@ TEST(BattleCampRoad, TheCampOverTheFloorOffersTheBattleListsAndActsOnTheBagAndTh
       << "the 傷薬 lies on the player's cell";
 
   // Picked up from 足元: the bag as before the put-down, the cell empty.
-  const leg_seen_t& pick = r.seen[4];
+  const leg_seen_t& pick = r.seen[5];
   EXPECT_TRUE(contains(pick.commands, kUnderfootCommand)) << "足元 offered over the 傷薬";
   EXPECT_TRUE(contains(pick.actions, kPickUp)) << "拾う offered";
   // A pick-up closes the underfoot menu; a refusal would leave it under its notice.

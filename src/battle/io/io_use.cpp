@@ -90,7 +90,7 @@ bool io_t::can_use_devil_skill(data::skill_record_t skill) {
 int32_t io_t::use_skill(data::skill_record_t skill, inputter::state_t& input) {
   const auto player = system->player_unit();
   if (!skill || !player) return camp::kRefused;
-  logic::use_t use(skill);
+  logic::use_t use(skill, {}, 0);
   return run_player_use(*player, &input, use);
 }
 
@@ -104,13 +104,13 @@ int32_t io_t::use_skill2(int32_t skill, camp::cell_t) {
   const data::skill_record_t record = data::find_skill_record(skill);
   const auto player = system->player_unit();
   if (!record || !player) return camp::kRefused;
-  logic::use_t use(record);
+  logic::use_t use(record, {}, 0);
   return run_player_use(*player, nullptr, use);
 }
 
 int32_t io_t::run_player_use(unit::player_unit_t& player, inputter::state_t* input, logic::use_t& use) {
   const rules_table_t& rules = rules_table();
-  const bool at_once = use.skill && (use.skill.flags(kAtOnceByte) & kAtOnceBit) && !use.second;
+  const bool at_once = use.record && (use.record.flags(kAtOnceByte) & kAtOnceBit) && !use.skill;
   if (at_once) {
     call_if(rules.begin_command, player);
     act::order_list_t orders;

@@ -36,11 +36,7 @@ node_ptr hide_until_thrown(Interface::interface_t& screen, const node_ptr& after
 }
 
 logic::use_t throw_use(const io_t::throw_record_t& record) {
-  logic::use_t use(record.action);
-  use.second = record.skill;
-  use.object = record.thrown;
-  use.start = record.start;
-  return use;
+  return logic::use_t(record.thrown, record.action, record.skill, record.start);
 }
 
 }  // namespace item_turns_local
@@ -132,8 +128,7 @@ int32_t io_t::use_item_with(int32_t index, inputter::state_t& input, const data:
   if (!entry || !player) return camp::kRefused;
   const data::skill_record_t skill = data::find_skill_record(entry->id);
   if (!skill) return camp::kRefused;
-  logic::use_t use(skill);
-  use.bag_index = index;
+  logic::use_t use(index, skill, 0);
   run_player_use(*player, &input, use);
   return kItemHandedOn;
 }
@@ -145,8 +140,7 @@ int32_t io_t::use_floor_item_with(const std::shared_ptr<data::item_t>& item, inp
   const auto found = find_item_underfoot(*item);
   const data::skill_record_t skill = data::find_skill_record(item->id);
   if (!found || !skill || !can_use(*player, skill)) return camp::kRefused;
-  logic::use_t use(skill);
-  use.object = found;
+  logic::use_t use(std::static_pointer_cast<unit::object_t>(found), skill, 0);
   run_player_use(*player, &input, use);
   return kItemHandedOn;
 }
@@ -161,9 +155,7 @@ int32_t io_t::use_item_skill(int32_t index, int32_t parameter, int32_t) {
   if (!entry || !player || !main) return camp::kRefused;
   const data::skill_record_t skill = data::find_skill_record(entry->id);
   if (!skill) return camp::kRefused;
-  logic::use_t use(skill);
-  use.bag_index = index;
-  use.parameter = parameter;
+  logic::use_t use(index, skill, parameter);
   const bool flag = call_or(rules_table().pc_flag, uint8_t{0}, *player) != 0;
   with_control(nullptr, [&](control_t& control) { main->command_use(*player, flag, control, use); });
   return kItemHandedOn;

@@ -7,10 +7,13 @@
 #include "battle/logic/placement/stepping.h"
 #include "battle/logic/range/range_table.h"
 #include "battle/logic/reach/reach_services.h"
+#include "battle/logic/resolve/resolve_use.h"
 #include "battle/logic/support/angles.h"
 #include "battle/logic/usability/skill_usability.h"
+#include "battle/logic/use/skill_rows.h"
 #include "battle/presentation_link.h"
 #include "battle/rules_link.h"
+#include "battle/unit/player_unit.h"
 #include "data/game_state.h"
 
 void register_battle_logic() {
@@ -45,6 +48,18 @@ void register_battle_logic() {
   // Shared helpers: the facing of an offset, which the battle asks through
   // the presentation's table.
   battle::presentation_table().direction_of_f = &battle::direction_of_f;
+
+  // One use: its rows in resolution order, its resolution, a new command.
+  rules.skill_rows = [](const plovik::data::skill_record_t& skill) {
+    return battle::logic::skill_rows(skill);
+  };
+  rules.run_use = [](battle::act::order_list_t& out, battle::unit::unit_t& unit, battle::logic::use_t& use,
+                     std::shared_ptr<battle::logic::walk_t>& walk) -> int32_t {
+    return battle::logic::run_use(out, unit, use, nullptr, &walk, false);
+  };
+  rules.begin_command = [](battle::unit::player_unit_t& player) {
+    battle::logic::begin_command(static_cast<battle::unit::unit_t*>(&player));
+  };
 
   // Reach and targets: the screen's targets and previews, the attack reach, the probes.
   battle::logic::register_reach_services(rules);

@@ -369,6 +369,9 @@ class system_t::implement_t : public core::stepping::core_t, public core::has_ad
   std::set<int32_t> lyki;
   std::set<int32_t> lyriki;
   std::map<unit_id_t, unit_ptr> units;
+  // The units the rules created or moved during a resolution; the turn's
+  // movement tracking reports and empties it.
+  std::vector<std::weak_ptr<unit::unit_t>> placed_units;
   uint32_t units_added = 0;
   // The floor objects by cell.
   cell_index_t lowers;

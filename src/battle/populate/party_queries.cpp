@@ -42,9 +42,9 @@ constexpr int32_t kAnchorFound = 4;
 
 // Which of a condition row's three amounts a unit takes: ordinary party
 // units (no origin byte) the first, enemies the second, bosses the third.
-int32_t amount_for(const skill_row_t& row, uint32_t type) {
-  if ((type & unit::type_word::kOrigin) == 0) return row.amounts[0];
-  return (type & unit::type_word::kBoss) ? row.amounts[2] : row.amounts[1];
+int32_t amount_for(const data::skill_record_t& row, uint32_t type) {
+  if ((type & unit::type_word::kOrigin) == 0) return row.int_param(1);
+  return (type & unit::type_word::kBoss) ? row.int_param(3) : row.int_param(2);
 }
 
 // Applies the floor-start skill's condition rows to the unit, once per run of
@@ -56,9 +56,10 @@ bool apply_floor_start_conditions(unit::unit_t& unit) {
   const data::skill_record_t skill = data::find_skill_record(kFloorStartSkill);
   if (!skill) return false;
   bool applied = false;
-  for (const skill_row_t& row : call_or(rules_table().skill_rows, std::vector<skill_row_t>{}, skill)) {
-    if (row.effect != kGrantEffect) continue;
-    const data::condition_record_t condition = data::find_condition_record(row.condition);
+  for (const data::skill_record_t& row :
+       call_or(rules_table().skill_rows, std::vector<data::skill_record_t>{}, skill)) {
+    if (row.type() != kGrantEffect) continue;
+    const data::condition_record_t condition = data::find_condition_record(row.int_param(0));
     if (!condition) continue;
     if (call_or(rules_table().apply_condition, false, unit, condition, amount_for(row, unit.type)))
       applied = true;

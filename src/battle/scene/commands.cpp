@@ -45,16 +45,16 @@ void run_turn(main_t& main, unit::unit_t& unit, action_fn action, bool flag, boo
 
 // The use callback a use record selects; one that does nothing without a record.
 action_fn use_action(unit::unit_t& unit, const logic::use_t& use) {
-  const data::skill_record_t record = use.deciding();
+  const data::skill_record_t record = use.effective();
   if (!record) return [](act::order_list_t&) { return false; };
   const bool twice = (record.flags(0) & kUseTwice) != 0 ||
                      ((record.flags(1) & kUseTwice) != 0 && unit.has_passive(kSecondFlagAbility));
-  auto action = std::make_shared<logic::action_t>();
+  auto action = std::make_shared<logic::use_command_t>();
   action->user = &unit;
   action->use = use;
   return [action, twice](act::order_list_t& out) {
     rules_table_t& rules = rules_table();
-    return call_or(twice ? rules.use_twice : rules.use_once, false, out, *action, action->use.flick);
+    return call_or(twice ? rules.use_twice : rules.use_once, false, out, *action, action->flick);
   };
 }
 
@@ -92,7 +92,8 @@ void main_t::command_stand(unit::unit_t& unit, bool action_flag, control_t& cont
 
 void main_t::command_attack(unit::unit_t& unit, bool action_flag, control_t& control) {
   action_fn action = [](act::order_list_t&) { return false; };
-  if (unit.has_passive(kAttackKind)) action = use_action(unit, logic::use_t(unit.attack_record().skill));
+  if (unit.has_passive(kAttackKind))
+    action = use_action(unit, logic::use_t(unit.attack_record().skill, {}, 0));
   run_turn(*this, unit, std::move(action), action_flag, false, kAttack);
   control.fresh_keys = false;
   refresh(control);

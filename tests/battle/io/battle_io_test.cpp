@@ -245,8 +245,8 @@ TEST_F(BattleIoTest, AtOnceSkillsResolveOutsideTheTurnOthersGoToTheTurn) {
     skill_bytes_t skill(0x11000002);
     skill.record.set(data::skill_layout::flags, c.byte83, 7);
     skill_bytes_t second(0x11000003);
-    battle::logic::use_t use(skill.view());
-    if (c.second) use.second = second.view();
+    battle::logic::use_t use(skill.view(), {}, 0);
+    if (c.second) use.skill = second.view();
     plovik::inputter::state_t input;
     input.accept_input = true;
     battle::io_t slots = io();

@@ -64,10 +64,10 @@ TEST_F(ItemsTest, ThrowFromAStackTakesOneAtATime) {
     EXPECT_EQ(lying[0]->item.count(), 1);
     // The use carries the thrown item, the action skill and the throw skill, and holds the figure hidden.
     ASSERT_EQ(uses_.size(), 1u);
-    EXPECT_EQ(uses_[0].object, lying[0]);
-    EXPECT_EQ(uses_[0].skill.id(), kAction0);
-    EXPECT_EQ(uses_[0].second.id(), kStackThrow);
-    EXPECT_NE(uses_[0].start, nullptr);
+    EXPECT_EQ(uses_[0].item.lock(), lying[0]);
+    EXPECT_EQ(uses_[0].record.id(), kAction0);
+    EXPECT_EQ(uses_[0].skill.id(), kStackThrow);
+    EXPECT_NE(uses_[0].keep_a, nullptr);
     EXPECT_FALSE(calls("hide_actor").empty());
   }
 }
@@ -81,8 +81,8 @@ TEST_F(ItemsTest, ThrowOfAnEquippedWeaponUnequipsItFirst) {
   EXPECT_EQ(lying[0]->item.owner(), 0);
   EXPECT_EQ(calls("change_pc_hp").size(), 1u);
   ASSERT_EQ(uses_.size(), 1u);
-  EXPECT_EQ(uses_[0].skill.id(), kAction1);
-  EXPECT_EQ(uses_[0].second.id(), kWeaponThrow);
+  EXPECT_EQ(uses_[0].record.id(), kAction1);
+  EXPECT_EQ(uses_[0].skill.id(), kWeaponThrow);
 }
 
 // A refused throw leaves the bag, the weapon's owner and the HP gauge as they were.
@@ -148,11 +148,11 @@ TEST_F(ItemsTest, ThrowFromUnderfootSplitsAStack) {
             6);
   EXPECT_EQ(stack->item.count(), 2);
   ASSERT_EQ(uses_.size(), 1u);
-  ASSERT_NE(uses_[0].object, nullptr);
-  EXPECT_NE(uses_[0].object, stack);
-  EXPECT_EQ(std::static_pointer_cast<unit::litem_t>(uses_[0].object)->item.count(), 1);
-  EXPECT_EQ(uses_[0].skill.id(), kAction2);
-  EXPECT_NE(uses_[0].start, nullptr);
+  ASSERT_NE(uses_[0].item.lock(), nullptr);
+  EXPECT_NE(uses_[0].item.lock(), stack);
+  EXPECT_EQ(std::static_pointer_cast<unit::litem_t>(uses_[0].item.lock())->item.count(), 1);
+  EXPECT_EQ(uses_[0].record.id(), kAction2);
+  EXPECT_NE(uses_[0].keep_a, nullptr);
 }
 
 TEST_F(ItemsTest, ThrowFromUnderfootOfASingleItemThrowsTheObjectItself) {
@@ -160,8 +160,8 @@ TEST_F(ItemsTest, ThrowFromUnderfootOfASingleItemThrowsTheObjectItself) {
   bool play_sound = true;
   EXPECT_EQ(io_->act_on_floor_item(std::make_shared<data::item_t>(item_of(kBlade)), play_sound, menu_, 0), 6);
   ASSERT_EQ(uses_.size(), 1u);
-  EXPECT_EQ(uses_[0].object, blade);
-  EXPECT_EQ(uses_[0].start, nullptr);
+  EXPECT_EQ(uses_[0].item.lock(), blade);
+  EXPECT_EQ(uses_[0].keep_a, nullptr);
   EXPECT_EQ(io_->act_on_floor_item(std::make_shared<data::item_t>(item_of(kHerb)), play_sound, menu_, 0), -1);
   EXPECT_EQ(io_->act_on_floor_item(std::make_shared<data::item_t>(item_of(kBlade)), play_sound, menu_, 3),
             -1);

@@ -31,12 +31,12 @@ TEST_F(ItemsTest, UseFromTheBagHandsTheItemSkillToTheTurn) {
   const int32_t herb = carry(item_of(kHerb, 2));
   EXPECT_EQ(io_->use_item_with(herb, menu_, nullptr, nullptr), 6);
   ASSERT_EQ(uses_.size(), 1u);
-  EXPECT_EQ(uses_[0].skill.id(), kHerb);
-  EXPECT_EQ(uses_[0].bag_index, herb);
+  EXPECT_EQ(uses_[0].record.id(), kHerb);
+  EXPECT_EQ(uses_[0].bag_slot, herb);
   EXPECT_EQ(io_->use_item_with(0, menu_, nullptr, nullptr), -1) << "an item without a skill";
   EXPECT_EQ(io_->use_item_skill(herb, 7, 0), 6);
   ASSERT_EQ(uses_.size(), 2u);
-  EXPECT_EQ(uses_[1].parameter, 7);
+  EXPECT_EQ(uses_[1].value, 7);
 }
 
 TEST_F(ItemsTest, UseFromUnderfootNeedsTheFloorItem) {
@@ -46,8 +46,8 @@ TEST_F(ItemsTest, UseFromUnderfootNeedsTheFloorItem) {
   EXPECT_TRUE(io_->can_use_floor_item(*copy));
   EXPECT_EQ(io_->use_floor_item(copy, menu_), 6);
   ASSERT_EQ(uses_.size(), 1u);
-  EXPECT_EQ(uses_[0].object, herb);
-  EXPECT_EQ(uses_[0].bag_index, -1);
+  EXPECT_EQ(uses_[0].item.lock(), herb);
+  EXPECT_FALSE(uses_[0].from_bag());
 }
 
 }  // namespace

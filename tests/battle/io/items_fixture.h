@@ -95,7 +95,7 @@ class ItemsTest : public SceneTest {
     mount_skills(all_skills());
     data::bag_for_write().reset(15);
     plovik::data::set_ivalue(plovik::data::kActivePlayer, kPlayerRace);
-    battle::rules_table().use_once = [this](battle::act::order_list_t&, battle::logic::action_t& action,
+    battle::rules_table().use_once = [this](battle::act::order_list_t&, battle::logic::use_command_t& action,
                                             int32_t) {
       uses_.push_back(action.use);
       return true;

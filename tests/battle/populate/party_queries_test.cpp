@@ -4,13 +4,14 @@
 // conditions of script value 22, and the footer and figure commands.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "battle/unit/valet_fixture.h"
 #include "battle/unit/ltrap.h"
+#include "battle/unit/valet_fixture.h"
 #include "data/script_variables.h"
 #include "data/tables.h"
 #include "support/battle_screen_double.h"
@@ -43,9 +44,10 @@ class PartyQueriesTest : public ValetTest {
     using S = data::skill_layout;
     using C = data::condition_layout;
     file("btSkill", data_test::fld0({data_test::record_t(S{}, kFloorStartSkill)}));
-    file("btCondition", data_test::fld0({data_test::record_t(C{}, kHaste), data_test::record_t(C{}, kGuard)}));
-    mount_tables({valet_row(kA, 50, 50), valet_row(kB, 50, 50), valet_row(kC, 50, 50), valet_row(kEnemy, 50, 50),
-                  trap_row(kAnchor, 2), trap_row(kPlainTrap, 1)},
+    file("btCondition",
+         data_test::fld0({data_test::record_t(C{}, kHaste), data_test::record_t(C{}, kGuard)}));
+    mount_tables({valet_row(kA, 50, 50), valet_row(kB, 50, 50), valet_row(kC, 50, 50),
+                  valet_row(kEnemy, 50, 50), trap_row(kAnchor, 2), trap_row(kPlainTrap, 1)},
                  {});
     auto recording = std::make_unique<test_support::battle_screen_double_t>();
     screen = recording.get();
@@ -294,14 +296,24 @@ class FloorStartConditions : public PartyQueriesTest {
   void SetUp() override {
     PartyQueriesTest::SetUp();
     auto& rules = battle::rules_table();
-    rules.skill_rows = [](const data::skill_record_t& skill) {
+    // Effect code, condition (first parameter) and the three amounts after it.
+    const int32_t rows[][5] = {
+        {4, kHaste, 5, 6, 7},
+        {3, kGuard, 1, 1, 1},      // no condition grant
+        {4, 0x30000099, 1, 1, 1},  // no condition record
+        {4, kGuard, 8, 9, 10},
+    };
+    for (const auto& r : rows) {
+      data_test::record_t& made = rows_.emplace_back(data::skill_layout{}, kFloorStartSkill | 0x800000);
+      made.set(data::skill_layout::type, r[0]);
+      for (int n = 0; n < 4; ++n) made.set(data::skill_layout::int_param, r[n + 1], static_cast<size_t>(n));
+    }
+    rules.skill_rows = [this](const data::skill_record_t& skill) {
       EXPECT_EQ(skill.id(), kFloorStartSkill);
-      return std::vector<battle::skill_row_t>{
-          {4, kHaste, {5, 6, 7}},
-          {3, kGuard, {1, 1, 1}},       // no condition grant
-          {4, 0x30000099, {1, 1, 1}},  // no condition record
-          {4, kGuard, {8, 9, 10}},
-      };
+      std::vector<data::skill_record_t> views;
+      for (const data_test::record_t& r : rows_)
+        views.emplace_back(reinterpret_cast<const uint8_t*>(r.bytes().data()));
+      return views;
     };
     rules.apply_condition = [this](unit::unit_t& unit, const data::condition_record_t& condition,
                                    int32_t amount) {
@@ -315,6 +327,7 @@ class FloorStartConditions : public PartyQueriesTest {
     bool operator==(const applied_t&) const = default;
   };
   std::vector<applied_t> applied;
+  std::deque<data_test::record_t> rows_;
 };
 
 TEST_F(FloorStartConditions, ScriptValue22AppliesThemToThePlayerOnce) {

@@ -177,8 +177,8 @@ TEST_F(CommandsTest, UseChoosesItsCallbackByTheDecidingRecord) {
     SCOPED_TRACE(c.name);
     rules_ = rules_double_t{};
     battle::logic::use_t use;
-    use.skill = c.skill;
-    use.second = c.second;
+    use.record = c.skill;
+    use.skill = c.second;
     control_t control = control_of(devices_script_.idle());
     main().command_use(*player_, false, control, use);
     ASSERT_EQ(rules_.turns.size(), 1u) << "a use without a record still runs the turn";

@@ -16,8 +16,8 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
-#include <stdexcept>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -116,8 +116,10 @@ class device_script_t {
     devices.pad_previous = devices.pad_state;
     std::copy(poll.pad.begin(), poll.pad.end(), std::begin(devices.pad_state.js.rgbButtons));
     for (uint8_t code : tapped) {
-      devices.AddChange(DIInputChange{static_cast<uint8_t>(DIAPP_KEYBOARD), code, true, INT32_MIN, INT32_MIN});
-      devices.AddChange(DIInputChange{static_cast<uint8_t>(DIAPP_KEYBOARD), code, false, INT32_MIN, INT32_MIN});
+      devices.AddChange(
+          DIInputChange{static_cast<uint8_t>(DIAPP_KEYBOARD), code, true, INT32_MIN, INT32_MIN});
+      devices.AddChange(
+          DIInputChange{static_cast<uint8_t>(DIAPP_KEYBOARD), code, false, INT32_MIN, INT32_MIN});
     }
     ++devices.poll_count;
   }
@@ -132,7 +134,7 @@ class device_script_t {
 struct turn_call_t {
   int32_t step = -1;
   const battle::unit::unit_t* actor = nullptr;
-  bool had_action = false;    // the action callback was not empty
+  bool had_action = false;     // the action callback was not empty
   bool action_result = false;  // what it answered
   bool action_flag = false;
   bool extra = false;
@@ -397,7 +399,8 @@ class SceneTest : public FloorObjectsTest {
     battle::rules_table_t& r = battle::rules_table();
     r.begin_command = [this](battle::unit::player_unit_t&) { rules_.calls.emplace_back("begin_command"); };
     r.run_turn = [this](int32_t step, battle::unit::unit_t& actor, battle::act::order_list_t& out,
-                        std::function<bool(battle::act::order_list_t&)> action, bool action_flag, bool extra) {
+                        std::function<bool(battle::act::order_list_t&)> action, bool action_flag,
+                        bool extra) {
       rules_.calls.emplace_back("run_turn");
       turn_call_t t;
       t.step = step;
@@ -421,11 +424,11 @@ class SceneTest : public FloorObjectsTest {
       out.push_back(nullptr);
       return false;
     };
-    r.use_once = [this](battle::act::order_list_t&, battle::logic::action_t&, int32_t) {
+    r.use_once = [this](battle::act::order_list_t&, battle::logic::use_command_t&, int32_t) {
       rules_.calls.emplace_back("use_once");
       return true;
     };
-    r.use_twice = [this](battle::act::order_list_t&, battle::logic::action_t&, int32_t) {
+    r.use_twice = [this](battle::act::order_list_t&, battle::logic::use_command_t&, int32_t) {
       rules_.calls.emplace_back("use_twice");
       return true;
     };
@@ -461,7 +464,7 @@ class SceneTest : public FloorObjectsTest {
   // advances when that is set).
   void install_presentation_double() {
     battle::presentation_table().run_orders = [this](plovik::Interface::interface_t& screen,
-                                                      const battle::act::order_list_t& orders) {
+                                                     const battle::act::order_list_t& orders) {
       auto node = std::make_shared<orders_node_t>();
       node->drives_left = drives_per_play_;
       driver::push(screen.driver_a(), node);

@@ -26,6 +26,13 @@ void describe(const action_t& action, dump_line_t& line) {
   line.put("motion", int64_t{action.motion_flag});
   if (!action.living_units.empty()) line.put("living", action.living_units);
   if (action.extra_delay != 0.0) line.put("delay", action.extra_delay);
+  if (const flight_t* flight = action.flight.get()) {
+    line.put("flight", int64_t{flight->item}).put("gone", int64_t{flight->gone});
+    line.put("from", std::vector<int32_t>{flight->start.x, flight->start.y});
+    line.put("aim", std::vector<int32_t>{flight->target.x, flight->target.y});
+    line.put("land", std::vector<int32_t>{flight->landing.x, flight->landing.y});
+    line.put("time", flight->duration);
+  }
   for (const auto& suborder : action.suborders) {
     if (!suborder) continue;
     line.text() += '\n';

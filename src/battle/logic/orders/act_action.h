@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <utility>
@@ -81,7 +82,8 @@ class action_t : public busy_kind_t<action_t> {
   data::skill_record_t row_override;
   uint8_t option = 0;
   user_t user;
-  std::vector<subject_t> subjects;
+  // A deque: a subject keeps its address while later ones are appended.
+  std::deque<subject_t> subjects;
   std::vector<std::shared_ptr<void>> shown;   // the presentation's
   std::vector<std::shared_ptr<void>> hidden;  // the presentation's
   std::vector<unit_id> living_units;
@@ -97,6 +99,8 @@ class action_t : public busy_kind_t<action_t> {
   uint8_t motion_flag = 1;
   std::vector<std::shared_ptr<void>> resolved;  // filled by the resolution for the presentation
   int32_t presentation_value = 0;
+  // A thrown item's flight, made by the resolution; null for other uses.
+  std::shared_ptr<flight_t> flight;
 };
 
 }  // namespace plovik::battle::act

@@ -118,6 +118,22 @@ struct subject_t : defeat_record_t {
   std::shared_ptr<void> drain;
 };
 
+// The flight of a thrown item: where it starts, aims and lands (or, gone,
+// why it lies nowhere), for the presentation.
+struct flight_t {
+  enum gone_t : int32_t { kLanded = 0, kHitUnit = 1, kNoCell = 2 };
+  int32_t item = 0;  // the floor item's unit id
+  double distance = 0.0;
+  horizontal_t<int> start{};
+  horizontal_t<int> target{};
+  horizontal_t<int> landing{};
+  int32_t effect = 0;
+  float spin = 0.0f;
+  float arc = 0.0f;
+  double duration = 1.0;
+  int32_t gone = kLanded;
+};
+
 // A unit a knocked-back unit crashed into.
 struct pileup_t {
   pileup_t(unit::unit_t& unit, int32_t direction, const area4_t& before, const area4_t& after, int32_t voice);

@@ -1,0 +1,62 @@
+#include "battle/logic/kinds/kind_factory.h"
+
+#include <array>
+#include <bit>
+#include <cstring>
+#include <memory>
+
+namespace plovik::battle::logic {
+namespace {
+
+enum : int32_t { kMutant = 24, kUsageRate = 65 };
+
+using row_bytes_t = std::array<uint8_t, data::skill_layout::size>;
+
+template <class T>
+void put(row_bytes_t& bytes, const layout::field_t<T>& field, T value, size_t index = 0) {
+  layout::write(bytes.data(), field, value, index);
+}
+
+row_bytes_t resolver_row(int32_t type) {
+  using L = data::skill_layout;
+  row_bytes_t bytes{};
+  put(bytes, L::type, type);
+  put(bytes, L::flags, uint8_t{0x20}, 80 - 76);
+  for (size_t n = 1; n < 5; ++n) put(bytes, L::int_param, static_cast<int32_t>(0x80000000u), n);
+  for (size_t n = 0; n < 4; ++n) put(bytes, L::real_param, std::bit_cast<float>(0x7FC00000u), n);
+  return bytes;
+}
+
+}  // namespace
+
+kind_ptr make_logic_action(act::action_t* act, participant_t* user, use_t* use, data::skill_record_t row,
+                           data::skill_record_t item) {
+  if (!row) return nullptr;
+  switch (row.type()) {
+    case kMutant:
+      return std::make_unique<mutant_t>(act, user, use, row, item);
+    case kUsageRate:
+      return std::make_unique<usage_rate_t>(act, user, use, row, item);
+    // The other codes of 2 to 69 get their kinds with their rules; until then
+    // (and for the codes without a kind) a row makes nothing.
+    default:
+      return nullptr;
+  }
+}
+
+data::skill_record_t inflict_row() {
+  static const row_bytes_t bytes = resolver_row(28);
+  return data::skill_record_t(bytes.data());
+}
+
+data::skill_record_t bad_condition_row() {
+  static const row_bytes_t bytes = resolver_row(60);
+  return data::skill_record_t(bytes.data());
+}
+
+data::skill_record_t hug_row() {
+  static const row_bytes_t bytes = resolver_row(64);
+  return data::skill_record_t(bytes.data());
+}
+
+}  // namespace plovik::battle::logic
