@@ -1,6 +1,7 @@
 // The gauge maxima the recovery kind reads.
 #include "battle/logic/helpers/repair_source.h"
 
+#include "battle/logic/use/participant.h"
 #include "battle/mode/battle_mode.h"
 #include "battle/unit/player_points.h"
 #include "battle/unit/unit.h"
@@ -29,6 +30,11 @@ double gauge_maximum(unit::unit_t& target, double target_max_hp, int32_t gauge_c
     default:
       return fallback;
   }
+}
+
+double repair_amount(const participant_t& user, const participant_t& target, int32_t stat_index,
+                     int32_t gauge_code, double fallback) {
+  return repair_amount_source(user, target, stat_index, gauge_code, fallback);
 }
 
 }  // namespace plovik::battle::logic

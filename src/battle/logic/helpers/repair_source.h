@@ -9,6 +9,8 @@
 
 namespace plovik::battle::logic {
 
+class participant_t;
+
 // The stat index that names the gauge's maximum.
 inline constexpr int32_t kGaugeMaximumStat = 25;
 
@@ -28,5 +30,8 @@ double repair_amount_source(const Participant& user, const Participant& target, 
     return target.unit ? gauge_maximum(*target.unit, target.hp, gauge_code, fallback) : fallback;
   return Participant::stat(user, target, stat_index);
 }
+// The recovery kind's form over the use's participants.
+double repair_amount(const participant_t& user, const participant_t& target, int32_t stat_index,
+                     int32_t gauge_code, double fallback);
 
 }  // namespace plovik::battle::logic

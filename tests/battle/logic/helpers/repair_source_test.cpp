@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "battle/logic/use/participant.h"
 #include "support/battle_fixture.h"
 
 namespace repair_source_test {
@@ -56,6 +57,17 @@ TEST_F(RepairSourceTest, GaugeMaximaAndOtherStats) {
         << c.what;
   const participant_t nobody{nullptr, 5.0};
   EXPECT_DOUBLE_EQ(logic::repair_amount_source(player, nobody, 25, 21, -7.0), -7.0);
+}
+
+TEST_F(RepairSourceTest, OverTheUseParticipants) {
+  const auto unit = put_unit(unit_recipe_t{}.at({1, 1}));
+  logic::participant_t user(unit);
+  logic::participant_t target(unit);
+  target.hp = 64.0;
+  EXPECT_DOUBLE_EQ(logic::repair_amount(user, target, 25, 21, 0.0), 64.0);
+  EXPECT_DOUBLE_EQ(logic::repair_amount(user, target, 25, 24, 3.0), 3.0);
+  EXPECT_DOUBLE_EQ(logic::repair_amount(user, target, 26, 21, 0.0),
+                   logic::participant_t::stat(user, target, 26));
 }
 
 }  // namespace
