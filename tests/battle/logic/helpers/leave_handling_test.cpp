@@ -133,9 +133,22 @@ TEST_F(LeaveTest, DefeatedEnemyLeavesTheMapWithItsFall) {
   logic::defeat_enemy(out, *foe, defeated);
   EXPECT_TRUE(defeated);
   EXPECT_FALSE(mode_->units.contains(foe_id));
-  ASSERT_FALSE(out.empty());
-  EXPECT_EQ(act::dump_order(*out.front()), "dead_anime_t unit=" + std::to_string(foe_id) + " delay=0");
   EXPECT_EQ(calls_, (std::vector<std::string>{"lost " + std::to_string(foe_id)}));
+  // A plain enemy is a removal that gives nothing: its hide order aims at it.
+  const std::string race = std::to_string(race_of_size(1));
+  const std::string foe_text = std::to_string(foe_id);
+  EXPECT_EQ(act::dump_orders(out), "dead_anime_t unit=" + foe_text + " delay=0\n" +
+                                       "dead_to_hide_t @=" + foe_text + " sync unit=" + foe_text +
+                                       " race=" + race + " no_event=0 result=0 at_once=0\n");
+
+  // A boss falls as an ordinary fall: the hide order has no target.
+  act::order_list_t boss_out;
+  const auto boss = enemy({3, 1}, unit::type_word::kBoss);
+  const std::string boss_id = id(*boss);
+  logic::defeat_enemy(boss_out, *boss, defeated);
+  EXPECT_EQ(act::dump_orders(boss_out), "dead_anime_t unit=" + boss_id + " delay=0\n" +
+                                            "dead_to_hide_t sync unit=" + boss_id + " race=" + race +
+                                            " no_event=0 result=0 at_once=0\n");
 }
 
 TEST_F(LeaveTest, TurnEndFallOfAValet) {
@@ -158,6 +171,19 @@ TEST_F(LeaveTest, TurnEndFallOfAValet) {
   EXPECT_EQ(calls_, (std::vector<std::string>{"lost " + id(*v)}));
   EXPECT_EQ(act::dump_orders(out), "dead_to_hide_t @=" + id(*v) + " sync unit=" + id(*v) + " race=" +
                                        std::to_string(race_of_size(1)) + " no_event=1 result=0 at_once=0\n");
+}
+
+TEST_F(LeaveTest, TurnEndFallOfAnEnemyIsAccounted) {
+  const auto foe = enemy({2, 1});
+  logic::turn_hooks().turn_end_hp = [](act::order_list_t&, unit::unit_t&, const logic::hp_change_t&) {
+    return true;
+  };
+  act::order_list_t out;
+  EXPECT_TRUE(logic::settle_turn_end_fall(out, *foe, {false, 9.0, 0.0}));
+  EXPECT_EQ(calls_, (std::vector<std::string>{"lost " + id(*foe)}));
+  // An ordinary fall: the accounting's hide order without a target.
+  EXPECT_EQ(act::dump_orders(out), "dead_to_hide_t sync unit=" + id(*foe) + " race=" +
+                                       std::to_string(race_of_size(1)) + " no_event=0 result=0 at_once=0\n");
 }
 
 TEST_F(LeaveTest, ScopeOrderFlags) {
