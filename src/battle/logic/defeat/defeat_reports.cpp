@@ -123,9 +123,10 @@ defeat_hooks_t action_hooks(act::action_t& use, bool removed_form, double flight
     push_log(use, defeat_line(kYourikiMessage, valet, amount));
   };
   hooks.dp = [&use](int32_t) { use.push<act::show_dp_t>(shown_dp(use.system)); };
-  hooks.dropped = [&use, flight](unit::unit_t& enemy, const entry_t& item) {
+  hooks.dropped = [&use, removed_form, flight](unit::unit_t& enemy, const entry_t& item) {
     fly_item(enemy, item, flight);
-    use.resolved.push_back(item.object);
+    // The removal's items go with the action to the presentation.
+    if (removed_form) use.resolved.push_back(item.object);
   };
   hooks.held_unit = [&use](int32_t unit_id, int32_t second, int32_t level) {
     use.push<act::show_valet_turn_t>(unit_id, level, second);

@@ -21,7 +21,8 @@ text_t defeat_line(int32_t message_id, unit::unit_t& unit, int32_t amount);
 
 // Hooks that record into `use`: lines at the end of the action, the level,
 // DP and held-unit records, dropped items falling after `flight` seconds.
-// The removal's form names the fallen enemy in the player's experience line.
+// The removal's form names the fallen enemy in the player's experience line
+// and hands its placed items to the action.
 defeat_hooks_t action_hooks(act::action_t& use, bool removed_form, double flight);
 
 }  // namespace plovik::battle::logic

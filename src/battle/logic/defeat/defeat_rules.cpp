@@ -19,6 +19,7 @@
 #include "data/queries.h"
 #include "data/script_variables.h"
 #include "data/youriki.h"
+#include "plib/log.h"
 #include "stratum/grid/coordinates.h"
 
 namespace plovik::battle::logic::defeat_rules {
@@ -109,6 +110,10 @@ void rare_drops(battle_t& battle, unit::unit_t& enemy, bool rare, bool second_ra
 entry_t drop_next_to(battle_t& battle, unit::unit_t& enemy, const data::item_t& item) {
   const data::unit_record_t record = item.unit;
   if (!record) return {};
+  if (!battle.screen) {
+    LogPrintf("defeat: no battle screen; item %d not dropped\n", record.id());
+    return {};
+  }
   placement_t request;
   request.record = record.data();
   request.kind = record.type();

@@ -33,7 +33,8 @@ using config_t = std::map<size_t, game_test::config_value_t>;
 constexpr int32_t kFoeRace = 0x01000700;
 constexpr int32_t kBlockerRace = 0x01000701;  // +70 bit 1
 constexpr int32_t kKillerRace = 0x01000702;
-constexpr float kFoeWorth = 10.0f;  // the foe's base experience (+60)
+constexpr int32_t kPotion = 0x02000100;  // an item of type 6
+constexpr float kFoeWorth = 10.0f;       // the foe's base experience (+60)
 
 // A unit whose experience grants are recorded: each grant moves it up by
 // `levels_per_grant` levels (its base level too) and its maximum HP by 10
@@ -95,7 +96,7 @@ class DefeatTest : public BattleTest {
       r.set(L::flags, byte70, 2).set(L::fourth_amount, kFoeWorth);
       return r;
     };
-    return {race(kFoeRace, 0x80), race(kBlockerRace, 0x82), race(kKillerRace, 0x80)};
+    return {race(kFoeRace, 0x80), race(kBlockerRace, 0x82), race(kKillerRace, 0x80), race_row(kPotion, 1, 6)};
   }
 
   // The configuration: what the test gives over the values the units and

@@ -3,11 +3,14 @@
 // boss's fall cell, and nothing but the chance of a floor item for a blocker.
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "battle/unit/lower.h"
 #include "battle/unit/player_points.h"
 #include "defeat_fixture.h"
+#include "support/battle_screen_double.h"
 
 namespace enemy_settlement_test {
 
@@ -140,6 +143,33 @@ TEST_F(EnemySettlementTest, ABlockerGivesNothingButTheChanceOfAFloorItem) {
   EXPECT_EQ(data::get_ivalue(data::kMoney), 0);
   EXPECT_EQ(blocker->take_all_carried(), 70) << "its purse stays with it";
   EXPECT_TRUE(data::kill_set().get().empty());
+}
+
+TEST_F(EnemySettlementTest, CarriedItemsLandOnTheNearestFreeCell) {
+  ASSERT_TRUE(build_floor({
+      "#######",  //
+      "#11111#",  //
+      "#11111#",  //
+      "#11111#",  //
+      "#######",  //
+  }));
+  auto* screen = new test_support::battle_screen_double_t();
+  mode_->screen.reset(screen);
+  auto enemy = add_enemy(0x01, {3, 2});
+  enemy->give_item(data::item_t(kPotion, 2));
+  logic::settle_enemy_defeat(*enemy, logic::kFallOrdinary, {}, nullptr, recording_hooks());
+  EXPECT_EQ(transcript, std::vector<std::string>{"dropped " + std::to_string(kPotion)});
+  int placed = 0;
+  for (const auto& entry : mode_->lowers.entries()) {
+    ASSERT_TRUE(entry.object);
+    const area_t& cell = entry.object->area();
+    EXPECT_NE(cell.x0 == 3 && cell.y0 == 2, true) << "not under the enemy";
+    EXPECT_LE(std::abs(cell.x0 - 3), 1);
+    EXPECT_LE(std::abs(cell.y0 - 2), 1);
+    ++placed;
+  }
+  EXPECT_EQ(placed, 1);
+  EXPECT_TRUE(enemy->drop_table().empty());
 }
 
 }  // namespace enemy_settlement_test
