@@ -13,8 +13,10 @@ namespace order_dump_test {
 
 using namespace plovik::battle::act;
 
-// A kind the dump was never told about.
+// A kind the dump is never told about, and one that registers its line
+// (program-wide, so the stranger stays unknown in whatever order tests run).
 class stranger_t : public base_t {};
+class newcomer_t : public base_t {};
 
 TEST(OrderDump, SmallListGolden) {
   order_list_t orders;
@@ -52,9 +54,9 @@ TEST(OrderDump, SmallListGolden) {
 }
 
 TEST(OrderDump, LaterKindsRegisterTheirLines) {
-  register_order_dump<stranger_t>("stranger_t",
-                                  [](const stranger_t&, dump_line_t& line) { line.put("seen", 1.5); });
-  EXPECT_EQ(dump_order(stranger_t{}), "stranger_t seen=1.5");
+  register_order_dump<newcomer_t>("newcomer_t",
+                                  [](const newcomer_t&, dump_line_t& line) { line.put("seen", 1.5); });
+  EXPECT_EQ(dump_order(newcomer_t{}), "newcomer_t seen=1.5");
 }
 
 }  // namespace order_dump_test
