@@ -21,6 +21,7 @@ struct xorshift_t;
 
 namespace plovik::battle::act {
 class order_t;
+class suborder_t;
 // Built by the rules, played in list order.
 using order_list_t = std::vector<std::shared_ptr<order_t>>;
 }  // namespace plovik::battle::act
@@ -256,6 +257,14 @@ struct rules_table_t {
       repos_destinations;
   // Clears the byte of the player's pending extra action (absent: nothing).
   std::function<void(unit::player_unit_t& player)> clear_pc_flag;
+  // What a use's completion callback appends to the use's suborders: a log
+  // line shown after the use's effect, and a floor object's footer text
+  // (absent: nothing appended).
+  std::function<void(std::vector<std::unique_ptr<act::suborder_t>>& list, const std::string& text)>
+      append_log_line;
+  std::function<void(std::vector<std::unique_ptr<act::suborder_t>>& list, uint32_t unit_id,
+                     const std::string& text)>
+      append_footer;
   // Takes the orders waiting in the player's decision log (absent: none).
   std::function<act::order_list_t(unit::player_unit_t& player)> take_player_orders;
 };

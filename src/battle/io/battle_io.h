@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "battle/battle_holder.h"
+#include "battle/rules/use.h"
 #include "data/data_io.h"
 #include "stratum/grid/grid_types.h"
 
@@ -92,6 +93,14 @@ class io_t : public data::io_t {
   // with the at-once flag and no second record, else handed to the turn.
   // `input` (may be null) is the menu's state, whose keys the use takes.
   int32_t run_player_use(unit::player_unit_t& player, inputter::state_t* input, logic::use_t& use);
+  // An item used from the bag or underfoot: by its record's sub-type the use
+  // gets a completion callback (1 an appraisal of `third`, 3 the pair
+  // message of `second` and `third`, 6 one that adds nothing), then it goes
+  // on as run_player_use.
+  int32_t run_item_use(unit::player_unit_t& player, const data::item_t& item, logic::use_t& use,
+                       inputter::state_t* input, const data::item_t* second, const data::item_t* third);
+  // Floor items of the id not yet known become known, each with its footer.
+  void identify_floor_items(int32_t id, logic::use_t::suborder_list_t& list);
 
   // Previews: the handle keeps the overlays (and the arrow) on the floor;
   // the answer or `dim` tells that a marked cell lies below the player's row.

@@ -14,6 +14,7 @@
 #include "battle/unit/ltrap.h"
 #include "battle/unit/player_unit.h"
 #include "core/driver/driver.h"
+#include "data/game_state.h"
 #include "data/inventory.h"
 
 namespace plovik::battle {
@@ -38,6 +39,11 @@ node_ptr hide_until_thrown(Interface::interface_t& screen, const node_ptr& after
 logic::use_t throw_use(const io_t::throw_record_t& record) {
   return logic::use_t(record.thrown, record.action, record.skill, record.start);
 }
+
+// The sub-types (unit record +32) of items whose use completes with a callback.
+constexpr int32_t kAppraisalItem = 1;
+constexpr int32_t kPairItem = 3;
+constexpr int32_t kQuietItem = 6;
 
 }  // namespace item_turns_local
 using namespace item_turns_local;
@@ -121,27 +127,61 @@ int32_t io_t::act_on_floor_item(const std::shared_ptr<data::item_t>& item, bool&
 
 // ---- Using ----
 
-int32_t io_t::use_item_with(int32_t index, inputter::state_t& input, const data::item_t*,
-                            const data::item_t*) {
+int32_t io_t::run_item_use(unit::player_unit_t& player, const data::item_t& item, logic::use_t& use,
+                           inputter::state_t* input, const data::item_t* second, const data::item_t* third) {
+  const int32_t sub_type = item.unit && !item.is_equipment() ? item.unit.sub_type() : 0;
+  if (sub_type == kAppraisalItem && third) {
+    // An item kind becomes known for the run; an appraised piece of
+    // equipment is known by itself, and the camp has marked its bag entry
+    // before handing over this copy.
+    if (!third->is_equipment()) data::appraise_item_kind(third->id);
+    use.on_done = [this, appraised = *third](logic::use_t::suborder_list_t& list) mutable {
+      call_if(rules_table().append_log_line, list, log_text(named_message(kAppraisedMessage, appraised)));
+      identify_floor_items(appraised.id, list);
+    };
+  } else if (sub_type == kPairItem && second && third) {
+    use.on_done = [first = *second, then = *third](logic::use_t::suborder_list_t& list) {
+      call_if(rules_table().append_log_line, list, log_text(named_message(kPairMessage, first, then)));
+    };
+  } else if (sub_type == kQuietItem && third) {
+    use.on_done = [](logic::use_t::suborder_list_t&) {};
+  }
+  return run_player_use(player, input, use);
+}
+
+void io_t::identify_floor_items(int32_t id, logic::use_t::suborder_list_t& list) {
+  if (id == 0) return;
+  for (const auto& entry : system->lowers.entries()) {
+    auto* lying = dynamic_cast<unit::litem_t*>(entry.object.get());
+    if (!lying || lying->item.id != id || lying->item.is_identified()) continue;
+    lying->item.set_identified(true);
+    call_if(rules_table().append_footer, list, static_cast<uint32_t>(lying->id()),
+            lying->label().to_std_string());
+  }
+}
+
+int32_t io_t::use_item_with(int32_t index, inputter::state_t& input, const data::item_t* before,
+                            const data::item_t* target) {
   const data::item_t* entry = bag_entry(index);
   const auto player = system->player_unit();
   if (!entry || !player) return camp::kRefused;
   const data::skill_record_t skill = data::find_skill_record(entry->id);
   if (!skill) return camp::kRefused;
+  const data::item_t used = *entry;
   logic::use_t use(index, skill, 0);
-  run_player_use(*player, &input, use);
+  run_item_use(*player, used, use, &input, before, target);
   return kItemHandedOn;
 }
 
 int32_t io_t::use_floor_item_with(const std::shared_ptr<data::item_t>& item, inputter::state_t& input,
-                                  const data::item_t*, const data::item_t*) {
+                                  const data::item_t* before, const data::item_t* target) {
   const auto player = system->player_unit();
   if (!item || !player) return camp::kRefused;
   const auto found = find_item_underfoot(*item);
   const data::skill_record_t skill = data::find_skill_record(item->id);
   if (!found || !skill || !can_use(*player, skill)) return camp::kRefused;
   logic::use_t use(std::static_pointer_cast<unit::object_t>(found), skill, 0);
-  run_player_use(*player, &input, use);
+  run_item_use(*player, *item, use, &input, before, target);
   return kItemHandedOn;
 }
 

@@ -3,6 +3,7 @@
 #include "battle/geometry/area_geometry.h"
 #include "battle/logic/ai/decision_log_services.h"
 #include "battle/logic/ai/search_ring.h"
+#include "battle/logic/orders/orders.h"
 #include "battle/logic/placement/placement.h"
 #include "battle/logic/placement/stepping.h"
 #include "battle/logic/range/range_table.h"
@@ -59,6 +60,16 @@ void register_battle_logic() {
   };
   rules.begin_command = [](battle::unit::player_unit_t& player) {
     battle::logic::begin_command(static_cast<battle::unit::unit_t*>(&player));
+  };
+  // What a use's completion callback adds: a line after the effect, a footer.
+  rules.append_log_line = [](std::vector<std::unique_ptr<battle::act::suborder_t>>& list,
+                             const std::string& text) {
+    list.push_back(std::make_unique<battle::act::show_log_t<8>>(battle::act::text_t(text.c_str())));
+  };
+  rules.append_footer = [](std::vector<std::unique_ptr<battle::act::suborder_t>>& list, uint32_t unit_id,
+                           const std::string& text) {
+    list.push_back(std::make_unique<battle::act::footer_so>(battle::act::unit_id(unit_id),
+                                                            battle::act::text_t(text.c_str())));
   };
 
   // Reach and targets: the screen's targets and previews, the attack reach, the probes.

@@ -52,9 +52,7 @@ void identify(act::action_t& act, unit::litem_t& lying) {
 // the id; floor items of the id are identified one by one.
 void learn_item(resolution_t& r, int32_t id) {
   if (id == 0) return;
-  data::dungeon().touch().appraisal.states[id] = data::lazy_state_map_t::kIdentified;
-  for (data::item_t& item : data::bag_for_write())
-    if (item.id == id) item.set_identified(true);
+  data::appraise_item_kind(id);
   for (const auto& entry : r.battle.lowers.entries()) {
     auto* lying = dynamic_cast<unit::litem_t*>(entry.object.get());
     if (lying && lying->item.id == id && !lying->item.is_identified()) identify(*r.act, *lying);
