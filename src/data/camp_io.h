@@ -225,6 +225,9 @@ class io_t {
                                     inputter::state_t& input, int32_t mode);
   virtual int32_t pick_up_item(const std::shared_ptr<data::item_t>& item, bool& play_sound);
   virtual int32_t use_object_skill(int32_t skill);
+  // The item lying underfoot used through its skill with a chosen parameter,
+  // handed to the turn. Outside a battle -1.
+  virtual int32_t use_floor_item_skill(const std::shared_ptr<data::item_t>& item, int32_t parameter);
 
   // The aimed commands on a bag item (rows 99, 100, 101: `mode` 0 to 2).
   // Outside a battle false and -1.

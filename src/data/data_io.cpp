@@ -61,6 +61,7 @@ int32_t io_t::act_on_floor_item(const std::shared_ptr<data::item_t>&, bool&, inp
 }
 int32_t io_t::pick_up_item(const std::shared_ptr<data::item_t>&, bool&) { return kRefused; }
 int32_t io_t::use_object_skill(int32_t) { return kRefused; }
+int32_t io_t::use_floor_item_skill(const std::shared_ptr<data::item_t>&, int32_t) { return kRefused; }
 bool io_t::can_aim_item(int32_t, bool) { return false; }
 int32_t io_t::aim_item(int32_t, inputter::state_t&, int32_t) { return kRefused; }
 int32_t io_t::use_item_with(int32_t index, inputter::state_t&, const data::item_t* before,

@@ -195,6 +195,7 @@ class io_t : public data::io_t {
   // paired items the camp chose ride along unread.
   // The item's skill with a chosen parameter, straight to the turn.
   int32_t use_item_skill(int32_t index, int32_t parameter, int32_t ignored) override;
+  int32_t use_floor_item_skill(const std::shared_ptr<data::item_t>& item, int32_t parameter) override;
   int32_t use_item_with(int32_t index, inputter::state_t& input, const data::item_t* before,
                         const data::item_t* target) override;
   int32_t use_floor_item(const std::shared_ptr<data::item_t>& item, inputter::state_t& input) override;

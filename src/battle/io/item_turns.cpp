@@ -201,6 +201,18 @@ int32_t io_t::use_item_skill(int32_t index, int32_t parameter, int32_t) {
   return kItemHandedOn;
 }
 
+int32_t io_t::use_floor_item_skill(const std::shared_ptr<data::item_t>& item, int32_t parameter) {
+  const auto player = system->player_unit();
+  if (!item || !player || !main) return camp::kRefused;
+  const auto found = find_item_underfoot(*item);
+  const data::skill_record_t skill = data::find_skill_record(item->id);
+  if (!found || !skill || !can_use(*player, skill)) return camp::kRefused;
+  logic::use_t use(std::static_pointer_cast<unit::object_t>(found), skill, parameter);
+  const bool flag = call_or(rules_table().pc_flag, uint8_t{0}, *player) != 0;
+  with_control(nullptr, [&](control_t& control) { main->command_use(*player, flag, control, use); });
+  return kItemHandedOn;
+}
+
 // ---- Traps ----
 
 int32_t io_t::use_object_skill(int32_t unit_id) {

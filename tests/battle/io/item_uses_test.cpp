@@ -50,4 +50,16 @@ TEST_F(ItemsTest, UseFromUnderfootNeedsTheFloorItem) {
   EXPECT_FALSE(uses_[0].from_bag());
 }
 
+TEST_F(ItemsTest, UseFromUnderfootWithAParameterGoesToTheTurn) {
+  const auto copy = std::make_shared<data::item_t>(item_of(kHerb));
+  EXPECT_EQ(io_->use_floor_item_skill(copy, 7), -1) << "nothing lies underfoot";
+  const auto herb = lay_item(item_of(kHerb));
+  EXPECT_EQ(io_->use_floor_item_skill(copy, 7), 6);
+  ASSERT_EQ(uses_.size(), 1u);
+  EXPECT_EQ(uses_[0].item.lock(), herb);
+  EXPECT_EQ(uses_[0].value, 7);
+  EXPECT_EQ(io_->use_floor_item_skill(std::make_shared<data::item_t>(item_of(kPlainItem)), 7), -1)
+      << "an item without a skill";
+}
+
 }  // namespace
