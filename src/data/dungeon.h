@@ -12,6 +12,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <set>
 #include <span>
 #include <utility>
 #include <vector>
@@ -125,6 +126,10 @@ struct dungeon_values_t {
   std::map<int32_t, std::pair<uint32_t, int32_t>> pairs;
   std::array<uint32_t, 3> values_e{};
   int32_t last = 0;
+  // The valets the rules have checked for repositioning in this run; not
+  // saved. A repositioning skill aimed at every valet is offered only while
+  // every active valet is in it.
+  std::set<int32_t> valet_check_set;
 
   // Defaults, the unsigned values drawn from the generator in field order.
   static dungeon_values_t fresh(dungeon_id_generator_t& generator);

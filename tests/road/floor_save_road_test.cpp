@@ -11,7 +11,8 @@
 // runs again it stands as it was saved: the player on the same cell with the
 // same facing, as many enemies, the same items on the same cells (the reward
 // set among them); and storing the restored floor gives the "battle" bytes
-// that the slot holds.
+// that the slot holds, the units' decision logs ("pc" of the player, "ai" of
+// each computer-controlled unit) among them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,7 +23,10 @@
 #include <tuple>
 #include <vector>
 
+#include "battle/logic/ai/decision_log_save.h"
 #include "battle/unit/litem.h"
+#include "battle/unit/npc_unit.h"
+#include "battle/unit/unit.h"
 #include "data/game_state.h"
 #include "floor_roads.h"
 #include "menu/menu.h"
@@ -113,6 +117,30 @@ std::vector<int32_t> rewards_in_first_room(const floor_view_t& view) {
   }
   std::sort(found.begin(), found.end());
   return found;
+}
+
+// Gives every computer-controlled unit of the running floor its decision log,
+// as the first turn does, and answers how many there are.
+size_t give_npcs_their_logs() {
+  size_t npcs = 0;
+  if (battle::system_t::implement_t* floor = sample_road::floor_battle())
+    for (auto& [id, unit] : floor->units)
+      if (unit && dynamic_cast<battle::unit::npc_unit_t*>(unit.get())) {
+        battle::unit::decision_log_of(*unit);
+        ++npcs;
+      }
+  return npcs;
+}
+
+// How many elements of a "battle" document's "units" hold an array under the key.
+size_t units_holding(const std::vector<uint8_t>& bytes, const char* key) {
+  const pdlValue root = pdl_decode_range(std::span<const uint8_t>(bytes), false);
+  const pdlValue* units = root.is_object() ? root.find("units") : nullptr;
+  size_t n = 0;
+  if (units && units->is_array())
+    for (const pdlValue& unit : units->elements())
+      if (const pdlValue* log = unit.is_object() ? unit.find(key) : nullptr; log && log->is_array()) ++n;
+  return n;
 }
 
 // The "battle" section of the game-data document that a slot file holds;
@@ -300,6 +328,7 @@ struct road_t {
   int32_t facing_held = INT32_MIN;  // after the arrow held with Tab
   floor_view_t saved;
   std::vector<int32_t> rewards_saved;
+  size_t npcs = 0;
   bool save_menu_opened = false;
   std::string save_notice;
   bool slot_written = false;
@@ -376,6 +405,7 @@ void after_drawing() {
       if (r.wait < 10 || !sample_road::floor_controller_ready()) break;
       r.saved = read_floor();
       r.rewards_saved = rewards_in_first_room(r.saved);
+      r.npcs = give_npcs_their_logs();
       player::tap(VK_SPACE);
       next(r, 5);
       break;
@@ -501,7 +531,11 @@ void after_drawing() {
 TEST(FloorSaveRoad, AFloorSavedFromTheFloorMenuComesBackAsItWasAfterLoadingFromTheTitle) {
   road = road_t{};
   platform::set_debug_output_hook([](std::string_view text) { road.printed += text; });
+  // A restored npc log advances its streams by the clock; a still clock
+  // advances nothing, so the restored floor stores the saved bytes again.
+  battle::logic::set_decision_log_clock([] { return 0.0; });
   EXPECT_EQ(sample_road::run_sample_game(after_drawing), startup_result_t::quit);
+  battle::logic::set_decision_log_clock(nullptr);
   platform::set_debug_output_hook(nullptr);
   const road_t& r = road;
   ASSERT_LT(r.frames, kFrameLimit) << "the road stopped in phase " << r.phase << "; printed: " << r.printed;
@@ -520,6 +554,11 @@ TEST(FloorSaveRoad, AFloorSavedFromTheFloorMenuComesBackAsItWasAfterLoadingFromT
   EXPECT_EQ(r.save_notice, "ゲームデータを保存しました。");
   EXPECT_TRUE(r.slot_written);
   EXPECT_FALSE(r.slot_bytes.empty()) << "the save made on the floor holds the running floor";
+  EXPECT_EQ(units_holding(r.slot_bytes, battle::logic::kSavedPlayerLogKey), 1u)
+      << "the player's log is saved";
+  EXPECT_GE(r.npcs, 1u);
+  EXPECT_EQ(units_holding(r.slot_bytes, battle::logic::kSavedNpcLogKey), r.npcs)
+      << "every npc's log is saved";
   EXPECT_TRUE(r.camp_left);
   EXPECT_EQ(r.title_question, "タイトルに戻ってもよろしいですか？");
   EXPECT_TRUE(r.title_shown);
@@ -537,6 +576,8 @@ TEST(FloorSaveRoad, AFloorSavedFromTheFloorMenuComesBackAsItWasAfterLoadingFromT
   EXPECT_EQ(r.restored.items, r.saved.items) << "the items lie where they lay, the reward set among them";
   EXPECT_EQ(r.rewards_restored, r.rewards_saved);
   EXPECT_FALSE(r.restored_bytes.empty());
+  EXPECT_EQ(units_holding(r.restored_bytes, battle::logic::kSavedNpcLogKey), r.npcs)
+      << "the npcs' logs came back";
   // Stored again, the restored floor gives the saved document (new ids and
   // turn-order numbers aside, which the restore gives anew by rule).
   std::string why;

@@ -19,6 +19,7 @@
 #include "battle/unit/player_points.h"
 #include "battle/unit/player_unit.h"
 #include "data/battle/btText.h"
+#include "data/dungeon.h"
 #include "data/game_state.h"
 #include "data/records.h"
 #include "data/tables.h"
@@ -37,6 +38,9 @@ constexpr int32_t kHandedOn = 6;
 constexpr int32_t kUseCommand = 4;
 // Without this passive the player's pending extra action is dropped.
 constexpr int32_t kExtraActionPassive = 27;
+// A repositioning skill whose reach is every valet.
+constexpr int32_t kRepositionType = 55;
+constexpr int32_t kEveryValetReach = 0x220000FB;
 // Battle text of group 0: the devil-skill level line.
 constexpr int32_t kDevilLevelText = 180;
 
@@ -61,7 +65,11 @@ bool io_t::can_use_skill(int32_t skill) { return skill_available(skill); }
 bool io_t::can_use_skill(data::skill_record_t skill) {
   const auto player = system->player();
   if (!skill || !player) return false;
-  return call_or(rules_table().can_use_skill, true, *player, skill);
+  if (!call_or(rules_table().can_use_skill, true, *player, skill)) return false;
+  // Repositioning every valet waits until the rules have checked each active one.
+  if (skill.type() == kRepositionType && skill.int_param(0) == kEveryValetReach)
+    return data::dungeon().get().valet_check_set.size() == data::active_valets().get().size();
+  return true;
 }
 
 bool io_t::can_use_devil_skill(data::skill_record_t skill) {

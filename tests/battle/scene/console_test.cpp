@@ -16,6 +16,7 @@
 #include "../../data/game_fixture.h"
 #include "app/window/typed_words.h"
 #include "battle/scene/floor_log.h"
+#include "battle/unit/ltrap.h"
 #include "battle/unit/player_points.h"
 #include "core/debug/debug.h"
 #include "data/queries.h"
@@ -294,6 +295,55 @@ TEST_F(ConsoleTest, WinWithoutAnExitDefeatsTheEnemies) {
   EXPECT_EQ(sounds(), std::vector<std::string>{"se001"});
   EXPECT_NE(log_line("@WIN massacre\t"), "");
   EXPECT_TRUE(after.fresh_keys);
+}
+
+TEST_F(ConsoleTest, LoseMarksALivingBossInTheResult) {
+  const struct {
+    const char* what;
+    uint32_t type;
+    double hp;
+    bool marker;
+  } cases[] = {
+      {"a living boss", battle::unit::type_word::kBoss, 10.0, true},
+      {"a fallen boss", battle::unit::type_word::kBoss, 0.0, false},
+      {"an ordinary enemy", battle::unit::type_word::kOrdinary, 10.0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_controller();
+    const auto enemy = put_unit(kEnemy, {3, 3}, c.type);
+    enemy->hp_value = c.hp;
+    type("lose");
+    EXPECT_TRUE(ended());
+    EXPECT_EQ(data::result().result, 3);
+    EXPECT_EQ(data::result().marker, c.marker);
+    mode_->units.erase(enemy->id());
+  }
+}
+
+TEST_F(ConsoleTest, WinFindsAnExitAndMovesOnThroughIt) {
+  constexpr int32_t kAnchorRace = 0x40000031;
+  constexpr int32_t kExit = static_cast<int32_t>(0x80000003u);
+  add_unit_rows({place_row(kAnchorRace, 4).set(data::unit_layout::weapon_mask_or_price, 2)});
+  remove_player();
+  player_ = put_player_unit(kPlayerCell);
+  point_at_floor(0);
+  fresh_controller();
+  bool massacred = false;
+  battle::rules_table().massacre_orders = [&](battle::system_t&) {
+    massacred = true;
+    return battle::act::order_list_t(2);
+  };
+  mode_->add_lower(std::make_shared<battle::unit::ltrap_t>(battle::unit::lower_init_t::trap_from_args(
+      mode_.get(), mode_->object_counter.get(), data::find_unit_record(kAnchorRace), {3, 3}, kExit)));
+  const control_t after = type("win");
+  EXPECT_TRUE(ended());
+  EXPECT_EQ(data::result().result, 4);
+  EXPECT_EQ(data::result().value, kExit);
+  EXPECT_FALSE(massacred) << "an exit wins without defeating anyone";
+  EXPECT_EQ(sounds(), std::vector<std::string>{"se001"});
+  EXPECT_NE(log_line("@WIN\t"), "");
+  EXPECT_FALSE(after.fresh_keys);
 }
 
 TEST_F(ConsoleTest, CancelToLeave) {
