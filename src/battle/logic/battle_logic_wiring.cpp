@@ -7,6 +7,7 @@
 #include "battle/logic/placement/stepping.h"
 #include "battle/logic/range/range_table.h"
 #include "battle/logic/reach/reach_services.h"
+#include "battle/logic/recovery/repair_suits.h"
 #include "battle/logic/resolve/resolve_use.h"
 #include "battle/logic/support/angles.h"
 #include "battle/logic/usability/skill_usability.h"
@@ -66,4 +67,7 @@ void register_battle_logic() {
 
   // Decision logs: their creation, save and restore, and what the units ask of them.
   battle::logic::register_decision_log_services(rules);
+
+  // The decisions' usefulness tests of the rule kinds.
+  battle::logic::register_repair_suits();
 }
