@@ -98,6 +98,19 @@ void show_hp(replacing_t& r, unit::unit_t& made) {
 // limit flag set when the kind's base maximum does not exceed it.
 void give_hp(unit::unit_t& made, double value) { made.set_hp(value, made.base_max_hp() <= value); }
 
+// A transformed or called unit: its HP and the old unit's conditions (in
+// the order each replacement takes them), its subject, gauge, icons and
+// its place among the placed units.
+void welcome(replacing_t& r, unit::unit_t& made, double hp, bool conditions_first) {
+  if (conditions_first) take_over(r, made);
+  give_hp(made, hp);
+  if (!conditions_first) take_over(r, made);
+  new_subject(r, made);
+  show_hp(r, made);
+  condition_icons(r, made);
+  placed(made);
+}
+
 double effective_hp(unit::unit_t& unit) { return unit.clamp_to_hp(unit.max_hp()); }
 
 void log_name(act::action_t& act, int32_t id, unit::unit_t& unit) {
@@ -127,14 +140,7 @@ void apply_transform(act::action_t& act, act::subject_t& subject, participant_t&
     area_aside_t aside(*old);
     const auto [cell, found] = free_cell(r, target.transform_to, {aside.saved().x0, aside.saved().y0});
     if (found) made = add_at(r, target.transform_to, cell);
-    if (made) {
-      give_hp(*made, value);
-      take_over(r, *made);
-      new_subject(r, *made);
-      show_hp(r, *made);
-      condition_icons(r, *made);
-      placed(*made);
-    }
+    if (made) welcome(r, *made, value, false);
   }
   if (!made) return;
   subject.defeat = act::kUnsetDefeat;
@@ -161,12 +167,7 @@ void apply_call(act::action_t& act, act::subject_t& subject, participant_t& targ
       if (!made) continue;
       any = true;
       largest = std::max(largest, record.create_value());
-      take_over(r, *made);
-      give_hp(*made, value);
-      new_subject(r, *made);
-      show_hp(r, *made);
-      condition_icons(r, *made);
-      placed(*made);
+      welcome(r, *made, value, true);
     }
   }
   if (!any) return;
