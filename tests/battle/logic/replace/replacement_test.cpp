@@ -11,6 +11,8 @@
 #include "battle/logic/orders/act_action.h"
 #include "battle/logic/orders/dead_to_hide_like.h"
 #include "battle/logic/orders/log_orders.h"
+#include "battle/unit/lower.h"
+#include "battle/unit/ltrap.h"
 #include "battle/unit/unit.h"
 #include "data/tables.h"
 #include "support/battle_fixture.h"
@@ -25,14 +27,17 @@ namespace logic = plovik::battle::logic;
 namespace act = plovik::battle::act;
 
 constexpr int32_t kSkill = 0x11000001;
-constexpr int32_t kSplitter = 0x24000120;  // its second parameter names the split sound
+constexpr int32_t kSplitter = 0x24000120;   // its second parameter names the split sound
+constexpr int32_t kSweptTrap = 0x01000740;  // a floor object of kind 4
+constexpr int32_t kKeptTrap = 0x01000741;   // a floor object of kind 3
 
 class ReplacementTest : public BattleTest {
  protected:
   // A 9 x 9 room (or the given rows), the player at (4, 8) and the old unit.
   void SetUp() override { BattleTest::SetUp(); }
   void world(std::vector<std::string_view> rows = {}) {
-    set_tables({passive_row(kSplitter, 50, 0, 0.0f, 0.0f, 42)}, {}, {skill_row_t(kSkill)});
+    set_tables({passive_row(kSplitter, 50, 0, 0.0f, 0.0f, 42)}, {}, {skill_row_t(kSkill)},
+               {race_row(kSweptTrap, 1, 4), race_row(kKeptTrap, 1, 3)});
     test_support::set_battle_texts(
         {{2, {{142, {"<unit> split"}}, {205, {"<unit> called"}}, {214, {"<unit> came"}}}}});
     if (rows.empty()) {
@@ -78,6 +83,17 @@ class ReplacementTest : public BattleTest {
     std::vector<std::string> out;
     for (const auto* line : suborders<act::show_log_t<0>>()) out.emplace_back(line->text.c_str());
     return out;
+  }
+  // A floor object of the race at the cell; its id.
+  unit::unit_id_t lay(int32_t race, point_t at) {
+    unit::lower_init_t init;
+    init.owner = mode_.get();
+    init.id = unit::next_object_id(*mode_->object_counter);
+    init.race = data::find_unit_record(race);
+    init.x = at.x;
+    init.z = at.y;
+    EXPECT_TRUE(mode_->add_lower(std::make_shared<unit::ltrap_t>(init)));
+    return init.id;
   }
   // The units the replacement made, from the subjects after the old one's.
   std::vector<std::shared_ptr<unit::unit_t>> made() const {
@@ -223,6 +239,9 @@ TEST_F(ReplacementTest, SweepWaitsForTheLastBoss) {
   world();
   auto boss = put_unit(unit_recipe_t{}.at({2, 2}).sides(0, 0x03).hp(5.0));
   auto foe = put_unit(unit_recipe_t{}.at({6, 2}).sides(0, 0x01));
+  const unit::unit_id_t kept = lay(kKeptTrap, {1, 1});
+  const unit::unit_id_t swept = lay(kSweptTrap, {3, 1});
+  const int32_t generation = mode_->lowers.generation();
   std::vector<unit::unit_id_t> settled;
   const logic::settle_fn settle = [&](act::action_t&, int32_t& slot, int32_t* reason, unit::unit_t*,
                                       unit::unit_t& victim, bool flag) {
@@ -236,12 +255,20 @@ TEST_F(ReplacementTest, SweepWaitsForTheLastBoss) {
   logic::sweep_after_boss(*act_, *player_, settle);
   EXPECT_TRUE(settled.empty()) << "a boss still lives";
   EXPECT_TRUE(act_->suborders.empty());
+  EXPECT_EQ(mode_->lowers.size(), 2u);
 
   boss->hp_value = 0.0;
   logic::sweep_after_boss(*act_, *player_, settle);
   EXPECT_EQ(settled, (std::vector<unit::unit_id_t>{boss->id(), foe->id()})) << "every hostile unit, by id";
   EXPECT_EQ(suborders<act::dead_to_hide_like_so>().size(), 2u);
   EXPECT_EQ(mode_->units.count(player_->id()), 1u) << "the player stays";
+  // The kind-4 object goes with them, in one list order; the other stays.
+  ASSERT_EQ(mode_->lowers.size(), 1u);
+  EXPECT_EQ(mode_->lowers.entries()[0].object->id(), kept);
+  EXPECT_EQ(mode_->lowers.generation(), plovik::battle::cell_index_t::next_generation(generation));
+  const auto erased = suborders<act::erase_actors_t>();
+  ASSERT_EQ(erased.size(), 1u);
+  EXPECT_EQ(erased[0]->units, std::vector<act::unit_id>{swept});
 }
 
 TEST_F(ReplacementTest, SweepAtTheTurnEndOnItsLayer) {
