@@ -7,14 +7,16 @@
 // repositioning lists that only a battle shows, and the skill list opens with
 // the player's skills; 持ち物 unequips the shield and then equips it again
 // through the battle's slots; 持ち物 uses one 薬草 of the bag, which the rules
-// resolve at once (the stack shrinks, the action logs the item's use); 持ち物
+// resolve at once (the stack shrinks, the action logs the item's use, and its
+// recovery row raises the player's HP, lowered in the game state before, by
+// its fixed amount); 持ち物
 // puts the 傷薬 down, which leaves the bag
 // one entry shorter and the 傷薬 lying on the player's cell; 足元 picks it up
 // again, which gives the bag back as it was. Escape leaves the camp after each
-// leg. The skill list offers the cut, which the player's MP does not cover,
-// disabled; with the cursor on it the preview marks the cells its range in the
-// sample range table reaches from the player's cell and facing. Last, "log" typed with the Applications key
-// held writes the floor's state dump to the log.
+// leg. The skill list offers the cut, which the player's MP
+// does not cover, disabled; with the cursor on it the preview marks the cells its range in the sample range
+// table reaches from the player's cell and facing. Last, "log" typed with the Applications key held writes
+// the floor's state dump to the log.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,11 +34,13 @@
 #include "battle/rules/walk.h"
 #include "battle/rules_link.h"
 #include "battle/unit/litem.h"
+#include "battle/unit/player_points.h"
 #include "battle/unit/unit.h"
 #include "camp/facilities/skill_menus.h"
 #include "camp/menus/lower_menu.h"
 #include "camp/trade/belongings_menu.h"
 #include "data/inventory.h"
+#include "data/tables.h"
 #include "floor_roads.h"
 #include "platform/base/debug_output.h"
 #include "platform/base/text_codec.h"
@@ -66,6 +70,8 @@ constexpr int32_t kPlayer = 0x0A;
 constexpr int32_t kPotion = 0x02000001;  // 傷薬, a stack of 3
 constexpr int32_t kHerb = 0x02000002;    // 薬草, the item beside the player
 constexpr int32_t kShield = 0x04000001;
+constexpr int32_t kHerbRow = 0x02800002;  // 薬草's recovery row
+constexpr double kLoweredHp = 1.0;        // the player's HP before the 薬草
 constexpr int32_t kBelongingsCommand = 47;
 constexpr int32_t kUnderfootCommand = 49;
 constexpr int32_t kPickUp = 103;
@@ -88,6 +94,7 @@ const leg_t kLegs[] = {
     {"put down", kBelongingsCommand, kPotion, camp::belongings_menu_t::kDrop},
     {"pick up", kUnderfootCommand, kPotion, kPickUp},
 };
+constexpr size_t kHealLeg = 3;
 constexpr size_t kLegCount = sizeof kLegs / sizeof kLegs[0];
 
 // A bag entry as the road compares bags: id, count or owner, flags.
@@ -99,6 +106,7 @@ struct snapshot_t {
   std::vector<bag_entry_t> bag;
   std::vector<lying_t> lying;
   int32_t x = INT32_MIN, z = INT32_MIN;
+  double hp = -1.0, max_hp = -1.0;  // the player's
   bool read = false;
 };
 
@@ -135,6 +143,7 @@ struct road_t {
   // The orders of every use the rules resolved, as dumped (UTF-8).
   std::vector<std::string> uses;
   bool spying = false;
+  double herb_amount = -1.0;  // the 薬草 row's fixed amount, read while the game runs
 };
 road_t road;
 
@@ -176,6 +185,10 @@ snapshot_t snapshot() {
   if (const auto place = floor->player_place()) {
     s.x = place->x;
     s.z = place->z;
+  }
+  if (const auto player = floor->player()) {
+    s.hp = player->hp();
+    s.max_hp = player->max_hp();
   }
   s.read = true;
   return s;
@@ -328,6 +341,14 @@ void after_drawing() {
       if (r.wait < 10 || !sample_road::floor_controller_ready() || !sample_road::camp_gone()) {
         if (r.wait > 4 * kPatience) give_up(r);
         break;
+      }
+      // Before the 薬草: the player's HP lowered in the game state.
+      if (r.leg == kHealLeg) {
+        if (const auto player = sample_road::floor_battle()->player())
+          battle::unit::set_player_hp(*player, kLoweredHp);
+        // (0 × stat + offset) × factor
+        if (const data::skill_record_t row = data::find_skill_record(kHerbRow))
+          r.herb_amount = static_cast<double>(row.real_param(1)) * static_cast<double>(row.real_param(2));
       }
       seen.before = snapshot();
       player::tap(VK_SPACE);
@@ -525,6 +546,11 @@ TEST(BattleCampRoad, TheCampOverTheFloorOffersTheBattleListsAndActsOnTheBagAndTh
   ASSERT_EQ(r.uses.size(), 1u) << "one use resolved";
   EXPECT_NE(r.uses[0].find("action_t"), std::string::npos) << r.uses[0];
   EXPECT_NE(r.uses[0].find("薬草"), std::string::npos) << "the use's log line names the item: " << r.uses[0];
+  // Its recovery row raises the lowered HP by the row's fixed amount.
+  EXPECT_EQ(r.herb_amount, 20.0) << "the sample's 薬草 restores 20";
+  EXPECT_EQ(used.before.hp, kLoweredHp);
+  ASSERT_GE(used.before.max_hp, kLoweredHp + r.herb_amount) << "room for the whole amount";
+  EXPECT_EQ(used.after.hp, kLoweredHp + r.herb_amount) << r.uses[0];
 
   // Put down: the whole stack leaves the bag and lies on the player's cell;
   // the bag the camp left holds the shrunk stack.

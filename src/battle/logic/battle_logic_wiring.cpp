@@ -8,6 +8,8 @@
 #include "battle/logic/placement/stepping.h"
 #include "battle/logic/range/range_table.h"
 #include "battle/logic/reach/reach_services.h"
+#include "battle/logic/recovery/repair_suits.h"
+#include "battle/logic/replace/replacement.h"
 #include "battle/logic/resolve/resolve_use.h"
 #include "battle/logic/support/angles.h"
 #include "battle/logic/usability/skill_usability.h"
@@ -77,4 +79,14 @@ void register_battle_logic() {
 
   // Decision logs: their creation, save and restore, and what the units ask of them.
   battle::logic::register_decision_log_services(rules);
+
+  // The decisions' usefulness tests of the rule kinds.
+  battle::logic::register_repair_suits();
+
+  // A use's replacements of a target, and the sweep after a boss's fall.
+  battle::logic::resolve_hooks().replace_units = &battle::logic::replace_units;
+  battle::logic::resolve_hooks().special_defeat = [](battle::unit::unit_t& user, battle::act::action_t& act,
+                                                     const battle::logic::settle_fn& settle) {
+    battle::logic::sweep_after_boss(act, user, settle);
+  };
 }

@@ -5,10 +5,12 @@
 #include <cstring>
 #include <memory>
 
+#include "battle/logic/recovery/recovery_kinds.h"
+
 namespace plovik::battle::logic {
 namespace {
 
-enum : int32_t { kMutant = 24, kUsageRate = 65 };
+enum : int32_t { kRepair = 3, kMutant = 24, kDownGauge = 26, kAddTp = 58, kUsageRate = 65 };
 
 using row_bytes_t = std::array<uint8_t, data::skill_layout::size>;
 
@@ -33,6 +35,12 @@ kind_ptr make_logic_action(act::action_t* act, participant_t* user, use_t* use, 
                            data::skill_record_t item) {
   if (!row) return nullptr;
   switch (row.type()) {
+    case kRepair:
+      return std::make_unique<repair_t>(act, user, use, row, item);
+    case kDownGauge:
+      return std::make_unique<down_mtg_t>(act, user, use, row, item);
+    case kAddTp:
+      return std::make_unique<add_tp_t>(act, user, use, row, item);
     case kMutant:
       return std::make_unique<mutant_t>(act, user, use, row, item);
     case kUsageRate:

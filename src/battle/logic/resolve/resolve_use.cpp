@@ -47,7 +47,10 @@ int32_t resolve_use(unit::unit_t& user, use_t& use, const resolve_args_t& args) 
     if (r.use.on_done) r.use.on_done(r.act->suborders);
     if (r.act->hit_mark_a && args.follow_up) *args.follow_up = follow_up_test(use, *r.user_part, r.all);
     if (r.defeat.defeated_special && resolve_hooks().special_defeat)
-      resolve_hooks().special_defeat(user, *r.act);
+      resolve_hooks().special_defeat(
+          user, *r.act,
+          [&r](act::action_t& act, int32_t& slot, int32_t* reason, unit::unit_t* killer, unit::unit_t& victim,
+               bool flag) { return settle_defeat(r.defeat, act, slot, reason, killer, victim, flag); });
   }
   finish_items(r);
   if (!r.stood()) return 0;

@@ -50,8 +50,12 @@ struct resolve_hooks_t {
   std::function<void(act::order_list_t& orders, unit::unit_t& user)> standing_follow;
   // The follow update of a non-player user after its use.
   std::function<void(act::order_list_t& orders, unit::unit_t& user)> follow_update;
-  // The aftermath of a boss's fall.
-  std::function<void(unit::unit_t& user, act::action_t& act)> special_defeat;
+  // The aftermath of a boss's fall; `settle` is the resolution's defeat step
+  // (act, defeat slot, reason slot, killer, victim, flag).
+  std::function<void(unit::unit_t& user, act::action_t& act,
+                     const std::function<bool(act::action_t&, int32_t&, int32_t*, unit::unit_t*,
+                                              unit::unit_t&, bool)>& settle)>
+      special_defeat;
 };
 resolve_hooks_t& resolve_hooks();
 
