@@ -40,12 +40,18 @@ bool living(const participant_t& p) { return p.unit_ptr && p.unit_ptr->hp() >= 1
 
 bool has_condition(unit::unit_t& u, int32_t id) { return holds_id(u.passive_ids(), id); }
 
-bool has_refreshable(unit::unit_t& u) {
-  const data::condition_set_t* own = u.own_passives();
-  return own && std::any_of(own->begin(), own->end(), [](const auto& e) {
-           return e.second.condition && (e.second.condition.value44() & kRefreshable44);
-         });
+// The sorted ids of the unit's conditions whose record is refreshable.
+std::vector<int32_t> refreshable_ids(unit::unit_t& u) {
+  std::vector<int32_t> ids;
+  if (const data::condition_set_t* own = u.own_passives())
+    for (const auto& [kind, entry] : *own)
+      if (entry.condition && (entry.condition.value44() & kRefreshable44)) ids.push_back(entry.condition_id);
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return ids;
 }
+
+bool has_refreshable(unit::unit_t& u) { return !refreshable_ids(u).empty(); }
 
 // Exactly one of the two units has no ally flags.
 bool opposite(const unit::unit_t& a, const unit::unit_t& b) {
@@ -104,11 +110,19 @@ bool refresh_t::apply(act::subject_t& subject, participant_t& target) {
   if (subject.hit <= 1 || !living(target) || target.unit_ptr->race_flag()) return false;
   unit::unit_t& u = *target.unit_ptr;
   const int32_t id = row.int_param(0);
-  const unit::passive_change_t removed =
-      id == kAnyCondition ? u.remove_marked_passives() : u.remove_passive(id);
-  if (removed.changed) {
+  const std::vector<int32_t> before = u.passive_ids();
+  bool removed = false;
+  if (id != kAnyCondition) {
+    removed = u.remove_passive(id).changed;
+  } else {
+    // Refreshable by the granting record's byte 44; the record-less entries go as well.
+    const std::vector<int32_t> ids = refreshable_ids(u);
+    if (ids.empty()) removed = u.remove_passive(kAnyCondition).changed;
+    for (const int32_t refreshable : ids) removed = u.remove_passive(refreshable).changed || removed;
+  }
+  if (removed) {
     target.recheck = 1;
-    report_conditions(*act, u, removed.ids_before, u.passive_ids(), {}, false);
+    report_conditions(*act, u, before, u.passive_ids(), {}, false);
   }
   return true;
 }
