@@ -16,13 +16,10 @@
 namespace plovik::battle::logic {
 namespace followups_local {
 
-constexpr int32_t kAnyCondition = static_cast<int32_t>(0x80000000u);
 constexpr int32_t kFollowUpPassive = 114;
 constexpr int32_t kHugPassive = 120;
 constexpr int32_t kOneFollowUp = 266;
 constexpr int32_t kManyFollowUps = 267;
-constexpr uint8_t kCopySame43 = 0x20;
-constexpr uint8_t kCopyOpposite43 = 0x40;
 constexpr uint8_t kRefreshable44 = 0x01;
 
 enum : int32_t {
@@ -112,12 +109,12 @@ bool refresh_t::apply(act::subject_t& subject, participant_t& target) {
   const int32_t id = row.int_param(0);
   const std::vector<int32_t> before = u.passive_ids();
   bool removed = false;
-  if (id != kAnyCondition) {
+  if (id != kAnyKey) {
     removed = u.remove_passive(id).changed;
   } else {
     // Refreshable by the granting record's byte 44; the record-less entries go as well.
     const std::vector<int32_t> ids = refreshable_ids(u);
-    if (ids.empty()) removed = u.remove_passive(kAnyCondition).changed;
+    if (ids.empty()) removed = u.remove_passive(kAnyKey).changed;
     for (const int32_t refreshable : ids) removed = u.remove_passive(refreshable).changed || removed;
   }
   if (removed) {
@@ -201,7 +198,7 @@ int32_t condition_suits(unit::unit_t& user, unit::unit_t& candidate, data::skill
 int32_t refresh_suits(unit::unit_t&, unit::unit_t& candidate, data::skill_record_t row) {
   if (candidate.race_flag()) return 2;
   const int32_t id = row.int_param(0);
-  const bool fit = id == kAnyCondition ? has_refreshable(candidate) : has_condition(candidate, id);
+  const bool fit = id == kAnyKey ? has_refreshable(candidate) : has_condition(candidate, id);
   return fit ? 0 : 2;
 }
 

@@ -15,7 +15,6 @@
 namespace plovik::battle::logic {
 namespace give_local {
 
-constexpr int32_t kRecordLessKey = static_cast<int32_t>(0x80000000u);
 constexpr uint8_t kFixedTurns42 = 0x20;
 constexpr uint8_t kClearsRecordLess42 = 0x10;
 constexpr uint8_t kFloorRank43 = 0x02;
@@ -99,7 +98,7 @@ put_result_t put_condition(unit::unit_t& target, data::condition_record_t record
     for (int n = 0; n < 3; ++n)
       if (record.cancel(n) != 0) target.remove_passive(record.cancel(n));
     if ((record.flags42() & kClearsRecordLess42) && target.has_passive(kCleansingPassive))
-      target.remove_passive(kRecordLessKey);
+      target.remove_passive(kAnyKey);
     if (record.flags43() & kUnhides43) target.remove_passive(condition_id::kHiding);
   }
   const std::vector<int32_t> now = target.passive_ids();

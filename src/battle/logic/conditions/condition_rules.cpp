@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "battle/logic/relation/relation.h"
+#include "battle/logic/resolve/dungeon_draws.h"
 #include "battle/mode/battle_mode.h"
 #include "battle/unit/unit.h"
 #include "data/dungeon.h"
@@ -62,20 +63,10 @@ const Row* find_row(const std::array<Row, N>& rows, int32_t id) {
 
 }  // namespace
 
-bool condition_chance(double p, condition_engine engine) {
-  uint32_t& state = state_of(engine);
-  Xorshift::xorshift_t<32> drawn{state};
-  const bool struck = Xorshift::chance(p, drawn);
-  state = drawn.x;
-  return struck;
-}
+bool condition_chance(double p, condition_engine engine) { return chance_on(p, state_of(engine)); }
 
 int32_t condition_between(int32_t lo, int32_t hi, condition_engine engine) {
-  uint32_t& state = state_of(engine);
-  Xorshift::xorshift_t<32> drawn{state};
-  const int32_t value = Xorshift::uniform_between(drawn, lo, hi);
-  state = drawn.x;
-  return value;
+  return between_on(lo, hi, state_of(engine));
 }
 
 void shuffle_conditions(std::vector<data::condition_record_t>& records) {
