@@ -162,11 +162,9 @@ bool condition_t::deliver(act::subject_t* subject, participant_t& target, partic
     first = to_string_t(message.str());
   }
   if (reflection) report_reflection(*act, row, reflection, *source.unit_ptr);
-  // The giver is the source: the shield's owner when reflected.
-  participant_t* giver = user;
-  user = &source;
+  // The kind's user gives it, even when a shield turned it back on the user;
+  // the source only lends its extra turns and its decision log.
   const give_result_t given = give(subject, target, record_, row.int_param(4), turns, extra, true, first, {});
-  user = giver;
   if (record_.id() == condition_id::kLasting && !source.unit_ptr->is_player()) {
     decision_log_of(*source.unit_ptr);
     if (source.unit_ptr->ai_log) source.unit_ptr->ai_log->cond_value = config_int(kLastingValue, 12);

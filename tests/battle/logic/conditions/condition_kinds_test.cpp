@@ -104,3 +104,39 @@ TEST_F(KindsTest, CopyTakesTheUsersCopyableConditionsWithinASide) {
 }
 
 }  // namespace condition_kinds_test
+
+namespace condition_kinds_test {
+
+constexpr int32_t kFollowUp = 0x2A000012;  // kind 114: gives kCharm
+constexpr int32_t kCounted = 0x2400000d;   // counted for the follow-up: messages 75 / 76
+
+TEST_F(KindsTest, CountedConditionsBringTheFollowUpOnceWithItsMessage) {
+  std::vector<record_t> conditions = {condition(kPlain, 4, 4), condition(kCharm, 4, 4),
+                                      condition(kCounted, 4, 4, 0, 0, 0, 0x10)};
+  world({aimed(kSkill).effect(24)}, {},
+        {granted(kPlain), granted(kCharm), granted(kCounted),
+         battle_fixture::passive_row(kFollowUp, 114, kCharm)},
+        {}, conditions);
+  test_support::set_battle_texts(
+      {{1, {{kPlayerRace, {"Hero"}}, {kCounted, {"Dread"}}}},
+       {2, {{266, {"<unit> gives in to <str>."}}, {267, {"<unit> gives in to all."}}}}});
+  auto foe = put_unit(unit_recipe_t{}.at({4, 5}).sides(0, 1).passive(kFollowUp));
+  const data::skill_record_t row = data::find_skill_record(kSkill);
+  begin(row, foe);
+  logic::condition_t giver(act_.get(), user_.get(), use_.get(), row, {});
+  giver.give(&affected(*foe), *target_, data::find_condition_record(kCounted), 0, 3, 0, true, {}, {});
+  giver.give(&affected(*foe), *target_, data::find_condition_record(kPlain), 0, 3, 0, true, {}, {});
+  EXPECT_EQ(target_->counted_condition, kCounted);
+  EXPECT_EQ(target_->counted_count, 1) << "only the counted one";
+
+  logic::bad_condition_t kind(act_.get(), user_.get(), use_.get(), logic::bad_condition_row(), {});
+  logic::participant_list_t all{target_.get()};
+  kind.after_compute(all, true);
+  EXPECT_FALSE(turns_of(*foe, kCharm).empty());
+  const std::string out = dump();
+  EXPECT_NE(out.find("gives in to Dread."), std::string::npos) << out;
+  EXPECT_EQ(out.find("gives in to all."), std::string::npos) << out;
+  EXPECT_NE(out.find("actor_condition_so unit=536870914"), std::string::npos) << out;
+}
+
+}  // namespace condition_kinds_test
