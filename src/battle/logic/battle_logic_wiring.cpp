@@ -3,6 +3,7 @@
 #include "battle/geometry/area_geometry.h"
 #include "battle/logic/ai/decision_log_services.h"
 #include "battle/logic/ai/search_ring.h"
+#include "battle/logic/conditions/condition_services.h"
 #include "battle/logic/orders/orders.h"
 #include "battle/logic/placement/placement.h"
 #include "battle/logic/placement/stepping.h"
@@ -89,4 +90,6 @@ void register_battle_logic() {
                                                      const battle::logic::settle_fn& settle) {
     battle::logic::sweep_after_boss(act, user, settle);
   };
+  // Conditions: the kinds the resolution adds, its condition reports and signs, the battle's own additions.
+  battle::logic::register_condition_services(rules);
 }

@@ -12,20 +12,24 @@ uint32_t& state_of(dungeon_stream stream) {
 
 }  // namespace
 
-bool dungeon_chance(double p, dungeon_stream stream) {
-  uint32_t& state = state_of(stream);
+bool chance_on(double p, uint32_t& state) {
   Xorshift::xorshift_t<32> engine{state};
   const bool struck = Xorshift::chance(p, engine);
   state = engine.x;
   return struck;
 }
 
-int32_t dungeon_between(int32_t lo, int32_t hi, dungeon_stream stream) {
-  uint32_t& state = state_of(stream);
+int32_t between_on(int32_t lo, int32_t hi, uint32_t& state) {
   Xorshift::xorshift_t<32> engine{state};
   const int32_t drawn = Xorshift::uniform_between(engine, lo, hi);
   state = engine.x;
   return drawn;
+}
+
+bool dungeon_chance(double p, dungeon_stream stream) { return chance_on(p, state_of(stream)); }
+
+int32_t dungeon_between(int32_t lo, int32_t hi, dungeon_stream stream) {
+  return between_on(lo, hi, state_of(stream));
 }
 
 }  // namespace plovik::battle::logic

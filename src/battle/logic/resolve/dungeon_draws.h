@@ -15,6 +15,9 @@ enum class dungeon_stream : size_t {
 };
 
 bool dungeon_chance(double p, dungeon_stream stream);
+// The same draws on a state of the record the caller touched (marked) first.
+bool chance_on(double p, uint32_t& state);
+int32_t between_on(int32_t lo, int32_t hi, uint32_t& state);
 // Uniform in [lo, hi].
 int32_t dungeon_between(int32_t lo, int32_t hi, dungeon_stream stream);
 

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 
+#include "battle/logic/conditions/condition_kinds.h"
 #include "support/battle_fixture.h"
 
 namespace kind_factory_test {
@@ -44,6 +45,29 @@ TEST_F(KindFactoryTest, CodesWithoutKindYieldNothingBesideTheTakingPartKinds) {
   EXPECT_EQ(mutant->system, mode_.get());
   EXPECT_EQ(mutant->user, user_.get());
   EXPECT_EQ(mutant->use, &use_);
+}
+
+TEST_F(KindFactoryTest, ConditionCodesAndTheResolutionsOwnConditionRows) {
+  const auto is = [](const logic::kind_ptr& kind, auto* type) {
+    return kind && dynamic_cast<std::remove_pointer_t<decltype(type)>*>(kind.get()) != nullptr;
+  };
+  EXPECT_TRUE(is(make(4), static_cast<logic::condition_t*>(nullptr)));
+  EXPECT_TRUE(is(make(5), static_cast<logic::refresh_t*>(nullptr)));
+  EXPECT_TRUE(is(make(6), static_cast<logic::balloon_t*>(nullptr)));
+  EXPECT_TRUE(is(make(28), static_cast<logic::inflict_t*>(nullptr)));
+  EXPECT_TRUE(is(make(47), static_cast<logic::greed_t*>(nullptr)));
+  EXPECT_TRUE(is(make(61), static_cast<logic::copy_conditions_t*>(nullptr)));
+  EXPECT_NE(dynamic_cast<logic::has_is_hit_t*>(make(4).get()), nullptr);
+  // The resolution's rows: inflict before the targets, the follow-ups after them.
+  const auto added = [&](plovik::data::skill_record_t row) {
+    return logic::make_added_condition_kind(nullptr, user_.get(), &use_, row, {});
+  };
+  EXPECT_TRUE(is(added(logic::inflict_row()), static_cast<logic::inflict_t*>(nullptr)));
+  EXPECT_TRUE(is(added(logic::bad_condition_row()), static_cast<logic::bad_condition_t*>(nullptr)));
+  EXPECT_TRUE(is(added(logic::hug_row()), static_cast<logic::hug_condition_t*>(nullptr)));
+  EXPECT_EQ(added(skill(skill_row_t(0x11000051).effect(4))), nullptr);
+  EXPECT_NE(dynamic_cast<logic::has_global_before_compute_t*>(added(logic::inflict_row()).get()), nullptr);
+  EXPECT_NE(dynamic_cast<logic::has_global_after_compute_t*>(added(logic::hug_row()).get()), nullptr);
 }
 
 TEST(ResolverRows, OneRowPerKindBuiltOnceWithUnsetParameters) {
