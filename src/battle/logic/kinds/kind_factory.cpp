@@ -5,10 +5,12 @@
 #include <cstring>
 #include <memory>
 
+#include "battle/logic/attack/attack.h"
+
 namespace plovik::battle::logic {
 namespace {
 
-enum : int32_t { kMutant = 24, kUsageRate = 65 };
+enum : int32_t { kAttack = 2, kMutant = 24, kUsageRate = 65 };
 
 using row_bytes_t = std::array<uint8_t, data::skill_layout::size>;
 
@@ -33,6 +35,8 @@ kind_ptr make_logic_action(act::action_t* act, participant_t* user, use_t* use, 
                            data::skill_record_t item) {
   if (!row) return nullptr;
   switch (row.type()) {
+    case kAttack:
+      return std::make_unique<attack_t>(act, user, use, row, item);
     case kMutant:
       return std::make_unique<mutant_t>(act, user, use, row, item);
     case kUsageRate:

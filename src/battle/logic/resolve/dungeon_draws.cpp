@@ -20,6 +20,13 @@ bool dungeon_chance(double p, dungeon_stream stream) {
   return struck;
 }
 
+void dungeon_step(dungeon_stream stream) {
+  uint32_t& state = state_of(stream);
+  Xorshift::xorshift_t<32> engine{state};
+  engine.next();
+  state = engine.x;
+}
+
 int32_t dungeon_between(int32_t lo, int32_t hi, dungeon_stream stream) {
   uint32_t& state = state_of(stream);
   Xorshift::xorshift_t<32> engine{state};

@@ -61,6 +61,9 @@ class participant_t {
   stat_group_t bonus{};
   double total = 0.0;
   std::unique_ptr<unit_rows_t> split_list;
+  // Beside the split list: the HP ratio over the entry's threshold, and the entry.
+  double split_ratio = 0.0;
+  data::passive_record_t split_passive;
   std::unique_ptr<unit_rows_t> call_list;
   data::unit_record_t transform_to;
   uint8_t guarded = 0;
