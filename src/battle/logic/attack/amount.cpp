@@ -33,7 +33,9 @@ enum : uint32_t {
   kStrongAddConfig = 134,
 };
 
-double stat_of(const participant_t& a, const participant_t& b, int32_t k) { return participant_t::stat(a, b, k); }
+double stat_of(const participant_t& a, const participant_t& b, int32_t k) {
+  return participant_t::stat(a, b, k);
+}
 
 // T's family, or the alias of passive 30; 0 for none.
 int32_t target_family(unit::unit_t& target) {
@@ -331,7 +333,8 @@ amount_t compute_amount(const amount_args_t& args) {
   // 9. m3.
   double m3 = 1.0;
   if (no_item_or_object)
-    m3 += sum_rates(a.source, 8, 1, [&](data::passive_record_t e) { return key(e) != 1 || out.normal_attack; });
+    m3 +=
+        sum_rates(a.source, 8, 1, [&](data::passive_record_t e) { return key(e) != 1 || out.normal_attack; });
   m3 += sum_rates(target_source, 9, 1, [](data::passive_record_t) { return true; });
   if (has_any_condition(tu)) m3 += condition_bonus(target_source, 72, tu, t.rank);
   if (!a.object) {
@@ -350,15 +353,18 @@ amount_t compute_amount(const amount_args_t& args) {
     const bool keyed = (row_flag_byte(row, 81) & 0x0C) == 0x0C;
     double pa = 0.0, pb = 0.0;
     if (user_kind &&
-        last_pair(a.source, user_kind, [&](data::passive_record_t e) { return key(e) != 1 || keyed; }, pa, pb))
+        last_pair(
+            a.source, user_kind, [&](data::passive_record_t e) { return key(e) != 1 || keyed; }, pa, pb))
       amount = apply_pair(amount, pa, pb);
   }
   if (amount > 0.0) {
     const auto all = [](data::passive_record_t) { return true; };
     double pa = 0.0, pb = 0.0;
-    if (has_grapple_partner(tu) && last_pair(target_source, 75, all, pa, pb)) amount = apply_pair(amount, pa, pb);
+    if (has_grapple_partner(tu) && last_pair(target_source, 75, all, pa, pb))
+      amount = apply_pair(amount, pa, pb);
     const int32_t target_kind = (p0 & 0x01) ? 88 : (p0 & 0x02) ? 89 : 0;
-    if (target_kind && last_pair(target_source, target_kind, all, pa, pb)) amount = apply_pair(amount, pa, pb);
+    if (target_kind && last_pair(target_source, target_kind, all, pa, pb))
+      amount = apply_pair(amount, pa, pb);
   }
   if (amount > 0.0) {
     double f = 1.0;
@@ -380,7 +386,8 @@ amount_t compute_amount(const amount_args_t& args) {
   if (difficulty) amount *= double(difficulty.factor(foe_flags(tu) != 0 ? 1 : 0));
   amount = std::max(amount, 1.0);
   if (attr >= 0 && attr <= 2) {
-    const double s = sum_rates(target_source, 44, 0, [&](data::passive_record_t e) { return key(e) == attr; });
+    const double s =
+        sum_rates(target_source, 44, 0, [&](data::passive_record_t e) { return key(e) == attr; });
     if (s != 0.0) amount *= s;
   }
 

@@ -16,7 +16,6 @@
 namespace plovik::battle::logic {
 namespace {
 
-
 // A protected unit kept at 1 HP remembers how far the chain of kept units goes.
 void note_kept(unit::unit_t& victim, unit::unit_t& attacker) {
   ai_t* log = npc_log(victim);
@@ -50,7 +49,8 @@ void log_damage(act::action_t& act, participant_t& victim, unit::unit_t& unit, i
 
 }  // namespace
 
-bool attack_t::deal(act::subject_t& subject, participant_t& victim, participant_t& attacker, const blow_t& blow) {
+bool attack_t::deal(act::subject_t& subject, participant_t& victim, participant_t& attacker,
+                    const blow_t& blow) {
   unit::unit_t& vu = *victim.unit_ptr;
   unit::unit_t& au = *attacker.unit_ptr;
   const double a = blow.amount;

@@ -1,7 +1,7 @@
 #include "battle/logic/attack/attack_fields.h"
 
-#include "battle/logic/relation/relation.h"
 #include "battle/logic/ai/decision_log.h"
+#include "battle/logic/relation/relation.h"
 #include "battle/unit/npc_unit.h"
 #include "battle/unit/unit.h"
 #include "data/tables.h"

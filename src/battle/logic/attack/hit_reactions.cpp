@@ -189,7 +189,10 @@ void attack_t::counter(participant_t& victim, participant_t& attacker, double am
       act::text_t line;
       if (!battle::text(1, skill.id()).empty() && shows_effect(skill) && change < 1) {
         message_t message(kNamedCounterLine, 0);
-        unit::coloured_name(message, au).replace_num(std::abs(change)).replace_col(L"[]").replace_skill(skill.id());
+        unit::coloured_name(message, au)
+            .replace_num(std::abs(change))
+            .replace_col(L"[]")
+            .replace_skill(skill.id());
         line = to_string_t(message.str());
       } else {
         line = amount_line(change < 1 ? kSmallDamageLine : kGainLine, au, change);
@@ -276,7 +279,8 @@ void attack_t::check_call(participant_t& victim, participant_t& attacker) {
 }
 
 int32_t attack_suits(unit::unit_t& user, unit::unit_t& candidate, data::skill_record_t row) {
-  if ((ally_flags(user) & 0x02) && !(row_param_byte(row, 2) & 0x08) && has_own_entry(candidate, kCharmCondition))
+  if ((ally_flags(user) & 0x02) && !(row_param_byte(row, 2) & 0x08) &&
+      has_own_entry(candidate, kCharmCondition))
     return 1;
   if ((normal_attack_row(row) || (row_flag_byte(row, 76) & 0x40)) && has_grapple_partner(user)) return 1;
   return 0;

@@ -9,13 +9,13 @@ namespace plovik::battle::logic {
 
 // Which of the record's engine states a draw uses.
 enum class dungeon_stream : size_t {
-  confusion = 1,  // whether a use is confused
-  random = 2,     // the confused facing, follow-up tests
-  second = 3,     // counter requests
-  strong = 4,     // strong hits
-  critical = 5,   // critical hits
-  avoid = 6,      // avoidance
-  drain = 7,      // TP and HP drains
+  confusion = 1,     // whether a use is confused
+  random = 2,        // the confused facing, follow-up tests
+  second = 3,        // counter requests
+  strong = 4,        // strong hits
+  critical = 5,      // critical hits
+  avoid = 6,         // avoidance
+  drain = 7,         // TP and HP drains
   release_low = 8,   // shaking off conditions, units of rank 0
   release_high = 9,  // shaking off conditions, other units
   call = 10,         // calls for help

@@ -41,7 +41,6 @@ TEST_F(AttackTest, GoldenAmounts) {
   for (size_t i = 0; i < std::size(kGolden); ++i) {
     const golden_t& c = kGolden[i];
     skill_row_t row = blow_row(kSkill + int32_t(i), c.p0, c.p1, c.p2);
-    if (c.p0 & 0x10) row.real(1, 5.0f);
     rows.push_back(percents(row, c.strong, 0, c.critical));
   }
   world(rows);
@@ -53,7 +52,8 @@ TEST_F(AttackTest, GoldenAmounts) {
     auto target = part(foe_unit, 0, 20);
     target->hp = c.target_max;
     battle::act::subject_t subject(*foe_unit);
-    const logic::amount_t got = amount(*user, *target, rows[i], c.target_hp, c.with_subject ? &subject : nullptr);
+    const logic::amount_t got =
+        amount(*user, *target, rows[i], c.target_hp, c.with_subject ? &subject : nullptr);
     EXPECT_EQ(got.amount, c.expected);
     EXPECT_EQ(got.critical, c.critical != 0 && c.with_subject);
   }

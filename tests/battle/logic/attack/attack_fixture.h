@@ -19,7 +19,14 @@ namespace logic = plovik::battle::logic;
 // An attack row of class A: scale 2, offset 5, factor 1 (a plain blow of
 // 2 × stat 2 + 5 less half the target's stat 3).
 inline skill_row_t blow_row(int32_t id, uint8_t p0 = 0x01, uint8_t p1 = 0, uint8_t p2 = 0) {
-  return aimed(id).effect(2).param(0, p0 | p1 << 8 | p2 << 16).real(0, 2.0f).real(1, 5.0f).real(2, 1.0f);
+  return skill_row_t(id)
+      .reach(kLine)
+      .flag(80, kFoes)
+      .effect(2)
+      .param(0, p0 | p1 << 8 | p2 << 16)
+      .real(0, 2.0f)
+      .real(1, 5.0f)
+      .real(2, 1.0f);
 }
 // Bytes 40 (strong), 41 (avoid) and 42 (critical) in percent.
 inline skill_row_t& percents(skill_row_t& row, int8_t strong, int8_t avoid, int8_t critical) {
@@ -46,7 +53,8 @@ class AttackTest : public ResolveTest {
   }
   // The amount of `row` from `user` on `target` whose current HP is `hp`.
   logic::amount_t amount(logic::participant_t& user, logic::participant_t& target, const skill_row_t& row,
-                         double hp, battle::act::subject_t* subject = nullptr, logic::attack_t* rule = nullptr) {
+                         double hp, battle::act::subject_t* subject = nullptr,
+                         logic::attack_t* rule = nullptr) {
     logic::amount_args_t args;
     args.user = &user;
     args.source = logic::passive_source_t(user.unit_ptr);
