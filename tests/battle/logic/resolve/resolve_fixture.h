@@ -38,9 +38,10 @@ class ResolveTest : public ReachTest {
   // Tables, ranges and the floor; the player at (4, 8) facing north.
   // `player_passives` name btPassive rows (of `passives`) the player carries.
   void world(const std::vector<skill_row_t>& skills, const std::vector<record_t>& units = {},
-             const std::vector<record_t>& passives = {}, const std::vector<int32_t>& player_passives = {}) {
+             const std::vector<record_t>& passives = {}, const std::vector<int32_t>& player_passives = {},
+             const std::vector<record_t>& conditions = {}) {
     file("btRange", range_document({line_range(kLine, logic::kRangeFirstUnit | logic::kRangeWalkable, 7)}));
-    set_tables(passives, {}, skills, units);
+    set_tables(passives, conditions, skills, units);
     logic::free_range_table();
     // After the tables: mounting them resets the texts.
     test_support::set_battle_texts(
