@@ -350,8 +350,8 @@ struct floor_layout : id_layout {
   static constexpr field_t<float> column{"column", 100, 16};
 };
 static_assert(layout::fits(floor_layout::size, floor_layout::folder, floor_layout::item_max,
-                           floor_layout::special_percent, floor_layout::passage_stopper_max, floor_layout::drop_percent,
-                           floor_layout::youkon_amount, floor_layout::column));
+                           floor_layout::special_percent, floor_layout::passage_stopper_max,
+                           floor_layout::drop_percent, floor_layout::youkon_amount, floor_layout::column));
 
 // A {min, max} count of a floor record.
 struct count_range_t {
@@ -402,6 +402,11 @@ class floor_record_t : public record_view_t<floor_layout> {
 // "btCondition".
 struct condition_layout : id_layout {
   static constexpr size_t size = 46;
+  static constexpr field_t<int32_t> cancel{"cancel", 4, 3};
+  // Six {min, max} pairs: index variant x 3 + rank.
+  static constexpr field_t<int16_t> duration{"duration", 16, 12};
+  static constexpr field_t<int8_t> same_side_turns{"same_side_turns", 40};
+  static constexpr field_t<int8_t> other_side_turns{"other_side_turns", 41};
   static constexpr field_t<uint8_t> flags42{"flags42", 42};
   static constexpr field_t<uint8_t> flags43{"flags43", 43};
   static constexpr field_t<int16_t> value44{"value44", 44};
@@ -412,6 +417,11 @@ class condition_record_t : public record_view_t<condition_layout> {
  public:
   using record_view_t::record_view_t;
   using L = condition_layout;
+  int32_t cancel(int n) const { return get(L::cancel, static_cast<size_t>(n)); }
+  // Entry n of the six {min, max} pairs: pair n / 2, its min when n is even.
+  int16_t duration(int n) const { return get(L::duration, static_cast<size_t>(n)); }
+  int8_t same_side_turns() const { return get(L::same_side_turns); }
+  int8_t other_side_turns() const { return get(L::other_side_turns); }
   uint8_t flags42() const { return get(L::flags42); }
   uint8_t flags43() const { return get(L::flags43); }
   int16_t value44() const { return get(L::value44); }
@@ -511,8 +521,8 @@ struct difficulty_layout : id_layout {
   static constexpr field_t<uint8_t> flag_byte{"flag_byte", 116};
 };
 static_assert(layout::fits(difficulty_layout::size, difficulty_layout::threshold_value,
-                           difficulty_layout::factor92, difficulty_layout::name,
-                           difficulty_layout::flag_byte, difficulty_layout::variant_second));
+                           difficulty_layout::factor92, difficulty_layout::name, difficulty_layout::flag_byte,
+                           difficulty_layout::variant_second));
 
 // The two floor variant offsets of a difficulty record.
 struct variant_offsets_t {

@@ -3,6 +3,7 @@
 #include "battle/geometry/area_geometry.h"
 #include "battle/logic/ai/decision_log_services.h"
 #include "battle/logic/ai/search_ring.h"
+#include "battle/logic/conditions/condition_services.h"
 #include "battle/logic/placement/placement.h"
 #include "battle/logic/placement/stepping.h"
 #include "battle/logic/range/range_table.h"
@@ -66,4 +67,7 @@ void register_battle_logic() {
 
   // Decision logs: their creation, save and restore, and what the units ask of them.
   battle::logic::register_decision_log_services(rules);
+
+  // Conditions: the kinds the resolution adds, its condition reports and signs, the battle's own additions.
+  battle::logic::register_condition_services(rules);
 }

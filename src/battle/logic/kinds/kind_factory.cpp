@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "battle/logic/attack/attack.h"
+#include "battle/logic/conditions/condition_kinds.h"
 
 namespace plovik::battle::logic {
 namespace {
@@ -41,6 +42,13 @@ kind_ptr make_logic_action(act::action_t* act, participant_t* user, use_t* use, 
       return std::make_unique<mutant_t>(act, user, use, row, item);
     case kUsageRate:
       return std::make_unique<usage_rate_t>(act, user, use, row, item);
+    case 4:
+    case 5:
+    case 6:
+    case 28:
+    case 47:
+    case 61:
+      return make_condition_kind(act, user, use, row, item);
     // The other codes of 2 to 69 get their kinds with their rules; until then
     // (and for the codes without a kind) a row makes nothing.
     default:
