@@ -1,6 +1,6 @@
-// One use of an area attack resolved whole (reach, the 3 x 3 area, nine
-// participants, the attack kind, damage lines, the act action), by the
-// player on nine foes of a 9 x 9 room. Beside it, in alternating rounds,
+// One use of an area attack with a condition row resolved whole (reach, the
+// 3 x 3 area, nine participants, the attack and condition kinds, damage
+// lines, the act action), by the player on nine foes of a 9 x 9 room. Beside it, in alternating rounds,
 // nine plain calls of compute_amount on the same participants. Figures:
 // time per use of both and their ratio (use / nine amounts), the heap
 // allocations per use, and the load.
@@ -18,6 +18,7 @@
 #include "battle/logic/attack/amount.h"
 #include "battle/logic/range/range_table.h"
 #include "battle/logic/resolve/resolve_use.h"
+#include "battle/logic/use/skill_rows.h"
 #include "battle/mode/battle_mode.h"
 #include "battle/rules_link.h"
 #include "battle/unit/unit_types.h"
@@ -55,6 +56,7 @@ constexpr int32_t kEnemy = 0x01000201;
 constexpr int32_t kSkill = 0x11000070;
 constexpr int32_t kReach = 0x22000111;  // two cells ahead, the first unit
 constexpr int32_t kArea = 0x22000112;   // the 3 x 3 block around the target cell
+constexpr int32_t kSleep = 0x24000003;  // the condition the second row gives
 constexpr int kUsesPerRound = 20;
 
 void put_range(pdlWriter& root, int32_t id, uint32_t flags, const std::vector<std::array<int, 2>>& cells) {
@@ -95,9 +97,45 @@ std::string skill_row() {
   return r;
 }
 
-std::string skill_table(const std::string& row) {
-  return "FLD1" + bench_rows::u32(static_cast<uint32_t>(16 + row.size())) +
-         bench_rows::u32(data::skill_layout::size) + bench_rows::u32(1) + row;
+// The skill's second row: the condition, certain to land.
+std::string condition_row() {
+  using L = data::skill_layout;
+  std::string r(L::size, '\0');
+  auto* p = reinterpret_cast<uint8_t*>(r.data());
+  plovik::layout::write(p, L::id, kSkill | logic::kRowIdBit);
+  plovik::layout::write(p, L::type, 4);
+  plovik::layout::write(p, L::int_param, kSleep, 0);
+  for (size_t n = 1; n < 5; ++n) plovik::layout::write(p, L::int_param, 5, n);
+  plovik::layout::write(p, L::real_param, 100.0f, 0);
+  plovik::layout::write(p, L::real_param, 100.0f, 1);
+  plovik::layout::write(p, L::flags, uint8_t{0x20}, 4);
+  return r;
+}
+
+// The condition record (five turns at every rank) and the passive row it grants.
+std::string sleep_record() {
+  std::string r(data::condition_layout::size, '\0');
+  auto* p = reinterpret_cast<uint8_t*>(r.data());
+  plovik::layout::write(p, data::condition_layout::id, kSleep);
+  for (size_t n = 0; n < 12; ++n)
+    plovik::layout::write(p + 16 + 2 * n, plovik::layout::field_t<int16_t>{"t", 0}, int16_t{5});
+  return r;
+}
+std::string sleep_passive() {
+  std::string r(data::passive_layout::size, '\0');
+  auto* p = reinterpret_cast<uint8_t*>(r.data());
+  plovik::layout::write(p, data::passive_layout::id, kSleep);
+  plovik::layout::write(p, data::passive_layout::kind, 200);
+  return r;
+}
+
+// A table file of records of one size.
+std::string table(const std::vector<std::string>& records, size_t size) {
+  std::string body;
+  for (const std::string& r : records) body += r;
+  return "FLD1" + bench_rows::u32(static_cast<uint32_t>(16 + body.size())) +
+         bench_rows::u32(static_cast<uint32_t>(size)) +
+         bench_rows::u32(static_cast<uint32_t>(records.size())) + body;
 }
 
 struct bench_t {
@@ -114,7 +152,9 @@ struct bench_t {
     test_support::pak_writer_t pak;
     pak.add_file("data\\btUnit.dat",
                  bench_rows::fld1({bench_rows::unit_row(kPlayerRace, 1), bench_rows::unit_row(kEnemy, 1)}));
-    pak.add_file("data\\btSkill.dat", skill_table(skill_row()));
+    pak.add_file("data\\btSkill.dat", table({skill_row(), condition_row()}, data::skill_layout::size));
+    pak.add_file("data\\btCondition.dat", table({sleep_record()}, data::condition_layout::size));
+    pak.add_file("data\\btPassive.dat", table({sleep_passive()}, data::passive_layout::size));
     pak.add_file("data\\btRange.dat", range_document());
     test_support::write_bytes((folder / "data.pak").string(), pak.build());
     OpenPakArchive(::platform::game_path_from_os((folder / "data.pak").string()).c_str(), nullptr);
@@ -205,6 +245,7 @@ void BM_AreaAttack(benchmark::State& state) {
   state.counters["uses_per_round"] = kUsesPerRound;
   state.counters["subjects"] = static_cast<double>(subjects);
   state.counters["damage_per_foe"] = struck;
+  state.counters["condition_landed"] = logic::has_own_entry(*b.foes.front(), kSleep) ? 1 : 0;
   state.counters["allocs_per_use"] = allocs;
   state.counters["load"] = bench_support::load_average();
 }

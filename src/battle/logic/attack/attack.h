@@ -16,12 +16,6 @@ namespace plovik::battle::logic {
 struct attack_hooks_t {
   // A protected unit kept at 1 HP acts at once (the turn's immediate queue).
   std::function<void(unit::unit_t& unit)> act_at_once;
-  // A counter skill's condition row delivered to `target`; `reflected` hears
-  // of a reflection with the unit it turned to. Whether a condition landed.
-  std::function<bool(act::action_t& act, participant_t& holder, participant_t& target,
-                     data::skill_record_t row,
-                     const std::function<void(unit::unit_t& reflected_to)>& reflected)>
-      deliver_condition;
 };
 attack_hooks_t& attack_hooks();
 

@@ -7,6 +7,7 @@
 #include "battle/logic/ai/decision_log.h"
 #include "battle/logic/attack/attack.h"
 #include "battle/logic/attack/attack_lines.h"
+#include "battle/logic/conditions/condition_kinds.h"
 #include "battle/logic/orders/act_action.h"
 #include "battle/logic/relation/relation.h"
 #include "battle/unit/unit.h"
@@ -27,16 +28,6 @@ void note_kept(unit::unit_t& victim, unit::unit_t& attacker) {
   }
   const int32_t v = other->hit_ref < INT32_MAX ? std::max(other->hit_ref + 1, 1) : INT32_MAX;
   log->hit_ref = log->hit_ref == 0 ? v : std::min(log->hit_ref, v);
-}
-
-void log_reflection(act::action_t& act, data::skill_record_t row, unit::unit_t& attacker) {
-  if (!act.reported.emplace(attacker.id(), attacker.area()).second) return;
-  const bool named = !battle::text(1, row.id()).empty();
-  message_t message(named ? kReflectedNamedLine : kReflectedLine, 0);
-  unit::coloured_name(message, attacker);
-  if (named) message.replace_skill(row.id());
-  const act::text_t line = to_string_t(message.str());
-  if (!line.empty()) act.push_show_log<3>(line);
 }
 
 // The unit's damage line replaces its earlier one in this use.
@@ -72,7 +63,7 @@ bool attack_t::deal(act::subject_t& subject, participant_t& victim, participant_
   change_gauge(kept, next, h, 0, subject, victim, -a);
   if (a > 0.0)
     if (ai_t* log = npc_log(vu)) log->hurt_by |= side_word(au);
-  if (blow.reflected) log_reflection(*act, row, au);
+  if (blow.reflected) report_reflection(*act, row, nullptr, au);
 
   if (subject.hp_delta && !(aloof_record(au.race) && aloof_record(vu.race))) {
     if (blow.critical) {

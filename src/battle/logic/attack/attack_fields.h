@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "battle/logic/conditions/condition_rules.h"
 #include "battle/logic/resolve/dungeon_draws.h"
 #include "data/records.h"
 
@@ -17,8 +18,6 @@ namespace plovik::battle::logic {
 
 class ai_t;
 
-// A passive entry's key that matches any value.
-inline constexpr int32_t kAnyKey = static_cast<int32_t>(0x80000000u);
 // The charm condition some rows leave alone.
 inline constexpr int32_t kCharmCondition = 0x24000002;
 

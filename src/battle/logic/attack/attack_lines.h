@@ -20,8 +20,6 @@ enum attack_message : int32_t {
   kNamedCounterLine = 218,
   kPassiveKillMessage = 222,
   kCriticalItemLine = 238,
-  kReflectedNamedLine = 246,
-  kReflectedLine = 247,
 };
 
 // The reaction codes a hit leaves on a subject for the presentation.

@@ -7,6 +7,7 @@
 #include "battle/logic/ai/decision_log.h"
 #include "battle/logic/attack/attack.h"
 #include "battle/logic/attack/attack_lines.h"
+#include "battle/logic/conditions/condition_kinds.h"
 #include "battle/logic/orders/act_action.h"
 #include "battle/logic/relation/relation.h"
 #include "battle/logic/resolve/resolve_use.h"
@@ -20,8 +21,6 @@
 namespace plovik::battle::logic {
 namespace {
 
-constexpr int32_t kHiddenCondition = 0x24000019;
-constexpr int32_t kHeldCondition = 0x24000007;
 enum : int32_t {
   kDrainHpPassive = 19,
   kCounterPassive = 46,
@@ -84,7 +83,7 @@ bool cure_on_hit(act::action_t& act, unit::unit_t& unit, participant_t* victim, 
     for (const auto& [id, chances] : cures)
       if (has_own_entry(unit, id) && try_chances(chances, rank)) remove(id);
   }
-  if (has_own_entry(unit, kHiddenCondition)) remove(kHiddenCondition);
+  if (has_own_entry(unit, condition_id::kHiding)) remove(condition_id::kHiding);
   if (removed) {
     if (victim) victim->recheck = 1;
     report(act, unit, before);
@@ -98,7 +97,7 @@ bool cure_on_hit(act::action_t& act, unit::unit_t& unit, participant_t* victim, 
       return false;
     });
     if (!chances.empty() && try_chances(chances, rank)) {
-      unit::passive_change_t change = partner->remove_passive(kHeldCondition);
+      unit::passive_change_t change = partner->remove_passive(condition_id::kHug);
       if (change.changed) report(act, *partner, change.ids_before);
     }
   }
@@ -202,13 +201,9 @@ void attack_t::counter(participant_t& victim, participant_t& attacker, double am
       struck = true;
     }
     for (const data::skill_record_t& part : skill_rows(skill)) {
-      if (part.type() != 4 || !attack_hooks().deliver_condition) continue;
-      const auto reflected = [&](unit::unit_t& turned_to) {
-        if (!first || !second || !*first || !*second) return;
-        first.reset();
-        second = announce_line(turned_to);
-      };
-      added = attack_hooks().deliver_condition(*act, victim, attacker, part, reflected) || added;
+      if (part.type() != 4) continue;
+      condition_t given(act, &victim, use, part, {});
+      added = given.deliver(&subject_of(*act, au), attacker, victim, nullptr) || added;
     }
     // Exactly one of the two announcements is written.
     if (logged || added) {
