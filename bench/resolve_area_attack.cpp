@@ -16,6 +16,7 @@
 
 #include "allocation_counter.h"
 #include "battle/logic/attack/amount.h"
+#include "battle/logic/orders/act_action.h"
 #include "battle/logic/range/range_table.h"
 #include "battle/logic/resolve/resolve_use.h"
 #include "battle/logic/use/skill_rows.h"
@@ -24,6 +25,7 @@
 #include "battle/unit/unit_types.h"
 #include "core/core_host.h"
 #include "core/input/core_registry.h"
+#include "data/game_state.h"
 #include "data/script_variables.h"
 #include "data/tables.h"
 #include "framework/input/di_application.h"
@@ -35,6 +37,7 @@
 #include "plib/pdl.h"
 #include "plib/pre_shared.h"
 #include "plib/record_layout.h"
+#include "plib/resource_path.h"
 #include "stratum/grid/stratum.h"
 #include "stratum/source/map_fill.h"
 #include "unit_table_rows.h"
@@ -54,7 +57,7 @@ using battle_t = plovik::battle::system_t::implement_t;
 constexpr int32_t kPlayerRace = 0x01000205;
 constexpr int32_t kEnemy = 0x01000201;
 constexpr int32_t kSkill = 0x11000070;
-constexpr int32_t kReach = 0x22000111;  // two cells ahead, the first unit
+constexpr int32_t kReach = 0x22000111;  // the third cell ahead
 constexpr int32_t kArea = 0x22000112;   // the 3 x 3 block around the target cell
 constexpr int32_t kSleep = 0x24000003;  // the condition the second row gives
 constexpr int kUsesPerRound = 20;
@@ -72,7 +75,7 @@ void put_range(pdlWriter& root, int32_t id, uint32_t flags, const std::vector<st
 
 std::string range_document() {
   pdlWriter root{pdlWriter::object_root_t{}};
-  put_range(root, kReach, logic::kRangeFirstUnit | logic::kRangeWalkable, {{0, -1}, {0, -2}});
+  put_range(root, kReach, logic::kRangeWalkable, {{0, -3}});
   std::vector<std::array<int, 2>> block;
   for (int y = -1; y <= 1; ++y)
     for (int x = -1; x <= 1; ++x) block.push_back({x, y});
@@ -150,8 +153,10 @@ struct bench_t {
     SetFolderTables(L"KestimarWorks\\ostrawen_9_trial");
     const std::filesystem::path folder = mkdtemp(std::string("/tmp/area-attack-bench-XXXXXX").data());
     test_support::pak_writer_t pak;
-    pak.add_file("data\\btUnit.dat",
-                 bench_rows::fld1({bench_rows::unit_row(kPlayerRace, 1), bench_rows::unit_row(kEnemy, 1)}));
+    // Foes of a billion HP: nobody falls however long the run.
+    std::string foe_row = bench_rows::unit_row(kEnemy, 1);
+    plovik::layout::write(reinterpret_cast<uint8_t*>(foe_row.data()), data::unit_layout::base, 1e9f, 0);
+    pak.add_file("data\\btUnit.dat", bench_rows::fld1({bench_rows::unit_row(kPlayerRace, 1), foe_row}));
     pak.add_file("data\\btSkill.dat", table({skill_row(), condition_row()}, data::skill_layout::size));
     pak.add_file("data\\btCondition.dat", table({sleep_record()}, data::condition_layout::size));
     pak.add_file("data\\btPassive.dat", table({sleep_passive()}, data::passive_layout::size));
@@ -169,11 +174,11 @@ struct bench_t {
     plovik::battle::rules_table() = {};
     if (!battle->stratum->build(*battle->draws, *battle->advancers, stratum::rectangle_fill(9, 9)))
       std::fprintf(stderr, "resolve_area_attack: the floor was not built\n");
-    // The player at the bottom facing north; nine foes in a block two cells ahead.
+    // The player at the bottom facing north; nine foes in a block around the cell three ahead.
     player = add(kPlayerRace, {5, 9}, unit::type_word::kPlayer);
     battle->player_ref = player;
-    for (int y = 6; y <= 8; ++y)
-      for (int x = 4; x <= 6; ++x) foes.push_back(add(kEnemy, {x, y - 1}, unit::type_word::kOrdinary));
+    for (int y = 5; y <= 7; ++y)
+      for (int x = 4; x <= 6; ++x) foes.push_back(add(kEnemy, {x, y}, unit::type_word::kOrdinary));
   }
 
   std::shared_ptr<unit_test_support::test_unit_t> add(int32_t race, plovik::battle::grid_point_t at,
@@ -182,7 +187,7 @@ struct bench_t {
                                                   data::find_unit_record(race), type);
     made->move_to(at.x, at.y);
     made->dir = 0;
-    made->hp_value = 1e12;  // nobody falls however long the run
+    made->hp_value = 1e9;
     battle->units[made->id()] = made;
     return made;
   }
@@ -206,9 +211,9 @@ void BM_AreaAttack(benchmark::State& state) {
     logic::use_t made(skill, {}, 0);
     return logic::run_use(orders, *b.player, made, nullptr, nullptr, false);
   };
-  const double before = b.foes.front()->hp();
+  const double before = b.foes[4]->hp();
   one_use();
-  const double struck = before - b.foes.front()->hp();
+  const double struck = before - b.foes[4]->hp();
   size_t subjects = 0;
   if (!orders.empty())
     if (auto* act = dynamic_cast<plovik::battle::act::action_t*>(orders.back().get()))
@@ -245,7 +250,8 @@ void BM_AreaAttack(benchmark::State& state) {
   state.counters["uses_per_round"] = kUsesPerRound;
   state.counters["subjects"] = static_cast<double>(subjects);
   state.counters["damage_per_foe"] = struck;
-  state.counters["condition_landed"] = logic::has_own_entry(*b.foes.front(), kSleep) ? 1 : 0;
+  state.counters["foe_hp_after"] = b.foes[4]->hp();
+  state.counters["condition_landed"] = logic::has_own_entry(*b.foes[4], kSleep) ? 1 : 0;
   state.counters["allocs_per_use"] = allocs;
   state.counters["load"] = bench_support::load_average();
 }
