@@ -22,6 +22,20 @@ class AttackRunTest : public AttackTest {
                                                    false, skill(row), plovik::data::skill_record_t());
     return *act_;
   }
+  // `amount` of the plain row dealt by `striker`, with its passives, to
+  // `victim` at `hp_before`; the victim's subject in the one act action.
+  battle::act::subject_t& deal(logic::participant_t& striker, logic::participant_t& victim, double amount,
+                               double hp_before) {
+    if (!act_) act_of(blow_row(kSkill));
+    logic::attack_t rule(act_.get(), &striker, nullptr, skill(blow_row(kSkill)), {});
+    battle::act::subject_t& subject = logic::subject_of(*act_, *victim.unit_ptr);
+    logic::attack_t::blow_t blow;
+    blow.source = logic::passive_source_t(striker.unit_ptr);
+    blow.amount = amount;
+    blow.hp_before = hp_before;
+    EXPECT_TRUE(rule.deal(subject, victim, striker, blow));
+    return subject;
+  }
   std::vector<std::string> lines() const {
     std::vector<std::string> out;
     for (const auto& sub : act_->suborders)
@@ -108,18 +122,11 @@ TEST_F(AttackRunTest, ProtectedUnitKeepsOneHpAndIsSparedItsOwnBlow) {
   foe_unit->ai_log = std::make_shared<logic::ai_t>();
   auto user = part(player_, 50, 0);
   auto target = part(foe_unit, 0, 20);
-  logic::attack_t rule(&act_of(blow_row(kSkill)), user.get(), nullptr, skill(blow_row(kSkill)), {});
-  battle::act::subject_t& subject = logic::subject_of(*act_, *foe_unit);
-  logic::attack_t::blow_t blow;
-  blow.amount = 50;
-  blow.hp_before = 10;
-  ASSERT_TRUE(rule.deal(subject, *target, *user, blow));
+  deal(*user, *target, 50, 10);
   EXPECT_EQ(foe_unit->hp(), 1.0);
   EXPECT_EQ(foe_unit->ai_log->hit_ref, 1) << "struck by the player";
 
-  blow.hp_before = 1;
-  ASSERT_TRUE(rule.deal(subject, *target, *target, blow));
-  EXPECT_EQ(subject.spared, 1);
+  EXPECT_EQ(deal(*target, *target, 50, 1).spared, 1);
   EXPECT_EQ(foe_unit->hp(), 1.0);
 }
 
@@ -129,14 +136,8 @@ TEST_F(AttackRunTest, OnlyTheLastDamageLineOfAUnitIsWritten) {
   auto foe_unit = put_unit(unit_recipe_t{}.at({4, 5}).sides(0, 1).hp(100));
   auto user = part(player_, 50, 0);
   auto target = part(foe_unit, 0, 20);
-  logic::attack_t rule(&act_of(blow_row(kSkill)), user.get(), nullptr, skill(blow_row(kSkill)), {});
-  battle::act::subject_t& subject = logic::subject_of(*act_, *foe_unit);
-  logic::attack_t::blow_t blow;
-  blow.amount = 30;
-  blow.hp_before = 100;
-  rule.deal(subject, *target, *user, blow);
-  blow.hp_before = 70;
-  rule.deal(subject, *target, *user, blow);
+  deal(*user, *target, 30, 100);
+  deal(*user, *target, 30, 70);
   EXPECT_EQ(lines(), (std::vector<std::string>{"[ff8000]Hero[] takes 30 damage. (skipped)",
                                                "[ff8000]Hero[] takes 60 damage."}));
   EXPECT_EQ(target->total, 60.0);
@@ -151,13 +152,7 @@ TEST_F(AttackRunTest, HpDrainBelowOneHealsOne) {
   auto foe_unit = put_unit(unit_recipe_t{}.at({4, 5}).sides(0, 1).hp(100));
   auto user = part(player_, 50, 0);
   auto target = part(foe_unit, 0, 20);
-  logic::attack_t rule(&act_of(blow_row(kSkill)), user.get(), nullptr, skill(blow_row(kSkill)), {});
-  battle::act::subject_t& subject = logic::subject_of(*act_, *foe_unit);
-  logic::attack_t::blow_t blow;
-  blow.source = logic::passive_source_t(player_.get());
-  blow.amount = 50;  // 1 % of it is 0.5
-  blow.hp_before = 100;
-  rule.deal(subject, *target, *user, blow);
+  deal(*user, *target, 50, 100);  // 1 % of it is 0.5
   EXPECT_EQ(player_->hp(), 41.0);
   EXPECT_EQ(lines().back(), "[80ffff]Hero[] recovers 1.");
 }
@@ -173,15 +168,25 @@ TEST_F(AttackRunTest, TpDrainToZeroGivesReaction34) {
   auto hero = put_unit(unit_recipe_t{}.race(kReacting).at({4, 6}).sides(1, 0));
   auto striker = part(foe_unit, 50, 0);
   auto victim = part(hero, 0, 20);
-  logic::attack_t rule(&act_of(blow_row(kSkill)), striker.get(), nullptr, skill(blow_row(kSkill)), {});
-  battle::act::subject_t& subject = logic::subject_of(*act_, *hero);
-  logic::attack_t::blow_t blow;
-  blow.source = logic::passive_source_t(foe_unit.get());
-  blow.amount = 10;
-  blow.hp_before = 100;
-  rule.deal(subject, *victim, *striker, blow);
+  const battle::act::subject_t& subject = deal(*striker, *victim, 10, 100);
   EXPECT_EQ(battle::unit::player_tp_raw(), -4) << "1 − 5";
   EXPECT_EQ(subject.reactions, (std::vector<int32_t>{34}));
+}
+
+TEST_F(AttackRunTest, CounterSkillWithoutANameLogsPlainDamage) {
+  constexpr int32_t kCounter = 0x11000099, kCounters = 0x05000046;
+  // A fixed 7 without defence, struck back at the player.
+  const skill_row_t counter = skill_row_t(kCounter).effect(2).param(0, 0x91).real(1, 7.0f).real(2, 1.0f);
+  world({blow_row(kSkill), counter}, {}, {battle_fixture::passive_row(kCounters, 46, kCounter)});
+  texts();
+  player_->hp_value = 40;
+  auto foe_unit = put_unit(unit_recipe_t{}.at({4, 5}).sides(0, 1).hp(100).passive(kCounters));
+  auto user = part(player_, 50, 0);
+  auto target = part(foe_unit, 0, 20);
+  deal(*user, *target, 30, 100);
+  EXPECT_EQ(player_->hp(), 33.0);
+  EXPECT_EQ(lines(),
+            (std::vector<std::string>{"[ff8000]Hero[] takes 30 damage.", "[80ffff]Hero[] takes 7 damage."}));
 }
 
 }  // namespace attack_test
