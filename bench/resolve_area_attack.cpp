@@ -23,6 +23,7 @@
 #include "battle/mode/battle_mode.h"
 #include "battle/rules_link.h"
 #include "battle/unit/unit_types.h"
+#include "battle_world.h"
 #include "core/core_host.h"
 #include "core/input/core_registry.h"
 #include "data/game_state.h"
@@ -148,32 +149,17 @@ struct bench_t {
   std::vector<std::shared_ptr<unit_test_support::test_unit_t>> foes;
 
   bench_t() {
-    LogEnabled = 0;
-    SetArchiveBaseFolder(nullptr);
-    SetFolderTables(L"KestimarWorks\\ostrawen_9_trial");
-    const std::filesystem::path folder = mkdtemp(std::string("/tmp/area-attack-bench-XXXXXX").data());
-    test_support::pak_writer_t pak;
     // Foes of a billion HP: nobody falls however long the run.
     std::string foe_row = bench_rows::unit_row(kEnemy, 1);
     plovik::layout::write(reinterpret_cast<uint8_t*>(foe_row.data()), data::unit_layout::base, 1e9f, 0);
-    pak.add_file("data\\btUnit.dat", bench_rows::fld1({bench_rows::unit_row(kPlayerRace, 1), foe_row}));
-    pak.add_file("data\\btSkill.dat", table({skill_row(), condition_row()}, data::skill_layout::size));
-    pak.add_file("data\\btCondition.dat", table({sleep_record()}, data::condition_layout::size));
-    pak.add_file("data\\btPassive.dat", table({sleep_passive()}, data::passive_layout::size));
-    pak.add_file("data\\btRange.dat", range_document());
-    test_support::write_bytes((folder / "data.pak").string(), pak.build());
-    OpenPakArchive(::platform::game_path_from_os((folder / "data.pak").string()).c_str(), nullptr);
-    data::reset_all_tables();
-    logic::free_range_table();
-
-    plovik::core::reset_host();
-    plovik::input::core_registry().reset();
-    g_DIApplication = &devices;
-    plovik::data::ivalue_section().reset();
-    battle = plovik::pre_shared::make_pre_shared<battle_t>(false, false);
-    plovik::battle::rules_table() = {};
-    if (!battle->stratum->build(*battle->draws, *battle->advancers, stratum::rectangle_fill(9, 9)))
-      std::fprintf(stderr, "resolve_area_attack: the floor was not built\n");
+    bench_world::mount_files(
+        "/tmp/area-attack-bench-XXXXXX",
+        {{"data\\btUnit.dat", bench_rows::fld1({bench_rows::unit_row(kPlayerRace, 1), foe_row})},
+         {"data\\btSkill.dat", table({skill_row(), condition_row()}, data::skill_layout::size)},
+         {"data\\btCondition.dat", table({sleep_record()}, data::condition_layout::size)},
+         {"data\\btPassive.dat", table({sleep_passive()}, data::passive_layout::size)},
+         {"data\\btRange.dat", range_document()}});
+    battle = bench_world::make_battle(devices, 9, 9, "resolve_area_attack");
     // The player at the bottom facing north; nine foes in a block around the cell three ahead.
     player = add(kPlayerRace, {5, 9}, unit::type_word::kPlayer);
     battle->player_ref = player;
@@ -183,12 +169,8 @@ struct bench_t {
 
   std::shared_ptr<unit_test_support::test_unit_t> add(int32_t race, plovik::battle::grid_point_t at,
                                                       uint32_t type) {
-    auto made = unit_test_support::make_test_unit(battle.get(), battle->object_counter.get(),
-                                                  data::find_unit_record(race), type);
-    made->move_to(at.x, at.y);
-    made->dir = 0;
+    auto made = bench_world::add_unit(*battle, race, at, type);
     made->hp_value = 1e9;
-    battle->units[made->id()] = made;
     return made;
   }
 };
