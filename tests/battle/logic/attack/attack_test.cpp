@@ -189,4 +189,34 @@ TEST_F(AttackRunTest, CounterSkillWithoutANameLogsPlainDamage) {
             (std::vector<std::string>{"[ff8000]Hero[] takes 30 damage.", "[80ffff]Hero[] takes 7 damage."}));
 }
 
+TEST_F(AttackRunTest, DecisionsSkipCharmedFoesForValetsAndHeldUsersForNormalAttacks) {
+  constexpr int32_t kCharm = 0x24000002;
+  world({blow_row(kSkill)}, {}, {battle_fixture::passive_row(kCharm, 200)}, {},
+        {battle_fixture::condition_row(kCharm)});
+  auto valet = put_unit(unit_recipe_t{}.at({3, 7}).sides(2, 0));
+  auto charmed = put_unit(unit_recipe_t{}.at({4, 5}).sides(0, 1).condition(kCharm));
+  auto plain = enemy({5, 5});
+  const auto row = [&](uint8_t p2, uint8_t target_flags) {
+    return skill(blow_row(kSkill, 0x01, 0, p2).flag(80, target_flags));
+  };
+  const struct {
+    battle::unit::unit_t* user;
+    battle::unit::unit_t* candidate;
+    plovik::data::skill_record_t row;
+    int32_t verdict;
+  } cases[] = {
+      {valet.get(), charmed.get(), row(0, 0), 1},
+      {valet.get(), charmed.get(), row(0x08, 0), 0},  // byte 34 bit 3 ignores the charm
+      {player_.get(), charmed.get(), row(0, 0), 0},
+      {valet.get(), plain.get(), row(0, 0x80), 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(logic::attack_suits(*c.user, *c.candidate, c.row), c.verdict);
+
+  // A valet holding a foe in a grapple does not strike with a normal attack.
+  valet->hug = std::make_shared<battle::unit::hug_t>();
+  valet->hug->held = plain;
+  EXPECT_EQ(logic::attack_suits(*valet, *plain, row(0, 0x80)), 1);
+  EXPECT_EQ(logic::attack_suits(*valet, *plain, row(0, 0)), 0);
+}
+
 }  // namespace attack_test
