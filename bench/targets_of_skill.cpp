@@ -21,6 +21,7 @@
 #include "battle/mode/battle_mode.h"
 #include "battle/rules_link.h"
 #include "battle/unit/unit_types.h"
+#include "battle_world.h"
 #include "core/core_host.h"
 #include "core/input/core_registry.h"
 #include "data/game_state.h"
@@ -102,27 +103,11 @@ struct bench_t {
   std::vector<uint8_t> seen;
 
   bench_t() {
-    LogEnabled = 0;
-    SetArchiveBaseFolder(nullptr);
-    SetFolderTables(L"KestimarWorks\\ostrawen_9_trial");
-    const std::filesystem::path folder = mkdtemp(std::string("/tmp/targets-bench-XXXXXX").data());
-    test_support::pak_writer_t pak;
-    pak.add_file("data\\btUnit.dat",
-                 bench_rows::fld1({bench_rows::unit_row(kPlayerRace, 1), bench_rows::unit_row(kEnemy, 1)}));
-    pak.add_file("data\\btRange.dat", range_document());
-    test_support::write_bytes((folder / "data.pak").string(), pak.build());
-    OpenPakArchive(::platform::game_path_from_os((folder / "data.pak").string()).c_str(), nullptr);
-    data::reset_all_tables();
-    logic::free_range_table();
-
-    plovik::core::reset_host();
-    plovik::input::core_registry().reset();
-    g_DIApplication = &devices;
-    plovik::data::ivalue_section().reset();
-    battle = plovik::pre_shared::make_pre_shared<battle_t>(false, false);
-    plovik::battle::rules_table() = {};
-    if (!battle->stratum->build(*battle->draws, *battle->advancers, stratum::rectangle_fill(60, 59)))
-      std::fprintf(stderr, "targets_of_skill: the floor was not built\n");
+    bench_world::mount_files("/tmp/targets-bench-XXXXXX",
+                             {{"data\\btUnit.dat", bench_rows::fld1({bench_rows::unit_row(kPlayerRace, 1),
+                                                                     bench_rows::unit_row(kEnemy, 1)})},
+                              {"data\\btRange.dat", range_document()}});
+    battle = bench_world::make_battle(devices, 60, 59, "targets_of_skill");
 
     // The player in the middle, facing north; the enemies spread over the room.
     player = add(kPlayerRace, {32, 40}, unit::type_word::kPlayer);
@@ -142,12 +127,7 @@ struct bench_t {
   }
 
   std::shared_ptr<unit::unit_t> add(int32_t race, plovik::battle::grid_point_t at, uint32_t type) {
-    auto made = unit_test_support::make_test_unit(battle.get(), battle->object_counter.get(),
-                                                  data::find_unit_record(race), type);
-    made->move_to(at.x, at.y);
-    made->dir = 0;
-    battle->units[made->id()] = made;
-    return made;
+    return bench_world::add_unit(*battle, race, at, type);
   }
 
   // The yardstick: the walkable cells reached from the player's cell, 8-connected.

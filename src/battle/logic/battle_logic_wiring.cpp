@@ -3,7 +3,9 @@
 #include "battle/geometry/area_geometry.h"
 #include "battle/logic/ai/decision_log_services.h"
 #include "battle/logic/ai/search_ring.h"
+#include "battle/logic/attack/attack.h"
 #include "battle/logic/conditions/condition_services.h"
+#include "battle/logic/helpers/evaluation_dispatch.h"
 #include "battle/logic/orders/orders.h"
 #include "battle/logic/placement/placement.h"
 #include "battle/logic/placement/stepping.h"
@@ -83,6 +85,8 @@ void register_battle_logic() {
 
   // The decisions' usefulness tests of the rule kinds.
   battle::logic::register_repair_suits();
+  constexpr int32_t kAttackCode = 2;
+  battle::logic::set_evaluator(kAttackCode, &battle::logic::attack_suits);
 
   // A use's replacements of a target, and the sweep after a boss's fall.
   battle::logic::resolve_hooks().replace_units = &battle::logic::replace_units;

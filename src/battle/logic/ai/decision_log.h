@@ -131,6 +131,8 @@ class ai_t : public log_t {
   int32_t flee = 0;
   int32_t hit_mark = 0;
   int32_t hit_ref = 0;  // never saved
+  // The side-flag words of the units that hurt it, ORed. Never saved.
+  uint32_t hurt_by = 0;
   std::unique_ptr<pair_stream_t> pair_stream;
   int32_t cond_value = 0;
   uint32_t leader_cell = 0;

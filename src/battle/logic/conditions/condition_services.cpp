@@ -29,15 +29,9 @@ void register_condition_services(rules_table_t& rules) {
   };
   hooks.refresh_condition_signs = &refresh_condition_signs;
   // The decisions weigh condition, refresh and copy rows by these tests.
-  const auto evaluator = [](int32_t (*test)(unit::unit_t&, unit::unit_t&, data::skill_record_t)) {
-    return [test](unit::unit_t& user, unit::unit_t& target, data::skill_record_t row, int32_t) {
-      return test(user, target, row);
-    };
-  };
-  auto& evaluators = evaluation_table().evaluators;
-  evaluators[static_cast<size_t>(evaluator_slot(kConditionCode))] = evaluator(&condition_suits);
-  evaluators[static_cast<size_t>(evaluator_slot(kRefreshCode))] = evaluator(&refresh_suits);
-  evaluators[static_cast<size_t>(evaluator_slot(kCopyConditionsCode))] = evaluator(&copy_suits);
+  set_evaluator(kConditionCode, &condition_suits);
+  set_evaluator(kRefreshCode, &refresh_suits);
+  set_evaluator(kCopyConditionsCode, &copy_suits);
   // The battle system gives conditions without a source of its own.
   rules.apply_condition = [](unit::unit_t& unit, const data::condition_record_t& condition, int32_t amount) {
     return add_unit_condition(unit, nullptr, condition, amount).added;

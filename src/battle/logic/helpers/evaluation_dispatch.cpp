@@ -34,6 +34,16 @@ int32_t evaluator_slot(int32_t code) {
   return -1;
 }
 
+void set_evaluator(int32_t code,
+                   int32_t (*test)(unit::unit_t& user, unit::unit_t& target, data::skill_record_t row)) {
+  const int32_t slot = evaluator_slot(code);
+  if (slot < 0 || !test) return;
+  evaluation_table().evaluators[static_cast<size_t>(slot)] = [test](unit::unit_t& user, unit::unit_t& target,
+                                                                    data::skill_record_t row, int32_t) {
+    return test(user, target, row);
+  };
+}
+
 const evaluator_t* row_evaluator(data::skill_record_t row) {
   if (!row || !(row.flags(kByte81) & kForDecisions) || (row.flags(kByte82) & kNotWeighed)) return nullptr;
   const int32_t slot = evaluator_slot(row.type());

@@ -62,6 +62,10 @@ evaluation_table_t& evaluation_table();
 
 // The slot of an effect code; -1 for a code without an evaluator.
 int32_t evaluator_slot(int32_t code);
+// Installs a kind's usefulness test, one that does not read the previous
+// verdict, in its code's slot (nothing for a code without one).
+void set_evaluator(int32_t code,
+                   int32_t (*test)(unit::unit_t& user, unit::unit_t& target, data::skill_record_t row));
 // The row's evaluator: none when the row is not for the decisions (byte 81
 // bit 4 clear or byte 82 bit 5 set), when its code has no slot, or when the
 // slot is still empty.

@@ -5,13 +5,14 @@
 #include <cstring>
 #include <memory>
 
+#include "battle/logic/attack/attack.h"
 #include "battle/logic/conditions/condition_kinds.h"
 #include "battle/logic/recovery/recovery_kinds.h"
 
 namespace plovik::battle::logic {
 namespace {
 
-enum : int32_t { kRepair = 3, kMutant = 24, kDownGauge = 26, kAddTp = 58, kUsageRate = 65 };
+enum : int32_t { kAttack = 2, kRepair = 3, kMutant = 24, kDownGauge = 26, kAddTp = 58, kUsageRate = 65 };
 
 using row_bytes_t = std::array<uint8_t, data::skill_layout::size>;
 
@@ -36,6 +37,8 @@ kind_ptr make_logic_action(act::action_t* act, participant_t* user, use_t* use, 
                            data::skill_record_t item) {
   if (!row) return nullptr;
   switch (row.type()) {
+    case kAttack:
+      return std::make_unique<attack_t>(act, user, use, row, item);
     case kRepair:
       return std::make_unique<repair_t>(act, user, use, row, item);
     case kDownGauge:

@@ -76,6 +76,8 @@ struct user_t : defeat_record_t {
   area4_t area{};
   uint8_t turned = 0;
   uint8_t no_turn = 0;
+  // A blow of the use was turned back on the user.
+  uint8_t reflected = 0;
   // The words the act action copies for the presentation.
   int32_t words[4] = {0, 0, 0, 0};
 };
