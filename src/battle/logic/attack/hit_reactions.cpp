@@ -46,7 +46,7 @@ bool try_chances(const chances_t& chances, int32_t rank) {
 
 void report(act::action_t& act, unit::unit_t& unit, const std::vector<int32_t>& before) {
   if (resolve_hooks().condition_report)
-    resolve_hooks().condition_report(act, unit, before, unit.sorted_passive_ids());
+    resolve_hooks().condition_report(act, unit, before, unit.passive_ids());
 }
 
 std::shared_ptr<unit::unit_t> grapple_partner(unit::unit_t& unit) {

@@ -93,7 +93,7 @@ void lift_condition(resolution_t& r, participant_t& target) {
   if (!removed.changed || has_own_entry(*target.unit_ptr, kLiftedCondition)) return;
   if (resolve_hooks().condition_report)
     resolve_hooks().condition_report(*r.act, *target.unit_ptr, removed.ids_before,
-                                     target.unit_ptr->sorted_passive_ids());
+                                     target.unit_ptr->passive_ids());
   target.recheck = 1;
 }
 
