@@ -387,6 +387,10 @@ class system_t::implement_t : public core::stepping::core_t, public core::has_ad
   int32_t step_state = -1;
   // Set to 1 by the rules when an enemy that gives something falls.
   uint8_t defeat_flag = 0;
+  // Bit 1: the MP-free mark (the player's uses cost no MP).
+  uint8_t battle_state = 0;
+  // A display object waiting for the next use to discard it.
+  std::shared_ptr<driver::node_t> pending_display;
   int32_t general_count = 0;
   bool general_flag = false;
   bool intro_pending = true;

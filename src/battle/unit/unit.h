@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -167,6 +168,8 @@ class unit_t : public object_t, public has_area_t, public has_dir_t, public has_
   std::shared_ptr<logic::pc_t> pc_log;
   std::shared_ptr<hug_t> hug;
   std::weak_ptr<hug_t> hugged_by;
+  // The player's: the ids of the units its uses remembered in this command.
+  std::set<int32_t> remembered_targets;
   int32_t general = 0;
   // The skill list of a computer-controlled unit: outermost calls use the
   // first cache, calls made while a list is built the second.

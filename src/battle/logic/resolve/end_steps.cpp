@@ -21,6 +21,8 @@ namespace plovik::battle::logic {
 namespace {
 
 constexpr int32_t kAllMp = 127;
+// Bit of the battle state byte: the player's uses cost no MP.
+constexpr uint8_t kMpFreeMark = 0x02;
 constexpr uint8_t kEquipmentFlag = 0x01;
 constexpr uint8_t kSealedFlag = 0x20;
 
@@ -55,7 +57,7 @@ void pay_player_costs(resolution_t& r) {
   const int32_t mp = unit::player_mp();
   int32_t mp_cost = rec.count();
   if (mp_cost == kAllMp) mp_cost = std::max(mp, 1);
-  const bool pay_mp = mp_cost >= 1;
+  const bool pay_mp = mp_cost >= 1 && !(r.battle.battle_state & kMpFreeMark);
   const int32_t dp_cost = rec.level_value();
   const bool pay_dp = dp_cost >= 1;
   const int32_t tp_cost = static_cast<int8_t>(rec.resolution_byte());

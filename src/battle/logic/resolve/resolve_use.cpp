@@ -80,9 +80,9 @@ int8_t run_command(act::order_list_t& orders, unit::unit_t& user, use_t& use,
   return run_use(orders, user, use, nullptr, walk_out, turned);
 }
 
-void begin_command(unit::unit_t*) {
-  // The player's remembered targets are kept by the rules that remember them.
+void begin_command(unit::unit_t* unit) {
   open_position_records(data::dung2());
+  if (unit) unit->remembered_targets.clear();
 }
 
 bool use_bag_item_backwards(act::order_list_t& orders, unit::unit_t& unit) {

@@ -118,8 +118,10 @@ void run_target(resolution_t& r, size_t index, bool user_guarded) {
   else if (target.shown_259)
     push_target_message(r, kShown259, target, false, 3);
 
+  bool ran = false;
   for (const kind_ptr& kind : r.kinds) {
     if (!filter_accepts(kind->row, unit)) continue;
+    ran = true;
     const bool done = kind->run(*subject, target, r.all);
     subject = &subject_of(*r.act, unit);
     if (done && subject->turned == -1 && &unit != &r.user && data::is_harmful_skill(kind->row))
@@ -129,6 +131,8 @@ void run_target(resolution_t& r, size_t index, bool user_guarded) {
   if (r.user_part->again) r.result = 2;
   if (row_flag(r.effective, 78, 0x02) && subject->hit < kHitAffected && r.use.is_item_use())
     push_target_message(r, kNotAffectedMessage, target, true, 4);
+  if (ran && row_flag(r.effective, 79, 0x08) && r.is_player)
+    r.user.remembered_targets.insert(static_cast<int32_t>(unit.id()));
 
   if (target.condition_lift) lift_condition(r, target);
   if ((target.transform_to || target.call_list || target.split_list) && resolve_hooks().replace_units)

@@ -7,6 +7,7 @@
 #include "battle/logic/ai/decision_log.h"
 #include "battle/logic/kinds/kind_factory.h"
 #include "battle/logic/orders/act_action.h"
+#include "battle/logic/orders/discard_orders.h"
 #include "battle/logic/relation/relation.h"
 #include "battle/logic/resolve/resolution.h"
 #include "battle/logic/use/skill_rows.h"
@@ -138,6 +139,14 @@ void find_targets(resolution_t& r) {
 }
 
 void make_participants(resolution_t& r) {
+  // A display object the battle holds goes with this use.
+  if (r.battle.pending_display) {
+    if (row_flag(r.use.record, 80, 0x80))
+      r.act->push<act::discard_object_t<3>>(std::move(r.battle.pending_display));
+    else
+      r.act->push<act::discard_object_t<2>>(std::move(r.battle.pending_display));
+    r.battle.pending_display.reset();
+  }
   // Farthest first; an unset coordinate (NaN) sorts last so the order stays strict.
   const area_t from = r.user.area();
   std::stable_sort(r.targets.begin(), r.targets.end(), [&](const auto& a, const auto& b) {

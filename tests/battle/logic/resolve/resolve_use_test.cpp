@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "battle/logic/defeat/defeat_accounting.h"
 #include "battle/logic/resolve/resolve_fixture.h"
 #include "battle/unit/lower.h"
 #include "battle/unit/ltrap.h"
+#include "core/driver/driver.h"
 #include "data/battle/btConfig.h"
 #include "data/dungeon.h"
 #include "data/tables.h"
@@ -85,6 +88,28 @@ TEST_F(ResolveTest, AllMpCostTakesAtLeastOne) {
     orders_.clear();
     mode_->units.clear();
   }
+}
+
+TEST_F(ResolveTest, TheBattlesMpFreeMarkPendingDisplayAndRememberedTargets) {
+  world({aimed(kSkill).effect(24).costs(5).flag(79, 0x08)});
+  auto foe = enemy({4, 5});
+  mode_->battle_state = 0x02;
+  mode_->pending_display = std::make_shared<plovik::driver::node_t>();
+  logic::use_t made(data::find_skill_record(kSkill), {}, 0);
+  EXPECT_EQ(use(made), 1);
+  EXPECT_EQ(battle::unit::player_mp_raw(), 20) << "the MP-free mark: nothing paid";
+  EXPECT_EQ(mode_->pending_display, nullptr) << "the use took the waiting display object";
+  EXPECT_NE(battle::act::dump_orders(orders_).find("discard_object_t<2> held=1"), std::string::npos)
+      << battle::act::dump_orders(orders_);
+  EXPECT_EQ(player_->remembered_targets, (std::set<int32_t>{static_cast<int32_t>(foe->id())}));
+  logic::begin_command(player_.get());
+  EXPECT_TRUE(player_->remembered_targets.empty()) << "a new command forgets them";
+
+  mode_->battle_state = 0;
+  orders_.clear();
+  EXPECT_EQ(use(made), 1);
+  EXPECT_EQ(battle::unit::player_mp_raw(), 15);
+  EXPECT_EQ(battle::act::dump_orders(orders_).find("discard_object_t"), std::string::npos);
 }
 
 TEST(TpMessages, ThresholdsOfTheDrop) {
