@@ -38,6 +38,7 @@ local YOUKON = 4 -- and the one that holds the party's youkon pool
 local WAGES = 10000
 local CAVE = 0x25000001 -- the sample dungeon: its key enters its first floor
 local POTION, HERB, SWORD, SHIELD, RING = 0x02000001, 0x02000002, 0x03000001, 0x04000001, 0x05000001
+local STONES = 0x02000005 -- つぶて, the throwing item the cave gives
 
 local function give(id, count)
   return _DAT_MakeItem(id, count, 0, 0x10) and DAT_CanAddItem() == 0 and DAT_AddItem()
@@ -296,6 +297,10 @@ define_script("trial", {
       ready = BTL_RestoreData()
       print(ready and "trial: floor restored" or "trial: the saved floor could not be restored")
     else
+      -- A handful of つぶて to throw at the cave's enemies; a restored floor
+      -- has them in its saved bag already.
+      if not give(STONES, 5) then print("trial: no つぶて given") end
+      DAT_UnselectItem()
       ready = set_up_floor()
     end
     if ready then

@@ -12,8 +12,12 @@
 // its fixed amount); 持ち物
 // puts the 傷薬 down, which leaves the bag
 // one entry shorter and the 傷薬 lying on the player's cell; 足元 picks it up
-// again, which gives the bag back as it was. Escape leaves the camp after each
-// leg. The skill list offers the cut, which the player's MP
+// again, which gives the bag back as it was; 持ち物 throws a つぶて (which the
+// cave gives before the floor) at an enemy the road puts on the cell in front
+// of the player, once to take its row's fixed amount off the enemy's HP and
+// once more, the enemy's HP set to 1 first, to fell it: the floor counts one
+// enemy less and the player gains its experience. Escape leaves the camp
+// after each leg. The skill list offers the cut, which the player's MP
 // does not cover, disabled; with the cursor on it the preview marks the cells its range in the sample range
 // table reaches from the player's cell and facing. Last, "log" typed with the Applications key held writes
 // the floor's state dump to the log.
@@ -23,22 +27,28 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "battle/io/battle_io.h"
+#include "battle/logic/defeat/defeat_rules.h"
 #include "battle/logic/orders/order_dump.h"
+#include "battle/logic/placement/placement.h"
 #include "battle/logic/range/range_table.h"
 #include "battle/rules/use.h"
 #include "battle/rules/walk.h"
 #include "battle/rules_link.h"
+#include "battle/unit/enemy_unit.h"
 #include "battle/unit/litem.h"
 #include "battle/unit/player_points.h"
 #include "battle/unit/unit.h"
 #include "camp/facilities/skill_menus.h"
 #include "camp/menus/lower_menu.h"
 #include "camp/trade/belongings_menu.h"
+#include "data/battle/btConfig.h"
+#include "data/game_state.h"
 #include "data/inventory.h"
 #include "data/tables.h"
 #include "floor_roads.h"
@@ -70,8 +80,11 @@ constexpr int32_t kPlayer = 0x0A;
 constexpr int32_t kPotion = 0x02000001;  // 傷薬, a stack of 3
 constexpr int32_t kHerb = 0x02000002;    // 薬草, the item beside the player
 constexpr int32_t kShield = 0x04000001;
-constexpr int32_t kHerbRow = 0x02800002;  // 薬草's recovery row
-constexpr double kLoweredHp = 1.0;        // the player's HP before the 薬草
+constexpr int32_t kHerbRow = 0x02800002;    // 薬草's recovery row
+constexpr int32_t kStones = 0x02000005;     // つぶて, the throwing item
+constexpr int32_t kStonesRow = 0x02800005;  // its hit: a fixed amount
+constexpr int32_t kPlayerShare = 20;        // configuration real: the player's share of a fall's experience
+constexpr double kLoweredHp = 1.0;          // the player's HP before the 薬草
 constexpr int32_t kBelongingsCommand = 47;
 constexpr int32_t kUnderfootCommand = 49;
 constexpr int32_t kPickUp = 103;
@@ -93,8 +106,12 @@ const leg_t kLegs[] = {
     {"use", kBelongingsCommand, kHerb, camp::belongings_menu_t::kUse},
     {"put down", kBelongingsCommand, kPotion, camp::belongings_menu_t::kDrop},
     {"pick up", kUnderfootCommand, kPotion, kPickUp},
+    {"throw", kBelongingsCommand, kStones, camp::belongings_menu_t::kAim0},
+    {"throw to fell", kBelongingsCommand, kStones, camp::belongings_menu_t::kAim0},
 };
 constexpr size_t kHealLeg = 3;
+constexpr size_t kThrowLeg = 6;
+constexpr size_t kFellLeg = 7;
 constexpr size_t kLegCount = sizeof kLegs / sizeof kLegs[0];
 
 // A bag entry as the road compares bags: id, count or owner, flags.
@@ -107,6 +124,9 @@ struct snapshot_t {
   std::vector<lying_t> lying;
   int32_t x = INT32_MIN, z = INT32_MIN;
   double hp = -1.0, max_hp = -1.0;  // the player's
+  int32_t experience = -1;          // the player's, in the game state
+  int32_t enemies = -1;             // BTL_GetEnemyCount's answer
+  double target_hp = -1.0;          // the enemy the throws aim at; -1 once gone
   bool read = false;
 };
 
@@ -123,8 +143,9 @@ struct leg_seen_t {
   std::vector<battle::cell_t> marked, reach;
   bool decided = false;  // the leg's last row was decided
   snapshot_t before, after;
-  bool underfoot_stayed = false;  // the underfoot menu still stood after its decision
-  bool left = false;              // the camp went and the floor took input again
+  bool underfoot_stayed = false;      // the underfoot menu still stood after its decision
+  bool left = false;                  // the camp went and the floor took input again
+  size_t uses_from = 0, uses_to = 0;  // the resolved uses of the leg in road_t::uses
 };
 
 struct road_t {
@@ -144,6 +165,12 @@ struct road_t {
   std::vector<std::string> uses;
   bool spying = false;
   double herb_amount = -1.0;  // the 薬草 row's fixed amount, read while the game runs
+  // The throws' arrangement: the arrow turned to, the enemy moved in front.
+  int arrow = 0;
+  int32_t facing = -1;
+  std::weak_ptr<battle::unit::unit_t> target;
+  double stones_amount = -1.0;  // the つぶて row's fixed amount
+  int32_t expected_experience = -1;
 };
 road_t road;
 
@@ -152,6 +179,7 @@ enum phase_t : int {
   kToCave,
   kToFloor,
   kOnFloor,
+  kTurn,
   kCommandMenu,
   kList,
   kActions,
@@ -190,6 +218,10 @@ snapshot_t snapshot() {
     s.hp = player->hp();
     s.max_hp = player->max_hp();
   }
+  s.experience = data::player_section().get().experience;
+  s.enemies = sample_road::row_answer("BTL_GetEnemyCount");
+  if (const auto target = road.target.lock(); target && floor->units.count(target->id()))
+    s.target_hp = target->hp();
   s.read = true;
   return s;
 }
@@ -291,6 +323,53 @@ bool decide_row(road_t& r, camp::menu_node_t& menu, Wanted wanted) {
 
 bool settled(const road_t& r) { return r.wait >= kSettle; }
 
+// The arrows that turn the player with Tab held, the facing each gives and
+// the cell in front of that facing.
+struct arrow_t {
+  int key;
+  int32_t facing;
+  int dx, dz;
+};
+constexpr arrow_t kArrows[] = {
+    {VK_UP, 0, 0, -1}, {VK_RIGHT, 2, 1, 0}, {VK_DOWN, 4, 0, 1}, {VK_LEFT, 6, -1, 0}};
+
+// The throws' arrangement: a one-cell enemy and the first arrow whose cell in
+// front of the player could take it. False when the floor offers none.
+bool choose_target(road_t& r) {
+  battle::system_t::implement_t* floor = sample_road::floor_battle();
+  const auto place = floor ? floor->player_place() : std::nullopt;
+  if (!place) return false;
+  std::shared_ptr<battle::unit::unit_t> enemy;
+  for (const auto& [id, unit] : floor->units)
+    if (dynamic_cast<battle::unit::enemy_unit_t*>(unit.get()) && unit->size == 1 && unit->hp() >= 1.0) {
+      enemy = unit;
+      break;
+    }
+  if (!enemy) return false;
+  battle::placement_t request;
+  request.record = enemy->race.data();
+  request.size = enemy->size;
+  request.kind = 1;
+  for (size_t i = 0; i < std::size(kArrows); ++i)
+    if (battle::can_place(request, *floor, {place->x + kArrows[i].dx, place->z + kArrows[i].dz})) {
+      r.arrow = static_cast<int>(i);
+      r.target = enemy;
+      return true;
+    }
+  return false;
+}
+
+// The enemy on the cell in front of the player, as the arrangement puts it.
+void move_target_in_front(road_t& r) {
+  battle::system_t::implement_t* floor = sample_road::floor_battle();
+  const auto place = floor ? floor->player_place() : std::nullopt;
+  const auto target = r.target.lock();
+  if (!place || !target) return;
+  const arrow_t& arrow = kArrows[r.arrow];
+  const int x = place->x + arrow.dx, z = place->z + arrow.dz;
+  target->cells = {x, z, x + target->size, z + target->size};
+}
+
 void after_drawing() {
   road_t& r = road;
   // Registered here, after the program's own subsystems: the floor menu is the camp's.
@@ -350,9 +429,43 @@ void after_drawing() {
         if (const data::skill_record_t row = data::find_skill_record(kHerbRow))
           r.herb_amount = static_cast<double>(row.real_param(1)) * static_cast<double>(row.real_param(2));
       }
+      // Before the first throw: the player turned to a free cell and an enemy put on it.
+      if (r.leg == kThrowLeg && r.target.expired()) {
+        if (!choose_target(r)) {
+          give_up(r);
+          break;
+        }
+        if (const data::skill_record_t row = data::find_skill_record(kStonesRow))
+          r.stones_amount = static_cast<double>(row.real_param(1)) * static_cast<double>(row.real_param(2));
+        next(r, kTurn);
+        break;
+      }
+      // Before the second: the enemy at its last HP, and the share of its experience the player is due.
+      if (r.leg == kFellLeg) {
+        if (const auto target = r.target.lock()) {
+          target->set_hp(1.0, false);
+          const double value =
+              battle::logic::defeat_rules::experience_value(*sample_road::floor_battle(), *target);
+          r.expected_experience = static_cast<int32_t>(battle::config_double(kPlayerShare, 0.5) * value);
+        }
+      }
+      seen.uses_from = r.uses.size();
       seen.before = snapshot();
       player::tap(VK_SPACE);
       next(r, kCommandMenu);
+      break;
+    case kTurn:  // Tab held and the arrow tapped; then the enemy moved in front
+      if (r.wait == 5) {
+        player::press(VK_TAB);
+      } else if (r.wait == 9) {
+        player::tap(kArrows[r.arrow].key);
+      } else if (r.wait == 13) {
+        player::release(VK_TAB);
+      } else if (r.wait >= 25) {
+        if (const auto player = sample_road::floor_battle()->player()) r.facing = player->dir;
+        move_target_in_front(r);
+        next(r, kOnFloor);
+      }
       break;
     case kCommandMenu:  // the floor menu: the cursor down to the leg's command, then Enter
       if (!sample_road::floor_menu_up()) {
@@ -402,6 +515,7 @@ void after_drawing() {
     case kEffect:  // the action's presentation plays out
       if (r.wait < 40) break;
       seen.after = snapshot();
+      seen.uses_to = r.uses.size();
       if (auto menu = sample_road::top_camp_menu())
         seen.underfoot_stayed = dynamic_cast<camp::lower_menu_t*>(menu.get()) != nullptr;
       next(r, kLeave);
@@ -543,14 +657,16 @@ TEST(BattleCampRoad, TheCampOverTheFloorOffersTheBattleListsAndActsOnTheBagAndTh
   const leg_seen_t& used = r.seen[3];
   EXPECT_TRUE(contains(used.actions, camp::belongings_menu_t::kUse)) << "使う offered";
   EXPECT_EQ(owner_of(used.after.bag, kHerb), owner_of(used.before.bag, kHerb) - 1);
-  ASSERT_EQ(r.uses.size(), 1u) << "one use resolved";
-  EXPECT_NE(r.uses[0].find("action_t"), std::string::npos) << r.uses[0];
-  EXPECT_NE(r.uses[0].find("薬草"), std::string::npos) << "the use's log line names the item: " << r.uses[0];
+  ASSERT_EQ(r.uses.size(), r.seen[kLegCount - 1].uses_to) << "the road kept every use";
+  ASSERT_EQ(used.uses_to - used.uses_from, 1u) << "one use resolved";
+  const std::string& heal = r.uses[used.uses_from];
+  EXPECT_NE(heal.find("action_t"), std::string::npos) << heal;
+  EXPECT_NE(heal.find("薬草"), std::string::npos) << "the use's log line names the item: " << heal;
   // Its recovery row raises the lowered HP by the row's fixed amount.
   EXPECT_EQ(r.herb_amount, 20.0) << "the sample's 薬草 restores 20";
   EXPECT_EQ(used.before.hp, kLoweredHp);
   ASSERT_GE(used.before.max_hp, kLoweredHp + r.herb_amount) << "room for the whole amount";
-  EXPECT_EQ(used.after.hp, kLoweredHp + r.herb_amount) << r.uses[0];
+  EXPECT_EQ(used.after.hp, kLoweredHp + r.herb_amount) << heal;
 
   // Put down: the whole stack leaves the bag and lies on the player's cell;
   // the bag the camp left holds the shrunk stack.
@@ -574,6 +690,30 @@ TEST(BattleCampRoad, TheCampOverTheFloorOffersTheBattleListsAndActsOnTheBagAndTh
   std::sort(before.begin(), before.end());
   EXPECT_EQ(picked, before);
   EXPECT_EQ(std::count(pick.after.lying.begin(), pick.after.lying.end(), underfoot), 0);
+
+  // Thrown from 持ち物 at the enemy in front: one つぶて leaves the stack and
+  // the row's fixed amount leaves the enemy's HP (enough HP left to show it).
+  const leg_seen_t& thrown = r.seen[kThrowLeg];
+  EXPECT_EQ(r.facing, kArrows[r.arrow].facing) << "Tab held and the arrow turned the player";
+  EXPECT_TRUE(contains(thrown.actions, camp::belongings_menu_t::kAim0)) << "投げる offered";
+  EXPECT_EQ(owner_of(thrown.after.bag, kStones), owner_of(thrown.before.bag, kStones) - 1);
+  ASSERT_EQ(thrown.uses_to - thrown.uses_from, 1u) << "one use resolved";
+  const std::string& hit = r.uses[thrown.uses_from];
+  EXPECT_EQ(r.stones_amount, 10.0) << "the sample's つぶて hits for 10";
+  ASSERT_GT(thrown.before.target_hp, r.stones_amount) << hit;
+  EXPECT_EQ(thrown.after.target_hp, thrown.before.target_hp - r.stones_amount) << hit;
+  EXPECT_EQ(thrown.after.enemies, thrown.before.enemies);
+
+  // Thrown at the enemy's last HP: it falls, the floor counts one enemy
+  // less, and the player's share of its experience reaches the game state.
+  const leg_seen_t& fell = r.seen[kFellLeg];
+  ASSERT_EQ(fell.uses_to - fell.uses_from, 1u) << "one use resolved";
+  const std::string& fall = r.uses[fell.uses_from];
+  EXPECT_EQ(fell.before.target_hp, 1.0);
+  EXPECT_EQ(fell.after.enemies, fell.before.enemies - 1) << fall;
+  EXPECT_LE(fell.after.target_hp, 0.0) << "the enemy is gone or without HP; " << fall;
+  ASSERT_GT(r.expected_experience, 0) << "the enemy is worth some experience";
+  EXPECT_EQ(fell.after.experience, fell.before.experience + r.expected_experience) << fall;
 
   // "log": the echo on a floor log line, then the state dump between its rules.
   EXPECT_TRUE(r.typed);

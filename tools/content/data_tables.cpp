@@ -141,7 +141,7 @@ std::vector<table_kind_t> table_kinds() {
         entry(U::stack_limit_or_weapon_kind), entry(U::initial_stack), entry(U::sub_type),
         entry(U::valet_min_level), entry(U::lower_level_cap), entry(U::higher_level_cap),
         entry(U::consumable_value), entry(U::default_level), entry(U::grow_id_or_bonus), entry(U::base),
-        entry(U::battle_value), entry(U::item_flags), entry(U::flags)}},
+        entry(U::battle_value), entry(U::fourth_amount), entry(U::item_flags), entry(U::flags)}},
       {"skill",
        S::size,
        true,
