@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "battle/battle_holder.h"
@@ -101,6 +102,12 @@ class io_t : public data::io_t {
                        inputter::state_t* input, const data::item_t* second, const data::item_t* third);
   // Floor items of the id not yet known become known, each with its footer.
   void identify_floor_items(int32_t id, logic::use_t::suborder_list_t& list);
+  // The use of the item lying underfoot through its skill, when the player
+  // may make it; none otherwise.
+  std::optional<logic::use_t> underfoot_use(const data::item_t& item, unit::player_unit_t& player,
+                                            int32_t parameter);
+  // Hands the use to the player's turn with the player's pending extra action.
+  void hand_to_turn(unit::player_unit_t& player, logic::use_t& use);
 
   // Previews: the handle keeps the overlays (and the arrow) on the floor;
   // the answer or `dim` tells that a marked cell lies below the player's row.

@@ -173,15 +173,26 @@ int32_t io_t::use_item_with(int32_t index, inputter::state_t& input, const data:
   return kItemHandedOn;
 }
 
+std::optional<logic::use_t> io_t::underfoot_use(const data::item_t& item, unit::player_unit_t& player,
+                                                int32_t parameter) {
+  const auto found = find_item_underfoot(item);
+  const data::skill_record_t skill = data::find_skill_record(item.id);
+  if (!found || !skill || !can_use(player, skill)) return std::nullopt;
+  return logic::use_t(std::static_pointer_cast<unit::object_t>(found), skill, parameter);
+}
+
+void io_t::hand_to_turn(unit::player_unit_t& player, logic::use_t& use) {
+  const bool flag = call_or(rules_table().pc_flag, uint8_t{0}, player) != 0;
+  with_control(nullptr, [&](control_t& control) { main->command_use(player, flag, control, use); });
+}
+
 int32_t io_t::use_floor_item_with(const std::shared_ptr<data::item_t>& item, inputter::state_t& input,
                                   const data::item_t* before, const data::item_t* target) {
   const auto player = system->player_unit();
   if (!item || !player) return camp::kRefused;
-  const auto found = find_item_underfoot(*item);
-  const data::skill_record_t skill = data::find_skill_record(item->id);
-  if (!found || !skill || !can_use(*player, skill)) return camp::kRefused;
-  logic::use_t use(std::static_pointer_cast<unit::object_t>(found), skill, 0);
-  run_item_use(*player, *item, use, &input, before, target);
+  std::optional<logic::use_t> use = underfoot_use(*item, *player, 0);
+  if (!use) return camp::kRefused;
+  run_item_use(*player, *item, *use, &input, before, target);
   return kItemHandedOn;
 }
 
@@ -196,20 +207,16 @@ int32_t io_t::use_item_skill(int32_t index, int32_t parameter, int32_t) {
   const data::skill_record_t skill = data::find_skill_record(entry->id);
   if (!skill) return camp::kRefused;
   logic::use_t use(index, skill, parameter);
-  const bool flag = call_or(rules_table().pc_flag, uint8_t{0}, *player) != 0;
-  with_control(nullptr, [&](control_t& control) { main->command_use(*player, flag, control, use); });
+  hand_to_turn(*player, use);
   return kItemHandedOn;
 }
 
 int32_t io_t::use_floor_item_skill(const std::shared_ptr<data::item_t>& item, int32_t parameter) {
   const auto player = system->player_unit();
   if (!item || !player || !main) return camp::kRefused;
-  const auto found = find_item_underfoot(*item);
-  const data::skill_record_t skill = data::find_skill_record(item->id);
-  if (!found || !skill || !can_use(*player, skill)) return camp::kRefused;
-  logic::use_t use(std::static_pointer_cast<unit::object_t>(found), skill, parameter);
-  const bool flag = call_or(rules_table().pc_flag, uint8_t{0}, *player) != 0;
-  with_control(nullptr, [&](control_t& control) { main->command_use(*player, flag, control, use); });
+  std::optional<logic::use_t> use = underfoot_use(*item, *player, parameter);
+  if (!use) return camp::kRefused;
+  hand_to_turn(*player, *use);
   return kItemHandedOn;
 }
 
