@@ -111,12 +111,32 @@ local function lay_item_beside_player()
   if not laid then print("trial: no item beside the player") end
 end
 
+-- A コボルト waits next to the player's start, south of it, or north when
+-- that cell is taken: the first thing to attack.
+local KOBOLD = 0x201
+local function put_enemy_beside_player()
+  local x, z = BTL_GetPlayerX(), BTL_GetPlayerZ()
+  if not (_BTL_AddAnyUnit(KOBOLD, x, z + 1, 0, 1, 0) or _BTL_AddAnyUnit(KOBOLD, x, z - 1, 4, 1, 0)) then
+    print("trial: no enemy beside the player")
+  end
+end
+
+-- The way on: stairs outside the player's room, which ask whether to leave
+-- the floor for the next one (the exit kind "next" is their code).
+local STAIRS = 0x01000002
+local NEXT_EXIT = 0x80000001
+local function put_exit()
+  if not _BTL_AddAnyUnit(STAIRS, UNSET, UNSET, 4, NEXT_EXIT, 0) then print("trial: no exit on the floor") end
+end
+
 local function populate_floor()
   if _BTL_SetPlayer(UNSET, UNSET, 4) then
     lay_item_beside_player()
+    put_enemy_beside_player()
   else
     print("trial: no place for the party")
   end
+  put_exit()
   _BTL_AddInitialEnemy(0, UNSET)
   BTL_AddInitialStop()
   BTL_AddInitialTrap_(false)
@@ -281,10 +301,8 @@ define_script("trial", {
   -- as a floor script does it, then run: the player's keys turn the party's
   -- leader and open the floor menu. The label waits frame by frame until the
   -- floor ends, which hands the scene back with the latest battle result set
-  -- (an exit taken gives {4, the exit kind}). Until the battle runs its turns
-  -- no exit can be walked to: the page before the run tells the player how
-  -- to leave through the floor menu (its load list holds the save made at
-  -- the choice).
+  -- (an exit taken gives {4, the exit kind}): the pages before the run tell
+  -- the player how to walk, attack and wait, and that the stairs lead on.
   -- A game saved on the floor (the floor menu's セーブ) holds the running
   -- floor: loaded, it comes back here through the save point at the choice,
   -- and the floor is rebuilt from the save in place of the set-up and the
@@ -305,15 +323,15 @@ define_script("trial", {
     end
     if ready then
       BTL_SetVisible(true)
-      page(13, "レン", "Tab＋矢印で向きを変え、Spaceでメニューを開く。")
-      page(14, "レン", "帰りはメニューの「ロード」から。")
+      page(13, "レン", "矢印で歩き、Enterで攻撃。Tab＋矢印で向きを変え、Spaceでメニューを開く。")
+      page(14, "レン", "Space＋Enterで足踏み。階段に乗れば次の階へ。")
       if _BTL_Run() then
         print("trial: floor running")
         -- The scene comes back once the floor has ended (its controller gone).
         repeat
           wait_frame()
         until BTL_GetLatestResult() ~= 0 or not BTL_IsActive()
-        print("trial: floor ended, result " .. BTL_GetLatestResult() .. " " .. BTL_GetLatestValue())
+        print("trial: floor left, result " .. BTL_GetLatestResult() .. " " .. BTL_GetLatestValue())
       else
         print("trial: the floor did not run")
       end

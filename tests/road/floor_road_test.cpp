@@ -5,14 +5,20 @@
 // page waits the battle floor stands, its grid has the generated floor's size
 // and rooms, the field of the floor's folder is loaded, the player stands on
 // an open cell (as the script rows tell it), ヒナタ beside the player, and the
-// floor holds as many enemies as its record allows and the script printed.
+// floor holds as many enemies as its record allows (and the コボルト put
+// beside the start) and the script printed.
 // Then the floor runs and takes the player's keys through the window, as a
 // person presses them: with the turn key (Tab) held each arrow turns the
 // player that way; a lone tap of Space opens the camp's floor menu, which
 // Escape and a right click close; Space held while Enter is pressed is the
-// stand role's and opens no menu when it comes up. Once the floor has a
-// result, as an exit leaves it (the latest result {4, next}), its controller
-// ends itself; then the player closes the game.
+// stand role's and opens no menu when it comes up: the player waits a turn.
+// Then the player walks two cells with held arrows and back, turns toward
+// the コボルト the script put beside the start and attacks it with Enter,
+// waits ten turns with Space and Enter (hunger and TP are counted), and walks
+// to the stairs along the floor's route; the stairs ask whether to leave, the
+// player answers yes, the floor has its result (the latest result {4, next})
+// and its controller ends itself; the scene prints that the floor was left,
+// then the player closes the game.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,10 +29,13 @@
 #include "battle/battle_holder.h"
 #include "battle/mode/battle_mode.h"
 #include "battle/scene/main.h"
+#include "battle/unit/ltrap.h"
+#include "battle/unit/player_points.h"
 #include "battle/unit/valet_unit.h"
 #include "camp/facilities/facilities.h"
 #include "data/game_state.h"
 #include "floor_roads.h"
+#include "floor_walk.h"
 #include "menu/menu.h"
 #include "party_camp.h"
 #include "platform/base/debug_output.h"
@@ -50,11 +59,10 @@ constexpr int kFrameLimit = 5000;
 constexpr int32_t kCave = 3;  // the fourth place of the choice
 constexpr int32_t kHinata = 0x101;
 constexpr char kPopulated[] = "trial: floor populated, enemies ";
-constexpr char kEnded[] = "trial: floor ended, result 4 ";
+constexpr char kEnded[] = "trial: floor left, result 4 ";
 // Frames a key waits for its effect before the road gives up on it.
 constexpr int kPatience = 120;
-// The latest result an exit of kind "next" leaves.
-constexpr int32_t kMoveOn = 4;
+// The code of the exit of kind "next".
 constexpr int32_t kNextExit = static_cast<int32_t>(0x80000001u);
 
 // An arrow pressed with the turn key held, and the facing it gives (the
@@ -101,6 +109,32 @@ struct floor_road_t {
   bool menu_opened_again = false;
   bool right_click_closed = false;
   bool menu_after_stand = false;  // a camp came up after Space held with Enter
+  // Walking: the key held for the step under way, the cell it started from,
+  // the steps of the leg taken.
+  int walk_key = 0;
+  int32_t walk_direction = -1;
+  int32_t walk_from = -1;
+  int legs_steps = 0;
+  int32_t side = -1;  // the direction of the two cells walked out
+  int32_t start_x = INT32_MIN, start_turn = -1;
+  int32_t out_x = INT32_MIN, out_turn = -1;
+  int32_t back_x = INT32_MIN;
+  // The attack.
+  uint32_t enemy_id = 0;
+  int32_t enemy_direction = -1;
+  double enemy_hp_before = -1, enemy_hp_after = -1;
+  double player_hp_before = -1, player_hp_after = -1;
+  int32_t attack_turns = -1;  // the turns the attack took
+  // The ten waits.
+  int waits = 0;
+  int32_t wait_turn_before = -1, wait_turn_after = -1;
+  int32_t tp_before = -1, tp_after = -1;
+  int32_t hunger_before = -1, hunger_after = -1;
+  // The way to the stairs.
+  plovik::stratum::grid_point_t exit_cell{-1, -1};
+  int exit_steps = 0;
+  bool on_exit = false;
+  bool prompt_seen = false;
   bool controller_ended = false;  // gone once the floor had its result
   bool scene_came_back = false;   // the scene printed the result and showed its page
   bool battle_released = false;   // and released the battle after the page
@@ -144,6 +178,61 @@ std::shared_ptr<battle::main_t> controller() { return sample_road::floor_control
 bool controller_ready() { return sample_road::floor_controller_ready(); }
 using sample_road::camp_gone;
 using sample_road::floor_menu_up;
+
+namespace walk = sample_road::floor_walk;
+// Steps to the stairs before the road gives up on the way.
+constexpr int kExitStepLimit = 300;
+
+// One step with a held arrow: pressed once the controller may act, released
+// as soon as the player stands on another cell (the walk would repeat while
+// it is held). True on the frame the step is seen.
+bool walk_step(floor_road_t& s, int32_t direction) {
+  battle::system_t::implement_t* floor = floor_battle();
+  const auto player = floor ? floor->player() : nullptr;
+  if (!player) return false;
+  const int32_t here = stratum::cell_index(walk::cell_of(*player));
+  if (s.walk_key == 0) {
+    if (!controller_ready()) return false;
+    s.walk_key = walk::arrow_of(direction)->key;
+    s.walk_direction = direction;
+    s.walk_from = here;
+    player::press(s.walk_key);
+    return false;
+  }
+  if (here == s.walk_from) return false;
+  player::release(s.walk_key);
+  s.walk_key = 0;
+  return true;
+}
+
+// The enemy the script put beside the player's start: a hostile unit on a
+// cell next to the player in one of the four arrow directions.
+bool find_enemy_beside(floor_road_t& s) {
+  battle::system_t::implement_t* floor = floor_battle();
+  const auto player = floor->player();
+  const walk::point_t at = walk::cell_of(*player);
+  for (const auto& [id, unit] : floor->units) {
+    if (!unit || unit->foe_flags == 0) continue;
+    for (const walk::arrow_t& arrow : walk::kArrows) {
+      if (walk::cell_of(*unit) != walk::point_t{at.x + arrow.dx, at.y + arrow.dy}) continue;
+      s.enemy_id = id;
+      s.enemy_direction = arrow.direction;
+      s.enemy_hp_before = unit->hp();
+      s.player_hp_before = player->hp();
+      return true;
+    }
+  }
+  return false;
+}
+
+// The cell of the stairs the script laid (the exit of kind "next").
+walk::point_t find_exit(battle::system_t::implement_t& floor) {
+  for (const auto& entry : floor.lowers.entries()) {
+    const auto* trap = dynamic_cast<const battle::unit::ltrap_t*>(entry.object.get());
+    if (trap && trap->no == kNextExit) return {trap->cells.x0, trap->cells.y0};
+  }
+  return {-1, -1};
+}
 
 // The frames the current phase has run (counted before each frame's phase).
 bool waited(const floor_road_t& s, int frames) { return s.wait >= frames; }
@@ -300,12 +389,132 @@ void after_drawing() {
       break;
     case 14:  // a while with Space up: no menu
       s.menu_after_stand = s.menu_after_stand || !camp_gone();
-      if (waited(s, 60)) {
+      if (waited(s, 60) && controller_ready()) {
         if (!camp_gone()) sample_road::leave_party_camp();
-        // The floor ends as an exit ends it.
-        plovik::data::battle_result_t& result = plovik::data::result_section().for_write();
-        result.result = kMoveOn;
-        result.value = kNextExit;
+        battle::system_t::implement_t* floor = floor_battle();
+        const auto player = floor ? floor->player() : nullptr;
+        if (!player) {
+          next(s, 20);
+          break;
+        }
+        s.start_x = row_answer("BTL_GetPlayerX");
+        s.start_turn = static_cast<int32_t>(floor->turn);
+        // Out to the side whose two cells are free, the east first.
+        const walk::point_t at = walk::cell_of(*player);
+        const auto taken = walk::taken_cells(*floor, at);
+        for (const int32_t side : {2, 6}) {
+          const int32_t dx = walk::arrow_of(side)->dx;
+          if (walk::walkable(*floor, taken, {at.x + dx, at.y}) && walk::walkable(*floor, taken, {at.x + 2 * dx, at.y})) {
+            s.side = side;
+            break;
+          }
+        }
+        next(s, s.side < 0 ? 20 : 30);
+      }
+      break;
+    case 30:  // two cells out with the held arrow, a cell at a time
+      if (walk_step(s, s.side)) {
+        if (++s.legs_steps < 2) break;
+        s.out_x = row_answer("BTL_GetPlayerX");
+        s.out_turn = static_cast<int32_t>(floor_battle()->turn);
+        s.legs_steps = 0;
+        next(s, 31);
+      } else if (s.wait > 4 * kPatience) {
+        next(s, 20);
+      }
+      break;
+    case 31:  // and back to the start
+      if (walk_step(s, (s.side + 4) % 8)) {
+        if (++s.legs_steps < 2) break;
+        s.back_x = row_answer("BTL_GetPlayerX");
+        next(s, 32);
+      } else if (s.wait > 4 * kPatience) {
+        next(s, 20);
+      }
+      break;
+    case 32:  // the コボルト beside the start: Tab held, a quick tap toward it
+      if (waited(s, 10) && controller_ready()) {
+        if (!find_enemy_beside(s)) {
+          next(s, 20);
+          break;
+        }
+        player::press(VK_TAB);
+        player::tap(walk::arrow_of(s.enemy_direction)->key);
+        next(s, 33);
+      }
+      break;
+    case 33:  // Tab up; facing it, a quick tap of Enter attacks the cell ahead
+      if (waited(s, 4)) player::release(VK_TAB);
+      if (waited(s, 10) && controller_ready()) {
+        if (row_answer("BTL_GetPlayerDir") != s.enemy_direction) {
+          next(s, 20);
+          break;
+        }
+        s.attack_turns = static_cast<int32_t>(floor_battle()->turn);
+        player::tap(VK_RETURN);
+        next(s, 34);
+      }
+      break;
+    case 34:  // the attack's turn played: the enemy hurt, the player not
+      if (waited(s, 20) && controller_ready()) {
+        battle::system_t::implement_t* floor = floor_battle();
+        const auto found = floor->units.find(s.enemy_id);
+        s.enemy_hp_after = found == floor->units.end() ? 0.0 : found->second->hp();
+        s.player_hp_after = floor->player()->hp();
+        s.attack_turns = static_cast<int32_t>(floor->turn) - s.attack_turns;
+        s.wait_turn_before = static_cast<int32_t>(floor->turn);
+        s.tp_before = plovik::battle::unit::player_tp_raw();
+        s.hunger_before = floor->hunger;
+        next(s, 35);
+      } else if (out_of_patience(s)) {
+        next(s, 20);
+      }
+      break;
+    case 35:  // ten waits: Space held, Enter tapped, Space up
+      if (s.wait == 1 && s.waits < 10) player::press(VK_SPACE);
+      if (s.wait == 4) player::tap(VK_RETURN);
+      if (s.wait == 8) player::release(VK_SPACE);
+      if (waited(s, 14) && controller_ready()) {
+        if (++s.waits < 10) {
+          s.wait = 0;
+          break;
+        }
+        battle::system_t::implement_t* floor = floor_battle();
+        s.wait_turn_after = static_cast<int32_t>(floor->turn);
+        s.tp_after = plovik::battle::unit::player_tp_raw();
+        s.hunger_after = floor->hunger;
+        s.exit_cell = find_exit(*floor);
+        next(s, s.exit_cell.x < 0 ? 20 : 36);
+      } else if (s.wait > 4 * kPatience) {
+        next(s, 20);
+      }
+      break;
+    case 36: {  // along the floor's route to the stairs
+      battle::system_t::implement_t* floor = floor_battle();
+      const auto player = floor ? floor->player() : nullptr;
+      if (!player || !camp_gone()) {
+        next(s, 20);
+        break;
+      }
+      if (s.walk_key == 0 && walk::cell_of(*player) == s.exit_cell) {
+        s.on_exit = true;
+        next(s, 37);
+        break;
+      }
+      if (s.walk_key == 0 && !controller_ready()) break;
+      const int32_t arrow = s.walk_key != 0 ? s.walk_direction
+                                            : walk::next_arrow(*floor, walk::cell_of(*player), s.exit_cell);
+      if (arrow < 0 || s.exit_steps > kExitStepLimit) {
+        next(s, 20);
+        break;
+      }
+      if (walk_step(s, arrow)) ++s.exit_steps;
+      break;
+    }
+    case 37:  // the stairs ask; Enter answers yes
+      if (waited(s, 30)) {
+        s.prompt_seen = !controller_ready();
+        player::tap(VK_RETURN);
         next(s, 15);
       }
       break;
@@ -378,8 +587,9 @@ TEST(FloorRoad, TheCavesFirstFloorTakesThePlayersKeysAndEndsAsAnExitEndsIt) {
   EXPECT_TRUE(s.player_on_open_cell) << "the player at (" << s.player_x << ", " << s.player_z << ")";
   EXPECT_EQ(s.hinata_distance, 1) << "ヒナタ stands next to the player";
   EXPECT_GE(s.enemy_min, 1) << "the sample floor's record gives its enemy count range";
-  EXPECT_GE(s.enemies, s.enemy_min);
-  EXPECT_LE(s.enemies, s.enemy_max);
+  // The floor's own enemies, and the コボルト the script put beside the start.
+  EXPECT_GE(s.enemies - 1, s.enemy_min);
+  EXPECT_LE(s.enemies - 1, s.enemy_max);
   EXPECT_EQ(printed_enemies(), s.enemies) << printed;
 
   // The running floor takes the keys.
@@ -394,6 +604,23 @@ TEST(FloorRoad, TheCavesFirstFloorTakesThePlayersKeysAndEndsAsAnExitEndsIt) {
   EXPECT_TRUE(s.menu_opened_again);
   EXPECT_TRUE(s.right_click_closed);
   EXPECT_FALSE(s.menu_after_stand) << "Space used by the stand role opens no menu when it comes up";
+
+  // The turns: each step and the attack is one, each wait one more.
+  EXPECT_EQ(std::abs(s.out_x - s.start_x), 2) << "two cells walked out";
+  EXPECT_EQ(s.out_turn - s.start_turn, 2) << "a turn a cell";
+  EXPECT_EQ(s.back_x, s.start_x);
+  EXPECT_LT(s.enemy_hp_after, s.enemy_hp_before) << "Enter attacked the コボルト ahead";
+  EXPECT_EQ(s.player_hp_after, s.player_hp_before);
+  EXPECT_EQ(s.attack_turns, 1);
+  EXPECT_EQ(s.wait_turn_after - s.wait_turn_before, 10) << "Space with Enter waits a turn";
+  // Hunger: with the configuration's defaults each settled pass counts 20
+  // points and 200 points eat one point of TP.
+  EXPECT_EQ((s.tp_before - s.tp_after) * 200 + (s.hunger_after - s.hunger_before), 10 * 20)
+      << "TP " << s.tp_before << " -> " << s.tp_after << ", hunger " << s.hunger_before << " -> "
+      << s.hunger_after;
+  EXPECT_TRUE(s.on_exit) << "the stairs at (" << s.exit_cell.x << ", " << s.exit_cell.y << ") reached in "
+                         << s.exit_steps << " steps";
+  EXPECT_TRUE(s.prompt_seen) << "the stairs asked before the floor ended";
 
   // The floor's result ends its controller.
   EXPECT_TRUE(s.controller_ended);
