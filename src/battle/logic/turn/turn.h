@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "battle/battle_holder.h"
 #include "battle/logic/helpers/leave_handling.h"
 #include "battle/rules/use.h"
 #include "battle/rules_link.h"
