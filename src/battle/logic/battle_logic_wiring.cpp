@@ -14,6 +14,7 @@
 #include "battle/logic/recovery/repair_suits.h"
 #include "battle/logic/replace/replacement.h"
 #include "battle/logic/resolve/resolve_use.h"
+#include "battle/logic/turn_end/turn_end.h"
 #include "battle/logic/support/angles.h"
 #include "battle/logic/usability/skill_usability.h"
 #include "battle/logic/use/skill_rows.h"
@@ -109,4 +110,7 @@ void register_battle_logic() {
   };
   // Conditions: the kinds the resolution adds, its condition reports and signs, the battle's own additions.
   battle::logic::register_condition_services(rules);
+
+  // The turn-end pass of every unit and the player's turn start.
+  battle::logic::register_turn_end(rules);
 }
