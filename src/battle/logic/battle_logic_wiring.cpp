@@ -14,6 +14,7 @@
 #include "battle/logic/recovery/repair_suits.h"
 #include "battle/logic/replace/replacement.h"
 #include "battle/logic/resolve/resolve_use.h"
+#include "battle/logic/turn_end/turn_end.h"
 #include "battle/logic/support/angles.h"
 #include "battle/logic/turn/turn.h"
 #include "battle/logic/usability/skill_usability.h"
@@ -99,4 +100,6 @@ void register_battle_logic() {
   battle::logic::register_condition_services(rules);
   // The turn: its sequencing, the command entries and the player's use callbacks.
   battle::logic::register_turn(rules);
+  // The turn-end pass of every unit and the player's turn start.
+  battle::logic::register_turn_end(rules);
 }

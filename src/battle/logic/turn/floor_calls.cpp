@@ -23,10 +23,6 @@
 namespace plovik::battle::logic {
 namespace floor_calls_local {
 
-// The floor record's reinforcement fields.
-constexpr size_t kIntervalOffset = 96;
-constexpr size_t kMinimumOffset = 98;
-constexpr size_t kMaximumOffset = 99;
 constexpr int32_t kCallSpiral = 4;
 constexpr int32_t kAlarmOffText = 186;
 
@@ -41,9 +37,9 @@ void reinforcements(turn_context_t& context) {
   if (!battle.floor) return;
   const data::floor_record_t record = battle.floor->record;
   if (!record) return;
-  int32_t interval = field_at<int16_t>(record, kIntervalOffset);
-  const int32_t minimum = field_at<int8_t>(record, kMinimumOffset);
-  const int32_t maximum = field_at<int8_t>(record, kMaximumOffset);
+  int32_t interval = record.reinforce_interval();
+  const int32_t minimum = record.reinforce_min();
+  const int32_t maximum = record.reinforce_max();
   const general_t::alert_t* alarm = battle.general ? battle.general->alert.get() : nullptr;
   if (alarm) {
     if (interval < 1) return;

@@ -5,15 +5,14 @@
 #include "battle/logic/ai/decision_log.h"
 #include "battle/logic/attack/attack_fields.h"
 #include "battle/logic/orders/orders.h"
+#include "battle/logic/relation/relation.h"
 #include "battle/logic/turn/turn.h"
 #include "battle/logic/turn/turn_steps.h"
 #include "battle/mode/battle_mode.h"
 #include "battle/scene/main.h"
-#include "battle/unit/enemy_unit.h"
 #include "battle/unit/litem.h"
 #include "battle/unit/player_unit.h"
 #include "battle/unit/unit.h"
-#include "battle/unit/valet_unit.h"
 #include "data/battle/btText.h"
 #include "plib/string_cast.h"
 #include "stratum/grid/coordinates.h"
@@ -37,8 +36,9 @@ using namespace turn_moves_local;
 
 system_t::implement_t& battle_of(system_t& battle) { return static_cast<system_t::implement_t&>(battle); }
 
-bool is_valet(unit::unit_t& unit) { return !unit.is_player() && dynamic_cast<unit::valet_unit_t*>(&unit); }
-bool is_enemy(unit::unit_t& unit) { return dynamic_cast<unit::enemy_unit_t*>(&unit) != nullptr; }
+// The groups go by the side flags, as the resolution tells them apart.
+bool is_valet(unit::unit_t& unit) { return !unit.is_player() && (ally_flags(unit) & 0x02) != 0; }
+bool is_enemy(unit::unit_t& unit) { return !unit.is_player() && ally_flags(unit) == 0 && foe_flags(unit) != 0; }
 ai_t* turn_log(unit::unit_t& unit) { return npc_log(unit); }
 
 int32_t cell_of(unit::unit_t& unit) { return stratum::cell_index({unit.area().x0, unit.area().y0}); }
