@@ -44,11 +44,12 @@ bool uses_twice(unit::unit_t& player, const use_t& use) {
   const data::skill_record_t record = use.effective();
   if (!record) return false;
   return (field_at<uint8_t>(record, kFirstFlagByte) & kTwiceBit) != 0 ||
-         ((field_at<uint8_t>(record, kSecondFlagByte) & kTwiceBit) != 0 && player.has_passive(kSecondFlagAbility));
+         ((field_at<uint8_t>(record, kSecondFlagByte) & kTwiceBit) != 0 &&
+          player.has_passive(kSecondFlagAbility));
 }
 
-bool use_once(act::order_list_t& orders, unit::unit_t& player, use_t& use, std::shared_ptr<act::action_t>& action,
-              FLICK_WEAPON& flick) {
+bool use_once(act::order_list_t& orders, unit::unit_t& player, use_t& use,
+              std::shared_ptr<act::action_t>& action, FLICK_WEAPON& flick) {
   const auto& run = rules_table().run_use;
   if (!run) return false;
   const size_t before = orders.size();
@@ -60,7 +61,8 @@ bool use_once(act::order_list_t& orders, unit::unit_t& player, use_t& use, std::
   return resolved;
 }
 
-bool use_twice(act::order_list_t& orders, unit::unit_t& player, use_t& use, std::shared_ptr<act::action_t>& action) {
+bool use_twice(act::order_list_t& orders, unit::unit_t& player, use_t& use,
+               std::shared_ptr<act::action_t>& action) {
   const size_t first = orders.size();
   if (resolve_with(orders, player, use, kAnnounce | kSecondSwing) == 0) return false;
   if (auto made = last_action(orders, first)) action = std::move(made);
@@ -97,15 +99,17 @@ act::order_list_t turn_face(unit::unit_t& player, int32_t direction, bool hold) 
 act::order_list_t turn_use(unit::unit_t& player, bool hold, use_t& use) {
   if (!use.effective())
     return run_turn(
-        player, [](act::order_list_t&, std::shared_ptr<act::action_t>&, FLICK_WEAPON&) { return false; }, hold,
-        false);
+        player, [](act::order_list_t&, std::shared_ptr<act::action_t>&, FLICK_WEAPON&) { return false; },
+        hold, false);
   unit::unit_t* user = &player;
   use_t* held = &use;
   const bool twice = uses_twice(player, use);
   return run_turn(
       player,
-      [user, held, twice](act::order_list_t& orders, std::shared_ptr<act::action_t>& action, FLICK_WEAPON& flick) {
-        return twice ? use_twice(orders, *user, *held, action) : use_once(orders, *user, *held, action, flick);
+      [user, held, twice](act::order_list_t& orders, std::shared_ptr<act::action_t>& action,
+                          FLICK_WEAPON& flick) {
+        return twice ? use_twice(orders, *user, *held, action)
+                     : use_once(orders, *user, *held, action, flick);
       },
       hold, false);
 }
@@ -115,8 +119,8 @@ act::order_list_t turn_attack(unit::unit_t& player, bool hold) {
   if (player.has_passive(kAttackKind)) skill = player.attack_record().skill;
   if (!skill)
     return run_turn(
-        player, [](act::order_list_t&, std::shared_ptr<act::action_t>&, FLICK_WEAPON&) { return false; }, hold,
-        false);
+        player, [](act::order_list_t&, std::shared_ptr<act::action_t>&, FLICK_WEAPON&) { return false; },
+        hold, false);
   use_t use(skill, {}, 0);
   return turn_use(player, hold, use);
 }
@@ -159,7 +163,9 @@ void register_turn(rules_table_t& rules) {
     return use_twice(out, *command.user, command.use, action);
   };
   // No auto-walk is pending: the player may move in this step.
-  rules.may_move = [](unit::player_unit_t& player) { return !player.owner || !player.owner->main_has_pending(); };
+  rules.may_move = [](unit::player_unit_t& player) {
+    return !player.owner || !player.owner->main_has_pending();
+  };
   attack_hooks().act_at_once = [](unit::unit_t& unit) {
     if (!unit.owner) return;
     if (!unit.owner->hi) unit.owner->hi = std::make_unique<std::deque<int32_t>>();

@@ -47,13 +47,14 @@ void reinforcements(turn_context_t& context) {
   }
   if (interval < 1) return;
   auto n = static_cast<uint32_t>(battle.turn);
-  if (context.player && context.player->extra_action_state() != 0) {
+  if (context.player && extra_state(*context.player) != 0) {
     n /= 2;
     interval /= 2;
   }
   // A halved interval of 0 divides nothing.
   if (interval < 1 || n % static_cast<uint32_t>(interval) != 0) return;
-  int32_t cap = minimum < maximum ? between_on(minimum, maximum, data::dungeon().touch().chance_state()) : minimum;
+  int32_t cap =
+      minimum < maximum ? between_on(minimum, maximum, data::dungeon().touch().chance_state()) : minimum;
   if (alarm) {
     if (cap < 0) return;
     cap = std::max(0, alarm->value + cap);
@@ -61,7 +62,8 @@ void reinforcements(turn_context_t& context) {
   if (cap < 0 || battle.count_active_enemies() > cap) return;
   const std::vector<system_t::implement_t::unit_ptr> called =
       battle.call_units({INT_MIN, INT_MIN}, kCallSpiral, 1, false, 0.0f);
-  for (const auto& unit : called) context.orders->push_back(std::make_shared<act::add_unit_actor_t>(act::plain(), unit));
+  for (const auto& unit : called)
+    context.orders->push_back(std::make_shared<act::add_unit_actor_t>(act::plain(), unit));
   if (!called.empty()) context.sight_dirty = -1;
 }
 

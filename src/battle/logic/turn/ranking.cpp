@@ -83,10 +83,14 @@ int64_t nearest_other(ranking_t& ranking, unit::unit_t& unit) {
 // How far along an orthogonal facing the unit stands (larger is further).
 int32_t progress(unit::unit_t& unit, int32_t facing) {
   switch (facing) {
-    case 0: return -unit.area().y0;
-    case 2: return unit.area().x0;
-    case 4: return unit.area().y0;
-    default: return -unit.area().x0;
+    case 0:
+      return -unit.area().y0;
+    case 2:
+      return unit.area().x0;
+    case 4:
+      return unit.area().y0;
+    default:
+      return -unit.area().x0;
   }
 }
 

@@ -33,7 +33,9 @@ bool battle_decided() { return data::result().result != -1; }
 bool valet_phase(int32_t phase) { return phase <= kValetExtra; }
 bool extra_phase(int32_t phase) { return phase == kValetExtra || phase == kEnemyExtra; }
 
-bool in_group(unit::unit_t& unit, int32_t phase) { return valet_phase(phase) ? is_valet(unit) : is_enemy(unit); }
+bool in_group(unit::unit_t& unit, int32_t phase) {
+  return valet_phase(phase) ? is_valet(unit) : is_enemy(unit);
+}
 
 // Runs the queued units that must act at once, then drops the queue.
 void drain_immediate(turn_context_t& context, system_t::implement_t& battle) {
@@ -55,12 +57,14 @@ bool open_extra_turn(turn_context_t& context, system_t::implement_t& battle, int
   bool reopened = false;
   for (const auto& [id, unit] : battle.units) {
     if (!unit || !in_group(*unit, phase)) continue;
-    const int32_t state = unit->extra_action_state();
+    const int32_t state = extra_state(*unit);
     ai_t* log = turn_log(*unit);
-    if (state == 0 || !log || log->cond_flag || (state < 0 && log->used_skill)) continue;
-    const uint8_t moved2 = log->moved_flag2;
-    log->reset();
-    log->moved_flag2 = moved2;
+    if (state == 0 || (log && (log->cond_flag || (state < 0 && log->used_skill)))) continue;
+    if (log) {
+      const uint8_t moved2 = log->moved_flag2;
+      log->reset();
+      log->moved_flag2 = moved2;
+    }
     context.acted.erase(id);
     reopened = true;
   }
@@ -81,7 +85,7 @@ void group_turn_end(turn_context_t& context, system_t::implement_t& battle, turn
     if (log && log->skip_turn) continue;
     if (extra_phase(step.phase)) {
       // The extra round's test: negative states take only the effects pass.
-      const int32_t state = unit->extra_action_state();
+      const int32_t state = extra_state(*unit);
       if (state < 0) second.push_back(unit);
       if (state <= 0) continue;
     }
@@ -116,9 +120,9 @@ struct step_outcome_t {
   bool added = false;
 };
 
-step_outcome_t act_in_step(turn_context_t& context, const std::shared_ptr<unit::unit_t>& unit, turn_step_t step,
-                           bool flag, size_t orders_before) {
-  const int32_t extra_mode = extra_phase(step.phase) ? 2 : (unit->extra_action_state() != 0 ? 1 : 0);
+step_outcome_t act_in_step(turn_context_t& context, const std::shared_ptr<unit::unit_t>& unit,
+                           turn_step_t step, bool flag, size_t orders_before) {
+  const int32_t extra_mode = extra_phase(step.phase) ? 2 : (extra_state(*unit) != 0 ? 1 : 0);
   const int32_t outcome = run_npc_action(context, unit, extra_mode, step.kind, flag, true);
   return {outcome, context.orders->size() > orders_before};
 }
@@ -144,7 +148,8 @@ bool acting_pass(turn_context_t& context, system_t::implement_t& battle, turn_st
     if (!unit) continue;
     const step_outcome_t first = act_in_step(context, unit, step, true, orders_before);
     if (first.outcome == kSecondDecision && unit->hp() >= 1.0) {
-      const step_outcome_t again = act_in_step(context, unit, {kSecondDecision, step.phase}, false, orders_before);
+      const step_outcome_t again =
+          act_in_step(context, unit, {kSecondDecision, step.phase}, false, orders_before);
       if (again.added) break;
     }
     if (first.added) break;
@@ -155,7 +160,8 @@ bool acting_pass(turn_context_t& context, system_t::implement_t& battle, turn_st
 
 // Runs the steps; stops early once the battle is decided or a gate of the
 // enemies' extra turn opens nothing.
-void run_steps(turn_context_t& context, system_t::implement_t& battle, const std::vector<turn_step_t>& steps) {
+void run_steps(turn_context_t& context, system_t::implement_t& battle,
+               const std::vector<turn_step_t>& steps) {
   for (size_t i = 0; i < steps.size(); ++i) {
     const turn_step_t step = steps[i];
     bool again = true;
@@ -218,7 +224,8 @@ act::order_list_t run_turn(unit::unit_t& player, player_action_fn action, bool h
       }
     }
     const moves_t moves = collect_moves(context.snapshot, battle);
-    if (!moves.empty() && emit_moves(context, moves, true) == 1) stand_hold = after_player_step(orders, player);
+    if (!moves.empty() && emit_moves(context, moves, true) == 1)
+      stand_hold = after_player_step(orders, player);
     counter_check(context);
   }
   context.acted.insert(player.id());

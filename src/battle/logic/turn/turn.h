@@ -27,8 +27,8 @@ using FLICK_WEAPON = int32_t;
 
 // The player's action: appends its orders, may keep the act action it built,
 // sets the flick outcome; answers whether it counted as a use.
-using player_action_fn =
-    std::function<bool(act::order_list_t& orders, std::shared_ptr<act::action_t>& action, FLICK_WEAPON& flick)>;
+using player_action_fn = std::function<bool(act::order_list_t& orders, std::shared_ptr<act::action_t>& action,
+                                            FLICK_WEAPON& flick)>;
 
 // Where every unit of the unit map stood: {unit, linear cell or -1 off the grid}.
 struct position_snapshot_t {
@@ -71,9 +71,9 @@ struct turn_context_t {
 // slot, the unit, the extra-turn mode (0, 1, 2), the player, the decision
 // mode (the step kind), a flag and a trailing flag. Positive: it used a skill
 // or item; negative: it moved; 0: nothing.
-using npc_decide_fn =
-    std::function<int32_t(act::order_list_t& orders, std::shared_ptr<act::action_t>& action, unit::unit_t& unit,
-                          int32_t extra_mode, unit::unit_t& player, int32_t decision_mode, bool flag, bool trailing)>;
+using npc_decide_fn = std::function<int32_t(act::order_list_t& orders, std::shared_ptr<act::action_t>& action,
+                                            unit::unit_t& unit, int32_t extra_mode, unit::unit_t& player,
+                                            int32_t decision_mode, bool flag, bool trailing)>;
 // Empty: every non-player unit waits (outcome 0).
 npc_decide_fn& npc_decide_hook();
 
@@ -96,9 +96,10 @@ act::order_list_t turn_wait(unit::unit_t& player, bool hold, bool catch_up);
 
 // The player's use once (announced, consumed) or twice (two swings); the
 // use's act action is kept in `action`.
-bool use_once(act::order_list_t& orders, unit::unit_t& player, use_t& use, std::shared_ptr<act::action_t>& action,
-              FLICK_WEAPON& flick);
-bool use_twice(act::order_list_t& orders, unit::unit_t& player, use_t& use, std::shared_ptr<act::action_t>& action);
+bool use_once(act::order_list_t& orders, unit::unit_t& player, use_t& use,
+              std::shared_ptr<act::action_t>& action, FLICK_WEAPON& flick);
+bool use_twice(act::order_list_t& orders, unit::unit_t& player, use_t& use,
+               std::shared_ptr<act::action_t>& action);
 
 // Whether the use runs twice: the effective record's byte +78 bit 7, or its
 // byte +80 bit 7 with passive 64.

@@ -11,6 +11,7 @@
 #include "battle/mode/battle_mode.h"
 #include "battle/scene/main.h"
 #include "battle/unit/litem.h"
+#include "battle/unit/npc_unit.h"
 #include "battle/unit/player_unit.h"
 #include "battle/unit/unit.h"
 #include "data/battle/btText.h"
@@ -38,8 +39,16 @@ system_t::implement_t& battle_of(system_t& battle) { return static_cast<system_t
 
 // The groups go by the side flags, as the resolution tells them apart.
 bool is_valet(unit::unit_t& unit) { return !unit.is_player() && (ally_flags(unit) & 0x02) != 0; }
-bool is_enemy(unit::unit_t& unit) { return !unit.is_player() && ally_flags(unit) == 0 && foe_flags(unit) != 0; }
+bool is_enemy(unit::unit_t& unit) {
+  return !unit.is_player() && ally_flags(unit) == 0 && foe_flags(unit) != 0;
+}
 ai_t* turn_log(unit::unit_t& unit) { return npc_log(unit); }
+
+int32_t extra_state(unit::unit_t& unit) {
+  if (!unit.is_player())
+    if (auto* npc = dynamic_cast<unit::npc_unit_t*>(&unit)) return npc->extra_action_state();
+  return unit.extra_action_state();
+}
 
 int32_t cell_of(unit::unit_t& unit) { return stratum::cell_index({unit.area().x0, unit.area().y0}); }
 

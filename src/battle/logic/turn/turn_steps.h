@@ -25,6 +25,8 @@ bool is_valet(unit::unit_t& unit);
 bool is_enemy(unit::unit_t& unit);
 // The unit's decision log when it is a valet or an enemy (made on first use), else null.
 ai_t* turn_log(unit::unit_t& unit);
+// The unit's extra-action state: a valet's or enemy's own form, else the player's.
+int32_t extra_state(unit::unit_t& unit);
 // The linear cell of the unit's top-left cell; -1 off the grid.
 int32_t cell_of(unit::unit_t& unit);
 // The 32-bit flags word of the unit's current record (+68).
@@ -40,8 +42,10 @@ struct ranking_t {
   std::map<const unit::unit_t*, bool> shares_cell;
   std::map<const unit::unit_t*, int32_t> engaged;
 };
-bool valet_before(ranking_t& ranking, const std::weak_ptr<unit::unit_t>& a, const std::weak_ptr<unit::unit_t>& b);
-bool enemy_before(ranking_t& ranking, const std::weak_ptr<unit::unit_t>& a, const std::weak_ptr<unit::unit_t>& b);
+bool valet_before(ranking_t& ranking, const std::weak_ptr<unit::unit_t>& a,
+                  const std::weak_ptr<unit::unit_t>& b);
+bool enemy_before(ranking_t& ranking, const std::weak_ptr<unit::unit_t>& a,
+                  const std::weak_ptr<unit::unit_t>& b);
 
 // A stable insertion sort: each element goes after every element it does not
 // come before, so no strict weak order is needed and nothing reads past the list.

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "battle/logic/ai/decision_log.h"
+#include "battle/logic/ai/decision_log_services.h"
+#include "battle/logic/attack/attack_fields.h"
 #include "battle/logic/orders/order_dump.h"
 #include "battle/logic/orders/orders.h"
 #include "battle/logic/turn/turn_steps.h"
@@ -30,7 +32,8 @@ using namespace battle_fixture;
 namespace logic = plovik::battle::logic;
 namespace act = plovik::battle::act;
 
-constexpr int32_t kExtraAction = 0x25000027;  // a kind-27 passive: one more action each turn
+constexpr int32_t kExtraAction = 0x25000027;   // kind 27: the player's extra action
+constexpr int32_t kNpcExtra = 0x25000028;      // kind 28, bounded: a valet's or enemy's extra action
 constexpr int32_t kTwiceAbility = 0x25000064;  // passive kind 64
 constexpr uint8_t kPlayer = 0x01;
 constexpr uint8_t kValet = 0x02;
@@ -50,8 +53,9 @@ class TurnTest : public BattleTest {
     saved_decide_ = logic::npc_decide_hook();
     saved_hooks_ = logic::turn_hooks();
     logic::turn_hooks() = {};
-    set_tables({passive_row(kExtraAction, 27), passive_row(kTwiceAbility, 64)}, {}, {},
-               {race_row(kUrgentRace, 1).set(data::unit_layout::item_flags, 0x4000)});
+    logic::register_decision_log_services(plovik::battle::rules_table());
+    set_tables({passive_row(kExtraAction, 27), passive_row(kNpcExtra, 28, 1), passive_row(kTwiceAbility, 64)},
+               {}, {}, {race_row(kUrgentRace, 1).set(data::unit_layout::item_flags, 0x4000)});
     ASSERT_TRUE(build_floor({"##########", "#11111111#", "#11111111#", "#11111111#", "##########"}));
     player_ = put_unit(unit_recipe_t().at({2, 2}).sides(kPlayer, 0));
     logic::npc_decide_hook() = [this](act::order_list_t& orders, std::shared_ptr<act::action_t>&,
@@ -78,12 +82,12 @@ class TurnTest : public BattleTest {
 
   std::shared_ptr<test_unit_t> valet(point_t at, bool extra = false) {
     unit_recipe_t recipe = unit_recipe_t().at(at).sides(kValet, 0);
-    if (extra) recipe.passive(kExtraAction);
+    if (extra) recipe.passive(kNpcExtra);
     return put_unit(recipe);
   }
   std::shared_ptr<test_unit_t> enemy(point_t at, bool extra = false) {
     unit_recipe_t recipe = unit_recipe_t().at(at).sides(0, 1);
-    if (extra) recipe.passive(kExtraAction);
+    if (extra) recipe.passive(kNpcExtra);
     return put_unit(recipe);
   }
 
@@ -92,13 +96,20 @@ class TurnTest : public BattleTest {
     std::string out;
     for (const decision_t& d : decisions_) {
       if (!out.empty()) out += ' ';
-      out += std::to_string(d.unit) + ':' + std::to_string(d.decision_mode) + '/' + std::to_string(d.extra_mode);
+      out +=
+          std::to_string(d.unit) + ':' + std::to_string(d.decision_mode) + '/' + std::to_string(d.extra_mode);
     }
     return out;
   }
   std::string id(const std::shared_ptr<test_unit_t>& unit) const { return std::to_string(unit->id()); }
 
+  // Each player turn starts with both groups' turn ends pending.
+  void start_turn() {
+    mode_->valets_act = true;
+    mode_->enemies_act = true;
+  }
   act::order_list_t wait_turn(bool hold = false, bool catch_up = false) {
+    start_turn();
     return logic::turn_wait(*player_, hold, catch_up);
   }
 
@@ -213,8 +224,9 @@ TEST_F(TurnTest, OutcomeTwoAsksASecondDecision) {
 
   decisions_.clear();
   v->ai_log->reset();
-  logic::npc_decide_hook() = [this](act::order_list_t& orders, std::shared_ptr<act::action_t>&, unit::unit_t& unit,
-                                    int32_t extra_mode, unit::unit_t&, int32_t mode, bool flag, bool) {
+  logic::npc_decide_hook() = [this](act::order_list_t& orders, std::shared_ptr<act::action_t>&,
+                                    unit::unit_t& unit, int32_t extra_mode, unit::unit_t&, int32_t mode,
+                                    bool flag, bool) {
     decisions_.push_back({unit.id(), extra_mode, mode, flag});
     if (decisions_.size() > 1) return 0;
     static_cast<test_unit_t&>(unit).hp_value = 0.0;
@@ -246,7 +258,8 @@ TEST_F(TurnTest, ImmediateQueueIsDrainedAndDropped) {
   mode_->hi = std::make_unique<std::deque<int32_t>>(
       std::deque<int32_t>{static_cast<int32_t>(plain->id()), 9999, static_cast<int32_t>(urgent->id())});
   logic::npc_decide_hook() = [this](act::order_list_t&, std::shared_ptr<act::action_t>&, unit::unit_t& unit,
-                                    int32_t extra_mode, unit::unit_t&, int32_t mode, bool flag, bool trailing) {
+                                    int32_t extra_mode, unit::unit_t&, int32_t mode, bool flag,
+                                    bool trailing) {
     if (!trailing) decisions_.push_back({unit.id(), extra_mode, mode, flag});
     return 0;
   };
@@ -280,13 +293,15 @@ TEST_F(TurnTest, ReinforcementIntervalHalvesUnderTheExtraAction) {
   };
   for (const case_t& c : cases) {
     SCOPED_TRACE(std::to_string(c.turn) + (c.extra ? " extra" : ""));
-    player_->shared = {};
-    if (c.extra) data::add_passives(player_->shared, kExtraAction, 1);
-    ASSERT_EQ(player_->extra_action_state() != 0, c.extra);
+    mode_->units.erase(player_->id());
+    unit_recipe_t recipe = unit_recipe_t().at({2, 2}).sides(kPlayer, 0);
+    if (c.extra) recipe.passive(kExtraAction);
+    player_ = put_unit(recipe);
+    ASSERT_EQ(logic::extra_state(*player_) != 0, c.extra);
     mode_->turn = c.turn;
-    const uint32_t before = data::dungeon().chance_state();
+    const uint32_t before = data::dungeon().get().chance_state();
     wait_turn();
-    EXPECT_EQ(data::dungeon().chance_state() != before, c.due);
+    EXPECT_EQ(data::dungeon().get().chance_state() != before, c.due);
   }
 }
 
@@ -298,6 +313,8 @@ TEST_F(TurnTest, CounterOfAFallenAttackerIsDropped) {
   attacker->dir = 2;
   EXPECT_FALSE(logic::choose_counter(*attacker, *player_));
   EXPECT_FALSE(logic::choose_counter(*player_, *attacker)) << "a fallen target takes no counter either";
+  const std::string without = act::dump_orders(wait_turn());
+  start_turn();
   const act::order_list_t orders = logic::run_turn(
       *player_,
       [&](act::order_list_t&, std::shared_ptr<act::action_t>&, logic::FLICK_WEAPON&) {
@@ -309,7 +326,7 @@ TEST_F(TurnTest, CounterOfAFallenAttackerIsDropped) {
   EXPECT_TRUE(mode_->turn_refs[0].expired());
   EXPECT_TRUE(mode_->turn_refs[1].expired());
   EXPECT_EQ(attacker->dir, 2);
-  EXPECT_EQ(act::dump_orders(orders), "turnend_t flag=1 reset_sign=1\n");
+  EXPECT_EQ(act::dump_orders(orders), without) << "nothing resolved";
 }
 
 // Whether the acting list takes a unit.
@@ -352,7 +369,8 @@ TEST_F(TurnTest, ValetRankingNeedsNoStrictWeakOrder) {
     ids.push_back(u->id());
   }
   logic::ranking_t ranking{mode_.get(), player_.get(), {}, {}};
-  logic::insertion_rank(list, [&](const auto& a, const auto& b) { return logic::valet_before(ranking, a, b); });
+  logic::insertion_rank(list,
+                        [&](const auto& a, const auto& b) { return logic::valet_before(ranking, a, b); });
   ASSERT_EQ(list.size(), ids.size());
   std::vector<uint32_t> ranked;
   for (const auto& ref : list) ranked.push_back(ref.lock()->id());
@@ -377,7 +395,8 @@ TEST_F(TurnTest, ValetRankingOrdersSharedCellsThenTurnOrder) {
   mode_->valet_order_by_unit[stacked->id()] = 20;
   std::vector<std::weak_ptr<unit::unit_t>> list = {late, early, stacked, leader};
   logic::ranking_t ranking{mode_.get(), player_.get(), {}, {}};
-  logic::insertion_rank(list, [&](const auto& a, const auto& b) { return logic::valet_before(ranking, a, b); });
+  logic::insertion_rank(list,
+                        [&](const auto& a, const auto& b) { return logic::valet_before(ranking, a, b); });
   std::vector<uint32_t> ranked;
   for (const auto& ref : list) ranked.push_back(ref.lock()->id());
   EXPECT_EQ(ranked, (std::vector<uint32_t>{stacked->id(), leader->id(), early->id(), late->id()}));
@@ -395,7 +414,8 @@ TEST_F(TurnTest, EnemyRankingPutsHostileAndNearerFirst) {
   std::weak_ptr<unit::unit_t> gone;
   EXPECT_TRUE(logic::enemy_before(ranking, far, gone)) << "a dead reference comes last";
   EXPECT_FALSE(logic::enemy_before(ranking, gone, far));
-  logic::insertion_rank(list, [&](const auto& a, const auto& b) { return logic::enemy_before(ranking, a, b); });
+  logic::insertion_rank(list,
+                        [&](const auto& a, const auto& b) { return logic::enemy_before(ranking, a, b); });
   EXPECT_EQ(list[2].lock(), shy);
 }
 
@@ -407,8 +427,11 @@ TEST_F(TurnTest, UseRunsTwiceByTheRecordsFlags) {
     uint8_t second;
     bool ability;
     bool twice;
-  } cases[] = {{0x80, 0, false, true},  {0, 0x80, true, true}, {0, 0x80, false, false},
-               {0x7f, 0x7f, true, false}, {0, 0, true, false}};
+  } cases[] = {{0x80, 0, false, true},
+               {0, 0x80, true, true},
+               {0, 0x80, false, false},
+               {0x7f, 0x7f, true, false},
+               {0, 0, true, false}};
   for (const case_t& c : cases) {
     SCOPED_TRACE(std::to_string(c.first) + " " + std::to_string(c.second) + " " + std::to_string(c.ability));
     const logic::use_t use(skill(skill_row_t(0x21000100).flag(78, c.first).flag(80, c.second)), {}, 0);
@@ -422,11 +445,13 @@ TEST_F(TurnTest, UseRunsTwiceByTheRecordsFlags) {
 // waits; the turn-end order closes the list.
 TEST_F(TurnTest, ShortTurnOrderDump) {
   const auto v = valet({4, 2});
-  enemy({6, 2});
+  const auto e = enemy({6, 2});
   scripts_[v->id()] = {1};
   const act::order_list_t orders = logic::turn_face(*player_, 6, false);
-  EXPECT_EQ(act::dump_orders(orders), "still_t unit=" + id(player_) + " direction=6\nstill_t unit=" + id(v) +
-                                          " direction=0\nturnend_t flag=1 reset_sign=1\n");
+  // The enemy's turn-end order names it and the last actor, the valet.
+  EXPECT_EQ(act::dump_orders(orders), "still_t unit=" + id(player_) + " dir=6\nstill_t unit=" + id(v) +
+                                          " dir=0\non_enemy_t @=[" + id(e) + "," + id(v) +
+                                          "]\nturnend_t flag=1 reset_sign=1\n");
 }
 
 }  // namespace
