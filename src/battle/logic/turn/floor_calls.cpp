@@ -84,7 +84,9 @@ void alarm_countdown(turn_context_t& context) {
 
 void push_turnend(system_t& battle, act::order_list_t& orders, bool count_player, bool count_floor) {
   system_t::implement_t& mode = battle_of(battle);
-  if (count_player) ++mode.player_turns;
+  // The step number counts the player's turns; the player's own advance
+  // keeps the floor-turn warnings' count.
+  if (count_player) ++mode.step_no;
   if (count_floor) ++mode.turn;
   orders.push_back(std::make_shared<act::turnend_t>(count_player, count_floor));
 }

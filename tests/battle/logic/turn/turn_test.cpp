@@ -126,7 +126,7 @@ TEST_F(TurnTest, EmptyFloorCountsAsTheFlagsSay) {
   struct case_t {
     bool hold;
     bool catch_up;
-    uint32_t player_turns;
+    uint32_t steps;
     int32_t floor_turns;
     const char* dump;
   } cases[] = {
@@ -136,11 +136,11 @@ TEST_F(TurnTest, EmptyFloorCountsAsTheFlagsSay) {
   };
   for (const case_t& c : cases) {
     SCOPED_TRACE(std::to_string(c.hold) + std::to_string(c.catch_up));
-    mode_->player_turns = 5;
+    mode_->step_no = 5;
     mode_->turn = 5;
     const act::order_list_t orders = wait_turn(c.hold, c.catch_up);
     EXPECT_EQ(act::dump_orders(orders), c.dump);
-    EXPECT_EQ(mode_->player_turns, 5 + c.player_turns);
+    EXPECT_EQ(mode_->step_no, 5 + c.steps);
     EXPECT_EQ(mode_->turn, 5 + c.floor_turns);
     EXPECT_TRUE(decisions_.empty());
   }
