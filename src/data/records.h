@@ -347,6 +347,11 @@ struct floor_layout : id_layout {
   static constexpr field_t<int8_t> youkon_amount{"youkon_amount", 92, 2};
   static constexpr field_t<int8_t> enemy_min{"enemy_min", 94};  // initial enemies
   static constexpr field_t<int8_t> enemy_max{"enemy_max", 95};
+  // Reinforcements: every `reinforce_interval` turns, while at most a count
+  // drawn from [min, max] enemies are active.
+  static constexpr field_t<int16_t> reinforce_interval{"reinforce_interval", 96};
+  static constexpr field_t<int8_t> reinforce_min{"reinforce_min", 98};
+  static constexpr field_t<int8_t> reinforce_max{"reinforce_max", 99};
   static constexpr field_t<float> column{"column", 100, 16};
 };
 static_assert(layout::fits(floor_layout::size, floor_layout::folder, floor_layout::item_max,
@@ -379,6 +384,9 @@ class floor_record_t : public record_view_t<floor_layout> {
   int16_t protector_max() const { return get(L::protector_max); }
   int8_t enemy_min() const { return get(L::enemy_min); }
   int8_t enemy_max() const { return get(L::enemy_max); }
+  int16_t reinforce_interval() const { return get(L::reinforce_interval); }
+  int8_t reinforce_min() const { return get(L::reinforce_min); }
+  int8_t reinforce_max() const { return get(L::reinforce_max); }
   // The enemy weights; in the column header record, the columns' unit ids.
   float column(int n) const { return get(L::column, static_cast<size_t>(n)); }
   // A column of the header record as a unit id: 0 for a value no int32 holds.

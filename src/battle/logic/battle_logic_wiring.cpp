@@ -14,7 +14,9 @@
 #include "battle/logic/recovery/repair_suits.h"
 #include "battle/logic/replace/replacement.h"
 #include "battle/logic/resolve/resolve_use.h"
+#include "battle/logic/turn_end/turn_end.h"
 #include "battle/logic/support/angles.h"
+#include "battle/logic/turn/turn.h"
 #include "battle/logic/usability/skill_usability.h"
 #include "battle/logic/use/skill_rows.h"
 #include "battle/presentation_link.h"
@@ -63,19 +65,6 @@ void register_battle_logic() {
                      std::shared_ptr<battle::logic::walk_t>& walk) -> int32_t {
     return battle::logic::run_use(out, unit, use, nullptr, &walk, false);
   };
-  // A command's turn: the turn's own phases (the other units' actions, its
-  // end) come with the turn rules; until then a turn is the actor's action
-  // alone, and a use callback resolves its use once, through run_use.
-  rules.run_turn = [](int32_t, battle::unit::unit_t&, battle::act::order_list_t& out,
-                      std::function<bool(battle::act::order_list_t&)> action, bool, bool) {
-    if (action) action(out);
-  };
-  rules.use_once = [](battle::act::order_list_t& out, battle::logic::use_command_t& command, int32_t) {
-    const auto& run = battle::rules_table().run_use;
-    if (!command.user || !run) return false;
-    std::shared_ptr<battle::logic::walk_t> walk;
-    return run(out, *command.user, command.use, walk) != 0;
-  };
   rules.begin_command = [](battle::unit::player_unit_t& player) {
     battle::logic::begin_command(static_cast<battle::unit::unit_t*>(&player));
   };
@@ -109,4 +98,8 @@ void register_battle_logic() {
   };
   // Conditions: the kinds the resolution adds, its condition reports and signs, the battle's own additions.
   battle::logic::register_condition_services(rules);
+  // The turn: its sequencing, the command entries and the player's use callbacks.
+  battle::logic::register_turn(rules);
+  // The turn-end pass of every unit and the player's turn start.
+  battle::logic::register_turn_end(rules);
 }

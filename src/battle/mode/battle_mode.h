@@ -387,6 +387,18 @@ class system_t::implement_t : public core::stepping::core_t, public core::has_ad
   int32_t step_state = -1;
   // Set to 1 by the rules when an enemy that gives something falls.
   uint8_t defeat_flag = 0;
+  // The player's per-turn pass: passes run, hunger points, the starvation
+  // flag, the hunger settings (a minimum step and a step factor) and the
+  // periodic trap laying's schedule.
+  struct player_pass_t {
+    int32_t passes = 0;
+    int32_t hunger = 0;
+    uint8_t starve_flag = 0;
+    int32_t min_hunger_step = 0;
+    float hunger_factor = 0.0f;
+    // The pass at which the next periodic trap laying is due; 0 none.
+    int32_t next_trap_turn = 0;
+  } player_pass;
   // Bit 1: the MP-free mark (the player's uses cost no MP).
   uint8_t battle_state = 0;
   // A display object waiting for the next use to discard it.

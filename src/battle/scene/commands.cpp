@@ -108,7 +108,10 @@ void main_t::command_use(unit::unit_t& unit, bool action_flag, control_t& contro
 }
 
 void main_t::command_pass(unit::unit_t& unit, bool flag) {
-  run_turn(*this, unit, action_fn{}, flag, true, kPass);
+  // A floor turn behind the player's steps is caught up (a held step counted
+  // the player's turn only).
+  const bool catch_up = static_cast<int64_t>(system->turn) < static_cast<int64_t>(system->step_no);
+  run_turn(*this, unit, action_fn{}, flag, catch_up, kPass);
   // The keys of this frame stay for whoever reads them next; the next
   // frame's time is dropped instead.
   input::focus_stack().drop_next_step();

@@ -46,7 +46,8 @@ TEST_F(CommandsTest, EveryCommandRunsOneTurnAndKeepsItsKind) {
          battle::logic::use_t use;
          m.command_use(u, false, c, use);
        }},
-      {"pass", 5, true, 0, [](main_t& m, unit::unit_t& u, control_t&) { m.command_pass(u, false); }},
+      // The floor's turn is level with the player's steps: an ordinary wait.
+      {"pass", 5, false, 0, [](main_t& m, unit::unit_t& u, control_t&) { m.command_pass(u, false); }},
   };
   for (const case_t& c : cases) {
     SCOPED_TRACE(c.name);
@@ -192,11 +193,13 @@ TEST_F(CommandsTest, UseChoosesItsCallbackByTheDecidingRecord) {
   }
 }
 
-// The pass hands no action and the flag it got, leaves the frame's keys and
-// the readiness alone, and drops the next frame's time step once.
+// The pass hands no action and the flag it got, catches the floor's turn up
+// while it is behind the player's steps, leaves the frame's keys and the
+// readiness alone, and drops the next frame's time step once.
 TEST_F(CommandsTest, PassDropsTheNextStepInsteadOfTakingTheKeys) {
   plovik::input::focus_stack().reset();
   ASSERT_TRUE(main().can_act);
+  mode_->turn = static_cast<int32_t>(mode_->step_no) - 1;
   main().command_pass(*player_, true);
   ASSERT_EQ(rules_.turns.size(), 1u);
   EXPECT_FALSE(rules_.turns[0].had_action);

@@ -89,14 +89,19 @@ bool settle_turn_end_fall(act::order_list_t& out, unit::unit_t& unit, const hp_c
   const auto& hp = turn_hooks().turn_end_hp;
   const std::shared_ptr<unit::object_t> held = unit.weak_from_this().lock();
   if (!hp || !hp(out, unit, change)) return false;
+  fall_at_turn_end(out, unit, kFallOrdinary);
+  return true;
+}
+
+void fall_at_turn_end(act::order_list_t& out, unit::unit_t& unit, int32_t reason) {
+  const std::shared_ptr<unit::object_t> held = unit.weak_from_this().lock();
   leave_floor(out, unit);
   if (dynamic_cast<unit::valet_unit_t*>(&unit)) {
     unit.retire();
     out.push_back(std::make_shared<act::dead_to_hide_t>(act::synced(unit.id()), unit));
   } else if (auto* enemy = dynamic_cast<unit::enemy_unit_t*>(&unit)) {
-    order_enemy_defeat(out, *enemy, kFallOrdinary, false);
+    order_enemy_defeat(out, *enemy, reason, false);
   }
-  return true;
 }
 
 void push_scope_order(act::order_list_t& out, bool plain, int32_t key, std::weak_ptr<void> object,

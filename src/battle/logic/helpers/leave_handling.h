@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "battle/battle_holder.h"
 #include "battle/logic/orders/order_tree.h"
 #include "battle/rules_link.h"
 #include "battle/unit/unit_fwd.h"
@@ -85,6 +86,9 @@ void defeat_enemy(act::order_list_t& out, unit::unit_t& unit, bool& defeated);
 // (dead_to_hide_t aimed at it), an enemy's defeat accounting. Answers
 // whether the unit fell.
 bool settle_turn_end_fall(act::order_list_t& out, unit::unit_t& unit, const hp_change_t& change);
+// What follows a valet's or enemy's turn-end fall: the leave handling, then
+// the valet's figure taken off or the enemy's defeat accounting for `reason`.
+void fall_at_turn_end(act::order_list_t& out, unit::unit_t& unit, int32_t reason);
 
 // The scope order: without flags when `plain` is set, else with sync.
 void push_scope_order(act::order_list_t& out, bool plain, int32_t key, std::weak_ptr<void> object, bool flag);

@@ -1,0 +1,26 @@
+// Pieces of the player's pass shared by its files and open to tests: the
+// slow state and the announcement of the skills a DP rise unlocks.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "battle/rules_link.h"
+#include "battle/unit/unit_fwd.h"
+
+namespace plovik::battle::logic {
+
+// 0 without kind 28 or with an unbounded kind-27 entry; else -1 when a
+// kind-28 entry is unbounded, 1 when none is.
+int32_t player_slow_state(unit::unit_t& unit);
+
+// The ids of the devil skills the player cannot use with its DP now.
+std::vector<int32_t> dp_locked_skills(unit::unit_t& player);
+// Folds pairs of unlocked skills into the skill they make together, when
+// every unlocked id belongs to the pair.
+void merge_unlocked(std::vector<int32_t>& ids);
+// Announces the skills of `locked` that the player's DP now reaches.
+void announce_dp_skills(unit::unit_t& player, act::order_list_t& orders, unit::unit_t* last,
+                        const std::vector<int32_t>& locked);
+
+}  // namespace plovik::battle::logic
