@@ -87,6 +87,15 @@ void refresh_view(unit::unit_t& player);
 // The orders of the player's follow-up when the battle places the player.
 act::order_list_t player_placed(unit::unit_t& player);
 
+// The unit's memory and, for the player, the view, after the battle put the
+// unit on a cell outside the turn; the orders go straight to the screen.
+void settle_position(unit::unit_t& unit);
+// The player's kind-16 passives into the battle's reveal word; false when
+// the combined word did not change, else an upd_marker_t is appended.
+bool update_sensing(unit::unit_t& player, act::order_list_t& orders);
+// update_sensing with its orders sent straight to the screen.
+void update_reveal(unit::unit_t& unit);
+
 // Keeps the log's tension in step with the floor; true when it changed (the
 // callback then told whether the tension is up).
 bool update_tension(unit::unit_t& unit, log_t& log, const std::function<void(bool)>& aura);
