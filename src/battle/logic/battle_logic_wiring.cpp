@@ -5,6 +5,7 @@
 #include "battle/logic/ai/search_ring.h"
 #include "battle/logic/attack/attack.h"
 #include "battle/logic/conditions/condition_services.h"
+#include "battle/logic/follow/follow.h"
 #include "battle/logic/helpers/evaluation_dispatch.h"
 #include "battle/logic/orders/orders.h"
 #include "battle/logic/placement/placement.h"
@@ -15,6 +16,7 @@
 #include "battle/logic/replace/replacement.h"
 #include "battle/logic/resolve/resolve_use.h"
 #include "battle/logic/sight/sight.h"
+#include "battle/logic/step/take_step.h"
 #include "battle/logic/support/angles.h"
 #include "battle/logic/usability/skill_usability.h"
 #include "battle/logic/use/skill_rows.h"
@@ -99,6 +101,9 @@ void register_battle_logic() {
 
   // Decision logs: their creation, save and restore, and what the units ask of them.
   battle::logic::register_decision_log_services(rules);
+  // One unit's step, and the units that follow the player.
+  battle::logic::register_step(rules);
+  battle::logic::register_follow(rules);
 
   // The decisions' usefulness tests of the rule kinds.
   battle::logic::register_repair_suits();

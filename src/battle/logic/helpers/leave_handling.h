@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "battle/battle_holder.h"
 #include "battle/logic/orders/order_tree.h"
 #include "battle/rules_link.h"
 #include "battle/unit/unit_fwd.h"
