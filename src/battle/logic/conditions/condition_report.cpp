@@ -125,7 +125,6 @@ act::aura_t aura_of(unit::unit_t& u) {
   return {kAuraKind, strength};
 }
 
-
 condition_report_hooks_t& condition_report_hooks() {
   static condition_report_hooks_t hooks;
   return hooks;

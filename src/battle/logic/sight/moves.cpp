@@ -95,8 +95,8 @@ bool update_tension(unit::unit_t& unit, log_t& log, const std::function<void(boo
 
 std::function<void(bool)> aura_orders(act::order_list_t& orders, unit::unit_t& unit, bool scope) {
   return [&orders, &unit, scope](bool on) {
-    orders.push_back(std::make_shared<act::change_aura_t>(scope ? act::plain(unit.id()) : act::synced(unit.id()),
-                                                          unit.id(), aura_of(unit), on));
+    orders.push_back(std::make_shared<act::change_aura_t>(
+        scope ? act::plain(unit.id()) : act::synced(unit.id()), unit.id(), aura_of(unit), on));
   };
 }
 
@@ -113,7 +113,8 @@ void after_player_move(unit::unit_t& player, int32_t new_cell, int32_t old_cell,
   update_tension(player, *log, aura);
   if (battle->stratum) {
     battle->stratum->enter_room(sight.blind == 0 ? room : -1);
-    battle->stratum->mark_visited(stratum::cell_point(static_cast<stratum::grid_no>(new_cell)), sight.blind ? 0 : 1);
+    battle->stratum->mark_visited(stratum::cell_point(static_cast<stratum::grid_no>(new_cell)),
+                                  sight.blind ? 0 : 1);
   }
   record_trail(*log, new_cell, old_cell, static_cast<int32_t>(battle->player_turns));
   if (room == -1 && new_cell != old_cell && player.pc_log &&
@@ -124,7 +125,8 @@ void after_player_move(unit::unit_t& player, int32_t new_cell, int32_t old_cell,
   if (left != -1 && left != room) teach_exits(*battle, left, new_cell);
 }
 
-void after_npc_move(unit::unit_t& unit, int32_t new_cell, int32_t old_cell, const std::function<void(bool)>& aura) {
+void after_npc_move(unit::unit_t& unit, int32_t new_cell, int32_t old_cell,
+                    const std::function<void(bool)>& aura) {
   system_t::implement_t* battle = unit.owner;
   log_t* log = any_log(unit);
   if (!battle || !log) return;
@@ -140,7 +142,8 @@ void after_npc_move(unit::unit_t& unit, int32_t new_cell, int32_t old_cell, cons
     const std::shared_ptr<unit::unit_t> leader = valet->previous(false, false);
     if (leader && leader->hp() >= 1.0) memory->leader_cell = static_cast<uint32_t>(cell_of(*leader));
   }
-  if (old_cell != -1 && new_room != -1 && new_room != old_room && listed(room_exits(*battle, new_room), old_cell))
+  if (old_cell != -1 && new_room != -1 && new_room != old_room &&
+      listed(room_exits(*battle, new_room), old_cell))
     trail_push(memory->exits, old_cell, kExitLimit);
 }
 
@@ -178,7 +181,8 @@ bool update_sensing(unit::unit_t& player, act::order_list_t& orders) {
   general.word(kPlayerRevealWord) = bits;
   battle->recompute_reveal();
   if (general.combined() == before) return false;
-  orders.push_back(std::make_shared<act::upd_marker_t>(act::synced(), static_cast<int32_t>(general.combined())));
+  orders.push_back(
+      std::make_shared<act::upd_marker_t>(act::synced(), static_cast<int32_t>(general.combined())));
   return true;
 }
 

@@ -70,8 +70,8 @@ void for_each_seen(system_t::implement_t& battle, Visit&& visit) {
 
 // The sight pass over the two callbacks of its forms.
 template <class Scope, class Flush>
-void sight_pass(unit::unit_t& player, int32_t cell, sight_t sight, bool scope, bool force, Scope&& scope_order,
-                Flush&& flush) {
+void sight_pass(unit::unit_t& player, int32_t cell, sight_t sight, bool scope, bool force,
+                Scope&& scope_order, Flush&& flush) {
   system_t::implement_t* battle = player.owner;
   pc_t* log = player_log(player);
   if (!battle || !log) return;
@@ -144,10 +144,11 @@ void room_view(system_t::implement_t& battle, unit::unit_t& player, int32_t radi
   const std::set<int32_t>* noted = log ? log->noted_traps.get() : nullptr;
   for_each_seen(battle, [&](unit::object_t& object) {
     const bool in_view = room != -1;
-    const bool marked = in_view && object.is_present() &&
-                        ((noted && noted->count(object.id())) ||
-                         room_index(battle, stratum::cell_index({object.area().x0, object.area().y0})) == room ||
-                         within_distance(radius, player, object.area()));
+    const bool marked =
+        in_view && object.is_present() &&
+        ((noted && noted->count(object.id())) ||
+         room_index(battle, stratum::cell_index({object.area().x0, object.area().y0})) == room ||
+         within_distance(radius, player, object.area()));
     sight_note(record, object, in_view, marked);
   });
   if (log) log->noted_traps.reset();
@@ -177,7 +178,8 @@ void flush_visibility_act(act::action_t& action, act::pending_visibility_t& reco
     state.blind = blind;
     if (blind != 0) action.push<act::marker_blind_so>(blind == kBlindOn);
   }
-  if (act::markers_due(record, state, force)) action.push<act::marker_so>(std::move(record.marked), record.chain != 0);
+  if (act::markers_due(record, state, force))
+    action.push<act::marker_so>(std::move(record.marked), record.chain != 0);
   record.marked.clear();
 }
 

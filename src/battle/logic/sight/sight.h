@@ -69,7 +69,8 @@ void refresh_sight(act::action_t& action, unit::unit_t& player, int32_t cell, si
 // The unit's memory after a move, with the aura callback of its tension.
 void after_player_move(unit::unit_t& player, int32_t new_cell, int32_t old_cell, sight_t sight,
                        const std::function<void(bool)>& aura);
-void after_npc_move(unit::unit_t& unit, int32_t new_cell, int32_t old_cell, const std::function<void(bool)>& aura);
+void after_npc_move(unit::unit_t& unit, int32_t new_cell, int32_t old_cell,
+                    const std::function<void(bool)>& aura);
 
 // The follow-ups with their orders: the memory, the followers, then (for the
 // player) the sight pass. `old_cell` is -1 when the unit did not move.

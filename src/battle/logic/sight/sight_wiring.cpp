@@ -18,7 +18,8 @@ void collect_sight(unit::player_unit_t& player, sight_result_t& out, Walk&& walk
   act::pending_visibility_t record;
   walk(*battle, record);
   for (const act::token_entry_t& hide : record.hides)
-    if (std::shared_ptr<void> token = hide.second.lock()) out.visibility.emplace_back(hide.first, std::move(token));
+    if (std::shared_ptr<void> token = hide.second.lock())
+      out.visibility.emplace_back(hide.first, std::move(token));
   for (act::node_ptr& object : record.discards) out.discard.push_back(std::move(object));
   out.mark.insert(out.mark.end(), record.marked.begin(), record.marked.end());
 }
@@ -31,8 +32,13 @@ void register_sight(rules_table_t& rules) {
   turn.npc_moved = [](act::order_list_t& out, unit::unit_t& unit, int32_t previous) {
     after_npc_move(out, unit, previous);
   };
-  turn.player_moved = [](act::order_list_t& out, unit::player_unit_t& player, int32_t cell, int32_t previous) {
-    after_player_move(out, player, cell, previous, false, false);
+  // A player that stayed where it was only looks again at the units that moved.
+  turn.player_moved = [](act::order_list_t& out, unit::player_unit_t& player, int32_t cell,
+                         int32_t previous) {
+    if (previous == -1)
+      refresh_sight(out, player, cell, sight_of(player), false, false);
+    else
+      after_player_move(out, player, cell, previous, false, false);
   };
 
   condition_report_hooks_t& report = condition_report_hooks();

@@ -47,7 +47,8 @@ TEST_F(SightTest, NpcTrailComparesTheFloorTurn) {
   enemy->move_to(6, 2);
   act::order_list_t orders;
   logic::after_npc_move(orders, *enemy, cell({5, 2}));
-  EXPECT_EQ(ai(*enemy).trail, (cells_t{cell({6, 2}), cell({5, 2}), cell({4, 2})})) << "not the player's count";
+  EXPECT_EQ(ai(*enemy).trail, (cells_t{cell({6, 2}), cell({5, 2}), cell({4, 2})}))
+      << "not the player's count";
 
   ai(*enemy).trail_reset_turn = 3;
   enemy->move_to(7, 2);
@@ -74,7 +75,8 @@ TEST_F(SightTest, StepFromRoomToRoomStoresNoExit) {
 
 TEST_F(SightTest, EnemiesOfTheLeftRoomLearnItsOtherExits) {
   const auto& doors = floor().room_doors(0);
-  ASSERT_EQ(std::vector<int32_t>(doors.begin(), doors.end()), (std::vector<int32_t>{cell({4, 2}), cell({2, 4})}));
+  ASSERT_EQ(std::vector<int32_t>(doors.begin(), doors.end()),
+            (std::vector<int32_t>{cell({4, 2}), cell({2, 4})}));
   put_player({3, 2});
   const auto inside = put_enemy({1, 1});
   const auto remembering = put_enemy({1, 3});
@@ -111,9 +113,9 @@ TEST_F(SightTest, NpcEnteringARoomRemembersTheDoorItCameBy) {
 
 TEST_F(SightTest, ValetKeepsItsLeaderCellWhenTheLeaderIsGone) {
   const auto player = put_player({5, 2});
-  const unit::unit_init_t init =
-      unit::unit_init_t::from_args(mode_.get(), mode_->object_counter.get(), data::find_unit_record(race_of_size(1)),
-                                   0, 0, 0, unit::type_word::kValet, {1u, 2u, 3u, 4u});
+  const unit::unit_init_t init = unit::unit_init_t::from_args(mode_.get(), mode_->object_counter.get(),
+                                                              data::find_unit_record(race_of_size(1)), 0, 0,
+                                                              0, unit::type_word::kValet, {1u, 2u, 3u, 4u});
   auto valet = std::make_shared<unit::valet_unit_t>(init);
   valet->move_to(6, 2);
   mode_->units[valet->id()] = valet;

@@ -16,6 +16,9 @@
 #include "battle/logic/orders/orders.h"
 #include "battle/logic/sight/sight.h"
 #include "battle/mode/battle_mode.h"
+#include "battle/unit/player_unit.h"
+#include "data/inventory.h"
+#include "data/passive_set.h"
 #include "plib/setting.h"
 #include "stratum/grid/coordinates.h"
 #include "support/battle_fixture.h"
@@ -84,9 +87,29 @@ class SightTest : public BattleTest {
     player_ = made;
     return made;
   }
+  // The game's own player unit, for the entries that take one (sight 2).
+  std::shared_ptr<unit::player_unit_t> put_game_player(point_t at) {
+    // The player's passives read the bag, which may still hold items of
+    // tables an earlier test replaced.
+    plovik::data::bag_for_write().clear();
+    plovik::data::invalidate_passives();
+    const unit::unit_init_t init = unit::unit_init_t::from_args(
+        mode_.get(), mode_->object_counter.get(), data::find_unit_record(race_of_size(1)), 0, 0, 0,
+        unit::type_word::kPlayer, {1u, 2u, 3u, 4u});
+    auto made = std::make_shared<unit::player_unit_t>(init);
+    made->move_to(at.x, at.y);
+    mode_->units[made->id()] = made;
+    mode_->player_ref.reset();
+    player_ = made;
+    return made;
+  }
   std::shared_ptr<test_unit_t> put_enemy(point_t at) { return put_unit(unit_recipe_t{}.at(at).sides(0, 1)); }
-  logic::pc_t& pc() { return *std::static_pointer_cast<logic::pc_t>(battle::unit::decision_log_of(*player_)); }
-  logic::ai_t& ai(unit::unit_t& u) { return *std::static_pointer_cast<logic::ai_t>(battle::unit::decision_log_of(u)); }
+  logic::pc_t& pc() {
+    return *std::static_pointer_cast<logic::pc_t>(battle::unit::decision_log_of(*player_));
+  }
+  logic::ai_t& ai(unit::unit_t& u) {
+    return *std::static_pointer_cast<logic::ai_t>(battle::unit::decision_log_of(u));
+  }
 
   // The player steps from where it stands to `to`; the orders of the follow-up.
   act::order_list_t walk(point_t to, bool scope = false, bool force = false) {
@@ -103,7 +126,7 @@ class SightTest : public BattleTest {
     return orders;
   }
 
-  std::shared_ptr<test_unit_t> player_;
+  std::shared_ptr<unit::unit_t> player_;
   int32_t exclamation_value_ = 0;
   setting_t exclamation_{"BtlExclamation", &exclamation_value_, 1, 0, 1};
 

@@ -186,7 +186,8 @@ TEST_F(SightTest, ExclamationSetsFollowWatchedEnemies) {
     mode_->spot_cue.reset();
     exclamation_value_ = c.option;
     put_player({5, 2});
-    const auto unit = put_unit(unit_recipe_t{}.race(c.kept_apart ? 0x01000700 : 0).at({9, 2}).sides(0, c.foe));
+    const auto unit =
+        put_unit(unit_recipe_t{}.race(c.kept_apart ? 0x01000700 : 0).at({9, 2}).sides(0, c.foe));
 
     look();
     EXPECT_EQ(mode_->unseen_foes.count(unit->id()), c.watched ? 1u : 0u);
@@ -224,7 +225,8 @@ TEST_F(SightTest, SeenAgainWithoutBeingMissedIsNoSpotting) {
 TEST_F(SightTest, RoomPassMarksNotedTrapsAndConsumesTheSet) {
   put_player({2, 2});
   const auto outside = put_enemy({7, 2});
-  pc().noted_traps = std::make_unique<std::set<int32_t>>(std::set<int32_t>{static_cast<int32_t>(outside->id())});
+  pc().noted_traps =
+      std::make_unique<std::set<int32_t>>(std::set<int32_t>{static_cast<int32_t>(outside->id())});
   const act::order_list_t first = look(false, true);
   const auto markers = all_of<act::marker_t>(first);
   ASSERT_EQ(markers.size(), 1u);
