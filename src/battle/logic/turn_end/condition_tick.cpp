@@ -27,7 +27,7 @@ void advance_shared(unit::unit_t& unit, unit::advance_conditions_result_t& resul
   const data::condition_set_t* own = unit.own_passives();
   if (own && !own->empty()) {
     const data::passive_counts_t kind56 =
-        data::count_by_key(info::passive{kCountdownRateKind}, unit.shared_passives(), own);
+        counted_passives(unit, kCountdownRateKind);
     const std::vector<int32_t> ids = unit.passive_ids();
     const bool halving = std::binary_search(ids.begin(), ids.end(), kHalvingKey);
     data::condition_removal_t removal = data::advance_conditions(unit.own_passives_mut(), kind56, halving);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "battle/logic/ai/decision_log.h"
+#include "battle/logic/attack/attack_fields.h"
 #include "battle/logic/defeat/defeat_accounting.h"
 #include "battle/logic/helpers/leave_handling.h"
 #include "battle/logic/helpers/unit_counts.h"
@@ -39,6 +40,8 @@ constexpr uint8_t kFloorClearedState = 2;
 constexpr size_t kHealBlockValue = 25;
 constexpr int32_t kValetTurnLimit = 511;
 constexpr int32_t kLossText = 250;
+constexpr int32_t kLowReaction = 33;
+constexpr int32_t kEmptyReaction = 34;
 
 constexpr uint32_t kHungerStepConfig = 84;
 constexpr uint32_t kHungerBoostConfig = 86;
@@ -77,8 +80,8 @@ void count_valet_turn(system_t::implement_t& battle, act::order_list_t& orders) 
 int32_t hunger_step(system_t::implement_t& battle, unit::unit_t& player) {
   int32_t step = config_int(kHungerStepConfig, 20);
   const auto adjust = [&](unit::unit_t& unit) {
-    for (const data::passive_record_t& row : unit.passives_of(kHungerStepKind))
-      step = std::max(saturating_add(step, row.value(1)), row.value(0));
+    for (const auto& [row, count] : counted_passives(unit, kHungerStepKind))
+      step = std::max(act::to_int32(static_cast<double>(step) + static_cast<double>(count) * key2(row)), key(row));
   };
   battle.for_each_valet([&](const auto& valet) {
     if (valet && valet->hp() >= 1.0) adjust(*valet);
@@ -93,12 +96,6 @@ int32_t hunger_step(system_t::implement_t& battle, unit::unit_t& player) {
   return step;
 }
 
-void speak_tp_drop(unit::unit_t& player, act::order_list_t& orders, int32_t before, int32_t after) {
-  if (after < 1 && before > 0)
-    push_reaction(orders, player, 34);
-  else if ((after <= 10 && 10 < before) || (after <= 20 && 20 < before))
-    push_reaction(orders, player, 33);
-}
 
 // Hunger, TP, regeneration and starvation of a settled pass.
 void feed(system_t::implement_t& battle, unit::unit_t& player, act::order_list_t& orders,
@@ -126,7 +123,7 @@ void feed(system_t::implement_t& battle, unit::unit_t& player, act::order_list_t
       orders.push_back(
           std::make_shared<act::change_tp_t>(act::synced(player.id()), player.id(), unit::player_tp(),
                                              unit::player_max_tp()));
-      speak_tp_drop(player, orders, before, unit::player_tp());
+      if (const int32_t occasion = tp_drop_reaction(before, unit::player_tp())) push_reaction(orders, player, occasion);
     }
   }
   if (unit::player_tp_raw() >= 1 && weight == 0.0) natural_regeneration(player, base);
@@ -141,6 +138,12 @@ void feed(system_t::implement_t& battle, unit::unit_t& player, act::order_list_t
 }
 
 }  // namespace
+
+int32_t tp_drop_reaction(int32_t before, int32_t after) {
+  if (after < 1 && before > 0) return kEmptyReaction;
+  if ((after <= 10 && 10 < before) || (after <= 20 && 20 < before)) return kLowReaction;
+  return 0;
+}
 
 void starvation(unit::unit_t& player, double base, double weight) {
   const double r = config_double(kStarvationConfig, 0.05) * base * -1000.0 * weight;
@@ -174,10 +177,11 @@ void periodic_traps(unit::unit_t& player, act::order_list_t& orders, unit::unit_
   int32_t add = 0;
   int32_t every = INT32_MAX;
   for (const data::passive_record_t& row : entries) {
-    const int32_t k = std::clamp(saturating_add(row.value(2), -traps), 0, std::max(0, row.value(1)));
+    // Interval (+16), batch (+20) and cap (+24).
+    const int32_t k = std::clamp(saturating_add(key3(row), -traps), 0, std::max(0, key2(row)));
     traps = saturating_add(traps, k);
     add = saturating_add(add, k);
-    every = std::min(every, row.value(0));
+    every = std::min(every, key(row));
   }
   if (every == INT32_MAX) every = 1;
   if (add > 0 && pass.next_trap_turn != 0) {

@@ -45,20 +45,19 @@ void add_signed(effect_maps_t& maps, int32_t key, double value) {
 }
 
 // The kind-22 or kind-23 entries whose key holds for the unit.
-void collect_held(effect_maps_t& maps, const std::vector<data::passive_record_t>& rows,
-                  const std::vector<int32_t>& ids, bool tension, int32_t side) {
-  for (const data::passive_record_t& row : rows) {
+void collect_held(effect_maps_t& maps, const data::passive_counts_t& rows, const std::vector<int32_t>& ids,
+                  bool tension, int32_t side) {
+  for (const auto& [row, count] : rows) {
     const int32_t k = key(row);
-    const bool counts =
-        (k == kTensionKey && tension) || std::binary_search(ids.begin(), ids.end(), k);
-    if (counts) add_signed(maps, k, static_cast<double>(rate(row, side)));
+    const bool holds = (k == kTensionKey && tension) || std::binary_search(ids.begin(), ids.end(), k);
+    if (holds) add_signed(maps, k, static_cast<double>(static_cast<float>(count) * rate(row, side)));
   }
 }
 
 void passive_effects(unit::unit_t& unit, turn_end_report_t& report, bool tension, effect_maps_t& maps) {
-  const auto absolute = unit.passives_of(kAbsoluteKind);
-  const auto relative = unit.passives_of(kRelativeKind);
-  const auto periodic = unit.passives_of(kPeriodicKind);
+  const auto absolute = counted_passives(unit, kAbsoluteKind);
+  const auto relative = counted_passives(unit, kRelativeKind);
+  const auto periodic = counted_passives(unit, kPeriodicKind);
   if (absolute.empty() && relative.empty() && periodic.empty()) return;
   const std::vector<int32_t> ids = unit.passive_ids();
   const uint8_t foes = foe_flags(unit);
@@ -73,9 +72,10 @@ void passive_effects(unit::unit_t& unit, turn_end_report_t& report, bool tension
   collect_held(maps, absolute, ids, tension, side);
 
   const auto& attack = turn_end_hooks().periodic_attack;
-  for (const data::passive_record_t& row : periodic) {
+  for (const auto& [row, count] : periodic) {
     if (!attack) break;
-    if (const std::optional<double> amount = attack(unit, key(row))) maps.losses[kPeriodicKey] -= *amount;
+    if (const std::optional<double> amount = attack(unit, key(row)))
+      maps.losses[kPeriodicKey] -= static_cast<double>(count) * *amount;
   }
   if (unit.has_passive(kStickyImmuneKind)) maps.losses.erase(kStickyKey);
 }
@@ -89,11 +89,11 @@ void zone_effects(unit::unit_t& unit, effect_maps_t& maps) {
 
 // Kind 44 scales losses by key; a negative factor turns a loss into a gain.
 void scale_losses(unit::unit_t& unit, effect_maps_t& maps) {
-  const auto rows = unit.passives_of(kLossScalingKind);
+  const auto rows = counted_passives(unit, kLossScalingKind);
   if (rows.empty()) return;
   std::map<int32_t, double> factors;
-  for (const data::passive_record_t& row : rows)
-    if (key2(row) != kNoKey) factors[key2(row)] += static_cast<double>(rate_a(row));
+  for (const auto& [row, count] : rows)
+    if (key2(row) != kNoKey) factors[key2(row)] += static_cast<double>(static_cast<float>(count) * rate_a(row));
   for (auto it = maps.losses.begin(); it != maps.losses.end();) {
     const auto factor = factors.find(it->first);
     if (factor == factors.end()) {
