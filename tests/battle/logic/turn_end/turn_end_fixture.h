@@ -22,6 +22,8 @@
 #include "data/battle/btConfig.h"
 #include "data/dungeon.h"
 #include "data/game_state.h"
+#include "data/inventory.h"
+#include "data/passive_set.h"
 #include "data/script_variables.h"
 #include "support/battle_fixture.h"
 #include "support/battle_texts.h"
@@ -65,6 +67,9 @@ class TurnEndTest : public BattleTest {
     plovik::data::set_dungeon(nullptr);
     plovik::data::ivalue_section().reset();
     plovik::data::result_section().reset();
+    // The party's passive set is built from the bag, which earlier tests may have filled.
+    plovik::data::bag_section().reset();
+    plovik::data::invalidate_passives();
     test_support::set_battle_texts(report_texts());
     ASSERT_TRUE(build_floor({"########", "#111111#", "#111111#", "#111111#", "########"}));
   }
@@ -73,6 +78,7 @@ class TurnEndTest : public BattleTest {
     plovik::data::set_status(nullptr);
     plovik::data::set_dung2(nullptr);
     plovik::data::set_dungeon(nullptr);
+    plovik::data::invalidate_passives();
     BattleTest::TearDown();
   }
 
