@@ -26,6 +26,9 @@ struct turn_end_hooks_t {
   std::function<std::vector<double>(unit::unit_t& unit)> zone_attacks;
   // The skill ids of the devil-skill table in table order (empty: none).
   std::function<std::vector<int32_t>()> deviltry_skills;
+  // Whether the watcher is near the enemy for the hiding test, by the
+  // enemy's sight (empty: the watcher's cell within one cell of the enemy).
+  std::function<bool(unit::unit_t& watcher, unit::unit_t& enemy)> near_unit;
   // The trap placement of the battle system: lays `count` traps with the
   // display token (empty: none laid).
   std::function<void(system_t& battle, int32_t count, const std::shared_ptr<void>& token)> lay_traps;

@@ -1,6 +1,8 @@
 // The turn-end pass of valets and enemies: condition countdowns with their
 // rates and end reports, the slow toggle, regeneration from the second pass
 // on, and a decided battle that stops the pass.
+#include <algorithm>
+
 #include "battle/logic/ai/decision_log.h"
 #include "turn_end_fixture.h"
 
@@ -132,6 +134,71 @@ TEST_F(NpcTurnEndTest, AnEnemyPassCountsItsConditionValueDown) {
   EXPECT_EQ(log.cond_value, 1);
   EXPECT_EQ(log.settled, 1);
   EXPECT_EQ(turns_of(*enemy, kTimed), 9.0);
+}
+
+class HidingTest : public TurnEndTest {
+ protected:
+  static constexpr int32_t kHider = 0x24000036;  // kind 84 with a chance of 1 (+36)
+  static constexpr int32_t kShy = 0x24000037;    // kind 84 with no chance
+  static constexpr int32_t kHidden = 0x24000019;
+  void SetUp() override {
+    TurnEndTest::SetUp();
+    set_tables({passive_row(kHider, 84, 0, 0.0f, 1.0f), passive_row(kShy, 84, 0, 0.0f, 0.0f),
+                passive_row(kHidden, 3)},
+               {condition_row(kHider), condition_row(kShy), condition_row(kHidden)});
+    set_config({});
+    player_ = add_player();
+    player_->move_to(1, 1);
+  }
+  std::shared_ptr<test_unit_t> enemy(int32_t passive, point_t at) {
+    auto made = put_unit(unit_recipe_t().at(at).sides(0, 1).condition(passive));
+    for (auto& [kind, entry] : made->own_passives_mut()) entry.turns = 1000.0;
+    logic::ai_t& log = *static_cast<logic::ai_t*>(unit::decision_log_of(*made).get());
+    log.cond_value = 5;
+    return made;
+  }
+  static bool hidden(unit::unit_t& u) {
+    const auto ids = u.passive_ids();
+    return std::binary_search(ids.begin(), ids.end(), kHidden);
+  }
+  static int32_t cond_value(unit::unit_t& u) {
+    return static_cast<logic::ai_t*>(unit::decision_log_of(u).get())->cond_value;
+  }
+  std::shared_ptr<unit::player_unit_t> player_;
+  act::order_list_t orders_;
+};
+
+TEST_F(HidingTest, AnEnemyOutOfReachHidesAndItsPassStopsThere) {
+  auto foe = enemy(kHider, {5, 3});
+  logic::enemy_turn_end(*foe, orders_, nullptr);
+  EXPECT_TRUE(hidden(*foe));
+  EXPECT_EQ(cond_value(*foe), 5);
+  // Hidden and unseen: it stays so, and its pass still stops.
+  logic::enemy_turn_end(*foe, orders_, nullptr);
+  EXPECT_TRUE(hidden(*foe));
+  EXPECT_EQ(cond_value(*foe), 5);
+}
+
+TEST_F(HidingTest, ThePlayerStandingNextToItKeepsItOutOrBringsItOut) {
+  auto foe = enemy(kHider, {2, 2});
+  logic::enemy_turn_end(*foe, orders_, nullptr);
+  EXPECT_FALSE(hidden(*foe));
+  EXPECT_EQ(cond_value(*foe), 4);
+
+  auto far = enemy(kHider, {5, 3});
+  logic::enemy_turn_end(*far, orders_, nullptr);
+  ASSERT_TRUE(hidden(*far));
+  player_->move_to(4, 2);
+  logic::enemy_turn_end(*far, orders_, nullptr);
+  EXPECT_FALSE(hidden(*far));
+  EXPECT_EQ(cond_value(*far), 4);  // the pass went on
+}
+
+TEST_F(HidingTest, NoChanceNeverHides) {
+  auto foe = enemy(kShy, {5, 3});
+  logic::enemy_turn_end(*foe, orders_, nullptr);
+  EXPECT_FALSE(hidden(*foe));
+  EXPECT_EQ(cond_value(*foe), 4);
 }
 
 }  // namespace
