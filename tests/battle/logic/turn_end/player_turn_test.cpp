@@ -1,6 +1,8 @@
 // The player's turn start and its pass: hunger and TP, starvation, the heal
 // block, the periodic trap laying, the DP merge table and the TP reactions.
 #include "battle/logic/turn_end/player_steps.h"
+#include "battle/unit/lower.h"
+#include "battle/unit/ltrap.h"
 #include "turn_end_fixture.h"
 
 namespace player_turn_test {
@@ -131,6 +133,39 @@ TEST_F(PlayerTurnTest, TpReactionsAtTwentyTenAndEmpty) {
   const case_t cases[] = {{21, 20, 33}, {11, 10, 33}, {1, 0, 34}, {15, 14, 0}, {20, 19, 0}, {0, 0, 0}};
   for (const case_t& c : cases)
     EXPECT_EQ(logic::tp_drop_reaction(c.before, c.after), c.reaction) << c.before << " -> " << c.after;
+}
+
+TEST_F(PlayerTurnTest, EachPassCountsThePassesAndAgesTrapsAndSensing) {
+  const int32_t counted = plovik::data::get_ivalue(32);
+  auto make_trap = [&](int32_t uses, int32_t x) {
+    auto trap = std::make_shared<unit::ltrap_t>(unit::lower_init_t::trap_from_args(
+        mode_.get(), mode_->object_counter.get(), plovik::data::find_unit_record(race_of_size(1)), {x, 3}, 0));
+    trap->rem = uses;
+    mode_->lowers.add(trap);
+    return trap;
+  };
+  auto lasting = make_trap(plovik::battle::unit::kUnlimitedUses, 1);
+  auto fading = make_trap(2, 2);
+  auto general = mode_->general.get();
+  general->sources = {{0, 0x08}, {1, 0x02}};
+  general->recompute();
+
+  const act::order_list_t first = logic::start_turn(*mode_);
+  EXPECT_EQ(mode_->player_pass.passes, 1);
+  EXPECT_EQ(plovik::data::get_ivalue(32), counted + 1);
+  EXPECT_EQ(fading->rem, 1);
+  EXPECT_EQ(lasting->rem, plovik::battle::unit::kUnlimitedUses);
+  EXPECT_EQ(lines_of(first, "footer_t").size(), 1u);
+  // The first sensing entry ran out: the trap sensing bit went with it.
+  ASSERT_EQ(general->sources.size(), 1u);
+  EXPECT_EQ(general->combined() & 0x0A, 0x02u);
+  EXPECT_EQ(lines_of(first, "upd_marker_t").size(), 1u);
+
+  const act::order_list_t second = logic::start_turn(*mode_);
+  EXPECT_EQ(mode_->lowers.size(), 1u);  // the used-up trap left the floor
+  EXPECT_EQ(lines_of(second, "del_unit_actor_t").size(), 1u);
+  EXPECT_TRUE(general->sources.empty());
+  EXPECT_EQ(general->combined() & 0x0A, 0u);
 }
 
 TEST(DpMergeTest, PairsFoldIntoTheirSkillOnlyWhenNothingElseIsUnlocked) {
