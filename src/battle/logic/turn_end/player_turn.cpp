@@ -19,6 +19,7 @@
 #include "battle/logic/turn_end/turn_end.h"
 #include "battle/logic/turn_end/turn_end_hooks.h"
 #include "battle/mode/battle_mode.h"
+#include "core/driver/driver.h"
 #include "battle/logic/use/use_ids.h"
 #include "battle/unit/player_points.h"
 #include "battle/unit/player_unit.h"
@@ -185,11 +186,9 @@ void periodic_traps(unit::unit_t& player, act::order_list_t& orders, unit::unit_
   }
   if (every == INT32_MAX) every = 1;
   if (add > 0 && pass.next_trap_turn != 0) {
-    auto token = std::make_shared<int>(0);
+    auto token = std::make_shared<driver::node_t>();
     if (turn_end_hooks().lay_traps) turn_end_hooks().lay_traps(*battle, add, token);
-    orders.push_back(std::make_shared<act::discard_t>(act::synced(last ? last->id() : 0),
-                                                      std::static_pointer_cast<driver::node_t>(
-                                                          std::shared_ptr<void>(token))));
+    orders.push_back(std::make_shared<act::discard_t>(act::synced(last ? last->id() : 0), std::move(token)));
   }
   pass.next_trap_turn = std::max(1, saturating_add(pass.passes, every > 0 ? every : 1));
 }

@@ -13,6 +13,10 @@
 #include "battle/rules_link.h"
 #include "battle/unit/unit_fwd.h"
 
+namespace plovik::driver {
+class node_t;
+}
+
 namespace plovik::battle::logic {
 
 struct turn_end_hooks_t {
@@ -29,9 +33,9 @@ struct turn_end_hooks_t {
   // Whether the watcher is near the enemy for the hiding test, by the
   // enemy's sight (empty: the watcher's cell within one cell of the enemy).
   std::function<bool(unit::unit_t& watcher, unit::unit_t& enemy)> near_unit;
-  // The trap placement of the battle system: lays `count` traps with the
-  // display token (empty: none laid).
-  std::function<void(system_t& battle, int32_t count, const std::shared_ptr<void>& token)> lay_traps;
+  // The trap placement of the battle system: lays `count` traps shown after
+  // the display token (filled with the battle's own placement).
+  std::function<void(system_t& battle, int32_t count, const std::shared_ptr<driver::node_t>& token)> lay_traps;
 };
 turn_end_hooks_t& turn_end_hooks();
 

@@ -34,6 +34,11 @@ bool battle_undecided() { return data::result_section().get().result == -1; }
 void register_turn_end(rules_table_t& rules) {
   rules.advance_conditions = [](unit::unit_t& unit) { advance_conditions(unit); };
   rules.turn_end_orders = [](system_t& battle) { return start_turn(battle); };
+  // Periodic traps are drawn from the floor's special traps, none of its
+  // fixed ones and no floor-changing kinds.
+  turn_end_hooks().lay_traps = [](system_t& battle, int32_t count, const std::shared_ptr<driver::node_t>& token) {
+    static_cast<system_t::implement_t&>(battle).add_traps(nullptr, count, true, false, true, token);
+  };
   // A turn-end HP change handed in as before and after: one whole-point change.
   turn_hooks().turn_end_hp = [](act::order_list_t& out, unit::unit_t& unit, const hp_change_t& change) {
     turn_end_report_t report;

@@ -200,7 +200,7 @@ class PeriodicTrapTest : public TurnEndTest {
     set_tables({row}, {condition_row(kLayer)});
     set_config({});
     logic::turn_end_hooks().lay_traps = [this](plovik::battle::system_t&, int32_t count,
-                                                const std::shared_ptr<void>& token) {
+                                                const std::shared_ptr<plovik::driver::node_t>& token) {
       laid_.push_back(count);
       EXPECT_TRUE(token);
     };
