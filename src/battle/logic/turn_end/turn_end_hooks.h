@@ -28,8 +28,6 @@ struct turn_end_hooks_t {
   std::function<std::optional<double>(unit::unit_t& unit, int32_t row)> periodic_attack;
   // The amounts of the hits of the zones at the unit's cell (empty: none).
   std::function<std::vector<double>(unit::unit_t& unit)> zone_attacks;
-  // The skill ids of the devil-skill table in table order (empty: none).
-  std::function<std::vector<int32_t>()> deviltry_skills;
   // Whether the watcher is near the enemy for the hiding test, by the
   // enemy's sight (empty: the watcher's cell within one cell of the enemy).
   std::function<bool(unit::unit_t& watcher, unit::unit_t& enemy)> near_unit;
