@@ -45,6 +45,13 @@ void add_signed(effect_maps_t& maps, int32_t key, double value) {
 }
 
 // The kind-22 or kind-23 entries whose key holds for the unit.
+// The entries of a kind, those of one passive id only when `only` is set.
+data::passive_counts_t entries_of(unit::unit_t& unit, int32_t kind, int32_t only) {
+  data::passive_counts_t rows = counted_passives(unit, kind);
+  if (only != 0) std::erase_if(rows, [&](const auto& item) { return item.first.id() != only; });
+  return rows;
+}
+
 void collect_held(effect_maps_t& maps, const data::passive_counts_t& rows, const std::vector<int32_t>& ids,
                   bool tension, int32_t side) {
   for (const auto& [row, count] : rows) {
@@ -54,10 +61,11 @@ void collect_held(effect_maps_t& maps, const data::passive_counts_t& rows, const
   }
 }
 
-void passive_effects(unit::unit_t& unit, turn_end_report_t& report, bool tension, effect_maps_t& maps) {
-  const auto absolute = counted_passives(unit, kAbsoluteKind);
-  const auto relative = counted_passives(unit, kRelativeKind);
-  const auto periodic = counted_passives(unit, kPeriodicKind);
+void passive_effects(unit::unit_t& unit, turn_end_report_t& report, bool tension, int32_t only,
+                     effect_maps_t& maps) {
+  const auto absolute = entries_of(unit, kAbsoluteKind, only);
+  const auto relative = entries_of(unit, kRelativeKind, only);
+  const auto periodic = entries_of(unit, kPeriodicKind, only);
   if (absolute.empty() && relative.empty() && periodic.empty()) return;
   const std::vector<int32_t> ids = unit.passive_ids();
   const uint8_t foes = foe_flags(unit);
@@ -153,18 +161,23 @@ void report_maps(unit::unit_t& unit, act::order_list_t& orders, turn_end_report_
 
 }  // namespace
 
-void turn_end_effects(unit::unit_t& unit, act::order_list_t& orders, unit::unit_t*, turn_end_report_t& report,
-                      int32_t mode) {
+void collect_effects(unit::unit_t& unit, act::order_list_t& orders, unit::unit_t*, turn_end_report_t& report,
+                     int32_t mode, int32_t only) {
   const log_t* log = static_cast<const log_t*>(unit::decision_log_of(unit).get());
   const bool tension = log && log->tension > 0;
   effect_maps_t maps;
   const data::condition_set_t* own = unit.own_passives();
   if ((mode & kPassiveEffects) && ((own && !own->empty()) || tension))
-    passive_effects(unit, report, tension, maps);
+    passive_effects(unit, report, tension, only, maps);
   if (mode & kZoneEffects) zone_effects(unit, maps);
   if (maps.empty()) return;
   scale_losses(unit, maps);
   report_maps(unit, orders, report, maps);
+}
+
+void turn_end_effects(unit::unit_t& unit, act::order_list_t& orders, unit::unit_t* last, turn_end_report_t& report,
+                      int32_t mode) {
+  collect_effects(unit, orders, last, report, mode, 0);
 }
 
 }  // namespace plovik::battle::logic

@@ -3,6 +3,7 @@
 // keep-1-HP floor and the HP orders and fall that apply a report.
 #include <cmath>
 
+#include "battle/logic/helpers/leave_handling.h"
 #include "turn_end_fixture.h"
 
 namespace turn_end_report_test {
@@ -134,6 +135,15 @@ TEST_F(TurnEndReportTest, AUnitBroughtBelowOneHpFallsAndLeavesTheMap) {
   const auto logs = lines_of(orders_, "log_t");
   ASSERT_FALSE(logs.empty());
   EXPECT_NE(logs.back().find("is beaten"), std::string::npos) << logs.back();
+}
+
+TEST_F(TurnEndReportTest, LeavingRunsOnlyTheHeldStateEntriesOnce) {
+  constexpr int32_t kHeld = logic::kHeldPassiveId;
+  set_effects({{kHeld, 22, -3.0f}, {kPlain, 22, -5.0f}});
+  unit_ = put_unit(unit_recipe_t().at({2, 2}).sides(0, 0).hp(40.0).condition(kHeld).condition(kPlain));
+  logic::leave_floor(orders_, *unit_);
+  EXPECT_EQ(unit_->hp(), 37.0);
+  EXPECT_EQ(lines_of(orders_, "change_hp_t").size(), 1u);
 }
 
 }  // namespace
