@@ -39,8 +39,7 @@ constexpr int32_t kTrapGoneText = 36;
 void advance_shared(unit::unit_t& unit, unit::advance_conditions_result_t& result) {
   const data::condition_set_t* own = unit.own_passives();
   if (own && !own->empty()) {
-    const data::passive_counts_t kind56 =
-        counted_passives(unit, kCountdownRateKind);
+    const data::passive_counts_t kind56 = counted_passives(unit, kCountdownRateKind);
     const std::vector<int32_t> ids = unit.passive_ids();
     const bool halving = std::binary_search(ids.begin(), ids.end(), kHalvingKey);
     data::condition_removal_t removal = data::advance_conditions(unit.own_passives_mut(), kind56, halving);
@@ -129,8 +128,8 @@ void report_floor_changes(const unit::advance_conditions_result_ex& ex, unit::un
       push_line(orders, unit, message_t(kTrapSensingEnds, 0));
     else if (lost(kUnitSensing))
       push_line(orders, unit, message_t(kUnitSensingEnds, 0));
-    orders.push_back(
-        std::make_shared<act::upd_marker_t>(act::synced(), static_cast<int32_t>(battle->general->combined())));
+    orders.push_back(std::make_shared<act::upd_marker_t>(act::synced(),
+                                                         static_cast<int32_t>(battle->general->combined())));
   }
   if (ex.flag_213) {
     message_t message(kFlag213Text, 0);

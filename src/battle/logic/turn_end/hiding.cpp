@@ -1,6 +1,8 @@
 // An enemy with passive 84 hides at its turn end where nobody stands near
 // it and no door or floor object gives it away, and comes out when a unit
 // of the party steps next to it.
+#include "battle/logic/turn_end/hiding.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -10,7 +12,6 @@
 #include "battle/logic/conditions/condition_give.h"
 #include "battle/logic/conditions/condition_report.h"
 #include "battle/logic/helpers/grid_tests.h"
-#include "battle/logic/turn_end/hiding.h"
 #include "battle/logic/turn_end/turn_end_hooks.h"
 #include "battle/mode/battle_mode.h"
 #include "battle/unit/player_unit.h"
@@ -32,7 +33,8 @@ grid_point_t cell_of(const unit::unit_t& unit) { return {unit.area().x0, unit.ar
 // Calls `visit` on the player and every live valet of the registry until it answers true.
 template <class Visit>
 bool any_party_unit(system_t::implement_t& battle, Visit&& visit) {
-  if (const auto player = battle.player_unit(); player && visit(static_cast<unit::unit_t&>(*player))) return true;
+  if (const auto player = battle.player_unit(); player && visit(static_cast<unit::unit_t&>(*player)))
+    return true;
   bool found = false;
   battle.for_each_valet([&](const auto& valet) {
     if (!found && valet && valet->hp() >= 1.0) found = visit(static_cast<unit::unit_t&>(*valet));
@@ -77,7 +79,8 @@ double hiding_chance(unit::unit_t& enemy) {
   double p = 0.0;
   bool any = false;
   enemy.for_each_passive(kHidingKind, [&](data::passive_record_t row) {
-    p = any ? std::max(p, static_cast<double>(row.second_amount())) : static_cast<double>(row.second_amount());
+    p = any ? std::max(p, static_cast<double>(row.second_amount()))
+            : static_cast<double>(row.second_amount());
     any = true;
     return false;
   });

@@ -90,7 +90,8 @@ bool apply_turn_end(turn_end_report_t& report, unit::unit_t* last, act::order_li
     hp.maximum = base;
     hp.change = report.total;
     hp.saturate = unit.in_pinch() ? 1 : 0;
-    orders.push_back(act::make_unit_order<act::change_hp_t>(unit, nullptr, snapshot, hp, false, report.delay));
+    orders.push_back(
+        act::make_unit_order<act::change_hp_t>(unit, nullptr, snapshot, hp, false, report.delay));
   }
   double at = report.pop_start + report.delay;
   for (const int32_t change : report.changes) {

@@ -18,12 +18,12 @@
 #include "battle/logic/turn_end/player_steps.h"
 #include "battle/logic/turn_end/turn_end.h"
 #include "battle/logic/turn_end/turn_end_hooks.h"
-#include "battle/mode/battle_mode.h"
-#include "core/driver/driver.h"
 #include "battle/logic/use/use_ids.h"
+#include "battle/mode/battle_mode.h"
 #include "battle/unit/player_points.h"
 #include "battle/unit/player_unit.h"
 #include "battle/unit/valet_unit.h"
+#include "core/driver/driver.h"
 #include "data/battle/btConfig.h"
 #include "data/battle/btText.h"
 #include "data/dungeon.h"
@@ -82,7 +82,8 @@ int32_t hunger_step(system_t::implement_t& battle, unit::unit_t& player) {
   int32_t step = config_int(kHungerStepConfig, 20);
   const auto adjust = [&](unit::unit_t& unit) {
     for (const auto& [row, count] : counted_passives(unit, kHungerStepKind))
-      step = std::max(act::to_int32(static_cast<double>(step) + static_cast<double>(count) * key2(row)), key(row));
+      step = std::max(act::to_int32(static_cast<double>(step) + static_cast<double>(count) * key2(row)),
+                      key(row));
   };
   battle.for_each_valet([&](const auto& valet) {
     if (valet && valet->hp() >= 1.0) adjust(*valet);
@@ -96,7 +97,6 @@ int32_t hunger_step(system_t::implement_t& battle, unit::unit_t& player) {
     step = std::max(pass.min_hunger_step, act::to_int32(std::trunc(step * (pass.hunger_factor + 1.0))));
   return step;
 }
-
 
 // Hunger, TP, regeneration and starvation of a settled pass.
 void feed(system_t::implement_t& battle, unit::unit_t& player, act::order_list_t& orders,
@@ -121,10 +121,10 @@ void feed(system_t::implement_t& battle, unit::unit_t& player, act::order_list_t
       pass.hunger = 0;
       const int32_t before = unit::player_tp();
       unit::set_player_tp(unit::player_tp_raw() - 1);
-      orders.push_back(
-          std::make_shared<act::change_tp_t>(act::synced(player.id()), player.id(), unit::player_tp(),
-                                             unit::player_max_tp()));
-      if (const int32_t occasion = tp_drop_reaction(before, unit::player_tp())) push_reaction(orders, player, occasion);
+      orders.push_back(std::make_shared<act::change_tp_t>(act::synced(player.id()), player.id(),
+                                                          unit::player_tp(), unit::player_max_tp()));
+      if (const int32_t occasion = tp_drop_reaction(before, unit::player_tp()))
+        push_reaction(orders, player, occasion);
     }
   }
   if (unit::player_tp_raw() >= 1 && weight == 0.0) natural_regeneration(player, base);

@@ -101,7 +101,8 @@ void scale_losses(unit::unit_t& unit, effect_maps_t& maps) {
   if (rows.empty()) return;
   std::map<int32_t, double> factors;
   for (const auto& [row, count] : rows)
-    if (key2(row) != kNoKey) factors[key2(row)] += static_cast<double>(static_cast<float>(count) * rate_a(row));
+    if (key2(row) != kNoKey)
+      factors[key2(row)] += static_cast<double>(static_cast<float>(count) * rate_a(row));
   for (auto it = maps.losses.begin(); it != maps.losses.end();) {
     const auto factor = factors.find(it->first);
     if (factor == factors.end()) {
@@ -132,7 +133,8 @@ double sum_rest(const amount_map_t& map) {
   return sum;
 }
 
-void report_maps(unit::unit_t& unit, act::order_list_t& orders, turn_end_report_t& report, effect_maps_t& maps) {
+void report_maps(unit::unit_t& unit, act::order_list_t& orders, turn_end_report_t& report,
+                 effect_maps_t& maps) {
   const double gain_sticky = take_key(maps.gains, kStickyKey);
   const double gain_rest = take_key(maps.gains, kRestKey);
   const double gain_tension = take_key(maps.gains, kTensionKey);
@@ -155,7 +157,8 @@ void report_maps(unit::unit_t& unit, act::order_list_t& orders, turn_end_report_
   report_loss(report, orders, unit, loss_other, 23, {2, {0, 0}});
   report_loss(report, orders, unit, loss_sticky, 24, {1, {first_counter[0], first_counter[1]}});
   const int32_t periodic_cause = (second_counter[0] == 0 && second_counter[1] == 0) ? 1 : 0;
-  report_loss(report, orders, unit, loss_periodic, 196, {periodic_cause, {second_counter[0], second_counter[1]}});
+  report_loss(report, orders, unit, loss_periodic, 196,
+              {periodic_cause, {second_counter[0], second_counter[1]}});
   report_loss(report, orders, unit, loss_zone, 210, {4, {0, 0}});
 }
 
@@ -175,8 +178,8 @@ void collect_effects(unit::unit_t& unit, act::order_list_t& orders, unit::unit_t
   report_maps(unit, orders, report, maps);
 }
 
-void turn_end_effects(unit::unit_t& unit, act::order_list_t& orders, unit::unit_t* last, turn_end_report_t& report,
-                      int32_t mode) {
+void turn_end_effects(unit::unit_t& unit, act::order_list_t& orders, unit::unit_t* last,
+                      turn_end_report_t& report, int32_t mode) {
   collect_effects(unit, orders, last, report, mode, 0);
 }
 

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <functional>
-
 #include <memory>
 #include <optional>
 #include <vector>
@@ -33,7 +32,8 @@ struct turn_end_hooks_t {
   std::function<bool(unit::unit_t& watcher, unit::unit_t& enemy)> near_unit;
   // The trap placement of the battle system: lays `count` traps shown after
   // the display token (filled with the battle's own placement).
-  std::function<void(system_t& battle, int32_t count, const std::shared_ptr<driver::node_t>& token)> lay_traps;
+  std::function<void(system_t& battle, int32_t count, const std::shared_ptr<driver::node_t>& token)>
+      lay_traps;
 };
 turn_end_hooks_t& turn_end_hooks();
 

@@ -62,15 +62,15 @@ void register_turn_end(rules_table_t& rules) {
   rules.turn_end_orders = [](system_t& battle) { return start_turn(battle); };
   // Periodic traps are drawn from the floor's special traps, none of its
   // fixed ones and no floor-changing kinds.
-  turn_end_hooks().lay_traps = [](system_t& battle, int32_t count, const std::shared_ptr<driver::node_t>& token) {
+  turn_end_hooks().lay_traps = [](system_t& battle, int32_t count,
+                                  const std::shared_ptr<driver::node_t>& token) {
     static_cast<system_t::implement_t&>(battle).add_traps(nullptr, count, true, false, true, token);
   };
   turn_hooks().leave_effects = [](act::order_list_t& out, unit::unit_t& unit, const std::vector<int32_t>&) {
     held_state_effects(out, unit);
   };
-  turn_hooks().leave_effects_act = [](act::action_t& action, unit::unit_t& unit, const std::vector<int32_t>&) {
-    held_state_effects(action, unit);
-  };
+  turn_hooks().leave_effects_act = [](act::action_t& action, unit::unit_t& unit,
+                                      const std::vector<int32_t>&) { held_state_effects(action, unit); };
   // A turn-end HP change handed in as before and after: one whole-point change.
   turn_hooks().turn_end_hp = [](act::order_list_t& out, unit::unit_t& unit, const hp_change_t& change) {
     turn_end_report_t report;

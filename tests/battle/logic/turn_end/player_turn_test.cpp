@@ -138,8 +138,9 @@ TEST_F(PlayerTurnTest, TpReactionsAtTwentyTenAndEmpty) {
 TEST_F(PlayerTurnTest, EachPassCountsThePassesAndAgesTrapsAndSensing) {
   const int32_t counted = plovik::data::get_ivalue(32);
   auto make_trap = [&](int32_t uses, int32_t x) {
-    auto trap = std::make_shared<unit::ltrap_t>(unit::lower_init_t::trap_from_args(
-        mode_.get(), mode_->object_counter.get(), plovik::data::find_unit_record(race_of_size(1)), {x, 3}, 0));
+    auto trap = std::make_shared<unit::ltrap_t>(
+        unit::lower_init_t::trap_from_args(mode_.get(), mode_->object_counter.get(),
+                                           plovik::data::find_unit_record(race_of_size(1)), {x, 3}, 0));
     trap->rem = uses;
     mode_->lowers.add(trap);
     return trap;
@@ -200,7 +201,7 @@ class PeriodicTrapTest : public TurnEndTest {
     set_tables({row}, {condition_row(kLayer)});
     set_config({});
     logic::turn_end_hooks().lay_traps = [this](plovik::battle::system_t&, int32_t count,
-                                                const std::shared_ptr<plovik::driver::node_t>& token) {
+                                               const std::shared_ptr<plovik::driver::node_t>& token) {
       laid_.push_back(count);
       EXPECT_TRUE(token);
     };

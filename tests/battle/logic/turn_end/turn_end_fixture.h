@@ -44,14 +44,13 @@ constexpr int32_t kBoost = 0x24000031;   // a condition granting kind-44 scaling
 
 // The texts the reports write, "<num>" kept visible.
 inline const test_support::battle_texts_t& report_texts() {
-  static const test_support::battle_texts_t texts = {
-      {2,
-       {{23, {"<unit> loses <num>"}},
-        {24, {"<unit> sticky <num>"}},
-        {26, {"<unit> gains <num>"}},
-        {206, {"<unit> sticky gain <num>"}},
-        {139, {"<unit> falls"}},
-        {140, {"<unit> is beaten"}}}}};
+  static const test_support::battle_texts_t texts = {{2,
+                                                      {{23, {"<unit> loses <num>"}},
+                                                       {24, {"<unit> sticky <num>"}},
+                                                       {26, {"<unit> gains <num>"}},
+                                                       {206, {"<unit> sticky gain <num>"}},
+                                                       {139, {"<unit> falls"}},
+                                                       {140, {"<unit> is beaten"}}}}};
   return texts;
 }
 
@@ -84,8 +83,8 @@ class TurnEndTest : public BattleTest {
 
   // The values the pass reads, at the game's defaults unless given.
   void set_config(config_t values) {
-    const config_t defaults = {{3, 100},   {24, 0.2},   {83, 0.05}, {84, 20},  {86, 0.0},
-                               {87, 200},  {88, 200.0}, {89, 1.0},  {90, 0.5}, {91, 10000}};
+    const config_t defaults = {{3, 100},  {24, 0.2},   {83, 0.05}, {84, 20},  {86, 0.0},
+                               {87, 200}, {88, 200.0}, {89, 1.0},  {90, 0.5}, {91, 10000}};
     for (const auto& [id, value] : defaults) values.try_emplace(id, value);
     file("btConfig", game_test::config_document(values));
     mount();
@@ -105,7 +104,8 @@ class TurnEndTest : public BattleTest {
     std::vector<record_t> passives;
     std::vector<record_t> conditions;
     for (const effect_row_t& row : rows) {
-      passives.push_back(passive_row(row.condition, row.kind, row.condition, row.value, row.value, row.second));
+      passives.push_back(
+          passive_row(row.condition, row.kind, row.condition, row.value, row.value, row.second));
       conditions.push_back(condition_row(row.condition));
     }
     set_tables(passives, conditions);

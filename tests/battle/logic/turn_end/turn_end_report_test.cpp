@@ -30,7 +30,7 @@ TEST_F(TurnEndReportTest, AmountsRoundHalfToEvenAndNeverBelowOnePoint) {
     float amount;
     int32_t points;
   };
-  const case_t cases[] = {{0.4f, 1}, {2.5f, 2}, {3.5f, 4}, {1.6f, 2},
+  const case_t cases[] = {{0.4f, 1},   {2.5f, 2},   {3.5f, 4},   {1.6f, 2},
                           {-0.4f, -1}, {-2.5f, -2}, {-3.5f, -4}, {-1.6f, -2}};
   for (const case_t& c : cases) {
     SCOPED_TRACE(c.amount);
