@@ -5,6 +5,7 @@
 #include "battle/logic/ai/search_ring.h"
 #include "battle/logic/attack/attack.h"
 #include "battle/logic/conditions/condition_services.h"
+#include "battle/logic/follow/follow.h"
 #include "battle/logic/helpers/evaluation_dispatch.h"
 #include "battle/logic/orders/orders.h"
 #include "battle/logic/placement/placement.h"
@@ -14,6 +15,7 @@
 #include "battle/logic/recovery/repair_suits.h"
 #include "battle/logic/replace/replacement.h"
 #include "battle/logic/resolve/resolve_use.h"
+#include "battle/logic/step/take_step.h"
 #include "battle/logic/turn_end/turn_end.h"
 #include "battle/logic/support/angles.h"
 #include "battle/logic/turn/turn.h"
@@ -84,6 +86,9 @@ void register_battle_logic() {
 
   // Decision logs: their creation, save and restore, and what the units ask of them.
   battle::logic::register_decision_log_services(rules);
+  // One unit's step, and the units that follow the player.
+  battle::logic::register_step(rules);
+  battle::logic::register_follow(rules);
 
   // The decisions' usefulness tests of the rule kinds.
   battle::logic::register_repair_suits();

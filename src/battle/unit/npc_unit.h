@@ -25,7 +25,9 @@ class npc_unit_t : public unit_t {
   // or less; else -1 when some kind-28 entry has one, 1 when all are positive.
   int32_t extra_action_state();
 
-  int32_t rules_word = 0;
+  // Set while the unit has just been placed on the floor; the rules' first
+  // follow check clears it.
+  uint8_t just_placed = 1;
   // -1: follows the player and not yet registered as a follower; 1 otherwise.
   int32_t follow_state = 1;
   bool follows = false;

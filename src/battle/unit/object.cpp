@@ -2,13 +2,13 @@
 #include "battle/unit/object.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 
 #include "battle/battle_screen.h"
 #include "battle/mode/battle_mode.h"
 #include "battle/unit/unit.h"
 #include "data/battle/btText.h"
+#include "platform/base/timeapi.h"
 #include "plib/pdl.h"
 #include "stratum/grid/coordinates.h"
 
@@ -18,10 +18,7 @@ namespace object_local {
 constexpr uint8_t kSpeaks = 0x20;
 constexpr int32_t kNameGroup = 1;
 
-uint32_t process_milliseconds() {
-  using namespace std::chrono;
-  return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
+uint32_t process_milliseconds() { return timeGetTime(); }
 
 has_seeds_t::clock_ms_t& shuffle_clock() {
   static has_seeds_t::clock_ms_t clock = process_milliseconds;

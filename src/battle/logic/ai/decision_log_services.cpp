@@ -12,21 +12,6 @@
 
 namespace plovik::battle::logic {
 
-namespace decision_log_services_local {
-
-constexpr int32_t kExtraActionPassive = 27;
-constexpr int32_t kStateValuePassive = 28;
-
-log_t* log_of(unit::unit_t& unit) { return static_cast<log_t*>(unit::decision_log_of(unit).get()); }
-
-pc_t* player_log(unit::player_unit_t& player) {
-  unit::decision_log_of(player);
-  return player.pc_log.get();
-}
-
-}  // namespace decision_log_services_local
-using namespace decision_log_services_local;
-
 std::shared_ptr<void> make_decision_log(unit::unit_t& unit) {
   if (unit.is_player()) return std::make_shared<pc_t>();
   if (dynamic_cast<unit::npc_unit_t*>(&unit)) return ai_t::create(unit.seeds, unit.type);
@@ -44,27 +29,6 @@ void register_decision_log_services(rules_table_t& rules) {
     out.plain_log = std::move(logs.plain);
     out.ai_log = std::move(logs.ai);
     out.pc_log = std::move(logs.pc);
-  };
-  rules.remembered_cells = [](unit::unit_t& unit) {
-    const log_t* log = unit.pc_log   ? static_cast<const log_t*>(unit.pc_log.get())
-                       : unit.ai_log ? static_cast<const log_t*>(unit.ai_log.get())
-                                     : unit.plain_log.get();
-    return log ? std::vector<int32_t>(log->trail.begin(), log->trail.end()) : std::vector<int32_t>{};
-  };
-  rules.pc_flag = [](unit::player_unit_t& player) -> uint8_t {
-    pc_t* log = player_log(player);
-    if (!log) return 0;
-    if (!player.has_passive(kExtraActionPassive)) log->extra_action = 0;
-    return log->extra_action;
-  };
-  rules.clear_pc_flag = [](unit::player_unit_t& player) {
-    if (pc_t* log = player_log(player)) log->extra_action = 0;
-  };
-  rules.ai_flag = [](unit::unit_t& unit) {
-    log_t* log = log_of(unit);
-    if (!log) return false;
-    if (!unit.has_passive(kStateValuePassive)) log->ai_flag = 0;
-    return log->ai_flag != 0;
   };
   rules.shuffle_ai_engines = [](unit::unit_t& unit,
                                 const std::function<void(Xorshift::xorshift_t<64> & engine)>& advance) {

@@ -45,6 +45,7 @@ void sync_actor(unit::unit_t& unit);
 
 // The player's pending extra action (cleared first without passive 27).
 uint8_t pc_flag(unit::player_unit_t& player);
+void clear_pc_flag(unit::player_unit_t& player);
 // The decision log's state value (cleared first without passive 28).
 int32_t ai_flag(unit::unit_t& unit);
 // An enemy whose own passive map holds the hiding entry; others are never hidden.
@@ -58,7 +59,9 @@ std::vector<int32_t> trail_list(unit::unit_t& unit);
 // ordinary enemies, then the bosses, each handed to the defeated-enemy handling.
 act::order_list_t clear_enemies(system_t& battle);
 
-// Fills the follow entries of the rules table and the turn hooks.
+// Fills the follow entries of the rules table (the follow check and its
+// outcomes, the unit operations above, the console's enemy clearing) and the
+// turn hooks' follow outcomes.
 void register_follow(rules_table_t& rules);
 
 }  // namespace plovik::battle::logic

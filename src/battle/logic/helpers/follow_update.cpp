@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "battle/link_call.h"
-#include "battle/logic/ai/decision_log.h"
+#include "battle/logic/follow/follow.h"
 #include "battle/logic/helpers/leave_handling.h"
 #include "battle/logic/orders/act_action.h"
 #include "battle/logic/orders/discard_orders.h"
@@ -37,13 +37,6 @@ void walk_followers(Visit&& visit) {
   list.erase(std::remove_if(list.begin(), list.end(), [](const auto& w) { return w.expired(); }), list.end());
 }
 
-void lose_follow(unit::npc_unit_t& npc, act::action_t& action) {
-  if (npc.rules_ref)
-    action.push<act::discard_object_t<3>>(std::static_pointer_cast<driver::node_t>(std::move(npc.rules_ref)));
-  npc.rules_ref.reset();
-  if (npc.ai_log) npc.ai_log->follow_found = 0;
-}
-
 }  // namespace
 
 void update_followers(act::order_list_t& out) {
@@ -61,7 +54,7 @@ void update_followers(act::action_t& action) {
     if (found == kFound) {
       if (turn_hooks().follow_found_act) turn_hooks().follow_found_act(npc, action);
     } else if (found == kLost) {
-      lose_follow(npc, action);
+      on_follow_lost(npc, action, false);
     }
   });
 }

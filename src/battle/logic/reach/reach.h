@@ -42,6 +42,13 @@ struct reach_t {
 
 // The area range of a use and the 64-bit state its random draws copy.
 struct random_source_t {
+  random_source_t() = default;
+  // The fixed seed for a range id other than 0; state 0 for 0.
+  explicit random_source_t(int32_t range_id);
+  // The random-cell ranges (0x220000f6, 0x220000f7) seed from a fresh 64-bit
+  // draw of the unit's decision-log engine, plus one; other ids as above.
+  random_source_t(int32_t range_id, unit::unit_t& unit);
+
   int32_t area_range = 0;
   Xorshift::xorshift_t<64> state;
 };

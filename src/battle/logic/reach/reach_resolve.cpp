@@ -477,10 +477,8 @@ reach_t resolve_range(data::skill_record_t row, const range_key_t* given, bool l
 
 reach_t targets_of_skill(data::skill_record_t row, unit::unit_t& user, int32_t facing) {
   if (!row) return {};
-  random_source_t random;
-  random.area_range = range_id_of(row);
-  random.state.set_state(random.area_range != 0 ? kScreenSeed : 0);
-  return resolve_range(row, nullptr, row_line(row), user, facing, {true, false, true}, random);
+  return resolve_range(row, nullptr, row_line(row), user, facing, {true, false, true},
+                       random_source_t(range_id_of(row)));
 }
 
 reach_t resolve_range_for(data::skill_record_t row, const range_key_t* key, unit::unit_t& user,

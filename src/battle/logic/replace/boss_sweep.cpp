@@ -21,18 +21,6 @@ namespace {
 constexpr int32_t kSweptObjectKind = 4;
 constexpr double kDropWait = 0.1;
 
-// Takes the kind-4 objects off the floor object list (the others keep their
-// order) and advances its change counter once; their ids in list order.
-std::vector<unit::unit_id_t> take_swept_objects(system_t::implement_t& battle) {
-  std::vector<unit::unit_id_t> ids;
-  for (const auto& entry : battle.lowers.entries())
-    if (entry.object && entry.object->race && entry.object->race.type() == kSweptObjectKind)
-      ids.push_back(entry.object->id());
-  for (const unit::unit_id_t id : ids) battle.lowers.remove(id);
-  if (!ids.empty()) battle.lowers.touch();
-  return ids;
-}
-
 // The hostile units in the unit map's order (ascending id).
 std::vector<std::shared_ptr<unit::unit_t>> hostile_units(system_t::implement_t& battle) {
   std::vector<std::shared_ptr<unit::unit_t>> out;
@@ -57,6 +45,16 @@ void drop_goods(system_t::implement_t& battle, unit::unit_t& unit,
 }
 
 }  // namespace
+
+std::vector<unit::unit_id_t> take_swept_objects(system_t::implement_t& battle) {
+  std::vector<unit::unit_id_t> ids;
+  for (const auto& entry : battle.lowers.entries())
+    if (entry.object && entry.object->race && entry.object->race.type() == kSweptObjectKind)
+      ids.push_back(entry.object->id());
+  for (const unit::unit_id_t id : ids) battle.lowers.remove(id);
+  if (!ids.empty()) battle.lowers.touch();
+  return ids;
+}
 
 bool boss_alive(system_t::implement_t& battle) {
   for (const auto& [id, unit] : battle.units)

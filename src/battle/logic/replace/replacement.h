@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "battle/logic/orders/order_tree.h"
 #include "battle/logic/use/action_base.h"
@@ -44,6 +45,10 @@ void sweep_after_boss(act::action_t& act, unit::unit_t& user, const settle_fn& s
 // defeat step; on layer 2 with a last actor, else on layer 1.
 void sweep_after_boss_turn(act::order_list_t& orders, unit::unit_t& fallen, double time,
                            const std::shared_ptr<unit::unit_t>& last_actor);
+
+// Takes the kind-4 objects off the floor object list (the others keep their
+// order) and advances its change counter once; their ids in list order.
+std::vector<unit::unit_id_t> take_swept_objects(system_t::implement_t& battle);
 
 // Whether the battle's unit map holds a boss with at least 1 HP.
 bool boss_alive(system_t::implement_t& battle);

@@ -19,7 +19,6 @@ namespace {
 
 constexpr int32_t kRandomAreaA = 0x220000f6;
 constexpr int32_t kRandomAreaB = 0x220000f7;
-constexpr uint64_t kFixedSeed = 0x0139408DCBBF7A44ull;
 constexpr int32_t kSilentMessage = 202;
 constexpr int32_t kBadConditionPassive = 114;
 constexpr int32_t kHugPassive = 120;
@@ -39,22 +38,7 @@ float centre_distance(const area_t& a, const area_t& b) {
 }
 
 random_source_t use_random(resolution_t& r) {
-  random_source_t random;
-  random.area_range = r.effective ? r.effective.range_id() : 0;
-  if (random.area_range == 0) {
-    random.state.set_state(0);
-  } else if (random.area_range == kRandomAreaA || random.area_range == kRandomAreaB) {
-    Xorshift::xorshift_t<64> source;
-    source.set_state(kFixedSeed);
-    if (r.user.ai_log) source = r.user.ai_log->stream(0);
-    const uint32_t low = source.next();
-    const uint32_t high = source.next();
-    if (r.user.ai_log) r.user.ai_log->stream(0) = source;
-    random.state.set_state((static_cast<uint64_t>(high) << 32 | low) + 1);
-  } else {
-    random.state.set_state(kFixedSeed);
-  }
-  return random;
+  return random_source_t(r.effective ? r.effective.range_id() : 0, r.user);
 }
 
 void choose_row(resolution_t& r) {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 #include "battle/rules_link.h"
@@ -22,13 +21,6 @@ bool take_step(act::order_list_t& orders, unit::unit_t& unit, int32_t extra_mode
 // The last hostile unit that caught the player's attention on a step; kept for
 // the program's life, dropped when the unit goes.
 std::weak_ptr<unit::unit_t>& attention_unit();
-
-// What a step asks of the game outside the battle rules.
-struct step_hooks_t {
-  // The player's option that skips the attention pauses (empty: not set).
-  std::function<bool()> skip_enabled;
-};
-step_hooks_t& step_hooks();
 
 // Fills the rules table's walk step (mode 0, not steady) with take_step.
 void register_step(rules_table_t& rules);

@@ -10,6 +10,7 @@
 
 #include "battle/logic/ai/decision_log_save.h"
 #include "battle/logic/ai/decision_log_services.h"
+#include "battle/logic/follow/follow.h"
 #include "battle/rules_link.h"
 #include "battle/unit/unit_init.h"
 #include "data/dungeon.h"
@@ -63,6 +64,7 @@ class DecisionLogTest : public BattleTest {
     set_tables({});
     ASSERT_TRUE(build_floor(kFloor));
     logic::register_decision_log_services(battle::rules_table());
+    logic::register_follow(battle::rules_table());
   }
 };
 
