@@ -15,6 +15,7 @@
 #include "battle/logic/recovery/repair_suits.h"
 #include "battle/logic/replace/replacement.h"
 #include "battle/logic/resolve/resolve_use.h"
+#include "battle/logic/sight/sight.h"
 #include "battle/logic/step/take_step.h"
 #include "battle/logic/turn_end/turn_end.h"
 #include "battle/logic/support/angles.h"
@@ -50,6 +51,9 @@ void register_battle_logic() {
                                           skip_origin, target);
   };
   rules.step_direction = &battle::slide_direction;
+
+  // The player's sight and the follow-ups of a unit's move.
+  battle::logic::register_sight(rules);
 
   // Grid geometry and the range table; the game data's reset drops the table.
   rules.grid_distance = [](battle::area_t a, battle::area_t b) { return battle::grid_distance(a, b); };

@@ -369,6 +369,13 @@ class system_t::implement_t : public core::stepping::core_t, public core::has_ad
   std::set<int32_t> lyki;
   std::set<int32_t> lyriki;
   std::map<unit_id_t, unit_ptr> units;
+  // The exclamation cue of the player's sight: enemies that went out of
+  // sight, those seen again since, and the display object the scene watches
+  // (made on demand; once the screen releases it the scene shows the marks
+  // and empties both sets).
+  std::set<unit_id_t> unseen_foes;
+  std::set<unit_id_t> spotted_foes;
+  std::shared_ptr<driver::node_t> spot_cue;
   // The units the rules created or moved during a resolution; the turn's
   // movement tracking reports and empties it.
   std::vector<std::weak_ptr<unit::unit_t>> placed_units;

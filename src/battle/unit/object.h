@@ -17,6 +17,10 @@
 
 class pdlWriter;
 
+namespace plovik::driver {
+class node_t;
+}
+
 namespace plovik::battle::unit {
 
 // The battle that owns a unit: the battle mode object (battle/mode/battle_mode.h).
@@ -61,6 +65,9 @@ class object_t : private noncopyable, public std::enable_shared_from_this<object
 
   battle_t* owner = nullptr;
   std::shared_ptr<void> attachment;
+  // Held while the player's sight hides the object's figure; the screen shows
+  // the figure again once the token is released.
+  std::shared_ptr<driver::node_t> sight_token;
   data::unit_record_t initial_race;
   data::unit_record_t race;
 

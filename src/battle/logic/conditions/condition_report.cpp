@@ -86,15 +86,6 @@ void change_form(unit::unit_t& u, const form_t& before, const form_t& now, bool 
   if (condition_report_hooks().update_tension) condition_report_hooks().update_tension(u, callbacks.aura);
 }
 
-act::aura_t aura_of(unit::unit_t& u) {
-  float strength = 0.0f;
-  u.for_each_passive(kAuraPassive, [&](data::passive_record_t row) {
-    strength += row.first_amount();
-    return false;
-  });
-  return {kAuraKind, strength};
-}
-
 act::footer_record_t footer_of(const transform_report_t& report) {
   act::footer_record_t footer;
   footer.hp_after = report.hp_now;
@@ -124,6 +115,15 @@ id_list aura_ids(unit::unit_t& u) {
 
 }  // namespace report_local
 using namespace report_local;
+
+act::aura_t aura_of(unit::unit_t& u) {
+  float strength = 0.0f;
+  u.for_each_passive(kAuraPassive, [&](data::passive_record_t row) {
+    strength += row.first_amount();
+    return false;
+  });
+  return {kAuraKind, strength};
+}
 
 condition_report_hooks_t& condition_report_hooks() {
   static condition_report_hooks_t hooks;

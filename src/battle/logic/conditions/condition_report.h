@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "battle/logic/orders/actor_orders.h"
+#include "battle/logic/orders/marker_orders.h"
 #include "battle/logic/orders/order_tree.h"
 #include "data/records.h"
 
@@ -57,6 +58,9 @@ struct condition_report_hooks_t {
   std::function<void(act::order_list_t& orders, unit::unit_t& player)> player_sight;
 };
 condition_report_hooks_t& condition_report_hooks();
+
+// The unit's tension aura: kind 2, as strong as its kind-119 passive values together.
+act::aura_t aura_of(unit::unit_t& unit);
 
 void report_conditions(unit::unit_t& unit, const id_list& before, const id_list& now, const id_list& skip,
                        bool variant, const condition_callbacks_t& callbacks);

@@ -19,14 +19,8 @@ struct aim_at_t {
 // Steps 4 to 6 of either flush: the marker set, when it must be sent.
 void flush_markers(pending_visibility_t& record, marker_state_t& state, bool force, toppable_t::form_t form,
                    order_list_t& out) {
-  if (record.marked.empty())
-    state.shown.clear();
-  else if (force || record.marked != state.shown)
-    record.dirty = 1;
-  if (record.dirty) {
-    record.dirty = 0;
+  if (markers_due(record, state, force))
     out.push_back(std::make_shared<marker_t>(std::move(form), std::move(record.marked)));
-  }
   record.marked.clear();
 }
 
@@ -51,6 +45,16 @@ void flush_step(pending_visibility_t& record, const aim_at_t& aim, bool chain, i
 }
 
 }  // namespace
+
+bool markers_due(pending_visibility_t& record, marker_state_t& state, bool force) {
+  if (record.marked.empty())
+    state.shown.clear();
+  else if (force || record.marked != state.shown)
+    record.dirty = 1;
+  const bool due = record.dirty != 0;
+  record.dirty = 0;
+  return due;
+}
 
 void flush_visibility(pending_visibility_t& record, unit_id target, bool chain, int32_t blind, bool force,
                       order_list_t& out) {

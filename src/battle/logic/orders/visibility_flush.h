@@ -23,8 +23,14 @@ struct pending_visibility_t {
   uint8_t dirty = 0;  // send the marker set even when it looks unchanged
   // Null: the screen is taken to show no markers and no blind.
   marker_state_t* state = nullptr;
+  uint8_t chain = 0;  // the act form's marker suborder comes at timing 3
   std::vector<token_entry_t> hides;
 };
+
+// Whether the marker set must be sent: an empty set clears what the screen
+// shows, `force` or a set other than the shown one makes it due; clears
+// `dirty`. The caller sends `marked` when due and then empties it.
+bool markers_due(pending_visibility_t& record, marker_state_t& state, bool force);
 
 // The step flush. `chain` attaches the orders with the chain flag, else with
 // sync (the discards always chain); a blind value other than the last sent

@@ -69,7 +69,8 @@ void refresh_sight(act::action_t& action, unit::unit_t& player, int32_t cell, si
 // The unit's memory after a move, with the aura callback of its tension.
 void after_player_move(unit::unit_t& player, int32_t new_cell, int32_t old_cell, sight_t sight,
                        const std::function<void(bool)>& aura);
-void after_npc_move(unit::unit_t& unit, int32_t new_cell, int32_t old_cell, const std::function<void(bool)>& aura);
+void after_npc_move(unit::unit_t& unit, int32_t new_cell, int32_t old_cell,
+                    const std::function<void(bool)>& aura);
 
 // The follow-ups with their orders: the memory, the followers, then (for the
 // player) the sight pass. `old_cell` is -1 when the unit did not move.
@@ -86,6 +87,15 @@ void refresh_view(unit::unit_t& player);
 
 // The orders of the player's follow-up when the battle places the player.
 act::order_list_t player_placed(unit::unit_t& player);
+
+// The unit's memory and, for the player, the view, after the battle put the
+// unit on a cell outside the turn; the orders go straight to the screen.
+void settle_position(unit::unit_t& unit);
+// The player's kind-16 passives into the battle's reveal word; false when
+// the combined word did not change, else an upd_marker_t is appended.
+bool update_sensing(unit::unit_t& player, act::order_list_t& orders);
+// update_sensing with its orders sent straight to the screen.
+void update_reveal(unit::unit_t& unit);
 
 // Keeps the log's tension in step with the floor; true when it changed (the
 // callback then told whether the tension is up).
