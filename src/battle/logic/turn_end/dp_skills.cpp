@@ -48,8 +48,9 @@ int32_t player_slow_state(unit::unit_t& unit) {
 
 std::vector<int32_t> dp_locked_skills(unit::unit_t& player) {
   std::vector<int32_t> ids;
-  if (!turn_end_hooks().deviltry_skills) return ids;
-  for (const int32_t id : turn_end_hooks().deviltry_skills()) {
+  for (const data::deviltry_record_t record :
+       data::records<data::deviltry_record_t>(data::table_id::deviltry)) {
+    const int32_t id = record.id();  // a devil skill's record carries its skill's id
     const data::skill_record_t skill = data::find_skill_record(id);
     if (skill && !unit::can_use_skill_dp(player, skill)) ids.push_back(id);
   }

@@ -67,6 +67,10 @@ int32_t saturating_add(int32_t a, int32_t b) {
       std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
+data::passive_counts_t counted_passives(unit::unit_t& unit, int32_t kind) {
+  return data::party_count_by_key(info::passive{kind}, unit.shared_passives(), unit.own_passives());
+}
+
 double report_base(turn_end_report_t& report, unit::unit_t& unit) {
   if (std::isnan(report.base)) report.base = unit.max_hp();
   return report.base;

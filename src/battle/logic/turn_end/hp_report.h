@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "battle/logic/turn_end/turn_end.h"
+#include "data/passive_set.h"
 
 namespace plovik::battle::logic {
 
@@ -32,6 +33,14 @@ void report_gain(turn_end_report_t& report, act::order_list_t& orders, unit::uni
 // mirror and zone texts bring their own orders.
 void report_loss(turn_end_report_t& report, act::order_list_t& orders, unit::unit_t& unit, double value,
                  int32_t text, const loss_cause_t& cause);
+
+// The unit's entries of a passive kind with their counts (shared and own).
+data::passive_counts_t counted_passives(unit::unit_t& unit, int32_t kind);
+
+// The effects of turn_end_effects, of the entries of one passive id only
+// when `only` is not 0.
+void collect_effects(unit::unit_t& unit, act::order_list_t& orders, unit::unit_t* last,
+                     turn_end_report_t& report, int32_t mode, int32_t only);
 
 // The report's base, the unit's maximum HP once first asked.
 double report_base(turn_end_report_t& report, unit::unit_t& unit);

@@ -11,6 +11,7 @@
 #include "battle/logic/orders/records.h"
 #include "battle/logic/orders/unit_orders.h"
 #include "battle/logic/relation/relation.h"
+#include "battle/logic/turn_end/hiding.h"
 #include "battle/logic/turn_end/hp_report.h"
 #include "battle/logic/turn_end/turn_end.h"
 #include "battle/logic/turn_end/turn_end_hooks.h"
@@ -89,7 +90,8 @@ bool apply_turn_end(turn_end_report_t& report, unit::unit_t* last, act::order_li
     hp.maximum = base;
     hp.change = report.total;
     hp.saturate = unit.in_pinch() ? 1 : 0;
-    orders.push_back(act::make_unit_order<act::change_hp_t>(unit, nullptr, snapshot, hp, false, report.delay));
+    orders.push_back(
+        act::make_unit_order<act::change_hp_t>(unit, nullptr, snapshot, hp, false, report.delay));
   }
   double at = report.pop_start + report.delay;
   for (const int32_t change : report.changes) {
@@ -154,8 +156,9 @@ void enemy_turn_end(unit::unit_t& enemy, act::order_list_t& orders, unit::unit_t
     log->settled = 1;
     advance_streams(*log);
     log->scratch.clear();
-    if (log->cond_value > 0) --log->cond_value;
   }
+  if (enemy.has_passive(kHidingKind) && hiding_step(enemy, orders, last)) return;
+  if (log && log->cond_value > 0) --log->cond_value;
   follow_step(enemy, orders);
   tick_conditions(enemy, orders, last);
   turn_end_report_t report;

@@ -14,6 +14,10 @@ namespace plovik::battle::logic {
 // kind-28 entry is unbounded, 1 when none is.
 int32_t player_slow_state(unit::unit_t& unit);
 
+// The reaction a TP drop makes the player speak: 34 when it empties, 33
+// when it falls to 20 or 10; 0 for none.
+int32_t tp_drop_reaction(int32_t before, int32_t after);
+
 // The ids of the devil skills the player cannot use with its DP now.
 std::vector<int32_t> dp_locked_skills(unit::unit_t& player);
 // Folds pairs of unlocked skills into the skill they make together, when

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "battle/logic/ai/decision_log.h"
+#include "battle/logic/attack/attack_fields.h"
 #include "battle/logic/defeat/defeat_accounting.h"
 #include "battle/logic/helpers/leave_handling.h"
 #include "battle/logic/helpers/unit_counts.h"
@@ -17,11 +18,12 @@
 #include "battle/logic/turn_end/player_steps.h"
 #include "battle/logic/turn_end/turn_end.h"
 #include "battle/logic/turn_end/turn_end_hooks.h"
-#include "battle/mode/battle_mode.h"
 #include "battle/logic/use/use_ids.h"
+#include "battle/mode/battle_mode.h"
 #include "battle/unit/player_points.h"
 #include "battle/unit/player_unit.h"
 #include "battle/unit/valet_unit.h"
+#include "core/driver/driver.h"
 #include "data/battle/btConfig.h"
 #include "data/battle/btText.h"
 #include "data/dungeon.h"
@@ -39,6 +41,8 @@ constexpr uint8_t kFloorClearedState = 2;
 constexpr size_t kHealBlockValue = 25;
 constexpr int32_t kValetTurnLimit = 511;
 constexpr int32_t kLossText = 250;
+constexpr int32_t kLowReaction = 33;
+constexpr int32_t kEmptyReaction = 34;
 
 constexpr uint32_t kHungerStepConfig = 84;
 constexpr uint32_t kHungerBoostConfig = 86;
@@ -77,8 +81,9 @@ void count_valet_turn(system_t::implement_t& battle, act::order_list_t& orders) 
 int32_t hunger_step(system_t::implement_t& battle, unit::unit_t& player) {
   int32_t step = config_int(kHungerStepConfig, 20);
   const auto adjust = [&](unit::unit_t& unit) {
-    for (const data::passive_record_t& row : unit.passives_of(kHungerStepKind))
-      step = std::max(saturating_add(step, row.value(1)), row.value(0));
+    for (const auto& [row, count] : counted_passives(unit, kHungerStepKind))
+      step = std::max(act::to_int32(static_cast<double>(step) + static_cast<double>(count) * key2(row)),
+                      key(row));
   };
   battle.for_each_valet([&](const auto& valet) {
     if (valet && valet->hp() >= 1.0) adjust(*valet);
@@ -91,13 +96,6 @@ int32_t hunger_step(system_t::implement_t& battle, unit::unit_t& player) {
   if (pass.hunger_factor != 0.0f)
     step = std::max(pass.min_hunger_step, act::to_int32(std::trunc(step * (pass.hunger_factor + 1.0))));
   return step;
-}
-
-void speak_tp_drop(unit::unit_t& player, act::order_list_t& orders, int32_t before, int32_t after) {
-  if (after < 1 && before > 0)
-    push_reaction(orders, player, 34);
-  else if ((after <= 10 && 10 < before) || (after <= 20 && 20 < before))
-    push_reaction(orders, player, 33);
 }
 
 // Hunger, TP, regeneration and starvation of a settled pass.
@@ -123,10 +121,10 @@ void feed(system_t::implement_t& battle, unit::unit_t& player, act::order_list_t
       pass.hunger = 0;
       const int32_t before = unit::player_tp();
       unit::set_player_tp(unit::player_tp_raw() - 1);
-      orders.push_back(
-          std::make_shared<act::change_tp_t>(act::synced(player.id()), player.id(), unit::player_tp(),
-                                             unit::player_max_tp()));
-      speak_tp_drop(player, orders, before, unit::player_tp());
+      orders.push_back(std::make_shared<act::change_tp_t>(act::synced(player.id()), player.id(),
+                                                          unit::player_tp(), unit::player_max_tp()));
+      if (const int32_t occasion = tp_drop_reaction(before, unit::player_tp()))
+        push_reaction(orders, player, occasion);
     }
   }
   if (unit::player_tp_raw() >= 1 && weight == 0.0) natural_regeneration(player, base);
@@ -141,6 +139,12 @@ void feed(system_t::implement_t& battle, unit::unit_t& player, act::order_list_t
 }
 
 }  // namespace
+
+int32_t tp_drop_reaction(int32_t before, int32_t after) {
+  if (after < 1 && before > 0) return kEmptyReaction;
+  if ((after <= 10 && 10 < before) || (after <= 20 && 20 < before)) return kLowReaction;
+  return 0;
+}
 
 void starvation(unit::unit_t& player, double base, double weight) {
   const double r = config_double(kStarvationConfig, 0.05) * base * -1000.0 * weight;
@@ -174,18 +178,17 @@ void periodic_traps(unit::unit_t& player, act::order_list_t& orders, unit::unit_
   int32_t add = 0;
   int32_t every = INT32_MAX;
   for (const data::passive_record_t& row : entries) {
-    const int32_t k = std::clamp(saturating_add(row.value(2), -traps), 0, std::max(0, row.value(1)));
+    // Interval (+16), batch (+20) and cap (+24).
+    const int32_t k = std::clamp(saturating_add(key3(row), -traps), 0, std::max(0, key2(row)));
     traps = saturating_add(traps, k);
     add = saturating_add(add, k);
-    every = std::min(every, row.value(0));
+    every = std::min(every, key(row));
   }
   if (every == INT32_MAX) every = 1;
   if (add > 0 && pass.next_trap_turn != 0) {
-    auto token = std::make_shared<int>(0);
+    auto token = std::make_shared<driver::node_t>();
     if (turn_end_hooks().lay_traps) turn_end_hooks().lay_traps(*battle, add, token);
-    orders.push_back(std::make_shared<act::discard_t>(act::synced(last ? last->id() : 0),
-                                                      std::static_pointer_cast<driver::node_t>(
-                                                          std::shared_ptr<void>(token))));
+    orders.push_back(std::make_shared<act::discard_t>(act::synced(last ? last->id() : 0), std::move(token)));
   }
   pass.next_trap_turn = std::max(1, saturating_add(pass.passes, every > 0 ? every : 1));
 }

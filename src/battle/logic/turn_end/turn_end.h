@@ -10,11 +10,8 @@
 #include <vector>
 
 #include "battle/rules_link.h"
+#include "battle/unit/advance_result.h"
 #include "battle/unit/unit_fwd.h"
-
-namespace plovik::battle::unit {
-struct advance_conditions_result_t;
-}
 
 namespace plovik::battle::logic {
 

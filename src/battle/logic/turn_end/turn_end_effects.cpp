@@ -45,20 +45,27 @@ void add_signed(effect_maps_t& maps, int32_t key, double value) {
 }
 
 // The kind-22 or kind-23 entries whose key holds for the unit.
-void collect_held(effect_maps_t& maps, const std::vector<data::passive_record_t>& rows,
-                  const std::vector<int32_t>& ids, bool tension, int32_t side) {
-  for (const data::passive_record_t& row : rows) {
+// The entries of a kind, those of one passive id only when `only` is set.
+data::passive_counts_t entries_of(unit::unit_t& unit, int32_t kind, int32_t only) {
+  data::passive_counts_t rows = counted_passives(unit, kind);
+  if (only != 0) std::erase_if(rows, [&](const auto& item) { return item.first.id() != only; });
+  return rows;
+}
+
+void collect_held(effect_maps_t& maps, const data::passive_counts_t& rows, const std::vector<int32_t>& ids,
+                  bool tension, int32_t side) {
+  for (const auto& [row, count] : rows) {
     const int32_t k = key(row);
-    const bool counts =
-        (k == kTensionKey && tension) || std::binary_search(ids.begin(), ids.end(), k);
-    if (counts) add_signed(maps, k, static_cast<double>(rate(row, side)));
+    const bool holds = (k == kTensionKey && tension) || std::binary_search(ids.begin(), ids.end(), k);
+    if (holds) add_signed(maps, k, static_cast<double>(static_cast<float>(count) * rate(row, side)));
   }
 }
 
-void passive_effects(unit::unit_t& unit, turn_end_report_t& report, bool tension, effect_maps_t& maps) {
-  const auto absolute = unit.passives_of(kAbsoluteKind);
-  const auto relative = unit.passives_of(kRelativeKind);
-  const auto periodic = unit.passives_of(kPeriodicKind);
+void passive_effects(unit::unit_t& unit, turn_end_report_t& report, bool tension, int32_t only,
+                     effect_maps_t& maps) {
+  const auto absolute = entries_of(unit, kAbsoluteKind, only);
+  const auto relative = entries_of(unit, kRelativeKind, only);
+  const auto periodic = entries_of(unit, kPeriodicKind, only);
   if (absolute.empty() && relative.empty() && periodic.empty()) return;
   const std::vector<int32_t> ids = unit.passive_ids();
   const uint8_t foes = foe_flags(unit);
@@ -73,9 +80,10 @@ void passive_effects(unit::unit_t& unit, turn_end_report_t& report, bool tension
   collect_held(maps, absolute, ids, tension, side);
 
   const auto& attack = turn_end_hooks().periodic_attack;
-  for (const data::passive_record_t& row : periodic) {
+  for (const auto& [row, count] : periodic) {
     if (!attack) break;
-    if (const std::optional<double> amount = attack(unit, key(row))) maps.losses[kPeriodicKey] -= *amount;
+    if (const std::optional<double> amount = attack(unit, key(row)))
+      maps.losses[kPeriodicKey] -= static_cast<double>(count) * *amount;
   }
   if (unit.has_passive(kStickyImmuneKind)) maps.losses.erase(kStickyKey);
 }
@@ -89,11 +97,12 @@ void zone_effects(unit::unit_t& unit, effect_maps_t& maps) {
 
 // Kind 44 scales losses by key; a negative factor turns a loss into a gain.
 void scale_losses(unit::unit_t& unit, effect_maps_t& maps) {
-  const auto rows = unit.passives_of(kLossScalingKind);
+  const auto rows = counted_passives(unit, kLossScalingKind);
   if (rows.empty()) return;
   std::map<int32_t, double> factors;
-  for (const data::passive_record_t& row : rows)
-    if (key2(row) != kNoKey) factors[key2(row)] += static_cast<double>(rate_a(row));
+  for (const auto& [row, count] : rows)
+    if (key2(row) != kNoKey)
+      factors[key2(row)] += static_cast<double>(static_cast<float>(count) * rate_a(row));
   for (auto it = maps.losses.begin(); it != maps.losses.end();) {
     const auto factor = factors.find(it->first);
     if (factor == factors.end()) {
@@ -124,7 +133,8 @@ double sum_rest(const amount_map_t& map) {
   return sum;
 }
 
-void report_maps(unit::unit_t& unit, act::order_list_t& orders, turn_end_report_t& report, effect_maps_t& maps) {
+void report_maps(unit::unit_t& unit, act::order_list_t& orders, turn_end_report_t& report,
+                 effect_maps_t& maps) {
   const double gain_sticky = take_key(maps.gains, kStickyKey);
   const double gain_rest = take_key(maps.gains, kRestKey);
   const double gain_tension = take_key(maps.gains, kTensionKey);
@@ -147,24 +157,30 @@ void report_maps(unit::unit_t& unit, act::order_list_t& orders, turn_end_report_
   report_loss(report, orders, unit, loss_other, 23, {2, {0, 0}});
   report_loss(report, orders, unit, loss_sticky, 24, {1, {first_counter[0], first_counter[1]}});
   const int32_t periodic_cause = (second_counter[0] == 0 && second_counter[1] == 0) ? 1 : 0;
-  report_loss(report, orders, unit, loss_periodic, 196, {periodic_cause, {second_counter[0], second_counter[1]}});
+  report_loss(report, orders, unit, loss_periodic, 196,
+              {periodic_cause, {second_counter[0], second_counter[1]}});
   report_loss(report, orders, unit, loss_zone, 210, {4, {0, 0}});
 }
 
 }  // namespace
 
-void turn_end_effects(unit::unit_t& unit, act::order_list_t& orders, unit::unit_t*, turn_end_report_t& report,
-                      int32_t mode) {
+void collect_effects(unit::unit_t& unit, act::order_list_t& orders, unit::unit_t*, turn_end_report_t& report,
+                     int32_t mode, int32_t only) {
   const log_t* log = static_cast<const log_t*>(unit::decision_log_of(unit).get());
   const bool tension = log && log->tension > 0;
   effect_maps_t maps;
   const data::condition_set_t* own = unit.own_passives();
   if ((mode & kPassiveEffects) && ((own && !own->empty()) || tension))
-    passive_effects(unit, report, tension, maps);
+    passive_effects(unit, report, tension, only, maps);
   if (mode & kZoneEffects) zone_effects(unit, maps);
   if (maps.empty()) return;
   scale_losses(unit, maps);
   report_maps(unit, orders, report, maps);
+}
+
+void turn_end_effects(unit::unit_t& unit, act::order_list_t& orders, unit::unit_t* last,
+                      turn_end_report_t& report, int32_t mode) {
+  collect_effects(unit, orders, last, report, mode, 0);
 }
 
 }  // namespace plovik::battle::logic

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <functional>
-
 #include <memory>
 #include <optional>
 #include <vector>
@@ -12,6 +11,10 @@
 #include "battle/battle_holder.h"
 #include "battle/rules_link.h"
 #include "battle/unit/unit_fwd.h"
+
+namespace plovik::driver {
+class node_t;
+}
 
 namespace plovik::battle::logic {
 
@@ -24,11 +27,13 @@ struct turn_end_hooks_t {
   std::function<std::optional<double>(unit::unit_t& unit, int32_t row)> periodic_attack;
   // The amounts of the hits of the zones at the unit's cell (empty: none).
   std::function<std::vector<double>(unit::unit_t& unit)> zone_attacks;
-  // The skill ids of the devil-skill table in table order (empty: none).
-  std::function<std::vector<int32_t>()> deviltry_skills;
-  // The trap placement of the battle system: lays `count` traps with the
-  // display token (empty: none laid).
-  std::function<void(system_t& battle, int32_t count, const std::shared_ptr<void>& token)> lay_traps;
+  // Whether the watcher is near the enemy for the hiding test, by the
+  // enemy's sight (empty: the watcher's cell within one cell of the enemy).
+  std::function<bool(unit::unit_t& watcher, unit::unit_t& enemy)> near_unit;
+  // The trap placement of the battle system: lays `count` traps shown after
+  // the display token (filled with the battle's own placement).
+  std::function<void(system_t& battle, int32_t count, const std::shared_ptr<driver::node_t>& token)>
+      lay_traps;
 };
 turn_end_hooks_t& turn_end_hooks();
 
