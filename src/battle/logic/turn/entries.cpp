@@ -1,5 +1,7 @@
 // The player's five commands as turns, the player's use callbacks, and the
 // rules-table entries the turn serves.
+#include <algorithm>
+
 #include "battle/link_call.h"
 #include "battle/logic/attack/attack.h"
 #include "battle/logic/attack/attack_fields.h"
@@ -162,9 +164,10 @@ void register_turn(rules_table_t& rules) {
     std::shared_ptr<act::action_t> action;
     return use_twice(out, *command.user, command.use, action);
   };
-  // No auto-walk is pending: the player may move in this step.
+  // A held player cannot step away (the screen then names the hold).
   rules.may_move = [](unit::player_unit_t& player) {
-    return !player.owner || !player.owner->main_has_pending();
+    const std::vector<int32_t> held = player.passive_ids();
+    return std::find(held.begin(), held.end(), kHeldPassiveId) == held.end();
   };
   attack_hooks().act_at_once = [](unit::unit_t& unit) {
     if (!unit.owner) return;

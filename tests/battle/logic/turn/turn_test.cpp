@@ -16,6 +16,7 @@
 
 #include "battle/logic/ai/decision_log.h"
 #include "battle/logic/ai/decision_log_services.h"
+#include "battle/logic/attack/attack.h"
 #include "battle/logic/attack/attack_fields.h"
 #include "battle/logic/orders/order_dump.h"
 #include "battle/logic/orders/orders.h"
@@ -456,3 +457,64 @@ TEST_F(TurnTest, ShortTurnOrderDump) {
 
 }  // namespace
 }  // namespace turn_test
+
+namespace table_test {
+namespace {
+
+using namespace battle_fixture;
+namespace logic = plovik::battle::logic;
+namespace act = plovik::battle::act;
+
+class TurnTableTest : public BattleTest {
+ protected:
+  void SetUp() override {
+    BattleTest::SetUp();
+    saved_attack_ = logic::attack_hooks();
+    set_tables({});
+    ASSERT_TRUE(build_floor({"######", "#1111#", "######"}));
+    player_ = put_unit(unit_recipe_t().at({2, 1}).sides(0x01, 0));
+    logic::register_turn(plovik::battle::rules_table());
+  }
+  void TearDown() override {
+    logic::attack_hooks() = saved_attack_;
+    BattleTest::TearDown();
+  }
+  std::shared_ptr<test_unit_t> player_;
+  logic::attack_hooks_t saved_attack_;
+};
+
+// The entries the scene calls: a still order answers false; the use
+// callback resolves through the table's run_use and answers its success; a
+// unit that must act at once is queued by id, the queue made on first use.
+TEST_F(TurnTableTest, EntriesTheSceneCalls) {
+  plovik::battle::rules_table_t& rules = plovik::battle::rules_table();
+  act::order_list_t out;
+  EXPECT_FALSE(rules.still_order(out, *player_, 3));
+  EXPECT_EQ(act::dump_orders(out), "still_t unit=" + std::to_string(player_->id()) + " dir=3\n");
+
+  int32_t answer = 0;
+  int32_t calls = 0;
+  rules.run_use = [&](act::order_list_t&, unit::unit_t& user, logic::use_t&,
+                      std::shared_ptr<logic::walk_t>&) {
+    EXPECT_EQ(&user, player_.get());
+    ++calls;
+    return answer;
+  };
+  logic::use_command_t command;
+  command.user = player_.get();
+  EXPECT_FALSE(rules.use_once(out, command, 0));
+  answer = 1;
+  EXPECT_TRUE(rules.use_once(out, command, 0));
+  EXPECT_EQ(calls, 2);
+
+  const auto other = put_unit(unit_recipe_t().at({4, 1}).sides(0, 1));
+  ASSERT_FALSE(mode_->hi);
+  logic::attack_hooks().act_at_once(*other);
+  logic::attack_hooks().act_at_once(*player_);
+  ASSERT_TRUE(mode_->hi);
+  EXPECT_EQ(*mode_->hi,
+            (std::deque<int32_t>{static_cast<int32_t>(other->id()), static_cast<int32_t>(player_->id())}));
+}
+
+}  // namespace
+}  // namespace table_test
