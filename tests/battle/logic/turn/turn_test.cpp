@@ -518,3 +518,49 @@ TEST_F(TurnTableTest, EntriesTheSceneCalls) {
 
 }  // namespace
 }  // namespace table_test
+
+namespace walk_test {
+namespace {
+
+using namespace battle_fixture;
+namespace logic = plovik::battle::logic;
+namespace act = plovik::battle::act;
+
+class TurnWalkTest : public BattleTest {
+ protected:
+  void SetUp() override {
+    BattleTest::SetUp();
+    saved_decide_ = logic::npc_decide_hook();
+    logic::npc_decide_hook() = {};
+    set_tables({});
+    ASSERT_TRUE(build_floor({"########", "#111111#", "#111111#", "########"}));
+    player_ = put_unit(unit_recipe_t().at({2, 1}).sides(0x01, 0));
+  }
+  void TearDown() override {
+    logic::npc_decide_hook() = saved_decide_;
+    BattleTest::TearDown();
+  }
+  std::shared_ptr<test_unit_t> player_;
+  logic::npc_decide_fn saved_decide_;
+};
+
+// A walk moves the player one cell with its step order first and the
+// turn-end order last; a code above 8 walks nothing but still ends a turn.
+TEST_F(TurnWalkTest, WalkStepsThePlayerAndEndsTheTurn) {
+  mode_->valets_act = mode_->enemies_act = true;
+  const uint32_t steps = mode_->step_no;
+  act::order_list_t orders = logic::turn_walk(*player_, 2, false);
+  EXPECT_EQ(player_->area().x0, 3);
+  EXPECT_EQ(player_->area().y0, 1);
+  ASSERT_GE(orders.size(), 2u);
+  EXPECT_EQ(act::dump_order(*orders.front()).rfind("move_t", 0), 0u) << act::dump_orders(orders);
+  EXPECT_EQ(act::dump_order(*orders.back()), "turnend_t flag=1 reset_sign=1");
+  EXPECT_EQ(mode_->step_no, steps + 1);
+
+  orders = logic::turn_walk(*player_, 9, false);
+  EXPECT_EQ(player_->area().x0, 3);
+  EXPECT_EQ(act::dump_orders(orders), "turnend_t flag=1 reset_sign=1\n");
+}
+
+}  // namespace
+}  // namespace walk_test
