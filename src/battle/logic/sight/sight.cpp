@@ -76,7 +76,10 @@ void sight_pass(unit::unit_t& player, int32_t cell, sight_t sight, bool scope, b
   pc_t* log = player_log(player);
   if (!battle || !log) return;
   const int32_t room = room_index(*battle, cell);
-  act::marker_state_t state{log->blind, {log->shown.begin(), log->shown.end()}};
+  // The log's marker state lends itself to the record for the pass.
+  act::marker_state_t state;
+  state.blind = log->blind;
+  state.shown.swap(log->shown);
   act::pending_visibility_t record;
   record.state = &state;
 
@@ -99,8 +102,7 @@ void sight_pass(unit::unit_t& player, int32_t cell, sight_t sight, bool scope, b
   }
   flush(record, scope, sight.blind ? kBlindOn : kBlindOff, force);
   log->blind = state.blind;
-  log->shown.clear();
-  log->shown.insert(state.shown.begin(), state.shown.end());
+  log->shown.swap(state.shown);
 }
 
 }  // namespace sight_local
