@@ -11,6 +11,7 @@
 #include "battle/logic/orders/log_orders.h"
 #include "battle/logic/relation/relation.h"
 #include "battle/mode/battle_mode.h"
+#include "battle/reach_records.h"
 #include "battle/unit/lower.h"
 #include "battle/unit/unit.h"
 #include "stratum/grid/coordinates.h"
@@ -109,9 +110,9 @@ void sight_pass(unit::unit_t& player, int32_t cell, sight_t sight, bool scope, b
 using namespace sight_local;
 
 sight_t sight_of(unit::unit_t& unit) {
-  const unit::speed_t speed = unit.speed();
-  if (speed.unlimited) return {0, 1};
-  return {speed.moves, 0};
+  // The room test of the vision is the pass's own business.
+  const vision_t vision = vision_of(unit, nullptr);
+  return {vision.range, static_cast<uint8_t>(vision.unlimited ? 1 : 0)};
 }
 
 int32_t room_index(system_t::implement_t& battle, int32_t cell) {
