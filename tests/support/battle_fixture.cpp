@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "battle/mode/battle_mode.h"
+#include "battle/unit/player_unit.h"
 #include "battle/unit/unit_types.h"
 #include "data/passive_set.h"
 #include "data/tables.h"
@@ -141,6 +142,17 @@ std::shared_ptr<test_unit_t> BattleTest::put_unit(const unit_recipe_t& recipe) {
   }
   mode_->units[made->id()] = made;
   if (recipe.ally_flags & unit::type_word::kPlayer) mode_->player_ref.reset();
+  return made;
+}
+
+std::shared_ptr<unit::player_unit_t> BattleTest::put_player_unit(point_t at) {
+  const unit::unit_init_t init = unit::unit_init_t::from_args(mode_.get(), mode_->object_counter.get(),
+                                                              data::find_unit_record(race_of_size(1)), 0, 0,
+                                                              0, unit::type_word::kPlayer, {1u, 2u, 3u, 4u});
+  auto made = std::make_shared<unit::player_unit_t>(init);
+  made->move_to(at.x, at.y);
+  mode_->units[made->id()] = made;
+  mode_->player_ref.reset();
   return made;
 }
 

@@ -176,6 +176,8 @@ class BattleTest : public battle_test::BattleModeTest {
   // A unit entered in the battle's unit list; the player (ally bit 0) also
   // becomes the battle's player.
   std::shared_ptr<test_unit_t> put_unit(const unit_recipe_t& recipe);
+  // The game's own player unit of the fixture's size-1 race, entered the same way.
+  std::shared_ptr<unit::player_unit_t> put_player_unit(point_t at);
   // A view of the row, valid for the test.
   data::skill_record_t skill(const skill_row_t& row) { return skills_.add(row); }
 

@@ -79,16 +79,7 @@ class LeaveTest : public BattleTest {
     holder.hug->held = std::static_pointer_cast<unit::unit_t>(held.shared_from_this());
     held.hugged_by = holder.hug;
   }
-  std::shared_ptr<unit::player_unit_t> player_at(point_t at) {
-    const unit::unit_init_t init = unit::unit_init_t::from_args(
-        mode_.get(), mode_->object_counter.get(), data::find_unit_record(race_of_size(1)), 0, 0, 0,
-        unit::type_word::kPlayer, {1u, 2u, 3u, 4u});
-    auto made = std::make_shared<unit::player_unit_t>(init);
-    made->move_to(at.x, at.y);
-    mode_->units[made->id()] = made;
-    mode_->player_ref.reset();
-    return made;
-  }
+  std::shared_ptr<unit::player_unit_t> player_at(point_t at) { return put_player_unit(at); }
   std::string id(const unit::unit_t& u) { return std::to_string(u.id()); }
 
   std::vector<std::string> calls_;

@@ -93,13 +93,7 @@ class SightTest : public BattleTest {
     // tables an earlier test replaced.
     plovik::data::bag_for_write().clear();
     plovik::data::invalidate_passives();
-    const unit::unit_init_t init = unit::unit_init_t::from_args(
-        mode_.get(), mode_->object_counter.get(), data::find_unit_record(race_of_size(1)), 0, 0, 0,
-        unit::type_word::kPlayer, {1u, 2u, 3u, 4u});
-    auto made = std::make_shared<unit::player_unit_t>(init);
-    made->move_to(at.x, at.y);
-    mode_->units[made->id()] = made;
-    mode_->player_ref.reset();
+    auto made = put_player_unit(at);
     player_ = made;
     return made;
   }
