@@ -244,7 +244,7 @@ act::order_list_t start_turn(system_t& system) {
     auto* log = static_cast<log_t*>(unit::decision_log_of(*player).get());
     if (!log || log->ai_flag == 0) {
       player_turn_end(*player, orders, nullptr);
-    } else if (player_slow_state(*player) != 0) {
+    } else if (player->slow_state() != 0) {
       log->ai_flag = 0;
     }
   }
