@@ -180,6 +180,9 @@ struct rules_table_t {
   std::function<void(unit::unit_t& unit, act::order_list_t& out, unit::player_unit_t& player)> on_follow_lost;
   // Follow flag set and marked in the decision log (absent: false).
   std::function<bool(unit::unit_t& unit)> follow_marked;
+  // The token that keeps a marked follower's figure hidden when a saved
+  // battle is restored, made when missing (absent: the unit's own, if any).
+  std::function<std::shared_ptr<void>(unit::unit_t& unit)> follow_token;
   // Passives of kind 25 allow the skill (absent: true, nothing sealed).
   std::function<bool(unit::unit_t& unit, const data::skill_record_t& skill)> skill_not_sealed;
   // Not sealed and the MP covers the cost (absent: true).

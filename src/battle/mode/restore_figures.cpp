@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "battle/battle_screen.h"
+#include "battle/link_call.h"
 #include "battle/mode/saved_battle.h"
+#include "battle/rules_link.h"
 #include "battle/unit/figures.h"
 #include "battle/unit/lower.h"
 #include "battle/unit/npc_unit.h"
@@ -59,7 +61,9 @@ void restore_figures(system_t::implement_t& battle) {
     driver::push(queue, figure);
     figure_command_t command = figure;
     if (auto* npc = dynamic_cast<unit::npc_unit_t*>(unit.get()); npc && unit->follow_marked())
-      command = then(command, screen.hide_actor(id, npc->rules_ref, true, false, 1));
+      command = then(
+          command,
+          screen.hide_actor(id, call_or(rules_table().follow_token, npc->rules_ref, *unit), true, false, 1));
     if (unit->type & unit::type_word::kPlayer) {
       look_at_player(battle, *unit);
       then(command, screen.set_player_actor(id));

@@ -17,10 +17,6 @@ namespace npc_unit_local {
 constexpr int32_t kPlainAttackSkill = 0x10000001;
 constexpr uint8_t kAttackSlot = 0x80;
 
-bool unbounded(npc_unit_t& unit, int32_t kind) {
-  return unit.for_each_passive(kind, [](data::passive_record_t row) { return row.target() <= 0; });
-}
-
 bool replaceable(const data::master_grant_t& grant) {
   if (!grant.entry) return false;
   const int32_t skill = grant.entry.skill();
@@ -52,11 +48,7 @@ bool npc_unit_t::has_own_entry(int32_t id) {
          std::any_of(own->begin(), own->end(), [id](const auto& e) { return e.second.condition_id == id; });
 }
 
-int32_t npc_unit_t::extra_action_state() {
-  if (!has_passive(passive_kind::kExtraActionBlock)) return 0;
-  if (has_passive(passive_kind::kExtraAction) && unbounded(*this, passive_kind::kExtraAction)) return 0;
-  return unbounded(*this, passive_kind::kExtraActionBlock) ? -1 : 1;
-}
+int32_t npc_unit_t::extra_action_state() { return slow_state(); }
 
 const skill_list_t& npc_unit_t::skill_list() {
   const bool outermost = skill_list_depth == 0;

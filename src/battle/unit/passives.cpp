@@ -135,6 +135,12 @@ int32_t unit_t::extra_action_state() {
   return some_unbounded(*this, passive_kind::kExtraAction) ? 1 : -1;
 }
 
+int32_t unit_t::slow_state() {
+  if (!has_passive(passive_kind::kExtraActionBlock)) return 0;
+  if (has_passive(passive_kind::kExtraAction) && some_unbounded(*this, passive_kind::kExtraAction)) return 0;
+  return some_unbounded(*this, passive_kind::kExtraActionBlock) ? -1 : 1;
+}
+
 int32_t unit_t::kind16_mask() {
   data::status_t& status = data::status();
   int32_t& mask = status.passive_totals[kMaskCache];

@@ -126,6 +126,9 @@ class unit_t : public object_t, public has_area_t, public has_dir_t, public has_
   std::vector<std::pair<int32_t, float>> passive_skill_list();
   // 1: the turn schedule gives a second action; -1 or 0: not.
   int32_t extra_action_state();
+  // The slow state: 0 without kind 28 or with an unbounded kind-27 entry;
+  // else -1 when a kind-28 entry is unbounded, 1 when none is.
+  int32_t slow_state();
   // The OR of the kind-16 first parameters, cached in the status object.
   int32_t kind16_mask();
 

@@ -71,7 +71,7 @@ class pc_t : public log_t {
   // The last blind value the marker flush sent. Never saved.
   int32_t blind = 0;
   // Unit ids whose markers the screen is known to show. Never saved.
-  std::set<int32_t> shown;
+  std::set<uint32_t> shown;
   // The cell the player last passed when leaving a room.
   int32_t last_exit = -1;
   // Ids of the traps in view noted at a warp, consumed by the next room-mode

@@ -17,6 +17,7 @@ void register_follow(rules_table_t& rules) {
     on_follow_lost(unit, out, false, &player);
   };
   rules.follow_marked = &follow_lost;
+  rules.follow_token = &follow_token_of;
   rules.pc_flag = &pc_flag;
   rules.clear_pc_flag = &clear_pc_flag;
   rules.ai_flag = [](unit::unit_t& unit) { return ai_flag(unit) != 0; };

@@ -11,6 +11,7 @@
 #include "battle/logic/orders/log_orders.h"
 #include "battle/logic/relation/relation.h"
 #include "battle/mode/battle_mode.h"
+#include "battle/reach_records.h"
 #include "battle/unit/lower.h"
 #include "battle/unit/unit.h"
 #include "stratum/grid/coordinates.h"
@@ -76,7 +77,10 @@ void sight_pass(unit::unit_t& player, int32_t cell, sight_t sight, bool scope, b
   pc_t* log = player_log(player);
   if (!battle || !log) return;
   const int32_t room = room_index(*battle, cell);
-  act::marker_state_t state{log->blind, {log->shown.begin(), log->shown.end()}};
+  // The log's marker state lends itself to the record for the pass.
+  act::marker_state_t state;
+  state.blind = log->blind;
+  state.shown.swap(log->shown);
   act::pending_visibility_t record;
   record.state = &state;
 
@@ -99,17 +103,16 @@ void sight_pass(unit::unit_t& player, int32_t cell, sight_t sight, bool scope, b
   }
   flush(record, scope, sight.blind ? kBlindOn : kBlindOff, force);
   log->blind = state.blind;
-  log->shown.clear();
-  log->shown.insert(state.shown.begin(), state.shown.end());
+  log->shown.swap(state.shown);
 }
 
 }  // namespace sight_local
 using namespace sight_local;
 
 sight_t sight_of(unit::unit_t& unit) {
-  const unit::speed_t speed = unit.speed();
-  if (speed.unlimited) return {0, 1};
-  return {speed.moves, 0};
+  // The room test of the vision is the pass's own business.
+  const vision_t vision = vision_of(unit, nullptr);
+  return {vision.range, static_cast<uint8_t>(vision.unlimited ? 1 : 0)};
 }
 
 int32_t room_index(system_t::implement_t& battle, int32_t cell) {

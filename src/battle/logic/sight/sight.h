@@ -31,8 +31,8 @@ struct sight_t {
   uint8_t blind = 0;
 };
 
-// The unit's sight, read from its speed record: an unlimited record is the
-// blind one, of radius 0.
+// The unit's sight, read from its vision: an unlimited one is blind (the
+// player's then has radius 0).
 sight_t sight_of(unit::unit_t& unit);
 
 // The room index of a cell index on the battle's floor; -1 for a corridor,

@@ -11,7 +11,6 @@
 #include "battle/logic/turn/turn_steps.h"
 #include "battle/mode/battle_mode.h"
 #include "battle/unit/unit.h"
-#include "stratum/grid/stratum.h"
 
 namespace plovik::battle::logic {
 namespace ranking_local {
@@ -47,9 +46,7 @@ int64_t order_key(ranking_t& ranking, unit::unit_t& unit) {
 }
 
 int32_t room_at(system_t::implement_t& battle, unit::unit_t& unit) {
-  if (!battle.stratum) return -1;
-  const int32_t cell = cell_of(unit);
-  return cell < 0 ? -1 : battle.stratum->room_of(static_cast<stratum::grid_no>(cell));
+  return room_index(battle, cell_of(unit));
 }
 
 int32_t engagement(ranking_t& ranking, unit::unit_t& unit) {

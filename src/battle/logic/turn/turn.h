@@ -119,7 +119,8 @@ int32_t emit_moves(turn_context_t& context, const moves_t& moves, bool force);
 // The pick-up after the player's step; true holds the floor's half of the turn.
 bool after_player_step(act::order_list_t& orders, unit::unit_t& player);
 
-// The counter-attack a resolution asked for.
+// The counter-attack a resolution asked for: the battle's counter slots
+// (turn_refs) hold the attacker (0) and its target (1) as units.
 struct counter_t {
   data::skill_record_t skill;
   int32_t facing = 0;
@@ -127,7 +128,8 @@ struct counter_t {
 std::optional<counter_t> choose_counter(unit::unit_t& attacker, unit::unit_t& target);
 void counter_check(turn_context_t& context);
 
-// Adds the turn counts and appends the turn-end order.
+// Adds the turn counts (the player's to the step number, the floor's to the
+// turn number) and appends the turn-end order.
 void push_turnend(system_t& battle, act::order_list_t& orders, bool count_player, bool count_floor);
 
 // Fills the rules-table entries of the turn.

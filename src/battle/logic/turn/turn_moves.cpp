@@ -6,6 +6,7 @@
 #include "battle/logic/attack/attack_fields.h"
 #include "battle/logic/orders/orders.h"
 #include "battle/logic/relation/relation.h"
+#include "battle/logic/sight/sight.h"
 #include "battle/logic/turn/turn.h"
 #include "battle/logic/turn/turn_steps.h"
 #include "battle/mode/battle_mode.h"
@@ -50,8 +51,6 @@ int32_t extra_state(unit::unit_t& unit) {
   return unit.extra_action_state();
 }
 
-int32_t cell_of(unit::unit_t& unit) { return stratum::cell_index({unit.area().x0, unit.area().y0}); }
-
 uint32_t record_flags(unit::unit_t& unit) {
   const data::unit_record_t record = race_of(unit);
   return record ? field_at<uint32_t>(record, 68) : 0;
@@ -90,34 +89,45 @@ moves_t collect_moves(position_snapshot_t& snapshot, system_t& battle) {
   return moves;
 }
 
+// The follow-ups go into the turn's latest act action while there is one.
 int32_t emit_moves(turn_context_t& context, const moves_t& moves, bool force) {
-  const turn_hooks_t& hooks = turn_hooks();
   act::order_list_t& orders = *context.orders;
-  unit::player_unit_t* player = nullptr;
+  act::action_t* const action = context.action.get();
+  bool player_moved = false;
   int32_t player_previous = -1;
   for (const auto& [id, entry] : moves.moved) {
     const std::shared_ptr<unit::unit_t> unit = entry.unit.lock();
     if (!unit) continue;
     if (unit.get() == context.player) {
-      player = dynamic_cast<unit::player_unit_t*>(unit.get());
+      player_moved = true;
       player_previous = entry.previous;
-      continue;
+    } else if (action) {
+      after_npc_move(*action, *unit, entry.previous);
+    } else {
+      after_npc_move(orders, *unit, entry.previous);
     }
-    if (hooks.npc_moved) hooks.npc_moved(orders, *unit, entry.previous);
   }
-  if (player) {
-    if (hooks.player_moved) hooks.player_moved(orders, *player, cell_of(*player), player_previous);
+  if (player_moved && context.player) {
+    unit::unit_t& player = *context.player;
+    if (action)
+      after_player_move(*action, player, cell_of(player), player_previous, false, force);
+    else
+      after_player_move(orders, player, cell_of(player), player_previous, false, force);
     return 1;
   }
+  if (moves.empty()) return 0;
   if (!force) return -1;
-  refresh_player_sight(context);
+  refresh_player_sight(context, true);
   return 0;
 }
 
-void refresh_player_sight(turn_context_t& context) {
-  auto* player = dynamic_cast<unit::player_unit_t*>(context.player);
-  const turn_hooks_t& hooks = turn_hooks();
-  if (player && hooks.player_moved) hooks.player_moved(*context.orders, *player, cell_of(*player), -1);
+void refresh_player_sight(turn_context_t& context, bool force) {
+  if (!context.player) return;
+  unit::unit_t& player = *context.player;
+  if (context.action)
+    refresh_sight(*context.action, player, cell_of(player), sight_of(player), false, force);
+  else
+    refresh_sight(*context.orders, player, cell_of(player), sight_of(player), false, force);
 }
 
 bool after_player_step(act::order_list_t& orders, unit::unit_t& player) {

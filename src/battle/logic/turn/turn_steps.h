@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "battle/battle_holder.h"
+#include "battle/logic/sight/sight.h"
 #include "battle/logic/turn/turn.h"
 
 namespace plovik::battle::logic {
@@ -27,8 +28,6 @@ bool is_enemy(unit::unit_t& unit);
 ai_t* turn_log(unit::unit_t& unit);
 // The unit's extra-action state: a valet's or enemy's own form, else the player's.
 int32_t extra_state(unit::unit_t& unit);
-// The linear cell of the unit's top-left cell; -1 off the grid.
-int32_t cell_of(unit::unit_t& unit);
 // The 32-bit flags word of the unit's current record (+68).
 uint32_t record_flags(unit::unit_t& unit);
 
@@ -65,7 +64,8 @@ void insertion_rank(std::vector<T>& list, Before&& before) {
 // The floor's periodic calls of a counted turn.
 void reinforcements(turn_context_t& context);
 void alarm_countdown(turn_context_t& context);
-// Refreshes the player's sight (a move follow-up from the player's cell).
-void refresh_player_sight(turn_context_t& context);
+// The player's sight pass from its cell, into the latest act action when
+// the turn has one, else into the order list.
+void refresh_player_sight(turn_context_t& context, bool force = false);
 
 }  // namespace plovik::battle::logic

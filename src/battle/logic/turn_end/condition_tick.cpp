@@ -9,7 +9,6 @@
 #include "battle/logic/orders/marker_orders.h"
 #include "battle/logic/orders/unit_orders.h"
 #include "battle/logic/turn_end/hp_report.h"
-#include "battle/logic/turn_end/player_steps.h"
 #include "battle/logic/turn_end/turn_end.h"
 #include "battle/logic/turn_end/turn_end_hooks.h"
 #include "battle/mode/battle_mode.h"
@@ -48,7 +47,7 @@ void advance_shared(unit::unit_t& unit, unit::advance_conditions_result_t& resul
   }
   auto* log = static_cast<log_t*>(unit::decision_log_of(unit).get());
   if (!log) return;
-  const int32_t slow = player_slow_state(unit);
+  const int32_t slow = unit.slow_state();
   log->ai_flag = (slow == 0 || log->ai_flag != 0) ? 0 : slow;
 }
 

@@ -32,19 +32,7 @@ constexpr std::array<merge_row_t, 3> kMerges = {{
     {0x12010019, 0x12010013, 0x12010018},
 }};
 
-bool unbounded(unit::unit_t& unit, int32_t kind) {
-  return unit.for_each_passive(kind, [](data::passive_record_t row) { return row.target() <= 0; });
-}
-
 }  // namespace
-
-int32_t player_slow_state(unit::unit_t& unit) {
-  constexpr int32_t kExtraAction = 27;
-  constexpr int32_t kExtraActionBlock = 28;
-  if (!unit.has_passive(kExtraActionBlock)) return 0;
-  if (unit.has_passive(kExtraAction) && unbounded(unit, kExtraAction)) return 0;
-  return unbounded(unit, kExtraActionBlock) ? -1 : 1;
-}
 
 std::vector<int32_t> dp_locked_skills(unit::unit_t& player) {
   std::vector<int32_t> ids;

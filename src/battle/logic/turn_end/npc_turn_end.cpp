@@ -11,6 +11,7 @@
 #include "battle/logic/orders/records.h"
 #include "battle/logic/orders/unit_orders.h"
 #include "battle/logic/relation/relation.h"
+#include "battle/logic/replace/replacement.h"
 #include "battle/logic/turn_end/hiding.h"
 #include "battle/logic/turn_end/hp_report.h"
 #include "battle/logic/turn_end/turn_end.h"
@@ -32,6 +33,7 @@ constexpr uint32_t kSilentFall = 0x4000;
 constexpr uint32_t kObjectFall = 0x20000;
 constexpr uint32_t kFallCry = 0x200000;
 constexpr int32_t kFallReaction = 16;
+constexpr uint8_t kBossSide = 0x02;
 constexpr double kPopSpacing = 0.25;
 constexpr int32_t kTurnEndFollow = 0;
 
@@ -51,6 +53,12 @@ void fall_from_map(act::order_list_t& orders, unit::unit_t& unit, unit::unit_t* 
   log_fall(orders, unit, flags);
   if (flags & kFallCry) push_reaction(orders, unit, kFallReaction);
   orders.push_back(act::make_unit_order<act::dead_anime_t>(unit, last, unit.id()));
+  // A boss's fall takes the other hostile units with it once no boss is left.
+  if (foe_flags(unit) & kBossSide) {
+    std::shared_ptr<unit::unit_t> actor;
+    if (last) actor = std::static_pointer_cast<unit::unit_t>(last->shared_from_this());
+    sweep_after_boss_turn(orders, unit, 0.0, actor);
+  }
 }
 
 void advance_streams(ai_t& log) {

@@ -1,5 +1,5 @@
-// Pieces of the player's pass shared by its files and open to tests: the
-// slow state and the announcement of the skills a DP rise unlocks.
+// Pieces of the player's pass open to tests: the TP reactions and the
+// announcement of the skills a DP rise unlocks.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +9,6 @@
 #include "battle/unit/unit_fwd.h"
 
 namespace plovik::battle::logic {
-
-// 0 without kind 28 or with an unbounded kind-27 entry; else -1 when a
-// kind-28 entry is unbounded, 1 when none is.
-int32_t player_slow_state(unit::unit_t& unit);
 
 // The reaction a TP drop makes the player speak: 34 when it empties, 33
 // when it falls to 20 or 10; 0 for none.

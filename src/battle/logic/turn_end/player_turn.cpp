@@ -37,7 +37,9 @@ namespace {
 constexpr int32_t kHealBlockPassive = 82;
 constexpr int32_t kHungerStepKind = 10;
 constexpr int32_t kTrapLayingKind = 14;
-constexpr uint8_t kFloorClearedState = 2;
+// A battle state of exactly 2 (the MP-free mark alone) stops the DP rise, the
+// valet turns and the starvation flag's weight.
+constexpr uint8_t kMpFreeState = 2;
 constexpr size_t kHealBlockValue = 25;
 constexpr int32_t kValetTurnLimit = 511;
 constexpr int32_t kLossText = 250;
@@ -107,7 +109,7 @@ void feed(system_t::implement_t& battle, unit::unit_t& player, act::order_list_t
   data::dung2_t& run = data::dung2();
   const bool risen = run.first_value < tp;
   run.first_value = tp;
-  double weight = (battle.battle_state != kFloorClearedState && pass.starve_flag) ? 2.0 : 0.0;
+  double weight = (battle.battle_state != kMpFreeState && pass.starve_flag) ? 2.0 : 0.0;
   if (unit::player_tp_raw() < 1) {
     if (!risen) {
       pass.hunger = 0;
@@ -208,7 +210,7 @@ void player_turn_end(unit::unit_t& player, act::order_list_t& orders, unit::unit
   turn_end_report_t report;
   turn_end_effects(player, orders, last, report, kAllEffects);
 
-  if (was_settled && battle->battle_state != kFloorClearedState) {
+  if (was_settled && battle->battle_state != kMpFreeState) {
     raise_dp(player, orders, last);
     count_valet_turn(*battle, orders);
   }
@@ -244,7 +246,7 @@ act::order_list_t start_turn(system_t& system) {
     auto* log = static_cast<log_t*>(unit::decision_log_of(*player).get());
     if (!log || log->ai_flag == 0) {
       player_turn_end(*player, orders, nullptr);
-    } else if (player_slow_state(*player) != 0) {
+    } else if (player->slow_state() != 0) {
       log->ai_flag = 0;
     }
   }

@@ -341,6 +341,7 @@ TEST_F(FollowTest, RegisteredEntriesReachTheseOperations) {
   act::order_list_t out;
   rules.on_follow_found(*unit, out, *hero);
   EXPECT_TRUE(rules.follow_marked(*unit));
+  EXPECT_EQ(rules.follow_token(*unit), unit->rules_ref) << "a restore hides the figure with the unit's token";
   out.clear();
   rules.on_follow_lost(*unit, out, *hero);
   EXPECT_EQ(act::dump_orders(out), "discard_t @=" + id(*hero) + " objects=1\n");

@@ -3,15 +3,19 @@
 // turn's move hooks.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <memory>
+#include <vector>
 
 #include "sight_fixture.h"
+#include "support/floor_art.h"
 
 namespace sight_test {
 namespace {
 
 constexpr int32_t kRevealPassive = 0x24000410;  // kind 16, units and traps
 constexpr uint32_t kRevealBits = 0x0A;
+constexpr int32_t kBlindPassive = 0x24000420;  // kind 29: unlimited, the blind sight
 
 TEST_F(SightTest, PlacementRunsThePlayersFollowUpWithTheScopeFlag) {
   logic::register_sight(battle::rules_table());
@@ -97,6 +101,26 @@ TEST_F(SightTest, TurnHooksRunTheMoveFollowUps) {
   EXPECT_EQ(pc().trail.front(), cell({4, 2}));
   EXPECT_EQ(pc().trail.size(), 2u) << "the trail is the move's only";
   EXPECT_EQ(all_of<act::discard_t>(orders).size(), 1u) << "its sight token is released";
+}
+
+TEST_F(SightTest, BlindPlayerMarksOnlyItsOwnCell) {
+  set_tables({passive_row(kBlindPassive, 29)}, {condition_row(kBlindPassive)});
+  ASSERT_TRUE(build_floor(kFloor));
+  const auto player = put_game_player({4, 2});
+  player->add_passive(data::find_condition_record(kBlindPassive), 1.0);
+  plovik::data::invalidate_passives();
+  ASSERT_TRUE(player->has_passive(29));
+  const logic::sight_t sight = logic::sight_of(*player);
+  EXPECT_EQ(sight.radius, 0);
+  EXPECT_EQ(sight.blind, 1);
+
+  player->move_to(3, 2);
+  act::order_list_t orders;
+  logic::after_player_move(orders, *player, cell({3, 2}), cell({4, 2}), false, false);
+  const std::vector<int32_t> seen = floor_art::seen_words(*floor().implementation()->map);
+  EXPECT_NE(seen[size_t(cell({3, 2}))], 0);
+  EXPECT_EQ(seen[size_t(cell({2, 2}))], 0) << "no cells around and no room while blind";
+  EXPECT_EQ(all_of<act::scope_t>(orders).size(), 1u) << "a room seen by radius";
 }
 
 }  // namespace

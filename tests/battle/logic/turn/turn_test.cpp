@@ -458,35 +458,41 @@ TEST_F(TurnTest, ShortTurnOrderDump) {
 }  // namespace
 }  // namespace turn_test
 
-namespace table_test {
+namespace entry_test {
 namespace {
 
 using namespace battle_fixture;
 namespace logic = plovik::battle::logic;
 namespace act = plovik::battle::act;
 
-class TurnTableTest : public BattleTest {
+// A player alone on a small floor, the turn's table entries registered and
+// no decisions.
+class TurnEntryTest : public BattleTest {
  protected:
   void SetUp() override {
     BattleTest::SetUp();
     saved_attack_ = logic::attack_hooks();
+    saved_decide_ = logic::npc_decide_hook();
+    logic::npc_decide_hook() = {};
     set_tables({});
-    ASSERT_TRUE(build_floor({"######", "#1111#", "######"}));
+    ASSERT_TRUE(build_floor({"########", "#111111#", "#111111#", "########"}));
     player_ = put_unit(unit_recipe_t().at({2, 1}).sides(0x01, 0));
     logic::register_turn(plovik::battle::rules_table());
   }
   void TearDown() override {
     logic::attack_hooks() = saved_attack_;
+    logic::npc_decide_hook() = saved_decide_;
     BattleTest::TearDown();
   }
   std::shared_ptr<test_unit_t> player_;
   logic::attack_hooks_t saved_attack_;
+  logic::npc_decide_fn saved_decide_;
 };
 
 // The entries the scene calls: a still order answers false; the use
 // callback resolves through the table's run_use and answers its success; a
 // unit that must act at once is queued by id, the queue made on first use.
-TEST_F(TurnTableTest, EntriesTheSceneCalls) {
+TEST_F(TurnEntryTest, EntriesTheSceneCalls) {
   plovik::battle::rules_table_t& rules = plovik::battle::rules_table();
   act::order_list_t out;
   EXPECT_FALSE(rules.still_order(out, *player_, 3));
@@ -516,5 +522,23 @@ TEST_F(TurnTableTest, EntriesTheSceneCalls) {
             (std::deque<int32_t>{static_cast<int32_t>(other->id()), static_cast<int32_t>(player_->id())}));
 }
 
+// A walk moves the player one cell with its step order first and the
+// turn-end order last; a code above 8 walks nothing but still ends a turn.
+TEST_F(TurnEntryTest, WalkStepsThePlayerAndEndsTheTurn) {
+  mode_->valets_act = mode_->enemies_act = true;
+  const uint32_t steps = mode_->step_no;
+  act::order_list_t orders = logic::turn_walk(*player_, 2, false);
+  EXPECT_EQ(player_->area().x0, 3);
+  EXPECT_EQ(player_->area().y0, 1);
+  ASSERT_GE(orders.size(), 2u);
+  EXPECT_EQ(act::dump_order(*orders.front()).rfind("move_t", 0), 0u) << act::dump_orders(orders);
+  EXPECT_EQ(act::dump_order(*orders.back()), "turnend_t flag=1 reset_sign=1");
+  EXPECT_EQ(mode_->step_no, steps + 1);
+
+  orders = logic::turn_walk(*player_, 9, false);
+  EXPECT_EQ(player_->area().x0, 3);
+  EXPECT_EQ(act::dump_orders(orders), "turnend_t flag=1 reset_sign=1\n");
+}
+
 }  // namespace
-}  // namespace table_test
+}  // namespace entry_test

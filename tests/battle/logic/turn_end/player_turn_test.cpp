@@ -169,6 +169,46 @@ TEST_F(PlayerTurnTest, EachPassCountsThePassesAndAgesTrapsAndSensing) {
   EXPECT_EQ(general->combined() & 0x0A, 0u);
 }
 
+TEST_F(PlayerTurnTest, ASlowedPlayerRunsItsPassEveryOtherTurn) {
+  constexpr int32_t kSlowed = 0x24000042;  // kind 28 with a bound: slow state 1
+  set_tables({passive_row(kSlowed, 28, 1)}, {condition_row(kSlowed)});
+  set_config({});
+  mode_->units.erase(player_->id());
+  player_ = add_player();
+  player_->add_passive(plovik::data::find_condition_record(kSlowed), 1.0);
+  for (auto& [kind, entry] : player_->own_passives_mut()) entry.turns = 1000.0;
+  std::vector<int32_t> passes;
+  for (int i = 0; i < 4; ++i) {
+    start_turns(1);
+    passes.push_back(mode_->player_pass.passes);
+  }
+  EXPECT_EQ(passes, (std::vector<int32_t>{1, 1, 2, 2}));
+}
+
+TEST_F(PlayerTurnTest, SettledPassesCountTheValetTurnsUpTo511) {
+  plovik::data::unit_ref_t& ref = plovik::data::dung2_unit_ref();
+  ref.id = 7;
+  plovik::data::set_packed_level(ref, 509);
+  start_turns(4);  // the first only settles
+  EXPECT_EQ((ref.packed >> 10) & 0x3FF, 511);
+  const auto shown = lines_of(all_, "change_valet_turn_t");
+  EXPECT_EQ(shown.size(), 3u);
+}
+
+TEST_F(PlayerTurnTest, TheLossCounterRunsOutWithItsLine) {
+  test_support::set_battle_texts({{2, {{250, {"<unit> lost"}}}}});
+  mode_->general->loss = std::make_unique<plovik::battle::general_t::loss_t>();
+  mode_->general->loss->value = 2;
+  start_turns(1);
+  ASSERT_TRUE(mode_->general->loss);
+  EXPECT_EQ(mode_->general->loss->value, 1);
+  EXPECT_TRUE(lines_of(all_, "show_loss_t").empty());
+  start_turns(1);
+  EXPECT_FALSE(mode_->general->loss);
+  EXPECT_EQ(lines_of(all_, "show_loss_t").size(), 1u);
+  EXPECT_EQ(lines_of(all_, "log_t").size(), 1u);
+}
+
 TEST(DpMergeTest, PairsFoldIntoTheirSkillOnlyWhenNothingElseIsUnlocked) {
   struct case_t {
     std::vector<int32_t> unlocked;

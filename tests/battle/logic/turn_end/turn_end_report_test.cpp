@@ -137,6 +137,17 @@ TEST_F(TurnEndReportTest, AUnitBroughtBelowOneHpFallsAndLeavesTheMap) {
   EXPECT_NE(logs.back().find("is beaten"), std::string::npos) << logs.back();
 }
 
+TEST_F(TurnEndReportTest, TheLastBossFallingTakesTheOtherFoesAlong) {
+  unit_ = put_unit(unit_recipe_t().at({2, 2}).sides(0, 0x03).hp(5.0));
+  auto follower = put_unit(unit_recipe_t().at({5, 2}).sides(0, 0x01).hp(50.0));
+  logic::turn_end_report_t report;
+  report.total = -10;
+  report.changes = {-10};
+  EXPECT_TRUE(logic::apply_turn_end(report, nullptr, orders_, *unit_));
+  EXPECT_EQ(mode_->units.count(follower->id()), 0u);
+  EXPECT_EQ(lines_of(orders_, "dead_to_hide_like_t").size(), 1u) << act::dump_orders(orders_);
+}
+
 TEST_F(TurnEndReportTest, LeavingRunsOnlyTheHeldStateEntriesOnce) {
   constexpr int32_t kHeld = logic::kHeldPassiveId;
   set_effects({{kHeld, 22, -3.0f}, {kPlain, 22, -5.0f}});
