@@ -116,7 +116,7 @@ end
 local KOBOLD = 0x201
 local function put_enemy_beside_player()
   local x, z = BTL_GetPlayerX(), BTL_GetPlayerZ()
-  if not (_BTL_AddAnyUnit(KOBOLD, x, z + 1, 0, 1, 0) or _BTL_AddAnyUnit(KOBOLD, x, z - 1, 4, 1, 0)) then
+  if not (_BTL_AddAnyUnit(KOBOLD, x, z + 1, 0, 1, 0, 0, 0) or _BTL_AddAnyUnit(KOBOLD, x, z - 1, 4, 1, 0, 0, 0)) then
     print("trial: no enemy beside the player")
   end
 end
@@ -124,9 +124,9 @@ end
 -- The way on: stairs outside the player's room, which ask whether to leave
 -- the floor for the next one (the exit kind "next" is their code).
 local STAIRS = 0x01000002
-local NEXT_EXIT = 0x80000001
+local NEXT_EXIT = -0x7FFFFFFF -- 0x80000001 as a signed 32-bit number
 local function put_exit()
-  if not _BTL_AddAnyUnit(STAIRS, UNSET, UNSET, 4, NEXT_EXIT, 0) then print("trial: no exit on the floor") end
+  if not _BTL_AddAnyUnit(STAIRS, UNSET, UNSET, 4, NEXT_EXIT, 0, 0, 0) then print("trial: no exit on the floor") end
 end
 
 local function populate_floor()

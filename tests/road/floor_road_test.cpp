@@ -135,6 +135,7 @@ struct floor_road_t {
   int exit_steps = 0;
   bool on_exit = false;
   bool prompt_seen = false;
+  int gave_up_in = -1;            // the phase the road gave up in
   bool controller_ended = false;  // gone once the floor had its result
   bool scene_came_back = false;   // the scene printed the result and showed its page
   bool battle_released = false;   // and released the battle after the page
@@ -212,7 +213,8 @@ bool find_enemy_beside(floor_road_t& s) {
   const auto player = floor->player();
   const walk::point_t at = walk::cell_of(*player);
   for (const auto& [id, unit] : floor->units) {
-    if (!unit || unit->foe_flags == 0) continue;
+    // The side bytes of the type word: foe flags are its second byte.
+    if (!unit || ((unit->type >> 8) & 0xFFu) == 0) continue;
     for (const walk::arrow_t& arrow : walk::kArrows) {
       if (walk::cell_of(*unit) != walk::point_t{at.x + arrow.dx, at.y + arrow.dy}) continue;
       s.enemy_id = id;
@@ -229,7 +231,7 @@ bool find_enemy_beside(floor_road_t& s) {
 walk::point_t find_exit(battle::system_t::implement_t& floor) {
   for (const auto& entry : floor.lowers.entries()) {
     const auto* trap = dynamic_cast<const battle::unit::ltrap_t*>(entry.object.get());
-    if (trap && trap->no == kNextExit) return {trap->cells.x0, trap->cells.y0};
+    if (trap && trap->no == kNextExit) return {trap->area().x0, trap->area().y0};
   }
   return {-1, -1};
 }
@@ -239,6 +241,11 @@ bool waited(const floor_road_t& s, int frames) { return s.wait >= frames; }
 void next(floor_road_t& s, int phase) {
   s.phase = phase;
   s.wait = 0;
+}
+// The road ends early, noting where.
+void give_up(floor_road_t& s) {
+  s.gave_up_in = s.phase;
+  next(s, 20);
 }
 // A phase that waits for something gives up after kPatience frames and goes on.
 bool out_of_patience(const floor_road_t& s) { return s.wait > kPatience; }
@@ -394,22 +401,27 @@ void after_drawing() {
         battle::system_t::implement_t* floor = floor_battle();
         const auto player = floor ? floor->player() : nullptr;
         if (!player) {
-          next(s, 20);
+          give_up(s);
           break;
         }
         s.start_x = row_answer("BTL_GetPlayerX");
         s.start_turn = static_cast<int32_t>(floor->turn);
-        // Out to the side whose two cells are free, the east first.
+        // Out to the side whose two cells no unit takes, the east first (the
+        // 薬草 west of the start is picked up on the way).
         const walk::point_t at = walk::cell_of(*player);
-        const auto taken = walk::taken_cells(*floor, at);
+        const auto taken = walk::taken_cells(*floor, at, true);
         for (const int32_t side : {2, 6}) {
           const int32_t dx = walk::arrow_of(side)->dx;
-          if (walk::walkable(*floor, taken, {at.x + dx, at.y}) && walk::walkable(*floor, taken, {at.x + 2 * dx, at.y})) {
+          if (walk::walkable(*floor, taken, {at.x + dx, at.y}) &&
+              walk::walkable(*floor, taken, {at.x + 2 * dx, at.y})) {
             s.side = side;
             break;
           }
         }
-        next(s, s.side < 0 ? 20 : 30);
+        if (s.side < 0)
+          give_up(s);
+        else
+          next(s, 30);
       }
       break;
     case 30:  // two cells out with the held arrow, a cell at a time
@@ -420,7 +432,7 @@ void after_drawing() {
         s.legs_steps = 0;
         next(s, 31);
       } else if (s.wait > 4 * kPatience) {
-        next(s, 20);
+        give_up(s);
       }
       break;
     case 31:  // and back to the start
@@ -429,13 +441,13 @@ void after_drawing() {
         s.back_x = row_answer("BTL_GetPlayerX");
         next(s, 32);
       } else if (s.wait > 4 * kPatience) {
-        next(s, 20);
+        give_up(s);
       }
       break;
     case 32:  // the コボルト beside the start: Tab held, a quick tap toward it
       if (waited(s, 10) && controller_ready()) {
         if (!find_enemy_beside(s)) {
-          next(s, 20);
+          give_up(s);
           break;
         }
         player::press(VK_TAB);
@@ -447,7 +459,7 @@ void after_drawing() {
       if (waited(s, 4)) player::release(VK_TAB);
       if (waited(s, 10) && controller_ready()) {
         if (row_answer("BTL_GetPlayerDir") != s.enemy_direction) {
-          next(s, 20);
+          give_up(s);
           break;
         }
         s.attack_turns = static_cast<int32_t>(floor_battle()->turn);
@@ -464,10 +476,10 @@ void after_drawing() {
         s.attack_turns = static_cast<int32_t>(floor->turn) - s.attack_turns;
         s.wait_turn_before = static_cast<int32_t>(floor->turn);
         s.tp_before = plovik::battle::unit::player_tp_raw();
-        s.hunger_before = floor->hunger;
+        s.hunger_before = floor->player_pass.hunger;
         next(s, 35);
       } else if (out_of_patience(s)) {
-        next(s, 20);
+        give_up(s);
       }
       break;
     case 35:  // ten waits: Space held, Enter tapped, Space up
@@ -482,18 +494,21 @@ void after_drawing() {
         battle::system_t::implement_t* floor = floor_battle();
         s.wait_turn_after = static_cast<int32_t>(floor->turn);
         s.tp_after = plovik::battle::unit::player_tp_raw();
-        s.hunger_after = floor->hunger;
+        s.hunger_after = floor->player_pass.hunger;
         s.exit_cell = find_exit(*floor);
-        next(s, s.exit_cell.x < 0 ? 20 : 36);
+        if (s.exit_cell.x < 0)
+          give_up(s);
+        else
+          next(s, 36);
       } else if (s.wait > 4 * kPatience) {
-        next(s, 20);
+        give_up(s);
       }
       break;
     case 36: {  // along the floor's route to the stairs
       battle::system_t::implement_t* floor = floor_battle();
       const auto player = floor ? floor->player() : nullptr;
       if (!player || !camp_gone()) {
-        next(s, 20);
+        give_up(s);
         break;
       }
       if (s.walk_key == 0 && walk::cell_of(*player) == s.exit_cell) {
@@ -502,10 +517,10 @@ void after_drawing() {
         break;
       }
       if (s.walk_key == 0 && !controller_ready()) break;
-      const int32_t arrow = s.walk_key != 0 ? s.walk_direction
-                                            : walk::next_arrow(*floor, walk::cell_of(*player), s.exit_cell);
+      const int32_t arrow =
+          s.walk_key != 0 ? s.walk_direction : walk::next_arrow(*floor, walk::cell_of(*player), s.exit_cell);
       if (arrow < 0 || s.exit_steps > kExitStepLimit) {
-        next(s, 20);
+        give_up(s);
         break;
       }
       if (walk_step(s, arrow)) ++s.exit_steps;
@@ -513,7 +528,8 @@ void after_drawing() {
     }
     case 37:  // the stairs ask; Enter answers yes
       if (waited(s, 30)) {
-        s.prompt_seen = !controller_ready();
+        const auto standing = controller();
+        s.prompt_seen = standing && standing->modal_open();
         player::tap(VK_RETURN);
         next(s, 15);
       }
@@ -605,6 +621,7 @@ TEST(FloorRoad, TheCavesFirstFloorTakesThePlayersKeysAndEndsAsAnExitEndsIt) {
   EXPECT_TRUE(s.right_click_closed);
   EXPECT_FALSE(s.menu_after_stand) << "Space used by the stand role opens no menu when it comes up";
 
+  EXPECT_EQ(s.gave_up_in, -1) << "the road gave up; printed: " << printed;
   // The turns: each step and the attack is one, each wait one more.
   EXPECT_EQ(std::abs(s.out_x - s.start_x), 2) << "two cells walked out";
   EXPECT_EQ(s.out_turn - s.start_turn, 2) << "a turn a cell";

@@ -167,8 +167,8 @@ std::vector<uint8_t> slot_battle_bytes(int32_t slot) {
 // for what a restore gives anew by rule. Every unit and floor object takes a
 // new id from the battle's counter (the saved ids map one to one onto them,
 // wherever they appear: "unit" and the marker set), and the valets are
-// registered again as a batch, which renumbers their turn order keeping it.
-// The first difference is described in `why`.
+// registered again as a batch, which renumbers their turn order keeping it;
+// the player placed again has moved this turn. The first difference is described in `why`.
 class battle_documents_t {
  public:
   bool same(const pdlValue& saved, const pdlValue& restored, std::string& why) {
@@ -250,6 +250,10 @@ class battle_documents_t {
       return true;
     }
     if (key == "marker") return same_markers(a, b) || fail(why, path, "other units marked");
+    // The player is placed again, which the player's log notes as a move of
+    // the turn (its "moved" byte, the second of "pc"; the next turn start
+    // clears it).
+    if (path.ends_with(".pc[1]") && b.as_bool_or(false)) return true;
     if (a.is_array() != b.is_array() || a.is_object() != b.is_object()) return fail(why, path, "other kinds");
     if (a.is_array()) {
       if (a.size() != b.size()) return fail(why, path, "other lengths");

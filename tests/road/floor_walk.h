@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "battle/mode/battle_mode.h"
+#include "battle/unit/litem.h"
 #include "battle/unit/unit.h"
 #include "platform/win32/virtual_keys.h"
 #include "stratum/grid/coordinates.h"
@@ -42,24 +43,31 @@ inline const arrow_t* arrow_of(int32_t direction) {
 inline point_t cell_of(const plovik::battle::unit::unit_t& unit) { return {unit.cells.x0, unit.cells.y0}; }
 
 // The cells a step may not enter: every unit but the player, and every floor
-// object but the one at `goal`.
-inline std::vector<grid_no> taken_cells(plovik::battle::system_t::implement_t& floor, point_t goal) {
+// object but the one at `goal` (and but the items, which a step picks up,
+// when they are walked over).
+inline std::vector<grid_no> taken_cells(plovik::battle::system_t::implement_t& floor, point_t goal,
+                                        bool over_items = false) {
   std::vector<grid_no> taken;
   const auto player = floor.player();
   for (const auto& [id, unit] : floor.units) {
     if (!unit || unit == player) continue;
     for (int32_t y = unit->cells.y0; y < unit->cells.y1; ++y)
-      for (int32_t x = unit->cells.x0; x < unit->cells.x1; ++x) taken.push_back(plovik::stratum::cell_index({x, y}));
+      for (int32_t x = unit->cells.x0; x < unit->cells.x1; ++x)
+        taken.push_back(plovik::stratum::cell_index({x, y}));
   }
   const grid_no goal_cell = plovik::stratum::cell_index(goal);
-  for (const auto& entry : floor.lowers.entries())
-    if (entry.cell >= 0 && entry.cell != goal_cell) taken.push_back(entry.cell);
+  for (const auto& entry : floor.lowers.entries()) {
+    if (entry.cell < 0 || entry.cell == goal_cell) continue;
+    if (over_items && dynamic_cast<const plovik::battle::unit::litem_t*>(entry.object.get())) continue;
+    taken.push_back(static_cast<grid_no>(entry.cell));
+  }
   std::sort(taken.begin(), taken.end());
   taken.erase(std::unique(taken.begin(), taken.end()), taken.end());
   return taken;
 }
 
-inline bool walkable(plovik::battle::system_t::implement_t& floor, const std::vector<grid_no>& taken, point_t p) {
+inline bool walkable(plovik::battle::system_t::implement_t& floor, const std::vector<grid_no>& taken,
+                     point_t p) {
   const plovik::stratum::implement_t* grid = floor.stratum->implementation();
   if (!grid || p.x < 0 || p.y < 0 || p.x >= static_cast<int32_t>(grid->width) ||
       p.y >= static_cast<int32_t>(grid->height))

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 
+#include "battle/display_token.h"
 #include "battle/logic/ai/decision_log.h"
 #include "battle/logic/attack/attack_fields.h"
 #include "battle/logic/defeat/defeat_accounting.h"
@@ -23,7 +24,6 @@
 #include "battle/unit/player_points.h"
 #include "battle/unit/player_unit.h"
 #include "battle/unit/valet_unit.h"
-#include "core/driver/driver.h"
 #include "data/battle/btConfig.h"
 #include "data/battle/btText.h"
 #include "data/dungeon.h"
@@ -188,7 +188,7 @@ void periodic_traps(unit::unit_t& player, act::order_list_t& orders, unit::unit_
   }
   if (every == INT32_MAX) every = 1;
   if (add > 0 && pass.next_trap_turn != 0) {
-    auto token = std::make_shared<driver::node_t>();
+    auto token = new_display_token();
     if (turn_end_hooks().lay_traps) turn_end_hooks().lay_traps(*battle, add, token);
     orders.push_back(std::make_shared<act::discard_t>(act::synced(last ? last->id() : 0), std::move(token)));
   }
