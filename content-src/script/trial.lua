@@ -323,8 +323,8 @@ define_script("trial", {
     end
     if ready then
       BTL_SetVisible(true)
-      page(13, "レン", "矢印で歩き、Enterで攻撃。Tab＋矢印で向きを変え、Spaceでメニューを開く。")
-      page(14, "レン", "Space＋Enterで足踏み。階段に乗れば次の階へ。")
+      page(13, "レン", "矢印で歩き、Enterで攻撃、Space＋Enterで足踏み。")
+      page(14, "レン", "Tab＋矢印で向き、Spaceでメニュー。階段で次の階へ。")
       if _BTL_Run() then
         print("trial: floor running")
         -- The scene comes back once the floor has ended (its controller gone).
