@@ -32,6 +32,21 @@ double current_hp(participant_t& participant) {
   return participant.unit_ptr ? participant.unit_ptr->clamp_to_hp(participant.hp) : 0.0;
 }
 
+std::optional<double> attack_outside_use(participant_t& user, participant_t& target, data::skill_record_t row,
+                                         data::unit_record_t object) {
+  if (!row || !target.unit_ptr) return std::nullopt;
+  attack_t rule(nullptr, &user, nullptr, row, {});
+  if (rule.avoids(target)) return std::nullopt;
+  amount_args_t args;
+  args.user = &user;
+  args.source = passive_source_t(user.unit_ptr);
+  args.target = &target;
+  args.row = row;
+  args.object = object;
+  args.target_hp = current_hp(target);
+  return compute_amount(args).amount;
+}
+
 attack_t::attack_t(act::action_t* act, participant_t* user, use_t* use, data::skill_record_t row,
                    data::skill_record_t item)
     : action_t(act, user, use, row, item), params(row.data() + 32) {}

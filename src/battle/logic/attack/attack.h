@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "battle/logic/attack/amount.h"
 #include "battle/logic/use/action_base.h"
@@ -78,5 +79,12 @@ int32_t attack_suits(unit::unit_t& user, unit::unit_t& candidate, data::skill_re
 
 // The whole HP of a unit limited to its participant's maximum.
 double current_hp(participant_t& participant);
+
+// An attack of an effect row outside a use (the turn-end effects): the
+// target's avoid test and, when it does not avoid, the amount of one blow,
+// without a critical or strong hit. `object` is the record of the floor
+// object behind the attack, if any.
+std::optional<double> attack_outside_use(participant_t& user, participant_t& target, data::skill_record_t row,
+                                         data::unit_record_t object = {});
 
 }  // namespace plovik::battle::logic

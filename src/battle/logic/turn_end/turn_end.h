@@ -72,5 +72,7 @@ void starvation(unit::unit_t& player, double base, double weight);
 
 // Fills the rules-table entries and turn hooks this pass serves.
 void register_turn_end(rules_table_t& rules);
+// Fills the turn-end effects' periodic and zone attacks with the attack rule.
+void register_turn_end_attacks();
 
 }  // namespace plovik::battle::logic

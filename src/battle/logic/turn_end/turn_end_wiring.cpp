@@ -60,6 +60,7 @@ void held_state_effects(act::action_t& action, unit::unit_t& unit) {
 void register_turn_end(rules_table_t& rules) {
   rules.advance_conditions = [](unit::unit_t& unit) { advance_conditions(unit); };
   rules.turn_end_orders = [](system_t& battle) { return start_turn(battle); };
+  register_turn_end_attacks();
   // Periodic traps are drawn from the floor's special traps, none of its
   // fixed ones and no floor-changing kinds.
   turn_end_hooks().lay_traps = [](system_t& battle, int32_t count,
