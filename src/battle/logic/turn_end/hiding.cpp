@@ -12,6 +12,8 @@
 #include "battle/logic/conditions/condition_give.h"
 #include "battle/logic/conditions/condition_report.h"
 #include "battle/logic/helpers/grid_tests.h"
+#include "battle/logic/relation/relation.h"
+#include "battle/logic/sight/sight.h"
 #include "battle/logic/turn_end/turn_end_hooks.h"
 #include "battle/mode/battle_mode.h"
 #include "battle/unit/player_unit.h"
@@ -42,9 +44,11 @@ bool any_party_unit(system_t::implement_t& battle, Visit&& visit) {
   return found;
 }
 
+// The enemy perceives the watcher by its sight: anywhere in its own room,
+// else (or when blind) within the sight's radius.
 bool near_enemy(unit::unit_t& watcher, unit::unit_t& enemy) {
-  const auto& near = turn_end_hooks().near_unit;
-  return near ? near(watcher, enemy) : near_area(cell_of(watcher), enemy.area());
+  const sight_t sight = sight_of(enemy);
+  return near_unit_own_room(enemy, watcher, sight.radius, sight.blind != 0);
 }
 
 bool shows_itself(unit::unit_t& enemy) {

@@ -27,9 +27,6 @@ struct turn_end_hooks_t {
   std::function<std::optional<double>(unit::unit_t& unit, int32_t row)> periodic_attack;
   // The amounts of the hits of the zones at the unit's cell (empty: none).
   std::function<std::vector<double>(unit::unit_t& unit)> zone_attacks;
-  // Whether the watcher is near the enemy for the hiding test, by the
-  // enemy's sight (empty: the watcher's cell within one cell of the enemy).
-  std::function<bool(unit::unit_t& watcher, unit::unit_t& enemy)> near_unit;
   // The trap placement of the battle system: lays `count` traps shown after
   // the display token (filled with the battle's own placement).
   std::function<void(system_t& battle, int32_t count, const std::shared_ptr<driver::node_t>& token)>

@@ -147,6 +147,9 @@ class HidingTest : public TurnEndTest {
                 passive_row(kHidden, 3)},
                {condition_row(kHider), condition_row(kShy), condition_row(kHidden)});
     set_config({});
+    // Two rooms joined by a passage: an enemy perceives whoever stands in its
+    // own room, and beyond it only within its sight.
+    ASSERT_TRUE(build_floor({"###########", "#111...222#", "#111###222#", "#111###222#", "###########"}));
     player_ = add_player();
     player_->move_to(1, 1);
   }
@@ -169,7 +172,7 @@ class HidingTest : public TurnEndTest {
 };
 
 TEST_F(HidingTest, AnEnemyOutOfReachHidesAndItsPassStopsThere) {
-  auto foe = enemy(kHider, {5, 3});
+  auto foe = enemy(kHider, {8, 3});
   logic::enemy_turn_end(*foe, orders_, nullptr);
   EXPECT_TRUE(hidden(*foe));
   EXPECT_EQ(cond_value(*foe), 5);
@@ -185,17 +188,22 @@ TEST_F(HidingTest, ThePlayerStandingNextToItKeepsItOutOrBringsItOut) {
   EXPECT_FALSE(hidden(*foe));
   EXPECT_EQ(cond_value(*foe), 4);
 
-  auto far = enemy(kHider, {5, 3});
+  // Two cells off, but in the player's room: it sees the player and stays out.
+  auto roommate = enemy(kHider, {3, 3});
+  logic::enemy_turn_end(*roommate, orders_, nullptr);
+  EXPECT_FALSE(hidden(*roommate));
+
+  auto far = enemy(kHider, {8, 3});
   logic::enemy_turn_end(*far, orders_, nullptr);
   ASSERT_TRUE(hidden(*far));
-  player_->move_to(4, 2);
+  player_->move_to(7, 2);
   logic::enemy_turn_end(*far, orders_, nullptr);
   EXPECT_FALSE(hidden(*far));
   EXPECT_EQ(cond_value(*far), 4);  // the pass went on
 }
 
 TEST_F(HidingTest, NoChanceNeverHides) {
-  auto foe = enemy(kShy, {5, 3});
+  auto foe = enemy(kShy, {8, 3});
   logic::enemy_turn_end(*foe, orders_, nullptr);
   EXPECT_FALSE(hidden(*foe));
   EXPECT_EQ(cond_value(*foe), 4);
