@@ -6,6 +6,7 @@
 #include "battle/mode/battle_mode.h"
 #include "battle/unit/player_unit.h"
 #include "battle/unit/unit_types.h"
+#include "data/inventory.h"
 #include "data/passive_set.h"
 #include "data/tables.h"
 #include "plib/chance_engine.h"
@@ -117,6 +118,10 @@ void BattleTest::set_tables(const std::vector<record_t>& passives, const std::ve
   file("btSkill", data_test::fld0(skill_rows));
   mount();
   data::reset_all_tables();
+  // The bag's items hold views into the tables just replaced: an earlier
+  // test's items would read freed records through the party's passives.
+  data::bag_section().reset();
+  data::invalidate_passives();
 }
 
 bool BattleTest::build_floor(std::vector<std::string_view> rows) {

@@ -129,7 +129,9 @@ class EvaluationTest : public BattleTest {
   void SetUp() override {
     BattleTest::SetUp();
     set_tables({});
+    // Tests that register the rules fill the program's table: start empty.
     saved_ = logic::evaluation_table();
+    logic::evaluation_table() = {};
   }
   void TearDown() override {
     logic::evaluation_table() = saved_;

@@ -30,11 +30,15 @@ class RepairSuitsTest : public BattleTest {
     ASSERT_TRUE(build_floor({"#####", "#111#", "#####"}));
     healer_ = put_unit(unit_recipe_t{}.at({1, 1}));
     healer_->ai_log = logic::ai_t::create(healer_->seeds, 0);
+    // Tests that register the rules fill the program's table: start empty.
+    saved_ = logic::evaluation_table();
+    logic::evaluation_table() = {};
   }
   void TearDown() override {
-    logic::evaluation_table() = {};
+    logic::evaluation_table() = saved_;
     BattleTest::TearDown();
   }
+  logic::evaluation_table_t saved_;
   // The extra stream set to a state; its next real draw is returned.
   double stream_from(uint64_t state) {
     healer_->ai_log->extra_stream = std::make_unique<plovik::Xorshift::xorshift_t<64>>();
