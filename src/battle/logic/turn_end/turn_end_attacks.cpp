@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "battle/logic/attack/attack.h"
+#include "battle/logic/sight/sight.h"
 #include "battle/logic/turn_end/turn_end.h"
 #include "battle/logic/turn_end/turn_end_hooks.h"
 #include "battle/logic/use/participant.h"
@@ -13,7 +14,6 @@
 #include "battle/unit/unit.h"
 #include "data/queries.h"
 #include "data/records.h"
-#include "stratum/grid/coordinates.h"
 
 namespace plovik::battle::logic {
 namespace {
@@ -56,8 +56,7 @@ std::vector<double> zone_attacks(unit::unit_t& unit) {
   const std::shared_ptr<unit::unit_t> self = shared_unit(unit);
   const data::skill_record_t row = attack_row(kZoneRecord);
   if (!battle || !self || !row) return hits;
-  const int32_t cell = stratum::cell_index({unit.area().x0, unit.area().y0});
-  for (const auto& object : battle->lowers.objects_at(cell)) {
+  for (const auto& object : battle->lowers.objects_at(cell_of(unit))) {
     if (!object || object->race_id() != kZoneRecord) continue;
     participant_t user(self);
     participant_t target(self);
