@@ -4,6 +4,7 @@
 #include "battle/logic/ai/decision_log_services.h"
 #include "battle/logic/ai/search_ring.h"
 #include "battle/logic/attack/attack.h"
+#include "battle/logic/capture/capture_kinds.h"
 #include "battle/logic/conditions/condition_services.h"
 #include "battle/logic/follow/follow.h"
 #include "battle/logic/helpers/evaluation_dispatch.h"
@@ -17,6 +18,7 @@
 #include "battle/logic/resolve/resolve_use.h"
 #include "battle/logic/sight/sight.h"
 #include "battle/logic/step/take_step.h"
+#include "battle/logic/summon/summon_kinds.h"
 #include "battle/logic/support/angles.h"
 #include "battle/logic/turn/turn.h"
 #include "battle/logic/turn_end/turn_end.h"
@@ -54,6 +56,10 @@ void register_battle_logic() {
 
   // The player's sight and the follow-ups of a unit's move.
   battle::logic::register_sight(rules);
+
+  // The capture table's lookup; the follow-up valet brought onto the floor.
+  battle::logic::register_capture(rules);
+  battle::logic::register_summon(rules);
 
   // Grid geometry and the range table; the game data's reset drops the table.
   rules.grid_distance = [](battle::area_t a, battle::area_t b) { return battle::grid_distance(a, b); };

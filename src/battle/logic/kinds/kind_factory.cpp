@@ -6,8 +6,13 @@
 #include <memory>
 
 #include "battle/logic/attack/attack.h"
+#include "battle/logic/capture/capture_kinds.h"
 #include "battle/logic/conditions/condition_kinds.h"
+#include "battle/logic/displacement/displacement_kinds.h"
+#include "battle/logic/level_curse/level_curse_kinds.h"
 #include "battle/logic/recovery/recovery_kinds.h"
+#include "battle/logic/summon/summon_kinds.h"
+#include "battle/logic/theft/theft_kinds.h"
 
 namespace plovik::battle::logic {
 namespace {
@@ -56,6 +61,23 @@ kind_ptr make_logic_action(act::action_t* act, participant_t* user, use_t* use, 
     case 47:
     case 61:
       return make_condition_kind(act, user, use, row, item);
+    case 7:
+    case 53:
+      return make_displacement_kind(act, user, use, row, item);
+    case 8:
+    case 9:
+    case 36:
+      return make_level_curse_kind(act, user, use, row, item);
+    case 23:
+    case 37:
+    case 62:
+      return make_theft_kind(act, user, use, row, item);
+    case 11:
+      return make_capture_kind(act, user, use, row, item);
+    case 13:
+    case 41:
+    case 54:
+      return make_summon_kind(act, user, use, row, item);
     // The other codes of 2 to 69 get their kinds with their rules; until then
     // (and for the codes without a kind) a row makes nothing.
     default:

@@ -5,6 +5,7 @@
 #include "battle/link_call.h"
 #include "battle/logic/attack/attack.h"
 #include "battle/logic/attack/attack_fields.h"
+#include "battle/logic/orders/act_action.h"
 #include "battle/logic/orders/orders.h"
 #include "battle/logic/resolve/resolve_use.h"
 #include "battle/logic/step/take_step.h"

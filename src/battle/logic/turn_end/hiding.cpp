@@ -30,7 +30,7 @@ constexpr int32_t kHiddenCondition = 0x24000019;
 constexpr int32_t kForever = 0x7fffffff;
 constexpr uint8_t kShowsItself = 0x04;  // condition flag byte +43
 
-grid_point_t cell_of(const unit::unit_t& unit) { return {unit.area().x0, unit.area().y0}; }
+grid_point_t top_left_of(const unit::unit_t& unit) { return {unit.area().x0, unit.area().y0}; }
 
 // Calls `visit` on the player and every live valet of the registry until it answers true.
 template <class Visit>
@@ -69,7 +69,7 @@ bool door_next_to(const stratum::stratum_t& floor, int32_t room, grid_point_t ce
 
 bool may_hide(unit::unit_t& enemy, system_t::implement_t& battle) {
   if (!battle.stratum) return false;
-  const grid_point_t cell = cell_of(enemy);
+  const grid_point_t cell = top_left_of(enemy);
   const int32_t room = battle.stratum->room_of(stratum::cell_index(cell));
   if (room < 0) return false;
   if (any_party_unit(battle, [&](unit::unit_t& watcher) { return near_enemy(watcher, enemy); })) return false;

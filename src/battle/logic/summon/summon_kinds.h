@@ -1,0 +1,16 @@
+// The kinds that bring units onto the floor: calling, summoning, reviving fallen valets.
+#pragma once
+
+#include "battle/logic/use/action_base.h"
+#include "battle/rules_link.h"
+
+namespace plovik::battle::logic {
+
+// The kind for a row of effect code 13, 41 or 54; null for any other code.
+kind_ptr make_summon_kind(act::action_t* act, participant_t* user, use_t* use, data::skill_record_t row,
+                          data::skill_record_t item);
+
+// Fills the rules-table entries this folder serves.
+void register_summon(rules_table_t& rules);
+
+}  // namespace plovik::battle::logic
