@@ -19,6 +19,7 @@
 #include "battle/logic/placement/placement.h"
 #include "battle/mode/battle_mode.h"
 #include "battle/rules/use.h"
+#include "battle/unit/hug.h"
 #include "battle/unit/lower.h"
 #include "battle/unit/ltrap.h"
 #include "battle/unit/valet_unit.h"
@@ -103,6 +104,12 @@ class DisplacementTest : public BattleTest {
   }
 
   bool make_floor(const std::vector<std::string_view>& rows = kTwoRooms) { return build_floor(rows); }
+  // A fresh battle on the floor for the next case of a table.
+  bool restart(const std::vector<std::string_view>& rows = kTwoRooms) {
+    TearDown();
+    SetUp();
+    return make_floor(rows);
+  }
 
   std::shared_ptr<test_unit_t> player(point_t at) {
     auto made = put_unit(unit_recipe_t{}.at(at).facing(2).sides(1, 0));
@@ -122,6 +129,14 @@ class DisplacementTest : public BattleTest {
     mode_->units[made->id()] = made;
     mode_->add_valet(made);
     return made;
+  }
+  // `holder` grapples `held`, which keeps the offset from it.
+  static void grapple(const std::shared_ptr<unit::unit_t>& holder, const std::shared_ptr<unit::unit_t>& held,
+                      point_t offset) {
+    holder->hug = std::make_shared<unit::hug_t>();
+    holder->hug->holder = holder;
+    holder->hug->held = held;
+    holder->hug->values = {offset.x, offset.y};
   }
   std::shared_ptr<unit::ltrap_t> lay(int32_t race, point_t at, int32_t code = 0, bool shown = true) {
     auto init = unit::lower_init_t::trap_from_args(mode_.get(), mode_->object_counter.get(),

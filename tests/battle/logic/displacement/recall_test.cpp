@@ -8,7 +8,6 @@
 #include "battle/logic/displacement/displacement_fixture.h"
 #include "battle/logic/orders/marker_orders.h"
 #include "battle/logic/use/action_base.h"
-#include "battle/unit/hug.h"
 
 namespace recall_test {
 namespace {
@@ -72,12 +71,10 @@ TEST_F(RecallTest, StaysAreLoggedAndStillCount) {
   };
   for (const case_t& c : cases) {
     SCOPED_TRACE(c.what);
-    TearDown();
-    SetUp();
     // A closet of two cells far from the room: with the second taken,
     // nothing around the player takes the valet.
-    ASSERT_TRUE(make_floor({"######################", "#..###############111#", "##################111#",
-                            "##################111#", "######################"}));
+    ASSERT_TRUE(restart({"######################", "#..###############111#", "##################111#",
+                         "##################111#", "######################"}));
     auto hero = player({1, 1});
     auto aide = valet(0, 1, {19, 2});
     if (c.who == 1) hero->hp_value = 0.0;
@@ -108,10 +105,7 @@ TEST_F(RecallTest, TheGrappledPartnerLetsGoAndFollows) {
   auto hero = player({2, 3});
   auto aide = valet(0, 1, {16, 3});
   auto held = put_unit(unit_recipe_t{}.race(kImpRace).at({17, 3}).sides(0, 1).condition(kHeld));
-  aide->hug = std::make_shared<unit::hug_t>();
-  aide->hug->holder = aide;
-  aide->hug->held = held;
-  aide->hug->values = {1, 0};
+  grapple(aide, held, {1, 0});
   use(recall_row(), hero, {aide});
   EXPECT_EQ(chebyshev(aide->area(), hero->area()), 1);
   EXPECT_FALSE(logic::has_own_entry(*held, kHeld));

@@ -14,7 +14,6 @@
 #include "battle/logic/orders/discard_orders.h"
 #include "battle/logic/orders/marker_orders.h"
 #include "battle/logic/use/action_base.h"
-#include "battle/unit/hug.h"
 #include "plib/xorshift.h"
 #include "stratum/grid/coordinates.h"
 #include "stratum/grid/stratum.h"
@@ -50,6 +49,20 @@ class WarpKindTest : public DisplacementTest {
     return true;
   }
 };
+
+TEST_F(WarpKindTest, TheFactoryMakesAKindForCodes7And53Only) {
+  ASSERT_TRUE(make_floor());
+  auto hero = player({2, 3});
+  logic::participant_t user(hero);
+  for (int32_t code : {7, 53, 8, 0}) {
+    SCOPED_TRACE(code);
+    const data::skill_record_t row = skill(skill_row_t(kSkill).effect(code));
+    const logic::kind_ptr kind = logic::make_displacement_kind(nullptr, &user, nullptr, row, {});
+    EXPECT_EQ(dynamic_cast<logic::warp_t*>(kind.get()) != nullptr, code == 7);
+    EXPECT_EQ(dynamic_cast<logic::recall_t*>(kind.get()) != nullptr, code == 53);
+    EXPECT_EQ(kind == nullptr, code != 7 && code != 53);
+  }
+}
 
 TEST_F(WarpKindTest, AWarpOfEnemiesAloneLeavesTheTargetsAsTheyWere) {
   ASSERT_TRUE(make_floor());
@@ -125,9 +138,7 @@ TEST_F(WarpKindTest, NamedDestinationsAndTheirFallbacks) {
   };
   for (const case_t& c : cases) {
     SCOPED_TRACE(c.what);
-    TearDown();
-    SetUp();
-    ASSERT_TRUE(make_floor());
+    ASSERT_TRUE(restart());
     auto hero = player({2, 3});
     auto foe = enemy({3, 3});
     if (c.exit) lay(kExitRace, {15, 3}, kExitCode);
@@ -198,9 +209,7 @@ TEST_F(WarpKindTest, FewFreeCellsRetryAroundTheOwnAreaThenStayPut) {
   };
   for (const case_t& c : cases) {
     SCOPED_TRACE(c.what);
-    TearDown();
-    SetUp();
-    ASSERT_TRUE(make_floor(c.rows));
+    ASSERT_TRUE(restart(c.rows));
     auto foe = enemy({2, 2});
     auto hero = player({1, 1});
     const area_t before = foe->area();
@@ -235,9 +244,7 @@ TEST_F(WarpKindTest, LogLinesByWhoWarpsWhom) {
   };
   for (const case_t& c : cases) {
     SCOPED_TRACE(c.what);
-    TearDown();
-    SetUp();
-    ASSERT_TRUE(make_floor());
+    ASSERT_TRUE(restart());
     auto hero = player({2, 3});
     auto foe = enemy({14, 3});
     auto rock = put_unit(unit_recipe_t{}.race(kRockRace).at({4, 4}).sides(0, 0));
@@ -295,10 +302,7 @@ TEST_F(WarpKindTest, TheGrappledPartnerLetsGoAndFollows) {
   auto hero = player({2, 3});
   auto foe = enemy({3, 3});
   auto held = put_unit(unit_recipe_t{}.race(kImpRace).at({3, 4}).sides(0, 1).condition(kHeld));
-  foe->hug = std::make_shared<unit::hug_t>();
-  foe->hug->holder = foe;
-  foe->hug->held = held;
-  foe->hug->values = {0, 1};
+  grapple(foe, held, {0, 1});
   ASSERT_TRUE(logic::has_own_entry(*held, kHeld));
   lay(kExitRace, {15, 3}, kExitCode);
   use(warp_row(0, 1), hero, {foe});
