@@ -8,6 +8,7 @@
 #include "battle/logic/conditions/condition_services.h"
 #include "battle/logic/follow/follow.h"
 #include "battle/logic/helpers/evaluation_dispatch.h"
+#include "battle/logic/level_curse/level_curse_kinds.h"
 #include "battle/logic/orders/orders.h"
 #include "battle/logic/placement/placement.h"
 #include "battle/logic/placement/stepping.h"
@@ -59,6 +60,7 @@ void register_battle_logic() {
 
   // The capture table's lookup; the follow-up valet brought onto the floor.
   battle::logic::register_capture(rules);
+  battle::logic::register_level_curse(rules);
   battle::logic::register_summon(rules);
 
   // Grid geometry and the range table; the game data's reset drops the table.
