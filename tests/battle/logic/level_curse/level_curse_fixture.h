@@ -153,16 +153,16 @@ class LevelCurseTest : public ResolveTest {
         out.push_back({line->timing, line->text.c_str()});
     return out;
   }
-  // The texts without the colour and icon tags.
+  // The texts without the colour tags and icon codes.
   std::vector<std::string> texts() const {
     std::vector<std::string> out;
     for (const line_t& line : lines()) {
       std::string plain;
       bool tag = false;
       for (char c : line.text) {
-        if (c == '[') tag = true;
+        if (c == '[' || c == '{') tag = true;
         if (!tag) plain += c;
-        if (c == ']') tag = false;
+        if (c == ']' || c == '}') tag = false;
       }
       out.push_back(plain);
     }
