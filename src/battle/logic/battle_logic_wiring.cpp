@@ -9,6 +9,7 @@
 #include "battle/logic/displacement/displacement_kinds.h"
 #include "battle/logic/follow/follow.h"
 #include "battle/logic/helpers/evaluation_dispatch.h"
+#include "battle/logic/level_curse/level_curse_kinds.h"
 #include "battle/logic/orders/orders.h"
 #include "battle/logic/placement/placement.h"
 #include "battle/logic/placement/stepping.h"
@@ -62,6 +63,7 @@ void register_battle_logic() {
   battle::logic::register_capture(rules);
   // The warp's usefulness for the decisions.
   battle::logic::register_displacement(rules);
+  battle::logic::register_level_curse(rules);
   battle::logic::register_summon(rules);
 
   // Grid geometry and the range table; the game data's reset drops the table.
