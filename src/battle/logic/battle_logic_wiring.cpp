@@ -20,6 +20,7 @@
 #include "battle/logic/step/take_step.h"
 #include "battle/logic/summon/summon_kinds.h"
 #include "battle/logic/support/angles.h"
+#include "battle/logic/theft/theft_kinds.h"
 #include "battle/logic/turn/turn.h"
 #include "battle/logic/turn_end/turn_end.h"
 #include "battle/logic/usability/skill_usability.h"
@@ -60,6 +61,8 @@ void register_battle_logic() {
   // The capture table's lookup; the follow-up valet brought onto the floor.
   battle::logic::register_capture(rules);
   battle::logic::register_summon(rules);
+  // The decisions' verdicts on stealing, taking and ousting rows.
+  battle::logic::register_theft(rules);
 
   // Grid geometry and the range table; the game data's reset drops the table.
   rules.grid_distance = [](battle::area_t a, battle::area_t b) { return battle::grid_distance(a, b); };
