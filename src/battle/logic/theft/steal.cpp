@@ -74,7 +74,7 @@ data::item_t random_find(battle_t* battle) {
   data::item_t item = new_item(engine.pick(candidates));
   if (!battle) return item;
   if (item.is_equipment()) {
-    if (battle->floor) item.randomize(battle->floor_record(), battle->racq);
+    if (battle->floor && battle->floor_record()) item.randomize(battle->floor_record(), battle->racq);
   } else {
     item.set_count(item.unit.initial_stack());
     item.roll_identified(battle->racq);
