@@ -99,19 +99,11 @@ bool steal_t::is_hit(participant_t& target) {
   if (!victim || !thief || victim->race_flag()) return false;
   if ((ally_flags(*thief) & kAllyPlayer) || (ally_flags(*victim) & kAllyValet)) return false;
   if (!thief_has_room(*thief)) return false;
-  const auto found = memo.find(victim);
-  if (found != memo.end()) return found->second;
-  const bool stealable = has_stealable(*victim, row, thief->race);
-  memo.emplace(victim, stealable);
-  return stealable;
+  return remembered(*this, *victim, [&] { return has_stealable(*victim, row, thief->race); });
 }
 
 bool steal_t::apply(act::subject_t& subject, participant_t& target) {
-  if (subject.hit < 2 || !is_hit(target)) return false;
-  unit::unit_t& victim = *target.unit_ptr;
-  if (ally_flags(victim) != 0) return steal_from_party(target);
-  if (unit::enemy_unit_t* enemy = enemy_of(victim)) return steal_from_enemy(target, *enemy);
-  return false;
+  return rob(*this, subject, target, &steal_t::steal_from_party, &steal_t::steal_from_enemy);
 }
 
 bool steal_t::steal_from_party(participant_t& target) {

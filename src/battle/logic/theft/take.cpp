@@ -30,19 +30,11 @@ bool take_t::is_hit(participant_t& target) {
   unit::unit_t* victim = target.unit_ptr;
   unit::unit_t* thief = user ? user->unit_ptr : nullptr;
   if (!victim || !thief || victim->race_flag() || !can_take_money(*thief, *victim)) return false;
-  const auto found = memo.find(victim);
-  if (found != memo.end()) return found->second;
-  const bool any = has_money(*victim, row);
-  memo.emplace(victim, any);
-  return any;
+  return remembered(*this, *victim, [&] { return has_money(*victim, row); });
 }
 
 bool take_t::apply(act::subject_t& subject, participant_t& target) {
-  if (subject.hit < 2 || !is_hit(target)) return false;
-  unit::unit_t& victim = *target.unit_ptr;
-  if (ally_flags(victim) != 0) return take_from_party(target);
-  if (unit::enemy_unit_t* enemy = enemy_of(victim)) return take_from_enemy(target, *enemy);
-  return false;
+  return rob(*this, subject, target, &take_t::take_from_party, &take_t::take_from_enemy);
 }
 
 bool take_t::receive_money(participant_t& target, int32_t amount) {

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+#include "battle/logic/orders/act_action.h"
+#include "battle/logic/relation/relation.h"
+#include "battle/logic/use/action_base.h"
 #include "battle/rules_link.h"
 #include "data/records.h"
 
@@ -47,6 +50,25 @@ int32_t money_cap();
 // (+32) takes at a level.
 skill_row_t take_row(data::skill_record_t row);
 int32_t row_amount(data::skill_record_t row, int32_t level);
+
+// The memo's answer for the victim: `test` decides at its first test in the use.
+template <class Test>
+bool remembered(has_is_hit_t& kind, unit::unit_t& victim, Test&& test) {
+  const auto found = kind.memo.find(&victim);
+  if (found != kind.memo.end()) return found->second;
+  return kind.memo.emplace(&victim, test()).first->second;
+}
+
+// A hit victim's side chooses the step: the party's bag or purse, or an enemy's.
+template <class Kind>
+bool rob(Kind& kind, act::subject_t& subject, participant_t& target, bool (Kind::*from_party)(participant_t&),
+         bool (Kind::*from_enemy)(participant_t&, unit::enemy_unit_t&)) {
+  if (subject.hit < 2 || !kind.is_hit(target)) return false;
+  unit::unit_t& victim = *target.unit_ptr;
+  if (ally_flags(victim) != 0) return (kind.*from_party)(target);
+  if (unit::enemy_unit_t* enemy = enemy_of(victim)) return (kind.*from_enemy)(target, *enemy);
+  return false;
+}
 
 // Logs the message unless its text is empty.
 void log_message(act::action_t& act, const message_t& message);
