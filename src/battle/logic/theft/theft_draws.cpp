@@ -9,8 +9,10 @@
 namespace plovik::battle::logic {
 namespace theft_draws_local {
 
-// The dungeon record's engine the thefts draw on.
-uint32_t& theft_state(data::dungeon_values_t& run) { return run.values_d[1]; }
+// The dungeon record's engine the thefts draw on: a seeded engine state that
+// no other draw of the rules takes yet (the record's later words hold the
+// turn end's loss counters, not engines).
+uint32_t& theft_state(data::dungeon_values_t& run) { return run.values_a[3]; }
 
 using weight_table_t = std::array<std::pair<int32_t, double>, 12>;
 

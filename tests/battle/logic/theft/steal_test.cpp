@@ -84,6 +84,23 @@ TEST_F(StealTest, WornUnsealedEquipmentWeighsTwenty) {
   EXPECT_LT(share, 0.975);
 }
 
+// A theft draws on one engine state of the dungeon record and leaves the
+// other words (the turn end's loss counters among them) as they were.
+TEST_F(StealTest, TheftDrawsOnOneEngineOfTheRecord) {
+  fill_bag({stack(kPebble, 1), stack(kHerb, 1)});
+  steal_from_player();
+  const plovik::data::dungeon_values_t before = plovik::data::dungeon().get();
+  ASSERT_TRUE(apply());
+  const plovik::data::dungeon_values_t& after = plovik::data::dungeon().get();
+  EXPECT_EQ(after.values_b, before.values_b);
+  EXPECT_EQ(after.values_c, before.values_c);
+  EXPECT_EQ(after.values_d, before.values_d);
+  EXPECT_EQ(after.values_e, before.values_e);
+  int changed = 0;
+  for (size_t i = 0; i < before.values_a.size(); ++i) changed += after.values_a[i] != before.values_a[i];
+  EXPECT_EQ(changed, 1);
+}
+
 // A bag holding nothing a thief may take, or a guarded victim: message 224
 // and the bag as it was.
 TEST_F(StealTest, RefusedStealLogsAndKeepsTheBag) {
