@@ -193,6 +193,8 @@ struct passive_layout : id_layout {
   static constexpr field_t<float> first_amount{"first_amount", 32};
   static constexpr field_t<float> second_amount{"second_amount", 36};
   static constexpr field_t<int32_t> value40{"value40", 40};
+  // Byte 42: 0x40 the ousting kind may take the entry, 0x04 but not for a valet.
+  static constexpr field_t<uint8_t> oust_flags{"oust_flags", 42};
   static constexpr field_t<uint8_t> flags{"flags", 44};
 };
 static_assert(layout::fits(passive_layout::size, passive_layout::flags));
@@ -209,6 +211,7 @@ class passive_record_t : public record_view_t<passive_layout> {
   float first_amount() const { return get(L::first_amount); }
   float second_amount() const { return get(L::second_amount); }
   int32_t value40() const { return get(L::value40); }
+  uint8_t oust_flags() const { return get(L::oust_flags); }
   uint8_t flags() const { return get(L::flags); }
 };
 

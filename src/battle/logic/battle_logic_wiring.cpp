@@ -22,6 +22,7 @@
 #include "battle/logic/step/take_step.h"
 #include "battle/logic/summon/summon_kinds.h"
 #include "battle/logic/support/angles.h"
+#include "battle/logic/theft/theft_kinds.h"
 #include "battle/logic/turn/turn.h"
 #include "battle/logic/turn_end/turn_end.h"
 #include "battle/logic/usability/skill_usability.h"
@@ -65,6 +66,8 @@ void register_battle_logic() {
   battle::logic::register_displacement(rules);
   battle::logic::register_level_curse(rules);
   battle::logic::register_summon(rules);
+  // The decisions' verdicts on stealing, taking and ousting rows.
+  battle::logic::register_theft(rules);
 
   // Grid geometry and the range table; the game data's reset drops the table.
   rules.grid_distance = [](battle::area_t a, battle::area_t b) { return battle::grid_distance(a, b); };
