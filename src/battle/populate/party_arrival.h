@@ -1,5 +1,6 @@
 // The party's units the rules bring onto a running floor: a valet's new unit
-// near a point, the tail of the party chain, and where a unit kind may stand.
+// near a point, the tail of the party chain, and the placement request of a
+// unit record.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,8 @@ class node_t;
 
 namespace plovik::battle {
 
-// The placement request of a unit kind: its size and kind, no room rule.
+// The placement request of a unit record (a unit or a floor item): its size
+// and kind, no room rule.
 placement_t unit_placement(data::unit_record_t record);
 
 // The valet's new unit near `near` (the player's cell when null), turned as
