@@ -102,16 +102,6 @@ void pick_from_each_stage(const pdlValue& table, ai_t& log, int32_t count, recor
   }
 }
 
-// The number of units a row asks for, held to the cells a floor has: no more
-// units than that can stand on it.
-int32_t summon_count(int32_t asked) {
-  const int64_t cells = std::max<int64_t>(stratum::grid_size().cells, 1);
-  if (asked <= cells) return asked;
-  LogPrintf("e_summon: a row asks for %d units; a floor of %lld cells takes that many at most", asked,
-            static_cast<long long>(cells));
-  return static_cast<int32_t>(cells);
-}
-
 int32_t held_int32(int64_t value) {
   return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
@@ -160,7 +150,7 @@ bool e_summon_t::apply(act::subject_t& subject, participant_t& target) {
   unit::unit_t* unit = target.unit_ptr;
   if (!log || !system || subject.hit < 2 || !unit || unit->hp() < 1.0 || unit->race_flag()) return false;
 
-  const int32_t count = summon_count(row.int_param(2));
+  const int32_t count = units_asked(row.int_param(2), "e_summon");
   const int32_t source = row.int_param(0);
   records_t picked;
   if (source > 0) {
@@ -224,6 +214,14 @@ void e_summon_t::pick_from_floor(std::vector<data::unit_record_t>& picked, int32
     }
     append_record(picked, unit_id);
   }
+}
+
+int32_t units_asked(int32_t asked, const char* kind) {
+  const int64_t cells = std::max<int64_t>(stratum::grid_size().cells, 1);
+  if (asked <= cells) return asked;
+  LogPrintf("%s: a row asks for %d units; a floor of %lld cells takes that many at most", kind, asked,
+            static_cast<long long>(cells));
+  return static_cast<int32_t>(cells);
 }
 
 int32_t summon_level(int32_t base, float factor, int32_t floor_level) {

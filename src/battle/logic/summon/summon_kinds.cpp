@@ -57,8 +57,8 @@ bool call_t::apply(act::subject_t& subject, participant_t& target) {
   // The figures keep the token while they arrive.
   const std::shared_ptr<void> token = std::make_shared<int>(0);
   const basic_string_t<char> text = to_string_t(message_t(kCalled, 0).str());
-  const unit_list_t called =
-      system->call_units(position_of(*unit), unit->dir, row.int_param(0), true, row.real_param(0));
+  const unit_list_t called = system->call_units(
+      position_of(*unit), unit->dir, units_asked(row.int_param(0), "call"), true, row.real_param(0));
   if (enter_units(called, row.int_param(1) != 0, kCalledArrival, token) && !text.empty())
     act->push_show_log<4>(text);
   return true;

@@ -69,6 +69,10 @@ kind_ptr make_summon_kind(act::action_t* act, participant_t* user, use_t* use, d
 // The visitor that collects the valet registry's units.
 void append_unit_ref(unit_list_t& units, const std::shared_ptr<unit::unit_t>& unit);
 
+// The number of units a row asks for, held to the cells of the floor (no
+// more units than that can stand on it); a larger number is logged for `kind`.
+int32_t units_asked(int32_t asked, const char* kind);
+
 // A summon's level: `base` (below 1: added to the floor's level) times the
 // factor in single precision, rounded half to even, held in 1 to 99.
 int32_t summon_level(int32_t base, float factor, int32_t floor_level);

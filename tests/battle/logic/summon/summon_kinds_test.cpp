@@ -317,6 +317,20 @@ TEST_F(SummonTest, NoFreeCellAnywhereMakesNothingAndLogsNothing) {
   EXPECT_EQ(ai(*caster).summon_value, 1u);
 }
 
+TEST_F(SummonTest, ADamagedCountAsksNoMoreUnitsThanTheFloorHasCells) {
+  world({"#####", "#111#", "#####"});
+  const auto hero = player({1, 1});
+  const auto caster = enemy({3, 1});
+  EXPECT_EQ(logic::units_asked(2147483647, "test"), 15);
+  EXPECT_EQ(logic::units_asked(4, "test"), 4);
+  const std::set<uint32_t> before = present();
+  auto kind = kind_of<logic::e_summon_t>(summon_row(kImp, 2147483647, 1), caster, hero);
+  EXPECT_TRUE(apply(*kind, *hero));
+  const auto made = newcomers(before);
+  ASSERT_EQ(made.size(), 1u) << "the one free cell";
+  EXPECT_EQ(made[0]->area().x0, 2);
+}
+
 TEST_F(SummonTest, APlayerUserOrARefusedTargetSummonsNothing) {
   world();
   const auto hero = player({5, 5});
