@@ -18,6 +18,8 @@
 #include "battle/geometry/area_geometry.h"
 #include "battle/logic/ai/decision_log.h"
 #include "battle/logic/ai/decision_log_services.h"
+#include "battle/logic/helpers/evaluation_dispatch.h"
+#include "battle/logic/kinds/kind_factory.h"
 #include "battle/logic/orders/act_action.h"
 #include "battle/logic/orders/log_orders.h"
 #include "battle/logic/placement/placement.h"
@@ -421,6 +423,36 @@ TEST_F(SummonTest, SummonIsWorthItWhileTheLivingOpponentsAreWithinTheLimit) {
     const skill_row_t row = summon_row(kImp, 1, 2, 10, 1.0f, c.limit);
     EXPECT_EQ(logic::e_summon_worth(*caster, *hero, skill(row)), c.verdict) << "limit " << c.limit;
   }
+}
+
+TEST_F(SummonTest, TheFactoryAndTheDecisionsReachTheKinds) {
+  world();
+  const auto hero = player({5, 5});
+  const auto caster = enemy({1, 1});
+  logic::participant_t user(caster);
+  logic::use_t use;
+  const auto made = [&](int32_t code) {
+    return logic::make_logic_action(nullptr, &user, &use, skill(skill_row_t(kSummon).effect(code)), {});
+  };
+  EXPECT_NE(dynamic_cast<logic::call_t*>(made(13).get()), nullptr);
+  EXPECT_NE(dynamic_cast<logic::e_summon_t*>(made(41).get()), nullptr);
+  const logic::kind_ptr revive = made(54);
+  ASSERT_NE(dynamic_cast<logic::restorative_t*>(revive.get()), nullptr);
+  auto* before = dynamic_cast<logic::has_global_before_compute_t*>(revive.get());
+  ASSERT_NE(before, nullptr);
+  EXPECT_TRUE(before->counts());
+  EXPECT_EQ(logic::make_summon_kind(nullptr, &user, &use, skill(skill_row_t(kSummon).effect(11)), {}),
+            nullptr);
+
+  // The decisions judge a summoning row by its worth.
+  const logic::evaluation_table_t saved = logic::evaluation_table();
+  battle::rules_table_t rules;
+  logic::register_summon(rules);
+  const plovik::data::skill_record_t row = skill(summon_row(kImp, 1, 2, 10, 1.0f, 0).flag(81, 0x10));
+  const logic::evaluator_t* judge = logic::row_evaluator(row);
+  ASSERT_NE(judge, nullptr);
+  EXPECT_EQ((*judge)(*caster, *hero, row, 0), 2) << "one living foe is more than a limit of 0";
+  logic::evaluation_table() = saved;
 }
 
 // ---- Calls ----
