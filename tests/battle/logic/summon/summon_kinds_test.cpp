@@ -244,6 +244,29 @@ TEST_F(SummonTest, SourceFiveSummonsThreeOfThatKindOnTheRingWithoutDrawing) {
   EXPECT_EQ(lines(), std::vector<std::string>{"More of them came."});
 }
 
+TEST_F(SummonTest, TheRingIsShuffledOnTheDungeonRecordSoAReloadRepeatsIt) {
+  world();
+  const auto hero = player({5, 5});
+  const auto caster = enemy({1, 1});
+  const uint32_t state = plovik::data::dungeon().get().chance_state();
+  const auto summon_cells = [&] {
+    const std::set<uint32_t> before = present();
+    auto kind = kind_of<logic::e_summon_t>(summon_row(kImp, 4), caster, hero);
+    EXPECT_TRUE(apply(*kind, *hero));
+    std::vector<std::pair<int32_t, int32_t>> cells;
+    for (const auto& unit : newcomers(before)) {
+      cells.emplace_back(unit->area().x0, unit->area().y0);
+      mode_->units.erase(unit->id());
+    }
+    return cells;
+  };
+  const auto first = summon_cells();
+  ASSERT_EQ(first.size(), 4u);
+  EXPECT_NE(plovik::data::dungeon().get().chance_state(), state) << "the shuffles drew on the record";
+  plovik::data::dungeon().touch().chance_state() = state;
+  EXPECT_EQ(summon_cells(), first);
+}
+
 TEST_F(SummonTest, StagesOfTheSummonTable) {
   // Stage 0 has only a zero weight, which names no kind; stage 1 names ogres.
   world(open_room(), summon_table({{{"0", kImp}}, {{"2", kOgre}}}));
