@@ -8,6 +8,7 @@
 #include "battle/io/item_support.h"
 #include "battle/link_call.h"
 #include "battle/mode/battle_mode.h"
+#include "battle/populate/party_arrival.h"
 #include "battle/rules_link.h"
 #include "battle/scene/event_collector.h"
 #include "battle/scene/main.h"
@@ -39,21 +40,12 @@ data::seal_avoidance_t sealing_waiver(unit::unit_t* player) {
   return [](const data::item_t&) { return true; };
 }
 
-// The placement an item record asks of the cell it is put on.
-placement_t item_placement(data::unit_record_t record) {
-  placement_t placement;
-  placement.record = record.data();
-  placement.size = record.create_value();
-  placement.kind = record.type();
-  return placement;
-}
-
 // The free cell around the player for the bag entry, by the player's facing.
 std::optional<horizontal_t<int>> put_down_cell(unit::unit_t& player, const data::item_t& entry) {
   const horizontal_t<int> start{player.area().x0, player.area().y0};
   const auto [cell, found] =
       call_or(rules_table().nearest_free_neighbour, std::pair<cell_t, bool>{start, false}, start, player.dir,
-              item_placement(entry.unit), false, nullptr);
+              unit_placement(entry.unit), false, nullptr);
   if (!found) return std::nullopt;
   return cell;
 }

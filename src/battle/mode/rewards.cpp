@@ -13,6 +13,7 @@
 #include "battle/link_call.h"
 #include "battle/mode/battle_mode.h"
 #include "battle/mode/reward_lists.h"
+#include "battle/populate/party_arrival.h"
 #include "battle/rules_link.h"
 #include "battle/unit/litem.h"
 #include "core/driver/driver.h"
@@ -52,14 +53,6 @@ class saved_sources_t {
   Xorshift::xorshift_t<64> racq_;
 };
 
-placement_t item_placement(data::unit_record_t record) {
-  placement_t placement;
-  placement.record = record.data();
-  placement.size = record.create_value();
-  placement.kind = record.type();
-  return placement;
-}
-
 // The middle cell of the floor's first room.
 grid_point_t first_room_middle(const stratum::stratum_t* grid) {
   if (!grid) return {0, 0};
@@ -74,7 +67,7 @@ bool place_reward(implement_t& battle, const data::item_t& item, grid_point_t ar
   if (!record) return false;
   const auto [cell, found] =
       call_or(rules_table().nearest_free_neighbour, std::pair<cell_t, bool>{around, false}, around, direction,
-              item_placement(record), false, nullptr);
+              unit_placement(record), false, nullptr);
   if (!found) return false;
   const entry_t entry = battle.drop_item(record, cell, item, {}, true);
   return entry && battle.finish_new_floor_item(entry);

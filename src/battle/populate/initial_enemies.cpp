@@ -11,6 +11,7 @@
 #include "battle/battle_screen.h"
 #include "battle/link_call.h"
 #include "battle/mode/battle_mode.h"
+#include "battle/populate/party_arrival.h"
 #include "battle/presentation_link.h"
 #include "battle/rules_link.h"
 #include "battle/unit/enemy_unit.h"
@@ -163,13 +164,9 @@ entry_t call_one_unit(implement_t& battle, grid_point_t position, int32_t spiral
   int32_t facing = kFacingSouth;
   bool from_list = true;
   if (is_set(position)) {
-    placement_t placement;
-    placement.record = race.data();
-    placement.size = race.create_value();
-    placement.kind = race.type();
-    const auto found =
-        call_or(rules_table().nearest_free_neighbour, std::pair<cell_t, bool>{position, false},
-                cell_t(position), spiral_direction, placement, false, static_cast<const cell_t*>(nullptr));
+    const auto found = call_or(rules_table().nearest_free_neighbour, std::pair<cell_t, bool>{position, false},
+                               cell_t(position), spiral_direction, unit_placement(race), false,
+                               static_cast<const cell_t*>(nullptr));
     if (found.second) {
       const float dx = static_cast<float>(position.x - found.first.x);
       const float dz = static_cast<float>(found.first.y - position.y);  // grid north is -y

@@ -12,6 +12,7 @@
 #include "battle/link_call.h"
 #include "battle/mode/battle_mode.h"
 #include "battle/populate/command_chain.h"
+#include "battle/populate/party_arrival.h"
 #include "battle/rules_link.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/figures.h"
@@ -66,15 +67,6 @@ data::unit_record_t substitute_of(data::unit_record_t record) {
 int32_t saturating_add(int32_t a, int32_t b) {
   const int64_t sum = static_cast<int64_t>(a) + b;
   return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
-}
-
-// The placement descriptor of a unit record, without the room option.
-placement_t placement_of(data::unit_record_t record) {
-  placement_t placement;
-  placement.record = record.data();
-  placement.size = record.create_value();
-  placement.kind = record.type();
-  return placement;
 }
 
 }  // namespace unit_entry_local
@@ -162,7 +154,7 @@ entry_t implement_t::place_valet(int32_t valet_id, bool behind, const after_t& a
       static_cast<int32_t>(((static_cast<int64_t>(leader.dir) + (behind ? 4 : 6)) % 8 + 8) % 8);
   const auto [cell, found] =
       call_or(rules_table().nearest_free_neighbour, std::pair<cell_t, bool>{start, false}, start, spiral,
-              placement_of(entering->record), false, &leader_cell);
+              unit_placement(entering->record), false, &leader_cell);
   if (!found) return {};
 
   const uint32_t number = valet_order.empty() ? 0 : valet_order.rbegin()->first + 1;
