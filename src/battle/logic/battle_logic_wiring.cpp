@@ -60,13 +60,12 @@ void register_battle_logic() {
   // The player's sight and the follow-ups of a unit's move.
   battle::logic::register_sight(rules);
 
-  // The capture table's lookup; the follow-up valet brought onto the floor.
+  // The rule kinds' own entries: the capture table's lookup, the valet
+  // brought onto the floor, and each kind's verdict for the decisions.
   battle::logic::register_capture(rules);
-  // The warp's usefulness for the decisions.
   battle::logic::register_displacement(rules);
   battle::logic::register_level_curse(rules);
   battle::logic::register_summon(rules);
-  // The decisions' verdicts on stealing, taking and ousting rows.
   battle::logic::register_theft(rules);
 
   // Grid geometry and the range table; the game data's reset drops the table.
