@@ -138,6 +138,13 @@ struct dungeon_values_t {
   // The state of the run's 32-bit chance engine.
   uint32_t& chance_state() { return values_a[0]; }
   uint32_t chance_state() const { return values_a[0]; }
+  // The engines the battle rules' kinds draw on beyond the resolution's own
+  // streams. The record has fewer spare words than kinds, so some share one:
+  // captures and summon shuffles the chance engine, thefts the counter
+  // requests' state, warps and the bag pieces' picks the last spare word.
+  uint32_t& theft_state() { return values_a[3]; }
+  uint32_t& warp_state() { return values_b[4]; }
+  uint32_t& pick_state() { return values_b[4]; }
   // The serial of the last floor turned into a monster floor (unset: 0x80000000).
   int32_t& monster_floor_serial() { return ints_b[1]; }
   int32_t monster_floor_serial() const { return ints_b[1]; }

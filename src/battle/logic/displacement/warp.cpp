@@ -38,8 +38,7 @@ constexpr int kGeneralLineByte = 81 - 76;
 constexpr uint8_t kGeneralLineBit = 0x02;
 enum message_id : int32_t { kSelfWarp = 195, kSelfWarpAlt = 268, kFoeWarp = 168, kWarped = 169 };
 
-// The dungeon record's warp engine: the fifth of its five further states.
-uint32_t& warp_state() { return data::dungeon().touch().values_b[4]; }
+uint32_t& warp_state() { return data::dungeon().touch().warp_state(); }
 
 size_t warp_draw(size_t count) {
   uint32_t& state = warp_state();

@@ -36,8 +36,7 @@ bool remembered_chance(has_is_hit_t& kind, participant_t& target, data::skill_re
 }
 
 size_t pick_index(size_t count) {
-  // The record's fifth second-group word is the engine of the bag pieces' picks.
-  uint32_t& state = data::dungeon().touch().values_b[4];
+  uint32_t& state = data::dungeon().touch().pick_state();
   return static_cast<size_t>(between_on(0, static_cast<int32_t>(count) - 1, state));
 }
 

@@ -97,8 +97,7 @@ bool steal_t::is_hit(participant_t& target) {
   unit::unit_t* victim = target.unit_ptr;
   unit::unit_t* thief = user ? user->unit_ptr : nullptr;
   if (!victim || !thief || victim->race_flag()) return false;
-  if ((ally_flags(*thief) & kAllyPlayer) || (ally_flags(*victim) & kAllyValet)) return false;
-  if (!thief_has_room(*thief)) return false;
+  if (!may_steal_from(*thief, *victim) || !thief_has_room(*thief)) return false;
   return remembered(*this, *victim, [&] { return has_stealable(*victim, row, thief->race); });
 }
 

@@ -9,10 +9,7 @@
 namespace plovik::battle::logic {
 namespace theft_draws_local {
 
-// The dungeon record's engine the thefts draw on: a seeded engine state that
-// no other draw of the rules takes yet (the record's later words hold the
-// turn end's loss counters, not engines).
-uint32_t& theft_state(data::dungeon_values_t& run) { return run.values_a[3]; }
+uint32_t& theft_state(data::dungeon_values_t& run) { return run.theft_state(); }
 
 using weight_table_t = std::array<std::pair<int32_t, double>, 12>;
 

@@ -33,9 +33,14 @@ kind_ptr make_theft_kind(act::action_t* act, participant_t* user, use_t* use, da
   }
 }
 
+bool may_steal_from(unit::unit_t& thief, unit::unit_t& victim) {
+  if ((ally_flags(thief) & kAllyPlayer) || (ally_flags(victim) & kAllyValet)) return false;
+  return !(ally_flags(thief) != 0 && ally_flags(victim) != 0);
+}
+
 int32_t steal_worth(unit::unit_t& user, unit::unit_t& target, data::skill_record_t row, int32_t previous) {
-  if (!target.race_flag() && !(ally_flags(user) & kAllyPlayer) && !(ally_flags(target) & kAllyValet) &&
-      thief_has_room(user) && has_stealable(target, row, user.race))
+  if (!target.race_flag() && may_steal_from(user, target) && thief_has_room(user) &&
+      has_stealable(target, row, user.race))
     return kGood;
   return (foe_flags(user) & kBossBit) && previous == kGoodFacing ? kNotGood : kGoodFacing;
 }

@@ -54,6 +54,10 @@ class oust_t : public action_t, public has_is_hit_t {
 kind_ptr make_theft_kind(act::action_t* act, participant_t* user, use_t* use, data::skill_record_t row,
                          data::skill_record_t item);
 
+// Whether the thief may rob the victim at all: the player never steals,
+// nobody steals from a valet, and the player's side never robs itself (the
+// bag would only go round to itself, worn pieces taken off on the way).
+bool may_steal_from(unit::unit_t& thief, unit::unit_t& victim);
 // Whether the unit can take one more item: the bag has room for the
 // player's side; an enemy carries nothing or may carry more (foe bit 0x02).
 bool thief_has_room(unit::unit_t& unit);

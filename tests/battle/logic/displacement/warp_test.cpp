@@ -173,13 +173,13 @@ TEST_F(WarpKindTest, TheWarpEnginePicksAmongTheOpenWarpTraps) {
   lay(kWarpTrapRace, {13, 2});
   lay(kWarpTrapRace, {16, 4});
   lay(kExitRace, {15, 3}, kExitCode);  // not a warp trap
-  uint32_t& state = data::dungeon().touch().values_b[4];
+  uint32_t& state = data::dungeon().touch().warp_state();
   state = 2463534242u;
   const uint32_t next = xorshift32(state);
   const area_t expected = (next >> 1) % 2 == 0 ? area_t{13, 2, 14, 3} : area_t{16, 4, 17, 5};
   use(warp_row(0, 2), hero, {foe});
   EXPECT_EQ(foe->area(), expected);
-  EXPECT_EQ(data::dungeon().get().values_b[4], next);
+  EXPECT_EQ(data::dungeon().touch().warp_state(), next);
 }
 
 TEST_F(WarpKindTest, OneOpenCellIsTakenWithoutADraw) {
@@ -189,10 +189,10 @@ TEST_F(WarpKindTest, OneOpenCellIsTakenWithoutADraw) {
   lay(kWarpTrapRace, {13, 2});
   lay(kWarpTrapRace, {16, 4});
   enemy({16, 4});
-  const uint32_t state = data::dungeon().get().values_b[4];
+  const uint32_t state = data::dungeon().touch().warp_state();
   use(warp_row(0, 2), hero, {foe});
   EXPECT_EQ(foe->area(), (area_t{13, 2, 14, 3}));
-  EXPECT_EQ(data::dungeon().get().values_b[4], state);
+  EXPECT_EQ(data::dungeon().touch().warp_state(), state);
 }
 
 TEST_F(WarpKindTest, FewFreeCellsRetryAroundTheOwnAreaThenStayPut) {

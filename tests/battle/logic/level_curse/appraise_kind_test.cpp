@@ -91,7 +91,7 @@ TEST_F(AppraiseTest, OneItemPicksAmongTheUnknown) {
   std::set<size_t> picked;
   for (uint32_t state = 1; state <= 16; ++state) {
     fill_bag({{kBlade, kUnknown, 1}, {kMail, kKnown, 1}, {kRing, kUnknown, 1}});
-    data::dungeon().touch().values_b[4] = state * 0x9E3779B9u;
+    data::dungeon().touch().pick_state() = state * 0x9E3779B9u;
     begin(appraisal(1.0f), self());
     ASSERT_TRUE(apply());
     const std::vector<uint8_t> known = bag_flags(kKnownBits);

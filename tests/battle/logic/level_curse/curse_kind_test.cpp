@@ -94,7 +94,7 @@ TEST_F(CurseTest, OnePieceTakesTheUsersOwnSealedPieceFirst) {
               {kBlade, kSealedWorn, kPlayerRace},
               {kRing, kWorn, kPlayerRace},
               {kMail, kSealedWorn, kPlayerRace}});
-    data::dungeon().touch().values_b[4] = state * 0x9E3779B9u;
+    data::dungeon().touch().pick_state() = state * 0x9E3779B9u;
     begin(one_piece(1.0f), valet());
     ASSERT_TRUE(apply());
     const std::vector<uint8_t> sealed = bag_flags(data::kItemSealed);

@@ -148,6 +148,7 @@ TEST_F(StealTest, WhoMayStealFromWhom) {
       {"a valet from an enemy", pal_, laden, true},
       {"the player never steals", player_, laden, false},
       {"nobody steals from a valet", add_enemy({3, 3}), pal_, false},
+      {"a valet never steals from the player", pal_, player_, false},
   };
   for (const case_t& c : cases) {
     SCOPED_TRACE(c.what);
