@@ -13,6 +13,7 @@
 #include "battle/logic/ai/decision_log_services.h"
 #include "battle/logic/conditions/condition_report.h"
 #include "battle/logic/helpers/leave_handling.h"
+#include "battle/logic/orders/act_action.h"
 #include "battle/logic/orders/orders.h"
 #include "battle/logic/sight/sight.h"
 #include "battle/mode/battle_mode.h"
