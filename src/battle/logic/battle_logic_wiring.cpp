@@ -6,6 +6,7 @@
 #include "battle/logic/attack/attack.h"
 #include "battle/logic/capture/capture_kinds.h"
 #include "battle/logic/conditions/condition_services.h"
+#include "battle/logic/displacement/displacement_kinds.h"
 #include "battle/logic/follow/follow.h"
 #include "battle/logic/helpers/evaluation_dispatch.h"
 #include "battle/logic/orders/orders.h"
@@ -59,6 +60,8 @@ void register_battle_logic() {
 
   // The capture table's lookup; the follow-up valet brought onto the floor.
   battle::logic::register_capture(rules);
+  // The warp's usefulness for the decisions.
+  battle::logic::register_displacement(rules);
   battle::logic::register_summon(rules);
 
   // Grid geometry and the range table; the game data's reset drops the table.

@@ -30,6 +30,7 @@ user_t::user_t(unit::unit_t& unit, bool turned, bool no_turn)
 
 subject_t::subject_t(unit::unit_t& unit)
     : unit_id(unit.id()),
+      ally_flags(logic::ally_flags(unit)),
       facing(unit.dir),
       subject_record(&unit.race),
       area_before(unit.area()),

@@ -103,6 +103,8 @@ struct subject_t : defeat_record_t {
   void record_gauge(int32_t gauge, double before, double after, double maximum);
 
   unit::unit_id_t unit_id = 0;
+  // The unit's ally_flags when the record was made.
+  uint8_t ally_flags = 0;
   int32_t hit = 0;  // 0 evaded, 1 shielded, 2 affected, 3 struck hard
   int32_t turned = -1;
   int32_t facing = -1;
