@@ -57,6 +57,7 @@
 #include "data/game_state.h"
 #include "data/inventory.h"
 #include "data/tables.h"
+#include "data/valet.h"
 #include "floor_roads.h"
 #include "platform/base/debug_output.h"
 #include "platform/base/text_codec.h"
@@ -142,7 +143,9 @@ struct snapshot_t {
   int32_t enemies = -1;             // BTL_GetEnemyCount's answer
   double target_hp = -1.0;          // the enemy the throws aim at; -1 once gone
   bool captive_on_floor = false;    // the コボルト the charm aims at
-  bool kobold_valet = false;        // BTL_IsValetExist's answer for its kind
+  double captive_hp = -1.0;
+  int32_t captive_x = INT32_MIN, captive_z = INT32_MIN;
+  bool kobold_valet = false;  // BTL_IsValetExist's answer for its kind
   bool kobold_in_party = false;
   bool read = false;
 };
@@ -241,7 +244,12 @@ snapshot_t snapshot() {
   s.enemies = sample_road::row_answer("BTL_GetEnemyCount");
   if (const auto target = road.target.lock(); target && floor->units.count(target->id()))
     s.target_hp = target->hp();
-  if (const auto captive = road.captive.lock()) s.captive_on_floor = floor->units.count(captive->id()) != 0;
+  if (const auto captive = road.captive.lock()) {
+    s.captive_on_floor = floor->units.count(captive->id()) != 0;
+    s.captive_hp = captive->hp();
+    s.captive_x = captive->area().x0;
+    s.captive_z = captive->area().y0;
+  }
   s.kobold_valet = data::is_valet_exist(kKobold);
   s.kobold_in_party = data::in_party(kKobold);
   s.read = true;
@@ -753,6 +761,11 @@ TEST(BattleCampRoad, TheCampOverTheFloorOffersTheBattleListsAndActsOnTheBagAndTh
   EXPECT_EQ(owner_of(captured.before.bag, kCharm), 1) << "the cave gives one";
   EXPECT_EQ(owner_of(captured.after.bag, kCharm), -1) << "and it is used up; " << capture;
   EXPECT_TRUE(captured.before.captive_on_floor);
+  EXPECT_EQ(captured.before.captive_hp, kPinchHp);
+  EXPECT_EQ(std::max(std::abs(captured.before.captive_x - captured.before.x),
+                     std::abs(captured.before.captive_z - captured.before.z)),
+            1)
+      << "the コボルト stands beside the player";
   EXPECT_FALSE(captured.after.captive_on_floor) << capture;
   EXPECT_EQ(captured.after.enemies, captured.before.enemies - 1) << capture;
   EXPECT_FALSE(captured.before.kobold_valet);

@@ -118,6 +118,15 @@ class CaptureTest : public ResolveTest {
       if (auto* order = dynamic_cast<battle::act::add_valet_cockpit_t*>(sub.get())) return order;
     return nullptr;
   }
+  // A use whose draw failed: its one line, the attempts counted so far, the
+  // enemy still on the floor.
+  void expect_escape(int32_t counted) {
+    const battle::act::action_t* act = capture();
+    ASSERT_NE(act, nullptr);
+    EXPECT_EQ(lines(*act), std::vector<std::string>{"[ff8000]Imp[] escaped"});
+    EXPECT_EQ(attempts(kValet), counted);
+    EXPECT_TRUE(on_floor());
+  }
   bool on_floor() const { return mode_->units.count(foe_->id()) != 0; }
   static int32_t attempts(int32_t valet) {
     const auto& counts = data::capture_map().get();
@@ -261,11 +270,7 @@ TEST_F(CaptureTest, ATargetNotInAPinchIsNotCountedAndATestIsMadeOncePerUse) {
   EXPECT_FALSE(kind.is_hit(target));
   EXPECT_EQ(attempts(kValet), 1);
   // A failed draw through a whole use: its message, the enemy stays.
-  act = capture();
-  ASSERT_NE(act, nullptr);
-  EXPECT_EQ(lines(*act), std::vector<std::string>{"[ff8000]Imp[] escaped"});
-  EXPECT_EQ(attempts(kValet), 2);
-  EXPECT_TRUE(on_floor());
+  expect_escape(2);
 }
 
 TEST_F(CaptureTest, ACaptureJoinsThePartyAndAnotherStartsAgainAtAttemptOne) {
@@ -299,11 +304,7 @@ TEST_F(CaptureTest, ACaptureJoinsThePartyAndAnotherStartsAgainAtAttemptOne) {
 
   // The next enemy of that kind starts again at attempt 1, whose chance is 0.
   foe();
-  act = capture();
-  ASSERT_NE(act, nullptr);
-  EXPECT_EQ(lines(*act), std::vector<std::string>{"[ff8000]Imp[] escaped"});
-  EXPECT_EQ(attempts(kValet), 1);
-  EXPECT_TRUE(on_floor());
+  expect_escape(1);
 }
 
 TEST_F(CaptureTest, CapturesThatDoNotJoinTheParty) {
