@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@ constexpr int32_t kValet = 0x01000650;    // the valet it becomes
 constexpr int32_t kOtherValet = 0x01000651;
 constexpr int32_t kUnlisted = 0x01000641;  // an enemy kind without a record
 constexpr int16_t kValetDefaultLevel = 7;
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 enum : int32_t { kRefused = 116, kNotWeak = 117, kEscaped = 120, kNoRoom = 230, kKept = 269 };
 
 // A capture record as a file holds it, written through the game's layout.
@@ -207,6 +209,9 @@ TEST_F(CaptureTest, TheChanceRunsFromTheFirstToTheLastAttempt) {
       {"equal chances stay above the draw", 4, 0.18f, 0.18f, 2, logic::kCaptured, true},
       {"a chance of 1 or more needs no draw", 3, 0.5f, 2.0f, 1, logic::kCaptured, false},
       {"the counter stops at its largest value", INT_MAX, 0.0f, 0.0f, INT_MAX, logic::kCaptured, false},
+      // Values a damaged file may hold.
+      {"a sure attempt of 0 or less: always sure", -3, 0.0f, 0.0f, 0, logic::kCaptured, false},
+      {"chances that are no numbers never succeed", 5, kNaN, kNaN, 1, logic::kDrawFailed, true},
   };
   for (const case_t& c : cases) {
     SCOPED_TRACE(c.what);
