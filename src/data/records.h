@@ -613,10 +613,19 @@ struct chcode_layout : id_layout {
 };
 static_assert(layout::fits(chcode_layout::size, chcode_layout::width));
 
-// Tables whose records belong to other readers beyond their id.
+// "btCapture": which enemy kind (`race`, the record's key) a capture turns
+// into which valet, and the chance of success by attempt: a straight line
+// from `chance_first` at attempt 1 to `chance_last` at `sure_at`, from which
+// on the capture always succeeds. Bytes 8 to 11 are not read.
 struct capture_layout : id_layout {
   static constexpr size_t size = 24;
+  static constexpr field_t<int32_t> race{"race", 0};
+  static constexpr field_t<int32_t> valet{"valet", 4};
+  static constexpr field_t<int32_t> sure_at{"sure_at", 12};
+  static constexpr field_t<float> chance_first{"chance_first", 16};
+  static constexpr field_t<float> chance_last{"chance_last", 20};
 };
+static_assert(layout::fits(capture_layout::size, capture_layout::race, capture_layout::chance_last));
 // "btField": per floor folder, a value and flags the floor reads. Rows are
 // keyed by name, not id: the table is ordered by name after loading.
 struct field_layout {
@@ -646,7 +655,16 @@ struct remover_layout : id_layout {
   static constexpr field_t<int32_t> displacing{"displacing", 4};
 };
 static_assert(layout::fits(remover_layout::size, remover_layout::displacing));
-using capture_record_t = record_view_t<capture_layout>;
+class capture_record_t : public record_view_t<capture_layout> {
+ public:
+  using record_view_t::record_view_t;
+  using L = capture_layout;
+  int32_t race() const { return get(L::race); }
+  int32_t valet() const { return get(L::valet); }
+  int32_t sure_at() const { return get(L::sure_at); }
+  float chance_first() const { return get(L::chance_first); }
+  float chance_last() const { return get(L::chance_last); }
+};
 
 class remover_record_t : public record_view_t<remover_layout> {
  public:

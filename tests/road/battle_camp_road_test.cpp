@@ -12,7 +12,13 @@
 // its fixed amount); 持ち物
 // puts the 傷薬 down, which leaves the bag
 // one entry shorter and the 傷薬 lying on the player's cell; 足元 picks it up
-// again, which gives the bag back as it was; 持ち物 throws a つぶて (which the
+// again, which gives the bag back as it was; 持ち物 uses the 捕獲の札 (which the
+// cave gives before the floor) on the コボルト the cave placed beside the
+// player, turned to and brought into a pinch first: it leaves the floor (one
+// enemy less) and joins the party as a valet of its kind, and the use's
+// orders log the charm and add the new valet's panel; 持ち物 reads the
+// 転移の巻物, which sends the player to another cell of the floor and says so;
+// 持ち物 throws a つぶて (which the
 // cave gives before the floor) at an enemy the road puts on the cell in front
 // of the player, once to take its row's fixed amount off the enemy's HP and
 // once more, the enemy's HP set to 1 first, to fell it: the floor counts one
@@ -51,6 +57,7 @@
 #include "data/game_state.h"
 #include "data/inventory.h"
 #include "data/tables.h"
+#include "data/valet.h"
 #include "floor_roads.h"
 #include "platform/base/debug_output.h"
 #include "platform/base/text_codec.h"
@@ -80,11 +87,15 @@ constexpr int32_t kPlayer = 0x0A;
 constexpr int32_t kPotion = 0x02000001;  // 傷薬, a stack of 3
 constexpr int32_t kHerb = 0x02000002;    // 薬草, the item beside the player
 constexpr int32_t kShield = 0x04000001;
-constexpr int32_t kHerbRow = 0x02800002;    // 薬草's recovery row
-constexpr int32_t kStones = 0x02000005;     // つぶて, the throwing item
-constexpr int32_t kStonesRow = 0x02800005;  // its hit: a fixed amount
-constexpr int32_t kPlayerShare = 20;        // configuration real: the player's share of a fall's experience
-constexpr double kLoweredHp = 1.0;          // the player's HP before the 薬草
+constexpr int32_t kHerbRow = 0x02800002;     // 薬草's recovery row
+constexpr int32_t kStones = 0x02000005;      // つぶて, the throwing item
+constexpr int32_t kStonesRow = 0x02800005;   // its hit: a fixed amount
+constexpr int32_t kCharm = 0x02000006;       // 捕獲の札: captures the enemy ahead in a pinch
+constexpr int32_t kWarpScroll = 0x02000007;  // 転移の巻物: a random place of the floor
+constexpr int32_t kKobold = 0x201;           // the enemy the cave places beside the player
+constexpr double kPinchHp = 1.0;             // the コボルト's HP before the charm
+constexpr int32_t kPlayerShare = 20;         // configuration real: the player's share of a fall's experience
+constexpr double kLoweredHp = 1.0;           // the player's HP before the 薬草
 constexpr int32_t kBelongingsCommand = 47;
 constexpr int32_t kUnderfootCommand = 49;
 constexpr int32_t kPickUp = 103;
@@ -106,12 +117,16 @@ const leg_t kLegs[] = {
     {"use", kBelongingsCommand, kHerb, camp::belongings_menu_t::kUse},
     {"put down", kBelongingsCommand, kPotion, camp::belongings_menu_t::kDrop},
     {"pick up", kUnderfootCommand, kPotion, kPickUp},
+    {"capture", kBelongingsCommand, kCharm, camp::belongings_menu_t::kUse},
+    {"warp", kBelongingsCommand, kWarpScroll, camp::belongings_menu_t::kUse},
     {"throw", kBelongingsCommand, kStones, camp::belongings_menu_t::kAim0},
     {"throw to fell", kBelongingsCommand, kStones, camp::belongings_menu_t::kAim0},
 };
 constexpr size_t kHealLeg = 3;
-constexpr size_t kThrowLeg = 6;
-constexpr size_t kFellLeg = 7;
+constexpr size_t kCaptureLeg = 6;
+constexpr size_t kWarpLeg = 7;
+constexpr size_t kThrowLeg = 8;
+constexpr size_t kFellLeg = 9;
 constexpr size_t kLegCount = sizeof kLegs / sizeof kLegs[0];
 
 // A bag entry as the road compares bags: id, count or owner, flags.
@@ -127,6 +142,11 @@ struct snapshot_t {
   int32_t experience = -1;          // the player's, in the game state
   int32_t enemies = -1;             // BTL_GetEnemyCount's answer
   double target_hp = -1.0;          // the enemy the throws aim at; -1 once gone
+  bool captive_on_floor = false;    // the コボルト the charm aims at
+  double captive_hp = -1.0;
+  int32_t captive_x = INT32_MIN, captive_z = INT32_MIN;
+  bool kobold_valet = false;  // BTL_IsValetExist's answer for its kind
+  bool kobold_in_party = false;
   bool read = false;
 };
 
@@ -169,7 +189,9 @@ struct road_t {
   int arrow = 0;
   int32_t facing = -1;
   std::weak_ptr<battle::unit::unit_t> target;
-  double stones_amount = -1.0;  // the つぶて row's fixed amount
+  std::weak_ptr<battle::unit::unit_t> captive;  // the コボルト the charm aims at
+  bool spawned = false;                         // the road put a one-cell enemy of its own for the throws
+  double stones_amount = -1.0;                  // the つぶて row's fixed amount
   int32_t expected_experience = -1;
 };
 road_t road;
@@ -222,6 +244,14 @@ snapshot_t snapshot() {
   s.enemies = sample_road::row_answer("BTL_GetEnemyCount");
   if (const auto target = road.target.lock(); target && floor->units.count(target->id()))
     s.target_hp = target->hp();
+  if (const auto captive = road.captive.lock()) {
+    s.captive_on_floor = floor->units.count(captive->id()) != 0;
+    s.captive_hp = captive->hp();
+    s.captive_x = captive->area().x0;
+    s.captive_z = captive->area().y0;
+  }
+  s.kobold_valet = data::is_valet_exist(kKobold);
+  s.kobold_in_party = data::in_party(kKobold);
   s.read = true;
   return s;
 }
@@ -333,18 +363,44 @@ struct arrow_t {
 constexpr arrow_t kArrows[] = {
     {VK_UP, 0, 0, -1}, {VK_RIGHT, 2, 1, 0}, {VK_DOWN, 4, 0, 1}, {VK_LEFT, 6, -1, 0}};
 
-// The throws' arrangement: a one-cell enemy and the first arrow whose cell in
-// front of the player could take it. False when the floor offers none.
+// The enemy a leg aims at: the charm's コボルト, or the throws' target.
+std::weak_ptr<battle::unit::unit_t>& aimed(road_t& r) { return r.leg == kCaptureLeg ? r.captive : r.target; }
+
+// A live one-cell enemy of the floor: for the charm the コボルト nearest to
+// the player (the one the cave placed beside it), for the throws the first.
+std::shared_ptr<battle::unit::unit_t> pick_enemy(const road_t& r) {
+  battle::system_t::implement_t* floor = sample_road::floor_battle();
+  const auto place = floor ? floor->player_place() : std::nullopt;
+  if (!place) return nullptr;
+  std::shared_ptr<battle::unit::unit_t> enemy;
+  int nearest = INT32_MAX;
+  for (const auto& [id, unit] : floor->units) {
+    if (!dynamic_cast<battle::unit::enemy_unit_t*>(unit.get()) || unit->size != 1 || unit->hp() < 1.0)
+      continue;
+    if (r.leg != kCaptureLeg) return unit;
+    const int distance = std::max(std::abs(unit->area().x0 - place->x), std::abs(unit->area().y0 - place->z));
+    if (unit->initial_race_id() == kKobold && distance < nearest) {
+      nearest = distance;
+      enemy = unit;
+    }
+  }
+  return enemy;
+}
+
+// The leg's arrangement: its enemy and the first arrow whose cell in front of
+// the player could take it. False when the floor offers none.
 bool choose_target(road_t& r) {
   battle::system_t::implement_t* floor = sample_road::floor_battle();
   const auto place = floor ? floor->player_place() : std::nullopt;
   if (!place) return false;
-  std::shared_ptr<battle::unit::unit_t> enemy;
-  for (const auto& [id, unit] : floor->units)
-    if (dynamic_cast<battle::unit::enemy_unit_t*>(unit.get()) && unit->size == 1 && unit->hp() >= 1.0) {
-      enemy = unit;
-      break;
-    }
+  std::shared_ptr<battle::unit::unit_t> enemy = pick_enemy(r);
+  // The floor's one-cell enemies may all be gone by the throws (the
+  // population is random): the road then puts a コボルト of its own.
+  if (!enemy && r.leg != kCaptureLeg && !r.spawned) {
+    r.spawned = true;
+    floor->add_any_unit(kKobold, place->x, place->z, 4, 1, 0);
+    enemy = pick_enemy(r);
+  }
   if (!enemy) return false;
   battle::placement_t request;
   request.record = enemy->race.data();
@@ -353,7 +409,7 @@ bool choose_target(road_t& r) {
   for (size_t i = 0; i < std::size(kArrows); ++i)
     if (battle::can_place(request, *floor, {place->x + kArrows[i].dx, place->z + kArrows[i].dz})) {
       r.arrow = static_cast<int>(i);
-      r.target = enemy;
+      aimed(r) = enemy;
       return true;
     }
   return false;
@@ -363,7 +419,7 @@ bool choose_target(road_t& r) {
 void move_target_in_front(road_t& r) {
   battle::system_t::implement_t* floor = sample_road::floor_battle();
   const auto place = floor ? floor->player_place() : std::nullopt;
-  const auto target = r.target.lock();
+  const auto target = aimed(r).lock();
   if (!place || !target) return;
   const arrow_t& arrow = kArrows[r.arrow];
   const int x = place->x + arrow.dx, z = place->z + arrow.dz;
@@ -429,8 +485,9 @@ void after_drawing() {
         if (const data::skill_record_t row = data::find_skill_record(kHerbRow))
           r.herb_amount = static_cast<double>(row.real_param(1)) * static_cast<double>(row.real_param(2));
       }
-      // Before the first throw: the player turned to a free cell and an enemy put on it.
-      if (r.leg == kThrowLeg && r.target.expired()) {
+      // Before the charm and the first throw: the player turned to a free
+      // cell and the leg's enemy put on it.
+      if ((r.leg == kCaptureLeg || r.leg == kThrowLeg) && aimed(r).expired()) {
         if (!choose_target(r)) {
           give_up(r);
           break;
@@ -440,6 +497,9 @@ void after_drawing() {
         next(r, kTurn);
         break;
       }
+      // Then the コボルト brought into a pinch.
+      if (r.leg == kCaptureLeg)
+        if (const auto captive = r.captive.lock()) captive->set_hp(kPinchHp, false);
       // Before the second: the enemy at its last HP, and the share of its experience the player is due.
       if (r.leg == kFellLeg) {
         if (const auto target = r.target.lock()) {
@@ -690,6 +750,39 @@ TEST(BattleCampRoad, TheCampOverTheFloorOffersTheBattleListsAndActsOnTheBagAndTh
   std::sort(before.begin(), before.end());
   EXPECT_EQ(picked, before);
   EXPECT_EQ(std::count(pick.after.lying.begin(), pick.after.lying.end(), underfoot), 0);
+
+  // The 捕獲の札 on the コボルト in a pinch: the charm leaves the bag, the
+  // enemy the floor, and its kind joins the party as a valet; the use's
+  // orders log the charm's use and add the new valet's panel.
+  const leg_seen_t& captured = r.seen[kCaptureLeg];
+  EXPECT_TRUE(contains(captured.actions, camp::belongings_menu_t::kUse)) << "使う offered";
+  ASSERT_EQ(captured.uses_to - captured.uses_from, 1u) << "one use resolved";
+  const std::string& capture = r.uses[captured.uses_from];
+  EXPECT_EQ(owner_of(captured.before.bag, kCharm), 1) << "the cave gives one";
+  EXPECT_EQ(owner_of(captured.after.bag, kCharm), -1) << "and it is used up; " << capture;
+  EXPECT_TRUE(captured.before.captive_on_floor);
+  EXPECT_EQ(captured.before.captive_hp, kPinchHp);
+  EXPECT_EQ(std::max(std::abs(captured.before.captive_x - captured.before.x),
+                     std::abs(captured.before.captive_z - captured.before.z)),
+            1)
+      << "the コボルト stands beside the player";
+  EXPECT_FALSE(captured.after.captive_on_floor) << capture;
+  EXPECT_EQ(captured.after.enemies, captured.before.enemies - 1) << capture;
+  EXPECT_FALSE(captured.before.kobold_valet);
+  EXPECT_TRUE(captured.after.kobold_valet) << capture;
+  EXPECT_TRUE(captured.after.kobold_in_party) << capture;
+  EXPECT_NE(capture.find("捕獲の札"), std::string::npos) << "the use's log line names the charm: " << capture;
+  EXPECT_NE(capture.find("add_valet_cockpit_t"), std::string::npos) << capture;
+
+  // The 転移の巻物 read: the player stands on another cell, and the log says so.
+  const leg_seen_t& warped = r.seen[kWarpLeg];
+  ASSERT_EQ(warped.uses_to - warped.uses_from, 1u) << "one use resolved";
+  const std::string& warp = r.uses[warped.uses_from];
+  EXPECT_EQ(owner_of(warped.before.bag, kWarpScroll), 1) << "the cave gives one";
+  EXPECT_EQ(owner_of(warped.after.bag, kWarpScroll), -1) << "and it is used up; " << warp;
+  EXPECT_NE(std::make_pair(warped.after.x, warped.after.z), std::make_pair(warped.before.x, warped.before.z))
+      << warp;
+  EXPECT_NE(warp.find("飛ばされた"), std::string::npos) << warp;
 
   // Thrown from 持ち物 at the enemy in front: one つぶて leaves the stack and
   // the row's fixed amount leaves the enemy's HP (enough HP left to show it).

@@ -1,5 +1,6 @@
 // The "data-table" family: a fixed-record table of the data folder (btUnit,
-// btSkill, btLevel, btRoom, btRemover, btFloor, btField, btDropped ...) from its text source,
+// btSkill, btLevel, btRoom, btRemover, btFloor, btField, btDropped, btCapture ...) from its
+// text source,
 // written through the record layouts the game reads them with. A source is blocks of fields:
 //   [0x03000001]        a record with its id ("[]" in btLevel and btField, whose
 //                       records have none at their start)
@@ -170,6 +171,12 @@ std::vector<table_kind_t> table_kinds() {
       {"room", R::size, true, {entry(R::params), entry(R::rect_width), entry(R::rect_height)}},
       // The record's id is the skill that leaves a list holding `displacing`.
       {"remover", data::remover_layout::size, true, {entry(data::remover_layout::displacing)}},
+      // The record's id is the race a capture takes; the valet it becomes and the chances.
+      {"capture",
+       data::capture_layout::size,
+       true,
+       {entry(data::capture_layout::valet), entry(data::capture_layout::sure_at),
+        entry(data::capture_layout::chance_first), entry(data::capture_layout::chance_last)}},
       // A drop table: the record's id is what may appear (its top byte the kind).
       {"dropped",
        data::dropped_layout::size,
