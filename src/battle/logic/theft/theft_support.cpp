@@ -4,6 +4,7 @@
 
 #include "battle/logic/ai/decision_log.h"
 #include "battle/logic/orders/act_action.h"
+#include "battle/logic/orders/log_orders.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/unit.h"
 #include "data/battle/btConfig.h"
