@@ -7,15 +7,19 @@
 #include "battle/logic/capture/capture_kinds.h"
 #include "battle/logic/conditions/condition_services.h"
 #include "battle/logic/displacement/displacement_kinds.h"
+#include "battle/logic/drop_sacrifice/drop_sacrifice_kinds.h"
 #include "battle/logic/follow/follow.h"
 #include "battle/logic/helpers/evaluation_dispatch.h"
 #include "battle/logic/level_curse/level_curse_kinds.h"
+#include "battle/logic/map_alarm/map_alarm_kinds.h"
+#include "battle/logic/movement/movement_kinds.h"
 #include "battle/logic/orders/orders.h"
 #include "battle/logic/placement/placement.h"
 #include "battle/logic/placement/stepping.h"
 #include "battle/logic/range/range_table.h"
 #include "battle/logic/reach/reach_services.h"
 #include "battle/logic/recovery/repair_suits.h"
+#include "battle/logic/refine_sense/refine_sense_kinds.h"
 #include "battle/logic/replace/replacement.h"
 #include "battle/logic/resolve/resolve_use.h"
 #include "battle/logic/sight/sight.h"
@@ -27,6 +31,7 @@
 #include "battle/logic/turn_end/turn_end.h"
 #include "battle/logic/usability/skill_usability.h"
 #include "battle/logic/use/skill_rows.h"
+#include "battle/logic/zones_traps/zones_traps_kinds.h"
 #include "battle/presentation_link.h"
 #include "battle/rules_link.h"
 #include "battle/unit/player_unit.h"
@@ -67,6 +72,11 @@ void register_battle_logic() {
   battle::logic::register_level_curse(rules);
   battle::logic::register_summon(rules);
   battle::logic::register_theft(rules);
+  battle::logic::register_refine_sense(rules);
+  battle::logic::register_movement(rules);
+  battle::logic::register_map_alarm(rules);
+  battle::logic::register_drop_sacrifice(rules);
+  battle::logic::register_zones_traps(rules);
 
   // Grid geometry and the range table; the game data's reset drops the table.
   rules.grid_distance = [](battle::area_t a, battle::area_t b) { return battle::grid_distance(a, b); };

@@ -9,10 +9,15 @@
 #include "battle/logic/capture/capture_kinds.h"
 #include "battle/logic/conditions/condition_kinds.h"
 #include "battle/logic/displacement/displacement_kinds.h"
+#include "battle/logic/drop_sacrifice/drop_sacrifice_kinds.h"
 #include "battle/logic/level_curse/level_curse_kinds.h"
+#include "battle/logic/map_alarm/map_alarm_kinds.h"
+#include "battle/logic/movement/movement_kinds.h"
 #include "battle/logic/recovery/recovery_kinds.h"
+#include "battle/logic/refine_sense/refine_sense_kinds.h"
 #include "battle/logic/summon/summon_kinds.h"
 #include "battle/logic/theft/theft_kinds.h"
+#include "battle/logic/zones_traps/zones_traps_kinds.h"
 
 namespace plovik::battle::logic {
 namespace {
@@ -78,6 +83,41 @@ kind_ptr make_logic_action(act::action_t* act, participant_t* user, use_t* use, 
     case 41:
     case 54:
       return make_summon_kind(act, user, use, row, item);
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+    case 67:
+      return make_refine_sense_kind(act, user, use, row, item);
+    case 20:
+    case 21:
+    case 49:
+    case 51:
+    case 55:
+      return make_movement_kind(act, user, use, row, item);
+    case 22:
+    case 25:
+    case 27:
+    case 29:
+    case 30:
+    case 31:
+    case 52:
+    case 56:
+      return make_map_alarm_kind(act, user, use, row, item);
+    case 32:
+    case 34:
+    case 68:
+      return make_drop_sacrifice_kind(act, user, use, row, item);
+    case 35:
+    case 38:
+    case 42:
+    case 59:
+    case 63:
+    case 66:
+    case 69:
+      return make_zones_traps_kind(act, user, use, row, item);
     // The other codes of 2 to 69 get their kinds with their rules; until then
     // (and for the codes without a kind) a row makes nothing.
     default:
