@@ -139,7 +139,8 @@ bool cremation_t::before_compute(participant_list_t&) {
   if (groups.empty()) return true;
 
   std::vector<weighted_entry_t<data::item_t*>> stacks;
-  for (const auto& [id, group] : groups) stacks.insert(stacks.end(), group.stacks.begin(), group.stacks.end());
+  for (const auto& [id, group] : groups)
+    stacks.insert(stacks.end(), group.stacks.begin(), group.stacks.end());
   uint32_t& state = data::dungeon().touch().cremation_state();
   Xorshift::xorshift_t<32> engine{state};
   data::item_t* burnt = pick_weighted(stacks, engine);
