@@ -24,6 +24,7 @@
 #include "data/inventory.h"
 #include "data/item.h"
 #include "data/tables.h"
+#include "support/bag_lines.h"
 #include "support/battle_texts.h"
 
 namespace refine_sense_fixture {
@@ -51,12 +52,7 @@ constexpr int32_t kRemoveMessage = 240;
 
 constexpr uint8_t kWorn = data::kItemEquipment | data::kItemIdentified;
 
-// One bag entry: equipment worn by `wearer` (0: not worn), or a stack of `count`.
-struct entry_t {
-  int32_t id;
-  uint8_t flags;
-  int32_t wearer_or_count;
-};
+using entry_t = test_support::bag_entry_t;
 
 struct line_t {
   int timing;
@@ -109,16 +105,11 @@ class SenseTest : public ResolveTest {
     data::result_section().for_write().result = -1;
   }
 
-  static void fill_bag(const std::vector<entry_t>& entries) {
-    data::inventory_t& bag = data::bag_for_write();
-    bag.reset(20);
-    for (const entry_t& e : entries) {
-      data::item_t item(e.id);
-      item.flags = e.flags;
-      if (!item.is_equipment()) item.flags |= data::kItemIdentified;
-      item.set_count(e.wearer_or_count);
-      bag.items.push_back(item);
-    }
+  // Plain items are known, so that the lines name them.
+  static void fill_bag(std::vector<entry_t> entries) {
+    for (entry_t& e : entries)
+      if (!(e.flags & data::kItemEquipment)) e.flags |= data::kItemIdentified;
+    test_support::fill_bag(entries);
   }
 
   // A floor object of `race` on `cell`: a trap object for the trap types, a plain one otherwise.
@@ -183,18 +174,7 @@ class SenseTest : public ResolveTest {
     std::vector<line_t> out;
     for (const auto& sub : act_->suborders)
       if (auto* line = dynamic_cast<act::show_log_t<0>*>(sub.get()))
-        out.push_back({line->timing, plain(line->text.c_str())});
-    return out;
-  }
-  // The text without colour tags and icon codes.
-  static std::string plain(const std::string& text) {
-    std::string out;
-    bool tag = false;
-    for (char c : text) {
-      if (c == '[' || c == '{') tag = true;
-      if (!tag) out += c;
-      if (c == ']' || c == '}') tag = false;
-    }
+        out.push_back({line->timing, test_support::without_tags(line->text.c_str())});
     return out;
   }
   template <class K>
