@@ -15,6 +15,7 @@
 #include "battle/logic/orders/log_orders.h"
 #include "battle/logic/refine_sense/refine_sense_kinds.h"
 #include "battle/logic/resolve/resolve_fixture.h"
+#include "battle/logic/use/kind_use.h"
 #include "battle/mode/battle_mode.h"
 #include "battle/rules/use.h"
 #include "battle/unit/lower.h"
@@ -63,7 +64,7 @@ inline std::ostream& operator<<(std::ostream& out, const line_t& l) {
   return out << l.timing << ":" << l.text;
 }
 
-class SenseTest : public ResolveTest {
+class SenseTest : public ResolveTest, protected kind_use::kind_use_t {
  protected:
   void SetUp() override {
     ResolveTest::SetUp();
@@ -139,25 +140,7 @@ class SenseTest : public ResolveTest {
   void begin(const skill_row_t& r, std::shared_ptr<unit::unit_t> user = nullptr,
              const std::vector<std::shared_ptr<unit::unit_t>>& targets = {},
              std::unique_ptr<logic::use_t> made = nullptr) {
-    if (!user) user = player_;
-    row_ = skill(r);
-    act_ = std::make_shared<act::action_t>(act::user_t(*user, false, false), nullptr, true, row_,
-                                           data::skill_record_t{});
-    use_ = made ? std::move(made) : std::make_unique<logic::use_t>(row_, std::weak_ptr<unit::unit_t>{}, 0);
-    user_ = std::make_unique<logic::participant_t>(user);
-    parts_.clear();
-    all_.clear();
-    for (const auto& target : targets) {
-      parts_.push_back(std::make_unique<logic::participant_t>(target));
-      all_.push_back(parts_.back().get());
-    }
-    kind_ = logic::make_refine_sense_kind(act_.get(), user_.get(), use_.get(), row_, data::skill_record_t{});
-    ASSERT_NE(kind_, nullptr);
-  }
-  bool before() {
-    auto* step = dynamic_cast<logic::has_global_before_compute_t*>(kind_.get());
-    EXPECT_NE(step, nullptr);
-    return step && step->before_compute(all_);
+    begin_use(&logic::make_refine_sense_kind, skill(r), user ? user : player_, targets, std::move(made));
   }
   // The kind on one target with the given hit state.
   bool apply(size_t n, int32_t hit = 2) {
@@ -184,14 +167,6 @@ class SenseTest : public ResolveTest {
       if (auto* found = dynamic_cast<const K*>(sub.get())) out.push_back(found);
     return out;
   }
-
-  data::skill_record_t row_;
-  std::shared_ptr<act::action_t> act_;
-  std::unique_ptr<logic::use_t> use_;
-  std::unique_ptr<logic::participant_t> user_;
-  std::vector<std::unique_ptr<logic::participant_t>> parts_;
-  logic::participant_list_t all_;
-  logic::kind_ptr kind_;
 };
 
 }  // namespace refine_sense_fixture
