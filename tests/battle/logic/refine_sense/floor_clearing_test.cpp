@@ -159,4 +159,36 @@ TEST_F(ClearingTest, AllyAreasListEveryUnitWithAllyFlags) {
   EXPECT_EQ(logic::ally_areas(*kind_), expected);
 }
 
+// The whole use: the floor is swept once before the targets, then the foe on
+// the line vanishes.
+class ClearingUseTest : public ClearingTest {
+ protected:
+  std::vector<skill_row_t> table_rows() const override {
+    return {aimed(kSenseSkill).effect(19).param(0, 0x0A).param(1, kRemoveMessage)};
+  }
+};
+
+TEST_F(ClearingUseTest, TheResolutionSweepsOnceAndTheFoeVanishes) {
+  auto foe = enemy({4, 5});
+  const auto trap = lay(kSpikes, {2, 2});
+  lay(kStairs, {3, 3});
+  logic::use_t made(data::find_skill_record(kSenseSkill), {}, 0);
+  EXPECT_EQ(use(made), 1);
+  battle::act::action_t* action = last_action();
+  ASSERT_NE(action, nullptr);
+  std::vector<unit::unit_id_t> swept;
+  std::vector<unit::unit_id_t> hidden;
+  for (const auto& sub : action->suborders) {
+    if (auto* erase = dynamic_cast<const act::erase_actors_t*>(sub.get()))
+      swept.insert(swept.end(), erase->units.begin(), erase->units.end());
+    if (auto* hide = dynamic_cast<const act::hide_actor_t*>(sub.get())) hidden.push_back(hide->unit);
+  }
+  EXPECT_EQ(swept, std::vector<unit::unit_id_t>{trap->id()});
+  EXPECT_EQ(hidden, std::vector<unit::unit_id_t>{foe->id()});
+  EXPECT_EQ(floor_ids().size(), 1u);
+  ASSERT_EQ(action->subjects.size(), 1u);
+  EXPECT_EQ(action->subjects[0].unit_id, foe->id());
+  EXPECT_EQ(action->subjects[0].dead_reason, 5);
+}
+
 }  // namespace floor_clearing_test

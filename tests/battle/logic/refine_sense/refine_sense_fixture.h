@@ -83,7 +83,7 @@ class SenseTest : public ResolveTest, protected kind_use::kind_use_t {
       if (id == kGuardTrap) object.set(data::unit_layout::weapon_mask_or_price, 5);
       units.push_back(object);
     }
-    world({}, units);
+    world(table_rows(), units);
     test_support::set_battle_texts({{1,
                                      {{kPlayerRace, {"Hero"}},
                                       {kBlade, {"Blade"}},
@@ -107,6 +107,9 @@ class SenseTest : public ResolveTest, protected kind_use::kind_use_t {
   }
 
   // Plain items are known, so that the lines name them.
+  // The skill rows of the table, for whole uses.
+  virtual std::vector<skill_row_t> table_rows() const { return {}; }
+
   static void fill_bag(std::vector<entry_t> entries) {
     for (entry_t& e : entries)
       if (!(e.flags & data::kItemEquipment)) e.flags |= data::kItemIdentified;
