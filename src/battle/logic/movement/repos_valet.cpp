@@ -29,7 +29,7 @@ namespace repos_local {
 constexpr int32_t kReposCode = 55;
 // P1 of a row that puts the companions back in the saved formation.
 constexpr int32_t kSavedFormation = 0x220000fb;
-// The reach of the range request: every walkable cell of the floor.
+// The area of the range request: one row holding every reach cell.
 constexpr int32_t kEveryCell = 0x220000f0;
 constexpr int32_t kRingOffsets = 99;
 constexpr std::array<int32_t, 8> kNearPlayerPattern = {0, 6, 2, 5, 3, 7, 1, 4};
@@ -181,13 +181,14 @@ void order_cells(std::vector<cell_t>& cells, cell_t centre, int32_t facing, bool
   std::stable_sort(cells.begin(), cells.end(), by);
 }
 
-// The range request: a copy of the row reaching every walkable cell, its area P1.
+// The range request: a copy of the row whose reach is P1 (a range id) and
+// whose area takes in every reach cell.
 std::vector<cell_t> destination_cells(data::skill_record_t row, unit::unit_t& player, int32_t facing) {
   std::array<uint8_t, data::skill_record_t::kSize> bytes{};
   std::memcpy(bytes.data(), row.data(), bytes.size());
   if (row.type() == kReposCode) {
-    const int32_t reach = kEveryCell;
-    const int32_t area = row.param(0);
+    const int32_t reach = row.param(0);
+    const int32_t area = kEveryCell;
     std::memcpy(bytes.data() + data::skill_layout::value12.offset, &reach, sizeof reach);
     std::memcpy(bytes.data() + data::skill_layout::range_id.offset, &area, sizeof area);
   }

@@ -14,6 +14,8 @@
 #include "battle/logic/movement/movement_kinds.h"
 #include "battle/logic/orders/act_action.h"
 #include "battle/logic/orders/log_orders.h"
+#include "battle/logic/range/range_table.h"
+#include "battle/logic/reach/reach_fixture.h"
 #include "battle/mode/battle_mode.h"
 #include "battle/rules/use.h"
 #include "battle/unit/valet_unit.h"
@@ -45,9 +47,9 @@ class MovementTest : public BattleTest {
     BattleTest::SetUp();
     record_t statue = race_row(kStatueRace, 1);
     statue.set(data::unit_layout::flags, uint8_t{0x02}, 2);
-    std::vector<record_t> units = {race_row(kImpRace, 1), statue};
-    for (int32_t race : kValetRaces) units.push_back(race_row(race, 1));
-    set_tables({}, {}, {}, units);
+    units_ = {race_row(kImpRace, 1), statue};
+    for (int32_t race : kValetRaces) units_.push_back(race_row(race, 1));
+    set_tables({}, {}, {}, units_);
     test_support::set_battle_texts({{1,
                                      {{race_of_size(1), {"Hero"}},
                                       {race_of_size(2), {"Ogre"}},
@@ -62,6 +64,17 @@ class MovementTest : public BattleTest {
                                       {254, {"<unit> crashes!"}},
                                       {255, {"<col>Bang![]"}},
                                       {256, {"<unit> is pushed along."}}}}});
+  }
+
+  void TearDown() override {
+    logic::free_range_table();
+    BattleTest::TearDown();
+  }
+  // Mounts a range document of these entries with the fixture's tables.
+  void ranges(const std::vector<reach_fixture::range_entry_t>& entries) {
+    file("btRange", reach_fixture::range_document(entries));
+    set_tables({}, {}, {}, units_);
+    logic::free_range_table();
   }
 
   bool make_floor(const std::vector<std::string_view>& rows = kRoom) { return build_floor(rows); }
@@ -139,6 +152,7 @@ class MovementTest : public BattleTest {
     return out;
   }
 
+  std::vector<record_t> units_;
   data::skill_record_t row_;
   std::shared_ptr<act::action_t> act_;
   std::unique_ptr<logic::use_t> use_;
