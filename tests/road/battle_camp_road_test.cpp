@@ -623,8 +623,9 @@ void after_drawing() {
           read_preview(*list->widget, seen);
           seen.decided = true;
           next(r, kEffect);
-        } else if (decide_row(r, *list,
-                              [&](const any::CAny* v) { return item_of(v) == leg.item || skill_of(v) == leg.item; })) {
+        } else if (decide_row(r, *list, [&](const any::CAny* v) {
+                     return item_of(v) == leg.item || skill_of(v) == leg.item;
+                   })) {
           // A skill is used as it is decided.
           seen.decided = leg.command == camp::kSkillCommand;
           next(r, seen.decided ? kEffect : kActions);

@@ -177,4 +177,4 @@ TEST(SkillsRoad, TheSkillListBindsTheChargeAndTheShortcutListShowsIt) {
   EXPECT_EQ(road.result, 0);
 }
 
-}  // namespace
+}  // namespace skills_road_test

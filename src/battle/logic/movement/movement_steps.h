@@ -2,8 +2,8 @@
 // the free-area and wall tests, and the units over a cell or an area.
 #pragma once
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "battle/geometry/area_geometry.h"

@@ -167,15 +167,24 @@ void order_cells(std::vector<cell_t>& cells, cell_t centre, int32_t facing, bool
   }
   const auto by = [&](cell_t a, cell_t b) {
     switch (facing) {
-      case 0: return a.x < b.x;
-      case 1: return std::tie(a.x, a.y) < std::tie(b.x, b.y);
-      case 2: return a.y < b.y;
-      case 3: return a.y != b.y ? a.y < b.y : a.x > b.x;
-      case 4: return a.x > b.x;
-      case 5: return a.x != b.x ? a.x > b.x : a.y > b.y;
-      case 6: return a.y > b.y;
-      case 7: return a.y != b.y ? a.y > b.y : a.x < b.x;
-      default: return false;
+      case 0:
+        return a.x < b.x;
+      case 1:
+        return std::tie(a.x, a.y) < std::tie(b.x, b.y);
+      case 2:
+        return a.y < b.y;
+      case 3:
+        return a.y != b.y ? a.y < b.y : a.x > b.x;
+      case 4:
+        return a.x > b.x;
+      case 5:
+        return a.x != b.x ? a.x > b.x : a.y > b.y;
+      case 6:
+        return a.y > b.y;
+      case 7:
+        return a.y != b.y ? a.y > b.y : a.x < b.x;
+      default:
+        return false;
     }
   };
   std::stable_sort(cells.begin(), cells.end(), by);
@@ -213,7 +222,8 @@ bool repos_valet_t::before_compute(participant_list_t&) {
 
   std::vector<companion_t> companions;
   for (const auto& [id, unit] : battle.units)
-    if (unit && dynamic_cast<unit::valet_unit_t*>(unit.get()) && (ally_flags(*unit) & 0x02) && unit->hp() >= 1.0)
+    if (unit && dynamic_cast<unit::valet_unit_t*>(unit.get()) && (ally_flags(*unit) & 0x02) &&
+        unit->hp() >= 1.0)
       companions.push_back({unit.get(), top_left(*unit), unit->dir});
 
   const formation_t& saved = data::dungeon().get().saved_formation();
@@ -247,9 +257,10 @@ bool repos_valet_t::before_compute(participant_list_t&) {
                      [](const companion_t& x, const companion_t& y) { return x.key < y.key; });
     if (saved.empty())
       battle.for_each_unit([&](const battle_t::valet_ptr& valet) {
-        collected.emplace(valet->race_id(), std::make_pair(static_cast<uint32_t>(stratum::cell_index(
-                                                               {valet->area().x0, valet->area().y0})),
-                                                           valet->dir));
+        collected.emplace(
+            valet->race_id(),
+            std::make_pair(static_cast<uint32_t>(stratum::cell_index({valet->area().x0, valet->area().y0})),
+                           valet->dir));
       });
     const bool by_distance = row.param(1) != 0;
     order_cells(cells, a.centre_, d, by_distance);
@@ -335,7 +346,9 @@ namespace plovik::battle::logic {
 bool valet_destinations(const skill_row_t& request, std::vector<cell_t>& destinations, unit::unit_t& user) {
   destinations.clear();
   std::array<uint8_t, data::skill_record_t::kSize> bytes{};
-  const auto put = [&bytes](size_t offset, int32_t value) { std::memcpy(bytes.data() + offset, &value, sizeof value); };
+  const auto put = [&bytes](size_t offset, int32_t value) {
+    std::memcpy(bytes.data() + offset, &value, sizeof value);
+  };
   put(data::skill_layout::type.offset, request.effect);
   for (size_t n = 0; n < 3; ++n) put(data::skill_layout::param.offset + 4 * n, request.amounts[n]);
   const auto shared = std::static_pointer_cast<unit::unit_t>(user.weak_from_this().lock());

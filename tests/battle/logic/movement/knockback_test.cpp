@@ -139,8 +139,8 @@ TEST(CollisionAmount, IsRoundedToEvenAndHeldWithinItsBounds) {
   };
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const case_t cases[] = {
-      {0.0, 0.01, 1},          {100.0, 0.01, 1},      {250.0, 0.01, 2},       {350.0, 0.01, 4},
-      {1e12, 1.0, 2147483647}, {1e300, 1e300, 2147483647}, {nan, 0.01, 1}, {500.0, -1.0, 1},
+      {0.0, 0.01, 1},          {100.0, 0.01, 1},           {250.0, 0.01, 2}, {350.0, 0.01, 4},
+      {1e12, 1.0, 2147483647}, {1e300, 1e300, 2147483647}, {nan, 0.01, 1},   {500.0, -1.0, 1},
   };
   for (const case_t& c : cases)
     EXPECT_EQ(logic::collision_amount(c.max_hp, c.rate), c.amount) << c.max_hp << " x " << c.rate;
@@ -148,8 +148,8 @@ TEST(CollisionAmount, IsRoundedToEvenAndHeldWithinItsBounds) {
 
 TEST(NearestFirst, UnsetPointsComeLastAndEqualsKeepTheirOrder) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  const std::vector<plovik::horizontal_t<float>> points = {
-      {nan, 0.0f}, {3.0f, 0.0f}, {0.0f, 1.0f}, {nan, nan}, {1.0f, 0.0f}, {-2.0f, 0.0f}};
+  const std::vector<plovik::horizontal_t<float>> points = {{nan, 0.0f}, {3.0f, 0.0f}, {0.0f, 1.0f},
+                                                           {nan, nan},  {1.0f, 0.0f}, {-2.0f, 0.0f}};
   EXPECT_EQ(logic::nearest_first(points, {0.0f, 0.0f}), (std::vector<size_t>{2, 4, 5, 1, 0, 3}));
   EXPECT_EQ(logic::nearest_first(points, {nan, 0.0f}), (std::vector<size_t>{0, 1, 2, 3, 4, 5}));
 }
