@@ -42,7 +42,8 @@ std::vector<size_t> shuffled_positions(size_t count) {
 int32_t drop_limit(int32_t p1, int32_t p2) { return p1 < p2 ? random_between(p1, p2) : p1; }
 
 // The nearest free cell around the unit for the item, its own cell left out.
-std::pair<cell_t, bool> cell_for(system_t::implement_t& battle, unit::unit_t& unit, const data::item_t& item) {
+std::pair<cell_t, bool> cell_for(system_t::implement_t& battle, unit::unit_t& unit,
+                                 const data::item_t& item) {
   placement_t request;
   request.record = item.unit.data();
   request.kind = item.unit.type();

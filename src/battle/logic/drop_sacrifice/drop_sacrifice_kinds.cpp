@@ -36,8 +36,8 @@ double coordinate(int32_t v) { return v == INT32_MIN ? NAN : static_cast<double>
 }  // namespace drop_sacrifice_local
 using namespace drop_sacrifice_local;
 
-kind_ptr make_drop_sacrifice_kind(act::action_t* act, participant_t* user, use_t* use, data::skill_record_t row,
-                                  data::skill_record_t item) {
+kind_ptr make_drop_sacrifice_kind(act::action_t* act, participant_t* user, use_t* use,
+                                  data::skill_record_t row, data::skill_record_t item) {
   if (!row) return nullptr;
   switch (row.type()) {
     case kDropItems:
@@ -86,7 +86,8 @@ void register_drop_sacrifice(rules_table_t&) {
 
 floor_drops_t::floor_drops_t() : token_(new_display_token()) {}
 
-bool floor_drops_t::drop(system_t::implement_t& battle, const data::item_t& item, horizontal_t<int32_t> cell) {
+bool floor_drops_t::drop(system_t::implement_t& battle, const data::item_t& item,
+                         horizontal_t<int32_t> cell) {
   if (!item.unit) return false;
   if (!battle.screen) {
     LogPrintf("drop: no battle screen; item %d stays in the bag\n", item.id);
