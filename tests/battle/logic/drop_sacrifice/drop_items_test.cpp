@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <set>
 
+#include "battle/logic/defeat/defeat_accounting.h"
 #include "battle/logic/drop_sacrifice/drop_fixture.h"
+#include "battle/logic/helpers/evaluation_dispatch.h"
 #include "data/dungeon.h"
 
 namespace drop_items_test {
@@ -177,6 +179,31 @@ TEST_F(DropItemsTest, VerdictWantsThePlayerWithSomethingLoose) {
     fill_bag(c.bag);
     EXPECT_EQ(logic::drop_items_worth(*foe, *c.target, made), c.verdict);
   }
+}
+
+// The registration puts the verdict where the decisions look for code 32
+// and lets the defeat record read the floor's sacrifice mark.
+TEST_F(DropItemsTest, RegistrationReachesTheDecisionsAndTheDefeatRecord) {
+  const logic::evaluation_table_t saved_table = logic::evaluation_table();
+  const logic::defeat_links_t saved_links = logic::defeat_links();
+  logic::register_drop_sacrifice(battle::rules_table());
+  const data::skill_record_t made = skill(skill_row_t(0x11000100).effect(kDropItems).flag(81, 0x10));
+  const logic::evaluator_t* found = logic::row_evaluator(made);
+  const logic::evaluator_t verdict = found ? *found : logic::evaluator_t{};
+  const auto& marked = logic::defeat_links().sacrifice_active;
+  const bool before = marked && marked(*mode_);
+  mode_->general->mirrored_value = -1;
+  const bool after = marked && marked(*mode_);
+  logic::evaluation_table() = saved_table;
+  logic::defeat_links() = saved_links;
+
+  ASSERT_TRUE(verdict);
+  fill_bag({item_t(kHerb, 2)});
+  EXPECT_EQ(verdict(*player_, *player_, made, 0), 0);
+  fill_bag({});
+  EXPECT_EQ(verdict(*player_, *player_, made, 0), 2);
+  EXPECT_FALSE(before);
+  EXPECT_TRUE(after);
 }
 
 }  // namespace drop_items_test
