@@ -43,12 +43,14 @@ void message_registry_t::fill(battle::message_t& message,
   std::vector<message_arg_t> kept;
   kept.reserve(entries_.size());
   for (message_arg_t& entry : entries_) {
+    // A name registered long ago belongs to some use that never showed its
+    // message; it must not turn up in a later one.
+    if (time - entry.registered > kLifetime) continue;
     if (matches(entry)) {
       message.replace_text(entry.placeholder, entry.text ? *entry.text : string_t(),
                            entry.colour ? entry.colour->c_str() : nullptr);
       continue;
     }
-    if (time - entry.registered > kLifetime) continue;
     kept.push_back(std::move(entry));
   }
   entries_ = std::move(kept);

@@ -46,9 +46,9 @@ class message_registry_t {
   explicit message_registry_t(clock_t clock = {});
 
   void add(int32_t subject_id, int32_t use_id, const string_t& text);
-  // Walks the list from its start: each entry `matches` accepts fills the
-  // first placeholder of its kind in `message` and leaves; an entry that
-  // does not match leaves when it is older than kLifetime.
+  // Walks the list from its start: an entry older than kLifetime leaves
+  // unused; each other entry `matches` accepts fills the first placeholder
+  // of its kind in `message` and leaves.
   void fill(battle::message_t& message, const std::function<bool(const message_arg_t&)>& matches);
   std::vector<message_arg_t> entries() const;
   void clear();
