@@ -46,7 +46,7 @@ class system_t;
 
 namespace logic {
 class use_t;          // a use of a skill or item handed to the rules
-class walk_t;         // a multi-step walk the rules hand back
+struct walk_record_t;         // a multi-step walk the rules hand back
 class vision_t;       // a unit's vision record
 class range_t;        // an attack range record
 class target_area_t;  // an area the rules test targets in
@@ -116,7 +116,7 @@ struct rules_table_t {
 
   // Resolves a use into orders and an optional walk; negative stops the caller (absent: -1).
   std::function<int32_t(act::order_list_t& out, unit::unit_t& unit, logic::use_t& use,
-                        std::shared_ptr<logic::walk_t>& walk)>
+                        std::shared_ptr<logic::walk_record_t>& walk)>
       run_use;
   // Starts a player command: bumps the progress counters, clears their lists (absent: nothing).
   std::function<void(unit::player_unit_t& player)> begin_command;

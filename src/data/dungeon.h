@@ -135,6 +135,9 @@ struct dungeon_values_t {
   static dungeon_values_t fresh(dungeon_id_generator_t& generator);
 
   // The roles the floors give some of the values (draw through a touched record).
+  // The valets' saved formation: race id -> {cell index y x width + x, facing}.
+  std::map<int32_t, std::pair<uint32_t, int32_t>>& saved_formation() { return pairs; }
+  const std::map<int32_t, std::pair<uint32_t, int32_t>>& saved_formation() const { return pairs; }
   // The state of the run's 32-bit chance engine.
   uint32_t& chance_state() { return values_a[0]; }
   uint32_t chance_state() const { return values_a[0]; }

@@ -436,7 +436,7 @@ void after_drawing() {
     battle::rules_table().run_use = [resolve = battle::rules_table().run_use](
                                         battle::act::order_list_t& out, battle::unit::unit_t& unit,
                                         battle::logic::use_t& use,
-                                        std::shared_ptr<battle::logic::walk_t>& walk) {
+                                        std::shared_ptr<battle::logic::walk_record_t>& walk) {
       const int32_t result = resolve(out, unit, use, walk);
       road.uses.push_back(platform::cp932_to_utf8(battle::act::dump_orders(out)));
       return result;

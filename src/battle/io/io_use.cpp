@@ -114,7 +114,7 @@ int32_t io_t::run_player_use(unit::player_unit_t& player, inputter::state_t* inp
   if (at_once) {
     call_if(rules.begin_command, player);
     act::order_list_t orders;
-    std::shared_ptr<logic::walk_t> walk;
+    std::shared_ptr<logic::walk_record_t> walk;
     call_or(rules.run_use, -1, orders, static_cast<unit::unit_t&>(player), use, walk);
     if (orders.empty()) return kHandedOn;
     if (main) call_if(scene_hooks().autosave, *main);

@@ -91,7 +91,7 @@ void register_battle_logic() {
     return battle::logic::skill_rows(skill);
   };
   rules.run_use = [](battle::act::order_list_t& out, battle::unit::unit_t& unit, battle::logic::use_t& use,
-                     std::shared_ptr<battle::logic::walk_t>& walk) -> int32_t {
+                     std::shared_ptr<battle::logic::walk_record_t>& walk) -> int32_t {
     return battle::logic::run_use(out, unit, use, nullptr, &walk, false);
   };
   rules.begin_command = [](battle::unit::player_unit_t& player) {

@@ -1,13 +1,13 @@
-// The multi-step walk the rules hand back with a use: the floor's controller
-// takes its record as its auto walk.
+// The multi-step walk the rules hand back with a use (the walk kind's record
+// in the user's participant): the floor's controller takes its record as its
+// auto walk.
 #pragma once
 
 #include "battle/scene/main.h"
 
 namespace plovik::battle::logic {
 
-class walk_t {
- public:
+struct walk_record_t {
   auto_walk_t record;
 };
 

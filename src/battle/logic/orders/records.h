@@ -88,6 +88,8 @@ struct gauge_shown_t {
   int32_t tp = 0;
 };
 
+struct pileup_t;
+
 // One target's record.
 struct subject_t : defeat_record_t {
   explicit subject_t(unit::unit_t& unit);
@@ -120,6 +122,9 @@ struct subject_t : defeat_record_t {
   area4_t area_after{};
   std::shared_ptr<void> death;  // the presentation's death and drain records
   std::shared_ptr<void> drain;
+  // The first unit this one crashed into when knocked back; each pile-up
+  // names the next.
+  std::shared_ptr<pileup_t> pileup;
 };
 
 // The flight of a thrown item: where it starts, aims and lands (or, gone,
@@ -157,6 +162,7 @@ struct pileup_t {
   double path_share = 1.0;
   double crash_time = 0.0;
   double second_time = 0.0;
+  std::shared_ptr<pileup_t> next;
 };
 
 }  // namespace plovik::battle::act

@@ -59,7 +59,7 @@ int32_t resolve_use(unit::unit_t& user, use_t& use, const resolve_args_t& args) 
 }
 
 int8_t run_use(act::order_list_t& orders, unit::unit_t& user, use_t& use, const confusion_t* confusion,
-               std::shared_ptr<walk_t>* walk_out, bool turned) {
+               std::shared_ptr<walk_record_t>* walk_out, bool turned) {
   const horizontal_t<int> before{user.area().x0, user.area().y0};
   const use_flags flags = kPlayerUseFlags;
   resolve_args_t args;
@@ -75,7 +75,7 @@ int8_t run_use(act::order_list_t& orders, unit::unit_t& user, use_t& use, const 
 }
 
 int8_t run_command(act::order_list_t& orders, unit::unit_t& user, use_t& use,
-                   std::shared_ptr<walk_t>* walk_out, bool turned) {
+                   std::shared_ptr<walk_record_t>* walk_out, bool turned) {
   begin_command(&user);
   return run_use(orders, user, use, nullptr, walk_out, turned);
 }

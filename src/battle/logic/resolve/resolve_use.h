@@ -68,7 +68,7 @@ struct resolve_args_t {
   int32_t no_turn = 0;
   int32_t* follow_up = nullptr;
   const use_flags* flags = nullptr;
-  std::shared_ptr<walk_t>* walk_out = nullptr;
+  std::shared_ptr<walk_record_t>* walk_out = nullptr;
   std::shared_ptr<warping_t> warping;
   // 0 the required entry through passive 116, 1 without the passive test, else none.
   int32_t required_mode = 0;
@@ -81,10 +81,10 @@ int32_t resolve_use(unit::unit_t& user, use_t& use, const resolve_args_t& args);
 // The player's use: forced, announced; -1 when the user's cell changed, else
 // 1 when something resolved, else 0.
 int8_t run_use(act::order_list_t& orders, unit::unit_t& user, use_t& use, const confusion_t* confusion,
-               std::shared_ptr<walk_t>* walk_out, bool turned);
+               std::shared_ptr<walk_record_t>* walk_out, bool turned);
 // A new command, then the use.
 int8_t run_command(act::order_list_t& orders, unit::unit_t& user, use_t& use,
-                   std::shared_ptr<walk_t>* walk_out, bool turned);
+                   std::shared_ptr<walk_record_t>* walk_out, bool turned);
 // Moves the run's position records on and, for a unit, forgets the player's
 // remembered targets.
 void begin_command(unit::unit_t* unit);

@@ -56,7 +56,7 @@ bool use_once(act::order_list_t& orders, unit::unit_t& player, use_t& use,
   const auto& run = rules_table().run_use;
   if (!run) return false;
   const size_t before = orders.size();
-  std::shared_ptr<walk_t> walk;
+  std::shared_ptr<walk_record_t> walk;
   const bool resolved = run(orders, player, use, walk) != 0;
   if (auto made = last_action(orders, before)) action = std::move(made);
   // The resolution reports no weapon flick yet.

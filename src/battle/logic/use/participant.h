@@ -18,7 +18,7 @@ class unit_t;
 
 namespace plovik::battle::logic {
 
-class walk_t;
+struct walk_record_t;
 
 class participant_t {
  public:
@@ -52,7 +52,7 @@ class participant_t {
   double hp = 0.0;
   guard_cache_t guard_cache;
   // The walk kind's record, handed out by the resolution.
-  std::shared_ptr<walk_t> walk_record;
+  std::shared_ptr<walk_record_t> walk_record;
   unit::unit_t* unit_ptr = nullptr;
   int32_t hostile = 0;
   int32_t rank = 0;

@@ -501,7 +501,7 @@ TEST_F(TurnEntryTest, EntriesTheSceneCalls) {
   int32_t answer = 0;
   int32_t calls = 0;
   rules.run_use = [&](act::order_list_t&, unit::unit_t& user, logic::use_t&,
-                      std::shared_ptr<logic::walk_t>&) {
+                      std::shared_ptr<logic::walk_record_t>&) {
     EXPECT_EQ(&user, player_.get());
     ++calls;
     return answer;
