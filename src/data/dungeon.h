@@ -150,6 +150,8 @@ struct dungeon_values_t {
   uint32_t& pick_state() { return values_b[4]; }
   // Cremations burn a bag item as the bag pieces' picks choose one: they share that word.
   uint32_t& cremation_state() { return values_b[4]; }
+  // The bag shuffles of item forgetting: the same word as the bag pieces' picks.
+  uint32_t& bag_shuffle_state() { return values_b[4]; }
   // The serial of the last floor turned into a monster floor (unset: 0x80000000).
   int32_t& monster_floor_serial() { return ints_b[1]; }
   int32_t monster_floor_serial() const { return ints_b[1]; }

@@ -1,0 +1,19 @@
+// The log line the map and alarm kinds add: a battle message at the
+// action's fourth timing point, unless its text is empty.
+#pragma once
+
+#include <utility>
+
+#include "battle/logic/orders/act_action.h"
+#include "battle/logic/orders/log_orders.h"
+#include "data/battle/btText.h"
+#include "plib/string_cast.h"
+
+namespace plovik::battle::logic::map_lines {
+
+inline void log(act::action_t& act, const plovik::battle::message_t& message) {
+  act::text_t line = to_string_t(message.str());
+  if (!line.empty()) act.push_show_log<4>(std::move(line));
+}
+
+}  // namespace plovik::battle::logic::map_lines
