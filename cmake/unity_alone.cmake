@@ -83,6 +83,6 @@ set(OSTRAWEN_UNITY_ALONE
   src/system/staff_wiring.cpp
   src/system/sysmenu/messagebox.cpp
   src/system/title_process.cpp
-  tests/battle/logic/kinds/kind_table_test.cpp
+  tests/battle/logic/kinds/kind_factory_test.cpp
   tests/battle/logic/zones_traps/message_kind_test.cpp
 )

@@ -47,7 +47,7 @@ constexpr double kDefaultAreaRatio = 0.25;
 constexpr uint32_t kAwakeningTrapFlag = 0x4000000;
 
 using cell_list_t = std::vector<horizontal_t<int>>;
-using area_t = h_rect_t<int>;
+using floor_area_t = h_rect_t<int>;
 
 // An area in 64 bits, so that growing it never overflows.
 struct wide_area_t {
@@ -55,8 +55,8 @@ struct wide_area_t {
   wide_area_t grown(int64_t by) const { return {x0 - by, y0 - by, x1 + by, y1 + by}; }
   bool contains(int64_t x, int64_t y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
 };
-wide_area_t wide(const area_t& a) { return {a.x0, a.y0, a.x1, a.y1}; }
-bool contains(const area_t& area, int32_t x, int32_t y) { return wide(area).contains(x, y); }
+wide_area_t to_wide(const floor_area_t& a) { return {a.x0, a.y0, a.x1, a.y1}; }
+bool in_area(const floor_area_t& area, int32_t x, int32_t y) { return to_wide(area).contains(x, y); }
 
 bool open_cell(const stratum::stratum_t& floor, int32_t x, int32_t y) {
   return stratum::is_passable(floor.cell(stratum::cell_index({x, y})));
@@ -73,10 +73,10 @@ int32_t signed_byte(int32_t word, int32_t k) {
 // The open, bare cells of each ring around the area, row by row: a cell
 // within 4 of the area belongs to the first ring k whose count (P2 byte k)
 // is above 0 and whose square of k + 1 around the area holds it.
-std::array<cell_list_t, kRings> ring_cells(system_t::implement_t& battle, const area_t& area,
+std::array<cell_list_t, kRings> trap_rings(system_t::implement_t& battle, const floor_area_t& area,
                                            int32_t counts) {
   std::array<cell_list_t, kRings> rings;
-  const wide_area_t user = wide(area);
+  const wide_area_t user = to_wide(area);
   const wide_area_t outer = user.grown(kRings);
   // Cells off the floor are never open, so the scan keeps to the floor.
   const stratum::grid_size_t& size = stratum::grid_size();
@@ -168,7 +168,7 @@ bool add_trap_t::before_compute(participant_list_t&) {
   Xorshift::xorshift_t<64> engine = log->stream2;
 
   const int32_t counts = row.int_param(1);
-  std::array<cell_list_t, kRings> rings = ring_cells(*system, unit.area(), counts);
+  std::array<cell_list_t, kRings> rings = trap_rings(*system, unit.area(), counts);
   for (int32_t k = 0; k < kRings; ++k)
     thin_ring(rings[static_cast<size_t>(k)], row.real_param(k), signed_byte(counts, k), engine);
 
@@ -188,15 +188,15 @@ add_trap_b_t::room_cells_t add_trap_b_t::free_room_cells(Xorshift::xorshift_t<64
   if (!system || !system->stratum || !system->stratum->implementation()) return cells;
   const stratum::stratum_t& floor = *system->stratum;
   const std::shared_ptr<unit::unit_t> player = system->player();
-  const area_t player_area = player ? player->area() : area_t{};
+  const floor_area_t player_area = player ? player->area() : floor_area_t{};
   const auto rooms = static_cast<int32_t>(floor.implementation()->room_count);
   for (int32_t room = 0; room < rooms; ++room) {
-    const area_t rect = floor.room_rect(room);
+    const floor_area_t rect = floor.room_rect(room);
     for (int32_t y = rect.y0; y < rect.y1; ++y)
       for (int32_t x = rect.x0; x < rect.x1; ++x) {
         if (!open_cell(floor, x, y)) continue;
         ++cells.open_cells;
-        if (player && contains(player_area, x, y)) continue;
+        if (player && in_area(player_area, x, y)) continue;
         if (bare_cell(*system, x, y)) cells.candidates.push_back({x, y});
       }
   }

@@ -13,6 +13,7 @@
 #include "battle/logic/orders/discard_orders.h"
 #include "battle/logic/orders/log_orders.h"
 #include "battle/logic/orders/order_tree.h"
+#include "battle/logic/recovery/gauge_codes.h"
 #include "battle/logic/use/participant.h"
 #include "battle/mode/battle_mode.h"
 #include "battle/unit/lower.h"
@@ -25,7 +26,7 @@
 namespace plovik::battle::logic {
 namespace zones_traps_local {
 
-enum effect_code : int32_t {
+enum : int32_t {
   kZoneCode = 35,
   kStepCode = 38,
   kAbsorbCode = 42,
@@ -34,9 +35,7 @@ enum effect_code : int32_t {
   kStagedTrapsCode = 66,
   kMessageCode = 69,
 };
-enum message_id : int32_t { kHpGained = 26, kSomethingLiesHere = 127, kZoneLaid = 128 };
-constexpr int32_t kSetHp = 21;
-constexpr int32_t kCurrentHpStat = 9;
+enum : int32_t { kAbsorbedLine = 26, kSomethingLiesHere = 127, kZoneLaid = 128 };
 // Race flag bit 17 (the object flag): nothing is drawn out of such a target.
 constexpr uint32_t kObjectRaceFlag = 0x20000;
 constexpr wchar_t kDefaultColour[] = L"[]";
@@ -104,9 +103,9 @@ bool absorb_t::apply(act::subject_t& subject, participant_t& target) {
   if (row.int_param(0) == 0 && victim->hp() < 1.0) return false;
 
   const double amount = std::max(1.0, std::floor(static_cast<double>(row.real_param(0)) * damage));
-  const double current = participant_t::stat(*user, target, kCurrentHpStat);
+  const double current = participant_t::stat(*user, target, kUserHpCode);
   const double next = current + amount;
-  set_gauge(kSetHp, next, *user);
+  set_gauge(kHpCode, next, *user);
   change_hp(next, current, subject_of(*act, *user->unit_ptr), *user, amount);
   user->total += amount;
   absorbed += amount;
@@ -119,7 +118,7 @@ void absorb_t::after_compute(participant_list_t&, bool) {
   if (!(amount > 0.0) || !act || !user || !user->unit_ptr) return;
   const act::subject_t* shown = find_subject(*act, *user->unit_ptr);
   if (!shown || !shown->hp_delta) return;
-  battle::message_t message(kHpGained, 0);
+  battle::message_t message(kAbsorbedLine, 0);
   unit::coloured_name(message, *user->unit_ptr)
       .replace_num(saturate_int32(amount))
       .replace_col(kDefaultColour);
