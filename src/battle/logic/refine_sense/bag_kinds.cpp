@@ -40,11 +40,11 @@ constexpr uint8_t kCrematorPlayerBit = 0x01;
 // The category of the bag's items that fire can burn.
 constexpr int32_t kBurnableCategory = 0x21000062;
 
-int32_t wearer_of(const participant_t* user) {
+int32_t bag_kind_wearer(const participant_t* user) {
   return user && user->unit_ptr ? user->unit_ptr->race_id() : 0;
 }
 
-bool worn_by(const data::item_t& item, int32_t wearer) {
+bool worn_by_wearer(const data::item_t& item, int32_t wearer) {
   return wearer != 0 && item.is_worn() && item.owner() == wearer;
 }
 
@@ -72,11 +72,11 @@ using level_curse_lines::log_item;
 using level_curse_lines::push_line;
 
 bool refine_t::before_compute(participant_list_t&) {
-  const int32_t wearer = wearer_of(user);
+  const int32_t wearer = bag_kind_wearer(user);
   const int32_t type = row.int_param(1);
   data::item_t* piece = nullptr;
   for (data::item_t& item : data::bag_for_write()) {
-    if (item.type() == type && worn_by(item, wearer)) {
+    if (item.type() == type && worn_by_wearer(item, wearer)) {
       piece = &item;
       break;
     }
@@ -100,10 +100,10 @@ bool refine_t::before_compute(participant_list_t&) {
 
 bool append_t::before_compute(participant_list_t&) {
   if (row.int_param(1) == 0) return true;
-  const int32_t wearer = wearer_of(user);
+  const int32_t wearer = bag_kind_wearer(user);
   const int32_t property = row.int_param(0);
   for (data::item_t& item : data::bag_for_write()) {
-    if (item.type() != data::kTypeWeapon || !worn_by(item, wearer)) continue;
+    if (item.type() != data::kTypeWeapon || !worn_by_wearer(item, wearer)) continue;
     const string_t before = item.display_name();
     if (!item.add_append(property)) continue;
     data::invalidate_passives();
@@ -139,7 +139,8 @@ bool cremation_t::before_compute(participant_list_t&) {
   if (groups.empty()) return true;
 
   std::vector<weighted_entry_t<data::item_t*>> stacks;
-  for (const auto& [id, group] : groups) stacks.insert(stacks.end(), group.stacks.begin(), group.stacks.end());
+  for (const auto& [id, group] : groups)
+    stacks.insert(stacks.end(), group.stacks.begin(), group.stacks.end());
   uint32_t& state = data::dungeon().touch().cremation_state();
   Xorshift::xorshift_t<32> engine{state};
   data::item_t* burnt = pick_weighted(stacks, engine);

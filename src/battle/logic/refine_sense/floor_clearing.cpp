@@ -56,8 +56,7 @@ bool remove_t::before_compute(participant_list_t&) {
     system->drop_object_cells();
     act->push<act::erase_actors_t>(std::move(cleared));
   }
-  if (const int32_t id = row.int_param(1))
-    level_curse_lines::push_line<5>(*act, message_t(id, 0));
+  if (const int32_t id = row.int_param(1)) level_curse_lines::push_line<5>(*act, message_t(id, 0));
   return true;
 }
 

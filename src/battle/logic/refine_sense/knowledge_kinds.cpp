@@ -30,20 +30,20 @@ constexpr int kPermanentWord = 2;
 constexpr size_t kSightCache = 0;
 enum verdict_t : int32_t { kDetectorUseful = 0, kDetectorUseless = 2 };
 
-int32_t message_for(uint32_t bits) {
+int32_t detector_message(uint32_t bits) {
   if (bits & kKnowMap) return kMapKnown;
   if (bits & kKnowTraps) return kTrapsKnown;
   if (bits & kKnowUnits) return kUnitsKnown;
   return 0;
 }
 
-void update_marker(act::action_t& act, general_t& knowledge) {
+void refresh_knowledge_marker(act::action_t& act, general_t& knowledge) {
   knowledge.recompute();
   act.push<act::update_marker_t>(static_cast<int32_t>(knowledge.combined()));
 }
 
 // Every hidden trap of the floor shows; the first one lit plays the sound.
-void show_hidden_traps(act::action_t& act, system_t::implement_t& battle) {
+void detect_hidden_traps(act::action_t& act, system_t::implement_t& battle) {
   bool first = true;
   for (const cell_index_t::entry_t& entry : battle.lowers.entries()) {
     auto* trap = dynamic_cast<unit::ltrap_t*>(entry.object.get());
@@ -55,8 +55,8 @@ void show_hidden_traps(act::action_t& act, system_t::implement_t& battle) {
 }
 
 // The player's sight radius is worked out again from the floor's new bound.
-void set_sight_bound(system_t::implement_t& battle, general_t& knowledge, int32_t value,
-                     participant_t* user) {
+void store_sight_bound(system_t::implement_t& battle, general_t& knowledge, int32_t value,
+                       participant_t* user) {
   knowledge.extra = value;
   data::status_t& status = data::status();
   status.touch();
@@ -78,12 +78,13 @@ bool detector_t::before_compute(participant_list_t&) {
     permanent_knowledge(knowledge) |= bits;
   else
     knowledge.sources.push_back({turns, bits});
-  update_marker(*act, knowledge);
+  refresh_knowledge_marker(*act, knowledge);
 
   const int32_t sight = row.int_param(2);
-  if (sight != kSightUnchanged && sight != knowledge.extra) set_sight_bound(*system, knowledge, sight, user);
-  if (bits & kKnowTraps) show_hidden_traps(*act, *system);
-  if (const int32_t id = message_for(bits)) level_curse_lines::log_plain(*act, id);
+  if (sight != kSightUnchanged && sight != knowledge.extra)
+    store_sight_bound(*system, knowledge, sight, user);
+  if (bits & kKnowTraps) detect_hidden_traps(*act, *system);
+  if (const int32_t id = detector_message(bits)) level_curse_lines::log_plain(*act, id);
   return true;
 }
 
@@ -94,7 +95,7 @@ bool jamming_t::before_compute(participant_list_t&) {
   permanent_knowledge(knowledge) &= ~bits;
   for (general_t::source_t& source : knowledge.sources) source.word &= ~bits;
   std::erase_if(knowledge.sources, [](const general_t::source_t& source) { return source.word == 0; });
-  update_marker(*act, knowledge);
+  refresh_knowledge_marker(*act, knowledge);
   return true;
 }
 

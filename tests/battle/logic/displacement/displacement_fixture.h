@@ -17,6 +17,7 @@
 #include "battle/logic/orders/act_action.h"
 #include "battle/logic/orders/log_orders.h"
 #include "battle/logic/placement/placement.h"
+#include "battle/logic/use/kind_use.h"
 #include "battle/mode/battle_mode.h"
 #include "battle/rules/use.h"
 #include "battle/unit/hug.h"
@@ -71,7 +72,7 @@ inline int32_t chebyshev(const area_t& a, const area_t& b) {
   return std::max(std::abs(a.x0 - b.x0), std::abs(a.y0 - b.y0));
 }
 
-class DisplacementTest : public BattleTest {
+class DisplacementTest : public BattleTest, protected kind_use::kind_use_t {
  protected:
   void SetUp() override {
     BattleTest::SetUp();
@@ -152,24 +153,7 @@ class DisplacementTest : public BattleTest {
   // The act action, the kind and the participants of `targets`, in order.
   void begin(const skill_row_t& row, const std::shared_ptr<unit::unit_t>& user,
              const std::vector<std::shared_ptr<unit::unit_t>>& targets) {
-    row_ = skill(row);
-    act_ = std::make_shared<act::action_t>(act::user_t(*user, false, false), nullptr, true, row_,
-                                           data::skill_record_t{});
-    use_ = std::make_unique<logic::use_t>(row_, std::weak_ptr<unit::unit_t>{}, 0);
-    user_ = std::make_unique<logic::participant_t>(user);
-    parts_.clear();
-    all_.clear();
-    for (const auto& target : targets) {
-      parts_.push_back(std::make_unique<logic::participant_t>(target));
-      all_.push_back(parts_.back().get());
-    }
-    kind_ = logic::make_displacement_kind(act_.get(), user_.get(), use_.get(), row_, data::skill_record_t{});
-    ASSERT_NE(kind_, nullptr);
-  }
-  bool before() {
-    auto* step = dynamic_cast<logic::has_global_before_compute_t*>(kind_.get());
-    EXPECT_NE(step, nullptr);
-    return step && step->before_compute(all_);
+    begin_use(&logic::make_displacement_kind, skill(row), user, targets);
   }
   // Every target in list order, each with its subject made first.
   std::vector<bool> run_targets() {
@@ -204,14 +188,6 @@ class DisplacementTest : public BattleTest {
       if (s.unit_id == unit.id()) return &s;
     return nullptr;
   }
-
-  data::skill_record_t row_;
-  std::shared_ptr<act::action_t> act_;
-  std::unique_ptr<logic::use_t> use_;
-  std::unique_ptr<logic::participant_t> user_;
-  std::vector<std::unique_ptr<logic::participant_t>> parts_;
-  logic::participant_list_t all_;
-  logic::kind_ptr kind_;
 };
 
 }  // namespace displacement_fixture

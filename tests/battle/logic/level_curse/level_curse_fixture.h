@@ -18,6 +18,7 @@
 #include "data/inventory.h"
 #include "data/item.h"
 #include "data/tables.h"
+#include "support/bag_lines.h"
 
 namespace level_curse_fixture {
 
@@ -51,12 +52,7 @@ class growing_unit_t : public test_unit_t {
   double growth = 0.0;
 };
 
-// One bag entry: equipment worn by `wearer` (0: not worn), or a plain item.
-struct entry_t {
-  int32_t id;
-  uint8_t flags;
-  int32_t wearer_or_count;
-};
+using entry_t = test_support::bag_entry_t;
 
 struct line_t {
   int timing;
@@ -109,16 +105,7 @@ class LevelCurseTest : public ResolveTest {
     return made;
   }
 
-  static void fill_bag(const std::vector<entry_t>& entries) {
-    data::inventory_t& bag = data::bag_for_write();
-    bag.reset(20);
-    for (const entry_t& e : entries) {
-      data::item_t item(e.id);
-      item.flags = e.flags;
-      item.set_count(e.wearer_or_count);
-      bag.items.push_back(item);
-    }
-  }
+  static void fill_bag(const std::vector<entry_t>& entries) { test_support::fill_bag(entries); }
   static std::vector<uint8_t> bag_flags(uint8_t mask) {
     std::vector<uint8_t> out;
     for (const data::item_t& item : data::bag()) out.push_back(item.flags & mask);
@@ -156,16 +143,7 @@ class LevelCurseTest : public ResolveTest {
   // The texts without the colour tags and icon codes.
   std::vector<std::string> texts() const {
     std::vector<std::string> out;
-    for (const line_t& line : lines()) {
-      std::string plain;
-      bool tag = false;
-      for (char c : line.text) {
-        if (c == '[' || c == '{') tag = true;
-        if (!tag) plain += c;
-        if (c == ']' || c == '}') tag = false;
-      }
-      out.push_back(plain);
-    }
+    for (const line_t& line : lines()) out.push_back(test_support::without_tags(line.text));
     return out;
   }
 
