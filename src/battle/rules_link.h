@@ -45,12 +45,12 @@ namespace plovik::battle {
 class system_t;
 
 namespace logic {
-class use_t;          // a use of a skill or item handed to the rules
-struct walk_record_t;         // a multi-step walk the rules hand back
-class vision_t;       // a unit's vision record
-class range_t;        // an attack range record
-class target_area_t;  // an area the rules test targets in
-class use_command_t;  // the player's action record of a use callback
+class use_t;           // a use of a skill or item handed to the rules
+struct walk_record_t;  // a multi-step walk the rules hand back
+class vision_t;        // a unit's vision record
+class range_t;         // an attack range record
+class target_area_t;   // an area the rules test targets in
+class use_command_t;   // the player's action record of a use callback
 }  // namespace logic
 
 using cell_t = horizontal_t<int>;

@@ -65,6 +65,7 @@
 #include "script/choices/select_menu.h"
 #include "script/scenario_state.h"
 #include "stratum/grid/coordinates.h"
+#include "stratum/grid/grid_size.h"
 #include "stratum/grid/implement.h"
 #include "stratum/grid/stratum.h"
 #include "stratum/overlay/overlay_cache.h"
@@ -92,6 +93,7 @@ constexpr int32_t kStones = 0x02000005;      // つぶて, the throwing item
 constexpr int32_t kStonesRow = 0x02800005;   // its hit: a fixed amount
 constexpr int32_t kCharm = 0x02000006;       // 捕獲の札: captures the enemy ahead in a pinch
 constexpr int32_t kWarpScroll = 0x02000007;  // 転移の巻物: a random place of the floor
+constexpr int32_t kShove = 0x10000008;       // the player's skill that knocks its target back
 constexpr int32_t kKobold = 0x201;           // the enemy the cave places beside the player
 constexpr double kPinchHp = 1.0;             // the コボルト's HP before the charm
 constexpr int32_t kPlayerShare = 20;         // configuration real: the player's share of a fall's experience
@@ -121,12 +123,14 @@ const leg_t kLegs[] = {
     {"warp", kBelongingsCommand, kWarpScroll, camp::belongings_menu_t::kUse},
     {"throw", kBelongingsCommand, kStones, camp::belongings_menu_t::kAim0},
     {"throw to fell", kBelongingsCommand, kStones, camp::belongings_menu_t::kAim0},
+    {"shove", camp::kSkillCommand, kShove, 0},
 };
 constexpr size_t kHealLeg = 3;
 constexpr size_t kCaptureLeg = 6;
 constexpr size_t kWarpLeg = 7;
 constexpr size_t kThrowLeg = 8;
 constexpr size_t kFellLeg = 9;
+constexpr size_t kShoveLeg = 10;
 constexpr size_t kLegCount = sizeof kLegs / sizeof kLegs[0];
 
 // A bag entry as the road compares bags: id, count or owner, flags.
@@ -145,6 +149,7 @@ struct snapshot_t {
   bool captive_on_floor = false;    // the コボルト the charm aims at
   double captive_hp = -1.0;
   int32_t captive_x = INT32_MIN, captive_z = INT32_MIN;
+  double shoved_hp = -1.0;    // the enemy the shove aims at
   bool kobold_valet = false;  // BTL_IsValetExist's answer for its kind
   bool kobold_in_party = false;
   bool read = false;
@@ -193,6 +198,10 @@ struct road_t {
   bool spawned = false;                         // the road put a one-cell enemy of its own for the throws
   double stones_amount = -1.0;                  // the つぶて row's fixed amount
   int32_t expected_experience = -1;
+  // The shove's arrangement: its enemy and the cell before the wall behind it.
+  std::weak_ptr<battle::unit::unit_t> shoved;
+  battle::cell_t against_wall{INT32_MIN, INT32_MIN};
+  battle::cell_t shoved_to{INT32_MIN, INT32_MIN};  // as the shove's use left it
 };
 road_t road;
 
@@ -250,6 +259,7 @@ snapshot_t snapshot() {
     s.captive_x = captive->area().x0;
     s.captive_z = captive->area().y0;
   }
+  if (const auto shoved = road.shoved.lock()) s.shoved_hp = shoved->hp();
   s.kobold_valet = data::is_valet_exist(kKobold);
   s.kobold_in_party = data::in_party(kKobold);
   s.read = true;
@@ -270,6 +280,13 @@ int32_t item_of(const any::CAny* value) {
   const auto* row = value ? value->get_if<camp::row_value_t>() : nullptr;
   const auto* item = row ? dynamic_cast<const camp::item_data_t*>(row->first.get()) : nullptr;
   return item ? item->item.id : 0;
+}
+
+// The skill id of a skill-list row, or 0.
+int32_t skill_of(const any::CAny* value) {
+  const auto* row = value ? value->get_if<camp::row_value_t>() : nullptr;
+  const auto* skill = row ? dynamic_cast<const camp::skill_row_t*>(row->first.get()) : nullptr;
+  return skill && skill->record ? skill->record.id() : 0;
 }
 
 std::vector<int64_t> commands_of(camp::menu_node_t& menu) {
@@ -363,8 +380,10 @@ struct arrow_t {
 constexpr arrow_t kArrows[] = {
     {VK_UP, 0, 0, -1}, {VK_RIGHT, 2, 1, 0}, {VK_DOWN, 4, 0, 1}, {VK_LEFT, 6, -1, 0}};
 
-// The enemy a leg aims at: the charm's コボルト, or the throws' target.
-std::weak_ptr<battle::unit::unit_t>& aimed(road_t& r) { return r.leg == kCaptureLeg ? r.captive : r.target; }
+// The enemy a leg aims at: the charm's コボルト, the shove's, or the throws' target.
+std::weak_ptr<battle::unit::unit_t>& aimed(road_t& r) {
+  return r.leg == kCaptureLeg ? r.captive : r.leg == kShoveLeg ? r.shoved : r.target;
+}
 
 // A live one-cell enemy of the floor: for the charm the コボルト nearest to
 // the player (the one the cave placed beside it), for the throws the first.
@@ -415,6 +434,48 @@ bool choose_target(road_t& r) {
   return false;
 }
 
+// The shove's arrangement: a cell of the floor from which, one arrow away,
+// an enemy has one open cell and then a wall behind it; the player is put
+// there (the turn and the enemy in front follow as for the throws). False
+// when the floor has none.
+bool arrange_shove(road_t& r) {
+  battle::system_t::implement_t* floor = sample_road::floor_battle();
+  const auto player = floor ? floor->player() : nullptr;
+  std::shared_ptr<battle::unit::unit_t> enemy = floor ? pick_enemy(r) : nullptr;
+  if (!enemy && player) {
+    floor->add_any_unit(kKobold, player->area().x0, player->area().y0, 4, 1, 0);
+    enemy = pick_enemy(r);
+  }
+  if (!player || !enemy || !floor->stratum) return false;
+  const auto open = [&](int32_t x, int32_t z) {
+    const battle::area_t cell{x, z, x + 1, z + 1};
+    if (!battle::area_walkable(*floor->stratum, cell)) return false;
+    for (const auto& [id, unit] : floor->units)
+      if (unit && unit != player && unit != enemy && battle::areas_overlap(unit->area(), cell)) return false;
+    return true;
+  };
+  const auto wall = [&](int32_t x, int32_t z) {
+    const plovik::stratum::grid_no n = plovik::stratum::cell_index({x, z});
+    return n != plovik::stratum::no_cell && floor->stratum->cell(n).kind == plovik::stratum::kWallCell;
+  };
+  const auto size = plovik::stratum::grid_size();
+  for (int32_t z = 0; z < static_cast<int32_t>(size.height); ++z)
+    for (int32_t x = 0; x < static_cast<int32_t>(size.width); ++x)
+      for (size_t i = 0; i < std::size(kArrows); ++i) {
+        const arrow_t& arrow = kArrows[i];
+        const int32_t ex = x + arrow.dx, ez = z + arrow.dz;
+        if (!open(x, z) || !open(ex, ez) || !open(ex + arrow.dx, ez + arrow.dz) ||
+            !wall(ex + 2 * arrow.dx, ez + 2 * arrow.dz))
+          continue;
+        player->cells = {x, z, x + 1, z + 1};
+        r.arrow = static_cast<int>(i);
+        r.shoved = enemy;
+        r.against_wall = {ex + arrow.dx, ez + arrow.dz};
+        return true;
+      }
+  return false;
+}
+
 // The enemy on the cell in front of the player, as the arrangement puts it.
 void move_target_in_front(road_t& r) {
   battle::system_t::implement_t* floor = sample_road::floor_battle();
@@ -439,6 +500,8 @@ void after_drawing() {
                                         std::shared_ptr<battle::logic::walk_record_t>& walk) {
       const int32_t result = resolve(out, unit, use, walk);
       road.uses.push_back(platform::cp932_to_utf8(battle::act::dump_orders(out)));
+      // Where the shove left its enemy, before the enemies' own turns.
+      if (const auto shoved = road.shoved.lock()) road.shoved_to = {shoved->area().x0, shoved->area().y0};
       return result;
     };
   }
@@ -497,6 +560,15 @@ void after_drawing() {
         next(r, kTurn);
         break;
       }
+      // Before the shove: the player and an enemy set out before a wall.
+      if (r.leg == kShoveLeg && r.shoved.expired()) {
+        if (!arrange_shove(r)) {
+          give_up(r);
+          break;
+        }
+        next(r, kTurn);
+        break;
+      }
       // Then the コボルト brought into a pinch.
       if (r.leg == kCaptureLeg)
         if (const auto captive = r.captive.lock()) captive->set_hp(kPinchHp, false);
@@ -551,8 +623,12 @@ void after_drawing() {
           read_preview(*list->widget, seen);
           seen.decided = true;
           next(r, kEffect);
-        } else if (decide_row(r, *list, [&](const any::CAny* v) { return item_of(v) == leg.item; })) {
-          next(r, kActions);
+        } else if (decide_row(r, *list, [&](const any::CAny* v) {
+                     return item_of(v) == leg.item || skill_of(v) == leg.item;
+                   })) {
+          // A skill is used as it is decided.
+          seen.decided = leg.command == camp::kSkillCommand;
+          next(r, seen.decided ? kEffect : kActions);
         }
       } else if (r.wait > kPatience) {
         give_up(r);
@@ -695,10 +771,10 @@ TEST(BattleCampRoad, TheCampOverTheFloorOffersTheBattleListsAndActsOnTheBagAndTh
   for (int64_t command : {int64_t{kBelongingsCommand}, int64_t{camp::kSkillCommand},
                           int64_t{camp::kDevilCommand}, int64_t{camp::kReposCommand}})
     EXPECT_TRUE(contains(skills.commands, command)) << "command " << command << " offered";
-  EXPECT_EQ(skills.rows, (std::vector<std::string>{"斬りつけ", "たいあたり"}));
+  EXPECT_EQ(skills.rows, (std::vector<std::string>{"斬りつけ", "たいあたり", "はじき飛ばし"}));
   // Offered as the rules answer: the cut costs more MP than the player has.
   EXPECT_EQ(skills.enabled, skills.usable);
-  EXPECT_EQ(skills.enabled, (std::vector<bool>{false, true}));
+  EXPECT_EQ(skills.enabled, (std::vector<bool>{false, true, true}));
   // The cut's preview: the one cell ahead of the player that its range gives.
   ASSERT_FALSE(skills.reach.empty()) << "the cut reaches no open cell from the player";
   EXPECT_EQ(skills.marked, skills.reach);
@@ -807,6 +883,17 @@ TEST(BattleCampRoad, TheCampOverTheFloorOffersTheBattleListsAndActsOnTheBagAndTh
   EXPECT_LE(fell.after.target_hp, 0.0) << "the enemy is gone or without HP; " << fall;
   ASSERT_GT(r.expected_experience, 0) << "the enemy is worth some experience";
   EXPECT_EQ(fell.after.experience, fell.before.experience + r.expected_experience) << fall;
+
+  // The shove from the skill list: the enemy set out two cells before a
+  // wall is knocked against it, the crash hurts it, and the log says so.
+  const leg_seen_t& shove = r.seen[kShoveLeg];
+  EXPECT_TRUE(shove.decided);
+  ASSERT_EQ(shove.uses_to - shove.uses_from, 1u) << "one use resolved";
+  const std::string& push = r.uses[shove.uses_from];
+  EXPECT_EQ(r.shoved_to, r.against_wall) << push;
+  ASSERT_GT(shove.before.shoved_hp, 0.0);
+  EXPECT_LE(shove.after.shoved_hp, shove.before.shoved_hp - 1.0) << push;
+  EXPECT_NE(push.find("壁に激突した"), std::string::npos) << push;
 
   // "log": the echo on a floor log line, then the state dump between its rules.
   EXPECT_TRUE(r.typed);

@@ -234,7 +234,8 @@ TEST_F(BattleIoTest, AtOnceSkillsResolveOutsideTheTurnOthersGoToTheTurn) {
     played_.clear();
     size_t orders = c.orders;
     battle::rules_table().run_use = [&](battle::act::order_list_t& out, battle::unit::unit_t&,
-                                        battle::logic::use_t&, std::shared_ptr<battle::logic::walk_record_t>&) {
+                                        battle::logic::use_t&,
+                                        std::shared_ptr<battle::logic::walk_record_t>&) {
       rules_.calls.emplace_back("run_use");
       for (size_t i = 0; i < orders; ++i) out.push_back(nullptr);
       return 0;

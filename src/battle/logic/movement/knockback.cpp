@@ -125,8 +125,8 @@ int32_t collision_amount(double max_hp, double rate) {
   return std::max(1, saturate_int32(std::nearbyint(max_hp * rate)));
 }
 
-push_result_t simulate_push(battle_t& battle, unit::unit_t& user, unit::unit_t& target, data::skill_record_t row,
-                            const std::vector<unit::unit_t*>& fallen) {
+push_result_t simulate_push(battle_t& battle, unit::unit_t& user, unit::unit_t& target,
+                            data::skill_record_t row, const std::vector<unit::unit_t*>& fallen) {
   push_result_t r;
   r.facing = row.param(0) != 0 ? user.dir : direction_between_areas(user.area(), target.area());
   const cell_t step = facing_offset(r.facing);
@@ -167,8 +167,10 @@ push_result_t simulate_push(battle_t& battle, unit::unit_t& user, unit::unit_t& 
           continue;
         }
         if (std::find(queue.begin(), queue.end(), other.get()) == queue.end()) {
-          const auto copies = chained ? 1 : std::count(queue.begin() + static_cast<std::ptrdiff_t>(i), queue.end(), u);
-          queue.insert(queue.begin() + static_cast<std::ptrdiff_t>(i) + 1, static_cast<size_t>(copies), other.get());
+          const auto copies =
+              chained ? 1 : std::count(queue.begin() + static_cast<std::ptrdiff_t>(i), queue.end(), u);
+          queue.insert(queue.begin() + static_cast<std::ptrdiff_t>(i) + 1, static_cast<size_t>(copies),
+                       other.get());
         }
         chained = true;
       }
@@ -206,7 +208,8 @@ void knockback_t::after_compute(participant_list_t& all, bool) {
   }
 }
 
-void knockback_t::knock(unit::unit_t& target, act::subject_t& subject, const std::vector<unit::unit_t*>& fallen) {
+void knockback_t::knock(unit::unit_t& target, act::subject_t& subject,
+                        const std::vector<unit::unit_t*>& fallen) {
   if (subject.hit < 2 || immovable(target) || holds_partner(target) || in_pileups(*act, target.id())) return;
   unit::unit_t& pusher = *user->unit_ptr;
   push_result_t push = simulate_push(*system, pusher, target, row, fallen);
@@ -215,7 +218,8 @@ void knockback_t::knock(unit::unit_t& target, act::subject_t& subject, const std
   log_unit(*act, ally_flags(target) ? kKnockedAlly : kKnockedFoe, target);
   subject.area_after = target.area();
   subject.facing = facing;
-  note_moved_unit(*act, target, square(push.start.count(&target) ? push.start[&target] : top_left(target), target.size));
+  note_moved_unit(*act, target,
+                  square(push.start.count(&target) ? push.start[&target] : top_left(target), target.size));
 
   std::vector<unit::unit_t*> others;
   std::vector<horizontal_t<float>> centres;
@@ -230,8 +234,10 @@ void knockback_t::knock(unit::unit_t& target, act::subject_t& subject, const std
   for (size_t n : nearest_first(centres, target.center())) {
     unit::unit_t& along = *others[n];
     along.dir = facing;
-    const act::area4_t before = square(push.start.count(&along) ? push.start[&along] : top_left(along), along.size);
-    *tail = act::pileup_t::make_shared(along, push.facing, before, along.area(), cries(along) ? kCryVoice : 0);
+    const act::area4_t before =
+        square(push.start.count(&along) ? push.start[&along] : top_left(along), along.size);
+    *tail =
+        act::pileup_t::make_shared(along, push.facing, before, along.area(), cries(along) ? kCryVoice : 0);
     tail = &(*tail)->next;
     note_moved_unit(*act, along, before);
     log_unit(*act, kCrashed, along);
@@ -257,10 +263,10 @@ void knockback_t::knock(unit::unit_t& target, act::subject_t& subject, const std
 
 void knockback_t::collide(unit::unit_t& unit) {
   const uint8_t ally = ally_flags(unit);
-  const uint32_t rate_id = (ally & 0x01)               ? kPlayerRate
-                           : (ally & 0x02)             ? kValetRate
+  const uint32_t rate_id = (ally & 0x01)              ? kPlayerRate
+                           : (ally & 0x02)            ? kValetRate
                            : (foe_flags(unit) & 0x02) ? kFoeRate
-                                                       : kOtherRate;
+                                                      : kOtherRate;
   const double maximum = unit.max_hp();
   const int32_t damage = collision_amount(maximum, config_double(rate_id, 0.01));
   const double before = std::min(unit.hp(), maximum);

@@ -13,12 +13,18 @@ kind_ptr make_movement_kind(act::action_t* act, participant_t* user, use_t* use,
                             data::skill_record_t item) {
   if (!row) return nullptr;
   switch (row.type()) {
-    case kDash: return std::make_unique<dash_t>(act, user, use, row, item);
-    case kKnockback: return std::make_unique<knockback_t>(act, user, use, row, item);
-    case kSwap: return std::make_unique<swap_t>(act, user, use, row, item);
-    case kWalk: return std::make_unique<walk_t>(act, user, use, row, item);
-    case kReposValet: return std::make_unique<repos_valet_t>(act, user, use, row, item);
-    default: return nullptr;
+    case kDash:
+      return std::make_unique<dash_t>(act, user, use, row, item);
+    case kKnockback:
+      return std::make_unique<knockback_t>(act, user, use, row, item);
+    case kSwap:
+      return std::make_unique<swap_t>(act, user, use, row, item);
+    case kWalk:
+      return std::make_unique<walk_t>(act, user, use, row, item);
+    case kReposValet:
+      return std::make_unique<repos_valet_t>(act, user, use, row, item);
+    default:
+      return nullptr;
   }
 }
 
@@ -26,7 +32,9 @@ void register_movement(rules_table_t& rules) {
   set_evaluator(kKnockback, &knockback_worth);
   set_evaluator(kSwap, &swap_worth);
   rules.repos_valet_destinations = [](const skill_row_t& request, std::vector<cell_t>& destinations,
-                                      unit::unit_t& user) { return valet_destinations(request, destinations, user); };
+                                      unit::unit_t& user) {
+    return valet_destinations(request, destinations, user);
+  };
 }
 
 }  // namespace plovik::battle::logic

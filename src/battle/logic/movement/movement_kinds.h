@@ -11,8 +11,8 @@
 
 #include "battle/logic/use/action_base.h"
 #include "battle/rules/walk.h"
-#include "battle/unit/unit_fwd.h"
 #include "battle/rules_link.h"
+#include "battle/unit/unit_fwd.h"
 
 namespace plovik::battle::logic {
 
@@ -25,7 +25,6 @@ class walk_t : public action_t, public has_global_before_compute_t {
   using action_t::action_t;
   bool before_compute(participant_list_t& all) override;
 };
-
 
 // Rushes the user forward up to P1 cells, stopping before the aim area or
 // where it may not stand.

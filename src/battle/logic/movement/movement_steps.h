@@ -2,9 +2,11 @@
 // the free-area and wall tests, and the units over a cell or an area.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
+#include "battle/geometry/area_geometry.h"
 #include "battle/mode/battle_mode.h"
 #include "battle/rules_link.h"
 #include "battle/unit/unit.h"
@@ -22,13 +24,6 @@ int32_t direction_between_areas(const area_t& a, const area_t& b);
 
 inline cell_t top_left(const unit::unit_t& unit) { return {unit.area().x0, unit.area().y0}; }
 inline int32_t chebyshev(cell_t a, cell_t b) { return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y)); }
-inline bool area_contains(const area_t& area, cell_t cell) {
-  return cell.x >= area.x0 && cell.x < area.x1 && cell.y >= area.y0 && cell.y < area.y1;
-}
-inline bool areas_overlap(const area_t& a, const area_t& b) {
-  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
-}
-
 // The unit's top-left cell becomes the cell; its area follows its size.
 void put_unit(unit::unit_t& unit, cell_t cell);
 

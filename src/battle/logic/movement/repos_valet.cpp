@@ -29,7 +29,7 @@ namespace repos_local {
 constexpr int32_t kReposCode = 55;
 // P1 of a row that puts the companions back in the saved formation.
 constexpr int32_t kSavedFormation = 0x220000fb;
-// The reach of the range request: every walkable cell of the floor.
+// The area of the range request: one row holding every reach cell.
 constexpr int32_t kEveryCell = 0x220000f0;
 constexpr int32_t kRingOffsets = 99;
 constexpr std::array<int32_t, 8> kNearPlayerPattern = {0, 6, 2, 5, 3, 7, 1, 4};
@@ -167,27 +167,37 @@ void order_cells(std::vector<cell_t>& cells, cell_t centre, int32_t facing, bool
   }
   const auto by = [&](cell_t a, cell_t b) {
     switch (facing) {
-      case 0: return a.x < b.x;
-      case 1: return std::tie(a.x, a.y) < std::tie(b.x, b.y);
-      case 2: return a.y < b.y;
-      case 3: return a.y != b.y ? a.y < b.y : a.x > b.x;
-      case 4: return a.x > b.x;
-      case 5: return a.x != b.x ? a.x > b.x : a.y > b.y;
-      case 6: return a.y > b.y;
-      case 7: return a.y != b.y ? a.y > b.y : a.x < b.x;
-      default: return false;
+      case 0:
+        return a.x < b.x;
+      case 1:
+        return std::tie(a.x, a.y) < std::tie(b.x, b.y);
+      case 2:
+        return a.y < b.y;
+      case 3:
+        return a.y != b.y ? a.y < b.y : a.x > b.x;
+      case 4:
+        return a.x > b.x;
+      case 5:
+        return a.x != b.x ? a.x > b.x : a.y > b.y;
+      case 6:
+        return a.y > b.y;
+      case 7:
+        return a.y != b.y ? a.y > b.y : a.x < b.x;
+      default:
+        return false;
     }
   };
   std::stable_sort(cells.begin(), cells.end(), by);
 }
 
-// The range request: a copy of the row reaching every walkable cell, its area P1.
+// The range request: a copy of the row whose reach is P1 (a range id) and
+// whose area takes in every reach cell.
 std::vector<cell_t> destination_cells(data::skill_record_t row, unit::unit_t& player, int32_t facing) {
   std::array<uint8_t, data::skill_record_t::kSize> bytes{};
   std::memcpy(bytes.data(), row.data(), bytes.size());
   if (row.type() == kReposCode) {
-    const int32_t reach = kEveryCell;
-    const int32_t area = row.param(0);
+    const int32_t reach = row.param(0);
+    const int32_t area = kEveryCell;
     std::memcpy(bytes.data() + data::skill_layout::value12.offset, &reach, sizeof reach);
     std::memcpy(bytes.data() + data::skill_layout::range_id.offset, &area, sizeof area);
   }
@@ -212,7 +222,8 @@ bool repos_valet_t::before_compute(participant_list_t&) {
 
   std::vector<companion_t> companions;
   for (const auto& [id, unit] : battle.units)
-    if (unit && dynamic_cast<unit::valet_unit_t*>(unit.get()) && (ally_flags(*unit) & 0x02) && unit->hp() >= 1.0)
+    if (unit && dynamic_cast<unit::valet_unit_t*>(unit.get()) && (ally_flags(*unit) & 0x02) &&
+        unit->hp() >= 1.0)
       companions.push_back({unit.get(), top_left(*unit), unit->dir});
 
   const formation_t& saved = data::dungeon().get().saved_formation();
@@ -246,9 +257,10 @@ bool repos_valet_t::before_compute(participant_list_t&) {
                      [](const companion_t& x, const companion_t& y) { return x.key < y.key; });
     if (saved.empty())
       battle.for_each_unit([&](const battle_t::valet_ptr& valet) {
-        collected.emplace(valet->race_id(), std::make_pair(static_cast<uint32_t>(stratum::cell_index(
-                                                               {valet->area().x0, valet->area().y0})),
-                                                           valet->dir));
+        collected.emplace(
+            valet->race_id(),
+            std::make_pair(static_cast<uint32_t>(stratum::cell_index({valet->area().x0, valet->area().y0})),
+                           valet->dir));
       });
     const bool by_distance = row.param(1) != 0;
     order_cells(cells, a.centre_, d, by_distance);
@@ -334,7 +346,9 @@ namespace plovik::battle::logic {
 bool valet_destinations(const skill_row_t& request, std::vector<cell_t>& destinations, unit::unit_t& user) {
   destinations.clear();
   std::array<uint8_t, data::skill_record_t::kSize> bytes{};
-  const auto put = [&bytes](size_t offset, int32_t value) { std::memcpy(bytes.data() + offset, &value, sizeof value); };
+  const auto put = [&bytes](size_t offset, int32_t value) {
+    std::memcpy(bytes.data() + offset, &value, sizeof value);
+  };
   put(data::skill_layout::type.offset, request.effect);
   for (size_t n = 0; n < 3; ++n) put(data::skill_layout::param.offset + 4 * n, request.amounts[n]);
   const auto shared = std::static_pointer_cast<unit::unit_t>(user.weak_from_this().lock());
