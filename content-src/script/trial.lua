@@ -131,6 +131,14 @@ local function put_exit()
   if not _BTL_AddAnyUnit(STAIRS, UNSET, UNSET, 4, NEXT_EXIT, 0, 0, 0) then print("trial: no exit on the floor") end
 end
 
+-- An alarm trap, placed as the stairs are: stepping on it runs its skill,
+-- which raises the floor's alarm and alerts the enemies. It is laid last, so
+-- that the floor's other objects and enemies stand where they did without it.
+local ALARM_TRAP = 0x01000003
+local function put_alarm_trap()
+  if not _BTL_AddAnyUnit(ALARM_TRAP, UNSET, UNSET, 4, 0, 0, 0, 0) then print("trial: no alarm trap on the floor") end
+end
+
 local function populate_floor()
   if _BTL_SetPlayer(UNSET, UNSET, 4) then
     lay_item_beside_player()
@@ -145,6 +153,7 @@ local function populate_floor()
   BTL_AddInitialItem()
   DAT_SetSigned(REWARD_GRADE, 2)
   _BTL_AddRewardItem(UNSET, UNSET, 4, 0, 0)
+  put_alarm_trap()
   print("trial: floor populated, enemies " .. BTL_GetEnemyCount())
 end
 

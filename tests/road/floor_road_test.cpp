@@ -14,8 +14,9 @@
 // stand role's and opens no menu when it comes up: the player waits a turn.
 // Then the player walks two cells with held arrows and back, turns toward
 // the コボルト the script put beside the start and attacks it with Enter,
-// waits ten turns with Space and Enter (hunger and TP are counted), and walks
-// to the stairs along the floor's route; the stairs ask whether to leave, the
+// waits ten turns with Space and Enter (hunger and TP are counted), walks
+// onto the alarm trap the script laid (the floor is alarmed and every enemy
+// on it alerted), and walks to the stairs along the floor's route; the stairs ask whether to leave, the
 // player answers yes, the floor has its result (the latest result {4, next})
 // and its controller ends itself; the scene prints that the floor was left,
 // then the player closes the game.
@@ -27,6 +28,7 @@
 #include <string>
 
 #include "battle/battle_holder.h"
+#include "battle/logic/ai/decision_log.h"
 #include "battle/mode/battle_mode.h"
 #include "battle/scene/main.h"
 #include "battle/unit/ltrap.h"
@@ -64,6 +66,8 @@ constexpr char kEnded[] = "trial: floor left, result 4 ";
 constexpr int kPatience = 120;
 // The code of the exit of kind "next".
 constexpr int32_t kNextExit = static_cast<int32_t>(0x80000001u);
+// The alarm trap the script lays.
+constexpr int32_t kAlarmTrap = 0x01000003;
 
 // An arrow pressed with the turn key held, and the facing it gives (the
 // 8-way codes: 0 north, then clockwise).
@@ -130,6 +134,14 @@ struct floor_road_t {
   int32_t wait_turn_before = -1, wait_turn_after = -1;
   int32_t tp_before = -1, tp_after = -1;
   int32_t hunger_before = -1, hunger_after = -1;
+  // The way to the alarm trap, and what stepping on it did.
+  plovik::stratum::grid_point_t alarm_cell{-1, -1};
+  int alarm_steps = 0;
+  bool on_alarm = false;
+  bool alarmed_before = true;
+  bool alarmed = false;
+  int enemies_on_floor = 0;
+  int enemies_alerted = 0;
   // The way to the stairs.
   plovik::stratum::grid_point_t exit_cell{-1, -1};
   int exit_steps = 0;
@@ -236,6 +248,25 @@ walk::point_t find_exit(battle::system_t::implement_t& floor) {
   return {-1, -1};
 }
 
+// The cell of the alarm trap the script laid.
+walk::point_t find_alarm_trap(battle::system_t::implement_t& floor) {
+  for (const auto& entry : floor.lowers.entries()) {
+    const auto* trap = dynamic_cast<const battle::unit::ltrap_t*>(entry.object.get());
+    if (trap && trap->race_id() == kAlarmTrap) return {trap->area().x0, trap->area().y0};
+  }
+  return {-1, -1};
+}
+
+// The living enemies of the floor, and those of them whose decision log is alerted.
+void count_alerted(floor_road_t& s, battle::system_t::implement_t& floor) {
+  s.enemies_on_floor = s.enemies_alerted = 0;
+  for (const auto& [id, unit] : floor.units) {
+    if (!unit || unit->hp() < 1.0 || ((unit->type >> 8) & 0xFFu) == 0) continue;
+    ++s.enemies_on_floor;
+    if (unit->ai_log && unit->ai_log->woken != 0) ++s.enemies_alerted;
+  }
+}
+
 // The frames the current phase has run (counted before each frame's phase).
 bool waited(const floor_road_t& s, int frames) { return s.wait >= frames; }
 void next(floor_road_t& s, int phase) {
@@ -249,6 +280,28 @@ void give_up(floor_road_t& s) {
 }
 // A phase that waits for something gives up after kPatience frames and goes on.
 bool out_of_patience(const floor_road_t& s) { return s.wait > kPatience; }
+
+// One step along the floor's route toward `goal` (the caller's counter
+// counts the steps); true once the player stands on it. Gives up when stuck
+// or past the step limit.
+bool walk_toward(floor_road_t& s, walk::point_t goal, int& steps, int limit) {
+  battle::system_t::implement_t* floor = floor_battle();
+  const auto player = floor ? floor->player() : nullptr;
+  if (!player || !camp_gone()) {
+    give_up(s);
+    return false;
+  }
+  if (s.walk_key == 0 && walk::cell_of(*player) == goal) return true;
+  if (s.walk_key == 0 && !controller_ready()) return false;
+  const int32_t arrow =
+      s.walk_key != 0 ? s.walk_direction : walk::next_arrow(*floor, walk::cell_of(*player), goal);
+  if (arrow < 0 || steps > limit) {
+    give_up(s);
+    return false;
+  }
+  if (walk_step(s, arrow)) ++steps;
+  return false;
+}
 
 void after_drawing() {
   floor_road_t& s = floor_road;
@@ -495,37 +548,42 @@ void after_drawing() {
         s.wait_turn_after = static_cast<int32_t>(floor->turn);
         s.tp_after = plovik::battle::unit::player_tp_raw();
         s.hunger_after = floor->player_pass.hunger;
+        s.alarm_cell = find_alarm_trap(*floor);
+        s.alarmed_before = floor->general && floor->general->alert;
+        if (s.alarm_cell.x < 0)
+          give_up(s);
+        else
+          next(s, 40);
+      } else if (s.wait > 4 * kPatience) {
+        give_up(s);
+      }
+      break;
+    case 40:  // along the floor's route onto the alarm trap
+      if (walk_toward(s, s.alarm_cell, s.alarm_steps, kExitStepLimit)) {
+        s.on_alarm = true;
+        next(s, 41);
+      }
+      break;
+    case 41:  // its skill played: the floor alarmed, its enemies alerted
+      if (waited(s, 20) && controller_ready()) {
+        battle::system_t::implement_t* floor = floor_battle();
+        s.alarmed = floor->general && floor->general->alert;
+        count_alerted(s, *floor);
         s.exit_cell = find_exit(*floor);
         if (s.exit_cell.x < 0)
           give_up(s);
         else
           next(s, 36);
-      } else if (s.wait > 4 * kPatience) {
+      } else if (out_of_patience(s)) {
         give_up(s);
       }
       break;
-    case 36: {  // along the floor's route to the stairs
-      battle::system_t::implement_t* floor = floor_battle();
-      const auto player = floor ? floor->player() : nullptr;
-      if (!player || !camp_gone()) {
-        give_up(s);
-        break;
-      }
-      if (s.walk_key == 0 && walk::cell_of(*player) == s.exit_cell) {
+    case 36:  // along the floor's route to the stairs
+      if (walk_toward(s, s.exit_cell, s.exit_steps, kExitStepLimit)) {
         s.on_exit = true;
         next(s, 37);
-        break;
       }
-      if (s.walk_key == 0 && !controller_ready()) break;
-      const int32_t arrow =
-          s.walk_key != 0 ? s.walk_direction : walk::next_arrow(*floor, walk::cell_of(*player), s.exit_cell);
-      if (arrow < 0 || s.exit_steps > kExitStepLimit) {
-        give_up(s);
-        break;
-      }
-      if (walk_step(s, arrow)) ++s.exit_steps;
       break;
-    }
     case 37:  // the stairs ask; Enter answers yes
       if (waited(s, 30)) {
         const auto standing = controller();
@@ -635,6 +693,12 @@ TEST(FloorRoad, TheCavesFirstFloorTakesThePlayersKeysAndEndsAsAnExitEndsIt) {
   EXPECT_EQ((s.tp_before - s.tp_after) * 200 + (s.hunger_after - s.hunger_before), 10 * 20)
       << "TP " << s.tp_before << " -> " << s.tp_after << ", hunger " << s.hunger_before << " -> "
       << s.hunger_after;
+  EXPECT_TRUE(s.on_alarm) << "the alarm trap at (" << s.alarm_cell.x << ", " << s.alarm_cell.y
+                          << ") reached in " << s.alarm_steps << " steps";
+  EXPECT_FALSE(s.alarmed_before);
+  EXPECT_TRUE(s.alarmed) << "the alarm trap raised the floor's alarm";
+  EXPECT_GE(s.enemies_on_floor, 1);
+  EXPECT_EQ(s.enemies_alerted, s.enemies_on_floor) << "every enemy on the floor is alerted";
   EXPECT_TRUE(s.on_exit) << "the stairs at (" << s.exit_cell.x << ", " << s.exit_cell.y << ") reached in "
                          << s.exit_steps << " steps";
   EXPECT_TRUE(s.prompt_seen) << "the stairs asked before the floor ended";

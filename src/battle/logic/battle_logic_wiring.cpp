@@ -22,6 +22,7 @@
 #include "battle/logic/refine_sense/refine_sense_kinds.h"
 #include "battle/logic/replace/replacement.h"
 #include "battle/logic/resolve/resolve_use.h"
+#include "battle/logic/resolve/trap_use.h"
 #include "battle/logic/sight/sight.h"
 #include "battle/logic/step/take_step.h"
 #include "battle/logic/summon/summon_kinds.h"
@@ -34,6 +35,7 @@
 #include "battle/logic/zones_traps/zones_traps_kinds.h"
 #include "battle/presentation_link.h"
 #include "battle/rules_link.h"
+#include "battle/scene/scene_hooks.h"
 #include "battle/unit/player_unit.h"
 #include "data/game_state.h"
 
@@ -94,6 +96,8 @@ void register_battle_logic() {
                      std::shared_ptr<battle::logic::walk_record_t>& walk) -> int32_t {
     return battle::logic::run_use(out, unit, use, nullptr, &walk, false);
   };
+  // A trap the player steps on runs the skill of its own id.
+  battle::scene_hooks().trap_skill = &battle::logic::run_trap_skill;
   rules.begin_command = [](battle::unit::player_unit_t& player) {
     battle::logic::begin_command(static_cast<battle::unit::unit_t*>(&player));
   };

@@ -28,10 +28,7 @@ using namespace alarm_kinds_local;
 
 bool global_bad_t::aimed_at_nobody() const { return use && use->cause && use->targets_wanted == 0; }
 
-system_t::implement_t* global_bad_t::battle() const {
-  if (system) return system;
-  return act ? act->system : nullptr;
-}
+system_t::implement_t* global_bad_t::battle() const { return map_lines::battle_of(*this); }
 
 bool alert_t::before_compute(participant_list_t&) {
   system_t::implement_t* floor = battle();
@@ -73,7 +70,7 @@ bool loss_t::before_compute(participant_list_t&) {
 }
 
 bool dealert_t::before_compute(participant_list_t&) {
-  system_t::implement_t* floor = system ? system : (act ? act->system : nullptr);
+  system_t::implement_t* floor = map_lines::battle_of(*this);
   if (!floor || !floor->general || !floor->general->alert) return false;
   floor->general->alert.reset();
   act->push<act::show_alert_so>(false);

@@ -142,7 +142,7 @@ bool forget_item_t::apply(act::subject_t& subject, participant_t& target) {
 
 bool forget_map_t::before_compute(participant_list_t&) {
   if (use && use->cause && use->targets_wanted == 0) return false;
-  system_t::implement_t* floor = system ? system : (act ? act->system : nullptr);
+  system_t::implement_t* floor = map_lines::battle_of(*this);
   if (!floor || !floor->general) return false;
   general_t& knowledge = *floor->general;
   const bool known_before = knowledge.combined() & kForgetMapKnownBit;

@@ -23,6 +23,7 @@
 #include "battle/unit/ltrap.h"
 #include "data/inventory.h"
 #include "data/item.h"
+#include "stratum/grid/coordinates.h"
 #include "support/battle_fixture.h"
 #include "support/battle_texts.h"
 
@@ -277,6 +278,30 @@ TEST_F(MapAlarmTest, ClearingTheAlarmNeedsOne) {
   EXPECT_EQ(mode_->general->alert, nullptr);
   ASSERT_EQ(orders<act::show_alert_so>().size(), 1u);
   EXPECT_EQ(orders<act::show_alert_so>()[0]->on, 0);
+}
+
+// ---- Route scramble ----
+
+TEST_F(MapAlarmTest, AScrambledEnemyHeadsWhereItHasNotBeen) {
+  battle::unit::decision_log_of(*foe_);
+  ASSERT_NE(foe_->ai_log, nullptr);
+  logic::ai_t& log = *foe_->ai_log;
+  // The foe at (4, 2): its west and east neighbours were on its trail.
+  const int32_t west = plovik::stratum::cell_index({3, 2});
+  const int32_t east = plovik::stratum::cell_index({5, 2});
+  log.trail = {west, east};
+  log.goal = 7;
+  begin(skill_row_t(0x1100090B).effect(25), player_, foe_);
+  ASSERT_TRUE(apply());
+  EXPECT_EQ(log.trail.size(), 6u);
+  EXPECT_EQ(std::count(log.trail.begin(), log.trail.end(), west), 0);
+  EXPECT_EQ(std::count(log.trail.begin(), log.trail.end(), east), 0);
+  EXPECT_EQ(log.goal, -1);
+
+  log.trail = {west};
+  subject_->hit = 1;
+  EXPECT_FALSE(apply()) << "only shielded";
+  EXPECT_EQ(log.trail.size(), 1u);
 }
 
 // ---- The decisions' verdicts ----
