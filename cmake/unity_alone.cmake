@@ -21,6 +21,7 @@ set(OSTRAWEN_UNITY_ALONE
   src/app/startup/startup_wiring.cpp
   src/app/window/main_window_commands.cpp
   src/app/window/main_window_hooks.cpp
+  src/battle/logic/zones_traps/message_kind.cpp
   src/battle/scene/entry_points.cpp
   src/camp/balloons/balloon_skill.cpp
   src/camp/balloons/balloon_valet.cpp
@@ -82,4 +83,6 @@ set(OSTRAWEN_UNITY_ALONE
   src/system/staff_wiring.cpp
   src/system/sysmenu/messagebox.cpp
   src/system/title_process.cpp
+  tests/battle/logic/kinds/kind_factory_test.cpp
+  tests/battle/logic/zones_traps/message_kind_test.cpp
 )

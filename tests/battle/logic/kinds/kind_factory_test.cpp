@@ -1,18 +1,110 @@
 // The kind of each effect code and the rows the resolution builds itself.
+// Compiled on its own: it sees the message rule kind beside the battle text.
 #include "battle/logic/kinds/kind_factory.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
 
+#include "battle/logic/attack/attack.h"
+#include "battle/logic/capture/capture_kinds.h"
 #include "battle/logic/conditions/condition_kinds.h"
+#include "battle/logic/displacement/displacement_kinds.h"
+#include "battle/logic/drop_sacrifice/drop_sacrifice_kinds.h"
+#include "battle/logic/level_curse/level_curse_kinds.h"
+#include "battle/logic/map_alarm/map_alarm_kinds.h"
+#include "battle/logic/movement/movement_kinds.h"
+#include "battle/logic/recovery/recovery_kinds.h"
+#include "battle/logic/refine_sense/refine_sense_kinds.h"
+#include "battle/logic/summon/summon_kinds.h"
+#include "battle/logic/theft/theft_kinds.h"
+#include "battle/logic/zones_traps/message_kind.h"
+#include "battle/logic/zones_traps/zones_traps_kinds.h"
 #include "support/battle_fixture.h"
 
 namespace kind_factory_test {
 
 using namespace battle_fixture;
 namespace logic = plovik::battle::logic;
+
+// Which steps a kind takes part in besides applying to a target.
+enum step : unsigned { kHit = 1, kBefore = 2, kAfter = 4 };
+
+struct expected_t {
+  std::function<bool(const logic::action_t&)> is_kind;
+  unsigned steps = 0;
+};
+
+template <class Kind>
+expected_t kind(unsigned steps = 0) {
+  return {[](const logic::action_t& made) { return dynamic_cast<const Kind*>(&made) != nullptr; }, steps};
+}
+
+// The codes with a kind; every other code from 0 to 70 has none.
+std::map<int32_t, expected_t> kinds() {
+  return {
+      {2, kind<logic::attack_t>(kHit | kBefore)},
+      {3, kind<logic::repair_t>()},
+      {4, kind<logic::condition_t>(kHit)},
+      {5, kind<logic::refresh_t>()},
+      {6, kind<logic::balloon_t>()},
+      {7, kind<logic::warp_t>(kBefore)},
+      {8, kind<logic::level_t>(kHit)},
+      {9, kind<logic::curse_t>(kHit)},
+      {11, kind<logic::capture_t>(kHit)},
+      {13, kind<logic::call_t>()},
+      {14, kind<logic::refine_t>(kBefore)},
+      {15, kind<logic::append_t>(kBefore)},
+      {16, kind<logic::detector_t>(kBefore)},
+      {17, kind<logic::retreat_t>(kBefore)},
+      {18, kind<logic::cremation_t>(kBefore)},
+      {19, kind<logic::remove_t>(kBefore)},
+      {20, kind<logic::dash_t>(kBefore)},
+      {21, kind<logic::knockback_t>(kAfter)},
+      {22, kind<logic::combine_t>()},
+      {23, kind<logic::oust_t>(kHit)},
+      {24, kind<logic::mutant_t>()},
+      {25, kind<logic::rev_log_t>()},
+      {26, kind<logic::down_mtg_t>()},
+      {27, kind<logic::forget_map_t>(kBefore)},
+      {28, kind<logic::inflict_t>(kBefore)},
+      {29, kind<logic::forget_item_t>()},
+      {30, kind<logic::hit_t>(kHit)},
+      {31, kind<logic::alert_t>(kBefore)},
+      {32, kind<logic::drop_items_t>()},
+      {34, kind<logic::sacrifice_t>()},
+      {35, kind<logic::add_zone_t>(kHit)},
+      {36, kind<logic::appraise_t>(kHit)},
+      {37, kind<logic::steal_t>(kHit)},
+      {38, kind<logic::req_step_t>()},
+      {41, kind<logic::e_summon_t>()},
+      {42, kind<logic::absorb_t>(kAfter)},
+      {47, kind<logic::greed_t>()},
+      {49, kind<logic::swap_t>()},
+      {51, kind<logic::walk_t>(kBefore)},
+      {52, kind<logic::dealert_t>(kBefore)},
+      {53, kind<logic::recall_t>(kBefore)},
+      {54, kind<logic::restorative_t>(kBefore)},
+      {55, kind<logic::repos_valet_t>(kBefore | kAfter)},
+      {56, kind<logic::loss_t>(kBefore)},
+      {58, kind<logic::add_tp_t>(kAfter)},
+      {59, kind<logic::add_trap_t>(kBefore)},
+      {61, kind<logic::copy_conditions_t>()},
+      {62, kind<logic::take_t>(kHit)},
+      {63, kind<logic::add_trap_fr_t>(kBefore)},
+      {65, kind<logic::usage_rate_t>()},
+      {66, kind<logic::add_trap_ex_t>(kBefore)},
+      {67, kind<logic::jamming_t>(kBefore)},
+      {68, kind<logic::drop_equip_t>(kBefore)},
+      {69, kind<logic::message_t>(kBefore)},
+  };
+}
 
 class KindFactoryTest : public BattleTest {
  protected:
@@ -87,6 +179,35 @@ TEST(ResolverRows, OneRowPerKindBuiltOnceWithUnsetParameters) {
       EXPECT_EQ(std::bit_cast<uint32_t>(row.real_param(n)), 0x7FC00000u) << c.type << " real " << n;
     EXPECT_EQ(row.flags(81 - 76), 0);
   }
+}
+
+TEST_F(KindFactoryTest, EveryCodeGivesTheKindOfItsRowOrNone) {
+  const std::map<int32_t, expected_t> table = kinds();
+  for (int32_t code = 0; code <= 70; ++code) {
+    const logic::kind_ptr made = make(code);
+    const auto wanted = table.find(code);
+    if (wanted == table.end()) {
+      EXPECT_EQ(made, nullptr) << "code " << code << " has no kind";
+      continue;
+    }
+    ASSERT_NE(made, nullptr) << "code " << code;
+    EXPECT_TRUE(wanted->second.is_kind(*made)) << "code " << code << " made another kind";
+    const unsigned steps = (dynamic_cast<logic::has_is_hit_t*>(made.get()) ? kHit : 0u) |
+                           (dynamic_cast<logic::has_global_before_compute_t*>(made.get()) ? kBefore : 0u) |
+                           (dynamic_cast<logic::has_global_after_compute_t*>(made.get()) ? kAfter : 0u);
+    EXPECT_EQ(steps, wanted->second.steps) << "code " << code;
+    EXPECT_EQ(made->user, user_.get()) << "code " << code;
+    EXPECT_EQ(made->use, &use_) << "code " << code;
+    EXPECT_EQ(made->system, mode_.get()) << "code " << code;
+  }
+  // Codes around the range make nothing either.
+  for (int32_t code : {-1, 71, 1000, INT32_MIN}) EXPECT_EQ(make(code), nullptr) << "code " << code;
+}
+
+TEST_F(KindFactoryTest, TheRoomTrapKindsShareTheirBase) {
+  for (int32_t code : {63, 66}) EXPECT_NE(dynamic_cast<logic::add_trap_b_t*>(make(code).get()), nullptr);
+  EXPECT_EQ(dynamic_cast<logic::add_trap_b_t*>(make(59).get()), nullptr);
+  for (int32_t code : {31, 56}) EXPECT_NE(dynamic_cast<logic::global_bad_t*>(make(code).get()), nullptr);
 }
 
 }  // namespace kind_factory_test
