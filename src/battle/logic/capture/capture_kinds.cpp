@@ -6,6 +6,7 @@
 #include "battle/logic/orders/act_action.h"
 #include "battle/logic/orders/gauge_orders.h"
 #include "battle/logic/orders/log_orders.h"
+#include "battle/logic/orders/message_lines.h"
 #include "battle/logic/relation/relation.h"
 #include "battle/logic/resolve/dungeon_draws.h"
 #include "battle/unit/unit.h"
@@ -33,14 +34,6 @@ enum message_id : int32_t {
 constexpr uint8_t kValetAlly = 0x02;
 constexpr uint8_t kUncapturableFoe = 0x02 | 0x04;  // bosses and rare opponents
 constexpr int32_t kNoDefaultLevel = 32767;
-
-// Battle message `id` naming the unit, for the presentation's log.
-void log_named(act::action_t& act, int32_t id, unit::unit_t& unit) {
-  message_t message(id, 0);
-  unit::coloured_name(message, unit);
-  basic_string_t<char> line = to_string_t(message.str());
-  if (!line.empty()) act.push_show_log<4>(std::move(line));
-}
 
 // The floor that keeps the party as it is (the floor context's flag).
 bool party_kept() { return data::floor_context().floor_flag; }
@@ -109,18 +102,18 @@ bool capture_t::apply(act::subject_t& subject, participant_t& target) {
   const int32_t result = cached_test(target, source);
   if (subject.hit < 2 || result != kCaptured) {
     if (subject.hit == 0) subject.hit = 1;
-    log_named(*act,
-              result == kNotWeakened    ? kNotWeakenedText
-              : result == kUncapturable ? kRefusedText
-                                        : kEscapedText,
-              *unit);
+    push_unit_line<4>(*act,
+                      result == kNotWeakened    ? kNotWeakenedText
+                      : result == kUncapturable ? kRefusedText
+                                                : kEscapedText,
+                      *unit);
     return false;
   }
 
   const data::valet_added_t captured = data::capture_valet(source.id);
   if (!captured.valet) {
     if (subject.hit == 0) subject.hit = 1;
-    log_named(*act, kRefusedText, *unit);
+    push_unit_line<4>(*act, kRefusedText, *unit);
     return false;
   }
   int32_t joined = 0;
@@ -134,7 +127,8 @@ bool capture_t::apply(act::subject_t& subject, participant_t& target) {
   // The resolution takes the enemy off the floor; a second copy of a valet
   // already owned counts as a defeat twice over.
   subject.defeat_count = captured.added ? 1 : 2;
-  if (captured.added && joined == 0) log_named(*act, party_kept() ? kPartyKeptText : kNoRoomText, *unit);
+  if (captured.added && joined == 0)
+    push_unit_line<4>(*act, party_kept() ? kPartyKeptText : kNoRoomText, *unit);
   if (joined != 0) add_cockpit(*act, joined);
   return true;
 }

@@ -12,6 +12,7 @@
 #include "battle/logic/helpers/evaluation_dispatch.h"
 #include "battle/logic/orders/act_action.h"
 #include "battle/logic/orders/discard_orders.h"
+#include "battle/logic/orders/message_lines.h"
 #include "battle/logic/relation/relation.h"
 #include "battle/logic/theft/theft_support.h"
 #include "battle/mode/battle_mode.h"
@@ -105,7 +106,7 @@ void floor_drops_t::finish(act::action_t& act, unit::unit_t& unit, const std::ve
   listed_.clear();
   if (figures_ == 0) return;
   unit.refresh();
-  for (const message_t& line : lines) log_message(act, line);
+  for (const message_t& line : lines) push_message_line<4>(act, line);
   act.push<act::discard_object_t<4>>(std::move(token_));
 }
 

@@ -7,6 +7,7 @@
 #include "battle/logic/drop_sacrifice/drop_sacrifice_kinds.h"
 #include "battle/logic/drop_sacrifice/reacting.h"
 #include "battle/logic/orders/act_action.h"
+#include "battle/logic/orders/message_lines.h"
 #include "battle/logic/relation/relation.h"
 #include "battle/logic/theft/theft_support.h"
 #include "battle/mode/battle_mode.h"
@@ -47,14 +48,14 @@ bool sacrifice_t::apply(act::subject_t& subject, participant_t& target) {
   message_t left(kLeftMessage, 0);
   unit::coloured_name(left, *unit);
   left.replace_num(1);
-  log_message(*act, left);
+  push_message_line<4>(*act, left);
 
   if (lost > 0.0 && reacts(subject, *unit) && (act->option & 0x01) && !(row.flags(77 - 76) & 0x20))
     subject.reactions.push_back(kSacrificeReaction);
 
   if (ally_flags(*unit) & kAllyPlayer) {
     mark_floor(system ? system : unit->owner);
-    log_with_name(*act, kSacrificeMessage, *unit);
+    push_unit_line<4>(*act, kSacrificeMessage, *unit);
   }
   return true;
 }

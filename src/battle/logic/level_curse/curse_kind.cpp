@@ -71,7 +71,7 @@ bool curse_t::apply(act::subject_t& subject, participant_t& target) {
       else
         item.flags &= static_cast<uint8_t>(~data::kItemSealed);
     }
-    log_unit<4>(*act, seal ? kSealed : kUnsealed, *target.unit_ptr);
+    push_unit_line<4>(*act, seal ? kSealed : kUnsealed, *target.unit_ptr);
     return true;
   }
 

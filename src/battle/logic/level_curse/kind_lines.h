@@ -1,4 +1,4 @@
-// What the level, curse and appraisal kinds share: their log lines, the
+// What the level, curse and appraisal kinds share: their plain and item lines, the
 // target test of the bag kinds, the chance memo and the bag's piece pick.
 #pragma once
 
@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "battle/logic/orders/act_action.h"
-#include "battle/logic/orders/log_orders.h"
+#include "battle/logic/orders/message_lines.h"
 #include "battle/logic/use/action_base.h"
 #include "battle/unit/unit.h"
 #include "data/battle/btText.h"
@@ -15,21 +15,8 @@
 
 namespace plovik::battle::logic::level_curse_lines {
 
-// The message at timing point N, unless its text is empty.
-template <int N>
-void push_line(act::action_t& act, const message_t& message) {
-  act::text_t line = to_string_t(message.str());
-  if (!line.empty()) act.push_show_log<N>(std::move(line));
-}
-
 // Message `id` as it is.
 void log_plain(act::action_t& act, int32_t id);
-// Message `id` with the unit's coloured name.
-template <int N>
-void log_unit(act::action_t& act, int32_t id, unit::unit_t& unit) {
-  message_t message(id, 0);
-  push_line<N>(act, unit::coloured_name(message, unit));
-}
 // Message `id` with the item's display name.
 void log_item(act::action_t& act, int32_t id, data::item_t& item);
 

@@ -16,12 +16,12 @@
 namespace plovik::battle::logic {
 namespace level_curse_lines {
 
-void log_plain(act::action_t& act, int32_t id) { push_line<4>(act, message_t(id, 0)); }
+void log_plain(act::action_t& act, int32_t id) { push_message_line<4>(act, message_t(id, 0)); }
 
 void log_item(act::action_t& act, int32_t id, data::item_t& item) {
   message_t message(id, 0);
   message.replace_text(placeholder_item, item.display_name(), nullptr);
-  push_line<4>(act, message);
+  push_message_line<4>(act, message);
 }
 
 bool open_target(const participant_t& target) {

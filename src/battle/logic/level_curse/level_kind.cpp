@@ -59,7 +59,7 @@ bool level_t::apply(act::subject_t& subject, participant_t& target) {
   if (gained >= 1.0) unit->set_hp(shown_before + gained, false);
   act->push<act::show_levelup_t>(act::snapshot_of(*unit), unit->level(), unit->shown_hp(), unit->max_hp(),
                                  unit->in_pinch() ? 1 : 0, -1, true);
-  level_curse_lines::log_unit<8>(*act, moved > 0 ? kLevelRose : kLevelFell, *unit);
+  push_unit_line<8>(*act, moved > 0 ? kLevelRose : kLevelFell, *unit);
   return true;
 }
 

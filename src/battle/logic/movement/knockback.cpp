@@ -10,6 +10,7 @@
 #include "battle/logic/movement/movement_steps.h"
 #include "battle/logic/orders/act_action.h"
 #include "battle/logic/orders/log_orders.h"
+#include "battle/logic/orders/message_lines.h"
 #include "battle/logic/orders/records.h"
 #include "battle/logic/placement/placement.h"
 #include "battle/logic/relation/relation.h"
@@ -87,17 +88,6 @@ bool in_pileups(const act::action_t& act, unit::unit_id_t id) {
     for (const act::pileup_t* p = subject.pileup.get(); p; p = p->next.get())
       if (p->unit_id == id) return true;
   return false;
-}
-
-void log_line(act::action_t& act, message_t& message) {
-  basic_string_t<char> line = to_string_t(message.str());
-  if (!line.empty()) act.push_show_log<6>(std::move(line));
-}
-
-void log_unit(act::action_t& act, int32_t id, unit::unit_t& unit) {
-  message_t message(id, 0);
-  unit::coloured_name(message, unit);
-  log_line(act, message);
 }
 
 }  // namespace knockback_local
@@ -215,7 +205,7 @@ void knockback_t::knock(unit::unit_t& target, act::subject_t& subject,
   push_result_t push = simulate_push(*system, pusher, target, row, fallen);
   const int32_t facing = turned_around(push.facing);
   target.dir = facing;
-  log_unit(*act, ally_flags(target) ? kKnockedAlly : kKnockedFoe, target);
+  push_unit_line<6>(*act, ally_flags(target) ? kKnockedAlly : kKnockedFoe, target);
   subject.area_after = target.area();
   subject.facing = facing;
   note_moved_unit(*act, target,
@@ -240,10 +230,10 @@ void knockback_t::knock(unit::unit_t& target, act::subject_t& subject,
         act::pileup_t::make_shared(along, push.facing, before, along.area(), cries(along) ? kCryVoice : 0);
     tail = &(*tail)->next;
     note_moved_unit(*act, along, before);
-    log_unit(*act, kCrashed, along);
+    push_unit_line<6>(*act, kCrashed, along);
     collide(target);
     collide(along);
-    log_unit(*act, kPushedAlong, along);
+    push_unit_line<6>(*act, kPushedAlong, along);
     last = &along;
   }
 
@@ -252,11 +242,11 @@ void knockback_t::knock(unit::unit_t& target, act::subject_t& subject,
   if (!stop && last != &target && push.stopped.count(last)) stop = push.stopped[last];
   if (!stop) return;
   if (stop.unit) {
-    log_unit(*act, kCrashed, *stop.unit);
+    push_unit_line<6>(*act, kCrashed, *stop.unit);
   } else {
     message_t message(kWallHit, 0);
     message.replace_col(ally_flags(*last) ? L"[ff8000]" : L"[80ffff]");
-    log_line(*act, message);
+    push_message_line<6>(*act, message);
   }
   collide(target);
 }
@@ -279,7 +269,7 @@ void knockback_t::collide(unit::unit_t& unit) {
   unit::coloured_name(message, unit);
   message.replace_num(damage);
   message.replace_col(L"[]");
-  log_line(*act, message);
+  push_message_line<6>(*act, message);
   shown.record_hp(unit.in_pinch(), before, after, maximum, -static_cast<double>(damage));
   if (after < 1.0) {
     if (shown.defeat == 0) shown.defeat = 1;

@@ -8,6 +8,7 @@
 #include "battle/logic/level_curse/kind_lines.h"
 #include "battle/logic/orders/act_action.h"
 #include "battle/logic/orders/log_orders.h"
+#include "battle/logic/orders/message_lines.h"
 #include "battle/logic/refine_sense/refine_sense_kinds.h"
 #include "battle/logic/relation/relation.h"
 #include "battle/logic/resolve/dungeon_draws.h"
@@ -69,7 +70,6 @@ std::map<int32_t, burnable_group_t> burnable_groups(data::inventory_t& bag) {
 }  // namespace bag_kinds_local
 using namespace bag_kinds_local;
 using level_curse_lines::log_item;
-using level_curse_lines::push_line;
 
 bool refine_t::before_compute(participant_list_t&) {
   const int32_t wearer = bag_kind_wearer(user);
@@ -93,7 +93,7 @@ bool refine_t::before_compute(participant_list_t&) {
     message_t message(kRefined, 0);
     message.replace_text(placeholder_item, piece->display_name(), nullptr);
     message.replace_num(after - before);
-    push_line<4>(*act, message);
+    push_message_line<4>(*act, message);
   }
   return true;
 }
@@ -115,7 +115,7 @@ bool append_t::before_compute(participant_list_t&) {
       message_t message(kAppended, 0);
       message.replace_text(placeholder_item, before, nullptr);
       message.replace_text(placeholder_item, item.display_name(), nullptr);
-      push_line<4>(*act, message);
+      push_message_line<4>(*act, message);
     }
   }
   return true;
@@ -148,7 +148,7 @@ bool cremation_t::before_compute(participant_list_t&) {
 
   message_t message(kCremated, 0);
   message.replace_text(placeholder_item, burnt->display_name(), nullptr);
-  push_line<3>(*act, message);
+  push_message_line<3>(*act, message);
   bag.remove_one(burnt, false);
   return true;
 }

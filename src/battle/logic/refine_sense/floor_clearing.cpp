@@ -8,6 +8,7 @@
 #include "battle/logic/orders/act_action.h"
 #include "battle/logic/orders/actor_orders.h"
 #include "battle/logic/orders/log_orders.h"
+#include "battle/logic/orders/message_lines.h"
 #include "battle/logic/orders/records.h"
 #include "battle/logic/refine_sense/refine_sense_kinds.h"
 #include "battle/logic/relation/relation.h"
@@ -56,7 +57,7 @@ bool remove_t::before_compute(participant_list_t&) {
     system->drop_object_cells();
     act->push<act::erase_actors_t>(std::move(cleared));
   }
-  if (const int32_t id = row.int_param(1)) level_curse_lines::push_line<5>(*act, message_t(id, 0));
+  if (const int32_t id = row.int_param(1)) push_message_line<5>(*act, message_t(id, 0));
   return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "battle/logic/conditions/condition_report.h"
 #include "battle/logic/orders/act_action.h"
+#include "battle/logic/orders/message_lines.h"
 #include "battle/logic/relation/relation.h"
 #include "battle/logic/theft/theft_kinds.h"
 #include "battle/logic/theft/theft_support.h"
@@ -57,7 +58,7 @@ bool oust_t::apply(act::subject_t& subject, participant_t& target) {
     unit::coloured_name(line, victim).replace_text(placeholder_str, name, nullptr);
     if (line.view().empty()) continue;
     reported.push_back(id);
-    log_message(*act, line);
+    push_message_line<4>(*act, line);
   }
   user->recheck = 1;
   target.recheck = 1;

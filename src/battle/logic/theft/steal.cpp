@@ -5,6 +5,7 @@
 
 #include "battle/logic/ai/decision_log.h"
 #include "battle/logic/orders/act_action.h"
+#include "battle/logic/orders/message_lines.h"
 #include "battle/logic/relation/relation.h"
 #include "battle/logic/sight/sight.h"
 #include "battle/logic/theft/theft_draws.h"
@@ -142,7 +143,7 @@ bool steal_t::steal_from_party(participant_t& target) {
       }
     }
   }
-  log_with_name(*act, kStealFailed, thief);
+  push_unit_line<4>(*act, kStealFailed, thief);
   return false;
 }
 
@@ -173,7 +174,7 @@ bool steal_t::hand_over(participant_t& target, data::item_t item, int32_t messag
     target.item_taken = 1;
     message_t line(kStolen, 0);
     line.replace_text(placeholder_item, item.display_name(), nullptr);
-    log_message(*act, line);
+    push_message_line<4>(*act, line);
     return true;
   }
   unit::enemy_unit_t* enemy = enemy_of(thief);
@@ -182,7 +183,7 @@ bool steal_t::hand_over(participant_t& target, data::item_t item, int32_t messag
   target.item_taken = 1;
   message_t line(message, 0);
   line.replace_text(placeholder_item, item.display_name(), nullptr);
-  log_message(*act, line);
+  push_message_line<4>(*act, line);
   flee_after_theft(thief);
   return true;
 }

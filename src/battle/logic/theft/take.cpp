@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "battle/logic/orders/act_action.h"
+#include "battle/logic/orders/message_lines.h"
 #include "battle/logic/relation/relation.h"
 #include "battle/logic/theft/theft_kinds.h"
 #include "battle/logic/theft/theft_support.h"
@@ -20,7 +21,7 @@ enum take_message : int32_t { kMoneyGained = 270, kMoneyTakenByFoe = 271, kTakeF
 void log_money(act::action_t& act, int32_t id, int32_t amount) {
   message_t line(id, 0);
   line.replace_num(amount);
-  log_message(act, line);
+  push_message_line<4>(act, line);
 }
 
 }  // namespace take_local
@@ -71,7 +72,7 @@ bool take_t::take_from_party(participant_t& target) {
       return true;
     }
   }
-  log_with_name(*act, kTakeFailed, *user->unit_ptr);
+  push_unit_line<4>(*act, kTakeFailed, *user->unit_ptr);
   return false;
 }
 
@@ -80,7 +81,7 @@ bool take_t::take_from_enemy(participant_t& target, unit::enemy_unit_t& enemy) {
   const int32_t room = std::max(purse_room(*user->unit_ptr), 0);
   const int32_t taken = enemy.take_carried(take_row(row), room);
   if (receive_money(target, taken)) return true;
-  log_with_name(*act, kTakeFailed, *user->unit_ptr);
+  push_unit_line<4>(*act, kTakeFailed, *user->unit_ptr);
   return false;
 }
 

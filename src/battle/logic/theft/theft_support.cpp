@@ -56,15 +56,4 @@ int32_t row_amount(data::skill_record_t row, int32_t level) {
   return data::cost_rule_t::read(row.data() + kCostRuleOffset).amount(level);
 }
 
-void log_message(act::action_t& act, const message_t& message) {
-  basic_string_t<char> line = to_string_t(message.str());
-  if (!line.empty()) act.push_show_log<4>(std::move(line));
-}
-
-void log_with_name(act::action_t& act, int32_t id, unit::unit_t& unit) {
-  message_t message(id, 0);
-  unit::coloured_name(message, unit);
-  log_message(act, message);
-}
-
 }  // namespace plovik::battle::logic

@@ -70,9 +70,4 @@ bool rob(Kind& kind, act::subject_t& subject, participant_t& target, bool (Kind:
   return false;
 }
 
-// Logs the message unless its text is empty.
-void log_message(act::action_t& act, const message_t& message);
-// Message `id` with the unit's coloured name.
-void log_with_name(act::action_t& act, int32_t id, unit::unit_t& unit);
-
 }  // namespace plovik::battle::logic
