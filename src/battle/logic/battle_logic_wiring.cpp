@@ -2,6 +2,7 @@
 #include "battle/battle_holder.h"
 #include "battle/geometry/area_geometry.h"
 #include "battle/logic/ai/decision_log_services.h"
+#include "battle/logic/ai/npc_decide.h"
 #include "battle/logic/ai/search_ring.h"
 #include "battle/logic/attack/attack.h"
 #include "battle/logic/capture/capture_kinds.h"
@@ -136,6 +137,8 @@ void register_battle_logic() {
   battle::logic::register_condition_services(rules);
   // The turn: its sequencing, the command entries and the player's use callbacks.
   battle::logic::register_turn(rules);
+  // The enemies' and valets' own decisions at each step of the turn.
+  battle::logic::register_npc_decide();
   // The turn-end pass of every unit and the player's turn start.
   battle::logic::register_turn_end(rules);
 }

@@ -18,7 +18,6 @@ constexpr int32_t kConditionCode = 4;
 constexpr int32_t kRefreshCode = 5;
 constexpr int32_t kCopyConditionsCode = 61;
 }  // namespace condition_services_local
-using namespace condition_services_local;
 
 void register_condition_services(rules_table_t& rules) {
   resolve_hooks_t& hooks = resolve_hooks();
@@ -29,9 +28,9 @@ void register_condition_services(rules_table_t& rules) {
   };
   hooks.refresh_condition_signs = &refresh_condition_signs;
   // The decisions weigh condition, refresh and copy rows by these tests.
-  set_evaluator(kConditionCode, &condition_suits);
-  set_evaluator(kRefreshCode, &refresh_suits);
-  set_evaluator(kCopyConditionsCode, &copy_suits);
+  set_evaluator(condition_services_local::kConditionCode, &condition_suits);
+  set_evaluator(condition_services_local::kRefreshCode, &refresh_suits);
+  set_evaluator(condition_services_local::kCopyConditionsCode, &copy_suits);
   // The battle system gives conditions without a source of its own.
   rules.apply_condition = [](unit::unit_t& unit, const data::condition_record_t& condition, int32_t amount) {
     return add_unit_condition(unit, nullptr, condition, amount).added;

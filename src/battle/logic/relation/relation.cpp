@@ -264,4 +264,10 @@ int32_t skill_reach_radius(unit::unit_t& unit, const std::vector<int32_t>& skill
   return r;
 }
 
+npc_sight_t npc_sight(unit::unit_t& unit) {
+  constexpr int32_t kBlind = 29;
+  if (unit.has_passive(kBlind)) return {0, true};
+  return {config_int(75, 2), false};
+}
+
 }  // namespace plovik::battle::logic

@@ -63,6 +63,14 @@ unit_ptr first_hittable_alive(unit::unit_t& user, int32_t type, bool line, const
 // The object's area overlaps the unit's area grown by d cells (d below 0 is 0).
 bool within_distance(int32_t distance, unit::unit_t& unit, const area_t& object);
 // In the room (unless ignored or -1) by the other's top-left cell, else within the distance.
+// What a non-player unit sees by: the distance around its area, or its room;
+// a blind unit (passive 29) sees only what stands next to it.
+struct npc_sight_t {
+  int32_t radius = 0;
+  bool blind = false;
+};
+npc_sight_t npc_sight(unit::unit_t& unit);
+
 bool near_unit(unit::unit_t& user, unit::unit_t& other, int32_t room, int32_t distance, bool ignore_room);
 bool near_unit_own_room(unit::unit_t& user, unit::unit_t& other, int32_t distance, bool ignore_room);
 
