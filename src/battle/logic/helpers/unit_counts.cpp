@@ -79,7 +79,7 @@ trap_count_t count_kind4_traps(battle_t& battle) {
   trap_count_t count;
   for (const cell_index_t::entry_t& entry : battle.lowers.entries()) {
     const auto* trap = dynamic_cast<const unit::ltrap_t*>(entry.object.get());
-    if (!trap || !trap->race || trap->race.weapon_mask_or_price() != kCountedTrapKind) continue;
+    if (!trap || !trap->race || trap->race.type() != kCountedTrapKind) continue;
     ++count.all;
     if (!trap->ext) ++count.hidden;
   }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "battle/geometry/area_geometry.h"
+#include "battle/logic/helpers/unit_counts.h"
 #include "battle/logic/relation/relation.h"
 #include "battle/mode/battle_mode.h"
 #include "battle/unit/ltrap.h"
@@ -12,8 +13,6 @@
 
 namespace plovik::battle::logic {
 namespace {
-
-constexpr int32_t kWarpTrapType = 4;
 
 bool is_number(const pdlValue& value) {
   const int kind = value.scalar_kind();
@@ -36,13 +35,8 @@ size_t side_count(unit::unit_t& subject) {
 // The warp traps on the floor; with `shown_only` only those not hidden.
 size_t trap_count(unit::unit_t& subject, bool shown_only) {
   if (!subject.owner) return 0;
-  size_t count = 0;
-  for (const cell_index_t::entry_t& entry : subject.owner->lowers.entries()) {
-    const auto* trap = dynamic_cast<const unit::ltrap_t*>(entry.object.get());
-    if (!trap || !trap->race || trap->race.type() != kWarpTrapType) continue;
-    if (!shown_only || trap->ext) ++count;
-  }
-  return count;
+  const trap_count_t count = count_kind4_traps(*subject.owner);
+  return static_cast<size_t>(shown_only ? count.all - count.hidden : count.all);
 }
 
 }  // namespace

@@ -160,11 +160,14 @@ TEST_F(UnitCountsTest, ExtraTurnGateReopensOnlyQualifiedUnits) {
 }
 
 TEST_F(UnitCountsTest, TrapsOfKindFourAndTheHiddenOnes) {
-  // Trap kind is the record's word at +20: 4 twice (one shown), 5 once.
+  // The trap's kind is its record type (+12): 4 twice (one shown), 5 once;
+  // the word at +20 (a trap's class) must not count.
   record_t warp = race_row(0x01000800, 1, 4);
-  warp.set(data::unit_layout::weapon_mask_or_price, 4);
+  warp.set(data::unit_layout::type, 4);
+  warp.set(data::unit_layout::weapon_mask_or_price, 5);
   record_t other = race_row(0x01000801, 1, 4);
-  other.set(data::unit_layout::weapon_mask_or_price, 5);
+  other.set(data::unit_layout::type, 5);
+  other.set(data::unit_layout::weapon_mask_or_price, 4);
   set_tables({}, {}, {}, {warp, other});
   ASSERT_TRUE(build_floor({"########", "#111111#", "#111111#", "########"}));
   const auto lay = [&](int32_t race, point_t at, bool shown) {
