@@ -120,12 +120,7 @@ int32_t move_toward_area(act::order_list_t& orders, unit::unit_t& unit, int32_t 
   }
   Xorshift::shuffle(list.view().subspan(first_step), log->stream0);
   npc_steps::stable_order(list.view(), aim_before);
-  log->goal = -1;
-
-  npc_steps::option_list_t options;
-  const cell_t from = npc_steps::position_of(unit);
-  for (const aim_t& aim : list.view()) options.push(make_step_option(from, aim.dir));
-  return npc_steps::try_options(orders, unit, m, options.view(), step_test_mode(m));
+  return npc_steps::try_directions<aim_t>(orders, unit, *log, m, list.view());
 }
 
 bool step_toward_cell(act::order_list_t& orders, unit::unit_t& unit, int32_t m, bool no_stay,

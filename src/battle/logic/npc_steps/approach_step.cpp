@@ -152,11 +152,7 @@ int32_t approach_known(act::order_list_t& orders, unit::unit_t& unit, ai_t& log,
     else
       npc_steps::stable_order(list.view(), valet_before);
   }
-  log.goal = -1;
-  npc_steps::option_list_t options;
-  const cell_t from = npc_steps::position_of(unit);
-  for (const approach_t& c : list.view()) options.push(make_step_option(from, c.dir));
-  return npc_steps::try_options(orders, unit, m, options.view(), step_test_mode(m));
+  return npc_steps::try_directions<approach_t>(orders, unit, log, m, list.view());
 }
 
 // Toward the first corridor cell of the floor's route, then along the
