@@ -60,14 +60,13 @@ TEST_F(NpcStepsTest, StayWinsEveryTieAndACoveredTargetKeepsTheUnitInPlace) {
     EXPECT_EQ(unit->ai_log->goal, -1);
     // Without the stay one of the equal steps is taken, inside the target.
     EXPECT_EQ(logic::move_toward_area(orders_, *unit, 0, true, 0, target), 1);
-    const point_t now = position(*unit);
-    EXPECT_TRUE(now.x >= 3 && now.x <= 4 && now.y >= 2 && now.y <= 3 && now != point_t(3, 2));
+    EXPECT_TRUE(stands_on_one_of(*unit, {{4, 2}, {4, 3}, {3, 3}}));
   }
   EXPECT_FALSE(orders_.empty());
 }
 
 TEST_F(NpcStepsTest, AStepIntoAZoneComesAfterEveryZoneFreeStepAndStaying) {
-  attack_reaching({0, -1});
+  attack_reaching({0, -1});  // the tables also hold the zone objects' race
   ASSERT_TRUE(build_floor(kClosedRoom));
   for (const point_t zone : {point_t{4, 2}, point_t{4, 3}, point_t{4, 4}}) lay_zone(zone);
   const area_t target = cell_area({5, 3});
@@ -93,9 +92,7 @@ TEST_F(NpcStepsTest, AStepIntoAZoneComesAfterEveryZoneFreeStepAndStaying) {
       for (const point_t p : {point_t{2, 2}, point_t{3, 2}, point_t{2, 3}, point_t{2, 4}, point_t{3, 4}})
         blocker_at(p);
     EXPECT_EQ(logic::move_toward_area(orders_, *unit, 0, c.no_stay, c.zone_rule, target), c.result);
-    bool expected_end = false;
-    for (const point_t p : c.ends) expected_end |= position(*unit) == p;
-    EXPECT_TRUE(expected_end) << position(*unit).x << "," << position(*unit).y;
+    EXPECT_TRUE(stands_on_one_of(*unit, c.ends));
   }
 }
 
@@ -108,8 +105,7 @@ TEST_F(NpcStepsTest, CorridorMovesAreOrthogonalWhileFlightScoresAllEight) {
     mode_->units.clear();
     const auto unit = enemy_at({6, 3}, seed);
     EXPECT_EQ(logic::move_toward_area(orders_, *unit, 0, true, 0, cell_area({7, 4})), 1);
-    const point_t now = position(*unit);
-    EXPECT_TRUE(now == point_t(7, 3) || now == point_t(6, 4)) << now.x << "," << now.y;
+    EXPECT_TRUE(stands_on_one_of(*unit, {{7, 3}, {6, 4}}));
   }
   // Away from a threat north-west of the same cell the diagonal scores best
   // and is taken.

@@ -41,9 +41,7 @@ TEST_F(NpcStepsTest, ValetsAvoidDangerBeforeDistanceEnemiesAfterIt) {
           unit_recipe_t().at({4, 2}).sides(c.attacker_side, c.attacker_side ? 0 : 1).passive(kAttackPassive));
       const auto unit = mover(unit_recipe_t().at({3, 1}).sides(c.mover_side, c.mover_side ? 0 : 1), seed);
       EXPECT_EQ(logic::approach_step(orders_, *unit, 0, false, false, true, 0, target), c.result);
-      bool expected_end = false;
-      for (const point_t p : c.ends) expected_end |= position(*unit) == p;
-      EXPECT_TRUE(expected_end) << position(*unit).x << "," << position(*unit).y;
+      EXPECT_TRUE(stands_on_one_of(*unit, c.ends));
       // The count moved the area about; it is whole and back in place.
       EXPECT_EQ(unit->area().x1 - unit->area().x0, 1);
       EXPECT_EQ(unit->area().y1 - unit->area().y0, 1);
@@ -59,8 +57,7 @@ TEST_F(NpcStepsTest, InACorridorOnlyTheOrthogonalStepsAreCandidates) {
     const auto unit = enemy_at({6, 3}, seed);
     unit->ai_log->goal = 30;
     EXPECT_EQ(logic::approach_step(orders_, *unit, 0, false, false, true, -1, cell_area({7, 4})), 1);
-    const point_t now = position(*unit);
-    EXPECT_TRUE(now == point_t(7, 3) || now == point_t(6, 4)) << now.x << "," << now.y;
+    EXPECT_TRUE(stands_on_one_of(*unit, {{7, 3}, {6, 4}}));
     EXPECT_EQ(unit->ai_log->goal, -1);
   }
 }

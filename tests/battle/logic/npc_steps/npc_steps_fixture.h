@@ -73,6 +73,13 @@ constexpr uint8_t kOpposedTargets = 0x20;
 
 inline area_t cell_area(point_t p) { return {p.x, p.y, p.x + 1, p.y + 1}; }
 inline point_t position(const test_unit_t& unit) { return {unit.area().x0, unit.area().y0}; }
+// The unit's top-left cell is one of the cells.
+inline testing::AssertionResult stands_on_one_of(const test_unit_t& unit, const std::vector<point_t>& cells) {
+  const point_t at = position(unit);
+  for (const point_t p : cells)
+    if (at == p) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "the unit stands on " << at.x << "," << at.y;
+}
 
 class NpcStepsTest : public BattleTest {
  protected:
