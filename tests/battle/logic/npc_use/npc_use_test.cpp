@@ -177,6 +177,40 @@ TEST_F(NpcUseTest, TheOpeningSkillOnTheFirstTwoTurns) {
   }
 }
 
+TEST_F(NpcUseTest, PassiveFiltersTakeOutSkills) {
+  constexpr int32_t kBand = 0x30000117;
+  constexpr int32_t kNeedsPassive = 0x30000087;
+  constexpr int32_t kBarsHolders = 0x30000088;
+  constexpr int32_t kMissing = 0x30000999;
+  record_t barring = battle_fixture::passive_row(kBarsHolders, 87, kMissing, 0.0f, 0.0f, kSkillA);
+  barring.set(data::passive_layout::value, 1, 1);  // the selector: bars units holding the passive
+  world({aimed(kSkillA), aimed(kSkillB)}, {},
+        {battle_fixture::passive_row(kBand, 117, kSkillA, 0.5f, 1.0f),
+         battle_fixture::passive_row(kNeedsPassive, 87, kMissing, 0.0f, 0.0f, kSkillA), barring});
+  struct case_t {
+    const char* what;
+    int32_t passive;
+    double hp;
+    bool used;
+  };
+  const case_t cases[] = {
+      {"within the health band", kBand, 80.0, true},
+      {"below the health band", kBand, 40.0, false},
+      {"lacking the passive the entry needs", kNeedsPassive, 100.0, false},
+      {"barred only for holders of the passive", kBarsHolders, 100.0, true},
+  };
+  for (const case_t& c : cases) {
+    orders_.clear();
+    auto unit = put_unit(unit_recipe_t{}.at({4, 2}).facing(0).sides(0, 0x03).hp(c.hp).passive(c.passive));
+    log_ = static_cast<logic::ai_t*>(plovik::battle::unit::decision_log_of(*unit).get());
+    // B never passes a trial: whether A is left decides.
+    give(*unit, {{kSkillA, 100}, {kSkillB, 0}});
+    EXPECT_EQ(run(*unit) != 0, c.used) << c.what;
+    EXPECT_EQ(log_->last_skill, c.used ? kSkillA : 0) << c.what;
+    mode_->units.erase(unit->id());
+  }
+}
+
 TEST_F(NpcUseTest, AChainedSkillFollowsTheFirst) {
   world({aimed(kSkillA), aimed(kSkillA | kRowBit).effect(50).param(0, kSkillC), aimed(kSkillC)});
   const auto unit = npc();
