@@ -107,6 +107,11 @@ bool kind94_target(unit::unit_t& unit, const npc_sight_t& sight) {
   return false;
 }
 
+valet_use_fn& valet_use_call() {
+  static valet_use_fn call = &run_npc_use;
+  return call;
+}
+
 int32_t valet_use(valet_context_t& context, warpable_t& request, bool reuse_scope) {
   // The scope lives while the use resolves: the relation test reads it.
   std::shared_ptr<meddling_t> scope;
@@ -117,8 +122,8 @@ int32_t valet_use(valet_context_t& context, warpable_t& request, bool reuse_scop
     for (const int32_t cell : context.log.meddle_cells) cells.push_back(static_cast<stratum::grid_no>(cell));
     scope = push_meddling(std::move(cells));
   }
-  const int32_t result = run_npc_use(context.orders, context.action, context.valet, context.player,
-                                     context.mode, request, context.sight.blind);
+  const int32_t result = valet_use_call()(context.orders, context.action, context.valet, context.player,
+                                          context.mode, request, context.sight.blind);
   if (result > 0) {
     const data::dung2_t& run = data::dung2();
     context.log.run_mark_a = run.fourth_value;

@@ -97,6 +97,11 @@ int32_t catch_up(valet_context_t& context, bool skills);
 // With the battle in state 3 and the unit's kind-94 passives: whether their
 // attack finds a target (over all facings, only the own one when blind).
 bool kind94_target(unit::unit_t& unit, const npc_sight_t& sight);
+// The non-player use a valet makes; run_npc_use unless a test put another in.
+using valet_use_fn = int32_t (*)(act::order_list_t& orders, std::shared_ptr<act::action_t>& action,
+                                 unit::unit_t& unit, unit::unit_t& target, int32_t mode, warpable_t& request,
+                                 bool blind);
+valet_use_fn& valet_use_call();
 // The non-player use inside a meddling scope (the open one when `reuse_scope`,
 // else a new one with the valet's meddle cells); a positive result stores the
 // position records' counters as the valet's run marks.
