@@ -119,6 +119,30 @@ TEST_F(ValetDecisionTest, LostValetCatchesUpWithItsTarget) {
   EXPECT_EQ(at(*follower), (point_t{5, 2}));
 }
 
+TEST_F(ValetDecisionTest, InACorridorADiagonalNeighbourIsNotBesideItsTarget) {
+  // The player has not moved; in the room the diagonal neighbour keeps its
+  // place, in the corridor it steps the way it faces to stand beside it.
+  player({4, 3});
+  const auto in_room = valet(0, 1, {3, 2});
+  EXPECT_EQ(decide(*in_room, 2), 0);
+  EXPECT_EQ(at(*in_room), (point_t{3, 2}));
+
+  reset_units();
+  player({10, 3});
+  const auto in_corridor = valet(0, 1, {9, 2}, 2);
+  EXPECT_EQ(decide(*in_corridor, 2), -1);
+  EXPECT_EQ(at(*in_corridor), (point_t{10, 2}));
+}
+
+TEST_F(ValetDecisionTest, FallenBehindItFollowsThePlayersTrail) {
+  player({10, 4});
+  walked(*player_, {10, 3});
+  player_->pc_log->trail = {cell({10, 4}), cell({10, 3}), cell({10, 2}), cell({9, 2})};
+  const auto follower = valet(0, 1, {8, 2});
+  EXPECT_EQ(decide(*follower, 2), -1);
+  EXPECT_EQ(at(*follower), (point_t{9, 2}));
+}
+
 // The warp round and a use below step kind 2 each use a waiting position
 // record once: the run marks taken after the use stop the next.
 TEST_F(ValetDecisionTest, PlayersPositionRecordWarpsOnlyOnce) {
