@@ -29,7 +29,7 @@ constexpr int32_t kStrikeRelation = 5;
 using trail_map_t = std::multimap<int32_t, cell_t>;
 
 // The units whose trails lead the valet: the target, then the units chained
-// behind it, the valet itself left out.
+// behind it up to the valet itself (those behind it would lead it back).
 std::vector<std::shared_ptr<unit::unit_t>> trail_units(valet_context_t& context) {
   std::vector<std::shared_ptr<unit::unit_t>> units{context.target};
   system_t::implement_t& battle = context.battle;
@@ -37,7 +37,8 @@ std::vector<std::shared_ptr<unit::unit_t>> trail_units(valet_context_t& context)
   std::shared_ptr<unit::valet_unit_t> next =
       target_valet ? battle.next_in_chain(*target_valet, true) : battle.first_in_chain(true);
   for (size_t guard = battle.valet_order.size(); next && guard > 0; --guard) {
-    if (next.get() != &context.valet) units.push_back(next);
+    if (next.get() == &context.valet) break;
+    units.push_back(next);
     next = battle.next_in_chain(*next, true);
   }
   return units;
