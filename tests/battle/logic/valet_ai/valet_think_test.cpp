@@ -116,7 +116,15 @@ TEST_F(ValetDecisionTest, LostValetCatchesUpWithItsTarget) {
   const auto follower = valet(0, 1, {6, 2});
   ai(*follower).ai_flag = -1;  // lost, though without passive 28 it may still act
   EXPECT_EQ(decide(*follower, 2), -1);
-  EXPECT_EQ(at(*follower), (point_t{5, 2}));
+  // In a room every cell one column nearer is as near as another.
+  EXPECT_EQ(at(*follower).x, 5);
+
+  // Not lost, it does not approach: with no trail to follow it steps the way it faces.
+  reset_units();
+  player({2, 2});
+  const auto wanderer = valet(0, 1, {6, 2}, 2);
+  EXPECT_EQ(decide(*wanderer, 2), -1);
+  EXPECT_EQ(at(*wanderer), (point_t{7, 2}));
 }
 
 TEST_F(ValetDecisionTest, InACorridorADiagonalNeighbourIsNotBesideItsTarget) {
