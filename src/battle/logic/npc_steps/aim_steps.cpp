@@ -106,10 +106,11 @@ int32_t move_toward_area(act::order_list_t& orders, unit::unit_t& unit, int32_t 
 
   npc_steps::small_list_t<aim_t> list;
   if (!no_stay)
-    list.push({straight_distance(a, u.x, u.y), manhattan_distance(target, unit.area()), primary(unit.area()), 0,
-               -1});
+    list.push({straight_distance(a, u.x, u.y), manhattan_distance(target, unit.area()), primary(unit.area()),
+               0, -1});
   const size_t first_step = list.count;
-  const bool zones = zone_rule == kZoneRule && in_room && unit.owner && !unit.owner->get_object_cells().empty();
+  const bool zones =
+      zone_rule == kZoneRule && in_room && unit.owner && !unit.owner->get_object_cells().empty();
   for (int32_t d = 0; d < 8; d += in_room ? 1 : 2) {
     const stratum::grid_point_t step = stratum::dir_offset(d);
     const area_t s = offset_area(unit.area(), step.x, step.y);
@@ -119,12 +120,7 @@ int32_t move_toward_area(act::order_list_t& orders, unit::unit_t& unit, int32_t 
   }
   Xorshift::shuffle(list.view().subspan(first_step), log->stream0);
   npc_steps::stable_order(list.view(), aim_before);
-  log->goal = -1;
-
-  npc_steps::option_list_t options;
-  const cell_t from = npc_steps::position_of(unit);
-  for (const aim_t& aim : list.view()) options.push(make_step_option(from, aim.dir));
-  return npc_steps::try_options(orders, unit, m, options.view(), step_test_mode(m));
+  return npc_steps::try_directions<aim_t>(orders, unit, *log, m, list.view());
 }
 
 bool step_toward_cell(act::order_list_t& orders, unit::unit_t& unit, int32_t m, bool no_stay,
@@ -139,7 +135,8 @@ bool leave_room(act::order_list_t& orders, unit::unit_t& unit, int32_t m, int32_
   if (!is_exit(exits, log->goal)) log->goal = -1;
   if (log->goal == -1) log->goal = choose_exit(exits, *log);
   const int32_t goal = log->goal;
-  const bool moved = step_toward_cell(orders, unit, m, false, kZoneRule, stratum::cell_point(static_cast<stratum::grid_no>(goal)));
+  const bool moved = step_toward_cell(orders, unit, m, false, kZoneRule,
+                                      stratum::cell_point(static_cast<stratum::grid_no>(goal)));
   log->goal = goal;
   return moved;
 }
@@ -163,7 +160,8 @@ bool escape_by_exit(act::order_list_t& orders, unit::unit_t& unit, int32_t m, in
   }
   ai_t* log = npc_steps::mover_log(unit);
   if (chosen == -1 || !log) return false;
-  const bool moved = step_toward_cell(orders, unit, m, false, 0, stratum::cell_point(static_cast<stratum::grid_no>(chosen)));
+  const bool moved =
+      step_toward_cell(orders, unit, m, false, 0, stratum::cell_point(static_cast<stratum::grid_no>(chosen)));
   log->goal = chosen;
   return moved;
 }

@@ -152,11 +152,7 @@ int32_t approach_known(act::order_list_t& orders, unit::unit_t& unit, ai_t& log,
     else
       npc_steps::stable_order(list.view(), valet_before);
   }
-  log.goal = -1;
-  npc_steps::option_list_t options;
-  const cell_t from = npc_steps::position_of(unit);
-  for (const approach_t& c : list.view()) options.push(make_step_option(from, c.dir));
-  return npc_steps::try_options(orders, unit, m, options.view(), step_test_mode(m));
+  return npc_steps::try_directions<approach_t>(orders, unit, log, m, list.view());
 }
 
 // Toward the first corridor cell of the floor's route, then along the
@@ -169,7 +165,8 @@ int32_t approach_by_routes(act::order_list_t& orders, unit::unit_t& unit, int32_
   // The battle keeps the blocker cells as plain numbers; the floor takes cell numbers.
   static thread_local std::vector<stratum::grid_no> blockers;
   blockers.clear();
-  for (const int32_t cell : unit.owner->get_flagged_cells()) blockers.push_back(static_cast<stratum::grid_no>(cell));
+  for (const int32_t cell : unit.owner->get_flagged_cells())
+    blockers.push_back(static_cast<stratum::grid_no>(cell));
   const cell_t own = npc_steps::position_of(unit);
   const stratum::grid_no own_cell = stratum::cell_index(own);
   const auto target = static_cast<stratum::grid_no>(target_cell);
@@ -179,7 +176,8 @@ int32_t approach_by_routes(act::order_list_t& orders, unit::unit_t& unit, int32_
       const stratum::grid_point_t p = stratum::cell_point(cell);
       if (!floor->is_free(p.x, p.y)) continue;
       if (p != own)
-        if (const int32_t r = move_toward_area(orders, unit, m, no_stay, 0, square_at(p, 1)); r != 0) return r;
+        if (const int32_t r = move_toward_area(orders, unit, m, no_stay, 0, square_at(p, 1)); r != 0)
+          return r;
       break;
     }
   }
