@@ -111,6 +111,18 @@ TEST_F(ValetDecisionTest, ValetThatSharesThePlayersCellStepsToTheBestPlaceBeside
   }
 }
 
+TEST_F(ValetDecisionTest, StepsBesideItsTargetToWhereItCanStrikeAnEnemy) {
+  one_cell_attacks();
+  player({4, 2});
+  walked(*player_, {5, 1});
+  enemy({5, 4});
+  const auto follower = valet(0, 1, {3, 2});
+  // Nothing is in reach from (3, 2); of the cells beside the player only
+  // (4, 3) is one step away and touches the enemy.
+  EXPECT_EQ(decide(*follower, 2), -1);
+  EXPECT_EQ(at(*follower), (point_t{4, 3}));
+}
+
 TEST_F(ValetDecisionTest, LostValetCatchesUpWithItsTarget) {
   player({2, 2});
   const auto follower = valet(0, 1, {6, 2});
