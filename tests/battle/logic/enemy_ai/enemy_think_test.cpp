@@ -352,6 +352,32 @@ TEST_F(EnemyThinkTest, AlarmedFloorSendsRoomEnemiesAfterThePlayer) {
   }
 }
 
+// In a corridor an enemy walks on away from where it came from, alarm or
+// not, whether that leads towards the unseen player or away from it.
+TEST_F(EnemyThinkTest, CorridorEnemiesKeepGoingForward) {
+  const auto hero = player({13, 2});
+  struct case_t {
+    int32_t from_x;
+    int32_t to_x;
+  };
+  const case_t cases[] = {{7, 9}, {9, 7}};
+  for (const bool alarm : {false, true}) {
+    if (alarm) mode_->general->alert = std::make_unique<plovik::battle::general_t::alert_t>();
+    for (const case_t& c : cases)
+      for (uint64_t seed = 1; seed <= 8; ++seed) {
+        const auto foe = enemy({8, 3});
+        logic::ai_t& log = log_of(*foe);
+        log.stream0.set_state(seed * 0x9E3779B97F4A7C15ull);
+        log.trail = {cell(8, 3), cell(c.from_x, 3)};
+        log.goal = cell(2, 2);
+        EXPECT_EQ(think(*foe, *hero), -1);
+        EXPECT_EQ(at(*foe), (point_t{c.to_x, 3})) << alarm << " " << c.from_x << " " << seed;
+        EXPECT_EQ(log.goal, -1);
+        mode_->units.erase(foe->id());
+      }
+  }
+}
+
 // A blind enemy gropes in the direction it faces: outside rooms that is the
 // only step it tries, inside a room the first.
 TEST_F(EnemyThinkTest, BlindEnemyStepsStraightAhead) {
