@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "battle/logic/orders/order_dump.h"
+#include "battle/logic/placement/stepping.h"
 #include "battle/logic/range/range_table.h"
 #include "battle/logic/turn/turn.h"
 #include "battle/logic/turn_end/turn_end_hooks.h"
@@ -52,7 +53,8 @@ constexpr int32_t kValetRaces[3] = {0x101, 0x102, 0x103};
 constexpr int32_t kKobold = 0x201;  // one cell
 constexpr int32_t kBoar = 0x202;    // two cells a side
 constexpr int kTurns = 10;
-// Directions: 0 north, clockwise to 7 north-west; -1 waits.
+// Directions: 0 north, clockwise to 7 north-west; -1 waits. A walk the way
+// does not allow waits instead, as the command would not be given.
 constexpr int32_t kPlayerScript[kTurns] = {-1, -1, -1, 2, 2, 2, 2, 2, -1, -1};
 
 // Room 1 (the party's), room 2 east along a corridor, room 3 south, joined
@@ -158,11 +160,15 @@ class GoldenRunTest : public BattleTest {
       // Each player turn starts with both groups' turn ends pending.
       mode_->valets_act = true;
       mode_->enemies_act = true;
-      const int32_t direction = kPlayerScript[turn];
-      const act::order_list_t orders = direction < 0 ? logic::turn_wait(*player_, false, false)
-                                                     : logic::turn_walk(*player_, direction, false);
+      const int32_t wanted = kPlayerScript[turn];
+      constexpr int32_t kWalkRule = 1;
+      const bool walks = wanted >= 0 && plovik::battle::can_step(*player_, wanted, kWalkRule);
+      const act::order_list_t orders =
+          walks ? logic::turn_walk(*player_, wanted, false) : logic::turn_wait(*player_, false, false);
       out += "turn " + std::to_string(turn + 1) +
-             (direction < 0 ? std::string(" wait") : " walk " + std::to_string(direction)) + '\n';
+             (walks ? " walk " + std::to_string(wanted)
+                    : std::string(wanted < 0 ? " wait" : " wait (blocked)")) +
+             '\n';
       out += act::dump_orders(orders);
       out += battle_state_dump::dump_units(*mode_);
     }
