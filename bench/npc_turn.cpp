@@ -59,6 +59,7 @@
 
 // The tests' archive writer, built into this program.
 #include "../tests/support/archive_writer.cpp"
+#include "../tests/support/game_records_reset.h"
 
 void register_battle_logic();
 
@@ -121,13 +122,7 @@ struct world_t {
     plovik::core::reset_host();
     plovik::input::core_registry().reset();
     g_DIApplication = &devices;
-    data::set_status(nullptr);
-    data::set_dung2(nullptr);
-    data::set_dungeon(nullptr);
-    data::ivalue_section().reset();
-    data::result_section().reset();
-    data::bag_section().reset();
-    data::invalidate_passives();
+    test_support::reset_game_records();
     data::reset_all_tables();
     plovik::battle::reset_config();
     logic::free_range_table();

@@ -39,6 +39,7 @@
 #include "data/tables.h"
 #include "support/battle_fixture.h"
 #include "support/battle_state_dump.h"
+#include "support/game_records_reset.h"
 
 void register_battle_logic();
 
@@ -92,18 +93,8 @@ class GoldenRunTest : public BattleTest {
     logic::free_range_table();
     logic::npc_decide_hook() = saved_decide_;
     logic::turn_end_hooks() = saved_turn_end_;
-    reset_game_state();
+    test_support::reset_game_records();
     BattleTest::TearDown();
-  }
-
-  static void reset_game_state() {
-    plovik::data::set_status(nullptr);
-    plovik::data::set_dung2(nullptr);
-    plovik::data::set_dungeon(nullptr);
-    plovik::data::ivalue_section().reset();
-    plovik::data::result_section().reset();
-    plovik::data::bag_section().reset();
-    plovik::data::invalidate_passives();
   }
 
   // A fresh battle in the starting state: the tables reloaded, the engines
@@ -111,7 +102,7 @@ class GoldenRunTest : public BattleTest {
   void start_battle() {
     plovik::battle::battle_holder.reset();
     mode_.reset();
-    reset_game_state();
+    test_support::reset_game_records();
     plovik::data::reset_all_tables();
     plovik::battle::reset_config();
     logic::free_range_table();
