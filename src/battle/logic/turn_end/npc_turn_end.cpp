@@ -83,6 +83,12 @@ bool apply_turn_end(turn_end_report_t& report, unit::unit_t* last, act::order_li
   const double base = report_base(report, unit);
   const double cur = unit.clamp_to_hp(base);
   double now = cur + report.total;
+  // A gain never lifts the HP past the maximum: a valet's HP store takes any
+  // value, so regeneration at full health would otherwise grow it each turn.
+  if (report.total > 0 && now > base) {
+    now = std::max(cur, base);
+    report.total = act::to_int32(std::ceil(now - cur));
+  }
   system_t::implement_t* battle = battle_of(unit);
   const bool keep_one = battle && battle->difficulty && (battle->difficulty.flag_byte() & kKeepOneHp);
   if (keep_one && ally_flags(unit) != 0 && now < 1.0) {

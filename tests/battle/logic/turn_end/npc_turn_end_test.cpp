@@ -114,6 +114,20 @@ TEST_F(NpcTurnEndTest, AValetRegeneratesFromItsSecondPassWhileThePlayerHasTp) {
   EXPECT_EQ(valet->general, 9900);
 }
 
+TEST_F(NpcTurnEndTest, RegenerationStopsAtTheMaximum) {
+  unit::set_player_tp(50);
+  auto valet = holder({}, 0.0);
+  const double maximum = valet->max_hp();
+  valet->set_hp(maximum - 0.5, false);
+  for (int pass = 0; pass < 4; ++pass) logic::valet_turn_end(*valet, orders_, nullptr, true);
+  EXPECT_EQ(valet->hp(), maximum);
+  // At full health the pass changes nothing: no HP order either.
+  orders_.clear();
+  logic::valet_turn_end(*valet, orders_, nullptr, true);
+  EXPECT_EQ(valet->hp(), maximum);
+  EXPECT_TRUE(lines_of(orders_, "change_hp_t").empty());
+}
+
 TEST_F(NpcTurnEndTest, ADecidedBattleStopsThePassBeforeTheCountdown) {
   plovik::data::result_section().for_write().result = 1;
   auto valet = holder({kTimed}, 10.0);
