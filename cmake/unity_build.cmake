@@ -24,7 +24,11 @@ include(${CMAKE_CURRENT_LIST_DIR}/unity_alone.cmake)
 list(TRANSFORM OSTRAWEN_UNITY_ALONE PREPEND ${CMAKE_SOURCE_DIR}/)
 
 option(OSTRAWEN_UNITY "Compile the programs' files in batches" ON)
-set(OSTRAWEN_UNITY_BATCH 8 CACHE STRING "Files per unit of a unity build (0: all in one)")
+# Half a test unit's time and a third of a library unit's goes to the headers
+# it shares with its neighbours; sixteen files to a unit parse them half as
+# often as eight did, while the largest unit still ends well inside the links
+# that close the build.
+set(OSTRAWEN_UNITY_BATCH 16 CACHE STRING "Files per unit of a unity build (0: all in one)")
 
 function(ostrawen_unity target)
   if(OSTRAWEN_UNITY)
