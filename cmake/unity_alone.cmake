@@ -40,6 +40,7 @@ set(OSTRAWEN_UNITY_ALONE
   src/camp/trade/belongings_menu.cpp
   src/camp/trade/shop_menus.cpp
   src/camp/trade/storage_menus.cpp
+  src/camp/valets/valet_menus.cpp
   src/camp/viewers/status_viewer.cpp
   src/core/input/input.cpp
   src/data/battle/btText.cpp
