@@ -12,9 +12,11 @@
 # builds its own.
 #
 # Through ccache the set's units still hit: the launcher is given the
-# pch_defines and time_macros sloppiness (top CMakeLists.txt), and
-# -fpch-preprocess keeps the compiled header named in the preprocessed text
-# ccache hashes when it cannot take the direct road.
+# pch_defines and time_macros sloppiness (top CMakeLists.txt), and in its
+# depend mode ccache hashes the compiled header beside the headers of the
+# dependency file (which does not name it). -fpch-preprocess keeps the
+# compiled header named in the preprocessed text should ccache fall back to
+# hashing that (a unit compiled without a dependency file).
 #
 # -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON builds without them, which shows a
 # unit that leans on the set for an include of its own.

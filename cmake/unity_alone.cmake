@@ -6,11 +6,13 @@
 # counter, the X11 names GLX brings). A file that stops clashing may leave
 # the list; a new clash shows as a redefinition in the batch that joins them.
 set(OSTRAWEN_UNITY_ALONE
+  src/app/frame/main_loop.cpp
   src/app/launcher/pad_selection.cpp
   src/app/online/update_check.cpp
   src/app/online/update_dialog.cpp
   src/app/resources/launcher_templates.cpp
   src/app/resources/settings_templates.cpp
+  src/app/settings/message_position.cpp
   src/app/settings/settings_dialog.cpp
   src/app/settings/settings_message_page.cpp
   src/app/settings/settings_misc_page.cpp
@@ -32,12 +34,17 @@ set(OSTRAWEN_UNITY_ALONE
   src/camp/facilities/refine_menu.cpp
   src/camp/facilities/youkon_menus.cpp
   src/camp/menus/lower_menu.cpp
+  src/camp/menus/target_lists.cpp
+  src/camp/party_check.cpp
   src/camp/party_menus.cpp
   src/camp/trade/belongings_menu.cpp
   src/camp/trade/shop_menus.cpp
+  src/camp/trade/storage_menus.cpp
+  src/camp/valets/valet_menus.cpp
   src/camp/viewers/status_viewer.cpp
   src/core/input/input.cpp
   src/data/battle/btText.cpp
+  src/data/refine_prices.cpp
   src/field/collision/collision_query.cpp
   src/field/efftest/eff_test_script.cpp
   src/field/efftest/scene_input.cpp
@@ -48,10 +55,12 @@ set(OSTRAWEN_UNITY_ALONE
   src/framework/graphics/d3d_plane.cpp
   src/framework/graphics/d3d_surface.cpp
   src/framework/graphics/d3d_texture.cpp
+  src/framework/graphics/image_cache.cpp
   src/framework/movie/ds_movie9.cpp
   src/framework/skinning/skinning.cpp
   src/framework/sound/direct_sound.cpp
   src/framework/sound/music_stream.cpp
+  src/menu2/menu2_input.cpp
   src/platform/base/handles.cpp
   src/platform/d3d9/backend/gl_renderer.cpp
   src/platform/d3d9/backend/window_part_copy.cpp
@@ -62,6 +71,7 @@ set(OSTRAWEN_UNITY_ALONE
   src/platform/dsound/backend/device.cpp
   src/platform/win32/backend/menu_bar.cpp
   src/platform/win32/backend/menus.cpp
+  src/platform/win32/backend/timers.cpp
   src/script/api/choice_functions.cpp
   src/script/api/data_value_functions.cpp
   src/script/api/effect_test_functions.cpp

@@ -24,7 +24,18 @@ include(${CMAKE_CURRENT_LIST_DIR}/unity_alone.cmake)
 list(TRANSFORM OSTRAWEN_UNITY_ALONE PREPEND ${CMAKE_SOURCE_DIR}/)
 
 option(OSTRAWEN_UNITY "Compile the programs' files in batches" ON)
-set(OSTRAWEN_UNITY_BATCH 8 CACHE STRING "Files per unit of a unity build (0: all in one)")
+# Half a test unit's time and a third of a library unit's goes to the headers
+# it shares with its neighbours; sixteen files to a unit parse them half as
+# often as eight did, while the largest unit still ends well inside the links
+# that close the build.
+# A build folder configured before holds the former default, eight, in its
+# cache: it moves to sixteen once, so that ./test there makes the batches a
+# clean clone makes (a clash of two files shows in both or in neither).
+if(NOT DEFINED CACHE{OSTRAWEN_UNITY_BATCH_SIXTEEN} AND "$CACHE{OSTRAWEN_UNITY_BATCH}" STREQUAL "8")
+  unset(OSTRAWEN_UNITY_BATCH CACHE)
+endif()
+set(OSTRAWEN_UNITY_BATCH 16 CACHE STRING "Files per unit of a unity build (0: all in one)")
+set(OSTRAWEN_UNITY_BATCH_SIXTEEN ON CACHE INTERNAL "The unity batch size was moved to its present default")
 
 function(ostrawen_unity target)
   if(OSTRAWEN_UNITY)
