@@ -138,4 +138,11 @@ constexpr int kUnit73 = 5;   // unit record +73
 constexpr int kSkill80 = 4;  // skill record +80
 }  // namespace record_byte
 
+// Bits of a unit record's flag word (+68).
+namespace record_word {
+// An object rather than a creature: immovable, takes no turn of its own, not
+// counted on its side, and falls with its own line.
+constexpr uint32_t kObject = 0x00020000;
+}  // namespace record_word
+
 }  // namespace plovik::battle::unit

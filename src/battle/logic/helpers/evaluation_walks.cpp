@@ -26,9 +26,9 @@ class facing_guard_t {
 };
 
 // The verdicts a walk counts: a good target and a considered one.
-constexpr int32_t kGood = 0;
-constexpr int32_t kGoodNoted = 1;
-constexpr int32_t kLeftOut = 3;
+constexpr int32_t kVerdictGood = 0;
+constexpr int32_t kVerdictNoted = 1;
+constexpr int32_t kVerdictLeftOut = 3;
 
 bool walk_candidates(unit::unit_t& user, facing_entry_t& entry,
                      const std::vector<judge_candidate_t>& candidates, data::skill_record_t row,
@@ -37,11 +37,11 @@ bool walk_candidates(unit::unit_t& user, facing_entry_t& entry,
   int32_t previous = 0;
   for (const judge_candidate_t& candidate : candidates) {
     int32_t verdict = judge_unit(user, candidate, row, memo, evaluator, previous);
-    if (verdict == kLeftOut) continue;
-    if (verdict == kGood) {
+    if (verdict == kVerdictLeftOut) continue;
+    if (verdict == kVerdictGood) {
       ++entry.good_count;
       verdict = 1;
-    } else if (verdict == kGoodNoted) {
+    } else if (verdict == kVerdictNoted) {
       if (facings) facings->insert(entry.facing);
       verdict = 2;
     } else {
@@ -58,7 +58,7 @@ bool walk_candidates(unit::unit_t& user, facing_entry_t& entry,
 int32_t judge_unit(unit::unit_t& user, const judge_candidate_t& candidate, data::skill_record_t row,
                    judge_memo_t& memo, const evaluator_t& evaluator, int32_t previous) {
   unit::unit_t* target = candidate.target.get();
-  if (!target || !filter_accepts(row, *target)) return kLeftOut;
+  if (!target || !filter_accepts(row, *target)) return kVerdictLeftOut;
   if (const auto found = memo.find(target); found != memo.end()) return found->second;
   const int32_t verdict = evaluator(user, *target, row, previous);
   memo.emplace(target, verdict);
@@ -68,13 +68,13 @@ int32_t judge_unit(unit::unit_t& user, const judge_candidate_t& candidate, data:
 bool judge_one(unit::unit_t& user, judge_candidate_t& candidate, data::skill_record_t row, judge_memo_t& memo,
                const evaluator_t& evaluator, facing_set_t* facings) {
   switch (judge_unit(user, candidate, row, memo, evaluator, 0)) {
-    case kGood:
+    case kVerdictGood:
       candidate.good = 1;
       return true;
-    case kGoodNoted:
+    case kVerdictNoted:
       if (facings) facings->insert(user.dir);
       return true;
-    case kLeftOut:
+    case kVerdictLeftOut:
       return false;
     default:
       return true;

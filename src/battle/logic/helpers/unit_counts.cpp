@@ -7,14 +7,13 @@
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/ltrap.h"
 #include "battle/unit/unit_checks.h"
+#include "battle/unit/unit_types.h"
 #include "battle/unit/valet_unit.h"
 
 namespace plovik::battle::logic {
 
 namespace {
 
-// The race record's flag word bit of units that never move.
-constexpr uint32_t kImmovable = 0x20000;
 // The trap kind the counts look for (the warp trap).
 constexpr int32_t kCountedTrapKind = 4;
 
@@ -134,7 +133,7 @@ std::vector<std::shared_ptr<unit::enemy_unit_t>> enemy_phase_list(battle_t& batt
   std::vector<std::shared_ptr<unit::enemy_unit_t>> list;
   for (const auto& [id, unit] : battle.units) {
     const auto enemy = as_enemy(unit);
-    if (!enemy || (enemy->race && (enemy->race.item_flags() & kImmovable))) continue;
+    if (!enemy || (enemy->race && (enemy->race.item_flags() & unit::record_word::kObject))) continue;
     if (!skips_turn(*enemy) && (!test || test(*enemy))) list.push_back(enemy);
   }
   return list;

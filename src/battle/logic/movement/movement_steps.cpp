@@ -6,17 +6,13 @@
 #include "battle/logic/placement/placement.h"
 #include "battle/logic/support/angles.h"
 #include "battle/mode/unit_walk.h"
+#include "battle/unit/unit_types.h"
 #include "battle/unit/valet_unit.h"
 #include "stratum/grid/coordinates.h"
 #include "stratum/grid/directions.h"
 #include "stratum/grid/stratum.h"
 
 namespace plovik::battle::logic {
-
-namespace {
-// The race record's flag word bit of units that are never pushed.
-constexpr uint32_t kImmovable = 0x20000;
-}  // namespace
 
 cell_t facing_offset(int32_t facing) {
   const stratum::grid_point_t step = stratum::dir_offset(facing);
@@ -61,7 +57,9 @@ unit::unit_t* registered_unit_at(battle_t& battle, cell_t cell, bool live_only) 
   });
 }
 
-bool immovable(const unit::unit_t& unit) { return unit.race && (unit.race.item_flags() & kImmovable); }
+bool immovable(const unit::unit_t& unit) {
+  return unit.race && (unit.race.item_flags() & unit::record_word::kObject);
+}
 
 bool holds_partner(const unit::unit_t& unit) { return unit.hug && unit.hug->held.lock() != nullptr; }
 

@@ -11,6 +11,7 @@
 #include "battle/logic/relation/relation.h"
 #include "battle/mode/battle_mode.h"
 #include "battle/unit/unit.h"
+#include "battle/unit/unit_types.h"
 
 namespace plovik::battle::logic {
 
@@ -93,7 +94,7 @@ int32_t own_side_count(npc_use_state_t& s) {
   const bool hostile = foe_flags(s.unit) != 0;
   int32_t count = 0;
   for (const auto& [id, other] : s.unit.owner->units) {
-    if (!other || (race_flags(*other) & kNotCountedOnSide)) continue;
+    if (!other || (race_flags(*other) & unit::record_word::kObject)) continue;
     if (hostile ? foe_flags(*other) != 0 : ally_flags(*other) != 0) ++count;
   }
   return count;

@@ -68,7 +68,6 @@ struct npc_use_state_t {
 // Unit record flags read here (the race's word at +68).
 inline constexpr uint32_t kActsWithoutReach = 0x4000;
 inline constexpr uint32_t kExpandsFamilies = 0x8000;
-inline constexpr uint32_t kNotCountedOnSide = 0x00020000;
 // The type-word bit that keeps the last skill and strengthens the opening turns.
 inline constexpr uint32_t kStubbornBit = 0x200;
 // The turns (from 0) on which the opening rules apply.

@@ -11,11 +11,11 @@
 #include "battle/logic/turn/turn_steps.h"
 #include "battle/mode/battle_mode.h"
 #include "battle/unit/unit.h"
+#include "battle/unit/unit_types.h"
 
 namespace plovik::battle::logic {
 namespace ranking_local {
 
-constexpr uint32_t kNoTurn = 0x20000;
 constexpr uint8_t kPlayerSide = 0x01;
 constexpr uint8_t kValetSide = 0x02;
 
@@ -95,7 +95,7 @@ int32_t progress(unit::unit_t& unit, int32_t facing) {
 using namespace ranking_local;
 
 bool may_act(turn_context_t& context, unit::unit_t& unit) {
-  if (record_flags(unit) & kNoTurn) return false;
+  if (record_flags(unit) & unit::record_word::kObject) return false;
   if (!(ally_flags(unit) & kPlayerSide)) {
     const ai_t* log = turn_log(unit);
     if (log && context.catch_up && (log->used_skill || log->moved_flag)) return false;

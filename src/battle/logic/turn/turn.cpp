@@ -11,6 +11,7 @@
 #include "battle/logic/turn_end/turn_end.h"
 #include "battle/mode/battle_mode.h"
 #include "battle/unit/unit.h"
+#include "battle/unit/unit_types.h"
 #include "data/game_state.h"
 
 namespace plovik::battle::logic {
@@ -24,8 +25,6 @@ constexpr int32_t kEnemyMain = 2;
 constexpr int32_t kEnemyExtra = 3;
 // A unit whose record carries this acts at once from the immediate queue.
 constexpr uint32_t kActsAtOnce = 0x4000;
-// An enemy whose record carries this takes no turn.
-constexpr uint32_t kNoTurn = 0x20000;
 constexpr int32_t kSecondDecision = 2;
 
 bool battle_decided() { return data::result().result != -1; }
@@ -80,7 +79,7 @@ void group_turn_end(turn_context_t& context, system_t::implement_t& battle, turn
   std::vector<std::shared_ptr<unit::unit_t>> second;
   for (const auto& [id, unit] : battle.units) {
     if (!unit || !in_group(*unit, step.phase)) continue;
-    if (!valet_phase(step.phase) && (record_flags(*unit) & kNoTurn)) continue;
+    if (!valet_phase(step.phase) && (record_flags(*unit) & unit::record_word::kObject)) continue;
     const ai_t* log = turn_log(*unit);
     if (log && log->skip_turn) continue;
     if (extra_phase(step.phase)) {

@@ -21,6 +21,7 @@
 #include "battle/unit/npc_unit.h"
 #include "battle/unit/player_points.h"
 #include "battle/unit/player_unit.h"
+#include "battle/unit/unit_types.h"
 #include "data/battle/btText.h"
 #include "plib/string_cast.h"
 
@@ -30,7 +31,6 @@ namespace {
 
 constexpr uint8_t kKeepOneHp = 0x04;
 constexpr uint32_t kSilentFall = 0x4000;
-constexpr uint32_t kObjectFall = 0x20000;
 constexpr uint32_t kFallCry = 0x200000;
 constexpr int32_t kFallReaction = 16;
 constexpr uint8_t kBossSide = 0x02;
@@ -39,7 +39,7 @@ constexpr int32_t kTurnEndFollow = 0;
 
 void log_fall(act::order_list_t& orders, unit::unit_t& unit, uint32_t flags) {
   if (flags & kSilentFall) return;
-  const int32_t text = ally_flags(unit) != 0 ? 139 : (flags & kObjectFall) ? 183 : 140;
+  const int32_t text = ally_flags(unit) != 0 ? 139 : (flags & unit::record_word::kObject) ? 183 : 140;
   message_t message(text, 0);
   unit::coloured_name(message, unit);
   orders.push_back(act::make_unit_order<act::log_t>(unit, nullptr, to_string_t(message.str())));

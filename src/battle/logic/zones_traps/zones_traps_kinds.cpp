@@ -18,6 +18,7 @@
 #include "battle/mode/battle_mode.h"
 #include "battle/unit/lower.h"
 #include "battle/unit/unit.h"
+#include "battle/unit/unit_types.h"
 #include "data/battle/btText.h"
 #include "data/tables.h"
 #include "plib/saturate.h"
@@ -36,8 +37,6 @@ enum : int32_t {
   kMessageCode = 69,
 };
 enum : int32_t { kAbsorbedLine = 26, kSomethingLiesHere = 127, kZoneLaid = 128 };
-// Race flag bit 17 (the object flag): nothing is drawn out of such a target.
-constexpr uint32_t kObjectRaceFlag = 0x20000;
 constexpr wchar_t kDefaultColour[] = L"[]";
 
 void push_line4(act::action_t& act, const battle::message_t& message) {
@@ -97,7 +96,7 @@ bool req_step_t::apply(act::subject_t&, participant_t& target) {
 bool absorb_t::apply(act::subject_t& subject, participant_t& target) {
   unit::unit_t* victim = target.unit_ptr;
   if (!victim || !user || !user->unit_ptr || !act || subject.hit < 2) return false;
-  if (victim->race && (victim->race.item_flags() & kObjectRaceFlag)) return false;
+  if (victim->race && (victim->race.item_flags() & unit::record_word::kObject)) return false;
   const double damage = target.total;
   if (!(damage > 0.0)) return false;
   if (row.int_param(0) == 0 && victim->hp() < 1.0) return false;
