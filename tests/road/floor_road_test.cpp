@@ -12,9 +12,13 @@
 // player that way; a lone tap of Space opens the camp's floor menu, which
 // Escape and a right click close; Space held while Enter is pressed is the
 // stand role's and opens no menu when it comes up: the player waits a turn.
-// Then the player walks two cells with held arrows and back, turns toward
-// the コボルト the script put beside the start and attacks it with Enter,
-// waits ten turns with Space and Enter (hunger and TP are counted), walks
+// Then the player turns toward the コボルト the script put beside the start
+// and attacks it with Enter, walks two cells with held arrows and back,
+// waits ten turns with Space and Enter (hunger and TP are counted), and
+// stands still with that pass key until an enemy that saw the party stands
+// next to it (at most 40 turns), while the enemies' blows take the player's
+// HP or ヒナタ's bites theirs; walks five cells away along the floor's route,
+// after which ヒナタ is back within two cells within three turns; walks
 // onto the alarm trap the script laid (the floor is alarmed and every enemy
 // on it alerted), and walks to the stairs along the floor's route; the stairs ask whether to leave, the
 // player answers yes, the floor has its result (the latest result {4, next})
@@ -25,6 +29,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <map>
 #include <string>
 
 #include "battle/battle_holder.h"
@@ -37,6 +43,7 @@
 #include "camp/facilities/facilities.h"
 #include "data/game_state.h"
 #include "floor_roads.h"
+#include "floor_turns.h"
 #include "floor_walk.h"
 #include "menu/menu.h"
 #include "party_camp.h"
@@ -68,6 +75,11 @@ constexpr int kPatience = 120;
 constexpr int32_t kNextExit = static_cast<int32_t>(0x80000001u);
 // The alarm trap the script lays.
 constexpr int32_t kAlarmTrap = 0x01000003;
+// Turns the player stands still waiting for an enemy to come up to it.
+constexpr int kStandLimit = 40;
+// The walk away from ヒナタ, and the turns she has to close up again.
+constexpr int kWalkAwaySteps = 5;
+constexpr int kCatchUpTurns = 3;
 
 // An arrow pressed with the turn key held, and the facing it gives (the
 // 8-way codes: 0 north, then clockwise).
@@ -134,6 +146,22 @@ struct floor_road_t {
   int32_t wait_turn_before = -1, wait_turn_after = -1;
   int32_t tp_before = -1, tp_after = -1;
   int32_t hunger_before = -1, hunger_after = -1;
+  // Standing still until an enemy that saw the party stands next to the
+  // player: the turns waited, the enemy, and the HP lost meanwhile.
+  int stand_turns = 0;
+  double stand_player_hp = -1;
+  std::map<uint32_t, double> stand_enemy_hp;  // each living enemy's HP as the stand began
+  uint32_t comer_id = 0;                      // the enemy next to the player
+  int32_t comer_race = 0;
+  bool player_hurt = false;  // by an enemy's blow while standing
+  bool enemy_hurt = false;   // by ヒナタ's bite while the player stood
+  bool player_fell = false;
+  // The walk away and ヒナタ's catching up.
+  plovik::stratum::grid_point_t away_goal{-1, -1};
+  int away_steps = 0;
+  int32_t away_turn = -1;
+  int catch_up_turns = -1;        // the turns ヒナタ took to be within two cells again
+  int32_t hinata_apart_end = -1;  // her distance when the road stopped watching
   // The way to the alarm trap, and what stepping on it did.
   plovik::stratum::grid_point_t alarm_cell{-1, -1};
   int alarm_steps = 0;
@@ -303,6 +331,51 @@ bool walk_toward(floor_road_t& s, walk::point_t goal, int& steps, int limit) {
   return false;
 }
 
+// The open cell farthest from the player by a four-way walk over cells no
+// unit or floor object takes (the first found in cell order among the
+// farthest); {-1, -1} when the player cannot move.
+walk::point_t farthest_cell(battle::system_t::implement_t& floor, walk::point_t from) {
+  const auto taken = walk::taken_cells(floor, {-1, -1});
+  std::map<stratum::grid_no, int> apart{{stratum::cell_index(from), 0}};
+  std::deque<walk::point_t> open{from};
+  walk::point_t best{-1, -1};
+  int best_apart = 0;
+  while (!open.empty()) {
+    const walk::point_t at = open.front();
+    open.pop_front();
+    const int d = apart[stratum::cell_index(at)];
+    for (const walk::arrow_t& arrow : walk::kArrows) {
+      const walk::point_t next{at.x + arrow.dx, at.y + arrow.dy};
+      if (!walk::walkable(floor, taken, next) || apart.contains(stratum::cell_index(next))) continue;
+      apart[stratum::cell_index(next)] = d + 1;
+      if (d + 1 > best_apart) {
+        best_apart = d + 1;
+        best = next;
+      }
+      open.push_back(next);
+    }
+  }
+  return best;
+}
+
+// After each turn of the stand: the enemy that saw the party and stands
+// next to the player, and whether a blow landed on either side.
+void read_stand(floor_road_t& s, battle::system_t::implement_t& floor) {
+  const auto player = floor.player();
+  s.player_fell = !player || player->hp() < 1.0;
+  if (s.player_fell) return;
+  s.player_hurt = s.player_hurt || player->hp() < s.stand_player_hp;
+  for (const auto& [id, unit] : floor.units) {
+    if (!unit || !sample_road::is_enemy(*unit)) continue;
+    const auto before = s.stand_enemy_hp.find(id);
+    if (before != s.stand_enemy_hp.end() && unit->hp() < before->second) s.enemy_hurt = true;
+    if (s.comer_id == 0 && sample_road::saw_the_party(*unit) && sample_road::stands_next_to(*unit, *player)) {
+      s.comer_id = id;
+      s.comer_race = unit->race_id();
+    }
+  }
+}
+
 void after_drawing() {
   floor_road_t& s = floor_road;
   // Registered here, after the program's own subsystems: the floor menu is the camp's.
@@ -451,6 +524,11 @@ void after_drawing() {
       s.menu_after_stand = s.menu_after_stand || !camp_gone();
       if (waited(s, 60) && controller_ready()) {
         if (!camp_gone()) sample_road::leave_party_camp();
+        next(s, 32);
+      }
+      break;
+    case 29:  // the side to walk out to, from where the player stands after the attack
+      if (waited(s, 10) && controller_ready()) {
         battle::system_t::implement_t* floor = floor_battle();
         const auto player = floor ? floor->player() : nullptr;
         if (!player) {
@@ -492,7 +570,11 @@ void after_drawing() {
       if (walk_step(s, (s.side + 4) % 8)) {
         if (++s.legs_steps < 2) break;
         s.back_x = row_answer("BTL_GetPlayerX");
-        next(s, 32);
+        battle::system_t::implement_t* floor = floor_battle();
+        s.wait_turn_before = static_cast<int32_t>(floor->turn);
+        s.tp_before = plovik::battle::unit::player_tp_raw();
+        s.hunger_before = floor->player_pass.hunger;
+        next(s, 35);
       } else if (s.wait > 4 * kPatience) {
         give_up(s);
       }
@@ -520,26 +602,20 @@ void after_drawing() {
         next(s, 34);
       }
       break;
-    case 34:  // the attack's turn played: the enemy hurt, the player not
+    case 34:  // the attack's turn played: the enemy hurt
       if (waited(s, 20) && controller_ready()) {
         battle::system_t::implement_t* floor = floor_battle();
         const auto found = floor->units.find(s.enemy_id);
         s.enemy_hp_after = found == floor->units.end() ? 0.0 : found->second->hp();
         s.player_hp_after = floor->player()->hp();
         s.attack_turns = static_cast<int32_t>(floor->turn) - s.attack_turns;
-        s.wait_turn_before = static_cast<int32_t>(floor->turn);
-        s.tp_before = plovik::battle::unit::player_tp_raw();
-        s.hunger_before = floor->player_pass.hunger;
-        next(s, 35);
+        next(s, 29);
       } else if (out_of_patience(s)) {
         give_up(s);
       }
       break;
     case 35:  // ten waits: Space held, Enter tapped, Space up
-      if (s.wait == 1 && s.waits < 10) player::press(VK_SPACE);
-      if (s.wait == 4) player::tap(VK_RETURN);
-      if (s.wait == 8) player::release(VK_SPACE);
-      if (waited(s, 14) && controller_ready()) {
+      if (sample_road::pass_turn(s.wait)) {
         if (++s.waits < 10) {
           s.wait = 0;
           break;
@@ -548,6 +624,61 @@ void after_drawing() {
         s.wait_turn_after = static_cast<int32_t>(floor->turn);
         s.tp_after = plovik::battle::unit::player_tp_raw();
         s.hunger_after = floor->player_pass.hunger;
+        s.stand_player_hp = floor->player()->hp();
+        for (const auto& [id, unit] : floor->units)
+          if (unit && sample_road::is_enemy(*unit)) s.stand_enemy_hp[id] = unit->hp();
+        next(s, 50);
+      } else if (s.wait > 4 * kPatience) {
+        give_up(s);
+      }
+      break;
+    case 50:  // standing still with the pass key until an enemy that saw the party comes up and a blow lands
+      if (sample_road::pass_turn(s.wait)) {
+        ++s.stand_turns;
+        battle::system_t::implement_t* floor = floor_battle();
+        read_stand(s, *floor);
+        if (s.player_fell) {
+          give_up(s);
+          break;
+        }
+        const bool done = s.comer_id != 0 && (s.player_hurt || s.enemy_hurt);
+        if (!done && s.stand_turns < kStandLimit) {
+          s.wait = 0;
+          break;
+        }
+        s.away_goal = farthest_cell(*floor, walk::cell_of(*floor->player()));
+        s.away_turn = static_cast<int32_t>(floor->turn);
+        if (s.away_goal.x < 0)
+          give_up(s);
+        else
+          next(s, 51);
+      } else if (s.wait > 4 * kPatience) {
+        give_up(s);
+      }
+      break;
+    case 51:  // five cells along the floor's route toward its farthest cell
+      if (s.away_steps >= kWalkAwaySteps && s.walk_key == 0) {
+        s.away_turn = static_cast<int32_t>(floor_battle()->turn) - s.away_turn;
+        next(s, 52);
+        break;
+      }
+      if (walk_toward(s, s.away_goal, s.away_steps, kExitStepLimit)) give_up(s);  // too near to walk five
+      break;
+    case 52:  // ヒナタ closes up again: watched after the walk and after each of three waits
+      if (s.wait == 1 || sample_road::pass_turn(s.wait - 1)) {
+        battle::system_t::implement_t* floor = floor_battle();
+        const auto hinata = floor->valet_by_race(kHinata, false);
+        const int turns = s.wait == 1 ? 0 : s.catch_up_turns + 1;
+        s.hinata_apart_end = hinata ? sample_road::cells_apart(*hinata, *floor->player()) : -1;
+        if (s.hinata_apart_end >= 0 && s.hinata_apart_end <= 2) {
+          s.catch_up_turns = turns;
+        } else if (turns < kCatchUpTurns) {
+          s.catch_up_turns = turns;  // the turns watched so far
+          s.wait = 1;
+          break;
+        } else {
+          s.catch_up_turns = -1;
+        }
         s.alarm_cell = find_alarm_trap(*floor);
         s.alarmed_before = floor->general && floor->general->alert;
         if (s.alarm_cell.x < 0)
@@ -685,9 +816,20 @@ TEST(FloorRoad, TheCavesFirstFloorTakesThePlayersKeysAndEndsAsAnExitEndsIt) {
   EXPECT_EQ(s.out_turn - s.start_turn, 2) << "a turn a cell";
   EXPECT_EQ(s.back_x, s.start_x);
   EXPECT_LT(s.enemy_hp_after, s.enemy_hp_before) << "Enter attacked the コボルト ahead";
-  EXPECT_EQ(s.player_hp_after, s.player_hp_before);
   EXPECT_EQ(s.attack_turns, 1);
   EXPECT_EQ(s.wait_turn_after - s.wait_turn_before, 10) << "Space with Enter waits a turn";
+  // The enemies come for the party and fight; ヒナタ fights beside the player.
+  EXPECT_FALSE(s.player_fell);
+  EXPECT_NE(s.comer_id, 0u) << "no enemy that saw the party came up to the player in " << s.stand_turns
+                            << " turns";
+  EXPECT_TRUE(s.player_hurt || s.enemy_hurt)
+      << "no blow landed in " << s.stand_turns << " turns (the enemy next to the player: race 0x" << std::hex
+      << s.comer_race << std::dec << ")";
+  // ヒナタ follows: five cells away, she closes up within three turns.
+  EXPECT_EQ(s.away_steps, kWalkAwaySteps) << "toward (" << s.away_goal.x << ", " << s.away_goal.y << ")";
+  EXPECT_GE(s.catch_up_turns, 0) << "ヒナタ still " << s.hinata_apart_end << " cells away after "
+                                 << kCatchUpTurns << " turns";
+  EXPECT_LE(s.catch_up_turns, kCatchUpTurns);
   // Hunger: with the configuration's defaults each settled pass counts 20
   // points and 200 points eat one point of TP.
   EXPECT_EQ((s.tp_before - s.tp_after) * 200 + (s.hunger_after - s.hunger_before), 10 * 20)

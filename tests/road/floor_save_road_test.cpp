@@ -1,6 +1,8 @@
 // A floor saved and loaded: the reader takes 洞窟 at the choice and reads on
 // to the running floor, where the reward set lies in the first room. With the
 // turn key (Tab) held the player turns (an arrow held, then a quick tap); a
+// few waits with the pass key (Space held, Enter tapped) let the enemies that
+// see the party take up their pursuit; a
 // lone Space opens the camp's floor menu, the down key walks its cursor to
 // セーブ and Enter opens the save menu, where a click on the cell of slot 002
 // saves the game (its notice answered with Enter); Escape leaves the camp.
@@ -10,7 +12,8 @@
 // floor is rebuilt from the save instead of being set up anew, and once it
 // runs again it stands as it was saved: the player on the same cell with the
 // same facing, as many enemies, the same items on the same cells (the reward
-// set among them); and storing the restored floor gives the "battle" bytes
+// set among them), every enemy that was chasing the party still chasing it
+// from the same cell toward the same goal; and storing the restored floor gives the "battle" bytes
 // that the slot holds, the units' decision logs ("pc" of the player, "ai" of
 // each computer-controlled unit) among them.
 #include <gtest/gtest.h>
@@ -29,6 +32,7 @@
 #include "battle/unit/unit.h"
 #include "data/game_state.h"
 #include "floor_roads.h"
+#include "floor_turns.h"
 #include "menu/menu.h"
 #include "platform/base/debug_output.h"
 #include "platform/base/text_codec.h"
@@ -57,6 +61,8 @@ constexpr int32_t kCave = 3;    // the fourth place of the choice
 constexpr int32_t kSlot = 1;    // shown as 002
 constexpr int32_t kSaveCommand = 55;
 constexpr int kGiveUp = 30;           // the phase that ends the road
+constexpr int kWaits = 20;            // the phase of the waits before the save
+constexpr int kWaitLimit = 15;        // waits before the road saves without a chaser
 constexpr int32_t kTurnedFacing = 6;  // west: the last arrow tapped with Tab held
 constexpr char kRestored[] = "trial: floor restored";
 constexpr char kReady[] = "trial: floor ready";
@@ -330,6 +336,8 @@ struct road_t {
   // The first game.
   int32_t facing_at_start = INT32_MIN;
   int32_t facing_held = INT32_MIN;  // after the arrow held with Tab
+  int waits = 0;
+  std::vector<sample_road::chaser_t> chasers_saved;
   floor_view_t saved;
   std::vector<int32_t> rewards_saved;
   size_t npcs = 0;
@@ -345,6 +353,7 @@ struct road_t {
   // The loaded game.
   bool restore_asked = false;  // the cave found the saved floor (it printed so)
   floor_view_t restored;
+  std::vector<sample_road::chaser_t> chasers_restored;
   std::vector<int32_t> rewards_restored;
   std::vector<uint8_t> restored_bytes;
 };
@@ -402,14 +411,27 @@ void after_drawing() {
       }
       if (r.wait == 18) {
         player::release(VK_TAB);
-        next(r, 4);
+        next(r, kWaits);
       }
+      break;
+    case kWaits:  // waits with the pass key until an enemy chases the party
+      if (!sample_road::pass_turn(r.wait)) {
+        if (r.wait > 4 * kPatience) next(r, kGiveUp);
+        break;
+      }
+      ++r.waits;
+      if (battle::system_t::implement_t* floor = sample_road::floor_battle();
+          floor && (!sample_road::chasing_enemies(*floor).empty() || r.waits >= kWaitLimit))
+        next(r, 4);
+      else
+        r.wait = 0;
       break;
     case 4:  // the floor as it is saved; then a lone Space
       if (r.wait < 10 || !sample_road::floor_controller_ready()) break;
       r.saved = read_floor();
       r.rewards_saved = rewards_in_first_room(r.saved);
       r.npcs = give_npcs_their_logs();
+      r.chasers_saved = sample_road::chasing_enemies(*sample_road::floor_battle());
       player::tap(VK_SPACE);
       next(r, 5);
       break;
@@ -516,6 +538,7 @@ void after_drawing() {
         r.restored = read_floor();
         r.rewards_restored = rewards_in_first_room(r.restored);
         r.restored_bytes = stored_battle_bytes();
+        r.chasers_restored = sample_road::chasing_enemies(*sample_road::floor_battle());
         next(r, kGiveUp);
       } else if (state.message_wait && toplevel_menu_count() == 0 && r.wait % 5 == 0) {
         sample_road::advance = true;
@@ -551,6 +574,7 @@ TEST(FloorSaveRoad, AFloorSavedFromTheFloorMenuComesBackAsItWasAfterLoadingFromT
   EXPECT_EQ(r.facing_held, 2) << "Tab held and the right arrow held";
   EXPECT_EQ(r.saved.facing, kTurnedFacing) << "Tab held and a quick tap of the left arrow";
   EXPECT_GE(r.saved.enemies, 1);
+  EXPECT_FALSE(r.chasers_saved.empty()) << "no enemy took up a pursuit in " << r.waits << " waits";
   std::vector<int32_t> rewards(std::begin(kRewardIds), std::end(kRewardIds));
   std::sort(rewards.begin(), rewards.end());
   EXPECT_EQ(r.rewards_saved, rewards) << "the reward set lies in the first room";
@@ -579,6 +603,9 @@ TEST(FloorSaveRoad, AFloorSavedFromTheFloorMenuComesBackAsItWasAfterLoadingFromT
   EXPECT_EQ(r.restored.enemies, r.saved.enemies);
   EXPECT_EQ(r.restored.items, r.saved.items) << "the items lie where they lay, the reward set among them";
   EXPECT_EQ(r.rewards_restored, r.rewards_saved);
+  // The pursuits go on: the same enemies on the same cells, their logs
+  // keeping the count and the goal of the chase.
+  EXPECT_EQ(r.chasers_restored, r.chasers_saved);
   EXPECT_FALSE(r.restored_bytes.empty());
   EXPECT_EQ(units_holding(r.restored_bytes, battle::logic::kSavedNpcLogKey), r.npcs)
       << "the npcs' logs came back";
