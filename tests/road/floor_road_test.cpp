@@ -31,10 +31,13 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "battle/battle_holder.h"
 #include "battle/logic/ai/decision_log.h"
+#include "battle/logic/turn/turn.h"
 #include "battle/mode/battle_mode.h"
 #include "battle/scene/main.h"
 #include "battle/unit/ltrap.h"
@@ -285,13 +288,33 @@ walk::point_t find_alarm_trap(battle::system_t::implement_t& floor) {
   return {-1, -1};
 }
 
-// The living enemies of the floor, and those of them whose decision log is alerted.
+// Whether each enemy's decision log was alerted when it came to its first
+// decision on the alarmed floor (its decision spends the mark), by unit id.
+std::map<uint32_t, bool> alerted_at_decision;
+// The program's decision while the road's stands in for it.
+std::optional<battle::logic::npc_decide_fn> installed_decide;
+// Notes that, then decides as the installed decision does.
+battle::logic::npc_decide_fn noting_alerts(battle::logic::npc_decide_fn decide) {
+  return [decide](battle::act::order_list_t& orders, std::shared_ptr<battle::act::action_t>& action,
+                  battle::unit::unit_t& unit, int32_t extra_mode, battle::unit::unit_t& player,
+                  int32_t decision_mode, bool flag, bool trailing) {
+    battle::system_t::implement_t* floor = floor_battle();
+    if (floor && floor->general && floor->general->alert && sample_road::is_enemy(unit))
+      alerted_at_decision.emplace(unit.id(), unit.ai_log && unit.ai_log->woken != 0);
+    return decide ? decide(orders, action, unit, extra_mode, player, decision_mode, flag, trailing) : 0;
+  };
+}
+
+// The living enemies of the floor, and those of them that came alerted to
+// their decision (or have not decided since, their log still alerted).
 void count_alerted(floor_road_t& s, battle::system_t::implement_t& floor) {
   s.enemies_on_floor = s.enemies_alerted = 0;
   for (const auto& [id, unit] : floor.units) {
-    if (!unit || unit->hp() < 1.0 || ((unit->type >> 8) & 0xFFu) == 0) continue;
+    if (!unit || unit->hp() < 1.0 || !sample_road::is_enemy(*unit)) continue;
     ++s.enemies_on_floor;
-    if (unit->ai_log && unit->ai_log->woken != 0) ++s.enemies_alerted;
+    const auto decided = alerted_at_decision.find(id);
+    if (decided != alerted_at_decision.end() ? decided->second : unit->ai_log && unit->ai_log->woken != 0)
+      ++s.enemies_alerted;
   }
 }
 
@@ -690,6 +713,10 @@ void after_drawing() {
       }
       break;
     case 40:  // along the floor's route onto the alarm trap
+      if (!installed_decide) {
+        installed_decide = battle::logic::npc_decide_hook();
+        battle::logic::npc_decide_hook() = noting_alerts(*installed_decide);
+      }
       if (walk_toward(s, s.alarm_cell, s.alarm_steps, kExitStepLimit)) {
         s.on_alarm = true;
         next(s, 41);
@@ -762,8 +789,11 @@ void after_drawing() {
 TEST(FloorRoad, TheCavesFirstFloorTakesThePlayersKeysAndEndsAsAnExitEndsIt) {
   floor_road = floor_road_t{};
   printed.clear();
+  alerted_at_decision.clear();
   platform::set_debug_output_hook([](std::string_view text) { printed += text; });
   EXPECT_EQ(sample_road::run_sample_game(after_drawing), startup_result_t::quit);
+  if (installed_decide) battle::logic::npc_decide_hook() = *installed_decide;
+  installed_decide.reset();
   platform::set_debug_output_hook(nullptr);
   camp::facility_makers() = camp::facility_makers_t();
   const bool controller_gone_at_stop = floor_road.controller_ended;
