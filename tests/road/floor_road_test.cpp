@@ -78,6 +78,9 @@ constexpr int kPatience = 120;
 constexpr int32_t kNextExit = static_cast<int32_t>(0x80000001u);
 // The alarm trap the script lays.
 constexpr int32_t kAlarmTrap = 0x01000003;
+// Blows and waits a walk may take to get past the enemies.
+constexpr int kFightLimit = 60;
+constexpr int kWayWaitLimit = 30;
 // Turns the player stands still waiting for an enemy to come up to it.
 constexpr int kStandLimit = 40;
 // The walk away from ヒナタ, and the turns she has to close up again.
@@ -165,6 +168,14 @@ struct floor_road_t {
   int32_t away_turn = -1;
   int catch_up_turns = -1;        // the turns ヒナタ took to be within two cells again
   int32_t hinata_apart_end = -1;  // her distance when the road stopped watching
+  // Getting past the enemies on a walk: a blow under way (its direction and
+  // frames), a wait under way (its frame), the step held, and the counts.
+  int32_t fight_direction = -1;
+  int fight_frames = 0;
+  int way_wait = 0;
+  int held_frames = 0;
+  int fights = 0;
+  int way_waits = 0;
   // The way to the alarm trap, and what stepping on it did.
   plovik::stratum::grid_point_t alarm_cell{-1, -1};
   int alarm_steps = 0;
@@ -332,25 +343,86 @@ void give_up(floor_road_t& s) {
 // A phase that waits for something gives up after kPatience frames and goes on.
 bool out_of_patience(const floor_road_t& s) { return s.wait > kPatience; }
 
+// The arrow direction of a living enemy next to the player (the first in
+// arrow order), or -1.
+int32_t enemy_beside(battle::system_t::implement_t& floor) {
+  const auto player = floor.player();
+  const walk::point_t at = walk::cell_of(*player);
+  for (const walk::arrow_t& arrow : walk::kArrows)
+    for (const auto& [id, unit] : floor.units)
+      if (unit && sample_road::is_enemy(*unit) && unit->hp() >= 1.0) {
+        const int32_t x = at.x + arrow.dx, y = at.y + arrow.dy;
+        if (x >= unit->cells.x0 && x < unit->cells.x1 && y >= unit->cells.y0 && y < unit->cells.y1)
+          return arrow.direction;
+      }
+  return -1;
+}
+
+// A blow at the enemy beside the player as a person strikes: the turn key
+// held and the arrow toward it tapped, the turn key up, Enter. Driven a frame
+// at a time; true once the blow's turn has played (or the turn failed).
+bool strike_beside(floor_road_t& s) {
+  ++s.fight_frames;
+  if (s.fight_frames == 1) {
+    player::press(VK_TAB);
+    player::tap(walk::arrow_of(s.fight_direction)->key);
+  }
+  if (s.fight_frames == 5) player::release(VK_TAB);
+  if (s.fight_frames == 12 && row_answer("BTL_GetPlayerDir") == s.fight_direction) player::tap(VK_RETURN);
+  return s.fight_frames > 30 && controller_ready();
+}
+
 // One step along the floor's route toward `goal` (the caller's counter
-// counts the steps); true once the player stands on it. Gives up when stuck
-// or past the step limit.
+// counts the steps); true once the player stands on it. An enemy beside the
+// player in an arrow direction is struck first; while the way is shut (a unit
+// in a passage, a step that does not come) the player waits a turn. Gives up
+// past the step limit or after too many blows or waits.
 bool walk_toward(floor_road_t& s, walk::point_t goal, int& steps, int limit) {
   battle::system_t::implement_t* floor = floor_battle();
   const auto player = floor ? floor->player() : nullptr;
-  if (!player || !camp_gone()) {
+  if (!player || !camp_gone() || player->hp() < 1.0) {
     give_up(s);
     return false;
   }
-  if (s.walk_key == 0 && walk::cell_of(*player) == goal) return true;
-  if (s.walk_key == 0 && !controller_ready()) return false;
-  const int32_t arrow =
-      s.walk_key != 0 ? s.walk_direction : walk::next_arrow(*floor, walk::cell_of(*player), goal);
-  if (arrow < 0 || steps > limit) {
+  if (s.fight_direction >= 0) {
+    if (strike_beside(s)) s.fight_direction = -1;
+    return false;
+  }
+  if (s.way_wait > 0) {
+    if (sample_road::pass_turn(s.way_wait++)) s.way_wait = 0;
+    return false;
+  }
+  if (s.walk_key != 0) {
+    if (++s.held_frames > kPatience) {  // the step never came: let go and wait a turn
+      player::release(s.walk_key);
+      s.walk_key = 0;
+      s.way_wait = 1;
+      ++s.way_waits;
+    } else if (walk_step(s, s.walk_direction)) {
+      ++steps;
+    }
+    return false;
+  }
+  if (walk::cell_of(*player) == goal) return true;
+  if (!controller_ready()) return false;
+  if (s.fights > kFightLimit || s.way_waits > kWayWaitLimit || steps > limit) {
     give_up(s);
     return false;
   }
-  if (walk_step(s, arrow)) ++steps;
+  if (const int32_t enemy = enemy_beside(*floor); enemy >= 0) {
+    s.fight_direction = enemy;
+    s.fight_frames = 0;
+    ++s.fights;
+    return false;
+  }
+  const int32_t arrow = walk::next_arrow(*floor, walk::cell_of(*player), goal);
+  if (arrow < 0) {
+    s.way_wait = 1;
+    ++s.way_waits;
+    return false;
+  }
+  s.held_frames = 0;
+  walk_step(s, arrow);
   return false;
 }
 
