@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -88,9 +89,13 @@ void shuffle(T** first, size_t count, xorshift_t<32>& engine) {
 // The standard shuffle: for i from 1 on, j uniform in [0, i] (32-bit draws),
 // elements i and j swapped.
 template <class T>
-void shuffle(std::vector<T>& values, xorshift_t<64>& engine) {
+void shuffle(std::span<T> values, xorshift_t<64>& engine) {
   for (size_t i = 1; i < values.size(); ++i)
     std::swap(values[i], values[uniform_below(engine, static_cast<uint32_t>(i + 1))]);
+}
+template <class T>
+void shuffle(std::vector<T>& values, xorshift_t<64>& engine) {
+  shuffle(std::span<T>(values), engine);
 }
 
 }  // namespace plovik::Xorshift

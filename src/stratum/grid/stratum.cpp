@@ -75,4 +75,9 @@ passage_span_t stratum_t::passage_between(grid_no a, grid_no b, std::span<const 
   return impl_->routes.passage_between(impl_->grid(), a, b, blocked);
 }
 
+passage_span_t stratum_t::corridor_stretch(grid_no a, grid_no b, std::span<const grid_no> blocked) const {
+  if (!impl_) return {};
+  return impl_->routes.corridor_stretch(impl_->grid(), a, b, blocked);
+}
+
 }  // namespace plovik::stratum

@@ -68,6 +68,9 @@ class stratum_t {
 
   std::vector<grid_no> route(grid_no from, grid_no to, std::span<const grid_no> blocked) const;
   passage_span_t passage_between(grid_no a, grid_no b, std::span<const grid_no> blocked) const;
+  // The cells strictly between two cells of one corridor; not found when
+  // a = b, when either lies in a room or when a blocked cell lies between.
+  passage_span_t corridor_stretch(grid_no a, grid_no b, std::span<const grid_no> blocked) const;
 
  private:
   std::unique_ptr<implement_t> impl_;

@@ -99,8 +99,8 @@ std::span<const uint32_t> routes_t::passages_of(grid_no cell) const {
       .subspan(cell_first_[k], cell_first_[k + 1] - cell_first_[k]);
 }
 
-passage_span_t routes_t::passage_between(const cell_grid_t& grid, grid_no a, grid_no b,
-                                         std::span<const grid_no> blocked) const {
+passage_span_t routes_t::stretch_between(const cell_grid_t& grid, grid_no a, grid_no b,
+                                         std::span<const grid_no> blocked, ptrdiff_t far_trim) const {
   if (a == b || grid.room_of(a) != -1 || grid.room_of(b) != -1) return {};
   for (uint32_t index : passages_of(a)) {
     const passage_t& p = passages_[index];
@@ -108,15 +108,27 @@ passage_span_t routes_t::passage_between(const cell_grid_t& grid, grid_no a, gri
     const auto ia = std::find(p.cells.begin(), p.cells.end(), a) - p.cells.begin();
     const auto ib = std::find(p.cells.begin(), p.cells.end(), b) - p.cells.begin();
     const auto lo = std::min(ia, ib), hi = std::max(ia, ib);
-    if (hi - lo <= 2) return passage_span_t{false, {}, true};
-    // From the cell after the near end up to the one before the far end, that one excluded.
-    const std::span<const grid_no> stretch(p.cells.data() + lo + 1, static_cast<size_t>(hi - lo - 2));
+    const ptrdiff_t count = hi - lo - 1 - far_trim;
+    if (count <= 0) return passage_span_t{false, {}, true};
+    // From the cell after the near end on, `count` cells.
+    const std::span<const grid_no> stretch(p.cells.data() + lo + 1, static_cast<size_t>(count));
     const bool closed = std::any_of(stretch.begin(), stretch.end(), [&](grid_no cell) {
       return std::binary_search(blocked.begin(), blocked.end(), cell);
     });
     if (!closed) return passage_span_t{ib < ia, stretch, true};
   }
   return {};
+}
+
+passage_span_t routes_t::passage_between(const cell_grid_t& grid, grid_no a, grid_no b,
+                                         std::span<const grid_no> blocked) const {
+  // The cell before the far end is left out too.
+  return stretch_between(grid, a, b, blocked, 1);
+}
+
+passage_span_t routes_t::corridor_stretch(const cell_grid_t& grid, grid_no a, grid_no b,
+                                          std::span<const grid_no> blocked) const {
+  return stretch_between(grid, a, b, blocked, 0);
 }
 
 }  // namespace plovik::stratum

@@ -58,6 +58,10 @@ class routes_t {
   // order) that holds both and whose stretch has no blocked cell.
   passage_span_t passage_between(const cell_grid_t& grid, grid_no a, grid_no b,
                                  std::span<const grid_no> blocked) const;
+  // The cells strictly between two passage cells on the first passage (in
+  // passage order) that holds both and whose stretch has no blocked cell.
+  passage_span_t corridor_stretch(const cell_grid_t& grid, grid_no a, grid_no b,
+                                  std::span<const grid_no> blocked) const;
 
  private:
   struct edge_t {
@@ -68,6 +72,9 @@ class routes_t {
   class search_t;
 
   std::optional<uint32_t> node_of(grid_no cell) const;
+  // The stretch between a and b less `far_trim` cells at the far end.
+  passage_span_t stretch_between(const cell_grid_t& grid, grid_no a, grid_no b,
+                                 std::span<const grid_no> blocked, ptrdiff_t far_trim) const;
   // Passages holding `cell`, in passage order.
   std::span<const uint32_t> passages_of(grid_no cell) const;
 

@@ -22,7 +22,14 @@ struct step_option_t {
   int32_t cell = -1;
 };
 
+// The option of direction `dir` (-1 stays, 0 to 7 steps, others stay put)
+// from the point.
+step_option_t make_step_option(cell_t point, int32_t dir);
+
 // `m` below is the decisions' extra-turn mode (0, 1, 2).
+
+// The stepping test of the mode: 3 (nobody may overlap) in mode 2, else 0.
+constexpr int32_t step_test_mode(int32_t m) { return m == 2 ? 3 : 0; }
 
 // The eight steps from the unit's position, in random order.
 std::vector<step_option_t> shuffled_steps(unit::unit_t& unit);
