@@ -14,6 +14,7 @@
 #include "battle/logic/level_curse/level_curse_kinds.h"
 #include "battle/logic/map_alarm/map_alarm_kinds.h"
 #include "battle/logic/movement/movement_kinds.h"
+#include "battle/logic/npc_use/npc_use.h"
 #include "battle/logic/orders/orders.h"
 #include "battle/logic/placement/placement.h"
 #include "battle/logic/placement/stepping.h"
@@ -126,6 +127,7 @@ void register_battle_logic() {
   battle::logic::register_repair_suits();
   constexpr int32_t kAttackCode = 2;
   battle::logic::set_evaluator(kAttackCode, &battle::logic::attack_suits);
+  battle::logic::register_npc_use();
 
   // A use's replacements of a target, and the sweep after a boss's fall.
   battle::logic::resolve_hooks().replace_units = &battle::logic::replace_units;

@@ -2,6 +2,7 @@
 #include "battle/logic/helpers/evaluation_dispatch.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "battle/unit/unit.h"
 
@@ -42,6 +43,12 @@ void set_evaluator(int32_t code,
                                                                     data::skill_record_t row, int32_t) {
     return test(user, target, row);
   };
+}
+
+void set_full_evaluator(int32_t code, evaluator_t evaluator) {
+  const int32_t slot = evaluator_slot(code);
+  if (slot < 0 || !evaluator) return;
+  evaluation_table().evaluators[static_cast<size_t>(slot)] = std::move(evaluator);
 }
 
 const evaluator_t* row_evaluator(data::skill_record_t row) {

@@ -66,6 +66,8 @@ int32_t evaluator_slot(int32_t code);
 // verdict, in its code's slot (nothing for a code without one).
 void set_evaluator(int32_t code,
                    int32_t (*test)(unit::unit_t& user, unit::unit_t& target, data::skill_record_t row));
+// Installs an evaluator that reads the previous verdict.
+void set_full_evaluator(int32_t code, evaluator_t evaluator);
 // The row's evaluator: none when the row is not for the decisions (byte 81
 // bit 4 clear or byte 82 bit 5 set), when its code has no slot, or when the
 // slot is still empty.
@@ -78,5 +80,23 @@ bool judge_row_one(unit::unit_t& user, judge_candidate_t& candidate, data::skill
 // the player-first flag (the user's foe bit 1, for code 37 alone).
 bool judge_row_facings(unit::unit_t& user, std::vector<facing_entry_t>& entries, data::skill_record_t row,
                        judge_memo_t& memo, facing_set_t* facings);
+
+// The walks themselves. judge_unit: 3 without a target or for a unit the
+// row's side filter (byte 72) rejects, else the memo's verdict, else the
+// evaluator's, remembered.
+int32_t judge_unit(unit::unit_t& user, const judge_candidate_t& candidate, data::skill_record_t row,
+                   judge_memo_t& memo, const evaluator_t& evaluator, int32_t previous);
+// One candidate: verdict 0 sets its good flag, 1 notes the user's facing;
+// true unless the candidate is left out.
+bool judge_one(unit::unit_t& user, judge_candidate_t& candidate, data::skill_record_t row, judge_memo_t& memo,
+               const evaluator_t& evaluator, facing_set_t* facings);
+// Each entry under its own facing (the user's facing is put back on every way
+// out): good targets counted, noted facings entered; true when any candidate
+// was counted. With `player_first`, the player's side is asked first.
+bool judge_facings(unit::unit_t& user, std::vector<facing_entry_t>& entries, data::skill_record_t row,
+                   judge_memo_t& memo, const evaluator_t& evaluator, facing_set_t* facings,
+                   bool player_first);
+// Installs judge_one and judge_facings as the table's walks.
+void register_evaluation_walks();
 
 }  // namespace plovik::battle::logic

@@ -20,7 +20,9 @@ bool is_number(const pdlValue& value) {
   return kind == pdl_int || kind == pdl_uint || kind == pdl_real;
 }
 
-size_t side_count(unit::unit_t& subject) {
+}  // namespace
+
+size_t living_side_count(unit::unit_t& subject) {
   if (!subject.owner) return 0;
   const uint8_t ally = ally_flags(subject);
   const uint8_t foe = foe_flags(subject);
@@ -33,8 +35,7 @@ size_t side_count(unit::unit_t& subject) {
   return count;
 }
 
-// The warp traps on the floor; with `shown_only` only those not hidden.
-size_t trap_count(unit::unit_t& subject, bool shown_only) {
+size_t warp_trap_count(unit::unit_t& subject, bool shown_only) {
   if (!subject.owner) return 0;
   size_t count = 0;
   for (const cell_index_t::entry_t& entry : subject.owner->lowers.entries()) {
@@ -44,8 +45,6 @@ size_t trap_count(unit::unit_t& subject, bool shown_only) {
   }
   return count;
 }
-
-}  // namespace
 
 double param_at(const pdlValue& document, const char* name, double fallback, size_t index) {
   const pdlValue* member = document.is_object() ? document.find(name) : nullptr;
@@ -65,16 +64,31 @@ double param_by_distance(const pdlValue& document, const char* name, double fall
 
 double param_by_side_count(const pdlValue& document, const char* name, double fallback,
                            unit::unit_t& subject) {
-  return param_at(document, name, fallback, side_count(subject));
+  return param_at(document, name, fallback, living_side_count(subject));
 }
 
 double param_by_traps(const pdlValue& document, const char* name, double fallback, unit::unit_t& subject) {
-  return param_at(document, name, fallback, trap_count(subject, false));
+  return param_at(document, name, fallback, warp_trap_count(subject, false));
 }
 
 double param_by_clear_traps(const pdlValue& document, const char* name, double fallback,
                             unit::unit_t& subject) {
-  return param_at(document, name, fallback, trap_count(subject, true));
+  return param_at(document, name, fallback, warp_trap_count(subject, true));
+}
+
+double param_at_or_next(const pdlValue& document, const char* name, double fallback, size_t index) {
+  const pdlValue* member = document.is_object() ? document.find(name) : nullptr;
+  if (!member) return fallback;
+  if (is_number(*member)) return pdl_get_double(*member).value;
+  if (!member->is_array() || member->size() == 0) return fallback;
+  if (index >= member->size()) {
+    const pdlValue* last = member->at(member->size() - 1);
+    return last && is_number(*last) ? pdl_get_double(*last).value : fallback;
+  }
+  for (size_t i = index; i < member->size(); ++i)
+    if (const pdlValue* element = member->at(i); element && is_number(*element))
+      return pdl_get_double(*element).value;
+  return fallback;
 }
 
 }  // namespace plovik::battle::logic

@@ -28,4 +28,14 @@ double param_by_traps(const pdlValue& document, const char* name, double fallbac
 double param_by_clear_traps(const pdlValue& document, const char* name, double fallback,
                             unit::unit_t& subject);
 
+// The member's number by the looser rule of the usage data: an array member
+// gives its element at `index`, or the first number after it, or, with
+// `index` past the end, its last element when that is a number.
+double param_at_or_next(const pdlValue& document, const char* name, double fallback, size_t index);
+
+// The counts the lookups index by: the living units of the subject's side,
+// and the warp traps of its floor (with `shown_only`, those not hidden).
+size_t living_side_count(unit::unit_t& subject);
+size_t warp_trap_count(unit::unit_t& subject, bool shown_only);
+
 }  // namespace plovik::battle::logic
