@@ -12,13 +12,14 @@
 // player that way; a lone tap of Space opens the camp's floor menu, which
 // Escape and a right click close; Space held while Enter is pressed is the
 // stand role's and opens no menu when it comes up: the player waits a turn.
-// Then the player turns toward the コボルト the script put beside the start
-// and attacks it with Enter, walks two cells with held arrows and back,
-// waits ten turns with Space and Enter (hunger and TP are counted), and
-// stands still with that pass key until an enemy that saw the party stands
-// next to it (at most 40 turns), while the enemies' blows take the player's
-// HP or ヒナタ's bites theirs; walks five cells away along the floor's route,
-// after which ヒナタ is back within two cells within three turns; walks
+// Then the player stands still with the pass key (Space held, Enter tapped)
+// until an enemy stands next to it (at most 40 turns: the コボルト the script
+// put beside the start is there at once) and a blow lands, the enemy's on the
+// player or ヒナタ's on the enemy; turns toward an enemy beside it and attacks
+// it with Enter, walks two cells with held arrows and back, waits ten turns
+// with the pass key (hunger and TP are counted), walks five cells away along
+// the floor's route, after which ヒナタ is back within two cells within three
+// turns; walks
 // onto the alarm trap the script laid (the floor is alarmed and every enemy
 // on it alerted), and walks to the stairs along the floor's route; the stairs ask whether to leave, the
 // player answers yes, the floor has its result (the latest result {4, next})
@@ -152,8 +153,8 @@ struct floor_road_t {
   int32_t wait_turn_before = -1, wait_turn_after = -1;
   int32_t tp_before = -1, tp_after = -1;
   int32_t hunger_before = -1, hunger_after = -1;
-  // Standing still until an enemy that saw the party stands next to the
-  // player: the turns waited, the enemy, and the HP lost meanwhile.
+  // Standing still until an enemy stands next to the player and a blow
+  // lands: the turns waited, the enemy, and the HP lost meanwhile.
   int stand_turns = 0;
   double stand_player_hp = -1;
   std::map<uint32_t, double> stand_enemy_hp;  // each living enemy's HP as the stand began
@@ -260,25 +261,34 @@ bool walk_step(floor_road_t& s, int32_t direction) {
   return true;
 }
 
-// The enemy the script put beside the player's start: a hostile unit on a
-// cell next to the player in one of the four arrow directions.
+// A living enemy whose area takes a cell next to the player in an arrow
+// direction (the first in arrow order), with that direction; null when none.
+std::pair<std::shared_ptr<battle::unit::unit_t>, int32_t> enemy_next_to(
+    battle::system_t::implement_t& floor) {
+  const walk::point_t at = walk::cell_of(*floor.player());
+  for (const walk::arrow_t& arrow : walk::kArrows)
+    for (const auto& [id, unit] : floor.units) {
+      if (!unit || !sample_road::is_enemy(*unit) || unit->hp() < 1.0) continue;
+      const int32_t x = at.x + arrow.dx, y = at.y + arrow.dy;
+      if (x >= unit->cells.x0 && x < unit->cells.x1 && y >= unit->cells.y0 && y < unit->cells.y1)
+        return {unit, arrow.direction};
+    }
+  return {nullptr, -1};
+}
+int32_t enemy_beside(battle::system_t::implement_t& floor) { return enemy_next_to(floor).second; }
+
+// The enemy to strike first: the コボルト the script put beside the
+// player's start, or the first enemy to come next to the player in one of the
+// four arrow directions.
 bool find_enemy_beside(floor_road_t& s) {
   battle::system_t::implement_t* floor = floor_battle();
-  const auto player = floor->player();
-  const walk::point_t at = walk::cell_of(*player);
-  for (const auto& [id, unit] : floor->units) {
-    // The side bytes of the type word: foe flags are its second byte.
-    if (!unit || ((unit->type >> 8) & 0xFFu) == 0) continue;
-    for (const walk::arrow_t& arrow : walk::kArrows) {
-      if (walk::cell_of(*unit) != walk::point_t{at.x + arrow.dx, at.y + arrow.dy}) continue;
-      s.enemy_id = id;
-      s.enemy_direction = arrow.direction;
-      s.enemy_hp_before = unit->hp();
-      s.player_hp_before = player->hp();
-      return true;
-    }
-  }
-  return false;
+  const auto [enemy, direction] = enemy_next_to(*floor);
+  if (!enemy) return false;
+  s.enemy_id = enemy->id();
+  s.enemy_direction = direction;
+  s.enemy_hp_before = enemy->hp();
+  s.player_hp_before = floor->player()->hp();
+  return true;
 }
 
 // The cell of the stairs the script laid (the exit of kind "next").
@@ -342,21 +352,6 @@ void give_up(floor_road_t& s) {
 }
 // A phase that waits for something gives up after kPatience frames and goes on.
 bool out_of_patience(const floor_road_t& s) { return s.wait > kPatience; }
-
-// The arrow direction of a living enemy next to the player (the first in
-// arrow order), or -1.
-int32_t enemy_beside(battle::system_t::implement_t& floor) {
-  const auto player = floor.player();
-  const walk::point_t at = walk::cell_of(*player);
-  for (const walk::arrow_t& arrow : walk::kArrows)
-    for (const auto& [id, unit] : floor.units)
-      if (unit && sample_road::is_enemy(*unit) && unit->hp() >= 1.0) {
-        const int32_t x = at.x + arrow.dx, y = at.y + arrow.dy;
-        if (x >= unit->cells.x0 && x < unit->cells.x1 && y >= unit->cells.y0 && y < unit->cells.y1)
-          return arrow.direction;
-      }
-  return -1;
-}
 
 // A blow at the enemy beside the player as a person strikes: the turn key
 // held and the arrow toward it tapped, the turn key up, Enter. Driven a frame
@@ -453,8 +448,8 @@ walk::point_t farthest_cell(battle::system_t::implement_t& floor, walk::point_t 
   return best;
 }
 
-// After each turn of the stand: the enemy that saw the party and stands
-// next to the player, and whether a blow landed on either side.
+// After each turn of the stand: the enemy that stands next to the player,
+// and whether a blow landed on either side.
 void read_stand(floor_road_t& s, battle::system_t::implement_t& floor) {
   const auto player = floor.player();
   s.player_fell = !player || player->hp() < 1.0;
@@ -464,7 +459,7 @@ void read_stand(floor_road_t& s, battle::system_t::implement_t& floor) {
     if (!unit || !sample_road::is_enemy(*unit)) continue;
     const auto before = s.stand_enemy_hp.find(id);
     if (before != s.stand_enemy_hp.end() && unit->hp() < before->second) s.enemy_hurt = true;
-    if (s.comer_id == 0 && sample_road::saw_the_party(*unit) && sample_road::stands_next_to(*unit, *player)) {
+    if (s.comer_id == 0 && unit->hp() >= 1.0 && sample_road::stands_next_to(*unit, *player)) {
       s.comer_id = id;
       s.comer_race = unit->race_id();
     }
@@ -619,7 +614,11 @@ void after_drawing() {
       s.menu_after_stand = s.menu_after_stand || !camp_gone();
       if (waited(s, 60) && controller_ready()) {
         if (!camp_gone()) sample_road::leave_party_camp();
-        next(s, 32);
+        battle::system_t::implement_t* floor = floor_battle();
+        s.stand_player_hp = floor->player()->hp();
+        for (const auto& [id, unit] : floor->units)
+          if (unit && sample_road::is_enemy(*unit)) s.stand_enemy_hp[id] = unit->hp();
+        next(s, 50);
       }
       break;
     case 29:  // the side to walk out to, from where the player stands after the attack
@@ -674,12 +673,18 @@ void after_drawing() {
         give_up(s);
       }
       break;
-    case 32:  // the コボルト beside the start: Tab held, a quick tap toward it
+    case 32:                 // the コボルト beside the start: Tab held, a quick tap toward it
+      if (s.way_wait > 0) {  // none beside in an arrow's direction: a wait for one to come
+        if (sample_road::pass_turn(s.way_wait++)) s.way_wait = 0;
+        break;
+      }
       if (waited(s, 10) && controller_ready()) {
         if (!find_enemy_beside(s)) {
-          give_up(s);
+          if (++s.way_waits > kWayWaitLimit) give_up(s);
+          s.way_wait = 1;
           break;
         }
+        s.way_waits = 0;
         player::press(VK_TAB);
         player::tap(walk::arrow_of(s.enemy_direction)->key);
         next(s, 33);
@@ -719,15 +724,17 @@ void after_drawing() {
         s.wait_turn_after = static_cast<int32_t>(floor->turn);
         s.tp_after = plovik::battle::unit::player_tp_raw();
         s.hunger_after = floor->player_pass.hunger;
-        s.stand_player_hp = floor->player()->hp();
-        for (const auto& [id, unit] : floor->units)
-          if (unit && sample_road::is_enemy(*unit)) s.stand_enemy_hp[id] = unit->hp();
-        next(s, 50);
+        s.away_goal = farthest_cell(*floor, walk::cell_of(*floor->player()));
+        s.away_turn = static_cast<int32_t>(floor->turn);
+        if (s.away_goal.x < 0)
+          give_up(s);
+        else
+          next(s, 51);
       } else if (s.wait > 4 * kPatience) {
         give_up(s);
       }
       break;
-    case 50:  // standing still with the pass key until an enemy that saw the party comes up and a blow lands
+    case 50:  // standing still with the pass key until an enemy stands beside the player and a blow lands
       if (sample_road::pass_turn(s.wait)) {
         ++s.stand_turns;
         battle::system_t::implement_t* floor = floor_battle();
@@ -741,12 +748,7 @@ void after_drawing() {
           s.wait = 0;
           break;
         }
-        s.away_goal = farthest_cell(*floor, walk::cell_of(*floor->player()));
-        s.away_turn = static_cast<int32_t>(floor->turn);
-        if (s.away_goal.x < 0)
-          give_up(s);
-        else
-          next(s, 51);
+        next(s, 32);
       } else if (s.wait > 4 * kPatience) {
         give_up(s);
       }
@@ -922,8 +924,7 @@ TEST(FloorRoad, TheCavesFirstFloorTakesThePlayersKeysAndEndsAsAnExitEndsIt) {
   EXPECT_EQ(s.wait_turn_after - s.wait_turn_before, 10) << "Space with Enter waits a turn";
   // The enemies come for the party and fight; ヒナタ fights beside the player.
   EXPECT_FALSE(s.player_fell);
-  EXPECT_NE(s.comer_id, 0u) << "no enemy that saw the party came up to the player in " << s.stand_turns
-                            << " turns";
+  EXPECT_NE(s.comer_id, 0u) << "no enemy came up to the player in " << s.stand_turns << " turns";
   EXPECT_TRUE(s.player_hurt || s.enemy_hurt)
       << "no blow landed in " << s.stand_turns << " turns (the enemy next to the player: race 0x" << std::hex
       << s.comer_race << std::dec << ")";

@@ -1,8 +1,9 @@
 // A floor saved and loaded: the reader takes 洞窟 at the choice and reads on
-// to the running floor, where the reward set lies in the first room. With the
+// to the running floor, where the reward set lies in the first room. The
+// player walks toward the nearest enemy with the arrows (waiting a turn with
+// the pass key, Space held and Enter tapped, where the way is shut) until an
+// enemy sees the party and takes up its pursuit. With the
 // turn key (Tab) held the player turns (an arrow held, then a quick tap); a
-// few waits with the pass key (Space held, Enter tapped) let the enemies that
-// see the party take up their pursuit; a
 // lone Space opens the camp's floor menu, the down key walks its cursor to
 // セーブ and Enter opens the save menu, where a click on the cell of slot 002
 // saves the game (its notice answered with Enter); Escape leaves the camp.
@@ -33,6 +34,7 @@
 #include "data/game_state.h"
 #include "floor_roads.h"
 #include "floor_turns.h"
+#include "floor_walk.h"
 #include "menu/menu.h"
 #include "platform/base/debug_output.h"
 #include "platform/base/text_codec.h"
@@ -61,8 +63,8 @@ constexpr int32_t kCave = 3;    // the fourth place of the choice
 constexpr int32_t kSlot = 1;    // shown as 002
 constexpr int32_t kSaveCommand = 55;
 constexpr int kGiveUp = 30;           // the phase that ends the road
-constexpr int kWaits = 20;            // the phase of the waits before the save
-constexpr int kWaitLimit = 15;        // waits before the road saves without a chaser
+constexpr int kSeek = 20;             // the phase of the walk toward the enemies
+constexpr int kSeekLimit = 80;        // turns before the road saves without a chaser
 constexpr int32_t kTurnedFacing = 6;  // west: the last arrow tapped with Tab held
 constexpr char kRestored[] = "trial: floor restored";
 constexpr char kReady[] = "trial: floor ready";
@@ -326,6 +328,9 @@ int32_t command_under_cursor() {
   return value && value->is_integer() ? static_cast<int32_t>(value->int64_value()) : 0;
 }
 
+struct road_t;
+bool seek_turn(road_t& r);
+
 struct road_t {
   int frames = 0;
   int phase = 0;
@@ -336,7 +341,9 @@ struct road_t {
   // The first game.
   int32_t facing_at_start = INT32_MIN;
   int32_t facing_held = INT32_MIN;  // after the arrow held with Tab
-  int waits = 0;
+  int seek_turns = 0;
+  int walk_key = 0;  // the arrow held for a step under way
+  int32_t walk_from = -1;
   std::vector<sample_road::chaser_t> chasers_saved;
   floor_view_t saved;
   std::vector<int32_t> rewards_saved;
@@ -367,6 +374,66 @@ void next(road_t& r, int phase) {
 }
 bool out_of_patience(const road_t& r) { return r.wait > kPatience; }
 
+namespace walk = sample_road::floor_walk;
+
+// The top-left cell of the living enemy nearest to the player (Manhattan).
+walk::point_t nearest_enemy(battle::system_t::implement_t& floor) {
+  const walk::point_t at = walk::cell_of(*floor.player());
+  walk::point_t best{-1, -1};
+  int32_t best_apart = INT32_MAX;
+  for (const auto& [id, unit] : floor.units) {
+    if (!unit || !sample_road::is_enemy(*unit) || unit->hp() < 1.0) continue;
+    const int32_t apart = std::abs(unit->cells.x0 - at.x) + std::abs(unit->cells.y0 - at.y);
+    if (apart < best_apart) {
+      best_apart = apart;
+      best = walk::cell_of(*unit);
+    }
+  }
+  return best;
+}
+
+// One frame of the walk toward the enemies: a step with a held arrow along
+// the floor's route to the nearest one (released once the player stands on
+// another cell), or a wait with the pass key where no step leads there. True
+// once an enemy is chasing the party, or after the turn limit.
+bool seek_turn(road_t& r) {
+  battle::system_t::implement_t* floor = sample_road::floor_battle();
+  const auto player = floor ? floor->player() : nullptr;
+  if (!player || player->hp() < 1.0) {
+    next(r, kGiveUp);
+    return false;
+  }
+  if (r.walk_key != 0) {  // a step under way
+    if (plovik::stratum::cell_index(walk::cell_of(*player)) != r.walk_from || r.wait > kPatience) {
+      player::release(r.walk_key);
+      r.walk_key = 0;
+      r.wait = 0;
+      ++r.seek_turns;
+    }
+    return false;
+  }
+  if (r.taps > 0) {  // a wait under way
+    if (sample_road::pass_turn(r.taps++)) {
+      r.taps = 0;
+      r.wait = 0;
+      ++r.seek_turns;
+    }
+    return false;
+  }
+  if (r.wait < 5 || !sample_road::floor_controller_ready()) return false;
+  if (!sample_road::chasing_enemies(*floor).empty() || r.seek_turns >= kSeekLimit) return true;
+  const walk::point_t enemy = nearest_enemy(*floor);
+  const int32_t arrow = enemy.x < 0 ? -1 : walk::next_arrow(*floor, walk::cell_of(*player), enemy);
+  if (arrow < 0) {
+    r.taps = 1;
+    return false;
+  }
+  r.walk_key = walk::arrow_of(arrow)->key;
+  r.walk_from = plovik::stratum::cell_index(walk::cell_of(*player));
+  player::press(r.walk_key);
+  return false;
+}
+
 void after_drawing() {
   road_t& r = road;
   // Registered here, after the program's own subsystems: the floor menu is the camp's.
@@ -394,9 +461,7 @@ void after_drawing() {
     case 2:  // read on until the floor runs and its controller may act
       if (sample_road::floor_controller_ready() && r.wait > 10) {
         r.facing_at_start = sample_road::row_answer("BTL_GetPlayerDir");
-        player::press(VK_TAB);
-        player::press(VK_RIGHT);
-        next(r, 3);
+        next(r, kSeek);
       } else if (state.message_wait && r.wait % 5 == 0) {
         sample_road::advance = true;
       } else if (r.wait > 20 * kPatience) {
@@ -411,20 +476,15 @@ void after_drawing() {
       }
       if (r.wait == 18) {
         player::release(VK_TAB);
-        next(r, kWaits);
+        next(r, 4);
       }
       break;
-    case kWaits:  // waits with the pass key until an enemy chases the party
-      if (!sample_road::pass_turn(r.wait)) {
-        if (r.wait > 4 * kPatience) next(r, kGiveUp);
-        break;
+    case kSeek:  // toward the nearest enemy, a turn at a time, until one chases the party
+      if (seek_turn(r)) {
+        player::press(VK_TAB);
+        player::press(VK_RIGHT);
+        next(r, 3);
       }
-      ++r.waits;
-      if (battle::system_t::implement_t* floor = sample_road::floor_battle();
-          floor && (!sample_road::chasing_enemies(*floor).empty() || r.waits >= kWaitLimit))
-        next(r, 4);
-      else
-        r.wait = 0;
       break;
     case 4:  // the floor as it is saved; then a lone Space
       if (r.wait < 10 || !sample_road::floor_controller_ready()) break;
@@ -574,7 +634,7 @@ TEST(FloorSaveRoad, AFloorSavedFromTheFloorMenuComesBackAsItWasAfterLoadingFromT
   EXPECT_EQ(r.facing_held, 2) << "Tab held and the right arrow held";
   EXPECT_EQ(r.saved.facing, kTurnedFacing) << "Tab held and a quick tap of the left arrow";
   EXPECT_GE(r.saved.enemies, 1);
-  EXPECT_FALSE(r.chasers_saved.empty()) << "no enemy took up a pursuit in " << r.waits << " waits";
+  EXPECT_FALSE(r.chasers_saved.empty()) << "no enemy took up a pursuit in " << r.seek_turns << " turns";
   std::vector<int32_t> rewards(std::begin(kRewardIds), std::end(kRewardIds));
   std::sort(rewards.begin(), rewards.end());
   EXPECT_EQ(r.rewards_saved, rewards) << "the reward set lies in the first room";

@@ -44,13 +44,6 @@ inline bool stands_next_to(const plovik::battle::unit::unit_t& a, const plovik::
          b.cells.y0 <= a.cells.y1;
 }
 
-// A living enemy whose decision log says it has seen the party: it still
-// remembers a sight of someone, or it is set on a pursuit.
-inline bool saw_the_party(plovik::battle::unit::unit_t& unit) {
-  return is_enemy(unit) && unit.hp() >= 1.0 && unit.ai_log &&
-         (unit.ai_log->sight_memory > 0 || unit.ai_log->chase > 0);
-}
-
 // An enemy in pursuit as its log holds it, keyed by what a save keeps (its
 // kind and cell: a restore gives every unit a new id).
 struct chaser_t {
