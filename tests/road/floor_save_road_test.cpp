@@ -328,9 +328,6 @@ int32_t command_under_cursor() {
   return value && value->is_integer() ? static_cast<int32_t>(value->int64_value()) : 0;
 }
 
-struct road_t;
-bool seek_turn(road_t& r);
-
 struct road_t {
   int frames = 0;
   int phase = 0;
@@ -404,11 +401,15 @@ bool seek_turn(road_t& r) {
     return false;
   }
   if (r.walk_key != 0) {  // a step under way
-    if (plovik::stratum::cell_index(walk::cell_of(*player)) != r.walk_from || r.wait > kPatience) {
+    const bool stepped = plovik::stratum::cell_index(walk::cell_of(*player)) != r.walk_from;
+    if (stepped || r.wait > kPatience) {
       player::release(r.walk_key);
       r.walk_key = 0;
       r.wait = 0;
-      ++r.seek_turns;
+      if (stepped)
+        ++r.seek_turns;
+      else
+        r.taps = 1;  // the step never came: a wait instead
     }
     return false;
   }
@@ -423,8 +424,12 @@ bool seek_turn(road_t& r) {
   if (r.wait < 5 || !sample_road::floor_controller_ready()) return false;
   if (!sample_road::chasing_enemies(*floor).empty() || r.seek_turns >= kSeekLimit) return true;
   const walk::point_t enemy = nearest_enemy(*floor);
-  const int32_t arrow = enemy.x < 0 ? -1 : walk::next_arrow(*floor, walk::cell_of(*player), enemy);
-  if (arrow < 0) {
+  const walk::point_t at = walk::cell_of(*player);
+  const int32_t arrow = enemy.x < 0 ? -1 : walk::next_arrow(*floor, at, enemy);
+  // No way there, or a unit in the way (the enemy come up to the player among them): a wait.
+  const walk::arrow_t* step = walk::arrow_of(arrow);
+  if (!step ||
+      !walk::walkable(*floor, walk::taken_cells(*floor, enemy), {at.x + step->dx, at.y + step->dy})) {
     r.taps = 1;
     return false;
   }
