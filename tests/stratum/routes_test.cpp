@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "support/floor_art.h"
 #include "stratum/grid/grid_size.h"
 #include "stratum/route/passage_walk.h"
+#include "support/floor_art.h"
 #include "support/log_lines.h"
 
 namespace routes_test {
@@ -313,6 +313,33 @@ TEST(RoutesTest, PassageStretchesBetweenTwoCells) {
   EXPECT_FALSE(s.passage_between(grid_no{12}, grid_no{44}, {}).found);
   EXPECT_FALSE(s.passage_between(grid_no{31}, grid_no{43}, {}).found);
   EXPECT_FALSE(s.passage_between(grid_no{44}, grid_no{44}, {}).found);
+}
+
+TEST(RoutesTest, CorridorStretchesHoldEveryCellBetween) {
+  floor_t floor;
+  ASSERT_TRUE(floor.build(kTwoWays));
+  const stratum_t& s = floor.stratum;
+  // Next to each other: found, nothing between; two apart: the one cell.
+  passage_span_t span = s.corridor_stretch(grid_no{43}, grid_no{44}, {});
+  EXPECT_TRUE(span.found);
+  EXPECT_TRUE(span.cells.empty());
+  span = s.corridor_stretch(grid_no{43}, grid_no{45}, {});
+  EXPECT_TRUE(span.found);
+  EXPECT_EQ(cells_t(span.cells.begin(), span.cells.end()), cells({44}));
+  // Unlike passage_between, the cell before the far end belongs to it.
+  span = s.corridor_stretch(grid_no{12}, grid_no{27}, {});
+  EXPECT_TRUE(span.found);
+  EXPECT_FALSE(span.reversed);
+  EXPECT_EQ(cells_t(span.cells.begin(), span.cells.end()), cells({13, 14, 15, 16, 17}));
+  span = s.corridor_stretch(grid_no{27}, grid_no{12}, {});
+  EXPECT_TRUE(span.reversed);
+  EXPECT_EQ(cells_t(span.cells.begin(), span.cells.end()), cells({13, 14, 15, 16, 17}));
+  // A blocked cell between, even next to the far end: not found; the ends do not count.
+  EXPECT_FALSE(s.corridor_stretch(grid_no{12}, grid_no{27}, cells({17})).found);
+  EXPECT_TRUE(s.corridor_stretch(grid_no{12}, grid_no{27}, cells({12, 27})).found);
+  EXPECT_FALSE(s.corridor_stretch(grid_no{12}, grid_no{44}, {}).found);
+  EXPECT_FALSE(s.corridor_stretch(grid_no{31}, grid_no{43}, {}).found);
+  EXPECT_FALSE(s.corridor_stretch(grid_no{44}, grid_no{44}, {}).found);
 }
 
 TEST(RoutesTest, AWindingPassageOfThousandsOfCellsIsOneWay) {

@@ -24,7 +24,7 @@ namespace aim_steps_local {
 
 constexpr int32_t kZoneRule = 1;
 
-struct aim_t {
+struct aim_candidate_t {
   float euclid = 0.0f;
   int32_t manhattan = 0;
   int32_t primary = 0;
@@ -32,7 +32,7 @@ struct aim_t {
   int32_t dir = -1;
 };
 
-bool aim_before(const aim_t& a, const aim_t& b) {
+bool aim_candidate_before(const aim_candidate_t& a, const aim_candidate_t& b) {
   if (a.zone != b.zone) return a.zone < b.zone;
   if (a.primary != b.primary) return a.primary < b.primary;
   if (a.manhattan != b.manhattan) return a.manhattan < b.manhattan;
@@ -84,7 +84,7 @@ int32_t choose_exit(const std::vector<stratum::grid_no>& exits, ai_t& log) {
   return chosen;
 }
 
-float squared_distance(stratum::float_point_t a, stratum::float_point_t b) {
+float squared_gap(stratum::float_point_t a, stratum::float_point_t b) {
   const float dx = a.x - b.x;
   const float dy = a.y - b.y;
   return dx * dx + dy * dy;
@@ -104,12 +104,13 @@ int32_t move_toward_area(act::order_list_t& orders, unit::unit_t& unit, int32_t 
     return in_room ? grid_distance(target, s) : manhattan_distance(target, s);
   };
 
-  npc_steps::small_list_t<aim_t> list;
+  npc_steps::small_list_t<aim_candidate_t> list;
   if (!no_stay)
-    list.push({straight_distance(a, u.x, u.y), manhattan_distance(target, unit.area()), primary(unit.area()), 0,
-               -1});
+    list.push({straight_distance(a, u.x, u.y), manhattan_distance(target, unit.area()), primary(unit.area()),
+               0, -1});
   const size_t first_step = list.count;
-  const bool zones = zone_rule == kZoneRule && in_room && unit.owner && !unit.owner->get_object_cells().empty();
+  const bool zones =
+      zone_rule == kZoneRule && in_room && unit.owner && !unit.owner->get_object_cells().empty();
   for (int32_t d = 0; d < 8; d += in_room ? 1 : 2) {
     const stratum::grid_point_t step = stratum::dir_offset(d);
     const area_t s = offset_area(unit.area(), step.x, step.y);
@@ -118,13 +119,8 @@ int32_t move_toward_area(act::order_list_t& orders, unit::unit_t& unit, int32_t 
                manhattan_distance(target, s), primary(s), zone, d});
   }
   Xorshift::shuffle(list.view().subspan(first_step), log->stream0);
-  npc_steps::stable_order(list.view(), aim_before);
-  log->goal = -1;
-
-  npc_steps::option_list_t options;
-  const cell_t from = npc_steps::position_of(unit);
-  for (const aim_t& aim : list.view()) options.push(make_step_option(from, aim.dir));
-  return npc_steps::try_options(orders, unit, m, options.view(), step_test_mode(m));
+  npc_steps::stable_order(list.view(), aim_candidate_before);
+  return npc_steps::try_directions<aim_candidate_t>(orders, unit, *log, m, list.view());
 }
 
 bool step_toward_cell(act::order_list_t& orders, unit::unit_t& unit, int32_t m, bool no_stay,
@@ -139,7 +135,8 @@ bool leave_room(act::order_list_t& orders, unit::unit_t& unit, int32_t m, int32_
   if (!is_exit(exits, log->goal)) log->goal = -1;
   if (log->goal == -1) log->goal = choose_exit(exits, *log);
   const int32_t goal = log->goal;
-  const bool moved = step_toward_cell(orders, unit, m, false, kZoneRule, stratum::cell_point(static_cast<stratum::grid_no>(goal)));
+  const bool moved = step_toward_cell(orders, unit, m, false, kZoneRule,
+                                      stratum::cell_point(static_cast<stratum::grid_no>(goal)));
   log->goal = goal;
   return moved;
 }
@@ -155,15 +152,16 @@ bool escape_by_exit(act::order_list_t& orders, unit::unit_t& unit, int32_t m, in
   for (const stratum::grid_no exit : exits) {
     // An unset point gives NaN, which is below nothing.
     const stratum::float_point_t p = stratum::to_float_point(stratum::cell_point(exit));
-    const float own = squared_distance(p, u);
-    if (own < best && own < squared_distance(p, h)) {
+    const float own = squared_gap(p, u);
+    if (own < best && own < squared_gap(p, h)) {
       best = own;
       chosen = exit;
     }
   }
   ai_t* log = npc_steps::mover_log(unit);
   if (chosen == -1 || !log) return false;
-  const bool moved = step_toward_cell(orders, unit, m, false, 0, stratum::cell_point(static_cast<stratum::grid_no>(chosen)));
+  const bool moved =
+      step_toward_cell(orders, unit, m, false, 0, stratum::cell_point(static_cast<stratum::grid_no>(chosen)));
   log->goal = chosen;
   return moved;
 }

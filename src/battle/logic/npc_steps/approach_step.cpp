@@ -35,18 +35,18 @@ struct approach_t {
 using approach_list_t = npc_steps::small_list_t<approach_t>;
 
 // Enemies weigh the distance before the danger, valets the danger first.
-bool enemy_before(const approach_t& a, const approach_t& b) {
+bool enemy_approach_before(const approach_t& a, const approach_t& b) {
   if (a.primary != b.primary) return a.primary < b.primary;
   if (a.manhattan != b.manhattan) return a.manhattan < b.manhattan;
   return a.danger < b.danger;
 }
-bool valet_before(const approach_t& a, const approach_t& b) {
+bool valet_approach_before(const approach_t& a, const approach_t& b) {
   if (a.primary != b.primary) return a.primary < b.primary;
   if (a.danger != b.danger) return a.danger < b.danger;
   return a.manhattan < b.manhattan;
 }
 
-area_t stepped(const area_t& area, int32_t d) {
+area_t stepped_by(const area_t& area, int32_t d) {
   const stratum::grid_point_t step = stratum::dir_offset(d);
   return offset_area(area, step.x, step.y);
 }
@@ -105,7 +105,7 @@ approach_list_t known_candidates(unit::unit_t& unit, int32_t m, bool no_stay, bo
   }
   if (in_room) {
     for (int32_t d = 0; d < 8; ++d) {
-      const area_t s = stepped(own, d);
+      const area_t s = stepped_by(own, d);
       if (can_stand(unit, rule, s)) list.push(candidate_at(s, d, grid_distance(target, s)));
     }
     return list;
@@ -113,7 +113,7 @@ approach_list_t known_candidates(unit::unit_t& unit, int32_t m, bool no_stay, bo
   const data::skill_record_t row = unit.attack_record().skill;
   if (!(no_stay && blocker && row)) {
     for (int32_t d = 0; d < 8; d += 2) {
-      const area_t s = stepped(own, d);
+      const area_t s = stepped_by(own, d);
       if (can_stand(unit, rule, s)) list.push(candidate_at(s, d, manhattan_distance(target, s)));
     }
     return list;
@@ -122,7 +122,7 @@ approach_list_t known_candidates(unit::unit_t& unit, int32_t m, bool no_stay, bo
   const stratum::stratum_t* floor = floor_of(*unit.owner);
   bool marked = false;
   for (int32_t d = 0; d < 8; d += 2) {
-    const area_t s = stepped(own, d);
+    const area_t s = stepped_by(own, d);
     if (can_stand_at(unit, rule, {s.x0, s.y0}))
       list.push(candidate_at(s, d, manhattan_distance(target, s)));
     else if (floor && area_walkable(*floor, s) && strikable_at(unit, row, {s.x0, s.y0}, d))
@@ -148,15 +148,11 @@ int32_t approach_known(act::order_list_t& orders, unit::unit_t& unit, ai_t& log,
     const size_t first_step = list.items[0].dir == -1 ? 1 : 0;
     Xorshift::shuffle(list.view().subspan(first_step), log.stream0);
     if (ally_flags(unit) == 0)
-      npc_steps::stable_order(list.view(), enemy_before);
+      npc_steps::stable_order(list.view(), enemy_approach_before);
     else
-      npc_steps::stable_order(list.view(), valet_before);
+      npc_steps::stable_order(list.view(), valet_approach_before);
   }
-  log.goal = -1;
-  npc_steps::option_list_t options;
-  const cell_t from = npc_steps::position_of(unit);
-  for (const approach_t& c : list.view()) options.push(make_step_option(from, c.dir));
-  return npc_steps::try_options(orders, unit, m, options.view(), step_test_mode(m));
+  return npc_steps::try_directions<approach_t>(orders, unit, log, m, list.view());
 }
 
 // Toward the first corridor cell of the floor's route, then along the
@@ -169,7 +165,8 @@ int32_t approach_by_routes(act::order_list_t& orders, unit::unit_t& unit, int32_
   // The battle keeps the blocker cells as plain numbers; the floor takes cell numbers.
   static thread_local std::vector<stratum::grid_no> blockers;
   blockers.clear();
-  for (const int32_t cell : unit.owner->get_flagged_cells()) blockers.push_back(static_cast<stratum::grid_no>(cell));
+  for (const int32_t cell : unit.owner->get_flagged_cells())
+    blockers.push_back(static_cast<stratum::grid_no>(cell));
   const cell_t own = npc_steps::position_of(unit);
   const stratum::grid_no own_cell = stratum::cell_index(own);
   const auto target = static_cast<stratum::grid_no>(target_cell);
@@ -179,7 +176,8 @@ int32_t approach_by_routes(act::order_list_t& orders, unit::unit_t& unit, int32_
       const stratum::grid_point_t p = stratum::cell_point(cell);
       if (!floor->is_free(p.x, p.y)) continue;
       if (p != own)
-        if (const int32_t r = move_toward_area(orders, unit, m, no_stay, 0, square_at(p, 1)); r != 0) return r;
+        if (const int32_t r = move_toward_area(orders, unit, m, no_stay, 0, square_at(p, 1)); r != 0)
+          return r;
       break;
     }
   }

@@ -51,11 +51,7 @@ bool flee_points(act::order_list_t& orders, unit::unit_t& unit, int32_t m,
   Xorshift::shuffle(scores.view(), log->stream0);
   npc_steps::stable_order(scores.view(),
                           [](const flee_score_t& a, const flee_score_t& b) { return a.score > b.score; });
-  log->goal = -1;
-  npc_steps::option_list_t options;
-  const cell_t from = npc_steps::position_of(unit);
-  for (const flee_score_t& s : scores.view()) options.push(make_step_option(from, s.dir));
-  return npc_steps::try_options(orders, unit, m, options.view(), step_test_mode(m)) == 1;
+  return npc_steps::try_directions<flee_score_t>(orders, unit, *log, m, scores.view()) == 1;
 }
 
 }  // namespace flee_steps_local

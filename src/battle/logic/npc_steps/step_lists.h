@@ -58,4 +58,16 @@ int32_t room_of_unit(unit::unit_t& unit);
 int32_t try_options(act::order_list_t& orders, unit::unit_t& unit, int32_t m,
                     std::span<const step_option_t> options, int32_t test_mode);
 
+// The goal dropped, then the candidates' directions tried from the mover's
+// position with the mode's stepping test.
+template <class Candidate>
+int32_t try_directions(act::order_list_t& orders, unit::unit_t& unit, ai_t& log, int32_t m,
+                       std::span<const Candidate> candidates) {
+  log.goal = -1;
+  option_list_t options;
+  const cell_t from = position_of(unit);
+  for (const Candidate& c : candidates) options.push(make_step_option(from, c.dir));
+  return try_options(orders, unit, m, options.view(), step_test_mode(m));
+}
+
 }  // namespace plovik::battle::logic::npc_steps
