@@ -73,7 +73,8 @@ bool approach_targets(context_t& c) {
   if (result == 1) return true;
   if (result == -1 && c.unit.has_passive(unit::passive_kind::kAttackSkill)) {
     const data::skill_record_t attack = c.unit.attack_record().skill;
-    if (in_reach(c.unit, c.player.area(), attack && row_line(attack), attack_reach_union(c.unit))) return true;
+    if (in_reach(c.unit, c.player.area(), attack && row_line(attack), attack_reach_union(c.unit)))
+      return true;
   }
   if (!c.others_seen) return false;
   for (const auto& [room, other] : c.seen)

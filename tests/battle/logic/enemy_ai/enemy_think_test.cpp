@@ -13,9 +13,13 @@
 #include <vector>
 
 #include "battle/logic/ai/decision_log.h"
+#include "battle/logic/ai/decision_log_services.h"
 #include "battle/logic/attack/attack_fields.h"
 #include "battle/mode/battle_mode.h"
+#include "battle/unit/enemy_unit.h"
 #include "battle/unit/unit.h"
+#include "battle/unit/unit_types.h"
+#include "data/item.h"
 #include "data/random.h"
 #include "stratum/grid/coordinates.h"
 #include "support/battle_fixture.h"
@@ -29,6 +33,8 @@ namespace act = plovik::battle::act;
 using engine_t = plovik::Xorshift::xorshift_t<64>;
 
 constexpr int32_t kBlindPassive = 0x24100001;
+constexpr int32_t kLootKeeper = 0x24100002;      // kind 52, value 1
+constexpr int32_t kIdleLootKeeper = 0x24100003;  // kind 52, value 0
 
 // Two rooms joined by a corridor along row 3: room 1 (index 0) is x 1-5,
 // y 1-4 with its exit (6, 3); room 2 (index 1) is x 12-14 with its exit (11, 3).
@@ -49,7 +55,10 @@ class EnemyThinkTest : public BattleTest {
  protected:
   void SetUp() override {
     BattleTest::SetUp();
-    set_tables({passive_row(kBlindPassive, 29)});
+    logic::register_decision_log_services(plovik::battle::rules_table());
+    set_tables({passive_row(kBlindPassive, 29), passive_row(kLootKeeper, 52, 1),
+                passive_row(kIdleLootKeeper, 52, 0)},
+               {condition_row(kLootKeeper), condition_row(kIdleLootKeeper)});
     ASSERT_TRUE(build_floor(kTwoRooms));
   }
 
@@ -57,6 +66,20 @@ class EnemyThinkTest : public BattleTest {
     unit_recipe_t recipe = unit_recipe_t{}.sides(0, 1).at(at).facing(facing);
     for (const int32_t id : passives) recipe.passive(id);
     return put_unit(recipe);
+  }
+  // A real enemy (it carries items and an amount) with nothing on it.
+  std::shared_ptr<unit::enemy_unit_t> carrier(point_t at, uint32_t type, int32_t passive) {
+    unit::unit_init_t init = unit::unit_init_t::from_args(mode_.get(), mode_->object_counter.get(),
+                                                          data::find_unit_record(race_of_size(1)), 0, 0, 4,
+                                                          type, {1u, 2u, 3u, 4u});
+    init.made_new = true;
+    init.start_level = 1;
+    auto made = std::make_shared<unit::enemy_unit_t>(init);
+    made->move_to(at.x, at.y);
+    made->state_for_write().items.clear();
+    if (passive) made->add_passive(data::find_condition_record(passive), 1.0);
+    mode_->units[made->id()] = made;
+    return made;
   }
   std::shared_ptr<test_unit_t> player(point_t at) { return put_unit(unit_recipe_t{}.sides(1, 0).at(at)); }
 
@@ -274,6 +297,45 @@ TEST_F(EnemyThinkTest, AHundredStepsCutTheRememberedExits) {
   }
 }
 
+// A unit with kind-52 entries keeps out of the fight while it carries loot
+// (items, unless it is a boss, or an amount) or holds an entry of value 0: a
+// chasing enemy then runs from the player instead of closing in.
+TEST_F(EnemyThinkTest, LootKeepersFleeInsteadOfEngaging) {
+  using unit::type_word::kBoss;
+  using unit::type_word::kOrdinary;
+  struct case_t {
+    const char* name;
+    uint32_t type;
+    int32_t passive;
+    bool item;
+    int32_t amount;  // -1 none
+    bool engages;
+  };
+  const case_t cases[] = {
+      {"empty-handed", kOrdinary, kLootKeeper, false, -1, true},
+      {"carrying without the passive", kOrdinary, 0, true, 5, true},
+      {"carrying an item", kOrdinary, kLootKeeper, true, -1, false},
+      {"a boss carrying an item", kOrdinary | kBoss, kLootKeeper, true, -1, true},
+      {"a boss carrying an amount", kOrdinary | kBoss, kLootKeeper, false, 5, false},
+      {"an amount of 0", kOrdinary, kLootKeeper, false, 0, true},
+      {"an entry of value 0", kOrdinary, kIdleLootKeeper, false, -1, false},
+  };
+  const auto hero = player({10, 3});
+  for (const case_t& c : cases) {
+    const auto foe = carrier({8, 3}, c.type, c.passive);
+    if (c.item) {
+      data::item_t loot;
+      loot.id = 0x30000001;
+      foe->give_item(loot);
+    }
+    if (c.amount >= 0) foe->state_for_write().carried = c.amount;
+    log_of(*foe).chase = 5;
+    EXPECT_EQ(think(*foe, *hero), -1) << c.name;
+    EXPECT_EQ(at(*foe), (point_t{c.engages ? 9 : 7, 3})) << c.name;
+    mode_->units.erase(foe->id());
+  }
+}
+
 // With the alarm up an enemy in a room heads for the player it cannot see.
 TEST_F(EnemyThinkTest, AlarmedFloorSendsRoomEnemiesAfterThePlayer) {
   const auto hero = player({13, 2});
@@ -287,6 +349,32 @@ TEST_F(EnemyThinkTest, AlarmedFloorSendsRoomEnemiesAfterThePlayer) {
     EXPECT_EQ(at(*foe), (point_t{5, 3})) << seed;  // towards the room's exit
     EXPECT_EQ(log.wander, 0);
     mode_->units.erase(foe->id());
+  }
+}
+
+// In a corridor an enemy walks on away from where it came from, alarm or
+// not, whether that leads towards the unseen player or away from it.
+TEST_F(EnemyThinkTest, CorridorEnemiesKeepGoingForward) {
+  const auto hero = player({13, 2});
+  struct case_t {
+    int32_t from_x;
+    int32_t to_x;
+  };
+  const case_t cases[] = {{7, 9}, {9, 7}};
+  for (const bool alarm : {false, true}) {
+    if (alarm) mode_->general->alert = std::make_unique<plovik::battle::general_t::alert_t>();
+    for (const case_t& c : cases)
+      for (uint64_t seed = 1; seed <= 8; ++seed) {
+        const auto foe = enemy({8, 3});
+        logic::ai_t& log = log_of(*foe);
+        log.stream0.set_state(seed * 0x9E3779B97F4A7C15ull);
+        log.trail = {cell(8, 3), cell(c.from_x, 3)};
+        log.goal = cell(2, 2);
+        EXPECT_EQ(think(*foe, *hero), -1);
+        EXPECT_EQ(at(*foe), (point_t{c.to_x, 3})) << alarm << " " << c.from_x << " " << seed;
+        EXPECT_EQ(log.goal, -1);
+        mode_->units.erase(foe->id());
+      }
   }
 }
 
