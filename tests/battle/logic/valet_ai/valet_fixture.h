@@ -11,6 +11,8 @@
 
 #include "battle/logic/ai/decision_log.h"
 #include "battle/logic/ai/decision_log_services.h"
+#include "battle/logic/range/range_table.h"
+#include "battle/logic/reach/reach_fixture.h"
 #include "battle/logic/valet_ai/valet_context.h"
 #include "battle/logic/valet_ai/valet_think.h"
 #include "battle/logic/warp/warp_request.h"
@@ -67,9 +69,9 @@ class ValetDecisionTest : public BattleTest {
  protected:
   void SetUp() override {
     BattleTest::SetUp();
-    std::vector<record_t> races;
-    for (int32_t race : kValetRaces) races.push_back(race_row(race, 1));
-    set_tables({}, {}, {}, races);
+    for (int32_t race : kValetRaces) races_.push_back(race_row(race, 1));
+    set_tables({}, {}, {}, races_);
+    logic::free_range_table();
     logic::register_decision_log_services(battle::rules_table());
     plovik::data::set_dung2(nullptr);
     ASSERT_TRUE(build_floor(kFloor));
@@ -79,8 +81,16 @@ class ValetDecisionTest : public BattleTest {
   }
   void TearDown() override {
     logic::valet_use_call() = saved_use_;
+    logic::free_range_table();
     plovik::data::set_dung2(nullptr);
     BattleTest::TearDown();
+  }
+
+  // A normal attack without a skill (range 0x220000f1) reaches the one cell the unit faces.
+  void one_cell_attacks() {
+    file("btRange", reach_fixture::range_document({reach_fixture::line_range(0x220000F1, 0, 1)}));
+    set_tables({}, {}, {}, races_);
+    logic::free_range_table();
   }
 
   // An empty battle for the next case of a table.
@@ -137,6 +147,7 @@ class ValetDecisionTest : public BattleTest {
   std::shared_ptr<act::action_t> action_;
 
  private:
+  std::vector<record_t> races_;
   logic::valet_use_fn saved_use_ = nullptr;
 };
 

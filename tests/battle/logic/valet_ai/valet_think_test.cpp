@@ -111,12 +111,32 @@ TEST_F(ValetDecisionTest, ValetThatSharesThePlayersCellStepsToTheBestPlaceBeside
   }
 }
 
+TEST_F(ValetDecisionTest, StepsBesideItsTargetToWhereItCanStrikeAnEnemy) {
+  one_cell_attacks();
+  player({4, 2});
+  walked(*player_, {5, 1});
+  enemy({5, 4});
+  const auto follower = valet(0, 1, {3, 2});
+  // Nothing is in reach from (3, 2); of the cells beside the player only
+  // (4, 3) is one step away and touches the enemy.
+  EXPECT_EQ(decide(*follower, 2), -1);
+  EXPECT_EQ(at(*follower), (point_t{4, 3}));
+}
+
 TEST_F(ValetDecisionTest, LostValetCatchesUpWithItsTarget) {
   player({2, 2});
   const auto follower = valet(0, 1, {6, 2});
   ai(*follower).ai_flag = -1;  // lost, though without passive 28 it may still act
   EXPECT_EQ(decide(*follower, 2), -1);
-  EXPECT_EQ(at(*follower), (point_t{5, 2}));
+  // In a room every cell one column nearer is as near as another.
+  EXPECT_EQ(at(*follower).x, 5);
+
+  // Not lost, it does not approach: with no trail to follow it steps the way it faces.
+  reset_units();
+  player({2, 2});
+  const auto wanderer = valet(0, 1, {6, 2}, 2);
+  EXPECT_EQ(decide(*wanderer, 2), -1);
+  EXPECT_EQ(at(*wanderer), (point_t{7, 2}));
 }
 
 TEST_F(ValetDecisionTest, InACorridorADiagonalNeighbourIsNotBesideItsTarget) {
