@@ -191,6 +191,7 @@ struct floor_road_t {
   bool on_exit = false;
   bool prompt_seen = false;
   int gave_up_in = -1;            // the phase the road gave up in
+  double hp_at_give_up = -1;      // the player's HP then
   bool controller_ended = false;  // gone once the floor had its result
   bool scene_came_back = false;   // the scene printed the result and showed its page
   bool battle_released = false;   // and released the battle after the page
@@ -348,6 +349,8 @@ void next(floor_road_t& s, int phase) {
 // The road ends early, noting where.
 void give_up(floor_road_t& s) {
   s.gave_up_in = s.phase;
+  battle::system_t::implement_t* floor = floor_battle();
+  s.hp_at_give_up = floor && floor->player() ? floor->player()->hp() : -1.0;
   next(s, 20);
 }
 // A phase that waits for something gives up after kPatience frames and goes on.
@@ -914,7 +917,8 @@ TEST(FloorRoad, TheCavesFirstFloorTakesThePlayersKeysAndEndsAsAnExitEndsIt) {
   EXPECT_TRUE(s.right_click_closed);
   EXPECT_FALSE(s.menu_after_stand) << "Space used by the stand role opens no menu when it comes up";
 
-  EXPECT_EQ(s.gave_up_in, -1) << "the road gave up; printed: " << printed;
+  EXPECT_EQ(s.gave_up_in, -1) << "the road gave up (the player's HP " << s.hp_at_give_up << ", " << s.fights
+                              << " blows and " << s.way_waits << " waits on the way); printed: " << printed;
   // The turns: each step and the attack is one, each wait one more.
   EXPECT_EQ(std::abs(s.out_x - s.start_x), 2) << "two cells walked out";
   EXPECT_EQ(s.out_turn - s.start_turn, 2) << "a turn a cell";

@@ -50,7 +50,8 @@ inline std::vector<grid_no> taken_cells(plovik::battle::system_t::implement_t& f
   std::vector<grid_no> taken;
   const auto player = floor.player();
   for (const auto& [id, unit] : floor.units) {
-    if (!unit || unit == player) continue;
+    // The player and the valets: a step into a valet swaps places with it.
+    if (!unit || unit == player || (unit->type & 0xFFu) != 0) continue;
     for (int32_t y = unit->cells.y0; y < unit->cells.y1; ++y)
       for (int32_t x = unit->cells.x0; x < unit->cells.x1; ++x)
         taken.push_back(plovik::stratum::cell_index({x, y}));
