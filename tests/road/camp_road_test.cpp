@@ -150,4 +150,4 @@ TEST(CampRoad, TheBelongingsListEquipsTheShieldAndClosingTheCampGivesResult) {
   EXPECT_EQ(road.result, 0);
 }
 
-}  // namespace
+}  // namespace camp_road_test

@@ -245,4 +245,4 @@ TEST(CampTextsRoad, EveryCommandOfTheCampAndTheTownReadsAndSaysWhyWhenGrey) {
         EXPECT_NE(listing.rows[a].label, listing.rows[b].label) << listing.facility;
 }
 
-}  // namespace
+}  // namespace camp_texts_road_test

@@ -32,9 +32,9 @@ struct camp_wait_road_t {
   int frames = 0;
   int phase = 0;
   int camp_frames = 0;
-  int pages_under_camp = 0;      // pages the scene showed while the camp stood
+  int pages_under_camp = 0;        // pages the scene showed while the camp stood
   bool waited_under_camp = false;  // the scene's message wait while the camp stood
-  bool camp_gone = false;        // no camp process nor camp menu after leaving
+  bool camp_gone = false;          // no camp process nor camp menu after leaving
   int32_t result = -1;
   std::string first_page;
   int first_page_number = -1;
@@ -61,7 +61,8 @@ void after_drawing() {
       if (camp::running_system() || CProcess::Find("Camp")) break;
       if (!r.camp_gone) {
         const auto& menus = camp::camp_menu_stack();
-        r.camp_gone = std::none_of(menus.begin(), menus.end(), [](const auto& menu) { return !menu.expired(); });
+        r.camp_gone =
+            std::none_of(menus.begin(), menus.end(), [](const auto& menu) { return !menu.expired(); });
         r.result = GetScriptVar("Result");
       }
       if (state.message_wait) {

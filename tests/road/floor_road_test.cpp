@@ -12,9 +12,14 @@
 // player that way; a lone tap of Space opens the camp's floor menu, which
 // Escape and a right click close; Space held while Enter is pressed is the
 // stand role's and opens no menu when it comes up: the player waits a turn.
-// Then the player walks two cells with held arrows and back, turns toward
-// the コボルト the script put beside the start and attacks it with Enter,
-// waits ten turns with Space and Enter (hunger and TP are counted), walks
+// Then the player stands still with the pass key (Space held, Enter tapped)
+// until an enemy stands next to it (at most 40 turns: the コボルト the script
+// put beside the start is there at once) and a blow lands, the enemy's on the
+// player or ヒナタ's on the enemy; turns toward an enemy beside it and attacks
+// it with Enter, walks two cells with held arrows and back, waits ten turns
+// with the pass key (hunger and TP are counted), walks five cells away along
+// the floor's route, after which ヒナタ is back within two cells within three
+// turns; walks
 // onto the alarm trap the script laid (the floor is alarmed and every enemy
 // on it alerted), and walks to the stairs along the floor's route; the stairs ask whether to leave, the
 // player answers yes, the floor has its result (the latest result {4, next})
@@ -25,10 +30,15 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "battle/battle_holder.h"
 #include "battle/logic/ai/decision_log.h"
+#include "battle/logic/turn/turn.h"
 #include "battle/mode/battle_mode.h"
 #include "battle/scene/main.h"
 #include "battle/unit/ltrap.h"
@@ -37,6 +47,7 @@
 #include "camp/facilities/facilities.h"
 #include "data/game_state.h"
 #include "floor_roads.h"
+#include "floor_turns.h"
 #include "floor_walk.h"
 #include "menu/menu.h"
 #include "party_camp.h"
@@ -68,6 +79,14 @@ constexpr int kPatience = 120;
 constexpr int32_t kNextExit = static_cast<int32_t>(0x80000001u);
 // The alarm trap the script lays.
 constexpr int32_t kAlarmTrap = 0x01000003;
+// Blows and waits a walk may take to get past the enemies.
+constexpr int kFightLimit = 60;
+constexpr int kWayWaitLimit = 30;
+// Turns the player stands still waiting for an enemy to come up to it.
+constexpr int kStandLimit = 40;
+// The walk away from ヒナタ, and the turns she has to close up again.
+constexpr int kWalkAwaySteps = 5;
+constexpr int kCatchUpTurns = 3;
 
 // An arrow pressed with the turn key held, and the facing it gives (the
 // 8-way codes: 0 north, then clockwise).
@@ -134,6 +153,30 @@ struct floor_road_t {
   int32_t wait_turn_before = -1, wait_turn_after = -1;
   int32_t tp_before = -1, tp_after = -1;
   int32_t hunger_before = -1, hunger_after = -1;
+  // Standing still until an enemy stands next to the player and a blow
+  // lands: the turns waited, the enemy, and the HP lost meanwhile.
+  int stand_turns = 0;
+  double stand_player_hp = -1;
+  std::map<uint32_t, double> stand_enemy_hp;  // each living enemy's HP as the stand began
+  uint32_t comer_id = 0;                      // the enemy next to the player
+  int32_t comer_race = 0;
+  bool player_hurt = false;  // by an enemy's blow while standing
+  bool enemy_hurt = false;   // by ヒナタ's bite while the player stood
+  bool player_fell = false;
+  // The walk away and ヒナタ's catching up.
+  plovik::stratum::grid_point_t away_goal{-1, -1};
+  int away_steps = 0;
+  int32_t away_turn = -1;
+  int catch_up_turns = -1;        // the turns ヒナタ took to be within two cells again
+  int32_t hinata_apart_end = -1;  // her distance when the road stopped watching
+  // Getting past the enemies on a walk: a blow under way (its direction and
+  // frames), a wait under way (its frame), the step held, and the counts.
+  int32_t fight_direction = -1;
+  int fight_frames = 0;
+  int way_wait = 0;
+  int held_frames = 0;
+  int fights = 0;
+  int way_waits = 0;
   // The way to the alarm trap, and what stepping on it did.
   plovik::stratum::grid_point_t alarm_cell{-1, -1};
   int alarm_steps = 0;
@@ -148,6 +191,7 @@ struct floor_road_t {
   bool on_exit = false;
   bool prompt_seen = false;
   int gave_up_in = -1;            // the phase the road gave up in
+  double hp_at_give_up = -1;      // the player's HP then
   bool controller_ended = false;  // gone once the floor had its result
   bool scene_came_back = false;   // the scene printed the result and showed its page
   bool battle_released = false;   // and released the battle after the page
@@ -218,25 +262,34 @@ bool walk_step(floor_road_t& s, int32_t direction) {
   return true;
 }
 
-// The enemy the script put beside the player's start: a hostile unit on a
-// cell next to the player in one of the four arrow directions.
+// A living enemy whose area takes a cell next to the player in an arrow
+// direction (the first in arrow order), with that direction; null when none.
+std::pair<std::shared_ptr<battle::unit::unit_t>, int32_t> enemy_next_to(
+    battle::system_t::implement_t& floor) {
+  const walk::point_t at = walk::cell_of(*floor.player());
+  for (const walk::arrow_t& arrow : walk::kArrows)
+    for (const auto& [id, unit] : floor.units) {
+      if (!unit || !sample_road::is_enemy(*unit) || unit->hp() < 1.0) continue;
+      const int32_t x = at.x + arrow.dx, y = at.y + arrow.dy;
+      if (x >= unit->cells.x0 && x < unit->cells.x1 && y >= unit->cells.y0 && y < unit->cells.y1)
+        return {unit, arrow.direction};
+    }
+  return {nullptr, -1};
+}
+int32_t enemy_beside(battle::system_t::implement_t& floor) { return enemy_next_to(floor).second; }
+
+// The enemy to strike first: the コボルト the script put beside the
+// player's start, or the first enemy to come next to the player in one of the
+// four arrow directions.
 bool find_enemy_beside(floor_road_t& s) {
   battle::system_t::implement_t* floor = floor_battle();
-  const auto player = floor->player();
-  const walk::point_t at = walk::cell_of(*player);
-  for (const auto& [id, unit] : floor->units) {
-    // The side bytes of the type word: foe flags are its second byte.
-    if (!unit || ((unit->type >> 8) & 0xFFu) == 0) continue;
-    for (const walk::arrow_t& arrow : walk::kArrows) {
-      if (walk::cell_of(*unit) != walk::point_t{at.x + arrow.dx, at.y + arrow.dy}) continue;
-      s.enemy_id = id;
-      s.enemy_direction = arrow.direction;
-      s.enemy_hp_before = unit->hp();
-      s.player_hp_before = player->hp();
-      return true;
-    }
-  }
-  return false;
+  const auto [enemy, direction] = enemy_next_to(*floor);
+  if (!enemy) return false;
+  s.enemy_id = enemy->id();
+  s.enemy_direction = direction;
+  s.enemy_hp_before = enemy->hp();
+  s.player_hp_before = floor->player()->hp();
+  return true;
 }
 
 // The cell of the stairs the script laid (the exit of kind "next").
@@ -257,13 +310,33 @@ walk::point_t find_alarm_trap(battle::system_t::implement_t& floor) {
   return {-1, -1};
 }
 
-// The living enemies of the floor, and those of them whose decision log is alerted.
+// Whether each enemy's decision log was alerted when it came to its first
+// decision on the alarmed floor (its decision spends the mark), by unit id.
+std::map<uint32_t, bool> alerted_at_decision;
+// The program's decision while the road's stands in for it.
+std::optional<battle::logic::npc_decide_fn> installed_decide;
+// Notes that, then decides as the installed decision does.
+battle::logic::npc_decide_fn noting_alerts(battle::logic::npc_decide_fn decide) {
+  return [decide](battle::act::order_list_t& orders, std::shared_ptr<battle::act::action_t>& action,
+                  battle::unit::unit_t& unit, int32_t extra_mode, battle::unit::unit_t& player,
+                  int32_t decision_mode, bool flag, bool trailing) {
+    battle::system_t::implement_t* floor = floor_battle();
+    if (floor && floor->general && floor->general->alert && sample_road::is_enemy(unit))
+      alerted_at_decision.emplace(unit.id(), unit.ai_log && unit.ai_log->woken != 0);
+    return decide ? decide(orders, action, unit, extra_mode, player, decision_mode, flag, trailing) : 0;
+  };
+}
+
+// The living enemies of the floor, and those of them that came alerted to
+// their decision (or have not decided since, their log still alerted).
 void count_alerted(floor_road_t& s, battle::system_t::implement_t& floor) {
   s.enemies_on_floor = s.enemies_alerted = 0;
   for (const auto& [id, unit] : floor.units) {
-    if (!unit || unit->hp() < 1.0 || ((unit->type >> 8) & 0xFFu) == 0) continue;
+    if (!unit || unit->hp() < 1.0 || !sample_road::is_enemy(*unit)) continue;
     ++s.enemies_on_floor;
-    if (unit->ai_log && unit->ai_log->woken != 0) ++s.enemies_alerted;
+    const auto decided = alerted_at_decision.find(id);
+    if (decided != alerted_at_decision.end() ? decided->second : unit->ai_log && unit->ai_log->woken != 0)
+      ++s.enemies_alerted;
   }
 }
 
@@ -276,31 +349,124 @@ void next(floor_road_t& s, int phase) {
 // The road ends early, noting where.
 void give_up(floor_road_t& s) {
   s.gave_up_in = s.phase;
+  battle::system_t::implement_t* floor = floor_battle();
+  s.hp_at_give_up = floor && floor->player() ? floor->player()->hp() : -1.0;
   next(s, 20);
 }
 // A phase that waits for something gives up after kPatience frames and goes on.
 bool out_of_patience(const floor_road_t& s) { return s.wait > kPatience; }
 
+// A blow at the enemy beside the player as a person strikes: the turn key
+// held and the arrow toward it tapped, the turn key up, Enter. Driven a frame
+// at a time; true once the blow's turn has played (or the turn failed).
+bool strike_beside(floor_road_t& s) {
+  ++s.fight_frames;
+  if (s.fight_frames == 1) {
+    player::press(VK_TAB);
+    player::tap(walk::arrow_of(s.fight_direction)->key);
+  }
+  if (s.fight_frames == 5) player::release(VK_TAB);
+  if (s.fight_frames == 12 && row_answer("BTL_GetPlayerDir") == s.fight_direction) player::tap(VK_RETURN);
+  return s.fight_frames > 30 && controller_ready();
+}
+
 // One step along the floor's route toward `goal` (the caller's counter
-// counts the steps); true once the player stands on it. Gives up when stuck
-// or past the step limit.
+// counts the steps); true once the player stands on it. An enemy beside the
+// player in an arrow direction is struck first; while the way is shut (a unit
+// in a passage, a step that does not come) the player waits a turn. Gives up
+// past the step limit or after too many blows or waits.
 bool walk_toward(floor_road_t& s, walk::point_t goal, int& steps, int limit) {
   battle::system_t::implement_t* floor = floor_battle();
   const auto player = floor ? floor->player() : nullptr;
-  if (!player || !camp_gone()) {
+  if (!player || !camp_gone() || player->hp() < 1.0) {
     give_up(s);
     return false;
   }
-  if (s.walk_key == 0 && walk::cell_of(*player) == goal) return true;
-  if (s.walk_key == 0 && !controller_ready()) return false;
-  const int32_t arrow =
-      s.walk_key != 0 ? s.walk_direction : walk::next_arrow(*floor, walk::cell_of(*player), goal);
-  if (arrow < 0 || steps > limit) {
+  if (s.fight_direction >= 0) {
+    if (strike_beside(s)) s.fight_direction = -1;
+    return false;
+  }
+  if (s.way_wait > 0) {
+    if (sample_road::pass_turn(s.way_wait++)) s.way_wait = 0;
+    return false;
+  }
+  if (s.walk_key != 0) {
+    if (++s.held_frames > kPatience) {  // the step never came: let go and wait a turn
+      player::release(s.walk_key);
+      s.walk_key = 0;
+      s.way_wait = 1;
+      ++s.way_waits;
+    } else if (walk_step(s, s.walk_direction)) {
+      ++steps;
+    }
+    return false;
+  }
+  if (walk::cell_of(*player) == goal) return true;
+  if (!controller_ready()) return false;
+  if (s.fights > kFightLimit || s.way_waits > kWayWaitLimit || steps > limit) {
     give_up(s);
     return false;
   }
-  if (walk_step(s, arrow)) ++steps;
+  if (const int32_t enemy = enemy_beside(*floor); enemy >= 0) {
+    s.fight_direction = enemy;
+    s.fight_frames = 0;
+    ++s.fights;
+    return false;
+  }
+  const int32_t arrow = walk::next_arrow(*floor, walk::cell_of(*player), goal);
+  if (arrow < 0) {
+    s.way_wait = 1;
+    ++s.way_waits;
+    return false;
+  }
+  s.held_frames = 0;
+  walk_step(s, arrow);
   return false;
+}
+
+// The open cell farthest from the player by a four-way walk over cells no
+// unit or floor object takes (the first found in cell order among the
+// farthest); {-1, -1} when the player cannot move.
+walk::point_t farthest_cell(battle::system_t::implement_t& floor, walk::point_t from) {
+  const auto taken = walk::taken_cells(floor, {-1, -1});
+  std::map<stratum::grid_no, int> apart{{stratum::cell_index(from), 0}};
+  std::deque<walk::point_t> open{from};
+  walk::point_t best{-1, -1};
+  int best_apart = 0;
+  while (!open.empty()) {
+    const walk::point_t at = open.front();
+    open.pop_front();
+    const int d = apart[stratum::cell_index(at)];
+    for (const walk::arrow_t& arrow : walk::kArrows) {
+      const walk::point_t next{at.x + arrow.dx, at.y + arrow.dy};
+      if (!walk::walkable(floor, taken, next) || apart.contains(stratum::cell_index(next))) continue;
+      apart[stratum::cell_index(next)] = d + 1;
+      if (d + 1 > best_apart) {
+        best_apart = d + 1;
+        best = next;
+      }
+      open.push_back(next);
+    }
+  }
+  return best;
+}
+
+// After each turn of the stand: the enemy that stands next to the player,
+// and whether a blow landed on either side.
+void read_stand(floor_road_t& s, battle::system_t::implement_t& floor) {
+  const auto player = floor.player();
+  s.player_fell = !player || player->hp() < 1.0;
+  if (s.player_fell) return;
+  s.player_hurt = s.player_hurt || player->hp() < s.stand_player_hp;
+  for (const auto& [id, unit] : floor.units) {
+    if (!unit || !sample_road::is_enemy(*unit)) continue;
+    const auto before = s.stand_enemy_hp.find(id);
+    if (before != s.stand_enemy_hp.end() && unit->hp() < before->second) s.enemy_hurt = true;
+    if (s.comer_id == 0 && unit->hp() >= 1.0 && sample_road::stands_next_to(*unit, *player)) {
+      s.comer_id = id;
+      s.comer_race = unit->race_id();
+    }
+  }
 }
 
 void after_drawing() {
@@ -452,6 +618,15 @@ void after_drawing() {
       if (waited(s, 60) && controller_ready()) {
         if (!camp_gone()) sample_road::leave_party_camp();
         battle::system_t::implement_t* floor = floor_battle();
+        s.stand_player_hp = floor->player()->hp();
+        for (const auto& [id, unit] : floor->units)
+          if (unit && sample_road::is_enemy(*unit)) s.stand_enemy_hp[id] = unit->hp();
+        next(s, 50);
+      }
+      break;
+    case 29:  // the side to walk out to, from where the player stands after the attack
+      if (waited(s, 10) && controller_ready()) {
+        battle::system_t::implement_t* floor = floor_battle();
         const auto player = floor ? floor->player() : nullptr;
         if (!player) {
           give_up(s);
@@ -492,17 +667,27 @@ void after_drawing() {
       if (walk_step(s, (s.side + 4) % 8)) {
         if (++s.legs_steps < 2) break;
         s.back_x = row_answer("BTL_GetPlayerX");
-        next(s, 32);
+        battle::system_t::implement_t* floor = floor_battle();
+        s.wait_turn_before = static_cast<int32_t>(floor->turn);
+        s.tp_before = plovik::battle::unit::player_tp_raw();
+        s.hunger_before = floor->player_pass.hunger;
+        next(s, 35);
       } else if (s.wait > 4 * kPatience) {
         give_up(s);
       }
       break;
-    case 32:  // the コボルト beside the start: Tab held, a quick tap toward it
+    case 32:                 // the コボルト beside the start: Tab held, a quick tap toward it
+      if (s.way_wait > 0) {  // none beside in an arrow's direction: a wait for one to come
+        if (sample_road::pass_turn(s.way_wait++)) s.way_wait = 0;
+        break;
+      }
       if (waited(s, 10) && controller_ready()) {
         if (!find_enemy_beside(s)) {
-          give_up(s);
+          if (++s.way_waits > kWayWaitLimit) give_up(s);
+          s.way_wait = 1;
           break;
         }
+        s.way_waits = 0;
         player::press(VK_TAB);
         player::tap(walk::arrow_of(s.enemy_direction)->key);
         next(s, 33);
@@ -520,26 +705,20 @@ void after_drawing() {
         next(s, 34);
       }
       break;
-    case 34:  // the attack's turn played: the enemy hurt, the player not
+    case 34:  // the attack's turn played: the enemy hurt
       if (waited(s, 20) && controller_ready()) {
         battle::system_t::implement_t* floor = floor_battle();
         const auto found = floor->units.find(s.enemy_id);
         s.enemy_hp_after = found == floor->units.end() ? 0.0 : found->second->hp();
         s.player_hp_after = floor->player()->hp();
         s.attack_turns = static_cast<int32_t>(floor->turn) - s.attack_turns;
-        s.wait_turn_before = static_cast<int32_t>(floor->turn);
-        s.tp_before = plovik::battle::unit::player_tp_raw();
-        s.hunger_before = floor->player_pass.hunger;
-        next(s, 35);
+        next(s, 29);
       } else if (out_of_patience(s)) {
         give_up(s);
       }
       break;
     case 35:  // ten waits: Space held, Enter tapped, Space up
-      if (s.wait == 1 && s.waits < 10) player::press(VK_SPACE);
-      if (s.wait == 4) player::tap(VK_RETURN);
-      if (s.wait == 8) player::release(VK_SPACE);
-      if (waited(s, 14) && controller_ready()) {
+      if (sample_road::pass_turn(s.wait)) {
         if (++s.waits < 10) {
           s.wait = 0;
           break;
@@ -548,6 +727,58 @@ void after_drawing() {
         s.wait_turn_after = static_cast<int32_t>(floor->turn);
         s.tp_after = plovik::battle::unit::player_tp_raw();
         s.hunger_after = floor->player_pass.hunger;
+        s.away_goal = farthest_cell(*floor, walk::cell_of(*floor->player()));
+        s.away_turn = static_cast<int32_t>(floor->turn);
+        if (s.away_goal.x < 0)
+          give_up(s);
+        else
+          next(s, 51);
+      } else if (s.wait > 4 * kPatience) {
+        give_up(s);
+      }
+      break;
+    case 50:  // standing still with the pass key until an enemy stands beside the player and a blow lands
+      if (sample_road::pass_turn(s.wait)) {
+        ++s.stand_turns;
+        battle::system_t::implement_t* floor = floor_battle();
+        read_stand(s, *floor);
+        if (s.player_fell) {
+          give_up(s);
+          break;
+        }
+        const bool done = s.comer_id != 0 && (s.player_hurt || s.enemy_hurt);
+        if (!done && s.stand_turns < kStandLimit) {
+          s.wait = 0;
+          break;
+        }
+        next(s, 32);
+      } else if (s.wait > 4 * kPatience) {
+        give_up(s);
+      }
+      break;
+    case 51:  // five cells along the floor's route toward its farthest cell
+      if (s.away_steps >= kWalkAwaySteps && s.walk_key == 0) {
+        s.away_turn = static_cast<int32_t>(floor_battle()->turn) - s.away_turn;
+        next(s, 52);
+        break;
+      }
+      if (walk_toward(s, s.away_goal, s.away_steps, kExitStepLimit)) give_up(s);  // too near to walk five
+      break;
+    case 52:  // ヒナタ closes up again: watched after the walk and after each of three waits
+      if (s.wait == 1 || sample_road::pass_turn(s.wait - 1)) {
+        battle::system_t::implement_t* floor = floor_battle();
+        const auto hinata = floor->valet_by_race(kHinata, false);
+        const int turns = s.wait == 1 ? 0 : s.catch_up_turns + 1;
+        s.hinata_apart_end = hinata ? sample_road::cells_apart(*hinata, *floor->player()) : -1;
+        if (s.hinata_apart_end >= 0 && s.hinata_apart_end <= 2) {
+          s.catch_up_turns = turns;
+        } else if (turns < kCatchUpTurns) {
+          s.catch_up_turns = turns;  // the turns watched so far
+          s.wait = 1;
+          break;
+        } else {
+          s.catch_up_turns = -1;
+        }
         s.alarm_cell = find_alarm_trap(*floor);
         s.alarmed_before = floor->general && floor->general->alert;
         if (s.alarm_cell.x < 0)
@@ -559,6 +790,10 @@ void after_drawing() {
       }
       break;
     case 40:  // along the floor's route onto the alarm trap
+      if (!installed_decide) {
+        installed_decide = battle::logic::npc_decide_hook();
+        battle::logic::npc_decide_hook() = noting_alerts(*installed_decide);
+      }
       if (walk_toward(s, s.alarm_cell, s.alarm_steps, kExitStepLimit)) {
         s.on_alarm = true;
         next(s, 41);
@@ -631,8 +866,11 @@ void after_drawing() {
 TEST(FloorRoad, TheCavesFirstFloorTakesThePlayersKeysAndEndsAsAnExitEndsIt) {
   floor_road = floor_road_t{};
   printed.clear();
+  alerted_at_decision.clear();
   platform::set_debug_output_hook([](std::string_view text) { printed += text; });
   EXPECT_EQ(sample_road::run_sample_game(after_drawing), startup_result_t::quit);
+  if (installed_decide) battle::logic::npc_decide_hook() = *installed_decide;
+  installed_decide.reset();
   platform::set_debug_output_hook(nullptr);
   camp::facility_makers() = camp::facility_makers_t();
   const bool controller_gone_at_stop = floor_road.controller_ended;
@@ -679,15 +917,26 @@ TEST(FloorRoad, TheCavesFirstFloorTakesThePlayersKeysAndEndsAsAnExitEndsIt) {
   EXPECT_TRUE(s.right_click_closed);
   EXPECT_FALSE(s.menu_after_stand) << "Space used by the stand role opens no menu when it comes up";
 
-  EXPECT_EQ(s.gave_up_in, -1) << "the road gave up; printed: " << printed;
+  EXPECT_EQ(s.gave_up_in, -1) << "the road gave up (the player's HP " << s.hp_at_give_up << ", " << s.fights
+                              << " blows and " << s.way_waits << " waits on the way); printed: " << printed;
   // The turns: each step and the attack is one, each wait one more.
   EXPECT_EQ(std::abs(s.out_x - s.start_x), 2) << "two cells walked out";
   EXPECT_EQ(s.out_turn - s.start_turn, 2) << "a turn a cell";
   EXPECT_EQ(s.back_x, s.start_x);
   EXPECT_LT(s.enemy_hp_after, s.enemy_hp_before) << "Enter attacked the コボルト ahead";
-  EXPECT_EQ(s.player_hp_after, s.player_hp_before);
   EXPECT_EQ(s.attack_turns, 1);
   EXPECT_EQ(s.wait_turn_after - s.wait_turn_before, 10) << "Space with Enter waits a turn";
+  // The enemies come for the party and fight; ヒナタ fights beside the player.
+  EXPECT_FALSE(s.player_fell);
+  EXPECT_NE(s.comer_id, 0u) << "no enemy came up to the player in " << s.stand_turns << " turns";
+  EXPECT_TRUE(s.player_hurt || s.enemy_hurt)
+      << "no blow landed in " << s.stand_turns << " turns (the enemy next to the player: race 0x" << std::hex
+      << s.comer_race << std::dec << ")";
+  // ヒナタ follows: five cells away, she closes up within three turns.
+  EXPECT_EQ(s.away_steps, kWalkAwaySteps) << "toward (" << s.away_goal.x << ", " << s.away_goal.y << ")";
+  EXPECT_GE(s.catch_up_turns, 0) << "ヒナタ still " << s.hinata_apart_end << " cells away after "
+                                 << kCatchUpTurns << " turns";
+  EXPECT_LE(s.catch_up_turns, kCatchUpTurns);
   // Hunger: with the configuration's defaults each settled pass counts 20
   // points and 200 points eat one point of TP.
   EXPECT_EQ((s.tp_before - s.tp_after) * 200 + (s.hunger_after - s.hunger_before), 10 * 20)

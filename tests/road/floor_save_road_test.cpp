@@ -1,5 +1,8 @@
 // A floor saved and loaded: the reader takes 洞窟 at the choice and reads on
-// to the running floor, where the reward set lies in the first room. With the
+// to the running floor, where the reward set lies in the first room. The
+// player walks toward the nearest enemy with the arrows (waiting a turn with
+// the pass key, Space held and Enter tapped, where the way is shut) until an
+// enemy sees the party and takes up its pursuit. With the
 // turn key (Tab) held the player turns (an arrow held, then a quick tap); a
 // lone Space opens the camp's floor menu, the down key walks its cursor to
 // セーブ and Enter opens the save menu, where a click on the cell of slot 002
@@ -10,7 +13,8 @@
 // floor is rebuilt from the save instead of being set up anew, and once it
 // runs again it stands as it was saved: the player on the same cell with the
 // same facing, as many enemies, the same items on the same cells (the reward
-// set among them); and storing the restored floor gives the "battle" bytes
+// set among them), every enemy that was chasing the party still chasing it
+// from the same cell toward the same goal; and storing the restored floor gives the "battle" bytes
 // that the slot holds, the units' decision logs ("pc" of the player, "ai" of
 // each computer-controlled unit) among them.
 #include <gtest/gtest.h>
@@ -29,6 +33,8 @@
 #include "battle/unit/unit.h"
 #include "data/game_state.h"
 #include "floor_roads.h"
+#include "floor_turns.h"
+#include "floor_walk.h"
 #include "menu/menu.h"
 #include "platform/base/debug_output.h"
 #include "platform/base/text_codec.h"
@@ -57,6 +63,8 @@ constexpr int32_t kCave = 3;    // the fourth place of the choice
 constexpr int32_t kSlot = 1;    // shown as 002
 constexpr int32_t kSaveCommand = 55;
 constexpr int kGiveUp = 30;           // the phase that ends the road
+constexpr int kSeek = 20;             // the phase of the walk toward the enemies
+constexpr int kSeekLimit = 80;        // turns before the road saves without a chaser
 constexpr int32_t kTurnedFacing = 6;  // west: the last arrow tapped with Tab held
 constexpr char kRestored[] = "trial: floor restored";
 constexpr char kReady[] = "trial: floor ready";
@@ -330,6 +338,10 @@ struct road_t {
   // The first game.
   int32_t facing_at_start = INT32_MIN;
   int32_t facing_held = INT32_MIN;  // after the arrow held with Tab
+  int seek_turns = 0;
+  int walk_key = 0;  // the arrow held for a step under way
+  int32_t walk_from = -1;
+  std::vector<sample_road::chaser_t> chasers_saved;
   floor_view_t saved;
   std::vector<int32_t> rewards_saved;
   size_t npcs = 0;
@@ -345,6 +357,7 @@ struct road_t {
   // The loaded game.
   bool restore_asked = false;  // the cave found the saved floor (it printed so)
   floor_view_t restored;
+  std::vector<sample_road::chaser_t> chasers_restored;
   std::vector<int32_t> rewards_restored;
   std::vector<uint8_t> restored_bytes;
 };
@@ -357,6 +370,74 @@ void next(road_t& r, int phase) {
   r.taps = 0;
 }
 bool out_of_patience(const road_t& r) { return r.wait > kPatience; }
+
+namespace walk = sample_road::floor_walk;
+
+// The top-left cell of the living enemy nearest to the player (Manhattan).
+walk::point_t nearest_enemy(battle::system_t::implement_t& floor) {
+  const walk::point_t at = walk::cell_of(*floor.player());
+  walk::point_t best{-1, -1};
+  int32_t best_apart = INT32_MAX;
+  for (const auto& [id, unit] : floor.units) {
+    if (!unit || !sample_road::is_enemy(*unit) || unit->hp() < 1.0) continue;
+    const int32_t apart = std::abs(unit->cells.x0 - at.x) + std::abs(unit->cells.y0 - at.y);
+    if (apart < best_apart) {
+      best_apart = apart;
+      best = walk::cell_of(*unit);
+    }
+  }
+  return best;
+}
+
+// One frame of the walk toward the enemies: a step with a held arrow along
+// the floor's route to the nearest one (released once the player stands on
+// another cell), or a wait with the pass key where no step leads there. True
+// once an enemy is chasing the party, or after the turn limit.
+bool seek_turn(road_t& r) {
+  battle::system_t::implement_t* floor = sample_road::floor_battle();
+  const auto player = floor ? floor->player() : nullptr;
+  if (!player || player->hp() < 1.0) {
+    next(r, kGiveUp);
+    return false;
+  }
+  if (r.walk_key != 0) {  // a step under way
+    const bool stepped = plovik::stratum::cell_index(walk::cell_of(*player)) != r.walk_from;
+    if (stepped || r.wait > kPatience) {
+      player::release(r.walk_key);
+      r.walk_key = 0;
+      r.wait = 0;
+      if (stepped)
+        ++r.seek_turns;
+      else
+        r.taps = 1;  // the step never came: a wait instead
+    }
+    return false;
+  }
+  if (r.taps > 0) {  // a wait under way
+    if (sample_road::pass_turn(r.taps++)) {
+      r.taps = 0;
+      r.wait = 0;
+      ++r.seek_turns;
+    }
+    return false;
+  }
+  if (r.wait < 5 || !sample_road::floor_controller_ready()) return false;
+  if (!sample_road::chasing_enemies(*floor).empty() || r.seek_turns >= kSeekLimit) return true;
+  const walk::point_t enemy = nearest_enemy(*floor);
+  const walk::point_t at = walk::cell_of(*player);
+  const int32_t arrow = enemy.x < 0 ? -1 : walk::next_arrow(*floor, at, enemy);
+  // No way there, or a unit in the way (the enemy come up to the player among them): a wait.
+  const walk::arrow_t* step = walk::arrow_of(arrow);
+  if (!step ||
+      !walk::walkable(*floor, walk::taken_cells(*floor, enemy), {at.x + step->dx, at.y + step->dy})) {
+    r.taps = 1;
+    return false;
+  }
+  r.walk_key = walk::arrow_of(arrow)->key;
+  r.walk_from = plovik::stratum::cell_index(walk::cell_of(*player));
+  player::press(r.walk_key);
+  return false;
+}
 
 void after_drawing() {
   road_t& r = road;
@@ -385,9 +466,7 @@ void after_drawing() {
     case 2:  // read on until the floor runs and its controller may act
       if (sample_road::floor_controller_ready() && r.wait > 10) {
         r.facing_at_start = sample_road::row_answer("BTL_GetPlayerDir");
-        player::press(VK_TAB);
-        player::press(VK_RIGHT);
-        next(r, 3);
+        next(r, kSeek);
       } else if (state.message_wait && r.wait % 5 == 0) {
         sample_road::advance = true;
       } else if (r.wait > 20 * kPatience) {
@@ -405,11 +484,19 @@ void after_drawing() {
         next(r, 4);
       }
       break;
+    case kSeek:  // toward the nearest enemy, a turn at a time, until one chases the party
+      if (seek_turn(r)) {
+        player::press(VK_TAB);
+        player::press(VK_RIGHT);
+        next(r, 3);
+      }
+      break;
     case 4:  // the floor as it is saved; then a lone Space
       if (r.wait < 10 || !sample_road::floor_controller_ready()) break;
       r.saved = read_floor();
       r.rewards_saved = rewards_in_first_room(r.saved);
       r.npcs = give_npcs_their_logs();
+      r.chasers_saved = sample_road::chasing_enemies(*sample_road::floor_battle());
       player::tap(VK_SPACE);
       next(r, 5);
       break;
@@ -516,6 +603,7 @@ void after_drawing() {
         r.restored = read_floor();
         r.rewards_restored = rewards_in_first_room(r.restored);
         r.restored_bytes = stored_battle_bytes();
+        r.chasers_restored = sample_road::chasing_enemies(*sample_road::floor_battle());
         next(r, kGiveUp);
       } else if (state.message_wait && toplevel_menu_count() == 0 && r.wait % 5 == 0) {
         sample_road::advance = true;
@@ -551,6 +639,7 @@ TEST(FloorSaveRoad, AFloorSavedFromTheFloorMenuComesBackAsItWasAfterLoadingFromT
   EXPECT_EQ(r.facing_held, 2) << "Tab held and the right arrow held";
   EXPECT_EQ(r.saved.facing, kTurnedFacing) << "Tab held and a quick tap of the left arrow";
   EXPECT_GE(r.saved.enemies, 1);
+  EXPECT_FALSE(r.chasers_saved.empty()) << "no enemy took up a pursuit in " << r.seek_turns << " turns";
   std::vector<int32_t> rewards(std::begin(kRewardIds), std::end(kRewardIds));
   std::sort(rewards.begin(), rewards.end());
   EXPECT_EQ(r.rewards_saved, rewards) << "the reward set lies in the first room";
@@ -579,6 +668,9 @@ TEST(FloorSaveRoad, AFloorSavedFromTheFloorMenuComesBackAsItWasAfterLoadingFromT
   EXPECT_EQ(r.restored.enemies, r.saved.enemies);
   EXPECT_EQ(r.restored.items, r.saved.items) << "the items lie where they lay, the reward set among them";
   EXPECT_EQ(r.rewards_restored, r.rewards_saved);
+  // The pursuits go on: the same enemies on the same cells, their logs
+  // keeping the count and the goal of the chase.
+  EXPECT_EQ(r.chasers_restored, r.chasers_saved);
   EXPECT_FALSE(r.restored_bytes.empty());
   EXPECT_EQ(units_holding(r.restored_bytes, battle::logic::kSavedNpcLogKey), r.npcs)
       << "the npcs' logs came back";

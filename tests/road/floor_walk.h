@@ -50,7 +50,8 @@ inline std::vector<grid_no> taken_cells(plovik::battle::system_t::implement_t& f
   std::vector<grid_no> taken;
   const auto player = floor.player();
   for (const auto& [id, unit] : floor.units) {
-    if (!unit || unit == player) continue;
+    // The player and the valets: a step into a valet swaps places with it.
+    if (!unit || unit == player || (unit->type & 0xFFu) != 0) continue;
     for (int32_t y = unit->cells.y0; y < unit->cells.y1; ++y)
       for (int32_t x = unit->cells.x0; x < unit->cells.x1; ++x)
         taken.push_back(plovik::stratum::cell_index({x, y}));
@@ -76,8 +77,8 @@ inline bool walkable(plovik::battle::system_t::implement_t& floor, const std::ve
   return floor.stratum->cell(n).open != 0 && !std::binary_search(taken.begin(), taken.end(), n);
 }
 
-// The first arrow of a shortest four-way path from `from` to `to`; -1 when
-// there is none.
+// The first arrow of a shortest four-way path from `from` to `to` (which
+// may itself be taken); -1 when there is none.
 inline int32_t first_arrow(plovik::battle::system_t::implement_t& floor, const std::vector<grid_no>& taken,
                            point_t from, point_t to) {
   if (from == to) return -1;
@@ -90,7 +91,8 @@ inline int32_t first_arrow(plovik::battle::system_t::implement_t& floor, const s
     const int32_t start = first[plovik::stratum::cell_index(at)];
     for (const arrow_t& arrow : kArrows) {
       const point_t next{at.x + arrow.dx, at.y + arrow.dy};
-      if (!walkable(floor, taken, next)) continue;
+      // The goal counts even with a unit on it: the way to a unit leads there.
+      if (!walkable(floor, next == to ? std::vector<grid_no>{} : taken, next)) continue;
       const grid_no n = plovik::stratum::cell_index(next);
       if (first.contains(n)) continue;
       first[n] = start < 0 ? arrow.direction : start;

@@ -29,7 +29,7 @@ namespace item_use_road_test {
 namespace camp = plovik::camp;
 
 constexpr int kFrameLimit = 4000;
-constexpr int kSettle = 10;     // frames each menu stands before the player acts
+constexpr int kSettle = 10;        // frames each menu stands before the player acts
 constexpr int kAnswerLimit = 120;  // frames the notice may take to go once answered
 constexpr int32_t kUse = camp::belongings_menu_t::kUse;
 
@@ -41,10 +41,10 @@ const item_case_t kItems[] = {{0x02000001, "傷薬"}};
 constexpr size_t kItemCount = sizeof kItems / sizeof kItems[0];
 
 struct seen_t {
-  std::vector<int64_t> commands;  // the item's command rows
+  std::vector<int64_t> commands;    // the item's command rows
   std::vector<std::string> notice;  // the notice's lines (UTF-8)
-  bool answered = false;           // the notice went after Enter
-  bool camp_answers = false;       // and the camp's menus stood again
+  bool answered = false;            // the notice went after Enter
+  bool camp_answers = false;        // and the camp's menus stood again
 };
 
 struct item_use_road_t {
@@ -170,7 +170,8 @@ TEST(ItemUseRoad, UsingAnItemOfTheBagThatCannotBeUsedTellsWhyAndTheGameAnswers) 
   camp::facility_makers() = camp::facility_makers_t();
   plovik::battle::camp_table() = plovik::battle::camp_table_t();
 
-  EXPECT_LT(road.frames, kFrameLimit) << "the road stopped in phase " << road.phase << " at item " << road.item;
+  EXPECT_LT(road.frames, kFrameLimit)
+      << "the road stopped in phase " << road.phase << " at item " << road.item;
   for (size_t i = 0; i < kItemCount; ++i) {
     SCOPED_TRACE(kItems[i].name);
     const seen_t& seen = road.seen[i];

@@ -41,8 +41,8 @@ struct model_road_t {
   int model_frames = 0;
   bool model_loaded = false;
   bool closing = false;  // the page has been seen; the game is closing
-  D3DCOLOR before = 0;  // the model's place on the page before it stands
-  D3DCOLOR centre = 0;  // and once it stands
+  D3DCOLOR before = 0;   // the model's place on the page before it stands
+  D3DCOLOR centre = 0;   // and once it stands
   std::vector<mouth_t> mouth;
 };
 model_road_t road;
@@ -77,8 +77,8 @@ void after_drawing() {
     // The page is left once its voice has played out and the model has been
     // seen for a while: the voice runs in real time, so on a loaded machine
     // it spans fewer frames, never fewer events.
-    const bool voice_heard = std::any_of(road.mouth.begin(), road.mouth.end(),
-                                         [](const mouth_t& m) { return m.voice_playing; });
+    const bool voice_heard =
+        std::any_of(road.mouth.begin(), road.mouth.end(), [](const mouth_t& m) { return m.voice_playing; });
     ++road.model_frames;
     const bool voice_over = voice_heard && !road.mouth.back().voice_playing;
     if ((road.model_frames >= kModelPageFrames && voice_over) || road.model_frames == kModelPageFrameLimit) {
@@ -210,4 +210,4 @@ TEST(ModelRoad, AtTheChoiceTheModelWavesWhenItsBodyIsClicked) {
   EXPECT_TRUE(wave.choice_stands) << "a click beside the choice chooses nothing";
 }
 
-}  // namespace
+}  // namespace model_road_test

@@ -91,7 +91,7 @@ struct auto_road_t {
   int frames = 0;
   int choice_frames = 0;
   bool auto_asked = false;
-  std::string question;     // the choice's page text (UTF-8)
+  std::string question;          // the choice's page text (UTF-8)
   bool question_queued = false;  // its glyphs were laid out
   bool question_shown = false;   // and all revealed
   size_t text_light = 0;         // near-white pixels on the text lines

@@ -166,4 +166,4 @@ TEST(PartyRoad, APlaceFilledThroughThePositionListIsKeptByThePartyCheck) {
   EXPECT_TRUE(s.camp_closed);
 }
 
-}  // namespace
+}  // namespace party_road_test

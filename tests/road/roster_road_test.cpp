@@ -134,4 +134,4 @@ TEST(RosterRoad, TheRosterListsThePartyFirstAndShowsTheValetsBalloon) {
   EXPECT_TRUE(s.camp_closed);
 }
 
-}  // namespace
+}  // namespace roster_road_test

@@ -240,4 +240,4 @@ TEST(ScenarioRoad, TheWheelOpensTheBacklogPageUpAndScrollingPastTheNewestClosesI
   EXPECT_TRUE(b.still_waiting) << "the page still waits for the reader";
 }
 
-}  // namespace
+}  // namespace scenario_road_test

@@ -21,11 +21,11 @@ constexpr int kFrameLimit = 4000;
 constexpr int kStaffRollChoice = 2;
 
 struct roll_seen_t {
-  int started = -1;           // the frame the roll came up
-  int ended = -1;             // the frame it was gone
-  size_t most_light = 0;      // the most near-white pixels of a frame read back
-  int title_again = -1;  // the frame the title stood on top again
-  int music_frames = 0;  // frames that ran with the music playing
+  int started = -1;       // the frame the roll came up
+  int ended = -1;         // the frame it was gone
+  size_t most_light = 0;  // the most near-white pixels of a frame read back
+  int title_again = -1;   // the frame the title stood on top again
+  int music_frames = 0;   // frames that ran with the music playing
 };
 
 struct staff_road_t {

@@ -26,8 +26,8 @@ class SampleRangesTest : public RangeTableTest {
 TEST_F(SampleRangesTest, EverySampleSkillRangeIsInTheTable) {
   ASSERT_FALSE(load_range_table().empty());
   EXPECT_EQ(count_lines("btRange"), 0u);
-  const int32_t skills[] = {0x10000001, 0x10000002, 0x10000003, 0x10000004,
-                            0x10000005, 0x10000006, 0x12000001};
+  const int32_t skills[] = {0x10000001, 0x10000002, 0x10000003, 0x10000004, 0x10000005,
+                            0x10000006, 0x10000009, 0x1000000A, 0x1000000B, 0x12000001};
   for (int32_t id : skills) {
     const plovik::data::skill_record_t row = plovik::data::find_skill_record(id);
     ASSERT_TRUE(row) << std::hex << id;
@@ -49,6 +49,11 @@ TEST_F(SampleRangesTest, SampleEntriesKeepTheirShapes) {
   EXPECT_EQ(range_cells(*find(0x22000001, 2), 0, 4), points({0, 2, 1, 2}));
   // たいあたり: a projectile.
   EXPECT_EQ(find(0x22000003, 1)->flags, kRangeFirstUnit | kRangeWalkable);
+  // 石つぶて: a projectile four cells out along the facing, cut at the first gap.
+  const rangeinf_t* stone = find(0x22000032, 1);
+  ASSERT_TRUE(stone);
+  EXPECT_EQ(stone->flags, kRangeFirstUnit | kRangeWalkable | kRangeContinuous);
+  EXPECT_EQ(range_cells(*stone, 0, 2), points({1, 0, 2, 0, 3, 0, 4, 0}));
   // The mirrored sweep and the neighbours without the user's cell.
   EXPECT_EQ(range_cells(*find(0x22000006, 1), 0, 7), points({-1, -1, 0, -1, -1, 0}));
   EXPECT_EQ(range_cells(*find(0x22000007, 1), 0, 0).size(), 8u);
