@@ -870,7 +870,10 @@ TEST(BattleCampRoad, TheCampOverTheFloorOffersTheBattleListsAndActsOnTheBagAndTh
   const std::string& hit = r.uses[thrown.uses_from];
   EXPECT_EQ(r.stones_amount, 10.0) << "the sample's つぶて hits for 10";
   ASSERT_GT(thrown.before.target_hp, r.stones_amount) << hit;
-  EXPECT_EQ(thrown.after.target_hp, thrown.before.target_hp - r.stones_amount) << hit;
+  // The stone takes its amount; a valet beside the player may strike the same
+  // enemy later in the turn.
+  EXPECT_NE(hit.find("に10のダメージ"), std::string::npos) << hit;
+  EXPECT_LE(thrown.after.target_hp, thrown.before.target_hp - r.stones_amount) << hit;
   EXPECT_EQ(thrown.after.enemies, thrown.before.enemies);
 
   // Thrown at the enemy's last HP: it falls, the floor counts one enemy

@@ -118,6 +118,11 @@ inline bool voice_playing() {
 
 // The player closes the window and answers "yes" to the quit question.
 inline bool closing = false;
+// Frames drawn since the road asked the game to close.
+inline int closing_frames = 0;
+// A game that has not quit this many frames after the close is stopped: the
+// road fails instead of running on without end.
+constexpr int kCloseGrace = 1200;
 inline void close_game() {
   closing = true;
   PostMessageA(g_MainWindow, WM_CLOSE, 0, 0);
@@ -160,6 +165,10 @@ inline void after_drawing() {
   }
   choose_start_on_title();
   answer_quit_question();
+  if (closing && ++closing_frames == kCloseGrace) {
+    ADD_FAILURE() << "the game did not quit within " << kCloseGrace << " frames of the road closing it";
+    PostQuitMessage(1);
+  }
   frame_hook();
 }
 
@@ -185,6 +194,7 @@ inline startup_result_t run_sample_game(void (*each_frame)()) {
   advance = false;
   wheel = 0;
   closing = false;
+  closing_frames = 0;
   focused = false;
   player::reset();
   title_choice = 1;
