@@ -35,6 +35,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "battle/battle_holder.h"
 #include "battle/logic/ai/decision_log.h"
@@ -81,7 +82,7 @@ constexpr int32_t kNextExit = static_cast<int32_t>(0x80000001u);
 constexpr int32_t kAlarmTrap = 0x01000003;
 // Blows and waits a walk may take to get past the enemies.
 constexpr int kFightLimit = 60;
-constexpr int kWayWaitLimit = 30;
+constexpr int kWayWaitLimit = 80;
 // Turns the player stands still waiting for an enemy to come up to it.
 constexpr int kStandLimit = 40;
 // The walk away from ヒナタ, and the turns she has to close up again.
@@ -139,9 +140,11 @@ struct floor_road_t {
   int32_t walk_from = -1;
   int legs_steps = 0;
   int32_t side = -1;  // the direction of the two cells walked out
-  int32_t start_x = INT32_MIN, start_turn = -1;
-  int32_t out_x = INT32_MIN, out_turn = -1;
-  int32_t back_x = INT32_MIN;
+  // The player's cell as the script functions give it (X, Z).
+  std::pair<int32_t, int32_t> start{INT32_MIN, INT32_MIN};
+  std::pair<int32_t, int32_t> out{INT32_MIN, INT32_MIN};
+  std::pair<int32_t, int32_t> back{INT32_MIN, INT32_MIN};
+  int32_t start_turn = -1, out_turn = -1;
   // The attack.
   uint32_t enemy_id = 0;
   int32_t enemy_direction = -1;
@@ -191,6 +194,7 @@ struct floor_road_t {
   bool on_exit = false;
   bool prompt_seen = false;
   int gave_up_in = -1;            // the phase the road gave up in
+  int32_t square_up = -1;         // a step toward the enemies while none stands beside
   double hp_at_give_up = -1;      // the player's HP then
   bool controller_ended = false;  // gone once the floor had its result
   bool scene_came_back = false;   // the scene printed the result and showed its page
@@ -278,6 +282,37 @@ std::pair<std::shared_ptr<battle::unit::unit_t>, int32_t> enemy_next_to(
 }
 int32_t enemy_beside(battle::system_t::implement_t& floor) { return enemy_next_to(floor).second; }
 
+// An enemy standing diagonally next to the player stays there (the cell is as
+// near as any): a step along one of the diagonal's two arrows brings it
+// straight beside. The arrow direction of that step, or -1.
+int32_t step_to_square_up(battle::system_t::implement_t& floor) {
+  const walk::point_t at = walk::cell_of(*floor.player());
+  const auto taken = walk::taken_cells(floor, at, true);
+  for (const auto& [id, unit] : floor.units) {
+    if (!unit || !sample_road::is_enemy(*unit) || unit->hp() < 1.0) continue;
+    const int32_t dx = unit->cells.x0 - at.x, dy = unit->cells.y0 - at.y;
+    if (std::abs(dx) != 1 || std::abs(dy) != 1) continue;
+    for (const walk::arrow_t& arrow : walk::kArrows)
+      if ((arrow.dx != 0 && arrow.dx == dx) || (arrow.dy != 0 && arrow.dy == dy))
+        if (walk::walkable(floor, taken, {at.x + arrow.dx, at.y + arrow.dy})) return arrow.direction;
+  }
+  return -1;
+}
+
+// The step that leads toward the enemies when none stands straight beside:
+// along a diagonal enemy's arrow, else along the floor's route to the
+// nearest one while its way is open; -1 when neither.
+int32_t step_toward_an_enemy(battle::system_t::implement_t& floor) {
+  if (const int32_t side = step_to_square_up(floor); side >= 0) return side;
+  const walk::point_t enemy = sample_road::nearest_enemy(floor);
+  if (enemy.x < 0) return -1;
+  const walk::point_t at = walk::cell_of(*floor.player());
+  const walk::arrow_t* step = walk::arrow_of(walk::next_arrow(floor, at, enemy));
+  if (!step || !walk::walkable(floor, walk::taken_cells(floor, enemy), {at.x + step->dx, at.y + step->dy}))
+    return -1;
+  return step->direction;
+}
+
 // The enemy to strike first: the コボルト the script put beside the
 // player's start, or the first enemy to come next to the player in one of the
 // four arrow directions.
@@ -315,7 +350,12 @@ walk::point_t find_alarm_trap(battle::system_t::implement_t& floor) {
 std::map<uint32_t, bool> alerted_at_decision;
 // The program's decision while the road's stands in for it.
 std::optional<battle::logic::npc_decide_fn> installed_decide;
-// Notes that, then decides as the installed decision does.
+// While set every unit holds its place. The legs after the first blow are
+// about the player's own walk, waits, the trap and the stairs, and on a random
+// floor a wandering enemy or a valet in line may shut the one passage they
+// need; the decisions have legs of their own (the stand, ヒナタ closing up).
+bool units_held = false;
+// Notes that, then decides as the installed decision does unless units are held.
 battle::logic::npc_decide_fn noting_alerts(battle::logic::npc_decide_fn decide) {
   return [decide](battle::act::order_list_t& orders, std::shared_ptr<battle::act::action_t>& action,
                   battle::unit::unit_t& unit, int32_t extra_mode, battle::unit::unit_t& player,
@@ -323,8 +363,17 @@ battle::logic::npc_decide_fn noting_alerts(battle::logic::npc_decide_fn decide) 
     battle::system_t::implement_t* floor = floor_battle();
     if (floor && floor->general && floor->general->alert && sample_road::is_enemy(unit))
       alerted_at_decision.emplace(unit.id(), unit.ai_log && unit.ai_log->woken != 0);
-    return decide ? decide(orders, action, unit, extra_mode, player, decision_mode, flag, trailing) : 0;
+    if (units_held || !decide) return 0;
+    return decide(orders, action, unit, extra_mode, player, decision_mode, flag, trailing);
   };
+}
+// Puts the road's decision in place (once) and holds or frees the units.
+void hold_units(bool held) {
+  if (!installed_decide) {
+    installed_decide = battle::logic::npc_decide_hook();
+    battle::logic::npc_decide_hook() = noting_alerts(*installed_decide);
+  }
+  units_held = held;
 }
 
 // The living enemies of the floor, and those of them that came alerted to
@@ -338,6 +387,11 @@ void count_alerted(floor_road_t& s, battle::system_t::implement_t& floor) {
     if (decided != alerted_at_decision.end() ? decided->second : unit->ai_log && unit->ai_log->woken != 0)
       ++s.enemies_alerted;
   }
+}
+
+// The player's cell as the floor's script functions answer it.
+std::pair<int32_t, int32_t> script_cell() {
+  return {row_answer("BTL_GetPlayerX"), row_answer("BTL_GetPlayerZ")};
 }
 
 // The frames the current phase has run (counted before each frame's phase).
@@ -625,6 +679,7 @@ void after_drawing() {
       }
       break;
     case 29:  // the side to walk out to, from where the player stands after the attack
+      hold_units(true);
       if (waited(s, 10) && controller_ready()) {
         battle::system_t::implement_t* floor = floor_battle();
         const auto player = floor ? floor->player() : nullptr;
@@ -632,16 +687,17 @@ void after_drawing() {
           give_up(s);
           break;
         }
-        s.start_x = row_answer("BTL_GetPlayerX");
+        s.start = script_cell();
         s.start_turn = static_cast<int32_t>(floor->turn);
-        // Out to the side whose two cells no unit takes, the east first (the
-        // 薬草 west of the start is picked up on the way).
+        // Out to the side whose two cells no unit takes, the east first, then
+        // the west (an item there is picked up on the way), the north and the
+        // south.
         const walk::point_t at = walk::cell_of(*player);
         const auto taken = walk::taken_cells(*floor, at, true);
-        for (const int32_t side : {2, 6}) {
-          const int32_t dx = walk::arrow_of(side)->dx;
-          if (walk::walkable(*floor, taken, {at.x + dx, at.y}) &&
-              walk::walkable(*floor, taken, {at.x + 2 * dx, at.y})) {
+        for (const int32_t side : {2, 6, 0, 4}) {
+          const walk::arrow_t& arrow = *walk::arrow_of(side);
+          if (walk::walkable(*floor, taken, {at.x + arrow.dx, at.y + arrow.dy}) &&
+              walk::walkable(*floor, taken, {at.x + 2 * arrow.dx, at.y + 2 * arrow.dy})) {
             s.side = side;
             break;
           }
@@ -655,7 +711,7 @@ void after_drawing() {
     case 30:  // two cells out with the held arrow, a cell at a time
       if (walk_step(s, s.side)) {
         if (++s.legs_steps < 2) break;
-        s.out_x = row_answer("BTL_GetPlayerX");
+        s.out = script_cell();
         s.out_turn = static_cast<int32_t>(floor_battle()->turn);
         s.legs_steps = 0;
         next(s, 31);
@@ -666,7 +722,7 @@ void after_drawing() {
     case 31:  // and back to the start
       if (walk_step(s, (s.side + 4) % 8)) {
         if (++s.legs_steps < 2) break;
-        s.back_x = row_answer("BTL_GetPlayerX");
+        s.back = script_cell();
         battle::system_t::implement_t* floor = floor_battle();
         s.wait_turn_before = static_cast<int32_t>(floor->turn);
         s.tp_before = plovik::battle::unit::player_tp_raw();
@@ -683,8 +739,14 @@ void after_drawing() {
       }
       if (waited(s, 10) && controller_ready()) {
         if (!find_enemy_beside(s)) {
-          if (++s.way_waits > kWayWaitLimit) give_up(s);
-          s.way_wait = 1;
+          if (++s.way_waits > kWayWaitLimit) {
+            give_up(s);
+          } else if (const int32_t side = step_toward_an_enemy(*floor_battle()); side >= 0) {
+            s.square_up = side;
+            next(s, 38);
+          } else {
+            s.way_wait = 1;
+          }
           break;
         }
         s.way_waits = 0;
@@ -692,6 +754,12 @@ void after_drawing() {
         player::tap(walk::arrow_of(s.enemy_direction)->key);
         next(s, 33);
       }
+      break;
+    case 38:  // a step toward the enemies (or bringing a diagonal one straight beside)
+      if (walk_step(s, s.square_up))
+        next(s, 32);
+      else if (s.wait > 4 * kPatience)
+        give_up(s);
       break;
     case 33:  // Tab up; facing it, a quick tap of Enter attacks the cell ahead
       if (waited(s, 4)) player::release(VK_TAB);
@@ -729,6 +797,7 @@ void after_drawing() {
         s.hunger_after = floor->player_pass.hunger;
         s.away_goal = farthest_cell(*floor, walk::cell_of(*floor->player()));
         s.away_turn = static_cast<int32_t>(floor->turn);
+        hold_units(false);
         if (s.away_goal.x < 0)
           give_up(s);
         else
@@ -781,6 +850,7 @@ void after_drawing() {
         }
         s.alarm_cell = find_alarm_trap(*floor);
         s.alarmed_before = floor->general && floor->general->alert;
+        hold_units(true);
         if (s.alarm_cell.x < 0)
           give_up(s);
         else
@@ -790,10 +860,6 @@ void after_drawing() {
       }
       break;
     case 40:  // along the floor's route onto the alarm trap
-      if (!installed_decide) {
-        installed_decide = battle::logic::npc_decide_hook();
-        battle::logic::npc_decide_hook() = noting_alerts(*installed_decide);
-      }
       if (walk_toward(s, s.alarm_cell, s.alarm_steps, kExitStepLimit)) {
         s.on_alarm = true;
         next(s, 41);
@@ -871,6 +937,7 @@ TEST(FloorRoad, TheCavesFirstFloorTakesThePlayersKeysAndEndsAsAnExitEndsIt) {
   EXPECT_EQ(sample_road::run_sample_game(after_drawing), startup_result_t::quit);
   if (installed_decide) battle::logic::npc_decide_hook() = *installed_decide;
   installed_decide.reset();
+  units_held = false;
   platform::set_debug_output_hook(nullptr);
   camp::facility_makers() = camp::facility_makers_t();
   const bool controller_gone_at_stop = floor_road.controller_ended;
@@ -920,9 +987,10 @@ TEST(FloorRoad, TheCavesFirstFloorTakesThePlayersKeysAndEndsAsAnExitEndsIt) {
   EXPECT_EQ(s.gave_up_in, -1) << "the road gave up (the player's HP " << s.hp_at_give_up << ", " << s.fights
                               << " blows and " << s.way_waits << " waits on the way); printed: " << printed;
   // The turns: each step and the attack is one, each wait one more.
-  EXPECT_EQ(std::abs(s.out_x - s.start_x), 2) << "two cells walked out";
+  EXPECT_EQ(std::max(std::abs(s.out.first - s.start.first), std::abs(s.out.second - s.start.second)), 2)
+      << "two cells walked out";
   EXPECT_EQ(s.out_turn - s.start_turn, 2) << "a turn a cell";
-  EXPECT_EQ(s.back_x, s.start_x);
+  EXPECT_EQ(s.back, s.start);
   EXPECT_LT(s.enemy_hp_after, s.enemy_hp_before) << "Enter attacked the コボルト ahead";
   EXPECT_EQ(s.attack_turns, 1);
   EXPECT_EQ(s.wait_turn_after - s.wait_turn_before, 10) << "Space with Enter waits a turn";

@@ -373,22 +373,6 @@ bool out_of_patience(const road_t& r) { return r.wait > kPatience; }
 
 namespace walk = sample_road::floor_walk;
 
-// The top-left cell of the living enemy nearest to the player (Manhattan).
-walk::point_t nearest_enemy(battle::system_t::implement_t& floor) {
-  const walk::point_t at = walk::cell_of(*floor.player());
-  walk::point_t best{-1, -1};
-  int32_t best_apart = INT32_MAX;
-  for (const auto& [id, unit] : floor.units) {
-    if (!unit || !sample_road::is_enemy(*unit) || unit->hp() < 1.0) continue;
-    const int32_t apart = std::abs(unit->cells.x0 - at.x) + std::abs(unit->cells.y0 - at.y);
-    if (apart < best_apart) {
-      best_apart = apart;
-      best = walk::cell_of(*unit);
-    }
-  }
-  return best;
-}
-
 // One frame of the walk toward the enemies: a step with a held arrow along
 // the floor's route to the nearest one (released once the player stands on
 // another cell), or a wait with the pass key where no step leads there. True
@@ -423,7 +407,7 @@ bool seek_turn(road_t& r) {
   }
   if (r.wait < 5 || !sample_road::floor_controller_ready()) return false;
   if (!sample_road::chasing_enemies(*floor).empty() || r.seek_turns >= kSeekLimit) return true;
-  const walk::point_t enemy = nearest_enemy(*floor);
+  const walk::point_t enemy = sample_road::nearest_enemy(*floor);
   const walk::point_t at = walk::cell_of(*player);
   const int32_t arrow = enemy.x < 0 ? -1 : walk::next_arrow(*floor, at, enemy);
   // No way there, or a unit in the way (the enemy come up to the player among them): a wait.

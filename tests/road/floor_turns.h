@@ -14,6 +14,7 @@
 #include "battle/mode/battle_mode.h"
 #include "battle/unit/unit.h"
 #include "floor_roads.h"
+#include "floor_walk.h"
 #include "platform/win32/virtual_keys.h"
 #include "player_input.h"
 
@@ -71,6 +72,22 @@ inline std::vector<chaser_t> chasing_enemies(plovik::battle::system_t::implement
   std::sort(out.begin(), out.end(),
             [](const chaser_t& a, const chaser_t& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
   return out;
+}
+
+// The top-left cell of the living enemy nearest to the player (Manhattan).
+inline floor_walk::point_t nearest_enemy(plovik::battle::system_t::implement_t& floor) {
+  const floor_walk::point_t at = floor_walk::cell_of(*floor.player());
+  floor_walk::point_t best{-1, -1};
+  int32_t best_apart = INT32_MAX;
+  for (const auto& [id, unit] : floor.units) {
+    if (!unit || !is_enemy(*unit) || unit->hp() < 1.0) continue;
+    const int32_t apart = std::abs(unit->cells.x0 - at.x) + std::abs(unit->cells.y0 - at.y);
+    if (apart < best_apart) {
+      best_apart = apart;
+      best = floor_walk::cell_of(*unit);
+    }
+  }
+  return best;
 }
 
 }  // namespace sample_road

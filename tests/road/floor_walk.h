@@ -103,11 +103,13 @@ inline int32_t first_arrow(plovik::battle::system_t::implement_t& floor, const s
   return -1;
 }
 
-// The arrow of the next step toward `goal`: toward the first waypoint of the
-// floor's route (around the passages other units block), or straight for
-// the goal when the route gives none or no way to it; -1 when stuck.
+// The arrow of the next step toward `goal`: the first of a shortest
+// four-way path around the cells others take (every step then shortens the
+// way while nothing moves), else toward the first waypoint of the floor's
+// route; -1 when stuck.
 inline int32_t next_arrow(plovik::battle::system_t::implement_t& floor, point_t from, point_t goal) {
   const std::vector<grid_no> taken = taken_cells(floor, goal);
+  if (const int32_t arrow = first_arrow(floor, taken, from, goal); arrow >= 0) return arrow;
   const grid_no here = plovik::stratum::cell_index(from);
   for (const grid_no waypoint : floor.stratum->route(here, plovik::stratum::cell_index(goal), taken)) {
     if (waypoint == here) continue;
@@ -115,7 +117,7 @@ inline int32_t next_arrow(plovik::battle::system_t::implement_t& floor, point_t 
     if (arrow >= 0) return arrow;
     break;
   }
-  return first_arrow(floor, taken, from, goal);
+  return -1;
 }
 
 }  // namespace floor_walk
