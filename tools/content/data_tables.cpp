@@ -88,17 +88,22 @@ field_entry_t entry(const layout::text_field_t& field) {
 }
 
 // A nested list (btMaster's entries): each line fills the next free entry
-// (one whose skill is 0) with "skill first_level end_level [value]".
+// (one whose skill is 0) with "skill first_level end_level [value]". The
+// value's word is an integer, or a real when it is spelled with a point (the
+// weight a computer-controlled unit tries the skill by: "50.0").
 field_entry_t entry(const data::nested_t& list) {
   using E = data::master_entry_layout;
   return {list.name, [list](uint8_t* record, const std::string& value, std::string& error) {
             std::istringstream tokens(value);
             std::string skill, first, end, extra;
             int32_t skill_id = 0, number = 0;
+            float real = 0.0f;
             int16_t first_level = 0, end_level = 0;
             tokens >> skill >> first >> end >> extra;
+            const bool is_real = extra.find('.') != std::string::npos;
             if (!parse_number(skill, skill_id) || skill_id == 0 || !parse_number(first, first_level) ||
-                !parse_number(end, end_level) || (!extra.empty() && !parse_number(extra, number))) {
+                !parse_number(end, end_level) ||
+                (!extra.empty() && !(is_real ? parse_number(extra, real) : parse_number(extra, number)))) {
               error = std::string(list.name) + " is: skill first_level end_level [value]";
               return false;
             }
@@ -108,7 +113,10 @@ field_entry_t entry(const data::nested_t& list) {
               layout::write(sub, E::skill, skill_id);
               layout::write(sub, E::first_level, first_level);
               layout::write(sub, E::end_level, end_level);
-              layout::write(sub, E::value, number);
+              if (is_real)
+                layout::write(sub, E::factor, real);
+              else
+                layout::write(sub, E::value, number);
               return true;
             }
             error = "a record holds " + std::to_string(list.count) + " " + list.name;
@@ -188,12 +196,32 @@ std::vector<table_kind_t> table_kinds() {
       {"floor",
        F::size,
        true,
-       {entry(F::level), entry(F::second_key), entry(F::number), entry(F::floor_type), entry(F::flags),
-        entry(F::first_size), entry(F::second_size), entry(F::folder), entry(F::weapon_min),
-        entry(F::weapon_max), entry(F::protector_min), entry(F::protector_max), entry(F::item_min),
-        entry(F::item_max), entry(F::special_percent), entry(F::trap_min), entry(F::trap_max),
-        entry(F::room_stopper_min), entry(F::room_stopper_max), entry(F::passage_stopper_min),
-        entry(F::passage_stopper_max), entry(F::drop_percent), entry(F::youkon_amount), entry(F::enemy_min), entry(F::enemy_max), entry(F::column)}},
+       {entry(F::level),
+        entry(F::second_key),
+        entry(F::number),
+        entry(F::floor_type),
+        entry(F::flags),
+        entry(F::first_size),
+        entry(F::second_size),
+        entry(F::folder),
+        entry(F::weapon_min),
+        entry(F::weapon_max),
+        entry(F::protector_min),
+        entry(F::protector_max),
+        entry(F::item_min),
+        entry(F::item_max),
+        entry(F::special_percent),
+        entry(F::trap_min),
+        entry(F::trap_max),
+        entry(F::room_stopper_min),
+        entry(F::room_stopper_max),
+        entry(F::passage_stopper_min),
+        entry(F::passage_stopper_max),
+        entry(F::drop_percent),
+        entry(F::youkon_amount),
+        entry(F::enemy_min),
+        entry(F::enemy_max),
+        entry(F::column)}},
       // Rows are keyed by name ("[]"); the id is a field of its own.
       {"field", L::size, false, {entry(L::name), entry(L::value), entry(L::id), entry(L::flags)}},
       {"image",

@@ -113,6 +113,29 @@ TEST_F(GameDataTool, ASkillsAmountsAreWrittenAsFloats) {
   EXPECT_EQ(second, 1.5f);
 }
 
-}  // namespace
+// A grant's fourth value is an integer word, or a real when spelled with a
+// point (a computer-controlled unit's weight for the skill).
+TEST_F(GameDataTool, AGrantsValueIsAnIntegerOrAReal) {
+  ASSERT_EQ(
+      run("data-table master", "[0x201]\nentries = 0x10000009 1 99 50.0\nentries = 0x10000001 2 99 7\n"), 0)
+      << said;
+  const std::vector<uint8_t> bytes = output();
+  ASSERT_EQ(bytes.size(), 16u + 128);
+  const auto u32 = [&](size_t at) {
+    return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
+           uint32_t(bytes[at + 3]) << 24;
+  };
+  const size_t first = 16 + 8;  // the entries start at +8
+  EXPECT_EQ(u32(first), 0x10000009u);
+  float weight = 0;
+  const uint32_t bits = u32(first + 8);
+  std::memcpy(&weight, &bits, sizeof weight);
+  EXPECT_EQ(weight, 50.0f);
+  EXPECT_EQ(u32(first + 12), 0x10000001u);
+  EXPECT_EQ(u32(first + 12 + 8), 7u);
+  EXPECT_EQ(run("data-table master", "[0x201]\nentries = 0x10000009 1 99 5.0.0\n"), 1);
+}
+
+}  // namespace game_data_tool_test
 
 #endif  // MAKE_CONTENT_TOOL
