@@ -143,6 +143,8 @@ namespace record_word {
 // An object rather than a creature: immovable, takes no turn of its own, not
 // counted on its side, and falls with its own line.
 constexpr uint32_t kObject = 0x00020000;
+// A timid unit: it keeps out of blows rather than seeking them.
+constexpr uint32_t kTimid = 0x00100000;
 }  // namespace record_word
 
 }  // namespace plovik::battle::unit

@@ -26,8 +26,6 @@ namespace perception_local {
 
 // A unit with entries of this kind keeps out of fights while it carries loot.
 constexpr int32_t kLootKeeper = 52;
-// Unit-record flag of an enemy that avoids a valet's plain attack.
-constexpr uint32_t kTimidFlag = 0x00100000;
 // The reach of a plain attack without an attack skill.
 constexpr int32_t kPlainAttackReach = 0x22000001;
 
@@ -39,7 +37,7 @@ bool carries_loot(unit::unit_t& unit) {
   return state.carried && *state.carried > 0;
 }
 
-bool timid(unit::unit_t& unit) { return unit.race && (unit.race.item_flags() & kTimidFlag); }
+bool timid(unit::unit_t& unit) { return unit.race && (unit.race.item_flags() & unit::record_word::kTimid); }
 
 // A valet whose plain attack reaches the unit.
 bool threatens(unit::unit_t& valet, unit::unit_t& unit) {

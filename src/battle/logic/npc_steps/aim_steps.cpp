@@ -9,6 +9,7 @@
 
 #include "battle/geometry/area_geometry.h"
 #include "battle/logic/ai/decision_log.h"
+#include "battle/logic/attack/attack_fields.h"
 #include "battle/logic/npc_steps/npc_steps.h"
 #include "battle/logic/npc_steps/step_lists.h"
 #include "battle/logic/placement/placement.h"
@@ -95,7 +96,7 @@ using namespace aim_steps_local;
 
 int32_t move_toward_area(act::order_list_t& orders, unit::unit_t& unit, int32_t m, bool no_stay,
                          int32_t zone_rule, const area_t& target) {
-  ai_t* log = npc_steps::mover_log(unit);
+  ai_t* log = npc_log(unit);
   if (!log) return 0;
   const bool in_room = npc_steps::room_of_unit(unit) != -1;
   const stratum::float_point_t a = stratum::center_of(target);
@@ -130,7 +131,7 @@ bool step_toward_cell(act::order_list_t& orders, unit::unit_t& unit, int32_t m, 
 
 bool leave_room(act::order_list_t& orders, unit::unit_t& unit, int32_t m, int32_t room) {
   const std::vector<stratum::grid_no>& exits = exits_of(unit, room);
-  ai_t* log = npc_steps::mover_log(unit);
+  ai_t* log = npc_log(unit);
   if (exits.empty() || !log) return false;
   if (!is_exit(exits, log->goal)) log->goal = -1;
   if (log->goal == -1) log->goal = choose_exit(exits, *log);
@@ -158,7 +159,7 @@ bool escape_by_exit(act::order_list_t& orders, unit::unit_t& unit, int32_t m, in
       chosen = exit;
     }
   }
-  ai_t* log = npc_steps::mover_log(unit);
+  ai_t* log = npc_log(unit);
   if (chosen == -1 || !log) return false;
   const bool moved =
       step_toward_cell(orders, unit, m, false, 0, stratum::cell_point(static_cast<stratum::grid_no>(chosen)));

@@ -8,6 +8,7 @@
 
 #include "battle/geometry/area_geometry.h"
 #include "battle/logic/ai/decision_log.h"
+#include "battle/logic/attack/attack_fields.h"
 #include "battle/logic/npc_steps/npc_steps.h"
 #include "battle/logic/npc_steps/step_lists.h"
 #include "battle/logic/placement/placement.h"
@@ -195,7 +196,7 @@ using namespace approach_step_local;
 int32_t approach_step(act::order_list_t& orders, unit::unit_t& unit, int32_t m, bool no_stay, bool blocker,
                       bool known, int32_t room, const area_t& target, bool* blocked) {
   if (blocked) *blocked = false;
-  ai_t* log = npc_steps::mover_log(unit);
+  ai_t* log = npc_log(unit);
   if (!log || !unit.owner) return 0;
   if (known) {
     const int32_t r = approach_known(orders, unit, *log, m, no_stay, blocker, room != -1, target, blocked);

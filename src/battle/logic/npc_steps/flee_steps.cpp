@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "battle/logic/ai/decision_log.h"
+#include "battle/logic/attack/attack_fields.h"
 #include "battle/logic/npc_steps/npc_steps.h"
 #include "battle/logic/npc_steps/step_lists.h"
 #include "battle/mode/battle_mode.h"
@@ -42,7 +43,7 @@ float flee_score(stratum::float_point_t u, stratum::grid_point_t step, bool in_r
 
 bool flee_points(act::order_list_t& orders, unit::unit_t& unit, int32_t m,
                  std::span<const stratum::float_point_t> threats) {
-  ai_t* log = npc_steps::mover_log(unit);
+  ai_t* log = npc_log(unit);
   if (threats.empty() || !log) return false;
   const stratum::float_point_t u = stratum::center_of(unit.area());
   const bool in_room = npc_steps::room_of_unit(unit) != -1;

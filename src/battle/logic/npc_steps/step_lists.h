@@ -46,9 +46,6 @@ void stable_order(std::span<T> list, Before&& before) {
   }
 }
 
-// The mover's enemy-or-valet log, made on first use; null for a unit that
-// has none.
-ai_t* mover_log(unit::unit_t& unit);
 // The mover's top-left cell.
 cell_t position_of(const unit::unit_t& unit);
 // The room index of the mover's top-left cell, -1 in a corridor or without a floor.

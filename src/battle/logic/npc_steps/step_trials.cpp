@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "battle/logic/ai/decision_log.h"
+#include "battle/logic/attack/attack_fields.h"
 #include "battle/logic/npc_steps/npc_steps.h"
 #include "battle/logic/npc_steps/step_lists.h"
 #include "battle/logic/placement/placement.h"
@@ -43,11 +44,6 @@ using namespace step_trials_local;
 
 namespace npc_steps {
 
-ai_t* mover_log(unit::unit_t& unit) {
-  if (!unit.ai_log) unit::decision_log_of(unit);
-  return unit.ai_log.get();
-}
-
 cell_t position_of(const unit::unit_t& unit) { return {unit.area().x0, unit.area().y0}; }
 
 int32_t room_of_unit(unit::unit_t& unit) {
@@ -83,7 +79,7 @@ step_option_t make_step_option(cell_t point, int32_t dir) {
 }
 
 std::vector<step_option_t> shuffled_steps(unit::unit_t& unit) {
-  ai_t* log = npc_steps::mover_log(unit);
+  ai_t* log = npc_log(unit);
   if (!log) return {};
   const option_list_t list = shuffled_options(unit, *log);
   const auto view = list.view();
@@ -101,7 +97,7 @@ bool try_steps_any(act::order_list_t& orders, unit::unit_t& unit, int32_t m,
 }
 
 bool corridor_step(act::order_list_t& orders, unit::unit_t& unit, int32_t m) {
-  ai_t* log = npc_steps::mover_log(unit);
+  ai_t* log = npc_log(unit);
   if (!log) return false;
   option_list_t list = shuffled_options(unit, *log);
   // Cells off the trail first, then the trail's cells from the oldest entry on.
@@ -113,7 +109,7 @@ bool corridor_step(act::order_list_t& orders, unit::unit_t& unit, int32_t m) {
 }
 
 int32_t trail_step(act::order_list_t& orders, unit::unit_t& unit, int32_t m) {
-  ai_t* log = npc_steps::mover_log(unit);
+  ai_t* log = npc_log(unit);
   if (!log || log->trail.empty()) return 0;
   log->goal = -1;
   return corridor_step(orders, unit, m) ? 1 : -1;

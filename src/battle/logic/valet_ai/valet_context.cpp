@@ -15,6 +15,7 @@
 #include "battle/logic/step/take_step.h"
 #include "battle/logic/turn/turn_steps.h"
 #include "battle/unit/unit.h"
+#include "battle/unit/unit_types.h"
 #include "battle/unit/valet_unit.h"
 #include "data/dungeon.h"
 #include "stratum/grid/stratum.h"
@@ -25,7 +26,6 @@ namespace {
 // The battle state in which the kind-94 attack counts as a reason to stay.
 constexpr uint8_t kGuardState = 3;
 constexpr int32_t kAttackPassive = 94;
-constexpr uint32_t kTimidFlag = 0x00100000;
 
 bool corridor_cell(const system_t::implement_t& battle, cell_t point) {
   return battle.stratum && battle.stratum->is_free(point.x, point.y);
@@ -91,7 +91,7 @@ std::vector<std::shared_ptr<unit::unit_t>> valets_ahead(system_t::implement_t& b
   return ahead;
 }
 
-bool record_timid(unit::unit_t& unit) { return (record_flags(unit) & kTimidFlag) != 0; }
+bool record_timid(unit::unit_t& unit) { return (record_flags(unit) & unit::record_word::kTimid) != 0; }
 
 bool valet_sacrifice_held(valet_context_t& context) { return sacrifice_made(context.battle); }
 
