@@ -83,9 +83,17 @@ std::shared_ptr<driver::container_t> interface_t::driver_b() { return {}; }
 command_t interface_t::tail_a() { return {}; }
 command_t interface_t::tail_b() { return {}; }
 interface_t::weak_node_t interface_t::first_queue_command(completion_t) { return {}; }
+command_t interface_t::find_actor_node(unit_id_t) { return {}; }
+command_t interface_t::find_actors_node(const std::set<unit_id_t>&) { return {}; }
+command_t interface_t::find_actors_node(unit_id_t, unit_id_t, const std::vector<unit_id_t>&) { return {}; }
+command_t interface_t::find_actors_node(unit_id_t, unit_id_t) { return {}; }
+command_t interface_t::find_actor_node_b(unit_id_t) { return {}; }
+command_t interface_t::find_actors_node_b(const std::set<unit_id_t>&) { return {}; }
 command_t interface_t::wait_time(double) { return {}; }
 command_t interface_t::wait_watch(std::weak_ptr<void>) { return {}; }
-command_t interface_t::wait_drive(completion_t function) {
+command_t interface_t::wait_odd(std::weak_ptr<void>) { return {}; }
+command_t interface_t::wait_adv() { return {}; }
+std::shared_ptr<void> interface_t::wait_drive(const completion_t& function) {
   if (function) function();
   return {};
 }
@@ -97,7 +105,11 @@ command_t interface_t::callback(std::shared_ptr<void>) { return {}; }
 command_t interface_t::named_callback(const std::string&, completion_t) { return {}; }
 command_t interface_t::turn_start() { return {}; }
 command_t interface_t::cell_command(cell_t) { return {}; }
-command_t interface_t::clear_pending(const actor_ptr&) { return {}; }
+command_t interface_t::clear_pending() { return {}; }
+command_t interface_t::set_scope_actor(unit_id_t) { return {}; }
+command_t interface_t::follow_actor(unit_id_t) { return {}; }
+command_t interface_t::clear_busy_times() { return {}; }
+command_t interface_t::block_skip(std::shared_ptr<void>) { return {}; }
 void interface_t::reset_pacing(double) {}
 
 command_t interface_t::make_actor(std::shared_ptr<const unit_actor_init_t>) { return {}; }
@@ -131,6 +143,8 @@ command_t interface_t::footer_update(unit_id_t, const std::string&, bool, double
 command_t interface_t::footer_gauge(unit_id_t) { return {}; }
 command_t interface_t::actor_status(unit_id_t, const std::string&, bool, double, double) { return {}; }
 command_t interface_t::discard(const std::vector<std::shared_ptr<void>>&) { return {}; }
+command_t interface_t::discard(std::vector<std::shared_ptr<void>>&&) { return {}; }
+command_t interface_t::discard(std::vector<command_t>&&) { return {}; }
 command_t interface_t::pop_kotodama(int32_t, area_t) { return {}; }
 command_t interface_t::pop_youkon(int32_t, area_t) { return {}; }
 
@@ -180,11 +194,15 @@ std::shared_ptr<void> interface_t::arrow_between(world_point_t, world_point_t, c
   return {};
 }
 command_t interface_t::remove_valet_panel(int32_t) { return {}; }
-command_t interface_t::look_at(double, world_point_t) { return {}; }
-command_t interface_t::look_at_area(double, area_t, float) { return {}; }
-command_t interface_t::set_view_offsets(double, view_offsets_t) { return {}; }
-command_t interface_t::set_view_fov(double, double, double) { return {}; }
-void interface_t::light(const D3DLIGHT9&, std::shared_ptr<void>, double, double) {}
+command_t interface_t::look_at(world_point_t, float) { return {}; }
+command_t interface_t::look_at_cell(cell_t, float, float) { return {}; }
+command_t interface_t::look_at_area(area_t, float, float) { return {}; }
+command_t interface_t::look_at_area(area_t, float) { return {}; }
+command_t interface_t::look_at_point(float, float, float) { return {}; }
+command_t interface_t::camera_view(float, float, float, float) { return {}; }
+command_t interface_t::camera_lens(float, float, float) { return {}; }
+command_t interface_t::shake(float, double) { return {}; }
+command_t interface_t::light(std::shared_ptr<void>, const D3DLIGHT9&, double, double) { return {}; }
 
 screen_factory_t& screen_factory() {
   static screen_factory_t factory;

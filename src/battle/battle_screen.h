@@ -101,13 +101,6 @@ struct world_point_t {
   float z = 0;
 };
 
-// Camera offsets: two angles in radians and a distance; NaN keeps or restores.
-struct view_offsets_t {
-  double yaw;
-  double pitch;
-  double distance;
-};
-
 // The cockpit's set-up from the player unit: {HP, MP shown, TP, DP} and
 // their maxima, the floor number and the floor record's last four bytes.
 struct cockpit_setup_t {
@@ -156,20 +149,48 @@ class interface_t {
   // A command on the first queue running `function` in its turn; empty when
   // the queue cannot take it, and the caller then runs it itself.
   virtual weak_node_t first_queue_command(completion_t function);
+  // Join nodes that finish once every command queued for the units has
+  // finished (the first queue; the _b forms the second). Never empty: with
+  // nothing queued the join follows an empty node and ends after the
+  // queue's next drive.
+  virtual command_t find_actor_node(unit_id_t unit);
+  virtual command_t find_actors_node(const std::set<unit_id_t>& units);
+  // Each of `a` and `b` that is not 0, and every unit of `subjects`.
+  virtual command_t find_actors_node(unit_id_t a, unit_id_t b, const std::vector<unit_id_t>& subjects);
+  virtual command_t find_actors_node(unit_id_t a, unit_id_t b);
+  virtual command_t find_actor_node_b(unit_id_t unit);
+  virtual command_t find_actors_node_b(const std::set<unit_id_t>& units);
+  // Waits `seconds` of game time (none passes while paused).
   virtual command_t wait_time(double seconds);
-  // Completes when the node has finished or nobody holds the token.
+  // Completes on the first live frame on which nobody holds the watched
+  // object.
   virtual command_t wait_watch(std::weak_ptr<void> watched);
-  // Runs `function` when the queue reaches it.
-  virtual command_t wait_drive(completion_t function);
+  // As wait_watch, and found by every unit's find-node operation.
+  virtual command_t wait_odd(std::weak_ptr<void> watched);
+  // Completes once no scenario request is queued.
+  virtual command_t wait_adv();
+  // Runs `function` once, on the first frame on which the first queue runs
+  // nothing, then removes itself; the core keeps it, so the handle may be
+  // dropped. Not a command.
+  virtual std::shared_ptr<void> wait_drive(const completion_t& function);
   // Instant command running `function`, or holding `held` until it has run.
   virtual command_t callback(completion_t function);
   virtual command_t callback(std::shared_ptr<void> held);
-  // Hands the event name ("win_event") and the function to the scene's
-  // named-callback registry.
+  // Queues the scenario request `name` ("kill", "seize", "win_event",
+  // "youkon", "kotodama") with `function` as its completion.
   virtual command_t named_callback(const std::string& name, completion_t function);
   virtual command_t turn_start();
   virtual command_t cell_command(cell_t cell);
-  virtual command_t clear_pending(const actor_ptr& figure);
+  // The camera stops following a figure.
+  virtual command_t clear_pending();
+  // The unit's figure becomes the scope target, or the camera's focus.
+  virtual command_t set_scope_actor(unit_id_t unit);
+  virtual command_t follow_actor(unit_id_t unit);
+  // Every figure's carry-over time back to 0.
+  virtual command_t clear_busy_times();
+  // Unless skipping is enabled in the settings, holding the skip input does
+  // not speed the battle up while `object` lives.
+  virtual command_t block_skip(std::shared_ptr<void> object);
   virtual void reset_pacing(double interval);
 
   // Figures of units and floor objects.
@@ -212,7 +233,10 @@ class interface_t {
   virtual command_t footer_gauge(unit_id_t id);
   virtual command_t actor_status(unit_id_t id, const std::string& label, bool pinch, double hp,
                                  double max_hp);
+  // Drops every element when run, so objects held only by it disappear.
   virtual command_t discard(const std::vector<std::shared_ptr<void>>& nodes);
+  virtual command_t discard(std::vector<std::shared_ptr<void>>&& nodes);
+  virtual command_t discard(std::vector<command_t>&& nodes);
   // The kotodama sign (icon 1015 plus bits 20 to 23 of the id) and the
   // youkon sign (icon 1014) over a grid area.
   virtual command_t pop_kotodama(int32_t id, area_t area);
@@ -266,12 +290,25 @@ class interface_t {
   virtual std::weak_ptr<void> open_manual(completion_t done);
   // A direction arrow kept while the handle lives.
   virtual std::shared_ptr<void> arrow(cell_t start, cell_t end, const std::vector<float>& values);
-  virtual command_t look_at(double duration, world_point_t point);
-  virtual command_t look_at_area(double duration, area_t area, float value);
-  virtual command_t set_view_offsets(double duration, view_offsets_t offsets);
-  virtual command_t set_view_fov(double duration, double fov, double second);
-  // A scene light lasting while `token` lives.
-  virtual void light(const D3DLIGHT9& record, std::shared_ptr<void> token, double rise, double fall);
+  // Camera moves. A rate is the camera's lag in frames of 1/60 s (1 or less
+  // jumps); NaN takes the layer's default rate. A NaN coordinate cancels a
+  // look; a NaN height is 0; a grid coordinate of INT32_MIN is NaN.
+  virtual command_t look_at(world_point_t point, float rate);
+  virtual command_t look_at_cell(cell_t cell, float height, float rate);
+  virtual command_t look_at_area(area_t area, float height, float rate);
+  virtual command_t look_at_area(area_t area, float height);
+  virtual command_t look_at_point(float x, float y, float height);
+  // The view's two angles (radians) and distance as offsets from the
+  // field's camera, and the lens (field of view, second projection value):
+  // a number overrides, NaN restores a value an earlier call overrode and
+  // otherwise leaves it.
+  virtual command_t camera_view(float yaw, float pitch, float distance, float rate);
+  virtual command_t camera_lens(float fov, float second, float rate);
+  virtual command_t shake(float amplitude, double seconds);
+  // A scene light fading in over `rise` seconds, kept while `owner` lives and
+  // fading out over `fall` seconds after; ignored with an empty owner or
+  // when all eight light slots are taken.
+  virtual command_t light(std::shared_ptr<void> owner, const D3DLIGHT9& record, double rise, double fall);
 
  protected:
   // The marked set as set_marked and marker leave it; screens that override

@@ -35,9 +35,6 @@ void part(std::ostream& out, const guide_key_t& key) {
 void part(std::ostream& out, const world_point_t& point) {
   out << '(' << point.x << ' ' << point.y << ' ' << point.z << ')';
 }
-void part(std::ostream& out, const view_offsets_t& offsets) {
-  out << '(' << offsets.yaw << ' ' << offsets.pitch << ' ' << offsets.distance << ')';
-}
 void part(std::ostream& out, const plovik::battle::system_t&) { out << "battle"; }
 void part(std::ostream& out, const D3DLIGHT9&) { out << "light"; }
 void part(std::ostream& out, const std::shared_ptr<const unit_actor_init_t>& record) {
@@ -200,8 +197,39 @@ interface_t::command_t battle_screen_double_t::wait_watch(std::weak_ptr<void> wa
   return command("wait_watch", describe(watched), {});
 }
 
-interface_t::command_t battle_screen_double_t::wait_drive(completion_t function) {
-  return command("wait_drive", std::string(), std::move(function));
+interface_t::command_t battle_screen_double_t::find_actor_node(unit_id_t unit) {
+  return command("find_actor_node", describe(unit), {});
+}
+
+interface_t::command_t battle_screen_double_t::find_actors_node(const std::set<unit_id_t>& units) {
+  return command("find_actors_node", describe(units), {});
+}
+
+interface_t::command_t battle_screen_double_t::find_actors_node(unit_id_t a, unit_id_t b,
+                                                                const std::vector<unit_id_t>& subjects) {
+  return command("find_actors_node", describe(a, b, subjects), {});
+}
+
+interface_t::command_t battle_screen_double_t::find_actors_node(unit_id_t a, unit_id_t b) {
+  return command("find_actors_node", describe(a, b), {});
+}
+
+interface_t::command_t battle_screen_double_t::find_actor_node_b(unit_id_t unit) {
+  return command("find_actor_node_b", describe(unit), {});
+}
+
+interface_t::command_t battle_screen_double_t::find_actors_node_b(const std::set<unit_id_t>& units) {
+  return command("find_actors_node_b", describe(units), {});
+}
+
+interface_t::command_t battle_screen_double_t::wait_odd(std::weak_ptr<void> watched) {
+  return command("wait_odd", describe(watched), {});
+}
+
+interface_t::command_t battle_screen_double_t::wait_adv() { return command("wait_adv", std::string(), {}); }
+
+std::shared_ptr<void> battle_screen_double_t::wait_drive(const completion_t& function) {
+  return queue_command("wait_drive", function).lock();
 }
 
 interface_t::command_t battle_screen_double_t::callback(completion_t function) {
@@ -225,8 +253,24 @@ interface_t::command_t battle_screen_double_t::cell_command(cell_t cell) {
   return command("cell_command", describe(cell), {});
 }
 
-interface_t::command_t battle_screen_double_t::clear_pending(const actor_ptr& figure) {
-  return command("clear_pending", describe(figure), {});
+interface_t::command_t battle_screen_double_t::clear_pending() {
+  return command("clear_pending", std::string(), {});
+}
+
+interface_t::command_t battle_screen_double_t::set_scope_actor(unit_id_t unit) {
+  return command("set_scope_actor", describe(unit), {});
+}
+
+interface_t::command_t battle_screen_double_t::follow_actor(unit_id_t unit) {
+  return command("follow_actor", describe(unit), {});
+}
+
+interface_t::command_t battle_screen_double_t::clear_busy_times() {
+  return command("clear_busy_times", std::string(), {});
+}
+
+interface_t::command_t battle_screen_double_t::block_skip(std::shared_ptr<void> object) {
+  return command("block_skip", describe(object), [object] {});
 }
 
 void battle_screen_double_t::reset_pacing(double interval) { note("reset_pacing", describe(interval)); }
@@ -352,6 +396,14 @@ interface_t::command_t battle_screen_double_t::actor_status(unit_id_t id, const 
 }
 
 interface_t::command_t battle_screen_double_t::discard(const std::vector<std::shared_ptr<void>>& nodes) {
+  return command("discard", describe(nodes), {});
+}
+
+interface_t::command_t battle_screen_double_t::discard(std::vector<std::shared_ptr<void>>&& nodes) {
+  return command("discard", describe(nodes), {});
+}
+
+interface_t::command_t battle_screen_double_t::discard(std::vector<command_t>&& nodes) {
   return command("discard", describe(nodes), {});
 }
 
@@ -501,25 +553,41 @@ interface_t::command_t battle_screen_double_t::remove_valet_panel(int32_t valet)
   return command("remove_valet_panel", describe(valet), {});
 }
 
-interface_t::command_t battle_screen_double_t::look_at(double duration, world_point_t point) {
-  return command("look_at", describe(duration, point), {});
+interface_t::command_t battle_screen_double_t::look_at(world_point_t point, float rate) {
+  return command("look_at", describe(point, rate), {});
 }
 
-interface_t::command_t battle_screen_double_t::look_at_area(double duration, area_t area, float value) {
-  return command("look_at_area", describe(duration, area, value), {});
+interface_t::command_t battle_screen_double_t::look_at_cell(cell_t cell, float height, float rate) {
+  return command("look_at_cell", describe(cell, height, rate), {});
 }
 
-interface_t::command_t battle_screen_double_t::set_view_offsets(double duration, view_offsets_t offsets) {
-  return command("set_view_offsets", describe(duration, offsets), {});
+interface_t::command_t battle_screen_double_t::look_at_area(area_t area, float height, float rate) {
+  return command("look_at_area", describe(area, height, rate), {});
 }
 
-interface_t::command_t battle_screen_double_t::set_view_fov(double duration, double fov, double second) {
-  return command("set_view_fov", describe(duration, fov, second), {});
+interface_t::command_t battle_screen_double_t::look_at_area(area_t area, float height) {
+  return command("look_at_area", describe(area, height), {});
 }
 
-void battle_screen_double_t::light(const D3DLIGHT9& record, std::shared_ptr<void> token, double rise,
-                                   double fall) {
-  note("light", describe(record, token, rise, fall));
+interface_t::command_t battle_screen_double_t::look_at_point(float x, float y, float height) {
+  return command("look_at_point", describe(x, y, height), {});
+}
+
+interface_t::command_t battle_screen_double_t::camera_view(float yaw, float pitch, float distance, float rate) {
+  return command("camera_view", describe(yaw, pitch, distance, rate), {});
+}
+
+interface_t::command_t battle_screen_double_t::camera_lens(float fov, float second, float rate) {
+  return command("camera_lens", describe(fov, second, rate), {});
+}
+
+interface_t::command_t battle_screen_double_t::shake(float amplitude, double seconds) {
+  return command("shake", describe(amplitude, seconds), {});
+}
+
+interface_t::command_t battle_screen_double_t::light(std::shared_ptr<void> owner, const D3DLIGHT9& record,
+                                                     double rise, double fall) {
+  return command("light", describe(owner, record, rise, fall), {});
 }
 
 void battle_screen_double_t::setup_cockpit(const cockpit_setup_t& setup) {

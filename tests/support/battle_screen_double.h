@@ -39,7 +39,6 @@ class battle_screen_double_t : public plovik::Interface::interface_t {
   using unit_actor_init_t = plovik::Interface::unit_actor_init_t;
   using unit_id_t = plovik::Interface::unit_id_t;
   using valet_cockpit_t = plovik::Interface::valet_cockpit_t;
-  using view_offsets_t = plovik::Interface::view_offsets_t;
   using world_point_t = plovik::Interface::world_point_t;
 
   battle_screen_double_t();
@@ -69,13 +68,26 @@ class battle_screen_double_t : public plovik::Interface::interface_t {
   weak_node_t first_queue_command(completion_t function) override;
   command_t wait_time(double seconds) override;
   command_t wait_watch(std::weak_ptr<void> watched) override;
-  command_t wait_drive(completion_t function) override;
+  command_t find_actor_node(unit_id_t unit) override;
+  command_t find_actors_node(const std::set<unit_id_t>& units) override;
+  command_t find_actors_node(unit_id_t a, unit_id_t b, const std::vector<unit_id_t>& subjects) override;
+  command_t find_actors_node(unit_id_t a, unit_id_t b) override;
+  command_t find_actor_node_b(unit_id_t unit) override;
+  command_t find_actors_node_b(const std::set<unit_id_t>& units) override;
+  command_t wait_odd(std::weak_ptr<void> watched) override;
+  command_t wait_adv() override;
+  // Queued on the first queue: it runs in that queue's turn.
+  std::shared_ptr<void> wait_drive(const completion_t& function) override;
   command_t callback(completion_t function) override;
   command_t callback(std::shared_ptr<void> held) override;
   command_t named_callback(const std::string& name, completion_t function) override;
   command_t turn_start() override;
   command_t cell_command(cell_t cell) override;
-  command_t clear_pending(const actor_ptr& figure) override;
+  command_t clear_pending() override;
+  command_t set_scope_actor(unit_id_t unit) override;
+  command_t follow_actor(unit_id_t unit) override;
+  command_t clear_busy_times() override;
+  command_t block_skip(std::shared_ptr<void> object) override;
   void reset_pacing(double interval) override;
   command_t make_actor(std::shared_ptr<const unit_actor_init_t> record) override;
   void preload_figure(int32_t race) override;
@@ -110,6 +122,8 @@ class battle_screen_double_t : public plovik::Interface::interface_t {
   command_t actor_status(unit_id_t id, const std::string& label, bool pinch, double hp,
                          double max_hp) override;
   command_t discard(const std::vector<std::shared_ptr<void>>& nodes) override;
+  command_t discard(std::vector<std::shared_ptr<void>>&& nodes) override;
+  command_t discard(std::vector<command_t>&& nodes) override;
   command_t pop_kotodama(int32_t id, area_t area) override;
   command_t pop_youkon(int32_t amount, area_t area) override;
   void set_marked(const std::set<unit_id_t>& marked) override;
@@ -144,11 +158,15 @@ class battle_screen_double_t : public plovik::Interface::interface_t {
   std::weak_ptr<void> open_stable_log(int32_t offset, completion_t done) override;
   std::weak_ptr<void> open_manual(completion_t done) override;
   std::shared_ptr<void> arrow(cell_t start, cell_t end, const std::vector<float>& values) override;
-  command_t look_at(double duration, world_point_t point) override;
-  command_t look_at_area(double duration, area_t area, float value) override;
-  command_t set_view_offsets(double duration, view_offsets_t offsets) override;
-  command_t set_view_fov(double duration, double fov, double second) override;
-  void light(const D3DLIGHT9& record, std::shared_ptr<void> token, double rise, double fall) override;
+  command_t look_at(world_point_t point, float rate) override;
+  command_t look_at_cell(cell_t cell, float height, float rate) override;
+  command_t look_at_area(area_t area, float height, float rate) override;
+  command_t look_at_area(area_t area, float height) override;
+  command_t look_at_point(float x, float y, float height) override;
+  command_t camera_view(float yaw, float pitch, float distance, float rate) override;
+  command_t camera_lens(float fov, float second, float rate) override;
+  command_t shake(float amplitude, double seconds) override;
+  command_t light(std::shared_ptr<void> owner, const D3DLIGHT9& record, double rise, double fall) override;
   // The set-up as "race level [figures] [maxima] floor [tail]".
   void setup_cockpit(const plovik::Interface::cockpit_setup_t& setup) override;
 

@@ -81,16 +81,17 @@ bool system_t::implement_t::look_player(float seconds) {
   const unit_ptr hero = player();
   if (!screen) return hero != nullptr;
   Interface::interface_t& shown = *screen;
-  const auto head = driver::push(shown.driver_a(), shown.clear_pending({}));
+  const auto head = driver::push(shown.driver_a(), shown.clear_pending());
   // Dropping the token ends the boss lighting.
   if (boss_light) driver::push(head, shown.callback(std::static_pointer_cast<void>(std::move(boss_light))));
-  driver::push(head, shown.set_view_fov(t, std::nan(""), std::nan("")));
-  const double offsets_time = std::isnan(t) ? 1.5 * distance_duration(*this) : t;
-  driver::push(head, shown.set_view_offsets(offsets_time, {0.0, 0.0, 0.0}));
+  const auto rate = static_cast<float>(t);
+  driver::push(head, shown.camera_lens(kNaN, kNaN, rate));
+  const double offsets_rate = std::isnan(t) ? 1.5 * distance_duration(*this) : t;
+  driver::push(head, shown.camera_view(0.0f, 0.0f, 0.0f, static_cast<float>(offsets_rate)));
   if (hero)
-    driver::push(head, shown.look_at_area(t, hero->area(), kNaN));
+    driver::push(head, shown.look_at_area(hero->area(), kNaN, rate));
   else
-    driver::push(head, shown.look_at(t, {0.0f, 0.0f, 0.0f}));
+    driver::push(head, shown.look_at({0.0f, 0.0f, 0.0f}, rate));
   return hero != nullptr;
 }
 
@@ -125,15 +126,15 @@ bool system_t::implement_t::look_boss(int32_t boss, const std::array<float, 9>& 
   if (!screen) return true;
 
   Interface::interface_t& shown = *screen;
-  const auto head = driver::push(shown.driver_a(), shown.clear_pending({}));
-  driver::push(head, shown.look_at(duration, target));
+  const auto head = driver::push(shown.driver_a(), shown.clear_pending());
+  driver::push(head, shown.look_at(target, static_cast<float>(duration)));
   if (!std::isnan(angle1) || !std::isnan(angle2) || !std::isnan(distance))
-    driver::push(head, shown.set_view_offsets(duration, {angle1, angle2, distance}));
+    driver::push(head, shown.camera_view(angle1, angle2, distance, static_cast<float>(duration)));
   if (!std::isnan(fov)) {
     const double aspect = screen_aspect();
     if (!std::isnan(distance) && aspect < kWideAspect) fov *= std::sqrt(kWideAspect / aspect);
     if (std::isnan(duration)) duration = 2.0 * distance_duration(*this);
-    driver::push(head, shown.set_view_fov(duration, fov, std::nan("")));
+    driver::push(head, shown.camera_lens(static_cast<float>(fov), kNaN, static_cast<float>(duration)));
   }
   if (!std::isnan(brightness)) {
     D3DLIGHT9 light{};
@@ -143,11 +144,7 @@ bool system_t::implement_t::look_boss(int32_t boss, const std::array<float, 9>& 
     light.Range = std::min(r * r, std::sqrt(FLT_MAX));
     light.Attenuation1 = 1.0f;
     if (!boss_light) boss_light = std::make_shared<int>(0);
-    std::shared_ptr<void> token = boss_light;
-    Interface::interface_t* screen_ptr = &shown;
-    driver::push(head, shown.callback([screen_ptr, light, token] {
-      screen_ptr->light(light, token, kLightRise, kLightFall);
-    }));
+    driver::push(head, shown.light(boss_light, light, kLightRise, kLightFall));
   }
   return true;
 }

@@ -72,7 +72,7 @@ void system_t::implement_t::run() {
   if (!hero) {
     // The script's answer stays true; the floor waits for a run with a player.
     LogPrintf("_BTL_Run: no player unit on the floor; no scene controller is made");
-    if (screen) driver::push(screen->driver_a(), screen->wait_drive({}));
+    if (screen) screen->wait_drive({});
     return;
   }
   if (!screen) return;
@@ -89,7 +89,7 @@ void system_t::implement_t::run() {
   }
 
   const std::weak_ptr<unit::unit_t> bound = hero;
-  driver::push(screen->driver_a(), screen->wait_drive([this, bound] { make_main_for(bound); }));
+  screen->wait_drive([this, bound] { make_main_for(bound); });
   command_ran() = true;
 }
 

@@ -193,7 +193,7 @@ main_t::event_result_t main_t::trap_event(unit::ltrap_t& trap, unit::player_unit
     if (hits && (trap_class == kClassExitShown || trap_class == kClassSkillExit)) {
       event_node_t chain = driver::push(node, screen->wait_time(kExitWait));
       chain = driver::push(chain, screen->play_se("sc183", 1));
-      chain = driver::push(chain, screen->clear_pending(figure));
+      chain = driver::push(chain, screen->clear_pending());
       exit_prompt(trap, player, messages, chain);
     } else if (hits && trap_class == kTrapClassExit) {
       exit_prompt(trap, player, messages, node);

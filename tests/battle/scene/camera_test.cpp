@@ -52,16 +52,16 @@ TEST_F(CameraTest, LookPlayerEndsOffsetsAndFovAndLooksAtThePlayersArea) {
   const auto* clear = find("clear_pending");
   ASSERT_NE(clear, nullptr);
   EXPECT_EQ(clear->queue, 'a');
-  EXPECT_EQ(find("set_view_fov")->queue, 0) << "everything waits for clear_pending";
+  EXPECT_EQ(find("camera_lens")->queue, 0) << "everything waits for clear_pending";
   screen_->finish_all();
   EXPECT_EQ(after_clear(),
-            (std::vector<std::string>{"set_view_fov 2, nan, nan", "set_view_offsets 2, (0 0 0)",
-                                      "look_at_area 2, (6 6 7 7), nan"}));
+            (std::vector<std::string>{"camera_lens nan, nan, 2", "camera_view 0, 0, 0, 2",
+                                      "look_at_area (6 6 7 7), nan, 2"}));
 
   remove_player();
   EXPECT_FALSE(mode_->look_player(1.0f));
   screen_->finish_all();
-  EXPECT_EQ(after_clear().back(), "look_at 1, (0 0 0)");
+  EXPECT_EQ(after_clear().back(), "look_at (0 0 0), 1");
 }
 
 TEST_F(CameraTest, WithoutATimeTheOffsetsTakeOneAndAHalfDistanceDurations) {
@@ -69,15 +69,15 @@ TEST_F(CameraTest, WithoutATimeTheOffsetsTakeOneAndAHalfDistanceDurations) {
   mode_->layer->offset_durations = {0.5, 0.25, 2.0};
   mode_->look_player(kNaN);
   screen_->finish_all();
-  EXPECT_EQ(after_clear()[1], "set_view_offsets 3, (0 0 0)");
-  EXPECT_EQ(after_clear()[0], "set_view_fov nan, nan, nan");
+  EXPECT_EQ(after_clear()[1], "camera_view 0, 0, 0, 3");
+  EXPECT_EQ(after_clear()[0], "camera_lens nan, nan, nan");
 }
 
 TEST_F(CameraTest, CtrlHeldGivesEveryCameraCommandTheTimeZero) {
   hold_ctrl(true);
   mode_->look_player(2.0f);
   screen_->finish_all();
-  for (const std::string& c : after_clear()) EXPECT_NE(c.find(" 0, "), std::string::npos) << c;
+  for (const std::string& c : after_clear()) EXPECT_EQ(c.substr(c.size() - 3), ", 0") << c;
 
   boss_values_t v;
   v.angle1 = 0.5f;
@@ -87,14 +87,14 @@ TEST_F(CameraTest, CtrlHeldGivesEveryCameraCommandTheTimeZero) {
   screen_->finish_all();
   const auto commands = after_clear();
   ASSERT_EQ(commands.size(), 3u);
-  for (const std::string& c : commands) EXPECT_NE(c.find(" 0, "), std::string::npos) << c;
+  for (const std::string& c : commands) EXPECT_EQ(c.substr(c.size() - 3), ", 0") << c;
   hold_ctrl(false);
 
   // The scenario's skip mode counts only while a "Script" process is on top.
   battle::scenario_table().skip_mode = [] { return true; };
   mode_->look_player(2.0f);
   screen_->finish_all();
-  for (const std::string& c : after_clear()) EXPECT_NE(c.find(" 2, "), std::string::npos) << c;
+  for (const std::string& c : after_clear()) EXPECT_EQ(c.substr(c.size() - 3), ", 2") << c;
 }
 
 TEST_F(CameraTest, FramingTheBossesWithoutALiveBossQueuesNothing) {
@@ -120,7 +120,7 @@ TEST_F(CameraTest, FramingTheBossesAimsAtTheCentreOfTheirCorners) {
   EXPECT_TRUE(mode_->look_boss(1, v.array()));
   screen_->finish_all();
   // x 6 and y 6 on the 13 x 14 grid: world x (6 - 6.5) × 5, z (7 - 1 - 6) × 5; y 5 × dy.
-  EXPECT_EQ(after_clear(), std::vector<std::string>{"look_at 1, (-2.5 10 0)"});
+  EXPECT_EQ(after_clear(), std::vector<std::string>{"look_at (-2.5 10 0), 1"});
 }
 
 TEST_F(CameraTest, BossZeroAimsAtTheCachedPlayerOrAtTheGivenPoint) {
@@ -129,13 +129,13 @@ TEST_F(CameraTest, BossZeroAimsAtTheCachedPlayerOrAtTheGivenPoint) {
   ASSERT_TRUE(mode_->player_ref.expired());
   mode_->look_boss(0, v.array());
   screen_->finish_all();
-  EXPECT_EQ(after_clear(), std::vector<std::string>{"look_at 1, (0 0 0)"}) << "the unit map is not searched";
+  EXPECT_EQ(after_clear(), std::vector<std::string>{"look_at (0 0 0), 1"}) << "the unit map is not searched";
 
   v.dx = 4.0f;
   v.dz = -3.0f;
   mode_->look_boss(0, v.array());
   screen_->finish_all();
-  EXPECT_EQ(after_clear(), std::vector<std::string>{"look_at 1, (4 0 -3)"});
+  EXPECT_EQ(after_clear(), std::vector<std::string>{"look_at (4 0 -3), 1"});
 
   ASSERT_NE(mode_->player(), nullptr);  // caches the player
   v.dx = kNaN;
@@ -143,7 +143,7 @@ TEST_F(CameraTest, BossZeroAimsAtTheCachedPlayerOrAtTheGivenPoint) {
   mode_->look_boss(0, v.array());
   screen_->finish_all();
   // The player's cell (6, 6) on the 13 x 14 grid: world x (6 - 6.5) × 5; y and z as given.
-  EXPECT_EQ(after_clear(), std::vector<std::string>{"look_at 1, (-2.5 7 -3)"});
+  EXPECT_EQ(after_clear(), std::vector<std::string>{"look_at (-2.5 7 -3), 1"});
 }
 
 TEST_F(CameraTest, OffsetsAndFieldOfViewAndTheNarrowScreen) {
@@ -159,15 +159,15 @@ TEST_F(CameraTest, OffsetsAndFieldOfViewAndTheNarrowScreen) {
        720,
        20.0f,
        1.0f,
-       {"look_at 1", "set_view_offsets 1", "set_view_fov 1, 0.6,"}},
+       {"look_at (", "camera_view nan, nan, 20, 1", "camera_lens 0.6, nan, 1"}},
       {"4:3, distance set: widened",
        1024,
        768,
        20.0f,
        1.0f,
-       {"look_at 1", "set_view_offsets 1", "set_view_fov 1, 0.69282"}},
-      {"4:3, no distance: as given", 1024, 768, kNaN, 1.0f, {"look_at 1", "set_view_fov 1, 0.6,"}},
-      {"no duration: two distance durations", 1280, 720, kNaN, kNaN, {"look_at nan", "set_view_fov 4, 0.6,"}},
+       {"look_at (", "camera_view nan, nan, 20, 1", "camera_lens 0.69282"}},
+      {"4:3, no distance: as given", 1024, 768, kNaN, 1.0f, {"look_at (", "camera_lens 0.6, nan, 1"}},
+      {"no duration: two distance durations", 1280, 720, kNaN, kNaN, {"look_at (", "camera_lens 0.6, nan, 4"}},
   };
   mode_->layer->offset_durations = {1.0, 1.0, 2.0};
   for (const case_t& c : cases) {
@@ -202,7 +202,7 @@ TEST_F(CameraTest, TheBossLightLastsUntilTheNextLookAtThePlayer) {
   EXPECT_FLOAT_EQ(light.Range, 100.0f);
   EXPECT_FLOAT_EQ(light.Attenuation0, 0.0f);
   EXPECT_FLOAT_EQ(light.Attenuation1, 1.0f);
-  EXPECT_EQ(arguments("light"), "light, set, 0.5, 0.5");
+  EXPECT_EQ(arguments("light"), "set, light, 0.5, 0.5");
   ASSERT_NE(mode_->boss_light, nullptr);
   const std::weak_ptr<int> token = mode_->boss_light;
 

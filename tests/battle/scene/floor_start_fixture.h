@@ -35,9 +35,9 @@ constexpr int16_t kValetDefaultLevel = 7;
 
 class start_screen_t : public watching_screen_t {
  public:
-  void light(const D3DLIGHT9& record, std::shared_ptr<void> token, double rise, double fall) override {
+  command_t light(std::shared_ptr<void> owner, const D3DLIGHT9& record, double rise, double fall) override {
     lights.push_back(record);
-    watching_screen_t::light(record, std::move(token), rise, fall);
+    return watching_screen_t::light(std::move(owner), record, rise, fall);
   }
   void add_valet_cockpit(const std::shared_ptr<valet_cockpit_t>& record) override {
     panels.push_back(*record);

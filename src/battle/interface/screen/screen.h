@@ -1,0 +1,76 @@
+// The battle screen a battle mode owns: the facade over its body, with the
+// operations whose work is the screen's own (queues, waits, releases, skip
+// blocking, scenario requests, sounds, camera and lights). While it lives it
+// is the installed screen.
+#pragma once
+
+#include <memory>
+
+#include "battle/battle_screen.h"
+
+namespace plovik::Interface {
+
+class implement_t;
+
+class screen_t : public interface_t {
+ public:
+  screen_t(core::has_3d_t& layer, core::has_adv_t& adv, stratum::stratum_t& floor);
+  ~screen_t() override;
+
+  implement_t& body() { return *body_ptr_; }
+
+  using interface_t::discard;
+  using interface_t::look_at_area;
+  using interface_t::open_notice;
+
+  std::shared_ptr<driver::container_t> driver_a() override;
+  std::shared_ptr<driver::container_t> driver_b() override;
+  command_t tail_a() override;
+  command_t tail_b() override;
+  weak_node_t first_queue_command(completion_t function) override;
+  command_t find_actor_node(unit_id_t unit) override;
+  command_t find_actors_node(const std::set<unit_id_t>& units) override;
+  command_t find_actors_node(unit_id_t a, unit_id_t b, const std::vector<unit_id_t>& subjects) override;
+  command_t find_actors_node(unit_id_t a, unit_id_t b) override;
+  command_t find_actor_node_b(unit_id_t unit) override;
+  command_t find_actors_node_b(const std::set<unit_id_t>& units) override;
+  command_t wait_time(double seconds) override;
+  command_t wait_watch(std::weak_ptr<void> watched) override;
+  command_t wait_odd(std::weak_ptr<void> watched) override;
+  command_t wait_adv() override;
+  std::shared_ptr<void> wait_drive(const completion_t& function) override;
+  command_t callback(completion_t function) override;
+  command_t callback(std::shared_ptr<void> held) override;
+  command_t named_callback(const std::string& name, completion_t function) override;
+  command_t clear_pending() override;
+  command_t set_scope_actor(unit_id_t unit) override;
+  command_t follow_actor(unit_id_t unit) override;
+  command_t clear_busy_times() override;
+  command_t block_skip(std::shared_ptr<void> object) override;
+  command_t discard(const std::vector<std::shared_ptr<void>>& nodes) override;
+  command_t discard(std::vector<std::shared_ptr<void>>&& nodes) override;
+  command_t discard(std::vector<command_t>&& nodes) override;
+  command_t play_se(const std::string& name, float volume) override;
+
+  // Camera and lights.
+  command_t look_at(world_point_t point, float rate) override;
+  command_t look_at_cell(cell_t cell, float height, float rate) override;
+  command_t look_at_area(area_t area, float height, float rate) override;
+  command_t look_at_area(area_t area, float height) override;
+  command_t look_at_point(float x, float y, float height) override;
+  command_t camera_view(float yaw, float pitch, float distance, float rate) override;
+  command_t camera_lens(float fov, float second, float rate) override;
+  command_t shake(float amplitude, double seconds) override;
+  command_t light(std::shared_ptr<void> owner, const D3DLIGHT9& record, double rise, double fall) override;
+
+ private:
+  std::shared_ptr<implement_t> body_;
+  implement_t* body_ptr_;
+  core::core_t* core_;
+  core::has_3d_t* layer_;
+  stratum::stratum_t* floor_;
+  driver::container_t* first_queue_;
+  driver::container_t* second_queue_;
+};
+
+}  // namespace plovik::Interface
