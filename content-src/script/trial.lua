@@ -100,6 +100,9 @@ end
 -- reward grade (the second: the weapons that the grade records 10 and 20
 -- take, protectors and an accessory).
 local UNSET = 0x80000000
+local NAN = 0 / 0 -- a camera value left as the floor has it
+-- The camera's lag behind the player, in frames of 1/60 s.
+local LOOK_RATE = 8
 local REWARD_GRADE = 13 -- the game data's integer value that holds the reward grade
 
 -- An item lies beside the player's start, to look at from the floor menu: a
@@ -336,13 +339,25 @@ define_script("trial", {
     end
     if ready then
       BTL_SetVisible(true)
+      -- While the pages are read the camera swings round to the party from
+      -- the side and lights it; before the run it eases back behind the
+      -- player, and the light fades.
+      _BTL_LookBoss(0, NAN, NAN, NAN, 0.7, -0.25, 14, NAN, 0.9, 40)
       page(13, "レン", "矢印で歩き、Enterで攻撃、Space＋Enterで足踏み。")
       page(14, "レン", "Tab＋矢印で向き、Spaceでメニュー。階段で次の階へ。")
+      _BTL_LookPlayer(20)
       if _BTL_Run() then
         print("trial: floor running")
-        -- The scene comes back once the floor has ended (its controller gone).
+        -- The scene comes back once the floor has ended (its controller gone);
+        -- meanwhile the camera eases after the player from cell to cell.
+        local x, z = BTL_GetPlayerX(), BTL_GetPlayerZ()
         repeat
           wait_frame()
+          local now_x, now_z = BTL_GetPlayerX(), BTL_GetPlayerZ()
+          if now_x ~= x or now_z ~= z then
+            x, z = now_x, now_z
+            _BTL_LookPlayer(LOOK_RATE)
+          end
         until BTL_GetLatestResult() ~= 0 or not BTL_IsActive()
         print("trial: floor left, result " .. BTL_GetLatestResult() .. " " .. BTL_GetLatestValue())
       else

@@ -47,6 +47,7 @@
 #include "battle/unit/valet_unit.h"
 #include "camp/facilities/facilities.h"
 #include "data/game_state.h"
+#include "floor_camera.h"
 #include "floor_roads.h"
 #include "floor_turns.h"
 #include "floor_walk.h"
@@ -88,6 +89,10 @@ constexpr int kStandLimit = 40;
 // The walk away from ヒナタ, and the turns she has to close up again.
 constexpr int kWalkAwaySteps = 5;
 constexpr int kCatchUpTurns = 3;
+// The label looks at the player with a lag of 8 frames: the camera closes
+// 1/9 of the way each 1/60 s, so within a second it rests on the cell.
+constexpr float kCameraRest = 0.05f;
+constexpr int kCameraSettleLimit = 90;
 
 // An arrow pressed with the turn key held, and the facing it gives (the
 // 8-way codes: 0 north, then clockwise).
@@ -124,6 +129,17 @@ struct floor_road_t {
   // The running floor.
   bool controller_made = false;
   bool controller_ready = false;
+  bool screen_in_use = false;  // the floor shows through the battle screen
+  // Frames the camera took to come to rest on the player's cell after the
+  // walk back; -1 when it had not within the limit.
+  int camera_settle_frames = -1;
+  float camera_apart = -1.0f;
+  // A camera move and a light left running when the floor is released.
+  std::shared_ptr<void> light_owner;
+  std::weak_ptr<plovik::driver::container_t> left_queue;
+  bool camera_move_left = false;
+  bool queue_gone_after_release = false;
+  bool default_screen_after_release = false;
   int32_t facing_before = INT32_MIN;
   size_t turn = 0;
   int32_t facings[kTurnCount] = {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
@@ -574,6 +590,7 @@ void after_drawing() {
         sample_road::advance = true;
       } else if (controller_ready() && waited(s, 10)) {
         s.controller_ready = true;
+        s.screen_in_use = floor_uses_screen(*floor_battle());
         s.facing_before = row_answer("BTL_GetPlayerDir");
         player::press(VK_TAB);
         next(s, 4);
@@ -727,9 +744,18 @@ void after_drawing() {
         s.wait_turn_before = static_cast<int32_t>(floor->turn);
         s.tp_before = plovik::battle::unit::player_tp_raw();
         s.hunger_before = floor->player_pass.hunger;
-        next(s, 35);
+        next(s, 39);
       } else if (s.wait > 4 * kPatience) {
         give_up(s);
+      }
+      break;
+    case 39:  // the camera eases after the player and comes to rest on its cell
+      s.camera_apart = camera_distance_from_player(*floor_battle());
+      if (s.camera_apart < kCameraRest) {
+        s.camera_settle_frames = s.wait;
+        next(s, 35);
+      } else if (s.wait > kCameraSettleLimit) {
+        next(s, 35);
       }
       break;
     case 32:                 // the コボルト beside the start: Tab held, a quick tap toward it
@@ -904,6 +930,11 @@ void after_drawing() {
     case 16:  // the scene comes back: it prints the result and shows its page over the floor
       if (Scenario().message_wait && printed.find(kEnded) != std::string::npos) {
         s.scene_came_back = true;
+        if (battle::system_t::implement_t* floor = floor_battle(); floor && floor->screen) {
+          s.light_owner = std::make_shared<int>(0);
+          s.left_queue = leave_camera_move(*floor, s.light_owner);
+          s.camera_move_left = !s.left_queue.expired();
+        }
         sample_road::advance = true;
         next(s, 17);
       } else if (out_of_patience(s)) {
@@ -913,6 +944,10 @@ void after_drawing() {
     case 17:  // then it releases the battle and reads on
       if (!battle::battle_holder && Scenario().message_wait) {
         s.battle_released = true;
+        s.queue_gone_after_release = s.left_queue.expired();
+        s.default_screen_after_release =
+            dynamic_cast<plovik::Interface::screen_t*>(&plovik::Interface::interface()) == nullptr;
+        s.light_owner.reset();
         next(s, 20);
       } else if (battle::battle_holder && Scenario().message_wait && s.wait % 10 == 0) {
         sample_road::advance = true;  // the page had not shown all its text yet
@@ -983,6 +1018,7 @@ TEST(FloorRoad, TheCavesFirstFloorTakesThePlayersKeysAndEndsAsAnExitEndsIt) {
   EXPECT_TRUE(s.menu_opened_again);
   EXPECT_TRUE(s.right_click_closed);
   EXPECT_FALSE(s.menu_after_stand) << "Space used by the stand role opens no menu when it comes up";
+  EXPECT_TRUE(s.screen_in_use) << "the running floor shows through the battle screen";
 
   EXPECT_EQ(s.gave_up_in, -1) << "the road gave up (the player's HP " << s.hp_at_give_up << ", " << s.fights
                               << " blows and " << s.way_waits << " waits on the way); printed: " << printed;
@@ -991,6 +1027,9 @@ TEST(FloorRoad, TheCavesFirstFloorTakesThePlayersKeysAndEndsAsAnExitEndsIt) {
       << "two cells walked out";
   EXPECT_EQ(s.out_turn - s.start_turn, 2) << "a turn a cell";
   EXPECT_EQ(s.back, s.start);
+  EXPECT_GE(s.camera_settle_frames, 0) << "the camera still " << s.camera_apart
+                                       << " world units from the player's cell after " << kCameraSettleLimit
+                                       << " frames";
   EXPECT_LT(s.enemy_hp_after, s.enemy_hp_before) << "Enter attacked the コボルト ahead";
   EXPECT_EQ(s.attack_turns, 1);
   EXPECT_EQ(s.wait_turn_after - s.wait_turn_before, 10) << "Space with Enter waits a turn";
@@ -1024,6 +1063,9 @@ TEST(FloorRoad, TheCavesFirstFloorTakesThePlayersKeysAndEndsAsAnExitEndsIt) {
   EXPECT_TRUE(s.controller_ended);
   EXPECT_TRUE(s.scene_came_back) << printed;
   EXPECT_TRUE(s.battle_released);
+  EXPECT_TRUE(s.camera_move_left);
+  EXPECT_TRUE(s.queue_gone_after_release) << "the screen's queue outlived the floor";
+  EXPECT_TRUE(s.default_screen_after_release) << "the released screen stayed installed";
 }
 
 }  // namespace floor_road_test
