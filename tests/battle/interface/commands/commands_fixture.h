@@ -57,7 +57,7 @@ struct unit_held_t : held_t, plovik::Interface::has_actor_t {
 };
 
 class CommandsFixture : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     plovik::core::reset_host();
     layer = std::make_shared<plovik::core::has_3d_t::implement_t>();
