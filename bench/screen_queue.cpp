@@ -136,7 +136,8 @@ struct plain_scene_t : stage_t {
 
   std::weak_ptr<plovik::driver::node_t> start(int lane, int frames) {
     plovik::driver::container_t* queue = lane % 2 == 0 ? &first : &second;
-    return plovik::driver::push(queue, std::make_shared<plain_node_t>(static_cast<uint32_t>(1 + lane), frames));
+    return plovik::driver::push(queue,
+                                std::make_shared<plain_node_t>(static_cast<uint32_t>(1 + lane), frames));
   }
 
   void frame() {

@@ -11,6 +11,7 @@
 #include "battle/interface/screen/screen.h"
 #include "core/core.h"
 #include "core/driver/driver.h"
+#include "platform/d3d9/d3d9.h"
 #include "support/screen_harness.h"
 
 namespace screen_operations_test {
@@ -212,6 +213,19 @@ TEST_F(ScreenOperations, TheTraceFollowsTheQueuesInGameTime) {
   EXPECT_DOUBLE_EQ(harness_.trace[1].start, 0.25);
   // Started inside the step's pass, the second wait already counts that step.
   EXPECT_DOUBLE_EQ(harness_.trace[1].finish, 0.4375);
+}
+
+TEST_F(ScreenOperations, TheHarnessCanMakeTheDevicesStateReadsFail) {
+  IDirect3DDevice9* device = harness_.device();
+  ASSERT_NE(device, nullptr);
+  ASSERT_EQ(device->SetRenderState(D3DRS_ZENABLE, 1), D3D_OK);
+  DWORD value = 7;
+  harness_.fail_state_reads(true);
+  EXPECT_NE(device->GetRenderState(D3DRS_ZENABLE, &value), D3D_OK);
+  EXPECT_EQ(value, 7u);
+  harness_.fail_state_reads(false);
+  EXPECT_EQ(device->GetRenderState(D3DRS_ZENABLE, &value), D3D_OK);
+  EXPECT_EQ(value, 1u);
 }
 
 }  // namespace screen_operations_test
