@@ -1,27 +1,31 @@
 #include "core/driver/driver.h"
 
-#include <unordered_set>
 #include <utility>
 
 namespace plovik::driver {
 
 namespace {
 
-// The leaves under `roots`: nodes with no non-null successor, found once
-// each. With a predicate a leaf counts only when it or an ancestor on its
-// path matched.
+// The leaves under the roots given to visit(): nodes with no non-null
+// successor. With a predicate a leaf counts only when it or a node on some
+// path to it matched. Each node is walked at most twice (unmatched, then
+// matched when a matching path reaches it later), tracked by a stamp on the
+// node instead of a set, so a find allocates only its result.
 class leaf_finder_t {
  public:
-  explicit leaf_finder_t(const predicate_t* predicate) : predicate_(predicate) {}
+  explicit leaf_finder_t(const predicate_t* predicate) : predicate_(predicate), stamp_(++find_stamp()) {}
 
   void visit(const node_ptr& node, bool matched) {
-    if (!node || !visited_.insert(node.get()).second) return;
-    if (!matched && predicate_) matched = (*predicate_)(*node);
+    if (!node) return;
     if (!predicate_) matched = true;
+    if (node->find_stamp == stamp_ && (node->find_matched || !matched)) return;
+    if (node->find_stamp != stamp_ && !matched) matched = (*predicate_)(*node);
+    node->find_stamp = stamp_;
+    node->find_matched = matched;
     bool leaf = true;
-    // A copy: predicates are outside code and may push meanwhile.
-    const std::vector<node_ptr> successors = node->next;
-    for (const node_ptr& successor : successors) {
+    // By index: a predicate is outside code and may push meanwhile.
+    for (size_t i = 0; i < node->next.size(); ++i) {
+      const node_ptr successor = node->next[i];
       if (!successor) continue;
       leaf = false;
       visit(successor, matched);
@@ -32,8 +36,13 @@ class leaf_finder_t {
   std::vector<node_ptr> leaves;
 
  private:
+  static uint32_t& find_stamp() {
+    static uint32_t stamp = 0;
+    return stamp;
+  }
+
   const predicate_t* predicate_;
-  std::unordered_set<const node_t*> visited_;
+  uint32_t stamp_;
 };
 
 // A stopper pushed after every leaf; it learns all of them before it can
@@ -49,14 +58,19 @@ void kick(const node_ptr& node) {
   if (auto* driven = dynamic_cast<has_on_drive_t*>(node.get())) driven->on_drive();
 }
 
+// The runner of `node` while its container still exists.
+std::shared_ptr<detail::container_t> open_runner(const std::weak_ptr<detail::container_t>& runner) {
+  auto in = runner.lock();
+  return in && !in->closed ? in : nullptr;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- node
 
-node_t::~node_t() { finish(false); }
-
-void node_t::start(const std::shared_ptr<detail::container_t>& in) {
-  if (started || !in) return;
+void node_t::start(std::shared_ptr<detail::container_t> in) {
+  // `in` is a copy: the start hook may destroy the container that handed it.
+  if (started || !in || in->closed) return;
   started = true;
   runner = in;
   const node_ptr self = shared_from_this();
@@ -66,30 +80,32 @@ void node_t::start(const std::shared_ptr<detail::container_t>& in) {
 }
 
 void node_t::finish(bool with_kick) {
-  // Keeps this node alive while its own running entry is released (empty
-  // while the node is being destroyed).
+  // Keeps this node alive while its own running entry is released.
   const node_ptr self = weak_from_this().lock();
   if (!finished) {
     finished = true;
-    if (auto in = runner.lock()) {
+    if (auto in = open_runner(runner)) {
       if (auto* driven = dynamic_cast<has_on_drive_t*>(this)) in->drivers.empty_entries_of(driven);
       in->running.empty_entries_of(this);
     }
     on_finish();
   }
-  auto in = runner.lock();
+  // Held for the whole loop: a successor's work may destroy the container,
+  // which closes the runner and stops the loop before the next start.
+  const auto in = open_runner(runner);
   if (!in) return;
-  while (!next.empty()) {
+  while (!next.empty() && !in->closed) {
     std::vector<node_ptr> successors;
     successors.swap(next);
     for (const node_ptr& successor : successors) {
       if (!successor) continue;
       const bool fresh = !successor->started;
+      if (in->closed) break;
       successor->start(in);
-      if (with_kick && fresh) kick(successor);
+      if (with_kick && fresh && !in->closed) kick(successor);
     }
   }
-  if (!in->running.has_live()) in->went_idle = true;
+  if (!in->closed && !in->running.has_live()) in->went_idle = true;
 }
 
 void node_t::end() {
@@ -100,7 +116,7 @@ void node_t::end() {
 node_ptr node_t::push(node_ptr&& node) {
   if (!node) return push(node_ptr(std::make_shared<dummy_t>()));
   if (finished) {
-    if (auto in = runner.lock()) node->start(in);
+    if (auto in = open_runner(runner)) node->start(in);
     return std::move(node);
   }
   next.push_back(node);
@@ -166,8 +182,11 @@ container_t::container_t(plovik::driver::container_t* owner, int32_t order) : ow
 
 void container_t::advance(const inputter::state_t&) {
   // A node may end the owning container meanwhile: the runner then lives on
-  // until this call returns, held by the advancers' walk that makes it.
+  // until this call returns, held by the advancers' walk that makes it, and
+  // its closed lists give the rest of the walk nothing to call.
+  if (closed) return;
   drivers.walk([](has_on_drive_t& node) { node.on_drive(); });
+  if (closed) return;
   if (went_idle) {
     went_idle = false;
     if (owner && owner->on_idle && !running.has_live()) {
@@ -177,6 +196,15 @@ void container_t::advance(const inputter::state_t&) {
   }
 }
 
+void container_t::close() {
+  closed = true;
+  owner = nullptr;
+  went_idle = false;
+  drivers.clear();
+  // Dying nodes release their successors; none of them finishes or starts.
+  running.clear();
+}
+
 }  // namespace detail
 
 container_t::container_t(advancer::container_t& advancers, int32_t order)
@@ -184,14 +212,11 @@ container_t::container_t(advancer::container_t& advancers, int32_t order)
   advancers.add(runner_);
 }
 
-container_t::~container_t() {
-  // Running nodes go with the runner (later, when a walk still holds it);
-  // their successors never start.
-  runner_->owner = nullptr;
-}
+container_t::~container_t() { runner_->close(); }
 
 node_ptr container_t::push(node_ptr&& node) {
   if (!node) node = std::make_shared<dummy_t>();
+  // start() copies the runner: the node's work may destroy this container.
   node->start(runner_);
   return std::move(node);
 }
@@ -201,10 +226,8 @@ node_ptr container_t::push(const node_ptr& node) { return push(node_ptr(node)); 
 namespace {
 
 std::vector<node_ptr> container_leaves(detail::container_t& runner, const predicate_t* predicate) {
-  std::vector<node_ptr> running;
-  runner.running.walk([&running](const node_ptr& node) { running.push_back(node); });
   leaf_finder_t finder(predicate);
-  for (const node_ptr& node : running) finder.visit(node, false);
+  runner.running.walk([&finder](const node_ptr& node) { finder.visit(node, false); });
   return std::move(finder.leaves);
 }
 

@@ -3,7 +3,9 @@
 // advances with a core's advancers. A started node sits in the runner's
 // running list (which owns it) until it finishes; then every node pushed
 // after it starts in the same runner. Joins make a stopper that finishes
-// once every end of a chain has gone.
+// once every end of a chain has gone. Destroying a container closes its
+// runner: every node it runs is released without its finish hook, and
+// nothing chained behind them ever starts.
 #pragma once
 
 #include <cstdint>
@@ -48,8 +50,9 @@ class container_t;
 class node_t : private noncopyable, public has_push_t, public std::enable_shared_from_this<node_t> {
  public:
   node_t() = default;
-  // A node going away unfinished finishes first (without kick).
-  ~node_t() override;
+  // Releases the successors without starting or finishing anything: a node
+  // dies unfinished only when its container is torn down.
+  ~node_t() override = default;
 
   node_ptr push(node_ptr&& node) override;
   node_ptr push(const node_ptr& node) override;
@@ -64,10 +67,10 @@ class node_t : private noncopyable, public has_push_t, public std::enable_shared
   // Finishes now, without kick; commands call it when their work is done.
   void end();
   // Leaves the runner's lists, tells on_finish, then starts the successors
-  // (with kick their on_drive runs at once).
+  // (with kick their on_drive runs at once) while the runner stays open.
   void finish(bool kick);
-  // Starts in `runner` unless started before.
-  void start(const std::shared_ptr<detail::container_t>& runner);
+  // Starts in `runner` unless started before or the runner is closed.
+  void start(std::shared_ptr<detail::container_t> runner);
 
   bool is_started() const { return started; }
   bool is_finished() const { return finished; }
@@ -76,6 +79,10 @@ class node_t : private noncopyable, public has_push_t, public std::enable_shared
   std::vector<node_ptr> next;
   bool started = false;
   bool finished = false;
+  // Scratch of the find walks: the walk that last reached the node and
+  // whether it reached it under a match.
+  uint32_t find_stamp = 0;
+  bool find_matched = false;
 };
 
 // Ends on the first advance after it started.
@@ -101,11 +108,16 @@ class container_t : public std::enable_shared_from_this<container_t>, public adv
  public:
   container_t(plovik::driver::container_t* owner, int32_t order);
   void advance(const inputter::state_t& state) override;
+  // The owner is gone: drops every running node (none is finished) and
+  // refuses further starts. The runner itself may live on while a walk
+  // that reached it still runs.
+  void close();
 
   plovik::driver::container_t* owner;
   ptr_container::container_t<std::shared_ptr<plovik::driver::node_t>> running;
   ptr_container::container_t<std::weak_ptr<has_on_drive_t>> drivers;
   bool went_idle = false;
+  bool closed = false;
 };
 
 }  // namespace detail

@@ -89,7 +89,8 @@ class sustained_command_t : public command_t {
 // Finds the unit's figure at its start; completes at once without one.
 class sustained_actor_command_t : public sustained_command_t, public has_actor_t, public advancer::node_t {
  public:
-  sustained_actor_command_t(implement_t* body, unit_id_t unit) : sustained_command_t(body), has_actor_t(unit) {}
+  sustained_actor_command_t(implement_t* body, unit_id_t unit)
+      : sustained_command_t(body), has_actor_t(unit) {}
   void on_start() override;
   void on_finish() override;
   virtual void start_on_actor(actor_t& actor) = 0;

@@ -1,6 +1,15 @@
 // The screen's wait commands and its queue-idle node.
+//
+// The frame state's flags as the waits read them (see the core's state
+// maker): the frame's game time is `step` (the step's time while the core
+// advances game state, 0 while paused, held, inactive or not on top); the
+// live flag is `running` (set in normal running and while paused, clear when
+// the core or its window is inactive); the on-top flag is `advancing` (set
+// only in normal running with the core's process on top and not held), not
+// `top`, which stays set while a paused core is on top.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -46,16 +55,23 @@ class wait_adv_t : public sustained_command_t, public advancer::node_t {
 };
 
 // Not a command: owned by the core until the first queue runs nothing, then
-// runs its function once and ends itself.
+// runs its function once and ends itself. Made through make(), which hands
+// it to the core; the constructor alone registers nothing.
 class wait_drive_t : public suicider::node_t, public advancer::node_t {
  public:
   static constexpr int32_t kPriority = static_cast<int32_t>(0x80000004u);
 
   wait_drive_t(implement_t* body, std::function<void()> function);
+  // A node listed in the core's advancers and owned by its self-ending list,
+  // so it runs even when the caller drops the result.
+  static std::shared_ptr<wait_drive_t> make(implement_t* body, std::function<void()> function);
   void advance(const inputter::state_t& state) override;
 
   implement_t* body;
   std::function<void()> function;
+  // The queue whose idleness it waits for; once it is gone the node ends
+  // without running the function.
+  std::weak_ptr<driver::container_t> queue;
 };
 
 }  // namespace plovik::Interface
