@@ -1,5 +1,13 @@
 // The battle screen makes every battle's screen.
+#include <memory>
+
 #include "battle/battle_screen.h"
 #include "battle/interface/screen/screen.h"
 
-void register_battle_interface() {}
+void register_battle_interface() {
+  plovik::Interface::screen_factory() = [](plovik::core::has_3d_t& layer, plovik::core::has_adv_t& adv,
+                                           plovik::stratum::stratum_t& floor) {
+    return std::unique_ptr<plovik::Interface::interface_t>(
+        std::make_unique<plovik::Interface::screen_t>(layer, adv, floor));
+  };
+}

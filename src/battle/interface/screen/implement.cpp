@@ -1,28 +1,36 @@
 #include "battle/interface/screen/implement.h"
 
+#include <memory>
+#include <utility>
+
 #include "core/core.h"
 #include "core/layer3d/layer3d.h"
+#include "core/process/has_adv.h"
+#include "framework/sound/sound_cache.h"
 
 namespace plovik::Interface {
 
 namespace {
 
-core::core_t* core_of(core::has_3d_t& layer) {
+// The layer knows its core once it joined it; a battle mode makes its screen
+// before that, and its scenario mixin names the same core from the start.
+core::core_t* core_of_layer(core::has_3d_t& layer, core::has_adv_t& adv) {
   auto* implemented = dynamic_cast<core::has_3d_t::implement_t*>(&layer);
-  return implemented ? implemented->core : nullptr;
+  return implemented && implemented->core ? implemented->core : adv.system;
 }
 
 }  // namespace
 
-implement_t::implement_t(const std::shared_ptr<implement_t>& self, core::has_3d_t& layer, core::has_adv_t& adv,
-                         stratum::stratum_t& floor, interface_t* facade)
+implement_t::implement_t(const std::shared_ptr<implement_t>& self, core::has_3d_t& layer,
+                         core::has_adv_t& adv, stratum::stratum_t& floor, interface_t* facade)
     : enable_pre_shared_from_this(self),
-      core(core_of(layer)),
+      core(core_of_layer(layer, adv)),
       layer(&layer),
       adv(&adv),
       floor(&floor),
       residua(std::make_shared<residua_t>()),
-      facade(facade) {
+      facade(facade),
+      play_sound([](const char* name, float volume) { sound::play_se(name, volume, 0.0f); }) {
   order = kPriority;
   if (!core) return;
   first_queue = std::make_shared<driver::container_t>(*core->advancers, kFirstQueuePriority);
@@ -30,10 +38,51 @@ implement_t::implement_t(const std::shared_ptr<implement_t>& self, core::has_3d_
   core->advancers->add(self);
 }
 
-implement_t::~implement_t() = default;
+// Released one by one in a fixed order: the figures go before the queues
+// whose commands may still name them, and the queues go last, second before
+// first. A queue going away drops the nodes it runs and, with them, every
+// chained successor; none of them is stopped or started on this path.
+implement_t::~implement_t() {
+  holds.clear();
+  follow.scope.reset();
+  follow.focus.reset();
+  for (auto& entry : lookup_cache) entry = {};
+  actors.clear();
+  revealed.clear();
+  residua.reset();
+  cockpit.reset();
+  second_queue.reset();
+  first_queue.reset();
+}
 
-void implement_t::advance(const inputter::state_t&) {}
+void implement_t::advance(const inputter::state_t&) {
+  // The camera follows its focus figure here once figures move on the
+  // screen; until then the body has nothing to do per frame.
+}
 
-std::shared_ptr<actor_t> implement_t::find_actor(unit_id_t) { return {}; }
+std::shared_ptr<actor_t> implement_t::find_actor(unit_id_t unit) {
+  // Most lookups ask for the one or two units an act is about: keep the last
+  // two answers, the newest first.
+  for (size_t i = 0; i < lookup_cache.size(); ++i) {
+    if (lookup_cache[i].first != unit) continue;
+    std::shared_ptr<actor_t> cached = lookup_cache[i].second.lock();
+    if (!cached) break;
+    if (i != 0) std::swap(lookup_cache[0], lookup_cache[i]);
+    return cached;
+  }
+  const auto found = actors.find(unit);
+  if (found == actors.end() || !found->second) return {};
+  lookup_cache[1] = std::move(lookup_cache[0]);
+  lookup_cache[0] = {unit, found->second};
+  return found->second;
+}
+
+void implement_t::clear_busy_times() {
+  // The carry-over time belongs to the figure itself; each live figure
+  // resets its own once figures keep one.
+  for (auto& [unit, figure] : actors) {
+    if (!figure) continue;
+  }
+}
 
 }  // namespace plovik::Interface

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -14,9 +15,9 @@
 #include "battle/battle_screen.h"
 #include "core/containers.h"
 #include "core/driver/driver.h"
-#include "plib/pre_shared.h"
 #include "platform/d3d9/d3d9types.h"
 #include "platform/d3dx9/d3dx9math.h"
+#include "plib/pre_shared.h"
 
 namespace plovik::Interface {
 
@@ -49,6 +50,8 @@ class implement_t : public advancer::node_t, public pre_shared::enable_pre_share
 
   // The unit's figure; null without one.
   std::shared_ptr<actor_t> find_actor(unit_id_t unit);
+  // Every figure's carry-over time back to 0.
+  void clear_busy_times();
   // A scene light while `owner` lives (see interface_t::light).
   void light(const std::shared_ptr<void>& owner, const D3DLIGHT9& light, double rise, double fall);
 
@@ -69,6 +72,9 @@ class implement_t : public advancer::node_t, public pre_shared::enable_pre_share
   // While one of them lives the camera does not follow.
   std::vector<std::weak_ptr<void>> holds;
   bool field_marker_applied = false;
+  // Plays a sound effect by name at a volume (1.0 normal); the sound front
+  // end unless a test listens in its place.
+  std::function<void(const char* name, float volume)> play_sound;
   // Per camera parameter (three of the view, two of the lens): a caller's
   // value overrides the default.
   std::array<uint8_t, 3> view_sticky{};

@@ -1,9 +1,33 @@
 #include "battle/interface/screen/screen.h"
 
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "battle/battle_options.h"
+#include "battle/interface/commands/command.h"
+#include "battle/interface/commands/find_node.h"
+#include "battle/interface/commands/waits.h"
 #include "battle/interface/screen/implement.h"
+#include "core/core.h"
+#include "core/driver/driver.h"
+#include "core/process/has_adv.h"
 #include "plib/pre_shared.h"
 
 namespace plovik::Interface {
+
+namespace {
+
+// An instant command that holds `value` until it runs and drops it then, so
+// whatever only it kept goes at that moment of the chain.
+template <class T>
+std::shared_ptr<callback_t> release_command(implement_t* body, T value) {
+  return std::make_shared<callback_t>(body, [held = std::move(value)]() mutable { T().swap(held); });
+}
+
+}  // namespace
 
 screen_t::screen_t(core::has_3d_t& layer, core::has_adv_t& adv, stratum::stratum_t& floor)
     : body_(pre_shared::make_pre_shared<implement_t>(layer, adv, floor, this)),
@@ -11,38 +35,149 @@ screen_t::screen_t(core::has_3d_t& layer, core::has_adv_t& adv, stratum::stratum
       core_(body_->core),
       layer_(&layer),
       floor_(&floor),
-      first_queue_(nullptr),
-      second_queue_(nullptr) {}
+      first_queue_(body_->first_queue.get()),
+      second_queue_(body_->second_queue.get()) {
+  install_interface(this);
+}
 
-screen_t::~screen_t() = default;
+screen_t::~screen_t() {
+  // Another screen may have been installed since; that one stays.
+  if (&interface() == this) install_interface(nullptr);
+}
 
-std::shared_ptr<driver::container_t> screen_t::driver_a() { return {}; }
-std::shared_ptr<driver::container_t> screen_t::driver_b() { return {}; }
-auto screen_t::tail_a() -> command_t { return {}; }
-auto screen_t::tail_b() -> command_t { return {}; }
-auto screen_t::first_queue_command(completion_t) -> weak_node_t { return {}; }
-auto screen_t::find_actor_node(unit_id_t) -> command_t { return {}; }
-auto screen_t::find_actors_node(const std::set<unit_id_t>&) -> command_t { return {}; }
-auto screen_t::find_actors_node(unit_id_t, unit_id_t, const std::vector<unit_id_t>&) -> command_t { return {}; }
-auto screen_t::find_actors_node(unit_id_t, unit_id_t) -> command_t { return {}; }
-auto screen_t::find_actor_node_b(unit_id_t) -> command_t { return {}; }
-auto screen_t::find_actors_node_b(const std::set<unit_id_t>&) -> command_t { return {}; }
-auto screen_t::wait_time(double) -> command_t { return {}; }
-auto screen_t::wait_watch(std::weak_ptr<void>) -> command_t { return {}; }
-auto screen_t::wait_odd(std::weak_ptr<void>) -> command_t { return {}; }
-auto screen_t::wait_adv() -> command_t { return {}; }
-std::shared_ptr<void> screen_t::wait_drive(const completion_t&) { return {}; }
-auto screen_t::callback(completion_t) -> command_t { return {}; }
-auto screen_t::callback(std::shared_ptr<void>) -> command_t { return {}; }
-auto screen_t::named_callback(const std::string&, completion_t) -> command_t { return {}; }
-auto screen_t::clear_pending() -> command_t { return {}; }
-auto screen_t::set_scope_actor(unit_id_t) -> command_t { return {}; }
-auto screen_t::follow_actor(unit_id_t) -> command_t { return {}; }
-auto screen_t::clear_busy_times() -> command_t { return {}; }
-auto screen_t::block_skip(std::shared_ptr<void>) -> command_t { return {}; }
-auto screen_t::discard(const std::vector<std::shared_ptr<void>>&) -> command_t { return {}; }
-auto screen_t::discard(std::vector<std::shared_ptr<void>>&&) -> command_t { return {}; }
-auto screen_t::discard(std::vector<command_t>&&) -> command_t { return {}; }
-auto screen_t::play_se(const std::string&, float) -> command_t { return {}; }
+std::shared_ptr<driver::container_t> screen_t::driver_a() { return body_ptr_->first_queue; }
+std::shared_ptr<driver::container_t> screen_t::driver_b() { return body_ptr_->second_queue; }
+
+auto screen_t::tail_a() -> command_t {
+  return first_queue_ ? first_queue_->join_all_after_dummy() : command_t();
+}
+
+auto screen_t::tail_b() -> command_t {
+  return second_queue_ ? second_queue_->join_all_after_dummy() : command_t();
+}
+
+auto screen_t::first_queue_command(completion_t function) -> weak_node_t {
+  // After the queue's tail: the function runs in its turn, once everything
+  // queued now has ended, and the handle lives until then.
+  const command_t tail = tail_a();
+  if (!tail) return {};
+  return driver::push(tail, std::make_shared<callback_t>(body_ptr_, std::move(function)));
+}
+
+auto screen_t::find_actor_node(unit_id_t unit) -> command_t {
+  return first_queue_ ? first_queue_->join_matching_after_dummy(is_actor_t{unit}) : command_t();
+}
+
+auto screen_t::find_actors_node(const std::set<unit_id_t>& units) -> command_t {
+  if (!first_queue_) return {};
+  return first_queue_->join_matching_after_dummy(is_actors_t{{units.begin(), units.end()}});
+}
+
+auto screen_t::find_actors_node(unit_id_t a, unit_id_t b, const std::vector<unit_id_t>& subjects)
+    -> command_t {
+  return first_queue_ ? first_queue_->join_matching_after_dummy(actors_of(a, b, subjects)) : command_t();
+}
+
+auto screen_t::find_actors_node(unit_id_t a, unit_id_t b) -> command_t {
+  return first_queue_ ? first_queue_->join_matching_after_dummy(actors_of(a, b)) : command_t();
+}
+
+auto screen_t::find_actor_node_b(unit_id_t unit) -> command_t {
+  return second_queue_ ? second_queue_->join_matching_after_dummy(is_actor_t{unit}) : command_t();
+}
+
+auto screen_t::find_actors_node_b(const std::set<unit_id_t>& units) -> command_t {
+  if (!second_queue_) return {};
+  return second_queue_->join_matching_after_dummy(is_actors_t{{units.begin(), units.end()}});
+}
+
+auto screen_t::wait_time(double seconds) -> command_t {
+  return std::make_shared<wait_time_t>(body_ptr_, seconds, wait_time_t::live);
+}
+
+auto screen_t::wait_watch(std::weak_ptr<void> watched) -> command_t {
+  return std::make_shared<wait_watch_t>(body_ptr_, std::move(watched));
+}
+
+auto screen_t::wait_odd(std::weak_ptr<void> watched) -> command_t {
+  return std::make_shared<odd_t>(body_ptr_, std::move(watched));
+}
+
+auto screen_t::wait_adv() -> command_t { return std::make_shared<wait_adv_t>(body_ptr_); }
+
+std::shared_ptr<void> screen_t::wait_drive(const completion_t& function) {
+  auto node = std::make_shared<wait_drive_t>(body_ptr_, function);
+  // The core keeps it until it ends itself, whoever keeps the handle.
+  if (core_) {
+    core_->advancers->add(node);
+    core_->adopt(node);
+  }
+  return node;
+}
+
+auto screen_t::callback(completion_t function) -> command_t {
+  return std::make_shared<callback_t>(body_ptr_, std::move(function));
+}
+
+auto screen_t::callback(std::shared_ptr<void> held) -> command_t {
+  return release_command(body_ptr_, std::move(held));
+}
+
+auto screen_t::named_callback(const std::string& name, completion_t function) -> command_t {
+  implement_t* body = body_ptr_;
+  return std::make_shared<callback_t>(body, [body, name, function = std::move(function)]() mutable {
+    // The request runs `name` of the script that is running when it starts,
+    // with the completion first and nothing after.
+    body->adv->queue(
+        core::script_call_t{basic_string_t<char>(), basic_string_t<char>(name), std::move(function), {}});
+  });
+}
+
+auto screen_t::clear_pending() -> command_t {
+  implement_t* body = body_ptr_;
+  return std::make_shared<callback_t>(body, [body] { body->follow.focus.reset(); });
+}
+
+auto screen_t::set_scope_actor(unit_id_t unit) -> command_t {
+  implement_t* body = body_ptr_;
+  return std::make_shared<callback_t>(body, [body, unit] { body->follow.scope = body->find_actor(unit); });
+}
+
+auto screen_t::follow_actor(unit_id_t unit) -> command_t {
+  implement_t* body = body_ptr_;
+  return std::make_shared<callback_t>(body, [body, unit] { body->follow.focus = body->find_actor(unit); });
+}
+
+auto screen_t::clear_busy_times() -> command_t {
+  implement_t* body = body_ptr_;
+  return std::make_shared<callback_t>(body, [body] { body->clear_busy_times(); });
+}
+
+auto screen_t::block_skip(std::shared_ptr<void> object) -> command_t {
+  implement_t* body = body_ptr_;
+  return std::make_shared<callback_t>(body, [body, watched = std::weak_ptr<void>(object)] {
+    if (battle::option_on(battle::battle_options().skip_enabled)) return;
+    if (body->core) body->core->maker->push_skip_blocker(watched);
+  });
+}
+
+auto screen_t::discard(const std::vector<std::shared_ptr<void>>& nodes) -> command_t {
+  return release_command(body_ptr_, nodes);
+}
+
+auto screen_t::discard(std::vector<std::shared_ptr<void>>&& nodes) -> command_t {
+  return release_command(body_ptr_, std::move(nodes));
+}
+
+auto screen_t::discard(std::vector<command_t>&& nodes) -> command_t {
+  return release_command(body_ptr_, std::move(nodes));
+}
+
+auto screen_t::play_se(const std::string& name, float volume) -> command_t {
+  implement_t* body = body_ptr_;
+  return std::make_shared<callback_t>(body, [body, name, volume] {
+    if (body->play_sound) body->play_sound(name.c_str(), volume);
+  });
+}
 
 }  // namespace plovik::Interface
