@@ -11,6 +11,7 @@
 #include "battle/battle_screen.h"
 #include "battle/interface/camera/layer_view.h"
 #include "battle/interface/commands/command.h"
+#include "battle/interface/makers.h"
 #include "battle/interface/screen/implement.h"
 #include "battle/interface/screen/screen.h"
 #include "core/view/view.h"
@@ -24,9 +25,9 @@ namespace {
 using view_t = core::has_3d_t::view_t;
 
 // An instant command running `work` on the layer's view (nothing without one).
-std::shared_ptr<callback_t> camera_callback(implement_t& body, std::function<void(view_t&)> work) {
+std::shared_ptr<driver::node_t> camera_callback(implement_t& body, std::function<void(view_t&)> work) {
   implement_t* const owner = &body;
-  return std::make_shared<callback_t>(owner, [owner, work = std::move(work)] {
+  return make_command<callback_t>(owner, [owner, work = std::move(work)] {
     if (view_t* view = view_of(owner->layer)) work(*view);
   });
 }
