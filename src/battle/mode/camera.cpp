@@ -39,7 +39,7 @@ double screen_aspect() {
 }
 
 double distance_duration(const system_t::implement_t& battle) {
-  return battle.layer ? battle.layer->offset_durations[kDistanceOffset] : 1.0;
+  return battle.layer && battle.layer->view ? battle.layer->view->default_rates.view[kDistanceOffset] : 1.0;
 }
 
 float base_view_distance(const system_t::implement_t& battle) {

@@ -273,6 +273,14 @@ const input_t::cursor_t& input_t::read_cursor() {
 
 bool skip_pressed() { return skip_pressed(g_DIApplication); }
 
+bool pad_attached() { return pad_attached(g_DIApplication); }
+
+bool pad_attached(const DIApplication* devices) {
+  if (!devices || !(devices->device_flags & DIAPP_PAD)) return false;
+  if (devices->xinput) return devices->xinput->user_index != -1;
+  return devices->pad != nullptr;
+}
+
 bool skip_pressed(const DIApplication* devices) {
   if (!devices) return false;
   const bool trigger = devices->GetTriggerState() != 0;

@@ -89,6 +89,11 @@ class input_t {
 bool skip_pressed();
 bool skip_pressed(const DIApplication* devices);
 
+// A pad is open: a DirectInput game controller, or an XInput pad whose port
+// is not -1.
+bool pad_attached();
+bool pad_attached(const DIApplication* devices);
+
 struct skip_binding_t {
   uint8_t key;     // DirectInput key code, 0 for none
   uint8_t button;  // pad button number plus 1, 0 for none

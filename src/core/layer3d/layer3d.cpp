@@ -61,7 +61,8 @@ void has_3d_t::implement_t::attach_to_core(core_t& owner) {
   owner.advancers->add(std::shared_ptr<advancer::node_t>(self, static_cast<advancer::node_t*>(this)));
   owner.inputters->add(std::shared_ptr<inputter::node_t>(self, static_cast<inputter::node_t*>(this)));
   if (owner.debug)
-    owner.debug->push(std::shared_ptr<quillomex::supplier_t>(self, static_cast<quillomex::supplier_t*>(this)));
+    owner.debug->push(
+        std::shared_ptr<quillomex::supplier_t>(self, static_cast<quillomex::supplier_t*>(this)));
 }
 
 void has_3d_t::implement_t::advance(const inputter::state_t& state) {
@@ -99,6 +100,7 @@ void has_3d_t::implement_t::draw(const std::function<void()>& predraw,
   view->apply();
   const SFieldEnvironment& env = view->current;
   env.ApplyLights();
+  view->apply_scene_lights();
   env.ApplyAmbient();
   set_state(D3DRS_SPECULARENABLE, env.specular ? TRUE : FALSE);
   env.ApplyFog();

@@ -66,10 +66,6 @@ class has_3d_t::implement_t : public has_3d_t,
   // How the field is drawn: 1 normally, 5 for a field whose record asks for
   // its special mode (set by the battle's floor loading).
   int32_t field_mode = 0;
-  // The default duration in seconds of each view offset (two angles, the
-  // distance) of a camera move that names none; the base view distance the
-  // distance offset adds to is the field camera's distance.
-  std::array<double, 3> offset_durations{1.0, 1.0, 1.0};
   std::function<void(int)> layer_draw;
   int32_t frame = 0;
   std::list<std::weak_ptr<SHADOW::shadow_t>> shadows;

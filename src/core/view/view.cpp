@@ -64,6 +64,12 @@ void has_3d_t::view_t::reset_to_field() {
   target_perspective = std::make_shared<_FLDPERS>(current.perspective);
   target_camera = std::make_shared<graphic::raw_camera_t>(current.camera);
   working = current.camera;
+  defaults.view = {current.camera.yaw, current.camera.pitch, current.camera.distance};
+  defaults.lens = {current.perspective.fov, current.perspective.far_plane};
+  const SFieldCamera& speed = current.camera_speed;
+  default_rates.look_at = {speed.x, speed.y, speed.z};
+  default_rates.view = {speed.yaw, speed.pitch, speed.distance};
+  default_rates.lens = {current.projection_speed[0], current.projection_speed[3]};
 }
 
 void has_3d_t::view_t::step(double seconds) {
@@ -128,24 +134,106 @@ void has_3d_t::view_t::apply() {
 }
 
 void has_3d_t::view_t::set_target(const D3DXVECTOR3& at, float dx, float dy, float dz) {
-  auto moved = std::make_shared<graphic::raw_camera_t>(*target_camera);
-  moved->x = at.x;
-  moved->y = at.y;
-  moved->z = at.z;
-  target_camera = std::move(moved);
+  graphic::raw_camera_t& moved = copy_on_write(target_camera);
+  moved.x = at.x;
+  moved.y = at.y;
+  moved.z = at.z;
   current.camera_speed.x = dx;
   current.camera_speed.y = dy;
   current.camera_speed.z = dz;
 }
 
+D3DXVECTOR3 has_3d_t::view_t::goal() const {
+  return target_camera ? D3DXVECTOR3(target_camera->x, target_camera->y, target_camera->z)
+                       : D3DXVECTOR3(0, 0, 0);
+}
+
+void has_3d_t::view_t::set_view_offset(size_t index, float offset, float rate) {
+  if (index >= defaults.view.size()) return;
+  float* const targets[3] = {&copy_on_write(target_camera).yaw, &target_camera->pitch,
+                             &target_camera->distance};
+  float* const rates[3] = {&current.camera_speed.yaw, &current.camera_speed.pitch,
+                           &current.camera_speed.distance};
+  *targets[index] = defaults.view[index] + offset;
+  *rates[index] = std::isnan(rate) ? default_rates.view[index] : rate;
+}
+
+void has_3d_t::view_t::set_lens(size_t index, float value, float rate) {
+  if (index >= defaults.lens.size()) return;
+  _FLDPERS& lens = copy_on_write(target_perspective);
+  float* const targets[2] = {&lens.fov, &lens.far_plane};
+  float* const rates[2] = {&current.projection_speed[0], &current.projection_speed[3]};
+  *targets[index] = value;
+  *rates[index] = std::isnan(rate) ? default_rates.lens[index] : rate;
+}
+
 bool has_3d_t::view_t::set_light(uint32_t slot, const D3DLIGHT9& light) {
-  if (slot > 7) return false;
-  lights[slot] = light;
+  if (slot >= lights.size()) return false;
+  lights[slot].light = light;
+  lights[slot].enabled = 1;
   return true;
+}
+
+int32_t has_3d_t::view_t::free_light_slot() const {
+  for (size_t i = 0; i < lights.size(); ++i)
+    if (lights[i].enabled == 0) return static_cast<int32_t>(i);
+  return -1;
+}
+
+void has_3d_t::view_t::apply_scene_lights() {
+  IDirect3DDevice9* d = g_D3DApp ? g_D3DApp->device : nullptr;
+  if (!d) return;
+  uint32_t on = 0;
+  for (DWORD i = 0; i < lights.size(); ++i) {
+    const bool enabled = lights[i].enabled != 0;
+    if (enabled) {
+      on |= 1u << i;
+      d->SetLight(kSceneLightBase + i, &lights[i].light);
+    }
+    if (enabled || (lights_on_device_ & (1u << i)))
+      d->LightEnable(kSceneLightBase + i, enabled ? TRUE : FALSE);
+  }
+  lights_on_device_ = on;
+  // The field's lights leave lighting off when none of theirs is on.
+  if (on) d->SetRenderState(D3DRS_LIGHTING, TRUE);
 }
 
 void has_3d_t::view_t::add_shake(float amplitude, double seconds) {
   shakes.push_back(shake_t{amplitude, amplitude, 0.0, seconds});
+}
+
+namespace {
+
+// The update rule over one record's parameters: `write` (index, value)
+// takes a number, `restore` (index) the default.
+template <size_t N, class Write, class Restore>
+void update_parameters(const std::array<float, N>& values, std::array<uint8_t, N>& sticky, Write write,
+                       Restore restore) {
+  for (size_t i = 0; i < N; ++i) {
+    if (!std::isnan(values[i])) {
+      sticky[i] = 1;
+      write(i, values[i]);
+    } else if (sticky[i]) {
+      sticky[i] = 0;
+      restore(i);
+    }
+  }
+}
+
+}  // namespace
+
+void update_view(has_3d_t::view_t& view, const std::array<float, 3>& values, float rate,
+                 std::array<uint8_t, 3>& sticky) {
+  update_parameters(
+      values, sticky, [&](size_t i, float v) { view.set_view_offset(i, v, rate); },
+      [&](size_t i) { view.set_view_offset(i, 0.0f, rate); });
+}
+
+void update_lens(has_3d_t::view_t& view, const std::array<float, 2>& values, float rate,
+                 std::array<uint8_t, 2>& sticky) {
+  update_parameters(
+      values, sticky, [&](size_t i, float v) { view.set_lens(i, v, rate); },
+      [&](size_t i) { view.set_lens(i, view.defaults.lens[i], rate); });
 }
 
 }  // namespace plovik::core

@@ -70,6 +70,8 @@ D3DXVECTOR3 world_of_point(grid_point_t point, float height) {
 
 D3DXVECTOR3 world_of_cell(grid_no n) { return world_of_point(cell_point(n)); }
 
+D3DXVECTOR3 world_of_float_point(float_point_t point, float height) { return world_of(point, height); }
+
 float_point_t center_of(const grid_rect_t& rect) {
   // The last cell of an exclusive end; an unset end (INT_MIN + 1) gives INT_MIN.
   const auto last = [](int end) { return end == INT_MIN ? INT_MIN : end - 1; };

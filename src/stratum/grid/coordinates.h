@@ -44,6 +44,8 @@ float grid_to_world_axis(float g, int n, bool mirrored);
 // The centre of a cell at world height `height` (0 when NaN).
 D3DXVECTOR3 world_of_point(grid_point_t point, float height = kNoHeight);
 D3DXVECTOR3 world_of_cell(grid_no n);
+// A float grid point at world height `height` (0 when NaN); NaN stays NaN.
+D3DXVECTOR3 world_of_float_point(float_point_t point, float height);
 
 // The centre of a rectangle in grid coordinates.
 float_point_t center_of(const grid_rect_t& rect);

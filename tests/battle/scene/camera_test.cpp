@@ -54,9 +54,8 @@ TEST_F(CameraTest, LookPlayerEndsOffsetsAndFovAndLooksAtThePlayersArea) {
   EXPECT_EQ(clear->queue, 'a');
   EXPECT_EQ(find("camera_lens")->queue, 0) << "everything waits for clear_pending";
   screen_->finish_all();
-  EXPECT_EQ(after_clear(),
-            (std::vector<std::string>{"camera_lens nan, nan, 2", "camera_view 0, 0, 0, 2",
-                                      "look_at_area (6 6 7 7), nan, 2"}));
+  EXPECT_EQ(after_clear(), (std::vector<std::string>{"camera_lens nan, nan, 2", "camera_view 0, 0, 0, 2",
+                                                     "look_at_area (6 6 7 7), nan, 2"}));
 
   remove_player();
   EXPECT_FALSE(mode_->look_player(1.0f));
@@ -66,7 +65,7 @@ TEST_F(CameraTest, LookPlayerEndsOffsetsAndFovAndLooksAtThePlayersArea) {
 
 TEST_F(CameraTest, WithoutATimeTheOffsetsTakeOneAndAHalfDistanceDurations) {
   ASSERT_NE(mode_->layer, nullptr);
-  mode_->layer->offset_durations = {0.5, 0.25, 2.0};
+  mode_->layer->view->default_rates.view = {0.5f, 0.25f, 2.0f};
   mode_->look_player(kNaN);
   screen_->finish_all();
   EXPECT_EQ(after_clear()[1], "camera_view 0, 0, 0, 3");
@@ -167,9 +166,14 @@ TEST_F(CameraTest, OffsetsAndFieldOfViewAndTheNarrowScreen) {
        1.0f,
        {"look_at (", "camera_view nan, nan, 20, 1", "camera_lens 0.69282"}},
       {"4:3, no distance: as given", 1024, 768, kNaN, 1.0f, {"look_at (", "camera_lens 0.6, nan, 1"}},
-      {"no duration: two distance durations", 1280, 720, kNaN, kNaN, {"look_at (", "camera_lens 0.6, nan, 4"}},
+      {"no duration: two distance durations",
+       1280,
+       720,
+       kNaN,
+       kNaN,
+       {"look_at (", "camera_lens 0.6, nan, 4"}},
   };
-  mode_->layer->offset_durations = {1.0, 1.0, 2.0};
+  mode_->layer->view->default_rates.view = {1.0f, 1.0f, 2.0f};
   for (const case_t& c : cases) {
     SCOPED_TRACE(c.name);
     ScreenWidth = c.width;

@@ -176,4 +176,4 @@ TEST(FieldApproach, SpeedsAboveOneEaseOthersJump) {
   EXPECT_EQ(e.perspective.aspect, 2.0f);
 }
 
-}  // namespace
+}  // namespace field_environment_test

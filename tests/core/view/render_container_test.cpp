@@ -70,4 +70,4 @@ TEST(RenderContainer, ANodeExpiringInANestedWalkStaysListedUntilTheOuterWalk) {
   EXPECT_EQ(renders.entry_count(), 1u);
 }
 
-}  // namespace
+}  // namespace render_container_test

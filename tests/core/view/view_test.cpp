@@ -95,7 +95,8 @@ TEST(ViewTarget, SetTargetReplacesThePointOnANewRecordAndSetsTheDivisors) {
   D3DLIGHT9 light{};
   light.Range = 5.0f;
   EXPECT_TRUE(view.set_light(7, light));
-  EXPECT_EQ(view.lights[7].Range, 5.0f);
+  EXPECT_EQ(view.lights[7].light.Range, 5.0f);
+  EXPECT_EQ(view.lights[7].enabled, 1);
   EXPECT_FALSE(view.set_light(8, light));
 }
 
@@ -230,4 +231,4 @@ TEST_F(ViewAspectTest, NarrowScreensWidenTheFieldOfViewOnce) {
   }
 }
 
-}  // namespace
+}  // namespace view_test
