@@ -117,7 +117,7 @@ std::vector<scope_case_t> scope_cases() {
     cases.push_back({"blend_keeper " + std::to_string(i), maker<blend_keeper_t>(p), blend_ex_held(*p)});
   }
   cases.push_back({"fvf_keeper", maker<fvf_keeper_t>(DWORD{D3DFVF_XYZRHW}), {}});
-  cases.push_back({"texture_keeper", maker<texture_keeper_t>(), {}});
+  cases.push_back({"stage0_texture_clearer", maker<stage0_texture_clearer_t>(), {}});
   cases.push_back({"render_state_keeper",
                    maker<render_state_keeper_t>(D3DRS_FOGENABLE, DWORD{FALSE}),
                    {{held_t::render, 0, D3DRS_FOGENABLE, FALSE}}});
