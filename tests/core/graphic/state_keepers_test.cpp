@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../../framework/graphics/graphics_fixture.h"
+#include "bound_device.h"
 #include "core/graphic/blend.h"
 #include "core/graphic/defaults.h"
 #include "core/graphic/file_texture.h"
@@ -53,20 +54,14 @@ bool is_identity(const D3DMATRIX& m) {
   return std::memcmp(&m, &identity, sizeof(D3DMATRIX)) == 0;
 }
 
-class StateKeepersTest : public graphics_test::app_fixture_t {
+class StateKeepersTest : public graphic_test::bound_device_fixture_t {
  protected:
   void SetUp() override {
-    open();
+    open_bound();
     IDirect3DDevice9* d = device_;
-    ASSERT_EQ(d->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture_, nullptr), D3D_OK);
-    ASSERT_EQ(d->CreateVertexBuffer(256, 0, 0, D3DPOOL_MANAGED, &vertices_, nullptr), D3D_OK);
-    ASSERT_EQ(d->CreateIndexBuffer(64, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices_, nullptr), D3D_OK);
     // Values no keeper sets, so that every change shows.
     d->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
-    d->SetTexture(0, texture_);
     d->SetTexture(1, texture_);
-    d->SetStreamSource(0, vertices_, 16, 32);
-    d->SetIndices(indices_);
     d->SetRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS);
     d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_DESTCOLOR);
     d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_ANISOTROPIC);
@@ -83,14 +78,7 @@ class StateKeepersTest : public graphics_test::app_fixture_t {
   }
   void TearDown() override {
     platform::d3d9::set_state_reads_fail(device_, false);
-    device_->SetTexture(0, nullptr);
-    device_->SetTexture(1, nullptr);
-    device_->SetStreamSource(0, nullptr, 0, 0);
-    device_->SetIndices(nullptr);
-    texture_->Release();
-    vertices_->Release();
-    indices_->Release();
-    app_fixture_t::TearDown();
+    bound_device_fixture_t::TearDown();
   }
 
   // A picture file's texture holder, not loaded yet.
@@ -117,10 +105,6 @@ class StateKeepersTest : public graphics_test::app_fixture_t {
     device_->GetTransform(D3DTS_WORLD, &m);
     return m;
   }
-
-  IDirect3DTexture9* texture_ = nullptr;
-  IDirect3DVertexBuffer9* vertices_ = nullptr;
-  IDirect3DIndexBuffer9* indices_ = nullptr;
 };
 
 template <class T, class... Args>

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../../framework/graphics/graphics_fixture.h"
+#include "bound_device.h"
 #include "core/graphic/blend.h"
 #include "device_snapshot.h"
 #include "failing_device.h"
@@ -127,19 +128,13 @@ std::vector<scope_case_t> scope_cases() {
   return cases;
 }
 
-class StateScopeTest : public graphics_test::app_fixture_t {
+class StateScopeTest : public graphic_test::bound_device_fixture_t {
  protected:
   void SetUp() override {
-    open();
+    open_bound();
     IDirect3DDevice9* d = device_;
-    ASSERT_EQ(d->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture_, nullptr), D3D_OK);
-    ASSERT_EQ(d->CreateVertexBuffer(256, 0, 0, D3DPOOL_MANAGED, &vertices_, nullptr), D3D_OK);
-    ASSERT_EQ(d->CreateIndexBuffer(64, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices_, nullptr), D3D_OK);
     // Values no scope sets, so that every change shows.
     d->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
-    d->SetTexture(0, texture_);
-    d->SetStreamSource(0, vertices_, 16, 32);
-    d->SetIndices(indices_);
     const std::pair<D3DRENDERSTATETYPE, DWORD> render[] = {
         {D3DRS_CULLMODE, D3DCULL_NONE},
         {D3DRS_LIGHTING, FALSE},
@@ -190,16 +185,6 @@ class StateScopeTest : public graphics_test::app_fixture_t {
     d->SetLight(0, &light);
     d->LightEnable(0, TRUE);
   }
-  void TearDown() override {
-    device_->SetTexture(0, nullptr);
-    device_->SetStreamSource(0, nullptr, 0, 0);
-    device_->SetIndices(nullptr);
-    texture_->Release();
-    vertices_->Release();
-    indices_->Release();
-    app_fixture_t::TearDown();
-  }
-
   DWORD read(const held_t& h) {
     DWORD value = 0xDEADBEEF;
     switch (h.kind) {
@@ -215,10 +200,6 @@ class StateScopeTest : public graphics_test::app_fixture_t {
     }
     return value;
   }
-
-  IDirect3DTexture9* texture_ = nullptr;
-  IDirect3DVertexBuffer9* vertices_ = nullptr;
-  IDirect3DIndexBuffer9* indices_ = nullptr;
 };
 
 TEST_F(StateScopeTest, EveryScopeAndKeeperSetsItsStatesAndRestoresEverything) {
@@ -342,7 +323,7 @@ TEST(StateScopeWithoutDevice, KeepersCaptureNothingAndRestoreNothing) {
   EXPECT_EQ(holder, default_blend());
 }
 
-}  // namespace
+}  // namespace state_scope_test
 
 namespace state_scope_test {
 
@@ -369,7 +350,7 @@ TEST_F(StateScopeTest, AStateWhoseReadFailsIsNeitherSetNorRestored) {
   EXPECT_EQ(z, DWORD{TRUE});
 }
 
-}  // namespace
+}  // namespace state_scope_test
 
 namespace state_scope_test {
 
@@ -388,4 +369,4 @@ TEST_F(StateScopeTest, ABlendThatCannotBeReadIsLeftAlone) {
   expect_same(before, take_snapshot(device_));
 }
 
-}  // namespace
+}  // namespace state_scope_test
