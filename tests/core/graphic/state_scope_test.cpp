@@ -12,7 +12,7 @@
 #include "bound_device.h"
 #include "core/graphic/blend.h"
 #include "device_snapshot.h"
-#include "failing_device.h"
+#include "platform/d3d9/device_extras.h"
 
 namespace state_scope_test {
 
@@ -185,6 +185,14 @@ class StateScopeTest : public graphic_test::bound_device_fixture_t {
     d->SetLight(0, &light);
     d->LightEnable(0, TRUE);
   }
+  // Reading `state` fails until the test clears the switch.
+  void fail_render_state_read(D3DRENDERSTATETYPE state) {
+    platform::d3d9::set_failing_state_reads(
+        device_, [state](platform::d3d9::state_read_t read, DWORD, DWORD type) {
+          return read == platform::d3d9::state_read_t::render_state && type == DWORD(state);
+        });
+  }
+
   DWORD read(const held_t& h) {
     DWORD value = 0xDEADBEEF;
     switch (h.kind) {
@@ -328,12 +336,13 @@ TEST(StateScopeWithoutDevice, KeepersCaptureNothingAndRestoreNothing) {
 namespace state_scope_test {
 
 TEST_F(StateScopeTest, AStateWhoseReadFailsIsNeitherSetNorRestored) {
-  graphic_test::failing_device_t failing(device_, D3DRS_LIGHTING);
   device_->SetRenderState(D3DRS_LIGHTING, TRUE);
   device_->SetRenderState(D3DRS_ZENABLE, TRUE);
-  g_D3DApp->device = &failing;
+  fail_render_state_read(D3DRS_LIGHTING);
   {
     state_scope_t scope;
+    // The test's own reads work again; the scope already made its own.
+    platform::d3d9::set_failing_state_reads(device_, nullptr);
     DWORD lighting = 0, z = 1;
     device_->GetRenderState(D3DRS_LIGHTING, &lighting);
     device_->GetRenderState(D3DRS_ZENABLE, &z);
@@ -342,7 +351,6 @@ TEST_F(StateScopeTest, AStateWhoseReadFailsIsNeitherSetNorRestored) {
     // Drawing changes lighting; the scope does not put it back.
     device_->SetRenderState(D3DRS_LIGHTING, 5);
   }
-  g_D3DApp->device = device_;
   DWORD lighting = 0, z = 0;
   device_->GetRenderState(D3DRS_LIGHTING, &lighting);
   device_->GetRenderState(D3DRS_ZENABLE, &z);
@@ -355,9 +363,8 @@ TEST_F(StateScopeTest, AStateWhoseReadFailsIsNeitherSetNorRestored) {
 namespace state_scope_test {
 
 TEST_F(StateScopeTest, ABlendThatCannotBeReadIsLeftAlone) {
-  graphic_test::failing_device_t failing(device_, D3DRS_SRCBLEND);
   const auto before = take_snapshot(device_);
-  g_D3DApp->device = &failing;
+  fail_render_state_read(D3DRS_SRCBLEND);
   {
     blend_preset_keeper_t preset(2);
     blend_keeper_t block(blend_ex_presets[3].get());
@@ -365,7 +372,7 @@ TEST_F(StateScopeTest, ABlendThatCannotBeReadIsLeftAlone) {
     device_->GetRenderState(D3DRS_DESTBLEND, &dest);
     EXPECT_EQ(dest, DWORD{D3DBLEND_INVDESTALPHA});
   }
-  g_D3DApp->device = device_;
+  platform::d3d9::set_failing_state_reads(device_, nullptr);
   expect_same(before, take_snapshot(device_));
 }
 
