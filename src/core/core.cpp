@@ -8,6 +8,7 @@
 #include "core/core_host.h"
 #include "core/general/draw_state.h"
 #include "core/graphic/defaults.h"
+#include "core/graphic/state_keepers.h"
 #include "core/graphic/state_scope.h"
 #include "core/input/core_registry.h"
 #include "core/input/focus_stack.h"
@@ -499,12 +500,7 @@ restore_t::restore_t() {
   depth = 1.0f;
 }
 
-void restore_t::draw(const draw::state_t&) {
-  if (!g_D3DApp) return;
-  const auto& identity = graphic::identity_matrix();
-  g_D3DApp->world = *identity;
-  if (g_D3DApp->device) g_D3DApp->device->SetTransform(D3DTS_WORLD, identity.get());
-}
+void restore_t::draw(const draw::state_t&) { graphic::set_world_transform(*graphic::identity_matrix()); }
 
 // ---------------------------------------------------------------- stepping core
 

@@ -48,7 +48,7 @@ void draw_color_fan(const color_vertex_t* vertices, UINT primitives) {
   IDirect3DDevice9* device = graphic::device();
   if (!device) return;
   graphic::fvf_keeper_t fvf(kColorFvf);
-  graphic::texture_keeper_t texture;
+  graphic::stage0_texture_clearer_t texture;
   device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, primitives, vertices, sizeof(color_vertex_t));
 }
 
@@ -57,11 +57,10 @@ void draw_texture_fan(const texture_vertex_t* vertices, UINT primitives, IDirect
   IDirect3DDevice9* device = graphic::device();
   if (!device) return;
   graphic::fvf_keeper_t fvf(kTextureFvf);
-  graphic::texture_keeper_t kept;
+  graphic::stage0_texture_clearer_t kept;
   if (texture) device->SetTexture(0, texture);
   if (linear_filter) {
-    graphic::sampler_state_keeper_t min(D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
-    graphic::sampler_state_keeper_t mag(D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    graphic::texture_filter_keeper_t filter(D3DTEXF_LINEAR);
     device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, primitives, vertices, sizeof(texture_vertex_t));
   } else {
     device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, primitives, vertices, sizeof(texture_vertex_t));

@@ -164,7 +164,7 @@ void font_text_t::predraw(const draw::state_t& state) {
 void font_text_t::draw(const draw::state_t& state) {
   const uint32_t c = scale_alpha(color, alpha * state.alpha);
   if (invisible(c) || !font || text.empty()) return;
-  graphic::texture_keeper_t texture;
+  graphic::stage0_texture_clearer_t texture;
   graphic::fvf_keeper_t fvf;
   D3DXVECTOR2 at = position;
   if (!is_identity(state)) D3DXVec2TransformCoord(&at, &position, state.transform.get());

@@ -221,8 +221,7 @@ void image_text_t::draw(const draw::state_t& state) {
     for (glyph_t& entry : entries) entry.box->draw(state);
     return;
   }
-  graphic::sampler_state_keeper_t min(D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
-  graphic::sampler_state_keeper_t mag(D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+  graphic::texture_filter_keeper_t filter(D3DTEXF_LINEAR);
   for (glyph_t& entry : entries) entry.box->draw(state);
 }
 

@@ -146,7 +146,7 @@ void text_draw_t::draw(const draw::state_t& /*state*/) {
   background[2] = {right, bottom, 0.0f, 1.0f, kBandColor};
   background[3] = {left, bottom, 0.0f, 1.0f, kBandColor};
   if (IDirect3DDevice9* device = g_D3DApp ? g_D3DApp->device : nullptr) {
-    graphic::texture_keeper_t texture;
+    graphic::stage0_texture_clearer_t texture;
     graphic::fvf_keeper_t fvf(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
     device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, background, sizeof(band_vertex_t));
   }

@@ -100,6 +100,10 @@ bool raw_blend_ex_t::same_states(const raw_blend_ex_t& other) const {
   return true;
 }
 
+bool raw_blend_ex_t::capture() { return capture_blend_ex(*this); }
+
+void raw_blend_ex_t::restore() const { apply_blend_ex(*this); }
+
 const std::shared_ptr<const raw_blend_t> blend_presets[kBlendPresetCount] = {
     shared(make_blend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, D3DBLENDOP_ADD, 0)),
     shared(make_blend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, D3DBLENDOP_ADD, 1)),
@@ -216,12 +220,12 @@ blend_preset_keeper_t::~blend_preset_keeper_t() {
 }
 
 blend_keeper_t::blend_keeper_t(const raw_blend_ex_t* record) : saved_(*default_blend_ex()) {
-  captured_ = capture_blend_ex(saved_);
-  if (captured_ && record) apply_blend_ex(*record);
+  captured_ = saved_.capture();
+  if (captured_ && record) record->restore();
 }
 
 blend_keeper_t::~blend_keeper_t() {
-  if (captured_) apply_blend_ex(saved_);
+  if (captured_) saved_.restore();
 }
 
 }  // namespace plovik::graphic

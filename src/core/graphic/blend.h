@@ -40,7 +40,16 @@ struct raw_blend_ex_t {
 
   // The state blocks compared; the preset number is not part of it.
   bool same_states(const raw_blend_ex_t& other) const;
+  // Reads the device's block into this record (capture_blend_ex); false, and
+  // the record unchanged, when a read fails.
+  bool capture();
+  // Writes the block to the device (apply_blend_ex): puts a capture back, or
+  // applies a preset.
+  void restore() const;
 };
+
+// A saved blend block, also a preset to apply.
+using saved_blend_t = raw_blend_ex_t;
 
 constexpr int kBlendPresetCount = 7;
 constexpr int kBlendExPresetCount = 6;
@@ -49,8 +58,9 @@ constexpr int kBlendExPresetCount = 6;
 extern const std::shared_ptr<const raw_blend_t> blend_presets[kBlendPresetCount];
 extern const std::shared_ptr<const raw_blend_ex_t> blend_ex_presets[kBlendExPresetCount];
 
-// Static records ({SRCALPHA, INVSRCALPHA, ADD}, and extended preset 1), both
-// with preset number 1, shared without ownership.
+// Static records ({SRCALPHA, INVSRCALPHA, ADD}, and extended preset 1: the
+// engine's default, ordinary alpha blending), both with preset number 1,
+// shared without ownership.
 const std::shared_ptr<const raw_blend_t>& default_blend();
 const std::shared_ptr<const raw_blend_ex_t>& default_blend_ex();
 
@@ -81,10 +91,12 @@ class blend_preset_keeper_t {
   bool captured_;
 };
 
-// Sets a full blend block and puts the captured block back at its end; a null
-// record only captures.
+// Captures the full blend block, applies a preset, and puts the captured
+// block back at its end; nothing is applied or put back when the capture
+// fails. A null record only captures.
 class blend_keeper_t {
  public:
+  explicit blend_keeper_t(const saved_blend_t& preset) : blend_keeper_t(&preset) {}
   explicit blend_keeper_t(const raw_blend_ex_t* record);
   ~blend_keeper_t();
   blend_keeper_t(const blend_keeper_t&) = delete;

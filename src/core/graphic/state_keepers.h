@@ -1,14 +1,17 @@
 // Keepers: each captures one piece of device state when made and puts it
 // back when it ends. Only what was captured (its Get call succeeded) is set
-// or restored; nothing is reported. Scopes hold keepers as members, so they
-// restore in the reverse order of capture.
+// or restored; a failed Set is ignored and nothing is reported. Scopes hold
+// keepers as members, so they restore in the reverse order of capture.
 #pragma once
 
 #include <memory>
 
 #include "platform/d3d9/d3d9.h"
+#include "platform/d3dx9/d3dx9math.h"
 
 namespace plovik::graphic {
+
+class texture_t;
 
 // A reference to a device object, released at the end.
 template <class T>
@@ -50,14 +53,23 @@ class fvf_keeper_t : public keeper_base_t {
   DWORD saved_ = 0;
 };
 
-// Stage 0's texture, unbound while kept.
+// A stage's texture: while kept, the holder's texture (loaded first when it
+// has not been yet) is bound, or none for an empty holder or one that failed
+// to load.
 class texture_keeper_t : public keeper_base_t {
  public:
-  texture_keeper_t();
+  texture_keeper_t(DWORD stage, const std::shared_ptr<texture_t>& holder);
   ~texture_keeper_t();
 
  private:
+  DWORD stage_;
   device_ref_t<IDirect3DBaseTexture9> saved_;
+};
+
+// Stage 0's texture, unbound while kept.
+class stage0_texture_clearer_t : public texture_keeper_t {
+ public:
+  stage0_texture_clearer_t() : texture_keeper_t(0, nullptr) {}
 };
 
 // Stream 0's vertex buffer, offset and stride, unbound while kept.
@@ -96,18 +108,62 @@ class render_state_keeper_t : public keeper_base_t {
   DWORD saved_ = 0;
 };
 
-// A state of sampler 0.
 class sampler_state_keeper_t : public keeper_base_t {
  public:
+  // Sampler 0's state, saved only.
   explicit sampler_state_keeper_t(D3DSAMPLERSTATETYPE type);
+  // Sampler 0's state, saved, then set to `value` when saved.
   sampler_state_keeper_t(D3DSAMPLERSTATETYPE type, DWORD value);
+  sampler_state_keeper_t(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value);
   ~sampler_state_keeper_t();
   DWORD saved() const { return saved_; }
 
  private:
+  DWORD sampler_;
   D3DSAMPLERSTATETYPE type_;
   DWORD saved_ = 0;
 };
+
+// Sampler 0's minification and magnification filters (read in that order),
+// each set to `filter` when captured; the magnification filter is put back
+// first.
+class texture_filter_keeper_t {
+ public:
+  explicit texture_filter_keeper_t(DWORD filter);
+  bool min_captured() const { return min_.captured(); }
+  bool mag_captured() const { return mag_.captured(); }
+
+ private:
+  sampler_state_keeper_t min_;
+  sampler_state_keeper_t mag_;
+};
+
+// The viewport, read into a private copy of the shared default viewport.
+class viewport_keeper_t : public keeper_base_t {
+ public:
+  explicit viewport_keeper_t(const D3DVIEWPORT9& viewport);
+  ~viewport_keeper_t();
+
+ private:
+  std::shared_ptr<D3DVIEWPORT9> saved_;
+};
+
+// The world transform, read into a private copy of the shared identity (which
+// therefore never changes), set to the identity while kept. Setting and
+// restoring go through set_world_transform, so the application's cached world
+// matrix follows.
+class world_transform_keeper_t : public keeper_base_t {
+ public:
+  world_transform_keeper_t();
+  ~world_transform_keeper_t();
+
+ private:
+  std::shared_ptr<D3DXMATRIXA16> saved_;
+};
+
+// Copies `matrix` into the application's cached world matrix, then makes it
+// the device's world transform; nothing is put back later.
+void set_world_transform(const D3DMATRIX& matrix);
 
 // Light 0 and its enable flag, each captured on its own.
 class light_keeper_t : public keeper_base_t {

@@ -21,12 +21,13 @@ class state_scope_t {
 
  private:
   fvf_keeper_t fvf_;
-  texture_keeper_t texture_;
+  stage0_texture_clearer_t texture_;
   stream_source_keeper_t stream_;
   indices_keeper_t indices_;
   render_state_keeper_t cull_, lighting_, specular_, fog_, z_enable_, z_write_, z_func_, depth_bias_,
       slope_bias_, alpha_test_, alpha_func_, alpha_ref_, alpha_blend_;
-  sampler_state_keeper_t min_filter_, mag_filter_, mip_filter_, address_u_, address_v_, border_;
+  texture_filter_keeper_t filter_;
+  sampler_state_keeper_t mip_filter_, address_u_, address_v_, border_;
   blend_keeper_t blend_;
 };
 
@@ -45,7 +46,7 @@ class scene_state_scope_t {
   scene_state_scope_t& operator=(const scene_state_scope_t&) = delete;
 
  private:
-  texture_keeper_t texture_;
+  stage0_texture_clearer_t texture_;
   stream_source_keeper_t stream_;
   indices_keeper_t indices_;
   render_state_keeper_t cull_, lighting_, ambient_, specular_, z_enable_, z_write_, z_func_, depth_bias_,

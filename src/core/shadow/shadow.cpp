@@ -1,9 +1,6 @@
 #include "core/shadow/shadow.h"
 
-#include <optional>
-
 #include "core/graphic/blend.h"
-#include "core/graphic/defaults.h"
 #include "core/graphic/state_keepers.h"
 #include "framework/graphics/d3d_application.h"
 
@@ -12,43 +9,6 @@ namespace plovik::core {
 namespace {
 
 IDirect3DDevice9* device() { return g_D3DApp ? g_D3DApp->device : nullptr; }
-
-// The world transform (and the application's cached copy) set to the
-// identity, the previous one put back at the end.
-class world_keeper_t {
- public:
-  world_keeper_t() {
-    IDirect3DDevice9* d = device();
-    if (!d || FAILED(d->GetTransform(D3DTS_WORLD, &saved_))) return;
-    cached_ = g_D3DApp->world;
-    captured_ = true;
-    g_D3DApp->world = *graphic::identity_matrix();
-    d->SetTransform(D3DTS_WORLD, graphic::identity_matrix().get());
-  }
-  ~world_keeper_t() {
-    if (!captured_) return;
-    g_D3DApp->world = cached_;
-    device()->SetTransform(D3DTS_WORLD, &saved_);
-  }
-  world_keeper_t(const world_keeper_t&) = delete;
-  world_keeper_t& operator=(const world_keeper_t&) = delete;
-
- private:
-  D3DMATRIX saved_{};
-  D3DXMATRIX cached_;
-  bool captured_ = false;
-};
-
-// Stage 0's texture bound to `texture` while kept.
-class bound_texture_t {
- public:
-  explicit bound_texture_t(IDirect3DTexture9* texture) {
-    if (IDirect3DDevice9* d = device()) d->SetTexture(0, texture);
-  }
-
- private:
-  graphic::texture_keeper_t keeper_;
-};
 
 }  // namespace
 
@@ -77,10 +37,9 @@ void ROUND_SHADOW::shadow_t::flush(const render::pass_t& pass) {
   if (!indices.empty() && pass.frame != last_pass) {
     last_pass = pass.frame;
     graphic::sampler_state_keeper_t mip(D3DSAMP_MIPFILTER, D3DTEXF_NONE);
-    world_keeper_t world;
+    graphic::world_transform_keeper_t world;
     graphic::fvf_keeper_t fvf(graphic::kShadowVertexFormat);
-    texture->prepare();
-    bound_texture_t bound(texture->raw_texture);
+    graphic::texture_keeper_t bound(0, texture);
     if (IDirect3DDevice9* d = device())
       d->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, static_cast<UINT>(vertices.size()),
                                 static_cast<UINT>(indices.size() / 3), indices.data(), D3DFMT_INDEX16,

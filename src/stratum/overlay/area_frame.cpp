@@ -52,7 +52,7 @@ class frame_states_t {
   IDirect3DDevice9* device_;
   D3DXMATRIX world_;
   // Put back after the world matrix, in reverse order.
-  graphic::texture_keeper_t texture_;
+  graphic::stage0_texture_clearer_t texture_;
   graphic::fvf_keeper_t fvf_{frame_t::kFvf};
   graphic::render_state_keeper_t lighting_{D3DRS_LIGHTING, FALSE};
   graphic::render_state_keeper_t cull_{D3DRS_CULLMODE, D3DCULL_NONE};

@@ -50,7 +50,7 @@ void box_t::drawer_t::draw(const draw::state_t& /*state*/) {
   graphic::render_state_keeper_t blend(D3DRS_ALPHABLENDENABLE, TRUE);
   graphic::render_state_keeper_t source(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
   graphic::render_state_keeper_t destination(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-  graphic::texture_keeper_t texture;
+  graphic::stage0_texture_clearer_t texture;
   graphic::fvf_keeper_t fvf(kFvf);
   device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, static_cast<UINT>(o.vertices.size()),
                                  static_cast<UINT>(o.indices.size() / 3), o.indices.data(), D3DFMT_INDEX16,

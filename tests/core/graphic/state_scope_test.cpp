@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "../../framework/graphics/graphics_fixture.h"
+#include "bound_device.h"
 #include "core/graphic/blend.h"
 #include "device_snapshot.h"
-#include "failing_device.h"
+#include "platform/d3d9/device_extras.h"
 
 namespace state_scope_test {
 
@@ -117,7 +118,7 @@ std::vector<scope_case_t> scope_cases() {
     cases.push_back({"blend_keeper " + std::to_string(i), maker<blend_keeper_t>(p), blend_ex_held(*p)});
   }
   cases.push_back({"fvf_keeper", maker<fvf_keeper_t>(DWORD{D3DFVF_XYZRHW}), {}});
-  cases.push_back({"texture_keeper", maker<texture_keeper_t>(), {}});
+  cases.push_back({"stage0_texture_clearer", maker<stage0_texture_clearer_t>(), {}});
   cases.push_back({"render_state_keeper",
                    maker<render_state_keeper_t>(D3DRS_FOGENABLE, DWORD{FALSE}),
                    {{held_t::render, 0, D3DRS_FOGENABLE, FALSE}}});
@@ -127,19 +128,13 @@ std::vector<scope_case_t> scope_cases() {
   return cases;
 }
 
-class StateScopeTest : public graphics_test::app_fixture_t {
+class StateScopeTest : public graphic_test::bound_device_fixture_t {
  protected:
   void SetUp() override {
-    open();
+    open_bound();
     IDirect3DDevice9* d = device_;
-    ASSERT_EQ(d->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture_, nullptr), D3D_OK);
-    ASSERT_EQ(d->CreateVertexBuffer(256, 0, 0, D3DPOOL_MANAGED, &vertices_, nullptr), D3D_OK);
-    ASSERT_EQ(d->CreateIndexBuffer(64, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices_, nullptr), D3D_OK);
     // Values no scope sets, so that every change shows.
     d->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
-    d->SetTexture(0, texture_);
-    d->SetStreamSource(0, vertices_, 16, 32);
-    d->SetIndices(indices_);
     const std::pair<D3DRENDERSTATETYPE, DWORD> render[] = {
         {D3DRS_CULLMODE, D3DCULL_NONE},
         {D3DRS_LIGHTING, FALSE},
@@ -190,14 +185,12 @@ class StateScopeTest : public graphics_test::app_fixture_t {
     d->SetLight(0, &light);
     d->LightEnable(0, TRUE);
   }
-  void TearDown() override {
-    device_->SetTexture(0, nullptr);
-    device_->SetStreamSource(0, nullptr, 0, 0);
-    device_->SetIndices(nullptr);
-    texture_->Release();
-    vertices_->Release();
-    indices_->Release();
-    app_fixture_t::TearDown();
+  // Reading `state` fails until the test clears the switch.
+  void fail_render_state_read(D3DRENDERSTATETYPE state) {
+    platform::d3d9::set_failing_state_reads(
+        device_, [state](platform::d3d9::state_read_t read, DWORD, DWORD type) {
+          return read == platform::d3d9::state_read_t::render_state && type == DWORD(state);
+        });
   }
 
   DWORD read(const held_t& h) {
@@ -215,10 +208,6 @@ class StateScopeTest : public graphics_test::app_fixture_t {
     }
     return value;
   }
-
-  IDirect3DTexture9* texture_ = nullptr;
-  IDirect3DVertexBuffer9* vertices_ = nullptr;
-  IDirect3DIndexBuffer9* indices_ = nullptr;
 };
 
 TEST_F(StateScopeTest, EveryScopeAndKeeperSetsItsStatesAndRestoresEverything) {
@@ -342,17 +331,18 @@ TEST(StateScopeWithoutDevice, KeepersCaptureNothingAndRestoreNothing) {
   EXPECT_EQ(holder, default_blend());
 }
 
-}  // namespace
+}  // namespace state_scope_test
 
 namespace state_scope_test {
 
 TEST_F(StateScopeTest, AStateWhoseReadFailsIsNeitherSetNorRestored) {
-  graphic_test::failing_device_t failing(device_, D3DRS_LIGHTING);
   device_->SetRenderState(D3DRS_LIGHTING, TRUE);
   device_->SetRenderState(D3DRS_ZENABLE, TRUE);
-  g_D3DApp->device = &failing;
+  fail_render_state_read(D3DRS_LIGHTING);
   {
     state_scope_t scope;
+    // The test's own reads work again; the scope already made its own.
+    platform::d3d9::set_failing_state_reads(device_, nullptr);
     DWORD lighting = 0, z = 1;
     device_->GetRenderState(D3DRS_LIGHTING, &lighting);
     device_->GetRenderState(D3DRS_ZENABLE, &z);
@@ -361,7 +351,6 @@ TEST_F(StateScopeTest, AStateWhoseReadFailsIsNeitherSetNorRestored) {
     // Drawing changes lighting; the scope does not put it back.
     device_->SetRenderState(D3DRS_LIGHTING, 5);
   }
-  g_D3DApp->device = device_;
   DWORD lighting = 0, z = 0;
   device_->GetRenderState(D3DRS_LIGHTING, &lighting);
   device_->GetRenderState(D3DRS_ZENABLE, &z);
@@ -369,14 +358,13 @@ TEST_F(StateScopeTest, AStateWhoseReadFailsIsNeitherSetNorRestored) {
   EXPECT_EQ(z, DWORD{TRUE});
 }
 
-}  // namespace
+}  // namespace state_scope_test
 
 namespace state_scope_test {
 
 TEST_F(StateScopeTest, ABlendThatCannotBeReadIsLeftAlone) {
-  graphic_test::failing_device_t failing(device_, D3DRS_SRCBLEND);
   const auto before = take_snapshot(device_);
-  g_D3DApp->device = &failing;
+  fail_render_state_read(D3DRS_SRCBLEND);
   {
     blend_preset_keeper_t preset(2);
     blend_keeper_t block(blend_ex_presets[3].get());
@@ -384,8 +372,8 @@ TEST_F(StateScopeTest, ABlendThatCannotBeReadIsLeftAlone) {
     device_->GetRenderState(D3DRS_DESTBLEND, &dest);
     EXPECT_EQ(dest, DWORD{D3DBLEND_INVDESTALPHA});
   }
-  g_D3DApp->device = device_;
+  platform::d3d9::set_failing_state_reads(device_, nullptr);
   expect_same(before, take_snapshot(device_));
 }
 
-}  // namespace
+}  // namespace state_scope_test

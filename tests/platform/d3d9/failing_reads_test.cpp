@@ -17,7 +17,7 @@ using platform::d3d9::state_read_t;
 struct read_case_t {
   std::string name;
   state_read_t read;
-  // Runs the read; `out` points at a buffer of 128 sentinel bytes,
+  // Runs the read; `out` points at an out_t's bytes,
   // `size` is how many of them the read may write.
   std::function<HRESULT(IDirect3DDevice9*, unsigned char* out)> run;
   size_t size;
@@ -94,11 +94,16 @@ std::vector<read_case_t> read_cases() {
   };
 }
 
-bool untouched(const unsigned char* out, size_t size) {
-  for (size_t i = 0; i < size; ++i)
-    if (out[i] != kSentinel) return false;
-  return true;
-}
+// An out buffer of sentinel bytes.
+struct out_t {
+  out_t() { std::memset(bytes, kSentinel, sizeof bytes); }
+  bool untouched(size_t size) const {
+    for (size_t i = 0; i < size; ++i)
+      if (bytes[i] != kSentinel) return false;
+    return true;
+  }
+  alignas(16) unsigned char bytes[128];
+};
 
 // A reference count read without changing it.
 ULONG references(IUnknown* object) {
@@ -156,10 +161,9 @@ TEST_P(D3D9FailingReads, EveryStateReadFailsWithoutWritingOrReferencingThenWorks
   platform::d3d9::set_state_reads_fail(device_, true);
   for (const read_case_t& c : read_cases()) {
     SCOPED_TRACE(c.name);
-    alignas(16) unsigned char out[128];
-    std::memset(out, kSentinel, sizeof out);
-    EXPECT_EQ(c.run(device_, out), D3DERR_INVALIDCALL);
-    EXPECT_TRUE(untouched(out, c.size));
+    out_t out;
+    EXPECT_EQ(c.run(device_, out.bytes), D3DERR_INVALIDCALL);
+    EXPECT_TRUE(out.untouched(c.size));
   }
   EXPECT_EQ(references(texture_), texture_refs);
   EXPECT_EQ(references(vertices_), vertex_refs);
@@ -169,15 +173,14 @@ TEST_P(D3D9FailingReads, EveryStateReadFailsWithoutWritingOrReferencingThenWorks
   platform::d3d9::set_state_reads_fail(device_, false);
   for (const read_case_t& c : read_cases()) {
     SCOPED_TRACE(c.name);
-    alignas(16) unsigned char out[128];
-    std::memset(out, kSentinel, sizeof out);
-    EXPECT_EQ(c.run(device_, out), D3D_OK);
-    EXPECT_FALSE(untouched(out, c.size)) << "the read wrote nothing";
+    out_t out;
+    EXPECT_EQ(c.run(device_, out.bytes), D3D_OK);
+    EXPECT_FALSE(out.untouched(c.size)) << "the read wrote nothing";
     // Drop the references the successful reads handed out.
     if (c.read == state_read_t::texture || c.read == state_read_t::vertex_declaration ||
         c.read == state_read_t::stream_source || c.read == state_read_t::indices) {
       IUnknown* got = nullptr;
-      std::memcpy(&got, out, sizeof got);
+      std::memcpy(&got, out.bytes, sizeof got);
       ASSERT_NE(got, nullptr);
       got->Release();
     }
