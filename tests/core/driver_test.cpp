@@ -1,10 +1,10 @@
+#include "core/driver/driver.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "core/driver/driver.h"
 
 namespace driver_test {
 
@@ -229,4 +229,67 @@ TEST_F(Driver, PushEntryPointOnSharedAndPlainTargets) {
   EXPECT_EQ(plovik::driver::push(&queue, nullptr)->is_started(), true);
 }
 
-}  // namespace
+}  // namespace driver_test
+
+namespace driver_test {
+
+TEST_F(Driver, JoinMatchingReachesALeafFirstSeenOnAPathWithoutAMatch) {
+  // Two running nodes share one successor; only the second matches.
+  auto plain = make("plain");
+  auto matching = make("matching");
+  auto shared = make("shared");
+  queue.push(plain);
+  queue.push(matching);
+  plain->push(shared);
+  matching->push(shared);
+  node_ptr join = queue.join_matching_after_dummy(
+      [&](const plovik::driver::node_t& node) { return &node == matching.get(); });
+  auto stopper = std::dynamic_pointer_cast<plovik::driver::stopper_t>(join);
+  ASSERT_NE(stopper, nullptr);
+  ASSERT_EQ(stopper->waits.size(), 1u);
+  EXPECT_EQ(stopper->waits[0].lock(), shared);
+}
+
+TEST_F(Driver, DestroyedContainerReleasesItsNodesWithoutFinishingOrStartingAny) {
+  auto owned_advancers = std::make_unique<plovik::advancer::container_t>();
+  auto owned = std::make_unique<plovik::driver::container_t>(*owned_advancers, 0);
+  auto running = make("running");
+  auto pending = make("pending");
+  owned->push(running);
+  running->push(pending);
+  std::weak_ptr<command_t> running_alive = running;
+  std::weak_ptr<command_t> pending_alive = pending;
+  running.reset();
+  pending.reset();
+  owned.reset();
+  EXPECT_TRUE(running_alive.expired());
+  EXPECT_TRUE(pending_alive.expired());
+  EXPECT_EQ(log, (std::vector<std::string>{"running+"}));
+  owned_advancers->advance_all(state_t{});
+}
+
+TEST_F(Driver, ContainerDestroyedByASuccessorStartsNoFurtherSuccessor) {
+  auto owned_advancers = std::make_unique<plovik::advancer::container_t>();
+  auto owned = std::make_unique<plovik::driver::container_t>(*owned_advancers, 0);
+  struct closer_t : command_t {
+    using command_t::command_t;
+    void on_start() override {
+      command_t::on_start();
+      victim->reset();
+    }
+    std::unique_ptr<plovik::driver::container_t>* victim = nullptr;
+  };
+  auto head = std::make_shared<timed_t>("head", &log, 1);
+  auto closer = std::make_shared<closer_t>("closer", &log);
+  closer->victim = &owned;
+  owned->push(head);
+  head->push(closer);
+  head->push(make("later"));
+  head.reset();
+  closer.reset();
+  owned_advancers->advance_all(state_t{});
+  EXPECT_EQ(owned, nullptr);
+  EXPECT_EQ(log, (std::vector<std::string>{"head+", "head-", "closer+"}));
+}
+
+}  // namespace driver_test

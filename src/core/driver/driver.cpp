@@ -58,7 +58,7 @@ void kick(const node_ptr& node) {
   if (auto* driven = dynamic_cast<has_on_drive_t*>(node.get())) driven->on_drive();
 }
 
-// The runner of `node` while its container still exists.
+// The runner behind `runner` while its container still exists.
 std::shared_ptr<detail::container_t> open_runner(const std::weak_ptr<detail::container_t>& runner) {
   auto in = runner.lock();
   return in && !in->closed ? in : nullptr;

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/containers.h"
@@ -148,5 +150,13 @@ class container_t : private noncopyable, public has_push_t {
 // The one entry point every caller chains commands through.
 node_ptr push(const std::shared_ptr<has_push_t>& target, node_ptr node);
 node_ptr push(has_push_t* target, node_ptr node);
+
+// A queue or node behind its own shared pointer, pushed without converting
+// it: a converted temporary would keep a queue alive that the pushed work
+// releases (a callback ending the battle), and the chain would run on.
+template <class T>
+requires std::is_base_of_v<has_push_t, T> node_ptr push(const std::shared_ptr<T>& target, node_ptr node) {
+  return push(static_cast<has_push_t*>(target.get()), std::move(node));
+}
 
 }  // namespace plovik::driver
