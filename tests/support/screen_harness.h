@@ -8,6 +8,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/interface/screen/implement.h"
@@ -16,6 +17,7 @@
 #include "core/layer3d/layer3d.h"
 #include "core/layer3d/scene_services.h"
 #include "core/process/has_adv.h"
+#include "platform/d3d9/device_extras.h"
 #include "plib/setting.h"
 #include "stratum/grid/stratum.h"
 
@@ -69,6 +71,12 @@ class screen_harness_t {
   plovik::core::has_adv_t& adv() { return *adv_; }
   plovik::stratum::stratum_t& floor() { return *floor_; }
   IDirect3DDevice9* device() const { return device_; }
+  // Makes the recording device's state reads fail: all of them, or those
+  // `which` picks; false or an empty function lets them succeed again.
+  void fail_state_reads(bool fail) { platform::d3d9::set_state_reads_fail(device_, fail); }
+  void fail_state_reads(platform::d3d9::failing_read_t which) {
+    platform::d3d9::set_failing_state_reads(device_, std::move(which));
+  }
 
   // "BtlSkipEnable" as the screen reads it.
   void set_skip_enabled(bool on) { skip_value_ = on ? 1 : 0; }

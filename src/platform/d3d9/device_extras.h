@@ -1,9 +1,11 @@
 // What the Direct3D 9 layer offers beyond the original interface: the choice
-// of backend, a provoked device loss for tests, GLSL shaders for effects, and
-// the counters and call log that tests and benchmarks read.
+// of backend, a provoked device loss and failing state reads for tests, GLSL
+// shaders for effects, and the counters and call log that tests and
+// benchmarks read.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -61,6 +63,36 @@ uint64_t presents_left_out(IDirect3DDevice9* device);
 // Frames drawn only where they differ from the one before (over the picture
 // the back buffer kept), since the device was made.
 uint64_t frames_drawn_in_part(IDirect3DDevice9* device);
+
+// The device state reads a test can make fail.
+enum class state_read_t : uint8_t {
+  render_state,         // GetRenderState: type = the state
+  texture_stage_state,  // GetTextureStageState: index = stage, type = the state
+  sampler_state,        // GetSamplerState: index = sampler, type = the state
+  texture,              // GetTexture: index = stage
+  transform,            // GetTransform: type = the transform
+  viewport,             // GetViewport
+  scissor_rect,         // GetScissorRect
+  material,             // GetMaterial
+  light,                // GetLight: index = light
+  light_enable,         // GetLightEnable: index = light
+  clip_plane,           // GetClipPlane: index = plane
+  fvf,                  // GetFVF
+  vertex_declaration,   // GetVertexDeclaration
+  stream_source,        // GetStreamSource: index = stream
+  indices,              // GetIndices
+  vertex_shader,        // GetVertexShader
+  pixel_shader,         // GetPixelShader
+};
+// Decides whether one read fails; index and type are 0 where the read has none.
+using failing_read_t = std::function<bool(state_read_t read, DWORD index, DWORD type)>;
+// From now on the reads `which` picks answer D3DERR_INVALIDCALL and write
+// nothing into their out parameters (no reference taken); an empty function
+// lets every read succeed again. Either backend; for tests of code that must
+// leave a device it cannot read untouched.
+void set_failing_state_reads(IDirect3DDevice9* device, failing_read_t which);
+// Every state read above fails (true) or none does (false).
+void set_state_reads_fail(IDirect3DDevice9* device, bool fail);
 
 // Calls recorded by the recording backend, in order. Arguments are the call's
 // own, cast to 32 bits (pointers: 1 when not null).

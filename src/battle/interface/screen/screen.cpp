@@ -10,6 +10,7 @@
 #include "battle/interface/commands/command.h"
 #include "battle/interface/commands/find_node.h"
 #include "battle/interface/commands/waits.h"
+#include "battle/interface/makers.h"
 #include "battle/interface/screen/implement.h"
 #include "core/core.h"
 #include "core/driver/driver.h"
@@ -23,8 +24,8 @@ namespace {
 // An instant command that holds `value` until it runs and drops it then, so
 // whatever only it kept goes at that moment of the chain.
 template <class T>
-std::shared_ptr<callback_t> release_command(implement_t* body, T value) {
-  return std::make_shared<callback_t>(body, [held = std::move(value)]() mutable { T().swap(held); });
+interface_t::command_t release_command(implement_t* body, T value) {
+  return make_command<callback_t>(body, [held = std::move(value)]() mutable { T().swap(held); });
 }
 
 }  // namespace
@@ -61,7 +62,7 @@ auto screen_t::first_queue_command(completion_t function) -> weak_node_t {
   // queued now has ended, and the handle lives until then.
   const command_t tail = tail_a();
   if (!tail) return {};
-  return driver::push(tail, std::make_shared<callback_t>(body_ptr_, std::move(function)));
+  return driver::push(tail, make_command<callback_t>(body_ptr_, std::move(function)));
 }
 
 auto screen_t::find_actor_node(unit_id_t unit) -> command_t {
@@ -92,31 +93,26 @@ auto screen_t::find_actors_node_b(const std::set<unit_id_t>& units) -> command_t
 }
 
 auto screen_t::wait_time(double seconds) -> command_t {
-  return std::make_shared<wait_time_t>(body_ptr_, seconds, wait_time_t::live);
+  return make_command<wait_time_t>(body_ptr_, seconds, wait_time_t::live);
 }
 
 auto screen_t::wait_watch(std::weak_ptr<void> watched) -> command_t {
-  return std::make_shared<wait_watch_t>(body_ptr_, std::move(watched));
+  return make_command<wait_watch_t>(body_ptr_, std::move(watched));
 }
 
 auto screen_t::wait_odd(std::weak_ptr<void> watched) -> command_t {
-  return std::make_shared<odd_t>(body_ptr_, std::move(watched));
+  return make_command<odd_t>(body_ptr_, std::move(watched));
 }
 
-auto screen_t::wait_adv() -> command_t { return std::make_shared<wait_adv_t>(body_ptr_); }
+auto screen_t::wait_adv() -> command_t { return make_command<wait_adv_t>(body_ptr_); }
 
 std::shared_ptr<void> screen_t::wait_drive(const completion_t& function) {
-  auto node = std::make_shared<wait_drive_t>(body_ptr_, function);
   // The core keeps it until it ends itself, whoever keeps the handle.
-  if (core_) {
-    core_->advancers->add(node);
-    core_->adopt(node);
-  }
-  return node;
+  return wait_drive_t::make(body_ptr_, function);
 }
 
 auto screen_t::callback(completion_t function) -> command_t {
-  return std::make_shared<callback_t>(body_ptr_, std::move(function));
+  return make_command<callback_t>(body_ptr_, std::move(function));
 }
 
 auto screen_t::callback(std::shared_ptr<void> held) -> command_t {
@@ -125,7 +121,7 @@ auto screen_t::callback(std::shared_ptr<void> held) -> command_t {
 
 auto screen_t::named_callback(const std::string& name, completion_t function) -> command_t {
   implement_t* body = body_ptr_;
-  return std::make_shared<callback_t>(body, [body, name, function = std::move(function)]() mutable {
+  return make_command<callback_t>(body, [body, name, function = std::move(function)]() mutable {
     // The request runs `name` of the script that is running when it starts,
     // with the completion first and nothing after.
     body->adv->queue(
@@ -135,27 +131,27 @@ auto screen_t::named_callback(const std::string& name, completion_t function) ->
 
 auto screen_t::clear_pending() -> command_t {
   implement_t* body = body_ptr_;
-  return std::make_shared<callback_t>(body, [body] { body->follow.focus.reset(); });
+  return make_command<callback_t>(body, [body] { body->follow.focus.reset(); });
 }
 
 auto screen_t::set_scope_actor(unit_id_t unit) -> command_t {
   implement_t* body = body_ptr_;
-  return std::make_shared<callback_t>(body, [body, unit] { body->follow.scope = body->find_actor(unit); });
+  return make_command<callback_t>(body, [body, unit] { body->follow.scope = body->find_actor(unit); });
 }
 
 auto screen_t::follow_actor(unit_id_t unit) -> command_t {
   implement_t* body = body_ptr_;
-  return std::make_shared<callback_t>(body, [body, unit] { body->follow.focus = body->find_actor(unit); });
+  return make_command<callback_t>(body, [body, unit] { body->follow.focus = body->find_actor(unit); });
 }
 
 auto screen_t::clear_busy_times() -> command_t {
   implement_t* body = body_ptr_;
-  return std::make_shared<callback_t>(body, [body] { body->clear_busy_times(); });
+  return make_command<callback_t>(body, [body] { body->clear_busy_times(); });
 }
 
 auto screen_t::block_skip(std::shared_ptr<void> object) -> command_t {
   implement_t* body = body_ptr_;
-  return std::make_shared<callback_t>(body, [body, watched = std::weak_ptr<void>(object)] {
+  return make_command<callback_t>(body, [body, watched = std::weak_ptr<void>(object)] {
     if (battle::option_on(battle::battle_options().skip_enabled)) return;
     if (body->core) body->core->maker->push_skip_blocker(watched);
   });
@@ -175,7 +171,7 @@ auto screen_t::discard(std::vector<command_t>&& nodes) -> command_t {
 
 auto screen_t::play_se(const std::string& name, float volume) -> command_t {
   implement_t* body = body_ptr_;
-  return std::make_shared<callback_t>(body, [body, name, volume] {
+  return make_command<callback_t>(body, [body, name, volume] {
     if (body->play_sound) body->play_sound(name.c_str(), volume);
   });
 }

@@ -162,6 +162,7 @@ class device_t final : public com_object_t<IDirect3DDevice9> {
     dirty_ |= kDirtyTextures;
   }
   void simulate_lost(int lost_polls);
+  void set_failing_reads(failing_read_t which) { failing_reads_ = std::move(which); }
   HRESULT create_glsl_shader(bool vertex, const char* source, IUnknown** out, std::string* log);
   void shader_gone(shader_core_t* shader);
   void declaration_gone(vertex_declaration_t* declaration);
@@ -257,6 +258,10 @@ class device_t final : public com_object_t<IDirect3DDevice9> {
   void reset_bindings_and_state();
   void set_render_target_internal(surface_t* surface);
   void set_depth_stencil_internal(surface_t* surface);
+  // Whether a test made this state read fail (set_failing_state_reads).
+  bool read_fails(state_read_t read, DWORD index = 0, DWORD type = 0) const {
+    return failing_reads_ && failing_reads_(read, index, type);
+  }
   void record(call_t call, DWORD a = 0, DWORD b = 0, DWORD c = 0) {
     if (recording_log_ && log_.size() < kMaxLog) log_.push_back({call, a, b, c});
   }
@@ -296,6 +301,7 @@ class device_t final : public com_object_t<IDirect3DDevice9> {
   std::unique_ptr<gl_renderer_t> gl_;
   bool recording_log_ = false;
   std::vector<recorded_call_t> log_;
+  failing_read_t failing_reads_;
 
   device_state_t state_;
   std::array<texture_core_t*, D3D_MAX_SAMPLERS> texture_cores_{};

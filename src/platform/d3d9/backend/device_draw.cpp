@@ -277,6 +277,15 @@ void simulate_device_lost(IDirect3DDevice9* device, int lost_polls) {
   if (device) as_device(device)->simulate_lost(lost_polls);
 }
 
+void set_failing_state_reads(IDirect3DDevice9* device, failing_read_t which) {
+  if (device) as_device(device)->set_failing_reads(std::move(which));
+}
+
+void set_state_reads_fail(IDirect3DDevice9* device, bool fail) {
+  set_failing_state_reads(
+      device, fail ? failing_read_t([](state_read_t, DWORD, DWORD) { return true; }) : failing_read_t());
+}
+
 namespace {
 
 // One of the GL renderer's counters (0 without one); counters of draws first

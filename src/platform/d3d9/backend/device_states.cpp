@@ -94,7 +94,8 @@ HRESULT device_t::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
 }
 
 HRESULT device_t::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
-  if (!value || state >= D3DRS_COUNT) return D3DERR_INVALIDCALL;
+  if (!value || state >= D3DRS_COUNT || read_fails(state_read_t::render_state, 0, state))
+    return D3DERR_INVALIDCALL;
   *value = state_.render[state];
   return D3D_OK;
 }
@@ -111,7 +112,9 @@ HRESULT device_t::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE typ
 }
 
 HRESULT device_t::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) {
-  if (!value || stage >= D3D_MAX_TEXTURE_STAGES || !valid_stage_state(type)) return D3DERR_INVALIDCALL;
+  if (!value || stage >= D3D_MAX_TEXTURE_STAGES || !valid_stage_state(type) ||
+      read_fails(state_read_t::texture_stage_state, stage, type))
+    return D3DERR_INVALIDCALL;
   *value = state_.stage[stage][type];
   return D3D_OK;
 }
@@ -129,6 +132,7 @@ HRESULT device_t::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD
 }
 
 HRESULT device_t::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) {
+  if (read_fails(state_read_t::sampler_state, sampler, type)) return D3DERR_INVALIDCALL;
   if (!value || sampler >= D3D_MAX_SAMPLERS || type < D3DSAMP_ADDRESSU || type >= D3DSAMP_COUNT)
     return D3DERR_INVALIDCALL;
   *value = state_.sampler[sampler][type];
@@ -153,7 +157,8 @@ HRESULT device_t::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
 }
 
 HRESULT device_t::GetTexture(DWORD stage, IDirect3DBaseTexture9** texture) {
-  if (!texture || stage >= D3D_MAX_SAMPLERS) return D3DERR_INVALIDCALL;
+  if (!texture || stage >= D3D_MAX_SAMPLERS || read_fails(state_read_t::texture, stage))
+    return D3DERR_INVALIDCALL;
   *texture = state_.textures[stage];
   if (*texture) (*texture)->AddRef();
   return D3D_OK;
@@ -172,6 +177,7 @@ HRESULT device_t::SetTransform(D3DTRANSFORMSTATETYPE type, const D3DMATRIX* matr
 }
 
 HRESULT device_t::GetTransform(D3DTRANSFORMSTATETYPE type, D3DMATRIX* matrix) {
+  if (read_fails(state_read_t::transform, 0, type)) return D3DERR_INVALIDCALL;
   D3DMATRIX* slot = transform_slot(state_, type);
   if (!slot || !matrix) return D3DERR_INVALIDCALL;
   *matrix = *slot;
@@ -207,7 +213,7 @@ HRESULT device_t::SetViewport(const D3DVIEWPORT9* viewport) {
 }
 
 HRESULT device_t::GetViewport(D3DVIEWPORT9* viewport) {
-  if (!viewport) return D3DERR_INVALIDCALL;
+  if (!viewport || read_fails(state_read_t::viewport)) return D3DERR_INVALIDCALL;
   *viewport = state_.viewport;
   return D3D_OK;
 }
@@ -224,7 +230,7 @@ HRESULT device_t::SetScissorRect(const RECT* rect) {
 }
 
 HRESULT device_t::GetScissorRect(RECT* rect) {
-  if (!rect) return D3DERR_INVALIDCALL;
+  if (!rect || read_fails(state_read_t::scissor_rect)) return D3DERR_INVALIDCALL;
   *rect = state_.scissor;
   return D3D_OK;
 }
@@ -240,7 +246,7 @@ HRESULT device_t::SetMaterial(const D3DMATERIAL9* material) {
 }
 
 HRESULT device_t::GetMaterial(D3DMATERIAL9* material) {
-  if (!material) return D3DERR_INVALIDCALL;
+  if (!material || read_fails(state_read_t::material)) return D3DERR_INVALIDCALL;
   *material = state_.material;
   return D3D_OK;
 }
@@ -264,7 +270,8 @@ HRESULT device_t::SetLight(DWORD index, const D3DLIGHT9* light) {
 }
 
 HRESULT device_t::GetLight(DWORD index, D3DLIGHT9* light) {
-  if (!light || index >= state_.lights.size()) return D3DERR_INVALIDCALL;
+  if (!light || index >= state_.lights.size() || read_fails(state_read_t::light, index))
+    return D3DERR_INVALIDCALL;
   *light = state_.lights[index].light;
   return D3D_OK;
 }
@@ -286,7 +293,8 @@ HRESULT device_t::LightEnable(DWORD index, BOOL enable) {
 }
 
 HRESULT device_t::GetLightEnable(DWORD index, BOOL* enable) {
-  if (!enable || index >= state_.lights.size()) return D3DERR_INVALIDCALL;
+  if (!enable || index >= state_.lights.size() || read_fails(state_read_t::light_enable, index))
+    return D3DERR_INVALIDCALL;
   // Direct3D reports an enabled light as 128, not 1.
   *enable = state_.lights[index].enabled ? 128 : FALSE;
   return D3D_OK;
@@ -305,7 +313,8 @@ HRESULT device_t::SetClipPlane(DWORD index, const float* plane) {
 }
 
 HRESULT device_t::GetClipPlane(DWORD index, float* plane) {
-  if (!plane || index >= D3D_MAX_CLIP_PLANES) return D3DERR_INVALIDCALL;
+  if (!plane || index >= D3D_MAX_CLIP_PLANES || read_fails(state_read_t::clip_plane, index))
+    return D3DERR_INVALIDCALL;
   std::memcpy(plane, state_.clip_planes[index].data(), sizeof(float) * 4);
   return D3D_OK;
 }
@@ -339,7 +348,7 @@ HRESULT device_t::SetFVF(DWORD fvf) {
 }
 
 HRESULT device_t::GetFVF(DWORD* fvf) {
-  if (!fvf) return D3DERR_INVALIDCALL;
+  if (!fvf || read_fails(state_read_t::fvf)) return D3DERR_INVALIDCALL;
   *fvf = state_.declaration ? 0 : state_.fvf;
   return D3D_OK;
 }
@@ -359,7 +368,7 @@ HRESULT device_t::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration)
 }
 
 HRESULT device_t::GetVertexDeclaration(IDirect3DVertexDeclaration9** declaration) {
-  if (!declaration) return D3DERR_INVALIDCALL;
+  if (!declaration || read_fails(state_read_t::vertex_declaration)) return D3DERR_INVALIDCALL;
   *declaration = state_.declaration;
   if (*declaration) (*declaration)->AddRef();
   return D3D_OK;
@@ -380,7 +389,9 @@ HRESULT device_t::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, U
 }
 
 HRESULT device_t::GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset, UINT* stride) {
-  if (stream >= D3D_MAX_STREAMS || !buffer || !offset || !stride) return D3DERR_INVALIDCALL;
+  if (stream >= D3D_MAX_STREAMS || !buffer || !offset || !stride ||
+      read_fails(state_read_t::stream_source, stream))
+    return D3DERR_INVALIDCALL;
   const stream_binding_t& slot = state_.streams[stream];
   *buffer = slot.buffer;
   if (slot.buffer) slot.buffer->AddRef();
@@ -401,7 +412,7 @@ HRESULT device_t::SetIndices(IDirect3DIndexBuffer9* buffer) {
 }
 
 HRESULT device_t::GetIndices(IDirect3DIndexBuffer9** buffer) {
-  if (!buffer) return D3DERR_INVALIDCALL;
+  if (!buffer || read_fails(state_read_t::indices)) return D3DERR_INVALIDCALL;
   *buffer = state_.indices;
   if (*buffer) (*buffer)->AddRef();
   return D3D_OK;
@@ -420,7 +431,7 @@ HRESULT device_t::SetVertexShader(IDirect3DVertexShader9* shader) {
 }
 
 HRESULT device_t::GetVertexShader(IDirect3DVertexShader9** shader) {
-  if (!shader) return D3DERR_INVALIDCALL;
+  if (!shader || read_fails(state_read_t::vertex_shader)) return D3DERR_INVALIDCALL;
   *shader = state_.vertex_shader;
   if (*shader) (*shader)->AddRef();
   return D3D_OK;
@@ -439,7 +450,7 @@ HRESULT device_t::SetPixelShader(IDirect3DPixelShader9* shader) {
 }
 
 HRESULT device_t::GetPixelShader(IDirect3DPixelShader9** shader) {
-  if (!shader) return D3DERR_INVALIDCALL;
+  if (!shader || read_fails(state_read_t::pixel_shader)) return D3DERR_INVALIDCALL;
   *shader = state_.pixel_shader;
   if (*shader) (*shader)->AddRef();
   return D3D_OK;

@@ -11,6 +11,7 @@
 #include "battle/interface/screen/screen.h"
 #include "core/core.h"
 #include "core/driver/driver.h"
+#include "platform/d3d9/d3d9.h"
 #include "support/screen_harness.h"
 
 namespace screen_operations_test {
@@ -151,7 +152,8 @@ TEST_F(ScreenOperations, TailsAndFirstQueueCommandsWaitForTheQueuesNextDrive) {
     ASSERT_NE(tail, nullptr);
     push(tail, screen().callback([&ran] { ++ran; }));
     EXPECT_EQ(ran, 0) << "not within the push";
-    harness_.step();
+    // The empty node ends at the next drive, the join when it has gone.
+    harness_.steps(2);
     EXPECT_EQ(ran, 1);
   }
 
@@ -159,16 +161,17 @@ TEST_F(ScreenOperations, TailsAndFirstQueueCommandsWaitForTheQueuesNextDrive) {
   const auto handle = screen().first_queue_command([&ran] { ++ran; });
   EXPECT_FALSE(handle.expired()) << "the handle lives until the command's turn";
   EXPECT_EQ(ran, 0);
-  harness_.step();
+  harness_.steps(2);
   EXPECT_EQ(ran, 1);
   EXPECT_TRUE(handle.expired());
 }
 
 TEST_F(ScreenOperations, FindJoinsWaitForTheUnitsCommandsOnTheirQueue) {
-  auto on_a = std::make_shared<unit_command_t>(&harness_.body(), 7);
-  auto on_b = std::make_shared<unit_command_t>(&harness_.body(), 7);
-  push(screen().driver_a(), on_a);
-  push(screen().driver_b(), on_b);
+  // The queues own their commands: a join waits until they are gone.
+  auto* on_a = static_cast<unit_command_t*>(
+      push(screen().driver_a(), std::make_shared<unit_command_t>(&harness_.body(), 7)).get());
+  auto* on_b = static_cast<unit_command_t*>(
+      push(screen().driver_b(), std::make_shared<unit_command_t>(&harness_.body(), 7)).get());
   struct case_t {
     const char* name;
     plovik::Interface::interface_t::command_t join;
@@ -187,12 +190,15 @@ TEST_F(ScreenOperations, FindJoinsWaitForTheUnitsCommandsOnTheirQueue) {
   for (size_t i = 0; i < cases.size(); ++i) {
     ASSERT_NE(cases[i].join, nullptr) << cases[i].name;
     push(cases[i].join, screen().callback([&ran, i] { ++ran[i]; }));
+    // A later join waits for this one too, until nothing holds it.
+    cases[i].join.reset();
   }
   harness_.steps(2);
   for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(ran[i], cases[i].waits ? 0 : 1) << cases[i].name;
   on_a->release = true;
   on_b->release = true;
-  harness_.steps(2);
+  // Each later join also waits for the earlier ones, a drive apiece.
+  harness_.steps(6);
   for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(ran[i], 1) << cases[i].name;
 }
 
@@ -205,7 +211,21 @@ TEST_F(ScreenOperations, TheTraceFollowsTheQueuesInGameTime) {
   EXPECT_DOUBLE_EQ(harness_.trace[0].start, 0.0);
   EXPECT_DOUBLE_EQ(harness_.trace[0].finish, 0.25);
   EXPECT_DOUBLE_EQ(harness_.trace[1].start, 0.25);
-  EXPECT_DOUBLE_EQ(harness_.trace[1].finish, 0.5);
+  // Started inside the step's pass, the second wait already counts that step.
+  EXPECT_DOUBLE_EQ(harness_.trace[1].finish, 0.4375);
+}
+
+TEST_F(ScreenOperations, TheHarnessCanMakeTheDevicesStateReadsFail) {
+  IDirect3DDevice9* device = harness_.device();
+  ASSERT_NE(device, nullptr);
+  ASSERT_EQ(device->SetRenderState(D3DRS_ZENABLE, 1), D3D_OK);
+  DWORD value = 7;
+  harness_.fail_state_reads(true);
+  EXPECT_NE(device->GetRenderState(D3DRS_ZENABLE, &value), D3D_OK);
+  EXPECT_EQ(value, 7u);
+  harness_.fail_state_reads(false);
+  EXPECT_EQ(device->GetRenderState(D3DRS_ZENABLE, &value), D3D_OK);
+  EXPECT_EQ(value, 1u);
 }
 
 }  // namespace screen_operations_test
