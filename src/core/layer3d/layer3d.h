@@ -5,7 +5,6 @@
 // describes the camera for the debug overlay.
 #pragma once
 
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>

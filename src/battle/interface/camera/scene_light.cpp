@@ -64,13 +64,14 @@ void implement_t::light(const std::shared_ptr<void>& owner, const D3DLIGHT9& rec
     void advance(const inputter::state_t& state) override {
       if (!state.running) return;
       if (!owner_.expired()) {
-        if (phase_ >= 0) return;
-        elapsed_ += state.step;
-        if (elapsed_ >= rise_) {
-          phase_ = 0;
-          current_ = target_;
-        } else {
-          blend_light(current_, darkened(target_), target_, elapsed_ / rise_);
+        if (phase_ < 0) {
+          elapsed_ += state.step;
+          if (elapsed_ >= rise_) {
+            phase_ = 0;
+            current_ = target_;
+          } else {
+            blend_light(current_, darkened(target_), target_, elapsed_ / rise_);
+          }
         }
       } else {
         if (phase_ <= 0) {
@@ -101,7 +102,7 @@ void implement_t::light(const std::shared_ptr<void>& owner, const D3DLIGHT9& rec
     }
 
     // Point lights without a position take the renderer's look-at point
-    // for each missing coordinate.
+    // for each missing coordinate, so they follow it frame by frame.
     void prepare() {
       if (target_.Type != D3DLIGHT_POINT) return;
       const D3DXVECTOR3& shared = graphic::camera_snapshot.look_at;

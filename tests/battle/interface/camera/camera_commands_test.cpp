@@ -127,6 +127,14 @@ TEST_F(CameraCommands, AShakeJoinsTheLayersList) {
 
 class SceneLights : public CameraCommands {
  protected:
+  void SetUp() override {
+    CameraCommands::SetUp();
+    saved_look_at_ = plovik::graphic::camera_snapshot.look_at;
+  }
+  void TearDown() override {
+    plovik::graphic::camera_snapshot.look_at = saved_look_at_;
+    CameraCommands::TearDown();
+  }
   static D3DLIGHT9 point_light() {
     D3DLIGHT9 light{};
     light.Type = D3DLIGHT_POINT;
@@ -137,11 +145,12 @@ class SceneLights : public CameraCommands {
     return light;
   }
   const plovik::core::has_3d_t::view_t::scene_light_t& slot(size_t i) { return view().lights[i]; }
+
+  D3DXVECTOR3 saved_look_at_;
 };
 
 TEST_F(SceneLights, FadesInWhileOwnedFadesOutAfterAndFreesItsSlot) {
   auto& snapshot = plovik::graphic::camera_snapshot;
-  const D3DXVECTOR3 saved_look_at = snapshot.look_at;
   snapshot.look_at = D3DXVECTOR3(7, 8, 9);
   auto owner = std::make_shared<int>(0);
   const size_t owned = harness_.core().owned->size();
@@ -151,7 +160,6 @@ TEST_F(SceneLights, FadesInWhileOwnedFadesOutAfterAndFreesItsSlot) {
   EXPECT_EQ(slot(0).light.Diffuse.r, 0.0f);  // black at the start
   EXPECT_EQ(slot(0).light.Position.x, 1.0f);
   EXPECT_EQ(slot(0).light.Position.y, 8.0f);  // the missing coordinate
-  snapshot.look_at = saved_look_at;
 
   harness_.step(0.25);
   EXPECT_FLOAT_EQ(slot(0).light.Diffuse.r, 0.4f);
@@ -160,8 +168,10 @@ TEST_F(SceneLights, FadesInWhileOwnedFadesOutAfterAndFreesItsSlot) {
   EXPECT_FLOAT_EQ(slot(0).light.Diffuse.r, 0.4f);
   harness_.step(0.25);
   EXPECT_EQ(slot(0).light.Diffuse.r, 0.8f);
+  snapshot.look_at = D3DXVECTOR3(7, 5, 9);
   harness_.steps(3, 0.25);
-  EXPECT_EQ(slot(0).light.Diffuse.g, 0.6f);  // steady while owned
+  EXPECT_EQ(slot(0).light.Diffuse.g, 0.6f);   // steady while owned
+  EXPECT_EQ(slot(0).light.Position.y, 5.0f);  // and following the point
 
   owner.reset();
   harness_.step(0.25);
