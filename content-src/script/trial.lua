@@ -101,8 +101,6 @@ end
 -- take, protectors and an accessory).
 local UNSET = 0x80000000
 local NAN = 0 / 0 -- a camera value left as the floor has it
--- The camera's lag behind the player, in frames of 1/60 s.
-local LOOK_RATE = 8
 local REWARD_GRADE = 13 -- the game data's integer value that holds the reward grade
 
 -- An item lies beside the player's start, to look at from the floor menu: a
@@ -348,16 +346,9 @@ define_script("trial", {
       _BTL_LookPlayer(20)
       if _BTL_Run() then
         print("trial: floor running")
-        -- The scene comes back once the floor has ended (its controller gone);
-        -- meanwhile the camera eases after the player from cell to cell.
-        local x, z = BTL_GetPlayerX(), BTL_GetPlayerZ()
+        -- The scene comes back once the floor has ended (its controller gone).
         repeat
           wait_frame()
-          local now_x, now_z = BTL_GetPlayerX(), BTL_GetPlayerZ()
-          if now_x ~= x or now_z ~= z then
-            x, z = now_x, now_z
-            _BTL_LookPlayer(LOOK_RATE)
-          end
         until BTL_GetLatestResult() ~= 0 or not BTL_IsActive()
         print("trial: floor left, result " .. BTL_GetLatestResult() .. " " .. BTL_GetLatestValue())
       else

@@ -24,14 +24,38 @@ inline bool floor_uses_screen(plovik::battle::system_t::implement_t& floor) {
   return screen && &plovik::Interface::interface() == screen;
 }
 
-// How far (world units, on the ground) the camera's look-at point is from
-// the player's cell; NaN without a camera or player.
-inline float camera_distance_from_player(plovik::battle::system_t::implement_t& floor) {
+// Where the camera is against where it rests behind the player: its look-at
+// point's ground distance from the player's cell, and how far its yaw and
+// distance are from the field's; the yaw it is heading for.
+struct camera_rest_t {
+  float apart = std::numeric_limits<float>::quiet_NaN();
+  float yaw_left = std::numeric_limits<float>::quiet_NaN();
+  float distance_left = std::numeric_limits<float>::quiet_NaN();
+  float yaw_target = std::numeric_limits<float>::quiet_NaN();
+
+  bool at_rest() const { return apart < 0.05f && std::abs(yaw_left) < 0.01f && std::abs(distance_left) < 0.05f; }
+};
+
+inline camera_rest_t camera_rest(plovik::battle::system_t::implement_t& floor) {
+  camera_rest_t rest;
   const auto hero = floor.player();
-  if (!hero || !floor.layer || !floor.layer->view) return std::numeric_limits<float>::quiet_NaN();
+  if (!hero || !floor.layer || !floor.layer->view) return rest;
+  const auto& view = *floor.layer->view;
   const D3DXVECTOR3 at = plovik::stratum::world_of_point({*hero->x, *hero->z}, 0.0f);
-  const auto& camera = floor.layer->view->current.camera;
-  return std::hypot(camera.x - at.x, camera.z - at.z);
+  const auto& camera = view.current.camera;
+  rest.apart = std::hypot(camera.x - at.x, camera.z - at.z);
+  rest.yaw_left = camera.yaw - view.defaults.view[0];
+  rest.distance_left = camera.distance - view.defaults.view[2];
+  rest.yaw_target = view.target_camera->yaw - view.defaults.view[0];
+  return rest;
+}
+
+// How many of the scene's own lights are on.
+inline int scene_lights_on(plovik::battle::system_t::implement_t& floor) {
+  if (!floor.layer || !floor.layer->view) return 0;
+  int on = 0;
+  for (const auto& slot : floor.layer->view->lights) on += slot.enabled != 0;
+  return on;
 }
 
 // Left running on the screen when the floor is released: a slow look far

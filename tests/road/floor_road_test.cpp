@@ -89,10 +89,10 @@ constexpr int kStandLimit = 40;
 // The walk away from ヒナタ, and the turns she has to close up again.
 constexpr int kWalkAwaySteps = 5;
 constexpr int kCatchUpTurns = 3;
-// The label looks at the player with a lag of 8 frames: the camera closes
-// 1/9 of the way each 1/60 s, so within a second it rests on the cell.
-constexpr float kCameraRest = 0.05f;
-constexpr int kCameraSettleLimit = 90;
+// The label looks back at the player with a lag of 20 frames: the camera
+// closes 1/21 of the way each 1/60 s, so the framing's 14 units of distance
+// are within 0.05 after 116 frames.
+constexpr int kCameraSettleLimit = 180;
 
 // An arrow pressed with the turn key held, and the facing it gives (the
 // 8-way codes: 0 north, then clockwise).
@@ -130,10 +130,14 @@ struct floor_road_t {
   bool controller_made = false;
   bool controller_ready = false;
   bool screen_in_use = false;  // the floor shows through the battle screen
-  // Frames the camera took to come to rest on the player's cell after the
-  // walk back; -1 when it had not within the limit.
+  // The label's framing while its pages are read: the view swung away from
+  // the field's and a light on.
+  float framing_yaw = 0.0f;
+  int framing_lights = 0;
+  // Frames the camera took, once the floor ran, to rest behind the player
+  // again with the light gone; -1 when it had not within the limit.
   int camera_settle_frames = -1;
-  float camera_apart = -1.0f;
+  sample_road::camera_rest_t camera_left{};
   // A camera move and a light left running when the floor is released.
   std::shared_ptr<void> light_owner;
   std::weak_ptr<plovik::driver::container_t> left_queue;
@@ -222,6 +226,10 @@ std::string printed;
 
 using sample_road::floor_battle;
 using sample_road::row_answer;
+using sample_road::camera_rest;
+using sample_road::floor_uses_screen;
+using sample_road::leave_camera_move;
+using sample_road::scene_lights_on;
 
 // What the road reads of the populated floor while its page waits.
 void read_population(floor_road_t& s, battle::system_t::implement_t& floor) {
@@ -578,6 +586,8 @@ void after_drawing() {
         }
         s.ready_printed = printed.find("trial: floor ready") != std::string::npos;
         read_population(s, *floor);
+        s.framing_yaw = camera_rest(*floor).yaw_target;
+        s.framing_lights = scene_lights_on(*floor);
         sample_road::advance = true;
         next(s, 3);
       } else if (state.message_wait && !ChoiceState().choice_shown) {
@@ -592,8 +602,7 @@ void after_drawing() {
         s.controller_ready = true;
         s.screen_in_use = floor_uses_screen(*floor_battle());
         s.facing_before = row_answer("BTL_GetPlayerDir");
-        player::press(VK_TAB);
-        next(s, 4);
+        next(s, 39);
       } else if (s.wait > 10 * kPatience) {
         next(s, 20);  // never ready: end the road
       }
@@ -744,18 +753,20 @@ void after_drawing() {
         s.wait_turn_before = static_cast<int32_t>(floor->turn);
         s.tp_before = plovik::battle::unit::player_tp_raw();
         s.hunger_before = floor->player_pass.hunger;
-        next(s, 39);
+        next(s, 35);
       } else if (s.wait > 4 * kPatience) {
         give_up(s);
       }
       break;
-    case 39:  // the camera eases after the player and comes to rest on its cell
-      s.camera_apart = camera_distance_from_player(*floor_battle());
-      if (s.camera_apart < kCameraRest) {
+    case 39:  // the camera eases back behind the player; the framing's light fades
+      s.camera_left = camera_rest(*floor_battle());
+      if (s.camera_left.at_rest() && scene_lights_on(*floor_battle()) == 0) {
         s.camera_settle_frames = s.wait;
-        next(s, 35);
+        player::press(VK_TAB);
+        next(s, 4);
       } else if (s.wait > kCameraSettleLimit) {
-        next(s, 35);
+        player::press(VK_TAB);
+        next(s, 4);
       }
       break;
     case 32:                 // the コボルト beside the start: Tab held, a quick tap toward it
@@ -1019,6 +1030,12 @@ TEST(FloorRoad, TheCavesFirstFloorTakesThePlayersKeysAndEndsAsAnExitEndsIt) {
   EXPECT_TRUE(s.right_click_closed);
   EXPECT_FALSE(s.menu_after_stand) << "Space used by the stand role opens no menu when it comes up";
   EXPECT_TRUE(s.screen_in_use) << "the running floor shows through the battle screen";
+  EXPECT_GT(std::abs(s.framing_yaw), 0.5f) << "the label's framing swings the view";
+  EXPECT_EQ(s.framing_lights, 1) << "and lights the party";
+  EXPECT_GE(s.camera_settle_frames, 0)
+      << "after " << kCameraSettleLimit << " frames the camera is " << s.camera_left.apart
+      << " from the player's cell, its yaw " << s.camera_left.yaw_left << " and distance "
+      << s.camera_left.distance_left << " off the field's";
 
   EXPECT_EQ(s.gave_up_in, -1) << "the road gave up (the player's HP " << s.hp_at_give_up << ", " << s.fights
                               << " blows and " << s.way_waits << " waits on the way); printed: " << printed;
@@ -1027,9 +1044,6 @@ TEST(FloorRoad, TheCavesFirstFloorTakesThePlayersKeysAndEndsAsAnExitEndsIt) {
       << "two cells walked out";
   EXPECT_EQ(s.out_turn - s.start_turn, 2) << "a turn a cell";
   EXPECT_EQ(s.back, s.start);
-  EXPECT_GE(s.camera_settle_frames, 0) << "the camera still " << s.camera_apart
-                                       << " world units from the player's cell after " << kCameraSettleLimit
-                                       << " frames";
   EXPECT_LT(s.enemy_hp_after, s.enemy_hp_before) << "Enter attacked the コボルト ahead";
   EXPECT_EQ(s.attack_turns, 1);
   EXPECT_EQ(s.wait_turn_after - s.wait_turn_before, 10) << "Space with Enter waits a turn";

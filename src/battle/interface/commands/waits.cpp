@@ -50,6 +50,9 @@ std::shared_ptr<wait_drive_t> wait_drive_t::make(implement_t* body, std::functio
   if (core) {
     core->advancers->add(node);
     core->adopt(node);
+    // The core stays busy until the node has run: a battle core that is
+    // idle otherwise would suspend itself and never drive its queue.
+    core->busy->entries.push_back(node);
   }
   return node;
 }
