@@ -139,9 +139,12 @@ TEST_F(ScreenOperations, WaitDriveWaitsForTheFirstQueueOnly) {
   EXPECT_EQ(ran, 1);
   EXPECT_TRUE(handle.expired()) << "it removed itself";
 
+  harness_.core().busy->entries.clear();
   screen().wait_drive([&ran] { ++ran; });
+  EXPECT_TRUE(harness_.core().is_busy()) << "pending, it keeps the battle's process awake";
   harness_.step();
   EXPECT_EQ(ran, 2) << "made while the first queue is idle, it runs at the next step";
+  EXPECT_FALSE(harness_.core().is_busy());
 }
 
 TEST_F(ScreenOperations, TailsAndFirstQueueCommandsWaitForTheQueuesNextDrive) {
