@@ -107,11 +107,9 @@ auto screen_t::wait_odd(std::weak_ptr<void> watched) -> command_t {
 auto screen_t::wait_adv() -> command_t { return make_command<wait_adv_t>(body_ptr_); }
 
 std::shared_ptr<void> screen_t::wait_drive(const completion_t& function) {
-  // The core keeps it until it ends itself, whoever keeps the handle; until
-  // then the battle has work pending, so its process stays awake for it.
-  std::shared_ptr<wait_drive_t> node = wait_drive_t::make(body_ptr_, function);
-  if (core_ && core_->busy) core_->busy->entries.push_back(node);
-  return node;
+  // The core keeps it (and stays busy for it) until it ends itself, whoever
+  // keeps the handle.
+  return wait_drive_t::make(body_ptr_, function);
 }
 
 auto screen_t::callback(completion_t function) -> command_t {
