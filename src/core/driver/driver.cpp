@@ -15,7 +15,7 @@ class leaf_finder_t {
  public:
   explicit leaf_finder_t(const predicate_t* predicate) : predicate_(predicate), stamp_(++find_stamp()) {}
 
-  void visit(const node_ptr& node, bool matched) {
+  void visit(node_t* node, bool matched) {
     if (!node) return;
     if (!predicate_) matched = true;
     if (node->find_stamp == stamp_ && (node->find_matched || !matched)) return;
@@ -23,14 +23,16 @@ class leaf_finder_t {
     node->find_stamp = stamp_;
     node->find_matched = matched;
     bool leaf = true;
-    // By index: a predicate is outside code and may push meanwhile.
+    // By index, and by plain pointer: a predicate is outside code and may
+    // push meanwhile, which may move the list but only ever appends to it,
+    // so every successor stays owned by it for the walk.
     for (size_t i = 0; i < node->next.size(); ++i) {
-      const node_ptr successor = node->next[i];
+      node_t* successor = node->next[i].get();
       if (!successor) continue;
       leaf = false;
       visit(successor, matched);
     }
-    if (leaf && matched) leaves.push_back(node);
+    if (leaf && matched) leaves.push_back(node->shared_from_this());
   }
 
   std::vector<node_ptr> leaves;
@@ -127,28 +129,28 @@ node_ptr node_t::push(const node_ptr& node) { return push(node_ptr(node)); }
 
 node_ptr node_t::join_matching_after_dummy(const predicate_t& predicate) {
   leaf_finder_t finder(&predicate);
-  finder.visit(shared_from_this(), false);
+  finder.visit(this, false);
   if (finder.leaves.empty()) return join_over({push(node_ptr())});
   return join_over(finder.leaves);
 }
 
 node_ptr node_t::join_matching(const predicate_t& predicate) {
   leaf_finder_t finder(&predicate);
-  finder.visit(shared_from_this(), false);
+  finder.visit(this, false);
   if (finder.leaves.empty()) return push(node_ptr());
   return join_over(finder.leaves);
 }
 
 node_ptr node_t::join_all_after_dummy() {
   leaf_finder_t finder(nullptr);
-  finder.visit(shared_from_this(), false);
+  finder.visit(this, false);
   if (finder.leaves.empty()) return join_over({push(node_ptr())});
   return join_over(finder.leaves);
 }
 
 node_ptr node_t::join_all() {
   leaf_finder_t finder(nullptr);
-  finder.visit(shared_from_this(), false);
+  finder.visit(this, false);
   if (finder.leaves.empty()) return push(node_ptr());
   return join_over(finder.leaves);
 }
@@ -227,7 +229,7 @@ namespace {
 
 std::vector<node_ptr> container_leaves(detail::container_t& runner, const predicate_t* predicate) {
   leaf_finder_t finder(predicate);
-  runner.running.walk([&finder](const node_ptr& node) { finder.visit(node, false); });
+  runner.running.walk([&finder](const node_ptr& node) { finder.visit(node.get(), false); });
   return std::move(finder.leaves);
 }
 

@@ -85,6 +85,11 @@ class node_t : private noncopyable, public has_push_t, public std::enable_shared
   // whether it reached it under a match.
   uint32_t find_stamp = 0;
   bool find_matched = false;
+  // Free for find predicates to remember what they learnt of this node's
+  // type, which never changes (a cast done once instead of at every find);
+  // the driver itself never reads them.
+  mutable int8_t find_kind = -1;
+  mutable const void* find_view = nullptr;
 };
 
 // Ends on the first advance after it started.

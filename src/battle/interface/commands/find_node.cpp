@@ -25,24 +25,57 @@ bool share_unit(const std::vector<unit_id_t>& a, const std::vector<unit_id_t>& b
   return false;
 }
 
+// What a node is to the finds, learnt once per node (the casts are what a
+// find walking long chains would otherwise spend its time on).
+enum node_kind_t : int8_t { kOther = 0, kOdd = 1, kOneUnit = 2, kUnits = 3 };
+
+node_kind_t kind_of(const driver::node_t& node) {
+  if (node.find_kind < 0) {
+    if (dynamic_cast<const odd_t*>(&node)) {
+      node.find_kind = kOdd;
+    } else if (const auto* one = dynamic_cast<const has_actor_t*>(&node)) {
+      node.find_kind = kOneUnit;
+      node.find_view = one;
+    } else if (const auto* many = dynamic_cast<const has_actors_t*>(&node)) {
+      node.find_kind = kUnits;
+      node.find_view = many;
+    } else {
+      node.find_kind = kOther;
+    }
+  }
+  return static_cast<node_kind_t>(node.find_kind);
+}
+
 }  // namespace
 
 bool is_actor_t::operator()(const driver::node_t& node) const {
   if (node.is_finished()) return false;
-  if (dynamic_cast<const odd_t*>(&node)) return true;
-  if (const auto* one = dynamic_cast<const has_actor_t*>(&node)) return one->unit == unit;
-  if (const auto* many = dynamic_cast<const has_actors_t*>(&node))
-    return std::binary_search(many->units.begin(), many->units.end(), unit);
-  return false;
+  switch (kind_of(node)) {
+    case kOdd:
+      return true;
+    case kOneUnit:
+      return static_cast<const has_actor_t*>(node.find_view)->unit == unit;
+    case kUnits: {
+      const auto& units = static_cast<const has_actors_t*>(node.find_view)->units;
+      return std::binary_search(units.begin(), units.end(), unit);
+    }
+    default:
+      return false;
+  }
 }
 
 bool is_actors_t::operator()(const driver::node_t& node) const {
   if (node.is_finished()) return false;
-  if (dynamic_cast<const odd_t*>(&node)) return true;
-  if (const auto* one = dynamic_cast<const has_actor_t*>(&node))
-    return std::binary_search(units.begin(), units.end(), one->unit);
-  if (const auto* many = dynamic_cast<const has_actors_t*>(&node)) return share_unit(units, many->units);
-  return false;
+  switch (kind_of(node)) {
+    case kOdd:
+      return true;
+    case kOneUnit:
+      return std::binary_search(units.begin(), units.end(), static_cast<const has_actor_t*>(node.find_view)->unit);
+    case kUnits:
+      return share_unit(units, static_cast<const has_actors_t*>(node.find_view)->units);
+    default:
+      return false;
+  }
 }
 
 is_actors_t actors_of(unit_id_t a, unit_id_t b, const std::vector<unit_id_t>& subjects) {
