@@ -97,10 +97,9 @@ auto screen_t::light(std::shared_ptr<void> owner, const D3DLIGHT9& record, doubl
   implement_t* const screen = &body();
   // The command lets go of the owner once it has run, so the light's fade
   // follows the caller's references only.
-  return std::make_shared<callback_t>(screen,
-                                      [screen, owner = std::move(owner), record, rise, fall]() mutable {
-                                        screen->light(std::exchange(owner, nullptr), record, rise, fall);
-                                      });
+  return make_command<callback_t>(screen, [screen, owner = std::move(owner), record, rise, fall]() mutable {
+    screen->light(std::exchange(owner, nullptr), record, rise, fall);
+  });
 }
 
 }  // namespace plovik::Interface
