@@ -142,9 +142,7 @@ state_t::state_t(const state_t& parent, has_bone_t& bone) {
 }
 
 void state_t::open_filter_scope(int32_t f) {
-  const DWORD value = f == kFilterPoint ? D3DTEXF_POINT : D3DTEXF_LINEAR;
-  min_filter_.emplace(D3DSAMP_MINFILTER, value);
-  mag_filter_.emplace(D3DSAMP_MAGFILTER, value);
+  filter_scope_.emplace(f == kFilterPoint ? D3DTEXF_POINT : D3DTEXF_LINEAR);
 }
 
 void state_t::open_root_scopes() {

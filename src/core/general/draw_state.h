@@ -62,7 +62,7 @@ struct state_t {
 
  private:
   void open_filter_scope(int32_t filter);
-  std::optional<graphic::sampler_state_keeper_t> min_filter_, mag_filter_;
+  std::optional<graphic::texture_filter_keeper_t> filter_scope_;
   std::optional<graphic::blend_preset_keeper_t> blend_scope_;
 };
 
