@@ -3,7 +3,6 @@
 #include "core/graphic/defaults.h"
 #include "core/graphic/file_texture.h"
 #include "core/graphic/graphic_device.h"
-#include "core/graphic/shared_unique.h"
 #include "framework/graphics/d3d_application.h"
 
 namespace plovik::graphic {
@@ -94,24 +93,22 @@ texture_filter_keeper_t::texture_filter_keeper_t(DWORD filter)
 
 viewport_keeper_t::viewport_keeper_t(const D3DVIEWPORT9& viewport) {
   if (!device_) return;
-  saved_ = default_viewport();
-  captured_ = SUCCEEDED(device_->GetViewport(&shared_viewport_unique(saved_)));
+  captured_ = SUCCEEDED(device_->GetViewport(&saved_));
   if (captured_) device_->SetViewport(&viewport);
 }
 
 viewport_keeper_t::~viewport_keeper_t() {
-  if (captured_) device_->SetViewport(saved_.get());
+  if (captured_) device_->SetViewport(&saved_);
 }
 
 world_transform_keeper_t::world_transform_keeper_t() {
   if (!device_) return;
-  saved_ = identity_matrix();
-  captured_ = SUCCEEDED(device_->GetTransform(D3DTS_WORLD, &shared_matrix_unique(saved_)));
+  captured_ = SUCCEEDED(device_->GetTransform(D3DTS_WORLD, &saved_));
   if (captured_) set_world(device_, *identity_matrix());
 }
 
 world_transform_keeper_t::~world_transform_keeper_t() {
-  if (captured_) set_world(device_, *saved_);
+  if (captured_) set_world(device_, saved_);
 }
 
 void set_world_transform(const D3DMATRIX& matrix) { set_world(device(), matrix); }

@@ -145,20 +145,22 @@ class viewport_keeper_t : public keeper_base_t {
   ~viewport_keeper_t();
 
  private:
-  std::shared_ptr<D3DVIEWPORT9> saved_;
+  // A buffer of its own, so no shared viewport is ever read into and a
+  // keeper made every frame allocates nothing.
+  D3DVIEWPORT9 saved_{};
 };
 
-// The world transform, read into a private copy of the shared identity (which
-// therefore never changes), set to the identity while kept. Setting and
-// restoring go through set_world_transform, so the application's cached world
-// matrix follows.
+// The world transform, read into a buffer of the keeper's own (so the shared
+// identity never changes and a keeper made every frame allocates nothing),
+// set to the identity while kept. Setting and restoring go through
+// set_world_transform, so the application's cached world matrix follows.
 class world_transform_keeper_t : public keeper_base_t {
  public:
   world_transform_keeper_t();
   ~world_transform_keeper_t();
 
  private:
-  std::shared_ptr<D3DXMATRIXA16> saved_;
+  D3DMATRIX saved_{};
 };
 
 // Copies `matrix` into the application's cached world matrix, then makes it

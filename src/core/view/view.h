@@ -12,6 +12,7 @@
 
 #include "core/core.h"
 #include "core/graphic/defaults.h"
+#include "core/graphic/shared_unique.h"
 #include "core/view/field_environment.h"
 
 namespace plovik::core {
@@ -130,15 +131,12 @@ void update_lens(has_3d_t::view_t& view, const std::array<float, 2>& values, flo
 constexpr float kMaxPitch = 1.5706217f;
 constexpr float kMinDistance = 1.1920929e-7f;
 
-// Copy-on-write: `record` becomes its own copy when another owner shares it
-// (or it is a shared static record), a default (all 0) record when empty.
+// Copy-on-write of the view's shared records (graphic::shared_unique):
+// `record` becomes its own copy when another owner shares it, a default
+// (all 0) record when empty.
 template <class T>
 T& copy_on_write(std::shared_ptr<T>& record) {
-  if (!record)
-    record = std::make_shared<T>();
-  else if (record.use_count() != 1)
-    record = std::make_shared<T>(*record);
-  return *record;
+  return graphic::shared_unique(record);
 }
 
 }  // namespace plovik::core

@@ -9,11 +9,11 @@
 #include <utility>
 
 #include "battle/battle_screen.h"
-#include "battle/interface/camera/layer_view.h"
 #include "battle/interface/commands/command.h"
 #include "battle/interface/makers.h"
 #include "battle/interface/screen/implement.h"
 #include "battle/interface/screen/screen.h"
+#include "core/layer3d/layer3d.h"
 #include "core/view/view.h"
 #include "platform/d3dx9/d3dx9math.h"
 #include "stratum/grid/coordinates.h"
@@ -28,7 +28,7 @@ using view_t = core::has_3d_t::view_t;
 std::shared_ptr<driver::node_t> camera_callback(implement_t& body, std::function<void(view_t&)> work) {
   implement_t* const owner = &body;
   return make_command<callback_t>(owner, [owner, work = std::move(work)] {
-    if (view_t* view = view_of(owner->layer)) work(*view);
+    if (owner->layer3d && owner->layer3d->view) work(*owner->layer3d->view);
   });
 }
 

@@ -130,10 +130,8 @@ void implement_t::light(const std::shared_ptr<void>& owner, const D3DLIGHT9& rec
     bool active_ = false;
   };
 
-  if (!owner || !core) return;
-  auto* implemented = dynamic_cast<core::has_3d_t::implement_t*>(layer);
-  if (!implemented || !implemented->view) return;
-  auto node = std::make_shared<light_t>(implemented->shared_from_this(), owner, record, rise, fall);
+  if (!owner || !core || !layer3d || !layer3d->view) return;
+  auto node = std::make_shared<light_t>(layer3d->shared_from_this(), owner, record, rise, fall);
   if (!node->active()) return;
   core->advancers->add(std::shared_ptr<advancer::node_t>(node, static_cast<advancer::node_t*>(node.get())));
   core->owned->adopt(std::shared_ptr<suicider::node_t>(node, static_cast<suicider::node_t*>(node.get())));

@@ -16,8 +16,7 @@ namespace {
 
 // The 3-D layer's render container; null for a layer of another kind.
 render::container_t* render_container(implement_t* body) {
-  auto* layer = body ? dynamic_cast<core::has_3d_t::implement_t*>(body->layer) : nullptr;
-  return layer ? &layer->renders : nullptr;
+  return body && body->layer3d ? &body->layer3d->renders : nullptr;
 }
 
 }  // namespace

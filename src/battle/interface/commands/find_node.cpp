@@ -46,36 +46,38 @@ node_kind_t kind_of(const driver::node_t& node) {
   return static_cast<node_kind_t>(node.find_kind);
 }
 
-}  // namespace
-
-bool is_actor_t::operator()(const driver::node_t& node) const {
+// The match rule both predicates share: never a finished node, always an
+// odd one; a node of one unit asks `one` with its unit, a node of several
+// asks `many` with their sorted list; any other node never matches.
+template <class One, class Many>
+bool matches(const driver::node_t& node, One one, Many many) {
   if (node.is_finished()) return false;
   switch (kind_of(node)) {
     case kOdd:
       return true;
     case kOneUnit:
-      return static_cast<const has_actor_t*>(node.find_view)->unit == unit;
-    case kUnits: {
-      const auto& units = static_cast<const has_actors_t*>(node.find_view)->units;
-      return std::binary_search(units.begin(), units.end(), unit);
-    }
+      return one(static_cast<const has_actor_t*>(node.find_view)->unit);
+    case kUnits:
+      return many(static_cast<const has_actors_t*>(node.find_view)->units);
     default:
       return false;
   }
 }
 
+}  // namespace
+
+bool is_actor_t::operator()(const driver::node_t& node) const {
+  return matches(
+      node, [this](unit_id_t other) { return other == unit; },
+      [this](const std::vector<unit_id_t>& units) {
+        return std::binary_search(units.begin(), units.end(), unit);
+      });
+}
+
 bool is_actors_t::operator()(const driver::node_t& node) const {
-  if (node.is_finished()) return false;
-  switch (kind_of(node)) {
-    case kOdd:
-      return true;
-    case kOneUnit:
-      return std::binary_search(units.begin(), units.end(), static_cast<const has_actor_t*>(node.find_view)->unit);
-    case kUnits:
-      return share_unit(units, static_cast<const has_actors_t*>(node.find_view)->units);
-    default:
-      return false;
-  }
+  return matches(
+      node, [this](unit_id_t other) { return std::binary_search(units.begin(), units.end(), other); },
+      [this](const std::vector<unit_id_t>& others) { return share_unit(units, others); });
 }
 
 is_actors_t actors_of(unit_id_t a, unit_id_t b, const std::vector<unit_id_t>& subjects) {

@@ -14,9 +14,8 @@ namespace {
 
 // The layer knows its core once it joined it; a battle mode makes its screen
 // before that, and its scenario mixin names the same core from the start.
-core::core_t* core_of_layer(core::has_3d_t& layer, core::has_adv_t& adv) {
-  auto* implemented = dynamic_cast<core::has_3d_t::implement_t*>(&layer);
-  return implemented && implemented->core ? implemented->core : adv.system;
+core::core_t* core_of_layer(core::has_3d_t::implement_t* layer, core::has_adv_t& adv) {
+  return layer && layer->core ? layer->core : adv.system;
 }
 
 }  // namespace
@@ -24,8 +23,9 @@ core::core_t* core_of_layer(core::has_3d_t& layer, core::has_adv_t& adv) {
 implement_t::implement_t(const std::shared_ptr<implement_t>& self, core::has_3d_t& layer,
                          core::has_adv_t& adv, stratum::stratum_t& floor, interface_t* facade)
     : enable_pre_shared_from_this(self),
-      core(core_of_layer(layer, adv)),
+      core(core_of_layer(dynamic_cast<core::has_3d_t::implement_t*>(&layer), adv)),
       layer(&layer),
+      layer3d(dynamic_cast<core::has_3d_t::implement_t*>(&layer)),
       adv(&adv),
       floor(&floor),
       residua(std::make_shared<residua_t>()),
@@ -78,11 +78,8 @@ std::shared_ptr<actor_t> implement_t::find_actor(unit_id_t unit) {
 }
 
 void implement_t::clear_busy_times() {
-  // The carry-over time belongs to the figure itself; each live figure
-  // resets its own once figures keep one.
-  for (auto& [unit, figure] : actors) {
-    if (!figure) continue;
-  }
+  // The carry-over time belongs to the figure itself: nothing to reset until
+  // figures keep one.
 }
 
 }  // namespace plovik::Interface

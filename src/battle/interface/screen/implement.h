@@ -14,6 +14,7 @@
 
 #include "battle/battle_screen.h"
 #include "core/containers.h"
+#include "core/core.h"
 #include "core/driver/driver.h"
 #include "platform/d3d9/d3d9types.h"
 #include "platform/d3dx9/d3dx9math.h"
@@ -57,6 +58,9 @@ class implement_t : public advancer::node_t, public pre_shared::enable_pre_share
 
   core::core_t* core;
   core::has_3d_t* layer;
+  // The same layer as the engine's 3-D layer (its view, lights and render
+  // container); null for a layer of another kind.
+  core::has_3d_t::implement_t* layer3d;
   core::has_adv_t* adv;
   stratum::stratum_t* floor;
   std::shared_ptr<driver::container_t> first_queue;

@@ -28,6 +28,12 @@ interface_t::command_t release_command(implement_t* body, T value) {
   return make_command<callback_t>(body, [held = std::move(value)]() mutable { T().swap(held); });
 }
 
+// The join of `queue` after every queued command that `predicate` picks
+// (none without a queue).
+interface_t::command_t find_on(driver::container_t* queue, const driver::predicate_t& predicate) {
+  return queue ? queue->join_matching_after_dummy(predicate) : interface_t::command_t();
+}
+
 }  // namespace
 
 screen_t::screen_t(core::has_3d_t& layer, core::has_adv_t& adv, stratum::stratum_t& floor)
@@ -66,30 +72,28 @@ auto screen_t::first_queue_command(completion_t function) -> weak_node_t {
 }
 
 auto screen_t::find_actor_node(unit_id_t unit) -> command_t {
-  return first_queue_ ? first_queue_->join_matching_after_dummy(is_actor_t{unit}) : command_t();
+  return find_on(first_queue_, is_actor_t{unit});
 }
 
 auto screen_t::find_actors_node(const std::set<unit_id_t>& units) -> command_t {
-  if (!first_queue_) return {};
-  return first_queue_->join_matching_after_dummy(is_actors_t{{units.begin(), units.end()}});
+  return find_on(first_queue_, is_actors_t{{units.begin(), units.end()}});
 }
 
 auto screen_t::find_actors_node(unit_id_t a, unit_id_t b, const std::vector<unit_id_t>& subjects)
     -> command_t {
-  return first_queue_ ? first_queue_->join_matching_after_dummy(actors_of(a, b, subjects)) : command_t();
+  return find_on(first_queue_, actors_of(a, b, subjects));
 }
 
 auto screen_t::find_actors_node(unit_id_t a, unit_id_t b) -> command_t {
-  return first_queue_ ? first_queue_->join_matching_after_dummy(actors_of(a, b)) : command_t();
+  return find_on(first_queue_, actors_of(a, b));
 }
 
 auto screen_t::find_actor_node_b(unit_id_t unit) -> command_t {
-  return second_queue_ ? second_queue_->join_matching_after_dummy(is_actor_t{unit}) : command_t();
+  return find_on(second_queue_, is_actor_t{unit});
 }
 
 auto screen_t::find_actors_node_b(const std::set<unit_id_t>& units) -> command_t {
-  if (!second_queue_) return {};
-  return second_queue_->join_matching_after_dummy(is_actors_t{{units.begin(), units.end()}});
+  return find_on(second_queue_, is_actors_t{{units.begin(), units.end()}});
 }
 
 auto screen_t::wait_time(double seconds) -> command_t {
