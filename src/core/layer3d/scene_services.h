@@ -4,12 +4,14 @@
 // entries do nothing.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
 #include "core/view/field_environment.h"
 #include "platform/base/win_types.h"
 #include "platform/d3d9/d3d9.h"
+#include "platform/d3dx9/d3dx9math.h"
 
 namespace plovik::core {
 class core_t;
@@ -54,6 +56,28 @@ struct stage_hook_t {
   bool (*call)(void* object, int32_t stage, bool skip, void* reserved) = nullptr;
 };
 
+// An effect of the effect framework, opaque here: the framework's wiring
+// makes, moves and removes it through the entries below.
+class effect_t;
+
+// What an effect is made from: its number, when it starts, where and how
+// large it is, and the number's own parameter words.
+struct effect_request_t {
+  int32_t id = 0;
+  double delay = 0;
+  float position[3] = {0, 0, 0};
+  float position2[3] = {0, 0, 0};
+  float rotation = 0;
+  float size = 1;
+  float size2[2] = {1, 1};
+  int32_t params[2] = {0, 0};
+  float real_param = 0;
+};
+
+// Registration flags of an effect in the effect table.
+constexpr uint32_t kEffectRegistered = 0x2;
+constexpr uint32_t kEffectKeep = 0x4;
+
 struct services_t {
   // A new, empty field.
   std::function<std::shared_ptr<field_t>()> make_field;
@@ -71,6 +95,21 @@ struct services_t {
   std::function<void(int32_t pass, int32_t mask)> set_effect_pass;
   std::function<bool()> has_live_effects;
   std::function<int32_t(int32_t pass)> live_effect_count;
+  // Single effects: made from a request (null when none is made); put in
+  // the effect table (mode 1: a free slot or appended) with extra flags
+  // (kEffectKeep: unregistered rather than deleted when it ends); its
+  // registration flags; taken out of the table; deleted; moved and scaled.
+  std::function<effect_t*(const effect_request_t&)> create_effect;
+  std::function<void(effect_t*, int32_t mode, uint32_t flags)> register_effect;
+  std::function<uint32_t(effect_t*)> effect_flags;
+  std::function<void(effect_t*)> unregister_effect;
+  std::function<void(effect_t*)> delete_effect;
+  std::function<void(effect_t*, float x, float y, float z)> set_effect_position;
+  std::function<void(effect_t*, float scale)> set_effect_scale;
+  // Smoke: a cloud a quarter of the size above the point, or a puff raised
+  // by a quarter of the size with drifting particles.
+  std::function<void(const D3DXVECTOR3& point, float size)> spawn_smoke;
+  std::function<void(const D3DXVECTOR3& point, float size)> spawn_smoke_puff;
   // Whether the core's debug overlay is shown; without one the core's own
   // overlay answers.
   std::function<bool(core_t&)> debug_shown;
