@@ -4,22 +4,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/graphic/projection.h"
 #include "framework/graphics/d3d_application.h"
 
 namespace plovik::graphic {
 
 bool pull_toward_eye(D3DXVECTOR3& point, float& size, float amount) {
-  if (amount == 0.0f || !g_D3DApp) return false;
-  const D3DXVECTOR3 eye = g_D3DApp->eye;
-  const D3DXVECTOR3 v(point.x - eye.x, point.y - eye.y, point.z - eye.z);
-  const float d = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-  if (!(d > 0.0f)) return false;
-  const float n = std::max(std::min(d, 5.0f), d - amount);
-  if (!(n > 0.0f)) return false;
-  const float r = n / d;
-  size *= r;
-  point = D3DXVECTOR3(eye.x + v.x * r, eye.y + v.y * r, eye.z + v.z * r);
-  return true;
+  return g_D3DApp && project_to_screen(g_D3DApp->eye, point, size, amount);
 }
 
 void copy_strided(void* destination, const void* source, size_t count, size_t destination_stride,

@@ -7,10 +7,11 @@
 
 namespace plovik::graphic {
 
-// Moves `point` `amount` units toward the current camera eye, never nearer
-// than 5 units (nor nearer than it already was), and scales `size` so that
-// what is drawn there keeps its apparent size. False (nothing changed) for an
-// amount of 0, no application, or a point at the eye.
+// Moves `point` `amount` units toward the application's camera eye, never
+// nearer than 5 units (nor nearer than it already was), and scales `size` so
+// that what is drawn there keeps its apparent size: project_to_screen from
+// that eye. False (nothing changed) for an amount of 0, no application, or a
+// point at the eye.
 bool pull_toward_eye(D3DXVECTOR3& point, float& size, float amount);
 
 // Copies `count` elements of `element_size` bytes between arrays of different

@@ -20,7 +20,7 @@ bool project_to_screen(D3DXVECTOR3& point, float& size, float d) {
 bool project_to_screen(const D3DXVECTOR3& eye, D3DXVECTOR3& point, float& size, float d) {
   const D3DXVECTOR3 from_eye = point - eye;
   const float length = D3DXVec3Length(&from_eye);
-  if (d == 0.0f || length == 0.0f) return false;
+  if (d == 0.0f || !(length > 0.0f)) return false;
   const float ratio = std::max(length - d, std::min(length, kNearest)) / length;
   point = eye + from_eye * ratio;
   size *= ratio;
