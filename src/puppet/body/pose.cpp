@@ -45,7 +45,11 @@ void implement_t::pose(const render::pass_t* view) {
   }
   const int32_t old_alpha = alpha;
   alpha = static_cast<int32_t>(colour >> 24);
-  if (fade < 1.0f) alpha = rounded_byte(alpha * static_cast<double>(fade));
+  // A hidden figure (a NaN fade among them) has no alpha at all.
+  if (!visible)
+    alpha = 0;
+  else if (fade < 1.0f)
+    alpha = rounded_byte(alpha * static_cast<double>(fade));
   if (old_alpha == 0 && alpha == 0) return;
 
   const D3DCOLOR output = (static_cast<uint32_t>(alpha) << 24) | shaded_channel(colour, 16, brightness) |
