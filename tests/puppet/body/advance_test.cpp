@@ -10,9 +10,9 @@ namespace advance_test {
 
 using body_fixture::BodyFixture;
 
-class Advance : public BodyFixture {};
+class BodyAdvance : public BodyFixture {};
 
-TEST_F(Advance, ModelsAdvanceInStepsOfAtMostTwoHundredthsOfASecond) {
+TEST_F(BodyAdvance, ModelsAdvanceInStepsOfAtMostTwoHundredthsOfASecond) {
   struct case_t {
     int32_t kind;
     double dt;
@@ -37,7 +37,7 @@ TEST_F(Advance, ModelsAdvanceInStepsOfAtMostTwoHundredthsOfASecond) {
   }
 }
 
-TEST_F(Advance, FramesThatAreNotRunningAreIgnored) {
+TEST_F(BodyAdvance, FramesThatAreNotRunningAreIgnored) {
   auto puppet = figure("UNIT\\IDLE", 'M');
   auto pull = puppet->add_bias_factor(2.0f);
   plovik::inputter::state_t state;

@@ -16,9 +16,9 @@ using body_fixture::BodyFixture;
 using plovik::puppet::name_t;
 using plovik::puppet::puppet_t;
 
-class Creation : public BodyFixture {};
+class BodyCreation : public BodyFixture {};
 
-TEST_F(Creation, AFigureTakesItsEntryAndHoldsTheBaseRequests) {
+TEST_F(BodyCreation, AFigureTakesItsEntryAndHoldsTheBaseRequests) {
   auto table = plovik::puppet::shared_puppet_table();
   plovik::puppet::table_entry_t& entry = table->entry('S', "UNIT\\CH007");
   entry.digit_mode = 1;
@@ -43,7 +43,7 @@ TEST_F(Creation, AFigureTakesItsEntryAndHoldsTheBaseRequests) {
   EXPECT_TRUE(puppet.body->stand_request->loop);
 }
 
-TEST_F(Creation, AnEffectFigureLooksItsMotionsUpUnderItsEffectName) {
+TEST_F(BodyCreation, AnEffectFigureLooksItsMotionsUpUnderItsEffectName) {
   auto table = plovik::puppet::shared_puppet_table();
   puppet_t puppet(nullptr, 42, 7, 2.0f, -3, 0.75f, true);
   EXPECT_EQ(puppet.body->kind, 'E');
@@ -59,7 +59,7 @@ TEST_F(Creation, AnEffectFigureLooksItsMotionsUpUnderItsEffectName) {
   EXPECT_EQ(puppet.body->stand_request, nullptr);
 }
 
-TEST_F(Creation, FiguresJoinTheCoreAndTheLayerUnlessAskedNotTo) {
+TEST_F(BodyCreation, FiguresJoinTheCoreAndTheLayerUnlessAskedNotTo) {
   core_with_layer();
   auto joined = figure("UNIT\\JOINED", 'M', layer_core.get());
   auto apart = std::make_unique<puppet_t>(layer_core.get(), 'M', name_t("UNIT\\APART"), 1.0f, false, true);
@@ -88,7 +88,7 @@ TEST_F(Creation, FiguresJoinTheCoreAndTheLayerUnlessAskedNotTo) {
   layer->renders.render(pass);
 }
 
-TEST_F(Creation, TheHandleDetachesFromTheBody) {
+TEST_F(BodyCreation, TheHandleDetachesFromTheBody) {
   auto puppet = figure("UNIT\\OWNED");
   std::shared_ptr<plovik::puppet::implement_t> body = puppet->shared;
   EXPECT_EQ(body->owner, puppet.get());
@@ -105,7 +105,7 @@ TEST_F(Creation, TheHandleDetachesFromTheBody) {
   EXPECT_EQ(shared_body->owner, second.get());
 }
 
-TEST_F(Creation, TheShadowFollowsTheEntrysShadowPoints) {
+TEST_F(BodyCreation, TheShadowFollowsTheEntrysShadowPoints) {
   auto core = make_core();
   auto table = plovik::puppet::shared_puppet_table();
   plovik::puppet::table_entry_t& entry = table->entry('M', "UNIT\\SHADE");
@@ -131,7 +131,7 @@ TEST_F(Creation, TheShadowFollowsTheEntrysShadowPoints) {
   EXPECT_EQ(loose->body->shadow, nullptr);
 }
 
-TEST_F(Creation, AttachmentPointsAreFoundByIndex) {
+TEST_F(BodyCreation, AttachmentPointsAreFoundByIndex) {
   auto table = plovik::puppet::shared_puppet_table();
   table->entry('M', "UNIT\\POINTS").locater_names = {name_t("HAND"), name_t("FOOT")};
   auto puppet = figure("UNIT\\POINTS", 'M');

@@ -14,9 +14,9 @@ using body_fixture::BodyFixture;
 using plovik::puppet::implement_t;
 using colour_t = implement_t::colour_factor_t;
 
-class Factors : public BodyFixture {};
+class BodyFactors : public BodyFixture {};
 
-TEST_F(Factors, FadeFactorsMultiplyIntoTheAlpha) {
+TEST_F(BodyFactors, FadeFactorsMultiplyIntoTheAlpha) {
   auto puppet = figure("UNIT\\FADE");
   auto a = puppet->add_factor(0.5);
   auto b = puppet->add_factor(0.5);
@@ -35,7 +35,7 @@ TEST_F(Factors, FadeFactorsMultiplyIntoTheAlpha) {
   EXPECT_EQ(puppet->body->fade_factors, nullptr);
 }
 
-TEST_F(Factors, ColourFactorsTakeTheMinimumColourAndTheProductOfAlphas) {
+TEST_F(BodyFactors, ColourFactorsTakeTheMinimumColourAndTheProductOfAlphas) {
   auto puppet = figure("UNIT\\COLOUR");
   implement_t& body = *puppet->body;
   auto first = body.add_colour_factor({1.0f, 0.2f, 1.0f, 1.0f});
@@ -57,7 +57,7 @@ TEST_F(Factors, ColourFactorsTakeTheMinimumColourAndTheProductOfAlphas) {
   EXPECT_EQ(body.colour_factors, nullptr);
 }
 
-TEST_F(Factors, BrightnessScalesTheOutputColourOnly) {
+TEST_F(BodyFactors, BrightnessScalesTheOutputColourOnly) {
   struct case_t {
     std::vector<float> factors;
     D3DCOLOR expected;
@@ -80,7 +80,7 @@ TEST_F(Factors, BrightnessScalesTheOutputColourOnly) {
   }
 }
 
-TEST_F(Factors, OutOfRangeAndNaNFactorsSaturate) {
+TEST_F(BodyFactors, OutOfRangeAndNaNFactorsSaturate) {
   auto puppet = figure("UNIT\\WILD");
   implement_t& body = *puppet->body;
   auto tint = body.add_colour_factor({std::nanf(""), 1e30f, -5.0f, 2.0f});
@@ -98,7 +98,7 @@ TEST_F(Factors, OutOfRangeAndNaNFactorsSaturate) {
   EXPECT_EQ(body.alpha, 0);
 }
 
-TEST_F(Factors, HandlesCopyToAReplacementFigure) {
+TEST_F(BodyFactors, HandlesCopyToAReplacementFigure) {
   auto old_figure = figure("UNIT\\OLD");
   auto dim = old_figure->add_factor(0.5);
   auto dead = old_figure->add_factor(0.25);
@@ -128,7 +128,7 @@ TEST_F(Factors, HandlesCopyToAReplacementFigure) {
   EXPECT_EQ(holder_of(*replacement).poses.back().colour, 0xFFFFFFFFu);
 }
 
-TEST_F(Factors, DepthBiasIsTheLargestLiveFactorElseTheBias) {
+TEST_F(BodyFactors, DepthBiasIsTheLargestLiveFactorElseTheBias) {
   auto puppet = figure("UNIT\\BIAS");
   implement_t& body = *puppet->body;
   body.refresh_depth_bias();
@@ -150,7 +150,7 @@ TEST_F(Factors, DepthBiasIsTheLargestLiveFactorElseTheBias) {
   EXPECT_TRUE(body.bias_factors.empty());
 }
 
-TEST_F(Factors, ScaleAlphaSetsTheBaseBiasAndTheGlowLift) {
+TEST_F(BodyFactors, ScaleAlphaSetsTheBaseBiasAndTheGlowLift) {
   auto puppet = figure("UNIT\\LIFT");
   implement_t& body = *puppet->body;
   body.set_scale_alpha(3.0f, 0.5f);

@@ -13,7 +13,7 @@ namespace pose_test {
 using body_fixture::BodyFixture;
 using plovik::puppet::implement_t;
 
-class Pose : public BodyFixture {
+class BodyPose : public BodyFixture {
  protected:
   static void prerender(implement_t& body) { body.prerender(plovik::graphic::camera_snapshot.device); }
   static float distance(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
@@ -22,7 +22,7 @@ class Pose : public BodyFixture {
   }
 };
 
-TEST_F(Pose, SizeAnchorAndPositionPlaceTheFigure) {
+TEST_F(BodyPose, SizeAnchorAndPositionPlaceTheFigure) {
   auto puppet = figure("UNIT\\PLACE");
   implement_t& body = *puppet->body;
   auto no_pull = body.add_bias_factor(-1.0f);
@@ -42,7 +42,7 @@ TEST_F(Pose, SizeAnchorAndPositionPlaceTheFigure) {
   EXPECT_EQ(call.lean, 0.25f);
 }
 
-TEST_F(Pose, ByDefaultTheFigureIsPulledOneHeightTowardTheCamera) {
+TEST_F(BodyPose, ByDefaultTheFigureIsPulledOneHeightTowardTheCamera) {
   auto puppet = figure("UNIT\\PULL");
   implement_t& body = *puppet->body;
   prerender(body);
@@ -61,7 +61,7 @@ TEST_F(Pose, ByDefaultTheFigureIsPulledOneHeightTowardTheCamera) {
   EXPECT_EQ(body.world, D3DXVECTOR3(0.0f, 1.0f, 0.0f));
 }
 
-TEST_F(Pose, AFadeOfZeroHidesTheFigureAndFreezesHolderAndShadow) {
+TEST_F(BodyPose, AFadeOfZeroHidesTheFigureAndFreezesHolderAndShadow) {
   auto core = make_core();
   auto puppet = figure("UNIT\\HIDE", 'S', core.get());
   implement_t& body = *puppet->body;
@@ -94,7 +94,7 @@ TEST_F(Pose, AFadeOfZeroHidesTheFigureAndFreezesHolderAndShadow) {
   EXPECT_EQ(body.shadow->alpha, 255);
 }
 
-TEST_F(Pose, TheProjectedDepthSortsTheRenderList) {
+TEST_F(BodyPose, TheProjectedDepthSortsTheRenderList) {
   core_with_layer();
   auto far_figure = figure("UNIT\\FAR", 'S', layer_core.get());
   auto near_figure = figure("UNIT\\NEAR", 'S', layer_core.get());
@@ -125,7 +125,7 @@ TEST_F(Pose, TheProjectedDepthSortsTheRenderList) {
   EXPECT_GT(order[0], order[1]) << "the moved figure now draws first";
 }
 
-TEST_F(Pose, TheDepthKeyComesFromTheGivenCamera) {
+TEST_F(BodyPose, TheDepthKeyComesFromTheGivenCamera) {
   auto puppet = figure("UNIT\\VIEWS");
   implement_t& body = *puppet->body;
   body.position = D3DXVECTOR3(0, 0, 10);
@@ -144,7 +144,7 @@ TEST_F(Pose, TheDepthKeyComesFromTheGivenCamera) {
   EXPECT_EQ(body.priority, 1.0f);
 }
 
-TEST_F(Pose, TheGlowLiftGivesTheHolderAnOverridePlacement) {
+TEST_F(BodyPose, TheGlowLiftGivesTheHolderAnOverridePlacement) {
   auto puppet = figure("UNIT\\GLOW");
   implement_t& body = *puppet->body;
   D3DXVECTOR3 place;
