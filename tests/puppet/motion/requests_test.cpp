@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "puppet/motion/anime.h"
@@ -23,12 +24,11 @@ TEST(MotionRequests, HighestLiveRequestRunsAndDroppedOnesHandOver) {
   EXPECT_EQ(fixture.playing(), "A");  // seen at the next step
   fixture.step(0.016);
   EXPECT_EQ(fixture.playing(), "B");
-  b.reset();
-  fixture.step(0.016);
-  EXPECT_EQ(fixture.playing(), "C");
-  c.reset();
-  fixture.step(0.016);
-  EXPECT_EQ(fixture.playing(), "STAND");
+  for (auto [dropped, next] : {std::pair{&b, "C"}, std::pair{&c, "STAND"}}) {
+    dropped->reset();
+    fixture.step(0.016);
+    EXPECT_EQ(fixture.playing(), next);
+  }
   EXPECT_EQ(fixture.holder->shown(), (std::vector<std::string>{"BASIC", "STAND", "A", "B", "C", "STAND"}));
 }
 
