@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +29,8 @@ using platform::d3d9::call_t;
 
 // One animation of the figure: four frames of 100 ms.
 constexpr double kPass = 0.4;
+constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
 
 inline sprite_file_desc_t figure_desc() {
   sprite_file_desc_t desc;

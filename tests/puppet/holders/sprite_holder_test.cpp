@@ -18,9 +18,6 @@ namespace {
 using plovik::puppet::name_t;
 using plovik::puppet::sprite_t;
 
-constexpr float kPi = std::numbers::pi_v<float>;
-constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
-
 class SpriteHolder : public holder_fixture_t {
  protected:
   std::unique_ptr<sprite_t> figure(int32_t digit_mode = 0) {
