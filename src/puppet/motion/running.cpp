@@ -68,13 +68,6 @@ bool running_t::passed() const {
   return true;
 }
 
-void refresh_motion_bias(implement_t& body) {
-  const float bias = std::isnan(body.motion_bias) ? body.base_bias : body.motion_bias;
-  if (bias == body.bias) return;
-  body.bias = bias;
-  body.refresh_depth_bias();
-}
-
 void park_running(motion_state_t& motion, std::unique_ptr<running_t> old) {
   if (!old) return;
   old->timeline.reset();
@@ -98,7 +91,7 @@ void restore_running(implement_t& body, std::unique_ptr<running_t> previous) {
   if (!motion.running) return;
   motion.running->locked = false;
   body.motion_bias = motion.running->timeline ? motion.running->timeline->bias : std::nanf("");
-  refresh_motion_bias(body);
+  body.refresh_bias();
 }
 
 started_t start_running(implement_t& body, const std::shared_ptr<anime_inf_t>& timeline, const start_t& how) {
@@ -126,7 +119,7 @@ started_t start_running(implement_t& body, const std::shared_ptr<anime_inf_t>& t
   run.starting = true;
 
   body.motion_bias = timeline ? timeline->bias : std::nanf("");
-  refresh_motion_bias(body);
+  body.refresh_bias();
   if (how.locked) {
     motion.follow.reset();
     if (timeline && !timeline->follow_up.empty()) {
