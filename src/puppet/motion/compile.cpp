@@ -70,7 +70,10 @@ void compile_motion(anime_inf_t& motion, holder_t* holder) {
     } else {
       anime_part_t marker;
       marker.code = static_cast<int32_t>(kSegmentEnd);
-      motion.segments.emplace(end_of_last(part, t, holder), marker);
+      // Never before the last segment starts (a damaged table may give a
+      // negative or NaN duration).
+      const double end = end_of_last(part, t, holder);
+      motion.segments.emplace(end >= t ? end : t, marker);
     }
   }
 

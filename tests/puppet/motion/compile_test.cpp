@@ -50,6 +50,11 @@ TEST(MotionCompile, SegmentTimesAndEnd) {
        {segment(kCounted, "NONE", 0, 4), segment(kTimed, "A", 1)},
        {0, after_zero, after_zero + 1}},
       {"no segment: no entry at all", {}, {}},
+      {"a damaged duration never ends before the start", {segment(kTimed, "A", -1.0)}, {0, 0}},
+      {"nor does a NaN one", {segment(kTimed, "A", std::nan(""))}, {0, 0}},
+      {"a NaN step still keeps the order",
+       {segment(kTimed, "A", std::nan("")), segment(kTimed, "B", 1)},
+       {0, after_zero, after_zero + 1}},
   };
   for (const auto& row : rows) {
     anime_inf_t motion;
