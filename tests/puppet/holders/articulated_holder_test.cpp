@@ -15,6 +15,7 @@
 
 #include "../../field/articulated/articulated_fixture.h"
 #include "core/view/camera_snapshot.h"
+#include "holder_fixture.h"
 
 namespace puppet_articulated_test {
 namespace {
