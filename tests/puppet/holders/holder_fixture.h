@@ -63,11 +63,7 @@ class holder_fixture_t : public d3dapp_test::app_fixture_t {
     SetFolderTables(L"KestimarWorks\\ostrawen_9_trial");
     SetArchiveBaseFolder(nullptr);
     open(1280, 720);
-    D3D_SetViewport(D3DVIEWPORT9{0, 0, 1280, 720, 0.0f, 1.0f});
-    D3D_SetLookAt(D3DXVECTOR3(0.0f, 0.0f, -10.0f), D3DXVECTOR3(0.0f, 0.0f, 0.0f),
-                  D3DXVECTOR3(0.0f, 1.0f, 0.0f));
-    D3D_SetPerspective(D3DX_PI / 4, 1280.0f / 720.0f, 1.0f, 100.0f);
-    D3D_UpdateViewMatrices();
+    look_at_origin();
     std::vector<std::pair<std::string, std::string>> files;
     const auto bytes = WriteSpriteFile(figure_desc());
     files.emplace_back("sprite\\unit\\figure.spr", std::string(bytes.begin(), bytes.end()));
