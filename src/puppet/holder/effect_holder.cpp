@@ -24,7 +24,9 @@ effect_t::~effect_t() { release(); }
 void effect_t::release() {
   if (!effect) return;
   const core::layer3d::services_t& s = core::layer3d::services();
-  if (s.unregister_effect) s.unregister_effect(effect);
+  // A kept effect that ended by itself has already left the table.
+  const bool listed = !s.effect_flags || (s.effect_flags(effect) & core::layer3d::kEffectRegistered) != 0;
+  if (listed && s.unregister_effect) s.unregister_effect(effect);
   if (s.delete_effect) s.delete_effect(effect);
   effect = nullptr;
 }
