@@ -7,6 +7,7 @@
 #include <numbers>
 #include <vector>
 
+#include "core/layer3d/scene_services.h"
 #include "field/model.h"
 #include "field/objects/model_object.h"
 #include "framework/graphics/xobject/d3d_object.h"
@@ -87,9 +88,15 @@ model_t::model_t(const name_t& name, int32_t flag, bool quick_turn)
   std::fill(std::begin(pose_cache), std::end(pose_cache), std::nanf(""));
   history.reserve(kHistory);
   if (name.empty()) return;
-  // The field loader's map only carries the load; the figure keeps the model.
-  if (auto map = dravel::LoadFieldMapHolder(name.c_str(), true, nullptr, nullptr, flag != 0))
-    model = map->model;
+  {
+    // The field loader's map only carries the load; the figure keeps the
+    // model. A first field map resets the field stage hook, which belongs to
+    // the 3-D layer, not to a figure.
+    const core::layer3d::stage_hook_t hook = core::layer3d::field_stage_hook();
+    if (auto map = dravel::LoadFieldMapHolder(name.c_str(), true, nullptr, nullptr, flag != 0))
+      model = map->model;
+    core::layer3d::field_stage_hook() = hook;
+  }
   if (!model) return;
   model->flags &= static_cast<uint8_t>(~kDrawnAndAdvanced);
   if (D3DObject* o = object()) {
@@ -127,30 +134,30 @@ double model_t::anime_length(const name_t& name) {
 }
 
 bool model_t::play(const name_t& name, bool /*random_start*/) {
+  motion = name;
   D3DObject* o = object();
   const int32_t index = o ? o->FindAnimation(name.c_str()) : -1;
   if (index < 0) return false;
-  motion = name;
   return start_track(index, anime_length(name), kTiniest, false, on_end_t::nothing);
 }
 
 bool model_t::play_at(const name_t& name, double time) {
+  motion = name;
   D3DObject* o = object();
   const int32_t index = o ? o->FindAnimation(name.c_str()) : -1;
   if (index < 0) {
     stop();
     return false;
   }
-  motion = name;
   const double length = anime_length(name);
   return start_track(index, length, start_within(time, length), false, on_end_t::nothing);
 }
 
 bool model_t::play_times(const name_t& name, double start, int32_t count) {
+  motion = name;
   D3DObject* o = object();
   const int32_t index = o ? o->FindAnimation(name.c_str()) : -1;
   if (index < 0) return false;
-  motion = name;
   const double length = anime_length(name);
   const pass_start_t passes = normalise_passes(start, count, length);
   if (passes.count > 0 && passes.start < length) {

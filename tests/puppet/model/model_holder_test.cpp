@@ -10,6 +10,7 @@
 #include <numbers>
 #include <vector>
 
+#include "core/layer3d/scene_services.h"
 #include "field/model.h"
 #include "framework/graphics/xobject/d3d_mesh.h"
 #include "framework/graphics/xobject/d3d_object.h"
@@ -47,6 +48,16 @@ TEST_F(ModelFigureTest, LoadsHiddenAndUnadvancedWithTheLengthsOfItsSets) {
   EXPECT_DOUBLE_EQ(m.anime_length("Run"), 0.5);
 }
 
+TEST_F(ModelFigureTest, LoadingLeavesTheFieldStageHookToTheLayer) {
+  int owner = 0;
+  auto& hook = plovik::core::layer3d::field_stage_hook();
+  hook = plovik::core::layer3d::stage_hook_t{&owner, [](void*, int32_t, bool, void*) { return true; }};
+  figure();
+  EXPECT_EQ(hook.object, &owner);
+  EXPECT_NE(hook.call, nullptr);
+  hook = {};
+}
+
 TEST_F(ModelFigureTest, AFigureWithoutAModelDoesNothing) {
   model_t m(name_t("no/such/figure"), 0, false);
   EXPECT_EQ(m.model, nullptr);
@@ -72,6 +83,7 @@ TEST_F(ModelFigureTest, AMissingSetLeavesPlayAndCountedPlaysAloneButStopsPlayAt)
   EXPECT_EQ(m.object()->current_animation, 0);
   EXPECT_FALSE(m.play_at("Run", 0.2));
   EXPECT_FALSE(m.playing);
+  EXPECT_EQ(m.motion, "Run");
 }
 
 TEST_F(ModelFigureTest, PlayAtStartsWithinOnePassAndTheLargestTimeAtTheEnd) {
