@@ -8,7 +8,7 @@ namespace plovik::puppet {
 namespace {
 
 // An effect shows only above this alpha.
-constexpr uint32_t kHiddenAlpha = 16;
+constexpr uint32_t kEffectFigureHidden = 16;
 
 }  // namespace
 
@@ -34,7 +34,7 @@ void effect_t::release() {
 void effect_t::pose(const render::pass_t* /*view*/, const D3DXVECTOR3& position, const float scale[2],
                     float /*lean*/, D3DCOLOR colour) {
   const core::layer3d::services_t& s = core::layer3d::services();
-  if ((colour >> 24) <= kHiddenAlpha) {
+  if ((colour >> 24) <= kEffectFigureHidden) {
     release();
     request.id = saved_id;
     return;
