@@ -1,6 +1,8 @@
 // Motion events fired on a figure: the sound through the sound player, the
 // call of the body's handler, and smoke at an attachment point through the
 // 3-D layer's services.
+#include "puppet/events/event.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,7 +12,6 @@
 
 #include "core/layer3d/scene_services.h"
 #include "puppet/body/puppet.h"
-#include "puppet/events/event.h"
 #include "puppet/holder/make_holder.h"
 
 namespace puppet_table_test {
@@ -63,8 +64,12 @@ class EventTest : public ::testing::Test {
     };
     sound_player() = [this](const name_t& name, float volume) { sounds.emplace_back(name.c_str(), volume); };
     auto& services = plovik::core::layer3d::services();
-    services.spawn_smoke = [this](const D3DXVECTOR3& at, float size) { smoke.push_back({"smoke", at, size}); };
-    services.spawn_smoke_puff = [this](const D3DXVECTOR3& at, float size) { smoke.push_back({"puff", at, size}); };
+    services.spawn_smoke = [this](const D3DXVECTOR3& at, float size) {
+      smoke.push_back({"smoke", at, size});
+    };
+    services.spawn_smoke_puff = [this](const D3DXVECTOR3& at, float size) {
+      smoke.push_back({"puff", at, size});
+    };
     figure = std::make_unique<puppet_t>(nullptr, 'S', name_t("FIG"), 2.0f, false, true);
     figure->body->holder = std::make_unique<handed_holder_t>();
     entry.locater_names = {"FOOT", "HAND"};

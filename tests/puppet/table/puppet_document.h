@@ -30,13 +30,13 @@ class doc_t {
     uint32_t value;
   };
 
-  doc_t(int32_t v) : value_(v) {}                 // NOLINT: literals convert
-  doc_t(double v) : value_(v) {}                  // NOLINT
+  doc_t(int32_t v) : value_(v) {}                   // NOLINT: literals convert
+  doc_t(double v) : value_(v) {}                    // NOLINT
   doc_t(const char* v) : value_(std::string(v)) {}  // NOLINT
-  doc_t(flag_t v) : value_(v) {}                  // NOLINT
-  doc_t(unsigned_t v) : value_(v) {}              // NOLINT
-  doc_t(array_t v) : value_(std::move(v)) {}      // NOLINT
-  doc_t(object_t v) : value_(std::move(v)) {}     // NOLINT
+  doc_t(flag_t v) : value_(v) {}                    // NOLINT
+  doc_t(unsigned_t v) : value_(v) {}                // NOLINT
+  doc_t(array_t v) : value_(std::move(v)) {}        // NOLINT
+  doc_t(object_t v) : value_(std::move(v)) {}       // NOLINT
 
   // Writes this value as the next element (array) or member value (object,
   // after its key).

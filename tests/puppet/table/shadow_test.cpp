@@ -1,6 +1,8 @@
 // The figures' blob shadow: its alpha and passes from the darkness, where it
 // stands with and without attachment points, the quad rebuilt only on
 // change and appended once per drawer frame, and the one shared drawer.
+#include "puppet/shadow/shadow.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "core/view/render_pass.h"
-#include "puppet/shadow/shadow.h"
 
 namespace puppet_table_test {
 
@@ -43,7 +44,8 @@ figure_shadow_t::locaters_t points(std::vector<D3DXVECTOR3> places) {
 
 class ShadowTest : public ::testing::Test {
  protected:
-  std::unique_ptr<figure_shadow_t> make(float size_factor, float darkness, figure_shadow_t::locaters_t list = {},
+  std::unique_ptr<figure_shadow_t> make(float size_factor, float darkness,
+                                        figure_shadow_t::locaters_t list = {},
                                         D3DXVECTOR3 offset = {0, 0, 0}) {
     return std::make_unique<figure_shadow_t>(&drawers, std::move(list), size_factor, offset, darkness);
   }
@@ -111,7 +113,12 @@ TEST_F(ShadowTest, TheQuadStandsUnderTheFigureOrItsPoints) {
       {"the figure, offset", {}, {1, 0.5f, -2}, 4, 0.7f, 2},
       {"one point", {{-1, 9, 5}}, {0, 0, 0}, -1, 0.2f, 5},
       {"two points: halfway", {{0, 3, 0}, {2, 5, -4}}, {0, 0.25f, 0}, 1, 0.45f, -2},
-      {"three points: the bounding sphere's centre", {{0, 0, 0}, {3, 0, 0}, {0, 0, 6}}, {0, 0, 0}, 1, 0.2f, 2},
+      {"three points: the bounding sphere's centre",
+       {{0, 0, 0}, {3, 0, 0}, {0, 0, 6}},
+       {0, 0, 0},
+       1,
+       0.2f,
+       2},
   };
   for (const case_t& c : cases) {
     SCOPED_TRACE(c.what);

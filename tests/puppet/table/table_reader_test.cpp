@@ -28,9 +28,12 @@ std::shared_ptr<puppet_table_t> read(const doc_t& document) {
 }
 
 // The one figure "F" of kind 'S' with the given members.
-std::shared_ptr<puppet_table_t> read_figure(const doc_t& figure) { return read(obj({{"s", obj({{"f", figure}})}})); }
+std::shared_ptr<puppet_table_t> read_figure(const doc_t& figure) {
+  return read(obj({{"s", obj({{"f", figure}})}}));
+}
 
-const anime_inf_t* motion(puppet_table_t& table, const char* name, int32_t kind = 'S', const char* figure = "F") {
+const anime_inf_t* motion(puppet_table_t& table, const char* name, int32_t kind = 'S',
+                          const char* figure = "F") {
   const table_entry_t& entry = table.entry(kind, figure);
   const auto it = entry.motions.find(name);
   return it == entry.motions.end() ? nullptr : it->second.get();
@@ -65,7 +68,11 @@ TEST(PuppetTableReader, KindLettersAndTheirFlags) {
 }
 
 TEST(PuppetTableReader, FigureNamesAreUpperCasedAndPooled) {
-  auto table = read(obj({{"s", obj({{"unit\\ch001", obj({}), }, {"bad", 3}})}}));
+  auto table = read(obj({{"s", obj({{
+                                        "unit\\ch001",
+                                        obj({}),
+                                    },
+                                    {"bad", 3}})}}));
   const auto& figures = table->kinds.at('S');
   ASSERT_EQ(figures.size(), 1u) << "a figure that is not an object is skipped";
   const name_t& name = figures.begin()->first;
@@ -90,7 +97,10 @@ TEST(PuppetTableReader, AttachmentListsAndShadowPoints) {
     std::vector<int32_t> points;
   };
   const case_t cases[] = {
-      {"arrays", obj({{".l", arr({"Head", "", 7, "foot"})}, {".s", arr({1, -1, "2", 0})}}), {"Head", "foot"}, {1, 0}},
+      {"arrays",
+       obj({{".l", arr({"Head", "", 7, "foot"})}, {".s", arr({1, -1, "2", 0})}}),
+       {"Head", "foot"},
+       {1, 0}},
       {"single values", obj({{".l", "hip"}, {".s", 2}}), {"hip"}, {2}},
       {"an empty name and no point", obj({{".l", ""}, {".s", -1}}), {}, {}},
   };
@@ -132,14 +142,14 @@ TEST(PuppetTableReader, AMotionGivenAsAnArrayIsItsSegmentList) {
 
 TEST(PuppetTableReader, SegmentValuesFollowTheirFlags) {
   auto table = read_figure(obj({{"m", arr({
-                                             arr({15, 0.5, 3, 0.1, "run"}),  // every value, in flag order
-                                             arr({word(0x8000000Au), 2, "hit"}),  // bit 31 cleared
-                                             arr({12, 0.2}),                // the name missing
-                                             arr({6, "x", 0.3}),            // an ill-typed count stays 0
-                                             arr({"7", 1.0}),               // a text code: skipped
-                                             arr({}),                       // empty: skipped
-                                             arr({0}),                      // holds still
-                                         })}}));
+                                          arr({15, 0.5, 3, 0.1, "run"}),       // every value, in flag order
+                                          arr({word(0x8000000Au), 2, "hit"}),  // bit 31 cleared
+                                          arr({12, 0.2}),                      // the name missing
+                                          arr({6, "x", 0.3}),                  // an ill-typed count stays 0
+                                          arr({"7", 1.0}),                     // a text code: skipped
+                                          arr({}),                             // empty: skipped
+                                          arr({0}),                            // holds still
+                                      })}}));
   const anime_inf_t* m = motion(*table, "M");
   ASSERT_NE(m, nullptr);
   const auto& parts = *m->source->segments;
@@ -210,19 +220,16 @@ TEST(PuppetTableReader, TimingMarksAreShiftedByL) {
 }
 
 TEST(PuppetTableReader, EventsOfEachKindWithTheirDefaults) {
-  auto table = read_figure(obj({{"m", obj({{"_E", arr({
-                                                         arr({0, 0.5, "se001", 0.5}),
-                                                         arr({1, 0.25, 7, 2.5}),
-                                                         arr({2, 0.25, 1, 0.5, flag(true)}),
-                                                         arr({0, 0.25}),
-                                                         arr({1, 0.25, "k", "v"}),
-                                                         arr({2, 0.125}),
-                                                         arr({3, 0.1}),        // unknown kind
-                                                         arr({1}),             // one value
-                                                         arr({1, "soon"}),     // no time
-                                                         arr({"1", 0.1}),      // a text kind
-                                                         5,                    // no array
-                                                     })}})}}));
+  auto table = read_figure(
+      obj({{"m", obj({{"_E", arr({
+                                 arr({0, 0.5, "se001", 0.5}), arr({1, 0.25, 7, 2.5}),
+                                 arr({2, 0.25, 1, 0.5, flag(true)}), arr({0, 0.25}), arr({1, 0.25, "k", "v"}),
+                                 arr({2, 0.125}), arr({3, 0.1}),  // unknown kind
+                                 arr({1}),                        // one value
+                                 arr({1, "soon"}),                // no time
+                                 arr({"1", 0.1}),                 // a text kind
+                                 5,                               // no array
+                             })}})}}));
   const anime_inf_t* m = motion(*table, "M");
   ASSERT_NE(m, nullptr);
   std::vector<std::pair<double, const event_t*>> events;
@@ -302,9 +309,10 @@ TEST(PuppetTableReader, DamagedDocumentsAreReadMemberByMemberAndLogged) {
   EXPECT_TRUE(read_puppet_table({})->kinds.empty());
 
   // A document cut short keeps what decoded before the cut.
-  std::vector<uint8_t> bytes = obj({{"s", obj({{"a", obj({{"m", arr({arr({8, "x"})})}})},
-                                               {"b", obj({{"m", arr({arr({8, "y"})})}})}})}})
-                                   .bytes();
+  std::vector<uint8_t> bytes =
+      obj({{"s",
+            obj({{"a", obj({{"m", arr({arr({8, "x"})})}})}, {"b", obj({{"m", arr({arr({8, "y"})})}})}})}})
+          .bytes();
   bytes.resize(bytes.size() - 4);
   const size_t said = log.with("damaged document").size();
   auto cut = read_puppet_table(bytes);
