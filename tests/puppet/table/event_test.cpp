@@ -11,30 +11,13 @@
 #include <vector>
 
 #include "core/layer3d/scene_services.h"
+#include "fixed_point.h"
 #include "puppet/body/puppet.h"
 #include "puppet/holder/make_holder.h"
 
 namespace puppet_table_test {
 
 using namespace plovik::puppet;
-
-// An attachment point that stands where its name says ("AT" points only).
-struct fixed_point_t : locater_t {
-  explicit fixed_point_t(D3DXVECTOR3 at) : at(at) {}
-  D3DXMATRIX matrix() override {
-    D3DXMATRIX m;
-    D3DXMatrixIdentity(&m);
-    return m;
-  }
-  const D3DXVECTOR3* position() override { return &at; }
-  const D3DXVECTOR3* normal() override { return &at; }
-  const D3DXVECTOR3* scale() override { return &at; }
-  const D3DXQUATERNION* rotation() override { return &turn; }
-  const D3DXVECTOR3* translation() override { return &at; }
-  bool decompose(D3DXVECTOR3&, D3DXQUATERNION&, D3DXVECTOR3&) override { return false; }
-  D3DXVECTOR3 at;
-  D3DXQUATERNION turn = {0, 0, 0, 1};
-};
 
 // Plays nothing; has one attachment point "HAND" at (1, 2, 3).
 struct handed_holder_t : holder_t {

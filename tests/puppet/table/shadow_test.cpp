@@ -11,34 +11,15 @@
 #include <vector>
 
 #include "core/view/render_pass.h"
+#include "fixed_point.h"
 
 namespace puppet_table_test {
 
 using plovik::puppet::figure_shadow_t;
-using plovik::puppet::locater_t;
-
-// An attachment point at a fixed place (none when `missing`).
-struct point_t : locater_t {
-  explicit point_t(D3DXVECTOR3 at, bool missing = false) : at(at), missing(missing) {}
-  D3DXMATRIX matrix() override {
-    D3DXMATRIX m;
-    D3DXMatrixTranslation(&m, at.x, at.y, at.z);
-    return m;
-  }
-  const D3DXVECTOR3* position() override { return missing ? nullptr : &at; }
-  const D3DXVECTOR3* normal() override { return &at; }
-  const D3DXVECTOR3* scale() override { return &at; }
-  const D3DXQUATERNION* rotation() override { return &turn; }
-  const D3DXVECTOR3* translation() override { return &at; }
-  bool decompose(D3DXVECTOR3&, D3DXQUATERNION&, D3DXVECTOR3&) override { return false; }
-  D3DXVECTOR3 at;
-  bool missing;
-  D3DXQUATERNION turn = {0, 0, 0, 1};
-};
 
 figure_shadow_t::locaters_t points(std::vector<D3DXVECTOR3> places) {
   figure_shadow_t::locaters_t list;
-  for (const D3DXVECTOR3& p : places) list.push_back(std::make_unique<point_t>(p));
+  for (const D3DXVECTOR3& p : places) list.push_back(std::make_unique<fixed_point_t>(p));
   return list;
 }
 
@@ -139,7 +120,7 @@ TEST_F(ShadowTest, TheQuadStandsUnderTheFigureOrItsPoints) {
   }
   // A point without a position is passed over.
   figure_shadow_t::locaters_t list = points({{10, 0, 10}});
-  list.push_back(std::make_unique<point_t>(D3DXVECTOR3(-10, 0, -10), true));
+  list.push_back(std::make_unique<fixed_point_t>(D3DXVECTOR3(-10, 0, -10), true));
   auto shadow = make(1, 100, std::move(list));
   shadow->set_alpha(255);
   shadow->update({0, 0, 0}, 1);
