@@ -15,6 +15,7 @@
 
 #include "../../field/articulated/articulated_fixture.h"
 #include "core/view/camera_snapshot.h"
+#include "holder_fixture.h"
 
 namespace puppet_articulated_test {
 namespace {
@@ -31,11 +32,7 @@ class ArticulatedHolder : public d3dapp_test::app_fixture_t {
  protected:
   void SetUp() override {
     open(1280, 720);
-    D3D_SetViewport(D3DVIEWPORT9{0, 0, 1280, 720, 0.0f, 1.0f});
-    D3D_SetLookAt(D3DXVECTOR3(0.0f, 0.0f, -10.0f), D3DXVECTOR3(0.0f, 0.0f, 0.0f),
-                  D3DXVECTOR3(0.0f, 1.0f, 0.0f));
-    D3D_SetPerspective(D3DX_PI / 4, 1280.0f / 720.0f, 1.0f, 100.0f);
-    D3D_UpdateViewMatrices();
+    puppet_holder_test::look_at_origin();
     plovik::graphic::capture_device_transform(pass_.snapshot);
     device_->SetRenderState(D3DRS_FOGENABLE, TRUE);
     // Parts of the four blend codes, in every direction of "RUN".
