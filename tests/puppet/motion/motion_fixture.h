@@ -2,9 +2,7 @@
 // holder, with a clean motion state.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
-#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
