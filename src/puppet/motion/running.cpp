@@ -62,8 +62,10 @@ void handle_timeline_end(implement_t& body) {
 }  // namespace
 
 bool running_t::passed() const {
+  // Only the end marker of an endless last segment may remain.
   for (size_t i = next_segment; i < segments.size(); ++i) {
-    if (!(static_cast<uint32_t>(segments[i].second->code) & kSegmentEnd)) return false;
+    const bool marker = static_cast<uint32_t>(segments[i].second->code) & kSegmentEnd;
+    if (!marker || segments[i].first != kRunInfinity) return false;
   }
   return true;
 }

@@ -52,7 +52,9 @@ TEST(MotionDirectPlay, HeldUntilItsMinimumTime) {
   motion_body_t fixture;
   implement_t& body = fixture.make({{"STAND", 1}, {"HIT", 0.5}});
   ASSERT_TRUE(body.play_direct("HIT", false, 2.0));
-  fixture.step(1.0);
+  fixture.step(0.25);
+  EXPECT_FALSE(body.motion.running->passed());  // its one pass still plays
+  fixture.step(0.75);
   EXPECT_TRUE(fixture.locked());
   EXPECT_TRUE(body.motion.running->passed());
   fixture.step(1.0);
@@ -71,6 +73,19 @@ TEST(MotionDirectPlay, AnUndefinedNamePlaysTheAnimationOnce) {
   EXPECT_EQ(fixture.holder->calls[0].count, 1);
   EXPECT_FALSE(body.motion.current.lock());
   fixture.step(0.4);
+  EXPECT_EQ(fixture.playing(), "STAND");
+}
+
+TEST(MotionDirectPlay, AnEndlessLastSegmentHasPassedItsPoints) {
+  motion_body_t fixture;
+  define(fixture.entry(), "KNEEL", {segment(kTimed, "A", 0.5), segment(kSegmentName, "B")});
+  implement_t& body = fixture.make({{"STAND", 1}, {"A", 1}, {"B", 1}});
+  ASSERT_TRUE(body.play_direct("KNEEL", false, 0));
+  EXPECT_FALSE(body.motion.running->passed());
+  fixture.step(0.5);
+  EXPECT_TRUE(fixture.locked());
+  EXPECT_TRUE(body.motion.running->passed());
+  body.choose(false);  // what ends such a play
   EXPECT_EQ(fixture.playing(), "STAND");
 }
 
