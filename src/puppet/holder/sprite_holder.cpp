@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <utility>
 
 #include "core/graphic/blend.h"
 #include "core/graphic/graphic_device.h"
@@ -35,8 +36,14 @@ sprite_t::~sprite_t() = default;
 bool sprite_t::has_animation(const char* name) { return sprite && sprite->FindAnimation(name) >= 0; }
 
 void sprite_t::retain_data(retained_t& list) {
-  // The copy takes a serial of its own and a reference to the definition.
-  if (sprite) list.push_back(std::make_shared<ISprite>(*sprite));
+  // The copy takes a serial of its own and a reference to the definition;
+  // it must never call back into this holder, which may go first.
+  if (!sprite) return;
+  auto copy = std::make_shared<ISprite>(*sprite);
+  copy->on_end = nullptr;
+  copy->on_end_user = nullptr;
+  copy->flags &= ~kSpritePlaying;
+  list.push_back(std::move(copy));
 }
 
 double sprite_t::anime_length(const name_t& name) {

@@ -271,15 +271,18 @@ TEST_F(SpriteHolder, RetainedCopiesKeepTheDefinitionLoaded) {
   auto holder = figure();
   SpriteDefinition* definition = holder->sprite->definition;
   const int32_t references = definition->ref_count;
+  ASSERT_TRUE(holder->play_times("RUN", 0.0, 1));
   plovik::puppet::retained_t kept;
   holder->retain_data(kept);
   ASSERT_EQ(kept.size(), 1u);
   const auto* copy = static_cast<const ISprite*>(kept[0].get());
+  EXPECT_EQ(copy->on_end, nullptr);
   EXPECT_EQ(copy->definition, definition);
   EXPECT_NE(copy->serial, holder->sprite->serial);
   EXPECT_EQ(definition->ref_count, references + 1);
   holder.reset();
   EXPECT_EQ(definition->ref_count, references);
+  ISprite::AdvanceAll(1.0);  // the copy outlives its holder safely
   kept.clear();
 }
 
