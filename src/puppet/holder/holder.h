@@ -98,10 +98,15 @@ class holder_t {
 };
 
 // Angle wrapped into [0, 2 pi); NaN stays NaN.
-double wrap_angle(double angle);
+double wrap_radians(double angle);
 
 // A time of a looping animation brought into its pass [0, length).
 double wrap_time(double time, double length);
+
+// Where a looping play asked to start at `time` begins: inside its pass, or
+// at the end of it for the largest double; 0 for a NaN time or a length that
+// is not a positive finite number.
+double loop_start_time(double time, double length);
 
 // A random phase for the start of a looping animation of `length` seconds:
 // u x 0.75 x length with u uniform in [0, 1) from the holders' own generator;
@@ -109,6 +114,6 @@ double wrap_time(double time, double length);
 double random_start_time(double length);
 
 // The smallest positive time, used where a play must move off zero.
-constexpr double kSmallestTime = std::numeric_limits<double>::denorm_min();
+constexpr double kSmallestPlayTime = std::numeric_limits<double>::denorm_min();
 
 }  // namespace plovik::puppet

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <utility>
 
 #include "core/graphic/blend.h"
 #include "core/graphic/graphic_device.h"
@@ -18,7 +19,7 @@ constexpr uint32_t kLoopingWord = kSpriteGroundDepth | kSpriteLoop | kSpritePlay
 constexpr uint32_t kOnePassWord = kSpriteGroundDepth | kSpritePlaying;                // 0x408
 constexpr uint32_t kLeanBit = kSpriteGroundDepthEyeRay;
 
-double length_of(const sprite_animation_t* animation) { return animation->duration_ms * 0.001; }
+double sprite_seconds(const sprite_animation_t* animation) { return animation->duration_ms * 0.001; }
 
 }  // namespace
 
@@ -35,19 +36,25 @@ sprite_t::~sprite_t() = default;
 bool sprite_t::has_animation(const char* name) { return sprite && sprite->FindAnimation(name) >= 0; }
 
 void sprite_t::retain_data(retained_t& list) {
-  // The copy takes a serial of its own and a reference to the definition.
-  if (sprite) list.push_back(std::make_shared<ISprite>(*sprite));
+  // The copy takes a serial of its own and a reference to the definition;
+  // it must never call back into this holder, which may go first.
+  if (!sprite) return;
+  auto copy = std::make_shared<ISprite>(*sprite);
+  copy->on_end = nullptr;
+  copy->on_end_user = nullptr;
+  copy->flags &= ~kSpritePlaying;
+  list.push_back(std::move(copy));
 }
 
 double sprite_t::anime_length(const name_t& name) {
   const sprite_animation_t* animation = sprite ? sprite->GetAnimation(name.c_str()) : nullptr;
-  return animation ? length_of(animation) : 0.0;
+  return animation ? sprite_seconds(animation) : 0.0;
 }
 
 double sprite_t::variant_length(const name_t& name) {
   if (!sprite) return 0.0;
   const char* variant = first_variant(name);
-  return variant ? length_of(sprite->GetAnimation(variant)) : 0.0;
+  return variant ? sprite_seconds(sprite->GetAnimation(variant)) : 0.0;
 }
 
 int sprite_t::count_passes(ISprite* /*sprite*/, double /*time*/, void* user) {
@@ -62,21 +69,28 @@ int sprite_t::stop_at_end(ISprite* /*sprite*/, double /*time*/, void* user) {
   return 0;
 }
 
+void sprite_t::hold_still() {
+  running_ = sprite->flags & kSpritePlaying;
+  sprite->flags &= ~kSpritePlaying;
+}
+
+bool sprite_t::start_looping(const sprite_animation_t* animation, double start_time) {
+  sprite->on_end = nullptr;
+  sprite->on_end_user = nullptr;
+  if (!sprite->StartAnimation(animation, kLoopingWord, start_time)) {
+    stop();
+    return false;
+  }
+  hold_still();
+  playing = true;
+  return true;
+}
+
 bool sprite_t::play(const name_t& name, bool random_start) {
   if (!sprite) return false;
   const sprite_animation_t* animation = sprite->GetAnimation(resolve(name));
   if (!animation) return false;
-  sprite->on_end = nullptr;
-  sprite->on_end_user = nullptr;
-  const double at = random_start ? random_start_time(length_of(animation)) : 0.0;
-  if (!sprite->StartAnimation(animation, kLoopingWord, at)) {
-    stop();
-    return false;
-  }
-  running_ = sprite->flags & kSpritePlaying;
-  sprite->flags &= ~kSpritePlaying;
-  playing = true;
-  return true;
+  return start_looping(animation, random_start ? random_start_time(sprite_seconds(animation)) : 0.0);
 }
 
 bool sprite_t::play_at(const name_t& name, double time) {
@@ -86,31 +100,14 @@ bool sprite_t::play_at(const name_t& name, double time) {
     stop();
     return false;
   }
-  const double length = length_of(animation);
-  double at = 0.0;
-  if (length > 0 && std::isfinite(length)) {
-    if (time >= std::numeric_limits<double>::max())
-      at = length;
-    else if (time == time)
-      at = wrap_time(time, length);
-  }
-  sprite->on_end = nullptr;
-  sprite->on_end_user = nullptr;
-  if (!sprite->StartAnimation(animation, kLoopingWord, at)) {
-    stop();
-    return false;
-  }
-  running_ = sprite->flags & kSpritePlaying;
-  sprite->flags &= ~kSpritePlaying;
-  playing = true;
-  return true;
+  return start_looping(animation, loop_start_time(time, sprite_seconds(animation)));
 }
 
 bool sprite_t::play_times(const name_t& name, double start, int32_t count) {
   if (!sprite) return false;
   const sprite_animation_t* animation = sprite->GetAnimation(resolve(name));
   if (!animation) return false;
-  const double length = length_of(animation);
+  const double length = sprite_seconds(animation);
   const pass_start_t passes = normalise_passes(start, count, length);
   const bool counted = passes.count > 0 && passes.start < length;
   passes_left_ = passes.count;
@@ -123,9 +120,8 @@ bool sprite_t::play_times(const name_t& name, double start, int32_t count) {
   }
   // A handler that ends the play during the step below leaves it stopped.
   playing = true;
-  sprite->Advance(kSmallestTime);
-  running_ = sprite->flags & kSpritePlaying;
-  sprite->flags &= ~kSpritePlaying;
+  sprite->Advance(kSmallestPlayTime);
+  hold_still();
   return true;
 }
 
@@ -156,7 +152,7 @@ void sprite_t::pose(const render::pass_t* /*view*/, const D3DXVECTOR3& position,
     const auto handler = sprite->on_end;
     void* const user = sprite->on_end_user;
     sprite->on_end = nullptr;
-    const double length = length_of(animation);
+    const double length = sprite_seconds(animation);
     const double at = length > 0 ? wrap_time(sprite->elapsed, length) : 0.0;
     sprite->StartAnimation(animation, sprite->flags | kSpritePlaying, at);
     sprite->Advance(0.0);

@@ -83,8 +83,8 @@ struct passive_t {
 // The timeline that runs on a figure: its segments and events still to come
 // are those from `next_segment` and `next_event` on.
 struct running_t {
-  // Whether only end markers are left: the timeline has passed every point
-  // (it is held until its end time, or it plays an endless last segment).
+  // Whether the timeline has passed every point: it is only held until its
+  // end time, or it plays an endless last segment.
   bool passed() const;
 
   std::shared_ptr<anime_inf_t> timeline;
