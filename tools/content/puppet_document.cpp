@@ -1,0 +1,415 @@
+// The figure table "btPuppet" of the data folder, a tagged data document as
+// the battle screen decodes it.
+//
+// "battle-puppet SOURCE.txt OUTPUT.dat": one section per figure,
+//   [s UNIT\CH010]     the kind letter and the figure's name; "[s]" alone is
+//                      the kind's default entry (the empty name), whose
+//                      motions every figure of the kind falls back on.
+//                      Lower-case s and a give the figures direction variants
+//                      with two digits (STAND_00 .. STAND_04), m marks models;
+//                      any other single character is a kind of its own.
+//   locaters = HEAD HAND_R          the figure's attachment point names
+//   shadow = 0 1                    indices into them that carry the shadow
+//   NAME = SEGMENT ; SEGMENT ...    a motion's segments (repeated lines append)
+//   NAME.L = 0.1   NAME.H = 0.25   NAME.D = 0.4   the timing marks (seconds)
+//   NAME.P = 0.5                    the depth bias while the motion runs
+//   NAME.V = STAND                  the motion requested after a direct play
+//   NAME.E = EVENT ; EVENT ...      timed events (repeated lines append)
+// Motion and animation names are written in upper case, as the game keeps
+// them. A segment is made of the words
+//   play ANIMATION   the animation it plays (none, or "still": it holds still)
+//   for SECONDS      how long it lasts
+//   times COUNT      how many passes it plays
+//   from SECONDS     where in the animation it starts
+// and an event is one of
+//   sound SECONDS NAME [VOLUME]
+//   callback SECONDS [KEY [VALUE]]
+//   smoke SECONDS [ATTACHMENT [SIZE [small]]]
+// The root is an object of kinds keyed by their letter, each an object of
+// figures keyed by name, each an object whose ".l" and ".s" members hold the
+// attachment lists and whose other members are motions: the segment array
+// itself, or an object of ".A" (segments), ".L", ".H", ".D", ".P", ".V" and
+// ".E" when the motion has more than segments. A segment is the array [code,
+// duration?, count?, start?, name?] whose members follow the code's flags 1,
+// 2, 4 and 8; an event is [kind, seconds, fields...].
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "commands.h"
+#include "output.h"
+#include "plib/pdl.h"
+#include "source_text.h"
+
+namespace content {
+
+namespace {
+
+// Segment code flags, as the game reads them.
+constexpr int32_t kSegmentDuration = 1;
+constexpr int32_t kSegmentCount = 2;
+constexpr int32_t kSegmentStart = 4;
+constexpr int32_t kSegmentName = 8;
+
+struct puppet_segment_t {
+  int32_t code = 0;
+  double duration = 0, start = 0;
+  int32_t count = 0;
+  std::string name;
+};
+
+struct puppet_event_t {
+  int32_t kind = 0;  // 0 sound, 1 callback, 2 smoke
+  double time = 0;
+  std::string sound;
+  double volume = 1.0;
+  int32_t key = 0;   // a callback's key, a smoke's attachment index
+  double value = 0;  // a callback's value, a smoke's size factor
+  bool small = false;
+};
+
+struct puppet_motion_t {
+  std::string name;
+  std::vector<puppet_segment_t> segments;
+  std::vector<puppet_event_t> events;
+  std::optional<double> l, h, d, p;
+  std::string follow_up;
+  // Written as the bare segment array when nothing else is given.
+  bool plain() const { return events.empty() && !l && !h && !d && !p && follow_up.empty(); }
+};
+
+struct puppet_figure_t {
+  char kind = 's';
+  std::string name;
+  std::vector<std::string> locaters;
+  std::vector<int32_t> shadow_points;
+  std::vector<puppet_motion_t> motions;
+  int line = 0;
+};
+
+std::string upper_ascii(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+// A name the game keeps: printable ASCII without blanks, in upper case.
+bool check_name(const source_text_t& source, const std::string& name, const char* what) {
+  if (name.empty()) return source.fail(std::string(what) + " is missing");
+  for (char c : name)
+    if (c <= ' ' || c > '~')
+      return source.fail(std::string(what) + " '" + name + "' holds a blank or a non-ASCII byte");
+  if (upper_ascii(name) != name)
+    return source.fail(std::string(what) + " '" + name + "' is not in upper case");
+  return true;
+}
+
+bool parse_real(const std::string& word, double& out) {
+  try {
+    size_t used = 0;
+    out = std::stod(word, &used);
+    return used == word.size() && std::isfinite(out);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool parse_int(const std::string& word, int32_t& out) {
+  try {
+    size_t used = 0;
+    const long long n = std::stoll(word, &used, 0);
+    if (used != word.size() || n < INT32_MIN || n > INT32_MAX) return false;
+    out = static_cast<int32_t>(n);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// The blank-separated words of each ';'-separated part of `value`.
+std::vector<std::vector<std::string>> parts_of(const std::string& value) {
+  std::vector<std::vector<std::string>> parts;
+  std::istringstream in(value);
+  for (std::string part; std::getline(in, part, ';');) {
+    std::istringstream words(part);
+    parts.emplace_back();
+    for (std::string word; words >> word;) parts.back().push_back(word);
+  }
+  return parts;
+}
+
+bool parse_segment(const source_text_t& source, const std::vector<std::string>& words,
+                   puppet_segment_t& out) {
+  if (words.empty()) return source.fail("an empty segment (write \"still\" for one that holds still)");
+  bool still = false;
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    if (word == "still") {
+      if (still || out.code & kSegmentName) return source.fail("a segment plays or holds still, once");
+      still = true;
+      continue;
+    }
+    int32_t flag = 0;
+    if (word == "play")
+      flag = kSegmentName;
+    else if (word == "for")
+      flag = kSegmentDuration;
+    else if (word == "times")
+      flag = kSegmentCount;
+    else if (word == "from")
+      flag = kSegmentStart;
+    else
+      return source.fail("'" + word + "' is no segment word (play, for, times, from, still)");
+    if (out.code & flag || (flag == kSegmentName && still))
+      return source.fail("'" + word + "' is given twice");
+    if (i + 1 == words.size()) return source.fail("'" + word + "' needs a value");
+    const std::string& value = words[++i];
+    out.code |= flag;
+    if (flag == kSegmentName) {
+      if (!check_name(source, value, "an animation name")) return false;
+      out.name = value;
+    } else if (flag == kSegmentCount) {
+      if (!parse_int(value, out.count) || out.count < 0)
+        return source.fail("times: '" + value + "' is no count");
+    } else {
+      double& seconds = flag == kSegmentDuration ? out.duration : out.start;
+      if (!parse_real(value, seconds) || seconds < 0)
+        return source.fail(word + ": '" + value + "' is no time");
+    }
+  }
+  return true;
+}
+
+bool parse_event(const source_text_t& source, const std::vector<std::string>& words, puppet_event_t& out) {
+  if (words.size() < 2) return source.fail("an event is KIND SECONDS [FIELDS]");
+  if (!parse_real(words[1], out.time) || out.time < 0) return source.fail("'" + words[1] + "' is no time");
+  const std::string& kind = words[0];
+  const size_t fields = words.size() - 2;
+  if (kind == "sound") {
+    out.kind = 0;
+    if (fields < 1 || fields > 2) return source.fail("sound SECONDS NAME [VOLUME]");
+    out.sound = words[2];
+    if (fields == 2 && !parse_real(words[3], out.volume))
+      return source.fail("'" + words[3] + "' is no volume");
+    return true;
+  }
+  if (kind == "callback") {
+    out.kind = 1;
+    if (fields > 2) return source.fail("callback SECONDS [KEY [VALUE]]");
+    if (fields >= 1 && !parse_int(words[2], out.key)) return source.fail("'" + words[2] + "' is no key");
+    if (fields == 2 && !parse_real(words[3], out.value)) return source.fail("'" + words[3] + "' is no value");
+    return true;
+  }
+  if (kind == "smoke") {
+    out.kind = 2;
+    out.key = -1;
+    if (fields > 3) return source.fail("smoke SECONDS [ATTACHMENT [SIZE [small]]]");
+    if (fields >= 1 && !parse_int(words[2], out.key))
+      return source.fail("'" + words[2] + "' is no attachment");
+    if (fields >= 2 && !parse_real(words[3], out.value)) return source.fail("'" + words[3] + "' is no size");
+    if (fields == 3 && words[4] != "small") return source.fail("'" + words[4] + "' is not \"small\"");
+    out.small = fields == 3;
+    return true;
+  }
+  return source.fail("'" + kind + "' is no event (sound, callback, smoke)");
+}
+
+puppet_motion_t& motion_of(puppet_figure_t& figure, const std::string& name) {
+  for (puppet_motion_t& motion : figure.motions)
+    if (motion.name == name) return motion;
+  figure.motions.push_back({});
+  figure.motions.back().name = name;
+  return figure.motions.back();
+}
+
+bool parse_figure_field(const source_text_t& source, const std::string& name, const std::string& value,
+                        puppet_figure_t& figure) {
+  std::istringstream words(value);
+  if (name == "locaters") {
+    for (std::string word; words >> word;) {
+      if (!check_name(source, word, "an attachment point")) return false;
+      figure.locaters.push_back(word);
+    }
+    return true;
+  }
+  if (name == "shadow") {
+    for (std::string word; words >> word;) {
+      int32_t point = 0;
+      if (!parse_int(word, point) || point < 0) return source.fail("shadow: '" + word + "' is no index");
+      figure.shadow_points.push_back(point);
+    }
+    return true;
+  }
+  const size_t dot = name.find('.');
+  const std::string motion_name = name.substr(0, dot);
+  const std::string mark = dot == std::string::npos ? "" : name.substr(dot + 1);
+  if (!check_name(source, motion_name, "a motion name")) return false;
+  puppet_motion_t& motion = motion_of(figure, motion_name);
+  if (mark.empty() || mark == "E") {
+    for (const std::vector<std::string>& part : parts_of(value)) {
+      if (mark.empty()) {
+        puppet_segment_t segment;
+        if (!parse_segment(source, part, segment)) return false;
+        motion.segments.push_back(std::move(segment));
+      } else {
+        puppet_event_t event;
+        if (!parse_event(source, part, event)) return false;
+        motion.events.push_back(std::move(event));
+      }
+    }
+    return true;
+  }
+  if (mark == "V") {
+    if (!check_name(source, value, "a follow-up motion")) return false;
+    motion.follow_up = value;
+    return true;
+  }
+  std::optional<double>* slot = mark == "L"   ? &motion.l
+                                : mark == "H" ? &motion.h
+                                : mark == "D" ? &motion.d
+                                : mark == "P" ? &motion.p
+                                              : nullptr;
+  if (!slot) return source.fail("'" + mark + "' is no motion field (L, H, D, P, V, E)");
+  if (*slot) return source.fail(name + " is given twice");
+  double number = 0;
+  if (!parse_real(value, number)) return source.fail("'" + value + "' is no number");
+  *slot = number;
+  return true;
+}
+
+// The header "[k NAME]": the kind letter and the figure's name.
+bool parse_header(const source_text_t& source, const std::string& line, puppet_figure_t& figure) {
+  const std::string inside = Trim(line.substr(1, line.size() - 2));
+  if (inside.empty() || inside[0] <= ' ' || inside[0] > '~' || (inside.size() > 1 && inside[1] != ' '))
+    return source.fail("a figure is [KIND NAME], KIND one letter");
+  figure.kind = inside[0];
+  figure.name = inside.size() > 1 ? Trim(inside.substr(1)) : std::string();
+  figure.line = source.line();
+  return figure.name.empty() || check_name(source, figure.name, "a figure name");
+}
+
+void write_segments(pdlWriter& out, const std::vector<puppet_segment_t>& segments) {
+  for (const puppet_segment_t& s : segments) {
+    pdlWriter::scope_t segment = out.open_array();
+    segment.put_int(s.code);
+    if (s.code & kSegmentDuration) segment.put_double(s.duration);
+    if (s.code & kSegmentCount) segment.put_int(s.count);
+    if (s.code & kSegmentStart) segment.put_double(s.start);
+    if (s.code & kSegmentName) segment.put_string(std::string_view(s.name));
+  }
+}
+
+void write_event(pdlWriter& events, const puppet_event_t& e) {
+  pdlWriter::scope_t event = events.open_array();
+  event.put_int(e.kind);
+  event.put_double(e.time);
+  if (e.kind == 0) {
+    event.put_string(std::string_view(e.sound));
+    event.put_double(e.volume);
+  } else if (e.kind == 1) {
+    event.put_int(e.key);
+    event.put_double(e.value);
+  } else {
+    event.put_int(e.key);
+    event.put_double(e.value);
+    event.put_bool(e.small);
+  }
+}
+
+void write_motion(pdlWriter& figure, const puppet_motion_t& motion) {
+  if (motion.plain()) {
+    pdlWriter::scope_t segments = figure.open_keyed_array(std::string_view(motion.name));
+    write_segments(segments, motion.segments);
+    return;
+  }
+  pdlWriter::scope_t fields = figure.open_keyed_object(std::string_view(motion.name));
+  if (!motion.segments.empty()) {
+    pdlWriter::scope_t segments = fields.open_keyed_array(".A");
+    write_segments(segments, motion.segments);
+  }
+  const std::pair<const char*, const std::optional<double>*> marks[] = {
+      {".L", &motion.l}, {".H", &motion.h}, {".D", &motion.d}, {".P", &motion.p}};
+  for (const auto& [key, mark] : marks)
+    if (*mark) {
+      fields.put_string(key);
+      fields.put_double(**mark);
+    }
+  if (!motion.follow_up.empty()) {
+    fields.put_string(".V");
+    fields.put_string(std::string_view(motion.follow_up));
+  }
+  if (!motion.events.empty()) {
+    pdlWriter::scope_t events = fields.open_keyed_array(".E");
+    for (const puppet_event_t& event : motion.events) write_event(events, event);
+  }
+}
+
+void write_figure(pdlWriter& kind, const puppet_figure_t& figure) {
+  pdlWriter::scope_t members = kind.open_keyed_object(std::string_view(figure.name));
+  if (!figure.locaters.empty()) {
+    pdlWriter::scope_t names = members.open_keyed_array(".l");
+    for (const std::string& name : figure.locaters) names.put_string(std::string_view(name));
+  }
+  if (!figure.shadow_points.empty()) {
+    pdlWriter::scope_t points = members.open_keyed_array(".s");
+    for (int32_t point : figure.shadow_points) points.put_int(point);
+  }
+  for (const puppet_motion_t& motion : figure.motions) write_motion(members, motion);
+}
+
+bool check_figure(const source_text_t& source, const puppet_figure_t& figure) {
+  for (int32_t point : figure.shadow_points)
+    if (static_cast<size_t>(point) >= figure.locaters.size())
+      return source.fail_at(figure.line,
+                            "shadow point " + std::to_string(point) + " names no attachment point");
+  for (const puppet_motion_t& motion : figure.motions)
+    if (motion.segments.empty() && motion.plain())
+      return source.fail_at(figure.line, "the motion " + motion.name + " has nothing");
+  return true;
+}
+
+}  // namespace
+
+int CompileBattlePuppet(const char* source_path, const char* output_path) {
+  source_text_t source;
+  if (!source.open(source_path)) return 1;
+  std::vector<puppet_figure_t> figures;
+  std::string line;
+  while (source.next(line)) {
+    if (line.front() == '[' && line.back() == ']') {
+      if (!figures.empty() && !check_figure(source, figures.back())) return 1;
+      puppet_figure_t figure;
+      if (!parse_header(source, line, figure)) return 1;
+      for (const puppet_figure_t& other : figures)
+        if (other.kind == figure.kind && other.name == figure.name)
+          return source.fail("the figure is given twice (first at line " + std::to_string(other.line) + ")"),
+                 1;
+      figures.push_back(std::move(figure));
+      continue;
+    }
+    if (figures.empty()) return source.fail("a field before the first [KIND NAME]"), 1;
+    std::string name, value;
+    if (!source.field(line, name, value) || !parse_figure_field(source, name, value, figures.back()))
+      return 1;
+  }
+  if (!figures.empty() && !check_figure(source, figures.back())) return 1;
+  // Kinds in the order of their first figure, figures in source order.
+  std::vector<char> kinds;
+  for (const puppet_figure_t& figure : figures)
+    if (std::find(kinds.begin(), kinds.end(), figure.kind) == kinds.end()) kinds.push_back(figure.kind);
+  pdlWriter writer(pdlWriter::object_root);
+  for (char kind : kinds) {
+    pdlWriter::scope_t members = writer.open_keyed_object(std::string_view(&kind, 1));
+    for (const puppet_figure_t& figure : figures)
+      if (figure.kind == kind) write_figure(members, figure);
+  }
+  return WriteContentFile(output_path, writer.finish()) ? 0 : 1;
+}
+
+}  // namespace content
