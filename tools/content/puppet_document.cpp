@@ -134,12 +134,18 @@ bool parse_int(const std::string& word, int32_t& out) {
 
 // The blank-separated words of each ';'-separated part of `value`.
 std::vector<std::vector<std::string>> parts_of(const std::string& value) {
-  std::vector<std::vector<std::string>> parts;
-  std::istringstream in(value);
-  for (std::string part; std::getline(in, part, ';');) {
-    std::istringstream words(part);
-    parts.emplace_back();
-    for (std::string word; words >> word;) parts.back().push_back(word);
+  std::vector<std::vector<std::string>> parts(1);
+  std::istringstream words(value);
+  for (std::string word; words >> word;) {
+    // A ';' may stand alone or cling to the words beside it.
+    for (size_t start = 0;;) {
+      const size_t semicolon = word.find(';', start);
+      const std::string piece = word.substr(start, semicolon - start);
+      if (!piece.empty()) parts.back().push_back(piece);
+      if (semicolon == std::string::npos) break;
+      parts.emplace_back();
+      start = semicolon + 1;
+    }
   }
   return parts;
 }

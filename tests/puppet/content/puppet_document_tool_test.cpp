@@ -1,0 +1,212 @@
+// The content compiler's "battle-puppet" family: a figure table written in
+// its source form becomes the tagged data document the battle screen reads,
+// and a faulty source stops the build with the line at fault.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "plib/pdl.h"
+#include "support/temp_folder.h"
+
+#ifdef MAKE_CONTENT_TOOL
+
+namespace puppet_document_tool_test {
+
+class PuppetDocumentTool : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(temp_.made()); }
+
+  // Runs the tool on `text`; its exit status, with what it reported in `errors_`.
+  int run(const std::string& text) {
+    std::ofstream(temp_ / "in.txt") << text;
+    const std::string command = std::string("\"") + MAKE_CONTENT_TOOL + "\" battle-puppet \"" +
+                                (temp_ / "in.txt").string() + "\" \"" + (temp_ / "out.dat").string() +
+                                "\" 2>\"" + (temp_ / "errors.txt").string() + "\"";
+    const int status = std::system(command.c_str());
+    errors_ = read("errors.txt");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string read(const char* name) const {
+    std::ifstream in(temp_ / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // The written document, decoded whole.
+  const pdlValue& decoded() {
+    bytes_ = read("out.dat");
+    pdl_status_t status = pdl_status_t::truncated;
+    root_ = pdl_decode_range(bytes_.data(), bytes_.data() + bytes_.size(), false, &status);
+    EXPECT_EQ(status, pdl_status_t::ok);
+    return root_;
+  }
+
+  test_support::temp_folder_t temp_{"battle-puppet"};
+  std::string errors_, bytes_;
+  pdlValue root_;
+};
+
+// The member at a path of keys (objects) and indices (arrays); fails the
+// test when it is missing.
+const pdlValue& at(const pdlValue& value, std::initializer_list<std::string> path) {
+  static const pdlValue missing;
+  const pdlValue* v = &value;
+  for (const std::string& step : path) {
+    const pdlValue* next = v->is_array() ? v->at(std::stoul(step)) : v->find(step.c_str());
+    if (!next) {
+      ADD_FAILURE() << "no member " << step;
+      return missing;
+    }
+    v = next;
+  }
+  return *v;
+}
+
+// An integer element holding `n` (not a real: the game skips a segment whose
+// code is no integer).
+void expect_int(const pdlValue& v, int32_t n) {
+  EXPECT_TRUE(v.scalar_kind() == pdl_int || v.scalar_kind() == pdl_uint) << "kind " << v.scalar_kind();
+  EXPECT_EQ(v.as_int_or(-999), n);
+}
+void expect_real(const pdlValue& v, double x) {
+  EXPECT_EQ(v.scalar_kind(), pdl_real);
+  EXPECT_DOUBLE_EQ(v.as_double_or(-999), x);
+}
+
+TEST_F(PuppetDocumentTool, FiguresMotionsAndAttachmentsTakeTheDocumentsShape) {
+  ASSERT_EQ(run("# the defaults of kind s\n"
+                "[s]\n"
+                "STAND = play STAND\n"
+                "[s UNIT\\CH001]\n"
+                "locaters = HEAD HAND_R\n"
+                "shadow = 1\n"
+                "ATTACK = play A for 0.3 ; play B times 2\n"
+                "ATTACK.L = 0.1\n"
+                "ATTACK.H = 0.2\n"
+                "ATTACK.D = 0.4\n"
+                "ATTACK.P = 0.5\n"
+                "ATTACK.V = STAND\n"
+                "ATTACK.E = sound 0.2 se001 0.5 ; callback 0.3 7 1.5\n"
+                "ATTACK.E = smoke 0.1 1 2.0 small   # a second line appends\n"
+                "RUN = from 0.25 play RUN times 3\n"
+                "[m ENEMY\\BOAR]\n"
+                "IDLE = still for 0.5\n"
+                "[x ODD]\n"
+                "WAIT = still\n"),
+            0)
+      << errors_;
+  const pdlValue& root = decoded();
+  ASSERT_TRUE(root.is_object());
+  EXPECT_EQ(root.size(), 3u);  // s, m, x
+
+  // A motion of segments only is the segment array itself.
+  const pdlValue& stand = at(root, {"s", "", "STAND"});
+  ASSERT_TRUE(stand.is_array());
+  ASSERT_EQ(stand.size(), 1u);
+  expect_int(at(stand, {"0", "0"}), 8);
+  EXPECT_EQ(at(stand, {"0", "1"}).as_string(), "STAND");
+
+  const pdlValue& figure = at(root, {"s", "UNIT\\CH001"});
+  EXPECT_EQ(at(figure, {".l", "0"}).as_string(), "HEAD");
+  EXPECT_EQ(at(figure, {".l", "1"}).as_string(), "HAND_R");
+  expect_int(at(figure, {".s", "0"}), 1);
+
+  // Segments list their values in the flags' order: duration, count, start, name.
+  const pdlValue& attack = at(figure, {"ATTACK"});
+  ASSERT_TRUE(attack.is_object());
+  const pdlValue& segments = at(attack, {".A"});
+  ASSERT_EQ(segments.size(), 2u);
+  expect_int(at(segments, {"0", "0"}), 9);
+  expect_real(at(segments, {"0", "1"}), 0.3);
+  EXPECT_EQ(at(segments, {"0", "2"}).as_string(), "A");
+  expect_int(at(segments, {"1", "0"}), 10);
+  expect_int(at(segments, {"1", "1"}), 2);
+  EXPECT_EQ(at(segments, {"1", "2"}).as_string(), "B");
+  const pdlValue& run_segment = at(figure, {"RUN", "0"});
+  ASSERT_EQ(run_segment.size(), 4u);
+  expect_int(at(run_segment, {"0"}), 14);
+  expect_int(at(run_segment, {"1"}), 3);
+  expect_real(at(run_segment, {"2"}), 0.25);
+  EXPECT_EQ(at(run_segment, {"3"}).as_string(), "RUN");
+
+  expect_real(at(attack, {".L"}), 0.1);
+  expect_real(at(attack, {".H"}), 0.2);
+  expect_real(at(attack, {".D"}), 0.4);
+  expect_real(at(attack, {".P"}), 0.5);
+  EXPECT_EQ(at(attack, {".V"}).as_string(), "STAND");
+
+  // Events: kind, time, then the kind's fields, in source order.
+  const pdlValue& events = at(attack, {".E"});
+  ASSERT_EQ(events.size(), 3u);
+  const pdlValue& sound = at(events, {"0"});
+  ASSERT_EQ(sound.size(), 4u);
+  expect_int(at(sound, {"0"}), 0);
+  expect_real(at(sound, {"1"}), 0.2);
+  EXPECT_EQ(at(sound, {"2"}).as_string(), "se001");
+  expect_real(at(sound, {"3"}), 0.5);
+  const pdlValue& callback = at(events, {"1"});
+  ASSERT_EQ(callback.size(), 4u);
+  expect_int(at(callback, {"0"}), 1);
+  expect_int(at(callback, {"2"}), 7);
+  expect_real(at(callback, {"3"}), 1.5);
+  const pdlValue& smoke = at(events, {"2"});
+  ASSERT_EQ(smoke.size(), 5u);
+  expect_int(at(smoke, {"0"}), 2);
+  expect_real(at(smoke, {"1"}), 0.1);
+  expect_int(at(smoke, {"2"}), 1);
+  expect_real(at(smoke, {"3"}), 2.0);
+  EXPECT_TRUE(at(smoke, {"4"}).as_bool_or(false));
+
+  // A still segment holds no name; one without a time is the bare code.
+  const pdlValue& idle = at(root, {"m", "ENEMY\\BOAR", "IDLE", "0"});
+  ASSERT_EQ(idle.size(), 2u);
+  expect_int(at(idle, {"0"}), 1);
+  expect_real(at(idle, {"1"}), 0.5);
+  const pdlValue& wait = at(root, {"x", "ODD", "WAIT", "0"});
+  ASSERT_EQ(wait.size(), 1u);
+  expect_int(at(wait, {"0"}), 0);
+}
+
+TEST_F(PuppetDocumentTool, AFaultySourceNamesItsLineAndWritesNothing) {
+  const struct {
+    const char* text;
+    const char* report;
+  } cases[] = {
+      {"STAND = play STAND\n", "in.txt:1: a field before the first"},
+      {"[ss A]\n", "in.txt:1: a figure is [KIND NAME]"},
+      {"[s A]\n[s A]\n", "in.txt:2: the figure is given twice"},
+      {"[s a]\n", "in.txt:1: a figure name 'a' is not in upper case"},
+      {"[s A]\nSTAND = play stand\n", "in.txt:2: an animation name 'stand' is not in upper case"},
+      {"[s A]\nstand = play STAND\n", "in.txt:2: a motion name 'stand' is not in upper case"},
+      {"[s A]\nSTAND = jump STAND\n", "in.txt:2: 'jump' is no segment word"},
+      {"[s A]\nSTAND = play\n", "in.txt:2: 'play' needs a value"},
+      {"[s A]\nSTAND = play A play B\n", "in.txt:2: 'play' is given twice"},
+      {"[s A]\nSTAND = still play A\n", "in.txt:2: 'play' is given twice"},
+      {"[s A]\nSTAND = play A ;\n", "in.txt:2: an empty segment"},
+      {"[s A]\nSTAND = play A times -1\n", "in.txt:2: times: '-1' is no count"},
+      {"[s A]\nSTAND = play A for soon\n", "in.txt:2: for: 'soon' is no time"},
+      {"[s A]\nSTAND.E = boom 0.1\n", "in.txt:2: 'boom' is no event"},
+      {"[s A]\nSTAND.E = sound 0.1\n", "in.txt:2: sound SECONDS NAME [VOLUME]"},
+      {"[s A]\nSTAND.E = smoke 0.1 0 1 big\n", "in.txt:2: 'big' is not \"small\""},
+      {"[s A]\nSTAND.E = callback\n", "in.txt:2: an event is KIND SECONDS"},
+      {"[s A]\nSTAND.Q = 1\n", "in.txt:2: 'Q' is no motion field"},
+      {"[s A]\nSTAND.H = 0.1\nSTAND.H = 0.2\n", "in.txt:3: STAND.H is given twice"},
+      {"[s A]\nSTAND.L = soon\n", "in.txt:2: 'soon' is no number"},
+      {"[s A]\nlocaters = HEAD\nshadow = 1\n", "in.txt:1: shadow point 1 names no attachment point"},
+      {"[s A]\nshadow = -1\n", "in.txt:2: shadow: '-1' is no index"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(temp_ / "out.dat");
+    EXPECT_EQ(run(c.text), 1) << c.text;
+    EXPECT_NE(errors_.find(c.report), std::string::npos) << c.text << " reported: " << errors_;
+    EXPECT_FALSE(std::filesystem::exists(temp_ / "out.dat")) << c.text;
+  }
+}
+
+}  // namespace puppet_document_tool_test
+
+#endif  // MAKE_CONTENT_TOOL
