@@ -31,6 +31,23 @@ class sprite_t : public holder_t {
 
   std::unique_ptr<ISprite> sprite;
   bool translucent = false;
+
+ protected:
+  bool has_animation(const char* name) override;
+
+ private:
+  // Starts `name` with flag word `flags` at `start`; the end handler, when
+  // given, is installed after the start so the start cannot trip it.
+  bool start(const char* name, uint32_t flags, double start_time, bool one_step);
+  static int count_passes(ISprite* sprite, double time, void* user);
+  static int stop_at_end(ISprite* sprite, double time, void* user);
+  void draw_normal(int32_t alpha);
+  void draw_kind(int32_t kind);
+
+  // The sprite's own playing bit as the last start or advance left it; the
+  // bit itself is set only while advance runs.
+  bool running_ = false;
+  int32_t passes_left_ = 0;
 };
 
 }  // namespace plovik::puppet
