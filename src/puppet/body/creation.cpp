@@ -2,7 +2,6 @@
 // registering it with the core and the 3-D layer, and the parts of it that
 // come from the entry: its shadow and its attachment points.
 #include <cstdio>
-#include <limits>
 #include <memory>
 #include <utility>
 
@@ -10,17 +9,12 @@
 #include "core/layer3d/layer3d.h"
 #include "puppet/body/implement.h"
 #include "puppet/holder/make_holder.h"
+#include "puppet/motion/base_requests.h"
 #include "puppet/table/puppet_table.h"
 
 namespace plovik::puppet {
 
 namespace {
-
-// Every figure keeps these two requested for its whole life, below anything
-// else: the stance when nothing else is asked for, the basic pose when the
-// stance cannot play.
-constexpr int32_t kBasicPriority = std::numeric_limits<int32_t>::min();
-constexpr int32_t kStandPriority = std::numeric_limits<int32_t>::min() + 1;
 
 // Bodies advance after the command queues and the ordinary nodes.
 constexpr int32_t kBodyAdvanceOrder = 0x7FFFFFFA;
@@ -45,8 +39,7 @@ implement_t::implement_t(core::core_t* c, int32_t k, const name_t& name, float s
   recipe.model_flag = entry ? entry->model_flag : 0;
   recipe.quick_turn = quick_turn;
   holder = make_holder(recipe);
-  basic_request = anime_part(pooled_upper("BASIC"), kBasicPriority, true);
-  stand_request = anime_part(pooled_upper("STAND"), kStandPriority, true);
+  request_base_motions(*this);
 }
 
 implement_t::implement_t(core::core_t* c, int32_t effect_id, int32_t param0, float scale, int32_t param1,

@@ -105,15 +105,9 @@ bool articulated_t::play_at(const name_t& name, double time) {
     stop();
     return false;
   }
-  const double length = length_of(anime);
-  double at = 0.0;
-  if (time >= std::numeric_limits<double>::max())
-    at = length;
-  else if (time == time)
-    at = wrap_time(time, length);
   player->end_hook = nullptr;
   handler_spent_ = false;
-  return start(anime, true, at);
+  return start(anime, true, loop_start_time(time, length_of(anime)));
 }
 
 void articulated_t::end_of_pass(double overshoot) {

@@ -59,6 +59,12 @@ double wrap_time(double time, double length) {
   return r >= 0 && r < length ? r : 0.0;
 }
 
+double loop_start_time(double time, double length) {
+  if (!(length > 0) || !std::isfinite(length)) return 0.0;
+  if (time >= std::numeric_limits<double>::max()) return length;
+  return time == time ? wrap_time(time, length) : 0.0;
+}
+
 void holder_t::prepare_variants(const name_t& name) {
   variants_.assign(name.c_str(), name.size());
   variants_ += digit_mode == 1 ? "_00" : "_0";

@@ -103,6 +103,11 @@ double wrap_angle(double angle);
 // A time of a looping animation brought into its pass [0, length).
 double wrap_time(double time, double length);
 
+// Where a looping play asked to start at `time` begins: inside its pass, or
+// at the end of it for the largest double; 0 for a NaN time or a length that
+// is not a positive finite number.
+double loop_start_time(double time, double length);
+
 // A random phase for the start of a looping animation of `length` seconds:
 // u x 0.75 x length with u uniform in [0, 1) from the holders' own generator;
 // 0 for a length that is not a positive finite number.

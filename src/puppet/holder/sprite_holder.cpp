@@ -62,21 +62,28 @@ int sprite_t::stop_at_end(ISprite* /*sprite*/, double /*time*/, void* user) {
   return 0;
 }
 
+void sprite_t::hold_still() {
+  running_ = sprite->flags & kSpritePlaying;
+  sprite->flags &= ~kSpritePlaying;
+}
+
+bool sprite_t::start_looping(const sprite_animation_t* animation, double start_time) {
+  sprite->on_end = nullptr;
+  sprite->on_end_user = nullptr;
+  if (!sprite->StartAnimation(animation, kLoopingWord, start_time)) {
+    stop();
+    return false;
+  }
+  hold_still();
+  playing = true;
+  return true;
+}
+
 bool sprite_t::play(const name_t& name, bool random_start) {
   if (!sprite) return false;
   const sprite_animation_t* animation = sprite->GetAnimation(resolve(name));
   if (!animation) return false;
-  sprite->on_end = nullptr;
-  sprite->on_end_user = nullptr;
-  const double at = random_start ? random_start_time(length_of(animation)) : 0.0;
-  if (!sprite->StartAnimation(animation, kLoopingWord, at)) {
-    stop();
-    return false;
-  }
-  running_ = sprite->flags & kSpritePlaying;
-  sprite->flags &= ~kSpritePlaying;
-  playing = true;
-  return true;
+  return start_looping(animation, random_start ? random_start_time(length_of(animation)) : 0.0);
 }
 
 bool sprite_t::play_at(const name_t& name, double time) {
@@ -86,24 +93,7 @@ bool sprite_t::play_at(const name_t& name, double time) {
     stop();
     return false;
   }
-  const double length = length_of(animation);
-  double at = 0.0;
-  if (length > 0 && std::isfinite(length)) {
-    if (time >= std::numeric_limits<double>::max())
-      at = length;
-    else if (time == time)
-      at = wrap_time(time, length);
-  }
-  sprite->on_end = nullptr;
-  sprite->on_end_user = nullptr;
-  if (!sprite->StartAnimation(animation, kLoopingWord, at)) {
-    stop();
-    return false;
-  }
-  running_ = sprite->flags & kSpritePlaying;
-  sprite->flags &= ~kSpritePlaying;
-  playing = true;
-  return true;
+  return start_looping(animation, loop_start_time(time, length_of(animation)));
 }
 
 bool sprite_t::play_times(const name_t& name, double start, int32_t count) {
@@ -124,8 +114,7 @@ bool sprite_t::play_times(const name_t& name, double start, int32_t count) {
   // A handler that ends the play during the step below leaves it stopped.
   playing = true;
   sprite->Advance(kSmallestTime);
-  running_ = sprite->flags & kSpritePlaying;
-  sprite->flags &= ~kSpritePlaying;
+  hold_still();
   return true;
 }
 

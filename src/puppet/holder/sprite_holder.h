@@ -6,6 +6,7 @@
 #include "puppet/holder/holder.h"
 
 class ISprite;
+struct sprite_animation_t;
 
 namespace plovik::puppet {
 
@@ -36,9 +37,11 @@ class sprite_t : public holder_t {
   bool has_animation(const char* name) override;
 
  private:
-  // Starts `name` with flag word `flags` at `start`; the end handler, when
-  // given, is installed after the start so the start cannot trip it.
-  bool start(const char* name, uint32_t flags, double start_time, bool one_step);
+  // Starts a looping play at `start_time` without an end handler.
+  bool start_looping(const sprite_animation_t* animation, double start_time);
+  // Notes whether the sprite runs and clears its playing bit until the next
+  // advance.
+  void hold_still();
   static int count_passes(ISprite* sprite, double time, void* user);
   static int stop_at_end(ISprite* sprite, double time, void* user);
   void draw_normal(int32_t alpha);

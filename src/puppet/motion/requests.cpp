@@ -73,6 +73,11 @@ void implement_t::choose(bool restart) {
     tidy_queue(motion.queue);
     motion.dirty = false;
   }
+  // What ran before the first start tried here: it comes back when the
+  // choice ends on the current request after starts that played nothing.
+  std::unique_ptr<running_t> previous;
+  bool tried = false;
+  bool kept = false;
   while (!motion.queue.empty()) {
     const auto request = motion.queue.front().lock();
     if (!request) {
@@ -81,19 +86,31 @@ void implement_t::choose(bool restart) {
     }
     if (!restart) {
       const auto current = motion.current.lock();
-      if (current && (current == request || same_request(*current, *request))) return;
+      if (current && (current == request || same_request(*current, *request))) {
+        if (kept) restore_running(*this, std::move(previous));
+        park_running(motion, std::move(previous));
+        return;
+      }
+    }
+    if (!tried) {
+      previous = std::move(motion.running);
+      tried = true;
     }
     start_t how;
     how.random_start = request->random_start;
     how.loop = request->loop;
     how.request = request;
-    if (start_running(*this, find_timeline(*this, request->name, true), how).ok) {
+    const started_t started = start_running(*this, find_timeline(*this, request->name, true), how);
+    if (started.ok) {
       motion.current = request;
+      park_running(motion, std::move(previous));
       return;
     }
+    kept = started.kept;
     forget(motion.queue, request);  // it cannot play: the next one is tried
   }
   retire_running(motion);
+  park_running(motion, std::move(previous));
   if (holder) holder->stop();
   motion.current.reset();
 }
@@ -108,20 +125,16 @@ bool implement_t::play_direct(const name_t& name, bool /*flag*/, double minimum)
   how.locked = true;
   how.minimum = minimum;
   const started_t started = start_running(*this, timeline, how);
-  if (!started.ok && started.kept) {
-    // Nothing of it could play: what ran before runs on, unlocked.
-    retire_running(motion);
-    motion.running = std::move(previous);
-    ++motion.generation;
+  if (started.ok) {
+    park_running(motion, std::move(previous));
+    return true;
+  }
+  if (started.kept) {
+    // Nothing of it could play: what ran before runs on.
+    restore_running(*this, std::move(previous));
     motion.current = chosen;
-    if (motion.running) {
-      motion.running->locked = false;
-      motion_bias = motion.running->timeline ? motion.running->timeline->bias : std::nanf("");
-      refresh_motion_bias(*this);
-    }
   }
   park_running(motion, std::move(previous));
-  if (started.ok) return true;
   choose(false);
   return false;
 }

@@ -90,6 +90,17 @@ void retire_running(motion_state_t& motion) {
   park_running(motion, std::move(motion.running));
 }
 
+void restore_running(implement_t& body, std::unique_ptr<running_t> previous) {
+  motion_state_t& motion = body.motion;
+  retire_running(motion);
+  motion.running = std::move(previous);
+  ++motion.generation;
+  if (!motion.running) return;
+  motion.running->locked = false;
+  body.motion_bias = motion.running->timeline ? motion.running->timeline->bias : std::nanf("");
+  refresh_motion_bias(body);
+}
+
 started_t start_running(implement_t& body, const std::shared_ptr<anime_inf_t>& timeline, const start_t& how) {
   motion_state_t& motion = body.motion;
   running_t& run = fresh_running(motion);

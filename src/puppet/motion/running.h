@@ -38,6 +38,9 @@ void retire_running(motion_state_t& motion);
 // Lets go of a motion that no longer runs, keeping its buffers.
 void park_running(motion_state_t& motion, std::unique_ptr<running_t> old);
 
+// Puts back, unlocked, a motion that a start which played nothing replaced.
+void restore_running(implement_t& body, std::unique_ptr<running_t> previous);
+
 // The body's bias after the running motion's changed.
 void refresh_motion_bias(implement_t& body);
 
