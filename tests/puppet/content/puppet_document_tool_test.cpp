@@ -8,15 +8,21 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "plib/pdl.h"
+#include "puppet/events/event.h"
+#include "puppet/motion/anime.h"
+#include "puppet/table/puppet_table.h"
 #include "support/temp_folder.h"
 
 #ifdef MAKE_CONTENT_TOOL
 
 namespace puppet_document_tool_test {
+
+namespace puppet = plovik::puppet;
 
 class PuppetDocumentTool : public ::testing::Test {
  protected:
@@ -72,8 +78,10 @@ void expect_int(const pdlValue& v, int32_t n) {
   EXPECT_TRUE(v.scalar_kind() == pdl_int || v.scalar_kind() == pdl_uint) << "kind " << v.scalar_kind();
   EXPECT_EQ(v.as_int_or(-999), n);
 }
+// A number holding `x` (the writer keeps whole numbers as integers).
 void expect_real(const pdlValue& v, double x) {
-  EXPECT_EQ(v.scalar_kind(), pdl_real);
+  EXPECT_TRUE(v.scalar_kind() == pdl_real || v.scalar_kind() == pdl_int || v.scalar_kind() == pdl_uint)
+      << "kind " << v.scalar_kind();
   EXPECT_DOUBLE_EQ(v.as_double_or(-999), x);
 }
 
@@ -169,6 +177,98 @@ TEST_F(PuppetDocumentTool, FiguresMotionsAndAttachmentsTakeTheDocumentsShape) {
   const pdlValue& wait = at(root, {"x", "ODD", "WAIT", "0"});
   ASSERT_EQ(wait.size(), 1u);
   expect_int(at(wait, {"0"}), 0);
+}
+
+TEST_F(PuppetDocumentTool, TheFigureTableReadsBackWhatWasWritten) {
+  ASSERT_EQ(run("[s]\n"
+                "STAND = play STAND\n"
+                "[s UNIT\\CH001]\n"
+                "locaters = HEAD HAND_R\n"
+                "shadow = 1 0\n"
+                "ATTACK = play A for 0.3 ; play B times 2 ; still\n"
+                "ATTACK.L = 0.1\n"
+                "ATTACK.H = 0.2\n"
+                "ATTACK.D = 1\n"
+                "ATTACK.P = 0\n"
+                "ATTACK.V = STAND\n"
+                "ATTACK.E = callback 0.3 7 1.5 ; sound 0.2 se001 0.5 ; smoke 0.2 1 2 small\n"
+                "RUN = from 0.25 play RUN times 3\n"
+                "[m ENEMY\\BOAR]\n"
+                "IDLE = play IDLE\n"
+                "[x ODD]\n"
+                "WAIT = still for 2\n"),
+            0)
+      << errors_;
+  const std::string bytes = read("out.dat");
+  const auto table = puppet::read_puppet_table(
+      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->kinds.size(), 3u);
+  ASSERT_TRUE(table->kinds.count('S') && table->kinds.count('M') && table->kinds.count('x'));
+  EXPECT_TRUE(table->kinds.at('S').count(puppet::name_t("")));
+
+  const puppet::table_entry_t& figure = table->kinds.at('S').at(puppet::name_t("UNIT\\CH001"));
+  EXPECT_EQ(figure.digit_mode, 1);
+  EXPECT_EQ(figure.model_flag, 0);
+  ASSERT_EQ(figure.locater_names.size(), 2u);
+  EXPECT_EQ(figure.locater_names[0], "HEAD");
+  EXPECT_EQ(figure.locater_names[1], "HAND_R");
+  EXPECT_EQ(figure.shadow_points, (std::vector<int32_t>{1, 0}));
+
+  const puppet::anime_inf_t& attack = *figure.motions.at(puppet::name_t("ATTACK"));
+  ASSERT_NE(attack.source, nullptr);
+  ASSERT_NE(attack.source->segments, nullptr);
+  const std::vector<puppet::anime_part_t>& parts = *attack.source->segments;
+  ASSERT_EQ(parts.size(), 3u);
+  EXPECT_EQ(parts[0].code, puppet::kSegmentDuration | puppet::kSegmentName);
+  EXPECT_DOUBLE_EQ(parts[0].amount, 0.3);
+  EXPECT_EQ(parts[0].name, "A");
+  EXPECT_EQ(parts[1].code, puppet::kSegmentCount | puppet::kSegmentName);
+  EXPECT_EQ(parts[1].count, 2);
+  EXPECT_EQ(parts[1].name, "B");
+  EXPECT_EQ(parts[2].code, 0);
+  // H and D count from L in the table; the reader moves them onto the timeline.
+  EXPECT_DOUBLE_EQ(attack.source->time_l, 0.1);
+  EXPECT_DOUBLE_EQ(attack.source->time_h, 0.3);
+  EXPECT_DOUBLE_EQ(attack.source->time_d, 1.1);
+  EXPECT_TRUE(attack.source->marked);
+  EXPECT_EQ(attack.bias, 0.0f);
+  EXPECT_EQ(attack.follow_up, "STAND");
+  // Events in time order, equal times in table order.
+  ASSERT_EQ(attack.events.size(), 3u);
+  auto event = attack.events.begin();
+  EXPECT_DOUBLE_EQ(event->first, 0.2);
+  const auto* sound = dynamic_cast<const puppet::sound_t*>(event->second.get());
+  ASSERT_NE(sound, nullptr);
+  EXPECT_EQ(sound->name, "se001");
+  EXPECT_FLOAT_EQ(sound->volume, 0.5f);
+  ++event;
+  const auto* smoke = dynamic_cast<const puppet::smoke_t*>(event->second.get());
+  ASSERT_NE(smoke, nullptr);
+  EXPECT_EQ(smoke->point, 1);
+  EXPECT_FLOAT_EQ(smoke->size, 2.0f);
+  EXPECT_TRUE(smoke->small);
+  ++event;
+  EXPECT_DOUBLE_EQ(event->first, 0.3);
+  const auto* callback = dynamic_cast<const puppet::callback_t*>(event->second.get());
+  ASSERT_NE(callback, nullptr);
+  EXPECT_EQ(callback->key, 7);
+  EXPECT_DOUBLE_EQ(callback->value, 1.5);
+
+  const puppet::anime_part_t& run_part = figure.motions.at(puppet::name_t("RUN"))->source->segments->at(0);
+  EXPECT_EQ(run_part.code, puppet::kSegmentCount | puppet::kSegmentStart | puppet::kSegmentName);
+  EXPECT_EQ(run_part.count, 3);
+  EXPECT_DOUBLE_EQ(run_part.start, 0.25);
+  EXPECT_EQ(run_part.name, "RUN");
+
+  const puppet::table_entry_t& boar = table->kinds.at('M').at(puppet::name_t("ENEMY\\BOAR"));
+  EXPECT_EQ(boar.model_flag, 1);
+  EXPECT_EQ(boar.digit_mode, 0);
+  const puppet::table_entry_t& odd = table->kinds.at('x').at(puppet::name_t("ODD"));
+  EXPECT_EQ(odd.digit_mode, 0);
+  const puppet::anime_part_t& wait = odd.motions.at(puppet::name_t("WAIT"))->source->segments->at(0);
+  EXPECT_EQ(wait.code, puppet::kSegmentDuration);
+  EXPECT_DOUBLE_EQ(wait.amount, 2.0);
 }
 
 TEST_F(PuppetDocumentTool, AFaultySourceNamesItsLineAndWritesNothing) {
