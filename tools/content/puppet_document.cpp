@@ -45,6 +45,7 @@
 #include "commands.h"
 #include "output.h"
 #include "plib/pdl.h"
+#include "puppet/motion/anime.h"
 #include "source_text.h"
 
 namespace content {
@@ -52,10 +53,10 @@ namespace content {
 namespace {
 
 // Segment code flags, as the game reads them.
-constexpr int32_t kSegmentDuration = 1;
-constexpr int32_t kSegmentCount = 2;
-constexpr int32_t kSegmentStart = 4;
-constexpr int32_t kSegmentName = 8;
+using plovik::puppet::kSegmentCount;
+using plovik::puppet::kSegmentDuration;
+using plovik::puppet::kSegmentName;
+using plovik::puppet::kSegmentStart;
 
 struct puppet_segment_t {
   int32_t code = 0;

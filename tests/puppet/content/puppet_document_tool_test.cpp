@@ -2,8 +2,6 @@
 // its source form becomes the tagged data document the battle screen reads,
 // and a faulty source stops the build with the line at fault.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,7 +14,7 @@
 #include "puppet/events/event.h"
 #include "puppet/motion/anime.h"
 #include "puppet/table/puppet_table.h"
-#include "support/temp_folder.h"
+#include "support/content_tool.h"
 
 #ifdef MAKE_CONTENT_TOOL
 
@@ -30,18 +28,11 @@ class PuppetDocumentTool : public ::testing::Test {
 
   // Runs the tool on `text`; its exit status, with what it reported in `errors_`.
   int run(const std::string& text) {
-    std::ofstream(temp_ / "in.txt") << text;
-    const std::string command = std::string("\"") + MAKE_CONTENT_TOOL + "\" battle-puppet \"" +
-                                (temp_ / "in.txt").string() + "\" \"" + (temp_ / "out.dat").string() +
-                                "\" 2>\"" + (temp_ / "errors.txt").string() + "\"";
-    const int status = std::system(command.c_str());
-    errors_ = read("errors.txt");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const int status = temp_.run("battle-puppet", text, "out.dat");
+    errors_ = temp_.errors();
+    return status;
   }
-  std::string read(const char* name) const {
-    std::ifstream in(temp_ / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string read(const char* name) const { return temp_.read(name); }
   // The written document, decoded whole.
   const pdlValue& decoded() {
     bytes_ = read("out.dat");
@@ -51,7 +42,7 @@ class PuppetDocumentTool : public ::testing::Test {
     return root_;
   }
 
-  test_support::temp_folder_t temp_{"battle-puppet"};
+  test_support::content_tool_t temp_{MAKE_CONTENT_TOOL, "battle-puppet"};
   std::string errors_, bytes_;
   pdlValue root_;
 };
