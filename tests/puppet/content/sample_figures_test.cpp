@@ -17,6 +17,7 @@
 #include "framework/graphics/d3d_texture.h"
 #include "framework/graphics/sprite/sprite.h"
 #include "framework/graphics/sprite/sprite_definition.h"
+#include "platform/base/path_map.h"
 #include "platform/base/special_folders.h"
 #include "plib/archive.h"
 #include "plib/resource_path.h"
@@ -101,6 +102,11 @@ TEST_F(SampleFigures, EveryFigureShowsItsBaseMotionsInEachFacing) {
     SCOPED_TRACE(name.c_str());
     // Figures of kind s name their facings with two digits.
     EXPECT_EQ(entry->digit_mode, 1);
+    // On disk too the game's name finds the file: a backslash is a folder,
+    // and the case of the name does not matter.
+    const std::wstring game_path = platform::game_path_from_os(OSTRAWEN_GAME_FOLDER "/sprite") + L"\\" +
+                                   std::wstring(name.begin(), name.end()) + L".spr";
+    EXPECT_TRUE(platform::resolve_path(game_path).exists);
     puppet::holder_recipe_t recipe;
     recipe.kind = 'S';
     recipe.name = name;
