@@ -4,10 +4,14 @@
 // "battle-puppet SOURCE.txt OUTPUT.dat": one section per figure,
 //   [s UNIT\CH010]     the kind letter and the figure's name; "[s]" alone is
 //                      the kind's default entry (the empty name), whose
-//                      motions every figure of the kind falls back on.
-//                      Lower-case s and a give the figures direction variants
-//                      with two digits (STAND_00 .. STAND_04), m marks models;
-//                      any other single character is a kind of its own.
+//                      segments every figure of the kind falls back on for a
+//                      motion it gives none of (its marks, events, follow-up
+//                      and bias stay its own). Lower-case s and a give the
+//                      figures direction variants with two digits (STAND_00 ..
+//                      STAND_04), m marks models; any other single character
+//                      is a kind of its own. A section may name several
+//                      figures ("[s UNIT\CH010 UNIT\CH257]"): its fields go to
+//                      each; a figure named in several sections gathers them.
 //   locaters = HEAD HAND_R          the figure's attachment point names
 //   shadow = 0 1                    indices into them that carry the shadow
 //   NAME = SEGMENT ; SEGMENT ...    a motion's segments (repeated lines append)
@@ -290,15 +294,22 @@ bool parse_figure_field(const source_text_t& source, const std::string& name, co
   return true;
 }
 
-// The header "[k NAME]": the kind letter and the figure's name.
-bool parse_header(const source_text_t& source, const std::string& line, puppet_figure_t& figure) {
-  const std::string inside = Trim(line.substr(1, line.size() - 2));
-  if (inside.empty() || inside[0] <= ' ' || inside[0] > '~' || (inside.size() > 1 && inside[1] != ' '))
-    return source.fail("a figure is [KIND NAME], KIND one letter");
-  figure.kind = inside[0];
-  figure.name = inside.size() > 1 ? Trim(inside.substr(1)) : std::string();
-  figure.line = source.line();
-  return figure.name.empty() || check_name(source, figure.name, "a figure name");
+// The header "[k NAME...]": the kind letter and the names of the figures the
+// section describes (none: the kind's default entry).
+bool parse_header(const source_text_t& source, const std::string& line, char& kind,
+                  std::vector<std::string>& names) {
+  std::istringstream words(line.substr(1, line.size() - 2));
+  std::string letter;
+  if (!(words >> letter) || letter.size() != 1 || letter[0] <= ' ' || letter[0] > '~')
+    return source.fail("a section is [KIND NAME...], KIND one letter");
+  kind = letter[0];
+  names.clear();
+  for (std::string name; words >> name;) {
+    if (!check_name(source, name, "a figure name")) return false;
+    names.push_back(name);
+  }
+  if (names.empty()) names.emplace_back();
+  return true;
 }
 
 void write_segments(pdlWriter& out, const std::vector<puppet_segment_t>& segments) {
@@ -387,25 +398,38 @@ int CompileBattlePuppet(const char* source_path, const char* output_path) {
   source_text_t source;
   if (!source.open(source_path)) return 1;
   std::vector<puppet_figure_t> figures;
+  std::vector<size_t> section;  // the figures the current section describes
   std::string line;
   while (source.next(line)) {
     if (line.front() == '[' && line.back() == ']') {
-      if (!figures.empty() && !check_figure(source, figures.back())) return 1;
-      puppet_figure_t figure;
-      if (!parse_header(source, line, figure)) return 1;
-      for (const puppet_figure_t& other : figures)
-        if (other.kind == figure.kind && other.name == figure.name)
-          return source.fail("the figure is given twice (first at line " + std::to_string(other.line) + ")"),
-                 1;
-      figures.push_back(std::move(figure));
+      char kind = 0;
+      std::vector<std::string> names;
+      if (!parse_header(source, line, kind, names)) return 1;
+      section.clear();
+      for (const std::string& name : names) {
+        size_t index = 0;
+        while (index < figures.size() && (figures[index].kind != kind || figures[index].name != name))
+          ++index;
+        if (index == figures.size()) {
+          figures.push_back({});
+          figures.back().kind = kind;
+          figures.back().name = name;
+          figures.back().line = source.line();
+        }
+        if (std::find(section.begin(), section.end(), index) != section.end())
+          return source.fail("'" + name + "' is named twice"), 1;
+        section.push_back(index);
+      }
       continue;
     }
-    if (figures.empty()) return source.fail("a field before the first [KIND NAME]"), 1;
+    if (section.empty()) return source.fail("a field before the first [KIND NAME...]"), 1;
     std::string name, value;
-    if (!source.field(line, name, value) || !parse_figure_field(source, name, value, figures.back()))
-      return 1;
+    if (!source.field(line, name, value)) return 1;
+    for (size_t index : section)
+      if (!parse_figure_field(source, name, value, figures[index])) return 1;
   }
-  if (!figures.empty() && !check_figure(source, figures.back())) return 1;
+  for (const puppet_figure_t& figure : figures)
+    if (!check_figure(source, figure)) return 1;
   // Kinds in the order of their first figure, figures in source order.
   std::vector<char> kinds;
   for (const puppet_figure_t& figure : figures)

@@ -94,8 +94,10 @@ TEST_F(PuppetDocumentTool, FiguresMotionsAndAttachmentsTakeTheDocumentsShape) {
                 "RUN = from 0.25 play RUN times 3\n"
                 "[m ENEMY\\BOAR]\n"
                 "IDLE = still for 0.5\n"
-                "[x ODD]\n"
-                "WAIT = still\n"),
+                "[x ODD TWIN]   # one section for two figures\n"
+                "WAIT = still\n"
+                "[x TWIN]       # and more for one of them\n"
+                "WAIT.H = 0.5\n"),
             0)
       << errors_;
   const pdlValue& root = decoded();
@@ -168,6 +170,10 @@ TEST_F(PuppetDocumentTool, FiguresMotionsAndAttachmentsTakeTheDocumentsShape) {
   const pdlValue& wait = at(root, {"x", "ODD", "WAIT", "0"});
   ASSERT_EQ(wait.size(), 1u);
   expect_int(at(wait, {"0"}), 0);
+  const pdlValue& twin = at(root, {"x", "TWIN", "WAIT"});
+  ASSERT_TRUE(twin.is_object());
+  expect_int(at(twin, {".A", "0", "0"}), 0);
+  expect_real(at(twin, {".H"}), 0.5);
 }
 
 TEST_F(PuppetDocumentTool, TheFigureTableReadsBackWhatWasWritten) {
@@ -268,8 +274,9 @@ TEST_F(PuppetDocumentTool, AFaultySourceNamesItsLineAndWritesNothing) {
     const char* report;
   } cases[] = {
       {"STAND = play STAND\n", "in.txt:1: a field before the first"},
-      {"[ss A]\n", "in.txt:1: a figure is [KIND NAME]"},
-      {"[s A]\n[s A]\n", "in.txt:2: the figure is given twice"},
+      {"[ss A]\n", "in.txt:1: a section is [KIND NAME...]"},
+      {"[s A B A]\n", "in.txt:1: 'A' is named twice"},
+      {"[s A]\nSTAND.H = 0.1\n[s B A]\nSTAND.H = 0.2\n", "in.txt:4: STAND.H is given twice"},
       {"[s a]\n", "in.txt:1: a figure name 'a' is not in upper case"},
       {"[s A]\nSTAND = play stand\n", "in.txt:2: an animation name 'stand' is not in upper case"},
       {"[s A]\nstand = play STAND\n", "in.txt:2: a motion name 'stand' is not in upper case"},

@@ -21,6 +21,7 @@
 #include "platform/base/special_folders.h"
 #include "plib/archive.h"
 #include "plib/resource_path.h"
+#include "puppet/body/implement.h"
 #include "puppet/holder/make_holder.h"
 #include "puppet/holder/sprite_holder.h"
 #include "puppet/table/puppet_table.h"
@@ -159,6 +160,49 @@ TEST_F(SampleFigures, EveryAnimationTheTablePlaysHasItsFiveFacings) {
           sprite->Advance(found->duration_ms / 1000.0 / std::max(found->frame_count, 1u));
         }
       }
+  }
+}
+
+TEST_F(SampleFigures, EveryMotionOfTheTablePlaysOnItsFigures) {
+  std::set<std::string> defaults;
+  if (auto kind = table_->kinds.find('S'); kind != table_->kinds.end())
+    if (auto entry = kind->second.find(puppet::name_t("")); entry != kind->second.end())
+      for (const auto& [motion, definition] : entry->second.motions) defaults.insert(motion.c_str());
+  for (const auto& [name, entry] : sprite_figures()) {
+    SCOPED_TRACE(name.c_str());
+    auto body = std::make_shared<puppet::implement_t>(nullptr, 'S', name, 1.0f, false);
+    // Standing is what a figure does when nothing is asked of it.
+    ASSERT_NE(body->motion.running, nullptr);
+    auto* holder = dynamic_cast<puppet::sprite_t*>(body->holder.get());
+    ASSERT_NE(holder, nullptr);
+    ASSERT_NE(holder->sprite, nullptr);
+    EXPECT_EQ(std::string(holder->sprite->animation_name.c_str()).rfind("STAND_0", 0), 0u);
+
+    std::set<std::string> motions = defaults;
+    for (const auto& [motion, definition] : entry->motions) motions.insert(motion.c_str());
+    for (const std::string& motion : motions) {
+      EXPECT_TRUE(body->play_direct(puppet::name_t(motion.c_str()), false, 0)) << motion;
+      body->step_motion(0.05);
+    }
+    // The attack's marks lie inside it, in order: the blow lands, the targets
+    // react, the user is free no later than the motion ends.
+    const puppet::motion_timing* attack = body->timing_of(puppet::name_t("ATTACK0"));
+    ASSERT_NE(attack, nullptr);
+    EXPECT_TRUE(attack->marked);
+    EXPECT_GT(attack->time_l, 0.0);
+    EXPECT_LE(attack->time_l, attack->time_h);
+    EXPECT_LE(attack->time_h, attack->time_d);
+    EXPECT_LE(attack->time_d, attack->total);
+    EXPECT_TRUE(std::isfinite(attack->total));
+    // The recoil is marked, so the screen plays it for its own length.
+    const puppet::motion_timing* damage = body->timing_of(puppet::name_t("DAMAGE"));
+    ASSERT_NE(damage, nullptr);
+    EXPECT_TRUE(damage->marked);
+    EXPECT_GT(damage->total, damage->time_h);
+    // Death ends on a held frame, in a time the screen can wait for.
+    const double dead = body->motion_length(puppet::name_t("DEAD"));
+    EXPECT_GT(dead, 0.0);
+    EXPECT_TRUE(std::isfinite(dead));
   }
 }
 
