@@ -4,6 +4,7 @@
 // motions play in all five facings; the figures' blob shadow picture loads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../framework/graphics/app_fixture.h"
