@@ -26,7 +26,9 @@
 #include "framework/graphics/sprite/sprite_writer.h"
 #include "load_average.h"
 #include "paired_rounds.h"
+#include "platform/d3d9/device_extras.h"
 #include "plib/pre_shared.h"
+#include "plib/resource_path.h"
 #include "puppet/body/puppet.h"
 #include "puppet/holder/make_holder.h"
 #include "puppet/holder/model_holder.h"
@@ -46,6 +48,8 @@ constexpr int32_t kDrawnKinds[] = {0, 1, 0, 1, 3, 2, 4};
 void open_recording_device() {
   static const bool opened = [] {
     plovik::core::reset_host();
+    // The models are read from the mesh folder beside the program.
+    SetFolderTables(L"KestimarWorks\\ostrawen_9_trial");
     if (!CreateD3DApplication()) return false;
     PresentParameters = DefaultPresentParameters();
     return g_D3DApp->SetDevice(0, D3DDEVTYPE_RECORDING) == D3D_OK;
@@ -70,8 +74,10 @@ SpriteDefinition* figure_definition() {
   sprite_file_desc_t desc;
   desc.magic = "SPA4";
   desc.textures = {{"body.png", 0}, {"glow.png", 2}};
-  desc.cells = {{0, 1, 0, 0, 32, 32, -16, -32}, {1, 1, 0, 0, 16, 16, -8, -24},
-                {0, 2, 0, 0, 32, 32, -16, -30}, {1, 2, 0, 0, 16, 16, -8, -22}};
+  desc.cells = {{0, 1, 0, 0, 32, 32, -16, -32},
+                {1, 1, 0, 0, 16, 16, -8, -24},
+                {0, 2, 0, 0, 32, 32, -16, -30},
+                {1, 2, 0, 0, 16, 16, -8, -22}};
   for (const char* name : {"STAND_0", "STAND_1", "STAND_2", "STAND_3", "STAND_4", "BASIC"})
     desc.animations.push_back({name, "s120 p1-2"});
   const std::vector<uint8_t> bytes = WriteSpriteFile(desc);
@@ -97,21 +103,33 @@ std::unique_ptr<ISprite> sprite_of(SpriteDefinition* definition) {
   return sprite;
 }
 
-D3DXVECTOR3 place_of(int i) {
-  return D3DXVECTOR3(static_cast<float>(i % 10) * 5.0f - 22.5f, 0.0f, static_cast<float>(i / 10) * 5.0f - 15.0f);
+// Draw calls the recording device logged since the last call, which empties
+// the log (it would grow without end otherwise).
+int32_t drain_draws() {
+  int32_t draws = 0;
+  if (!g_D3DApp || !g_D3DApp->device) return draws;
+  using call_t = platform::d3d9::call_t;
+  for (const auto& call : platform::d3d9::recorded_calls(g_D3DApp->device))
+    if (call.call == call_t::draw_primitive || call.call == call_t::draw_indexed_primitive ||
+        call.call == call_t::draw_primitive_up || call.call == call_t::draw_indexed_primitive_up)
+      ++draws;
+  platform::d3d9::clear_recorded_calls(g_D3DApp->device);
+  return draws;
 }
 
+D3DXVECTOR3 place_of(int i) {
+  return D3DXVECTOR3(static_cast<float>(i % 10) * 5.0f - 22.5f, 0.0f,
+                     static_cast<float>(i / 10) * 5.0f - 15.0f);
+}
+
+// The device's camera, as the 3-D layer leaves it before its passes, and the
+// program's record of it.
 void place_camera() {
-  plovik::graphic::camera_snapshot_t& camera = plovik::graphic::camera_snapshot;
-  camera.eye = D3DXVECTOR3(0, 30, -60);
-  camera.look_at = D3DXVECTOR3(0, 0, 0);
-  plovik::graphic::device_snapshot_t& device = camera.device;
-  device.viewport = D3DVIEWPORT9{0, 0, 1280, 720, 0.0f, 1.0f};
-  const D3DXVECTOR3 up(0, 1, 0);
-  D3DXMatrixLookAtLH(&device.view, &camera.eye, &camera.look_at, &up);
-  D3DXMatrixPerspectiveFovLH(&device.projection, 0.8f, 1280.0f / 720.0f, 1.0f, 1000.0f);
-  D3DXMatrixIdentity(&device.world);
-  D3DXMatrixMultiply(&device.combined, &device.view, &device.projection);
+  D3D_SetViewport(D3DVIEWPORT9{0, 0, 1280, 720, 0.0f, 1.0f});
+  D3D_SetLookAt(D3DXVECTOR3(0, 30, -60), D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(0, 1, 0));
+  D3D_SetPerspective(0.8f, 1280.0f / 720.0f, 1.0f, 1000.0f);
+  D3D_UpdateViewMatrices();
+  plovik::graphic::refresh_camera_snapshot();
 }
 
 plovik::inputter::state_t frame_state() {
@@ -142,7 +160,7 @@ struct scene_t {
     for (int i = 0; i < kSprites + kModels; ++i) {
       const bool model = i >= kSprites;
       auto puppet = std::make_unique<plovik::puppet::puppet_t>(
-          core.get(), model ? 'M' : 'S', plovik::puppet::name_t(model ? "map\\sample" : "BENCH\\FIGURE"), 1.5f,
+          core.get(), model ? 'M' : 'S', plovik::puppet::name_t(model ? "hero" : "BENCH\\FIGURE"), 1.5f,
           false, false);
       puppet->body->position = place_of(i);
       puppet->body->holder->facing = static_cast<float>(i) * 0.7f;
@@ -161,6 +179,7 @@ struct scene_t {
       figures_frame();
       plain_frame();
     }
+    drain_draws();
   }
   ~scene_t() {
     puppets.clear();
@@ -207,7 +226,7 @@ struct scene_t {
 // and of its pose and render part.
 void BM_PuppetFrame(benchmark::State& state) {
   scene_t scene;
-  uint64_t frames = 0, allocated = 0, drawn_allocated = 0;
+  uint64_t frames = 0, allocated = 0, drawn_allocated = 0, draws = 0;
   for (auto _ : state) {
     const uint64_t before = allocations.load(std::memory_order_relaxed);
     scene.advance();
@@ -217,16 +236,29 @@ void BM_PuppetFrame(benchmark::State& state) {
     allocated += after - before;
     drawn_allocated += after - advanced;
     ++frames;
+    draws += static_cast<uint64_t>(drain_draws());
   }
   state.counters["allocs_per_frame"] = static_cast<double>(allocated) / static_cast<double>(frames);
-  state.counters["pose_render_allocs_per_frame"] = static_cast<double>(drawn_allocated) / static_cast<double>(frames);
-  state.counters["sprites_loaded"] = scene.definition ? 1 : 0;
+  state.counters["pose_render_allocs_per_frame"] =
+      static_cast<double>(drawn_allocated) / static_cast<double>(frames);
+  state.counters["draws_per_frame"] = static_cast<double>(draws) / static_cast<double>(frames);
+  int32_t models = 0;
+  for (const auto& puppet : scene.puppets)
+    if (auto* model = dynamic_cast<plovik::puppet::model_t*>(puppet->body->holder.get()))
+      models += model->model != nullptr;
+  state.counters["models_loaded"] = models;
 }
 BENCHMARK(BM_PuppetFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainSpriteFrame(benchmark::State& state) {
   scene_t scene;
-  for (auto _ : state) scene.plain_frame();
+  uint64_t frames = 0, draws = 0;
+  for (auto _ : state) {
+    scene.plain_frame();
+    ++frames;
+    draws += static_cast<uint64_t>(drain_draws());
+  }
+  state.counters["draws_per_frame"] = static_cast<double>(draws) / static_cast<double>(frames);
 }
 BENCHMARK(BM_PlainSpriteFrame)->Unit(benchmark::kMicrosecond);
 
@@ -234,7 +266,8 @@ BENCHMARK(BM_PlainSpriteFrame)->Unit(benchmark::kMicrosecond);
 void BM_Puppets_VersusPlainSprites(benchmark::State& state) {
   scene_t scene;
   bench::paired_rounds(
-      state, "plain", [&] { scene.figures_frame(); }, [&] { scene.plain_frame(); });
+      state, "plain", [&] { scene.figures_frame(); }, [&] { scene.plain_frame(); }, [] { drain_draws(); },
+      [] { drain_draws(); });
   state.counters["load"] = bench_support::load_average();
 }
 BENCHMARK(BM_Puppets_VersusPlainSprites)->Unit(benchmark::kMicrosecond)->Iterations(3000);

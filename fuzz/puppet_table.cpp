@@ -1,13 +1,14 @@
 // The puppet table reader over decoded outside bytes: every entry read is
 // walked (motions, their segments, marks and events, attachment names and
 // shadow points), so whatever the reader kept is touched once.
+#include "puppet/table/puppet_table.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
 #include "plib/log.h"
 #include "puppet/events/event.h"
-#include "puppet/table/puppet_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LogEnabled = 0;

@@ -25,10 +25,14 @@ name_t effect_figure_name(int32_t effect_id) {
   return name_t(text);
 }
 
+core::has_3d_t::implement_t* scene_layer_of(core::core_t* core) {
+  return core ? dynamic_cast<core::has_3d_t::implement_t*>(core->layer3d) : nullptr;
+}
+
 }  // namespace
 
 implement_t::implement_t(core::core_t* c, int32_t k, const name_t& name, float scale, bool quick_turn)
-    : core(c), kind(k), table(shared_puppet_table()), base_scale(scale) {
+    : core(c), layer(scene_layer_of(c)), kind(k), table(shared_puppet_table()), base_scale(scale) {
   advancer::node_t::order = kBodyAdvanceOrder;
   render::node_t::priority = 1.0f;
   if (table) entry = &table->entry(kind, pooled_upper(name));
@@ -44,7 +48,7 @@ implement_t::implement_t(core::core_t* c, int32_t k, const name_t& name, float s
 
 implement_t::implement_t(core::core_t* c, int32_t effect_id, int32_t param0, float scale, int32_t param1,
                          float real_param)
-    : core(c), kind('E'), table(shared_puppet_table()), base_scale(scale) {
+    : core(c), layer(scene_layer_of(c)), kind('E'), table(shared_puppet_table()), base_scale(scale) {
   advancer::node_t::order = kBodyAdvanceOrder;
   render::node_t::priority = 1.0f;
   const name_t name = effect_figure_name(effect_id);
@@ -65,7 +69,6 @@ void implement_t::attach() {
   if (!core) return;
   const std::shared_ptr<implement_t> self = shared_from_this();
   if (core->advancers) core->advancers->add(std::shared_ptr<advancer::node_t>(self, this));
-  layer = dynamic_cast<core::has_3d_t::implement_t*>(core->layer3d);
   if (layer) layer->renders.add(std::shared_ptr<render::node_t>(self, this));
 }
 

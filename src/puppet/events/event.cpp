@@ -24,18 +24,20 @@ void callback_t::fire(puppet_t* owner, implement_t& body) const {
   if (owner && body.event_handler) body.event_handler(owner, key, value);
 }
 
-void smoke_t::fire(puppet_t* /*owner*/, implement_t& body) const {
-  const std::unique_ptr<locater_t> locater = body.locater_at(point);
-  if (!locater) return;
-  const D3DXVECTOR3* at = locater->position();
+void spawn_smoke_at(locater_t* point, float size, bool small) {
+  const D3DXVECTOR3* at = point ? point->position() : nullptr;
   if (!at) return;
-  const float extent = body.width * size;
   const core::layer3d::services_t& services = core::layer3d::services();
   if (small) {
-    if (services.spawn_smoke) services.spawn_smoke(*at, extent);
+    if (services.spawn_smoke) services.spawn_smoke(*at, size);
   } else if (services.spawn_smoke_puff) {
-    services.spawn_smoke_puff(*at, extent);
+    services.spawn_smoke_puff(*at, size);
   }
+}
+
+void smoke_t::fire(puppet_t* /*owner*/, implement_t& body) const {
+  const std::unique_ptr<locater_t> locater = body.locater_at(point);
+  spawn_smoke_at(locater.get(), body.width * size, small);
 }
 
 }  // namespace plovik::puppet

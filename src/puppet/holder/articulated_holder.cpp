@@ -20,28 +20,28 @@ const std::vector<int> kNormalParts = {1, 4};
 const std::vector<int> kAddedParts = {2};
 const std::vector<int> kSubtractedParts = {3};
 
-double length_of(const articulated::CArticulated::anime_t& anime) {
+double anime_seconds(const articulated::CArticulated::anime_t& anime) {
   const auto& settings = anime.second->data->settings;
   const double length = static_cast<double>(settings.frameCount) / settings.fps;
-  return length >= kSmallestTime && std::isfinite(length) ? length : kSmallestTime;
+  return length >= kSmallestPlayTime && std::isfinite(length) ? length : kSmallestPlayTime;
 }
 
 // While alive, the player counts as being drawn (or not).
-class drawing_t {
+class being_drawn_t {
  public:
-  drawing_t(articulated::CArticulated& player, bool on) : player_(player), saved_(player.parts.visible) {
+  being_drawn_t(articulated::CArticulated& player, bool on) : player_(player), saved_(player.parts.visible) {
     player.parts.visible = on;
   }
-  ~drawing_t() { player_.parts.visible = saved_; }
-  drawing_t(const drawing_t&) = delete;
-  drawing_t& operator=(const drawing_t&) = delete;
+  ~being_drawn_t() { player_.parts.visible = saved_; }
+  being_drawn_t(const being_drawn_t&) = delete;
+  being_drawn_t& operator=(const being_drawn_t&) = delete;
 
  private:
   articulated::CArticulated& player_;
   bool saved_;
 };
 
-void take_camera(articulated::camera_snapshot_t& camera, const render::pass_t& pass) {
+void camera_of_pass(articulated::camera_snapshot_t& camera, const render::pass_t& pass) {
   camera.viewport = pass.snapshot.viewport;
   camera.view = pass.snapshot.view;
   camera.projection = pass.snapshot.projection;
@@ -70,13 +70,13 @@ void articulated_t::retain_data(retained_t& list) {
 double articulated_t::anime_length(const name_t& name) {
   if (!player) return 0.0;
   const auto anime = player->FindAnime(name.to_std_string());
-  return anime.second ? length_of(anime) : 0.0;
+  return anime.second ? anime_seconds(anime) : 0.0;
 }
 
 double articulated_t::variant_length(const name_t& name) {
   if (!player) return 0.0;
   const char* variant = first_variant(name);
-  return variant ? length_of(player->FindAnime(variant)) : 0.0;
+  return variant ? anime_seconds(player->FindAnime(variant)) : 0.0;
 }
 
 bool articulated_t::start(articulated::CArticulated::anime_t anime, bool loop, double start_time) {
@@ -95,7 +95,7 @@ bool articulated_t::play(const name_t& name, bool random_start) {
   if (!anime.second) return false;
   player->end_hook = nullptr;
   handler_spent_ = false;
-  return start(anime, true, random_start ? random_start_time(length_of(anime)) : 0.0);
+  return start(anime, true, random_start ? random_start_time(anime_seconds(anime)) : 0.0);
 }
 
 bool articulated_t::play_at(const name_t& name, double time) {
@@ -107,7 +107,7 @@ bool articulated_t::play_at(const name_t& name, double time) {
   }
   player->end_hook = nullptr;
   handler_spent_ = false;
-  return start(anime, true, loop_start_time(time, length_of(anime)));
+  return start(anime, true, loop_start_time(time, anime_seconds(anime)));
 }
 
 void articulated_t::end_of_pass(double overshoot) {
@@ -127,7 +127,7 @@ bool articulated_t::play_times(const name_t& name, double start_time, int32_t co
   if (!player) return false;
   const auto anime = player->FindAnime(resolve(name));
   if (!anime.second) return false;
-  const double length = length_of(anime);
+  const double length = anime_seconds(anime);
   const pass_start_t passes = normalise_passes(start_time, count, length);
   player->end_hook = nullptr;
   handler_spent_ = false;
@@ -185,15 +185,15 @@ void articulated_t::pose(const render::pass_t* view, const D3DXVECTOR3& position
   player->SetBaseScale(scale[0], scale[1]);
   if (player->placement.flip_x != side) player->SetFlip(side, player->placement.flip_y);
   if (view) {
-    take_camera(camera_, *view);
-    const drawing_t drawing(*player, (colour >> 24) > 0);
+    camera_of_pass(camera_, *view);
+    const being_drawn_t drawing(*player, (colour >> 24) > 0);
     screen = player->GetBounds(&camera_, nullptr);
   }
 }
 
 void articulated_t::draw(const render::pass_t& pass, int alpha_reference, const std::vector<int>& filter) {
   graphic::render_state_keeper_t fog(D3DRS_FOGENABLE, FALSE);
-  take_camera(camera_, pass);
+  camera_of_pass(camera_, pass);
   articulated::detail::CRenderPreprocess3D preprocess(&camera_, alpha_reference);
   preprocess.blend_filter = &filter;
   if (screen.right > screen.left && screen.bottom > screen.top)
@@ -206,7 +206,7 @@ void articulated_t::render(const render::pass_t& pass, int32_t alpha, const rend
   const int32_t id = pass.pass;
   if (id != 1 && id != 3 && id != 5) return;
   if (id == 1 && translucent) return;
-  const drawing_t drawing(*player, true);
+  const being_drawn_t drawing(*player, true);
   const int reference = alpha < 255 ? 247 : 128;
   if (id == 1) {
     draw(pass, reference, kNormalParts);

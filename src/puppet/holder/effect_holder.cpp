@@ -8,7 +8,7 @@ namespace plovik::puppet {
 namespace {
 
 // An effect shows only above this alpha.
-constexpr uint32_t kHiddenAlpha = 16;
+constexpr uint32_t kEffectFigureHidden = 16;
 
 }  // namespace
 
@@ -24,7 +24,9 @@ effect_t::~effect_t() { release(); }
 void effect_t::release() {
   if (!effect) return;
   const core::layer3d::services_t& s = core::layer3d::services();
-  if (s.unregister_effect) s.unregister_effect(effect);
+  // A kept effect that ended by itself has already left the table.
+  const bool listed = !s.effect_flags || (s.effect_flags(effect) & core::layer3d::kEffectRegistered) != 0;
+  if (listed && s.unregister_effect) s.unregister_effect(effect);
   if (s.delete_effect) s.delete_effect(effect);
   effect = nullptr;
 }
@@ -32,7 +34,7 @@ void effect_t::release() {
 void effect_t::pose(const render::pass_t* /*view*/, const D3DXVECTOR3& position, const float scale[2],
                     float /*lean*/, D3DCOLOR colour) {
   const core::layer3d::services_t& s = core::layer3d::services();
-  if ((colour >> 24) <= kHiddenAlpha) {
+  if ((colour >> 24) <= kEffectFigureHidden) {
     release();
     request.id = saved_id;
     return;

@@ -12,14 +12,14 @@ namespace plovik::puppet {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2 * std::numbers::pi;
+constexpr double kHalfTurn = std::numbers::pi;
+constexpr double kFullTurn = 2 * std::numbers::pi;
 // The side test of figures without a full set of directions keeps its answer
 // within this margin of the edges.
-constexpr double kSideMargin = kPi / 12;
+constexpr double kSideMargin = kHalfTurn / 12;
 
 // trunc of a non-negative quotient; NaN counts as 0.
-int32_t sector_of(double angle, double width) {
+int32_t direction_sector(double angle, double width) {
   const double q = angle / width;
   return q >= 0 && q < 64 ? static_cast<int32_t>(q) : 0;
 }
@@ -47,10 +47,10 @@ holder_t::holder_t() : view_yaw(graphic::camera_snapshot.yaw) {}
 
 holder_t::~holder_t() = default;
 
-double wrap_angle(double angle) {
-  double r = std::fmod(angle, kTwoPi);
-  if (r < 0) r += kTwoPi;
-  return r >= kTwoPi ? 0.0 : r;
+double wrap_radians(double angle) {
+  double r = std::fmod(angle, kFullTurn);
+  if (r < 0) r += kFullTurn;
+  return r >= kFullTurn ? 0.0 : r;
 }
 
 double wrap_time(double time, double length) {
@@ -97,17 +97,17 @@ void holder_t::select_direction() {
   seen_offset = yaw_offset;
   seen_facing = facing;
   if (direction_kind == 0 || direction_kind == 1) {
-    const double t = wrap_angle(theta);
-    side = side ? (t >= kTwoPi - kSideMargin || t < kPi + kSideMargin)
-                : (t >= kSideMargin && t < kPi - kSideMargin);
+    const double t = wrap_radians(theta);
+    side = side ? (t >= kFullTurn - kSideMargin || t < kHalfTurn + kSideMargin)
+                : (t >= kSideMargin && t < kHalfTurn - kSideMargin);
     direction = 0;
     return;
   }
   int32_t d;
   if (direction_kind == 3) {
-    d = ((sector_of(wrap_angle(theta + kPi / 4), kPi / 2) + 2) % 4) * 2;
+    d = ((direction_sector(wrap_radians(theta + kHalfTurn / 4), kHalfTurn / 2) + 2) % 4) * 2;
   } else {
-    d = (sector_of(wrap_angle(theta + kPi / 8), kPi / 4) + 4) % 8;
+    d = (direction_sector(wrap_radians(theta + kHalfTurn / 8), kHalfTurn / 4) + 4) % 8;
     if (direction_kind == 2) d = onto_diagonal(d, side);
   }
   side = d > 4;

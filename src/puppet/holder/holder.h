@@ -98,7 +98,7 @@ class holder_t {
 };
 
 // Angle wrapped into [0, 2 pi); NaN stays NaN.
-double wrap_angle(double angle);
+double wrap_radians(double angle);
 
 // A time of a looping animation brought into its pass [0, length).
 double wrap_time(double time, double length);
@@ -114,6 +114,6 @@ double loop_start_time(double time, double length);
 double random_start_time(double length);
 
 // The smallest positive time, used where a play must move off zero.
-constexpr double kSmallestTime = std::numeric_limits<double>::denorm_min();
+constexpr double kSmallestPlayTime = std::numeric_limits<double>::denorm_min();
 
 }  // namespace plovik::puppet

@@ -7,6 +7,7 @@
 #include <numbers>
 #include <vector>
 
+#include "core/layer3d/scene_services.h"
 #include "field/model.h"
 #include "field/objects/model_object.h"
 #include "framework/graphics/xobject/d3d_object.h"
@@ -18,43 +19,43 @@ namespace plovik::puppet {
 
 namespace {
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
-constexpr double kTiniest = std::numeric_limits<double>::denorm_min();
+constexpr double kModelFullTurn = 2.0 * std::numbers::pi;
+constexpr double kModelTiniest = std::numeric_limits<double>::denorm_min();
 // A turn this close to the facing ends on it (0.1 degree).
-constexpr double kTurnSnap = 0.0017453292;
-// Cross-fades: a track that ran less than kShortRun s gives way to the
-// oldest remembered one that ran at least kLongRun s; no fade is longer than
-// kMaxFade s.
-constexpr double kShortRun = 0.1;
-constexpr double kLongRun = 0.25;
-constexpr double kMaxFade = 0.25;
+constexpr double kModelTurnSnap = 0.0017453292;
+// Cross-fades: a track that ran less than kModelShortRun s gives way to the
+// oldest remembered one that ran at least kModelLongRun s; no fade is longer than
+// kModelMaxFade s.
+constexpr double kModelShortRun = 0.1;
+constexpr double kModelLongRun = 0.25;
+constexpr double kModelMaxFade = 0.25;
 constexpr uint8_t kDrawnAndAdvanced = kModelDrawn | kModelAdvanced;
 
 // An angle in [0, 2 pi); NaN stays NaN.
-double wrap(double a) {
-  double r = std::fmod(a, kTwoPi);
-  if (r < 0) r += kTwoPi;
-  return r >= kTwoPi ? 0.0 : r;
+double wrap_model_yaw(double a) {
+  double r = std::fmod(a, kModelFullTurn);
+  if (r < 0) r += kModelFullTurn;
+  return r >= kModelFullTurn ? 0.0 : r;
 }
 
 // The signed shortest turn from `from` to `to`, in [-pi, pi).
-double shortest_turn(double from, double to) {
-  double a = wrap(to);
-  const double b = wrap(from);
-  if (a < b) a += kTwoPi;
-  return wrap(a - b + std::numbers::pi) - std::numbers::pi;
+double shortest_model_turn(double from, double to) {
+  double a = wrap_model_yaw(to);
+  const double b = wrap_model_yaw(from);
+  if (a < b) a += kModelFullTurn;
+  return wrap_model_yaw(a - b + std::numbers::pi) - std::numbers::pi;
 }
 
 // A play's start against the set's length: the time modulo the length; the
 // largest double (or anything not below it) is the end.
-double start_within(double time, double length) {
+double model_start_within(double time, double length) {
   if (!(length > 0) || !std::isfinite(length)) return 0.0;
   if (!(time < std::numeric_limits<double>::max())) return length;
   const double r = std::fmod(time, length);
   return r < 0 ? r + length : r;
 }
 
-bool ends_with_ignoring_case(const char* name, const char* tail, size_t tail_length) {
+bool frame_name_ends_with(const char* name, const char* tail, size_t tail_length) {
   const size_t length = name ? std::strlen(name) : 0;
   if (length < tail_length) return false;
   const char* from = name ? name + (length - tail_length) : "";
@@ -73,7 +74,7 @@ D3DXFRAME* find_frame_ending(D3DXFRAME* root, const name_t& name) {
   while (!pending.empty()) {
     D3DXFRAME* frame = pending.back();
     pending.pop_back();
-    if (ends_with_ignoring_case(frame->Name, name.c_str(), name.size())) return frame;
+    if (frame_name_ends_with(frame->Name, name.c_str(), name.size())) return frame;
     if (frame->pFrameSibling) pending.push_back(frame->pFrameSibling);
     if (frame->pFrameFirstChild) pending.push_back(frame->pFrameFirstChild);
   }
@@ -87,9 +88,15 @@ model_t::model_t(const name_t& name, int32_t flag, bool quick_turn)
   std::fill(std::begin(pose_cache), std::end(pose_cache), std::nanf(""));
   history.reserve(kHistory);
   if (name.empty()) return;
-  // The field loader's map only carries the load; the figure keeps the model.
-  if (auto map = dravel::LoadFieldMapHolder(name.c_str(), true, nullptr, nullptr, flag != 0))
-    model = map->model;
+  {
+    // The field loader's map only carries the load; the figure keeps the
+    // model. A first field map resets the field stage hook, which belongs to
+    // the 3-D layer, not to a figure.
+    const core::layer3d::stage_hook_t hook = core::layer3d::field_stage_hook();
+    if (auto map = dravel::LoadFieldMapHolder(name.c_str(), true, nullptr, nullptr, flag != 0))
+      model = map->model;
+    core::layer3d::field_stage_hook() = hook;
+  }
   if (!model) return;
   model->flags &= static_cast<uint8_t>(~kDrawnAndAdvanced);
   if (D3DObject* o = object()) {
@@ -127,30 +134,30 @@ double model_t::anime_length(const name_t& name) {
 }
 
 bool model_t::play(const name_t& name, bool /*random_start*/) {
+  motion = name;
   D3DObject* o = object();
   const int32_t index = o ? o->FindAnimation(name.c_str()) : -1;
   if (index < 0) return false;
-  motion = name;
-  return start_track(index, anime_length(name), kTiniest, false, on_end_t::nothing);
+  return start_track(index, anime_length(name), kModelTiniest, false, on_end_t::nothing);
 }
 
 bool model_t::play_at(const name_t& name, double time) {
+  motion = name;
   D3DObject* o = object();
   const int32_t index = o ? o->FindAnimation(name.c_str()) : -1;
   if (index < 0) {
     stop();
     return false;
   }
-  motion = name;
   const double length = anime_length(name);
-  return start_track(index, length, start_within(time, length), false, on_end_t::nothing);
+  return start_track(index, length, model_start_within(time, length), false, on_end_t::nothing);
 }
 
 bool model_t::play_times(const name_t& name, double start, int32_t count) {
+  motion = name;
   D3DObject* o = object();
   const int32_t index = o ? o->FindAnimation(name.c_str()) : -1;
   if (index < 0) return false;
-  motion = name;
   const double length = anime_length(name);
   const pass_start_t passes = normalise_passes(start, count, length);
   if (passes.count > 0 && passes.start < length) {
@@ -183,9 +190,9 @@ void model_t::turn(double dt) {
     return;
   }
   if (shown_yaw == facing) return;
-  const double diff = shortest_turn(shown_yaw, facing);
+  const double diff = shortest_model_turn(shown_yaw, facing);
   const double yaw = shown_yaw + dt * diff * turn_rate;
-  shown_yaw = std::fabs(shortest_turn(yaw, facing)) < kTurnSnap ? facing : static_cast<float>(yaw);
+  shown_yaw = std::fabs(shortest_model_turn(yaw, facing)) < kModelTurnSnap ? facing : static_cast<float>(yaw);
 }
 
 void model_t::pose(const render::pass_t* /*view*/, const D3DXVECTOR3& position, const float scale[2],
@@ -232,16 +239,16 @@ double model_t::fade_into(double length) {
       reached = std::fmod(reached, o->current_period);
   }
   if (!history.empty()) history.back().reached = reached;
-  if (reached < kShortRun) {
-    const auto older =
-        std::find_if(history.begin(), history.end(), [](const played_t& p) { return p.reached >= kLongRun; });
+  if (reached < kModelShortRun) {
+    const auto older = std::find_if(history.begin(), history.end(),
+                                    [](const played_t& p) { return p.reached >= kModelLongRun; });
     if (older != history.end() && SUCCEEDED(o->SetAnimation(older->animation, 0.0))) {
       o->flags = (o->flags & ~kObjectPlayOnce) | older->track_flags;
       o->SetTrackTime(older->reached);
-      return std::max(std::min(0.9 * std::min(length, older->length - older->reached), kMaxFade), 0.0);
+      return std::max(std::min(0.9 * std::min(length, older->length - older->reached), kModelMaxFade), 0.0);
     }
   }
-  return std::max(std::min(0.9 * std::min(length, reached), kMaxFade), 0.0);
+  return std::max(std::min(0.9 * std::min(length, reached), kModelMaxFade), 0.0);
 }
 
 bool model_t::start_track(int32_t index, double length, double start, bool once, on_end_t end) {
@@ -259,7 +266,7 @@ bool model_t::start_track(int32_t index, double length, double start, bool once,
   history.push_back({index, length, o->flags & kObjectPlayOnce, start});
   // Skipping ahead to the start raises none of the keys it passes.
   o->flags |= kObjectQuiet;
-  AdvanceModel(model.get(), std::max(start, kTiniest), nullptr);
+  AdvanceModel(model.get(), std::max(start, kModelTiniest), nullptr);
   o->flags &= ~kObjectQuiet;
   return true;
 }

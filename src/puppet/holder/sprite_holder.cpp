@@ -18,7 +18,7 @@ constexpr uint32_t kLoopingWord = kSpriteGroundDepth | kSpriteLoop | kSpritePlay
 constexpr uint32_t kOnePassWord = kSpriteGroundDepth | kSpritePlaying;                // 0x408
 constexpr uint32_t kLeanBit = kSpriteGroundDepthEyeRay;
 
-double length_of(const sprite_animation_t* animation) { return animation->duration_ms * 0.001; }
+double sprite_seconds(const sprite_animation_t* animation) { return animation->duration_ms * 0.001; }
 
 }  // namespace
 
@@ -41,13 +41,13 @@ void sprite_t::retain_data(retained_t& list) {
 
 double sprite_t::anime_length(const name_t& name) {
   const sprite_animation_t* animation = sprite ? sprite->GetAnimation(name.c_str()) : nullptr;
-  return animation ? length_of(animation) : 0.0;
+  return animation ? sprite_seconds(animation) : 0.0;
 }
 
 double sprite_t::variant_length(const name_t& name) {
   if (!sprite) return 0.0;
   const char* variant = first_variant(name);
-  return variant ? length_of(sprite->GetAnimation(variant)) : 0.0;
+  return variant ? sprite_seconds(sprite->GetAnimation(variant)) : 0.0;
 }
 
 int sprite_t::count_passes(ISprite* /*sprite*/, double /*time*/, void* user) {
@@ -83,7 +83,7 @@ bool sprite_t::play(const name_t& name, bool random_start) {
   if (!sprite) return false;
   const sprite_animation_t* animation = sprite->GetAnimation(resolve(name));
   if (!animation) return false;
-  return start_looping(animation, random_start ? random_start_time(length_of(animation)) : 0.0);
+  return start_looping(animation, random_start ? random_start_time(sprite_seconds(animation)) : 0.0);
 }
 
 bool sprite_t::play_at(const name_t& name, double time) {
@@ -93,14 +93,14 @@ bool sprite_t::play_at(const name_t& name, double time) {
     stop();
     return false;
   }
-  return start_looping(animation, loop_start_time(time, length_of(animation)));
+  return start_looping(animation, loop_start_time(time, sprite_seconds(animation)));
 }
 
 bool sprite_t::play_times(const name_t& name, double start, int32_t count) {
   if (!sprite) return false;
   const sprite_animation_t* animation = sprite->GetAnimation(resolve(name));
   if (!animation) return false;
-  const double length = length_of(animation);
+  const double length = sprite_seconds(animation);
   const pass_start_t passes = normalise_passes(start, count, length);
   const bool counted = passes.count > 0 && passes.start < length;
   passes_left_ = passes.count;
@@ -113,7 +113,7 @@ bool sprite_t::play_times(const name_t& name, double start, int32_t count) {
   }
   // A handler that ends the play during the step below leaves it stopped.
   playing = true;
-  sprite->Advance(kSmallestTime);
+  sprite->Advance(kSmallestPlayTime);
   hold_still();
   return true;
 }
@@ -145,7 +145,7 @@ void sprite_t::pose(const render::pass_t* /*view*/, const D3DXVECTOR3& position,
     const auto handler = sprite->on_end;
     void* const user = sprite->on_end_user;
     sprite->on_end = nullptr;
-    const double length = length_of(animation);
+    const double length = sprite_seconds(animation);
     const double at = length > 0 ? wrap_time(sprite->elapsed, length) : 0.0;
     sprite->StartAnimation(animation, sprite->flags | kSpritePlaying, at);
     sprite->Advance(0.0);

@@ -14,12 +14,12 @@
 namespace plovik::puppet {
 namespace {
 
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr double kCompileInfinity = std::numeric_limits<double>::infinity();
 constexpr double kNamelessHold = 0.5;
 
 // How long the passes of a named segment take: `count` passes from its start
 // time, the skipped whole passes taken off as a counted play does.
-double pass_time(const anime_part_t& part, int32_t count, holder_t* holder) {
+double pass_time_of(const anime_part_t& part, int32_t count, holder_t* holder) {
   const double length = holder ? holder->variant_length(part.name) : 0.0;
   if (!(part.code & kSegmentStart)) return std::max(count, 0) * length;
   const pass_start_t from = normalise_passes(part.start, count, length);
@@ -27,20 +27,20 @@ double pass_time(const anime_part_t& part, int32_t count, holder_t* holder) {
   return (from.count - 1) * length + (length - from.start);
 }
 
-int32_t passes_of(const anime_part_t& part) { return (part.code & kSegmentCount) ? part.count : 1; }
+int32_t segment_passes(const anime_part_t& part) { return (part.code & kSegmentCount) ? part.count : 1; }
 
 // How far a segment that is not the last moves the clock on.
-double step_of(const anime_part_t& part, holder_t* holder) {
+double step_after(const anime_part_t& part, holder_t* holder) {
   if (part.code & kSegmentDuration) return part.amount;
   if (!(part.code & kSegmentName)) return kNamelessHold;
-  return pass_time(part, passes_of(part), holder);
+  return pass_time_of(part, segment_passes(part), holder);
 }
 
 // The end of a timeline whose last segment starts at `t`.
-double end_after(const anime_part_t& last, double t, holder_t* holder) {
+double end_of_last(const anime_part_t& last, double t, holder_t* holder) {
   if (last.code & kSegmentDuration) return t + last.amount;
-  if (!(last.code & kSegmentCount)) return kInfinity;  // plays for ever
-  if (last.code & kSegmentName) return t + pass_time(last, last.count, holder);
+  if (!(last.code & kSegmentCount)) return kCompileInfinity;  // plays for ever
+  if (last.code & kSegmentName) return t + pass_time_of(last, last.count, holder);
   return t;
 }
 
@@ -61,16 +61,19 @@ void compile_motion(anime_inf_t& motion, holder_t* holder) {
     const anime_part_t& part = parts[i];
     // Times strictly increase, so that segments run in list order and each
     // has a time of its own.
-    if (recorded && !(t > last)) t = std::nextafter(last, kInfinity);
+    if (recorded && !(t > last)) t = std::nextafter(last, kCompileInfinity);
     motion.segments.emplace(t, part);
     last = t;
     recorded = true;
     if (i + 1 < parts.size()) {
-      t += step_of(part, holder);
+      t += step_after(part, holder);
     } else {
       anime_part_t marker;
       marker.code = static_cast<int32_t>(kSegmentEnd);
-      motion.segments.emplace(end_after(part, t, holder), marker);
+      // Never before the last segment starts (a damaged table may give a
+      // negative or NaN duration).
+      const double end = end_of_last(part, t, holder);
+      motion.segments.emplace(end >= t ? end : t, marker);
     }
   }
 
@@ -78,7 +81,7 @@ void compile_motion(anime_inf_t& motion, holder_t* holder) {
   motion.timing.time_h = source.time_h;
   motion.timing.time_d = std::isnan(source.time_d)
                              ? source.time_h
-                             : std::max(source.time_d, std::nextafter(source.time_h, kInfinity));
+                             : std::max(source.time_d, std::nextafter(source.time_h, kCompileInfinity));
   motion.timing.total = timeline_end(motion);
   motion.timing.marked = source.marked;
 }

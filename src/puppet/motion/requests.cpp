@@ -15,11 +15,11 @@ namespace {
 
 // Requests that would play the same way: the current one of them keeps
 // running rather than restarting.
-bool same_request(const passive_t& a, const passive_t& b) {
+bool plays_alike(const passive_t& a, const passive_t& b) {
   return a.priority == b.priority && a.loop == b.loop && a.name == b.name && !a.call && !b.call;
 }
 
-bool locked(const motion_state_t& motion) { return motion.running && motion.running->locked; }
+bool runs_locked(const motion_state_t& motion) { return motion.running && motion.running->locked; }
 
 // Drops dead requests and orders the rest by priority, high first, keeping
 // the order of placement among equal priorities (insertion sort: the queue is
@@ -36,7 +36,7 @@ void tidy_queue(std::deque<std::weak_ptr<passive_t>>& queue) {
   }
 }
 
-void forget(std::deque<std::weak_ptr<passive_t>>& queue, const std::shared_ptr<passive_t>& request) {
+void forget_request(std::deque<std::weak_ptr<passive_t>>& queue, const std::shared_ptr<passive_t>& request) {
   for (auto it = queue.begin(); it != queue.end(); ++it) {
     if (it->lock() == request) {
       queue.erase(it);
@@ -63,7 +63,7 @@ std::shared_ptr<implement_t::passive_t> implement_t::anime_part(const name_t& na
   request->random_start = loop;
   motion.queue.push_back(request);
   motion.dirty = true;
-  if (!locked(motion)) choose(false);
+  if (!runs_locked(motion)) choose(false);
   return request;
 }
 
@@ -86,7 +86,7 @@ void implement_t::choose(bool restart) {
     }
     if (!restart) {
       const auto current = motion.current.lock();
-      if (current && (current == request || same_request(*current, *request))) {
+      if (current && (current == request || plays_alike(*current, *request))) {
         if (kept) restore_running(*this, std::move(previous));
         park_running(motion, std::move(previous));
         return;
@@ -107,7 +107,7 @@ void implement_t::choose(bool restart) {
       return;
     }
     kept = started.kept;
-    forget(motion.queue, request);  // it cannot play: the next one is tried
+    forget_request(motion.queue, request);  // it cannot play: the next one is tried
   }
   retire_running(motion);
   park_running(motion, std::move(previous));
@@ -155,13 +155,13 @@ const motion_timing* implement_t::timing_of(const name_t& name) {
 
 void implement_t::step_motion(double dt) {
   advance_running(*this, dt);
-  if (!motion.dirty && !locked(motion) && !motion.queue.empty() && motion.queue.front().expired()) {
+  if (!motion.dirty && !runs_locked(motion) && !motion.queue.empty() && motion.queue.front().expired()) {
     choose(false);  // its caller dropped the front request
   }
 }
 
 void implement_t::count_down_follow(double dt) {
-  if (!motion.follow || locked(motion)) return;
+  if (!motion.follow || runs_locked(motion)) return;
   motion.follow->left -= dt;
   if (motion.follow->left <= 0) motion.follow.reset();
 }

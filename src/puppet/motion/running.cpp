@@ -14,7 +14,7 @@
 namespace plovik::puppet {
 namespace {
 
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr double kRunInfinity = std::numeric_limits<double>::infinity();
 // How long a direct play's follow-up request is held after the play.
 constexpr double kFollowHold = 0.1;
 
@@ -33,7 +33,7 @@ running_t& fresh_running(motion_state_t& motion) {
   return run;
 }
 
-bool run_segment(implement_t& body, const anime_part_t& part, bool random_start) {
+bool play_segment(implement_t& body, const anime_part_t& part, bool random_start) {
   holder_t* holder = body.holder.get();
   if (!(part.code & kSegmentName)) {
     if (holder) holder->stop();  // a nameless segment holds the figure still
@@ -47,7 +47,7 @@ bool run_segment(implement_t& body, const anime_part_t& part, bool random_start)
   return holder->play(part.name, random_start);
 }
 
-void end_timeline(implement_t& body) {
+void handle_timeline_end(implement_t& body) {
   motion_state_t& motion = body.motion;
   if (motion.running->locked) {
     body.choose(false);
@@ -66,13 +66,6 @@ bool running_t::passed() const {
     if (!(static_cast<uint32_t>(segments[i].second->code) & kSegmentEnd)) return false;
   }
   return true;
-}
-
-void refresh_motion_bias(implement_t& body) {
-  const float bias = std::isnan(body.motion_bias) ? body.base_bias : body.motion_bias;
-  if (bias == body.bias) return;
-  body.bias = bias;
-  body.refresh_depth_bias();
 }
 
 void park_running(motion_state_t& motion, std::unique_ptr<running_t> old) {
@@ -98,7 +91,7 @@ void restore_running(implement_t& body, std::unique_ptr<running_t> previous) {
   if (!motion.running) return;
   motion.running->locked = false;
   body.motion_bias = motion.running->timeline ? motion.running->timeline->bias : std::nanf("");
-  refresh_motion_bias(body);
+  body.refresh_bias();
 }
 
 started_t start_running(implement_t& body, const std::shared_ptr<anime_inf_t>& timeline, const start_t& how) {
@@ -117,7 +110,7 @@ started_t start_running(implement_t& body, const std::shared_ptr<anime_inf_t>& t
     total = timeline_end(*timeline);
   }
   // Just past the first segment, so that advancing by 0 runs it.
-  run.now = std::nextafter(std::max(first, 0.0), kInfinity);
+  run.now = std::nextafter(std::max(first, 0.0), kRunInfinity);
   run.end = std::max(total, std::isnan(how.minimum) ? 0.0 : how.minimum);
   run.random_start = how.random_start;
   run.locked = how.locked;
@@ -126,7 +119,7 @@ started_t start_running(implement_t& body, const std::shared_ptr<anime_inf_t>& t
   run.starting = true;
 
   body.motion_bias = timeline ? timeline->bias : std::nanf("");
-  refresh_motion_bias(body);
+  body.refresh_bias();
   if (how.locked) {
     motion.follow.reset();
     if (timeline && !timeline->follow_up.empty()) {
@@ -160,14 +153,15 @@ int advance_running(implement_t& body, double dt) {
   int ran = 0;
   while (run->next_segment < run->segments.size() && !(run->segments[run->next_segment].first > run->now)) {
     const anime_part_t& part = *run->segments[run->next_segment++].second;
-    if (!(static_cast<uint32_t>(part.code) & kSegmentEnd) && run_segment(body, part, run->random_start)) ++ran;
+    if (!(static_cast<uint32_t>(part.code) & kSegmentEnd) && play_segment(body, part, run->random_start))
+      ++ran;
     run->random_start = false;  // only the first segment starts at a random phase
   }
   if (run->next_segment < run->segments.size() || !(run->now >= run->end)) return ran;
   // A looping timeline that ends inside its own start would start itself
   // again for ever; it restarts at the next step instead.
   if (run->starting && run->loop && !run->locked) return ran;
-  end_timeline(body);
+  handle_timeline_end(body);
   return ran;
 }
 

@@ -41,7 +41,4 @@ void park_running(motion_state_t& motion, std::unique_ptr<running_t> old);
 // Puts back, unlocked, a motion that a start which played nothing replaced.
 void restore_running(implement_t& body, std::unique_ptr<running_t> previous);
 
-// The body's bias after the running motion's changed.
-void refresh_motion_bias(implement_t& body);
-
 }  // namespace plovik::puppet

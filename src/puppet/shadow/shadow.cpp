@@ -63,8 +63,8 @@ std::unique_ptr<figure_shadow_t::locaters_t> kept_locaters(figure_shadow_t::loca
 
 }  // namespace
 
-figure_shadow_t::figure_shadow_t(core::core_t& core, locaters_t points, float factor, const D3DXVECTOR3& shift,
-                                 float dark)
+figure_shadow_t::figure_shadow_t(core::core_t& core, locaters_t points, float factor,
+                                 const D3DXVECTOR3& shift, float dark)
     : figure_shadow_t(drawers_of(core), std::move(points), factor, shift, dark) {}
 
 figure_shadow_t::figure_shadow_t(drawer_list_t* drawers, locaters_t points, float factor,
@@ -130,8 +130,8 @@ D3DXVECTOR3 figure_shadow_t::ground() {
     default: {
       D3DXVECTOR3 centre(0, 0, 0);
       float radius = 0;
-      D3DXComputeBoundingSphere(points_.data(), static_cast<DWORD>(points_.size()), sizeof(D3DXVECTOR3), &centre,
-                                &radius);
+      D3DXComputeBoundingSphere(points_.data(), static_cast<DWORD>(points_.size()), sizeof(D3DXVECTOR3),
+                                &centre, &radius);
       return centre;
     }
   }

@@ -258,14 +258,16 @@ class table_reader_t {
     switch (kind) {
       case 0: {
         const pdlValue* name = field(2);
-        return std::make_shared<sound_t>(name ? name->as_string() : name_t(), static_cast<float>(real(3, 1.0)));
+        return std::make_shared<sound_t>(name ? name->as_string() : name_t(),
+                                         static_cast<float>(real(3, 1.0)));
       }
       case 1:
         return std::make_shared<callback_t>(integer(2, 0), real(3, 0));
       case 2: {
         const pdlValue* small = field(4);
         const pdl_result_t<bool> flag = small ? pdl_get_bool(*small) : pdl_result_t<bool>{};
-        return std::make_shared<smoke_t>(integer(2, -1), static_cast<float>(real(3, 0)), flag.ok && flag.value);
+        return std::make_shared<smoke_t>(integer(2, -1), static_cast<float>(real(3, 0)),
+                                         flag.ok && flag.value);
       }
       default:
         return nullptr;

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,10 +18,9 @@
 #include "framework/graphics/sprite/sprite.h"
 #include "framework/graphics/sprite/sprite_definition.h"
 #include "framework/graphics/sprite/sprite_writer.h"
-#include "platform/base/special_folders.h"
 #include "plib/archive.h"
 #include "plib/resource_path.h"
-#include "support/archive_writer.h"
+#include "support/pak_mount.h"
 
 namespace puppet_holder_test {
 
@@ -27,6 +28,8 @@ using platform::d3d9::call_t;
 
 // One animation of the figure: four frames of 100 ms.
 constexpr double kPass = 0.4;
+constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
 
 inline sprite_file_desc_t figure_desc() {
   sprite_file_desc_t desc;
@@ -45,36 +48,34 @@ inline sprite_file_desc_t figure_desc() {
   return desc;
 }
 
+// The camera 10 units in front of the origin, looking at it.
+inline void look_at_origin() {
+  D3D_SetViewport(D3DVIEWPORT9{0, 0, 1280, 720, 0.0f, 1.0f});
+  D3D_SetLookAt(D3DXVECTOR3(0.0f, 0.0f, -10.0f), D3DXVECTOR3(0.0f, 0.0f, 0.0f),
+                D3DXVECTOR3(0.0f, 1.0f, 0.0f));
+  D3D_SetPerspective(D3DX_PI / 4, 1280.0f / 720.0f, 1.0f, 100.0f);
+  D3D_UpdateViewMatrices();
+}
+
 class holder_fixture_t : public d3dapp_test::app_fixture_t {
  protected:
   void SetUp() override {
     SetFolderTables(L"KestimarWorks\\ostrawen_9_trial");
     SetArchiveBaseFolder(nullptr);
     open(1280, 720);
-    D3D_SetViewport(D3DVIEWPORT9{0, 0, 1280, 720, 0.0f, 1.0f});
-    D3D_SetLookAt(D3DXVECTOR3(0.0f, 0.0f, -10.0f), D3DXVECTOR3(0.0f, 0.0f, 0.0f),
-                  D3DXVECTOR3(0.0f, 1.0f, 0.0f));
-    D3D_SetPerspective(D3DX_PI / 4, 1280.0f / 720.0f, 1.0f, 100.0f);
-    D3D_UpdateViewMatrices();
+    look_at_origin();
     std::vector<std::pair<std::string, std::string>> files;
     const auto bytes = WriteSpriteFile(figure_desc());
     files.emplace_back("sprite\\unit\\figure.spr", std::string(bytes.begin(), bytes.end()));
     for (int kind = 0; kind < 5; ++kind)
       files.emplace_back("sprite\\unit\\k" + std::to_string(kind) + ".bmp",
                          d3dapp_test::bmp32(8, 8, d3dapp_test::solid(8, 8, 0xFF00FF00)));
-    mount(files);
+    ASSERT_TRUE(test_support::mount_pak(home_.path() / "figures.pak", files));
   }
   void TearDown() override {
     UnmountPakArchives();
     EXPECT_TRUE(SpriteDefinitionList().empty());
     d3dapp_test::app_fixture_t::TearDown();
-  }
-  void mount(const std::vector<std::pair<std::string, std::string>>& files) {
-    test_support::pak_writer_t pak;
-    for (const auto& [path, bytes] : files) pak.add_file(path, bytes);
-    const auto file = home_.path() / "figures.pak";
-    ASSERT_TRUE(test_support::write_bytes(file.string(), pak.build()));
-    ASSERT_TRUE(OpenPakArchive(platform::game_path_from_os(file.string()).c_str(), nullptr));
   }
   std::vector<platform::d3d9::recorded_call_t> calls(call_t kind) {
     std::vector<platform::d3d9::recorded_call_t> out;

@@ -9,6 +9,7 @@
 #include <numbers>
 #include <string>
 
+#include "core/view/camera_snapshot.h"
 #include "holder_fixture.h"
 #include "puppet/holder/make_holder.h"
 
@@ -17,9 +18,6 @@ namespace {
 
 using plovik::puppet::name_t;
 using plovik::puppet::sprite_t;
-
-constexpr float kPi = std::numbers::pi_v<float>;
-constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
 
 class SpriteHolder : public holder_fixture_t {
  protected:
@@ -109,6 +107,24 @@ TEST_F(SpriteHolder, WithoutNumberedVariantsTheSideHasAMarginOfFifteenDegrees) {
     EXPECT_EQ(mirrored(*holder), step.side) << step.degrees;
     EXPECT_EQ(shown(*holder), "STAND");
   }
+}
+
+TEST_F(SpriteHolder, TheViewYawTurnsTheFigureAtTheNextPose) {
+  auto holder = figure();
+  ASSERT_TRUE(holder->play("RUN", false));
+  EXPECT_EQ(shown(*holder), "RUN_4");
+  plovik::graphic::camera_snapshot.yaw = kPi;
+  pose(*holder);
+  plovik::graphic::camera_snapshot.yaw = 0.0f;
+  EXPECT_EQ(holder->view_yaw, kPi);
+  EXPECT_EQ(shown(*holder), "RUN_0");
+  // Nothing changed since: the pose leaves the variant alone.
+  holder->sprite->animation_name = "KEPT";
+  holder->view_yaw = 0.0f;
+  plovik::graphic::camera_snapshot.yaw = kPi;
+  pose(*holder);
+  plovik::graphic::camera_snapshot.yaw = 0.0f;
+  EXPECT_EQ(shown(*holder), "KEPT");
 }
 
 TEST_F(SpriteHolder, TheTwoDigitSuffixFormNamesItsVariantsWithALeadingZero) {

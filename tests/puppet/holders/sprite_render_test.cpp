@@ -60,7 +60,7 @@ class SpriteRender : public holder_fixture_t {
   }
   void place(const D3DXVECTOR3& at, float size = 1.0f) {
     const float scale[2] = {size, size};
-    holder->pose(nullptr, at, scale, std::numeric_limits<float>::quiet_NaN(), 0xFFFFFFFF);
+    holder->pose(nullptr, at, scale, kNone, 0xFFFFFFFF);
   }
   // Renders one pass and gives the states at each draw it made.
   std::vector<at_draw_t> render(int32_t id, int32_t alpha = 255,

@@ -2,9 +2,7 @@
 // holder, with a clean motion state.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
-#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,8 +12,8 @@
 #include "puppet/body/implement.h"
 #include "puppet/motion/anime.h"
 #include "puppet/motion/base_requests.h"
-#include "puppet/table/puppet_table.h"
 #include "puppet/support/fake_holder.h"
+#include "puppet/table/puppet_table.h"
 
 namespace plovik::puppet::testing {
 
@@ -39,7 +37,8 @@ inline anime_inf_t& define(table_entry_t& entry, const char* name, std::vector<a
   auto& motion = entry.motions[name];
   if (!motion) motion = std::make_shared<anime_inf_t>();
   if (!motion->source) motion->source = std::make_unique<anime_source_t>();
-  if (!parts.empty()) motion->source->segments = std::make_shared<std::vector<anime_part_t>>(std::move(parts));
+  if (!parts.empty())
+    motion->source->segments = std::make_shared<std::vector<anime_part_t>>(std::move(parts));
   return *motion;
 }
 

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "puppet/motion/anime.h"
@@ -8,7 +13,6 @@
 
 namespace plovik::puppet::testing {
 namespace {
-
 
 TEST(MotionRequests, HighestLiveRequestRunsAndDroppedOnesHandOver) {
   motion_body_t fixture;
@@ -24,12 +28,11 @@ TEST(MotionRequests, HighestLiveRequestRunsAndDroppedOnesHandOver) {
   EXPECT_EQ(fixture.playing(), "A");  // seen at the next step
   fixture.step(0.016);
   EXPECT_EQ(fixture.playing(), "B");
-  b.reset();
-  fixture.step(0.016);
-  EXPECT_EQ(fixture.playing(), "C");
-  c.reset();
-  fixture.step(0.016);
-  EXPECT_EQ(fixture.playing(), "STAND");
+  for (auto [dropped, next] : {std::pair{&b, "C"}, std::pair{&c, "STAND"}}) {
+    dropped->reset();
+    fixture.step(0.016);
+    EXPECT_EQ(fixture.playing(), next);
+  }
   EXPECT_EQ(fixture.holder->shown(), (std::vector<std::string>{"BASIC", "STAND", "A", "B", "C", "STAND"}));
 }
 
@@ -149,8 +152,8 @@ TEST(MotionRequests, SegmentsTellTheHolderHowToPlay) {
   motion_body_t fixture;
   define(fixture.entry(), "ALL",
          {segment(kTimed, "A", 0.25), segment(kTimed | kSegmentStart, "B", 0.25, 0, 0.2),
-          segment(kTimed | kSegmentCount | kSegmentStart, "C", 0.25, 2, 0.3), segment(kSegmentDuration, nullptr, 0.25),
-          segment(kSegmentCount | kSegmentName, "A", 0, 1)});
+          segment(kTimed | kSegmentCount | kSegmentStart, "C", 0.25, 2, 0.3),
+          segment(kSegmentDuration, nullptr, 0.25), segment(kSegmentCount | kSegmentName, "A", 0, 1)});
   implement_t& body = fixture.make({{"STAND", 1}, {"A", 1}, {"B", 1}, {"C", 1}});
   fixture.holder->calls.clear();
   auto all = body.anime_part("ALL", 1, true);
@@ -161,8 +164,10 @@ TEST(MotionRequests, SegmentsTellTheHolderHowToPlay) {
     double value;
     int32_t count;
   } wants[] = {
-      {fake_holder_t::call_kind_t::play, "A", 1.0, 0},          {fake_holder_t::call_kind_t::play_at, "B", 0.2, 0},
-      {fake_holder_t::call_kind_t::play_times, "C", 0.3, 2},    {fake_holder_t::call_kind_t::stop, "", 0, 0},
+      {fake_holder_t::call_kind_t::play, "A", 1.0, 0},
+      {fake_holder_t::call_kind_t::play_at, "B", 0.2, 0},
+      {fake_holder_t::call_kind_t::play_times, "C", 0.3, 2},
+      {fake_holder_t::call_kind_t::stop, "", 0, 0},
       {fake_holder_t::call_kind_t::play_times, "A", 0.0, 1},
   };
   const auto& calls = fixture.holder->calls;

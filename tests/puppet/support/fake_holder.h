@@ -19,9 +19,9 @@ class fake_holder_t : public holder_t {
   enum class call_kind_t { play, play_at, play_times, stop };
   struct call_t {
     call_kind_t kind;
-    std::string name;     // empty for stop
-    double value = 0;     // random start (0/1), time or start
-    int32_t count = 0;    // play_times only
+    std::string name;   // empty for stop
+    double value = 0;   // random start (0/1), time or start
+    int32_t count = 0;  // play_times only
   };
 
   explicit fake_holder_t(std::map<std::string, double> lengths = {}) : lengths(std::move(lengths)) {}
