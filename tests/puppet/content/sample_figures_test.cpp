@@ -27,7 +27,7 @@
 #include "puppet/holder/make_holder.h"
 #include "puppet/holder/sprite_holder.h"
 #include "puppet/table/puppet_table.h"
-#include "support/archive_writer.h"
+#include "support/pak_mount.h"
 
 #ifdef OSTRAWEN_GAME_FOLDER
 
@@ -50,14 +50,12 @@ class SampleFigures : public d3dapp_test::app_fixture_t {
     SetArchiveBaseFolder(nullptr);
     open(640, 480);
     const std::filesystem::path game(OSTRAWEN_GAME_FOLDER);
-    test_support::pak_writer_t pak;
-    pak.add_file("data\\btPuppet.dat", read_file(game / "data" / "btPuppet.dat"));
-    pak.add_file("bmp\\battle\\shadow.png", read_file(game / "bmp" / "battle" / "shadow.png"));
+    std::vector<std::pair<std::string, std::string>> files = {
+        {"data\\btPuppet.dat", read_file(game / "data" / "btPuppet.dat")},
+        {"bmp\\battle\\shadow.png", read_file(game / "bmp" / "battle" / "shadow.png")}};
     for (const auto& file : std::filesystem::directory_iterator(game / "sprite" / "unit"))
-      pak.add_file("sprite\\unit\\" + file.path().filename().string(), read_file(file.path()));
-    const auto archive = home_.path() / "figures.pak";
-    ASSERT_TRUE(test_support::write_bytes(archive.string(), pak.build()));
-    ASSERT_TRUE(OpenPakArchive(platform::game_path_from_os(archive.string()).c_str(), nullptr));
+      files.emplace_back("sprite\\unit\\" + file.path().filename().string(), read_file(file.path()));
+    ASSERT_TRUE(test_support::mount_pak(home_.path() / "figures.pak", files));
     table_ = puppet::shared_puppet_table();
     ASSERT_NE(table_, nullptr);
   }
