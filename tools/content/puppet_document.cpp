@@ -49,55 +49,12 @@
 
 #include "commands.h"
 #include "output.h"
-#include "plib/pdl.h"
-#include "puppet/motion/anime.h"
+#include "puppet_source.h"
 #include "source_text.h"
 
 namespace content {
 
 namespace {
-
-// Segment code flags, as the game reads them.
-using plovik::puppet::kSegmentCount;
-using plovik::puppet::kSegmentDuration;
-using plovik::puppet::kSegmentName;
-using plovik::puppet::kSegmentStart;
-
-struct puppet_segment_t {
-  int32_t code = 0;
-  double duration = 0, start = 0;
-  int32_t count = 0;
-  std::string name;
-};
-
-struct puppet_event_t {
-  int32_t kind = 0;  // 0 sound, 1 callback, 2 smoke
-  double time = 0;
-  std::string sound;
-  double volume = 1.0;
-  int32_t key = 0;   // a callback's key, a smoke's attachment index
-  double value = 0;  // a callback's value, a smoke's size factor
-  bool small = false;
-};
-
-struct puppet_motion_t {
-  std::string name;
-  std::vector<puppet_segment_t> segments;
-  std::vector<puppet_event_t> events;
-  std::optional<double> l, h, d, p;
-  std::string follow_up;
-  // Written as the bare segment array when nothing else is given.
-  bool plain() const { return events.empty() && !l && !h && !d && !p && follow_up.empty(); }
-};
-
-struct puppet_figure_t {
-  char kind = 's';
-  std::string name;
-  std::vector<std::string> locaters;
-  std::vector<int32_t> shadow_points;
-  std::vector<puppet_motion_t> motions;
-  int line = 0;
-};
 
 std::string upper_ascii(std::string text) {
   for (char& c : text)
@@ -313,75 +270,6 @@ bool parse_header(const source_text_t& source, const std::string& line, char& ki
   return true;
 }
 
-void write_segments(pdlWriter& out, const std::vector<puppet_segment_t>& segments) {
-  for (const puppet_segment_t& s : segments) {
-    pdlWriter::scope_t segment = out.open_array();
-    segment.put_int(s.code);
-    if (s.code & kSegmentDuration) segment.put_double(s.duration);
-    if (s.code & kSegmentCount) segment.put_int(s.count);
-    if (s.code & kSegmentStart) segment.put_double(s.start);
-    if (s.code & kSegmentName) segment.put_string(std::string_view(s.name));
-  }
-}
-
-void write_event(pdlWriter& events, const puppet_event_t& e) {
-  pdlWriter::scope_t event = events.open_array();
-  event.put_int(e.kind);
-  event.put_double(e.time);
-  if (e.kind == 0) {
-    event.put_string(std::string_view(e.sound));
-    event.put_double(e.volume);
-  } else if (e.kind == 1) {
-    event.put_int(e.key);
-    event.put_double(e.value);
-  } else {
-    event.put_int(e.key);
-    event.put_double(e.value);
-    event.put_bool(e.small);
-  }
-}
-
-void write_motion(pdlWriter& figure, const puppet_motion_t& motion) {
-  if (motion.plain()) {
-    pdlWriter::scope_t segments = figure.open_keyed_array(std::string_view(motion.name));
-    write_segments(segments, motion.segments);
-    return;
-  }
-  pdlWriter::scope_t fields = figure.open_keyed_object(std::string_view(motion.name));
-  if (!motion.segments.empty()) {
-    pdlWriter::scope_t segments = fields.open_keyed_array(".A");
-    write_segments(segments, motion.segments);
-  }
-  const std::pair<const char*, const std::optional<double>*> marks[] = {
-      {".L", &motion.l}, {".H", &motion.h}, {".D", &motion.d}, {".P", &motion.p}};
-  for (const auto& [key, mark] : marks)
-    if (*mark) {
-      fields.put_string(key);
-      fields.put_double(**mark);
-    }
-  if (!motion.follow_up.empty()) {
-    fields.put_string(".V");
-    fields.put_string(std::string_view(motion.follow_up));
-  }
-  if (!motion.events.empty()) {
-    pdlWriter::scope_t events = fields.open_keyed_array(".E");
-    for (const puppet_event_t& event : motion.events) write_event(events, event);
-  }
-}
-
-void write_figure(pdlWriter& kind, const puppet_figure_t& figure) {
-  pdlWriter::scope_t members = kind.open_keyed_object(std::string_view(figure.name));
-  if (!figure.locaters.empty()) {
-    pdlWriter::scope_t names = members.open_keyed_array(".l");
-    for (const std::string& name : figure.locaters) names.put_string(std::string_view(name));
-  }
-  if (!figure.shadow_points.empty()) {
-    pdlWriter::scope_t points = members.open_keyed_array(".s");
-    for (int32_t point : figure.shadow_points) points.put_int(point);
-  }
-  for (const puppet_motion_t& motion : figure.motions) write_motion(members, motion);
-}
-
 bool check_figure(const source_text_t& source, const puppet_figure_t& figure) {
   for (int32_t point : figure.shadow_points)
     if (static_cast<size_t>(point) >= figure.locaters.size())
@@ -431,17 +319,7 @@ int CompileBattlePuppet(const char* source_path, const char* output_path) {
   }
   for (const puppet_figure_t& figure : figures)
     if (!check_figure(source, figure)) return 1;
-  // Kinds in the order of their first figure, figures in source order.
-  std::vector<char> kinds;
-  for (const puppet_figure_t& figure : figures)
-    if (std::find(kinds.begin(), kinds.end(), figure.kind) == kinds.end()) kinds.push_back(figure.kind);
-  pdlWriter writer(pdlWriter::object_root);
-  for (char kind : kinds) {
-    pdlWriter::scope_t members = writer.open_keyed_object(std::string_view(&kind, 1));
-    for (const puppet_figure_t& figure : figures)
-      if (figure.kind == kind) write_figure(members, figure);
-  }
-  return WriteContentFile(output_path, writer.finish()) ? 0 : 1;
+  return WriteContentFile(output_path, WritePuppetDocument(figures)) ? 0 : 1;
 }
 
 }  // namespace content
