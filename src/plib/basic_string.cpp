@@ -212,6 +212,13 @@ void string_t::to_lower() {
   replace(b);
 }
 
+void string_t::make_upper() {
+  if (!block_) return;
+  block_t* b = make_block(block_->text, block_->length);
+  platform::mbs_upper(b->text, static_cast<size_t>(b->length));
+  replace(b);
+}
+
 bool operator==(const string_t& a, const string_t& b) noexcept {
   if (a.block_ == b.block_) return true;
   if (a.length() != b.length()) return false;

@@ -72,6 +72,8 @@ class basic_string_t<char> {
   // Replaces the block with a lower-cased copy (ASCII letters only; the trail
   // bytes of double-byte characters are never touched).
   void to_lower();
+  // The same, upper-cased.
+  void make_upper();
 
   std::string to_std_string() const { return block_ ? std::string(block_->text, block_->length) : std::string(); }
 

@@ -79,6 +79,12 @@ int CompileDataTable(const char* kind, const char* source_path, const char* outp
 int CompileBattleText(const char* source_path, const char* output_path);
 int CompileBattleConfig(const char* source_path, const char* output_path);
 int CompileBattleRange(const char* source_path, const char* output_path);
+// The figure table: motions, attachment points and shadow points per figure.
+int CompileBattlePuppet(const char* source_path, const char* output_path);
+// The cells of a sample unit's sprite figure (NUMBER as in its name chNNN),
+// and the figures' blob shadow.
+int DrawUnitPicture(const char* number, const char* output_path);
+int DrawShadowPicture(const char* output_path);
 // The inline icon sheet of the item lists.
 int DrawBattleIcons(const char* output_path);
 // The floor's area frame picture.

@@ -97,8 +97,11 @@ struct services_t {
   std::function<int32_t(int32_t pass)> live_effect_count;
   // Single effects: made from a request (null when none is made); put in
   // the effect table (mode 1: a free slot or appended) with extra flags
-  // (kEffectKeep: unregistered rather than deleted when it ends); its
-  // registration flags; taken out of the table; deleted; moved and scaled.
+  // (kEffectKeep: unregistered rather than deleted when it ends; an effect
+  // already in the table keeps its slot and only takes the flags); its
+  // registration flags; taken out of the table (nothing when it is not in
+  // it); deleted; moved and scaled. Whoever made an effect and keeps it
+  // unregisters and deletes it.
   std::function<effect_t*(const effect_request_t&)> create_effect;
   std::function<void(effect_t*, int32_t mode, uint32_t flags)> register_effect;
   std::function<uint32_t(effect_t*)> effect_flags;

@@ -111,7 +111,7 @@ void CArticulated::DrawParts(CRenderPreprocess& pre, bool reverse, bool blend_st
   const size_t n = parts.draw_list.size();
   for (size_t k = 0; k < n; ++k) {
     part_state_t& s = *parts.draw_list[reverse ? n - 1 - k : k];
-    if (drawable(s)) DrawPart(pre, s, blend_states, snapping, nullptr);
+    if (drawable(s)) DrawPart(pre, s, blend_states, snapping, pre.blend_filter);
   }
 }
 

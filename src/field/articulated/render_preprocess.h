@@ -39,6 +39,10 @@ class CRenderPreprocess {
   const camera_snapshot_t& camera() const { return camera_; }
   bool mask_mode() const { return mask_mode_; }
 
+  // When set, only the parts whose blend code is in this ascending list are
+  // drawn (one figure split over several passes of the scene).
+  const std::vector<int>* blend_filter = nullptr;
+
  protected:
   IDirect3DDevice9* device_;
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/core.h"
 #include "core/nodes.h"
 #include "core/view/render_pass.h"
 #include "platform/d3d9/d3d9.h"
@@ -18,10 +19,6 @@
 #include "puppet/motion/anime.h"
 #include "puppet/shadow/shadow.h"
 #include "puppet/table/puppet_table.h"
-
-namespace plovik::core {
-class core_t;
-}
 
 namespace plovik::puppet {
 
@@ -53,7 +50,8 @@ class implement_t : public advancer::node_t,
               float real_param);
   ~implement_t() override;
 
-  // Joins the core's advancers and the 3-D layer's render nodes.
+  // Joins the core's advancers and the 3-D layer's render nodes (nothing
+  // without a core).
   void attach();
 
   // Frame work.
@@ -67,6 +65,9 @@ class implement_t : public advancer::node_t,
   void evaluate_factors();
   void refresh_depth_bias();
   void set_scale_alpha(float base_bias, float glow_lift);
+  // `bias` from the running motion's bias, else the base bias; the depth bias
+  // follows when it changed.
+  void refresh_bias();
 
   // Factors: the body keeps them weakly; dropping the handle ends one.
   std::shared_ptr<double> add_factor(double value);
@@ -97,7 +98,7 @@ class implement_t : public advancer::node_t,
   const motion_timing* timing_of(const name_t& name);
 
   core::core_t* core;
-  void* layer = nullptr;  // the core's 3-D layer
+  core::has_3d_t::implement_t* layer = nullptr;  // the core's 3-D layer
   int32_t kind;
   puppet_t* owner = nullptr;
   event_handler_t event_handler;
@@ -129,6 +130,10 @@ class implement_t : public advancer::node_t,
   std::unique_ptr<glow_t> glow;
   float lean = std::nanf("");
   std::shared_ptr<passive_t> basic_request, stand_request;
+
+ private:
+  // The frame's camera handed to the holder's pose, refilled in place.
+  render::pass_t frame_view_{};
 };
 
 }  // namespace plovik::puppet

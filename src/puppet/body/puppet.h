@@ -4,12 +4,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "puppet/body/implement.h"
-
-namespace plovik::core {
-class core_t;
-}
 
 namespace plovik::puppet {
 
@@ -32,6 +29,12 @@ class puppet_t {
   double motion_length(const name_t& name) { return body->motion_length(name); }
   std::shared_ptr<double> add_factor(double value) { return body->add_factor(value); }
   std::shared_ptr<float> add_bias_factor(float value) { return body->add_bias_factor(value); }
+  // The live factors, for copying to a replacement figure.
+  std::vector<std::shared_ptr<implement_t::colour_factor_t>> colour_factors() const {
+    return body->colour_factor_handles();
+  }
+  std::vector<std::shared_ptr<float>> brightness_factors() const { return body->brightness_factor_handles(); }
+  std::vector<std::shared_ptr<double>> fade_factors() const { return body->fade_factor_handles(); }
 
   std::shared_ptr<implement_t> shared;
   implement_t* body;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "plib/basic_string.h"
 
@@ -10,6 +11,16 @@ namespace plovik::puppet {
 
 class puppet_t;
 class implement_t;
+class locater_t;
+
+// What plays a sound event's effect (name, volume): the sound cache's
+// effect player unless a test puts its own here.
+using sound_player_t = std::function<void(const plovik::basic_string_t<char>& name, float volume)>;
+sound_player_t& sound_player();
+
+// Smoke at an attachment point (none: nothing): a cloud when `small`, else a
+// puff, `size` across, through the 3-D layer's services.
+void spawn_smoke_at(locater_t* point, float size, bool small);
 
 class event_t {
  public:

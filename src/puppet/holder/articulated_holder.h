@@ -2,12 +2,11 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
+#include "field/articulated/articulated.h"
+#include "field/articulated/render_preprocess.h"
 #include "puppet/holder/holder.h"
-
-namespace articulated {
-class CArticulated;
-}
 
 namespace plovik::puppet {
 
@@ -33,6 +32,25 @@ class articulated_t : public holder_t {
 
   std::shared_ptr<articulated::CArticulated> player;
   bool translucent = false;
+  // The animation played (its pack and animation handles).
+  articulated::CArticulated::anime_t current{nullptr, nullptr};
+  // The figure's screen bounds as the last pose with a camera measured them.
+  articulated::bounds_t screen{0, 0, 0, 0};
+
+ protected:
+  bool has_animation(const char* name) override;
+
+ private:
+  bool start(articulated::CArticulated::anime_t anime, bool loop, double start_time);
+  void end_of_pass(double overshoot);
+  // Draws the parts of `filter` with the camera of `pass`.
+  void draw(const render::pass_t& pass, int alpha_reference, const std::vector<int>& filter);
+
+  articulated::camera_snapshot_t camera_;
+  int32_t passes_left_ = 0;
+  // The end handler ran out its passes: it is dropped after the advance that
+  // called it, never from inside itself.
+  bool handler_spent_ = false;
 };
 
 }  // namespace plovik::puppet

@@ -26,9 +26,17 @@ class effect_t : public holder_t {
             D3DCOLOR colour) override;
   void render(const render::pass_t& /*pass*/, int32_t /*alpha*/, const render_param_t* /*param*/) override {}
 
+  // What the next appearance makes; its id is 0 while an appearance has
+  // used it.
   core::layer3d::effect_request_t request;
+  // The id made at each appearance.
   int32_t saved_id = 0;
+  // The effect of this appearance, owned by the figure; null while hidden.
   core::layer3d::effect_t* effect = nullptr;
+
+ private:
+  // Takes the effect out of the effect table and deletes it.
+  void release();
 };
 
 }  // namespace plovik::puppet

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/view/render_pass.h"
@@ -64,6 +65,55 @@ class holder_t {
   float facing = 0.0f;
   float yaw_offset = 0.017453292f;
   int32_t digit_mode = 0;
+
+ protected:
+  // Whether the drawable has an animation of exactly that name; the
+  // direction logic of the 2-D kinds asks it.
+  virtual bool has_animation(const char* /*name*/) { return false; }
+
+  // Writes `name` with the direction suffix of `digit_mode` (digit 0) into
+  // the holder's name buffer; set_digit then changes only the last byte.
+  void prepare_variants(const name_t& name);
+  const char* set_digit(int32_t digit);
+  // The direction kind of the prepared motion from the variants present; a
+  // new kind forgets the selected direction.
+  void classify();
+  // Picks `direction` and `side` from the facing, the view yaw and the
+  // offset, and remembers those three.
+  void select_direction();
+  // What a play call plays: the motion is classified, kept as `motion` and
+  // its direction chosen; the variant's name, or the plain name for a motion
+  // without numbered variants.
+  const char* resolve(const name_t& name);
+  // The name of the first variant present, tried in the order 1, 2, 3, 4, 0;
+  // null when none is.
+  const char* first_variant(const name_t& name);
+  // Once per pose: takes the view yaw and re-selects when an input changed.
+  // True when the direction changed and the prepared name buffer holds the
+  // new variant, which exists.
+  bool refresh_direction();
+
+ private:
+  std::string variants_;  // reused: no allocation per play once grown
 };
+
+// Angle wrapped into [0, 2 pi); NaN stays NaN.
+double wrap_radians(double angle);
+
+// A time of a looping animation brought into its pass [0, length).
+double wrap_time(double time, double length);
+
+// Where a looping play asked to start at `time` begins: inside its pass, or
+// at the end of it for the largest double; 0 for a NaN time or a length that
+// is not a positive finite number.
+double loop_start_time(double time, double length);
+
+// A random phase for the start of a looping animation of `length` seconds:
+// u x 0.75 x length with u uniform in [0, 1) from the holders' own generator;
+// 0 for a length that is not a positive finite number.
+double random_start_time(double length);
+
+// The smallest positive time, used where a play must move off zero.
+constexpr double kSmallestPlayTime = std::numeric_limits<double>::denorm_min();
 
 }  // namespace plovik::puppet

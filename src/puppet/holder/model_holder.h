@@ -9,6 +9,8 @@
 #include "puppet/holder/holder.h"
 
 class CModel;
+class D3DObject;
+struct x_event_data_t;
 
 namespace plovik::puppet {
 
@@ -39,16 +41,35 @@ class model_t : public holder_t {
     uint32_t track_flags = 0;
     double reached = 0;
   };
+  // The most animations the history remembers.
+  static constexpr size_t kHistory = 10;
+
+  // What the end of a pass does.
+  enum class on_end_t { nothing, count_down, stop };
+
+  // The model's X-file object; null when the model did not load.
+  D3DObject* object() const;
 
   std::shared_ptr<CModel> model;
   int32_t model_flag = 0;
   int32_t animation = -1;
-  float pose_cache[6] = {0, 0, 0, 0, 0, 0};  // x, y, z, scale x, scale y, yaw
+  // x, y, z, scale x, scale y, yaw; NaN so that the first pose places.
+  float pose_cache[6];
   int32_t alpha_cache = 0;
   float shown_yaw;
   float turn_rate;
   int32_t repeats = 0;
+  on_end_t on_end = on_end_t::nothing;
   std::vector<played_t> history;
+
+ private:
+  // Cross-fades into set `index` of `length` s from `start`, looping or
+  // once; false (stopped) when the object refuses it.
+  bool start_track(int32_t index, double length, double start, bool once, on_end_t end);
+  // The fade into a set of `length` s; may first put back an older track.
+  double fade_into(double length);
+  void turn(double dt);
+  static void on_event(D3DObject* object, const char* set_name, const x_event_data_t* data, void* user);
 };
 
 }  // namespace plovik::puppet

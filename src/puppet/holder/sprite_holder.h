@@ -6,6 +6,7 @@
 #include "puppet/holder/holder.h"
 
 class ISprite;
+struct sprite_animation_t;
 
 namespace plovik::puppet {
 
@@ -31,6 +32,25 @@ class sprite_t : public holder_t {
 
   std::unique_ptr<ISprite> sprite;
   bool translucent = false;
+
+ protected:
+  bool has_animation(const char* name) override;
+
+ private:
+  // Starts a looping play at `start_time` without an end handler.
+  bool start_looping(const sprite_animation_t* animation, double start_time);
+  // Notes whether the sprite runs and clears its playing bit until the next
+  // advance.
+  void hold_still();
+  static int count_passes(ISprite* sprite, double time, void* user);
+  static int stop_at_end(ISprite* sprite, double time, void* user);
+  void draw_normal(int32_t alpha);
+  void draw_kind(int32_t kind);
+
+  // The sprite's own playing bit as the last start or advance left it; the
+  // bit itself is set only while advance runs.
+  bool running_ = false;
+  int32_t passes_left_ = 0;
 };
 
 }  // namespace plovik::puppet

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -61,7 +62,8 @@ struct anime_inf_t {
   anime_inf_t();
   ~anime_inf_t();
 
-  std::unique_ptr<anime_source_t> source;  // null once compiled
+  std::unique_ptr<anime_source_t> source;  // released by compilation
+  bool compiled = false;
   std::multimap<double, anime_part_t> segments;
   std::multimap<double, std::shared_ptr<event_t>> events;
   motion_timing timing;
@@ -78,17 +80,28 @@ struct passive_t {
   bool random_start = false;
 };
 
-// The timeline that runs on a figure.
+// The timeline that runs on a figure: its segments and events still to come
+// are those from `next_segment` and `next_event` on.
 struct running_t {
+  // Whether the timeline has passed every point: it is only held until its
+  // end time, or it plays an endless last segment.
+  bool passed() const;
+
   std::shared_ptr<anime_inf_t> timeline;
   std::vector<std::pair<double, const anime_part_t*>> segments;  // in time order
   std::vector<std::pair<double, const event_t*>> events;         // in time order
+  size_t next_segment = 0;
+  size_t next_event = 0;
   double now = 0;
   double end = 0;
   bool random_start = false;
   bool locked = false;
-  std::shared_ptr<passive_t> request;
+  // Watched only: a request its caller dropped must be seen dropped.
+  std::weak_ptr<passive_t> request;
   bool loop = false;
+  // While the start's own advance runs: a looping timeline that ends inside
+  // its start restarts at the next step, never within the same start.
+  bool starting = false;
 };
 
 // The motion state of a figure.
@@ -102,6 +115,17 @@ struct motion_state_t {
   std::weak_ptr<passive_t> current;
   std::deque<std::weak_ptr<passive_t>> queue;
   bool dirty = false;
+  // The motion a direct play replaced, kept until the play has started (a
+  // failed one puts it back) and then reused for the next start's buffers.
+  std::unique_ptr<running_t> spare;
+  // Counts replacements of the running motion, so that work begun on one
+  // running motion stops when an event handler replaced it.
+  uint64_t generation = 0;
 };
+
+// The requests every figure keeps for its whole life: "STAND" whenever
+// nothing else is asked for, "BASIC" when "STAND" cannot start.
+constexpr int32_t kBasicPriority = -2147483647 - 1;
+constexpr int32_t kStandPriority = -2147483647;
 
 }  // namespace plovik::puppet

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -20,9 +21,14 @@ namespace plovik::puppet {
 class figure_shadow_t {
  public:
   using locaters_t = std::vector<std::unique_ptr<locater_t>>;
+  // A 3-D layer's list of blob-shadow drawers.
+  using drawer_list_t = std::list<std::weak_ptr<core::SHADOW::shadow_t>>;
 
   // `locaters` may be empty: the shadow then follows the figure's position.
   figure_shadow_t(core::core_t& core, locaters_t locaters, float size_factor, const D3DXVECTOR3& offset,
+                  float darkness);
+  // The same for a layer's drawer list given directly (null: none).
+  figure_shadow_t(drawer_list_t* drawers, locaters_t locaters, float size_factor, const D3DXVECTOR3& offset,
                   float darkness);
   ~figure_shadow_t();
 
@@ -49,6 +55,14 @@ class figure_shadow_t {
   core::ROUND_SHADOW::vertex_t vertices[4];
   D3DXVECTOR3 position = {0, 0, 0};
   float width = 0;
+
+ private:
+  // Where the quad stands before the offset: the figure or its points.
+  D3DXVECTOR3 ground();
+  void rebuild();
+  void append();
+
+  std::vector<D3DXVECTOR3> points_;  // the locaters' positions, reused every frame
 };
 
 }  // namespace plovik::puppet

@@ -2,15 +2,13 @@
 // ground and holes becomes the .x mesh the collision walker reads, and a
 // faulty description stops the build with the line at fault.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
-#include "support/temp_folder.h"
+#include "support/content_tool.h"
 
 #ifdef MAKE_CONTENT_TOOL
 
@@ -22,20 +20,13 @@ class FieldWayToolTest : public ::testing::Test {
 
   // Runs the tool on `text`; its exit status, with what it reported in `errors_`.
   int run(const std::string& text) {
-    std::ofstream(temp_ / "in.txt") << text;
-    const std::string command = std::string("\"") + MAKE_CONTENT_TOOL + "\" field-way \"" +
-                                (temp_ / "in.txt").string() + "\" \"" + (temp_ / "way.x").string() +
-                                "\" 2>\"" + (temp_ / "errors.txt").string() + "\"";
-    const int status = std::system(command.c_str());
-    errors_ = read("errors.txt");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const int status = temp_.run("field-way", text, "way.x");
+    errors_ = temp_.errors();
+    return status;
   }
-  std::string read(const char* name) const {
-    std::ifstream in(temp_ / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string read(const char* name) const { return temp_.read(name); }
 
-  test_support::temp_folder_t temp_{"field-way"};
+  test_support::content_tool_t temp_{MAKE_CONTENT_TOOL, "field-way"};
   std::string errors_;
 };
 

@@ -23,6 +23,11 @@
 constexpr uint32_t kObjectWorldDirty = 1u << 0;     // world matrix to rebuild
 constexpr uint32_t kObjectAdvanceAlways = 1u << 1;  // advance even with a zero step
 constexpr uint32_t kObjectFramesDirty = 1u << 2;    // frame matrices to rebuild
+// Hold the current set at the end of its pass, whatever the event map says.
+constexpr uint32_t kObjectPlayOnce = 1u << 3;
+// Keys met while set raise nothing: no sound, no event callback (holding at
+// the end still applies).
+constexpr uint32_t kObjectQuiet = 1u << 4;
 constexpr uint32_t kObjectSetsCompressed = 1u << 24;
 // The top four bits equal to this: stop each animation at its end (objects
 // without an event map).
@@ -98,6 +103,13 @@ class D3DObject final : public skinning::skin_owner_t {
   HRESULT SetAnimation(const char* name, double fade);
   HRESULT ResetAnimation();
   double GetAnimationPeriod(const char* name);
+  // The index of the set of that name ignoring case; -1 when none.
+  int32_t FindAnimation(const char* name) const;
+  // The current track's position in seconds (past its period while it
+  // loops); 0 without a controller.
+  double GetTrackTime();
+  // Moves the current track to `time` seconds.
+  HRESULT SetTrackTime(double time);
   HRESULT AssignEvent();
   void HandleCallback(UINT track, void* callback_data);
   // An animation-event record met while loading.

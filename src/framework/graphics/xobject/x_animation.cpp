@@ -223,13 +223,8 @@ HRESULT D3DObject::SetAnimation(int32_t index, double fade) {
 }
 
 HRESULT D3DObject::SetAnimation(const char* set_name, double fade) {
-  int32_t index = 0;
-  HRESULT hr = S_OK;
-  if (set_name) {
-    const auto it = animation_names.find(LowerAnimationName(set_name));
-    index = it == animation_names.end() ? -1 : it->second;
-  }
-  hr = index < 0 ? E_FAIL : ChangeAnimation(index, fade);
+  const int32_t index = set_name ? FindAnimation(set_name) : 0;
+  const HRESULT hr = index < 0 ? E_FAIL : ChangeAnimation(index, fade);
   if (FAILED(hr))
     LogPrintf("%s: %s \"%s:%s\"", "D3DObject::SetAnimation", DXGetErrorStringA(hr), object_name(this),
               set_name ? set_name : "(NULL)");
@@ -246,14 +241,32 @@ HRESULT D3DObject::ResetAnimation() {
 }
 
 double D3DObject::GetAnimationPeriod(const char* set_name) {
-  if (!set_name || !controller) return current_period;
-  const auto it = animation_names.find(LowerAnimationName(set_name));
-  if (it == animation_names.end()) return current_period;
+  const int32_t index = controller ? FindAnimation(set_name) : -1;
+  if (index < 0) return current_period;
   ID3DXAnimationSet* set = nullptr;
-  if (FAILED(controller->GetAnimationSet(static_cast<UINT>(it->second), &set)) || !set) return -1.0;
+  if (FAILED(controller->GetAnimationSet(static_cast<UINT>(index), &set)) || !set) return -1.0;
   const double period = set->GetPeriod();
   set->Release();
   return period;
+}
+
+int32_t D3DObject::FindAnimation(const char* set_name) const {
+  if (!set_name) return -1;
+  const auto it = animation_names.find(LowerAnimationName(set_name));
+  return it == animation_names.end() ? -1 : it->second;
+}
+
+double D3DObject::GetTrackTime() {
+  D3DXTRACK_DESC desc{};
+  if (!controller || FAILED(controller->GetTrackDesc(current_track, &desc))) return 0.0;
+  return desc.Position;
+}
+
+HRESULT D3DObject::SetTrackTime(double time) {
+  if (!controller) return E_FAIL;
+  const HRESULT hr = controller->SetTrackPosition(current_track, time);
+  if (SUCCEEDED(hr)) flags |= kObjectAdvanceAlways;
+  return hr;
 }
 
 // --- Events ----------------------------------------------------------------------------
@@ -324,6 +337,7 @@ void D3DObject::HandleCallback(UINT track, void* callback_data) {
     } else {
       hold = (flags & kObjectStopAtEndMask) == kObjectStopAtEnd;
     }
+    hold = hold || (flags & kObjectPlayOnce) != 0;
     if (hold) {
       controller->SetTrackEnable(current_track, TRUE);
       controller->SetTrackPosition(current_track, current_period);
@@ -333,6 +347,7 @@ void D3DObject::HandleCallback(UINT track, void* callback_data) {
     }
   }
   if (track != current_track) track_active[track] = 0;
+  if (flags & kObjectQuiet) return;
   if (data && data->kind == kXEventSound && data->sound) {
     if (IDirectSoundBuffer8* buffer = data->sound->Buffer()) buffer->Play(0, 0, 0);
     return;

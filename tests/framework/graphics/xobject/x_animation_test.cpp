@@ -1,11 +1,12 @@
 // X-file object animation: the two-track cross-fade at given times, holding
 // at the end, callback keys from the file's events, and sound events.
+#include "framework/graphics/xobject/x_animation.h"
+
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "../../sound/sound_test_util.h"
-#include "framework/graphics/xobject/x_animation.h"
 #include "xobject_fixture.h"
 
 namespace xobject_test {
@@ -157,6 +158,49 @@ TEST_F(XObjectTest, WithoutEventsTheTopFlagBitsDecideTheHold) {
   EXPECT_EQ(seen.size(), 2u);
 }
 
+TEST_F(XObjectTest, PlayOnceHoldsWhateverTheEventsSayAndQuietRaisesNothing) {
+  D3DObject* object = load(std::string(kStripBody) + kEvents);
+  ASSERT_NE(object, nullptr);
+  std::vector<seen_t> seen;
+  object->event_callback = record;
+  object->event_user_data = &seen;
+  // Walk's events say loop; played once it holds at its end all the same.
+  ASSERT_EQ(object->SetAnimation("walk", 0.0), D3D_OK);
+  object->flags |= kObjectPlayOnce | kObjectQuiet;
+  run(object, 1.1);
+  EXPECT_EQ(object->track_active[object->current_track], 0);
+  EXPECT_TRUE(seen.empty());
+  const D3DXVECTOR3 held = bone1(object);
+  EXPECT_GT(held.x, 2.8f);
+  // Heard again once the quiet bit goes.
+  object->flags &= ~(kObjectPlayOnce | kObjectQuiet);
+  ASSERT_EQ(object->SetAnimation("walk", 0.0), D3D_OK);
+  run(object, 0.3);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].value, 7);
+}
+
+TEST_F(XObjectTest, SetsAreFoundByNameAndTheTrackTimeMoves) {
+  D3DObject* object = load(kStripBody);
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->FindAnimation("RAISE"), 1);
+  EXPECT_EQ(object->FindAnimation("walk"), 0);
+  EXPECT_EQ(object->FindAnimation("Run"), -1);
+  EXPECT_EQ(object->FindAnimation(nullptr), -1);
+  ASSERT_EQ(object->SetAnimation("walk", 0.0), D3D_OK);
+  object->Update(0.25);
+  EXPECT_DOUBLE_EQ(object->GetTrackTime(), 0.25);
+  // Halfway through Walk: bone 1 at x = 2.
+  ASSERT_EQ(object->SetTrackTime(0.5), D3D_OK);
+  object->Update(0.0);
+  expect_near(bone1(object), 2, 0);
+  EXPECT_DOUBLE_EQ(object->GetTrackTime(), 0.5);
+  // Looping, the track's time runs past the period.
+  object->Update(0.75);
+  EXPECT_DOUBLE_EQ(object->GetTrackTime(), 1.25);
+  expect_near(bone1(object), 1.5f, 0);
+}
+
 TEST_F(XObjectTest, ADuplicateFiresItsEventsAfterTheOriginalIsGone) {
   D3DObject* original = load(std::string(kStripBody) + kEvents);
   ASSERT_NE(original, nullptr);
@@ -261,5 +305,5 @@ TEST_F(XObjectSoundTest, SoundEventsPlayTheirSoundEachTimeTheKeyIsPassed) {
   object->DropReference();
 }
 
-}  // namespace
+}  // namespace x_animation_test
 }  // namespace xobject_test
