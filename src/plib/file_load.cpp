@@ -118,6 +118,14 @@ loaded_file_t LoadFileOwned(const char* path) {
   return loaded_file_t(block, size);
 }
 
+loaded_file_t LoadFileQuietly(const char* path) {
+  if (!path) return {};
+  const int32_t logging = LogEnabled.exchange(0);
+  loaded_file_t file = LoadFileOwned(path);
+  LogEnabled = logging;
+  return file;
+}
+
 bool WriteFileDirect(const wchar_t* path, const void* data, DWORD size, bool flush) {
   file_handle_t file;
   if (!file.Open(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL)) return false;

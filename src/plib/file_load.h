@@ -78,6 +78,10 @@ class loaded_file_t {
 
 loaded_file_t LoadFileOwned(const wchar_t* path);
 loaded_file_t LoadFileOwned(const char* path);
+// The same for a file that may well be absent (a null path is none): read
+// with the log off, so its absence says nothing and the caller decides what
+// it means.
+loaded_file_t LoadFileQuietly(const char* path);
 
 // Creates or truncates the file (and its missing folders) and writes `size`
 // bytes (none without data); flushes when asked. True when the write (and the

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <unordered_set>
 
-#include "platform/base/local_heap.h"
 #include "platform/base/mbcs.h"
 #include "plib/file_load.h"
 #include "plib/log.h"
@@ -53,14 +52,9 @@ name_pool_t& name_pool() {
 
 // A missing table is normal for a game without figures; it is said once.
 std::shared_ptr<puppet_table_t> load_puppet_table() {
-  local_block_t<uint8_t> block;
-  DWORD size = 0;
-  if (const char* path = GetResourcePath(RESOURCE_FOLDER::DATA, plovik::string_t("btPuppet"))) {
-    const int32_t logging = LogEnabled.exchange(0);
-    block.reset(static_cast<uint8_t*>(LoadFile(path, &size, 0)));
-    LogEnabled = logging;
-  }
-  if (!block || size == 0) {
+  const loaded_file_t file =
+      LoadFileQuietly(GetResourcePath(RESOURCE_FOLDER::DATA, plovik::string_t("btPuppet")));
+  if (file.size() == 0) {
     static bool said = false;
     if (!said) {
       said = true;
@@ -68,7 +62,7 @@ std::shared_ptr<puppet_table_t> load_puppet_table() {
     }
     return std::make_shared<puppet_table_t>();
   }
-  return read_puppet_table(std::span<const uint8_t>(block.get(), size));
+  return read_puppet_table(std::span<const uint8_t>(file.data(), file.size()));
 }
 
 }  // namespace

@@ -9,9 +9,7 @@
 #include "battle/logic/range/range_table.h"
 #include "data/game_state.h"
 #include "data/log_line.h"
-#include "platform/base/local_heap.h"
 #include "plib/file_load.h"
-#include "plib/log.h"
 #include "plib/resource_path.h"
 
 namespace plovik::battle::logic {
@@ -28,16 +26,11 @@ std::optional<range_table_t>& cached_table() {
 // A missing file is no error here (the table is simply empty), so the probe
 // runs with the log off; a damaged one is refused with one line.
 range_table_t read_table() {
-  local_block_t<uint8_t> block;
-  DWORD size = 0;
-  if (const char* path = GetResourcePath(RESOURCE_FOLDER::DATA, plovik::string_t("btRange"))) {
-    const int32_t logging = LogEnabled.exchange(0);
-    block.reset(static_cast<uint8_t*>(LoadFile(path, &size, 0)));
-    LogEnabled = logging;
-  }
-  if (!block || size == 0) return {};
+  const loaded_file_t file =
+      LoadFileQuietly(GetResourcePath(RESOURCE_FOLDER::DATA, plovik::string_t("btRange")));
+  if (file.size() == 0) return {};
   pdl_status_t status = pdl_status_t::ok;
-  const pdlValue root = pdl_decode_range(block.get(), block.get() + size, false, &status);
+  const pdlValue root = pdl_decode_range(file.begin(), file.end(), false, &status);
   if (status != pdl_status_t::ok) {
     data::log_line_t(kSource, 1, false) << "damaged range table: " << pdl_status_text(status);
     return {};
