@@ -77,7 +77,7 @@ constexpr command_t kCommands[] = {
     Command<DrawArticulatedPicture>("articulated-picture", "OUTPUT.png"),
     Command<CompileDataTable>("data-table",
                               "unit|skill|level|passive|shop|grow|master|deviltry|difficulty|image|room|"
-                              "remover|dropped|floor|field "
+                              "remover|capture|dropped|floor|field "
                               "SOURCE.txt "
                               "OUTPUT.dat"),
     Command<CompileBattleText>("battle-text", "SOURCE.txt OUTPUT.dat"),
