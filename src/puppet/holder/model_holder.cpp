@@ -20,7 +20,6 @@ namespace plovik::puppet {
 namespace {
 
 constexpr double kModelFullTurn = 2.0 * std::numbers::pi;
-constexpr double kModelTiniest = std::numeric_limits<double>::denorm_min();
 // A turn this close to the facing ends on it (0.1 degree).
 constexpr double kModelTurnSnap = 0.0017453292;
 // Cross-fades: a track that ran less than kModelShortRun s gives way to the
@@ -31,28 +30,12 @@ constexpr double kModelLongRun = 0.25;
 constexpr double kModelMaxFade = 0.25;
 constexpr uint8_t kDrawnAndAdvanced = kModelDrawn | kModelAdvanced;
 
-// An angle in [0, 2 pi); NaN stays NaN.
-double wrap_model_yaw(double a) {
-  double r = std::fmod(a, kModelFullTurn);
-  if (r < 0) r += kModelFullTurn;
-  return r >= kModelFullTurn ? 0.0 : r;
-}
-
 // The signed shortest turn from `from` to `to`, in [-pi, pi).
 double shortest_model_turn(double from, double to) {
-  double a = wrap_model_yaw(to);
-  const double b = wrap_model_yaw(from);
+  double a = wrap_radians(to);
+  const double b = wrap_radians(from);
   if (a < b) a += kModelFullTurn;
-  return wrap_model_yaw(a - b + std::numbers::pi) - std::numbers::pi;
-}
-
-// A play's start against the set's length: the time modulo the length; the
-// largest double (or anything not below it) is the end.
-double model_start_within(double time, double length) {
-  if (!(length > 0) || !std::isfinite(length)) return 0.0;
-  if (!(time < std::numeric_limits<double>::max())) return length;
-  const double r = std::fmod(time, length);
-  return r < 0 ? r + length : r;
+  return wrap_radians(a - b + std::numbers::pi) - std::numbers::pi;
 }
 
 bool frame_name_ends_with(const char* name, const char* tail, size_t tail_length) {
@@ -138,7 +121,7 @@ bool model_t::play(const name_t& name, bool /*random_start*/) {
   D3DObject* o = object();
   const int32_t index = o ? o->FindAnimation(name.c_str()) : -1;
   if (index < 0) return false;
-  return start_track(index, anime_length(name), kModelTiniest, false, on_end_t::nothing);
+  return start_track(index, anime_length(name), kSmallestPlayTime, false, on_end_t::nothing);
 }
 
 bool model_t::play_at(const name_t& name, double time) {
@@ -150,7 +133,7 @@ bool model_t::play_at(const name_t& name, double time) {
     return false;
   }
   const double length = anime_length(name);
-  return start_track(index, length, model_start_within(time, length), false, on_end_t::nothing);
+  return start_track(index, length, loop_start_time(time, length), false, on_end_t::nothing);
 }
 
 bool model_t::play_times(const name_t& name, double start, int32_t count) {
@@ -266,7 +249,7 @@ bool model_t::start_track(int32_t index, double length, double start, bool once,
   history.push_back({index, length, o->flags & kObjectPlayOnce, start});
   // Skipping ahead to the start raises none of the keys it passes.
   o->flags |= kObjectQuiet;
-  AdvanceModel(model.get(), std::max(start, kModelTiniest), nullptr);
+  AdvanceModel(model.get(), std::max(start, kSmallestPlayTime), nullptr);
   o->flags &= ~kObjectQuiet;
   return true;
 }
