@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -64,7 +65,7 @@ constexpr int32_t kSlot = 1;    // shown as 002
 constexpr int32_t kSaveCommand = 55;
 constexpr int kGiveUp = 30;           // the phase that ends the road
 constexpr int kSeek = 20;             // the phase of the walk toward the enemies
-constexpr int kSeekLimit = 80;        // turns before the road saves without a chaser
+constexpr int kSeekLimit = 160;       // turns before the road saves without a chaser
 constexpr int32_t kTurnedFacing = 6;  // west: the last arrow tapped with Tab held
 constexpr char kRestored[] = "trial: floor restored";
 constexpr char kReady[] = "trial: floor ready";
@@ -342,6 +343,7 @@ struct road_t {
   int walk_key = 0;  // the arrow held for a step under way
   int32_t walk_from = -1;
   std::vector<sample_road::chaser_t> chasers_saved;
+  std::string enemies_saved;  // where the player and every enemy stood, for a failure's message
   floor_view_t saved;
   std::vector<int32_t> rewards_saved;
   size_t npcs = 0;
@@ -369,6 +371,20 @@ void next(road_t& r, int phase) {
   r.wait = 0;
   r.taps = 0;
 }
+// The player's cell and HP and each living enemy's cell, HP and pursuit.
+std::string describe_enemies(battle::system_t::implement_t& floor) {
+  std::ostringstream out;
+  if (const auto player = floor.player())
+    out << "player at (" << player->cells.x0 << ", " << player->cells.y0 << ") hp " << player->hp();
+  for (const auto& [id, unit] : floor.units) {
+    if (!unit || !sample_road::is_enemy(*unit) || unit->hp() < 1.0) continue;
+    out << "; enemy 0x" << std::hex << unit->race_id() << std::dec << " at (" << unit->cells.x0 << ", "
+        << unit->cells.y0 << ") hp " << unit->hp();
+    if (unit->ai_log) out << " chase " << unit->ai_log->chase << " goal " << unit->ai_log->goal;
+  }
+  return out.str();
+}
+
 bool out_of_patience(const road_t& r) { return r.wait > kPatience; }
 
 namespace walk = sample_road::floor_walk;
@@ -407,17 +423,25 @@ bool seek_turn(road_t& r) {
   }
   if (r.wait < 5 || !sample_road::floor_controller_ready()) return false;
   if (!sample_road::chasing_enemies(*floor).empty() || r.seek_turns >= kSeekLimit) return true;
-  const walk::point_t enemy = sample_road::nearest_enemy(*floor);
+  // Toward the nearest enemy a way leads to: one beyond the walls of another
+  // part of the floor would keep the walk waiting where nobody sees it.
   const walk::point_t at = walk::cell_of(*player);
-  const int32_t arrow = enemy.x < 0 ? -1 : walk::next_arrow(*floor, at, enemy);
-  // No way there, or a unit in the way (the enemy come up to the player among them): a wait.
-  const walk::arrow_t* step = walk::arrow_of(arrow);
+  walk::point_t enemy{-1, -1};
+  const walk::arrow_t* step = nullptr;
+  for (const walk::point_t& candidate : sample_road::enemies_by_distance(*floor)) {
+    step = walk::arrow_of(walk::next_arrow(*floor, at, candidate));
+    if (step) {
+      enemy = candidate;
+      break;
+    }
+  }
+  // No way to any, or a unit in the way (the enemy come up to the player among them): a wait.
   if (!step ||
       !walk::walkable(*floor, walk::taken_cells(*floor, enemy), {at.x + step->dx, at.y + step->dy})) {
     r.taps = 1;
     return false;
   }
-  r.walk_key = walk::arrow_of(arrow)->key;
+  r.walk_key = step->key;
   r.walk_from = plovik::stratum::cell_index(walk::cell_of(*player));
   player::press(r.walk_key);
   return false;
@@ -481,6 +505,7 @@ void after_drawing() {
       r.rewards_saved = rewards_in_first_room(r.saved);
       r.npcs = give_npcs_their_logs();
       r.chasers_saved = sample_road::chasing_enemies(*sample_road::floor_battle());
+      r.enemies_saved = describe_enemies(*sample_road::floor_battle());
       player::tap(VK_SPACE);
       next(r, 5);
       break;
@@ -623,7 +648,8 @@ TEST(FloorSaveRoad, AFloorSavedFromTheFloorMenuComesBackAsItWasAfterLoadingFromT
   EXPECT_EQ(r.facing_held, 2) << "Tab held and the right arrow held";
   EXPECT_EQ(r.saved.facing, kTurnedFacing) << "Tab held and a quick tap of the left arrow";
   EXPECT_GE(r.saved.enemies, 1);
-  EXPECT_FALSE(r.chasers_saved.empty()) << "no enemy took up a pursuit in " << r.seek_turns << " turns";
+  EXPECT_FALSE(r.chasers_saved.empty())
+      << "no enemy took up a pursuit in " << r.seek_turns << " turns; " << r.enemies_saved;
   std::vector<int32_t> rewards(std::begin(kRewardIds), std::end(kRewardIds));
   std::sort(rewards.begin(), rewards.end());
   EXPECT_EQ(r.rewards_saved, rewards) << "the reward set lies in the first room";

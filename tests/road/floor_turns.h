@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include "battle/logic/ai/decision_log.h"
@@ -74,20 +75,27 @@ inline std::vector<chaser_t> chasing_enemies(plovik::battle::system_t::implement
   return out;
 }
 
-// The top-left cell of the living enemy nearest to the player (Manhattan).
-inline floor_walk::point_t nearest_enemy(plovik::battle::system_t::implement_t& floor) {
+// The top-left cells of the living enemies, the nearest to the player
+// (Manhattan) first; equally near ones in unit order.
+inline std::vector<floor_walk::point_t> enemies_by_distance(plovik::battle::system_t::implement_t& floor) {
   const floor_walk::point_t at = floor_walk::cell_of(*floor.player());
-  floor_walk::point_t best{-1, -1};
-  int32_t best_apart = INT32_MAX;
+  std::vector<std::pair<int32_t, floor_walk::point_t>> found;
   for (const auto& [id, unit] : floor.units) {
     if (!unit || !is_enemy(*unit) || unit->hp() < 1.0) continue;
-    const int32_t apart = std::abs(unit->cells.x0 - at.x) + std::abs(unit->cells.y0 - at.y);
-    if (apart < best_apart) {
-      best_apart = apart;
-      best = floor_walk::cell_of(*unit);
-    }
+    found.push_back(
+        {std::abs(unit->cells.x0 - at.x) + std::abs(unit->cells.y0 - at.y), floor_walk::cell_of(*unit)});
   }
-  return best;
+  std::stable_sort(found.begin(), found.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<floor_walk::point_t> out;
+  for (const auto& entry : found) out.push_back(entry.second);
+  return out;
+}
+
+// The top-left cell of the living enemy nearest to the player (Manhattan).
+inline floor_walk::point_t nearest_enemy(plovik::battle::system_t::implement_t& floor) {
+  const std::vector<floor_walk::point_t> enemies = enemies_by_distance(floor);
+  return enemies.empty() ? floor_walk::point_t{-1, -1} : enemies.front();
 }
 
 }  // namespace sample_road
