@@ -5,14 +5,14 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "platform/base/special_folders.h"
 #include "plib/archive.h"
 #include "plib/resource_path.h"
 #include "puppet/table/puppet_table.h"
 #include "puppet_document.h"
-#include "support/archive_writer.h"
+#include "support/pak_mount.h"
 #include "support/scoped_home.h"
 #include "table_log.h"
 
@@ -52,13 +52,10 @@ class SharedTableTest : public ::testing::Test {
 
   void mount(const std::vector<uint8_t>* puppet_table) {
     UnmountPakArchives();
-    test_support::pak_writer_t pak;
-    pak.add_file("data\\other.dat", "x");
+    std::vector<std::pair<std::string, std::string>> files{{"data\\other.dat", "x"}};
     if (puppet_table)
-      pak.add_file("data\\btPuppet.dat", std::string(puppet_table->begin(), puppet_table->end()));
-    const std::filesystem::path path = game_ / ("data" + std::to_string(++mounts_) + ".pak");
-    ASSERT_TRUE(test_support::write_bytes(path.string(), pak.build()));
-    ASSERT_TRUE(OpenPakArchive(platform::game_path_from_os(path.string()).c_str(), nullptr));
+      files.emplace_back("data\\btPuppet.dat", std::string(puppet_table->begin(), puppet_table->end()));
+    ASSERT_TRUE(test_support::mount_pak(game_ / ("data" + std::to_string(++mounts_) + ".pak"), files));
   }
 
   scoped_home_t home_;
