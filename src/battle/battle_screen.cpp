@@ -141,6 +141,18 @@ command_t interface_t::change_aura(unit_id_t, aura_t, bool) { return {}; }
 command_t interface_t::footer_text(unit_id_t, const std::string&) { return {}; }
 command_t interface_t::footer_update(unit_id_t, const std::string&, bool, double, double) { return {}; }
 command_t interface_t::footer_gauge(unit_id_t) { return {}; }
+command_t interface_t::footer_gauge_or_text(unit_id_t, const std::string&, int32_t, double, double) {
+  return {};
+}
+command_t interface_t::footer_gauge(unit_id_t, int32_t, double, double) { return {}; }
+command_t interface_t::hide_footers(std::weak_ptr<void>) { return {}; }
+command_t interface_t::time_alpha(unit_id_t, double, double, double, double) { return {}; }
+command_t interface_t::scale_actor(unit_id_t, float, double) { return {}; }
+std::pair<float, float> interface_t::actor_extent(unit_id_t) { return {0.0f, 0.0f}; }
+double interface_t::motion_length(unit_id_t, const std::string&) { return 0.0; }
+motion_info_t interface_t::motion_info(unit_id_t, const std::string&) { return {}; }
+motion_info_t interface_t::template_motion_info(int32_t, const std::string&) { return {}; }
+std::string interface_t::motion_name(int32_t) { return {}; }
 command_t interface_t::actor_status(unit_id_t, const std::string&, bool, double, double) { return {}; }
 command_t interface_t::discard(const std::vector<std::shared_ptr<void>>&) { return {}; }
 command_t interface_t::discard(std::vector<std::shared_ptr<void>>&&) { return {}; }
@@ -157,6 +169,8 @@ command_t interface_t::marker(const std::set<unit_id_t>& ids) {
 command_t interface_t::set_marker_visible(uint32_t) { return {}; }
 command_t interface_t::update_marker() { return {}; }
 void interface_t::update_marker_now() {}
+command_t interface_t::reset_markers(const std::set<unit_id_t>&) { return {}; }
+command_t interface_t::marker_blind(bool) { return {}; }
 cockpit_t* interface_t::cockpit() { return nullptr; }
 command_t interface_t::set_pc_race(int32_t) { return {}; }
 command_t interface_t::change_pc_hp(hp_gauge_t, int32_t) { return {}; }

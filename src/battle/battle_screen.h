@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "stratum/grid/grid_types.h"
@@ -61,8 +62,13 @@ using unit_id_t = uint32_t;
 using cell_t = horizontal_t<int>;
 using area_t = h_rect_t<int>;
 
+// What a figure is made from; the screen takes only unit_actor_init_t.
+struct actor_init_t {
+  virtual ~actor_init_t() = default;
+};
+
 // A figure's construction record.
-struct unit_actor_init_t {
+struct unit_actor_init_t : actor_init_t {
   unit_id_t id = 0;
   int32_t model = 0;
   int32_t kind = 0;
@@ -75,6 +81,16 @@ struct unit_actor_init_t {
   // The value pair: {0, 1.0}, or {5, the unit's passive scale} for a mutant.
   int32_t value_a = 0;
   float value_b = 1.0f;
+};
+
+// A figure's motion timing: its three marks, its end and whether it is
+// marked (all zero without a figure).
+struct motion_info_t {
+  double time_l = 0;
+  double time_h = 0;
+  double time_d = 0;
+  double total = 0;
+  bool marked = false;
 };
 
 struct aura_t {
@@ -233,6 +249,24 @@ class interface_t {
   virtual command_t footer_gauge(unit_id_t id);
   virtual command_t actor_status(unit_id_t id, const std::string& label, bool pinch, double hp,
                                  double max_hp);
+  // Shows the text when the figure's record asks for texts, else the gauge.
+  virtual command_t footer_gauge_or_text(unit_id_t id, const std::string& text, int32_t mode, double value,
+                                         double maximum);
+  virtual command_t footer_gauge(unit_id_t id, int32_t mode, double value, double maximum);
+  // The footers of kinds 12 and 13 stay hidden while `node` lives.
+  virtual command_t hide_footers(std::weak_ptr<void> node);
+  // A timed opacity change, and a timed scale.
+  virtual command_t time_alpha(unit_id_t id, double level, double end_time, double rise_time,
+                               double fall_time);
+  virtual command_t scale_actor(unit_id_t id, float target, double seconds);
+  // Queries answered at once: the figure's width and height in world units,
+  // a motion's length in seconds and its timing, on the unit's figure or a
+  // hidden figure of an actor kind; the motion-name table.
+  virtual std::pair<float, float> actor_extent(unit_id_t id);
+  virtual double motion_length(unit_id_t id, const std::string& name);
+  virtual motion_info_t motion_info(unit_id_t id, const std::string& name);
+  virtual motion_info_t template_motion_info(int32_t actor_kind, const std::string& name);
+  virtual std::string motion_name(int32_t index);
   // Drops every element when run, so objects held only by it disappear.
   virtual command_t discard(const std::vector<std::shared_ptr<void>>& nodes);
   virtual command_t discard(std::vector<std::shared_ptr<void>>&& nodes);
@@ -248,6 +282,9 @@ class interface_t {
   virtual command_t set_marker_visible(uint32_t reveal);
   virtual command_t update_marker();
   virtual void update_marker_now();
+  virtual command_t reset_markers(const std::set<unit_id_t>& ids);
+  // While on, being marked no longer makes a unit visible.
+  virtual command_t marker_blind(bool on);
   // Null without a screen.
   virtual cockpit_t* cockpit();
   virtual void setup_cockpit(const cockpit_setup_t& setup);

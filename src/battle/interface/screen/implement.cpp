@@ -55,31 +55,6 @@ implement_t::~implement_t() {
   first_queue.reset();
 }
 
-void implement_t::advance(const inputter::state_t&) {
-  // The camera follows its focus figure here once figures move on the
-  // screen; until then the body has nothing to do per frame.
-}
-
-std::shared_ptr<actor_t> implement_t::find_actor(unit_id_t unit) {
-  // Most lookups ask for the one or two units an act is about: keep the last
-  // two answers, the newest first.
-  for (size_t i = 0; i < lookup_cache.size(); ++i) {
-    if (lookup_cache[i].first != unit) continue;
-    std::shared_ptr<actor_t> cached = lookup_cache[i].second.lock();
-    if (!cached) break;
-    if (i != 0) std::swap(lookup_cache[0], lookup_cache[i]);
-    return cached;
-  }
-  const auto found = actors.find(unit);
-  if (found == actors.end() || !found->second) return {};
-  lookup_cache[1] = std::move(lookup_cache[0]);
-  lookup_cache[0] = {unit, found->second};
-  return found->second;
-}
-
-void implement_t::clear_busy_times() {
-  // The carry-over time belongs to the figure itself: nothing to reset until
-  // figures keep one.
-}
+void implement_t::advance(const inputter::state_t&) { follow_focus(); }
 
 }  // namespace plovik::Interface

@@ -63,6 +63,16 @@ class screen_t : public interface_t {
   command_t shake(float amplitude, double seconds) override;
   command_t light(std::shared_ptr<void> owner, const D3DLIGHT9& record, double rise, double fall) override;
 
+  // Figures (actor/screen_figures.cpp).
+
+  // Fades and scalers (fades/screen_fades.cpp).
+
+  // Footers and condition icons (footer/screen_footers.cpp).
+
+  // Markers (markers/screen_markers.cpp).
+
+  // Camera focus and hugs (focus/screen_focus.cpp).
+
  private:
   std::shared_ptr<implement_t> body_;
   implement_t* body_ptr_;
