@@ -66,6 +66,10 @@ class screen_t : public interface_t {
   // Figures (actor/screen_figures.cpp).
 
   // Fades and scalers (fades/screen_fades.cpp).
+  command_t ignite_actor(unit_id_t id, bool ignited, bool flag) override;
+  command_t time_alpha(unit_id_t id, double level, double end_time, double rise_time,
+                       double fall_time) override;
+  command_t scale_actor(unit_id_t id, float target, double seconds) override;
 
   // Footers and condition icons (footer/screen_footers.cpp).
 
