@@ -116,6 +116,7 @@ const std::vector<pdlValue>& implement_t::revealed_array() {
   pdlWriter writer(pdlWriter::array_root);
   for (const unit_id_t id : revealed) writer.put_int(static_cast<int32_t>(id));
   revealed_values.clear();
+  revealed_bytes.clear();
   writer.finish_into(revealed_bytes);
   const pdlValue root = pdl_decode_range(std::span<const uint8_t>(revealed_bytes), false, nullptr);
   revealed_values = root.elements();
