@@ -121,6 +121,8 @@ actor_t::~actor_t() {
   while (!kept.empty()) kept.pop_back();
 }
 
+D3DXVECTOR3 actor_t::figure_position() const { return position; }
+
 std::pair<float, float> actor_t::figure_scale() const {
   if (!puppet || !puppet->body) return {1.0f, 1.0f};
   return {puppet->body->scale_x, puppet->body->scale_y};
