@@ -24,12 +24,12 @@ using plovik::Interface::unit_id_t;
 inline std::shared_ptr<actor_t> make_figure(implement_t& body, unit_id_t unit, bool hideable = true) {
   actor_t::context_t context;
   context.screen = &body;
+  context.puppet = std::make_shared<plovik::puppet::puppet_t>(
+      body.core, 'S', plovik::puppet::name_t("UNIT\\FADE"), 1.0f, false, true);
   plovik::Interface::unit_actor_init_t init;
   init.id = unit;
+  init.flag = hideable;
   auto actor = plovik::pre_shared::make_pre_shared<actor_t>(context, init);
-  actor->puppet = std::make_shared<plovik::puppet::puppet_t>(
-      body.core, 'S', plovik::puppet::name_t("UNIT\\FADE"), 1.0f, false, true);
-  actor->hideable = hideable;
   body.actors[unit] = actor;
   return actor;
 }

@@ -152,6 +152,36 @@ TEST_F(Visibility, OtherAlphaFactorsMultiplyWithTheFade) {
   EXPECT_FLOAT_EQ(opacity(*actor), 0.75f);
 }
 
+TEST_F(Visibility, AHiddenFigureHoldsItsMarkerAndAtOnceRequestsResetIt) {
+  auto holds = [this] {
+    size_t count = 0;
+    for (const auto& hold : actor->marker.holds)
+      if (!hold.expired() && hold.lock() == actor->hide_factor) ++count;
+    return count;
+  };
+  for (const bool at_once : {false, true}) {
+    SCOPED_TRACE(at_once ? "at once" : "fading");
+    actor->marker.visible = actor->marker.revealed = true;
+    actor->set_visible(false, at_once);
+    EXPECT_EQ(holds(), 1u) << "the hide factor holds the marker";
+    EXPECT_EQ(actor->marker.revealed, !at_once) << "only an at-once request resets the marker";
+    actor->marker.visible = actor->marker.revealed = true;
+    actor->set_visible(true, at_once);
+    EXPECT_EQ(actor->marker.revealed, !at_once);
+    EXPECT_FALSE(actor->marker.visible && at_once);
+    step(live(1));
+    EXPECT_FALSE(actor->hide_factor);
+  }
+  // A figure that may not be hidden takes no hold, but an at-once request
+  // still resets its marker.
+  actor->hideable = false;
+  actor->marker.holds.clear();
+  actor->marker.revealed = true;
+  actor->set_visible(false, true);
+  EXPECT_TRUE(actor->marker.holds.empty());
+  EXPECT_FALSE(actor->marker.revealed);
+}
+
 TEST_F(Visibility, AFadeTheCoreDropsLetsItsCopyOfTheFactorGo) {
   actor->set_visible(false, false);
   step(live(0.125));
