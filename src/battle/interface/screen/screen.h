@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "battle/battle_screen.h"
 
@@ -77,10 +79,26 @@ class screen_t : public interface_t {
   std::string motion_name(int32_t index) override;
 
   // Fades and scalers (fades/screen_fades.cpp).
+  command_t ignite_actor(unit_id_t id, bool ignited, bool flag) override;
+  command_t time_alpha(unit_id_t id, double level, double end_time, double rise_time,
+                       double fall_time) override;
+  command_t scale_actor(unit_id_t id, float target, double seconds) override;
 
   // Footers and condition icons (footer/screen_footers.cpp).
 
   // Markers (markers/screen_markers.cpp).
+  // The battle hands back the revealed units it keeps when it rebuilds the
+  // screen: they are refreshed.
+  void set_marked(const std::set<unit_id_t>& marked) override;
+  command_t marker(const std::set<unit_id_t>& ids) override;
+  command_t set_marker_visible(uint32_t reveal) override;
+  command_t update_marker() override;
+  void update_marker_now() override;
+  command_t reset_markers(const std::set<unit_id_t>& ids) override;
+  command_t marker_blind(bool on) override;
+  // The revealed units, saved and taken back.
+  std::vector<uint8_t> marker_bytes() override;
+  std::set<unit_id_t> take_marker_bytes(const std::vector<uint8_t>& bytes) override;
 
   // Camera focus and hugs (focus/screen_focus.cpp).
 
