@@ -1,26 +1,25 @@
 // Figures with footers and condition icons on a battle screen over the
-// recording device: a fixed camera looking at the floor's origin, "btActor"
-// rows written byte by byte, the battle-texts setting and the process-wide
-// holds put back after each test, and frame states stepped by hand.
+// recording device and the test "btActor" rows: a fixed camera looking at
+// the floor's origin, the battle-texts setting and the process-wide holds
+// put back after each test, and frame states stepped by hand.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <map>
 #include <memory>
+#include <stdexcept>
 
 #include "app/app_globals.h"
 #include "battle/interface/actor/actor.h"
+#include "battle/interface/actor/actor_rows.h"
 #include "battle/interface/footer/conditions.h"
 #include "battle/interface/footer/footer.h"
 #include "battle/interface/screen/implement.h"
 #include "core/general/draw_state.h"
 #include "core/view/camera_snapshot.h"
-#include "plib/pre_shared.h"
 #include "puppet/body/puppet.h"
 #include "support/screen_harness.h"
 
@@ -31,29 +30,9 @@ using plovik::Interface::conditions_t;
 using plovik::Interface::footer_t;
 using plovik::Interface::unit_id_t;
 
-// A 96-byte "btActor" row: a sprite figure with a height factor and flags.
-struct actor_row_t {
-  std::array<uint8_t, 96> bytes{};
-
-  actor_row_t(int32_t id, uint8_t flags, float height_factor) {
-    put(0, id);
-    put(4, int32_t{'S'});
-    put(8, int32_t{1});
-    put(56, 1.0f);
-    put(76, std::nanf(""));
-    put(80, height_factor);
-    bytes[92] = flags;
-  }
-  template <class T>
-  void put(size_t offset, T value) {
-    std::memcpy(bytes.data() + offset, &value, sizeof value);
-  }
-  plovik::data::actor_record_t record() const { return plovik::data::actor_record_t(bytes.data()); }
-};
-
 class FooterFixture : public ::testing::Test {
  public:
-  static constexpr uint8_t kTextsFlag = 0x10;
+  static constexpr uint8_t kTextsFlag = plovik::data::actor_flag::kTextFooter;
 
   void SetUp() override {
     saved_camera_ = plovik::graphic::camera_snapshot;
@@ -64,7 +43,6 @@ class FooterFixture : public ::testing::Test {
   }
   void TearDown() override {
     figures.clear();
-    harness.release_screen();
     plovik::Interface::show_holds().clear();
     plovik::Interface::hide_holds().clear();
     AppSettings.BtlTextVisible = saved_setting_;
@@ -85,27 +63,16 @@ class FooterFixture : public ::testing::Test {
 
   plovik::Interface::implement_t& body() { return harness.body(); }
 
-  // A figure of `unit` on the screen with marker kind `kind`, standing at the
-  // origin unless moved.
-  std::shared_ptr<actor_t> figure(unit_id_t unit, int32_t kind, uint8_t flags = 0,
-                                  float height_factor = std::nanf("")) {
-    auto& row = rows.try_emplace(unit, static_cast<int32_t>(unit), flags, height_factor).first->second;
-    actor_t::context_t context;
-    context.screen = &body();
-    context.record = row.record();
-    context.ground = D3DXVECTOR3(0, 0, 0);
-    plovik::Interface::unit_actor_init_t init;
-    init.id = unit;
-    init.model = static_cast<int32_t>(unit);
-    init.kind = kind;
-    auto made = plovik::pre_shared::make_pre_shared<actor_t>(context, init);
-    if (!made->puppet)
-      made->puppet = std::make_shared<plovik::puppet::puppet_t>(nullptr, 'S', plovik::puppet::name_t("FIG"),
-                                                                1.0f, false, true);
-    made->record_ = row.record();
+  // A figure of `unit` on the screen with marker kind `kind`, made by the
+  // screen from a row that asks for a gauge, or for texts with
+  // kTextsFlag, and standing at the origin.
+  std::shared_ptr<actor_t> figure(unit_id_t unit, int32_t kind, uint8_t flags = 0) {
+    const int32_t row = (flags & kTextsFlag) ? actor_rows::kCrate : actor_rows::kSlime;
+    plovik::Interface::unit_actor_init_t init(unit, row, kind, {2, 3}, false, 0.0);
+    auto made = body().add_actor(&init);
+    if (!made) throw std::logic_error("the test rows make every figure");
     made->marker.kind = kind;
     made->puppet->body->position = D3DXVECTOR3(0, 0, 0);
-    body().actors[unit] = made;
     figures[unit] = made;
     return made;
   }
@@ -138,8 +105,8 @@ class FooterFixture : public ::testing::Test {
       if (figure->footer) draw(*figure->footer);
   }
 
-  screen_test::screen_harness_t harness;
-  std::map<unit_id_t, actor_row_t> rows;
+  actor_rows::actor_screen_t screen_of_rows;
+  screen_test::screen_harness_t& harness = screen_of_rows.harness();
   std::map<unit_id_t, std::shared_ptr<actor_t>> figures;
 
  private:
