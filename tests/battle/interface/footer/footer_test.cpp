@@ -228,6 +228,21 @@ TEST_F(FooterFixture, HideHoldHidesKindsTwelveAndThirteenOnly) {
   EXPECT_TRUE(late->footer->gauge->has_content());
 }
 
+TEST_F(FooterFixture, NumberGivesWayToAPlainTextOfTheLargerFont) {
+  AppSettings.BtlTextVisible = 1;
+  auto figure = this->figure(1, 9);
+  figure->footer_gauge(37, 80, 0);
+  frame();
+  ASSERT_TRUE(figure->footer->text->widget);
+  EXPECT_EQ(figure->footer->text->widget->base_height, 12);
+  figure->footer_text("Slime");
+  frame();
+  ASSERT_TRUE(figure->footer->text->widget);
+  EXPECT_EQ(figure->footer->text->widget->base_height, 15);
+  EXPECT_EQ(figure->footer->text->widget->text.c_str(), std::string("Slime"));
+  EXPECT_EQ(figure->footer->children.entry_count(), 1u) << "the number's widget and the gauge are gone";
+}
+
 TEST_F(FooterFixture, NewMarkerKindMakesANewFooter) {
   auto figure = this->figure(1, 3);
   figure->footer_gauge(5, 10, 0);
