@@ -73,6 +73,9 @@ class screen_t : public interface_t {
 
   // Camera focus and hugs (focus/screen_focus.cpp).
 
+  // Step (screen/screen_step.cpp).
+  void age_residua() override;
+
  private:
   std::shared_ptr<implement_t> body_;
   implement_t* body_ptr_;
