@@ -36,6 +36,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "battle/battle_holder.h"
 #include "battle/logic/ai/decision_log.h"
@@ -48,6 +49,7 @@
 #include "camp/facilities/facilities.h"
 #include "data/game_state.h"
 #include "floor_camera.h"
+#include "floor_figures.h"
 #include "floor_roads.h"
 #include "floor_turns.h"
 #include "floor_walk.h"
@@ -138,6 +140,14 @@ struct floor_road_t {
   // again with the light gone; -1 when it had not within the limit.
   int camera_settle_frames = -1;
   sample_road::camera_rest_t camera_left{};
+  // The figures once the camera rested: the units without one, and how many
+  // pixels where the player's figure stands change when every figure is held
+  // invisible for a frame (-1 when they could not be read).
+  std::vector<uint32_t> figureless;
+  int figures_checked = 0;
+  std::vector<D3DCOLOR> with_figures;
+  std::vector<std::shared_ptr<double>> figures_hidden;
+  int figure_pixels = -1;
   // A camera move and a light left running when the floor is released.
   std::shared_ptr<void> light_owner;
   std::weak_ptr<plovik::driver::container_t> left_queue;
@@ -224,11 +234,11 @@ floor_road_t floor_road;
 // What the scripts print (the debugger output).
 std::string printed;
 
-using sample_road::floor_battle;
-using sample_road::row_answer;
 using sample_road::camera_rest;
+using sample_road::floor_battle;
 using sample_road::floor_uses_screen;
 using sample_road::leave_camera_move;
+using sample_road::row_answer;
 using sample_road::scene_lights_on;
 
 // What the road reads of the populated floor while its page waits.
@@ -250,6 +260,16 @@ void read_population(floor_road_t& s, battle::system_t::implement_t& floor) {
   if (const auto hinata = floor.valet_by_race(kHinata, false))
     s.hinata_distance = std::max(std::abs(hinata->cells.x0 - player->cells.x0),
                                  std::abs(hinata->cells.y0 - player->cells.y0));
+}
+
+// Which units have figures, and the player's figure on the back buffer before
+// every figure is held invisible.
+void look_at_figures(floor_road_t& s, battle::system_t::implement_t& floor) {
+  s.figureless = sample_road::units_without_figure(floor);
+  for (const auto& [id, unit] : floor.units) s.figures_checked += unit && unit->hp() >= 1.0;
+  s.with_figures = sample_road::pixels_at_player_figure(floor);
+  if (plovik::Interface::implement_t* body = sample_road::screen_body(floor))
+    s.figures_hidden = sample_road::hide_figures(*body);
 }
 
 // The enemy count the script printed, or -1.
@@ -762,9 +782,18 @@ void after_drawing() {
       s.camera_left = camera_rest(*floor_battle());
       if (s.camera_left.at_rest() && scene_lights_on(*floor_battle()) == 0) {
         s.camera_settle_frames = s.wait;
-        player::press(VK_TAB);
-        next(s, 4);
+        look_at_figures(s, *floor_battle());
+        next(s, 60);
       } else if (s.wait > kCameraSettleLimit) {
+        look_at_figures(s, *floor_battle());
+        next(s, 60);
+      }
+      break;
+    case 60:  // the same frame with every figure held invisible, then the figures back
+      if (waited(s, 2)) {
+        s.figure_pixels = sample_road::differing_pixels(
+            s.with_figures, sample_road::pixels_at_player_figure(*floor_battle()));
+        s.figures_hidden.clear();
         player::press(VK_TAB);
         next(s, 4);
       }
@@ -1032,6 +1061,12 @@ TEST(FloorRoad, TheCavesFirstFloorTakesThePlayersKeysAndEndsAsAnExitEndsIt) {
   EXPECT_TRUE(s.screen_in_use) << "the running floor shows through the battle screen";
   EXPECT_GT(std::abs(s.framing_yaw), 0.5f) << "the label's framing swings the view";
   EXPECT_EQ(s.framing_lights, 1) << "and lights the party";
+  // Every unit stands on the screen as a figure, and the player's is drawn.
+  EXPECT_GE(s.figures_checked, 3) << "the player, ヒナタ and at least one enemy";
+  EXPECT_TRUE(s.figureless.empty()) << s.figureless.size() << " of " << s.figures_checked
+                                    << " units have no figure, the first 0x" << std::hex
+                                    << (s.figureless.empty() ? 0 : s.figureless.front());
+  EXPECT_GT(s.figure_pixels, 0) << "the player's cell looks the same with its figure held invisible";
   EXPECT_GE(s.camera_settle_frames, 0)
       << "after " << kCameraSettleLimit << " frames the camera is " << s.camera_left.apart
       << " from the player's cell, its yaw " << s.camera_left.yaw_left << " and distance "
