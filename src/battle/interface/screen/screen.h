@@ -43,8 +43,6 @@ class screen_t : public interface_t {
   command_t callback(std::shared_ptr<void> held) override;
   command_t named_callback(const std::string& name, completion_t function) override;
   command_t clear_pending() override;
-  command_t set_scope_actor(unit_id_t unit) override;
-  command_t follow_actor(unit_id_t unit) override;
   command_t clear_busy_times() override;
   command_t block_skip(std::shared_ptr<void> object) override;
   command_t discard(const std::vector<std::shared_ptr<void>>& nodes) override;
@@ -72,6 +70,12 @@ class screen_t : public interface_t {
   // Markers (markers/screen_markers.cpp).
 
   // Camera focus and hugs (focus/screen_focus.cpp).
+  command_t set_scope_actor(unit_id_t unit) override;
+  command_t follow_actor(unit_id_t unit) override;
+  // The first unit's figure jumps onto the second's (rehug: at once).
+  command_t begin_hug(unit_id_t unit, unit_id_t partner, bool instant) override;
+  command_t rehug(unit_id_t unit, unit_id_t partner) override;
+  command_t end_hug(unit_id_t unit) override;
 
  private:
   std::shared_ptr<implement_t> body_;
