@@ -73,6 +73,17 @@ class screen_t : public interface_t {
   command_t scale_actor(unit_id_t id, float target, double seconds) override;
 
   // Footers and condition icons (footer/screen_footers.cpp).
+  command_t set_conditions(unit_id_t id, const std::vector<int32_t>& granted,
+                           const std::vector<int32_t>& passives) override;
+  command_t footer_text(unit_id_t id, const std::string& text) override;
+  command_t footer_update(unit_id_t id, const std::string& label, bool pinch, double hp,
+                          double max_hp) override;
+  command_t actor_status(unit_id_t id, const std::string& label, bool pinch, double hp,
+                         double max_hp) override;
+  command_t footer_gauge_or_text(unit_id_t id, const std::string& text, int32_t mode, double value,
+                                 double maximum) override;
+  command_t footer_gauge(unit_id_t id, int32_t mode, double value, double maximum) override;
+  command_t hide_footers(std::weak_ptr<void> node) override;
 
   // Markers (markers/screen_markers.cpp).
   // The battle hands back the revealed units it keeps when it rebuilds the
