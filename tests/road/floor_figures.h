@@ -1,7 +1,8 @@
 // The running floor's figures as road tests read them: the battle screen's
-// body, the units that have no figure on it, and the back buffer where the
+// body, the units that have no figure on it, the back buffer where the
 // player's figure stands, with every figure shown and with all of them held
-// invisible for a frame.
+// invisible for a frame, and the footers: the player's HP gauge and the
+// texts they show.
 #pragma once
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "battle/interface/actor/actor.h"
+#include "battle/interface/footer/footer.h"
 #include "battle/interface/screen/implement.h"
 #include "battle/interface/screen/screen.h"
 #include "battle/mode/battle_mode.h"
@@ -79,6 +81,38 @@ inline std::vector<D3DCOLOR> pixels_at_player_figure(plovik::battle::system_t::i
     for (int x = std::max(x0, 0); x <= std::min(x1, static_cast<int>(width) - 1); ++x)
       box.push_back(pixels[static_cast<size_t>(y) * width + static_cast<size_t>(x)] & 0x00FFFFFFu);
   return box;
+}
+
+// The player's footer gauge: the percent its counter shows, whether it still
+// rolls, and the percent of the player's HP it rolls toward.
+struct player_gauge_t {
+  bool found = false;
+  int32_t shown = -1;
+  bool rolling = false;
+  int32_t expected = -1;
+};
+inline player_gauge_t player_gauge(plovik::battle::system_t::implement_t& floor) {
+  player_gauge_t gauge;
+  plovik::Interface::implement_t* body = screen_body(floor);
+  const auto hero = floor.player();
+  const auto actor = body && hero ? body->find_actor(hero->id()) : nullptr;
+  if (!actor || !actor->footer || !actor->footer->gauge) return gauge;
+  const auto& counter = actor->footer->gauge->counter;
+  gauge.found = true;
+  gauge.shown = counter.shown_integer();
+  gauge.rolling = counter.moving;
+  // As the gauge takes it: nothing below 1 HP, else whole percents of the maximum.
+  const double maximum = std::max(hero->max_hp(), 1.0), hp = hero->shown_hp();
+  gauge.expected = hp < 1.0 ? 0 : static_cast<int32_t>(std::clamp(hp, 1.0, maximum) * 100.0 / maximum);
+  return gauge;
+}
+
+// How many of the figures' footers show a text now.
+inline int footers_showing_text(plovik::Interface::implement_t& body) {
+  int showing = 0;
+  for (const auto& [id, actor] : body.actors)
+    if (actor && actor->footer && actor->footer->text && actor->footer->text->has_content()) ++showing;
+  return showing;
 }
 
 // How many pixels of two boxes of the same place differ (-1 when their sizes

@@ -38,6 +38,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/settings/main_settings.h"
 #include "battle/battle_holder.h"
 #include "battle/logic/ai/decision_log.h"
 #include "battle/logic/turn/turn.h"
@@ -46,6 +47,7 @@
 #include "battle/unit/ltrap.h"
 #include "battle/unit/player_points.h"
 #include "battle/unit/valet_unit.h"
+#include "battle_options.h"
 #include "camp/facilities/facilities.h"
 #include "data/game_state.h"
 #include "floor_camera.h"
@@ -148,6 +150,11 @@ struct floor_road_t {
   std::vector<D3DCOLOR> with_figures;
   std::vector<std::shared_ptr<double>> figures_hidden;
   int figure_pixels = -1;
+  // The player's footer gauge after the stand, and the footers' texts before
+  // and after the battle options turn battle texts off.
+  sample_road::player_gauge_t gauge;
+  int texts_before = -1, texts_after = -1;
+  int32_t text_visible_before = -1, text_visible_after = -1;
   // A camera move and a light left running when the floor is released.
   std::shared_ptr<void> light_owner;
   std::weak_ptr<plovik::driver::container_t> left_queue;
@@ -886,9 +893,41 @@ void after_drawing() {
           s.wait = 0;
           break;
         }
-        next(s, 32);
+        next(s, 61);
       } else if (s.wait > 4 * kPatience) {
         give_up(s);
+      }
+      break;
+    case 61:  // the player's footer gauge once it rests; texts shown; the floor menu
+      if (!controller_ready()) break;
+      if (const auto gauge = sample_road::player_gauge(*floor_battle());
+          (gauge.found && !gauge.rolling) || s.wait > kPatience) {
+        s.gauge = gauge;
+        if (auto* body = sample_road::screen_body(*floor_battle()))
+          s.texts_before = sample_road::footers_showing_text(*body);
+        s.text_visible_before = *main_setting::BtlTextVisible.value;
+        player::tap(VK_SPACE);
+        next(s, 62);
+      }
+      break;
+    case 62:  // the options, the battle options and their battle texts row
+      if (floor_menu_up() && waited(s, 10) && s.wait % 10 == 0) {
+        if (sample_road::battle_options::toggle_step(sample_road::battle_options::kTextVisibleRow)) {
+          s.text_visible_after = *main_setting::BtlTextVisible.value;
+          if (auto menu = sample_road::top_camp_menu()) sample_road::leave_camp(*menu);
+          next(s, 63);
+        }
+      } else if (s.wait > 4 * kPatience) {
+        next(s, 63);
+      }
+      break;
+    case 63:  // the camp gone, the next input step hides the footers' texts
+      if (camp_gone() && waited(s, 2)) {
+        if (auto* body = sample_road::screen_body(*floor_battle()))
+          s.texts_after = sample_road::footers_showing_text(*body);
+        next(s, 32);
+      } else if (out_of_patience(s)) {
+        next(s, 32);
       }
       break;
     case 51:  // five cells along the floor's route toward its farthest cell
@@ -1088,6 +1127,15 @@ TEST(FloorRoad, TheCavesFirstFloorTakesThePlayersKeysAndEndsAsAnExitEndsIt) {
   EXPECT_TRUE(s.player_hurt || s.enemy_hurt)
       << "no blow landed in " << s.stand_turns << " turns (the enemy next to the player: race 0x" << std::hex
       << s.comer_race << std::dec << ")";
+  // The player's footer rolls to the HP the player has.
+  EXPECT_TRUE(s.gauge.found) << "the player's figure has an HP gauge under it";
+  EXPECT_FALSE(s.gauge.rolling);
+  EXPECT_EQ(s.gauge.shown, s.gauge.expected) << "percent of the player's HP";
+  // Battle texts off in the camp's battle options: the footers show none.
+  EXPECT_EQ(s.text_visible_before, 1);
+  EXPECT_EQ(s.text_visible_after, 0) << "the battle options' row turns battle texts off";
+  EXPECT_GE(s.texts_before, 1) << "footers show their texts while battle texts are on";
+  EXPECT_EQ(s.texts_after, 0) << "the next input step hides every footer's text";
   // ヒナタ follows: five cells away, she closes up within three turns.
   EXPECT_EQ(s.away_steps, kWalkAwaySteps) << "toward (" << s.away_goal.x << ", " << s.away_goal.y << ")";
   EXPECT_GE(s.catch_up_turns, 0) << "ヒナタ still " << s.hinata_apart_end << " cells away after "
