@@ -1,5 +1,6 @@
-// Conversions of computed amounts (levels, money, counts) to stored integers
-// that stop at the type's bounds instead of wrapping or trapping.
+// Conversions of computed amounts (levels, money, counts, positions) to stored
+// integers and floats that stop at the type's bounds instead of wrapping or
+// trapping.
 #pragma once
 
 #include <cmath>
@@ -14,6 +15,16 @@ inline int32_t saturate_int32(double value) noexcept {
   if (value >= 2147483647.0) return std::numeric_limits<int32_t>::max();
   if (value <= -2147483648.0) return std::numeric_limits<int32_t>::min();
   return static_cast<int32_t>(value);
+}
+
+// The nearest float; values past the float range, infinities included, give
+// its largest finite value of their sign. NaN stays NaN (a value not given).
+inline float saturate_float(double value) noexcept {
+  constexpr double largest = std::numeric_limits<float>::max();
+  if (std::isnan(value)) return std::numeric_limits<float>::quiet_NaN();
+  if (value >= largest) return std::numeric_limits<float>::max();
+  if (value <= -largest) return std::numeric_limits<float>::lowest();
+  return static_cast<float>(value);
 }
 
 // a + b, held at the int32 bounds.

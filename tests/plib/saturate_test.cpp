@@ -27,6 +27,25 @@ TEST(SaturateTest, DoublesStopAtTheBounds) {
   for (const case_t& c : cases) EXPECT_EQ(saturate_int32(c.value), c.expected) << c.value;
 }
 
+TEST(SaturateTest, DoublesBecomeFloatsWithinTheFloatRange) {
+  constexpr float largest = std::numeric_limits<float>::max();
+  struct case_t {
+    double value;
+    float expected;
+  };
+  const case_t cases[] = {
+      {0.1, 0.1f},
+      {-2.5, -2.5f},
+      {static_cast<double>(largest), largest},
+      {1e300, largest},
+      {-1e300, -largest},
+      {std::numeric_limits<double>::infinity(), largest},
+      {-std::numeric_limits<double>::infinity(), -largest},
+  };
+  for (const case_t& c : cases) EXPECT_EQ(saturate_float(c.value), c.expected) << c.value;
+  EXPECT_TRUE(std::isnan(saturate_float(std::nan(""))));
+}
+
 TEST(SaturateTest, SumsAndCountersHoldAtTheirLargestValue) {
   EXPECT_EQ(saturating_add(2147483600, 100), 2147483647);
   EXPECT_EQ(saturating_add(-2147483600, -100), std::numeric_limits<int32_t>::min());

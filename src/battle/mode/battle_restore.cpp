@@ -377,8 +377,6 @@ void relink(system_t::implement_t& b, const id_maps_t& ids, const std::set<unit_
     if (const auto it = ids.saved_to_new.find(saved); it != ids.saved_to_new.end())
       marked->insert(it->second);
   b.marker_ids = std::move(marked);
-  // The screen marks the units under their new ids from now on.
-  b.screen->set_marked(*b.marker_ids);
 
   if (b.hi)
     for (int32_t& id : *b.hi) {
@@ -407,6 +405,9 @@ bool system_t::implement_t::restore(const pdlValue& root) {
   read_units(*this, root, ids);
   relink(*this, ids, saved_marks);
   saved_battle::restore_figures(*this);
+  // The figures stand again: the screen takes the revealed units back under
+  // their new ids.
+  screen->set_marked(*marker_ids);
   saved_battle::restore_cockpit(*this);
   return true;
 }

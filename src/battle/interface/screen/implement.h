@@ -120,6 +120,9 @@ class implement_t : public advancer::node_t, public pre_shared::enable_pre_share
   // which form is current.
   std::set<unit_id_t> revealed;
   std::vector<pdlValue> revealed_values;
+  // The encoded array document the array form's numbers point into; also
+  // what the save stores.
+  std::vector<uint8_t> revealed_bytes;
   bool revealed_set_current = true;
   bool revealed_array_current = false;
   uint32_t marker_mask = 0;

@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "battle/battle_screen.h"
 
@@ -46,8 +48,6 @@ class screen_t : public interface_t {
   command_t callback(std::shared_ptr<void> held) override;
   command_t named_callback(const std::string& name, completion_t function) override;
   command_t clear_pending() override;
-  command_t set_scope_actor(unit_id_t unit) override;
-  command_t follow_actor(unit_id_t unit) override;
   command_t clear_busy_times() override;
   command_t block_skip(std::shared_ptr<void> object) override;
   command_t discard(const std::vector<std::shared_ptr<void>>& nodes) override;
@@ -77,6 +77,10 @@ class screen_t : public interface_t {
   std::string motion_name(int32_t index) override;
 
   // Fades and scalers (fades/screen_fades.cpp).
+  command_t ignite_actor(unit_id_t id, bool ignited, bool flag) override;
+  command_t time_alpha(unit_id_t id, double level, double end_time, double rise_time,
+                       double fall_time) override;
+  command_t scale_actor(unit_id_t id, float target, double seconds) override;
 
   // Footers and condition icons (footer/screen_footers.cpp).
   command_t set_conditions(unit_id_t id, const std::vector<int32_t>& granted,
@@ -92,8 +96,29 @@ class screen_t : public interface_t {
   command_t hide_footers(std::weak_ptr<void> node) override;
 
   // Markers (markers/screen_markers.cpp).
+  // The battle hands back the revealed units it keeps when it rebuilds the
+  // screen: they are refreshed.
+  void set_marked(const std::set<unit_id_t>& marked) override;
+  command_t marker(const std::set<unit_id_t>& ids) override;
+  command_t set_marker_visible(uint32_t reveal) override;
+  command_t update_marker() override;
+  void update_marker_now() override;
+  command_t reset_markers(const std::set<unit_id_t>& ids) override;
+  command_t marker_blind(bool on) override;
+  // The revealed units, saved and taken back.
+  std::vector<uint8_t> marker_bytes() override;
+  std::set<unit_id_t> take_marker_bytes(const std::vector<uint8_t>& bytes) override;
 
   // Camera focus and hugs (focus/screen_focus.cpp).
+  command_t set_scope_actor(unit_id_t unit) override;
+  command_t follow_actor(unit_id_t unit) override;
+  // The first unit's figure jumps onto the second's (rehug: at once).
+  command_t begin_hug(unit_id_t unit, unit_id_t partner, bool instant) override;
+  command_t rehug(unit_id_t unit, unit_id_t partner) override;
+  command_t end_hug(unit_id_t unit) override;
+
+  // Step (screen/screen_step.cpp).
+  void age_residua() override;
 
  private:
   std::shared_ptr<implement_t> body_;
