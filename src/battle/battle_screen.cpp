@@ -153,6 +153,7 @@ double interface_t::motion_length(unit_id_t, const std::string&) { return 0.0; }
 motion_info_t interface_t::motion_info(unit_id_t, const std::string&) { return {}; }
 motion_info_t interface_t::template_motion_info(int32_t, const std::string&) { return {}; }
 std::string interface_t::motion_name(int32_t) { return {}; }
+void interface_t::age_residua() {}
 command_t interface_t::actor_status(unit_id_t, const std::string&, bool, double, double) { return {}; }
 command_t interface_t::discard(const std::vector<std::shared_ptr<void>>&) { return {}; }
 command_t interface_t::discard(std::vector<std::shared_ptr<void>>&&) { return {}; }

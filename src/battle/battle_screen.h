@@ -280,6 +280,9 @@ class interface_t {
   virtual motion_info_t motion_info(unit_id_t id, const std::string& name);
   virtual motion_info_t template_motion_info(int32_t actor_kind, const std::string& name);
   virtual std::string motion_name(int32_t index);
+  // One aging step of what the screen keeps of removed figures; the battle
+  // runs one each step, just before it hands that step's orders over.
+  virtual void age_residua();
   // Drops every element when run, so objects held only by it disappear.
   virtual command_t discard(const std::vector<std::shared_ptr<void>>& nodes);
   virtual command_t discard(std::vector<std::shared_ptr<void>>&& nodes);

@@ -36,7 +36,9 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "app/settings/main_settings.h"
 #include "battle/battle_holder.h"
 #include "battle/logic/ai/decision_log.h"
 #include "battle/logic/turn/turn.h"
@@ -45,9 +47,11 @@
 #include "battle/unit/ltrap.h"
 #include "battle/unit/player_points.h"
 #include "battle/unit/valet_unit.h"
+#include "battle_options.h"
 #include "camp/facilities/facilities.h"
 #include "data/game_state.h"
 #include "floor_camera.h"
+#include "floor_figures.h"
 #include "floor_roads.h"
 #include "floor_turns.h"
 #include "floor_walk.h"
@@ -138,6 +142,19 @@ struct floor_road_t {
   // again with the light gone; -1 when it had not within the limit.
   int camera_settle_frames = -1;
   sample_road::camera_rest_t camera_left{};
+  // The figures once the camera rested: the units without one, and how many
+  // pixels where the player's figure stands change when every figure is held
+  // invisible for a frame (-1 when they could not be read).
+  std::vector<uint32_t> figureless;
+  int figures_checked = 0;
+  std::vector<D3DCOLOR> with_figures;
+  std::vector<std::shared_ptr<double>> figures_hidden;
+  int figure_pixels = -1;
+  // The player's footer gauge after the stand, and the footers' texts before
+  // and after the battle options turn battle texts off.
+  sample_road::player_gauge_t gauge;
+  int texts_before = -1, texts_after = -1;
+  int32_t text_visible_before = -1, text_visible_after = -1;
   // A camera move and a light left running when the floor is released.
   std::shared_ptr<void> light_owner;
   std::weak_ptr<plovik::driver::container_t> left_queue;
@@ -224,11 +241,11 @@ floor_road_t floor_road;
 // What the scripts print (the debugger output).
 std::string printed;
 
-using sample_road::floor_battle;
-using sample_road::row_answer;
 using sample_road::camera_rest;
+using sample_road::floor_battle;
 using sample_road::floor_uses_screen;
 using sample_road::leave_camera_move;
+using sample_road::row_answer;
 using sample_road::scene_lights_on;
 
 // What the road reads of the populated floor while its page waits.
@@ -250,6 +267,16 @@ void read_population(floor_road_t& s, battle::system_t::implement_t& floor) {
   if (const auto hinata = floor.valet_by_race(kHinata, false))
     s.hinata_distance = std::max(std::abs(hinata->cells.x0 - player->cells.x0),
                                  std::abs(hinata->cells.y0 - player->cells.y0));
+}
+
+// Which units have figures, and the player's figure on the back buffer before
+// every figure is held invisible.
+void look_at_figures(floor_road_t& s, battle::system_t::implement_t& floor) {
+  s.figureless = sample_road::units_without_figure(floor);
+  for (const auto& [id, unit] : floor.units) s.figures_checked += unit && unit->hp() >= 1.0;
+  s.with_figures = sample_road::pixels_at_player_figure(floor);
+  if (plovik::Interface::implement_t* body = sample_road::screen_body(floor))
+    s.figures_hidden = sample_road::hide_figures(*body);
 }
 
 // The enemy count the script printed, or -1.
@@ -762,9 +789,18 @@ void after_drawing() {
       s.camera_left = camera_rest(*floor_battle());
       if (s.camera_left.at_rest() && scene_lights_on(*floor_battle()) == 0) {
         s.camera_settle_frames = s.wait;
-        player::press(VK_TAB);
-        next(s, 4);
+        look_at_figures(s, *floor_battle());
+        next(s, 60);
       } else if (s.wait > kCameraSettleLimit) {
+        look_at_figures(s, *floor_battle());
+        next(s, 60);
+      }
+      break;
+    case 60:  // the same frame with every figure held invisible, then the figures back
+      if (waited(s, 2)) {
+        s.figure_pixels = sample_road::differing_pixels(
+            s.with_figures, sample_road::pixels_at_player_figure(*floor_battle()));
+        s.figures_hidden.clear();
         player::press(VK_TAB);
         next(s, 4);
       }
@@ -857,9 +893,41 @@ void after_drawing() {
           s.wait = 0;
           break;
         }
-        next(s, 32);
+        next(s, 61);
       } else if (s.wait > 4 * kPatience) {
         give_up(s);
+      }
+      break;
+    case 61:  // the player's footer gauge once it rests; texts shown; the floor menu
+      if (!controller_ready()) break;
+      if (const auto gauge = sample_road::player_gauge(*floor_battle());
+          (gauge.found && !gauge.rolling) || s.wait > kPatience) {
+        s.gauge = gauge;
+        if (auto* body = sample_road::screen_body(*floor_battle()))
+          s.texts_before = sample_road::footers_showing_text(*body);
+        s.text_visible_before = *main_setting::BtlTextVisible.value;
+        player::tap(VK_SPACE);
+        next(s, 62);
+      }
+      break;
+    case 62:  // the options, the battle options and their battle texts row
+      if (floor_menu_up() && waited(s, 10) && s.wait % 10 == 0) {
+        if (sample_road::battle_options::toggle_step(sample_road::battle_options::kTextVisibleRow)) {
+          s.text_visible_after = *main_setting::BtlTextVisible.value;
+          if (auto menu = sample_road::top_camp_menu()) sample_road::leave_camp(*menu);
+          next(s, 63);
+        }
+      } else if (s.wait > 4 * kPatience) {
+        next(s, 63);
+      }
+      break;
+    case 63:  // the camp gone, the next input step hides the footers' texts
+      if (camp_gone() && waited(s, 2)) {
+        if (auto* body = sample_road::screen_body(*floor_battle()))
+          s.texts_after = sample_road::footers_showing_text(*body);
+        next(s, 32);
+      } else if (out_of_patience(s)) {
+        next(s, 32);
       }
       break;
     case 51:  // five cells along the floor's route toward its farthest cell
@@ -1032,6 +1100,12 @@ TEST(FloorRoad, TheCavesFirstFloorTakesThePlayersKeysAndEndsAsAnExitEndsIt) {
   EXPECT_TRUE(s.screen_in_use) << "the running floor shows through the battle screen";
   EXPECT_GT(std::abs(s.framing_yaw), 0.5f) << "the label's framing swings the view";
   EXPECT_EQ(s.framing_lights, 1) << "and lights the party";
+  // Every unit stands on the screen as a figure, and the player's is drawn.
+  EXPECT_GE(s.figures_checked, 3) << "the player, ヒナタ and at least one enemy";
+  EXPECT_TRUE(s.figureless.empty()) << s.figureless.size() << " of " << s.figures_checked
+                                    << " units have no figure, the first 0x" << std::hex
+                                    << (s.figureless.empty() ? 0 : s.figureless.front());
+  EXPECT_GT(s.figure_pixels, 0) << "the player's cell looks the same with its figure held invisible";
   EXPECT_GE(s.camera_settle_frames, 0)
       << "after " << kCameraSettleLimit << " frames the camera is " << s.camera_left.apart
       << " from the player's cell, its yaw " << s.camera_left.yaw_left << " and distance "
@@ -1053,6 +1127,15 @@ TEST(FloorRoad, TheCavesFirstFloorTakesThePlayersKeysAndEndsAsAnExitEndsIt) {
   EXPECT_TRUE(s.player_hurt || s.enemy_hurt)
       << "no blow landed in " << s.stand_turns << " turns (the enemy next to the player: race 0x" << std::hex
       << s.comer_race << std::dec << ")";
+  // The player's footer rolls to the HP the player has.
+  EXPECT_TRUE(s.gauge.found) << "the player's figure has an HP gauge under it";
+  EXPECT_FALSE(s.gauge.rolling);
+  EXPECT_EQ(s.gauge.shown, s.gauge.expected) << "percent of the player's HP";
+  // Battle texts off in the camp's battle options: the footers show none.
+  EXPECT_EQ(s.text_visible_before, 1);
+  EXPECT_EQ(s.text_visible_after, 0) << "the battle options' row turns battle texts off";
+  EXPECT_GE(s.texts_before, 1) << "footers show their texts while battle texts are on";
+  EXPECT_EQ(s.texts_after, 0) << "the next input step hides every footer's text";
   // ヒナタ follows: five cells away, she closes up within three turns.
   EXPECT_EQ(s.away_steps, kWalkAwaySteps) << "toward (" << s.away_goal.x << ", " << s.away_goal.y << ")";
   EXPECT_GE(s.catch_up_turns, 0) << "ヒナタ still " << s.hinata_apart_end << " cells away after "

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -150,6 +151,35 @@ size_t units_holding(const std::vector<uint8_t>& bytes, const char* key) {
     for (const pdlValue& unit : units->elements())
       if (const pdlValue* log = unit.is_object() ? unit.find(key) : nullptr; log && log->is_array()) ++n;
   return n;
+}
+
+// The "marker" entry of a "battle" document (the revealed units, an encoded
+// array of ids): its elements, and how many of them name a unit or floor
+// object of the document.
+struct marked_t {
+  size_t elements = 0;
+  size_t units = 0;
+};
+marked_t marked_units(const std::vector<uint8_t>& bytes) {
+  marked_t marked;
+  const pdlValue root = pdl_decode_range(std::span<const uint8_t>(bytes), false);
+  const pdlValue* marker = root.is_object() ? root.find("marker") : nullptr;
+  if (!marker) return marked;
+  std::set<uint32_t> saved_ids;
+  for (const char* list : {"units", "lowers"})
+    if (const pdlValue* objects = root.find(list); objects && objects->is_array())
+      for (const pdlValue& object : objects->elements())
+        if (const pdlValue* id = object.is_object() ? object.find("unit") : nullptr)
+          saved_ids.insert(pdl_get_uint(*id).value);
+  const pdl_binary_t inner = pdl_get_binary(*marker);
+  if (!inner.ok) return marked;
+  const pdlValue ids = pdl_decode_range(inner.begin, inner.end, false);
+  if (!ids.is_array()) return marked;
+  for (const pdlValue& id : ids.elements()) {
+    ++marked.elements;
+    marked.units += saved_ids.contains(pdl_get_uint(id).value);
+  }
+  return marked;
 }
 
 // The "battle" section of the game-data document that a slot file holds;
@@ -684,6 +714,13 @@ TEST(FloorSaveRoad, AFloorSavedFromTheFloorMenuComesBackAsItWasAfterLoadingFromT
   EXPECT_FALSE(r.restored_bytes.empty());
   EXPECT_EQ(units_holding(r.restored_bytes, battle::logic::kSavedNpcLogKey), r.npcs)
       << "the npcs' logs came back";
+  // The revealed units go into the save as an array of their ids and come back
+  // with the figures (the comparison below maps them onto the new ids).
+  const marked_t marked_saved = marked_units(r.slot_bytes), marked_restored = marked_units(r.restored_bytes);
+  EXPECT_GE(marked_saved.elements, 1u) << "the units seen on the way are revealed in the save";
+  EXPECT_EQ(marked_saved.units, marked_saved.elements) << "every revealed id names a saved unit or object";
+  EXPECT_EQ(marked_restored.elements, marked_saved.elements);
+  EXPECT_EQ(marked_restored.units, marked_restored.elements);
   // Stored again, the restored floor gives the saved document (new ids and
   // turn-order numbers aside, which the restore gives anew by rule).
   std::string why;

@@ -1,11 +1,12 @@
 // The "data-table" family: a fixed-record table of the data folder (btUnit,
-// btSkill, btLevel, btRoom, btRemover, btFloor, btField, btDropped, btCapture ...) from its
+// btSkill, btLevel, btRoom, btRemover, btFloor, btField, btDropped, btCapture, btActor ...) from its
 // text source,
 // written through the record layouts the game reads them with. A source is blocks of fields:
 //   [0x03000001]        a record with its id ("[]" in btLevel and btField, whose
 //                       records have none at their start)
 //   type = 7            a field by its layout name; an array field takes up
-//   base = 12.5 0 0 1   to its count of values; a text field the rest
+//   base = 12.5 0 0 1   to its count of values; a text field the rest; an
+//   figure_kind = 'S'   integer may be spelled as a character code
 // Fields not given are 0. The file is "FLD1": magic, total size, record size
 // and count, then the records in source order.
 #include <cstdint>
@@ -38,6 +39,13 @@ struct field_entry_t {
 
 template <typename T>
 bool parse_number(const std::string& token, T& out) {
+  // A character code ('S') for the tables whose words hold one.
+  if constexpr (std::is_integral_v<T>) {
+    if (token.size() == 3 && token.front() == '\'' && token.back() == '\'') {
+      out = static_cast<T>(static_cast<unsigned char>(token[1]));
+      return true;
+    }
+  }
   try {
     size_t used = 0;
     if constexpr (std::is_floating_point_v<T>) {
@@ -142,6 +150,7 @@ std::vector<table_kind_t> table_kinds() {
   using R = data::room_layout;
   using F = data::floor_layout;
   using L = data::field_layout;
+  using A = data::actor_layout;
   return {
       {"unit",
        U::size,
@@ -224,6 +233,13 @@ std::vector<table_kind_t> table_kinds() {
         entry(F::column)}},
       // Rows are keyed by name ("[]"); the id is a field of its own.
       {"field", L::size, false, {entry(L::name), entry(L::value), entry(L::id), entry(L::flags)}},
+      {"actor",
+       A::size,
+       true,
+       {entry(A::figure_kind), entry(A::sprite), entry(A::name), entry(A::idle_motion),
+        entry(A::folder_switch), entry(A::effect_param), entry(A::scale), entry(A::shadow_radius),
+        entry(A::anchor_height), entry(A::anchor_depth), entry(A::base_bias), entry(A::width_factor),
+        entry(A::height_factor), entry(A::x_offset), entry(A::y_offset), entry(A::flags)}},
       {"image",
        I::size,
        true,

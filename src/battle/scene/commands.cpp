@@ -37,8 +37,10 @@ void run_turn(main_t& main, unit::unit_t& unit, action_fn action, bool flag, boo
   act::order_list_t orders;
   call_if(rules.run_turn, 0, unit, orders, std::move(action), flag, extra);
   command_ran() = true;
-  if (main.screen)
+  if (main.screen) {
+    main.screen->age_residua();
     call_or(presentation_table().run_orders, std::shared_ptr<driver::node_t>{}, *main.screen, orders);
+  }
   main.last_command = kind;
   main.after_step = 0;
 }

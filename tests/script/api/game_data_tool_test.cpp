@@ -60,6 +60,8 @@ TEST_F(GameDataTool, DamagedSourcesAreRefusedAtTheirLine) {
       {"data-table image", "[1]\nfile = " + std::string(40, 'a') + "\n", ":2: file holds at most 31 bytes"},
       {"data-table master", "[1]\nentries = 0x10000001 1\n", ":2: entries is: skill"},
       {"data-table stone", "[1]\n", "no table kind 'stone'"},
+      {"data-table actor", "[1]\nidle_motion = STANDSTANDSTAND\n", ":2: idle_motion holds at most 11 bytes"},
+      {"data-table actor", "[1]\nfigure_kind = 'SS'\n", ":2: ''SS'' is no value for figure_kind"},
       {"battle-text", "0 = a\n", ":1: a text before the first [group]"},
       {"battle-text", "[1]\n5 = a\n5 = b\n", ":3: the id 5 is given twice"},
       {"battle-text", "[1]\n5 = \xF0\x9F\x98\x80\n", ":2: "},
@@ -91,6 +93,39 @@ TEST_F(GameDataTool, ARecordGoesWhereItsLayoutSays) {
   EXPECT_EQ(u32(24), 0xFFFFFFFFu);
   EXPECT_EQ(u32(28), 0u);  // slots not given stay 0
   EXPECT_EQ(u32(36), 7u);  // the second record
+}
+
+// A figure row: its kind spelled as a character code, its names bounded by
+// their fields, its reals and its flag byte where the screen reads them.
+TEST_F(GameDataTool, AFigureRowGoesWhereItsLayoutSays) {
+  ASSERT_EQ(run("data-table actor",
+                "[0x201]\nfigure_kind = 'M'\nsprite = -1\nname = KAPPA\nidle_motion = STAND\n"
+                "folder_switch = -1\nscale = 4.5\nwidth_factor = 0.8\nflags = 0x14\n"),
+            0)
+      << said;
+  const std::vector<uint8_t> bytes = output();
+  ASSERT_EQ(bytes.size(), 16u + 96);
+  const auto u32 = [&](size_t at) {
+    return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
+           uint32_t(bytes[at + 3]) << 24;
+  };
+  const auto real = [&](size_t at) {
+    float value = 0;
+    const uint32_t bits = u32(at);
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+  };
+  const size_t row = 16;
+  EXPECT_EQ(u32(row), 0x201u);
+  EXPECT_EQ(u32(row + 4), uint32_t{'M'});
+  EXPECT_EQ(u32(row + 8), 0xFFFFFFFFu);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data() + row + 12)), "KAPPA");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data() + row + 36)), "STAND");
+  EXPECT_EQ(u32(row + 48), 0xFFFFFFFFu);
+  EXPECT_EQ(real(row + 56), 4.5f);
+  EXPECT_EQ(real(row + 76), 0.8f);
+  EXPECT_EQ(real(row + 80), 0.0f) << "a real not given stays 0";
+  EXPECT_EQ(bytes[row + 92], 0x14u);
 }
 
 // An item's effect amounts are floats over the same words as the interface

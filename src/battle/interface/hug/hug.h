@@ -2,6 +2,7 @@
 // faces the camera while the other moves, and jumps back when let go.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -9,6 +10,8 @@
 #include "core/core.h"
 #include "core/nodes.h"
 #include "core/suicider.h"
+#include "core/view/camera_snapshot.h"
+#include "core/view/render_pass.h"
 #include "platform/d3dx9/d3dx9math.h"
 #include "plib/pre_shared.h"
 
@@ -28,6 +31,15 @@ class actor_t::hug_t : public pre_shared::enable_pre_shared_from_this<actor_t::h
   // Lets go where the figure is and ends now.
   void end_at_once();
 
+  // Places the hugger from where the target stands now (before the figures
+  // are posed).
+  void prerender(const graphic::device_snapshot_t& snapshot) override;
+  void render(const render::pass_t& pass) override;
+  void advance(const inputter::state_t& state) override;
+
+  // The jump's height share at f in [0, 1]: 0 at both ends, 1 half-way.
+  float arc_at(float f) const;
+
   actor_t* target;
   actor_t* hugger;
   std::weak_ptr<actor_t> target_link;
@@ -38,6 +50,15 @@ class actor_t::hug_t : public pre_shared::enable_pre_shared_from_this<actor_t::h
   double timer = 0.0;
   float arc[4]{};
   D3DXVECTOR3 start{0, 0, 0};
+
+ private:
+  // Puts the hugger's figure back on its own place and ends the hug.
+  void finish();
 };
+
+// Fits y = a u^2 + b u + c with u = x + d through three points, d the first
+// of 0, 1, 2, ... that makes neither of the first two u zero: {a, b, c, d};
+// all zero when the points admit no parabola.
+std::array<float, 4> fit_parabola(const std::array<D3DXVECTOR2, 3>& points);
 
 }  // namespace plovik::Interface

@@ -139,16 +139,6 @@ auto screen_t::clear_pending() -> command_t {
   return make_command<callback_t>(body, [body] { body->follow.focus.reset(); });
 }
 
-auto screen_t::set_scope_actor(unit_id_t unit) -> command_t {
-  implement_t* body = body_ptr_;
-  return make_command<callback_t>(body, [body, unit] { body->follow.scope = body->find_actor(unit); });
-}
-
-auto screen_t::follow_actor(unit_id_t unit) -> command_t {
-  implement_t* body = body_ptr_;
-  return make_command<callback_t>(body, [body, unit] { body->follow.focus = body->find_actor(unit); });
-}
-
 auto screen_t::clear_busy_times() -> command_t {
   implement_t* body = body_ptr_;
   return make_command<callback_t>(body, [body] { body->clear_busy_times(); });

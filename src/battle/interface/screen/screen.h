@@ -48,8 +48,6 @@ class screen_t : public interface_t {
   command_t callback(std::shared_ptr<void> held) override;
   command_t named_callback(const std::string& name, completion_t function) override;
   command_t clear_pending() override;
-  command_t set_scope_actor(unit_id_t unit) override;
-  command_t follow_actor(unit_id_t unit) override;
   command_t clear_busy_times() override;
   command_t block_skip(std::shared_ptr<void> object) override;
   command_t discard(const std::vector<std::shared_ptr<void>>& nodes) override;
@@ -85,6 +83,17 @@ class screen_t : public interface_t {
   command_t scale_actor(unit_id_t id, float target, double seconds) override;
 
   // Footers and condition icons (footer/screen_footers.cpp).
+  command_t set_conditions(unit_id_t id, const std::vector<int32_t>& granted,
+                           const std::vector<int32_t>& passives) override;
+  command_t footer_text(unit_id_t id, const std::string& text) override;
+  command_t footer_update(unit_id_t id, const std::string& label, bool pinch, double hp,
+                          double max_hp) override;
+  command_t actor_status(unit_id_t id, const std::string& label, bool pinch, double hp,
+                         double max_hp) override;
+  command_t footer_gauge_or_text(unit_id_t id, const std::string& text, int32_t mode, double value,
+                                 double maximum) override;
+  command_t footer_gauge(unit_id_t id, int32_t mode, double value, double maximum) override;
+  command_t hide_footers(std::weak_ptr<void> node) override;
 
   // Markers (markers/screen_markers.cpp).
   // The battle hands back the revealed units it keeps when it rebuilds the
@@ -101,6 +110,15 @@ class screen_t : public interface_t {
   std::set<unit_id_t> take_marker_bytes(const std::vector<uint8_t>& bytes) override;
 
   // Camera focus and hugs (focus/screen_focus.cpp).
+  command_t set_scope_actor(unit_id_t unit) override;
+  command_t follow_actor(unit_id_t unit) override;
+  // The first unit's figure jumps onto the second's (rehug: at once).
+  command_t begin_hug(unit_id_t unit, unit_id_t partner, bool instant) override;
+  command_t rehug(unit_id_t unit, unit_id_t partner) override;
+  command_t end_hug(unit_id_t unit) override;
+
+  // Step (screen/screen_step.cpp).
+  void age_residua() override;
 
  private:
   std::shared_ptr<implement_t> body_;
