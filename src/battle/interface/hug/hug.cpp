@@ -1,7 +1,6 @@
 #include "battle/interface/hug/hug.h"
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -34,14 +33,11 @@ constexpr float kFrontLimit = 1.7453293f;  // 100 degrees
 // The lean a released figure gets back.
 constexpr float kStandingLean = 0.01f;
 
-// The base bias of the hugger's "btActor" record; NaN without a record,
+// The base bias of the figure's "btActor" record; NaN without a record,
 // which leaves the body's own.
 float record_base_bias(const actor_t& actor) {
   const data::actor_record_t record = actor.record();
-  if (!record) return std::numeric_limits<float>::quiet_NaN();
-  float value;
-  std::memcpy(&value, record.data() + 72, sizeof value);
-  return value;
+  return record ? record.base_bias() : std::numeric_limits<float>::quiet_NaN();
 }
 
 core::has_3d_t::implement_t* scene_of(core::core_t* core) {

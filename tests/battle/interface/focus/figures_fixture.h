@@ -15,6 +15,7 @@
 #include "core/layer3d/layer3d.h"
 #include "core/view/camera_snapshot.h"
 #include "core/view/view.h"
+#include "data/records.h"
 #include "plib/pre_shared.h"
 #include "puppet/body/puppet.h"
 #include "support/screen_harness.h"
@@ -45,32 +46,25 @@ class FiguresFixture : public ::testing::Test {
   }
   void set_goal(const D3DXVECTOR3& at) { view().set_camera(1.0f, at); }
 
-  // A figure of `unit` standing on `ground` with an n by n footprint.
-  std::shared_ptr<actor_t> figure(unit_id_t unit, const D3DXVECTOR3& ground, int32_t size = 1) {
+  // A figure of `unit` standing on `ground` with an n by n footprint, of a
+  // "btActor" record when one is given.
+  std::shared_ptr<actor_t> figure(unit_id_t unit, const D3DXVECTOR3& ground, int32_t size = 1,
+                                  plovik::data::actor_record_t record = {}) {
     actor_t::context_t context;
     context.screen = &body();
+    context.record = record;
+    context.ground = ground;
+    context.puppet = std::make_shared<plovik::puppet::puppet_t>(
+        nullptr, 'S', plovik::puppet::name_t("UNIT\\CH999"), 1.0f, false, true);
     plovik::Interface::unit_actor_init_t init;
     init.id = unit;
     init.size = size;
     auto actor = plovik::pre_shared::make_pre_shared<actor_t>(context, init);
-    actor->screen = &body();
-    actor->unit = unit;
-    actor->size = size;
-    actor->puppet = std::make_shared<plovik::puppet::puppet_t>(
-        nullptr, 'S', plovik::puppet::name_t("UNIT\\CH999"), 1.0f, false, true);
-    const float half = static_cast<float>(size - 1) * 5.0f * 0.5f;
-    actor->centre_offset = D3DXVECTOR3(half, 0, -half);
-    move(*actor, ground);
     body().actors[unit] = actor;
     return actor;
   }
-  // Puts the figure's ground point, position and body where a movement
-  // command would.
-  static void move(actor_t& actor, const D3DXVECTOR3& ground) {
-    actor.base_position = ground;
-    actor.position = ground + actor.centre_offset;
-    if (actor.puppet) actor.puppet->body->position = actor.position;
-  }
+  // Puts the figure on another ground point as a movement command would.
+  static void move(actor_t& actor, const D3DXVECTOR3& ground) { actor.set_base_position(ground); }
 
   void run(plovik::Interface::interface_t::command_t command) {
     ASSERT_NE(command, nullptr);

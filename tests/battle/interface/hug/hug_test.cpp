@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "battle/interface/focus/figures_fixture.h"
 #include "core/view/camera_snapshot.h"
+#include "data/records.h"
+#include "support/data_fixture.h"
 
 namespace hug_test {
 
@@ -144,13 +147,19 @@ TEST_F(Hug, TheJumpOnFollowsAnArcAndASecondRequestLeavesItAlone) {
 }
 
 TEST_F(Hug, AnEarlyReleaseJumpsBackFromWhereTheFigureIsAndPutsItBack) {
+  data_test::record_t row(plovik::data::actor_layout{}, 5);
+  row.set(plovik::data::actor_layout::figure_kind, 'S').set(plovik::data::actor_layout::base_bias, 0.25f);
   auto target = figure(1, {0, 0, 0});
-  auto hugger = figure(2, {0, 0, 10});
+  auto hugger = figure(2, {0, 0, 10}, 1,
+                       plovik::data::actor_record_t(reinterpret_cast<const uint8_t*>(row.bytes().data())));
+  ASSERT_EQ(hugger->puppet->body->base_bias, 0.25f);
   hugger->facing_read_back = 0.5f;
   hugger->begin_hug(*target, false);
   auto hug = hugger->hug.lock();
   frame(0.15);
   const D3DXVECTOR3 mid = body_position(*hugger);
+  EXPECT_EQ(hugger->puppet->body->base_bias, 0.0f);
+  EXPECT_EQ(hugger->puppet->body->lean, 0.01f) << "a hug leaves the lean";
 
   hugger->end_hug();
   EXPECT_EQ(hug->phase, 2);
@@ -177,6 +186,7 @@ TEST_F(Hug, AnEarlyReleaseJumpsBackFromWhereTheFigureIsAndPutsItBack) {
   EXPECT_EQ(body_position(*hugger), own);
   EXPECT_EQ(holder_facing(*hugger), 0.5f);
   EXPECT_EQ(hugger->puppet->body->lean, 0.01f);
+  EXPECT_EQ(hugger->puppet->body->base_bias, 0.25f) << "the record's again";
   EXPECT_EQ(hugger->puppet->body->glow_lift, 1.0f);
 }
 
