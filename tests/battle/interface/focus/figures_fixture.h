@@ -19,6 +19,7 @@
 #include "plib/pre_shared.h"
 #include "puppet/body/puppet.h"
 #include "support/screen_harness.h"
+#include "support/snapshot_camera.h"
 
 namespace figures_test {
 
@@ -69,17 +70,6 @@ class FiguresFixture : public ::testing::Test {
   void run(plovik::Interface::interface_t::command_t command) {
     ASSERT_NE(command, nullptr);
     plovik::driver::push(screen().driver_a(), std::move(command));
-  }
-
-  // A camera at `eye` looking at `at` over a 1280 x 720 viewport.
-  static void place_camera(const D3DXVECTOR3& eye, const D3DXVECTOR3& at) {
-    plovik::graphic::device_snapshot_t& device = plovik::graphic::camera_snapshot.device;
-    device.viewport = D3DVIEWPORT9{0, 0, 1280, 720, 0.0f, 1.0f};
-    const D3DXVECTOR3 up(0, 1, 0);
-    D3DXMatrixLookAtLH(&device.view, &eye, &at, &up);
-    D3DXMatrixPerspectiveFovLH(&device.projection, 0.8f, 1280.0f / 720.0f, 1.0f, 1000.0f);
-    D3DXMatrixIdentity(&device.world);
-    D3DXMatrixMultiply(&device.combined, &device.view, &device.projection);
   }
 
   screen_test::screen_harness_t harness;

@@ -153,7 +153,7 @@ TEST_F(Focus, FocusChangesAndClears) {
 }
 
 TEST_F(Focus, ScopeTargetIsKeptForAUnitWithoutFigureAndMeasuredOnScreen) {
-  place_camera(D3DXVECTOR3(0, 20, -40), D3DXVECTOR3(0, 0, 0));
+  test_support::place_snapshot_camera(D3DXVECTOR3(0, 20, -40), D3DXVECTOR3(0, 0, 0));
   auto target = figure(3, {6, 0, 0});
   EXPECT_EQ(body().scope_offset(), D3DXVECTOR2(0, 0)) << "no scope target yet";
   run(screen().set_scope_actor(3));
