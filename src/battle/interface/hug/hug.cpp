@@ -49,6 +49,16 @@ D3DXVECTOR3 jump_point(const D3DXVECTOR3& from, const D3DXVECTOR3& to, float f, 
           from.z + (to.z - from.z) * f};
 }
 
+// A new hug of `hugger` onto `target`, remembered by both: releasing either
+// unit lets go. A target that performs a hug of its own keeps that one.
+void start_hug(actor_t& hugger, actor_t& target, bool instant) {
+  implement_t* screen = hugger.screen;
+  const std::shared_ptr<actor_t::hug_t> made =
+      make_object<actor_t::hug_t>(screen ? screen->core : nullptr, target, hugger, instant);
+  hugger.hug = made;
+  if (!target.is_held_by_hug()) target.hug = made;
+}
+
 }  // namespace
 
 std::array<float, 4> fit_parabola(const std::array<D3DXVECTOR2, 3>& points) {
@@ -210,7 +220,7 @@ void actor_t::begin_hug(actor_t& new_target, bool instant) {
     else
       running->end_gently();
   }
-  hug = make_object<hug_t>(screen ? screen->core : nullptr, new_target, *this, instant);
+  start_hug(*this, new_target, instant);
 }
 
 void actor_t::end_hug() {
@@ -219,7 +229,7 @@ void actor_t::end_hug() {
 
 void actor_t::restart_hug(actor_t& new_target) {
   if (const std::shared_ptr<hug_t> running = hug.lock()) running->end_at_once();
-  hug = make_object<hug_t>(screen ? screen->core : nullptr, new_target, *this, true);
+  start_hug(*this, new_target, true);
 }
 
 bool actor_t::is_held_by_hug() const {

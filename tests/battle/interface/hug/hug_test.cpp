@@ -217,6 +217,31 @@ TEST_F(Hug, AnotherTargetOrARestartEndsTheRunningHugAtOnce) {
   EXPECT_EQ(now->phase, 1) << "restarts are instant";
 }
 
+TEST_F(Hug, TheHeldFigureKnowsTheHugUnlessItPerformsOneItself) {
+  auto a = figure(1, {0, 0, 10});
+  auto b = figure(2, {0, 0, 0});
+  auto c = figure(3, {10, 0, 0});
+  auto d = figure(4, {-10, 0, 0});
+  a->begin_hug(*b, true);
+  const std::shared_ptr<hug_t> held_b = a->hug.lock();
+  EXPECT_EQ(b->hug.lock(), held_b);
+  EXPECT_FALSE(b->is_held_by_hug());
+
+  // The held figure hugging another lets the first hug go gently.
+  b->begin_hug(*c, true);
+  EXPECT_EQ(held_b->phase, 2);
+  const std::shared_ptr<hug_t> own = b->hug.lock();
+  ASSERT_TRUE(own);
+  EXPECT_NE(own, held_b);
+  EXPECT_TRUE(b->is_held_by_hug());
+  EXPECT_EQ(c->hug.lock(), own);
+
+  // Hugged while hugging: it keeps its own.
+  d->begin_hug(*b, true);
+  EXPECT_EQ(b->hug.lock(), own);
+  EXPECT_EQ(d->hug.lock()->target, b.get());
+}
+
 TEST_F(Hug, AHugOutlivesNeitherItsHuggerNorStopsWhenTheTargetGoes) {
   auto target = figure(1, {0, 0, 0});
   auto hugger = figure(2, {0, 0, 10});
@@ -263,7 +288,8 @@ TEST_F(Hug, FacadeCommandsActOnTheFirstUnitsFigureWithTheSecond) {
   EXPECT_EQ(again->timer, 10.0) << "instant";
   hug.reset();
 
-  run(screen().end_hug(2));
+  // Releasing either unit lets go.
+  run(screen().end_hug(1));
   EXPECT_EQ(again->phase, 2);
   run(screen().rehug(2, 9));
   EXPECT_EQ(hugger->hug.lock(), again) << "partner without figure";
