@@ -1,5 +1,6 @@
 #include "battle/interface/hug/hug.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -8,7 +9,9 @@
 #include "battle/interface/screen/implement.h"
 #include "battle/interface/screen_math.h"
 #include "core/containers.h"
+#include "core/core.h"
 #include "core/layer3d/layer3d.h"
+#include "data/records.h"
 #include "puppet/body/implement.h"
 #include "puppet/holder/holder.h"
 
