@@ -67,20 +67,33 @@ struct actor_init_t {
   virtual ~actor_init_t() = default;
 };
 
-// A figure's construction record.
+// A figure's construction record. The battle's names for the fields:
+// `model` is the "btActor" id, `kind` the marker kind (also the footer's),
+// `position` the floor cell, `floor_value` the shadow's darkness, `flag`
+// whether hide requests may fade the figure out, `value_a`/`value_b` the
+// aura started with the figure (0: none) and the strength of every aura of
+// the figure.
 struct unit_actor_init_t : actor_init_t {
-  unit_id_t id = 0;
+  unit_actor_init_t() = default;
+  unit_actor_init_t(unit_id_t id, int32_t model, int32_t kind, cell_t position, bool flag, double floor_value)
+      : id(id), model(model), kind(kind), position(position), floor_value(floor_value), flag(flag) {}
+
+  unit_id_t id = 0;  // 0: no figure
   int32_t model = 0;
   int32_t kind = 0;
   cell_t position;
-  int32_t direction = -1;
+  // The footprint's edge in cells: the figure stands on a size x size square.
   int32_t size = 1;
-  int32_t floor_value = 0;
+  double floor_value = 0.0;
   float scale = 1.0f;
   bool flag = false;
   // The value pair: {0, 1.0}, or {5, the unit's passive scale} for a mutant.
   int32_t value_a = 0;
   float value_b = 1.0f;
+  // Facing 0 to 7 (d x 2 pi / 8); any other value gives none.
+  int32_t direction = 4;
+  // Handed to the figure loader.
+  bool mirror = false;
 };
 
 // A figure's motion timing: its three marks, its end and whether it is

@@ -438,16 +438,45 @@ class condition_record_t : public record_view_t<condition_layout> {
   int16_t value44() const { return get(L::value44); }
 };
 
-// "btActor": battle-screen figures.
+// "btActor": battle-screen figures. `figure_kind` is the character code ('E'
+// effect, 'M' model, 'S' sprite, any other a character sprite); `sprite` the
+// character number of "UNIT\CH%03d", or an effect's id (-1 with 'S': the item
+// sprite); `folder_switch` picks a model's folder (negative "OBJ", else
+// "ENEMY") and is also an effect's first integer parameter.
 struct actor_layout : id_layout {
   static constexpr size_t size = 96;
   static constexpr field_t<int32_t> figure_kind{"figure_kind", 4};
   static constexpr field_t<int32_t> sprite{"sprite", 8};
+  static constexpr text_field_t name{"name", 12, 24};
+  static constexpr text_field_t idle_motion{"idle_motion", 36, 12};
+  static constexpr field_t<int32_t> folder_switch{"folder_switch", 48};
+  static constexpr field_t<int32_t> effect_param{"effect_param", 52};
   static constexpr field_t<float> scale{"scale", 56};
+  static constexpr field_t<float> shadow_radius{"shadow_radius", 60};
+  static constexpr field_t<float> anchor_height{"anchor_height", 64};
+  static constexpr field_t<float> anchor_depth{"anchor_depth", 68};
+  static constexpr field_t<float> base_bias{"base_bias", 72};
+  // NaN: no extent given (5 world units).
+  static constexpr field_t<float> width_factor{"width_factor", 76};
+  static constexpr field_t<float> height_factor{"height_factor", 80};
   static constexpr field_t<float> x_offset{"x_offset", 84};
   static constexpr field_t<float> y_offset{"y_offset", 88};
+  static constexpr field_t<uint8_t> flags{"flags", 92};
 };
-static_assert(layout::fits(actor_layout::size, actor_layout::y_offset));
+static_assert(layout::fits(actor_layout::size, actor_layout::name, actor_layout::idle_motion,
+                           actor_layout::flags, actor_layout::y_offset));
+
+// Bits of a "btActor" record's flags.
+namespace actor_flag {
+inline constexpr uint8_t kSmokeAura = 0x01;
+inline constexpr uint8_t kDirectRun = 0x02;
+inline constexpr uint8_t kFloating = 0x04;
+inline constexpr uint8_t kRandomFacing = 0x08;
+// Marker kind 3, and a footer text in place of the gauge.
+inline constexpr uint8_t kTextFooter = 0x10;
+inline constexpr uint8_t kSecondSmokeAura = 0x20;
+inline constexpr uint8_t kTwinkleAura = 0x40;
+}  // namespace actor_flag
 
 class actor_record_t : public record_view_t<actor_layout> {
  public:
@@ -455,9 +484,22 @@ class actor_record_t : public record_view_t<actor_layout> {
   using L = actor_layout;
   int32_t figure_kind() const { return get(L::figure_kind); }
   int32_t sprite() const { return get(L::sprite); }
+  // Never read past their fields.
+  std::string_view name() const { return get(L::name); }
+  std::string_view idle_motion() const { return get(L::idle_motion); }
+  int32_t folder_switch() const { return get(L::folder_switch); }
+  int32_t effect_param() const { return get(L::effect_param); }
   float scale() const { return get(L::scale); }
+  float shadow_radius() const { return get(L::shadow_radius); }
+  float anchor_height() const { return get(L::anchor_height); }
+  float anchor_depth() const { return get(L::anchor_depth); }
+  float base_bias() const { return get(L::base_bias); }
+  float width_factor() const { return get(L::width_factor); }
+  float height_factor() const { return get(L::height_factor); }
   float x_offset() const { return get(L::x_offset); }
   float y_offset() const { return get(L::y_offset); }
+  uint8_t flags() const { return get(L::flags); }
+  bool has_flag(uint8_t bit) const { return (flags() & bit) != 0; }
 };
 
 // "btSingly".

@@ -76,6 +76,9 @@ class actor_t : public noncopyable,
     D3DXVECTOR3 ground{0, 0, 0};
     float facing = 0.0f;
     bool mirror = false;
+    // The figure add_actor made for the record; made by the constructor
+    // when empty.
+    std::shared_ptr<puppet::puppet_t> puppet;
   };
 
   actor_t(const std::shared_ptr<actor_t>& self, const context_t& context, const unit_actor_init_t& init);
@@ -85,6 +88,9 @@ class actor_t : public noncopyable,
   // figure.
   static std::shared_ptr<puppet::puppet_t> make_puppet(data::actor_record_t record, bool mirror,
                                                        implement_t* screen, float scale);
+  // The same, kept out of the core's containers when `unregistered`.
+  static std::shared_ptr<puppet::puppet_t> make_puppet(data::actor_record_t record, bool mirror,
+                                                       implement_t* screen, float scale, bool unregistered);
 
   // The informer view.
   data::actor_record_t record() const override { return record_; }
@@ -162,6 +168,14 @@ class actor_t : public noncopyable,
   std::vector<std::shared_ptr<void>> motion_parts;
   std::shared_ptr<fader_t> fader;
 };
+
+// The facing of a direction 0 to 7 (d x 2 pi / 8); NaN for any other value,
+// negative ones included.
+float facing_of_direction(int32_t direction);
+
+// Stops the figure's animation and forgets its running motion and current
+// request; its queued requests stay, so the next request chooses afresh.
+void halt_figure(puppet::puppet_t& figure);
 
 // Index 0 the empty name, then "STAND", "HUNGRY", "DAMAGE", "DEAD", "CHARGE",
 // "CAST", "DAMAGE", "RUN"; 9 or more the empty name.

@@ -71,6 +71,7 @@ void sustained_actor_command_t::on_start() {
   std::shared_ptr<actor_t> found = body ? body->find_actor(unit) : nullptr;
   if (!found) {
     // Nothing to move: the chain goes on at once.
+    actor.reset();
     end();
     return;
   }
@@ -81,7 +82,9 @@ void sustained_actor_command_t::on_start() {
 
 void sustained_actor_command_t::on_finish() {
   sustained_command_t::on_finish();
-  if (const std::shared_ptr<actor_t> live = actor.lock()) finish_on_actor(*live);
+  // A command ended before the driver started it never took its actor.
+  const std::shared_ptr<actor_t> target = started ? actor.lock() : body ? body->find_actor(unit) : nullptr;
+  if (target) finish_on_actor(*target);
 }
 
 }  // namespace plovik::Interface

@@ -86,15 +86,17 @@ class sustained_command_t : public command_t {
   void on_finish() override;
 };
 
-// Finds the unit's figure at its start; completes at once without one.
+// Finds the unit's figure at its start; completes at once without one. Its
+// finish hands over the figure taken at the start (looked up afresh when the
+// driver never started it); nothing without one.
 class sustained_actor_command_t : public sustained_command_t, public has_actor_t, public advancer::node_t {
  public:
   sustained_actor_command_t(implement_t* body, unit_id_t unit)
       : sustained_command_t(body), has_actor_t(unit) {}
   void on_start() override;
   void on_finish() override;
-  virtual void start_on_actor(actor_t& actor) = 0;
-  virtual void finish_on_actor(actor_t& actor) = 0;
+  virtual void start_on_actor(actor_t& /*actor*/) {}
+  virtual void finish_on_actor(actor_t& /*actor*/) {}
 
   std::weak_ptr<actor_t> actor;
 };

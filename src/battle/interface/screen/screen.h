@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/battle_screen.h"
@@ -67,6 +69,14 @@ class screen_t : public interface_t {
   command_t light(std::shared_ptr<void> owner, const D3DLIGHT9& record, double rise, double fall) override;
 
   // Figures (actor/screen_figures.cpp).
+  command_t make_actor(std::shared_ptr<const unit_actor_init_t> record) override;
+  command_t erase_actor(unit_id_t id) override;
+  void attach_to_actor(unit_id_t id, std::shared_ptr<void> object) override;
+  std::pair<float, float> actor_extent(unit_id_t id) override;
+  double motion_length(unit_id_t id, const std::string& name) override;
+  motion_info_t motion_info(unit_id_t id, const std::string& name) override;
+  motion_info_t template_motion_info(int32_t actor_kind, const std::string& name) override;
+  std::string motion_name(int32_t index) override;
 
   // Fades and scalers (fades/screen_fades.cpp).
 
