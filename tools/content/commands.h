@@ -87,6 +87,8 @@ int DrawUnitPicture(const char* number, const char* output_path);
 int DrawShadowPicture(const char* output_path);
 // The inline icon sheet of the item lists.
 int DrawBattleIcons(const char* output_path);
+// The figures' footer gauges and condition icons.
+int DrawBattleFooters(const char* output_path);
 // The floor's area frame picture.
 int DrawAreaFramePicture(const char* output_path);
 

@@ -87,6 +87,7 @@ constexpr command_t kCommands[] = {
     Command<DrawUnitPicture>("unit-picture", "NUMBER OUTPUT.png"),
     Command<DrawShadowPicture>("shadow-picture", "OUTPUT.png"),
     Command<DrawBattleIcons>("battle-icons", "OUTPUT.png"),
+    Command<DrawBattleFooters>("battle-footers", "OUTPUT.png"),
     Command<DrawAreaFramePicture>("area-frame", "OUTPUT.png"),
     Command<CompilePortraitModelFile>("model-file",
                                       "settings|model|motion|expression|physics|pose SOURCE OUTPUT"),

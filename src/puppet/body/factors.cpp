@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "plib/saturate.h"
 #include "puppet/body/implement.h"
 #include "puppet/body/units.h"
 
@@ -83,9 +84,8 @@ uint32_t combined_colour(const std::vector<std::weak_ptr<implement_t::colour_fac
 void implement_t::evaluate_factors() {
   if (prune_factors(colour_factors)) colour = colour_factors ? combined_colour(*colour_factors) : 0xFFFFFFFFu;
   if (prune_factors(brightness_factors))
-    brightness = brightness_factors ? static_cast<float>(factor_product(*brightness_factors)) : 1.0f;
-  if (prune_factors(fade_factors))
-    fade = fade_factors ? static_cast<float>(factor_product(*fade_factors)) : 1.0f;
+    brightness = brightness_factors ? saturate_float(factor_product(*brightness_factors)) : 1.0f;
+  if (prune_factors(fade_factors)) fade = fade_factors ? saturate_float(factor_product(*fade_factors)) : 1.0f;
 }
 
 void implement_t::refresh_depth_bias() {

@@ -14,6 +14,7 @@
 #include "plib/pre_shared.h"
 #include "puppet/body/puppet.h"
 #include "puppet/holder/make_holder.h"
+#include "support/snapshot_camera.h"
 
 namespace body_fixture {
 
@@ -110,16 +111,7 @@ class BodyFixture : public core_test::core_fixture_t {
 
   // A camera at `eye` looking at `at` over a 1280 x 720 viewport.
   static void place_camera(const D3DXVECTOR3& eye, const D3DXVECTOR3& at) {
-    plovik::graphic::camera_snapshot_t& camera = plovik::graphic::camera_snapshot;
-    camera.eye = eye;
-    camera.look_at = at;
-    plovik::graphic::device_snapshot_t& device = camera.device;
-    device.viewport = D3DVIEWPORT9{0, 0, 1280, 720, 0.0f, 1.0f};
-    const D3DXVECTOR3 up(0, 1, 0);
-    D3DXMatrixLookAtLH(&device.view, &eye, &at, &up);
-    D3DXMatrixPerspectiveFovLH(&device.projection, 0.8f, 1280.0f / 720.0f, 1.0f, 1000.0f);
-    D3DXMatrixIdentity(&device.world);
-    D3DXMatrixMultiply(&device.combined, &device.view, &device.projection);
+    test_support::place_snapshot_camera(eye, at);
   }
 
   // A core whose 3-D layer has a render container.

@@ -90,6 +90,7 @@ TEST_F(BodyFactors, OutOfRangeAndNaNFactorsSaturate) {
   // A fade beyond every float is no fade; a NaN fade hides the figure.
   auto huge = body.add_factor(1e300);
   body.pose(nullptr);
+  EXPECT_EQ(body.fade, std::numeric_limits<float>::max());
   EXPECT_EQ(body.alpha, 255);
   huge.reset();
   auto broken = body.add_factor(std::nan(""));

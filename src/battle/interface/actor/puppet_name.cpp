@@ -11,17 +11,18 @@ namespace plovik::Interface {
 
 namespace {
 
-// Whether a model's name stays inside its folder once joined to it. The
-// trail byte of a double-byte character may be 0x5C and is no separator.
+// Whether a model's name stays inside its folder once joined to it. '/', ':'
+// and '.' are never trail bytes; '\' is the trail byte of some double-byte
+// characters and is no separator there.
 bool is_plain_file_name(std::string_view name) {
+  if (name.find_first_of("/:") != std::string_view::npos || name.find("..") != std::string_view::npos)
+    return false;
   for (size_t i = 0; i < name.size(); ++i) {
     const auto c = static_cast<unsigned char>(name[i]);
-    if (IsCp932LeadByte(c) && i + 1 < name.size()) {
+    if (IsCp932LeadByte(c) && i + 1 < name.size())
       ++i;
-      continue;
-    }
-    if (c == '\\' || c == '/' || c == ':') return false;
-    if (c == '.' && i + 1 < name.size() && name[i + 1] == '.') return false;
+    else if (c == '\\')
+      return false;
   }
   return true;
 }

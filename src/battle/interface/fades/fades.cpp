@@ -17,7 +17,8 @@ namespace {
 // Full opacity in half a second.
 constexpr double kFadeRate = 2.0;
 
-// Ends the running fade, which lets its copy of the factor go at once.
+// Ends the running fade, which lets its copy of the factor go at once. Only
+// start_fade sets the handle, always from a fade node.
 void end_fade(actor_t& actor) {
   const std::shared_ptr<void> running = actor.fade.lock();
   actor.fade.reset();

@@ -28,7 +28,7 @@ constexpr float kSlowestShare = 0.25f;
 constexpr float kLead = 2.5f;
 constexpr float kHalfPi = 1.5707964f;
 
-core::has_3d_t::view_t* camera_view(const implement_t& body) {
+core::has_3d_t::view_t* layer_view(const implement_t& body) {
   return body.layer3d ? body.layer3d->view.get() : nullptr;
 }
 
@@ -38,13 +38,13 @@ bool live_entry_left(std::vector<std::weak_ptr<void>>& list) {
   return !list.empty();
 }
 
-float distance(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
+float gap_between(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
   const D3DXVECTOR3 d = a - b;
   return D3DXVec3Length(&d);
 }
 
 int32_t mode_for(const D3DXVECTOR3& figure, const D3DXVECTOR3& goal) {
-  return distance(figure, goal) < kOnTarget ? 1 : -1;
+  return gap_between(figure, goal) < kOnTarget ? 1 : -1;
 }
 
 // Moves the goal toward `point`: a jump once there, the default rates from
@@ -52,7 +52,7 @@ int32_t mode_for(const D3DXVECTOR3& figure, const D3DXVECTOR3& goal) {
 void approach(core::has_3d_t::view_t& view, const D3DXVECTOR3& point) {
   const D3DXVECTOR3 goal = view.goal();
   if (point == goal) return;
-  const float w = distance(point, goal);
+  const float w = gap_between(point, goal);
   if (w < kOnTarget) {
     view.set_camera(0.0f, point);
   } else if (w < kSlowDistance) {
@@ -88,7 +88,7 @@ void implement_t::set_focus(unit_id_t unit) {
     follow.state = 0;
   }
   if (follow.state < 1) {
-    const core::has_3d_t::view_t* view = camera_view(*this);
+    const core::has_3d_t::view_t* view = layer_view(*this);
     follow.state = view ? mode_for(actor->figure_position(), view->goal()) : -1;
   }
 }
@@ -104,7 +104,7 @@ void implement_t::set_scope_target(unit_id_t unit) {
 
 D3DXVECTOR2 implement_t::scope_offset() {
   const std::shared_ptr<actor_t> target = follow.scope.lock();
-  const core::has_3d_t::view_t* view = camera_view(*this);
+  const core::has_3d_t::view_t* view = layer_view(*this);
   if (!target || !view) return {0, 0};
   const D3DXVECTOR3 position = target->figure_position();
   const D3DXVECTOR3 goal = view->goal();
@@ -119,7 +119,7 @@ void implement_t::follow_focus() {
     follow.state = 0;
     return;
   }
-  core::has_3d_t::view_t* view = camera_view(*this);
+  core::has_3d_t::view_t* view = layer_view(*this);
   if (!view) return;
 
   const D3DXVECTOR3 q = actor->figure_position();

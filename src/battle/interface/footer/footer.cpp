@@ -145,6 +145,8 @@ void footer_t::set_gauge(double value, double maximum, int32_t mode) {
 void footer_t::set_text(const std::string& value, bool small, uint32_t colour) {
   if (text && text->text && *text->text == value && text->small == small && text->colour == colour) return;
   if (!text) text = std::make_shared<text_t>();
+  // The font's height follows the size: a new size needs a new widget.
+  if (text->small != small) text->clear();
   text->text = std::make_shared<const std::string>(value);
   text->small = small;
   text->colour = colour;

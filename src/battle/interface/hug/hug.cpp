@@ -1,7 +1,7 @@
 #include "battle/interface/hug/hug.h"
 
+#include <array>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -9,7 +9,9 @@
 #include "battle/interface/screen/implement.h"
 #include "battle/interface/screen_math.h"
 #include "core/containers.h"
+#include "core/core.h"
 #include "core/layer3d/layer3d.h"
+#include "data/records.h"
 #include "puppet/body/implement.h"
 #include "puppet/holder/holder.h"
 
@@ -34,14 +36,11 @@ constexpr float kFrontLimit = 1.7453293f;  // 100 degrees
 // The lean a released figure gets back.
 constexpr float kStandingLean = 0.01f;
 
-// The base bias of the hugger's "btActor" record; NaN without a record,
+// The base bias of the figure's "btActor" record; NaN without a record,
 // which leaves the body's own.
 float record_base_bias(const actor_t& actor) {
   const data::actor_record_t record = actor.record();
-  if (!record) return std::numeric_limits<float>::quiet_NaN();
-  float value;
-  std::memcpy(&value, record.data() + 72, sizeof value);
-  return value;
+  return record ? record.base_bias() : std::numeric_limits<float>::quiet_NaN();
 }
 
 core::has_3d_t::implement_t* scene_of(core::core_t* core) {
@@ -51,6 +50,16 @@ core::has_3d_t::implement_t* scene_of(core::core_t* core) {
 D3DXVECTOR3 jump_point(const D3DXVECTOR3& from, const D3DXVECTOR3& to, float f, float lift) {
   return {from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f + kJumpHeight * lift,
           from.z + (to.z - from.z) * f};
+}
+
+// A new hug of `hugger` onto `target`, remembered by both: releasing either
+// unit lets go. A target that performs a hug of its own keeps that one.
+void start_hug(actor_t& hugger, actor_t& target, bool instant) {
+  implement_t* screen = hugger.screen;
+  const std::shared_ptr<actor_t::hug_t> made =
+      make_object<actor_t::hug_t>(screen ? screen->core : nullptr, target, hugger, instant);
+  hugger.hug = made;
+  if (!target.is_held_by_hug()) target.hug = made;
 }
 
 }  // namespace
@@ -214,7 +223,7 @@ void actor_t::begin_hug(actor_t& new_target, bool instant) {
     else
       running->end_gently();
   }
-  hug = make_object<hug_t>(screen ? screen->core : nullptr, new_target, *this, instant);
+  start_hug(*this, new_target, instant);
 }
 
 void actor_t::end_hug() {
@@ -223,7 +232,7 @@ void actor_t::end_hug() {
 
 void actor_t::restart_hug(actor_t& new_target) {
   if (const std::shared_ptr<hug_t> running = hug.lock()) running->end_at_once();
-  hug = make_object<hug_t>(screen ? screen->core : nullptr, new_target, *this, true);
+  start_hug(*this, new_target, true);
 }
 
 bool actor_t::is_held_by_hug() const {

@@ -12,15 +12,15 @@ namespace plovik::Interface {
 
 namespace {
 
-constexpr int32_t kPlayerKind = 13;
+constexpr int32_t kPlayerMarkerKind = 13;
 // The unit kinds whose sighting is remembered.
-bool kind_remembered(int32_t kind) { return kind >= 1 && kind <= 6; }
+bool marker_kind_remembered(int32_t kind) { return kind >= 1 && kind <= 6; }
 
 int32_t current_player_region = -2;
 
 // Weak holds are appended at the end, so the expired ones are dropped from
 // there: once the last entry lives, some hold lives.
-void drop_expired_tail(std::vector<std::weak_ptr<void>>& holds) {
+void drop_expired_holds(std::vector<std::weak_ptr<void>>& holds) {
   while (!holds.empty() && holds.back().expired()) holds.pop_back();
 }
 
@@ -52,14 +52,14 @@ void marker_t::init(unit_id_t unit_id, int32_t made_kind, bool record_kind_3) {
   unit = unit_id;
   base_kind = made_kind;
   kind = record_kind_3 ? 3 : made_kind;
-  revealed = kind == kPlayerKind;
+  revealed = kind == kPlayerMarkerKind;
 }
 
 void marker_t::set_cell(const stratum::stratum_t& floor, cell_t new_cell) {
   if (new_cell == cell) return;
   cell = new_cell;
   region = floor.occupant_at(new_cell.x, new_cell.y);
-  if (kind == kPlayerKind) current_player_region = region;
+  if (kind == kPlayerMarkerKind) current_player_region = region;
 }
 
 void marker_t::update_visibility(implement_t& screen) {
@@ -67,15 +67,15 @@ void marker_t::update_visibility(implement_t& screen) {
     visible = false;
     return;
   }
-  if (kind == kPlayerKind || revealed) {
+  if (kind == kPlayerMarkerKind || revealed) {
     visible = true;
     return;
   }
   if (marked && marker_freeze == 0) {
-    drop_expired_tail(holds);
+    drop_expired_holds(holds);
     if (holds.empty()) {
       visible = true;
-      if (kind_remembered(kind)) {
+      if (marker_kind_remembered(kind)) {
         revealed = true;
         screen.reveal(unit);
       }
@@ -89,7 +89,7 @@ void marker_t::update_visibility(implement_t& screen) {
 
 void marker_t::reset(implement_t& screen) {
   visible = false;
-  if (kind == kPlayerKind) {
+  if (kind == kPlayerMarkerKind) {
     revealed = true;
     return;
   }
@@ -98,24 +98,24 @@ void marker_t::reset(implement_t& screen) {
 }
 
 void marker_t::add_hold(implement_t& screen, const std::weak_ptr<void>& hold) {
-  drop_expired_tail(holds);
+  drop_expired_holds(holds);
   holds.push_back(hold);
   update_visibility(screen);
 }
 
 void marker_t::add_radar_hold(const std::weak_ptr<void>& hold) {
-  drop_expired_tail(radar_holds);
+  drop_expired_holds(radar_holds);
   radar_holds.push_back(hold);
 }
 
 bool marker_t::radar_holds_empty() {
-  drop_expired_tail(radar_holds);
+  drop_expired_holds(radar_holds);
   return radar_holds.empty();
 }
 
 void marker_t::set_kind(implement_t& screen, int32_t new_kind) {
   kind = new_kind;
-  if (kind_remembered(new_kind)) return;
+  if (marker_kind_remembered(new_kind)) return;
   revealed = false;
   screen.conceal(unit);
 }

@@ -55,11 +55,11 @@ std::vector<uint8_t> screen_t::marker_bytes() {
 }
 
 std::set<unit_id_t> screen_t::take_marker_bytes(const std::vector<uint8_t>& bytes) {
+  if (bytes.empty()) return body_ptr_->restore_revealed(pdlValue{});
   pdl_status_t status = pdl_status_t::ok;
-  const pdlValue root =
-      bytes.empty() ? pdlValue{} : pdl_decode_range(std::span<const uint8_t>(bytes), false, &status);
-  if (status != pdl_status_t::ok) {
-    LogPrintf("battle screen: the saved revealed units are a damaged document (%s); no unit is revealed",
+  const pdlValue root = pdl_decode_range(std::span<const uint8_t>(bytes), false, &status);
+  if (status != pdl_status_t::ok || !root.is_array()) {
+    LogPrintf("battle screen: the saved revealed units are no array document (%s); no unit is revealed",
               pdl_status_text(status));
     return body_ptr_->restore_revealed(pdlValue{});
   }

@@ -79,7 +79,8 @@ TEST(PuppetName, EachKindNamesItsFigure) {
 }
 
 TEST(PuppetName, ModelNamesThatLeaveTheirFolderAreRefused) {
-  for (const char* bad : {"..\\save", "a/b", "c:d", "sub\\dir", "a..b", "..", "x\\"}) {
+  // "\x81" is a lead byte: the dots after it are still dots.
+  for (const char* bad : {"..\\save", "a/b", "c:d", "sub\\dir", "a..b", "..", "x\\", "\x81..", "\x81\x81/"}) {
     record_t r(L{}, 1);
     r.set(L::figure_kind, 'M').set(L::name, bad);
     EXPECT_EQ(name_of(r, figure_source_t::refused), "") << bad;
