@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -49,6 +51,19 @@ inline void mount_files(std::string pattern, const file_list_t& files) {
   OpenPakArchive(::platform::game_path_from_os((folder / "data.pak").string()).c_str(), nullptr);
   plovik::data::reset_all_tables();
   plovik::battle::logic::free_range_table();
+}
+
+// Every compiled table ("*.dat") of a game folder's data folder, under its
+// archive path.
+inline file_list_t data_tables_of(const std::filesystem::path& game_folder) {
+  file_list_t files;
+  for (const auto& entry : std::filesystem::directory_iterator(game_folder / "data")) {
+    if (entry.path().extension() != ".dat") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    files.emplace_back("data\\" + entry.path().filename().string(),
+                       std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+  return files;
 }
 
 // A fresh battle reading `devices`, without rules, on a room of width x

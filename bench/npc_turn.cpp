@@ -87,18 +87,6 @@ constexpr int32_t kBattleSeeds[6] = {11, 22, 33, 44, 55, 66};
 // (the sample range 0x22000030), of either side.
 constexpr int32_t kRangedReach = 0x22000030;
 
-// Every compiled table of the sample game folder.
-bench_world::file_list_t sample_tables() {
-  bench_world::file_list_t files;
-  for (const auto& entry : std::filesystem::directory_iterator(OSTRAWEN_GAME_FOLDER "/data")) {
-    if (entry.path().extension() != ".dat") continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    files.emplace_back("data\\" + entry.path().filename().string(),
-                       std::string(std::istreambuf_iterator<char>(in), {}));
-  }
-  return files;
-}
-
 struct world_t {
   DIApplication devices;
   std::shared_ptr<battle_t> battle;
@@ -111,7 +99,9 @@ struct world_t {
   int width = 0, height = 0, rooms = 0;
   bool ready = false;
 
-  world_t() { bench_world::mount_files("/tmp/npc-turn-bench-XXXXXX", sample_tables()); }
+  world_t() {
+    bench_world::mount_files("/tmp/npc-turn-bench-XXXXXX", bench_world::data_tables_of(OSTRAWEN_GAME_FOLDER));
+  }
 
   // A fresh battle in the seeded starting state; `real` chooses the decisions.
   void start(bool real) {

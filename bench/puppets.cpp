@@ -33,6 +33,7 @@
 #include "puppet/holder/make_holder.h"
 #include "puppet/holder/model_holder.h"
 #include "puppet/holder/sprite_holder.h"
+#include "recorded_sprites.h"
 
 using bench::allocations;
 
@@ -45,28 +46,8 @@ constexpr double kFrame = 1.0 / 60;
 // and 1, pass 3 kind 3, pass 5 kind 2, pass 6 kind 4).
 constexpr int32_t kDrawnKinds[] = {0, 1, 0, 1, 3, 2, 4};
 
-void open_recording_device() {
-  static const bool opened = [] {
-    plovik::core::reset_host();
-    // The models are read from the mesh folder beside the program.
-    SetFolderTables(L"KestimarWorks\\ostrawen_9_trial");
-    if (!CreateD3DApplication()) return false;
-    PresentParameters = DefaultPresentParameters();
-    return g_D3DApp->SetDevice(0, D3DDEVTYPE_RECORDING) == D3D_OK;
-  }();
-  benchmark::DoNotOptimize(opened);
-}
-
-// Every texture of the file is a small picture of its own.
-struct texture_hooks_t : sprite_file_hooks_t {
-  bool LoadTexture(const char*, D3DTexture** out) override {
-    return SUCCEEDED(CreateD3DTexture(out, 32, 32, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED));
-  }
-  bool LoadSound(const char*, DSSound** out) override {
-    *out = nullptr;
-    return false;
-  }
-};
+using bench_sprites::drain_draws;
+using bench_sprites::sprite_of;
 
 // A figure's sprite file: a standing loop in the five direction variants and
 // the basic pose, two frames of two cells (an opaque body and a glow).
@@ -80,41 +61,7 @@ SpriteDefinition* figure_definition() {
                 {1, 2, 0, 0, 16, 16, -8, -22}};
   for (const char* name : {"STAND_0", "STAND_1", "STAND_2", "STAND_3", "STAND_4", "BASIC"})
     desc.animations.push_back({name, "s120 p1-2"});
-  const std::vector<uint8_t> bytes = WriteSpriteFile(desc);
-  auto* definition = new SpriteDefinition;
-  std::snprintf(definition->path, sizeof definition->path, "%s", "bench\\figure.spr");
-  texture_hooks_t hooks;
-  if (!ParseSpriteFile(std::span<const uint8_t>(bytes.data(), bytes.size()), *definition, hooks)) {
-    definition->Release();
-    return nullptr;
-  }
-  return definition;
-}
-
-// A sprite of the definition, set up as a loaded one is.
-std::unique_ptr<ISprite> sprite_of(SpriteDefinition* definition) {
-  auto sprite = std::make_unique<ISprite>();
-  definition->AddRef();
-  sprite->definition = definition;
-  sprite->scale_x = sprite->scale_y = sprite->scale_z = 1.0f;
-  sprite->color = 0xFFFFFFFF;
-  sprite->texture_filter = 1;
-  sprite->flags &= ~kSpriteDrawnByList;
-  return sprite;
-}
-
-// Draw calls the recording device logged since the last call, which empties
-// the log (it would grow without end otherwise).
-int32_t drain_draws() {
-  int32_t draws = 0;
-  if (!g_D3DApp || !g_D3DApp->device) return draws;
-  using call_t = platform::d3d9::call_t;
-  for (const auto& call : platform::d3d9::recorded_calls(g_D3DApp->device))
-    if (call.call == call_t::draw_primitive || call.call == call_t::draw_indexed_primitive ||
-        call.call == call_t::draw_primitive_up || call.call == call_t::draw_indexed_primitive_up)
-      ++draws;
-  platform::d3d9::clear_recorded_calls(g_D3DApp->device);
-  return draws;
+  return bench_sprites::definition_of(desc);
 }
 
 D3DXVECTOR3 place_of(int i) {
@@ -132,16 +79,9 @@ void place_camera() {
   plovik::graphic::refresh_camera_snapshot();
 }
 
-plovik::inputter::state_t frame_state() {
-  plovik::inputter::state_t state;
-  state.elapsed = state.step = kFrame;
-  state.active = state.running = state.top = state.advancing = true;
-  return state;
-}
-
 struct scene_t {
   scene_t() {
-    open_recording_device();
+    bench_sprites::open_recording_device();
     place_camera();
     definition = figure_definition();
     plovik::puppet::holder_factory() = [this](const plovik::puppet::holder_recipe_t& recipe) {
@@ -218,7 +158,7 @@ struct scene_t {
   std::shared_ptr<plovik::core::core_t> core;
   std::vector<std::unique_ptr<plovik::puppet::puppet_t>> puppets;
   std::vector<std::unique_ptr<ISprite>> plain;
-  const plovik::inputter::state_t state = frame_state();
+  const plovik::inputter::state_t state = bench_sprites::frame_state(kFrame);
   int32_t frame = 0;
 };
 
@@ -252,23 +192,14 @@ BENCHMARK(BM_PuppetFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainSpriteFrame(benchmark::State& state) {
   scene_t scene;
-  uint64_t frames = 0, draws = 0;
-  for (auto _ : state) {
-    scene.plain_frame();
-    ++frames;
-    draws += static_cast<uint64_t>(drain_draws());
-  }
-  state.counters["draws_per_frame"] = static_cast<double>(draws) / static_cast<double>(frames);
+  bench_sprites::time_frames(state, [&] { scene.plain_frame(); });
 }
 BENCHMARK(BM_PlainSpriteFrame)->Unit(benchmark::kMicrosecond);
 
 // Both alternately, one frame of each a round: ratio = figures / plain sprites.
 void BM_Puppets_VersusPlainSprites(benchmark::State& state) {
   scene_t scene;
-  bench::paired_rounds(
-      state, "plain", [&] { scene.figures_frame(); }, [&] { scene.plain_frame(); }, [] { drain_draws(); },
-      [] { drain_draws(); });
-  state.counters["load"] = bench_support::load_average();
+  bench_sprites::time_against_plain(state, scene);
 }
 BENCHMARK(BM_Puppets_VersusPlainSprites)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 

@@ -84,7 +84,7 @@ inline std::vector<D3DCOLOR> pixels_at_player_figure(plovik::battle::system_t::i
 }
 
 // The player's footer gauge: the percent its counter shows, whether it still
-// rolls, and the percent of the player's HP it rolls toward.
+// rolls, and the percent of the player's HP it shows at rest.
 struct player_gauge_t {
   bool found = false;
   int32_t shown = -1;
@@ -105,6 +105,24 @@ inline player_gauge_t player_gauge(plovik::battle::system_t::implement_t& floor)
   const double maximum = std::max(hero->max_hp(), 1.0), hp = hero->shown_hp();
   gauge.expected = hp < 1.0 ? 0 : static_cast<int32_t>(std::clamp(hp, 1.0, maximum) * 100.0 / maximum);
   return gauge;
+}
+
+// The figures' markers: how many there are, how many of a kind the screen
+// remembers once seen (1 to 6), how many of those are marked and revealed.
+struct markers_seen_t {
+  int figures = 0, remembered = 0, marked = 0, revealed = 0;
+};
+inline markers_seen_t markers_seen(plovik::Interface::implement_t& body) {
+  markers_seen_t seen;
+  for (const auto& [id, actor] : body.actors) {
+    if (!actor) continue;
+    ++seen.figures;
+    if (actor->marker.kind < 1 || actor->marker.kind > 6) continue;
+    ++seen.remembered;
+    seen.marked += actor->marker.marked;
+    seen.revealed += actor->marker.revealed;
+  }
+  return seen;
 }
 
 // How many of the figures' footers show a text now.

@@ -150,8 +150,8 @@ struct floor_road_t {
   std::vector<D3DCOLOR> with_figures;
   std::vector<std::shared_ptr<double>> figures_hidden;
   int figure_pixels = -1;
-  // The player's footer gauge after the stand, and the footers' texts before
-  // and after the battle options turn battle texts off.
+  // The player's footer gauge as the figures stand, and the footers' texts
+  // before and after the battle options turn battle texts off.
   sample_road::player_gauge_t gauge;
   int texts_before = -1, texts_after = -1;
   int32_t text_visible_before = -1, text_visible_after = -1;
@@ -275,6 +275,7 @@ void look_at_figures(floor_road_t& s, battle::system_t::implement_t& floor) {
   s.figureless = sample_road::units_without_figure(floor);
   for (const auto& [id, unit] : floor.units) s.figures_checked += unit && unit->hp() >= 1.0;
   s.with_figures = sample_road::pixels_at_player_figure(floor);
+  s.gauge = sample_road::player_gauge(floor);
   if (plovik::Interface::implement_t* body = sample_road::screen_body(floor))
     s.figures_hidden = sample_road::hide_figures(*body);
 }
@@ -898,11 +899,8 @@ void after_drawing() {
         give_up(s);
       }
       break;
-    case 61:  // the player's footer gauge once it rests; texts shown; the floor menu
-      if (!controller_ready()) break;
-      if (const auto gauge = sample_road::player_gauge(*floor_battle());
-          (gauge.found && !gauge.rolling) || s.wait > kPatience) {
-        s.gauge = gauge;
+    case 61:  // the footers' texts shown; the floor menu
+      if (controller_ready() && waited(s, 10)) {
         if (auto* body = sample_road::screen_body(*floor_battle()))
           s.texts_before = sample_road::footers_showing_text(*body);
         s.text_visible_before = *main_setting::BtlTextVisible.value;
@@ -1127,7 +1125,7 @@ TEST(FloorRoad, TheCavesFirstFloorTakesThePlayersKeysAndEndsAsAnExitEndsIt) {
   EXPECT_TRUE(s.player_hurt || s.enemy_hurt)
       << "no blow landed in " << s.stand_turns << " turns (the enemy next to the player: race 0x" << std::hex
       << s.comer_race << std::dec << ")";
-  // The player's footer rolls to the HP the player has.
+  // The player's footer shows the HP the player has.
   EXPECT_TRUE(s.gauge.found) << "the player's figure has an HP gauge under it";
   EXPECT_FALSE(s.gauge.rolling);
   EXPECT_EQ(s.gauge.shown, s.gauge.expected) << "percent of the player's HP";

@@ -34,6 +34,7 @@
 #include "battle/unit/npc_unit.h"
 #include "battle/unit/unit.h"
 #include "data/game_state.h"
+#include "floor_figures.h"
 #include "floor_roads.h"
 #include "floor_turns.h"
 #include "floor_walk.h"
@@ -381,6 +382,7 @@ struct road_t {
   std::string save_notice;
   bool slot_written = false;
   std::vector<uint8_t> slot_bytes;
+  sample_road::markers_seen_t markers;  // the figures' markers as the save was made
   bool camp_left = false;
   std::string title_question;
   bool title_shown = false;
@@ -585,6 +587,8 @@ void after_drawing() {
       if (!r.slot_written) {
         r.slot_written = save_slot_table()[kSlot].used != 0;
         r.slot_bytes = slot_battle_bytes(kSlot);
+        if (auto* floor = sample_road::floor_battle())
+          if (auto* body = sample_road::screen_body(*floor)) r.markers = sample_road::markers_seen(*body);
       }
       if (sample_road::camp_gone() && r.wait > 10) {
         r.camp_left = true;
@@ -714,10 +718,15 @@ TEST(FloorSaveRoad, AFloorSavedFromTheFloorMenuComesBackAsItWasAfterLoadingFromT
   EXPECT_FALSE(r.restored_bytes.empty());
   EXPECT_EQ(units_holding(r.restored_bytes, battle::logic::kSavedNpcLogKey), r.npcs)
       << "the npcs' logs came back";
-  // The revealed units go into the save as an array of their ids and come back
-  // with the figures (the comparison below maps them onto the new ids).
+  // The revealed units go into the save as an array of ids of saved objects
+  // and come back as many (the comparison below maps them onto the new ids).
+  // Only objects of a kind the screen remembers (traps, the stairs) are kept:
+  // the walk may save before any came into sight.
   const marked_t marked_saved = marked_units(r.slot_bytes), marked_restored = marked_units(r.restored_bytes);
-  EXPECT_GE(marked_saved.elements, 1u) << "the units seen on the way are revealed in the save";
+  EXPECT_GE(r.markers.remembered, 1) << "the traps and the stairs stand as figures with their markers";
+  EXPECT_EQ(marked_saved.elements, static_cast<size_t>(r.markers.revealed))
+      << "the save holds the revealed objects (" << r.markers.marked << " of " << r.markers.remembered
+      << " marked)";
   EXPECT_EQ(marked_saved.units, marked_saved.elements) << "every revealed id names a saved unit or object";
   EXPECT_EQ(marked_restored.elements, marked_saved.elements);
   EXPECT_EQ(marked_restored.units, marked_restored.elements);

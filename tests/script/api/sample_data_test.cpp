@@ -19,6 +19,7 @@
 #include "data/inventory.h"
 #include "data/item.h"
 #include "data/queries.h"
+#include "data/records.h"
 #include "data/tables.h"
 #include "party_rows_fixture.h"
 #include "platform/base/text_codec.h"
@@ -74,6 +75,30 @@ TEST_F(SampleData, TablesReadBackThroughTheGameReaders) {
   EXPECT_FLOAT_EQ(icons.right() - icons.left(), 20.0f) << "the cell the lists read the sheet with";
 }
 
+// Each race that names its own figure (category 0x21FFFFFF) has a figure row,
+// and a sprite row's figure file is in the game folder: "UNIT\CHnnn" as
+// sprite/unit/chnnn.spr, number -1 the floor objects' sprite/battle/item.spr.
+TEST_F(SampleData, EveryOwnFigureHasItsRowAndItsSprite) {
+  mount_sample();
+  int own = 0;
+  for (const data::unit_record_t race : data::records<data::unit_record_t>(data::table_id::unit)) {
+    if (race.category() != static_cast<int32_t>(0x21FFFFFF)) continue;
+    ++own;
+    const data::actor_record_t figure = data::find_actor_record(race.id());
+    ASSERT_TRUE(figure) << "no figure row for the race 0x" << std::hex << race.id();
+    EXPECT_EQ(figure.figure_kind(), 'S');
+    EXPECT_GT(figure.scale(), 0.0f);
+    char file[32];
+    if (figure.sprite() < 0)
+      std::snprintf(file, sizeof file, "sprite/battle/item.spr");
+    else
+      std::snprintf(file, sizeof file, "sprite/unit/ch%03d.spr", figure.sprite());
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(OSTRAWEN_GAME_FOLDER) / file)) << file;
+  }
+  // The player, three valets, three enemies, two traps and the stairs.
+  EXPECT_EQ(own, 10);
+}
+
 TEST_F(SampleData, DocumentsKeepTheirMarkersAndVariants) {
   mount_sample();
   EXPECT_EQ(plovik::battle::config_int(163, -1), 50);
@@ -120,7 +145,6 @@ TEST_F(SampleData, EveryActionOfTheKeyListsAndEveryDefaultKeyHasItsTexts) {
   EXPECT_EQ(count_lines("btText"), 0u);
 }
 
-
 // What the camp's lists and panels show of the sample's items: each kind its
 // own icon (code 0 is the empty cell the lists align rows with), every good
 // of the shop named, and the status panel naming what the player wears.
@@ -130,8 +154,8 @@ TEST_F(SampleData, ItemsShowTheirKindsIconAndTheirNames) {
     int32_t id;
     int32_t icon;
   };
-  const case_t cases[] = {{0x02000001, 0x04}, {0x02000002, 0x05}, {0x02000003, 0x06}, {0x03000001, 0x01},
-                          {0x04000001, 0x02}, {0x05000001, 0x03}};
+  const case_t cases[] = {{0x02000001, 0x04}, {0x02000002, 0x05}, {0x02000003, 0x06},
+                          {0x03000001, 0x01}, {0x04000001, 0x02}, {0x05000001, 0x03}};
   for (const case_t& c : cases) {
     EXPECT_EQ(GetImageTableValue(c.id), c.icon) << std::hex << c.id;
     data::item_t item(c.id, 0);
@@ -191,6 +215,6 @@ TEST_F(SampleData, TheStatusPanelNamesWhatThePlayerWears) {
   EXPECT_NE(weapon.find("+2"), std::string::npos) << platform::cp932_to_utf8(weapon);
 }
 
-}  // namespace
+}  // namespace sample_data_test
 
 #endif
