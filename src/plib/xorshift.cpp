@@ -32,18 +32,44 @@ namespace {
 [[maybe_unused]] const bool global_engine_ready = (plovik::Xorshift::global(), true);
 }  // namespace
 
-random_seed_t make_random_seed() {
+namespace {
+
+critical_section_t& seed_lock() {
   static critical_section_t lock;
-  critical_section_t::scoped_t guard(lock);
+  return lock;
+}
+
+std::mt19937& seed_twister() {
   static std::mt19937 twister{std::random_device{}()};
+  return twister;
+}
+
+}  // namespace
+
+random_seed_t make_random_seed() {
+  critical_section_t::scoped_t guard(seed_lock());
+  std::mt19937& twister = seed_twister();
   // A full-range draw is one raw output of the twister.
-  auto draw = [] { return static_cast<uint32_t>(twister()); };
+  auto draw = [&twister] { return static_cast<uint32_t>(twister()); };
   const uint32_t d1 = draw(), d2 = draw(), d3 = draw(), d4 = draw();
   random_seed_t seed{d4, d3, d2, d1};
   for (uint32_t* word : {&seed.x, &seed.y, &seed.z, &seed.w}) {
     for (int replaced = 0; *word == 0 && replaced < 4; ++replaced) *word = draw();
   }
   return seed;
+}
+
+void replay_random_seeds(uint32_t start) {
+  {
+    critical_section_t::scoped_t guard(seed_lock());
+    seed_twister().seed(start);
+  }
+  const random_seed_t s = make_random_seed();
+  plovik::Xorshift::xorshift_t<128>& engine = plovik::Xorshift::global();
+  engine.x = s.x;
+  engine.y = s.y;
+  engine.z = s.z;
+  engine.w = s.w;
 }
 
 float random_float(std::pair<float, float> range) {

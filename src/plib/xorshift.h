@@ -40,5 +40,10 @@ struct random_seed_t {
 // Draws a seed from one shared Mersenne Twister under the random-seed lock.
 random_seed_t make_random_seed();
 
+// From now on the seeds come from a twister started at `start`, and the
+// program-wide engine takes the first of them: a run that must be replayed
+// (a test driving the whole game) draws the same floors every time.
+void replay_random_seeds(uint32_t start);
+
 // One step of the program-wide engine scaled into [range.first, range.second).
 float random_float(std::pair<float, float> range);

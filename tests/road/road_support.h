@@ -26,6 +26,7 @@
 #include "platform/win32/window_class.h"
 #include "player_input.h"
 #include "plib/log.h"
+#include "plib/xorshift.h"
 #include "script/scenario_process.h"
 #include "script/scenario_state.h"
 #include "script/sound/voice_playback.h"
@@ -101,6 +102,7 @@ inline void choose_start_on_title() {
 // The frame loop's clock steps once a frame; the floor's controller reads the
 // same time, so its latch windows count frames, not the machine's speed.
 inline double fixed_now = 100;
+inline constexpr uint32_t kRoadSeed = 20261217;
 inline double fixed_clock() {
   fixed_now += kStep;
   return fixed_now;
@@ -202,11 +204,14 @@ inline startup_result_t run_sample_game(void (*each_frame)()) {
 
   for (void (*register_subsystem)() :
        {register_app, register_core, register_menu, register_menu2, register_field, register_battle,
-        register_battle_logic, register_battle_interface, register_script, register_script_api, register_system})
+        register_battle_logic, register_battle_interface, register_script, register_script_api,
+        register_system})
     register_subsystem();
   if (!StartupHooks.create_main_window) StartupHooks.create_main_window = plain_main_window;
   EXPECT_NE(StartupHooks.exec_start_script, nullptr);
   pin_gl_driver();
+  // Every road draws the same floors, encounters and choices on every run.
+  replay_random_seeds(kRoadSeed);
   FrameServices.read_clock = fixed_clock;
   plovik::battle::main_t::set_clock(fixed_time);
   frame_hook = each_frame;
