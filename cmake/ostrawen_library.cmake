@@ -101,7 +101,6 @@ endfunction()
 
 function(ostrawen_library_sources)
   ostrawen_library_check_graph()
-  ostrawen_library_pch_host()
   ostrawen_libraries(libraries)
   foreach(name ${libraries})
     get_target_property(dir ${name} OSTRAWEN_DIR)

@@ -19,9 +19,12 @@
 # hashing that (a unit compiled without a dependency file).
 #
 # The program's libraries form one family of their own (the game's flags:
-# -O1 and both sanitizers in the sanitizer build): ostrawen_library_pch
-# names the standard headers most of their units include, compiled once by
-# the target library_pch for all of them (cmake/ostrawen_library.cmake).
+# -O1 and both sanitizers in the sanitizer build), with the corpus replays
+# of fuzz/: OSTRAWEN_LIBRARY_PCH names the standard headers most of their
+# units include, compiled once by the target library_pch, which the top
+# CMakeLists.txt makes once its compile options are set. A unit that parsed
+# them itself spent a second or more on it, as long as the whole of a small
+# unit's own code.
 #
 # -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON builds without them, which shows a
 # unit that leans on the set for an include of its own.
@@ -48,8 +51,9 @@ endfunction()
 set(OSTRAWEN_LIBRARY_PCH <algorithm> <array> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
     <functional> <limits> <map> <memory> <optional> <span> <string> <string_view> <utility> <vector>)
 
-# Makes the target that compiles the libraries' set (once, with the flags
-# of the top folder that every library shares).
+# Makes the target that compiles the libraries' set, with the flags of the
+# top folder that every library shares: called there after the last
+# add_compile_options.
 function(ostrawen_library_pch_host)
   set(source ${CMAKE_BINARY_DIR}/library_pch/library_pch.cpp)
   file(CONFIGURE OUTPUT ${source} CONTENT "// Made by the build: the unit that compiles the libraries' headers.\n")
