@@ -36,6 +36,9 @@
 # spelling and a header of any other library cannot be found. A platform
 # layer's backend/ folder is linked only into the layer's own view.
 #
+# Every library but a platform layer with private packages reads the
+# compiled standard headers of cmake/precompiled_headers.cmake.
+#
 # The sources and the views are made at the end of the top folder, once every
 # library is declared; the graph is checked then too, and the manifest the
 # include check reads (ostrawen_library_manifest_path) is written.
@@ -61,7 +64,8 @@ function(ostrawen_library name)
   set_property(GLOBAL APPEND PROPERTY OSTRAWEN_LIBRARIES ${name})
   set_target_properties(${name} PROPERTIES OSTRAWEN_DIR ${arg_DIR} OSTRAWEN_DEPENDS "${arg_DEPENDS}"
                                            OSTRAWEN_SKIP "${arg_SKIP}" OSTRAWEN_BACKENDS "${arg_BACKENDS}"
-                                           OSTRAWEN_REGISTERS ${arg_REGISTERS})
+                                           OSTRAWEN_REGISTERS ${arg_REGISTERS}
+                                           OSTRAWEN_PRIVATE_PACKAGES "${arg_PRIVATE_PACKAGES}")
   get_property(scheduled GLOBAL PROPERTY OSTRAWEN_LIBRARY_SOURCES_SCHEDULED)
   if(NOT scheduled)
     set_property(GLOBAL PROPERTY OSTRAWEN_LIBRARY_SOURCES_SCHEDULED ON)
@@ -117,6 +121,12 @@ function(ostrawen_library_sources)
       endif()
     endforeach()
     target_sources(${name} PRIVATE ${owned})
+    # A platform layer's private packages bring flags of their own (SDL's
+    # -D_REENTRANT) that the libraries' compiled headers were not made with.
+    get_target_property(private ${name} OSTRAWEN_PRIVATE_PACKAGES)
+    if(NOT private)
+      ostrawen_pch_reuse(${name} library_pch)
+    endif()
     if(OSTRAWEN_UNITY)
       ostrawen_unity_batches(${name})
     endif()

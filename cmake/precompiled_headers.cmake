@@ -18,6 +18,14 @@
 # compiled header named in the preprocessed text should ccache fall back to
 # hashing that (a unit compiled without a dependency file).
 #
+# The program's libraries form one family of their own (the game's flags:
+# -O1 and both sanitizers in the sanitizer build), with the corpus replays
+# of fuzz/: OSTRAWEN_LIBRARY_PCH names the standard headers most of their
+# units include, compiled once by the target library_pch, which the top
+# CMakeLists.txt makes once its compile options are set. A unit that parsed
+# them itself spent a second or more on it, as long as the whole of a small
+# unit's own code.
+#
 # -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON builds without them, which shows a
 # unit that leans on the set for an include of its own.
 
@@ -35,4 +43,20 @@ endfunction()
 function(ostrawen_pch_reuse target host)
   target_precompile_headers(${target} REUSE_FROM ${host})
   ostrawen_pch_flags(${target})
+endfunction()
+
+# The libraries' set: the standard headers that most library units include
+# (counted over src/). A header few units use stays out: loading the
+# compiled set costs every unit time in proportion to its size.
+set(OSTRAWEN_LIBRARY_PCH <algorithm> <array> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
+    <functional> <limits> <map> <memory> <optional> <span> <string> <string_view> <utility> <vector>)
+
+# Makes the target that compiles the libraries' set, with the flags of the
+# top folder that every library shares: called there after the last
+# add_compile_options.
+function(ostrawen_library_pch_host)
+  set(source ${CMAKE_BINARY_DIR}/library_pch/library_pch.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// Made by the build: the unit that compiles the libraries' headers.\n")
+  add_library(library_pch OBJECT ${source})
+  ostrawen_pch_host(library_pch ${OSTRAWEN_LIBRARY_PCH})
 endfunction()
