@@ -26,9 +26,10 @@ namespace {
 
 using namespace portrait_bench;
 
-template <typename T>
-T* parse(T* (*load)(const void*, int), const std::string& text) {
-  return load(text.data(), static_cast<int>(text.size()));
+// Every loader takes the bytes, their size and an optional file name.
+template <typename T, typename... Rest>
+T* parse(T* (*load)(const void*, int, Rest...), const std::string& text) {
+  return load(text.data(), static_cast<int>(text.size()), Rest{}...);
 }
 
 struct portrait_t {

@@ -250,7 +250,8 @@ class interface_t {
   virtual command_t effect(int32_t number, const actor_ptr& figure, cell_t cell);
   virtual command_t voice(int32_t race, int32_t value, const std::set<int32_t>& lines);
   virtual command_t speak_list(const std::shared_ptr<speaker_group_t>& group);
-  virtual command_t begin_hug(unit_id_t held, unit_id_t holder, bool flag);
+  // The unit's figure jumps onto its partner's and clings to it.
+  virtual command_t begin_hug(unit_id_t unit, unit_id_t partner, bool instant);
   virtual command_t rehug(unit_id_t holder, unit_id_t held);
   virtual command_t end_hug(unit_id_t id);
   virtual command_t set_conditions(unit_id_t id, const std::vector<int32_t>& granted,

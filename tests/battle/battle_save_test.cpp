@@ -173,7 +173,7 @@ TEST_F(BattleSaveRoundTrip, NewIdsCarryTheGrappleTheTurnStepIdsAndTheMarks) {
       << "the game data's \"result\" is the same";
 
   // The figures: one per unit and floor object, the player's, and the
-  // grapple begun once for the held and the holding unit.
+  // grapple begun once, the holding unit's figure clinging to the held one's.
   EXPECT_EQ(std::count_if(screen.records.begin(), screen.records.end(),
                           [](const auto& r) { return r.name == "make_actor"; }),
             6);
@@ -182,7 +182,7 @@ TEST_F(BattleSaveRoundTrip, NewIdsCarryTheGrappleTheTurnStepIdsAndTheMarks) {
   EXPECT_EQ(player_figure->arguments, std::to_string(units[0]->id()));
   const auto* hug = screen.find("begin_hug");
   ASSERT_NE(hug, nullptr);
-  EXPECT_EQ(hug->arguments, std::to_string(held->id()) + ", " + std::to_string(holder->id()) + ", true");
+  EXPECT_EQ(hug->arguments, std::to_string(holder->id()) + ", " + std::to_string(held->id()) + ", true");
 
   // From here on the document is a fixed point.
   battle_t& again = fresh_battle();

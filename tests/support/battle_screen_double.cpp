@@ -355,8 +355,8 @@ interface_t::command_t battle_screen_double_t::speak_list(const std::shared_ptr<
   return command("speak_list", describe(group), {});
 }
 
-interface_t::command_t battle_screen_double_t::begin_hug(unit_id_t held, unit_id_t holder, bool flag) {
-  return command("begin_hug", describe(held, holder, flag), {});
+interface_t::command_t battle_screen_double_t::begin_hug(unit_id_t unit, unit_id_t partner, bool instant) {
+  return command("begin_hug", describe(unit, partner, instant), {});
 }
 
 interface_t::command_t battle_screen_double_t::rehug(unit_id_t holder, unit_id_t held) {

@@ -109,7 +109,7 @@ class battle_screen_double_t : public plovik::Interface::interface_t {
   command_t effect(int32_t number, const actor_ptr& figure, cell_t cell) override;
   command_t voice(int32_t race, int32_t value, const std::set<int32_t>& lines) override;
   command_t speak_list(const std::shared_ptr<speaker_group_t>& group) override;
-  command_t begin_hug(unit_id_t held, unit_id_t holder, bool flag) override;
+  command_t begin_hug(unit_id_t unit, unit_id_t partner, bool instant) override;
   command_t rehug(unit_id_t holder, unit_id_t held) override;
   command_t end_hug(unit_id_t id) override;
   command_t set_conditions(unit_id_t id, const std::vector<int32_t>& granted,

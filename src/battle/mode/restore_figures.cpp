@@ -83,7 +83,7 @@ void restore_figures(system_t::implement_t& battle) {
     const auto held_it = remembered.find(held->id());
     const figure_command_t holder_command = holder_it != remembered.end() ? holder_it->second : nullptr;
     const figure_command_t held_command = held_it != remembered.end() ? held_it->second : nullptr;
-    const figure_command_t begin = screen.begin_hug(held->id(), holder->id(), true);
+    const figure_command_t begin = screen.begin_hug(holder->id(), held->id(), true);
     // A unit saved as holding itself has one command: chaining it after
     // itself would make a loop that nothing ever runs or frees.
     if (holder_command && held_command && holder_command != held_command) {
