@@ -37,8 +37,8 @@ conditions_t::conditions_t(const std::shared_ptr<conditions_t>& self, core::core
       enable_pre_shared_from_this(self),
       actor(std::move(actor)),
       core(core) {
-  matrix = std::make_shared<D3DXMATRIX>();
-  D3DXMatrixIdentity(matrix.get());
+  D3DXMatrixIdentity(placed_matrix.get());
+  matrix = placed_matrix;
   take(std::move(new_ids));
 }
 
@@ -112,7 +112,10 @@ void conditions_t::place(const actor_t& figure) {
       static_cast<float>(std::fabs(points[3].x - points[2].x) * kIconPerPixel / (scene * kLayoutScale));
   const int32_t x = screen_point::rounded(head.x);
   const int32_t y = screen_point::rounded(head.y);
-  if (scale != last_scale || height != last_height || x != last_x || y != last_y) {
+  const screen_point::placement_t placed = screen_point::placement();
+  if (scale != last_scale || height != last_height || x != last_x || y != last_y ||
+      placed != last_placement) {
+    last_placement = placed;
     last_scale = scale;
     last_height = height;
     last_x = x;
@@ -122,8 +125,9 @@ void conditions_t::place(const actor_t& figure) {
     D3DXMatrixScaling(&scaling, scale, scale, 1.0f);
     D3DXMatrixTranslation(&translation, screen_point::logical_x(x) + scale * kSideShift,
                           screen_point::logical_y(y) - scale * height * kLift, 0.0f);
-    D3DXMatrixMultiply(matrix.get(), &scaling, &translation);
+    D3DXMatrixMultiply(placed_matrix.get(), &scaling, &translation);
   }
+  matrix = placed_matrix;
   alpha = body->fade;
 }
 

@@ -7,8 +7,10 @@
 #include <memory>
 #include <vector>
 
+#include "battle/interface/footer/screen_point.h"
 #include "core/general/has_children.h"
 #include "core/nodes.h"
+#include "platform/d3dx9/d3dx9math.h"
 #include "plib/pre_shared.h"
 
 namespace plovik::core {
@@ -52,6 +54,9 @@ class conditions_t : public advancer::node_t,
   int32_t last_y = 0;
   float last_scale = std::nanf("");
   float last_height = 0.0f;
+  screen_point::placement_t last_placement;
+  // The group's own bone (see footer_t::placed_matrix).
+  std::shared_ptr<D3DXMATRIX> placed_matrix = std::make_shared<D3DXMATRIX>();
   core::core_t* core;
 
  private:

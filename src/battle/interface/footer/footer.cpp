@@ -101,8 +101,8 @@ footer_t::footer_t(core::core_t* core, std::weak_ptr<actor_t> actor, int32_t kin
       last_point{INT32_MIN, INT32_MIN},
       input(input_t::of_core(core)),
       core(core) {
-  matrix = std::make_shared<D3DXMATRIX>();
-  D3DXMatrixIdentity(matrix.get());
+  D3DXMatrixIdentity(placed_matrix.get());
+  matrix = placed_matrix;
   text_visibility.shown = steady_gauge;
   text_visibility.input = input.get();
   gauge_visibility.shown = steady_gauge;
@@ -192,13 +192,16 @@ void footer_t::place(const actor_t& figure) {
   }
   screen_point::set_draw_key(*this, footer_kind::kFooterPriority, point.z);
   const std::array<int32_t, 2> at{screen_point::rounded(point.x), screen_point::rounded(point.y)};
-  if (at != last_point) {
+  const screen_point::placement_t placed = screen_point::placement();
+  if (at != last_point || placed != last_placement) {
     last_point = at;
+    last_placement = placed;
     // Steady gauges hang below the feet; a text sits a little above them.
     const double drop = steady_gauge ? 10.0 : -4.0;
-    D3DXMatrixTranslation(matrix.get(), screen_point::logical_x(at[0]), screen_point::logical_y(at[1] + drop),
-                          0.0f);
+    D3DXMatrixTranslation(placed_matrix.get(), screen_point::logical_x(at[0]),
+                          screen_point::logical_y(at[1] + drop), 0.0f);
   }
+  matrix = placed_matrix;
   alpha = body->fade;
 }
 

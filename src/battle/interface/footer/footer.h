@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "battle/interface/footer/screen_point.h"
 #include "core/general/has_children.h"
 #include "core/nodes.h"
+#include "platform/d3dx9/d3dx9math.h"
 
 namespace plovik::core {
 class core_t;
@@ -119,6 +121,11 @@ class footer_t : public draw::has_children_t {
   const bool number_text;
   const bool mask_bound;
   std::array<int32_t, 2> last_point;
+  screen_point::placement_t last_placement;
+  // The group's own bone, written in place: the draw state may swap the
+  // group's matrix for the program's shared identity while it is one, and
+  // that one must never be written.
+  std::shared_ptr<D3DXMATRIX> placed_matrix = std::make_shared<D3DXMATRIX>();
   std::shared_ptr<input_t> input;
   visibility_t text_visibility;
   std::shared_ptr<text_t> text;

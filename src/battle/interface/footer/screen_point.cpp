@@ -17,6 +17,10 @@ int32_t rounded(float value) { return saturate_int32(round_half_even(value)); }
 
 double scene_scale() { return SceneScale > 0.0 ? SceneScale : 1.0; }
 
+placement_t placement() {
+  return {static_cast<double>(SceneRect.left), static_cast<double>(SceneRect.top), scene_scale()};
+}
+
 float logical_x(double pixel) { return static_cast<float>((pixel - SceneRect.left) / scene_scale()); }
 float logical_y(double pixel) { return static_cast<float>((pixel - SceneRect.top) / scene_scale()); }
 

@@ -22,6 +22,13 @@ float logical_x(double pixel);
 float logical_y(double pixel);
 // The back buffer's pixels per logical pixel.
 double scene_scale();
+// Where the logical screen sits in the back buffer: a panel's matrix made
+// for one placement is made again when the window's placement changes.
+struct placement_t {
+  double left = 0.0, top = 0.0, scale = 0.0;
+  friend bool operator==(const placement_t&, const placement_t&) = default;
+};
+placement_t placement();
 // Sets the node's draw key; a change makes the draw containers sort again.
 void set_draw_key(draw::node_t& node, draw::priority_id priority, float depth);
 

@@ -92,10 +92,13 @@ class FooterFixture : public ::testing::Test {
     state.running = state.active = running;
     harness.core().advancers->advance_all(state);
   }
-  // Draws one footer or icon group as the core would.
+  // Draws one footer or icon group as the core would: its predraw (where
+  // the draw state may trade an identity bone for the shared identity),
+  // then its draw.
   template <class Node>
   static void draw(Node& node) {
     plovik::draw::state_t state(plovik::draw::root);
+    node.predraw(state);
     node.draw(state);
   }
   // Input step, then every figure's footer drawn.

@@ -4,11 +4,13 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "battle/interface/footer/screen_point.h"
+#include "core/graphic/defaults.h"
 #include "footer_fixture.h"
 #include "widget/font_text.h"
 #include "widget/image_box.h"
@@ -291,6 +293,13 @@ TEST_F(FooterFixture, PlacedUnderTheFeetAndClearedWithoutAFigure) {
   const double scale = plovik::Interface::screen_point::scene_scale();
   EXPECT_NEAR(a.matrix->_42 - other->footer->matrix->_42, 14.0 / scale, 1e-4);
   EXPECT_EQ(a.matrix->_41, other->footer->matrix->_41);
+  // Placed again on a second frame, each in its own bone: the program's
+  // shared identity, which every unplaced group draws with, stays identity.
+  frame();
+  EXPECT_NE(a.matrix, other->footer->matrix);
+  D3DXMATRIX identity;
+  D3DXMatrixIdentity(&identity);
+  EXPECT_EQ(0, std::memcmp(plovik::graphic::identity_matrix().get(), &identity, sizeof identity));
 
   const auto orphan = other->footer;
   figures.erase(2);
