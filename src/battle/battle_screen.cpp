@@ -114,23 +114,23 @@ void interface_t::reset_pacing(double) {}
 
 command_t interface_t::make_actor(std::shared_ptr<const unit_actor_init_t>) { return {}; }
 void interface_t::preload_figure(int32_t) {}
-command_t interface_t::show_actor(unit_id_t, weak_node_t, bool, bool, int32_t) { return {}; }
+command_t interface_t::show_actor(unit_id_t, std::weak_ptr<void>, bool, bool, int32_t) { return {}; }
 command_t interface_t::hide_actor(unit_id_t, std::weak_ptr<void>, bool, bool, int32_t) { return {}; }
 command_t interface_t::erase_actor(unit_id_t) { return {}; }
 command_t interface_t::ignite_actor(unit_id_t, bool, bool) { return {}; }
-command_t interface_t::watch_from_actor(unit_id_t, weak_node_t) { return {}; }
-bool interface_t::is_actor_busy(const actor_ptr&) { return false; }
+command_t interface_t::watch_from_actor(unit_id_t, std::weak_ptr<void>) { return {}; }
+bool interface_t::is_actor_busy(unit_id_t) { return false; }
 void interface_t::attach_to_actor(unit_id_t, std::shared_ptr<void>) {}
 command_t interface_t::set_player_actor(unit_id_t) { return {}; }
-command_t interface_t::place_actor(const actor_ptr&, cell_t) { return {}; }
-command_t interface_t::turn_actor(const actor_ptr&, int32_t) { return {}; }
+command_t interface_t::place_actor(unit_id_t, cell_t) { return {}; }
+command_t interface_t::turn_actor(unit_id_t, int32_t, bool, bool) { return {}; }
 command_t interface_t::set_actor_height(unit_id_t, float) { return {}; }
 command_t interface_t::subside(unit_id_t, double) { return {}; }
 command_t interface_t::modify_actor(unit_id_t, int32_t, float, bool, int32_t) { return {}; }
-command_t interface_t::motion(const actor_ptr&, int32_t, const std::vector<weak_node_t>&) { return {}; }
-command_t interface_t::effect(int32_t, const actor_ptr&, cell_t) { return {}; }
-command_t interface_t::voice(int32_t, int32_t, const std::set<int32_t>&) { return {}; }
-command_t interface_t::speak_list(const std::shared_ptr<speaker_group_t>&) { return {}; }
+command_t interface_t::motion(unit_id_t, int32_t, std::weak_ptr<void>, std::shared_ptr<void>) { return {}; }
+command_t interface_t::effect(int32_t, area_t, unit_id_t, area_t) { return {}; }
+command_t interface_t::voice(int32_t, int32_t, const response_map_t&) { return {}; }
+command_t interface_t::speak_list(const std::vector<speech_line_t>&, const response_map_t&) { return {}; }
 command_t interface_t::begin_hug(unit_id_t, unit_id_t, bool) { return {}; }
 command_t interface_t::rehug(unit_id_t, unit_id_t) { return {}; }
 command_t interface_t::end_hug(unit_id_t) { return {}; }
@@ -160,6 +160,18 @@ command_t interface_t::discard(std::vector<std::shared_ptr<void>>&&) { return {}
 command_t interface_t::discard(std::vector<command_t>&&) { return {}; }
 command_t interface_t::pop_kotodama(int32_t, area_t) { return {}; }
 command_t interface_t::pop_youkon(int32_t, area_t) { return {}; }
+
+// ---- effects on figures ----
+
+// ---- auras ----
+
+// ---- figure moves ----
+
+// ---- speech ----
+
+// ---- death, warps and show requests ----
+
+// ---- figure operations ----
 
 void interface_t::set_marked(const std::set<unit_id_t>& marked) { keep_marked(marked); }
 // Without queues the marking happens at once.

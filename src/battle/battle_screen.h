@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -54,13 +55,15 @@ class puppet_t {
 class actor_t;           // a unit's or floor object's figure
 class cockpit_t;         // the panels around the floor view
 class radar_t;           // the radar map widget
-class speaker_group_t;   // units that speak together
 struct valet_cockpit_t;  // one valet panel's record
+class warp_t;            // an action's jump of a figure to another cell and back
 
 // gameid::UNIT_ID: one unit or floor object of a battle.
 using unit_id_t = uint32_t;
 using cell_t = horizontal_t<int>;
 using area_t = h_rect_t<int>;
+// Grid coordinates as floats (NaN: none).
+using float_point_t = horizontal_t<float>;
 
 // What a figure is made from; the screen takes only unit_actor_init_t.
 struct actor_init_t {
@@ -129,6 +132,19 @@ struct world_point_t {
   float y = 0;
   float z = 0;
 };
+
+// One voice line: the speaker's race id (0: none), a variant and the voice
+// code (0: none).
+struct speech_line_t {
+  int32_t race = 0;
+  int32_t variant = 0;
+  int32_t code = 0;
+};
+// Replies: a line of a voice code makes the race of the pair answer with the
+// pair's code.
+using response_map_t = std::map<int32_t, std::pair<int32_t, int32_t>>;
+// An aura request: the aura kind (1 to 7) and its strength.
+using aura_request_t = std::pair<int32_t, float>;
 
 // The cockpit's set-up from the player unit: {HP, MP shown, TP, DP} and
 // their maxima, the floor number and the floor record's last four bytes.
@@ -228,28 +244,38 @@ class interface_t {
   // Appends the resources the figures hold (models, textures), so that a
   // released battle can keep them loaded for the next floor.
   virtual void append_resources(std::vector<std::shared_ptr<void>>& resources);
-  virtual command_t show_actor(unit_id_t id, weak_node_t after, bool first, bool second, int32_t value);
-  // Hides the figure while `handle` lives.
-  virtual command_t hide_actor(unit_id_t id, std::weak_ptr<void> handle, bool first, bool second,
-                               int32_t value);
+  // Show and hide requests on the figure, each in force while `handle`
+  // lives; the lowest order key wins, the newest among equal keys.
+  virtual command_t show_actor(unit_id_t id, std::weak_ptr<void> handle, bool at_once, bool next_at_once,
+                               int32_t order_key);
+  virtual command_t hide_actor(unit_id_t id, std::weak_ptr<void> handle, bool at_once, bool next_at_once,
+                               int32_t order_key);
   // Removes the figure and its cockpit panel entry.
   virtual command_t erase_actor(unit_id_t id);
   virtual command_t ignite_actor(unit_id_t id, bool ignited, bool flag);
-  virtual command_t watch_from_actor(unit_id_t id, weak_node_t node);
-  virtual bool is_actor_busy(const actor_ptr& figure);
+  // The radar leaves the unit's marker out while `object` lives.
+  virtual command_t watch_from_actor(unit_id_t id, std::weak_ptr<void> object);
+  // Whether the figure is being held hidden.
+  virtual bool is_actor_busy(unit_id_t id);
   // Keeps `object` alive with the unit's figure.
   virtual void attach_to_actor(unit_id_t id, std::shared_ptr<void> object);
   virtual command_t set_player_actor(unit_id_t id);
-  virtual command_t place_actor(const actor_ptr& figure, cell_t cell);
-  virtual command_t turn_actor(const actor_ptr& figure, int32_t direction);
+  virtual command_t place_actor(unit_id_t id, cell_t cell);
+  // Faces direction 0 to 7 (any other leaves the facing); `tilt` leans the
+  // figure a degree by its screen quarter, `snap` shows the new facing at
+  // once instead of turning to it.
+  virtual command_t turn_actor(unit_id_t id, int32_t direction, bool tilt, bool snap);
   virtual command_t set_actor_height(unit_id_t id, float height);
   virtual command_t subside(unit_id_t id, double rate);
   virtual command_t modify_actor(unit_id_t id, int32_t appearance, float scale, bool mutant, int32_t value);
-  // Motion 7 takes an exit.
-  virtual command_t motion(const actor_ptr& figure, int32_t number, const std::vector<weak_node_t>& nodes);
-  virtual command_t effect(int32_t number, const actor_ptr& figure, cell_t cell);
-  virtual command_t voice(int32_t race, int32_t value, const std::set<int32_t>& lines);
-  virtual command_t speak_list(const std::shared_ptr<speaker_group_t>& group);
+  // Requests motion `index` (motion_name) while `watched` lives; `keep`
+  // becomes the figure's only motion part.
+  virtual command_t motion(unit_id_t id, int32_t index, std::weak_ptr<void> watched, std::shared_ptr<void> keep);
+  // The "btSingly" effect at the target's figure, placed from the source.
+  virtual command_t effect(int32_t singly_id, area_t source, unit_id_t unit, area_t target);
+  // Speaks {race, 0, code}.
+  virtual command_t voice(int32_t race, int32_t code, const response_map_t& responses);
+  virtual command_t speak_list(const std::vector<speech_line_t>& lines, const response_map_t& responses);
   // The unit's figure jumps onto its partner's and clings to it.
   virtual command_t begin_hug(unit_id_t unit, unit_id_t partner, bool instant);
   virtual command_t rehug(unit_id_t holder, unit_id_t held);
@@ -292,6 +318,24 @@ class interface_t {
   // youkon sign (icon 1014) over a grid area.
   virtual command_t pop_kotodama(int32_t id, area_t area);
   virtual command_t pop_youkon(int32_t amount, area_t area);
+
+  // ---- effects on figures ----
+ public:
+
+  // ---- auras ----
+ public:
+
+  // ---- figure moves ----
+ public:
+
+  // ---- speech ----
+ public:
+
+  // ---- death, warps and show requests ----
+ public:
+
+  // ---- figure operations ----
+ public:
 
   // Markers, panels and gauges.
   virtual void set_marked(const std::set<unit_id_t>& marked);

@@ -502,31 +502,106 @@ class actor_record_t : public record_view_t<actor_layout> {
   bool has_flag(uint8_t bit) const { return (flags() & bit) != 0; }
 };
 
-// "btSingly".
+// "btSingly": an effect placed at each target figure. A NaN float is a
+// value not given.
 struct singly_layout : id_layout {
   static constexpr size_t size = 32;
-  static constexpr field_t<int32_t> value{"value", 4};
-  static constexpr field_t<float> offset{"offset", 8};
+  // 65536: the bomb-removal flash instead of a framework effect.
+  static constexpr field_t<int32_t> effect{"effect", 4};
+  static constexpr field_t<float> height{"height", 8};
+  static constexpr field_t<float> size_value{"size", 12};
+  // Multiples of the figure's height and width; each wins over the fixed value.
+  static constexpr field_t<float> height_factor{"height_factor", 16};
+  static constexpr field_t<float> size_factor{"size_factor", 20};
+  static constexpr field_t<int32_t> flags{"flags", 28};
 };
+static_assert(layout::fits(singly_layout::size, singly_layout::flags));
+
+// Bits of a "btSingly" record's flags.
+namespace singly_flag {
+inline constexpr int32_t kSilent = 0x01;
+inline constexpr int32_t kConfiguredVolume = 0x02;
+}  // namespace singly_flag
 
 class singly_record_t : public record_view_t<singly_layout> {
  public:
+  using L = singly_layout;
   using record_view_t::record_view_t;
-  int32_t value() const { return get(singly_layout::value); }
-  float offset() const { return get(singly_layout::offset); }
+  int32_t effect() const { return get(L::effect); }
+  float height() const { return get(L::height); }
+  float size() const { return get(L::size_value); }
+  float height_factor() const { return get(L::height_factor); }
+  float size_factor() const { return get(L::size_factor); }
+  int32_t flags() const { return get(L::flags); }
 };
 
-// "btEffect".
+// "btEffect": an effect that travels or points from a user to its targets.
 struct effect_layout : id_layout {
   static constexpr size_t size = 92;
+  static constexpr field_t<int32_t> effect{"effect", 4};
+  static constexpr field_t<uint8_t> flags_a{"flags_a", 8};
+  static constexpr field_t<uint8_t> flags_b{"flags_b", 9};
+  static constexpr field_t<uint8_t> flags_c{"flags_c", 10};
+  static constexpr field_t<float> size_value{"size", 12};
+  static constexpr field_t<float> height_offset{"height_offset", 16};
+  static constexpr field_t<float> start_angle{"start_angle", 20};
+  static constexpr field_t<float> start_radius{"start_radius", 24};
+  static constexpr field_t<float> start_height{"start_height", 28};
+  static constexpr field_t<float> end_angle{"end_angle", 36};
+  static constexpr field_t<float> end_radius{"end_radius", 40};
+  static constexpr field_t<float> end_height{"end_height", 44};
+  // Floats on disk; read as integers where flags A say so.
+  static constexpr field_t<float> first_param{"first_param", 52};
+  static constexpr field_t<float> second_param{"second_param", 56};
+  // The base time, then three phase times.
   static constexpr field_t<double> group{"group", 60, 4};
 };
 static_assert(layout::fits(effect_layout::size, effect_layout::group));
 
+// Bits of a "btEffect" record's three flag bytes.
+namespace effect_flag {
+// Flags A.
+inline constexpr uint8_t kTimedByDistance = 0x01;
+inline constexpr uint8_t kSwapEnds = 0x02;
+inline constexpr uint8_t kSizePerTarget = 0x04;
+inline constexpr uint8_t kCallerValue = 0x08;
+inline constexpr uint8_t kOwnPoint = 0x10;
+inline constexpr uint8_t kFirstInteger = 0x40;
+inline constexpr uint8_t kSecondInteger = 0x80;
+// Flags B.
+inline constexpr uint8_t kTurnedAround = 0x01;
+inline constexpr uint8_t kRandomFirst = 0x02;
+inline constexpr uint8_t kFirstZero = 0x04;
+inline constexpr uint8_t kEndAtCellEdge = 0x08;
+inline constexpr uint8_t kGridPoints = 0x10;
+inline constexpr uint8_t kSecondTargets = 0x20;
+inline constexpr uint8_t kLastFirst = 0x40;
+inline constexpr uint8_t kMirrorFirst = 0x80;
+// Flags C.
+inline constexpr uint8_t kMirrorSecond = 0x01;
+}  // namespace effect_flag
+
 class effect_record_t : public record_view_t<effect_layout> {
  public:
+  using L = effect_layout;
   using record_view_t::record_view_t;
-  double group(int n) const { return get(effect_layout::group, static_cast<size_t>(n)); }
+  int32_t effect() const { return get(L::effect); }
+  uint8_t flags_a() const { return get(L::flags_a); }
+  uint8_t flags_b() const { return get(L::flags_b); }
+  uint8_t flags_c() const { return get(L::flags_c); }
+  float size() const { return get(L::size_value); }
+  float height_offset() const { return get(L::height_offset); }
+  float start_angle() const { return get(L::start_angle); }
+  float start_radius() const { return get(L::start_radius); }
+  float start_height() const { return get(L::start_height); }
+  float end_angle() const { return get(L::end_angle); }
+  float end_radius() const { return get(L::end_radius); }
+  float end_height() const { return get(L::end_height); }
+  float first_param() const { return get(L::first_param); }
+  float second_param() const { return get(L::second_param); }
+  double group(int n) const { return get(L::group, static_cast<size_t>(n)); }
+  double base_time() const { return group(0); }
+  double phase_time(int n) const { return group(n + 1); }
 };
 
 // "btDeviltry": a skill granted when both inputs of the devil information

@@ -62,12 +62,12 @@ TEST(BattleScreenDouble, CommandsRunInQueueOrderWhenFinished) {
   auto first = plovik::driver::push(screen.driver_a(), screen.log("hit"));
   auto then = plovik::driver::push(first, screen.callback([&] { ran.push_back("after hit"); }));
   plovik::driver::push(screen.driver_b(), screen.play_se("se003", 80));
-  auto never = screen.turn_actor(nullptr, 2);  // made, never pushed
+  auto never = screen.turn_actor(7, 2, false, true);  // made, never pushed
 
   ASSERT_EQ(screen.names(), (std::vector<std::string>{"log", "callback", "play_se", "turn_actor"}));
   EXPECT_EQ(screen.records[0].arguments, "\"hit\"");
   EXPECT_EQ(screen.records[2].arguments, "\"se003\", 80");
-  EXPECT_EQ(screen.records[3].arguments, "null, 2");
+  EXPECT_EQ(screen.records[3].arguments, "7, 2, false, true");
   EXPECT_EQ(screen.records[0].queue, 'a');
   EXPECT_EQ(screen.records[1].queue, 0) << "waits behind the log line";
   EXPECT_EQ(screen.records[2].queue, 'b');

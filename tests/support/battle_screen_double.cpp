@@ -281,9 +281,9 @@ interface_t::command_t battle_screen_double_t::make_actor(std::shared_ptr<const 
 
 void battle_screen_double_t::preload_figure(int32_t race) { note("preload_figure", describe(race)); }
 
-interface_t::command_t battle_screen_double_t::show_actor(unit_id_t id, weak_node_t after, bool first,
-                                                          bool second, int32_t value) {
-  return command("show_actor", describe(id, after, first, second, value), {});
+interface_t::command_t battle_screen_double_t::show_actor(unit_id_t id, std::weak_ptr<void> handle,
+                                                          bool first, bool second, int32_t value) {
+  return command("show_actor", describe(id, handle, first, second, value), {});
 }
 
 interface_t::command_t battle_screen_double_t::hide_actor(unit_id_t id, std::weak_ptr<void> handle,
@@ -299,12 +299,12 @@ interface_t::command_t battle_screen_double_t::ignite_actor(unit_id_t id, bool i
   return command("ignite_actor", describe(id, ignited, flag), {});
 }
 
-interface_t::command_t battle_screen_double_t::watch_from_actor(unit_id_t id, weak_node_t node) {
-  return command("watch_from_actor", describe(id, node), {});
+interface_t::command_t battle_screen_double_t::watch_from_actor(unit_id_t id, std::weak_ptr<void> object) {
+  return command("watch_from_actor", describe(id, object), {});
 }
 
-bool battle_screen_double_t::is_actor_busy(const actor_ptr& figure) {
-  note("is_actor_busy", describe(figure));
+bool battle_screen_double_t::is_actor_busy(unit_id_t id) {
+  note("is_actor_busy", describe(id));
   return false;
 }
 
@@ -316,12 +316,12 @@ interface_t::command_t battle_screen_double_t::set_player_actor(unit_id_t id) {
   return command("set_player_actor", describe(id), {});
 }
 
-interface_t::command_t battle_screen_double_t::place_actor(const actor_ptr& figure, cell_t cell) {
-  return command("place_actor", describe(figure, cell), {});
+interface_t::command_t battle_screen_double_t::place_actor(unit_id_t id, cell_t cell) {
+  return command("place_actor", describe(id, cell), {});
 }
 
-interface_t::command_t battle_screen_double_t::turn_actor(const actor_ptr& figure, int32_t direction) {
-  return command("turn_actor", describe(figure, direction), {});
+interface_t::command_t battle_screen_double_t::turn_actor(unit_id_t id, int32_t direction, bool tilt, bool snap) {
+  return command("turn_actor", describe(id, direction, tilt, snap), {});
 }
 
 interface_t::command_t battle_screen_double_t::set_actor_height(unit_id_t id, float height) {
@@ -337,22 +337,23 @@ interface_t::command_t battle_screen_double_t::modify_actor(unit_id_t id, int32_
   return command("modify_actor", describe(id, appearance, scale, mutant, value), {});
 }
 
-interface_t::command_t battle_screen_double_t::motion(const actor_ptr& figure, int32_t number,
-                                                      const std::vector<weak_node_t>& nodes) {
-  return command("motion", describe(figure, number, nodes), {});
+interface_t::command_t battle_screen_double_t::motion(unit_id_t id, int32_t index, std::weak_ptr<void> watched,
+                                                      std::shared_ptr<void> keep) {
+  return command("motion", describe(id, index, watched, keep), {});
 }
 
-interface_t::command_t battle_screen_double_t::effect(int32_t number, const actor_ptr& figure, cell_t cell) {
-  return command("effect", describe(number, figure, cell), {});
+interface_t::command_t battle_screen_double_t::effect(int32_t singly_id, area_t source, unit_id_t unit,
+                                                      area_t target) {
+  return command("effect", describe(singly_id, source, unit, target), {});
 }
 
-interface_t::command_t battle_screen_double_t::voice(int32_t race, int32_t value,
-                                                     const std::set<int32_t>& lines) {
-  return command("voice", describe(race, value, lines), {});
+interface_t::command_t battle_screen_double_t::voice(int32_t race, int32_t code, const response_map_t& responses) {
+  return command("voice", describe(race, code, responses.size()), {});
 }
 
-interface_t::command_t battle_screen_double_t::speak_list(const std::shared_ptr<speaker_group_t>& group) {
-  return command("speak_list", describe(group), {});
+interface_t::command_t battle_screen_double_t::speak_list(const std::vector<speech_line_t>& lines,
+                                                          const response_map_t& responses) {
+  return command("speak_list", describe(lines.size(), responses.size()), {});
 }
 
 interface_t::command_t battle_screen_double_t::begin_hug(unit_id_t unit, unit_id_t partner, bool instant) {

@@ -35,7 +35,8 @@ class battle_screen_double_t : public plovik::Interface::interface_t {
   using guide_key_t = plovik::Interface::guide_key_t;
   using hp_gauge_t = plovik::Interface::hp_gauge_t;
   using radar_t = plovik::Interface::radar_t;
-  using speaker_group_t = plovik::Interface::speaker_group_t;
+  using response_map_t = plovik::Interface::response_map_t;
+  using speech_line_t = plovik::Interface::speech_line_t;
   using unit_actor_init_t = plovik::Interface::unit_actor_init_t;
   using unit_id_t = plovik::Interface::unit_id_t;
   using valet_cockpit_t = plovik::Interface::valet_cockpit_t;
@@ -91,24 +92,25 @@ class battle_screen_double_t : public plovik::Interface::interface_t {
   void reset_pacing(double interval) override;
   command_t make_actor(std::shared_ptr<const unit_actor_init_t> record) override;
   void preload_figure(int32_t race) override;
-  command_t show_actor(unit_id_t id, weak_node_t after, bool first, bool second, int32_t value) override;
+  command_t show_actor(unit_id_t id, std::weak_ptr<void> handle, bool first, bool second,
+                       int32_t value) override;
   command_t hide_actor(unit_id_t id, std::weak_ptr<void> handle, bool first, bool second,
                        int32_t value) override;
   command_t erase_actor(unit_id_t id) override;
   command_t ignite_actor(unit_id_t id, bool ignited, bool flag) override;
-  command_t watch_from_actor(unit_id_t id, weak_node_t node) override;
-  bool is_actor_busy(const actor_ptr& figure) override;
+  command_t watch_from_actor(unit_id_t id, std::weak_ptr<void> object) override;
+  bool is_actor_busy(unit_id_t id) override;
   void attach_to_actor(unit_id_t id, std::shared_ptr<void> object) override;
   command_t set_player_actor(unit_id_t id) override;
-  command_t place_actor(const actor_ptr& figure, cell_t cell) override;
-  command_t turn_actor(const actor_ptr& figure, int32_t direction) override;
+  command_t place_actor(unit_id_t id, cell_t cell) override;
+  command_t turn_actor(unit_id_t id, int32_t direction, bool tilt, bool snap) override;
   command_t set_actor_height(unit_id_t id, float height) override;
   command_t subside(unit_id_t id, double rate) override;
   command_t modify_actor(unit_id_t id, int32_t appearance, float scale, bool mutant, int32_t value) override;
-  command_t motion(const actor_ptr& figure, int32_t number, const std::vector<weak_node_t>& nodes) override;
-  command_t effect(int32_t number, const actor_ptr& figure, cell_t cell) override;
-  command_t voice(int32_t race, int32_t value, const std::set<int32_t>& lines) override;
-  command_t speak_list(const std::shared_ptr<speaker_group_t>& group) override;
+  command_t motion(unit_id_t id, int32_t index, std::weak_ptr<void> watched, std::shared_ptr<void> keep) override;
+  command_t effect(int32_t singly_id, area_t source, unit_id_t unit, area_t target) override;
+  command_t voice(int32_t race, int32_t code, const response_map_t& responses) override;
+  command_t speak_list(const std::vector<speech_line_t>& lines, const response_map_t& responses) override;
   command_t begin_hug(unit_id_t unit, unit_id_t partner, bool instant) override;
   command_t rehug(unit_id_t holder, unit_id_t held) override;
   command_t end_hug(unit_id_t id) override;

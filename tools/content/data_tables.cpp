@@ -151,6 +151,8 @@ std::vector<table_kind_t> table_kinds() {
   using F = data::floor_layout;
   using L = data::field_layout;
   using A = data::actor_layout;
+  using Y = data::singly_layout;
+  using X = data::effect_layout;
   return {
       {"unit",
        U::size,
@@ -240,6 +242,18 @@ std::vector<table_kind_t> table_kinds() {
         entry(A::folder_switch), entry(A::effect_param), entry(A::scale), entry(A::shadow_radius),
         entry(A::anchor_height), entry(A::anchor_depth), entry(A::base_bias), entry(A::width_factor),
         entry(A::height_factor), entry(A::x_offset), entry(A::y_offset), entry(A::flags)}},
+      {"singly",
+       Y::size,
+       true,
+       {entry(Y::effect), entry(Y::height), entry(Y::size_value), entry(Y::height_factor),
+        entry(Y::size_factor), entry(Y::flags)}},
+      {"effect",
+       X::size,
+       true,
+       {entry(X::effect), entry(X::flags_a), entry(X::flags_b), entry(X::flags_c), entry(X::size_value),
+        entry(X::height_offset), entry(X::start_angle), entry(X::start_radius), entry(X::start_height),
+        entry(X::end_angle), entry(X::end_radius), entry(X::end_height), entry(X::first_param),
+        entry(X::second_param), entry(X::group)}},
       {"image",
        I::size,
        true,

@@ -151,8 +151,7 @@ camp::preview_t io_t::preview_use(data::skill_record_t row, const data::item_t* 
   // A unit whose figure still moves on the screen shows no hit cells.
   auto figure_busy = [this](unit::unit_t& unit) {
     if (!main || !system->screen) return false;
-    const auto figure = call_or(scene_hooks().figure_of, std::shared_ptr<Interface::actor_t>{}, *main, unit);
-    return figure && system->screen->is_actor_busy(figure);
+    return system->screen->is_actor_busy(unit.id());
   };
   preview_cells_t candidates, selection, target_cells, area_cells;
   const int32_t first_range = row.value12();

@@ -91,11 +91,8 @@ int32_t io_t::finish_item_action(const node_ptr& chain, int32_t code, inputter::
     message_t sealed(kSealedMessage, 0);
     unit::coloured_name(sealed, *player);
     node_ptr shown = push_after(screen.log(log_text(sealed)));
-    const auto figure =
-        main ? call_or(scene_hooks().figure_of, std::shared_ptr<Interface::actor_t>(), *main, *player)
-             : nullptr;
-    shown = driver::push(shown, screen.effect(kSealEffect, figure, {player->area().x0, player->area().y0}));
-    driver::push(shown, screen.motion(figure, kSealMotion, {std::weak_ptr<driver::node_t>(token)}));
+    shown = driver::push(shown, screen.effect(kSealEffect, player->area(), player->id(), player->area()));
+    driver::push(shown, screen.motion(player->id(), kSealMotion, token, {}));
     node_ptr hold = driver::push(screen.driver_a(), screen.wait_time(kSealHold));
     driver::push(hold, screen.callback(std::static_pointer_cast<void>(token)));
   }

@@ -285,9 +285,7 @@ main_t::unit_ptr main_t::follow_valet_joins(int32_t valet_id, int32_t carry) {
     node = driver::push(node, screen->change_valet_hp(joined->id(), false, gauge_value(joined->shown_hp()),
                                                       gauge_value(joined->max_hp())));
     node = driver::push(node, screen->set_valet_panel(joined->id(), valet_id, 0));
-    const auto figure =
-        call_or(scene_hooks().figure_of, std::shared_ptr<Interface::actor_t>(), *this, *joined);
-    driver::push(node, screen->effect(kJoinEffect, figure, cell_t{*joined->x, *joined->z}));
+    driver::push(node, screen->effect(kJoinEffect, joined->area(), joined->id(), joined->area()));
   }
 
   if (carry > 0) {

@@ -86,9 +86,8 @@ void main_t::turn_player(control_t& control, facing_t facing) {
   if (const auto player = system->player(); player && facing.direction != player->dir) {
     player->dir = facing.direction;
     rebuild_turn_overlay();
-    const auto figure = call_or(scene_hooks().figure_of, std::shared_ptr<Interface::actor_t>(), *this,
-                                static_cast<unit::unit_t&>(*player));
-    driver::push(screen->driver_a(), screen->turn_actor(figure, facing.direction));
+    // The figure turns to the new facing over the next frames.
+    driver::push(screen->driver_a(), screen->turn_actor(player->id(), facing.direction, false, false));
   }
   if (facing.from_pointer) attack_hint.cell_x = attack_hint.cell_z = floor_cursor_t::kUnset;
   // The hint follows the cursor's cell again (at once after a pointer turn).

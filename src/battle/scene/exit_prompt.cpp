@@ -88,13 +88,12 @@ std::weak_ptr<void> main_t::exit_prompt(unit::ltrap_t& trap, unit::player_unit_t
     with_motion = true;
     const std::string title = format_text(text(0, kShownTitle), "s", trap.name().c_str()).to_std_string();
     Interface::interface_t* view_screen = screen;
-    const auto figure = call_or(scene_hooks().figure_of, std::shared_ptr<Interface::actor_t>(), *this,
-                                static_cast<unit::unit_t&>(player));
+    const Interface::unit_id_t player_id = player.id();
     view = open_choice(
         node, title, group0(kShownBody),
         [this, exit_kind](const std::shared_ptr<driver::container_t>& queue) { take_exit(queue, true, exit_kind); },
-        [view_screen, figure](const prompt_node_t& after, const std::weak_ptr<void>& watched) {
-          driver::push(after, view_screen->motion(figure, kTakeExitMotion, {}));
+        [view_screen, player_id](const prompt_node_t& after, const std::weak_ptr<void>& watched) {
+          driver::push(after, view_screen->motion(player_id, kTakeExitMotion, watched, {}));
           prompt_node_t wait = watched.expired() ? view_screen->wait_time(kEndedWatchWait)
                                             : view_screen->wait_watch(watched);
           const prompt_node_t tail = view_screen->tail_b();
@@ -137,13 +136,12 @@ std::weak_ptr<void> main_t::open_choice(const node_ptr& node, const std::string&
 void main_t::take_exit(const std::shared_ptr<driver::has_push_t>& after, bool with_motion, int32_t exit_kind) {
   if (with_motion) {
     const auto player = system->player();
-    const auto figure = player ? call_or(scene_hooks().figure_of, std::shared_ptr<Interface::actor_t>(), *this,
-                                         static_cast<unit::unit_t&>(*player))
-                               : nullptr;
-    if (figure) {
-      prompt_node_t motion = screen->motion(figure, kTakeExitMotion, {});
+    if (player) {
+      // The motion is requested until the chain's end lets go of the token.
+      auto token = std::make_shared<int>(0);
+      prompt_node_t motion = screen->motion(player->id(), kTakeExitMotion, token, {});
       prompt_node_t chain = after ? driver::push(after, std::move(motion)) : driver::push(screen->driver_b(), std::move(motion));
-      driver::push(chain, screen->callback(Interface::interface_t::completion_t{}));
+      driver::push(chain, screen->callback(std::static_pointer_cast<void>(std::move(token))));
     }
   }
   if (data::result().result == -1) {

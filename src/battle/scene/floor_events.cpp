@@ -116,10 +116,6 @@ bool item_takes_hit(unit::player_unit_t& player, event_collector_t& messages) {
   return false;
 }
 
-std::shared_ptr<Interface::actor_t> figure_for(main_t& main, unit::unit_t& unit) {
-  return call_or(scene_hooks().figure_of, std::shared_ptr<Interface::actor_t>(), main, unit);
-}
-
 }  // namespace floor_events_local
 using namespace floor_events_local;
 
@@ -165,7 +161,7 @@ main_t::event_result_t main_t::trap_event(unit::ltrap_t& trap, unit::player_unit
     node = presentation_table().present_action(action, trap, &player);
   if (!node) node = screen->tail_b();
 
-  if (flags & kPartySpeaks) driver::push(node, screen->speak_list(nullptr));
+  if (flags & kPartySpeaks) driver::push(node, screen->speak_list({}, {}));
   if (flags & kRemoveAfter) {
     driver::push(node, screen->erase_actor(trap.id()));
     system->lowers.remove(trap.id());
@@ -176,9 +172,8 @@ main_t::event_result_t main_t::trap_event(unit::ltrap_t& trap, unit::player_unit
   }
 
   if (sprung) {
-    const auto figure = figure_for(*this, player);
     if (const int32_t effect = record.initial_stack()) {
-      event_node_t shown = driver::push(node, screen->effect(effect, figure, {player.area().x0, player.area().y0}));
+      event_node_t shown = driver::push(node, screen->effect(effect, player.area(), player.id(), player.area()));
       shown = driver::push(shown, screen->wait_time(kEffectWait));
       shown = driver::push(shown, screen->callback(Interface::interface_t::completion_t{}));
       driver::push(screen->driver_a(), screen->wait_watch(std::weak_ptr<void>(shown)));

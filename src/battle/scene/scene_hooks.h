@@ -48,8 +48,6 @@ struct scene_hooks_t {
   std::function<void(main_t& main)> refresh_valet_panels;
 
   // ---- events: floor events and command entry points ----
-  // The screen figure of a unit (absent: none; figure commands get an empty one).
-  std::function<std::shared_ptr<Interface::actor_t>(main_t& main, unit::unit_t& unit)> figure_of;
   // The rules' skill of a trap of class 1 or 4 (the skill whose id is the
   // trap's, the trap as user, the player as target, whether the trap hits):
   // appends its orders; negative stops what follows (absent: 0, no orders).

@@ -74,6 +74,14 @@ struct effect_request_t {
   float real_param = 0;
 };
 
+// The particle families of spawn_aura_particles.
+enum aura_particles_t : int32_t {
+  kSmokeParticles = 0,
+  kWateryParticles = 1,
+  kRedParticles = 2,
+  kKindParticles = 3,
+};
+
 // Registration flags of an effect in the effect table.
 constexpr uint32_t kEffectRegistered = 0x2;
 constexpr uint32_t kEffectKeep = 0x4;
@@ -113,6 +121,24 @@ struct services_t {
   // by a quarter of the size with drifting particles.
   std::function<void(const D3DXVECTOR3& point, float size)> spawn_smoke;
   std::function<void(const D3DXVECTOR3& point, float size)> spawn_smoke_puff;
+  // One smoke billboard of a colour (ARGB) and size, starting at once; null
+  // when none is made.
+  std::function<effect_t*(const D3DXVECTOR3& point, uint32_t colour, float size)> spawn_smoke_billboard;
+  // A burst of aura particles of a family (aura_particles_t): ten at random
+  // angles on a circle of `radius` around the point; `kind` and `radius2`
+  // are read by the family that takes a particle kind.
+  std::function<void(int32_t family, int32_t kind, const D3DXVECTOR3& point, float radius, float radius2,
+                     float time_scale)>
+      spawn_aura_particles;
+  // An effect its maker keeps and steps itself: its alpha (0 to 255), one
+  // step of its own clock and update (false once it has ended), whether it
+  // runs by itself, and whether the effect table lists it.
+  std::function<void(effect_t*, int32_t alpha)> set_effect_alpha;
+  std::function<bool(effect_t*, double dt)> advance_effect;
+  std::function<bool(effect_t*)> is_self_running;
+  std::function<bool(effect_t*)> is_registered_effect;
+  // A uniform value in [0, 1] from the effects' process-wide generator.
+  std::function<float()> effect_random;
   // Whether the core's debug overlay is shown; without one the core's own
   // overlay answers.
   std::function<bool(core_t&)> debug_shown;

@@ -247,13 +247,15 @@ TEST_F(ActAgainTest, CompleteProgressJoinsAtTheNextChance) {
   // refreshed and, after a pause, the controller is let go (commands are
   // recorded when made, update_valet when it runs).
   const std::string id = std::to_string(joined->id());
+  const std::string area = "(" + std::to_string(*joined->x) + " " + std::to_string(*joined->z) + " " +
+                           std::to_string(*joined->x + 1) + " " + std::to_string(*joined->z + 1) + ")";
   EXPECT_EQ(calls("log"), std::vector<std::string>{"\"[80ffff]Aide[] joined\""});
   EXPECT_EQ(
       calls_from("wait_watch"),
       (std::vector<std::string>{
           "wait_watch live", "log \"[80ffff]Aide[] joined\"", "change_valet_hp " + id + ", false, 50, 50",
           "set_valet_panel " + id + ", " + std::to_string(kValet) + ", 0",
-          "effect 31, null, (" + std::to_string(*joined->x) + " " + std::to_string(*joined->z) + ")",
+          "effect 31, " + area + ", " + id + ", " + area,
           "callback ", "wait_time 0.5", "callback set", "update_valet "}));
   EXPECT_FALSE(main().modal_open());
 }

@@ -75,9 +75,6 @@ class EventsTest : public SceneTest {
                         std::vector<data_test::record_t>{unit_fixture::skill_row(unit_fixture::kSkillA, 0)}));
     configure({});
     data::bag_for_write().reset(15);
-    battle::scene_hooks().figure_of = [this](main_t&, battle::unit::unit_t& unit) {
-      return unit.id() == player_->id() ? player_figure_ : nullptr;
-    };
     battle::presentation_table().present_action = [this](int32_t skill, battle::unit::object_t& user,
                                                          battle::unit::object_t*) {
       actions_.push_back(user.id());
@@ -174,8 +171,6 @@ class EventsTest : public SceneTest {
 
   std::vector<uint32_t> actions_;
   std::function<void()> on_action_;
-  std::shared_ptr<plovik::Interface::actor_t> player_figure_ =
-      std::static_pointer_cast<plovik::Interface::actor_t>(std::shared_ptr<void>(std::make_shared<int>(7)));
 };
 
 }  // namespace events_fixture

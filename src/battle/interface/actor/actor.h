@@ -64,7 +64,7 @@ class actor_t : public noncopyable,
  public:
   class hug_t;       // the hug pose this figure performs
   class floating_t;  // the bob of a hovering figure
-  class fader_t;     // the speech fader
+  class fader_t;     // the show and hide requests' fade
   class aura_t;      // one aura around the figure
 
   // What add_actor hands the constructor: the record, the cell, the ground
@@ -123,6 +123,12 @@ class actor_t : public noncopyable,
   void update_scale();
   std::shared_ptr<float> add_scale_factor(float value);
   std::shared_ptr<double> add_alpha_factor(double value);
+
+  // Show and hide requests, each in force while its handle lives (an empty
+  // or expired handle is ignored); whether a hide request is in force.
+  void request_show(const std::weak_ptr<void>& handle, bool at_once, bool next_at_once, int32_t order_key);
+  void request_hide(const std::weak_ptr<void>& handle, bool at_once, bool next_at_once, int32_t order_key);
+  bool is_hiding();
 
   // Hug pose.
   void begin_hug(actor_t& target, bool instant);

@@ -140,6 +140,18 @@ class implement_t : public advancer::node_t, public pre_shared::enable_pre_share
   // value overrides the default.
   std::array<uint8_t, 3> view_sticky{};
   std::array<uint8_t, 2> lens_sticky{};
+
+  // ---- effects on figures (effects/) ----
+
+  // ---- auras (auras/) ----
+
+  // ---- figure moves (moves/) ----
+
+  // ---- speech (speech/) ----
+
+  // ---- death, warps and show requests (warp/, fades/) ----
+
+  // ---- figure operations (operations/) ----
 };
 
 }  // namespace plovik::Interface

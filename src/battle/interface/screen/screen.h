@@ -120,6 +120,24 @@ class screen_t : public interface_t {
   // Step (screen/screen_step.cpp).
   void age_residua() override;
 
+  // ---- effects on figures (effects/) ----
+ public:
+
+  // ---- auras (auras/) ----
+ public:
+
+  // ---- figure moves (moves/) ----
+ public:
+
+  // ---- speech and sprite puppets (speech/, puppet/) ----
+ public:
+
+  // ---- death, warps and show requests (warp/, fades/) ----
+ public:
+
+  // ---- figure operations (operations/) ----
+ public:
+
  private:
   std::shared_ptr<implement_t> body_;
   implement_t* body_ptr_;
