@@ -170,6 +170,8 @@ command_t interface_t::pop_youkon(int32_t, area_t) { return {}; }
 // ---- speech ----
 
 // ---- death, warps and show requests ----
+command_t interface_t::dead(unit_id_t, bool) { return {}; }
+command_t interface_t::lend_token(unit_id_t, std::shared_ptr<warp_t>, std::shared_ptr<int>) { return {}; }
 
 // ---- figure operations ----
 

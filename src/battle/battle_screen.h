@@ -332,6 +332,12 @@ class interface_t {
  public:
 
   // ---- death, warps and show requests ----
+  // Fades the unit's figure out over half a second (at once: on its first
+  // live frame) and removes it.
+  virtual command_t dead(unit_id_t unit, bool at_once);
+  // The unit's figure jumps to the warp's destination and stays there until
+  // every copy of `token` is gone (empty warp: a node that only finishes).
+  virtual command_t lend_token(unit_id_t unit, std::shared_ptr<warp_t> warp, std::shared_ptr<int> token);
  public:
 
   // ---- figure operations ----

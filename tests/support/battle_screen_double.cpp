@@ -282,13 +282,15 @@ interface_t::command_t battle_screen_double_t::make_actor(std::shared_ptr<const 
 void battle_screen_double_t::preload_figure(int32_t race) { note("preload_figure", describe(race)); }
 
 interface_t::command_t battle_screen_double_t::show_actor(unit_id_t id, std::weak_ptr<void> handle,
-                                                          bool first, bool second, int32_t value) {
-  return command("show_actor", describe(id, handle, first, second, value), {});
+                                                          bool at_once, bool next_at_once,
+                                                          int32_t order_key) {
+  return command("show_actor", describe(id, handle, at_once, next_at_once, order_key), {});
 }
 
 interface_t::command_t battle_screen_double_t::hide_actor(unit_id_t id, std::weak_ptr<void> handle,
-                                                          bool first, bool second, int32_t value) {
-  return command("hide_actor", describe(id, handle, first, second, value), {});
+                                                          bool at_once, bool next_at_once,
+                                                          int32_t order_key) {
+  return command("hide_actor", describe(id, handle, at_once, next_at_once, order_key), {});
 }
 
 interface_t::command_t battle_screen_double_t::erase_actor(unit_id_t id) {

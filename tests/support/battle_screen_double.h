@@ -92,10 +92,10 @@ class battle_screen_double_t : public plovik::Interface::interface_t {
   void reset_pacing(double interval) override;
   command_t make_actor(std::shared_ptr<const unit_actor_init_t> record) override;
   void preload_figure(int32_t race) override;
-  command_t show_actor(unit_id_t id, std::weak_ptr<void> handle, bool first, bool second,
-                       int32_t value) override;
-  command_t hide_actor(unit_id_t id, std::weak_ptr<void> handle, bool first, bool second,
-                       int32_t value) override;
+  command_t show_actor(unit_id_t id, std::weak_ptr<void> handle, bool at_once, bool next_at_once,
+                       int32_t order_key) override;
+  command_t hide_actor(unit_id_t id, std::weak_ptr<void> handle, bool at_once, bool next_at_once,
+                       int32_t order_key) override;
   command_t erase_actor(unit_id_t id) override;
   command_t ignite_actor(unit_id_t id, bool ignited, bool flag) override;
   command_t watch_from_actor(unit_id_t id, std::weak_ptr<void> object) override;

@@ -133,6 +133,15 @@ class screen_t : public interface_t {
  public:
 
   // ---- death, warps and show requests (warp/, fades/) ----
+  // Show and hide requests (fades/screen_requests.cpp), death (fades/dead.cpp),
+  // a warp's jump lent to a token (warp/lend_token.cpp).
+  command_t show_actor(unit_id_t id, std::weak_ptr<void> handle, bool at_once, bool next_at_once,
+                       int32_t order_key) override;
+  command_t hide_actor(unit_id_t id, std::weak_ptr<void> handle, bool at_once, bool next_at_once,
+                       int32_t order_key) override;
+  bool is_actor_busy(unit_id_t id) override;
+  command_t dead(unit_id_t unit, bool at_once) override;
+  command_t lend_token(unit_id_t unit, std::shared_ptr<warp_t> warp, std::shared_ptr<int> token) override;
  public:
 
   // ---- figure operations (operations/) ----
