@@ -134,10 +134,11 @@ command_t interface_t::speak_list(const std::vector<speech_line_t>&, const respo
 command_t interface_t::begin_hug(unit_id_t, unit_id_t, bool) { return {}; }
 command_t interface_t::rehug(unit_id_t, unit_id_t) { return {}; }
 command_t interface_t::end_hug(unit_id_t) { return {}; }
-command_t interface_t::set_conditions(unit_id_t, const std::vector<int32_t>&, const std::vector<int32_t>&) {
+command_t interface_t::set_conditions(unit_id_t, const std::vector<int32_t>&,
+                                      const std::vector<aura_request_t>&) {
   return {};
 }
-command_t interface_t::change_aura(unit_id_t, aura_t, bool) { return {}; }
+command_t interface_t::change_aura(unit_id_t, aura_request_t, bool) { return {}; }
 command_t interface_t::footer_text(unit_id_t, const std::string&) { return {}; }
 command_t interface_t::footer_update(unit_id_t, const std::string&, bool, double, double) { return {}; }
 command_t interface_t::footer_gauge(unit_id_t) { return {}; }

@@ -109,11 +109,6 @@ struct motion_info_t {
   bool marked = false;
 };
 
-struct aura_t {
-  int32_t kind = 0;
-  int32_t value = 0;
-};
-
 // The player panel's HP gauge: its flag and maximum.
 struct hp_gauge_t {
   bool flag = false;
@@ -280,9 +275,12 @@ class interface_t {
   virtual command_t begin_hug(unit_id_t unit, unit_id_t partner, bool instant);
   virtual command_t rehug(unit_id_t holder, unit_id_t held);
   virtual command_t end_hug(unit_id_t id);
-  virtual command_t set_conditions(unit_id_t id, const std::vector<int32_t>& granted,
-                                   const std::vector<int32_t>& passives);
-  virtual command_t change_aura(unit_id_t id, aura_t aura, bool flag);
+  // The figure's condition icons and the auras its conditions ask for: the
+  // strongest request of each kind counts; kinds no longer asked for end.
+  virtual command_t set_conditions(unit_id_t id, const std::vector<int32_t>& ids,
+                                   const std::vector<aura_request_t>& auras);
+  // Puts on (or takes off) the figure's aura of the request's kind.
+  virtual command_t change_aura(unit_id_t id, aura_request_t aura, bool on);
   virtual command_t footer_text(unit_id_t id, const std::string& text);
   virtual command_t footer_update(unit_id_t id, const std::string& label, bool pinch, double hp,
                                   double max_hp);

@@ -25,7 +25,9 @@ void part(std::ostream& out, const cell_t& cell) { out << '(' << cell.x << ' ' <
 void part(std::ostream& out, const area_t& area) {
   out << '(' << area.x0 << ' ' << area.y0 << ' ' << area.x1 << ' ' << area.y1 << ')';
 }
-void part(std::ostream& out, const aura_t& aura) { out << '{' << aura.kind << ' ' << aura.value << '}'; }
+void part(std::ostream& out, const aura_request_t& aura) {
+  out << '{' << aura.first << ' ' << aura.second << '}';
+}
 void part(std::ostream& out, const hp_gauge_t& gauge) {
   out << '{' << (gauge.flag ? "true" : "false") << ' ' << gauge.maximum << '}';
 }
@@ -370,14 +372,13 @@ interface_t::command_t battle_screen_double_t::end_hug(unit_id_t id) {
   return command("end_hug", describe(id), {});
 }
 
-interface_t::command_t battle_screen_double_t::set_conditions(unit_id_t id,
-                                                              const std::vector<int32_t>& granted,
-                                                              const std::vector<int32_t>& passives) {
-  return command("set_conditions", describe(id, granted, passives), {});
+interface_t::command_t battle_screen_double_t::set_conditions(unit_id_t id, const std::vector<int32_t>& ids,
+                                                              const std::vector<aura_request_t>& auras) {
+  return command("set_conditions", describe(id, ids, auras), {});
 }
 
-interface_t::command_t battle_screen_double_t::change_aura(unit_id_t id, aura_t aura, bool flag) {
-  return command("change_aura", describe(id, aura, flag), {});
+interface_t::command_t battle_screen_double_t::change_aura(unit_id_t id, aura_request_t aura, bool on) {
+  return command("change_aura", describe(id, aura, on), {});
 }
 
 interface_t::command_t battle_screen_double_t::footer_text(unit_id_t id, const std::string& text) {

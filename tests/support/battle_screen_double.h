@@ -29,7 +29,7 @@ class battle_screen_double_t : public plovik::Interface::interface_t {
 
   using actor_t = plovik::Interface::actor_t;
   using area_t = plovik::Interface::area_t;
-  using aura_t = plovik::Interface::aura_t;
+  using aura_request_t = plovik::Interface::aura_request_t;
   using cell_t = plovik::Interface::cell_t;
   using cockpit_t = plovik::Interface::cockpit_t;
   using guide_key_t = plovik::Interface::guide_key_t;
@@ -114,9 +114,9 @@ class battle_screen_double_t : public plovik::Interface::interface_t {
   command_t begin_hug(unit_id_t unit, unit_id_t partner, bool instant) override;
   command_t rehug(unit_id_t holder, unit_id_t held) override;
   command_t end_hug(unit_id_t id) override;
-  command_t set_conditions(unit_id_t id, const std::vector<int32_t>& granted,
-                           const std::vector<int32_t>& passives) override;
-  command_t change_aura(unit_id_t id, aura_t aura, bool flag) override;
+  command_t set_conditions(unit_id_t id, const std::vector<int32_t>& ids,
+                           const std::vector<aura_request_t>& auras) override;
+  command_t change_aura(unit_id_t id, aura_request_t aura, bool on) override;
   command_t footer_text(unit_id_t id, const std::string& text) override;
   command_t footer_update(unit_id_t id, const std::string& label, bool pinch, double hp,
                           double max_hp) override;

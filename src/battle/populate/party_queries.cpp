@@ -161,9 +161,7 @@ void implement_t::refresh_conditions(unit::unit_t& unit, const std::shared_ptr<d
   bool changed = own && !own->empty();
   if (floor_start && apply_floor_start_conditions(unit)) changed = true;
   if (!changed || !after) return;
-  std::vector<int32_t> skills;
-  for (const auto& [skill, scale] : unit.passive_skill_list()) skills.push_back(skill);
-  if (auto command = screen->set_conditions(unit.id(), unit.sorted_passive_ids(), skills))
+  if (auto command = screen->set_conditions(unit.id(), unit.sorted_passive_ids(), unit.passive_skill_list()))
     after->push(std::move(command));
 }
 

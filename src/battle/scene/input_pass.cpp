@@ -289,7 +289,8 @@ void main_t::condition_icons(double step) {
   const auto queue = screen->driver_b();
   unit::for_each_unit(*system, [&](unit::unit_t& unit) {
     if (unit.hp() < 1.0 || unit.follow_marked()) return;
-    if (auto command = screen->set_conditions(unit.id(), unit.passive_ids(), unit.sorted_passive_ids()))
+    if (auto command =
+            screen->set_conditions(unit.id(), unit.sorted_passive_ids(), unit.passive_skill_list()))
       driver::push(queue, std::move(command));
   });
 }

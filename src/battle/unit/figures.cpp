@@ -144,15 +144,15 @@ void add_figure_commands_of_unit(const figure_command_t& figure, unit::unit_t& u
   }
 
   const std::vector<int32_t> granted = unit.sorted_passive_ids();
-  std::vector<int32_t> skills;
-  for (const auto& [skill, scale] : unit.passive_skill_list()) skills.push_back(skill);
-  if (!granted.empty() || !skills.empty()) chain(figure, screen.set_conditions(id, granted, skills));
+  const std::vector<Interface::aura_request_t> auras = unit.passive_skill_list();
+  if (!granted.empty() || !auras.empty()) chain(figure, screen.set_conditions(id, granted, auras));
 
   if (mode == figure_mode::kRestored && unit.owner &&
       data::has_passive(info::passive{kAuraPassive}, unit.shared_passives(), unit.own_passives())) {
     const bool on_aura_floor = unit.owner->lowers.find_on(
         unit.area(), [](const unit::lower_t& object) { return object.race_id() == kAuraFloorRace; });
-    if (on_aura_floor) chain(figure, screen.change_aura(id, Interface::aura_t{kAuraKind, 0}, true));
+    if (on_aura_floor)
+      chain(figure, screen.change_aura(id, Interface::aura_request_t{kAuraKind, 0.0f}, true));
   }
 
   chain(figure, screen.actor_status(id, unit.label().to_std_string(), unit.in_pinch(), unit.shown_hp(),

@@ -196,7 +196,10 @@ TEST_F(FiguresTest, UnitFollowUpsInOrder) {
   const auto figure = battle::make_figure_of_unit(*enemy, battle::figure_mode::kInitial);
   ASSERT_NE(figure, nullptr);
   EXPECT_EQ(commands(), (std::vector<std::string>{"make_actor", "set_conditions", "actor_status"}));
-  EXPECT_NE(screen_->find("set_conditions")->arguments.find(std::to_string(0x10000040)), std::string::npos);
+  // The kind-95 entry's aura request, with the unit's passive scale as its strength.
+  EXPECT_NE(screen_->find("set_conditions")->arguments.find("[{" + std::to_string(0x10000040) + " 1}]"),
+            std::string::npos)
+      << screen_->find("set_conditions")->arguments;
 }
 
 TEST_F(FiguresTest, NoConditionIconsWithoutConditions) {

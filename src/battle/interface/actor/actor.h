@@ -26,6 +26,7 @@ namespace plovik::Interface {
 class implement_t;
 class conditions_t;
 class footer_t;
+class base_aura_t;
 
 // The look of a figure as commands may still ask for it after the unit is
 // gone.
@@ -65,7 +66,6 @@ class actor_t : public noncopyable,
   class hug_t;       // the hug pose this figure performs
   class floating_t;  // the bob of a hovering figure
   class fader_t;     // the show and hide requests' fade
-  class aura_t;      // one aura around the figure
 
   // What add_actor hands the constructor: the record, the cell, the ground
   // point under it and the facing (NaN: none given).
@@ -152,7 +152,8 @@ class actor_t : public noncopyable,
   std::vector<std::shared_ptr<void>> retained;
   std::shared_ptr<conditions_t> conditions;
   std::shared_ptr<footer_t> footer;
-  std::array<std::shared_ptr<aura_t>, 8> auras{};
+  // Slot k holds the aura of kind k; slot 0 stays empty.
+  std::array<std::shared_ptr<base_aura_t>, 8> auras{};
   std::map<int32_t, float> aura_strengths;
   float last_aura_strength = 1.0f;
   std::shared_ptr<floating_t> floating;

@@ -113,12 +113,4 @@ void actor_t::hungry(bool on) {
   hungry_part = puppet->body->anime_part(puppet::name_t(motion_name(2)), kHungryPriority, true);
 }
 
-// Auras themselves come with their own classes; until then the actor keeps
-// the strengths, which creation and figure changes hand on.
-void actor_t::set_aura(int32_t kind, float strength, bool on) {
-  if (kind < 0 || kind > 7 || !on) return;
-  last_aura_strength = strength;
-  aura_strengths[kind] = strength;
-}
-
 }  // namespace plovik::Interface

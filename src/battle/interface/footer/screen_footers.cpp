@@ -20,17 +20,10 @@ int32_t gauge_mode(bool pinch) { return pinch ? 1 : 0; }
 
 }  // namespace
 
-// The battle hands the aura kinds of its passive list without their
-// strengths: each is requested at the normal strength.
-interface_t::command_t screen_t::set_conditions(unit_id_t id, const std::vector<int32_t>& granted,
-                                                const std::vector<int32_t>& passives) {
-  std::vector<std::pair<int32_t, float>> requests;
-  requests.reserve(passives.size());
-  for (const int32_t kind : passives) requests.emplace_back(kind, 1.0f);
-  return make_command<actor_callback_t>(&body(), id,
-                                        [ids = granted, requests = std::move(requests)](actor_t& actor) {
-                                          actor.set_conditions(ids, requests);
-                                        });
+interface_t::command_t screen_t::set_conditions(unit_id_t id, const std::vector<int32_t>& ids,
+                                                const std::vector<aura_request_t>& auras) {
+  return make_command<actor_callback_t>(
+      &body(), id, [ids, auras](actor_t& actor) { actor.set_conditions(ids, auras); });
 }
 
 interface_t::command_t screen_t::footer_text(unit_id_t id, const std::string& text) {

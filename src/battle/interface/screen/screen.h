@@ -83,8 +83,8 @@ class screen_t : public interface_t {
   command_t scale_actor(unit_id_t id, float target, double seconds) override;
 
   // Footers and condition icons (footer/screen_footers.cpp).
-  command_t set_conditions(unit_id_t id, const std::vector<int32_t>& granted,
-                           const std::vector<int32_t>& passives) override;
+  command_t set_conditions(unit_id_t id, const std::vector<int32_t>& ids,
+                           const std::vector<aura_request_t>& auras) override;
   command_t footer_text(unit_id_t id, const std::string& text) override;
   command_t footer_update(unit_id_t id, const std::string& label, bool pinch, double hp,
                           double max_hp) override;
@@ -125,6 +125,7 @@ class screen_t : public interface_t {
 
   // ---- auras (auras/) ----
  public:
+  command_t change_aura(unit_id_t id, aura_request_t aura, bool on) override;
 
   // ---- figure moves (moves/) ----
  public:

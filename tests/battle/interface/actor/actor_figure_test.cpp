@@ -1,5 +1,5 @@
 // A figure's changes: another row's figure in its place, the hidden template
-// figures, the hungry motion and the aura strengths the actor keeps.
+// figures, the hungry motion and the aura the initialiser starts.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -76,18 +76,19 @@ TEST_F(ActorFigure, AKindWithoutARowChangesNothing) {
   EXPECT_FLOAT_EQ(actor->scale_ratio, 1.0f);
 }
 
-TEST_F(ActorFigure, AurasAreKeptWithTheirStrengths) {
+TEST_F(ActorFigure, TheInitialisersAuraStartsWithItsStrength) {
   plovik::Interface::unit_actor_init_t init(5, actor_rows::kSlime, 7, {2, 3}, false, 0.0);
   init.value_a = 5;
   init.value_b = 1.75f;
   const auto actor = body().add_actor(&init);
   ASSERT_TRUE(actor);
   EXPECT_FLOAT_EQ(actor->last_aura_strength, 1.75f);
-  EXPECT_EQ(actor->aura_strengths.at(5), 1.75f);
+  for (size_t kind = 0; kind < actor->auras.size(); ++kind)
+    EXPECT_EQ(actor->auras[kind] != nullptr, kind == 5) << "slot " << kind;
   actor->set_aura(8, 9.0f, true);
   actor->set_aura(2, 9.0f, false);
   EXPECT_FLOAT_EQ(actor->last_aura_strength, 1.75f) << "kinds above 7 and removals leave it";
-  EXPECT_EQ(actor->aura_strengths.size(), 1u);
+  EXPECT_TRUE(actor->auras[5]);
 }
 
 TEST_F(ActorFigure, HungryStartsOnceAndStopsWhenDropped) {

@@ -56,10 +56,10 @@ TEST_F(ScreenFooters, GaugeTextAndConditionCommandsReachTheFigure) {
   EXPECT_EQ(*unit->footer->text->text, "Slime");
   EXPECT_FALSE(unit->footer->gauge);
 
-  run(screen().set_conditions(4, {8, 2}, {1, 5}));
+  run(screen().set_conditions(4, {8, 2}, {{1, 1.5f}, {5, 1.0f}}));
   ASSERT_TRUE(unit->conditions);
   EXPECT_EQ(unit->conditions->ids, (std::vector<int32_t>{2, 8}));
-  EXPECT_EQ(unit->aura_strengths, (std::map<int32_t, float>{{1, 1.0f}, {5, 1.0f}}));
+  EXPECT_EQ(unit->aura_strengths, (std::map<int32_t, float>{{1, 1.5f}, {5, 1.0f}}));
   run(screen().set_conditions(4, {}, {}));
   EXPECT_FALSE(unit->conditions);
   EXPECT_TRUE(unit->aura_strengths.empty());
@@ -67,7 +67,7 @@ TEST_F(ScreenFooters, GaugeTextAndConditionCommandsReachTheFigure) {
 
 TEST_F(ScreenFooters, CommandsForAUnitWithoutFigureDoNothing) {
   run(screen().footer_update(77, "Nobody", true, 1, 2));
-  run(screen().set_conditions(77, {1}, {1}));
+  run(screen().set_conditions(77, {1}, {{1, 1.0f}}));
   EXPECT_TRUE(body().actors.empty());
 }
 
