@@ -167,6 +167,20 @@ command_t interface_t::pop_youkon(int32_t, area_t) { return {}; }
 // ---- auras ----
 
 // ---- figure moves ----
+command_t interface_t::run(unit_id_t, cell_t, double) { return {}; }
+command_t interface_t::fly(unit_id_t, cell_t, double) { return {}; }
+command_t interface_t::launch(unit_id_t) { return {}; }
+command_t interface_t::toss(unit_id_t, float, double, double) { return {}; }
+command_t interface_t::hiscale(unit_id_t, std::weak_ptr<void>, float, float) { return {}; }
+command_t interface_t::drop(unit_id_t, double) { return {}; }
+command_t interface_t::step(unit_id_t, cell_t, int32_t, float, std::shared_ptr<warp_t>, float, double,
+                            double) {
+  return {};
+}
+command_t interface_t::step(unit_id_t, cell_t, int32_t, float, float, double, double, double) { return {}; }
+command_t interface_t::move2(unit_id_t, cell_t, int32_t, bool, double) { return {}; }
+command_t interface_t::recipro(unit_id_t, cell_t, float_point_t, double, double, double) { return {}; }
+command_t interface_t::unit_wait(unit_id_t, std::weak_ptr<void>) { return {}; }
 
 // ---- speech ----
 

@@ -261,7 +261,9 @@ class interface_t {
   // once instead of turning to it.
   virtual command_t turn_actor(unit_id_t id, int32_t direction, bool tilt, bool snap);
   virtual command_t set_actor_height(unit_id_t id, float height);
-  virtual command_t subside(unit_id_t id, double rate);
+  // Lets the figure fall to the ground; `k` scales the fall's time (1
+  // normal; larger falls faster).
+  virtual command_t subside(unit_id_t id, double k);
   virtual command_t modify_actor(unit_id_t id, int32_t appearance, float scale, bool mutant, int32_t value);
   // Requests motion `index` (motion_name) while `watched` lives; `keep`
   // becomes the figure's only motion part.
@@ -325,6 +327,42 @@ class interface_t {
 
   // ---- figure moves ----
  public:
+  // Lasting moves of a unit's figure; each completes at once when the unit
+  // has no figure. A cell coordinate of INT32_MIN keeps the figure's own.
+  // Runs to the cell at `seconds` per cell playing "RUN"; flies there in
+  // `seconds` in all.
+  virtual command_t run(unit_id_t id, cell_t target, double seconds);
+  virtual command_t fly(unit_id_t id, cell_t target, double seconds);
+  // Shoots the figure up to height 60; a later subside brings it down.
+  virtual command_t launch(unit_id_t id);
+  // An arc peaking at `height` half-way through the arc span `span` (1: back
+  // to the ground; 0.5: ends at the peak) over `seconds`.
+  virtual command_t toss(unit_id_t id, float height, double seconds, double span);
+  // While `watched` lives, the figure's size follows its height: `scale` at
+  // `reference_height`, 1 on the ground.
+  virtual command_t hiscale(unit_id_t id, std::weak_ptr<void> watched, float reference_height, float scale);
+  // Falls through the ground into a hole; `k` as subside's.
+  virtual command_t drop(unit_id_t id, double k);
+  // Steps `distance` cells out of `cell` in `direction` (0 to 7) with a hop
+  // of `hop`, holds until `hold_seconds` from the start and comes back; the
+  // warp (may be empty) runs its jump while the step lasts. NaN times and
+  // hops take their defaults.
+  virtual command_t step(unit_id_t id, cell_t cell, int32_t direction, float hop,
+                         std::shared_ptr<warp_t> warp, float distance, double out_seconds,
+                         double hold_seconds);
+  // The same without warp, hopping only on the way back.
+  virtual command_t step(unit_id_t id, cell_t cell, int32_t direction, float hop, float distance,
+                         double out_seconds, double hold_seconds, double back_seconds);
+  // Slides to the cell, height included, leaving smoke when asked, and then
+  // faces `end_direction` (-1: keeps the facing).
+  virtual command_t move2(unit_id_t id, cell_t target, int32_t end_direction, bool smoke, double seconds);
+  // Out to `turn` (in cells) in `out_seconds`, there for `hold_seconds`, back
+  // to `home` in `back_seconds`.
+  virtual command_t recipro(unit_id_t id, cell_t home, float_point_t turn, double out_seconds,
+                            double hold_seconds, double back_seconds);
+  // Completes once nobody holds `watched`, also while the battle is
+  // inactive.
+  virtual command_t unit_wait(unit_id_t id, std::weak_ptr<void> watched);
 
   // ---- speech ----
  public:

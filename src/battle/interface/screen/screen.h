@@ -129,6 +129,21 @@ class screen_t : public interface_t {
 
   // ---- figure moves (moves/) ----
  public:
+  command_t run(unit_id_t id, cell_t target, double seconds) override;
+  command_t fly(unit_id_t id, cell_t target, double seconds) override;
+  command_t launch(unit_id_t id) override;
+  command_t toss(unit_id_t id, float height, double seconds, double span) override;
+  command_t hiscale(unit_id_t id, std::weak_ptr<void> watched, float reference_height, float scale) override;
+  command_t subside(unit_id_t id, double k) override;
+  command_t drop(unit_id_t id, double k) override;
+  command_t step(unit_id_t id, cell_t cell, int32_t direction, float hop, std::shared_ptr<warp_t> warp,
+                 float distance, double out_seconds, double hold_seconds) override;
+  command_t step(unit_id_t id, cell_t cell, int32_t direction, float hop, float distance, double out_seconds,
+                 double hold_seconds, double back_seconds) override;
+  command_t move2(unit_id_t id, cell_t target, int32_t end_direction, bool smoke, double seconds) override;
+  command_t recipro(unit_id_t id, cell_t home, float_point_t turn, double out_seconds, double hold_seconds,
+                    double back_seconds) override;
+  command_t unit_wait(unit_id_t id, std::weak_ptr<void> watched) override;
 
   // ---- speech and sprite puppets (speech/, puppet/) ----
  public:
