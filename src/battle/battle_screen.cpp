@@ -163,6 +163,30 @@ command_t interface_t::pop_kotodama(int32_t, area_t) { return {}; }
 command_t interface_t::pop_youkon(int32_t, area_t) { return {}; }
 
 // ---- effects on figures ----
+command_t interface_t::pop_result(world_point_t) { return {}; }
+command_t interface_t::pop_result(area_t, unit_id_t) { return {}; }
+command_t interface_t::pop_levelup(world_point_t, bool) { return {}; }
+command_t interface_t::pop_levelup(area_t, unit_id_t, bool) { return {}; }
+command_t interface_t::pop_hp(world_point_t, double, bool) { return {}; }
+command_t interface_t::pop_hp(area_t, unit_id_t, double, bool) { return {}; }
+command_t interface_t::pop_hp(area_t, float_point_t, unit_id_t, double, bool) { return {}; }
+command_t interface_t::effect(int32_t, area_t, const unit_id_t*, size_t, size_t, const area_t*, size_t) {
+  return {};
+}
+command_t interface_t::effect_at(int32_t singly_id, area_t source, unit_id_t unit, area_t target) {
+  return effect(singly_id, source, unit, target);
+}
+command_t interface_t::effect_on_actor(int32_t, unit_id_t) { return {}; }
+command_t interface_t::effect_between(int32_t, area_t, int32_t, const std::vector<const float_point_t*>&,
+                                      const std::vector<const float_point_t*>&, const std::vector<cell_t>&,
+                                      double) {
+  return {};
+}
+command_t interface_t::effect_between(int32_t, area_t, int32_t, const std::vector<const float_point_t*>&,
+                                      const std::vector<const float_point_t*>&, const std::vector<cell_t>&) {
+  return {};
+}
+command_t interface_t::play_bomb_remove(unit_id_t, int32_t) { return {}; }
 
 // ---- auras ----
 

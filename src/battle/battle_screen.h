@@ -321,6 +321,44 @@ class interface_t {
 
   // ---- effects on figures ----
  public:
+  // Pop-ups over figures, started when the command runs: the result sign
+  // (effect 682), the level-up sign (683, with "se076" when `with_sound`)
+  // and a number (686 a gain, 687 a loss, 0 a loss when `zero_is_loss`;
+  // the effect shows the value's magnitude, truncated). The area forms pop
+  // at the area's world centre raised to the unit's figure height, both
+  // taken when the command is made; the offset form first moves the centre
+  // by a grid offset (a large figure's point within its area).
+  virtual command_t pop_result(world_point_t position);
+  virtual command_t pop_result(area_t area, unit_id_t unit);
+  virtual command_t pop_levelup(world_point_t position, bool with_sound);
+  virtual command_t pop_levelup(area_t area, unit_id_t unit, bool with_sound);
+  virtual command_t pop_hp(world_point_t position, double value, bool zero_is_loss);
+  virtual command_t pop_hp(area_t area, unit_id_t unit, double value, bool zero_is_loss);
+  virtual command_t pop_hp(area_t area, float_point_t offset, unit_id_t unit, double value, bool zero_is_loss);
+  // The "btSingly" effect at every target figure, placed from the source:
+  // `count` units and target areas read `unit_stride` and `target_stride`
+  // bytes apart (so both may point into an array of records); null units
+  // name unit 0 throughout. Placements are drawn when the command is made.
+  virtual command_t effect(int32_t singly_id, area_t source, const unit_id_t* units, size_t count,
+                           size_t unit_stride, const area_t* targets, size_t target_stride);
+  // The single form, effect(singly_id, source, unit, target).
+  command_t effect_at(int32_t singly_id, area_t source, unit_id_t unit, area_t target);
+  // The "btSingly" effect at the unit's figure as it stands when run.
+  virtual command_t effect_on_actor(int32_t singly_id, unit_id_t unit);
+  // The "btEffect" effect from the user (its area and facing 0 to 7) to its
+  // targets: the record picks the first or second list of grid points, the
+  // cells, or the user itself. `value` is the caller's first parameter; the
+  // form without it takes the record's timing towards the nearest target.
+  virtual command_t effect_between(int32_t effect_id, area_t user, int32_t facing,
+                                   const std::vector<const float_point_t*>& first,
+                                   const std::vector<const float_point_t*>& second,
+                                   const std::vector<cell_t>& cells, double value);
+  virtual command_t effect_between(int32_t effect_id, area_t user, int32_t facing,
+                                   const std::vector<const float_point_t*>& first,
+                                   const std::vector<const float_point_t*>& second,
+                                   const std::vector<cell_t>& cells);
+  // The smoke burst of a bomb removal at the unit's figure, of a strength.
+  virtual command_t play_bomb_remove(unit_id_t unit, int32_t strength);
 
   // ---- auras ----
  public:

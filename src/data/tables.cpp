@@ -238,11 +238,16 @@ void remove_table_reset_hook(table_reset_hook_t hook) {
   hooks.erase(std::remove(hooks.begin(), hooks.end(), hook), hooks.end());
 }
 
+void reset_effect_tables() {
+  get_table(table_id::singly).reset();
+  get_table(table_id::effect).reset();
+}
+
 void reset_all_tables() {
   reset_tables();
-  for (table_id id : {table_id::actor, table_id::image, table_id::chcode, table_id::field, table_id::room,
-                      table_id::singly, table_id::effect})
+  for (table_id id : {table_id::actor, table_id::image, table_id::chcode, table_id::field, table_id::room})
     get_table(id).reset();
+  reset_effect_tables();
   battle::reset_config();
   battle::reset_texts();
   // A copy: a hook may add or remove hooks.

@@ -198,6 +198,9 @@ record_range_t<passive_record_t> passive_rows(int32_t id);
 // the devil information cache, drops "btParam" and clears the floor context.
 void reset_tables();
 
+// Frees "btSingly" and "btEffect" and marks both to be loaded on next use.
+void reset_effect_tables();
+
 // Resets that other owners of table-backed data add (image, floor, voice
 // tables ...); reset_all_tables calls them after its own work.
 using table_reset_hook_t = void (*)();

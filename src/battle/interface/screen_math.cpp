@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "app/settings/volume_levels.h"
 #include "core/graphic/defaults.h"
 #include "core/layer3d/scene_services.h"
 #include "framework/sound/volume.h"
@@ -66,10 +67,12 @@ int sprintf256(char (&buffer)[256], const char* format, ...) {
   return written < 0 ? written : std::min(written, static_cast<int>(sizeof buffer) - 1);
 }
 
-effect_spawn_scope_t::effect_spawn_scope_t()
+sound_levels_t configured_sound_levels() { return {ComputeSoundEffectLevel(100), ComputeVoiceLevel(100)}; }
+
+effect_spawn_scope_t::effect_spawn_scope_t(sound_levels_t levels)
     : saved_effect_level_(SoundEffectLevel), saved_voice_level_(VoiceLevel) {
-  SoundEffectLevel = 0;
-  VoiceLevel = 0;
+  SoundEffectLevel = levels.effect;
+  VoiceLevel = levels.voice;
 }
 
 effect_spawn_scope_t::~effect_spawn_scope_t() {

@@ -43,14 +43,24 @@ int sprintf256(char (&buffer)[256], const char* format, ...) __attribute__((form
 
 constexpr int32_t second_value(const std::array<int32_t, 2>& record) { return record[1]; }
 
-// Spawning an effect in silence: the sound-effect and voice levels are saved
-// and set to 0; at the end of the scope, whether the spawn finished or
-// threw, the effect framework takes one step at once (camera set-up, lights,
-// an update of zero time, the camera's pending flag cleared) and the levels
-// come back.
+// The sound-effect and voice levels (0 silent to 10,000 full).
+struct sound_levels_t {
+  int32_t effect = 0;
+  int32_t voice = 0;
+};
+// The levels the user's volume settings give, whatever the screen's fade
+// left in the working levels.
+sound_levels_t configured_sound_levels();
+
+// Spawning an effect at chosen sound levels, silence by default: the
+// sound-effect and voice levels are saved and set to `levels`; at the end of
+// the scope, whether the spawn finished or threw, the effect framework takes
+// one step at once (camera set-up, lights, an update of zero time, the
+// camera's pending flag cleared), so that the new effects start their sounds
+// at those levels, and the saved levels come back.
 class effect_spawn_scope_t {
  public:
-  effect_spawn_scope_t();
+  explicit effect_spawn_scope_t(sound_levels_t levels = {});
   ~effect_spawn_scope_t();
   effect_spawn_scope_t(const effect_spawn_scope_t&) = delete;
   effect_spawn_scope_t& operator=(const effect_spawn_scope_t&) = delete;

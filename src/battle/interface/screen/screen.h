@@ -122,6 +122,27 @@ class screen_t : public interface_t {
 
   // ---- effects on figures (effects/) ----
  public:
+  command_t pop_result(world_point_t position) override;
+  command_t pop_result(area_t area, unit_id_t unit) override;
+  command_t pop_levelup(world_point_t position, bool with_sound) override;
+  command_t pop_levelup(area_t area, unit_id_t unit, bool with_sound) override;
+  command_t pop_hp(world_point_t position, double value, bool zero_is_loss) override;
+  command_t pop_hp(area_t area, unit_id_t unit, double value, bool zero_is_loss) override;
+  command_t pop_hp(area_t area, float_point_t offset, unit_id_t unit, double value,
+                   bool zero_is_loss) override;
+  command_t effect(int32_t singly_id, area_t source, const unit_id_t* units, size_t count, size_t unit_stride,
+                   const area_t* targets, size_t target_stride) override;
+  command_t effect(int32_t singly_id, area_t source, unit_id_t unit, area_t target) override;
+  command_t effect_on_actor(int32_t singly_id, unit_id_t unit) override;
+  command_t effect_between(int32_t effect_id, area_t user, int32_t facing,
+                           const std::vector<const float_point_t*>& first,
+                           const std::vector<const float_point_t*>& second, const std::vector<cell_t>& cells,
+                           double value) override;
+  command_t effect_between(int32_t effect_id, area_t user, int32_t facing,
+                           const std::vector<const float_point_t*>& first,
+                           const std::vector<const float_point_t*>& second,
+                           const std::vector<cell_t>& cells) override;
+  command_t play_bomb_remove(unit_id_t unit, int32_t strength) override;
 
   // ---- auras (auras/) ----
  public:
