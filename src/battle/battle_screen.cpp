@@ -213,6 +213,13 @@ command_t interface_t::dead(unit_id_t, bool) { return {}; }
 command_t interface_t::lend_token(unit_id_t, std::shared_ptr<warp_t>, std::shared_ptr<int>) { return {}; }
 
 // ---- figure operations ----
+command_t interface_t::play_motion(unit_id_t, const std::string&, bool, std::shared_ptr<void>, double) {
+  return {};
+}
+command_t interface_t::play_damage(unit_id_t, std::shared_ptr<void>, double) { return {}; }
+command_t interface_t::unlock_motion(unit_id_t) { return {}; }
+command_t interface_t::keep_with_actor(unit_id_t, std::shared_ptr<void>) { return {}; }
+command_t interface_t::hide_marker(unit_id_t, std::weak_ptr<void>) { return {}; }
 
 void interface_t::set_marked(const std::set<unit_id_t>& marked) { keep_marked(marked); }
 // Without queues the marking happens at once.

@@ -416,6 +416,19 @@ class interface_t {
 
   // ---- figure operations ----
  public:
+  // Plays `name` on the figure at once, its end held until `seconds` have
+  // passed when it is shorter; queued requests wait for it. `keep` becomes
+  // the figure's only motion part. play_damage plays motion_name(7).
+  virtual command_t play_motion(unit_id_t id, const std::string& name, bool flag, std::shared_ptr<void> keep,
+                                double seconds);
+  virtual command_t play_damage(unit_id_t id, std::shared_ptr<void> keep, double seconds);
+  // Ends the hold of a directly played motion that has nothing left to play.
+  virtual command_t unlock_motion(unit_id_t id);
+  // Keeps `object` alive with the unit's figure, as attach_to_actor does, in
+  // the figure's turn of the chain.
+  virtual command_t keep_with_actor(unit_id_t id, std::shared_ptr<void> object);
+  // While `object` lives, being marked does not show the unit.
+  virtual command_t hide_marker(unit_id_t id, std::weak_ptr<void> object);
 
   // Markers, panels and gauges.
   virtual void set_marked(const std::set<unit_id_t>& marked);

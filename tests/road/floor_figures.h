@@ -21,6 +21,8 @@
 #include "core/view/camera_snapshot.h"
 #include "framework/graphics/d3d_application.h"
 #include "platform/d3dx9/d3dx9math.h"
+#include "puppet/body/implement.h"
+#include "puppet/body/puppet.h"
 #include "support/back_buffer.h"
 
 namespace sample_road {
@@ -131,6 +133,28 @@ inline int footers_showing_text(plovik::Interface::implement_t& body) {
   for (const auto& [id, actor] : body.actors)
     if (actor && actor->footer && actor->footer->text && actor->footer->text->has_content()) ++showing;
   return showing;
+}
+
+// How a unit's figure was last turned: the angle the screen read back and the
+// facing its holder shows less the figure's own (NaN without a figure).
+struct figure_facing_t {
+  float read_back = std::nanf("");
+  float shown = std::nanf("");
+};
+inline figure_facing_t figure_facing(plovik::battle::system_t::implement_t& floor, uint32_t unit) {
+  plovik::Interface::implement_t* body = screen_body(floor);
+  const auto actor = body ? body->find_actor(unit) : nullptr;
+  if (!actor || !actor->puppet || !actor->puppet->body->holder) return {};
+  return {actor->facing_read_back, actor->puppet->body->holder->facing - actor->facing};
+}
+
+// The opacity its fade factors give a unit's figure (-1 without a figure).
+inline double figure_opacity(plovik::Interface::implement_t& body, uint32_t unit) {
+  const auto actor = body.find_actor(unit);
+  if (!actor || !actor->puppet) return -1.0;
+  double product = 1.0;
+  for (const auto& factor : actor->puppet->fade_factors()) product *= *factor;
+  return product;
 }
 
 // How many pixels of two boxes of the same place differ (-1 when their sizes

@@ -9,8 +9,8 @@
 // beside the start) and the script printed.
 // Then the floor runs and takes the player's keys through the window, as a
 // person presses them: with the turn key (Tab) held each arrow turns the
-// player that way; a lone tap of Space opens the camp's floor menu, which
-// Escape and a right click close; Space held while Enter is pressed is the
+// player and its figure that way; a lone tap of Space opens the camp's floor
+// menu, which Escape and a right click close; Space held while Enter is pressed is the
 // stand role's and opens no menu when it comes up: the player waits a turn.
 // Then the player stands still with the pass key (Space held, Enter tapped)
 // until an enemy stands next to it (at most 40 turns: the コボルト the script
@@ -20,8 +20,9 @@
 // with the pass key (hunger and TP are counted), walks five cells away along
 // the floor's route, after which ヒナタ is back within two cells within three
 // turns; walks
-// onto the alarm trap the script laid (the floor is alarmed and every enemy
-// on it alerted), and walks to the stairs along the floor's route; the stairs ask whether to leave, the
+// onto the alarm trap the script laid (its figure, hidden until then, fades
+// in, the floor is alarmed and every enemy on it alerted), and walks to the
+// stairs along the floor's route; the stairs ask whether to leave, the
 // player answers yes, the floor has its result (the latest result {4, next})
 // and its controller ends itself; the scene prints that the floor was left,
 // then the player closes the game.
@@ -164,6 +165,8 @@ struct floor_road_t {
   int32_t facing_before = INT32_MIN;
   size_t turn = 0;
   int32_t facings[kTurnCount] = {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
+  // How the player's figure stood after each turn.
+  sample_road::figure_facing_t figure_turns[kTurnCount];
   bool menu_after_turns = false;  // a camp came up while Tab was used
   bool menu_opened = false;       // by the lone Space
   bool escape_closed = false;
@@ -221,6 +224,12 @@ struct floor_road_t {
   plovik::stratum::grid_point_t alarm_cell{-1, -1};
   int alarm_steps = 0;
   bool on_alarm = false;
+  // The alarm trap's figure: its opacity as the player set off toward it,
+  // the frames it was seen part-way faded in, and whether it became opaque.
+  uint32_t alarm_trap_id = 0;
+  double trap_opacity_before = -1;
+  int trap_fade_frames = 0;
+  bool trap_faded_in = false;
   bool alarmed_before = true;
   bool alarmed = false;
   int enemies_on_floor = 0;
@@ -395,6 +404,26 @@ walk::point_t find_alarm_trap(battle::system_t::implement_t& floor) {
     if (trap && trap->race_id() == kAlarmTrap) return {trap->area().x0, trap->area().y0};
   }
   return {-1, -1};
+}
+
+// The alarm trap the script laid, by unit id (0 when none lies on the floor).
+uint32_t alarm_trap_id(battle::system_t::implement_t& floor) {
+  for (const auto& entry : floor.lowers.entries()) {
+    const auto* trap = dynamic_cast<const battle::unit::ltrap_t*>(entry.object.get());
+    if (trap && trap->race_id() == kAlarmTrap) return trap->id();
+  }
+  return 0;
+}
+
+// The alarm trap's figure each frame from the walk toward it on: hidden until
+// the trap goes off, then faded in.
+void follow_trap_fade(floor_road_t& s) {
+  battle::system_t::implement_t* floor = floor_battle();
+  plovik::Interface::implement_t* body = floor ? sample_road::screen_body(*floor) : nullptr;
+  if (!body || s.trap_faded_in) return;
+  const double opacity = sample_road::figure_opacity(*body, s.alarm_trap_id);
+  if (opacity > 0.0 && opacity < 1.0) ++s.trap_fade_frames;
+  s.trap_faded_in = opacity >= 1.0 && s.trap_fade_frames > 0;
 }
 
 // Whether each enemy's decision log was alerted when it came to its first
@@ -581,6 +610,7 @@ void after_drawing() {
   if (++s.frames == 1) register_camp();
   if (s.frames == kFrameLimit) sample_road::close_game();
   ++s.wait;
+  if (s.alarm_trap_id != 0) follow_trap_fade(s);
   const ScenarioRunState& state = Scenario();
   switch (s.phase) {
     case 0:  // every page up to the choice; the party's camp on the way is left at once
@@ -639,7 +669,11 @@ void after_drawing() {
       s.menu_after_turns = s.menu_after_turns || !camp_gone();
       if (s.turn > 0 && kTurns[s.turn - 1].held && s.wait == 4) player::release(kTurns[s.turn - 1].key);
       if (!waited(s, 8)) break;
-      if (s.turn > 0) s.facings[s.turn - 1] = row_answer("BTL_GetPlayerDir");
+      if (s.turn > 0) {
+        s.facings[s.turn - 1] = row_answer("BTL_GetPlayerDir");
+        s.figure_turns[s.turn - 1] =
+            sample_road::figure_facing(*floor_battle(), floor_battle()->player()->id());
+      }
       if (s.turn < kTurnCount) {
         const turn_case_t& turn = kTurns[s.turn++];
         if (turn.held)
@@ -811,7 +845,7 @@ void after_drawing() {
         if (sample_road::pass_turn(s.way_wait++)) s.way_wait = 0;
         break;
       }
-      if (waited(s, 10) && controller_ready()) {
+      if (waited(s, 2) && controller_ready()) {
         if (!find_enemy_beside(s)) {
           if (++s.way_waits > kWayWaitLimit) {
             give_up(s);
@@ -953,6 +987,9 @@ void after_drawing() {
         }
         s.alarm_cell = find_alarm_trap(*floor);
         s.alarmed_before = floor->general && floor->general->alert;
+        s.alarm_trap_id = alarm_trap_id(*floor);
+        if (plovik::Interface::implement_t* body = sample_road::screen_body(*floor))
+          s.trap_opacity_before = sample_road::figure_opacity(*body, s.alarm_trap_id);
         hold_units(true);
         if (s.alarm_cell.x < 0)
           give_up(s);
@@ -1087,8 +1124,14 @@ TEST(FloorRoad, TheCavesFirstFloorTakesThePlayersKeysAndEndsAsAnExitEndsIt) {
   EXPECT_TRUE(s.controller_made) << "running the floor makes its controller";
   ASSERT_TRUE(s.controller_ready) << "the controller never came to act; printed: " << printed;
   EXPECT_NE(s.facing_before, INT32_MIN);
-  for (size_t i = 0; i < kTurnCount; ++i)
+  for (size_t i = 0; i < kTurnCount; ++i) {
     EXPECT_EQ(s.facings[i], kTurns[i].facing) << "Tab held and " << kTurns[i].name;
+    // The player's figure turned with the unit: direction d is d eighths of a full turn.
+    const float angle = static_cast<float>(kTurns[i].facing) * 6.2831855f * 0.125f;
+    EXPECT_FLOAT_EQ(s.figure_turns[i].read_back, angle) << kTurns[i].name;
+    EXPECT_FLOAT_EQ(s.figure_turns[i].shown, angle)
+        << kTurns[i].name << ": the figure's holder faces that way";
+  }
   EXPECT_FALSE(s.menu_after_turns) << "Tab, the turn-target key too, opens no menu";
   EXPECT_TRUE(s.menu_opened) << "a lone Space opens the floor menu";
   EXPECT_TRUE(s.escape_closed);
@@ -1148,6 +1191,12 @@ TEST(FloorRoad, TheCavesFirstFloorTakesThePlayersKeysAndEndsAsAnExitEndsIt) {
                           << ") reached in " << s.alarm_steps << " steps";
   EXPECT_FALSE(s.alarmed_before);
   EXPECT_TRUE(s.alarmed) << "the alarm trap raised the floor's alarm";
+  // The trap the script added lies hidden until it goes off, then fades in
+  // over half a second (30 frames of 1/60 s).
+  EXPECT_EQ(s.trap_opacity_before, 0.0) << "the alarm trap's figure before it went off";
+  EXPECT_TRUE(s.trap_faded_in);
+  EXPECT_GE(s.trap_fade_frames, 28);
+  EXPECT_LE(s.trap_fade_frames, 32);
   EXPECT_GE(s.enemies_on_floor, 1);
   EXPECT_EQ(s.enemies_alerted, s.enemies_on_floor) << "every enemy on the floor is alerted";
   EXPECT_TRUE(s.on_exit) << "the stairs at (" << s.exit_cell.x << ", " << s.exit_cell.y << ") reached in "

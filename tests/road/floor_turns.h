@@ -27,9 +27,9 @@ namespace sample_road {
 // floor may act again.
 inline bool pass_turn(int frame) {
   if (frame == 1) player::press(VK_SPACE);
-  if (frame == 4) player::tap(VK_RETURN);
-  if (frame == 8) player::release(VK_SPACE);
-  return frame >= 14 && floor_controller_ready();
+  if (frame == 3) player::tap(VK_RETURN);
+  if (frame == 5) player::release(VK_SPACE);
+  return frame >= 8 && floor_controller_ready();
 }
 
 // An enemy: the foe byte of its type word (the second) is set.

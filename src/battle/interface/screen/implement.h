@@ -152,6 +152,8 @@ class implement_t : public advancer::node_t, public pre_shared::enable_pre_share
   // ---- death, warps and show requests (warp/, fades/) ----
 
   // ---- figure operations (operations/) ----
+  // The unit's figure starts or stops its hungry motion; nothing without one.
+  void set_hungry(unit_id_t unit, bool on);
 };
 
 }  // namespace plovik::Interface

@@ -183,6 +183,19 @@ class screen_t : public interface_t {
 
   // ---- figure operations (operations/) ----
  public:
+  command_t turn_actor(unit_id_t id, int32_t direction, bool tilt, bool snap) override;
+  command_t place_actor(unit_id_t id, cell_t cell) override;
+  command_t set_actor_height(unit_id_t id, float height) override;
+  command_t modify_actor(unit_id_t id, int32_t appearance, float scale, bool mutant, int32_t value) override;
+  command_t motion(unit_id_t id, int32_t index, std::weak_ptr<void> watched,
+                   std::shared_ptr<void> keep) override;
+  command_t play_motion(unit_id_t id, const std::string& name, bool flag, std::shared_ptr<void> keep,
+                        double seconds) override;
+  command_t play_damage(unit_id_t id, std::shared_ptr<void> keep, double seconds) override;
+  command_t unlock_motion(unit_id_t id) override;
+  command_t keep_with_actor(unit_id_t id, std::shared_ptr<void> object) override;
+  command_t hide_marker(unit_id_t id, std::weak_ptr<void> object) override;
+  command_t watch_from_actor(unit_id_t id, std::weak_ptr<void> object) override;
 
  private:
   std::shared_ptr<implement_t> body_;
