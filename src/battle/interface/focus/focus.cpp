@@ -65,7 +65,7 @@ void approach(core::has_3d_t::view_t& view, const D3DXVECTOR3& point) {
 }
 
 // (x, y) in back-buffer pixels of a world point under the camera last drawn.
-D3DXVECTOR2 screen_point(const D3DXVECTOR3& world) {
+D3DXVECTOR2 pixel_point(const D3DXVECTOR3& world) {
   const graphic::device_snapshot_t& camera = graphic::camera_snapshot.device;
   D3DXVECTOR3 projected;
   D3DXVec3Project(&projected, &world, &camera.viewport, &camera.projection, &camera.view, &camera.world);
@@ -109,7 +109,7 @@ D3DXVECTOR2 implement_t::scope_offset() {
   const D3DXVECTOR3 position = target->figure_position();
   const D3DXVECTOR3 goal = view->goal();
   if (position == goal) return {0, 0};
-  return screen_point(position) - screen_point(goal);
+  return pixel_point(position) - pixel_point(goal);
 }
 
 void implement_t::follow_focus() {
