@@ -67,9 +67,15 @@ std::weak_ptr<void> interface_t::open_query(core::core_t*, const std::string& qu
   });
 }
 
-std::shared_ptr<puppet_t> interface_t::load_puppet(core::core_t*, int32_t, double, double, double, int32_t,
-                                                   double) {
-  return {};
+std::shared_ptr<puppet_t> interface_t::load_puppet(core::core_t* core, int32_t race, const D3DXVECTOR2& position,
+                                                   double scale, double opacity) {
+  const puppet_loader_t& loader = puppet_loader();
+  return loader ? loader(core, race, position, scale, opacity) : nullptr;
+}
+
+puppet_loader_t& puppet_loader() {
+  static puppet_loader_t loader;
+  return loader;
 }
 
 void interface_t::replace_pad_button_names(std::string&) {}
@@ -207,6 +213,9 @@ command_t interface_t::recipro(unit_id_t, cell_t, float_point_t, double, double,
 command_t interface_t::unit_wait(unit_id_t, std::weak_ptr<void>) { return {}; }
 
 // ---- speech ----
+command_t interface_t::speak(std::shared_ptr<const std::vector<speech_line_t>>, const response_map_t&) {
+  return {};
+}
 
 // ---- death, warps and show requests ----
 command_t interface_t::dead(unit_id_t, bool) { return {}; }

@@ -21,6 +21,7 @@
 #include "stratum/grid/grid_types.h"
 
 struct D3DLIGHT9;
+struct D3DXVECTOR2;
 
 namespace plovik::core {
 class core_t;
@@ -43,13 +44,21 @@ class system_t;
 
 namespace plovik::Interface {
 
-// A unit's sprite shown on a core while the handle lives.
+// A unit's sprite figure shown on a core while the handle lives.
 class puppet_t {
  public:
   virtual ~puppet_t() = default;
   // 0.0 invisible to 1.0 opaque.
-  virtual void alpha(double value) = 0;
+  virtual void set_opacity(double opacity) = 0;
+  // Draws the figure now (the core's draw pass does it each frame).
+  virtual void draw() = 0;
 };
+
+// What the default's load_puppet makes figures with: the battle screen's
+// sprite figure maker, which its wiring installs (empty: no figures).
+using puppet_loader_t = std::function<std::shared_ptr<puppet_t>(
+    core::core_t* core, int32_t race, const D3DXVECTOR2& position, double scale, double opacity)>;
+puppet_loader_t& puppet_loader();
 
 // Screen objects the battle only holds or hands back.
 class actor_t;           // a unit's or floor object's figure
@@ -173,10 +182,11 @@ class interface_t {
   // (the camp passes it empty), `option` the box's option (the camp passes 1).
   virtual std::weak_ptr<void> open_query(core::core_t* core, const std::string& question,
                                          const std::string& second, answer_t answer, int32_t option);
-  // The sprite of `race` at (x, y) in logical pixels; empty for a race
-  // without a sprite.
-  virtual std::shared_ptr<puppet_t> load_puppet(core::core_t* core, int32_t race, double x, double y,
-                                                double scale, int32_t priority, double time);
+  // The sprite figure of `race` on `core`, standing at `position` in logical
+  // pixels of the 1280 x 720 screen, `scale` times its record's size, at
+  // `opacity` (0 to 1); empty for a race without a sprite figure.
+  virtual std::shared_ptr<puppet_t> load_puppet(core::core_t* core, int32_t race, const D3DXVECTOR2& position,
+                                                double scale, double opacity);
   // Puts the names of the connected pad kind's buttons into `text`.
   virtual void replace_pad_button_names(std::string& text);
 
@@ -404,6 +414,10 @@ class interface_t {
 
   // ---- speech ----
  public:
+  // Speaks the lines when run (nothing for an empty pointer); replies as
+  // voice's.
+  virtual command_t speak(std::shared_ptr<const std::vector<speech_line_t>> lines,
+                          const response_map_t& responses);
 
   // ---- death, warps and show requests ----
   // Fades the unit's figure out over half a second (at once: on its first

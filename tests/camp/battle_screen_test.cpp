@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "camp_fixture.h"
+#include "platform/d3dx9/d3dx9math.h"
 
 namespace battle_screen_test {
 
@@ -76,10 +77,40 @@ TEST(BattleScreen, WithoutTheSystemLayerNothingIsShownAndNothingRuns) {
 }
 
 TEST(BattleScreen, TheDefaultGivesNoPuppetsAndKeepsTextsAsTheyAre) {
-  EXPECT_EQ(interface().load_puppet(nullptr, 5, 1184, 684, 0.4, 0, 1.0), nullptr);
+  EXPECT_EQ(interface().load_puppet(nullptr, 5, D3DXVECTOR2(1184, 684), 0.4, 1.0), nullptr);
   std::string text = "Press [A]";
   replace_pad_button_names(text);
   EXPECT_EQ(text, "Press [A]");
+}
+
+TEST(BattleScreen, TheDefaultMakesPuppetsWithTheInstalledLoader) {
+  struct figure_t : plovik::Interface::puppet_t {
+    void set_opacity(double) override {}
+    void draw() override {}
+  };
+  struct asked_t {
+    plovik::core::core_t* core;
+    int32_t race;
+    float x, y;
+    double scale, opacity;
+  };
+  std::vector<asked_t> asked;
+  auto made = std::make_shared<figure_t>();
+  plovik::Interface::puppet_loader() = [&](plovik::core::core_t* core, int32_t race, const D3DXVECTOR2& at,
+                                           double scale, double opacity) -> std::shared_ptr<puppet_t> {
+    asked.push_back({core, race, at.x, at.y, scale, opacity});
+    return made;
+  };
+  auto* core = reinterpret_cast<plovik::core::core_t*>(&asked);  // only passed through
+  EXPECT_EQ(interface().load_puppet(core, 5, D3DXVECTOR2(512, 234), 0.4, 0.75), made);
+  plovik::Interface::puppet_loader() = nullptr;
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].core, core);
+  EXPECT_EQ(asked[0].race, 5);
+  EXPECT_EQ(asked[0].x, 512.0f);
+  EXPECT_EQ(asked[0].y, 234.0f);
+  EXPECT_EQ(asked[0].scale, 0.4);
+  EXPECT_EQ(asked[0].opacity, 0.75);
 }
 
 TEST(BattleScreen, AnInstalledScreenTakesEveryCallUntilRemoved) {

@@ -35,14 +35,15 @@ struct party_io_t : plovik::data::io_t {
 };
 
 struct figure_t : plovik::Interface::puppet_t {
-  void alpha(double value) override { last_alpha = value; }
+  void set_opacity(double value) override { last_alpha = value; }
+  void draw() override {}
   double last_alpha = 1.0;
 };
 
 // Records notices as the camp's screen does and hands out figures it keeps.
 struct figure_screen_t : recorded_screen_t {
-  std::shared_ptr<plovik::Interface::puppet_t> load_puppet(plovik::core::core_t*, int32_t race, double,
-                                                           double, double, int32_t, double) override {
+  std::shared_ptr<plovik::Interface::puppet_t> load_puppet(plovik::core::core_t*, int32_t race,
+                                                           const D3DXVECTOR2&, double, double) override {
     auto made = std::make_shared<figure_t>();
     races.push_back(race);
     made_figures.push_back(made);

@@ -360,6 +360,11 @@ interface_t::command_t battle_screen_double_t::speak_list(const std::vector<spee
   return command("speak_list", describe(lines.size(), responses.size()), {});
 }
 
+interface_t::command_t battle_screen_double_t::speak(std::shared_ptr<const std::vector<speech_line_t>> lines,
+                                                     const response_map_t& responses) {
+  return command("speak", describe(lines ? lines->size() : 0, responses.size()), {});
+}
+
 interface_t::command_t battle_screen_double_t::begin_hug(unit_id_t unit, unit_id_t partner, bool instant) {
   return command("begin_hug", describe(unit, partner, instant), {});
 }

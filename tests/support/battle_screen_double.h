@@ -111,6 +111,8 @@ class battle_screen_double_t : public plovik::Interface::interface_t {
   command_t effect(int32_t singly_id, area_t source, unit_id_t unit, area_t target) override;
   command_t voice(int32_t race, int32_t code, const response_map_t& responses) override;
   command_t speak_list(const std::vector<speech_line_t>& lines, const response_map_t& responses) override;
+  command_t speak(std::shared_ptr<const std::vector<speech_line_t>> lines,
+                  const response_map_t& responses) override;
   command_t begin_hug(unit_id_t unit, unit_id_t partner, bool instant) override;
   command_t rehug(unit_id_t holder, unit_id_t held) override;
   command_t end_hug(unit_id_t id) override;

@@ -21,6 +21,7 @@
 
 #include "commands.h"
 #include "data/records.h"
+#include "framework/sound/voice_layout.h"
 #include "output.h"
 #include "source_text.h"
 
@@ -153,6 +154,7 @@ std::vector<table_kind_t> table_kinds() {
   using A = data::actor_layout;
   using Y = data::singly_layout;
   using X = data::effect_layout;
+  using W = plovik::sound::voice_layout;
   return {
       {"unit",
        U::size,
@@ -254,6 +256,13 @@ std::vector<table_kind_t> table_kinds() {
         entry(X::height_offset), entry(X::start_angle), entry(X::start_radius), entry(X::start_height),
         entry(X::end_angle), entry(X::end_radius), entry(X::end_height), entry(X::first_param),
         entry(X::second_param), entry(X::group)}},
+      // "btVoice": records keyed by their parts ("[]"): line is the speaker's
+      // race id, group the variant, situation the voice code.
+      {"voice",
+       W::size,
+       false,
+       {entry(W::line), entry(W::group), entry(W::situation), entry(W::priority), entry(W::flags),
+        entry(W::name0), entry(W::name1), entry(W::name2)}},
       {"image",
        I::size,
        true,

@@ -1,7 +1,9 @@
-// The battle screen makes every battle's screen.
+// The battle screen makes every battle's screen, and the stand-alone sprite
+// figures the facade's default hands to screens without a battle (the camp).
 #include <memory>
 
 #include "battle/battle_screen.h"
+#include "battle/interface/puppet/sprite_figure.h"
 #include "battle/interface/screen/screen.h"
 
 void register_battle_interface() {
@@ -10,4 +12,5 @@ void register_battle_interface() {
     return std::unique_ptr<plovik::Interface::interface_t>(
         std::make_unique<plovik::Interface::screen_t>(layer, adv, floor));
   };
+  plovik::Interface::puppet_loader() = plovik::Interface::load_sprite_figure;
 }

@@ -6,25 +6,26 @@
 #include "camp/system.h"
 #include "core/core.h"
 #include "framework/input/di_application.h"
+#include "platform/d3dx9/d3dx9math.h"
 #include "plib/pre_shared.h"
 
 namespace plovik::camp {
 
 namespace {
 
-constexpr double kFigureX = 1184.0;
-constexpr double kFigureY = 684.0;
+constexpr float kFigureX = 1184.0f;
+constexpr float kFigureY = 684.0f;
 constexpr double kFigureScale = 0.4;
-constexpr double kPuppetTime = 1.0;
+constexpr double kFigureOpacity = 1.0;
 constexpr double kExtraDelay = 0.1;
-constexpr double kPartyX = 512.0;
-constexpr double kPartyY = 233.99998474121094;  // the float with bits 0x4369FFFF
-constexpr double kPartyStep = 128.0;
+constexpr float kPartyX = 512.0f;
+constexpr float kPartyY = 233.99998474121094f;  // the float with bits 0x4369FFFF
+constexpr float kPartyStep = 128.0f;
 constexpr size_t kPartyPlaces = 3;
 constexpr gameid::RACE_ID kPlaceholderRace{1};
 
-std::shared_ptr<Interface::puppet_t> load(system_t& system, gameid::RACE_ID race, double x, double y) {
-  return Interface::interface().load_puppet(&system, race, x, y, kFigureScale, 0, kPuppetTime);
+std::shared_ptr<Interface::puppet_t> load(system_t& system, gameid::RACE_ID race, float x, float y) {
+  return Interface::interface().load_puppet(&system, race, D3DXVECTOR2(x, y), kFigureScale, kFigureOpacity);
 }
 
 }  // namespace
@@ -85,7 +86,7 @@ std::shared_ptr<void> show_figure(system_t& system, gameid::RACE_ID race) {
 
 figures_t show_party_figures(const std::vector<gameid::RACE_ID>& party, system_t& system) {
   figures_t figures;
-  double x = kPartyX;
+  float x = kPartyX;
   auto place = [&](gameid::RACE_ID race) {
     figures.emplace(race, load(system, race, x, kPartyY));
     x += kPartyStep;
@@ -97,7 +98,7 @@ figures_t show_party_figures(const std::vector<gameid::RACE_ID>& party, system_t
 
 void hide_figures(std::map<gameid::RACE_ID, std::shared_ptr<void>>& target, const figures_t& figures) {
   for (const auto& [race, puppet] : figures) {
-    if (puppet) puppet->alpha(0.0);
+    if (puppet) puppet->set_opacity(0.0);
     target[race] = puppet;
   }
 }

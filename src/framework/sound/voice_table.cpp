@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "framework/sound/riff_wave.h"
 #include "framework/sound/volume.h"
@@ -28,23 +29,8 @@ void load() {
   voice_tables_t& t = tables();
   if (t.loaded) return;
   t.loaded = true;
-  t.records.clear();
   fld_table_t table = LoadFLDTable("btVoice", true, voice_record_t::kSize);
-  const size_t count = table.count(voice_record_t::kSize);
-  t.records.reserve(count);
-  for (size_t i = 0; i < count; ++i) {
-    const uint8_t* r = table.begin + i * voice_record_t::kSize;
-    voice_record_t v;
-    v.key = static_cast<int32_t>(read_le32(r));
-    v.priority = static_cast<int16_t>(read_le16(r + 4));
-    v.flags = r[6];
-    // Each name is read within its 12 bytes, terminated or not.
-    for (int n = 0; n < 3; ++n) {
-      const char* field = reinterpret_cast<const char*>(r + 8 + n * voice_record_t::kNameSize);
-      std::memcpy(v.names[n], field, strnlen(field, voice_record_t::kNameSize));
-    }
-    t.records.push_back(v);
-  }
+  t.records = read_voice_records(table.begin, table.count(voice_record_t::kSize));
   std::stable_sort(t.records.begin(), t.records.end(),
                    [](const voice_record_t& a, const voice_record_t& b) { return a.key < b.key; });
 }
@@ -92,7 +78,48 @@ buffer_ptr play_record(const voice_record_t& r, float volume, float pan) {
   return play_name(r.names[0], r, volume, pan);
 }
 
+// The records of the candidates in the order they are tried: lines without
+// an id or a situation and keys without a record drop out; several are
+// shuffled, then ordered by the priority of their situations, lowest first.
+std::vector<const voice_record_t*> ranked_records(const std::vector<voice_t>& candidates) {
+  std::vector<const voice_record_t*> records;
+  for (const voice_t& v : candidates) {
+    if ((v.id & 0xFFFFu) == 0 || (v.situation & 0xFFu) == 0) continue;
+    if (const voice_record_t* r = find_voice_record(v.key())) records.push_back(r);
+  }
+  if (records.size() > 1) {
+    plovik::Xorshift::shuffle(records);
+    std::stable_sort(records.begin(), records.end(), [](const voice_record_t* a, const voice_record_t* b) {
+      return situation_priority(voice_t::from_key(a->key).situation) <
+             situation_priority(voice_t::from_key(b->key).situation);
+    });
+  }
+  return records;
+}
+
 }  // namespace
+
+std::vector<voice_record_t> read_voice_records(const uint8_t* begin, size_t count) {
+  using L = voice_layout;
+  std::vector<voice_record_t> records;
+  if (!begin) return records;
+  records.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* r = begin + i * L::size;
+    voice_record_t v;
+    v.key = layout::read(r, L::key);
+    v.priority = layout::read(r, L::priority);
+    v.flags = layout::read(r, L::flags);
+    // Each name is read within its 12 bytes, terminated or not.
+    const layout::text_field_t* names[3] = {&L::name0, &L::name1, &L::name2};
+    for (int n = 0; n < 3; ++n) {
+      const std::string_view name = layout::read(r, *names[n]);
+      std::memcpy(v.names[n], name.data(), name.size());
+    }
+    records.push_back(v);
+  }
+  return records;
+}
 
 void reset_voice_table() {
   critical_section_t::scoped_t guard(cache_lock());
@@ -141,17 +168,7 @@ voice_result_t play_voice_set(std::vector<voice_t>& candidates, float volume, fl
     return result;
   }
   if (!(volume > 0.0f) || VoiceLevel <= 0) return result;
-  std::vector<const voice_record_t*> records;
-  for (const voice_t& v : list)
-    if (const voice_record_t* r = find_voice_record(v.key())) records.push_back(r);
-  if (records.empty()) return result;
-  if (records.size() > 1) {
-    plovik::Xorshift::shuffle(records);
-    std::stable_sort(records.begin(), records.end(), [](const voice_record_t* a, const voice_record_t* b) {
-      return situation_priority(voice_t::from_key(a->key).situation) <
-             situation_priority(voice_t::from_key(b->key).situation);
-    });
-  }
+  const std::vector<const voice_record_t*> records = ranked_records(list);
   for (const voice_record_t* r : records) {
     if (buffer_ptr b = play_record(*r, volume, pan)) {
       result.buffer = std::move(b);
@@ -160,6 +177,27 @@ voice_result_t play_voice_set(std::vector<voice_t>& candidates, float volume, fl
     }
   }
   return result;
+}
+
+voice_set_t make_set(const std::vector<voice_t>& lines, float volume) {
+  if (!(volume > 0.0f) || VoiceLevel <= 0) return {};
+  for (const voice_record_t* r : ranked_records(lines)) {
+    if (!can_play(*r, volume)) continue;
+    voice_set_t set;
+    set.voice = std::make_shared<const voice_line_t>(voice_line_t{*r});
+    // The candidate as given: its key only keeps the low bits of each part.
+    for (const voice_t& v : lines)
+      if (v.key() == r->key) {
+        set.line = v;
+        break;
+      }
+    return set;
+  }
+  return {};
+}
+
+buffer_ptr play_line(const voice_ptr& voice, float volume) {
+  return voice ? play_record(voice->record, volume, 0.0f) : nullptr;
 }
 
 }  // namespace plovik::sound

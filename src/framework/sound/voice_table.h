@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "framework/sound/sound_cache.h"
+#include "framework/sound/voice_layout.h"
 
 namespace plovik::sound {
 
@@ -31,10 +33,10 @@ struct voice_result_t {
   voice_t voice;      // the line that played
 };
 
-// One record of the table (44 bytes on disk).
+// One record of the table, as loaded.
 struct voice_record_t {
-  static constexpr uint32_t kSize = 44;
-  static constexpr size_t kNameSize = 12;
+  static constexpr uint32_t kSize = voice_layout::size;
+  static constexpr size_t kNameSize = voice_layout::name0.width;
   int32_t key = 0;
   int16_t priority = 0;               // of the situation (header records, line id 0)
   uint8_t flags = 0;                  // bit 0: the voice flag
@@ -46,6 +48,29 @@ buffer_ptr play_voice_key(const voice_t& voice, float volume, float pan);
 // Plays one of the candidates (emptied afterwards): with several, shuffled,
 // then by the priority of their situations, lowest first, until one starts.
 voice_result_t play_voice_set(std::vector<voice_t>& candidates, float volume, float pan);
+
+// A line chosen from the table, ready to play: a copy of its record, so a
+// reset of the table leaves it whole. Each play draws among its names.
+struct voice_line_t {
+  voice_record_t record;
+};
+using voice_ptr = std::shared_ptr<const voice_line_t>;
+
+struct voice_set_t {
+  voice_ptr voice;  // empty: nothing to play
+  voice_t line;     // the candidate it was made for, as given
+};
+
+// One voice for the candidates, chosen as play_voice_set tries them (the
+// first that can play), without playing it. Empty when no candidate has a
+// record, when the volume is not above 0 or voices are off.
+voice_set_t make_set(const std::vector<voice_t>& lines, float volume);
+// Starts the voice at `volume` (1.0 normal; the voice level and the
+// per-character voice volume apply on top).
+buffer_ptr play_line(const voice_ptr& voice, float volume);
+
+// The records of a table file's bytes (whole records only), in file order.
+std::vector<voice_record_t> read_voice_records(const uint8_t* begin, size_t count);
 
 // The loaded records, sorted by key (loads the table when needed).
 const std::vector<voice_record_t>& voice_records();

@@ -10,6 +10,7 @@
 
 #include "../camp_fixture.h"
 #include "battle/battle_screen.h"
+#include "platform/d3dx9/d3dx9math.h"
 
 namespace figures_test {
 
@@ -21,7 +22,8 @@ using plovik::Interface::puppet_t;
 constexpr RACE_ID kNoSprite{99};
 
 struct puppet_double_t : puppet_t {
-  void alpha(double value) override { alphas.push_back(value); }
+  void set_opacity(double value) override { alphas.push_back(value); }
+  void draw() override {}
   std::vector<double> alphas;
 };
 
@@ -29,13 +31,14 @@ struct puppet_double_t : puppet_t {
 struct screen_double_t : plovik::Interface::interface_t {
   struct load_t {
     int32_t race;
-    double x, y, scale;
-    double time;
+    float x, y;
+    double scale;
+    double opacity;
     plovik::core::core_t* core;
   };
-  std::shared_ptr<puppet_t> load_puppet(plovik::core::core_t* core, int32_t race, double x, double y,
-                                        double scale, int32_t, double time) override {
-    loads.push_back({race, x, y, scale, time, core});
+  std::shared_ptr<puppet_t> load_puppet(plovik::core::core_t* core, int32_t race, const D3DXVECTOR2& position,
+                                        double scale, double opacity) override {
+    loads.push_back({race, position.x, position.y, scale, opacity, core});
     if (race == kNoSprite) return nullptr;
     return std::make_shared<puppet_double_t>();
   }
@@ -86,10 +89,10 @@ TEST_F(Figures, AFigureLoadsOnlyAfterTheWaitAtTheLowerRight) {
   ASSERT_EQ(screen.loads.size(), 1u);
   const auto& load = screen.loads[0];
   EXPECT_EQ(load.race, 7);
-  EXPECT_EQ(load.x, 1184.0);
-  EXPECT_EQ(load.y, 684.0);
+  EXPECT_EQ(load.x, 1184.0f);
+  EXPECT_EQ(load.y, 684.0f);
   EXPECT_EQ(load.scale, 0.4);
-  EXPECT_EQ(load.time, 1.0);
+  EXPECT_EQ(load.opacity, 1.0);
   EXPECT_EQ(load.core, camp);
   // Loaded once: the holder no longer advances.
   frame(wait * 4);
@@ -154,8 +157,8 @@ TEST_F(Figures, PartiesFillTheRowWithPlaceholders) {
     EXPECT_EQ(screen.races(), c.races);
     EXPECT_EQ(figures.size(), c.races.size());
     for (size_t i = 0; i < screen.loads.size(); ++i) {
-      EXPECT_EQ(screen.loads[i].x, 512.0 + 128.0 * static_cast<double>(i));
-      EXPECT_EQ(static_cast<float>(screen.loads[i].y), std::bit_cast<float>(0x4369FFFFu));
+      EXPECT_EQ(screen.loads[i].x, 512.0f + 128.0f * static_cast<float>(i));
+      EXPECT_EQ(screen.loads[i].y, std::bit_cast<float>(0x4369FFFFu));
       EXPECT_EQ(screen.loads[i].scale, 0.4);
     }
     EXPECT_EQ(figures.count(RACE_ID{1}), static_cast<size_t>(std::count(c.races.begin(), c.races.end(), 1)));

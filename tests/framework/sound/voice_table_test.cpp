@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/sound/voice_table.h"
 #include "framework/sound/volume.h"
@@ -132,6 +135,63 @@ TEST_F(VoiceTableTest, SeveralCandidatesPlayTheSituationOfLowestPriority) {
   EXPECT_EQ(r.voice, (voice_t{9, 7, 3}));
   candidates.clear();
   EXPECT_FALSE(play_voice_set(candidates, 1.0f, 0.0f).buffer);
+}
+
+// Three situations of priorities 5, 2 and 9, one line of speaker 1 in each;
+// the header of the last names a file, which no line id 0 ever plays.
+std::vector<std::pair<std::string, std::string>> situation_files() {
+  return {{"data\\btVoice.dat", fld1({record(0, 0, 3, 5, 0, ""), record(0, 0, 4, 2, 0, ""),
+                                       record(0, 0, 6, 9, 0, "six"), record(1, 7, 3, 0, 0, "three"),
+                                       record(1, 7, 4, 0, 0, "four"), record(1, 7, 6, 0, 0, "six")})},
+          {"voice\\three.wav", short_wav(1)},
+          {"voice\\four.wav", short_wav(2)},
+          {"voice\\six.wav", short_wav(3)}};
+}
+
+TEST_F(VoiceTableTest, AVoiceIsChosenAsASetWouldPlayAndStartsOnlyWhenPlayed) {
+  mount(situation_files());
+  // Line ids keep their low 16 bits in a key: the line comes back as given.
+  const std::vector<voice_t> lines = {{0x10001, 7, 3}, {0x10001, 7, 6}, {0x10001, 7, 4}, {0x10001, 7, 8}};
+  voice_set_t set = make_set(lines, 1.0f);
+  ASSERT_TRUE(set.voice);
+  EXPECT_EQ(set.line, (voice_t{0x10001, 7, 4}));
+  EXPECT_FALSE(is_cached("four")) << "making a voice plays and loads nothing";
+  // The voice keeps its line through a reset of the table.
+  reset();
+  buffer_ptr played = play_line(set.voice, 1.0f);
+  ASSERT_TRUE(played);
+  EXPECT_EQ(played->name, "four");
+  EXPECT_EQ(played->kind, kKindVoice);
+  // A line whose voice is switched off gives way to the next.
+  set_voice_volume_function([](const char* name, uint8_t) { return std::string(name) == "four" ? 0 : 100; });
+  set = make_set(lines, 1.0f);
+  EXPECT_EQ(set.line, (voice_t{0x10001, 7, 3}));
+  EXPECT_EQ(play_line(set.voice, 1.0f)->name, "three");
+}
+
+TEST_F(VoiceTableTest, NoVoiceIsMadeWithoutARowAVolumeOrVoices) {
+  mount(situation_files());
+  const struct {
+    const char* what;
+    std::vector<voice_t> lines;
+    float volume;
+    int32_t voice_level;
+  } cases[] = {
+      {"no row", {{2, 7, 3}, {1, 7, 8}}, 1.0f, 10000},
+      {"a situation's header", {{0, 0, 6}}, 1.0f, 10000},
+      {"no lines", {}, 1.0f, 10000},
+      {"volume 0", {{1, 7, 3}}, 0.0f, 10000},
+      {"voices off", {{1, 7, 3}}, 1.0f, 0},
+  };
+  for (const auto& c : cases) {
+    VoiceLevel = c.voice_level;
+    const voice_set_t set = make_set(c.lines, c.volume);
+    EXPECT_FALSE(set.voice) << c.what;
+  }
+  VoiceLevel = 10000;
+  set_voice_volume_function([](const char*, uint8_t) { return 0; });
+  EXPECT_FALSE(make_set({{1, 7, 3}}, 1.0f).voice) << "the speaker's voice volume is 0";
+  EXPECT_FALSE(play_line(nullptr, 1.0f));
 }
 
 TEST_F(VoiceTableTest, AMissingOrDamagedTableMakesEveryLookupFail) {

@@ -168,6 +168,10 @@ class screen_t : public interface_t {
 
   // ---- speech and sprite puppets (speech/, puppet/) ----
  public:
+  command_t voice(int32_t race, int32_t code, const response_map_t& responses) override;
+  command_t speak(std::shared_ptr<const std::vector<speech_line_t>> lines,
+                  const response_map_t& responses) override;
+  command_t speak_list(const std::vector<speech_line_t>& lines, const response_map_t& responses) override;
 
   // ---- death, warps and show requests (warp/, fades/) ----
   // Show and hide requests (fades/screen_requests.cpp), death (fades/dead.cpp),
