@@ -151,8 +151,9 @@ void add_figure_commands_of_unit(const figure_command_t& figure, unit::unit_t& u
       data::has_passive(info::passive{kAuraPassive}, unit.shared_passives(), unit.own_passives())) {
     const bool on_aura_floor = unit.owner->lowers.find_on(
         unit.area(), [](const unit::lower_t& object) { return object.race_id() == kAuraFloorRace; });
+    // As strong as the aura live play gives the unit on such a floor.
     if (on_aura_floor)
-      chain(figure, screen.change_aura(id, Interface::aura_request_t{kAuraKind, 0.0f}, true));
+      chain(figure, screen.change_aura(id, Interface::aura_request_t{kAuraKind, unit.aura_strength()}, true));
   }
 
   chain(figure, screen.actor_status(id, unit.label().to_std_string(), unit.in_pinch(), unit.shown_hp(),

@@ -110,6 +110,15 @@ float unit_t::passive_scale() {
   return largest;
 }
 
+float unit_t::aura_strength() {
+  float strength = 0.0f;
+  for_each_passive(passive_kind::kScale, [&](data::passive_record_t row) {
+    strength += row.first_amount();
+    return false;
+  });
+  return strength;
+}
+
 std::vector<std::pair<int32_t, float>> unit_t::passive_skill_list() {
   std::vector<std::pair<int32_t, float>> skills;
   if (!has_passive(passive_kind::kSkillList)) return skills;

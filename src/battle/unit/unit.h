@@ -122,6 +122,9 @@ class unit_t : public object_t, public has_area_t, public has_dir_t, public has_
   std::vector<int32_t> sorted_passive_ids();
   // 1 without kind 119; else the largest kind-119 value, from 0.
   float passive_scale();
+  // The sum of the kind-119 values (0 without one): the strength of the
+  // aura the unit wears on an aura floor.
+  float aura_strength();
   // {first parameter, passive_scale} of each kind-95 entry with a non-zero one.
   std::vector<std::pair<int32_t, float>> passive_skill_list();
   // 1: the turn schedule gives a second action; -1 or 0: not.

@@ -209,17 +209,22 @@ TEST_F(FiguresTest, NoConditionIconsWithoutConditions) {
 }
 
 TEST_F(FiguresTest, AuraOnlyWhenRestoringOnTheAuraFloor) {
-  file("btPassive", fld0({passive_row(0x24000300, 79)}));
+  // The aura passive, and two kind-119 values whose sum is the aura's strength.
+  file("btPassive", fld0({passive_row(0x24000300, 79), passive_row(0x24000301, 119, 0, 1.5f),
+                          passive_row(0x24000302, 119, 0, 0.5f)}));
   mount();
   data::reset_all_tables();
   auto enemy = make(race_of_kind(1), unit::type_word::kOrdinary);
-  share(*enemy, 0x24000300);
+  for (int32_t id : {0x24000300, 0x24000301, 0x24000302}) share(*enemy, id);
   mode_->lowers.add(plain(kAuraFloor, 0, 0));
   for (int32_t mode : {0, 1, 2}) {
     SCOPED_TRACE(mode);
     screen_->records.clear();
     battle::make_figure_of_unit(*enemy, mode);
     EXPECT_EQ(count("change_aura"), mode == 1 ? 1u : 0u);
+    if (mode == 1) {
+      EXPECT_EQ(screen_->find("change_aura")->arguments, std::to_string(enemy->id()) + ", {2 2}, true");
+    }
   }
   // Restored, but off the aura floor.
   enemy->move_to(5, 5);

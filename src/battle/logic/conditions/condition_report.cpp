@@ -25,7 +25,6 @@ constexpr int32_t kPlainForm = 290;
 constexpr int32_t kNoLook = 0x21ffffff;
 constexpr uint32_t kBigScaleAlly = 93;
 constexpr uint32_t kBigScaleOther = 94;
-constexpr int32_t kAuraPassive = 119;
 constexpr int32_t kAuraKind = 2;
 
 bool listed(const id_list& ids, int32_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
@@ -116,14 +115,7 @@ id_list aura_ids(unit::unit_t& u) {
 }  // namespace report_local
 using namespace report_local;
 
-act::aura_t aura_of(unit::unit_t& u) {
-  float strength = 0.0f;
-  u.for_each_passive(kAuraPassive, [&](data::passive_record_t row) {
-    strength += row.first_amount();
-    return false;
-  });
-  return {kAuraKind, strength};
-}
+act::aura_t aura_of(unit::unit_t& u) { return {kAuraKind, u.aura_strength()}; }
 
 condition_report_hooks_t& condition_report_hooks() {
   static condition_report_hooks_t hooks;
