@@ -111,6 +111,7 @@ float unit_t::passive_scale() {
 }
 
 float unit_t::aura_strength() {
+  if (!has_passive(passive_kind::kScale)) return 1.0f;
   float strength = 0.0f;
   for_each_passive(passive_kind::kScale, [&](data::passive_record_t row) {
     strength += row.first_amount();

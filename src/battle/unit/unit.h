@@ -122,7 +122,7 @@ class unit_t : public object_t, public has_area_t, public has_dir_t, public has_
   std::vector<int32_t> sorted_passive_ids();
   // 1 without kind 119; else the largest kind-119 value, from 0.
   float passive_scale();
-  // The sum of the kind-119 values (0 without one): the strength of the
+  // The sum of the kind-119 values (1 without one): the strength of the
   // aura the unit wears on an aura floor.
   float aura_strength();
   // {first parameter, passive_scale} of each kind-95 entry with a non-zero one.

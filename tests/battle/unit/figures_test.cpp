@@ -226,6 +226,13 @@ TEST_F(FiguresTest, AuraOnlyWhenRestoringOnTheAuraFloor) {
       EXPECT_EQ(screen_->find("change_aura")->arguments, std::to_string(enemy->id()) + ", {2 2}, true");
     }
   }
+  // Without a kind-119 value the aura has strength 1.
+  auto plain_enemy = make(race_of_kind(1), unit::type_word::kOrdinary);
+  share(*plain_enemy, 0x24000300);
+  screen_->records.clear();
+  battle::make_figure_of_unit(*plain_enemy, 1);
+  ASSERT_EQ(count("change_aura"), 1u);
+  EXPECT_EQ(screen_->find("change_aura")->arguments, std::to_string(plain_enemy->id()) + ", {2 1}, true");
   // Restored, but off the aura floor.
   enemy->move_to(5, 5);
   screen_->records.clear();
