@@ -168,6 +168,10 @@ command_t interface_t::discard(std::vector<command_t>&&) { return {}; }
 command_t interface_t::pop_kotodama(int32_t, area_t) { return {}; }
 command_t interface_t::pop_youkon(int32_t, area_t) { return {}; }
 
+// ---- cockpit ----
+
+// ---- message boxes ----
+
 // ---- effects on figures ----
 command_t interface_t::pop_result(world_point_t) { return {}; }
 command_t interface_t::pop_result(area_t, unit_id_t) { return {}; }

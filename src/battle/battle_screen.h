@@ -527,6 +527,12 @@ class interface_t {
   std::vector<uint8_t> marked_bytes_;
   bool marked_encoded_ = false;
 
+  // ---- cockpit ----
+ public:
+
+  // ---- message boxes ----
+ public:
+
   // ---- io ----
  public:
   // A direction arrow between two world positions, kept while the handle

@@ -770,6 +770,17 @@ void DIApplication::MarkKeysPressedSincePoll(uint8_t* marked) const {
       marked[change.code] |= 0x80;
 }
 
+bool DIApplication::IsMouseButtonPushed(uint32_t button) const {
+  if (button >= 5) return false;
+  if ((mouse.buttons[button] & 0x80) && !(mouse_previous.buttons[button] & 0x80)) return true;
+  DIInputChange change;
+  const uint32_t kept = std::min(poll_changes_end_ - poll_changes_begin_, kInputChangeHistory);
+  for (uint32_t serial = poll_changes_end_ - kept; serial != poll_changes_end_; ++serial)
+    if (ChangeAt(serial, &change) && change.device == DIAPP_MOUSE && change.code == button && change.down)
+      return true;
+  return false;
+}
+
 bool DIApplication::IsButtonPushed(uint32_t button) const {
   return button < 128 && (pad_state.js.rgbButtons[button] & 0x80) &&
          !(pad_previous.js.rgbButtons[button] & 0x80);

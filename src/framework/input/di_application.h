@@ -126,6 +126,9 @@ class DIApplication {
   // previous poll, so a key tapped between two polls reads as down.
   void MarkKeysPressedSincePoll(uint8_t* keys) const;
   bool IsButtonPushed(uint32_t button) const;
+  // Mouse button 0 (left), 1 (right) to 4 down now and up at the previous poll,
+  // or clicked (and maybe let go again) since it.
+  bool IsMouseButtonPushed(uint32_t button) const;
 
   // The state other code reads.
   IDirectInput8A* direct_input = nullptr;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "battle/interface/cockpit/cockpit.h"
 #include "core/core.h"
 #include "core/layer3d/layer3d.h"
 #include "core/process/has_adv.h"
@@ -36,6 +37,7 @@ implement_t::implement_t(const std::shared_ptr<implement_t>& self, core::has_3d_
   first_queue = std::make_shared<driver::container_t>(*core->advancers, kFirstQueuePriority);
   second_queue = std::make_shared<driver::container_t>(*core->advancers, kSecondQueuePriority);
   core->advancers->add(self);
+  cockpit = std::make_shared<cockpit_t>(this);
 }
 
 // Released one by one in a fixed order: the figures go before the queues

@@ -185,6 +185,12 @@ class screen_t : public interface_t {
   command_t lend_token(unit_id_t unit, std::shared_ptr<warp_t> warp, std::shared_ptr<int> token) override;
  public:
 
+  // ---- cockpit (cockpit/) ----
+ public:
+
+  // ---- message boxes (boxes/) ----
+ public:
+
   // ---- figure operations (operations/) ----
  public:
   command_t turn_actor(unit_id_t id, int32_t direction, bool tilt, bool snap) override;

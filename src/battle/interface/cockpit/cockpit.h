@@ -1,0 +1,96 @@
+// The cockpit: the battle screen's heads-up display. It owns the player's
+// panels (HP, MP, TP), the floor panel and the caption, and watches what the
+// core owns (the message log, the valet panels, the DP panel, the relocater,
+// the spotlight) through weak references, making a new one whenever the old
+// one has ended. Every change arrives as a screen command that runs in its
+// turn of a queue; the cockpit itself never waits.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "battle/battle_screen.h"
+
+namespace plovik::core {
+class core_t;
+}
+
+namespace plovik::Interface {
+
+class implement_t;
+class dynamic_log_t;
+class stable_log_t;
+class manual_t;
+class pc_drawer_t;
+class mp_drawer_t;
+class tp_drawer_t;
+class dp_drawer_t;
+class vl_drawer_t;
+class valet_relocater_t;
+class floor_drawer_t;
+class caption_drawer_t;
+class scope_t;
+
+class cockpit_t : public std::enable_shared_from_this<cockpit_t> {
+ public:
+  // Sets the widget set's alternate frame look for good (the camp screens do
+  // the same).
+  explicit cockpit_t(implement_t* implement);
+  ~cockpit_t();
+  cockpit_t(const cockpit_t&) = delete;
+  cockpit_t& operator=(const cockpit_t&) = delete;
+
+  // ---- set-up (cockpit/) ----
+  // The player, MP, TP and floor panels and the caption, replacing earlier
+  // ones.
+  void setup(const cockpit_setup_t& setup);
+
+  // ---- logs (logs/) ----
+  // Trims the text, keeps it in the history and adds it to the scrolling log
+  // (made afresh when the last one has ended); the line is held while
+  // `owner` lives.
+  void add_log_line(const std::string& text, std::weak_ptr<void> owner);
+  // The scroll-back list over the history; nothing (an expired pointer) when
+  // the history is empty.
+  std::weak_ptr<stable_log_t> open_stable_log(int32_t start, std::function<void()> on_close);
+
+  // ---- manual panel (boxes/) ----
+  std::weak_ptr<manual_t> open_manual(std::function<void()> on_end);
+
+  // ---- valet panels and DP (panels/) ----
+  // The loss sign's factor for a DP panel made now: 1.0 while no loss sign
+  // is shown.
+  double loss_factor() const;
+
+  implement_t* implement;
+  core::core_t* core;
+
+  // Log hide tokens taken while the display is hidden, and whether it shows.
+  std::vector<std::shared_ptr<int>> hide_tokens;
+  bool shown = true;
+  // Every logged line, interned, and the history in arrival order (pointers
+  // into the pool, whose elements never move).
+  std::unordered_set<std::string> text_pool;
+  std::vector<const std::string*> history;
+  std::weak_ptr<dynamic_log_t> dynamic_log;
+
+  std::shared_ptr<pc_drawer_t> player_panel;
+  std::shared_ptr<mp_drawer_t> mp_panel;
+  std::shared_ptr<tp_drawer_t> tp_panel;
+  std::weak_ptr<dp_drawer_t> dp_panel;
+  // Valet panels by the valet's unit id, and units linked to one of them.
+  std::map<unit_id_t, std::weak_ptr<vl_drawer_t>> valet_panels;
+  std::map<unit_id_t, std::weak_ptr<vl_drawer_t>> linked_panels;
+  std::weak_ptr<valet_relocater_t> relocater;
+  int32_t dp_value = 0;
+  std::shared_ptr<floor_drawer_t> floor_panel;
+  std::shared_ptr<caption_drawer_t> caption;
+  std::weak_ptr<scope_t> spotlight;
+};
+
+}  // namespace plovik::Interface
