@@ -11,6 +11,8 @@
 # command test's fixture has names of the same spelling), and the figures'
 # fake holder declares a namespace `testing` of its own inside the library's
 # namespace, which the shadow test's unqualified `testing::` then finds too.
+# The content compiler's cursor table and menu sounds name a layout alias, a
+# count and a sample rate in their unnamed namespaces as neighbours do.
 set(OSTRAWEN_UNITY_ALONE
   src/app/frame/main_loop.cpp
   src/app/launcher/pad_selection.cpp
@@ -103,4 +105,6 @@ set(OSTRAWEN_UNITY_ALONE
   tests/battle/logic/zones_traps/message_kind_test.cpp
   tests/battle/scene/after_command_test.cpp
   tests/puppet/table/shadow_test.cpp
+  tools/content/cursors.cpp
+  tools/content/menu_sounds.cpp
 )
