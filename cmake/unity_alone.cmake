@@ -5,6 +5,14 @@
 # (the image codecs, the sound device's extension prototypes, the GL call
 # counter, the X11 names GLX brings). A file that stops clashing may leave
 # the list; a new clash shows as a redefinition in the batch that joins them.
+# Two test files meet a neighbour's names in the test programs' batches of
+# thirty-two: the battle's item tests open their fixture's namespace in an
+# unnamed one, which reaches every file after them in the unit (the after-
+# command test's fixture has names of the same spelling), and the figures'
+# fake holder declares a namespace `testing` of its own inside the library's
+# namespace, which the shadow test's unqualified `testing::` then finds too.
+# The content compiler's cursor table and menu sounds name a layout alias, a
+# count and a sample rate in their unnamed namespaces as neighbours do.
 set(OSTRAWEN_UNITY_ALONE
   src/app/frame/main_loop.cpp
   src/app/launcher/pad_selection.cpp
@@ -95,4 +103,8 @@ set(OSTRAWEN_UNITY_ALONE
   src/system/title_process.cpp
   tests/battle/logic/kinds/kind_factory_test.cpp
   tests/battle/logic/zones_traps/message_kind_test.cpp
+  tests/battle/scene/after_command_test.cpp
+  tests/puppet/table/shadow_test.cpp
+  tools/content/cursors.cpp
+  tools/content/menu_sounds.cpp
 )

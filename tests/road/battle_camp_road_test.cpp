@@ -81,7 +81,8 @@ namespace player = sample_road::player;
 
 constexpr int kFrameLimit = 15000;
 constexpr int kPatience = 150;  // frames a step waits for its effect
-constexpr int kSettle = 15;     // frames a menu stands before the player acts
+constexpr int kSettle = 6;      // frames a menu stands before the player acts
+constexpr int kTapEvery = 3;    // frames between a quick player's taps on a menu
 constexpr int kMaxTaps = 16;    // down-key taps a cursor may need to reach a row
 constexpr int32_t kCave = 3;    // the fourth place of the choice
 constexpr int32_t kPlayer = 0x0A;
@@ -356,7 +357,7 @@ std::vector<std::string> labels_of(camp::widget_t& widget) {
 // Enter: true once decided. Gives up after kMaxTaps taps.
 template <class Wanted>
 bool decide_row(road_t& r, camp::menu_node_t& menu, Wanted wanted) {
-  if (r.wait % 6 != 0) return false;
+  if (r.wait % kTapEvery != 0) return false;
   if (wanted(value_under_cursor(menu))) {
     player::tap(VK_RETURN);
     return true;
@@ -648,8 +649,10 @@ void after_drawing() {
         give_up(r);
       }
       break;
-    case kEffect:  // the action's presentation plays out
-      if (r.wait < 40) break;
+    case kEffect:  // what the action changed, once the screen has taken it
+      // The rules resolve a use as it is decided; its presentation plays out
+      // while the camp is left (kLeave waits for the floor's controller).
+      if (r.wait < kSettle) break;
       seen.after = snapshot();
       seen.uses_to = r.uses.size();
       if (auto menu = sample_road::top_camp_menu())
@@ -663,7 +666,7 @@ void after_drawing() {
           next(r, kOnFloor);
         else
           next(r, kTypeLog);
-      } else if (!sample_road::camp_gone() && r.wait % 20 == 10) {
+      } else if (!sample_road::camp_gone() && r.wait % (3 * kTapEvery) == kTapEvery) {
         player::tap(VK_ESCAPE);
       } else if (r.wait > 4 * kPatience) {
         give_up(r);

@@ -49,6 +49,10 @@ namespace load_scene_road_test {
 namespace camp = plovik::camp;
 
 constexpr int kFrameLimit = 9000;
+// A loaded game is looked at once its page or its choice's question stands
+// whole; one loaded without either (the scene's own save) after this many
+// frames.
+constexpr int kLoadedFrames = 90;
 constexpr int32_t kPotion = 0x02000001;
 constexpr int32_t kTown = 2;  // the third place of the choice
 const char* const kNightPage = "クリック、Enter、ホイールで次へ進む。";
@@ -143,6 +147,7 @@ struct road_t {
   size_t loading = 0;  // the case being loaded
   std::vector<std::string> boxes;
   bool bought = false;
+  int loaded_frames = 0;  // frames the loaded game has stood without a whole page
 };
 road_t road;
 
@@ -404,10 +409,14 @@ void after_drawing() {
     case 17:  // the load question (an automatic slot has none)
       answer_box(kAnswerYes);
       r.phase = 18;
-      r.wait = 90;  // the page's glyphs all out
+      r.wait = 5;
       break;
-    case 18:
+    case 18:  // the loaded scene, once its page (or the choice's question) stands whole
       if (toplevel_menu_count() != 0 || CProcess::IsTop("Title")) break;
+      if (!((state.message_wait || ChoiceState().choice_shown) && AreAllGlyphsRevealed()) &&
+          ++r.loaded_frames < kLoadedFrames)
+        break;
+      r.loaded_frames = 0;
       look(cases[r.loading]);
       if (++r.loading == cases.size()) {
         sample_road::close_game();

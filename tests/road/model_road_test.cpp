@@ -75,8 +75,7 @@ void after_drawing() {
                             model->model().model->getParamFloat("PARAM_MOUTH_OPEN_Y")});
     }
     // The page is left once its voice has played out and the model has been
-    // seen for a while: the voice runs in real time, so on a loaded machine
-    // it spans fewer frames, never fewer events.
+    // seen for a while.
     const bool voice_heard =
         std::any_of(road.mouth.begin(), road.mouth.end(), [](const mouth_t& m) { return m.voice_playing; });
     ++road.model_frames;
@@ -116,8 +115,7 @@ TEST(ModelRoad, TheStandingModelIsDrawnAndItsMouthFollowsItsVoice) {
   }
   EXPECT_TRUE(road.mouth.front().voice_playing) << "the page's voice plays";
   EXPECT_FALSE(road.mouth.back().voice_playing) << "the page stays until its voice has ended";
-  // Most frames drawn while the voice speaks show an open mouth; a slow
-  // machine draws fewer of them.
+  // Most frames drawn while the voice speaks show an open mouth.
   EXPECT_GE(open, std::min<size_t>(4, (spoken + 1) / 2)) << open << " open of " << spoken << " spoken frames";
   EXPECT_GT(open, 0u) << "the voice opens the mouth";
   EXPECT_GT(widest, 0.2f);

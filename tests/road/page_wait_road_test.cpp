@@ -47,13 +47,12 @@ struct wait_road_t {
 };
 wait_road_t wait_road;
 
-// Every page, once whole and once its voice has ended (voices play in real
-// time, however slowly the frames go), is left standing for kHoldFrames
-// before the reader ends it; the model's page ends the road.
+// Every page, once whole and once its voice has ended, is left standing for
+// kHoldFrames before the reader ends it; the model's page ends the road.
 void hold_each_page() {
   wait_road_t& r = wait_road;
   // Frames spent waiting for a voice to end do not count towards the limit:
-  // a voice lasts seconds of real time, however many frames those are.
+  // the limit is for the reader's own waiting.
   if (!sample_road::voice_playing()) ++r.frames;
   const ScenarioRunState& state = Scenario();
   if (state.message_wait && !AreAllGlyphsRevealed()) {
@@ -122,7 +121,7 @@ void look_at_choice(auto_road_t& r) {
 // AUTO is switched on at the first page; the reader then only watches.
 void watch_in_auto() {
   auto_road_t& r = auto_road;
-  if (!sample_road::voice_playing()) ++r.frames;  // as above: voices take real time
+  if (!sample_road::voice_playing()) ++r.frames;  // as above
   if (!r.auto_asked && Scenario().message_wait) {
     PostMessageA(g_MainWindow, WM_COMMAND, kAutoModeCommand, 0);
     r.auto_asked = true;

@@ -1,7 +1,8 @@
 // The sample game run in-process through the program's own start-up and
-// frame loop on the offscreen driver, with a fixed frame step, a reader who
-// chooses はじめから on the title and advances pages when asked, and a hook
-// that sees each frame after its drawing, before it is shown. The main window
+// frame loop on the offscreen driver, with a fixed frame step (its sound
+// played into memory a step at a time), a reader who chooses はじめから on
+// the title and advances pages when asked, and a hook that sees each frame
+// after its drawing, before it is shown. The main window
 // gets the focus as the first frame stands, as a desktop gives it; from then
 // on the keyboard and mouse of player_input.h reach it as a person's do.
 #pragma once
@@ -10,6 +11,7 @@
 #include <stdlib.h>
 
 #include <string>
+#include <vector>
 
 #include "../platform/gl_driver_pin.h"
 #include "app/app_globals.h"
@@ -20,8 +22,10 @@
 #include "battle/camp_link.h"
 #include "battle/scene/main.h"
 #include "camp/camp_entry.h"
+#include "framework/sound/direct_sound.h"
 #include "platform/base/registry.h"
 #include "platform/dialog/dialog.h"
+#include "platform/dsound/backend/sound_device.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/window_class.h"
 #include "player_input.h"
@@ -51,7 +55,8 @@ void register_system();
 
 namespace sample_road {
 
-constexpr double kStep = 1.0 / 60;
+constexpr uint32_t kStepsPerSecond = 60;
+constexpr double kStep = 1.0 / kStepsPerSecond;
 
 // The reader's advance key and the wheel's movement in the next frame.
 inline bool advance = false;
@@ -82,13 +87,17 @@ inline int32_t title_choice = 1;
 
 // Once the title has stood a while with nothing above it, the reader clicks
 // the chosen entry (once each time the title comes up or a box over it goes).
+// A third of a second: past the title's busy time after it comes up (a tenth
+// of a second), and over forty frames fewer to draw at each of the roads'
+// many visits to the title than the whole second it was.
+constexpr int kTitleStandFrames = 20;
 inline void choose_start_on_title() {
   static int title_frames = 0;
   if (!CProcess::IsTop("Title") || !CurrentTitleState() || toplevel_menu_count() != 0) {
     title_frames = 0;
     return;
   }
-  if (++title_frames != 60) return;
+  if (++title_frames != kTitleStandFrames) return;
   for (const auto& item : CurrentTitleState()->items) {
     if (item->result != title_choice) continue;
     title_services.pointer = {(item->destination.left + item->destination.right) / 2,
@@ -109,8 +118,19 @@ inline double fixed_clock() {
 }
 inline double fixed_time() { return fixed_now; }
 
-// A page's voice ("SH_...") is playing; voices run in real time, not on the
-// fixed frame step.
+// Sound plays into memory, one frame step of it after each frame's drawing,
+// as the frame loop's clock steps: a voice lasts as many frames on every
+// machine as its length in steps, instead of seconds of real time through
+// which the frames would spin, more of them the faster the machine.
+constexpr uint32_t kSoundFramesPerStep = platform::dsound::kLoopbackRate / kStepsPerSecond;
+static_assert(kSoundFramesPerStep * kStepsPerSecond == platform::dsound::kLoopbackRate);
+inline void play_step_of_sound() {
+  static std::vector<float> samples(size_t{kSoundFramesPerStep} * platform::dsound::kLoopbackChannels);
+  if (const DirectSound* sound = GetDirectSound(); sound && sound->Device())
+    platform::dsound::render_loopback(sound->Device(), samples.data(), kSoundFramesPerStep);
+}
+
+// A page's voice ("SH_...") is playing.
 inline bool voice_playing() {
   for (const ds_sound_ptr& voice : VoiceList())
     if (voice && voice->GetName() && std::string(voice->GetName()).rfind("SH_", 0) == 0 &&
@@ -160,6 +180,7 @@ inline void (*frame_hook)() = nullptr;
 inline void (*fps_overlay)() = nullptr;
 inline bool focused = false;
 inline void after_drawing() {
+  play_step_of_sound();
   if (fps_overlay) fps_overlay();
   if (!focused && g_MainWindow) {
     focused = true;
@@ -210,6 +231,7 @@ inline startup_result_t run_sample_game(void (*each_frame)()) {
   if (!StartupHooks.create_main_window) StartupHooks.create_main_window = plain_main_window;
   EXPECT_NE(StartupHooks.exec_start_script, nullptr);
   pin_gl_driver();
+  platform::dsound::set_loopback_mode(true);
   // Every road draws the same floors, encounters and choices on every run.
   replay_random_seeds(kRoadSeed);
   FrameServices.read_clock = fixed_clock;
@@ -221,6 +243,7 @@ inline startup_result_t run_sample_game(void (*each_frame)()) {
   SetTitleDeviceServices(&title_services);
 
   const startup_result_t result = RunProgram();
+  platform::dsound::set_loopback_mode(false);
   SetScenarioInputSource(nullptr);
   SetTitleDeviceServices(nullptr);
   FrameServices = DefaultFrameServices();
