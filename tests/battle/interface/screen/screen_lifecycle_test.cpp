@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "battle/battle_screen.h"
+#include "battle/interface/cockpit/cockpit.h"
 #include "battle/interface/commands/command.h"
 #include "battle/interface/screen/implement.h"
 #include "battle/interface/screen/screen.h"
@@ -58,7 +59,9 @@ TEST(ScreenLifecycle, QueuesComeFirstInTheFrameAndTheBodyNearTheEnd) {
   EXPECT_EQ(body.core, &harness.core());
   EXPECT_EQ(body.adv, &harness.adv());
   EXPECT_EQ(body.facade, &harness.screen());
-  EXPECT_EQ(body.cockpit, nullptr);
+  ASSERT_NE(body.cockpit, nullptr) << "the body makes its cockpit";
+  EXPECT_EQ(body.cockpit->core, &harness.core());
+  EXPECT_EQ(body.cockpit->implement, &body);
   EXPECT_NE(body.residua, nullptr);
   EXPECT_EQ(body.marker_mask, 0u);
 }
