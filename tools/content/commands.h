@@ -91,6 +91,8 @@ int DrawBattleIcons(const char* output_path);
 int DrawBattleFooters(const char* output_path);
 // The floor's area frame picture.
 int DrawAreaFramePicture(const char* output_path);
+// The spotlight's soft-edged hole.
+int DrawHolePicture(const char* output_path);
 
 // An .x text (a model or a field), checked by the game's own .x document
 // reader and copied.

@@ -89,6 +89,7 @@ constexpr command_t kCommands[] = {
     Command<DrawBattleIcons>("battle-icons", "OUTPUT.png"),
     Command<DrawBattleFooters>("battle-footers", "OUTPUT.png"),
     Command<DrawAreaFramePicture>("area-frame", "OUTPUT.png"),
+    Command<DrawHolePicture>("hole-picture", "OUTPUT.png"),
     Command<CompilePortraitModelFile>("model-file",
                                       "settings|model|motion|expression|physics|pose SOURCE OUTPUT"),
     Command<DrawPortraitModelTexture>("model-texture", "OUTPUT.png"),
