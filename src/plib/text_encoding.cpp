@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/base/mbcs.h"
+
 namespace {
 
 // The text a (pointer, length) pair names, by the length rules of the header.
@@ -93,6 +95,26 @@ std::wstring TrimWhitespace(std::wstring_view text) {
   while (begin < end && is_white(text[begin])) ++begin;
   while (end > begin && is_white(text[end - 1])) --end;
   return std::wstring(text.substr(begin, end - begin));
+}
+
+std::string_view TrimCp932Whitespace(std::string_view text) {
+  // Trailing blanks can only be found walking forwards: a byte before the end
+  // may be the trail byte of a double-byte character.
+  size_t begin = text.size();
+  size_t end = 0;
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const bool pair = IsCp932LeadByte(lead) && i + 1 < text.size() && text[i + 1] != '\0';
+    const size_t width = pair ? 2 : 1;
+    const bool blank = pair ? lead == 0x81 && static_cast<unsigned char>(text[i + 1]) == 0x40
+                            : lead == 0x20 || (lead >= 0x09 && lead <= 0x0D);
+    if (!blank) {
+      if (begin == text.size()) begin = i;
+      end = i + width;
+    }
+    i += width;
+  }
+  return begin < end ? text.substr(begin, end - begin) : std::string_view();
 }
 
 std::wstring NormalizeLineEnds(const wchar_t* text, int length) {

@@ -46,6 +46,13 @@ int DetectTextEncoding(const void* bytes, size_t length);
 std::wstring TrimWhitespace(const wchar_t* text, int length);
 std::wstring TrimWhitespace(std::wstring_view text);
 
+// A code-page 932 byte text without its leading and trailing white space:
+// the ASCII blank, tab to carriage return and the full-width blank 0x81 0x40.
+// The text is read by whole characters, so the trail byte of a double-byte
+// character is never taken for a blank of its own (0x81 0x40 is one blank,
+// 0x82 0x40 no blank at all).
+std::string_view TrimCp932Whitespace(std::string_view text);
+
 // Every line end (CR LF, a lone CR or a lone LF) made CR LF, as multi-line
 // edit controls require.
 std::wstring NormalizeLineEnds(const wchar_t* text, int length);

@@ -100,6 +100,25 @@ TEST(TextTrim, RemovesOnlyOuterWhiteSpace) {
   EXPECT_EQ(TrimWhitespace(L" ab  cd", 4), L"ab");  // the length ends the text
 }
 
+TEST(TextTrim, Cp932BlanksGoByWholeCharacters) {
+  struct case_t {
+    std::string text;
+    std::string expected;
+  };
+  const case_t cases[] = {
+      {"", ""},
+      {" \t\r\n\v\f", ""},
+      {"\x81\x40 \x81\x40", ""},                 // full-width blanks only
+      {" \x81\x40\x61 b\x81\x40\t", "a b"},      // inner blanks stay (0x61 is a)
+      {"\x81\x40\x93\xFA\x81\x40", "\x93\xFA"},  // 日 between full-width blanks
+      {"\x82\x40", "\x82\x40"},                  // a trail byte 0x40 is no blank
+      {"\x82 ", "\x82 "},                        // nor is a trail byte 0x20
+      {"a\x81", "a\x81"},                        // a lone lead byte at the end is kept
+      {" \x81\x40\x81", "\x81"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TrimCp932Whitespace(c.text), c.expected) << c.text;
+}
+
 TEST(TextLineEnds, EveryEndBecomesCrLf) {
   struct case_t {
     const wchar_t* text;

@@ -48,6 +48,9 @@ void click_wait_t::keep_alive() {
 }
 
 void click_wait_t::input(inputter::state_t& state) {
+  // An ended wait kept alive for its completion may still be listed for the
+  // rest of the frame's steps: it must neither sound nor take input again.
+  if (!owner) return;
   if (filter && !filter(state)) {
     on_end = nullptr;
     suicide();
@@ -67,6 +70,7 @@ void click_wait_t::input(inputter::state_t& state) {
 }
 
 void click_wait_t::advance(const inputter::state_t& state) {
+  if (!owner) return;
   if (state.running) timer -= state.step;
   if (state.top && !(timer > 0)) suicide();
 }
