@@ -89,6 +89,10 @@ int DrawShadowPicture(const char* output_path);
 int DrawBattleIcons(const char* output_path);
 // The figures' footer gauges and condition icons.
 int DrawBattleFooters(const char* output_path);
+// The heads-up display's sheet, and its panels' portraits as PNG files in a
+// folder.
+int DrawBattleHud(const char* output_path);
+int DrawHudPortraits(const char* folder);
 // The floor's area frame picture.
 int DrawAreaFramePicture(const char* output_path);
 // The spotlight's soft-edged hole.

@@ -1,6 +1,6 @@
 // The "data-table" family: a fixed-record table of the data folder (btUnit,
-// btSkill, btLevel, btRoom, btRemover, btFloor, btField, btDropped, btCapture, btActor ...) from its
-// text source,
+// btSkill, btLevel, btRoom, btRemover, btFloor, btField, btDropped, btCapture, btActor, btChCode ...)
+// from its text source,
 // written through the record layouts the game reads them with. A source is blocks of fields:
 //   [0x03000001]        a record with its id ("[]" in btLevel and btField, whose
 //                       records have none at their start)
@@ -145,6 +145,7 @@ std::vector<table_kind_t> table_kinds() {
   using S = data::skill_layout;
   using P = data::passive_layout;
   using I = data::image_layout;
+  using C = data::chcode_layout;
   using G = data::grow_layout;
   using D = data::difficulty_layout;
   using V = data::level_layout;
@@ -268,6 +269,17 @@ std::vector<table_kind_t> table_kinds() {
        true,
        {entry(I::value), entry(I::anchor_x), entry(I::anchor_y), entry(I::left), entry(I::top),
         entry(I::right), entry(I::bottom), entry(I::file)}},
+      // "btChCode": an image font's rows, keyed by the font id (its rows
+      // share it, in source order); six entries a row, each a glyph (code,
+      // image id, bearing, advance, width) or, with code 0xFFFFFFFF, a
+      // kerning pair (kerning_first, kerning_second, kerning_adjustment).
+      // A pair shares its words with a glyph's, and a field's values fill
+      // the entries from the first, so pairs take rows of their own.
+      {"chcode",
+       C::size,
+       true,
+       {entry(C::code), entry(C::image_id), entry(C::bearing), entry(C::advance), entry(C::width),
+        entry(C::kerning_first), entry(C::kerning_second), entry(C::kerning_adjustment)}},
   };
 }
 

@@ -77,7 +77,7 @@ constexpr command_t kCommands[] = {
     Command<DrawArticulatedPicture>("articulated-picture", "OUTPUT.png"),
     Command<CompileDataTable>("data-table",
                               "unit|skill|level|passive|shop|grow|master|deviltry|difficulty|image|room|"
-                              "remover|capture|dropped|floor|field "
+                              "remover|capture|dropped|floor|field|chcode "
                               "SOURCE.txt "
                               "OUTPUT.dat"),
     Command<CompileBattleText>("battle-text", "SOURCE.txt OUTPUT.dat"),
@@ -88,6 +88,8 @@ constexpr command_t kCommands[] = {
     Command<DrawShadowPicture>("shadow-picture", "OUTPUT.png"),
     Command<DrawBattleIcons>("battle-icons", "OUTPUT.png"),
     Command<DrawBattleFooters>("battle-footers", "OUTPUT.png"),
+    Command<DrawBattleHud>("battle-hud", "OUTPUT.png"),
+    Command<DrawHudPortraits>("hud-portraits", "FOLDER"),
     Command<DrawAreaFramePicture>("area-frame", "OUTPUT.png"),
     Command<DrawHolePicture>("hole-picture", "OUTPUT.png"),
     Command<CompilePortraitModelFile>("model-file",

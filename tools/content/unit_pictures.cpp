@@ -17,6 +17,7 @@
 
 #include "commands.h"
 #include "output.h"
+#include "paint.h"
 #include "picture.h"
 
 namespace content {
@@ -48,47 +49,6 @@ constexpr unit_look_t kUnitLooks[] = {
     {515, horned, {140, 60, 170, 255}},      // 洞窟の主
 };
 
-uint8_t mix8(uint8_t a, uint8_t b, double t) { return static_cast<uint8_t>(std::lround(a + (b - a) * t)); }
-
-rgba_t mixed_colour(rgba_t a, rgba_t b, double t) {
-  return {mix8(a.r, b.r, t), mix8(a.g, b.g, t), mix8(a.b, b.b, t), a.a};
-}
-
-// `colour` laid over the pixel with `coverage` (0..1) of its alpha.
-void paint_over(picture_t& p, int x, int y, rgba_t colour, double coverage) {
-  if (x < 0 || y < 0 || x >= p.width || y >= p.height || coverage <= 0) return;
-  rgba_t& d = p.at(x, y);
-  const double a = colour.a / 255.0 * std::min(coverage, 1.0), da = d.a / 255.0;
-  const double out = a + da * (1 - a);
-  if (out <= 0) return;
-  const auto channel = [&](uint8_t s, uint8_t t) {
-    return static_cast<uint8_t>(std::lround((s * a + t * da * (1 - a)) / out));
-  };
-  d = {channel(colour.r, d.r), channel(colour.g, d.g), channel(colour.b, d.b),
-       static_cast<uint8_t>(std::lround(out * 255))};
-}
-
-// Fills the pixels of the box [x0, x1) × [y0, y1) where `inside` holds, with
-// 4 × 4 samples a pixel for soft edges.
-template <class F>
-void paint_fill(picture_t& p, int x0, int y0, int x1, int y1, rgba_t colour, F&& inside) {
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) {
-      int hits = 0;
-      for (int sy = 0; sy < 4; ++sy)
-        for (int sx = 0; sx < 4; ++sx) hits += inside(x + (sx + 0.5) / 4, y + (sy + 0.5) / 4);
-      paint_over(p, x, y, colour, hits / 16.0);
-    }
-}
-
-void paint_ellipse(picture_t& p, double cx, double cy, double rx, double ry, rgba_t colour) {
-  paint_fill(p, static_cast<int>(cx - rx) - 1, static_cast<int>(cy - ry) - 1, static_cast<int>(cx + rx) + 2,
-             static_cast<int>(cy + ry) + 2, colour, [&](double x, double y) {
-               const double u = (x - cx) / rx, v = (y - cy) / ry;
-               return u * u + v * v <= 1;
-             });
-}
-
 // An ellipse with a darker rim.
 void paint_body(picture_t& p, double cx, double cy, double rx, double ry, rgba_t colour) {
   paint_ellipse(p, cx, cy, rx + 1.2, ry + 1.2, mixed_colour(colour, {0, 0, 0, 255}, 0.6));
@@ -105,18 +65,6 @@ void paint_triangle(picture_t& p, const double (&v)[3][2], rgba_t colour) {
                };
                const double s0 = side(0, 1), s1 = side(1, 2), s2 = side(2, 0);
                return (s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0);
-             });
-}
-
-// A bar `width` wide from (x0, y0) to (x1, y1).
-void paint_bar(picture_t& p, double x0, double y0, double x1, double y1, double width, rgba_t colour) {
-  const double dx = x1 - x0, dy = y1 - y0, length2 = std::max(dx * dx + dy * dy, 1e-9);
-  paint_fill(p, static_cast<int>(std::min(x0, x1) - width) - 1,
-             static_cast<int>(std::min(y0, y1) - width) - 1, static_cast<int>(std::max(x0, x1) + width) + 2,
-             static_cast<int>(std::max(y0, y1) + width) + 2, colour, [&](double x, double y) {
-               const double t = std::clamp(((x - x0) * dx + (y - y0) * dy) / length2, 0.0, 1.0);
-               const double ex = x - (x0 + t * dx), ey = y - (y0 + t * dy);
-               return ex * ex + ey * ey <= width * width / 4;
              });
 }
 
@@ -236,6 +184,15 @@ const unit_look_t* find_look(const char* number) {
 }
 
 }  // namespace
+
+bool UnitColour(int number, rgba_t* colour) {
+  for (const unit_look_t& look : kUnitLooks)
+    if (look.number == number) {
+      *colour = look.colour;
+      return true;
+    }
+  return false;
+}
 
 int DrawUnitPicture(const char* number, const char* output_path) {
   const unit_look_t* look = find_look(number);

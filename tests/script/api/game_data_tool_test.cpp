@@ -62,6 +62,7 @@ TEST_F(GameDataTool, DamagedSourcesAreRefusedAtTheirLine) {
       {"data-table stone", "[1]\n", "no table kind 'stone'"},
       {"data-table actor", "[1]\nidle_motion = STANDSTANDSTAND\n", ":2: idle_motion holds at most 11 bytes"},
       {"data-table actor", "[1]\nfigure_kind = 'SS'\n", ":2: ''SS'' is no value for figure_kind"},
+      {"data-table chcode", "[2]\ncode = 0 1 2 3 4 5 6\n", ":2: code holds 6 values"},
       {"battle-text", "0 = a\n", ":1: a text before the first [group]"},
       {"battle-text", "[1]\n5 = a\n5 = b\n", ":3: the id 5 is given twice"},
       {"battle-text", "[1]\n5 = \xF0\x9F\x98\x80\n", ":2: "},
@@ -126,6 +127,42 @@ TEST_F(GameDataTool, AFigureRowGoesWhereItsLayoutSays) {
   EXPECT_EQ(real(row + 76), 0.8f);
   EXPECT_EQ(real(row + 80), 0.0f) << "a real not given stays 0";
   EXPECT_EQ(bytes[row + 92], 0x14u);
+}
+
+// An image font's rows: glyphs in the entries of one row, a kerning pair in
+// a row of its own, each word where the glyph reader takes it.
+TEST_F(GameDataTool, GlyphRowsGoWhereTheirLayoutSays) {
+  ASSERT_EQ(run("data-table chcode",
+                "[3]\ncode = 7 8\nimage_id = 10307 10308\nbearing = 4 4\nadvance = 11 11\nwidth = 20 20\n"
+                "[3]\ncode = 0xFFFFFFFF\nkerning_first = 7\nkerning_second = 1\nkerning_adjustment = -1.5\n"),
+            0)
+      << said;
+  const std::vector<uint8_t> bytes = output();
+  ASSERT_EQ(bytes.size(), 16u + 2 * 124);
+  const auto u32 = [&](size_t at) {
+    return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
+           uint32_t(bytes[at + 3]) << 24;
+  };
+  const auto real = [&](size_t at) {
+    float value = 0;
+    const uint32_t bits = u32(at);
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+  };
+  const size_t row = 16, pairs = 16 + 124;
+  EXPECT_EQ(u32(row), 3u);
+  EXPECT_EQ(u32(row + 4), 7u);
+  EXPECT_EQ(u32(row + 8), 10307u);
+  EXPECT_EQ(real(row + 12), 4.0f);
+  EXPECT_EQ(real(row + 16), 11.0f);
+  EXPECT_EQ(real(row + 20), 20.0f);
+  EXPECT_EQ(u32(row + 24), 8u) << "the second entry, 20 bytes on";
+  EXPECT_EQ(u32(row + 28), 10308u);
+  EXPECT_EQ(u32(row + 44), 0u) << "entries not given stay 0";
+  EXPECT_EQ(u32(pairs), 3u);
+  EXPECT_EQ(u32(pairs + 4), 0xFFFFFFFFu);
+  EXPECT_EQ(u32(pairs + 8), 7u | 1u << 16) << "the two codes, 16 bits each";
+  EXPECT_EQ(real(pairs + 12), -1.5f);
 }
 
 // An item's effect amounts are floats over the same words as the interface
