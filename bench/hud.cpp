@@ -40,6 +40,8 @@
 #include "plib/resource_path.h"
 #include "recorded_sprites.h"
 #include "widget/image_box.h"
+#include "widget/font_text.h"
+#include "widget/gradation_box.h"
 #include "widget/image_text.h"
 
 // The tests' archive writer, built into this program.
@@ -55,6 +57,10 @@ namespace fs = std::filesystem;
 constexpr double kFrame = 1.0 / 60;
 // Every 30 frames the numbers get new targets, so counters are running.
 constexpr int kFramesPerChange = 30;
+// Five messages of a battle's length (the texts' code page does not matter
+// to the cost).
+constexpr const char* kLogLines[] = {"The kobold attacks!", "Hinata takes 12 damage!", "Hinata attacks!",
+                                     "The kobold takes 18 damage!", "The kobold falls! 8 experience points."};
 constexpr int32_t kActor = 7;
 constexpr int32_t kCharacter = 12;
 constexpr char kSheet[] = "battle\\hud";
@@ -172,9 +178,9 @@ struct scene_t {
     cockpit->dp_value = 25;
     Interface::relocate_valet_panels(*cockpit, true);
     dp = cockpit->dp_panel.lock();
-    // ---- message log (integrator) ----
-    // The five-line message log joins the display here, and its bare twin
-    // (five font texts) joins the yardstick below.
+    // The message log with five lines, held while the scene lives so they
+    // neither drift nor fade between frames.
+    for (int i = 0; i < 5; ++i) cockpit->add_log_line(kLogLines[i], log_owner);
 
     build_plain();
     for (int i = 0; i < 10; ++i) {
@@ -279,6 +285,15 @@ struct scene_t {
     picture(1231, 68, 143);
     picture(1233, 218, 143);
     gauge(1234, 68, 143, 20, 400);
+    // The log's band and its five lines.
+    plain_widgets.push_back(plain.add(std::make_shared<widget::gradation_box_t>(
+        widget::rect_t{0.0f, 576.0f, 1280.0f, 720.0f}, widget::kUp, 0x80000000u, 0x00000000u, 1.0, 24.0f)));
+    for (int i = 0; i < 5; ++i) {
+      auto line = std::make_shared<widget::font_text_t>(20, D3DXVECTOR2(0.0f, 720.0f - 24.0f * (4 - i)),
+                                                        0xFFFFFFFFu, 1.0);
+      line->set_text("%s", kLogLines[i]);
+      plain_widgets.push_back(plain.add(line));
+    }
     // DP: base, segment, overlay, number.
     picture(1107, 0, 50);
     gauge(1203, 65, 66, 25, 100);
@@ -317,6 +332,7 @@ struct scene_t {
 
   std::string folder;
   std::vector<D3DTexture*> pictures;
+  const std::shared_ptr<int> log_owner = std::make_shared<int>(0);
   std::shared_ptr<core::core_t> core;
   std::shared_ptr<Interface::cockpit_t> cockpit;
   std::shared_ptr<Interface::pc_drawer_t> player;

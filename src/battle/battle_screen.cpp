@@ -169,6 +169,7 @@ command_t interface_t::pop_kotodama(int32_t, area_t) { return {}; }
 command_t interface_t::pop_youkon(int32_t, area_t) { return {}; }
 
 // ---- cockpit ----
+command_t interface_t::change_tp(unit_id_t, int32_t value, int32_t maximum) { return change_tp(value, maximum); }
 
 // ---- message boxes ----
 

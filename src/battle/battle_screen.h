@@ -529,6 +529,10 @@ class interface_t {
 
   // ---- cockpit ----
  public:
+  // The TP gauge, and the unit's figure shows its hunger while the TP ratio
+  // is below the configured threshold; the form without a unit only sets the
+  // gauge.
+  virtual command_t change_tp(unit_id_t unit, int32_t value, int32_t maximum);
 
   // ---- message boxes ----
  public:

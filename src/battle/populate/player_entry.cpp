@@ -85,7 +85,7 @@ entry_t implement_t::add_player(int32_t race_id, grid_point_t position, int32_t 
   const double maximum = made->max_hp();
   node = append(node, screen->change_pc_hp({true, static_cast<int32_t>(maximum)},
                                            static_cast<int32_t>(made->clamp_to_hp(maximum))));
-  node = append(node, screen->change_tp(unit::player_tp(), unit::player_max_tp()));
+  node = append(node, screen->change_tp(made->id(), unit::player_tp(), unit::player_max_tp()));
   return {made, node};
 }
 

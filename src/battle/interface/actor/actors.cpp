@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "battle/interface/actor/actor.h"
+#include "battle/interface/cockpit/cockpit.h"
 #include "battle/interface/makers.h"
 #include "battle/interface/screen/implement.h"
 #include "data/records.h"
@@ -59,8 +60,8 @@ void implement_t::remove_actor(unit_id_t unit) {
   }
   for (auto& entry : lookup_cache)
     if (entry.first == unit) entry = {};
-  // The cockpit unlinks the unit from any valet panel here once the screen
-  // has one.
+  // A unit whose figure is gone loses its link to a valet panel.
+  if (cockpit) cockpit->link_valet(unit, 0, false);
 }
 
 std::shared_ptr<actor_t> implement_t::find_actor(unit_id_t unit) {

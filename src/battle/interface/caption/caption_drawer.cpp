@@ -43,10 +43,8 @@ std::shared_ptr<widget::gradation_box_t> make_band(draw::has_children_t& group, 
 }  // namespace caption_parts
 
 caption_drawer_t::caption_drawer_t(const std::shared_ptr<caption_drawer_t>& self, core::core_t* core)
-    : caption_panel_base_t(1.0f, kPriority), enable_pre_shared_from_this(self) {
-  matrix = graphic::translation_matrix(caption_parts::kPanelX, caption_parts::kPanelY);
-  if (core && core->draws) core->draws->add(self);
-  // The panel's own logic from here on.
+    : widgets_drawer_t(self, core, kPriority) {
+  set_origin(caption_parts::kPanelX, caption_parts::kPanelY);
   content = std::make_shared<draw::has_children_t>(1.0f, 0);
   content->alpha = 0.0;
   children.add(content);

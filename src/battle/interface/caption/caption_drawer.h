@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/interface/panels/widgets_drawer.h"
 #include "core/general/has_children.h"
 #include "core/nodes.h"
 #include "plib/pre_shared.h"
@@ -24,14 +25,7 @@ class font_text_t;
 
 namespace plovik::Interface {
 
-// The panel base the caption draws through: a draw group carrying the
-// panel's transform and opacity. Only the constructor's first lines depend
-// on it, so the panel machinery's widgets_drawer_t can take its place.
-using caption_panel_base_t = draw::has_children_t;
-
-class caption_drawer_t : public caption_panel_base_t,
-                         public advancer::node_t,
-                         public pre_shared::enable_pre_shared_from_this<caption_drawer_t> {
+class caption_drawer_t : public widgets_drawer_t, public advancer::node_t {
  public:
   static constexpr draw::priority_id kPriority = 0x7FFF800C;
   // Alpha gained or lost per second of game time while fading.

@@ -49,6 +49,32 @@ class cockpit_t : public std::enable_shared_from_this<cockpit_t> {
   // The player, MP, TP and floor panels and the caption, replacing earlier
   // ones.
   void setup(const cockpit_setup_t& setup);
+  // What the facade's heads-up commands do when they run; each does nothing
+  // while its panel does not exist. HP values are clamped to [0, maximum]
+  // with a maximum of at least 1.
+  void set_player_hp(double current, double maximum, bool immediate);
+  void change_mp(int32_t value, int32_t maximum);
+  void mp_flash(int32_t pip);
+  void change_level(int32_t level);
+  void change_portrait(int32_t actor_id);
+  // The TP panel, and the unit's hungry motion while its TP ratio is below
+  // the configured threshold (unit 0: no figure to tell).
+  void change_tp(unit_id_t unit, int32_t value, int32_t maximum);
+  void change_dp(int32_t value, bool immediate);
+  void add_valet(unit_id_t valet, int32_t level, int32_t turn, int32_t turns, bool immediate, double hp,
+                 double max_hp);
+  void remove_valet(unit_id_t valet);
+  // Links the unit to the valet's panel (valet 0 unlinks it).
+  void link_valet(unit_id_t unit, unit_id_t valet, bool immediate);
+  void set_linked_hp(unit_id_t unit, double hp, double max_hp);
+  void set_valet_turns(unit_id_t valet, int32_t turn, int32_t turns);
+  // A relocation of the valet panels when the pending one has gone; `now`
+  // places them inside this call.
+  void rearrange(bool immediate, bool now);
+  void push_caption(const std::string& text, const std::shared_ptr<void>& keeper, bool immediate);
+  // The panels the finders accept: alive and attached (live: also shown).
+  std::shared_ptr<vl_drawer_t> valet_panel(unit_id_t valet) const;
+  std::shared_ptr<vl_drawer_t> linked_panel(unit_id_t unit) const;
 
   // ---- logs (logs/) ----
   // Trims the text, keeps it in the history and adds it to the scrolling log

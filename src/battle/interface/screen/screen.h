@@ -187,6 +187,30 @@ class screen_t : public interface_t {
 
   // ---- cockpit (cockpit/) ----
  public:
+  // Heads-up commands: each reaches the cockpit when it runs
+  // (cockpit/screen_cockpit.cpp).
+  cockpit_t* cockpit() override;
+  void setup_cockpit(const cockpit_setup_t& setup) override;
+  command_t log(const std::string& text) override;
+  command_t log_unless(const std::string& text) override;
+  std::vector<std::string> message_lines() const override;
+  std::weak_ptr<void> open_stable_log(int32_t offset, completion_t done) override;
+  std::weak_ptr<void> open_manual(completion_t done) override;
+  command_t set_pc_race(int32_t race) override;
+  command_t change_pc_hp(hp_gauge_t gauge, int32_t current) override;
+  command_t change_mp(int32_t value, int32_t maximum) override;
+  command_t mp_flash(int32_t pip) override;
+  command_t change_tp(int32_t value, int32_t maximum) override;
+  command_t change_tp(unit_id_t unit, int32_t value, int32_t maximum) override;
+  command_t change_dp(int32_t value) override;
+  command_t change_lv(int32_t level) override;
+  command_t change_valet_hp(unit_id_t id, bool flag, int32_t hp, int32_t max_hp) override;
+  command_t set_valet_panel(unit_id_t id, int32_t valet, int32_t value) override;
+  void add_valet_cockpit(const std::shared_ptr<valet_cockpit_t>& record) override;
+  void update_valet() override;
+  command_t change_valet_turn(unit_id_t valet, int32_t value, int32_t maximum) override;
+  command_t remove_valet_panel(int32_t valet) override;
+  command_t floor_caption(const std::string& text, std::shared_ptr<void> token, int32_t value) override;
 
   // ---- message boxes (boxes/) ----
  public:
