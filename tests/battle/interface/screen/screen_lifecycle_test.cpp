@@ -58,7 +58,7 @@ TEST(ScreenLifecycle, QueuesComeFirstInTheFrameAndTheBodyNearTheEnd) {
   EXPECT_EQ(body.core, &harness.core());
   EXPECT_EQ(body.adv, &harness.adv());
   EXPECT_EQ(body.facade, &harness.screen());
-  EXPECT_EQ(body.cockpit, nullptr);
+  EXPECT_NE(body.cockpit, nullptr);
   EXPECT_NE(body.residua, nullptr);
   EXPECT_EQ(body.marker_mask, 0u);
 }
