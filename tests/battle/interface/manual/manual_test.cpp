@@ -64,7 +64,7 @@ TEST(ManualLayout, AFullHdBackBufferScalesTheTableByOneAndAHalf) {
   EXPECT_EQ(boxed.thick_width, 3.0f);
 }
 
-TEST(ManualLayout, QuadsFrameAndGridFollowTheTable) {
+TEST(ManualLayout, BackgroundQuadsCoverHeaderLabelsAndBodyUnfadedWhenShownAtOnce) {
   const scoped_scene_t scene(1.5, RECT{0, 0, 1920, 1080});
   const manual_draw_t guide(std::nanf(""), 0.0);
   const auto& v = guide.vertices();
