@@ -78,8 +78,6 @@ puppet_loader_t& puppet_loader() {
   return loader;
 }
 
-void interface_t::replace_pad_button_names(std::string&) {}
-
 // Without a screen: no queue, so nothing waits and an instant callback runs
 // at once; no figure, panel, sound or camera exists to change.
 using command_t = interface_t::command_t;
@@ -172,6 +170,16 @@ command_t interface_t::pop_youkon(int32_t, area_t) { return {}; }
 command_t interface_t::change_tp(unit_id_t, int32_t value, int32_t maximum) { return change_tp(value, maximum); }
 
 // ---- message boxes ----
+
+// ---- key texts ----
+void interface_t::replace_pad_button_names(std::string& text) {
+  if (const key_name_substituter_t substitute = key_name_substituter()) substitute(text);
+}
+
+interface_t::key_name_substituter_t& interface_t::key_name_substituter() {
+  static key_name_substituter_t substitute = nullptr;
+  return substitute;
+}
 
 // ---- effects on figures ----
 command_t interface_t::pop_result(world_point_t) { return {}; }

@@ -537,6 +537,13 @@ class interface_t {
   // ---- message boxes ----
  public:
 
+  // ---- key texts ----
+ public:
+  // What the default replace_pad_button_names runs: the battle screen's key
+  // name substitution once its wiring fills it (empty: the text stays).
+  using key_name_substituter_t = void (*)(std::string& text);
+  static key_name_substituter_t& key_name_substituter();
+
   // ---- io ----
  public:
   // A direction arrow between two world positions, kept while the handle

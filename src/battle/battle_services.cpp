@@ -1,5 +1,7 @@
 #include "battle/battle_services.h"
 
+#include "plib/basic_string.h"
+
 namespace plovik::battle {
 
 int32_t services_t::init_floor(int32_t, int32_t, int32_t, bool) { return 0; }
@@ -19,7 +21,19 @@ void services_t::raise_process(battle_process_t&) {}
 const char* services_t::key_text(int32_t, int32_t) { return nullptr; }
 bool services_t::is_operation_guide() { return false; }
 void services_t::set_operation_guide(bool, float, double) {}
-const char* services_t::control_text(int32_t, int32_t, bool, int32_t) { return nullptr; }
+const char* services_t::control_text(int32_t device_type, int32_t variant, bool flag, int32_t control) {
+  const control_text_source_t source = control_text_source();
+  if (!source) return nullptr;
+  // The caller reads the text after the call: the last one is kept here.
+  static basic_string_t<char> last;
+  last = source(device_type, variant, flag, control);
+  return last.c_str();
+}
+
+control_text_source_t& control_text_source() {
+  static control_text_source_t source = nullptr;
+  return source;
+}
 
 namespace {
 services_t* installed_services = nullptr;

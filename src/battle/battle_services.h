@@ -6,6 +6,11 @@
 
 #include <cstdint>
 
+namespace plovik {
+template <class C>
+class basic_string_t;
+}
+
 namespace plovik::battle {
 
 class battle_process_t;
@@ -42,6 +47,12 @@ class services_t {
   virtual void set_operation_guide(bool show, float a, double seconds);
   virtual const char* control_text(int32_t device_type, int32_t variant, bool flag, int32_t control);
 };
+
+// The battle screen's text of a control, which the default control_text
+// answers with once the screen's wiring fills it (empty: null).
+using control_text_source_t = basic_string_t<char> (*)(int32_t device_type, int32_t variant, bool flag,
+                                                       int32_t control);
+control_text_source_t& control_text_source();
 
 // The installed services, or the defaults.
 services_t& services();

@@ -26,8 +26,6 @@ constexpr default_binding_t kDefaultBindings[14] = {
     {0x1D, 1},  {0x1C, 0}, {0x39, 2}, {0x2A, 4},  {0x0F, 3},  {0x0F, 3},  {0x39, 2},
     {0xC7, -1}, {0xCF, 5}, {0xC9, 6}, {0xD1, -1}, {0xD2, -1}, {0xD3, -1}, {0x00, -1},
 };
-// Arrow keys: left, up, right, down.
-constexpr uint32_t kDefaultDirections = 0xCBu | 0xC8u << 8 | 0xCDu << 16 | 0xD0u << 24;
 
 // Sorted: looked up by bisection.
 constexpr uint8_t kReservedKeys[] = {
@@ -240,5 +238,7 @@ key_config_t::check_t key_config_t::check_button(int32_t code, int32_t button) c
 string_t key_text_table_t::text(int32_t device, int32_t action) const {
   return key_config_t::instance().key_text(action, device);
 }
+
+uint32_t key_text_table_t::keyboard_layout() const { return key_config_t::instance().directions[0]; }
 
 }  // namespace plovik::battle

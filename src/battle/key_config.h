@@ -68,6 +68,10 @@ using key_binding_t = data::KEYCFG::overlapable_t;
 constexpr int32_t kKeyboardDevice = 1;
 constexpr int32_t kPadDevice = 2;
 
+// The arrow keys as the first direction set binds them by default: left,
+// up, right, down, low byte first (DirectInput codes).
+constexpr uint32_t kDefaultDirections = 0xCBu | 0xC8u << 8 | 0xCDu << 16 | 0xD0u << 24;
+
 // The number the key configuration file has among the save files.
 constexpr int32_t kKeyConfigFileNumber = 910;
 
@@ -161,6 +165,10 @@ class key_text_table_t {
   // The text of the binding of `action` on `device` (1 keyboard, 2 pad);
   // empty when the action has none there.
   string_t text(int32_t device, int32_t action) const;
+  // The keyboard layout value: the key codes bound to the first direction
+  // set (left, up, right, down, low byte first); kDefaultDirections while
+  // the arrow keys are bound.
+  uint32_t keyboard_layout() const;
 };
 
 }  // namespace plovik::battle

@@ -1,8 +1,11 @@
-// The battle screen makes every battle's screen, and the stand-alone sprite
-// figures the facade's default hands to screens without a battle (the camp).
+// The battle screen makes every battle's screen and the stand-alone sprite
+// figures the facade's default hands to screens without a battle (the camp),
+// and gives the scripts their control texts and the camp its pad key names.
 #include <memory>
 
 #include "battle/battle_screen.h"
+#include "battle/battle_services.h"
+#include "battle/interface/key_texts/key_texts.h"
 #include "battle/interface/puppet/sprite_figure.h"
 #include "battle/interface/screen/screen.h"
 
@@ -13,4 +16,8 @@ void register_battle_interface() {
         std::make_unique<plovik::Interface::screen_t>(layer, adv, floor));
   };
   plovik::Interface::puppet_loader() = plovik::Interface::load_sprite_figure;
+  plovik::battle::control_text_source() = plovik::Interface::control_key_text;
+  plovik::Interface::interface_t::key_name_substituter() = [](std::string& text) {
+    plovik::Interface::substitute_key_names(text);
+  };
 }

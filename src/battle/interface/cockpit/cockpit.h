@@ -85,7 +85,9 @@ class cockpit_t : public std::enable_shared_from_this<cockpit_t> {
   // the history is empty.
   std::weak_ptr<stable_log_t> open_stable_log(int32_t start, std::function<void()> on_close);
 
-  // ---- manual panel (boxes/) ----
+  // ---- manual panel (manual/) ----
+  // The operation guide until decide, cancel or F2; then `on_end` runs.
+  // Nothing (an expired pointer) without a core.
   std::weak_ptr<manual_t> open_manual(std::function<void()> on_end);
 
   // ---- valet panels and DP (panels/) ----
