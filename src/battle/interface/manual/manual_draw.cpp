@@ -24,7 +24,7 @@ constexpr double kColumnWidth = 275;
 constexpr double kRowHeight = 40;
 constexpr double kThickLine = 3;
 constexpr double kThinLine = 1;
-constexpr double kFontSize = 16;
+constexpr double kGuideFontSize = 16;
 // Lines and fonts are drawn 125 percent of their nominal size.
 constexpr double kEnlarge = 125.0 / 100.0;
 // The font face preset of the guide.
@@ -86,7 +86,7 @@ guide_layout_t::guide_layout_t(double scale, const RECT& scene, float vertical)
       blur_rect{left, top, right, bottom},
       thick_width(line_width(scale, kThickLine)),
       thin_width(line_width(scale, kThinLine)),
-      font_height(static_cast<int32_t>(scale * kFontSize * kEnlarge)) {}
+      font_height(static_cast<int32_t>(scale * kGuideFontSize * kEnlarge)) {}
 
 manual_draw_t::manual_draw_t(float vertical, double fade_seconds)
     : clock(ReadMonotonicClock),
