@@ -1,8 +1,10 @@
 // The battle screen makes every battle's screen, and the stand-alone sprite
-// figures the facade's default hands to screens without a battle (the camp).
+// figures and message boxes the facade's default hands to screens without a
+// battle (the camp).
 #include <memory>
 
 #include "battle/battle_screen.h"
+#include "battle/interface/boxes/msgbox.h"
 #include "battle/interface/puppet/sprite_figure.h"
 #include "battle/interface/screen/screen.h"
 
@@ -13,4 +15,6 @@ void register_battle_interface() {
         std::make_unique<plovik::Interface::screen_t>(layer, adv, floor));
   };
   plovik::Interface::puppet_loader() = plovik::Interface::load_sprite_figure;
+  // The camp's notices and questions are the battle's boxes too.
+  plovik::Interface::interface_t::box_makers() = plovik::Interface::battle_box_makers();
 }
