@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/core.h"
+#include "menu2/menu2.h"
 #include "widget/menu/menu.h"
 
 namespace plovik::Interface {

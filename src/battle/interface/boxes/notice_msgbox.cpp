@@ -6,6 +6,7 @@
 #include "battle/interface/cockpit/hud_sound.h"
 #include "core/core.h"
 #include "data/battle/btText.h"
+#include "menu2/menu2.h"
 #include "platform/base/mbcs.h"
 #include "widget/menu/menu.h"
 

@@ -6,6 +6,7 @@
 #include "core/core.h"
 #include "data/battle/btText.h"
 #include "framework/input/di_application.h"
+#include "menu2/menu2.h"
 #include "widget/menu/menu.h"
 
 namespace plovik::Interface {
