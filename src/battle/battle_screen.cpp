@@ -18,7 +18,11 @@ std::shared_ptr<void> show_box(const std::string& text, bool question, std::func
   return hooks.show(text, question, std::move(answered));
 }
 
-std::shared_ptr<void> show_notice(const std::string& text, interface_t::completion_t done) {
+// On a core, the battle screen's own box when it is installed.
+std::shared_ptr<void> show_notice(core::core_t* core, const std::string& text,
+                                  interface_t::completion_t done) {
+  if (const auto& notice = interface_t::box_makers().notice; core && notice)
+    return notice(*core, text, std::move(done));
   return show_box(text, false, [done = std::move(done)](bool) {
     if (done) done();
   });
@@ -30,7 +34,7 @@ class delayed_notice_t : public advancer::node_t, public suicider::node_t {
  public:
   delayed_notice_t(const std::shared_ptr<delayed_notice_t>& self, core::core_t& core, std::string text,
                    interface_t::completion_t done, double delay)
-      : text_(std::move(text)), done_(std::move(done)), remaining_(delay) {
+      : core_(&core), text_(std::move(text)), done_(std::move(done)), remaining_(delay) {
     core.advancers->add(self);
     core.adopt(self);
   }
@@ -39,11 +43,12 @@ class delayed_notice_t : public advancer::node_t, public suicider::node_t {
     if (!state.running) return;
     remaining_ -= state.elapsed;
     if (remaining_ > 0) return;
-    show_notice(text_, std::move(done_));
+    show_notice(core_, text_, std::move(done_));
     suicide();
   }
 
  private:
+  core::core_t* core_;
   std::string text_;
   interface_t::completion_t done_;
   double remaining_;
@@ -55,11 +60,13 @@ std::shared_ptr<void> interface_t::open_notice(core::core_t* core, const std::st
                                                double delay) {
   if (core && delay > 0)
     return pre_shared::make_pre_shared<delayed_notice_t>(*core, text, std::move(done), delay);
-  return show_notice(text, std::move(done));
+  return show_notice(core, text, std::move(done));
 }
 
-std::weak_ptr<void> interface_t::open_query(core::core_t*, const std::string& question,
-                                            const std::string& second, answer_t answer, int32_t) {
+std::weak_ptr<void> interface_t::open_query(core::core_t* core, const std::string& question,
+                                            const std::string& second, answer_t answer, int32_t option) {
+  if (const auto& query = box_makers().query; core && query)
+    return query(*core, question, second, std::move(answer), option != 0);
   std::string text = question;
   if (!second.empty()) text += "\n" + second;
   return show_box(text, true, [answer = std::move(answer)](bool yes) {
@@ -170,6 +177,10 @@ command_t interface_t::pop_youkon(int32_t, area_t) { return {}; }
 command_t interface_t::change_tp(unit_id_t, int32_t value, int32_t maximum) { return change_tp(value, maximum); }
 
 // ---- message boxes ----
+interface_t::box_makers_t& interface_t::box_makers() {
+  static box_makers_t makers;
+  return makers;
+}
 
 // ---- key texts ----
 void interface_t::replace_pad_button_names(std::string& text) {
@@ -282,7 +293,7 @@ command_t interface_t::floor_caption(const std::string&, std::shared_ptr<void>, 
 command_t interface_t::floor_warning(int32_t, bool) { return {}; }
 std::string interface_t::guide_text(guide_key_t, int32_t) { return {}; }
 std::weak_ptr<void> interface_t::open_notice(battle::system_t&, const std::string& text, completion_t done) {
-  return show_notice(text, std::move(done));
+  return show_notice(nullptr, text, std::move(done));
 }
 std::weak_ptr<void> interface_t::open_stable_log(int32_t, completion_t) { return {}; }
 std::weak_ptr<void> interface_t::open_manual(completion_t) { return {}; }

@@ -178,8 +178,9 @@ class interface_t {
   // boxes stay until answered, whoever keeps the handle.
   virtual std::shared_ptr<void> open_notice(core::core_t* core, const std::string& text, completion_t done,
                                             double delay);
-  // A yes/no question; `answer` gets the choice. `second` is a second line
-  // (the camp passes it empty), `option` the box's option (the camp passes 1).
+  // A yes/no question; `answer` gets the choice. `second` is the yes row's
+  // label (empty: the standard one), a non-zero `option` makes yes the
+  // default answer.
   virtual std::weak_ptr<void> open_query(core::core_t* core, const std::string& question,
                                          const std::string& second, answer_t answer, int32_t option);
   // The sprite figure of `race` on `core`, standing at `position` in logical
@@ -536,6 +537,19 @@ class interface_t {
 
   // ---- message boxes ----
  public:
+  // The battle screen's own boxes on a core, which its wiring installs. The
+  // default opens them whenever it is given a core (the camp); without a
+  // core, or without them, the system layer's box serves. The notice maker
+  // hands back the box, which the core owns: holding the handle does not keep
+  // an ended box on the screen.
+  struct box_makers_t {
+    std::function<std::shared_ptr<void>(core::core_t& core, const std::string& text, completion_t done)>
+        notice;
+    std::function<std::weak_ptr<void>(core::core_t& core, const std::string& question,
+                                      const std::string& yes_label, answer_t answer, bool yes_by_default)>
+        query;
+  };
+  static box_makers_t& box_makers();
 
   // ---- key texts ----
  public:

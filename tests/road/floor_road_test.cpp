@@ -48,6 +48,7 @@
 #include "battle/unit/ltrap.h"
 #include "battle/unit/player_points.h"
 #include "battle/unit/valet_unit.h"
+#include "battle_boxes.h"
 #include "battle_options.h"
 #include "camp/facilities/facilities.h"
 #include "data/game_state.h"
@@ -239,6 +240,8 @@ struct floor_road_t {
   int exit_steps = 0;
   bool on_exit = false;
   bool prompt_seen = false;
+  // The stairs' question as the battle's box shows it: caption, yes and no.
+  std::vector<std::string> prompt_lines;
   int gave_up_in = -1;            // the phase the road gave up in
   int32_t square_up = -1;         // a step toward the enemies while none stands beside
   double hp_at_give_up = -1;      // the player's HP then
@@ -1025,11 +1028,15 @@ void after_drawing() {
         next(s, 37);
       }
       break;
-    case 37:  // the stairs ask; Enter answers yes
+    case 37:  // the stairs ask in the battle's question box; Y answers yes
       if (waited(s, 30)) {
         const auto standing = controller();
         s.prompt_seen = standing && standing->modal_open();
-        player::tap(VK_RETURN);
+        battle::system_t::implement_t* floor = floor_battle();
+        plovik::Interface::implement_t* body = floor ? sample_road::screen_body(*floor) : nullptr;
+        if (auto* box = body ? sample_road::battle_box(body->core) : nullptr)
+          s.prompt_lines = sample_road::battle_box_lines(*box);
+        player::tap('Y');
         next(s, 15);
       }
       break;
@@ -1202,6 +1209,8 @@ TEST(FloorRoad, TheCavesFirstFloorTakesThePlayersKeysAndEndsAsAnExitEndsIt) {
   EXPECT_TRUE(s.on_exit) << "the stairs at (" << s.exit_cell.x << ", " << s.exit_cell.y << ") reached in "
                          << s.exit_steps << " steps";
   EXPECT_TRUE(s.prompt_seen) << "the stairs asked before the floor ended";
+  EXPECT_EQ(s.prompt_lines, (std::vector<std::string>{"階段", "次の階へ進みますか？", "いいえ（N）"}))
+      << "the title over the yes row's label and the no row";
 
   // The floor's result ends its controller.
   EXPECT_TRUE(s.controller_ended);

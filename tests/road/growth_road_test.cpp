@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "battle/camp_link.h"
+#include "battle_boxes.h"
 #include "camp/camp_entry.h"
 #include "camp/facilities/buildup_menu.h"
 #include "camp/facilities/distribute_menu.h"
@@ -26,12 +27,9 @@
 #include "data/youkon.h"
 #include "data/youriki.h"
 #include "menu/menu.h"
-#include "platform/base/text_codec.h"
 #include "road_support.h"
 #include "script/choices/select_menu.h"
 #include "script/scenario_state.h"
-#include "system/sysmenu/messagebox.h"
-#include "system/toplevel/toplevel_menu.h"
 #include "widget/menu/menu.h"
 
 void register_camp();
@@ -87,14 +85,16 @@ void leave(camp::menu_node_t& menu) {
   menu.close(input, camp::kCloseCamp);
 }
 
-// Answers the front box when there is one; false otherwise.
-bool answer_box(int result) {
-  if (toplevel_menus().empty()) return false;
-  const auto box = std::dynamic_pointer_cast<messagebox_t>(toplevel_menus().front());
-  if (!box) return false;
-  const menu2::CMenu2Item* line = box->menu()->GetItem({0, 0});
-  growth_road.boxes.push_back(line ? platform::cp932_to_utf8(line->text) : "");
-  box->finish(result);
+// Answers the camp's box with a key when a new one stands; false otherwise
+// (none, or the one answered last is still closing).
+bool answer_box(int virtual_key) {
+  static std::weak_ptr<plovik::widget::menu::menu_t> answered;
+  plovik::widget::menu::menu_t* box = sample_road::battle_box(camp::running_system());
+  if (!box || answered.lock().get() == box) return false;
+  answered = box->weak_from_this();
+  const std::vector<std::string> lines = sample_road::battle_box_lines(*box);
+  growth_road.boxes.push_back(lines.empty() ? "" : lines.front());
+  sample_road::player::tap(virtual_key);
   return true;
 }
 
@@ -213,13 +213,13 @@ void after_drawing() {
       break;
     }
     case 3:  // yes to the question
-      if (answer_box(kAnswerYes)) {
+      if (answer_box('Y')) {
         g.wait = 5;
         g.phase = 4;
       }
       break;
     case 4:  // the report read; what changed
-      if (answer_box(kAnswerOk)) {
+      if (answer_box(VK_RETURN)) {
         g.youkon_after = plovik::data::valet_youkon_values(kHinata);
         g.pool_after = plovik::data::youkon_pool();
         g.money_after = plovik::data::get_ivalue(plovik::data::kMoney);
@@ -243,7 +243,7 @@ void after_drawing() {
       g.wait = 5;
       break;
     case 6:  // the rank's report
-      if (answer_box(kAnswerOk)) {
+      if (answer_box(VK_RETURN)) {
         g.rank_after = plovik::data::get_valet_youriki_rank(kHinata);
         g.money_after_rank = plovik::data::get_ivalue(plovik::data::kMoney);
         g.wait = 5;
@@ -266,7 +266,7 @@ void after_drawing() {
       g.wait = 5;
       break;
     case 8:  // the level's report; then the barn is left
-      if (answer_box(kAnswerOk)) {
+      if (answer_box(VK_RETURN)) {
         g.level_after = hinata_level();
         g.money_after_level = plovik::data::get_ivalue(plovik::data::kMoney);
         g.wait = 5;

@@ -13,13 +13,11 @@
 #include "camp/menus/command_menu.h"
 #include "camp/system.h"
 #include "camp/trade/belongings_menu.h"
+#include "battle_boxes.h"
 #include "data/inventory.h"
 #include "party_camp.h"
-#include "platform/base/text_codec.h"
 #include "road_support.h"
 #include "script/scenario_state.h"
-#include "system/sysmenu/messagebox.h"
-#include "system/toplevel/toplevel_menu.h"
 #include "widget/menu/menu.h"
 
 void register_camp();
@@ -80,11 +78,8 @@ int32_t bag_index(int32_t id) {
   return -1;
 }
 
-std::shared_ptr<toplevel_menu_t> notice() {
-  for (const auto& menu : toplevel_menus())
-    if (menu->kind() == toplevel_kind_t::messagebox) return menu;
-  return nullptr;
-}
+// The camp's notice: the battle's box on the camp's core.
+plovik::widget::menu::menu_t* notice() { return sample_road::battle_box(camp::running_system()); }
 
 bool settled() { return ++road.wait >= kSettle; }
 void next_phase(int phase) {
@@ -127,14 +122,10 @@ void after_drawing() {
         next_phase(3);
       }
       break;
-    case 3:  // the notice: read it, then Enter goes down and, a few frames on, up
-      if (auto box = notice(); box && settled()) {
-        for (const auto& line : box->menu()->GetCurrentColumn())
-          if (line) seen.notice.push_back(platform::cp932_to_utf8(line->text));
-        // Answered as its OK row would be: held, finishing takes the box out
-        // of the registry.
-        const std::shared_ptr<toplevel_menu_t> held = box;
-        static_cast<messagebox_t&>(*held).finish(kAnswerOk);
+    case 3:  // the notice: read it, then Enter answers it
+      if (auto* box = notice(); box && settled()) {
+        seen.notice = sample_road::battle_box_lines(*box);
+        sample_road::player::tap(VK_RETURN);
         next_phase(4);
       } else if (r.wait > kSettle * 4) {
         next_phase(6);  // no notice came

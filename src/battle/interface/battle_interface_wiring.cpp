@@ -1,10 +1,12 @@
-// The battle screen makes every battle's screen and the stand-alone sprite
-// figures the facade's default hands to screens without a battle (the camp),
-// and gives the scripts their control texts and the camp its pad key names.
+// The battle screen makes every battle's screen, and the stand-alone sprite
+// figures and message boxes the facade's default hands to screens without a
+// battle (the camp); it gives the scripts their control texts and the camp
+// its pad key names.
 #include <memory>
 
 #include "battle/battle_screen.h"
 #include "battle/battle_services.h"
+#include "battle/interface/boxes/msgbox.h"
 #include "battle/interface/key_texts/key_texts.h"
 #include "battle/interface/puppet/sprite_figure.h"
 #include "battle/interface/screen/screen.h"
@@ -20,4 +22,6 @@ void register_battle_interface() {
   plovik::Interface::interface_t::key_name_substituter() = [](std::string& text) {
     plovik::Interface::substitute_key_names(text);
   };
+  // The camp's notices and questions are the battle's boxes too.
+  plovik::Interface::interface_t::box_makers() = plovik::Interface::battle_box_makers();
 }

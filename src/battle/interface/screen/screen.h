@@ -214,6 +214,14 @@ class screen_t : public interface_t {
 
   // ---- message boxes (boxes/) ----
  public:
+  // The battle's own notice and question boxes (boxes/screen_boxes.cpp), on
+  // the given core or, without one, on the screen's.
+  std::shared_ptr<void> open_notice(core::core_t* core, const std::string& text, completion_t done,
+                                    double delay) override;
+  std::weak_ptr<void> open_query(core::core_t* core, const std::string& question, const std::string& second,
+                                 answer_t answer, int32_t option) override;
+  std::weak_ptr<void> open_notice(battle::system_t& system, const std::string& text,
+                                  completion_t done) override;
 
   // ---- figure operations (operations/) ----
  public:
