@@ -110,6 +110,9 @@ void menu_t::rebuild(const draw::state_t& state) {
   } else if (std::isnan(width)) {
     menu->SetCellSize(menu->GetCellSizeSetting().x, static_cast<float>(r));
     menu->SetSize(menu2::CMenu2::kAuto, a);
+    // Measured now, not at the first draw: the menu is placed by its width
+    // just below.
+    menu->AutoSize();
   } else {
     const float t = round_even(width * sx);
     menu->SetCellSize(icons ? std::floor(t / 2) : t, static_cast<float>(r));
