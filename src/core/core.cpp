@@ -442,6 +442,15 @@ void core_t::on_toplevel(bool opened, bool, core_t* core, int) {
   }
 }
 
+void core_t::hold_input_back() {
+  if (!maker) return;
+  if (maker->window_active) {
+    maker->suppress_active = true;
+    maker->guard = kInputGuardSeconds;
+  }
+  if (maker->current) maker->current->accept_input = false;
+}
+
 std::shared_ptr<void> core_t::add_restore_hook(std::function<void()> hook) {
   auto token = std::make_shared<char>(0);
   while (!restore_hooks.empty() && restore_hooks.back().owner.expired()) restore_hooks.pop_back();

@@ -112,6 +112,10 @@ class core_t : private noncopyable, public pre_shared::enable_pre_shared_from_th
   // The hook stays registered while the returned token lives.
   std::shared_ptr<void> add_restore_hook(std::function<void()> hook);
   void adopt(const std::shared_ptr<suicider::node_t>& node);
+  // While the main window is active, blocks the input for a quarter second
+  // and claims this step's: the press that answered a box or a panel does not
+  // also reach what lies under it in the frame's later steps.
+  void hold_input_back();
 
   // Asks for one more zero-time step in this frame.
   void request_restep() { restep = true; }

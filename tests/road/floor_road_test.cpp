@@ -10,7 +10,10 @@
 // Then the floor runs and takes the player's keys through the window, as a
 // person presses them: with the turn key (Tab) held each arrow turns the
 // player and its figure that way; a lone tap of Space opens the camp's floor
-// menu, which Escape and a right click close; Space held while Enter is pressed is the
+// menu, which Escape and a right click close; the floor's caption names the
+// dungeon and the HP gauge shows the player's HP; F2 opens the manual panel and
+// closes it, and Escape closes it without opening the menu under it; Space
+// held while Enter is pressed is the
 // stand role's and opens no menu when it comes up: the player waits a turn.
 // Then the player stands still with the pass key (Space held, Enter tapped)
 // until an enemy stands next to it (at most 40 turns: the コボルト the script
@@ -48,6 +51,12 @@
 #include "battle/unit/ltrap.h"
 #include "battle/unit/player_points.h"
 #include "battle/unit/valet_unit.h"
+#include "battle/interface/caption/caption_drawer.h"
+#include "battle/interface/cockpit/cockpit.h"
+#include "battle/interface/manual/manual.h"
+#include "battle/interface/panels/pc_drawer.h"
+#include "battle/interface/screen/implement.h"
+#include "battle/interface/screen/screen.h"
 #include "battle_boxes.h"
 #include "battle_options.h"
 #include "camp/facilities/facilities.h"
@@ -240,6 +249,17 @@ struct floor_road_t {
   int exit_steps = 0;
   bool on_exit = false;
   bool prompt_seen = false;
+  // The heads-up display as the floor stands: the caption's text (UTF-8), and
+  // the player panel's HP number against the player's HP.
+  std::string caption_text;
+  int32_t hp_shown = -1;
+  int32_t hp_of_player = -2;
+  // The manual panel: F2 opens it and closes it; opened again, Escape closes
+  // it, and the same press opens no menu under it.
+  bool manual_opened = false;
+  bool manual_closed_by_f2 = false;
+  bool manual_closed_by_escape = false;
+  bool menu_after_manual = false;
   // The stairs' question as the battle's box shows it: caption, yes and no.
   std::vector<std::string> prompt_lines;
   int gave_up_in = -1;            // the phase the road gave up in
@@ -302,6 +322,29 @@ int32_t printed_enemies() {
 std::shared_ptr<battle::main_t> controller() { return sample_road::floor_controller(); }
 bool controller_ready() { return sample_road::floor_controller_ready(); }
 using sample_road::camp_gone;
+
+// The manual panel's table is drawn on the floor's core.
+bool manual_open() {
+  battle::system_t::implement_t* floor = floor_battle();
+  auto* screen = floor ? dynamic_cast<plovik::Interface::screen_t*>(floor->screen.get()) : nullptr;
+  bool found = false;
+  if (plovik::core::core_t* core = screen ? screen->body().core : nullptr)
+    core->draws->for_each([&found](plovik::draw::node_t& node) {
+      found = found || dynamic_cast<plovik::Interface::manual_t::drawer_t*>(&node) != nullptr;
+    });
+  return found;
+}
+
+// What the heads-up display shows once the floor stands.
+void read_cockpit(floor_road_t& s, battle::system_t::implement_t& floor) {
+  auto* screen = dynamic_cast<plovik::Interface::screen_t*>(floor.screen.get());
+  if (!screen || !screen->cockpit()) return;
+  const plovik::Interface::cockpit_t& cockpit = *screen->cockpit();
+  if (cockpit.caption && !cockpit.caption->entries.empty())
+    s.caption_text = platform::cp932_to_utf8(cockpit.caption->entries.back().text);
+  if (cockpit.player_panel) s.hp_shown = cockpit.player_panel->hp.shown();
+  if (const auto player = floor.player()) s.hp_of_player = static_cast<int32_t>(player->hp());
+}
 using sample_road::floor_menu_up;
 
 namespace walk = sample_road::floor_walk;
@@ -662,6 +705,7 @@ void after_drawing() {
       } else if (controller_ready() && waited(s, 10)) {
         s.controller_ready = true;
         s.screen_in_use = floor_uses_screen(*floor_battle());
+        read_cockpit(s, *floor_battle());
         s.facing_before = row_answer("BTL_GetPlayerDir");
         next(s, 39);
       } else if (s.wait > 10 * kPatience) {
@@ -839,6 +883,55 @@ void after_drawing() {
         s.figure_pixels = sample_road::differing_pixels(
             s.with_figures, sample_road::pixels_at_player_figure(*floor_battle()));
         s.figures_hidden.clear();
+        next(s, 71);
+      }
+      break;
+    case 71:  // F2 opens the manual panel over the floor
+      if (waited(s, 10) && controller_ready()) {
+        player::tap(VK_F2);
+        next(s, 72);
+      }
+      break;
+    case 72:  // F2 again closes it
+      if (manual_open()) {
+        s.manual_opened = true;
+        if (waited(s, 10)) {
+          player::tap(VK_F2);
+          next(s, 73);
+        }
+      } else if (out_of_patience(s)) {
+        next(s, 76);
+      }
+      break;
+    case 73:
+      // A closed panel holds the input back a quarter second.
+      if (!manual_open() && waited(s, 30) && controller_ready()) {
+        s.manual_closed_by_f2 = true;
+        player::tap(VK_F2);
+        next(s, 74);
+      } else if (out_of_patience(s)) {
+        next(s, 76);
+      }
+      break;
+    case 74:  // opened once more, Escape closes it
+      if (manual_open() && waited(s, 10)) {
+        player::tap(VK_ESCAPE);
+        next(s, 75);
+      } else if (out_of_patience(s)) {
+        next(s, 76);
+      }
+      break;
+    case 75:
+      s.menu_after_manual = s.menu_after_manual || !camp_gone();
+      if (!manual_open() && waited(s, 30)) {
+        s.manual_closed_by_escape = true;
+        next(s, 76);
+      } else if (out_of_patience(s)) {
+        next(s, 76);
+      }
+      break;
+    case 76:
+      if (camp_gone() && controller_ready()) {
         player::press(VK_TAB);
         next(s, 4);
       }
@@ -1146,6 +1239,12 @@ TEST(FloorRoad, TheCavesFirstFloorTakesThePlayersKeysAndEndsAsAnExitEndsIt) {
   EXPECT_TRUE(s.right_click_closed);
   EXPECT_FALSE(s.menu_after_stand) << "Space used by the stand role opens no menu when it comes up";
   EXPECT_TRUE(s.screen_in_use) << "the running floor shows through the battle screen";
+  EXPECT_EQ(s.caption_text, "試しの洞窟") << "the floor's caption names the dungeon as the floor starts";
+  EXPECT_EQ(s.hp_shown, s.hp_of_player) << "the HP gauge has counted to the player's HP";
+  EXPECT_TRUE(s.manual_opened) << "F2 opens the manual panel";
+  EXPECT_TRUE(s.manual_closed_by_f2) << "and F2 closes it";
+  EXPECT_TRUE(s.manual_closed_by_escape) << "Escape closes it too";
+  EXPECT_FALSE(s.menu_after_manual) << "the Escape that closed it opens no menu under it";
   EXPECT_GT(std::abs(s.framing_yaw), 0.5f) << "the label's framing swings the view";
   EXPECT_EQ(s.framing_lights, 1) << "and lights the party";
   // Every unit stands on the screen as a figure, and the player's is drawn.

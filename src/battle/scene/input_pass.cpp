@@ -152,8 +152,12 @@ void main_t::on_input(control_t& control) {
 }
 
 void main_t::latch_presses(control_t& control) {
-  if (modal_open() || waits_for_script()) {
-    // Presses made while a view holds the input are dropped, not kept.
+  const bool held = modal_open() || waits_for_script();
+  if (view_held && !held && control.devices) view_closed_poll = control.devices->poll;
+  view_held = held;
+  // Presses made while a view holds the input are dropped, not kept; so are
+  // those of the poll in which a view closed (the press that closed it).
+  if (held || (control.devices && control.devices->poll == view_closed_poll && view_closed_poll != 0)) {
     if (latches_armed) clear_latches();
     return;
   }

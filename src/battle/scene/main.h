@@ -282,6 +282,10 @@ class main_t : public suicider::node_t,
   std::vector<visited_t> visited_cells;
   range_preview_t range_preview;
   uint8_t latches_armed = 0;
+  // Whether a view held the input at the last latching, and the device poll
+  // at which the last such view closed: its presses were the view's.
+  bool view_held = false;
+  uint32_t view_closed_poll = 0;
   latch_t click_latch, action_latch, menu_latch;
   value_latch_t shortcut_latch, quick_latch;
   double hold_until = 0;

@@ -12,7 +12,6 @@ namespace plovik::Interface {
 namespace {
 
 // How long the scene's input rests after a box closed.
-constexpr double kInputGuardSeconds = 0.25;
 constexpr const char* kIconSheet = "battle\\bt_icons16";
 
 }  // namespace
@@ -42,12 +41,7 @@ void has_menu_t::open(const std::shared_ptr<has_menu_t>& self) {
 
 void has_menu_t::finish(inputter::state_t& state) {
   state.accept_input = false;
-  core::core_t::state_maker_t& maker = *core.maker;
-  if (maker.window_active) {
-    maker.suppress_active = true;
-    maker.guard = kInputGuardSeconds;
-  }
-  if (maker.current) maker.current->accept_input = false;
+  core.hold_input_back();
   suicide();
 }
 

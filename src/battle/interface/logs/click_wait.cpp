@@ -59,11 +59,13 @@ void click_wait_t::input(inputter::state_t& state) {
   if (!state.accept_input) return;
   if (decide_pressed()) {
     state.accept_input = false;
+    core.hold_input_back();
     play_hud_sound(kDecideSound);
     keep_alive();
     suicide();
   } else if (cancel_pressed()) {
     state.accept_input = false;
+    core.hold_input_back();
     play_hud_sound(kCancelSound);
     suicide();
   }
