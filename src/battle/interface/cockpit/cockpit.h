@@ -35,6 +35,10 @@ class valet_relocater_t;
 class floor_drawer_t;
 class caption_drawer_t;
 class scope_t;
+class radar_t;
+class alert_t;
+class loss_t;
+class miasma_t;
 
 class cockpit_t : public std::enable_shared_from_this<cockpit_t> {
  public:
@@ -90,6 +94,10 @@ class cockpit_t : public std::enable_shared_from_this<cockpit_t> {
   // Nothing (an expired pointer) without a core.
   std::weak_ptr<manual_t> open_manual(std::function<void()> on_end);
 
+  // ---- radar (radar/) ----
+
+  // ---- signs (signs/) ----
+
   // ---- valet panels and DP (panels/) ----
   // The loss sign's factor for a DP panel made now: 1.0 while no loss sign
   // is shown.
@@ -119,6 +127,11 @@ class cockpit_t : public std::enable_shared_from_this<cockpit_t> {
   std::shared_ptr<floor_drawer_t> floor_panel;
   std::shared_ptr<caption_drawer_t> caption;
   std::weak_ptr<scope_t> spotlight;
+  // Made on first use and kept; the signs are the core's, watched here.
+  std::shared_ptr<radar_t> radar;
+  std::weak_ptr<alert_t> alert;
+  std::weak_ptr<loss_t> loss;
+  std::weak_ptr<miasma_t> miasma;
 };
 
 }  // namespace plovik::Interface
