@@ -175,6 +175,11 @@ command_t interface_t::pop_youkon(int32_t, area_t) { return {}; }
 
 // ---- cockpit ----
 command_t interface_t::change_tp(unit_id_t, int32_t value, int32_t maximum) { return change_tp(value, maximum); }
+command_t interface_t::rebind_valet_panel(unit_id_t, int32_t) { return {}; }
+command_t interface_t::rebind_gauge(unit_id_t, int32_t) { return {}; }
+command_t interface_t::change_valet_panel_hp(unit_id_t, double, double) { return {}; }
+command_t interface_t::change_linked_turn(unit_id_t, int32_t, int32_t) { return {}; }
+command_t interface_t::scope(int32_t, std::weak_ptr<void>, bool) { return {}; }
 
 // ---- message boxes ----
 interface_t::box_makers_t& interface_t::box_makers() {

@@ -534,6 +534,15 @@ class interface_t {
   // is below the configured threshold; the form without a unit only sets the
   // gauge.
   virtual command_t change_tp(unit_id_t unit, int32_t value, int32_t maximum);
+  // A valet panel's level, HP and turns, found by the valet (the _panel forms)
+  // or by the unit linked to it; HP is never shown at once.
+  virtual command_t rebind_valet_panel(unit_id_t valet, int32_t level);
+  virtual command_t rebind_gauge(unit_id_t unit, int32_t level);
+  virtual command_t change_valet_panel_hp(unit_id_t valet, double hp, double max_hp);
+  virtual command_t change_linked_turn(unit_id_t unit, int32_t turn, int32_t turns);
+  // The spotlight of size key 0 to 4 stays while `target` lives; a key other
+  // than the shown one's replaces it (`immediate`: no fade-in).
+  virtual command_t scope(int32_t key, std::weak_ptr<void> target, bool immediate);
 
   // ---- message boxes ----
  public:

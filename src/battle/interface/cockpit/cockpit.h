@@ -71,7 +71,13 @@ class cockpit_t : public std::enable_shared_from_this<cockpit_t> {
   // Links the unit to the valet's panel (valet 0 unlinks it).
   void link_valet(unit_id_t unit, unit_id_t valet, bool immediate);
   void set_linked_hp(unit_id_t unit, double hp, double max_hp);
+  void set_valet_hp(unit_id_t valet, double hp, double max_hp);
   void set_valet_turns(unit_id_t valet, int32_t turn, int32_t turns);
+  void set_linked_turns(unit_id_t unit, int32_t turn, int32_t turns);
+  // A panel's level, its widgets kept.
+  void rebind_level(const std::shared_ptr<vl_drawer_t>& panel, int32_t level);
+  // The spotlight of the key, reused while it shows that key, else a new one.
+  void scope(int32_t key, std::weak_ptr<void> target, bool immediate);
   // A relocation of the valet panels when the pending one has gone; `now`
   // places them inside this call.
   void rearrange(bool immediate, bool now);

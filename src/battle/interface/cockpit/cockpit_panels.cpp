@@ -213,8 +213,22 @@ void cockpit_t::set_linked_hp(unit_id_t unit, double hp, double max_hp) {
   if (const std::shared_ptr<vl_drawer_t> panel = linked_panel(unit)) set_panel_hp(*panel, hp, max_hp, false);
 }
 
+void cockpit_t::set_valet_hp(unit_id_t valet, double hp, double max_hp) {
+  if (const std::shared_ptr<vl_drawer_t> panel = valet_panel(valet)) set_panel_hp(*panel, hp, max_hp, false);
+}
+
 void cockpit_t::set_valet_turns(unit_id_t valet, int32_t turn, int32_t turns) {
   if (const std::shared_ptr<vl_drawer_t> panel = valet_panel(valet)) panel->set_turns(turn, turns, false);
+}
+
+void cockpit_t::set_linked_turns(unit_id_t unit, int32_t turn, int32_t turns) {
+  if (const std::shared_ptr<vl_drawer_t> panel = linked_panel(unit)) panel->set_turns(turn, turns, false);
+}
+
+void cockpit_t::rebind_level(const std::shared_ptr<vl_drawer_t>& panel, int32_t level) {
+  if (!panel || panel->level == level) return;
+  panel->level = level;
+  panel->build_level(false);
 }
 
 void cockpit_t::rearrange(bool immediate, bool now) {

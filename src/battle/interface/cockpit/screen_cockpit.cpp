@@ -133,4 +133,29 @@ auto screen_t::floor_caption(const std::string& text, std::shared_ptr<void> toke
   });
 }
 
+auto screen_t::rebind_valet_panel(unit_id_t valet, int32_t level) -> command_t {
+  return cockpit_command(body(),
+                         [valet, level](cockpit_t& cockpit) { cockpit.rebind_level(cockpit.valet_panel(valet), level); });
+}
+
+auto screen_t::rebind_gauge(unit_id_t unit, int32_t level) -> command_t {
+  return cockpit_command(body(),
+                         [unit, level](cockpit_t& cockpit) { cockpit.rebind_level(cockpit.linked_panel(unit), level); });
+}
+
+auto screen_t::change_valet_panel_hp(unit_id_t valet, double hp, double max_hp) -> command_t {
+  return cockpit_command(body(), [valet, hp, max_hp](cockpit_t& cockpit) { cockpit.set_valet_hp(valet, hp, max_hp); });
+}
+
+auto screen_t::change_linked_turn(unit_id_t unit, int32_t turn, int32_t turns) -> command_t {
+  return cockpit_command(body(),
+                         [unit, turn, turns](cockpit_t& cockpit) { cockpit.set_linked_turns(unit, turn, turns); });
+}
+
+auto screen_t::scope(int32_t key, std::weak_ptr<void> target, bool immediate) -> command_t {
+  return cockpit_command(body(), [key, target = std::move(target), immediate](cockpit_t& cockpit) {
+    cockpit.scope(key, target, immediate);
+  });
+}
+
 }  // namespace plovik::Interface

@@ -211,6 +211,11 @@ class screen_t : public interface_t {
   command_t change_valet_turn(unit_id_t valet, int32_t value, int32_t maximum) override;
   command_t remove_valet_panel(int32_t valet) override;
   command_t floor_caption(const std::string& text, std::shared_ptr<void> token, int32_t value) override;
+  command_t rebind_valet_panel(unit_id_t valet, int32_t level) override;
+  command_t rebind_gauge(unit_id_t unit, int32_t level) override;
+  command_t change_valet_panel_hp(unit_id_t valet, double hp, double max_hp) override;
+  command_t change_linked_turn(unit_id_t unit, int32_t turn, int32_t turns) override;
+  command_t scope(int32_t key, std::weak_ptr<void> target, bool immediate) override;
 
   // ---- message boxes (boxes/) ----
  public:

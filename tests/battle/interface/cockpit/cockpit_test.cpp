@@ -14,6 +14,7 @@
 #include "battle/interface/panels/pc_drawer.h"
 #include "battle/interface/panels/vl_drawer.h"
 #include "battle/interface/screen/screen.h"
+#include "battle/interface/spotlight/scope.h"
 #include "battle/valet_cockpit.h"
 #include "core/driver/driver.h"
 #include "../panels/panels_fixture.h"
@@ -164,6 +165,45 @@ TEST_F(CockpitTest, BlankLinesAreNotLoggedAndTheHistoryKeepsTrimmedTexts) {
   run(screen().log("  hit!  "));
   run(screen().log_unless("miss"));
   EXPECT_EQ(screen().message_lines(), (std::vector<std::string>{"hit!", "miss"}));
+}
+
+}  // namespace cockpit_test
+
+namespace cockpit_test {
+
+TEST_F(CockpitTest, ASecondSpotlightOfTheSameKeyAddsATargetAndAnotherKeyReplacesIt) {
+  auto first = std::make_shared<int>(0);
+  auto second = std::make_shared<int>(0);
+  run(screen().scope(2, first, true));
+  const std::shared_ptr<scope_t> shown = cockpit().spotlight.lock();
+  ASSERT_NE(shown, nullptr);
+  run(screen().scope(2, second, true));
+  EXPECT_EQ(cockpit().spotlight.lock(), shown);
+  EXPECT_EQ(shown->targets.size(), 2u);
+  run(screen().scope(4, second, true));
+  const std::shared_ptr<scope_t> replaced = cockpit().spotlight.lock();
+  ASSERT_NE(replaced, nullptr);
+  EXPECT_NE(replaced, shown);
+  EXPECT_EQ(replaced->key, 4);
+  EXPECT_TRUE(shown->targets.empty()) << "the old one has nothing left to stay for";
+}
+
+TEST_F(CockpitTest, PanelCommandsByValetAndByLinkedUnitReachTheSamePanel) {
+  add_valet(kValetActor);
+  frames(1);
+  const std::shared_ptr<vl_drawer_t> panel = cockpit().valet_panel(kValetActor);
+  ASSERT_NE(panel, nullptr);
+  run(screen().rebind_valet_panel(kValetActor, 9));
+  EXPECT_EQ(panel->level, 9);
+  run(screen().change_valet_panel_hp(kValetActor, 20, 60));
+  EXPECT_EQ(panel->hp.target, 20);
+  const unit_id_t unit = 55;
+  run(screen().set_valet_panel(unit, static_cast<int32_t>(kValetActor), 0));
+  run(screen().rebind_gauge(unit, 11));
+  EXPECT_EQ(panel->level, 11);
+  run(screen().change_linked_turn(unit, 30, 120));
+  EXPECT_EQ(panel->turns.target, 30);
+  EXPECT_EQ(panel->turn_maximum, 120);
 }
 
 }  // namespace cockpit_test
