@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <deque>
+#include <utility>
+#include <vector>
 
 #include "battle/interface/moves/arc.h"
 #include "core/graphic/blend.h"
