@@ -228,6 +228,14 @@ class screen_t : public interface_t {
   std::weak_ptr<void> open_notice(battle::system_t& system, const std::string& text,
                                   completion_t done) override;
 
+  // ---- arrow (arrow/) ----
+ public:
+  // The aiming arrow in red, in the scene's render container; values[0] is
+  // the arc's rise above its chord at the middle (0.01 when not given), the
+  // further drawing values are not used (arrow/screen_arrow.cpp).
+  std::shared_ptr<void> arrow_between(world_point_t from, world_point_t to,
+                                      const std::vector<float>& values) override;
+
   // ---- figure operations (operations/) ----
  public:
   command_t turn_actor(unit_id_t id, int32_t direction, bool tilt, bool snap) override;
