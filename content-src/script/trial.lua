@@ -341,8 +341,14 @@ define_script("trial", {
       -- the side and lights it; before the run it eases back behind the
       -- player, and the light fades.
       _BTL_LookBoss(0, NAN, NAN, NAN, 0.7, -0.25, 14, NAN, 0.9, 40)
+      -- The table of the keys fades in over the upper screen while the pages
+      -- tell how to play, and goes at once before the run, so the floor is
+      -- seen whole from its first turn.
+      _BTL_SetOperationGuide(true, 0.2, 0.3)
+      if BTL_IsOperationGuide() then print("trial: operation guide shown") end
       page(13, "レン", "矢印で歩き、Enterで攻撃、Space＋Enterで足踏み。")
       page(14, "レン", "Tab＋矢印で向き、Spaceでメニュー。階段で次の階へ。")
+      _BTL_SetOperationGuide(false, NAN, 0)
       _BTL_LookPlayer(20)
       if _BTL_Run() then
         print("trial: floor running")

@@ -19,8 +19,14 @@ void services_t::mark_initialized() {}
 bool services_t::restore_data() { return false; }
 void services_t::raise_process(battle_process_t&) {}
 const char* services_t::key_text(int32_t, int32_t) { return nullptr; }
-bool services_t::is_operation_guide() { return false; }
-void services_t::set_operation_guide(bool, float, double) {}
+bool services_t::is_operation_guide() {
+  const operation_guide_source_t& source = operation_guide_source();
+  return source.shown && source.shown();
+}
+void services_t::set_operation_guide(bool show, float a, double seconds) {
+  const operation_guide_source_t& source = operation_guide_source();
+  if (source.set) source.set(show, a, seconds);
+}
 const char* services_t::control_text(int32_t device_type, int32_t variant, bool flag, int32_t control) {
   const control_text_source_t source = control_text_source();
   if (!source) return nullptr;
@@ -32,6 +38,11 @@ const char* services_t::control_text(int32_t device_type, int32_t variant, bool 
 
 control_text_source_t& control_text_source() {
   static control_text_source_t source = nullptr;
+  return source;
+}
+
+operation_guide_source_t& operation_guide_source() {
+  static operation_guide_source_t source;
   return source;
 }
 

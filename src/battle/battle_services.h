@@ -54,6 +54,15 @@ using control_text_source_t = basic_string_t<char> (*)(int32_t device_type, int3
                                                        int32_t control);
 control_text_source_t& control_text_source();
 
+// The battle screen's operation guide panels, which the default
+// is_operation_guide and set_operation_guide reach once the screen's wiring
+// fills them (empty: no panel is ever shown).
+struct operation_guide_source_t {
+  bool (*shown)() = nullptr;
+  void (*set)(bool show, float vertical, double seconds) = nullptr;
+};
+operation_guide_source_t& operation_guide_source();
+
 // The installed services, or the defaults.
 services_t& services();
 // Installs (null: the defaults); the caller keeps the object alive.

@@ -6,7 +6,8 @@
 // and rooms, the field of the floor's folder is loaded, the player stands on
 // an open cell (as the script rows tell it), ヒナタ beside the player, and the
 // floor holds as many enemies as its record allows (and the コボルト put
-// beside the start) and the script printed.
+// beside the start) and the script printed; the scripts' operation guide
+// stands over those pages and is gone once the floor runs.
 // Then the floor runs and takes the player's keys through the window, as a
 // person presses them: with the turn key (Tab) held each arrow turns the
 // player and its figure that way; a lone tap of Space opens the camp's floor
@@ -27,11 +28,13 @@
 // in, the floor is alarmed and every enemy on it alerted), and walks to the
 // stairs along the floor's route; the stairs ask whether to leave, the
 // player answers yes, the floor has its result (the latest result {4, next})
-// and its controller ends itself; the scene prints that the floor was left,
-// then the player closes the game.
+// and its controller ends itself; the scene prints that the floor was left
+// (the road puts an operation guide up then, which the battle's release
+// closes), then the player closes the game.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -44,6 +47,7 @@
 
 #include "app/settings/main_settings.h"
 #include "battle/battle_holder.h"
+#include "battle/floor_operations.h"
 #include "battle/logic/ai/decision_log.h"
 #include "battle/logic/turn/turn.h"
 #include "battle/mode/battle_mode.h"
@@ -53,6 +57,7 @@
 #include "battle/unit/valet_unit.h"
 #include "battle/interface/caption/caption_drawer.h"
 #include "battle/interface/cockpit/cockpit.h"
+#include "battle/interface/guide/operation_guides.h"
 #include "battle/interface/manual/manual.h"
 #include "battle/interface/panels/pc_drawer.h"
 #include "battle/interface/screen/implement.h"
@@ -260,6 +265,12 @@ struct floor_road_t {
   bool manual_closed_by_f2 = false;
   bool manual_closed_by_escape = false;
   bool menu_after_manual = false;
+  // The scripts' operation guide: shown over the floor while its pages are
+  // read and gone once the floor runs; one the road puts up as the scene
+  // comes back is gone after the battle's release.
+  bool guide_shown_on_pages = false;
+  size_t guides_when_running = 99;
+  size_t guides_after_release = 99;
   // The stairs' question as the battle's box shows it: caption, yes and no.
   std::vector<std::string> prompt_lines;
   int gave_up_in = -1;            // the phase the road gave up in
@@ -692,6 +703,7 @@ void after_drawing() {
         read_population(s, *floor);
         s.framing_yaw = camera_rest(*floor).yaw_target;
         s.framing_lights = scene_lights_on(*floor);
+        s.guide_shown_on_pages = plovik::Interface::is_operation_guide_shown();
         sample_road::advance = true;
         next(s, 3);
       } else if (state.message_wait && !ChoiceState().choice_shown) {
@@ -706,6 +718,7 @@ void after_drawing() {
         s.controller_ready = true;
         s.screen_in_use = floor_uses_screen(*floor_battle());
         read_cockpit(s, *floor_battle());
+        s.guides_when_running = plovik::Interface::operation_guides().size();
         s.facing_before = row_answer("BTL_GetPlayerDir");
         next(s, 39);
       } else if (s.wait > 10 * kPatience) {
@@ -1144,6 +1157,8 @@ void after_drawing() {
     case 16:  // the scene comes back: it prints the result and shows its page over the floor
       if (Scenario().message_wait && printed.find(kEnded) != std::string::npos) {
         s.scene_came_back = true;
+        // A guide left up, as a script may leave one: the release closes it.
+        plovik::Interface::set_operation_guide(true, std::nanf(""), 0.5);
         if (battle::system_t::implement_t* floor = floor_battle(); floor && floor->screen) {
           s.light_owner = std::make_shared<int>(0);
           s.left_queue = leave_camera_move(*floor, s.light_owner);
@@ -1159,6 +1174,7 @@ void after_drawing() {
       if (!battle::battle_holder && Scenario().message_wait) {
         s.battle_released = true;
         s.queue_gone_after_release = s.left_queue.expired();
+        s.guides_after_release = plovik::Interface::operation_guides().size();
         s.default_screen_after_release =
             dynamic_cast<plovik::Interface::screen_t*>(&plovik::Interface::interface()) == nullptr;
         s.light_owner.reset();
@@ -1245,6 +1261,10 @@ TEST(FloorRoad, TheCavesFirstFloorTakesThePlayersKeysAndEndsAsAnExitEndsIt) {
   EXPECT_TRUE(s.manual_closed_by_f2) << "and F2 closes it";
   EXPECT_TRUE(s.manual_closed_by_escape) << "Escape closes it too";
   EXPECT_FALSE(s.menu_after_manual) << "the Escape that closed it opens no menu under it";
+  EXPECT_TRUE(s.guide_shown_on_pages) << "the operation guide stands over the floor's pages";
+  EXPECT_NE(printed.find("trial: operation guide shown"), std::string::npos)
+      << "the script asked whether its guide shows";
+  EXPECT_EQ(s.guides_when_running, 0u) << "the guide closed at once before the run";
   EXPECT_GT(std::abs(s.framing_yaw), 0.5f) << "the label's framing swings the view";
   EXPECT_EQ(s.framing_lights, 1) << "and lights the party";
   // Every unit stands on the screen as a figure, and the player's is drawn.
@@ -1318,6 +1338,7 @@ TEST(FloorRoad, TheCavesFirstFloorTakesThePlayersKeysAndEndsAsAnExitEndsIt) {
   EXPECT_TRUE(s.camera_move_left);
   EXPECT_TRUE(s.queue_gone_after_release) << "the screen's queue outlived the floor";
   EXPECT_TRUE(s.default_screen_after_release) << "the released screen stayed installed";
+  EXPECT_EQ(s.guides_after_release, 0u) << "no operation guide outlives the battle";
 }
 
 }  // namespace floor_road_test

@@ -7,7 +7,8 @@
 // lone Space opens the camp's floor menu, the down key walks its cursor to
 // セーブ and Enter opens the save menu, where a click on the cell of slot 002
 // saves the game (its notice answered with Enter); Escape leaves the camp.
-// Then the window menu's "タイトルに戻る" (its question answered with Y), the
+// Then, with an operation guide up (which the game data's reset for the title
+// takes down), the window menu's "タイトルに戻る" (its question answered with Y), the
 // title's つづきから, the down key to slot 002 in the load menu, Enter and Y to its
 // question. The scene comes back to the cave through its save point, the
 // floor is rebuilt from the save instead of being set up anew, and once it
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -29,6 +31,8 @@
 #include <tuple>
 #include <vector>
 
+#include "battle/floor_operations.h"
+#include "battle/interface/guide/operation_guides.h"
 #include "battle/logic/ai/decision_log_save.h"
 #include "battle/unit/litem.h"
 #include "battle/unit/npc_unit.h"
@@ -386,6 +390,10 @@ struct road_t {
   bool camp_left = false;
   std::string title_question;
   bool title_shown = false;
+  // An operation guide up as the game returns to the title: the game data's
+  // reset leaves none.
+  bool guide_up_before_title = false;
+  size_t guides_at_title = 99;
   bool load_menu_over_title = false;
   std::string load_question;
   // The loaded game.
@@ -601,6 +609,8 @@ void after_drawing() {
       break;
     case 9:  // the window menu's タイトルに戻る
       if (r.wait < 10) break;
+      plovik::Interface::set_operation_guide(true, std::nanf(""), 0.5);
+      r.guide_up_before_title = plovik::Interface::is_operation_guide();
       PostMessageA(g_MainWindow, WM_COMMAND, kCmdReturnToTitle, 0);
       next(r, 10);
       break;
@@ -615,7 +625,10 @@ void after_drawing() {
       }
       break;
     case 11:  // the title; つづきから opens the load menu over it: down to slot 002, Enter
-      if (CProcess::IsTop("Title")) r.title_shown = true;
+      if (CProcess::IsTop("Title") && !r.title_shown) {
+        r.title_shown = true;
+        r.guides_at_title = plovik::Interface::operation_guides().size();
+      }
       if (save_load_menu2_t* menu = sample_road::open_slot_menu(); menu && !menu->is_save() && r.wait > 15) {
         r.load_menu_over_title = r.load_menu_over_title || CurrentTitleProcess() != nullptr;
         if (r.wait % 6 != 0) break;
@@ -699,6 +712,8 @@ TEST(FloorSaveRoad, AFloorSavedFromTheFloorMenuComesBackAsItWasAfterLoadingFromT
   EXPECT_TRUE(r.camp_left);
   EXPECT_EQ(r.title_question, "タイトルに戻ってもよろしいですか？");
   EXPECT_TRUE(r.title_shown);
+  EXPECT_TRUE(r.guide_up_before_title);
+  EXPECT_EQ(r.guides_at_title, 0u) << "the reset for the title left an operation guide";
   EXPECT_TRUE(r.load_menu_over_title);
   EXPECT_FALSE(r.load_question.empty());
 

@@ -16,6 +16,8 @@ inline constexpr int kBalloonsClearDrawn = 500;
 // Drawing over the top process's picture, before the screenshot capture.
 inline constexpr int kPlanesDraw = 100;
 inline constexpr int kSpritesDraw = 200;
+// The scripts' operation guide panels: over the scene, under the menus and boxes.
+inline constexpr int kOperationGuidesDraw = 250;
 inline constexpr int kMenusDraw = 300;
 inline constexpr int kWidgetsDraw = 400;
 inline constexpr int kBalloonsDraw = 500;
