@@ -18,7 +18,9 @@ alert_t::~alert_t() {
   start_sound_fade(std::move(sounds));
 }
 
-std::shared_ptr<alert_t> alert_t::make(core::core_t* core) { return pre_shared::make_pre_shared<alert_t>(core); }
+std::shared_ptr<alert_t> alert_t::make(core::core_t* core) {
+  return pre_shared::make_pre_shared<alert_t>(core);
+}
 
 void alert_t::show() {
   if (shown) return;

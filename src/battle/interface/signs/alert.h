@@ -29,7 +29,7 @@ class alert_t : public suicider::node_t,
   static constexpr int32_t kImage = 1300;
   static constexpr draw::priority_id kPriority = 3;
   static constexpr const char* kSound = "sc700";
-  static constexpr double kFirstSound = 2.0;     // seconds after being shown
+  static constexpr double kFirstSound = 2.0;  // seconds after being shown
   static constexpr double kSoundInterval = 12.0;
   // The pulse, in seconds: 4.25 in all.
   static constexpr double kFadeIn = 0.75;

@@ -30,7 +30,9 @@ loss_t::loss_t(const std::shared_ptr<loss_t>& self, cockpit_t& cockpit)
   signs::join(cockpit.core, self, self);
 }
 
-std::shared_ptr<loss_t> loss_t::make(cockpit_t& cockpit) { return pre_shared::make_pre_shared<loss_t>(cockpit); }
+std::shared_ptr<loss_t> loss_t::make(cockpit_t& cockpit) {
+  return pre_shared::make_pre_shared<loss_t>(cockpit);
+}
 
 void loss_t::set(bool shown, bool immediate) {
   if (shown && !hold) {

@@ -42,7 +42,8 @@ kotodama_look_t kotodama_look(double t, double duration) {
   kotodama_look_t look;
   const double rise = std::min(std::max(t / kRiseTime, 0.0), 1.0);
   look.rise = kBaseRise + kRiseSpan * std::pow(rise, kEase);
-  look.scale = std::pow(std::min(std::max(t / kGrowTime * (1.0 - kSmallest) + kSmallest, kSmallest), 1.0), kEase);
+  look.scale =
+      std::pow(std::min(std::max(t / kGrowTime * (1.0 - kSmallest) + kSmallest, kSmallest), 1.0), kEase);
   if (t < kFadeInTime)
     look.alpha = std::pow(t / kFadeInTime, kEase);
   else if (t < duration - kFadeOutTime)
@@ -64,8 +65,9 @@ double exclamation_alpha(double t) {
 float exclamation_stretch(double t) {
   if (t < kStretchEnd)
     return std::clamp(static_cast<float>(kFlattest + kDip * t / kStretchEnd), kFlattest, 1.0f);
-  const float k = t < kDipEnd ? static_cast<float>(1.0 - (1.0 - kDip) * (t - kStretchEnd) / (kDipEnd - kStretchEnd))
-                              : static_cast<float>(kDip + (1.0 - kDip) * (t - kDipEnd) / (kBackEnd - kDipEnd));
+  const float k = t < kDipEnd
+                      ? static_cast<float>(1.0 - (1.0 - kDip) * (t - kStretchEnd) / (kDipEnd - kStretchEnd))
+                      : static_cast<float>(kDip + (1.0 - kDip) * (t - kDipEnd) / (kBackEnd - kDipEnd));
   return std::clamp(k, kDip, 1.0f);
 }
 
@@ -76,7 +78,8 @@ pop_kotodama_t::pop_kotodama_t(core::core_t* core, int32_t image_id, const D3DXV
   image->set_round(false);
 }
 
-std::shared_ptr<pop_kotodama_t> pop_kotodama_t::spawn(core::core_t* core, int32_t image, const D3DXVECTOR3& point) {
+std::shared_ptr<pop_kotodama_t> pop_kotodama_t::spawn(core::core_t* core, int32_t image,
+                                                      const D3DXVECTOR3& point) {
   auto sign = std::make_shared<pop_kotodama_t>(core, image, point);
   sign->update();
   signs::join(core, sign, sign);

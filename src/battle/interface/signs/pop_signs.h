@@ -42,7 +42,9 @@ class pop_kotodama_t : public advancer::node_t, public suicider::node_t {
   // 1014.
   static constexpr int32_t kPlainImage = 1014;
   static constexpr int32_t kFirstImage = 1015;
-  static constexpr int32_t image_of(uint32_t id) { return kFirstImage + static_cast<int32_t>((id >> 20) & 15); }
+  static constexpr int32_t image_of(uint32_t id) {
+    return kFirstImage + static_cast<int32_t>((id >> 20) & 15);
+  }
 
   pop_kotodama_t(core::core_t* core, int32_t image, const D3DXVECTOR3& point);
   // Made on the core, which owns it, and placed for its first frame.

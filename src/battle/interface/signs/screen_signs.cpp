@@ -17,10 +17,10 @@ namespace {
 
 template <class F>
 interface_t::command_t sign_command(implement_t& body, F apply) {
-  return make_command<callback_t>(&body, [weak = std::weak_ptr<cockpit_t>(body.cockpit),
-                                          apply = std::move(apply)]() mutable {
-    if (const std::shared_ptr<cockpit_t> cockpit = weak.lock()) apply(*cockpit);
-  });
+  return make_command<callback_t>(
+      &body, [weak = std::weak_ptr<cockpit_t>(body.cockpit), apply = std::move(apply)]() mutable {
+        if (const std::shared_ptr<cockpit_t> cockpit = weak.lock()) apply(*cockpit);
+      });
 }
 
 }  // namespace
@@ -35,7 +35,8 @@ auto screen_t::show_loss(bool shown, bool flag) -> command_t {
 }
 
 auto screen_t::miasma(int32_t level, bool immediate) -> command_t {
-  return sign_command(body(), [level, immediate](cockpit_t& cockpit) { cockpit.set_miasma(level, immediate); });
+  return sign_command(body(),
+                      [level, immediate](cockpit_t& cockpit) { cockpit.set_miasma(level, immediate); });
 }
 
 auto screen_t::pop_kotodama(int32_t id, area_t area) -> command_t {
@@ -46,9 +47,8 @@ auto screen_t::pop_kotodama(int32_t id, area_t area) -> command_t {
 // The youkon sign is the kotodama sign without an id; the amount goes to the
 // log line the battle writes beside it.
 auto screen_t::pop_youkon(int32_t, area_t area) -> command_t {
-  return sign_command(body(), [area](cockpit_t& cockpit) {
-    cockpit.pop_kotodama(pop_kotodama_t::kPlainImage, area);
-  });
+  return sign_command(
+      body(), [area](cockpit_t& cockpit) { cockpit.pop_kotodama(pop_kotodama_t::kPlainImage, area); });
 }
 
 auto screen_t::pop_exclamation(cell_t cell) -> command_t {

@@ -110,7 +110,8 @@ void start_sound_fade(sound_list_t&& list) {
 void fade_timer_proc(HWND, UINT, UINT_PTR, DWORD) {
   sound_fade_t& fade = sound_fade();
   for (sound_list_t& list : fade.lists)
-    std::erase_if(list, [](const std::unique_ptr<fading_sound_t>& sound) { return !sound || !turn_down(*sound); });
+    std::erase_if(list,
+                  [](const std::unique_ptr<fading_sound_t>& sound) { return !sound || !turn_down(*sound); });
   std::erase_if(fade.lists, [](const sound_list_t& list) { return list.empty(); });
   if (fade.lists.empty() && fade.timer) {
     KillTimer(nullptr, fade.timer);

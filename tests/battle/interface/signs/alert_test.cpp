@@ -1,12 +1,13 @@
 // The alert: its pulse (fade in 0.75 s, hold 0.5 s, fade out 1.5 s, pause
 // 1.5 s), its warning sound 2 s after it is shown and every 12 s after, the
 // end of a hidden alert after its pulse, and its sound handed to the fade.
+#include "battle/interface/signs/alert.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "battle/interface/cockpit/cockpit.h"
-#include "battle/interface/signs/alert.h"
 #include "battle/interface/signs/sound_fade.h"
 #include "signs_fixture.h"
 #include "widget/image_box.h"
@@ -33,10 +34,10 @@ TEST_F(AlertTest, OnePulseRunsThroughItsFourPhasesIn4Point25Seconds) {
     int frame;
     int32_t phase;
     double alpha;
-  } const points[] = {{24, alert_t::kFadingIn, 0.5},  {48, alert_t::kHolding, 1.0},
-                      {79, alert_t::kHolding, 1.0},   {80, alert_t::kFadingOut, 1.0},
+  } const points[] = {{24, alert_t::kFadingIn, 0.5},   {48, alert_t::kHolding, 1.0},
+                      {79, alert_t::kHolding, 1.0},    {80, alert_t::kFadingOut, 1.0},
                       {128, alert_t::kFadingOut, 0.5}, {176, alert_t::kPausing, 0.0},
-                      {271, alert_t::kPausing, 0.0},  {272, alert_t::kFadingIn, 0.0}};
+                      {271, alert_t::kPausing, 0.0},   {272, alert_t::kFadingIn, 0.0}};
   int done = 0;
   for (const point_t& p : points) {
     steps(p.frame - done);

@@ -1,6 +1,8 @@
 // The loss sign: its level falls and rises at 2 per second and reaches every
 // HP-type panel of the cockpit (player, MP, TP, DP and valet panels); a hidden
 // sign ends at level 1, and a DP panel made meanwhile starts from its level.
+#include "battle/interface/signs/loss.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,7 +13,6 @@
 #include "battle/interface/panels/pc_drawer.h"
 #include "battle/interface/panels/tp_drawer.h"
 #include "battle/interface/panels/vl_drawer.h"
-#include "battle/interface/signs/loss.h"
 #include "battle/valet_cockpit.h"
 #include "signs_fixture.h"
 

@@ -1,6 +1,8 @@
 // The miasma veil: a level picks a configured opacity (levels past the
 // configured ones, negative ones included, take the last), the veil jumps to
 // it or eases there at a fifth of a panel counter's pace, and it stays.
+#include "battle/interface/signs/miasma.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 #include <memory>
 
 #include "battle/interface/cockpit/cockpit.h"
-#include "battle/interface/signs/miasma.h"
 #include "signs_fixture.h"
 #include "widget/image_box.h"
 

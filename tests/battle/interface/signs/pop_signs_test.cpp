@@ -1,13 +1,14 @@
 // The pop-up signs over the floor: the kotodama sign's rise, growth and fade
 // over 2.5 s and its picture by id, the exclamation mark's stretch, bounce
 // and fade within a second with its sound, and both ending themselves.
+#include "battle/interface/signs/pop_signs.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <memory>
 
 #include "battle/interface/cockpit/cockpit.h"
-#include "battle/interface/signs/pop_signs.h"
 #include "core/core.h"
 #include "signs_fixture.h"
 #include "widget/image_box.h"
@@ -45,8 +46,10 @@ TEST(PopSignCurves, TheExclamationMarkStretchesDipsAndComesBack) {
     double t;
     float stretch;
     double alpha;
-  } const cases[] = {{0.0, 0.05f, 0.0},  {0.05, 0.05f + 0.95f / 3.0f, 0.5}, {0.15, 1.0f, 1.0}, {0.25, 0.95f, 1.0},
-                     {0.35, 1.0f, 1.0}, {0.6, 1.0f, 1.0},                    {0.95, 1.0f, 0.5}, {1.0, 1.0f, 0.0}};
+  } const cases[] = {{0.0, 0.05f, 0.0}, {0.05, 0.05f + 0.95f / 3.0f, 0.5},
+                     {0.15, 1.0f, 1.0}, {0.25, 0.95f, 1.0},
+                     {0.35, 1.0f, 1.0}, {0.6, 1.0f, 1.0},
+                     {0.95, 1.0f, 0.5}, {1.0, 1.0f, 0.0}};
   for (const mark_case_t& c : cases) {
     EXPECT_NEAR(exclamation_stretch(c.t), c.stretch, 1e-6f) << c.t;
     EXPECT_NEAR(exclamation_alpha(c.t), c.alpha, 1e-12) << c.t;

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "../panels/panels_fixture.h"
 #include "app/app_globals.h"
 #include "battle/interface/screen/screen.h"
 #include "battle/interface/signs/sound_fade.h"
 #include "core/driver/driver.h"
 #include "platform/win32/timers.h"
-#include "../panels/panels_fixture.h"
 
 namespace signs_fixture {
 
@@ -59,8 +59,8 @@ inline plovik::Interface::sound_list_t fake_list(const std::vector<std::shared_p
 inline std::vector<data_test::record_t> sign_image_rows() {
   std::vector<int32_t> ids = {1000, 1003, 1004, 1011};
   for (int32_t id = 1014; id <= 1030; ++id) ids.push_back(id);
-  for (int32_t id : {1100, 1101, 1103, 1105, 1107, 1108, 1109, 1110, 1200, 1201, 1202, 1203, 1204, 1205, 1206,
-                     1207, 1208, 1231, 1232, 1233, 1234, 1300, 1301})
+  for (int32_t id : {1100, 1101, 1103, 1105, 1107, 1108, 1109, 1110, 1200, 1201, 1202, 1203,
+                     1204, 1205, 1206, 1207, 1208, 1231, 1232, 1233, 1234, 1300, 1301})
     ids.push_back(id);
   std::vector<data_test::record_t> rows;
   for (int32_t id : ids)
@@ -72,8 +72,8 @@ inline std::vector<data_test::record_t> sign_image_rows() {
 
 // A configuration whose entries are 0 but for the block markers, the
 // integers and the doubles given.
-inline std::string config_with(const std::map<size_t, int32_t>& integers, const std::map<size_t, double>& doubles,
-                               size_t size = 210) {
+inline std::string config_with(const std::map<size_t, int32_t>& integers,
+                               const std::map<size_t, double>& doubles, size_t size = 210) {
   pdlWriter w(pdlWriter::array_root);
   for (size_t i = 0; i < size; ++i) {
     bool marker = false;
@@ -124,7 +124,9 @@ class SignsTest : public panels_fixture::PanelsTest {
     plovik::Interface::collecting_player() = saved_player_;
     AppClosing = 0;
   }
-  void configure() override { file("btImage", data_test::fld1(sign_image_rows(), plovik::data::image_layout::size)); }
+  void configure() override {
+    file("btImage", data_test::fld1(sign_image_rows(), plovik::data::image_layout::size));
+  }
 
   // One firing of the timers, 100 ms after the last; how many fired.
   size_t tick() {

@@ -1,13 +1,14 @@
 // The sound fade: a tenth of the linear level off every 100 ms tick of its
 // window-less timer, buffers let go once silent or ended, the timer gone with
 // the list, and nothing taken once the application closes or the fade ended.
+#include "battle/interface/signs/sound_fade.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 #include <vector>
 
-#include "battle/interface/signs/sound_fade.h"
 #include "signs_fixture.h"
 
 namespace sound_fade_test {
@@ -79,7 +80,8 @@ TEST_F(SoundFadeTest, LevelsAndVolumesKeepToTheirRanges) {
   struct level_case_t {
     int32_t volume;
     double level;
-  } const levels[] = {{-10000, 0.0}, {-9999, std::pow(10.0, -9999 / 3320.0)}, {-3320, 0.1}, {0, 1.0}, {250, 1.0}};
+  } const levels[] = {
+      {-10000, 0.0}, {-9999, std::pow(10.0, -9999 / 3320.0)}, {-3320, 0.1}, {0, 1.0}, {250, 1.0}};
   for (const level_case_t& c : levels) EXPECT_DOUBLE_EQ(fade_level(c.volume), c.level) << c.volume;
   struct volume_case_t {
     double level;
