@@ -14,6 +14,7 @@ int32_t DeviceReady = 0;
 int32_t MainLoopRunning = 0;
 int32_t Quitting = 0;
 int32_t PadActive = 0;
+uint8_t AppClosing = 0;
 
 app_settings_t AppSettings;
 std::string UserAccount;
@@ -38,6 +39,7 @@ void ResetAppGlobals() {
   MessageFontHeight = 25;
   LetterboxAspect = SceneAspect = 16.0 / 9.0;
   DeviceReady = MainLoopRunning = Quitting = PadActive = 0;
+  AppClosing = 0;
   AppSettings = app_settings_t{};
   UserAccount.clear();
   WndColor = kDefaultWndColor;

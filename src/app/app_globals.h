@@ -29,6 +29,9 @@ extern int32_t DeviceReady;      // the scene rectangle is known; the window rec
 extern int32_t MainLoopRunning;  // WM_PAINT runs a frame only while set
 extern int32_t Quitting;         // set by teardown and by the window's close paths
 extern int32_t PadActive;        // a pad was opened at start-up
+// Set by the window procedure when the application quits; from then on the
+// battle screen's sound fade takes no more sounds.
+extern uint8_t AppClosing;
 
 // The shell's settings under "main" (settings/main_settings.h), each a 32-bit
 // value starting at its default, and their declarations main_setting::<key>.

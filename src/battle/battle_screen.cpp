@@ -317,6 +317,10 @@ command_t interface_t::camera_lens(float, float, float) { return {}; }
 command_t interface_t::shake(float, double) { return {}; }
 command_t interface_t::light(std::shared_ptr<void>, const D3DLIGHT9&, double, double) { return {}; }
 
+// ---- signs ----
+command_t interface_t::miasma(int32_t, bool) { return {}; }
+command_t interface_t::pop_exclamation(cell_t) { return {}; }
+
 screen_factory_t& screen_factory() {
   static screen_factory_t factory;
   return factory;

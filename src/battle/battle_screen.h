@@ -567,6 +567,14 @@ class interface_t {
   using key_name_substituter_t = void (*)(std::string& text);
   static key_name_substituter_t& key_name_substituter();
 
+  // ---- signs ----
+ public:
+  // The miasma veil at a level of the configured ones (the last for any
+  // level past them), easing toward it unless `immediate`.
+  virtual command_t miasma(int32_t level, bool immediate);
+  // The exclamation mark over a cell, with its sound.
+  virtual command_t pop_exclamation(cell_t cell);
+
   // ---- io ----
  public:
   // A direction arrow between two world positions, kept while the handle

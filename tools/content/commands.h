@@ -93,6 +93,10 @@ int DrawBattleFooters(const char* output_path);
 // folder.
 int DrawBattleHud(const char* output_path);
 int DrawHudPortraits(const char* folder);
+// The battle screen's signs (alert, exclamation mark, kotodama signs) and
+// the miasma veil.
+int DrawBattleSigns(const char* output_path);
+int DrawMiasmaVeil(const char* output_path);
 // The floor's area frame picture.
 int DrawAreaFramePicture(const char* output_path);
 // The spotlight's soft-edged hole.

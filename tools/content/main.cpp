@@ -90,6 +90,8 @@ constexpr command_t kCommands[] = {
     Command<DrawBattleFooters>("battle-footers", "OUTPUT.png"),
     Command<DrawBattleHud>("battle-hud", "OUTPUT.png"),
     Command<DrawHudPortraits>("hud-portraits", "FOLDER"),
+    Command<DrawBattleSigns>("battle-signs", "OUTPUT.png"),
+    Command<DrawMiasmaVeil>("miasma-veil", "OUTPUT.png"),
     Command<DrawAreaFramePicture>("area-frame", "OUTPUT.png"),
     Command<DrawHolePicture>("hole-picture", "OUTPUT.png"),
     Command<CompilePortraitModelFile>("model-file",

@@ -558,6 +558,7 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_DESTROY:
       WindowDestroyed = 1;
       Quitting = 1;
+      AppClosing = 1;
       PostQuitMessage(0);
       if (window == g_MainWindow) g_MainWindow = nullptr;
       return DefWindowProcA(window, message, wparam, lparam);

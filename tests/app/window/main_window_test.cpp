@@ -480,6 +480,7 @@ TEST_F(MainWindow, ExitClosesTheWindowAndEndsTheLoop) {
   EXPECT_FALSE(IsWindow(w));
   EXPECT_TRUE(WindowDestroyed);
   EXPECT_TRUE(Quitting);
+  EXPECT_EQ(AppClosing, 1) << "the sound fade takes no more sounds";
   MSG m;
   EXPECT_EQ(GetMessageA(&m, nullptr, 0, 0), 0) << "WM_QUIT";
 }

@@ -11,6 +11,4 @@ cockpit_t::cockpit_t(implement_t* implement) : implement(implement), core(implem
 
 cockpit_t::~cockpit_t() = default;
 
-double cockpit_t::loss_factor() const { return 1.0; }
-
 }  // namespace plovik::Interface

@@ -103,6 +103,17 @@ class cockpit_t : public std::enable_shared_from_this<cockpit_t> {
   // ---- radar (radar/) ----
 
   // ---- signs (signs/) ----
+  // The alert (shown again after a hide, or made); hidden, it ends after its
+  // pulse and its sound fades out.
+  void show_alert(bool shown);
+  // The loss sign, made when shown and none runs.
+  void show_loss(bool shown, bool immediate);
+  // The miasma veil's level, the veil made on first use.
+  void set_miasma(int32_t level, bool immediate);
+  // Pop-ups: a kotodama sign of that image over the centre of a grid area,
+  // and the exclamation mark (with its sound) over a cell.
+  void pop_kotodama(int32_t image, area_t area);
+  void pop_exclamation(cell_t cell);
 
   // ---- valet panels and DP (panels/) ----
   // The loss sign's factor for a DP panel made now: 1.0 while no loss sign

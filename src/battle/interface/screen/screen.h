@@ -236,6 +236,17 @@ class screen_t : public interface_t {
   std::shared_ptr<void> arrow_between(world_point_t from, world_point_t to,
                                       const std::vector<float>& values) override;
 
+  // ---- signs (signs/) ----
+ public:
+  // The alert changes at once; the others are commands that reach the
+  // cockpit when they run (signs/screen_signs.cpp).
+  void show_alert(bool shown) override;
+  command_t show_loss(bool shown, bool flag) override;
+  command_t miasma(int32_t level, bool immediate) override;
+  command_t pop_kotodama(int32_t id, area_t area) override;
+  command_t pop_youkon(int32_t amount, area_t area) override;
+  command_t pop_exclamation(cell_t cell) override;
+
   // ---- figure operations (operations/) ----
  public:
   command_t turn_actor(unit_id_t id, int32_t direction, bool tilt, bool snap) override;
