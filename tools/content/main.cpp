@@ -92,6 +92,7 @@ constexpr command_t kCommands[] = {
     Command<DrawHudPortraits>("hud-portraits", "FOLDER"),
     Command<DrawAreaFramePicture>("area-frame", "OUTPUT.png"),
     Command<DrawHolePicture>("hole-picture", "OUTPUT.png"),
+    Command<DrawRadarPicture>("radar-picture", "OUTPUT.png"),
     Command<CompilePortraitModelFile>("model-file",
                                       "settings|model|motion|expression|physics|pose SOURCE OUTPUT"),
     Command<DrawPortraitModelTexture>("model-texture", "OUTPUT.png"),
