@@ -98,8 +98,9 @@ class radar_t final : public draw::node_t,
   std::array<int32_t, kKinds> ping_counters{};
   std::shared_ptr<graphic::file_texture_t> texture;
   // The actors in the screen's map order when the list was built, to tell
-  // when the map has changed; the list itself sorted by marker kind.
-  std::vector<const actor_t*> seen_actors;
+  // when the map has changed (held weakly, so that a new actor never passes
+  // for a gone one); the list itself sorted by marker kind.
+  std::vector<std::weak_ptr<actor_t>> seen_actors;
   std::vector<std::weak_ptr<actor_t>> actors;
   // Oldest first.
   std::vector<ping_t> pings;

@@ -72,17 +72,19 @@ void radar_t::refresh_actors() {
   bool same = seen_actors.size() == screen->actors.size();
   if (same) {
     size_t i = 0;
-    for (const auto& entry : screen->actors)
-      if (entry.second.get() != seen_actors[i++]) {
+    for (const auto& entry : screen->actors) {
+      const std::weak_ptr<actor_t>& seen = seen_actors[i++];
+      if (seen.owner_before(entry.second) || entry.second.owner_before(seen)) {
         same = false;
         break;
       }
+    }
   }
   if (same) return;
   seen_actors.clear();
   actors.clear();
   for (const auto& entry : screen->actors) {
-    seen_actors.push_back(entry.second.get());
+    seen_actors.push_back(entry.second);
     if (entry.second) actors.push_back(entry.second);
   }
   // Lower kinds first, so higher kinds are drawn over them.
