@@ -197,6 +197,11 @@ interface_t::key_name_substituter_t& interface_t::key_name_substituter() {
   return substitute;
 }
 
+// ---- radar ----
+std::shared_ptr<radar_widget_t> interface_t::take_radar() { return nullptr; }
+command_t interface_t::touch_radar(std::vector<int32_t>) { return {}; }
+command_t interface_t::reset_radar_pings() { return {}; }
+
 // ---- effects on figures ----
 command_t interface_t::pop_result(world_point_t) { return {}; }
 command_t interface_t::pop_result(area_t, unit_id_t) { return {}; }
@@ -287,7 +292,7 @@ void interface_t::show_alert(bool) {}
 // A screen without a cockpit has nothing to set up.
 void interface_t::setup_cockpit(const cockpit_setup_t&) {}
 command_t interface_t::show_loss(bool, bool) { return {}; }
-radar_t* interface_t::radar() { return nullptr; }
+radar_widget_t* interface_t::radar() { return nullptr; }
 void interface_t::append_resources(std::vector<std::shared_ptr<void>>&) {}
 
 command_t interface_t::log(const std::string&) { return {}; }

@@ -63,7 +63,7 @@ puppet_loader_t& puppet_loader();
 // Screen objects the battle only holds or hands back.
 class actor_t;           // a unit's or floor object's figure
 class cockpit_t;         // the panels around the floor view
-class radar_t;           // the radar map widget
+class radar_widget_t;    // the radar map widget
 struct valet_cockpit_t;  // one valet panel's record
 class warp_t;            // an action's jump of a figure to another cell and back
 
@@ -477,7 +477,7 @@ class interface_t {
   virtual void show_alert(bool shown);
   virtual command_t show_loss(bool shown, bool flag);
   // Made on first use; null without a screen.
-  virtual radar_t* radar();
+  virtual radar_widget_t* radar();
 
   // Texts, sounds, views and camera.
   virtual command_t log(const std::string& text);
@@ -574,6 +574,18 @@ class interface_t {
   virtual command_t miasma(int32_t level, bool immediate);
   // The exclamation mark over a cell, with its sound.
   virtual command_t pop_exclamation(cell_t cell);
+
+  // ---- radar ----
+ public:
+  // Takes the radar over for good (made first when there is none): from then
+  // on it draws nothing, whatever mode it is given. None by default.
+  virtual std::shared_ptr<radar_widget_t> take_radar();
+  // Marks the floor cells (linear indices) as seen on the floor map and
+  // refreshes them on the radar; an index off the floor is passed over.
+  virtual command_t touch_radar(std::vector<int32_t> cells);
+  // The player's marker pings again up to its limit; nothing before the
+  // radar exists.
+  virtual command_t reset_radar_pings();
 
   // ---- io ----
  public:

@@ -5,11 +5,12 @@
 
 namespace plovik::Interface {
 
-// The radar map widget the screen makes on first use (interface_t::radar);
-// it draws the floor's radar every frame in one of three display modes.
-class radar_t {
+// The radar the screen makes on first use (interface_t::radar); it draws the
+// floor's radar map and the units' markers every frame in one of three
+// display modes.
+class radar_widget_t {
  public:
-  virtual ~radar_t() = default;
+  virtual ~radar_widget_t() = default;
   // The display mode 1, 2 or 3; 1 while the widget has no floor map.
   virtual int32_t mode() const = 0;
   // Mode 0 counts as 2; a change redraws the open map.

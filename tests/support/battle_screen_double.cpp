@@ -502,7 +502,7 @@ interface_t::command_t battle_screen_double_t::show_loss(bool shown, bool flag) 
   return command("show_loss", describe(shown, flag), {});
 }
 
-radar_t* battle_screen_double_t::radar() {
+radar_widget_t* battle_screen_double_t::radar() {
   note("radar", std::string());
   return nullptr;
 }

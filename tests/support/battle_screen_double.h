@@ -34,7 +34,7 @@ class battle_screen_double_t : public plovik::Interface::interface_t {
   using cockpit_t = plovik::Interface::cockpit_t;
   using guide_key_t = plovik::Interface::guide_key_t;
   using hp_gauge_t = plovik::Interface::hp_gauge_t;
-  using radar_t = plovik::Interface::radar_t;
+  using radar_widget_t = plovik::Interface::radar_widget_t;
   using response_map_t = plovik::Interface::response_map_t;
   using speech_line_t = plovik::Interface::speech_line_t;
   using unit_actor_init_t = plovik::Interface::unit_actor_init_t;
@@ -150,7 +150,7 @@ class battle_screen_double_t : public plovik::Interface::interface_t {
   command_t change_valet_turn(unit_id_t valet, int32_t value, int32_t maximum) override;
   void show_alert(bool shown) override;
   command_t show_loss(bool shown, bool flag) override;
-  radar_t* radar() override;
+  radar_widget_t* radar() override;
   command_t log(const std::string& text) override;
   command_t log_unless(const std::string& text) override;
   command_t play_se(const std::string& name, float volume) override;

@@ -101,6 +101,8 @@ int DrawMiasmaVeil(const char* output_path);
 int DrawAreaFramePicture(const char* output_path);
 // The spotlight's soft-edged hole.
 int DrawHolePicture(const char* output_path);
+// The radar's marker sheet: the ping ring and three marker icons.
+int DrawRadarPicture(const char* output_path);
 
 // An .x text (a model or a field), checked by the game's own .x document
 // reader and copied.

@@ -94,6 +94,7 @@ constexpr command_t kCommands[] = {
     Command<DrawMiasmaVeil>("miasma-veil", "OUTPUT.png"),
     Command<DrawAreaFramePicture>("area-frame", "OUTPUT.png"),
     Command<DrawHolePicture>("hole-picture", "OUTPUT.png"),
+    Command<DrawRadarPicture>("radar-picture", "OUTPUT.png"),
     Command<CompilePortraitModelFile>("model-file",
                                       "settings|model|motion|expression|physics|pose SOURCE OUTPUT"),
     Command<DrawPortraitModelTexture>("model-texture", "OUTPUT.png"),

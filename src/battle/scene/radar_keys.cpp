@@ -58,7 +58,7 @@ void main_t::cycle_radar_mode(control_t& control, int32_t step) {
   const int32_t mode = stored == 0 ? kDefaultRadarMode : stored;
   const int32_t next = next_mode(mode, step < 1);
   if (next != stored) data::set_ivalue(data::kBattleSetting, next);
-  Interface::radar_t* radar = screen ? screen->radar() : nullptr;
+  Interface::radar_widget_t* radar = screen ? screen->radar() : nullptr;
   // Without a widget nothing shows the change: no sound, nothing consumed.
   if (!radar) return;
   radar->set_mode(next);

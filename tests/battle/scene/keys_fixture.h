@@ -20,7 +20,7 @@ namespace keys_fixture {
 using namespace scene_fixture;
 
 // The radar widget: the mode set last (0 counts as 2), 1 without a map.
-class radar_double_t : public plovik::Interface::radar_t {
+class radar_double_t : public plovik::Interface::radar_widget_t {
  public:
   int32_t mode() const override {
     if (!has_map) return 1;
@@ -38,7 +38,7 @@ class radar_double_t : public plovik::Interface::radar_t {
 // The recording screen with that widget.
 class radar_screen_t : public watching_screen_t {
  public:
-  radar_t* radar() override { return widget; }
+  radar_widget_t* radar() override { return widget; }
   radar_double_t* widget = nullptr;
 };
 

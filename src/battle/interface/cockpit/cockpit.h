@@ -101,6 +101,15 @@ class cockpit_t : public std::enable_shared_from_this<cockpit_t> {
   std::weak_ptr<manual_t> open_manual(std::function<void()> on_end);
 
   // ---- radar (radar/) ----
+  // Makes the radar (hidden) when there is none and adds it to the core's
+  // advance and draw containers, then gives it the mode.
+  void set_radar_mode(int32_t mode);
+  // The radar in its current mode (made when there is none), taken over for
+  // good: it draws nothing from then on.
+  std::shared_ptr<radar_t> take_radar();
+  // The player's marker pings again up to its limit; nothing without a
+  // radar.
+  void reset_radar_pings();
 
   // ---- signs (signs/) ----
   // The alert (shown again after a hide, or made); hidden, it ends after its

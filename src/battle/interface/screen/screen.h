@@ -263,6 +263,15 @@ class screen_t : public interface_t {
   command_t hide_marker(unit_id_t id, std::weak_ptr<void> object) override;
   command_t watch_from_actor(unit_id_t id, std::weak_ptr<void> object) override;
 
+  // ---- radar (radar/) ----
+ public:
+  // The radar through the cockpit (radar/screen_radar.cpp): made hidden on
+  // first use, taken over for good, and its two commands.
+  radar_widget_t* radar() override;
+  std::shared_ptr<radar_widget_t> take_radar() override;
+  command_t touch_radar(std::vector<int32_t> cells) override;
+  command_t reset_radar_pings() override;
+
  private:
   std::shared_ptr<implement_t> body_;
   implement_t* body_ptr_;
