@@ -177,6 +177,11 @@ uint32_t field(int32_t packed, int shift) { return static_cast<uint32_t>(packed)
 
 bool has_unit_ref(const unit_ref_t& ref) { return ref.id != 0 && ref.id != unit_ref_t::kNone; }
 
+int32_t packed_field(int32_t packed, int shift) {
+  const auto bits = static_cast<int32_t>(field(packed, shift));
+  return bits >= 0x200 ? bits - 0x400 : bits;
+}
+
 bool set_packed_level(unit_ref_t& ref, int32_t level) {
   if (ref.id == unit_ref_t::kNone) return false;
   const uint32_t value = static_cast<uint32_t>(std::clamp(level, 0, 511));
@@ -205,7 +210,7 @@ void packed_level_reset(unit_ref_t& ref) {
 
 bool packed_level_add(unit_ref_t& ref, int32_t amount) {
   // Bits 10-19 as a signed 10-bit value.
-  const auto level = static_cast<int32_t>(field(ref.packed, 10) << 22) >> 22;
+  const int32_t level = packed_field(ref.packed, 10);
   // Any sum beyond the clamp's ends stores the same end.
   return set_packed_level(ref, static_cast<int32_t>(std::clamp<int64_t>(int64_t{level} + amount, -1, 512)));
 }

@@ -201,6 +201,9 @@ struct unit_ref_t {
   int32_t previous = 0;
 };
 bool set_packed_level(unit_ref_t& ref, int32_t level);
+// A 10-bit field of the packed word (shift 10: the level, 0: the other),
+// read signed.
+int32_t packed_field(int32_t packed, int shift);
 // For the id 0xFFFFFF only: the id becomes 0, bits 0-9 are cleared and bits
 // 20-29 take the level (bits 10-19) minus 1, modulo 1024.
 void packed_level_reset(unit_ref_t& ref);

@@ -39,11 +39,6 @@ constexpr uint32_t kValetBit = 0x02;
 constexpr uint8_t kNotListedBit = 0x08;
 constexpr D3DCOLOR kMarkerColour = D3DCOLOR_ARGB(255, 255, 255, 0);
 
-// The follow-up record's 10-bit fields, read signed.
-int32_t signed_ten_bits(uint32_t packed, int shift) {
-  const int32_t field = static_cast<int32_t>((packed >> shift) & 0x3FFu);
-  return field >= 0x200 ? field - 0x400 : field;
-}
 
 // What lies under the player: {item copies, unit records} as unit_lists and
 // underfoot give them.
@@ -157,8 +152,7 @@ void io_t::unit_level_pair(camp::point_pair_t& out, int32_t unit_id) {
   if (unit_id == 0) return;
   const data::unit_ref_t& follow = data::dung2_unit_ref();
   if (unit_id == follow.id) {
-    const uint32_t packed = static_cast<uint32_t>(follow.packed);
-    out = {signed_ten_bits(packed, 10), signed_ten_bits(packed, 0)};
+    out = {data::packed_field(follow.packed, 10), data::packed_field(follow.packed, 0)};
     return;
   }
   const data::unit_record_t record = data::find_unit_record(unit_id);

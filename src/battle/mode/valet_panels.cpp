@@ -30,11 +30,6 @@ constexpr uint32_t kTopBits = 0xC0000000u;
 // The level shown for a valet without a unit record.
 constexpr int32_t kNoRecordLevel = 0x7FFF;
 
-int32_t signed_ten_bits(uint32_t value) {
-  const int32_t bits = static_cast<int32_t>(value & kTenBits);
-  return bits >= 0x200 ? bits - 0x400 : bits;
-}
-
 bool solo_floor() { return data::floor_context().floor_flag; }
 
 }  // namespace valet_panels_local
@@ -78,8 +73,8 @@ void system_t::implement_t::refresh_valet_panels(const std::shared_ptr<driver::c
       record->max_hp = point_figure(data::apply_unit_passives(base, id));
     }
     if (follow.id == id) {
-      record->level_a = signed_ten_bits(static_cast<uint32_t>(follow.packed) >> 10);
-      record->level_b = signed_ten_bits(static_cast<uint32_t>(follow.packed));
+      record->level_a = data::packed_field(follow.packed, 10);
+      record->level_b = data::packed_field(follow.packed, 0);
     } else {
       const data::unit_record_t unit_record = data::find_unit_record(id);
       record->level_b = unit_record ? unit_record.default_level() : kNoRecordLevel;

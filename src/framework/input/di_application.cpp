@@ -753,14 +753,15 @@ bool DIApplication::IsKeyPushed(uint32_t code) const {
   return ((keys[code] & 0x80) && !(keys_previous[code] & 0x80)) || KeyPressedSincePoll(code);
 }
 
-bool DIApplication::KeyPressedSincePoll(uint32_t code) const {
+bool DIApplication::PressedSincePoll(uint8_t device, uint32_t code) const {
   DIInputChange change;
   const uint32_t kept = std::min(poll_changes_end_ - poll_changes_begin_, kInputChangeHistory);
   for (uint32_t serial = poll_changes_end_ - kept; serial != poll_changes_end_; ++serial)
-    if (ChangeAt(serial, &change) && change.device == DIAPP_KEYBOARD && change.code == code && change.down)
-      return true;
+    if (ChangeAt(serial, &change) && change.device == device && change.code == code && change.down) return true;
   return false;
 }
+
+bool DIApplication::KeyPressedSincePoll(uint32_t code) const { return PressedSincePoll(DIAPP_KEYBOARD, code); }
 
 void DIApplication::MarkKeysPressedSincePoll(uint8_t* marked) const {
   DIInputChange change;
@@ -773,12 +774,7 @@ void DIApplication::MarkKeysPressedSincePoll(uint8_t* marked) const {
 bool DIApplication::IsMouseButtonPushed(uint32_t button) const {
   if (button >= 5) return false;
   if ((mouse.buttons[button] & 0x80) && !(mouse_previous.buttons[button] & 0x80)) return true;
-  DIInputChange change;
-  const uint32_t kept = std::min(poll_changes_end_ - poll_changes_begin_, kInputChangeHistory);
-  for (uint32_t serial = poll_changes_end_ - kept; serial != poll_changes_end_; ++serial)
-    if (ChangeAt(serial, &change) && change.device == DIAPP_MOUSE && change.code == button && change.down)
-      return true;
-  return false;
+  return PressedSincePoll(DIAPP_MOUSE, button);
 }
 
 bool DIApplication::IsButtonPushed(uint32_t button) const {

@@ -169,6 +169,9 @@ class DIApplication {
 
  private:
   HRESULT poll_locked();
+  // A press of `code` on `device` among the buffered changes since the
+  // previous poll.
+  bool PressedSincePoll(uint8_t device, uint32_t code) const;
   // false when the pad could not be read (the result then tells why).
   bool poll_xinput(HRESULT* result);
   HRESULT poll_direct_input_pad();

@@ -11,7 +11,7 @@ namespace plovik::Interface {
 
 namespace {
 
-// How long the scene's input rests after a box closed.
+// The boxes' icon sheet.
 constexpr const char* kIconSheet = "battle\\bt_icons16";
 
 }  // namespace

@@ -39,12 +39,6 @@ hp_pair_t hp_values(double current, double maximum) {
   return {static_cast<int32_t>(value), static_cast<int32_t>(top)};
 }
 
-// A 10-bit field of a packed word, sign-extended.
-int32_t ten_bits(int32_t word, int shift) {
-  const int32_t field = (word >> shift) & 0x3FF;
-  return field >= 0x200 ? field - 0x400 : field;
-}
-
 bool is_live(const std::shared_ptr<vl_drawer_t>& panel) { return panel && panel->attached() && panel->shown; }
 
 bool set_panel_hp(vl_drawer_t& panel, double current, double maximum, bool immediate) {
@@ -192,7 +186,7 @@ void cockpit_t::link_valet(unit_id_t unit, unit_id_t valet, bool immediate) {
         if (stored >= 1.0) {
           const double maximum = data::apply_unit_passives(data::valet_first_stat(ref.id), ref.id);
           set_panel_hp(*panel, stored, maximum, true);
-          panel->set_turns(ten_bits(ref.packed, 10), ten_bits(ref.packed, 0), true);
+          panel->set_turns(data::packed_field(ref.packed, 10), data::packed_field(ref.packed, 0), true);
         }
       }
       if (ref.previous != 0 && ref.previous != ref.id && !data::is_valet_active(ref.previous)) {

@@ -153,11 +153,6 @@ void run_target(resolution_t& r, size_t index, bool user_guarded) {
   }
 }
 
-// Sign-extends a 10-bit field.
-int32_t ten_bits(int32_t packed, int shift) {
-  const int32_t v = (packed >> shift) & 0x3FF;
-  return v >= 0x200 ? v - 0x400 : v;
-}
 
 // After a valet fell: the panel of every party valet that is not on the
 // floor, then the tracked unit's (or an empty one).
@@ -172,7 +167,7 @@ void refresh_valet_panel(resolution_t& r) {
     r.act->push<act::update_valet_so>(id, 0, level, false);
   }
   if (data::has_unit_ref(tracked))
-    r.act->push<act::update_valet_so>(tracked.id, ten_bits(tracked.packed, 10), ten_bits(tracked.packed, 0),
+    r.act->push<act::update_valet_so>(tracked.id, data::packed_field(tracked.packed, 10), data::packed_field(tracked.packed, 0),
                                       false);
   else
     r.act->push<act::update_valet_so>(true);
