@@ -173,7 +173,7 @@ bool attack_t::run(act::subject_t& subject, participant_t& target, participant_l
   blow_t blow;
   blow.source = passive_source_t(user->unit_ptr);
   blow.reflected = shielded(target);
-  blow.scaled = act->option & 0x04;
+  blow.scaled = act->action_flags & 0x04;
 
   double amount = 0.0;
   bool surrounded = false;

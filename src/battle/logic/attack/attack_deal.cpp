@@ -82,7 +82,7 @@ bool attack_t::deal(act::subject_t& subject, participant_t& victim, participant_
 
   const data::unit_record_t record = subject.subject_record ? *subject.subject_record : vu.race;
   if (a > 0.0 && reacting_record(record) && !(row_flag_byte(row, 77) & 0x20)) {
-    if (!object_record() && (act->option & 0x01)) subject.reactions.push_back(kOptionReaction);
+    if (!object_record() && (act->action_flags & 0x01)) subject.reactions.push_back(kOptionReaction);
     if (vu.hp() >= 1.0) {
       if (victim.hp > 0.0 && std::floor(next / victim.hp * 100.0) <= 20.0 &&
           std::floor(h / victim.hp * 100.0) > 20.0)

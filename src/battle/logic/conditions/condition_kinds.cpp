@@ -70,7 +70,7 @@ using namespace kinds_local;
 void report_reflection(act::action_t& act, data::skill_record_t row, act::subject_t* reflected,
                        unit::unit_t& shield, const std::function<void()>& callback) {
   if (reflected) reflected->reflected = 1;
-  if (!act.reported.emplace(shield.id(), shield.area()).second) {
+  if (!act.sound_spots.emplace(shield.id(), shield.area()).second) {
     if (callback) callback();
     return;
   }
@@ -140,7 +140,7 @@ bool condition_t::apply(act::subject_t& subject, participant_t& target) {
 bool condition_t::deliver(act::subject_t* subject, participant_t& target, participant_t& source,
                           act::subject_t* reflection) {
   if (row_bits(row, 81, 0x10) && bad(record_) && !row_bits(row, 77, 0x20) && reacting(subject) &&
-      (act->option & 0x01))
+      (act->action_flags & 0x01))
     subject->reactions.push_back(kBadReaction);
   const int32_t rank = duration_rank(*target.unit_ptr, record_);
   int32_t turns = row.int_param(1 + rank);

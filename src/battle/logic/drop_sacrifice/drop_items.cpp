@@ -84,7 +84,8 @@ bool drop_items_t::apply(act::subject_t& subject, participant_t& target) {
     if (limit >= 1 && ++count >= limit) break;
   }
 
-  if (p3 == 0 && reacts(subject, *unit) && (act->option & 0x01)) subject.reactions.push_back(kDropReaction);
+  if (p3 == 0 && reacts(subject, *unit) && (act->action_flags & 0x01))
+    subject.reactions.push_back(kDropReaction);
   drops.finish(*act, *unit, {message_t(kDroppedMessage, 0)});
   return true;
 }

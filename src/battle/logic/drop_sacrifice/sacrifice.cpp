@@ -50,7 +50,7 @@ bool sacrifice_t::apply(act::subject_t& subject, participant_t& target) {
   left.replace_num(1);
   push_message_line<4>(*act, left);
 
-  if (lost > 0.0 && reacts(subject, *unit) && (act->option & 0x01) && !(row.flags(77 - 76) & 0x20))
+  if (lost > 0.0 && reacts(subject, *unit) && (act->action_flags & 0x01) && !(row.flags(77 - 76) & 0x20))
     subject.reactions.push_back(kSacrificeReaction);
 
   if (ally_flags(*unit) & kAllyPlayer) {

@@ -133,7 +133,8 @@ bool forget_item_t::apply(act::subject_t& subject, participant_t& target) {
         if (item.id != 0) item.set_identified(!forgettable(item));
     }
   }
-  if (row.int_param(2) == 0 && (unit->race.flags(unit::record_byte::kUnit70) & kForgetSpeaks) && act->option)
+  if (row.int_param(2) == 0 && (unit->race.flags(unit::record_byte::kUnit70) & kForgetSpeaks) &&
+      act->action_flags)
     subject.reactions.push_back(kForgetItemReaction);
   unit->refresh();
   map_lines::log(*act, plovik::battle::message_t(kForgetItemsText, 0));

@@ -86,7 +86,7 @@ bool dash_t::before_compute(participant_list_t& all) {
   if (!user || !user->unit_ptr || !system || !act) return !all.empty();
   unit::unit_t& mover = *user->unit_ptr;
   battle_t& battle = *system;
-  const area_t aim{act->words[0], act->words[1], act->words[2], act->words[3]};
+  const area_t aim = act->origin_area;
   const cell_t step = facing_offset(mover.dir);
   const int32_t n = row.param(0);
   const int32_t rule = ally_flags(mover) & 0x01;

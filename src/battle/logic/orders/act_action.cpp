@@ -22,18 +22,18 @@ std::shared_ptr<aim_t> make_aim(std::shared_ptr<void> source, unit::unit_t* play
 
 // The dump line: key fields, then each suborder on a line of its own.
 void describe(const action_t& action, dump_line_t& line) {
-  line.put("user", int64_t{action.user.unit_id}).put("row", int64_t{action.row.view().id()});
-  line.put("motion", int64_t{action.motion_flag});
-  if (!action.living_units.empty()) line.put("living", action.living_units);
-  if (action.extra_delay != 0.0) line.put("delay", action.extra_delay);
-  if (const flight_t* flight = action.flight.get()) {
+  line.put("user", int64_t{action.user.unit_id}).put("row", int64_t{action.skill.view().id()});
+  line.put("motion", int64_t{action.camera_allowed});
+  if (!action.valets.empty()) line.put("living", action.valets);
+  if (action.hold_time != 0.0) line.put("delay", action.hold_time);
+  if (const flight_t* flight = action.projectile.get()) {
     line.put("flight", int64_t{flight->item}).put("gone", int64_t{flight->gone});
     line.put("from", std::vector<int32_t>{flight->start.x, flight->start.y});
     line.put("aim", std::vector<int32_t>{flight->target.x, flight->target.y});
     line.put("land", std::vector<int32_t>{flight->landing.x, flight->landing.y});
     line.put("time", flight->duration);
   }
-  for (const auto& suborder : action.suborders) {
+  for (const auto& suborder : action.orders) {
     if (!suborder) continue;
     line.text() += '\n';
     line.text() += dump_suborder(*suborder);
@@ -49,24 +49,24 @@ skill_row_copy_t skill_row_copy_t::of(data::skill_record_t row) {
   return copy;
 }
 
-action_t::action_t(const user_t& user, std::shared_ptr<void> aim_source, bool option,
-                   data::skill_record_t row, data::skill_record_t row_override)
+action_t::action_t(const user_t& user, std::shared_ptr<void> aim_source, uint8_t action_flags,
+                   data::skill_record_t skill, data::skill_record_t skill_override)
     : system(user.unit ? user.unit->owner : nullptr),
       player_area(kNoPlayerArea),
-      row(skill_row_copy_t::of(row)),
-      row_override(row_override),
-      option(option ? 1 : 0),
-      user(user) {
+      skill(skill_row_copy_t::of(skill)),
+      skill_override(skill_override),
+      action_flags(action_flags),
+      user(user),
+      origin_area(user.area) {
   const std::shared_ptr<unit::unit_t> player = system ? system->player() : nullptr;
   if (player) player_area = player->area();
   aim = make_aim(std::move(aim_source), player.get(), user.unit_id);
-  std::memcpy(words, user.words, sizeof(words));
 
   if ((tested_row().data()[kMotionByte] & kMotionBits) && player && player->has_passive(kSkipMotionPassive))
-    motion_flag = 0;
-  if (system && (this->row.bytes[kLivingByte] & kLivingBit)) {
+    camera_allowed = 0;
+  if (system && (this->skill.bytes[kLivingByte] & kLivingBit)) {
     system->for_each_unit([&](const auto& unit) {
-      if (unit->hp() >= 1.0) living_units.push_back(unit->id());
+      if (unit->hp() >= 1.0) valets.push_back(unit->id());
     });
   }
 }

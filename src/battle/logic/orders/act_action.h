@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <utility>
@@ -18,6 +17,8 @@
 #include "data/records.h"
 
 namespace plovik::battle::act {
+
+class unit_t;  // a presentation unit (the presentation's)
 
 // A full copy of one 84-byte effect row.
 struct skill_row_copy_t {
@@ -40,16 +41,16 @@ class action_t : public busy_kind_t<action_t> {
   static constexpr size_t kLivingByte = 77;
   static constexpr uint8_t kLivingBit = 0x10;  // list the living units
   static constexpr size_t kMotionByte = 82;
-  static constexpr uint8_t kMotionBits = 0x06;  // the motion may be skipped
-  // The player's passive ability that skips such motions.
+  static constexpr uint8_t kMotionBits = 0x06;  // the camera may keep off the action
+  // The player's passive ability that keeps the camera off such actions.
   static constexpr int32_t kSkipMotionPassive = 29;
 
-  // `row_override` may be a null view; `aim_source` may be empty.
-  action_t(const user_t& user, std::shared_ptr<void> aim_source, bool option, data::skill_record_t row,
-           data::skill_record_t row_override);
+  // `skill_override` may be a null view; `aim_source` may be empty.
+  action_t(const user_t& user, std::shared_ptr<void> aim_source, uint8_t action_flags,
+           data::skill_record_t skill, data::skill_record_t skill_override);
 
   // The row the flag tests read: the override when present.
-  data::skill_record_t tested_row() const { return row_override ? row_override : row.view(); }
+  data::skill_record_t tested_row() const { return skill_override ? skill_override : skill.view(); }
 
   // Appends a new suborder of kind K built from `args`; the caller may finish
   // it through the pointer while the action is being built.
@@ -57,12 +58,12 @@ class action_t : public busy_kind_t<action_t> {
   K* push(Args&&... args) {
     auto made = std::make_unique<K>(std::forward<Args>(args)...);
     K* const suborder = made.get();
-    suborders.push_back(std::move(made));
+    orders.push_back(std::move(made));
     return suborder;
   }
   // Appends a suborder built elsewhere; an empty pointer appends nothing.
   void push(std::unique_ptr<suborder_t> suborder) {
-    if (suborder) suborders.push_back(std::move(suborder));
+    if (suborder) orders.push_back(std::move(suborder));
   }
   template <int N, class... Args>
   show_log_t<N>* push_show_log(Args&&... args) {
@@ -78,29 +79,49 @@ class action_t : public busy_kind_t<action_t> {
 
   system_t::implement_t* system = nullptr;
   area4_t player_area;
-  skill_row_copy_t row;
-  data::skill_record_t row_override;
-  uint8_t option = 0;
+  skill_row_copy_t skill;
+  data::skill_record_t skill_override;
+  // Bit 0: reaction voices 12 and 13 play on the second timeline; bit 1:
+  // voices 33 and 34 do, and the recovery is not cut to the motion's end.
+  uint8_t action_flags = 0;
   user_t user;
-  // A deque: a subject keeps its address while later ones are appended.
-  std::deque<subject_t> subjects;
-  std::vector<std::shared_ptr<void>> shown;   // the presentation's
-  std::vector<std::shared_ptr<void>> hidden;  // the presentation's
-  std::vector<unit_id> living_units;
-  std::map<unit_id, std::shared_ptr<void>> figures;  // the presentation's
+  subjects_t subjects;
+  // The subjects of result grade 2 or more, filled when the action plays.
+  std::vector<subject_t*> target_refs;
+  // The units a valet flash of the motion flashes: at construction, when the
+  // row asks for it, every unit alive then.
+  std::vector<unit_id> valets;
+  // Units the action touches that are not subjects, by the rules' key.
+  std::map<int64_t, std::shared_ptr<unit_t>> side_units;
   std::shared_ptr<aim_t> aim;
-  int32_t words[4] = {0, 0, 0, 0};
+  // The display id of the use: a motion id (kind byte 0x23).
+  int32_t motion_id = 0;
+  // The user's area when the order was made; the resolution moves it to the
+  // aimed area once the target row is chosen.
+  area4_t origin_area{};
+  // A thrown item's flight, made by the resolution; null for other uses.
+  std::shared_ptr<flight_t> projectile;
+  // Targets counted by the rules; 2 or more picks the motion's many-target parts.
+  int32_t target_count = 0;
+  // Made when the action plays: its deleter lives with the timeline's type.
   std::unique_ptr<timeline_t, void (*)(timeline_t*)> timeline{nullptr, nullptr};
-  std::vector<std::unique_ptr<suborder_t>> suborders;
-  double extra_delay = 0.0;
-  std::map<unit_id, area4_t> reported;
+  std::vector<std::unique_ptr<suborder_t>> orders;
+  // Units reported once in this action (a reflecting shield, a unit moved
+  // aside), at their area: where the action's hit effect and sound go.
+  std::map<unit_id, area4_t> sound_spots;
   uint8_t hit_mark_a = 0;
   uint8_t hit_mark_b = 0;
-  uint8_t motion_flag = 1;
-  std::vector<std::shared_ptr<void>> resolved;  // filled by the resolution for the presentation
-  int32_t presentation_value = 0;
-  // A thrown item's flight, made by the resolution; null for other uses.
-  std::shared_ptr<flight_t> flight;
+  // 0 when the player's passive asks to keep the camera off this action.
+  uint8_t camera_allowed = 1;
+  // Seconds the action keeps the screen after its end.
+  double hold_time = 0.0;
+  // Filled by the resolution: objects the presentation keeps while it plays
+  // (the items a removed enemy leaves).
+  std::vector<std::shared_ptr<void>> resolved;
+  // Points the rules hand to the effect commands of the motion's effect parts.
+  std::vector<horizontal_t<float>> effect_points;
+  // The presentation sequence number, given when the action plays.
+  int32_t sequence = 0;
 };
 
 }  // namespace plovik::battle::act

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -78,8 +79,6 @@ struct user_t : defeat_record_t {
   uint8_t no_turn = 0;
   // A blow of the use was turned back on the user.
   uint8_t reflected = 0;
-  // The words the act action copies for the presentation.
-  int32_t words[4] = {0, 0, 0, 0};
 };
 
 // The shown MP and TP changes of a target.
@@ -126,6 +125,10 @@ struct subject_t : defeat_record_t {
   // names the next.
   std::shared_ptr<pileup_t> pileup;
 };
+
+// The targets of an action, in the order the rules gave them. A deque: a
+// subject keeps its address while later ones are appended.
+using subjects_t = std::deque<subject_t>;
 
 // The flight of a thrown item: where it starts, aims and lands (or, gone,
 // why it lies nowhere), for the presentation.

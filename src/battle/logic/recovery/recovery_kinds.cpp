@@ -135,7 +135,7 @@ bool repair_t::apply(act::subject_t& subject, participant_t& target) {
   const int32_t tp = subject.gauge_shown.tp;
   if (tp != 0 || code == kTpCode) log_amount(*act, tp < 0 ? kTpLost : kTpGained, *unit, magnitude(tp));
 
-  if (!reacting(subject) || !(act->option & 0x01)) return true;
+  if (!reacting(subject) || !(act->action_flags & 0x01)) return true;
   if (amount >= 0.0) {
     if (same_side(user_unit, *unit) && unit != &user_unit && user_unit.race && user_unit.race.type() == 1)
       subject.reactions.push_back(kThanks);

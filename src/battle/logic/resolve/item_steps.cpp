@@ -125,7 +125,7 @@ void throw_item(resolution_t& r) {
     r.battle.lowers.remove(item->id());
     r.battle.lowers.touch();
   }
-  r.act->flight = std::move(flight);
+  r.act->projectile = std::move(flight);
 }
 
 }  // namespace

@@ -103,12 +103,12 @@ void open_use(resolution_t& r) {
   r.act =
       std::make_shared<act::action_t>(record, r.args.warping, r.flags != 0, r.effective, r.use.row_override);
   if (r.args.act_out) *r.args.act_out = r.act;
-  r.act->presentation_value = display_id(r.use.shown());
+  r.act->motion_id = display_id(r.use.shown());
   if (r.user.has_passive(kDisplayPassive)) {
     const int32_t shown_id = r.use.shown() ? r.use.shown().id() : 0;
     for (const data::passive_record_t& entry : r.user.passives_of(kDisplayPassive))
       if (entry.target() == shown_id) {
-        r.act->presentation_value = entry.value(0);
+        r.act->motion_id = entry.value(0);
         break;
       }
   }

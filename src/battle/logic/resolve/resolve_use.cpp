@@ -44,7 +44,7 @@ int32_t resolve_use(unit::unit_t& user, use_t& use, const resolve_args_t& args) 
     run_global_before(r);
     run_targets(r);
     run_global_after(r);
-    if (r.use.on_done) r.use.on_done(r.act->suborders);
+    if (r.use.on_done) r.use.on_done(r.act->orders);
     if (r.act->hit_mark_a && args.follow_up) *args.follow_up = follow_up_test(use, *r.user_part, r.all);
     if (r.defeat.defeated_special && resolve_hooks().special_defeat)
       resolve_hooks().special_defeat(

@@ -110,6 +110,8 @@ void find_targets(resolution_t& r) {
 
   r.rows = skill_rows(eff);
   choose_row(r);
+  // The aim area: a dash stops before it, the presentation aims from it.
+  if (r.act) r.act->origin_area = r.chosen_area;
   if (r.use.cause && r.use.targets_wanted == 0) r.targets.clear();
   if (r.silent) {
     const bool noticed = std::any_of(r.targets.begin(), r.targets.end(), [](const auto& unit) {
@@ -117,7 +119,7 @@ void find_targets(resolution_t& r) {
     });
     if (noticed) {
       auto line_order = std::make_unique<act::show_log_t<0>>(unit_message(kSilentMessage, r.user));
-      r.act->suborders.insert(r.act->suborders.begin(), std::move(line_order));
+      r.act->orders.insert(r.act->orders.begin(), std::move(line_order));
     }
   }
 }

@@ -175,7 +175,7 @@ void note_moved_unit(act::action_t& act, unit::unit_t& unit, const h_rect_t<int>
     act.user.area = unit.area();
     recorded = true;
   }
-  if (!recorded) act.reported[unit.id()] = unit.area();
+  if (!recorded) act.sound_spots[unit.id()] = unit.area();
   if (!unit.owner) return;
   if (const std::shared_ptr<unit::object_t> shared = unit.weak_from_this().lock())
     unit.owner->placed_units.push_back(std::static_pointer_cast<unit::unit_t>(shared));

@@ -38,7 +38,7 @@ class AttackRunTest : public AttackTest {
   }
   std::vector<std::string> lines() const {
     std::vector<std::string> out;
-    for (const auto& sub : act_->suborders)
+    for (const auto& sub : act_->orders)
       if (auto* line = dynamic_cast<battle::act::show_log_t<4>*>(sub.get()))
         out.push_back(std::string(line->text.c_str()) + (line->skip && *line->skip ? " (skipped)" : ""));
     return out;

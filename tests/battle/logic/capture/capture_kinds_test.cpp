@@ -109,14 +109,14 @@ class CaptureTest : public ResolveTest {
   // The log lines that name the enemy (the use's own announcement aside).
   static std::vector<std::string> lines(const battle::act::action_t& act) {
     std::vector<std::string> out;
-    for (const auto& sub : act.suborders)
+    for (const auto& sub : act.orders)
       if (auto* line = dynamic_cast<battle::act::show_log_t<0>*>(sub.get());
           line && std::string(line->text.c_str()).find("Imp") != std::string::npos)
         out.emplace_back(line->text.c_str());
     return out;
   }
   static const battle::act::add_valet_cockpit_t* cockpit(const battle::act::action_t& act) {
-    for (const auto& sub : act.suborders)
+    for (const auto& sub : act.orders)
       if (auto* order = dynamic_cast<battle::act::add_valet_cockpit_t*>(sub.get())) return order;
     return nullptr;
   }

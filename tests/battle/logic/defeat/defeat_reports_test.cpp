@@ -59,14 +59,14 @@ TEST_F(DefeatReportsTest, TheUseLogsExperienceLevelAndMoneyAtTheEnd) {
   auto use = make_use(*player);
   logic::report_enemy_defeat(*use, player.get(), *enemy, logic::kFallOrdinary, {});
   const std::string id = std::to_string(player->id());
-  EXPECT_EQ(act::dump_suborders(use->suborders),
+  EXPECT_EQ(act::dump_suborders(use->orders),
             "  show_log_t<8> text=\"[80ffff]Hero[] gains 5 exp.\"\n"
             "  show_levelup_t unit=" +
                 id +
                 " level=2 pop=2\n"
                 "  show_log_t<8> text=\"[80ffff]Hero[] rose a level.\"\n"
                 "  show_log_t<8> text=\"[ff8000]Slime[] dropped 70 gold.\"\n");
-  const auto* gauge = dynamic_cast<const act::show_levelup_t*>(use->suborders[1].get());
+  const auto* gauge = dynamic_cast<const act::show_levelup_t*>(use->orders[1].get());
   ASSERT_NE(gauge, nullptr);
   EXPECT_DOUBLE_EQ(gauge->hp_after, 60.0) << "the 50 HP lost are kept off the new maximum";
   EXPECT_DOUBLE_EQ(gauge->hp_maximum, 110.0);
@@ -77,14 +77,13 @@ TEST_F(DefeatReportsTest, ARemovalNamesTheFallenEnemyInThePlayersLine) {
   auto enemy = add_enemy(0x01);
   auto use = make_use(*player);
   logic::settle_removed_enemy(*use, *enemy, 2, player.get());
-  EXPECT_EQ(act::dump_suborders(use->suborders),
-            "  show_log_t<8> text=\"[ff8000]Slime[] was worth 5 exp.\"\n");
+  EXPECT_EQ(act::dump_suborders(use->orders), "  show_log_t<8> text=\"[ff8000]Slime[] was worth 5 exp.\"\n");
   EXPECT_EQ(mode_->defeat_flag, 1);
 
   auto once = add_enemy(0x01);
   auto second_use = make_use(*player);
   logic::settle_removed_enemy(*second_use, *once, 1, player.get());
-  EXPECT_TRUE(second_use->suborders.empty()) << "a single defeat gives no experience";
+  EXPECT_TRUE(second_use->orders.empty()) << "a single defeat gives no experience";
 }
 
 TEST_F(DefeatReportsTest, TheTurnEndAppendsUnitOrdersAndTheDeadToHideOrder) {

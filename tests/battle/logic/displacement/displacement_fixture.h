@@ -178,7 +178,7 @@ class DisplacementTest : public BattleTest, protected kind_use::kind_use_t {
   }
   std::vector<line_t> lines() const {
     std::vector<line_t> out;
-    for (const auto& sub : act_->suborders)
+    for (const auto& sub : act_->orders)
       if (auto* line = dynamic_cast<act::show_log_t<0>*>(sub.get()))
         out.push_back({line->timing, std::string(line->text.c_str())});
     return out;

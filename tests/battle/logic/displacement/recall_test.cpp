@@ -42,7 +42,7 @@ TEST_F(RecallTest, AValetComesBackBesideTheUnitItFollows) {
   EXPECT_EQ(subject(*second)->area_after, second->area());
   EXPECT_EQ(lines(), (std::vector<line_t>{{6, "[80ffff]Beni[] returns."}}));
   // A recall never takes a marker down.
-  for (const auto& sub : act_->suborders) EXPECT_EQ(dynamic_cast<act::hide_marker_t*>(sub.get()), nullptr);
+  for (const auto& sub : act_->orders) EXPECT_EQ(dynamic_cast<act::hide_marker_t*>(sub.get()), nullptr);
   ASSERT_EQ(mode_->placed_units.size(), 1u);
   EXPECT_EQ(mode_->placed_units[0].lock(), second);
 }

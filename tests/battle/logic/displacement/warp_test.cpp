@@ -267,7 +267,7 @@ TEST_F(WarpKindTest, AnEnemysMarkerComesDownAValetsDoesNot) {
   std::vector<act::suborder_t*> markers;
   const act::hide_marker_t* hide = nullptr;
   const act::discard_object_t<0>* discard = nullptr;
-  for (const auto& sub : act_->suborders) {
+  for (const auto& sub : act_->orders) {
     if (auto* h = dynamic_cast<act::hide_marker_t*>(sub.get())) hide = h;
     if (auto* d = dynamic_cast<act::discard_object_t<0>*>(sub.get()); d && hide && !discard) discard = d;
   }
@@ -280,7 +280,7 @@ TEST_F(WarpKindTest, AnEnemysMarkerComesDownAValetsDoesNot) {
 
   auto aide = valet(0, 1, {4, 4});
   use(warp_row(), hero, {aide});
-  for (const auto& sub : act_->suborders) EXPECT_EQ(dynamic_cast<act::hide_marker_t*>(sub.get()), nullptr);
+  for (const auto& sub : act_->orders) EXPECT_EQ(dynamic_cast<act::hide_marker_t*>(sub.get()), nullptr);
 }
 
 TEST_F(WarpKindTest, TheWarpingPlayerNotesTheTrapsInViewUnderIt) {
@@ -312,8 +312,8 @@ TEST_F(WarpKindTest, TheGrappledPartnerLetsGoAndFollows) {
   EXPECT_EQ(foe->area(), (area_t{15, 3, 16, 4}));
   EXPECT_EQ(held->area(), (area_t{15, 4, 16, 5}));
   // The partner's move is reported to the presentation and the turn.
-  ASSERT_EQ(act_->reported.count(held->id()), 1u);
-  EXPECT_EQ(act_->reported[held->id()], held->area());
+  ASSERT_EQ(act_->sound_spots.count(held->id()), 1u);
+  EXPECT_EQ(act_->sound_spots[held->id()], held->area());
   bool listed = false;
   for (const auto& ref : mode_->placed_units) listed = listed || ref.lock() == held;
   EXPECT_TRUE(listed);

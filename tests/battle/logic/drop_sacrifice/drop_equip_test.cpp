@@ -77,7 +77,7 @@ TEST_F(DropEquipTest, UserWithoutDecisionStreamDropsNothing) {
   EXPECT_FALSE(run(row(kDropEquip, 7), player_unit));
   EXPECT_EQ(plovik::data::bag()[0].owner(), player_->race_id());
   EXPECT_TRUE(floor_items().empty());
-  EXPECT_TRUE(act_->suborders.empty());
+  EXPECT_TRUE(act_->orders.empty());
 }
 
 TEST_F(DropEquipTest, NoPlayerAmongTheParticipants) {
@@ -92,7 +92,7 @@ TEST_F(DropEquipTest, NothingQualifyingStillCounts) {
   fill_bag({equipment(kMail, player_->race_id()), item_t(kHerb, 2)});
   EXPECT_TRUE(run(row(kDropEquip, 5), foe_));
   EXPECT_EQ(plovik::data::bag().size(), 2u);
-  EXPECT_TRUE(act_->suborders.empty());
+  EXPECT_TRUE(act_->orders.empty());
 }
 
 TEST(EquipCellClass, ByChebyshevDistanceWithUnsetCellsLast) {

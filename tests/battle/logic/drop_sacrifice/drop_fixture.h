@@ -108,7 +108,7 @@ class DropTest : public BattleTest {
 
   std::vector<std::string> logged() const {
     std::vector<std::string> out;
-    for (const auto& sub : act_->suborders)
+    for (const auto& sub : act_->orders)
       if (auto* line = dynamic_cast<battle::act::show_log_t<0>*>(sub.get()))
         out.emplace_back(line->text.c_str());
     return out;
@@ -116,7 +116,7 @@ class DropTest : public BattleTest {
   template <class Kind>
   std::vector<const Kind*> suborders() const {
     std::vector<const Kind*> out;
-    for (const auto& sub : act_->suborders)
+    for (const auto& sub : act_->orders)
       if (auto* found = dynamic_cast<const Kind*>(sub.get())) out.push_back(found);
     return out;
   }

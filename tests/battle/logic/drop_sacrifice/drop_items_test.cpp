@@ -102,7 +102,7 @@ TEST_F(DropItemsTest, GuardPassiveTurnsTheBlowAside) {
     EXPECT_EQ(subject_->hit, p3 == 0 ? 1 : 2);
     EXPECT_EQ(plovik::data::bag().size(), 4u);
     EXPECT_TRUE(floor_items().empty());
-    EXPECT_TRUE(act_->suborders.empty());
+    EXPECT_TRUE(act_->orders.empty());
   }
 }
 
@@ -115,7 +115,7 @@ TEST_F(DropItemsTest, NoFreeCellKeepsTheBag) {
   begin(row(kDropItems, 0), player_, player_);
   EXPECT_TRUE(apply());
   EXPECT_EQ(plovik::data::bag().size(), 4u);
-  EXPECT_TRUE(act_->suborders.empty()) << "no fall, no line, no release";
+  EXPECT_TRUE(act_->orders.empty()) << "no fall, no line, no release";
 }
 
 TEST_F(DropItemsTest, OnlyTheLivingPlayerLosesItems) {

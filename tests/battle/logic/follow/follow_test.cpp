@@ -220,7 +220,7 @@ TEST_F(FollowTest, ActFormsPushTimedSuborders) {
   logic::on_follow_lost(*unit, action, false);
   logic::on_follow_found(*unit, action);
   logic::on_follow_lost(*unit, action, true);
-  EXPECT_EQ(act::dump_suborders(action.suborders),
+  EXPECT_EQ(act::dump_suborders(action.orders),
             "  hides_so<7> entries=1 at_once=1 next_at_once=0 key=1\n"
             "  discard_object_t<3> held=1\n"
             "  hides_so<7> entries=1 at_once=1 next_at_once=0 key=1\n"

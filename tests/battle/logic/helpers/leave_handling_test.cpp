@@ -249,8 +249,8 @@ TEST_F(LeaveTest, FollowUpdateErasesEndedFollowersAndLosesTokens) {
   EXPECT_EQ(unit::followers().size(), 2u) << "the ended entry is erased";
   EXPECT_EQ(follower->rules_ref, nullptr);
   EXPECT_EQ(follower->ai_log->follow_found, 0);
-  ASSERT_EQ(action->suborders.size(), 1u);
-  EXPECT_EQ(act::dump_suborder(*action->suborders.front()).rfind("  discard_object_t<3>", 0), 0u);
+  ASSERT_EQ(action->orders.size(), 1u);
+  EXPECT_EQ(act::dump_suborder(*action->orders.front()).rfind("  discard_object_t<3>", 0), 0u);
 
   // Found: the act form's hook runs; the order-list form goes through the unit's follow step.
   answer = 1;

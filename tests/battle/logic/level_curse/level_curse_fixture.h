@@ -135,7 +135,7 @@ class LevelCurseTest : public ResolveTest {
 
   std::vector<line_t> lines() const {
     std::vector<line_t> out;
-    for (const auto& sub : act_->suborders)
+    for (const auto& sub : act_->orders)
       if (auto* line = dynamic_cast<battle::act::show_log_t<0>*>(sub.get()))
         out.push_back({line->timing, line->text.c_str()});
     return out;

@@ -23,7 +23,7 @@ class LevelTest : public LevelCurseTest {
   }
   const battle::act::show_levelup_t* levelup() const {
     const battle::act::show_levelup_t* found = nullptr;
-    for (const auto& sub : act_->suborders)
+    for (const auto& sub : act_->orders)
       if (auto* shown = dynamic_cast<const battle::act::show_levelup_t*>(sub.get())) found = shown;
     return found;
   }

@@ -45,7 +45,7 @@ class AlarmTrapTest : public ResolveTest {
   bool alert_shown() const {
     for (const auto& order : orders_)
       if (const auto* action = dynamic_cast<const battle::act::action_t*>(order.get()))
-        for (const auto& sub : action->suborders)
+        for (const auto& sub : action->orders)
           if (const auto* shown = dynamic_cast<const battle::act::show_alert_so*>(sub.get());
               shown && shown->on)
             return true;

@@ -91,14 +91,14 @@ class MapAlarmTest : public BattleTest {
 
   std::vector<std::string> logged() const {
     std::vector<std::string> out;
-    for (const auto& sub : act_->suborders)
+    for (const auto& sub : act_->orders)
       if (auto* line = dynamic_cast<act::show_log_t<4>*>(sub.get())) out.emplace_back(line->text.c_str());
     return out;
   }
   template <class Order>
   std::vector<const Order*> orders() const {
     std::vector<const Order*> out;
-    for (const auto& sub : act_->suborders)
+    for (const auto& sub : act_->orders)
       if (auto* order = dynamic_cast<const Order*>(sub.get())) out.push_back(order);
     return out;
   }
@@ -230,7 +230,7 @@ TEST_F(MapAlarmTest, AFloorEventAimedAtNobodyWipesNothing) {
   begin(row, player_, player_);
   EXPECT_FALSE(before());
   EXPECT_TRUE(trap->ext);
-  EXPECT_TRUE(act_->suborders.empty());
+  EXPECT_TRUE(act_->orders.empty());
 }
 
 // ---- Alarm and loss ----
@@ -270,7 +270,7 @@ TEST_F(MapAlarmTest, ALossCountdownRenewedKeepsTheLongerOneAndNamesTheUser) {
 TEST_F(MapAlarmTest, ClearingTheAlarmNeedsOne) {
   begin(skill_row_t(0x11000909).effect(52), player_, player_);
   EXPECT_FALSE(before()) << "no alarm to clear";
-  EXPECT_TRUE(act_->suborders.empty());
+  EXPECT_TRUE(act_->orders.empty());
 
   mode_->general->alert = std::make_unique<battle::general_t::alert_t>();
   begin(skill_row_t(0x11000909).effect(52), player_, player_);

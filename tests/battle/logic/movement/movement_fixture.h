@@ -132,7 +132,7 @@ class MovementTest : public BattleTest {
 
   std::vector<std::string> lines() const {
     std::vector<std::string> out;
-    for (const auto& sub : act_->suborders)
+    for (const auto& sub : act_->orders)
       if (auto* line = dynamic_cast<act::show_log_t<0>*>(sub.get())) {
         EXPECT_EQ(line->timing, 6);
         out.emplace_back(line->text.c_str());
@@ -147,7 +147,7 @@ class MovementTest : public BattleTest {
   template <class Order>
   std::vector<const Order*> orders() const {
     std::vector<const Order*> out;
-    for (const auto& sub : act_->suborders)
+    for (const auto& sub : act_->orders)
       if (auto* order = dynamic_cast<const Order*>(sub.get())) out.push_back(order);
     return out;
   }

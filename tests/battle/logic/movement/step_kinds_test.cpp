@@ -75,8 +75,7 @@ TEST_F(StepKindsTest, ADashStopsOnTheCellBeforeTheAim) {
   auto hero = player({1, 3});
   auto foe = enemy({6, 3});
   begin(dash_row(6, 1), hero, {foe});
-  const int32_t aim[4] = {6, 3, 7, 4};
-  std::copy(std::begin(aim), std::end(aim), act_->words);
+  act_->origin_area = {6, 3, 7, 4};
   EXPECT_TRUE(before());
   EXPECT_EQ(cell_of(*hero), (battle::cell_t{5, 3}));
   EXPECT_EQ(act_->user.area, hero->area());

@@ -45,12 +45,13 @@ TEST_F(ActActionTest, ABattleWithoutPlayerLeavesThePlayerAreaUnsetAndTheMotion) 
   auto enemy = put_unit(unit_recipe_t{}.at({2, 1}));
   const auto action = act_of(*enemy, skill_row_t(1).flag(82, 0x06));
   EXPECT_EQ(action->player_area, (act::area4_t{INT_MIN, INT_MIN, INT_MIN, INT_MIN}));
-  EXPECT_EQ(action->motion_flag, 1);
+  EXPECT_EQ(action->camera_allowed, 1);
   EXPECT_EQ(action->system, mode_.get());
   EXPECT_EQ(action->aim->user, enemy->id());
   EXPECT_EQ(action->aim->object, nullptr);
-  EXPECT_TRUE(action->living_units.empty());
-  EXPECT_TRUE(action->suborders.empty());
+  EXPECT_TRUE(action->valets.empty());
+  EXPECT_TRUE(action->orders.empty());
+  EXPECT_EQ(action->origin_area, enemy->area()) << "the user's area until the resolution aims";
 }
 
 TEST_F(ActActionTest, TheMotionIsSkippedOnlyForAFlaggedRowAndThePlayersPassive) {
@@ -75,9 +76,9 @@ TEST_F(ActActionTest, TheMotionIsSkippedOnlyForAFlaggedRowAndThePlayersPassive) 
     const skill_row_t override_row = skill_row_t(2).flag(82, c.override_bits);
     const auto action =
         act_of(*enemy, skill_row_t(1).flag(82, c.row_bits), c.with_override ? &override_row : nullptr);
-    EXPECT_EQ(action->motion_flag, c.motion) << c.name;
+    EXPECT_EQ(action->camera_allowed, c.motion) << c.name;
     EXPECT_EQ(action->player_area, (act::area4_t{3, 2, 5, 4})) << c.name;
-    EXPECT_EQ(action->row.view().id(), 1) << "a copy of the row";
+    EXPECT_EQ(action->skill.view().id(), 1) << "a copy of the row";
   }
 }
 
@@ -91,15 +92,15 @@ TEST_F(ActActionTest, SubordersKeepTheirPushOrderWhateverTheirKind) {
   action->push<act::erase_actor_t>(10u);
   act::erase_actors_t* const erase = action->push_erase_actors(11u, nullptr, true, 2);
   act::actor_condition_so* const condition = action->push_actor_condition(12u, {1, 2}, {3}, false);
-  ASSERT_EQ(action->suborders.size(), 6u) << "an empty suborder is not appended";
-  EXPECT_EQ(action->suborders[4].get(), erase);
+  ASSERT_EQ(action->orders.size(), 6u) << "an empty suborder is not appended";
+  EXPECT_EQ(action->orders[4].get(), erase);
   EXPECT_EQ(erase->units, (std::vector<uint32_t>{11}));
-  EXPECT_EQ(action->suborders[5].get(), condition);
+  EXPECT_EQ(action->orders[5].get(), condition);
   EXPECT_EQ(condition->conditions, (std::vector<int32_t>{1, 2}));
-  EXPECT_EQ(action->suborders[0].get(), first);
+  EXPECT_EQ(action->orders[0].get(), first);
   EXPECT_EQ(first->flag, 1);
   std::vector<uint32_t> units;
-  for (const auto& s : action->suborders) {
+  for (const auto& s : action->orders) {
     if (auto* erase = dynamic_cast<act::erase_actor_t*>(s.get())) units.push_back(erase->unit);
     if (auto* hide = dynamic_cast<act::hide_actor_t*>(s.get())) units.push_back(hide->unit);
   }
@@ -117,7 +118,7 @@ TEST_F(ActActionTest, LogLinesCarryTheirTimingNumbersInPushOrder) {
   action->push_show_log<6>(act::text_t("six"));
   action->push_show_log<5>(act::text_t("five"));
   std::vector<std::pair<int32_t, std::string>> lines;
-  for (const auto& s : action->suborders) {
+  for (const auto& s : action->orders) {
     auto& line = dynamic_cast<act::show_log_t<0>&>(*s);
     lines.emplace_back(line.timing, line.text.c_str());
   }

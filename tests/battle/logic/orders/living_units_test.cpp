@@ -29,7 +29,7 @@ class LivingUnitsTest : public ValetTest {
         act::user_t(user, false, false), nullptr, false,
         data::skill_record_t(reinterpret_cast<const uint8_t*>(row.row().bytes().data())),
         data::skill_record_t{});
-    return action.living_units;
+    return action.valets;
   }
 };
 

@@ -64,7 +64,7 @@ class RecoveryTest : public ResolveTest {
   }
   std::vector<std::string> lines() const {
     std::vector<std::string> out;
-    for (const auto& sub : act_->suborders)
+    for (const auto& sub : act_->orders)
       if (auto* line = dynamic_cast<battle::act::show_log_t<0>*>(sub.get()))
         out.emplace_back(line->text.c_str());
     return out;
@@ -245,8 +245,8 @@ TEST_F(DirectTest, TpAfterAUseThatDealtAnAmount) {
   ASSERT_EQ(all.size(), 2u) << "the player joins the list";
   EXPECT_EQ(all[1]->unit_ptr, player_.get());
   EXPECT_EQ(subject(*player_).gauge_shown.tp, 4);
-  ASSERT_FALSE(action_->suborders.empty());
-  auto* line = dynamic_cast<battle::act::show_log_t<0>*>(action_->suborders.back().get());
+  ASSERT_FALSE(action_->orders.empty());
+  auto* line = dynamic_cast<battle::act::show_log_t<0>*>(action_->orders.back().get());
   ASSERT_NE(line, nullptr);
   EXPECT_STREQ(line->text.c_str(), "[80ffff]Hero[] TP +4");
 }
@@ -260,7 +260,7 @@ TEST_F(DirectTest, NegativeTpStopsAtZero) {
   dynamic_cast<logic::has_global_after_compute_t&>(*kind_).after_compute(all, true);
   EXPECT_EQ(battle::unit::player_tp_raw(), 0);
   EXPECT_EQ(all.size(), 1u) << "the player took part already";
-  auto* line = dynamic_cast<battle::act::show_log_t<0>*>(action_->suborders.back().get());
+  auto* line = dynamic_cast<battle::act::show_log_t<0>*>(action_->orders.back().get());
   ASSERT_NE(line, nullptr);
   EXPECT_STREQ(line->text.c_str(), "[80ffff]Hero[] TP -10");
 }

@@ -178,7 +178,7 @@ TEST_F(ClearingUseTest, TheResolutionSweepsOnceAndTheFoeVanishes) {
   ASSERT_NE(action, nullptr);
   std::vector<unit::unit_id_t> swept;
   std::vector<unit::unit_id_t> hidden;
-  for (const auto& sub : action->suborders) {
+  for (const auto& sub : action->orders) {
     if (auto* erase = dynamic_cast<const act::erase_actors_t*>(sub.get()))
       swept.insert(swept.end(), erase->units.begin(), erase->units.end());
     if (auto* hide = dynamic_cast<const act::hide_actor_t*>(sub.get())) hidden.push_back(hide->unit);

@@ -158,7 +158,7 @@ class SenseTest : public ResolveTest, protected kind_use::kind_use_t {
 
   std::vector<line_t> lines() const {
     std::vector<line_t> out;
-    for (const auto& sub : act_->suborders)
+    for (const auto& sub : act_->orders)
       if (auto* line = dynamic_cast<act::show_log_t<0>*>(sub.get()))
         out.push_back({line->timing, test_support::without_tags(line->text.c_str())});
     return out;
@@ -166,7 +166,7 @@ class SenseTest : public ResolveTest, protected kind_use::kind_use_t {
   template <class K>
   std::vector<const K*> suborders() const {
     std::vector<const K*> out;
-    for (const auto& sub : act_->suborders)
+    for (const auto& sub : act_->orders)
       if (auto* found = dynamic_cast<const K*>(sub.get())) out.push_back(found);
     return out;
   }

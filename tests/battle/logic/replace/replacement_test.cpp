@@ -75,7 +75,7 @@ class ReplacementTest : public BattleTest {
   template <class K>
   std::vector<const K*> suborders() const {
     std::vector<const K*> out;
-    for (const auto& s : act_->suborders)
+    for (const auto& s : act_->orders)
       if (const auto* k = dynamic_cast<const K*>(s.get())) out.push_back(k);
     return out;
   }
@@ -119,7 +119,7 @@ TEST_F(ReplacementTest, TransformWithoutAFreeCellLeavesTheUnit) {
   part_->transform_to = data::find_unit_record(race_of_size(3));  // fits nowhere in the corridor
   logic::apply_transform(*act_, *subject_, *part_);
   EXPECT_EQ(subject_->defeat, 0);
-  EXPECT_TRUE(act_->suborders.empty());
+  EXPECT_TRUE(act_->orders.empty());
   EXPECT_EQ(act_->subjects.size(), 1u);
   EXPECT_EQ(old_->area(), (area_t{2, 1, 3, 2})) << "the area put back";
   EXPECT_EQ(old_->hp_value, 7.0);
@@ -254,7 +254,7 @@ TEST_F(ReplacementTest, SweepWaitsForTheLastBoss) {
   };
   logic::sweep_after_boss(*act_, *player_, settle);
   EXPECT_TRUE(settled.empty()) << "a boss still lives";
-  EXPECT_TRUE(act_->suborders.empty());
+  EXPECT_TRUE(act_->orders.empty());
   EXPECT_EQ(mode_->lowers.size(), 2u);
 
   boss->hp_value = 0.0;

@@ -85,7 +85,7 @@ class ItemCallbackTest : public ResolveTest {
     std::string lines;
     for (const auto& order : played_)
       if (const auto* act = dynamic_cast<const battle::act::action_t*>(order.get()))
-        lines += battle::act::dump_suborders(act->suborders);
+        lines += battle::act::dump_suborders(act->orders);
     return lines;
   }
 

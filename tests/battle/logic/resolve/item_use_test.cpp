@@ -70,7 +70,7 @@ class ItemUseTest : public ResolveTest {
   }
   const battle::act::flight_t* flight() {
     battle::act::action_t* act = last_action();
-    return act ? act->flight.get() : nullptr;
+    return act ? act->projectile.get() : nullptr;
   }
 };
 

@@ -46,6 +46,7 @@ TEST_F(ResolveTest, CodeWithoutKindBesideATakingPartKind) {
   ASSERT_EQ(act->subjects.size(), 1u);
   EXPECT_EQ(act->subjects[0].unit_id, foe->id());
   EXPECT_EQ(act->subjects[0].hit, 2) << "reached without a hit test: affected";
+  EXPECT_EQ(act->origin_area, foe->area()) << "aimed at the chosen row";
 }
 
 TEST_F(ResolveTest, UseWithoutAnyKindStillStandsWhenForced) {

@@ -59,7 +59,7 @@ std::vector<K*> all_of(act::order_list_t&& orders) = delete;
 template <class K>
 std::vector<K*> all_of(const act::action_t& action) {
   std::vector<K*> found;
-  for (const auto& suborder : action.suborders)
+  for (const auto& suborder : action.orders)
     if (auto* k = dynamic_cast<K*>(suborder.get())) found.push_back(k);
   return found;
 }

@@ -261,7 +261,7 @@ TEST_F(SightTest, ActFormPushesTheSameStepsAsSuborders) {
   EXPECT_EQ(markers[0]->flag, 0) << "a record the pass made has chain byte 0";
 
   enemy->move_to(7, 2);
-  action->suborders.clear();
+  action->orders.clear();
   logic::refresh_sight(*action, *player_, logic::cell_of(*player_), logic::sight_t{2, 1}, false, false);
   const auto discards = all_of<act::discard_objects_t<4>>(*action);
   ASSERT_EQ(discards.size(), 1u);

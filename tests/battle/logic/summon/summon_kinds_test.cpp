@@ -151,7 +151,7 @@ class SummonTest : public BattleTest {
   template <class K>
   std::vector<K*> suborders() const {
     std::vector<K*> found;
-    for (const auto& sub : act_->suborders)
+    for (const auto& sub : act_->orders)
       if (auto* k = dynamic_cast<K*>(sub.get())) found.push_back(k);
     return found;
   }
@@ -282,7 +282,7 @@ TEST_F(SummonTest, StagesOfTheSummonTable) {
   EXPECT_EQ(log.stream2.state(), stream);
   EXPECT_EQ(log.summon_value, 1u);
   EXPECT_TRUE(newcomers(before).empty());
-  EXPECT_TRUE(act_->suborders.empty());
+  EXPECT_TRUE(act_->orders.empty());
 
   // Source -1 on stage 1: the kinds come from a copy, the stream moves one draw.
   auto reached = kind_of<logic::e_summon_t>(summon_row(-1, 2), caster, hero);
@@ -374,7 +374,7 @@ TEST_F(SummonTest, APlayerUserOrARefusedTargetSummonsNothing) {
   EXPECT_EQ(ai(*caster).summon_value, 0u);
 
   EXPECT_TRUE(newcomers(before).empty());
-  EXPECT_TRUE(act_->suborders.empty());
+  EXPECT_TRUE(act_->orders.empty());
 }
 
 TEST_F(SummonTest, TheFloorsEnemyTableNamesNothingPastItsWeights) {
@@ -575,7 +575,7 @@ TEST_F(ValetTest, NothingToReviveMakesNoOrders) {
   const std::set<uint32_t> before = present();
   EXPECT_TRUE(kind->before_compute(all));
   EXPECT_EQ(all.size(), 1u);
-  EXPECT_TRUE(act_->suborders.empty());
+  EXPECT_TRUE(act_->orders.empty());
   EXPECT_EQ(present(), before);
 }
 

@@ -138,7 +138,7 @@ TEST_F(ParamLookupTest, EraseActorsIsAppendedToTheAction) {
   act::action_t use(act::user_t(*foe, false, false), nullptr, false, skill(skill_row_t(0x10800003)),
                     data::skill_record_t{});
   use.push_erase_actors(foe->id(), nullptr, true, 2);
-  EXPECT_EQ(act::dump_suborders(use.suborders),
+  EXPECT_EQ(act::dump_suborders(use.orders),
             "  erase_actors_t units=[" + std::to_string(foe->id()) + "] flag=1 smoke=2\n");
 }
 

@@ -174,7 +174,7 @@ class TheftTest : public BattleTest {
 
   std::vector<std::string> logged() const {
     std::vector<std::string> out;
-    for (const auto& sub : act_->suborders)
+    for (const auto& sub : act_->orders)
       if (auto* line = dynamic_cast<battle::act::show_log_t<0>*>(sub.get()))
         out.emplace_back(line->text.c_str());
     return out;

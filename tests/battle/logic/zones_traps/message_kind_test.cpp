@@ -136,7 +136,7 @@ TEST_F(MessageKindTest, ARowWithoutAMessageDoesNothing) {
   add(kCaster, kPotion, "Tonic");
   now_ += 100.0;
   EXPECT_FALSE(run_row(0, kPotion));
-  EXPECT_TRUE(act_->suborders.empty());
+  EXPECT_TRUE(act_->orders.empty());
   EXPECT_EQ(registry().entries().size(), 1u) << "not even the old entries are looked at";
 }
 

@@ -129,7 +129,7 @@ TEST_F(ZonesTrapsTest, OnlyANonPlayerUserLaysRingTraps) {
   auto kind = kind_of<logic::add_trap_t>(rings_row(ring_counts(8, 0, 0, 0), {1.0f}, 300 << 16), hero, target);
   EXPECT_TRUE(run_before(*kind));
   EXPECT_TRUE(traps().empty());
-  EXPECT_TRUE(act_->suborders.empty());
+  EXPECT_TRUE(act_->orders.empty());
 }
 
 // ---- The catalogue ----
@@ -248,7 +248,7 @@ TEST_F(ZonesTrapsTest, RoomTrapsStopWhenTheCellsRunOut) {
     auto idle = kind_of<logic::add_trap_fr_t>(room_row(race, 1.0f, 1.0f, 301), user, layer);
     const uint64_t before = mode_->rtrap.state();
     EXPECT_TRUE(run_before(*idle));
-    EXPECT_TRUE(act_->suborders.empty());
+    EXPECT_TRUE(act_->orders.empty());
     EXPECT_EQ(mode_->rtrap.state(), before);
   }
 }
@@ -320,7 +320,7 @@ TEST_F(ZonesTrapsTest, StagedTrapsRefuseAlliesAndEmptyShares) {
   auto tiny = kind_of<logic::add_trap_ex_t>(skill_row_t(kStagedSkill).effect(66), layer, hero);
   EXPECT_FALSE(run_before(*tiny));
   EXPECT_TRUE(traps().empty());
-  EXPECT_TRUE(act_->suborders.empty());
+  EXPECT_TRUE(act_->orders.empty());
   // The player never lays them.
   auto own = kind_of<logic::add_trap_ex_t>(skill_row_t(kStagedSkill).effect(66), hero, layer);
   EXPECT_FALSE(run_before(*own));

@@ -55,7 +55,7 @@ TEST_F(ZonesTrapsTest, AZoneOfAnUnknownRaceLaysNothing) {
   auto kind = kind_of<logic::add_zone_t>(zone_row(0x01000999), mage, target);
   EXPECT_FALSE(apply(*kind));
   EXPECT_TRUE(traps().empty());
-  EXPECT_TRUE(act_->suborders.empty()) << "nothing lies under the user to name";
+  EXPECT_TRUE(act_->orders.empty()) << "nothing lies under the user to name";
 }
 
 TEST_F(ZonesTrapsTest, AStepIsRequestedOnlyAfterSomethingWasTaken) {

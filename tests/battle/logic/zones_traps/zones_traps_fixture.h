@@ -112,7 +112,7 @@ class ZonesTrapsTest : public BattleTest {
   template <class K>
   std::vector<K*> suborders() const {
     std::vector<K*> found;
-    for (const auto& sub : act_->suborders)
+    for (const auto& sub : act_->orders)
       if (auto* k = dynamic_cast<K*>(sub.get())) found.push_back(k);
     return found;
   }
