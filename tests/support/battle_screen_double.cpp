@@ -625,10 +625,6 @@ std::vector<std::string> battle_screen_double_t::calls(const std::string& name) 
 
 // ---- act C ----
 
-interface_t::command_t battle_screen_double_t::change_tp(unit_id_t unit, int32_t value, int32_t maximum) {
-  return command("change_tp", describe(unit, value, maximum), {});
-}
-
 interface_t::command_t battle_screen_double_t::rebind_gauge(unit_id_t unit, int32_t level) {
   return command("rebind_gauge", describe(unit, level), {});
 }

@@ -213,9 +213,7 @@ class battle_screen_double_t : public plovik::Interface::interface_t {
 
   // ---- act C ----
  public:
-  // Each a command recorded under its name with its arguments (the TP form
-  // with a unit as "change_tp" with three).
-  command_t change_tp(unit_id_t unit, int32_t value, int32_t maximum) override;
+  // Each a command recorded under its name with its arguments.
   command_t rebind_gauge(unit_id_t unit, int32_t level) override;
   command_t change_linked_turn(unit_id_t unit, int32_t turn, int32_t turns) override;
   command_t scope(int32_t key, std::weak_ptr<void> target, bool immediate) override;

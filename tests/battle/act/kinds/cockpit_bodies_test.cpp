@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "battle/logic/orders/orders.h"
 #include "kind_stage.h"
@@ -12,10 +13,22 @@ namespace cockpit_bodies_test {
 
 using namespace plovik::battle::act;
 using kind_stage::kProbe;
-using kind_stage::stage_t;
 using kind_stage::waves_t;
 
 constexpr unit_id kUnit = 7;
+
+// The recording screen keeps the TP form with a unit as the form without
+// one ("change_tp(value, maximum)"); this one also keeps the units it names.
+class tp_screen_t : public test_support::battle_screen_double_t {
+ public:
+  using battle_screen_double_t::change_tp;
+  command_t change_tp(unit_id_t unit, int32_t value, int32_t maximum) override {
+    tp_units.push_back(unit);
+    return interface_t::change_tp(unit, value, maximum);
+  }
+  std::vector<unit_id_t> tp_units;
+};
+using stage_t = kind_stage::basic_stage_t<tp_screen_t>;
 
 struct case_t {
   const char* what;
@@ -30,7 +43,7 @@ TEST(CockpitBodies, EachAsksItsPanelOrSignBesideTheChain) {
          change_tp_t order(synced(kUnit), kUnit, 40, 100);
          s.play(order);
        },
-       {{"change_tp(7, 40, 100)", kProbe}}},
+       {{"change_tp(40, 100)", kProbe}}},
       {"DP",
        [](stage_t& s) {
          change_dp_t order(plain(), 15);
@@ -96,6 +109,13 @@ TEST(CockpitBodies, EachAsksItsPanelOrSignBesideTheChain) {
     EXPECT_EQ(stage.yielded, stage.after);
     EXPECT_EQ(stage.waves(), c.waves);
   }
+}
+
+TEST(CockpitBodies, TpNamesTheTargetWhoseFigureShowsItsHunger) {
+  stage_t stage;
+  change_tp_t order(synced(unit_ids_t{3, 4}, 0), kUnit, 40, 100);
+  stage.play(order);
+  EXPECT_EQ(stage.screen.tp_units, std::vector<tp_screen_t::unit_id_t>{kUnit});
 }
 
 }  // namespace cockpit_bodies_test
