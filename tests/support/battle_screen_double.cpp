@@ -623,4 +623,34 @@ std::vector<std::string> battle_screen_double_t::calls(const std::string& name) 
   return out;
 }
 
+// ---- act C ----
+
+interface_t::command_t battle_screen_double_t::rebind_gauge(unit_id_t unit, int32_t level) {
+  return command("rebind_gauge", describe(unit, level), {});
+}
+
+interface_t::command_t battle_screen_double_t::change_linked_turn(unit_id_t unit, int32_t turn,
+                                                                  int32_t turns) {
+  return command("change_linked_turn", describe(unit, turn, turns), {});
+}
+
+interface_t::command_t battle_screen_double_t::scope(int32_t key, std::weak_ptr<void> target,
+                                                     bool immediate) {
+  return command("scope", describe(key, target, immediate), {});
+}
+
+interface_t::command_t battle_screen_double_t::pop_hp(area_t area, unit_id_t unit, double value,
+                                                      bool zero_is_loss) {
+  return command("pop_hp", describe(area, unit, value, zero_is_loss), {});
+}
+
+interface_t::command_t battle_screen_double_t::pop_levelup(area_t area, unit_id_t unit, bool with_sound) {
+  return command("pop_levelup", describe(area, unit, with_sound), {});
+}
+
+interface_t::command_t battle_screen_double_t::footer_gauge(unit_id_t id, int32_t mode, double value,
+                                                            double maximum) {
+  return command("footer_gauge", describe(id, mode, value, maximum), {});
+}
+
 }  // namespace test_support

@@ -210,6 +210,16 @@ class battle_screen_double_t : public plovik::Interface::interface_t {
   bool presents_nothing = false;
   // The arguments of every record of that name, in order.
   std::vector<std::string> calls(const std::string& name) const;
+
+  // ---- act C ----
+ public:
+  // Each a command recorded under its name with its arguments.
+  command_t rebind_gauge(unit_id_t unit, int32_t level) override;
+  command_t change_linked_turn(unit_id_t unit, int32_t turn, int32_t turns) override;
+  command_t scope(int32_t key, std::weak_ptr<void> target, bool immediate) override;
+  command_t pop_hp(area_t area, unit_id_t unit, double value, bool zero_is_loss) override;
+  command_t pop_levelup(area_t area, unit_id_t unit, bool with_sound) override;
+  command_t footer_gauge(unit_id_t id, int32_t mode, double value, double maximum) override;
 };
 
 }  // namespace test_support

@@ -1,0 +1,98 @@
+// A stage for one kind's body on the recording screen: the chain point is a
+// node started on the first queue, a probe command is chained after the node
+// the body yields, and the screen's calls are read back in the order they
+// start.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "battle/act/context/context.h"
+#include "battle/act/kinds/bodies.h"
+#include "core/driver/driver.h"
+#include "support/battle_screen_double.h"
+
+namespace kind_stage {
+
+using plovik::battle::act::node_ptr;
+using waves_t = std::vector<std::vector<std::string>>;
+
+// What later orders chain on: a log line "next" after the yielded node.
+inline const char* const kProbe = R"(log("next"))";
+
+template <class Screen>
+class basic_stage_t {
+ public:
+  basic_stage_t() : after(std::make_shared<plovik::driver::dummy_t>()) {
+    plovik::driver::push(screen.driver_a(), after);
+  }
+
+  template <class K>
+  node_ptr play(K& order) {
+    return yield(plovik::battle::act::body(order, screen, after));
+  }
+
+  node_ptr yield(node_ptr node) {
+    yielded = std::move(node);
+    plovik::driver::push(yielded, screen.log("next"));
+    return yielded;
+  }
+
+  // The calls as "name(arguments)", grouped by when they start: first those
+  // chained right after the chain point, then each group that starts as the
+  // group before finishes. A call that is no command joins the group after
+  // the commands that made it.
+  waves_t waves() {
+    waves_t out;
+    std::vector<bool> taken;
+    for (;;) {
+      screen.advance();
+      taken.resize(screen.records.size(), false);
+      std::vector<std::string> wave;
+      for (size_t i = 0; i < screen.records.size(); ++i) {
+        const auto& record = screen.records[i];
+        if (taken[i] || (!record.queue && !record.finished)) continue;
+        taken[i] = true;
+        wave.push_back(record.name + "(" + record.arguments + ")");
+      }
+      if (wave.empty()) return out;
+      out.push_back(std::move(wave));
+      screen.finish_started();
+    }
+  }
+
+  Screen screen;
+  node_ptr after;
+  node_ptr yielded;
+};
+using stage_t = basic_stage_t<test_support::battle_screen_double_t>;
+
+// A context for a body to read. The playing's end (the context's destructor,
+// which chains the pending camera move and token release) is not linked into
+// these body tests, so the context lives in storage of its own and the holder
+// empties what it owns.
+class context_holder_t {
+  alignas(plovik::battle::act::context_t) std::byte storage_[sizeof(plovik::battle::act::context_t)];
+
+ public:
+  explicit context_holder_t(plovik::Interface::interface_t* screen)
+      : context(*new (storage_) plovik::battle::act::context_t(screen)) {}
+  ~context_holder_t() {
+    context.last_nodes.clear();
+    context.barrier.reset();
+    context.barrier_b.reset();
+    context.wait_node.reset();
+    context.waited_units.clear();
+    context.token.reset();
+  }
+  context_holder_t(const context_holder_t&) = delete;
+  context_holder_t& operator=(const context_holder_t&) = delete;
+
+  plovik::battle::act::context_t& context;
+};
+
+}  // namespace kind_stage
