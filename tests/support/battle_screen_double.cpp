@@ -604,6 +604,55 @@ void battle_screen_double_t::setup_cockpit(const cockpit_setup_t& setup) {
        describe(setup.race, setup.level, setup.figures, setup.maxima, setup.floor_number, setup.floor_tail));
 }
 
+// ---- act D ----
+
+interface_t::command_t battle_screen_double_t::keep_with_actor(unit_id_t id, std::shared_ptr<void> object) {
+  return command("keep_with_actor", describe(id, object), [object] {});
+}
+
+interface_t::command_t battle_screen_double_t::dead(unit_id_t unit, bool at_once) {
+  return command("dead", describe(unit, at_once), {});
+}
+
+interface_t::command_t battle_screen_double_t::marker_blind(bool on) {
+  return command("marker_blind", describe(on), {});
+}
+
+interface_t::command_t battle_screen_double_t::footer_gauge(unit_id_t id, int32_t mode, double value,
+                                                            double maximum) {
+  return command("footer_gauge", describe(id, mode, value, maximum), {});
+}
+
+interface_t::command_t battle_screen_double_t::effect_on_actor(int32_t singly_id, unit_id_t unit) {
+  return command("effect_on_actor", describe(singly_id, unit), {});
+}
+
+interface_t::command_t battle_screen_double_t::effect(int32_t singly_id, area_t source,
+                                                      const unit_id_t* units, size_t count,
+                                                      size_t unit_stride, const area_t* targets,
+                                                      size_t target_stride) {
+  std::ostringstream spots;
+  spots << '[';
+  for (size_t i = 0; i < count; ++i) {
+    // Null units name unit 0.
+    const char* unit = units ? reinterpret_cast<const char*>(units) + i * unit_stride : nullptr;
+    spots << (i ? " " : "") << (unit ? *reinterpret_cast<const unit_id_t*>(unit) : 0u);
+    if (targets) {
+      const char* target = reinterpret_cast<const char*>(targets) + i * target_stride;
+      spots << ' ';
+      part(spots, *reinterpret_cast<const area_t*>(target));
+    }
+  }
+  spots << ']';
+  return command("effect", describe(singly_id, source) + ", " + spots.str(), {});
+}
+
+double battle_screen_double_t::motion_length(unit_id_t id, const std::string& name) {
+  note("motion_length", describe(id, name));
+  const auto found = motion_lengths.find(id);
+  return found == motion_lengths.end() ? 0.0 : found->second;
+}
+
 // ---- console ----
 
 std::vector<std::string> battle_screen_double_t::message_lines() const {
@@ -646,11 +695,6 @@ interface_t::command_t battle_screen_double_t::pop_hp(area_t area, unit_id_t uni
 
 interface_t::command_t battle_screen_double_t::pop_levelup(area_t area, unit_id_t unit, bool with_sound) {
   return command("pop_levelup", describe(area, unit, with_sound), {});
-}
-
-interface_t::command_t battle_screen_double_t::footer_gauge(unit_id_t id, int32_t mode, double value,
-                                                            double maximum) {
-  return command("footer_gauge", describe(id, mode, value, maximum), {});
 }
 
 }  // namespace test_support

@@ -5,6 +5,7 @@
 // operations keep the default behaviour.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -190,6 +191,22 @@ class battle_screen_double_t : public plovik::Interface::interface_t {
   // Open boxes: the handle the caller sees and the completion run on finish.
   std::vector<std::pair<std::shared_ptr<void>, completion_t>> dialogs_;
 
+  // ---- act D ----
+ public:
+  // Commands of their names with their arguments; keep_with_actor holds its
+  // object until it is finished.
+  command_t keep_with_actor(unit_id_t id, std::shared_ptr<void> object) override;
+  command_t dead(unit_id_t unit, bool at_once) override;
+  command_t marker_blind(bool on) override;
+  command_t footer_gauge(unit_id_t id, int32_t mode, double value, double maximum) override;
+  command_t effect_on_actor(int32_t singly_id, unit_id_t unit) override;
+  // Recorded as "effect" with the source and the list of "unit (area)".
+  command_t effect(int32_t singly_id, area_t source, const unit_id_t* units, size_t count, size_t unit_stride,
+                   const area_t* targets, size_t target_stride) override;
+  // Answers the unit's entry of motion_lengths (0 without one).
+  double motion_length(unit_id_t id, const std::string& name) override;
+  std::map<unit_id_t, double> motion_lengths;
+
   // ---- io ----
  public:
   // Recorded as "arrow_between" with both points and the values.
@@ -219,7 +236,6 @@ class battle_screen_double_t : public plovik::Interface::interface_t {
   command_t scope(int32_t key, std::weak_ptr<void> target, bool immediate) override;
   command_t pop_hp(area_t area, unit_id_t unit, double value, bool zero_is_loss) override;
   command_t pop_levelup(area_t area, unit_id_t unit, bool with_sound) override;
-  command_t footer_gauge(unit_id_t id, int32_t mode, double value, double maximum) override;
 };
 
 }  // namespace test_support

@@ -205,8 +205,8 @@ condition_end_t condition_end_message(unit::unit_t& u, int32_t id, bool variant)
 }
 
 void refresh_condition_display(act::order_list_t& orders, unit::unit_t& u, unit::unit_t*) {
-  orders.push_back(
-      act::make_unit_order<act::actor_condition_t>(u, nullptr, u.id(), u.sorted_passive_ids(), aura_ids(u)));
+  orders.push_back(act::make_unit_order<act::actor_condition_t>(u, nullptr, u.id(), u.sorted_passive_ids(),
+                                                                 u.passive_skill_list()));
 }
 
 void refresh_condition_display(act::action_t& act, unit::unit_t& u, bool flag) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "battle/logic/orders/actor_orders.h"
 
@@ -87,15 +88,18 @@ class footer_so : public suborder_kind_t<footer_so> {
   text_t text;
 };
 
+// Aura requests: the aura kind and its strength.
+using aura_requests_t = std::vector<std::pair<int32_t, float>>;
+
 class actor_condition_t : public toppable_kind_t<actor_condition_t>, public has_target_t {
  public:
-  actor_condition_t(form_t form, unit_id unit, id_list_t conditions, id_list_t auras)
+  actor_condition_t(form_t form, unit_id unit, id_list_t conditions, aura_requests_t auras)
       : toppable_kind_t(std::move(form)),
         has_target_t{unit},
         conditions(std::move(conditions)),
         auras(std::move(auras)) {}
   id_list_t conditions;
-  id_list_t auras;
+  aura_requests_t auras;
 };
 
 class actor_condition_so : public suborder_kind_t<actor_condition_so> {

@@ -65,6 +65,20 @@ dump_line_t& dump_line_t::put(const char* name, const std::vector<unit_id>& valu
   return *this;
 }
 
+dump_line_t& dump_line_t::put(const char* name, const std::vector<std::pair<int32_t, float>>& values) {
+  out_ += ' ';
+  out_ += name;
+  out_ += "=[";
+  for (size_t i = 0; i < values.size(); ++i) {
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%s%d:%g", i ? "," : "", values[i].first,
+                  static_cast<double>(values[i].second));
+    out_ += buffer;
+  }
+  out_ += ']';
+  return *this;
+}
+
 dump_line_t& dump_line_t::count(const char* name, size_t size) {
   return put(name, static_cast<int64_t>(size));
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "battle/logic/orders/order_tree.h"
@@ -29,6 +30,8 @@ class dump_line_t {
   dump_line_t& put(const char* name, const basic_string_t<char>& text);
   dump_line_t& put(const char* name, const std::vector<int32_t>& values);
   dump_line_t& put(const char* name, const std::vector<unit_id>& values);
+  // Pairs as "first:second" (aura requests: kind and strength).
+  dump_line_t& put(const char* name, const std::vector<std::pair<int32_t, float>>& values);
   // A count of entries whose content the screen owns.
   dump_line_t& count(const char* name, size_t size);
   std::string& text() { return out_; }

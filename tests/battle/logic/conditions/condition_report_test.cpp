@@ -7,6 +7,7 @@
 
 #include "battle/logic/conditions/condition_fixture.h"
 #include "battle/logic/orders/gauge_orders.h"
+#include "battle/logic/orders/marker_orders.h"
 
 namespace condition_report_test {
 
@@ -136,6 +137,21 @@ TEST_F(ReportTest, EvaluatorsOfTheConditionCodes) {
   logic::put_condition(*player_, data::find_condition_record(kCharm), 0, 3, 0, player_.get());
   EXPECT_EQ(logic::copy_suits(*player_, *valet, copy), 0);
   EXPECT_EQ(logic::copy_suits(*player_, *foe, copy), 2) << "across sides needs bit 6";
+}
+
+TEST_F(ReportTest, TheConditionDisplayCarriesEveryAuraRequestWithItsStrength) {
+  constexpr int32_t kAuraScale = 0x24000111;  // kind 119, 0.8
+  constexpr int32_t kAuraList = 0x24000116;   // kind 95: aura kind 0x10000040
+  world({aimed(kSkill).effect(24)}, {},
+        {battle_fixture::passive_row(kAuraScale, 119, 0, 0.8f),
+         battle_fixture::passive_row(kAuraList, 95, 0x10000040)});
+  auto foe = put_unit(unit_recipe_t{}.at({4, 5}).passive(kAuraScale).passive(kAuraList));
+  act::order_list_t orders;
+  logic::refresh_condition_display(orders, *foe, nullptr);
+  ASSERT_EQ(orders.size(), 1u);
+  const auto* shown = dynamic_cast<act::actor_condition_t*>(orders[0].get());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->auras, (act::aura_requests_t{{0x10000040, 0.8f}}));
 }
 
 }  // namespace condition_report_test
