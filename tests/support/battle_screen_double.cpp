@@ -604,6 +604,23 @@ void battle_screen_double_t::setup_cockpit(const cockpit_setup_t& setup) {
        describe(setup.race, setup.level, setup.figures, setup.maxima, setup.floor_number, setup.floor_tail));
 }
 
+// ---- act A ----
+
+interface_t::command_t battle_screen_double_t::run(unit_id_t id, cell_t target, double seconds) {
+  return command("run", describe(id, target, seconds), {});
+}
+
+interface_t::command_t battle_screen_double_t::lend_token(unit_id_t unit, std::shared_ptr<warp_t> warp,
+                                                          std::shared_ptr<int> token) {
+  return command("lend_token", describe(unit, warp, token), [token] {});
+}
+
+double battle_screen_double_t::motion_length(unit_id_t id, const std::string& name) {
+  note("motion_length", describe(id, name));
+  const auto found = motion_lengths.find(name);
+  return found != motion_lengths.end() ? found->second : 0.0;
+}
+
 // ---- console ----
 
 std::vector<std::string> battle_screen_double_t::message_lines() const {

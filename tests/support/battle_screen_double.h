@@ -190,6 +190,17 @@ class battle_screen_double_t : public plovik::Interface::interface_t {
   // Open boxes: the handle the caller sees and the completion run on finish.
   std::vector<std::pair<std::shared_ptr<void>, completion_t>> dialogs_;
 
+  // ---- act A ----
+ public:
+  // Commands "run" (unit, cell, seconds) and "lend_token" (unit, warp, token).
+  command_t run(unit_id_t id, cell_t target, double seconds) override;
+  command_t lend_token(unit_id_t unit, std::shared_ptr<plovik::Interface::warp_t> warp,
+                       std::shared_ptr<int> token) override;
+  // Noted as "motion_length" (unit, name); answers from `motion_lengths`
+  // (0 for a name not given, as for a figure without the motion).
+  double motion_length(unit_id_t id, const std::string& name) override;
+  std::map<std::string, double> motion_lengths;
+
   // ---- io ----
  public:
   // Recorded as "arrow_between" with both points and the values.
