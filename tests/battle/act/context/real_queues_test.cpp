@@ -11,6 +11,7 @@
 #include "battle/act/context/context.h"
 #include "battle/act/play/act_player.h"
 #include "battle/interface/commands/commands_fixture.h"
+#include "battle/logic/orders/actor_orders.h"
 #include "battle/logic/orders/order_player.h"
 #include "battle/logic/orders/order_tree.h"
 #include "core/driver/driver.h"
@@ -116,6 +117,20 @@ TEST_F(RealQueuesTest, GateHoldsEveryWaitedUnitUntilItRuns) {
   opened.reset();
   harness.steps(4);
   EXPECT_EQ(trace, (trace_t{"3", "4"}));
+}
+
+TEST_F(RealQueuesTest, UnitMovesEndAndLeaveBothQueuesIdle) {
+  act::still_t still(3, 2);
+  still.run(context.get());
+  act::still_t kept_facing(4, -1);
+  kept_facing.run(context.get());
+  context.reset();
+  for (int frame = 0; frame < 120 && (harness.screen().driver_a()->has_running() ||
+                                      harness.screen().driver_b()->has_running());
+       ++frame)
+    harness.step();
+  EXPECT_FALSE(harness.screen().driver_a()->has_running()) << ::testing::PrintToString(harness.trace_kinds());
+  EXPECT_FALSE(harness.screen().driver_b()->has_running()) << ::testing::PrintToString(harness.trace_kinds());
 }
 
 }  // namespace real_queues_test
