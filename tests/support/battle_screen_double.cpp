@@ -647,10 +647,22 @@ interface_t::command_t battle_screen_double_t::effect(int32_t singly_id, area_t 
   return command("effect", describe(singly_id, source) + ", " + spots.str(), {});
 }
 
+// ---- act A ----
+
+interface_t::command_t battle_screen_double_t::run(unit_id_t id, cell_t target, double seconds) {
+  return command("run", describe(id, target, seconds), {});
+}
+
+interface_t::command_t battle_screen_double_t::lend_token(unit_id_t unit, std::shared_ptr<warp_t> warp,
+                                                          std::shared_ptr<int> token) {
+  return command("lend_token", describe(unit, warp, token), [token] {});
+}
+
 double battle_screen_double_t::motion_length(unit_id_t id, const std::string& name) {
   note("motion_length", describe(id, name));
-  const auto found = motion_lengths.find(id);
-  return found == motion_lengths.end() ? 0.0 : found->second;
+  if (const auto found = motion_lengths.find(id); found != motion_lengths.end()) return found->second;
+  const auto named = motion_lengths_by_name.find(name);
+  return named != motion_lengths_by_name.end() ? named->second : 0.0;
 }
 
 // ---- console ----

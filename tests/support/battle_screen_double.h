@@ -203,9 +203,19 @@ class battle_screen_double_t : public plovik::Interface::interface_t {
   // Recorded as "effect" with the source and the list of "unit (area)".
   command_t effect(int32_t singly_id, area_t source, const unit_id_t* units, size_t count, size_t unit_stride,
                    const area_t* targets, size_t target_stride) override;
-  // Answers the unit's entry of motion_lengths (0 without one).
+  // Noted as "motion_length" (unit, name); answers the unit's entry of
+  // motion_lengths, else the name's entry of motion_lengths_by_name, else 0
+  // (as for a figure without the motion).
   double motion_length(unit_id_t id, const std::string& name) override;
   std::map<unit_id_t, double> motion_lengths;
+  std::map<std::string, double> motion_lengths_by_name;
+
+  // ---- act A ----
+ public:
+  // Commands "run" (unit, cell, seconds) and "lend_token" (unit, warp, token).
+  command_t run(unit_id_t id, cell_t target, double seconds) override;
+  command_t lend_token(unit_id_t unit, std::shared_ptr<plovik::Interface::warp_t> warp,
+                       std::shared_ptr<int> token) override;
 
   // ---- io ----
  public:

@@ -194,7 +194,10 @@ class move_t : public busy_kind_t<move_t> {
   unit_id unit;
   int32_t cell_x;  // the new top-left cell
   int32_t cell_z;
-  int32_t facing;
+  int32_t facing;    // odd: a diagonal step; 8: a step in place
+  double step_time;  // the unit kind's own seconds per straight step; NaN: the common pace
+  uint8_t is_player;
+  uint8_t is_valet;  // carried, not read when played
   uint8_t attention;
   int32_t extra;
   int32_t speed_mode;

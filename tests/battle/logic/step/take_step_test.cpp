@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -49,6 +50,8 @@ constexpr int32_t kConfusedId = 0x24000026;
 constexpr int32_t kVeeringId = 0x24000043;
 constexpr int32_t kTrapRace = 0x01000810;
 constexpr int32_t kItemRace = 0x01000811;
+constexpr int32_t kPacedRace = 0x01000812;  // a unit kind with step frames of its own
+constexpr int32_t kPacedFrames = 9;
 constexpr size_t kConfusionState = 1;  // the dungeon record's engines
 constexpr size_t kRandomState = 2;
 
@@ -65,7 +68,9 @@ class TakeStepTest : public BattleTest {
     BattleTest::SetUp();
     record_t trap = race_row(kTrapRace, 1, 4);
     record_t item = race_row(kItemRace, 1, 9);
-    set_tables({passive_row(kConfusedId, 26), passive_row(kVeeringId, 43)}, {}, {}, {trap, item});
+    record_t paced = race_row(kPacedRace, 1);
+    paced.set(plovik::data::unit_layout::stack_limit_or_weapon_kind, kPacedFrames);
+    set_tables({passive_row(kConfusedId, 26), passive_row(kVeeringId, 43)}, {}, {}, {trap, item, paced});
     ASSERT_TRUE(build_floor(kFloor));
     plovik::data::set_dungeon(nullptr);
     plovik::battle::reset_config();
@@ -146,6 +151,33 @@ TEST_F(TakeStepTest, EveryDirectionMovesTheAreaAndFacing) {
     EXPECT_EQ(order->cell_z, y);
     EXPECT_EQ(order->facing, d);
     EXPECT_EQ(order->extra, 0);
+  }
+}
+
+TEST_F(TakeStepTest, WalkOrderCarriesTheStepPaceAndTheSides) {
+  const struct {
+    unit_recipe_t recipe;
+    double step_time;  // NaN: the common pace
+    uint8_t is_player;
+    uint8_t is_valet;
+  } cases[] = {
+      {unit_recipe_t().at({2, 2}), std::nan(""), 0, 0},
+      {unit_recipe_t().at({2, 2}).race(kPacedRace), kPacedFrames / 30.0, 0, 0},
+      {unit_recipe_t().at({2, 2}).sides(kPlayer, 0), std::nan(""), 1, 0},
+      {unit_recipe_t().at({2, 2}).race(kPacedRace).sides(kValet, 0), kPacedFrames / 30.0, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.recipe.race_id);
+    mode_->units.clear();
+    const auto unit = put_unit(c.recipe);
+    const act::move_t* order = step(*unit, 3);
+    ASSERT_NE(order, nullptr);
+    if (std::isnan(c.step_time))
+      EXPECT_TRUE(std::isnan(order->step_time));
+    else
+      EXPECT_DOUBLE_EQ(order->step_time, c.step_time);
+    EXPECT_EQ(order->is_player, c.is_player);
+    EXPECT_EQ(order->is_valet, c.is_valet);
   }
 }
 

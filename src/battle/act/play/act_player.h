@@ -1,0 +1,21 @@
+// The act orders' player: the chaining rule of every toppable order, the turn
+// end and the unit moves. The toppable kinds' bodies and the action order are
+// forwarded to their own files.
+#pragma once
+
+#include "battle/logic/orders/order_player.h"
+
+namespace plovik::battle::act {
+
+class act_player_t : public order_player_t {
+ public:
+  using order_player_t::run;
+
+  void run(toppable_t& order, context_t& context) override;
+  // Resets move_sign() when the turn end counted a floor turn.
+  void run(turnend_t& order, context_t& context) override;
+  void run(move_t& order, context_t& context) override;
+  void run(still_t& order, context_t& context) override;
+};
+
+}  // namespace plovik::battle::act
