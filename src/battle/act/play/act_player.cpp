@@ -1,6 +1,9 @@
 #include "battle/act/play/act_player.h"
 
+#include <utility>
+
 #include "battle/act/context/context.h"
+#include "battle/act/kinds/bodies.h"
 #include "battle/act/moves/moves.h"
 #include "battle/act/play/chaining.h"
 
@@ -15,5 +18,12 @@ void act_player_t::run(turnend_t& order, context_t&) {
 void act_player_t::run(move_t& order, context_t& context) { play_move(order, context); }
 
 void act_player_t::run(still_t& order, context_t& context) { play_still(order, context); }
+
+#define PLOVIK_ACT_FORWARD_BODY(K)                                                              \
+  node_ptr act_player_t::body(K& order, Interface::interface_t& screen, node_ptr after) {      \
+    return act::body(order, screen, std::move(after));                                         \
+  }
+PLOVIK_ACT_TOPPABLE_KINDS(PLOVIK_ACT_FORWARD_BODY)
+#undef PLOVIK_ACT_FORWARD_BODY
 
 }  // namespace plovik::battle::act

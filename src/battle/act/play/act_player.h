@@ -16,6 +16,11 @@ class act_player_t : public order_player_t {
   void run(turnend_t& order, context_t& context) override;
   void run(move_t& order, context_t& context) override;
   void run(still_t& order, context_t& context) override;
+
+  // Each toppable kind's body (kinds/bodies.h).
+#define PLOVIK_ACT_FORWARD_BODY(K) node_ptr body(K& order, Interface::interface_t& screen, node_ptr after) override;
+  PLOVIK_ACT_TOPPABLE_KINDS(PLOVIK_ACT_FORWARD_BODY)
+#undef PLOVIK_ACT_FORWARD_BODY
 };
 
 }  // namespace plovik::battle::act
