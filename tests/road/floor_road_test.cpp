@@ -283,6 +283,7 @@ struct floor_road_t {
   int radar_pixels_drawn = -1;
   size_t radar_box = 0;
   size_t radar_key = 0;
+  sample_road::pixel_box_t radar_corner;
   std::vector<D3DCOLOR> radar_shown;
   // The stairs' question as the battle's box shows it: caption, yes and no.
   std::vector<std::string> prompt_lines;
@@ -897,7 +898,8 @@ void after_drawing() {
       if (waited(s, 3) && controller_ready()) {
         const plovik::Interface::radar_widget_t* radar = floor_battle()->screen->radar();
         s.radar_at_start = radar ? radar->mode() : -1;
-        s.radar_shown = sample_road::pixels_in_radar(*floor_battle());
+        s.radar_corner = sample_road::radar_box(*floor_battle());
+        s.radar_shown = sample_road::pixels_in(s.radar_corner);
         s.radar_box = s.radar_shown.size();
         s.radar_modes = {s.radar_at_start};
         s.radar_key = 0;
@@ -912,7 +914,7 @@ void after_drawing() {
         if (!waited(s, 2) || !controller_ready()) break;
         if (mode == 1 && s.radar_pixels_drawn < 0)  // hidden now, drawn before
           s.radar_pixels_drawn =
-              sample_road::differing_pixels(s.radar_shown, sample_road::pixels_in_radar(*floor_battle()));
+              sample_road::differing_pixels(s.radar_shown, sample_road::pixels_in(s.radar_corner));
         if (s.radar_key == std::size(kRadarKeys)) {
           s.radar_setting = plovik::data::get_ivalue(plovik::data::kBattleSetting);
           next(s, 35);
