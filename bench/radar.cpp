@@ -8,101 +8,37 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <memory>
-#include <vector>
 
 #include "allocation_counter.h"
-#include "battle/interface/actor/actor.h"
 #include "battle/interface/cockpit/cockpit.h"
-#include "battle/interface/screen/implement.h"
-#include "core/core.h"
 #include "core/general/draw_state.h"
-#include "core/layer3d/layer3d.h"
-#include "core/process/has_adv.h"
-#include "plib/log.h"
-#include "plib/pre_shared.h"
-#include "puppet/body/puppet.h"
+#include "radar_floor.h"
 #include "recorded_sprites.h"
-#include "stratum/grid/coordinates.h"
-#include "stratum/grid/grid_size.h"
-#include "stratum/grid/stratum.h"
-#include "stratum/source/make_map.h"
 
 using bench::allocations;
 
 namespace {
 
 constexpr double kFrame = 1.0 / 60;
-constexpr int32_t kFloorWidth = 100;
-constexpr int32_t kFloorHeight = 60;
-constexpr int kMarkers = 60;
-// Kind 8 pings every second without end.
-constexpr int32_t kPingingKind = 8;
 
 struct scene_t {
   scene_t() {
-    bench_sprites::open_recording_device();
-    LogEnabled = 0;
-    saved_size = plovik::stratum::grid_size();
-    layer = std::make_shared<plovik::core::has_3d_t::implement_t>();
-    core = plovik::pre_shared::make_pre_shared<plovik::core::core_t>(layer.get(), nullptr);
-    layer->core = core.get();
-    adv = std::make_unique<plovik::core::has_adv_t>(core.get());
-    floor = std::make_unique<plovik::stratum::stratum_t>();
-    plovik::stratum::make_rectangle_map(*floor, *core->draws, *core->advancers, kFloorWidth, kFloorHeight);
-    body = plovik::pre_shared::make_pre_shared<plovik::Interface::implement_t>(*layer, *adv, *floor, nullptr);
-    for (int i = 0; i < kMarkers; ++i) {
-      plovik::Interface::actor_t::context_t context;
-      context.screen = body.get();
-      context.puppet = std::make_shared<plovik::puppet::puppet_t>(
-          nullptr, 'S', plovik::puppet::name_t("UNIT\\CH999"), 1.0f, false, true);
-      plovik::Interface::unit_actor_init_t init;
-      init.id = static_cast<plovik::Interface::unit_id_t>(i + 1);
-      auto actor = plovik::pre_shared::make_pre_shared<plovik::Interface::actor_t>(context, init);
-      actor->position =
-          plovik::stratum::world_of_point({(i * 7) % kFloorWidth, (i * 3) % kFloorHeight}, 0.0f);
-      actor->marker.kind = i % 3 == 0 ? kPingingKind : 1 + i % 13;
-      actor->marker.visible = true;
-      body->actors[init.id] = std::move(actor);
-    }
-    body->cockpit->set_radar_mode(2);
-    radar = body->cockpit->radar.get();
+    screen.body->cockpit->set_radar_mode(2);
+    radar = screen.body->cockpit->radar.get();
     for (int i = 0; i < 120; ++i) radar_frame();
-    // The yardstick's copy of a frame's vertices and indices.
-    vertices = radar->vertices;
-    indices = radar->indices;
+    one_draw.take(*radar);
     bench_sprites::drain_draws();
-  }
-  ~scene_t() {
-    body.reset();
-    adv.reset();
-    floor.reset();
-    core.reset();
-    layer.reset();
-    plovik::stratum::set_grid_size(saved_size.width, saved_size.height);
   }
 
   void radar_frame() {
     radar->advance(state);
     radar->draw(root);
   }
-  void plain_draw() {
-    IDirect3DDevice9* device = g_D3DApp->device;
-    device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
-    device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, static_cast<UINT>(vertices.size()),
-                                   static_cast<UINT>(indices.size() / 3), indices.data(), D3DFMT_INDEX16,
-                                   vertices.data(), sizeof(plovik::Interface::radar_t::vertex_t));
-  }
+  void plain_draw() { one_draw.draw(); }
 
-  plovik::stratum::grid_size_t saved_size;
-  std::shared_ptr<plovik::core::has_3d_t::implement_t> layer;
-  std::shared_ptr<plovik::core::core_t> core;
-  std::unique_ptr<plovik::core::has_adv_t> adv;
-  std::unique_ptr<plovik::stratum::stratum_t> floor;
-  std::shared_ptr<plovik::Interface::implement_t> body;
+  bench_radar::screen_floor_t screen{bench_radar::floor_nodes_t::in_core};
   plovik::Interface::radar_t* radar = nullptr;
-  std::vector<plovik::Interface::radar_t::vertex_t> vertices;
-  std::vector<uint16_t> indices;
+  bench_radar::one_indexed_draw_t one_draw;
   const plovik::inputter::state_t state = bench_sprites::frame_state(kFrame);
   const plovik::draw::state_t root{plovik::draw::root};
 };

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "battle/battle_screen.h"
+#include "data/script_variables.h"
+#include "scene/radar_double.h"
 #include "support/battle_mode_fixture.h"
 #include "stratum/grid/stratum.h"
 
@@ -194,6 +198,25 @@ TEST_F(FloorLoadingTest, LoadingAgainReplacesTheFloorAndEmptiesTheRaceTable) {
   EXPECT_NE(mode->stratum->implementation(), first);
   EXPECT_EQ(mode->layer->field_mode, 1);
   EXPECT_EQ(scene.calls, 2);
+}
+
+// The radar shows each loaded floor in the mode the player chose last; a
+// setting never written (0) is the widget's to read as its default.
+TEST_F(FloorLoadingTest, TheRadarShowsTheStoredMode) {
+  struct radar_screen_t : plovik::Interface::interface_t {
+    plovik::Interface::radar_widget_t* radar() override { return &widget; }
+    radar_double_t widget;
+  };
+  tables();
+  std::shared_ptr<mode_t> mode = make_mode();
+  auto* screen = new radar_screen_t();
+  mode->screen.reset(screen);
+  select(1, 2);
+  ASSERT_TRUE(mode->load_stratum(false));
+  plovik::data::set_ivalue(plovik::data::kBattleSetting, 3);
+  ASSERT_TRUE(mode->load_stratum(false));
+  EXPECT_EQ(screen->widget.sets, (std::vector<int32_t>{0, 3}));
+  EXPECT_EQ(screen->widget.mode(), 3);
 }
 
 TEST_F(FloorLoadingTest, HungerRunsFasterOnlyOnANormalDungeonsFlaggedFloor) {

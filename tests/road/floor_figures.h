@@ -23,6 +23,9 @@
 #include "platform/d3dx9/d3dx9math.h"
 #include "puppet/body/implement.h"
 #include "puppet/body/puppet.h"
+#include "stratum/grid/implement.h"
+#include "stratum/grid/stratum.h"
+#include "stratum/rogue/rogue_map.h"
 #include "support/back_buffer.h"
 
 namespace sample_road {
@@ -83,6 +86,38 @@ inline std::vector<D3DCOLOR> pixels_at_player_figure(plovik::battle::system_t::i
     for (int x = std::max(x0, 0); x <= std::min(x1, static_cast<int>(width) - 1); ++x)
       box.push_back(pixels[static_cast<size_t>(y) * width + static_cast<size_t>(x)] & 0x00FFFFFFu);
   return box;
+}
+
+// A box of the back buffer: x0, y0 inclusive, x1, y1 exclusive.
+struct pixel_box_t {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// Where the radar's map was last drawn: its corner and drawn size on the
+// floor's map; empty before the map was drawn.
+inline pixel_box_t radar_box(plovik::battle::system_t::implement_t& floor) {
+  const plovik::stratum::implement_t* grid = floor.stratum ? floor.stratum->implementation() : nullptr;
+  if (!grid || !grid->map) return {};
+  const ROGUE::CRogueMap& map = *grid->map;
+  if (map.drawn_width <= 0 || map.drawn_height <= 0) return {};
+  float left = 0, top = 0, cell = 0;
+  floor.stratum->radar_layout(&left, &top, &cell);
+  return {static_cast<int>(std::floor(left)), static_cast<int>(std::floor(top)),
+          static_cast<int>(std::ceil(left + map.drawn_width)), static_cast<int>(std::ceil(top + map.drawn_height))};
+}
+
+// The back buffer's pixels in the box (clipped to the buffer), row by row.
+inline std::vector<D3DCOLOR> pixels_in(const pixel_box_t& box) {
+  if (!g_D3DApp || !g_D3DApp->device) return {};
+  UINT width = 0;
+  const std::vector<D3DCOLOR> pixels = test_support::ReadBackBuffer(g_D3DApp->device, &width);
+  if (pixels.empty() || width == 0) return {};
+  const int height = static_cast<int>(pixels.size() / width);
+  std::vector<D3DCOLOR> out;
+  for (int y = std::max(box.y0, 0); y < std::min(box.y1, height); ++y)
+    for (int x = std::max(box.x0, 0); x < std::min(box.x1, static_cast<int>(width)); ++x)
+      out.push_back(pixels[static_cast<size_t>(y) * width + static_cast<size_t>(x)] & 0x00FFFFFFu);
+  return out;
 }
 
 // The player's footer gauge: the percent its counter shows, whether it still

@@ -51,6 +51,7 @@
 #include "battle/logic/ai/decision_log.h"
 #include "battle/logic/turn/turn.h"
 #include "battle/mode/battle_mode.h"
+#include "battle/radar_widget.h"
 #include "battle/scene/main.h"
 #include "battle/unit/ltrap.h"
 #include "battle/unit/player_points.h"
@@ -66,6 +67,7 @@
 #include "battle_options.h"
 #include "camp/facilities/facilities.h"
 #include "data/game_state.h"
+#include "data/script_variables.h"
 #include "floor_camera.h"
 #include "floor_figures.h"
 #include "floor_roads.h"
@@ -271,6 +273,18 @@ struct floor_road_t {
   bool guide_shown_on_pages = false;
   size_t guides_when_running = 99;
   size_t guides_after_release = 99;
+  // The radar: its mode once the floor runs, the modes the radar keys (End
+  // forward, Home back, tapped) stepped it through, the setting they left,
+  // and how many of its pixels the explored map and markers filled (shown
+  // against hidden).
+  int32_t radar_at_start = -1;
+  std::vector<int32_t> radar_modes;
+  int32_t radar_setting = -1;
+  int radar_pixels_drawn = -1;
+  size_t radar_box = 0;
+  size_t radar_key = 0;
+  sample_road::pixel_box_t radar_corner;
+  std::vector<D3DCOLOR> radar_shown;
   // The stairs' question as the battle's box shows it: caption, yes and no.
   std::vector<std::string> prompt_lines;
   int gave_up_in = -1;            // the phase the road gave up in
@@ -875,11 +889,47 @@ void after_drawing() {
         s.wait_turn_before = static_cast<int32_t>(floor->turn);
         s.tp_before = plovik::battle::unit::player_tp_raw();
         s.hunger_before = floor->player_pass.hunger;
-        next(s, 35);
+        next(s, 80);
       } else if (s.wait > 4 * kPatience) {
         give_up(s);
       }
       break;
+    case 80:  // the radar over the explored start room, before its keys
+      if (waited(s, 3) && controller_ready()) {
+        const plovik::Interface::radar_widget_t* radar = floor_battle()->screen->radar();
+        s.radar_at_start = radar ? radar->mode() : -1;
+        s.radar_corner = sample_road::radar_box(*floor_battle());
+        s.radar_shown = sample_road::pixels_in(s.radar_corner);
+        s.radar_box = s.radar_shown.size();
+        s.radar_modes = {s.radar_at_start};
+        s.radar_key = 0;
+        next(s, 81);
+      }
+      break;
+    case 81: {  // End, End, Home, Home: each tap steps the radar once
+      constexpr int kRadarKeys[] = {VK_END, VK_END, VK_HOME, VK_HOME};
+      const plovik::Interface::radar_widget_t* radar = floor_battle()->screen->radar();
+      const int32_t mode = radar ? radar->mode() : -1;
+      if (s.radar_modes.size() == s.radar_key + 1) {  // the last tap's step seen
+        if (!waited(s, 2) || !controller_ready()) break;
+        if (mode == 1 && s.radar_pixels_drawn < 0)  // hidden now, drawn before
+          s.radar_pixels_drawn =
+              sample_road::differing_pixels(s.radar_shown, sample_road::pixels_in(s.radar_corner));
+        if (s.radar_key == std::size(kRadarKeys)) {
+          s.radar_setting = plovik::data::get_ivalue(plovik::data::kBattleSetting);
+          next(s, 35);
+        } else {
+          player::tap(kRadarKeys[s.radar_key++]);
+          s.wait = 0;
+        }
+      } else if (mode != s.radar_modes.back()) {
+        s.radar_modes.push_back(mode);
+        s.wait = 0;
+      } else if (s.wait > 4 * kPatience) {
+        next(s, 35);  // a tap that stepped nothing: the checks below say which
+      }
+      break;
+    }
     case 39:  // the camera eases back behind the player; the framing's light fades
       s.camera_left = camera_rest(*floor_battle());
       if (s.camera_left.at_rest() && scene_lights_on(*floor_battle()) == 0) {
@@ -1265,6 +1315,13 @@ TEST(FloorRoad, TheCavesFirstFloorTakesThePlayersKeysAndEndsAsAnExitEndsIt) {
   EXPECT_NE(printed.find("trial: operation guide shown"), std::string::npos)
       << "the script asked whether its guide shows";
   EXPECT_EQ(s.guides_when_running, 0u) << "the guide closed at once before the run";
+  EXPECT_EQ(s.radar_at_start, 2) << "a radar setting never chosen shows the radar in the corner";
+  EXPECT_EQ(s.radar_modes, (std::vector<int32_t>{2, 3, 1, 3, 2}))
+      << "End steps the radar forward and Home back, one step a tap";
+  EXPECT_EQ(s.radar_setting, 2) << "the last mode chosen is kept for the next floor";
+  EXPECT_GT(s.radar_box, 0u) << "the radar's map was drawn";
+  EXPECT_GT(s.radar_pixels_drawn, 100) << "the explored room and the markers fill the radar's corner (of "
+                                       << s.radar_box << " pixels)";
   EXPECT_GT(std::abs(s.framing_yaw), 0.5f) << "the label's framing swings the view";
   EXPECT_EQ(s.framing_lights, 1) << "and lights the party";
   // Every unit stands on the screen as a figure, and the player's is drawn.

@@ -8,6 +8,7 @@
 #include "battle/floor/hunger.h"
 #include "battle/mode/battle_mode.h"
 #include "battle/mode/field_flags.h"
+#include "battle/radar_widget.h"
 #include "data/battle/btConfig.h"
 #include "data/script_variables.h"
 #include "data/tables.h"
@@ -96,7 +97,8 @@ bool system_t::implement_t::finish_load(const basic_string_t<char>& folder, int3
                                std::vector<core::has_3d_t::implement_t::model_ptr>& models) {
     return stratum::scene_loader()(view, field, models, request);
   });
-  screen->radar();
+  // The radar shows in the mode the player last chose (0 counts as 2).
+  if (Interface::radar_widget_t* radar = screen->radar()) radar->set_mode(data::get_ivalue(data::kBattleSetting));
   layer->field_mode = (field_flags(*stratum) & 1u) ? 5 : 1;
   return true;
 }

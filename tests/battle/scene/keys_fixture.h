@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "battle/radar_widget.h"
 #include "battle/reach_records.h"
 #include "data/script_variables.h"
+#include "radar_double.h"
 #include "scene_fixture.h"
 #include "stratum/grid/directions.h"
 #include "stratum/grid/stratum.h"
@@ -18,22 +18,7 @@
 namespace keys_fixture {
 
 using namespace scene_fixture;
-
-// The radar widget: the mode set last (0 counts as 2), 1 without a map.
-class radar_double_t : public plovik::Interface::radar_widget_t {
- public:
-  int32_t mode() const override {
-    if (!has_map) return 1;
-    return shown == 0 ? 2 : shown;
-  }
-  void set_mode(int32_t mode) override {
-    shown = mode;
-    sets.push_back(mode);
-  }
-  int32_t shown = 2;
-  bool has_map = true;
-  std::vector<int32_t> sets;
-};
+using battle_test::radar_double_t;
 
 // The recording screen with that widget.
 class radar_screen_t : public watching_screen_t {

@@ -47,6 +47,8 @@ class screen_t : public interface_t {
   command_t callback(completion_t function) override;
   command_t callback(std::shared_ptr<void> held) override;
   command_t named_callback(const std::string& name, completion_t function) override;
+  command_t turn_start() override;
+  command_t cell_command(cell_t cell) override;
   command_t clear_pending() override;
   command_t clear_busy_times() override;
   command_t block_skip(std::shared_ptr<void> object) override;
@@ -246,6 +248,7 @@ class screen_t : public interface_t {
   command_t pop_kotodama(int32_t id, area_t area) override;
   command_t pop_youkon(int32_t amount, area_t area) override;
   command_t pop_exclamation(cell_t cell) override;
+  command_t floor_warning(int32_t stage, bool quiet) override;
 
   // ---- figure operations (operations/) ----
  public:

@@ -39,6 +39,14 @@ auto screen_t::miasma(int32_t level, bool immediate) -> command_t {
                       [level, immediate](cockpit_t& cockpit) { cockpit.set_miasma(level, immediate); });
 }
 
+// The floor's turn warnings thicken the veil: warning 0 is its first level
+// (level 0 is the clear floor); all at once when the battle gives every
+// warning it owes in one go.
+auto screen_t::floor_warning(int32_t stage, bool quiet) -> command_t {
+  const int32_t level = stage < 0 ? 0 : stage + 1;
+  return miasma(level, quiet);
+}
+
 auto screen_t::pop_kotodama(int32_t id, area_t area) -> command_t {
   const int32_t image = pop_kotodama_t::image_of(static_cast<uint32_t>(id));
   return sign_command(body(), [image, area](cockpit_t& cockpit) { cockpit.pop_kotodama(image, area); });

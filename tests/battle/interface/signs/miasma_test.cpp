@@ -66,6 +66,19 @@ TEST_F(MiasmaTest, TheVeilEasesToItsOpacityAndStays) {
   EXPECT_LT(made->image->alpha, 153 / 255.0);
 }
 
+// The floor's turn warnings thicken the veil a level each, warning 0 first;
+// the warnings given all at once on a restore set it without easing.
+TEST_F(MiasmaTest, EachFloorWarningRaisesTheVeilALevel) {
+  run(screen().floor_warning(0, false));
+  ASSERT_NE(veil(), nullptr);
+  EXPECT_EQ(veil()->opacity.target, 102);
+  EXPECT_TRUE(veil()->moving);
+  run(screen().floor_warning(1, true));
+  EXPECT_EQ(veil()->opacity.target, 153);
+  EXPECT_FALSE(veil()->moving);
+  EXPECT_DOUBLE_EQ(veil()->image->alpha, 153 / 255.0);
+}
+
 class MiasmaWithoutLevelsTest : public MiasmaTest {
  protected:
   void configure() override {
