@@ -390,6 +390,11 @@ define_script("trial", {
       wait_frame()
     end
   end,
+  -- A unit the party defeated on the floor: the battle names its race in
+  -- "BtlParam" (and whether it was seized in "BtlResult") before it asks.
+  kill = function()
+    print("trial: kill " .. string.format("0x%08x", GetVar("BtlParam")) .. " " .. GetVar("BtlResult"))
+  end,
   restart = function()
     print("trial: restart")
     return jump_label("top")

@@ -4,6 +4,7 @@
 #include <limits>
 #include <utility>
 
+#include "battle/act/support/makers.h"
 #include "battle/battle_screen.h"
 #include "core/driver/driver.h"
 #include "plib/log.h"
@@ -116,8 +117,7 @@ node_ptr context_t::finish_wait(node_ptr node, unit_id unit, bool kept, bool que
     if (gate) {
       // Every unit waited on passes the one gate, then waits for its own
       // node to be gone.
-      auto stopper = std::make_shared<driver::stopper_t>();
-      stopper->waits.push_back(node);
+      auto stopper = make_stopper(node);
       driver::push(node, gate);
       driver::push(gate, stopper);
       node = std::move(stopper);

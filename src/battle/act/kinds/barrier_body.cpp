@@ -6,6 +6,7 @@
 
 #include "battle/act/context/context.h"
 #include "battle/act/kinds/bodies.h"
+#include "battle/act/support/makers.h"
 #include "battle/battle_screen.h"
 #include "core/driver/driver.h"
 
@@ -17,9 +18,7 @@ node_ptr body(on_enemy_t& order, Interface::interface_t& screen, node_ptr after)
   node_ptr barrier = context->barrier;
   driver::push(screen.driver_a(), barrier);
   driver::push(after, barrier);
-  auto stopper = std::make_shared<driver::stopper_t>();
-  stopper->waits.push_back(barrier);
-  context->barrier = std::move(stopper);
+  context->barrier = make_stopper(barrier);
   return barrier;
 }
 

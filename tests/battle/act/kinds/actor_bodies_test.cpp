@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -20,35 +19,10 @@ namespace unit = plovik::battle::unit;
 constexpr uint32_t kUnit = 5;
 const act::area4_t kArea{1, 2, 3, 4};
 
-// A playing's context for the body to read; the playing's end (its flushes)
-// is not under test, so the context is let go without it, emptied first.
-class context_holder_t {
- public:
-  explicit context_holder_t(plovik::Interface::interface_t* screen)
-      : context(new (storage_) act::context_t(screen)) {}
-  ~context_holder_t() {
-    context->last_nodes.clear();
-    context->waited_units.clear();
-    context->wait_node.reset();
-    context->barrier.reset();
-    context->barrier_b.reset();
-    context->token.reset();
-  }
-  context_holder_t(const context_holder_t&) = delete;
-  context_holder_t& operator=(const context_holder_t&) = delete;
-
- private:
-  alignas(act::context_t) std::byte storage_[sizeof(act::context_t)];
-
- public:
-  act::context_t* const context;
-};
-
 // ---- mirror_t ----
 
 TEST_F(KindsTest, AMirrorMakesThePlayingForgetItsWaitsAndYieldsItsHalfSecond) {
-  context_holder_t holder(&screen_);
-  act::context_t& context = *holder.context;
+  act::context_t context(&screen_);
   const node_ptr waited = screen_.log("waited on");
   context.wait_mode = 2;
   context.wait_key = 17;

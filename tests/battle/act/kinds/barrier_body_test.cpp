@@ -11,15 +11,13 @@
 namespace barrier_body_test {
 
 using namespace plovik::battle::act;
-using kind_stage::context_holder_t;
 using kind_stage::kProbe;
 using kind_stage::stage_t;
 using kind_stage::waves_t;
 
 TEST(BarrierBody, AHandedTokenOpensTheGate) {
   stage_t stage;
-  context_holder_t holder(&stage.screen);
-  context_t& context = holder.context;
+  context_t context(&stage.screen);
   const node_ptr gate = stage.screen.wait_time(9.0);
   context.barrier = gate;
   context.token_handed = 1;
@@ -54,8 +52,7 @@ TEST(BarrierBody, WithoutAHandedTokenOrAGateNothingChanges) {
   for (const case_t& c : cases) {
     SCOPED_TRACE(c.what);
     stage_t stage;
-    context_holder_t holder(&stage.screen);
-    context_t& context = holder.context;
+    context_t context(&stage.screen);
     const node_ptr gate = c.with_gate ? stage.screen.wait_time(9.0) : nullptr;
     context.barrier = gate;
     context.token_handed = c.handed ? 1 : 0;

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,29 +69,5 @@ class basic_stage_t {
   node_ptr yielded;
 };
 using stage_t = basic_stage_t<test_support::battle_screen_double_t>;
-
-// A context for a body to read. The playing's end (the context's destructor,
-// which chains the pending camera move and token release) is not linked into
-// these body tests, so the context lives in storage of its own and the holder
-// empties what it owns.
-class context_holder_t {
-  alignas(plovik::battle::act::context_t) std::byte storage_[sizeof(plovik::battle::act::context_t)];
-
- public:
-  explicit context_holder_t(plovik::Interface::interface_t* screen)
-      : context(*new (storage_) plovik::battle::act::context_t(screen)) {}
-  ~context_holder_t() {
-    context.last_nodes.clear();
-    context.barrier.reset();
-    context.barrier_b.reset();
-    context.wait_node.reset();
-    context.waited_units.clear();
-    context.token.reset();
-  }
-  context_holder_t(const context_holder_t&) = delete;
-  context_holder_t& operator=(const context_holder_t&) = delete;
-
-  plovik::battle::act::context_t& context;
-};
 
 }  // namespace kind_stage
