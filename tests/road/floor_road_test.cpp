@@ -885,6 +885,13 @@ void after_drawing() {
       if (walk_step(s, (s.side + 4) % 8)) {
         if (++s.legs_steps < 2) break;
         s.back = script_cell();
+        next(s, 42);
+      } else if (s.wait > 4 * kPatience) {
+        give_up(s);
+      }
+      break;
+    case 42:  // the step's turn played out: the counts the waits start from
+      if (controller_ready() && waited(s, 2)) {
         battle::system_t::implement_t* floor = floor_battle();
         s.wait_turn_before = static_cast<int32_t>(floor->turn);
         s.tp_before = plovik::battle::unit::player_tp_raw();

@@ -54,7 +54,7 @@ bool context_t::flush_camera(node_ptr after) {
 void context_t::hand_token(node_ptr after, unit_id unit, std::shared_ptr<Interface::warp_t> warp) {
   flush_token(after);
   if (!warp) return;
-  if (!token) token = std::make_shared<int32_t>(0);
+  if (!token) token = make_token();
   driver::push(after, interface->lend_token(unit, std::move(warp), token));
   token_handed = 1;
 }

@@ -8,6 +8,7 @@
 
 #include "battle/act/kinds/bodies.h"
 #include "battle/act/kinds/delay.h"
+#include "battle/act/support/makers.h"
 #include "battle/battle_screen.h"
 #include "battle/link_call.h"
 #include "battle/scenario_link.h"
@@ -31,8 +32,6 @@ constexpr uint8_t kMotionWaitBit = 0x04;
 constexpr double kDeathLinger = 0.5;
 
 using token_t = std::shared_ptr<int32_t>;
-
-token_t make_token() { return std::make_shared<int32_t>(0); }
 
 // What the race's unit record asks of the death chain; a race without a
 // record asks for nothing.

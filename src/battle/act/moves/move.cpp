@@ -4,6 +4,7 @@
 
 #include "battle/act/context/context.h"
 #include "battle/act/moves/moves.h"
+#include "battle/act/support/makers.h"
 #include "battle/battle_screen.h"
 #include "battle/logic/orders/actor_orders.h"
 #include "core/driver/driver.h"
@@ -51,7 +52,7 @@ void play_move(move_t& order, context_t& context) {
   node_ptr node = context.wait_unit(order.unit);
   std::shared_ptr<int32_t> hold;
   if (order.attention) {
-    hold = std::make_shared<int32_t>(0);
+    hold = make_token();
     driver::push(node, screen.block_skip(hold));
   }
   if (order.extra != 0) node = driver::push(node, screen.follow_actor(static_cast<unit_id>(order.extra)));

@@ -4,6 +4,7 @@
 
 #include "battle/act/context/context.h"
 #include "battle/act/moves/moves.h"
+#include "battle/act/support/makers.h"
 #include "battle/battle_screen.h"
 #include "battle/logic/orders/actor_orders.h"
 #include "core/driver/driver.h"
@@ -18,8 +19,8 @@ void play_still(still_t& order, context_t& context) {
   Interface::interface_t& screen = *context.interface;
   // The motion plays while `playing` lives; `started` dies once the chain has
   // reached the motion, which starts the hold on queue 2.
-  auto playing = std::make_shared<int32_t>(0);
-  auto started = std::make_shared<int32_t>(0);
+  auto playing = make_token();
+  auto started = make_token();
   const double length = screen.motion_length(order.unit, "RUN2");
   node_ptr node = context.wait_unit(order.unit);
   if (is_facing(order.direction))

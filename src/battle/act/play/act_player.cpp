@@ -19,9 +19,9 @@ void act_player_t::run(move_t& order, context_t& context) { play_move(order, con
 
 void act_player_t::run(still_t& order, context_t& context) { play_still(order, context); }
 
-#define PLOVIK_ACT_FORWARD_BODY(K)                                                              \
-  node_ptr act_player_t::body(K& order, Interface::interface_t& screen, node_ptr after) {      \
-    return act::body(order, screen, std::move(after));                                         \
+#define PLOVIK_ACT_FORWARD_BODY(K)                                                        \
+  node_ptr act_player_t::body(K& order, Interface::interface_t& screen, node_ptr after) { \
+    return act::body(order, screen, std::move(after));                                    \
   }
 PLOVIK_ACT_TOPPABLE_KINDS(PLOVIK_ACT_FORWARD_BODY)
 #undef PLOVIK_ACT_FORWARD_BODY

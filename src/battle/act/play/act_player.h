@@ -18,7 +18,8 @@ class act_player_t : public order_player_t {
   void run(still_t& order, context_t& context) override;
 
   // Each toppable kind's body (kinds/bodies.h).
-#define PLOVIK_ACT_FORWARD_BODY(K) node_ptr body(K& order, Interface::interface_t& screen, node_ptr after) override;
+#define PLOVIK_ACT_FORWARD_BODY(K) \
+  node_ptr body(K& order, Interface::interface_t& screen, node_ptr after) override;
   PLOVIK_ACT_TOPPABLE_KINDS(PLOVIK_ACT_FORWARD_BODY)
 #undef PLOVIK_ACT_FORWARD_BODY
 };

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "battle/act/context/context.h"
+#include "battle/act/support/makers.h"
 #include "battle/battle_screen.h"
 #include "core/driver/driver.h"
 
@@ -38,7 +39,7 @@ node_ptr targets_node(const toppable_t& order, Interface::interface_t& screen, b
 // A sync order's start: a wait pushed onto queue 2 at once, held open by a
 // token that a release after the targets' queued node drops.
 node_ptr synced_start(const toppable_t& order, Interface::interface_t& screen) {
-  auto token = std::make_shared<int32_t>(0);
+  auto token = make_token();
   node_ptr start = driver::push(screen.driver_b(), screen.wait_watch(std::weak_ptr<void>(token)));
   driver::push(targets_node(order, screen, order.layer == kQueueBLayer),
                screen.callback(std::shared_ptr<void>(std::move(token))));
