@@ -59,6 +59,25 @@ inline std::vector<std::shared_ptr<double>> hide_figures(plovik::Interface::impl
   return held;
 }
 
+// A box of the back buffer: x0, y0 inclusive, x1, y1 exclusive.
+struct pixel_box_t {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// The back buffer's pixels in the box (clipped to the buffer), row by row.
+inline std::vector<D3DCOLOR> pixels_in(const pixel_box_t& box) {
+  if (!g_D3DApp || !g_D3DApp->device) return {};
+  UINT width = 0;
+  const std::vector<D3DCOLOR> pixels = test_support::ReadBackBuffer(g_D3DApp->device, &width);
+  if (pixels.empty() || width == 0) return {};
+  const int height = static_cast<int>(pixels.size() / width);
+  std::vector<D3DCOLOR> out;
+  for (int y = std::max(box.y0, 0); y < std::min(box.y1, height); ++y)
+    for (int x = std::max(box.x0, 0); x < std::min(box.x1, static_cast<int>(width)); ++x)
+      out.push_back(pixels[static_cast<size_t>(y) * width + static_cast<size_t>(x)] & 0x00FFFFFFu);
+  return out;
+}
+
 // The back buffer's pixels in a box around the middle of the player's
 // figure: from its feet to two units above them, projected with the camera
 // the figures were last posed with; empty without a player's figure.
@@ -73,25 +92,12 @@ inline std::vector<D3DCOLOR> pixels_at_player_figure(plovik::battle::system_t::i
   D3DXVECTOR3 low, high;
   D3DXVec3Project(&low, &feet, &camera.viewport, &camera.projection, &camera.view, &camera.world);
   D3DXVec3Project(&high, &chest, &camera.viewport, &camera.projection, &camera.view, &camera.world);
-  UINT width = 0;
-  const std::vector<D3DCOLOR> pixels = test_support::ReadBackBuffer(g_D3DApp->device, &width);
-  if (pixels.empty() || width == 0) return {};
-  const int height = static_cast<int>(pixels.size() / width);
   const int x0 = static_cast<int>(std::floor(std::min(low.x, high.x))) - 6;
   const int x1 = static_cast<int>(std::ceil(std::max(low.x, high.x))) + 6;
   const int y0 = static_cast<int>(std::floor(std::min(low.y, high.y)));
   const int y1 = static_cast<int>(std::ceil(std::max(low.y, high.y)));
-  std::vector<D3DCOLOR> box;
-  for (int y = std::max(y0, 0); y <= std::min(y1, height - 1); ++y)
-    for (int x = std::max(x0, 0); x <= std::min(x1, static_cast<int>(width) - 1); ++x)
-      box.push_back(pixels[static_cast<size_t>(y) * width + static_cast<size_t>(x)] & 0x00FFFFFFu);
-  return box;
+  return pixels_in({x0, y0, x1 + 1, y1 + 1});
 }
-
-// A box of the back buffer: x0, y0 inclusive, x1, y1 exclusive.
-struct pixel_box_t {
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-};
 
 // Where the radar's map was last drawn: its corner and drawn size on the
 // floor's map; empty before the map was drawn.
@@ -104,20 +110,6 @@ inline pixel_box_t radar_box(plovik::battle::system_t::implement_t& floor) {
   floor.stratum->radar_layout(&left, &top, &cell);
   return {static_cast<int>(std::floor(left)), static_cast<int>(std::floor(top)),
           static_cast<int>(std::ceil(left + map.drawn_width)), static_cast<int>(std::ceil(top + map.drawn_height))};
-}
-
-// The back buffer's pixels in the box (clipped to the buffer), row by row.
-inline std::vector<D3DCOLOR> pixels_in(const pixel_box_t& box) {
-  if (!g_D3DApp || !g_D3DApp->device) return {};
-  UINT width = 0;
-  const std::vector<D3DCOLOR> pixels = test_support::ReadBackBuffer(g_D3DApp->device, &width);
-  if (pixels.empty() || width == 0) return {};
-  const int height = static_cast<int>(pixels.size() / width);
-  std::vector<D3DCOLOR> out;
-  for (int y = std::max(box.y0, 0); y < std::min(box.y1, height); ++y)
-    for (int x = std::max(box.x0, 0); x < std::min(box.x1, static_cast<int>(width)); ++x)
-      out.push_back(pixels[static_cast<size_t>(y) * width + static_cast<size_t>(x)] & 0x00FFFFFFu);
-  return out;
 }
 
 // The player's footer gauge: the percent its counter shows, whether it still

@@ -126,9 +126,9 @@ auto screen_t::callback(std::shared_ptr<void> held) -> command_t {
 
 // The battle marks the start of the player's turn and a step into a passage
 // with these; they only hold their place in the queues.
-auto screen_t::turn_start() -> command_t { return make_command<callback_t>(body_ptr_, completion_t{}); }
+auto screen_t::turn_start() -> command_t { return callback(completion_t{}); }
 
-auto screen_t::cell_command(cell_t) -> command_t { return make_command<callback_t>(body_ptr_, completion_t{}); }
+auto screen_t::cell_command(cell_t) -> command_t { return callback(completion_t{}); }
 
 auto screen_t::named_callback(const std::string& name, completion_t function) -> command_t {
   implement_t* body = body_ptr_;
