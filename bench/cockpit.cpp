@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "allocation_counter.h"
+#include "counted_frames.h"
 #include "battle/interface/signs/alert.h"
 #include "battle/interface/signs/miasma.h"
 #include "battle/interface/signs/pop_signs.h"
@@ -33,7 +34,6 @@
 #include "recorded_sprites.h"
 #include "stratum/grid/coordinates.h"
 
-using bench::allocations;
 
 namespace {
 
@@ -173,16 +173,7 @@ struct scene_t {
 
 void cockpit_frames(benchmark::State& state, bool counting) {
   scene_t scene(counting);
-  uint64_t frames = 0, allocated = 0, draws = 0;
-  for (auto _ : state) {
-    const uint64_t before = allocations.load(std::memory_order_relaxed);
-    scene.cockpit_frame();
-    allocated += allocations.load(std::memory_order_relaxed) - before;
-    ++frames;
-    draws += static_cast<uint64_t>(bench_sprites::drain_draws());
-  }
-  state.counters["allocs_per_frame"] = static_cast<double>(allocated) / static_cast<double>(frames);
-  state.counters["draws_per_frame"] = static_cast<double>(draws) / static_cast<double>(frames);
+  bench::counted_frames(state, [&] { scene.cockpit_frame(); });
 }
 
 void plain_frames(benchmark::State& state, bool counting) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "allocation_counter.h"
+#include "counted_frames.h"
 #include "battle/interface/cockpit/cockpit.h"
 #include "battle/interface/panels/dp_drawer.h"
 #include "battle/interface/panels/floor_drawer.h"
@@ -29,7 +30,6 @@
 #include "plib/pre_shared.h"
 #include "recorded_sprites.h"
 
-using bench::allocations;
 
 namespace {
 
@@ -126,16 +126,7 @@ struct scene_t {
 
 void hud_frames(benchmark::State& state, bool counting) {
   scene_t scene(counting);
-  uint64_t frames = 0, allocated = 0, draws = 0;
-  for (auto _ : state) {
-    const uint64_t before = allocations.load(std::memory_order_relaxed);
-    scene.hud_frame();
-    allocated += allocations.load(std::memory_order_relaxed) - before;
-    ++frames;
-    draws += static_cast<uint64_t>(bench_sprites::drain_draws());
-  }
-  state.counters["allocs_per_frame"] = static_cast<double>(allocated) / static_cast<double>(frames);
-  state.counters["draws_per_frame"] = static_cast<double>(draws) / static_cast<double>(frames);
+  bench::counted_frames(state, [&] { scene.hud_frame(); });
 }
 
 void plain_frames(benchmark::State& state, bool counting) {
