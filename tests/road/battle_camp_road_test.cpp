@@ -58,6 +58,7 @@
 #include "data/inventory.h"
 #include "data/tables.h"
 #include "data/valet.h"
+#include "floor_figures.h"
 #include "floor_roads.h"
 #include "platform/base/debug_output.h"
 #include "platform/base/text_codec.h"
@@ -469,6 +470,7 @@ bool arrange_shove(road_t& r) {
             !wall(ex + 2 * arrow.dx, ez + 2 * arrow.dz))
           continue;
         player->cells = {x, z, x + 1, z + 1};
+        sample_road::place_figure(*player);
         r.arrow = static_cast<int>(i);
         r.shoved = enemy;
         r.against_wall = {ex + arrow.dx, ez + arrow.dz};
@@ -486,6 +488,7 @@ void move_target_in_front(road_t& r) {
   const arrow_t& arrow = kArrows[r.arrow];
   const int x = place->x + arrow.dx, z = place->z + arrow.dz;
   target->cells = {x, z, x + target->size, z + target->size};
+  sample_road::place_figure(*target);
 }
 
 void after_drawing() {

@@ -18,6 +18,7 @@
 #include "battle/mode/battle_mode.h"
 #include "battle/unit/unit.h"
 #include "battle/unit/unit_types.h"
+#include "core/driver/driver.h"
 #include "core/view/camera_snapshot.h"
 #include "framework/graphics/d3d_application.h"
 #include "platform/d3dx9/d3dx9math.h"
@@ -49,6 +50,13 @@ inline std::vector<uint32_t> units_without_figure(plovik::battle::system_t::impl
     if ((party || enemy) && (!body || !body->find_actor(unit->id()))) missing.push_back(unit->id());
   }
   return missing;
+}
+
+// A unit the road moved in the rules' state stands on its new cell at once,
+// as the battle's own placements put a figure.
+inline void place_figure(const plovik::battle::unit::unit_t& unit) {
+  plovik::Interface::interface_t& screen = plovik::Interface::interface();
+  plovik::driver::push(screen.driver_a(), screen.place_actor(unit.id(), {unit.area().x0, unit.area().y0}));
 }
 
 // Every figure of the screen made invisible while the holder lives.

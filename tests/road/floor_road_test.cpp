@@ -196,6 +196,11 @@ struct floor_road_t {
   int32_t walk_direction = -1;
   int32_t walk_from = -1;
   int legs_steps = 0;
+  // The first step out: the frame its rules' move was seen, its cell, and the
+  // frames until the figure stood on that cell (-1 until then).
+  int step_seen_at = -1;
+  sample_road::floor_walk::point_t step_cell{-1, -1};
+  int step_frames = -1;
   int32_t side = -1;  // the direction of the two cells walked out
   // The player's cell as the script functions give it (X, Z).
   std::pair<int32_t, int32_t> start{INT32_MIN, INT32_MIN};
@@ -254,6 +259,7 @@ struct floor_road_t {
   // The way to the stairs.
   plovik::stratum::grid_point_t exit_cell{-1, -1};
   int exit_steps = 0;
+  int cut_in = -1;  // the phase whose way was last cut short
   bool on_exit = false;
   bool prompt_seen = false;
   // The heads-up display as the floor stands: the caption's text (UTF-8), and
@@ -375,6 +381,7 @@ using sample_road::floor_menu_up;
 namespace walk = sample_road::floor_walk;
 // Steps to the stairs before the road gives up on the way.
 constexpr int kExitStepLimit = 300;
+constexpr int kWalkedSteps = 12;  // the steps walked of a way cut short
 
 // One step with a held arrow: pressed once the controller may act, released
 // as soon as the player stands on another cell (the walk would repeat while
@@ -581,6 +588,23 @@ bool strike_beside(floor_road_t& s) {
 // player in an arrow direction is struck first; while the way is shut (a unit
 // in a passage, a step that does not come) the player waits a turn. Gives up
 // past the step limit or after too many blows or waits.
+// A long way is cut short: the player is put on its cell kWalkedSteps before
+// the goal, figure and all, and walks the rest a step at a time. (Each step
+// plays for a quarter of a second; the whole way would cost the road minutes
+// of frames without showing anything the last steps do not.)
+void cut_way_short(floor_road_t& s, walk::point_t goal) {
+  if (s.cut_in == s.phase || !controller_ready()) return;
+  s.cut_in = s.phase;
+  battle::system_t::implement_t* floor = floor_battle();
+  const auto player = floor ? floor->player() : nullptr;
+  if (!player) return;
+  const walk::point_t from = walk::cell_of(*player);
+  const walk::point_t cell = walk::cell_before(*floor, from, goal, kWalkedSteps);
+  if (cell == from) return;
+  player->cells = {cell.x, cell.y, cell.x + 1, cell.y + 1};
+  sample_road::place_figure(*player);
+}
+
 bool walk_toward(floor_road_t& s, walk::point_t goal, int& steps, int limit) {
   battle::system_t::implement_t* floor = floor_battle();
   const auto player = floor ? floor->player() : nullptr;
@@ -675,6 +699,21 @@ void read_stand(floor_road_t& s, battle::system_t::implement_t& floor) {
   }
 }
 
+// The figure of the first step out, followed until it stands on its cell.
+void follow_step(floor_road_t& s) {
+  constexpr int kGiveUpFrames = 120;
+  battle::system_t::implement_t* floor = floor_battle();
+  plovik::Interface::implement_t* body = floor ? sample_road::screen_body(*floor) : nullptr;
+  const auto actor = body && floor->player() ? body->find_actor(floor->player()->id()) : nullptr;
+  const int frames = s.frames - s.step_seen_at;
+  if (actor) {
+    const D3DXVECTOR3 at = actor->ground_position();
+    const D3DXVECTOR3 cell = stratum::world_of_point(s.step_cell);
+    if (std::abs(at.x - cell.x) < 1e-3f && std::abs(at.z - cell.z) < 1e-3f) s.step_frames = frames;
+  }
+  if (s.step_frames < 0 && frames > kGiveUpFrames) s.step_frames = INT32_MAX;
+}
+
 void after_drawing() {
   floor_road_t& s = floor_road;
   // Registered here, after the program's own subsystems: the floor menu is the camp's.
@@ -682,6 +721,7 @@ void after_drawing() {
   if (s.frames == kFrameLimit) sample_road::close_game();
   ++s.wait;
   if (s.alarm_trap_id != 0) follow_trap_fade(s);
+  if (s.step_seen_at >= 0 && s.step_frames < 0) follow_step(s);
   const ScenarioRunState& state = Scenario();
   switch (s.phase) {
     case 0:  // every page up to the choice; the party's camp on the way is left at once
@@ -872,6 +912,10 @@ void after_drawing() {
       break;
     case 30:  // two cells out with the held arrow, a cell at a time
       if (walk_step(s, s.side)) {
+        if (s.legs_steps == 0) {
+          s.step_seen_at = s.frames;
+          s.step_cell = walk::cell_of(*floor_battle()->player());
+        }
         if (++s.legs_steps < 2) break;
         s.out = script_cell();
         s.out_turn = static_cast<int32_t>(floor_battle()->turn);
@@ -1166,6 +1210,7 @@ void after_drawing() {
       }
       break;
     case 40:  // along the floor's route onto the alarm trap
+      cut_way_short(s, s.alarm_cell);
       if (walk_toward(s, s.alarm_cell, s.alarm_steps, kExitStepLimit)) {
         s.on_alarm = true;
         next(s, 41);
@@ -1186,6 +1231,7 @@ void after_drawing() {
       }
       break;
     case 36:  // along the floor's route to the stairs
+      cut_way_short(s, s.exit_cell);
       if (walk_toward(s, s.exit_cell, s.exit_steps, kExitStepLimit)) {
         s.on_exit = true;
         next(s, 37);
@@ -1348,6 +1394,11 @@ TEST(FloorRoad, TheCavesFirstFloorTakesThePlayersKeysAndEndsAsAnExitEndsIt) {
   EXPECT_EQ(std::max(std::abs(s.out.first - s.start.first), std::abs(s.out.second - s.start.second)), 2)
       << "two cells walked out";
   EXPECT_EQ(s.out_turn - s.start_turn, 2) << "a turn a cell";
+  // A step plays for a quarter of a second (15 frames of 1/60 s): the figure
+  // walks onto its cell, neither jumping there nor lagging behind; the frame
+  // in which the step was taken may count on either side.
+  EXPECT_GE(s.step_frames, 14) << "the first step out, to (" << s.step_cell.x << ", " << s.step_cell.y << ")";
+  EXPECT_LE(s.step_frames, 16) << "the first step out, to (" << s.step_cell.x << ", " << s.step_cell.y << ")";
   EXPECT_EQ(s.back, s.start);
   EXPECT_LT(s.enemy_hp_after, s.enemy_hp_before) << "Enter attacked the コボルト ahead";
   EXPECT_EQ(s.attack_turns, 1);

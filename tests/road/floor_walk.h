@@ -120,6 +120,29 @@ inline int32_t next_arrow(plovik::battle::system_t::implement_t& floor, point_t 
   return -1;
 }
 
+// The cell `keep` steps before `goal` on a shortest four-way way from
+// `from` around the cells others take; `from` itself when the way is no
+// longer than that, or when there is none.
+inline point_t cell_before(plovik::battle::system_t::implement_t& floor, point_t from, point_t goal, int keep) {
+  const std::vector<grid_no> taken = taken_cells(floor, goal);
+  std::map<grid_no, point_t> came_from;
+  std::deque<point_t> open{from};
+  came_from[plovik::stratum::cell_index(from)] = from;
+  while (!open.empty() && !came_from.contains(plovik::stratum::cell_index(goal))) {
+    const point_t at = open.front();
+    open.pop_front();
+    for (const arrow_t& arrow : kArrows) {
+      const point_t next{at.x + arrow.dx, at.y + arrow.dy};
+      if (!walkable(floor, next == goal ? std::vector<grid_no>{} : taken, next)) continue;
+      if (came_from.try_emplace(plovik::stratum::cell_index(next), at).second) open.push_back(next);
+    }
+  }
+  if (!came_from.contains(plovik::stratum::cell_index(goal))) return from;
+  point_t at = goal;
+  for (int back = 0; back < keep && !(at == from); ++back) at = came_from[plovik::stratum::cell_index(at)];
+  return at;
+}
+
 }  // namespace floor_walk
 
 }  // namespace sample_road

@@ -6,6 +6,7 @@
 #include "battle/act/kinds/bodies.h"
 #include "battle/act/moves/moves.h"
 #include "battle/act/play/chaining.h"
+#include "battle/act/play/settle.h"
 
 namespace plovik::battle::act {
 
@@ -18,6 +19,8 @@ void act_player_t::run(turnend_t& order, context_t&) {
 void act_player_t::run(move_t& order, context_t& context) { play_move(order, context); }
 
 void act_player_t::run(still_t& order, context_t& context) { play_still(order, context); }
+
+void act_player_t::run(action_t& order, context_t& context) { settle_figures(order, context); }
 
 #define PLOVIK_ACT_FORWARD_BODY(K)                                                        \
   node_ptr act_player_t::body(K& order, Interface::interface_t& screen, node_ptr after) { \
