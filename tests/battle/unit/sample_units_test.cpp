@@ -59,8 +59,9 @@ TEST_F(SampleUnitsTest, TheSampleValetsFollowTheirRows) {
   EXPECT_EQ(hinata->level_cap(), 30);
   EXPECT_EQ(hinata->hp(), data::kFullHp);
   expect_stats(*hinata, {30, 10, 6 + 2, 8});
-  EXPECT_TRUE(hinata->follows);
-  EXPECT_EQ(hinata->follow_state, -1);
+  // No kind-91 row: she walks as a figure of her own, never kept out of sight.
+  EXPECT_FALSE(hinata->follows);
+  EXPECT_EQ(hinata->follow_state, 1);
   EXPECT_EQ(skills(*hinata), (std::vector<int32_t>{kBite}));
   EXPECT_EQ(hinata->speed(), (unit::speed_t{2, false}));
 
