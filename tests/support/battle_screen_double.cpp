@@ -709,4 +709,26 @@ interface_t::command_t battle_screen_double_t::pop_levelup(area_t area, unit_id_
   return command("pop_levelup", describe(area, unit, with_sound), {});
 }
 
+// ---- act86 C ----
+interface_t::command_t battle_screen_double_t::pop_result(area_t area, unit_id_t unit) {
+  return command("pop_result", describe(area, unit), {});
+}
+
+interface_t::command_t battle_screen_double_t::change_tp(unit_id_t unit, int32_t value, int32_t maximum) {
+  return command("change_tp", describe(unit, value, maximum), {});
+}
+
+interface_t::command_t battle_screen_double_t::fly(unit_id_t id, cell_t target, double seconds) {
+  return command("fly", describe(id, target, seconds), {});
+}
+
+interface_t::command_t battle_screen_double_t::toss(unit_id_t id, float height, double seconds, double span) {
+  return command("toss", describe(id, height, seconds, span), {});
+}
+
+interface_t::command_t battle_screen_double_t::hiscale(unit_id_t id, std::weak_ptr<void> watched,
+                                                       float reference_height, float scale) {
+  return command("hiscale", describe(id, watched, reference_height, scale), {});
+}
+
 }  // namespace test_support

@@ -246,6 +246,16 @@ class battle_screen_double_t : public plovik::Interface::interface_t {
   command_t scope(int32_t key, std::weak_ptr<void> target, bool immediate) override;
   command_t pop_hp(area_t area, unit_id_t unit, double value, bool zero_is_loss) override;
   command_t pop_levelup(area_t area, unit_id_t unit, bool with_sound) override;
+
+  // ---- act86 C ----
+ public:
+  // Each a command recorded under its name with its arguments (hiscale's
+  // watched object as "live" or "expired").
+  command_t pop_result(area_t area, unit_id_t unit) override;
+  command_t change_tp(unit_id_t unit, int32_t value, int32_t maximum) override;
+  command_t fly(unit_id_t id, cell_t target, double seconds) override;
+  command_t toss(unit_id_t id, float height, double seconds, double span) override;
+  command_t hiscale(unit_id_t id, std::weak_ptr<void> watched, float reference_height, float scale) override;
 };
 
 }  // namespace test_support

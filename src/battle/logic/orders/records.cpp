@@ -25,16 +25,41 @@ unit_snapshot_t snapshot_of(unit::unit_t& unit) {
           static_cast<uint8_t>((ally >> 1) & 1)};
 }
 
-user_t::user_t(unit::unit_t& unit, bool turned, bool no_turn)
-    : unit(&unit), unit_id(unit.id()), area(unit.area()), turned(turned ? 1 : 0), no_turn(no_turn ? 1 : 0) {}
+// ---- act86 C ----
+namespace {
 
-subject_t::subject_t(unit::unit_t& unit)
+bool holds_silence(unit::unit_t& unit) {
+  const data::condition_set_t* own = unit.own_passives();
+  return own && std::any_of(own->begin(), own->end(), [](const auto& entry) {
+           return entry.second.condition_id == unit::passive_id::kSilent;
+         });
+}
+
+}  // namespace
+
+double result_record_t::delay() const {
+  const std::shared_ptr<const double> source = delay_source.lock();
+  return source ? *source : 0.0;
+}
+
+unit_t::unit_t(unit::unit_t& unit)
     : unit_id(unit.id()),
-      ally_flags(logic::ally_flags(unit)),
-      facing(unit.dir),
+      race_id(unit.race_id()),
       subject_record(&unit.race),
+      ally_flags(logic::ally_flags(unit)),
+      silent(holds_silence(unit)),
       area_before(unit.area()),
       area_after(unit.area()) {}
+
+std::shared_ptr<const double> crash_delay(const std::shared_ptr<pileup_t>& pile) {
+  if (!pile) return nullptr;
+  return std::shared_ptr<const double>(pile, &pile->crash_time);
+}
+
+user_t::user_t(unit::unit_t& unit, bool turned, bool no_turn)
+    : unit_t(unit), unit(&unit), area(unit.area()), turned(turned ? 1 : 0), no_turn(no_turn ? 1 : 0) {}
+
+subject_t::subject_t(unit::unit_t& unit) : unit_t(unit), facing(unit.dir) {}
 
 void subject_t::record_hp(bool in_pinch, double before, double after, double maximum, double change) {
   if (!hp_delta) {
@@ -48,10 +73,18 @@ void subject_t::record_hp(bool in_pinch, double before, double after, double max
   hp_delta->change += change;
 }
 
-void subject_t::record_gauge(int32_t gauge, double before, double after, double) {
+void subject_t::record_gauge(int32_t gauge, double before, double after, double maximum) {
   const int32_t shown = to_int32(after) - to_int32(before);
   if (gauge == 0) gauge_shown.mp += shown;
   if (gauge == 1) gauge_shown.tp += shown;
+  // ---- act86 C ----
+  if (gauge < 0 || gauge > 2) return;
+  if (!gauges) gauges = std::make_unique<gauge_changes_t>();
+  gauge_change_t& changed = (*gauges)[static_cast<size_t>(gauge)];
+  if (!changed.is_set()) changed.first = to_int32(before);
+  changed.value = to_int32(after);
+  changed.maximum = to_int32(maximum);
+  changed.total += after - before;
 }
 
 pileup_t::pileup_t(unit::unit_t& unit, int32_t direction, const area4_t& before, const area4_t& after,
