@@ -714,10 +714,6 @@ interface_t::command_t battle_screen_double_t::pop_result(area_t area, unit_id_t
   return command("pop_result", describe(area, unit), {});
 }
 
-interface_t::command_t battle_screen_double_t::change_tp(unit_id_t unit, int32_t value, int32_t maximum) {
-  return command("change_tp", describe(unit, value, maximum), {});
-}
-
 interface_t::command_t battle_screen_double_t::fly(unit_id_t id, cell_t target, double seconds) {
   return command("fly", describe(id, target, seconds), {});
 }

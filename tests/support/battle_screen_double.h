@@ -252,7 +252,6 @@ class battle_screen_double_t : public plovik::Interface::interface_t {
   // Each a command recorded under its name with its arguments (hiscale's
   // watched object as "live" or "expired").
   command_t pop_result(area_t area, unit_id_t unit) override;
-  command_t change_tp(unit_id_t unit, int32_t value, int32_t maximum) override;
   command_t fly(unit_id_t id, cell_t target, double seconds) override;
   command_t toss(unit_id_t id, float height, double seconds, double span) override;
   command_t hiscale(unit_id_t id, std::weak_ptr<void> watched, float reference_height, float scale) override;

@@ -218,8 +218,8 @@ TEST_F(HpCompose, TheTpGaugeNamesThePlayersUnit) {
   subject.record_gauge(1, 40.0, 25.0, 100.0);
   const size_t from = screen.records.size();
   EXPECT_TRUE(act::compose(subject, screen, action, timeline(), times));
-  EXPECT_EQ(waves(screen, from),
-            (std::vector<std::string>{"0 wait_time(2)", "1 change_tp(" + id(*player) + ", 25, 100)"}));
+  EXPECT_EQ(waves(screen, from), (std::vector<std::string>{"0 wait_time(2)", "1 change_tp(25, 100)"}));
+  EXPECT_EQ(screen.tp_units, (std::vector<test_support::battle_screen_double_t::unit_id_t>{player->id()}));
 }
 
 // A knock-back: the pushed subject's own damage, a unit it crashed into

@@ -48,7 +48,16 @@ class speaking_screen_t : public test_support::battle_screen_double_t {
     return node;
   }
 
+  // The cockpit's TP form keeps the unit it names and goes on as the
+  // default does, to the recorded gauge call.
+  command_t change_tp(unit_id_t unit, int32_t value, int32_t maximum) override {
+    tp_units.push_back(unit);
+    return plovik::Interface::interface_t::change_tp(unit, value, maximum);
+  }
+  using battle_screen_double_t::change_tp;
+
   std::vector<said_t> said;
+  std::vector<unit_id_t> tp_units;
 };
 
 // A line as "race variant code".
