@@ -326,6 +326,11 @@ command_t interface_t::light(std::shared_ptr<void>, const D3DLIGHT9&, double, do
 command_t interface_t::miasma(int32_t, bool) { return {}; }
 command_t interface_t::pop_exclamation(cell_t) { return {}; }
 
+// ---- act86 D ----
+command_t interface_t::log_unless(const std::string& text, std::weak_ptr<void>, std::shared_ptr<bool>) {
+  return log_unless(text);
+}
+
 screen_factory_t& screen_factory() {
   static screen_factory_t factory;
   return factory;

@@ -725,6 +725,27 @@ interface_t::command_t battle_screen_double_t::toss(unit_id_t id, float height, 
 interface_t::command_t battle_screen_double_t::hiscale(unit_id_t id, std::weak_ptr<void> watched,
                                                        float reference_height, float scale) {
   return command("hiscale", describe(id, watched, reference_height, scale), {});
+// ---- act86 D ----
+
+interface_t::command_t battle_screen_double_t::play_bomb_remove(unit_id_t unit, int32_t strength) {
+  return command("play_bomb_remove", describe(unit, strength), {});
+}
+
+interface_t::command_t battle_screen_double_t::touch_radar(std::vector<int32_t> cells) {
+  return command("touch_radar", describe(cells), {});
+}
+
+interface_t::command_t battle_screen_double_t::reset_markers(const std::set<unit_id_t>& ids) {
+  return command("reset_markers", describe(ids), {});
+}
+
+interface_t::command_t battle_screen_double_t::hide_marker(unit_id_t id, std::weak_ptr<void> object) {
+  return command("hide_marker", describe(id, object), {});
+}
+
+interface_t::command_t battle_screen_double_t::log_unless(const std::string& text, std::weak_ptr<void> owner,
+                                                          std::shared_ptr<bool> skip) {
+  return command("log_unless", describe(text, owner, skip), {});
 }
 
 }  // namespace test_support

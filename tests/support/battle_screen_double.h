@@ -255,6 +255,16 @@ class battle_screen_double_t : public plovik::Interface::interface_t {
   command_t fly(unit_id_t id, cell_t target, double seconds) override;
   command_t toss(unit_id_t id, float height, double seconds, double span) override;
   command_t hiscale(unit_id_t id, std::weak_ptr<void> watched, float reference_height, float scale) override;
+  // ---- act86 D ----
+ public:
+  // Each a command recorded under its name with its arguments.
+  command_t play_bomb_remove(unit_id_t unit, int32_t strength) override;
+  command_t touch_radar(std::vector<int32_t> cells) override;
+  command_t reset_markers(const std::set<unit_id_t>& ids) override;
+  command_t hide_marker(unit_id_t id, std::weak_ptr<void> object) override;
+  // Recorded as "log_unless" with the text, the owner and the skip flag.
+  command_t log_unless(const std::string& text, std::weak_ptr<void> owner,
+                       std::shared_ptr<bool> skip) override;
 };
 
 }  // namespace test_support

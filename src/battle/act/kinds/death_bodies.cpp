@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "battle/act/kinds/bodies.h"
+#include "battle/act/kinds/death_chain.h"
 #include "battle/act/kinds/delay.h"
 #include "battle/act/support/makers.h"
 #include "battle/battle_screen.h"
@@ -31,15 +32,6 @@ constexpr uint8_t kMotionWaitBit = 0x04;
 // Added to the motion's length unless the shorter wait is asked for.
 constexpr double kDeathLinger = 0.5;
 
-using token_t = std::shared_ptr<int32_t>;
-
-// What the race's unit record asks of the death chain; a race without a
-// record asks for nothing.
-struct death_wait_t {
-  bool wait_for_motion = false;
-  bool short_wait = false;
-};
-
 death_wait_t death_wait_of(gameid::RACE_ID race) {
   const data::unit_record_t record = data::find_unit_record(race);
   if (!record) return {};
@@ -47,8 +39,6 @@ death_wait_t death_wait_of(gameid::RACE_ID race) {
           (record.flags(kShortWaitByte) & kShortWaitBit) != 0};
 }
 
-// The wait for the figure's death motion after `after` when the record asks
-// for it; the node the chain continues after.
 node_ptr wait_for_motion(Interface::interface_t& screen, node_ptr after, unit_id unit,
                          const death_wait_t& wait) {
   if (!wait.wait_for_motion) return after;
@@ -56,15 +46,12 @@ node_ptr wait_for_motion(Interface::interface_t& screen, node_ptr after, unit_id
   return driver::push(after, screen.wait_time(length));
 }
 
-// The death motion, held while the token lives and the token kept with the
-// figure, after `after`.
 void play_death_motion(Interface::interface_t& screen, const node_ptr& after, unit_id unit,
                        const token_t& token) {
   const node_ptr motion = driver::push(after, screen.motion(unit, kDeadMotion, token, {}));
   driver::push(motion, screen.keep_with_actor(unit, token));
 }
 
-// The figure fades out (at once: goes), then the chain's own token goes.
 void remove_figure(Interface::interface_t& screen, const node_ptr& after, unit_id unit, bool at_once,
                    token_t token) {
   const node_ptr dead = driver::push(after, screen.dead(unit, at_once));

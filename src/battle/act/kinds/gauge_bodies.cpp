@@ -5,6 +5,7 @@
 
 #include "battle/act/kinds/bodies.h"
 #include "battle/act/kinds/delay.h"
+#include "battle/act/kinds/level_panels.h"
 #include "battle/battle_screen.h"
 #include "core/driver/driver.h"
 
@@ -49,7 +50,7 @@ node_ptr body(change_hp_t& order, Interface::interface_t& screen, node_ptr after
   return after;
 }
 
-node_ptr body(change_lv_t& order, Interface::interface_t& screen, node_ptr after) {
+node_ptr level_panels(change_lv_t& order, Interface::interface_t& screen, const node_ptr& after) {
   // The panel's level, then its HP, then the sign: one after another.
   node_ptr last;
   if (order.is_player) {
@@ -61,6 +62,11 @@ node_ptr body(change_lv_t& order, Interface::interface_t& screen, node_ptr after
   }
   if (last && order.pop > 0)
     driver::push(last, screen.pop_levelup(order.area, order.unit, order.with_sound != 0));
+  return last;
+}
+
+node_ptr body(change_lv_t& order, Interface::interface_t& screen, node_ptr after) {
+  level_panels(order, screen, after);
   driver::push(after, screen.footer_gauge(order.unit, order.footer_mode, order.hp_after, order.hp_maximum));
   return after;
 }

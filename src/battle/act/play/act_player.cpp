@@ -7,6 +7,7 @@
 #include "battle/act/moves/moves.h"
 #include "battle/act/play/chaining.h"
 #include "battle/act/play/settle.h"
+#include "battle/act/suborders/suborders.h"
 
 namespace plovik::battle::act {
 
@@ -28,5 +29,25 @@ void act_player_t::run(action_t& order, context_t& context) { settle_figures(ord
   }
 PLOVIK_ACT_TOPPABLE_KINDS(PLOVIK_ACT_FORWARD_BODY)
 #undef PLOVIK_ACT_FORWARD_BODY
+
+// ---- act86 D ----
+void act_player_t::run(timing_suborder_t<0>& order, Interface::interface_t& screen, timeline_t& timeline,
+                       const timing_t& times) {
+  run_timed(order, screen, timeline, times);
+}
+
+#define PLOVIK_ACT_FORWARD_SUBORDER(K)                                                   \
+  void act_player_t::run(K& order, Interface::interface_t& screen, timeline_t& timeline, \
+                         const timing_t& times) {                                        \
+    act::run(order, screen, timeline, times);                                            \
+  }
+#define PLOVIK_ACT_FORWARD_TIMED(K)                                                   \
+  void act_player_t::fire(K<0>& order, Interface::interface_t& screen, node_ptr at) { \
+    act::fire(order, screen, std::move(at));                                          \
+  }
+PLOVIK_ACT_SUBORDER_KINDS(PLOVIK_ACT_FORWARD_SUBORDER)
+PLOVIK_ACT_TIMED_KINDS(PLOVIK_ACT_FORWARD_TIMED)
+#undef PLOVIK_ACT_FORWARD_SUBORDER
+#undef PLOVIK_ACT_FORWARD_TIMED
 
 }  // namespace plovik::battle::act

@@ -24,6 +24,19 @@ class act_player_t : public order_player_t {
   node_ptr body(K& order, Interface::interface_t& screen, node_ptr after) override;
   PLOVIK_ACT_TOPPABLE_KINDS(PLOVIK_ACT_FORWARD_BODY)
 #undef PLOVIK_ACT_FORWARD_BODY
+
+  // ---- act86 D ----
+  // The action's suborders at their moments (suborders/suborders.h).
+  void run(timing_suborder_t<0>& order, Interface::interface_t& screen, timeline_t& timeline,
+           const timing_t& times) override;
+#define PLOVIK_ACT_FORWARD_SUBORDER(K) \
+  void run(K& order, Interface::interface_t& screen, timeline_t& timeline, const timing_t& times) override;
+#define PLOVIK_ACT_FORWARD_TIMED(K) \
+  void fire(K<0>& order, Interface::interface_t& screen, node_ptr at) override;
+  PLOVIK_ACT_SUBORDER_KINDS(PLOVIK_ACT_FORWARD_SUBORDER)
+  PLOVIK_ACT_TIMED_KINDS(PLOVIK_ACT_FORWARD_TIMED)
+#undef PLOVIK_ACT_FORWARD_SUBORDER
+#undef PLOVIK_ACT_FORWARD_TIMED
 };
 
 }  // namespace plovik::battle::act

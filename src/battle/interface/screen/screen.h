@@ -275,6 +275,13 @@ class screen_t : public interface_t {
   command_t touch_radar(std::vector<int32_t> cells) override;
   command_t reset_radar_pings() override;
 
+  // ---- act86 D ----
+ public:
+  // A log line held by its owner and skipped by its flag
+  // (screen/screen_owned_log.cpp).
+  command_t log_unless(const std::string& text, std::weak_ptr<void> owner,
+                       std::shared_ptr<bool> skip) override;
+
  private:
   std::shared_ptr<implement_t> body_;
   implement_t* body_ptr_;
