@@ -26,7 +26,15 @@ unit_snapshot_t snapshot_of(unit::unit_t& unit) {
 }
 
 user_t::user_t(unit::unit_t& unit, bool turned, bool no_turn)
-    : unit(&unit), unit_id(unit.id()), area(unit.area()), turned(turned ? 1 : 0), no_turn(no_turn ? 1 : 0) {}
+    : unit(&unit),
+      unit_id(unit.id()),
+      area(unit.area()),
+      turned(turned ? 1 : 0),
+      no_turn(no_turn ? 1 : 0),
+      flags(static_cast<int32_t>(unit.type)),
+      start_area(unit.area()),
+      direction(unit.dir),
+      record(&unit.race) {}
 
 subject_t::subject_t(unit::unit_t& unit)
     : unit_id(unit.id()),
@@ -34,7 +42,8 @@ subject_t::subject_t(unit::unit_t& unit)
       facing(unit.dir),
       subject_record(&unit.race),
       area_before(unit.area()),
-      area_after(unit.area()) {}
+      area_after(unit.area()),
+      flags(static_cast<int32_t>(unit.type)) {}
 
 void subject_t::record_hp(bool in_pinch, double before, double after, double maximum, double change) {
   if (!hp_delta) {

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "battle/unit/unit_fwd.h"
@@ -16,6 +18,10 @@ class unit_record_t;
 }
 namespace plovik::battle::unit {
 class unit_t;
+}
+// ---- act86 B ----
+namespace plovik::Interface {
+class warp_t;
 }
 
 namespace plovik::battle::act {
@@ -79,6 +85,18 @@ struct user_t : defeat_record_t {
   uint8_t no_turn = 0;
   // A blow of the use was turned back on the user.
   uint8_t reflected = 0;
+  // ---- act86 B ----
+  // The unit's type word: bit 0 the player's unit, bit 1 a valet; bit 0x04
+  // of the first or second byte widens its steps.
+  int32_t flags = 0;
+  // The area when the record was made; `area` follows the action's moves.
+  area4_t start_area{};
+  // The facing the unit held when the record was made, 0 to 7.
+  int32_t direction = -1;
+  const data::unit_record_t* record = nullptr;  // the unit's race record
+  // The action's warp, lent to the user's figure and to its step; empty
+  // without a warp.
+  std::shared_ptr<Interface::warp_t> warp;
 };
 
 // The shown MP and TP changes of a target.
@@ -88,6 +106,30 @@ struct gauge_shown_t {
 };
 
 struct pileup_t;
+
+// ---- act86 B ----
+// What one effect did to one unit, as the rules report it: the HP change, the
+// unit and its areas, and whether its knock-back segment ends in a crash.
+struct result_record_t : defeat_record_t {
+  hp_delta_t hp;
+  // The object whose double gives the record's delay (a pile-up: its crash
+  // time); expired or empty: no delay.
+  std::weak_ptr<void> delay_source;
+  unit::unit_id_t unit_id = 0;
+  int32_t race_id = 0;
+  const data::unit_record_t* record = nullptr;
+  int32_t flags = 0;
+  area4_t area_before{};
+  area4_t area_after{};
+  int32_t direction = -1;
+  uint8_t byte = 0;
+  uint8_t negated = 0;
+  uint8_t crash = 0;
+};
+
+// Where a carried unit goes: the first cell when its carrier vanishes, the
+// second when it appears again.
+using carried_cells_t = std::pair<horizontal_t<int>, horizontal_t<int>>;
 
 // One target's record.
 struct subject_t : defeat_record_t {
@@ -124,6 +166,17 @@ struct subject_t : defeat_record_t {
   // The first unit this one crashed into when knocked back; each pile-up
   // names the next.
   std::shared_ptr<pileup_t> pileup;
+  // ---- act86 B ----
+  // The unit's type word, as the user's `flags`.
+  int32_t flags = 0;
+  // Without results the unit shows no damage reaction.
+  uint8_t quiet = 0;
+  // The figure must be shown again during the action.
+  uint8_t shown_again = 0;
+  // The main result record; null when the rules made none.
+  std::unique_ptr<result_record_t> result;
+  // Units this one carries through a warp, by unit id.
+  std::map<unit::unit_id_t, carried_cells_t> carried;
 };
 
 // The targets of an action, in the order the rules gave them. A deque: a
@@ -166,6 +219,11 @@ struct pileup_t {
   double crash_time = 0.0;
   double second_time = 0.0;
   std::shared_ptr<pileup_t> next;
+  // ---- act86 B ----
+  uint8_t shown_again = 0;
+  // The main result record and the second one; null until the rules set them.
+  std::unique_ptr<result_record_t> result;
+  std::unique_ptr<result_record_t> second_result;
 };
 
 }  // namespace plovik::battle::act
