@@ -4,6 +4,7 @@
 // the closing that drops the part's token and show handle.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ TEST_F(DamagePart, WithoutUnitsOnlyTheTokenIsDroppedAfterHalfASecondOrMore) {
     compose(*make_part(2, {}), row.part_time, times_of(0.2, 0.4, row.recover, 1.0, 1.0));
     EXPECT_EQ(calls(), (std::vector<std::string>{"wait_time(" + row.hold + ")", "callback(set)"}));
   }
+  // A recover time that is no number makes no wait.
+  compose(*make_part(2, {}), 0.3, times_of(0.2, 0.4, std::nan(""), 1.0, 1.0));
+  EXPECT_EQ(calls(), (std::vector<std::string>{"callback(set)"}));
 }
 
 TEST_F(DamagePart, EachTargetReactsByItsTimingItsFallAndWhetherItIsTheUser) {

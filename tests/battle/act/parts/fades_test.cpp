@@ -3,6 +3,7 @@
 // its grow and shrink times given as shares of the duration.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -73,6 +74,9 @@ TEST_F(FadeParts, ScaleGrowsThenShrinksBackByTheEnd) {
   };
   const std::string u = "scale_actor(" + user_id();
   const std::vector<row_t> rows{
+      // A duration that is no number makes no wait: the way back follows
+      // the part's node.
+      {1.5, std::nan(""), 0.1, 0.1, {u + ", 1.5, 0.1)", u + ", 1, 0.1)"}},
       // Negative times are shares of the duration: grow over 0.25 s, start
       // shrinking at 0.75 s, back at 1.0 by 1.0 s.
       {2.0, 1.0, -0.25, -0.25, {u + ", 2, 0.25)", "wait_time(0.75)", u + ", 1, 0.25)"}},
