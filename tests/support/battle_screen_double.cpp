@@ -665,6 +665,59 @@ double battle_screen_double_t::motion_length(unit_id_t id, const std::string& na
   return named != motion_lengths_by_name.end() ? named->second : 0.0;
 }
 
+// ---- act86 B ----
+
+interface_t::command_t battle_screen_double_t::step(unit_id_t id, cell_t cell, int32_t direction, float hop,
+                                                    std::shared_ptr<warp_t> warp, float distance,
+                                                    double out_seconds, double hold_seconds) {
+  return command("step", describe(id, cell, direction, hop, warp, distance, out_seconds, hold_seconds), {});
+}
+
+interface_t::command_t battle_screen_double_t::step(unit_id_t id, cell_t cell, int32_t direction, float hop,
+                                                    float distance, double out_seconds, double hold_seconds,
+                                                    double back_seconds) {
+  return command("step",
+                 describe(id, cell, direction, hop, distance, out_seconds, hold_seconds, back_seconds), {});
+}
+
+interface_t::command_t battle_screen_double_t::move2(unit_id_t id, cell_t target, int32_t end_direction,
+                                                     bool smoke, double seconds) {
+  return command("move2", describe(id, target, end_direction, smoke, seconds), {});
+}
+
+interface_t::command_t battle_screen_double_t::recipro(unit_id_t id, cell_t home, float_point_t turn,
+                                                       double out_seconds, double hold_seconds,
+                                                       double back_seconds) {
+  return command("recipro", describe(id, home, turn.x, turn.y, out_seconds, hold_seconds, back_seconds), {});
+}
+
+interface_t::command_t battle_screen_double_t::time_alpha(unit_id_t id, double level, double end_time,
+                                                          double rise_time, double fall_time) {
+  return command("time_alpha", describe(id, level, end_time, rise_time, fall_time), {});
+}
+
+interface_t::command_t battle_screen_double_t::scale_actor(unit_id_t id, float target, double seconds) {
+  return command("scale_actor", describe(id, target, seconds), {});
+}
+
+interface_t::command_t battle_screen_double_t::play_damage(unit_id_t id, std::shared_ptr<void> keep,
+                                                           double seconds) {
+  return command("play_damage", describe(id, keep, seconds), [keep] {});
+}
+
+interface_t::command_t battle_screen_double_t::unlock_motion(unit_id_t id) {
+  return command("unlock_motion", describe(id), {});
+}
+
+interface_t::command_t battle_screen_double_t::launch(unit_id_t id) {
+  return command("launch", describe(id), {});
+}
+
+motion_info_t battle_screen_double_t::motion_info(unit_id_t id, const std::string&) {
+  const auto found = motion_infos.find(id);
+  return found != motion_infos.end() ? found->second : motion_info_t{};
+}
+
 // ---- console ----
 
 std::vector<std::string> battle_screen_double_t::message_lines() const {

@@ -217,6 +217,29 @@ class battle_screen_double_t : public plovik::Interface::interface_t {
   command_t lend_token(unit_id_t unit, std::shared_ptr<plovik::Interface::warp_t> warp,
                        std::shared_ptr<int> token) override;
 
+  // ---- act86 B ----
+ public:
+  // Commands of their names with their arguments; a warp shows as set or
+  // null, recipro's turn point as its two coordinates.
+  command_t step(unit_id_t id, cell_t cell, int32_t direction, float hop,
+                 std::shared_ptr<plovik::Interface::warp_t> warp, float distance, double out_seconds,
+                 double hold_seconds) override;
+  command_t step(unit_id_t id, cell_t cell, int32_t direction, float hop, float distance, double out_seconds,
+                 double hold_seconds, double back_seconds) override;
+  command_t move2(unit_id_t id, cell_t target, int32_t end_direction, bool smoke, double seconds) override;
+  command_t recipro(unit_id_t id, cell_t home, plovik::Interface::float_point_t turn, double out_seconds,
+                    double hold_seconds, double back_seconds) override;
+  command_t time_alpha(unit_id_t id, double level, double end_time, double rise_time,
+                       double fall_time) override;
+  command_t scale_actor(unit_id_t id, float target, double seconds) override;
+  command_t play_damage(unit_id_t id, std::shared_ptr<void> keep, double seconds) override;
+  command_t unlock_motion(unit_id_t id) override;
+  command_t launch(unit_id_t id) override;
+  // Answers the unit's entry of motion_infos (every name alike), else no
+  // timing; not recorded.
+  plovik::Interface::motion_info_t motion_info(unit_id_t id, const std::string& name) override;
+  std::map<unit_id_t, plovik::Interface::motion_info_t> motion_infos;
+
   // ---- io ----
  public:
   // Recorded as "arrow_between" with both points and the values.

@@ -49,7 +49,8 @@ unit_t::unit_t(unit::unit_t& unit)
       ally_flags(logic::ally_flags(unit)),
       silent(holds_silence(unit)),
       area_before(unit.area()),
-      area_after(unit.area()) {}
+      area_after(unit.area()),
+      flags(static_cast<int32_t>(unit.type)) {}
 
 std::shared_ptr<const double> crash_delay(const std::shared_ptr<pileup_t>& pile) {
   if (!pile) return nullptr;
@@ -57,7 +58,12 @@ std::shared_ptr<const double> crash_delay(const std::shared_ptr<pileup_t>& pile)
 }
 
 user_t::user_t(unit::unit_t& unit, bool turned, bool no_turn)
-    : unit_t(unit), unit(&unit), area(unit.area()), turned(turned ? 1 : 0), no_turn(no_turn ? 1 : 0) {}
+    : unit_t(unit),
+      unit(&unit),
+      area(unit.area()),
+      turned(turned ? 1 : 0),
+      no_turn(no_turn ? 1 : 0),
+      direction(unit.dir) {}
 
 subject_t::subject_t(unit::unit_t& unit) : unit_t(unit), facing(unit.dir) {}
 

@@ -20,6 +20,10 @@ class unit_record_t;
 namespace plovik::battle::unit {
 class unit_t;
 }
+// ---- act86 B ----
+namespace plovik::Interface {
+class warp_t;
+}
 
 namespace plovik::battle::act {
 
@@ -151,6 +155,9 @@ class unit_t : public defeat_record_t {
   std::map<unit::unit_id_t, std::pair<horizontal_t<int>, horizontal_t<int>>> carried;
   // Without results the unit shows no damage reaction.
   uint8_t quiet = 0;
+  // The unit's type word: bit 0 the player's unit, bit 1 a valet; bit 0x04
+  // of the first or second byte widens its steps.
+  int32_t flags = 0;
 };
 
 // The acting unit's record.
@@ -163,6 +170,12 @@ struct user_t : unit_t {
   uint8_t no_turn = 0;
   // A blow of the use was turned back on the user.
   uint8_t reflected = 0;
+  // ---- act86 B ----
+  // The facing the unit held when the record was made, 0 to 7.
+  int32_t direction = -1;
+  // The action's warp, lent to the user's figure and to its step; empty
+  // without a warp.
+  std::shared_ptr<Interface::warp_t> warp;
 };
 
 // The shown MP and TP changes of a target.
@@ -260,6 +273,8 @@ struct pileup_t : crash_timing_t {
   // it stood before.
   std::unique_ptr<result_record_t> main_result;
   std::unique_ptr<result_record_t> second_result;
+  // The struck unit's figure must be shown again during the action.
+  uint8_t shown_again = 0;
 };
 // The pile-up's crash time, as a result record's delay source: a result
 // shown when the struck unit is hit.
