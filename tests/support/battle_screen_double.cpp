@@ -778,6 +778,8 @@ interface_t::command_t battle_screen_double_t::toss(unit_id_t id, float height, 
 interface_t::command_t battle_screen_double_t::hiscale(unit_id_t id, std::weak_ptr<void> watched,
                                                        float reference_height, float scale) {
   return command("hiscale", describe(id, watched, reference_height, scale), {});
+}
+
 // ---- act86 D ----
 
 interface_t::command_t battle_screen_double_t::play_bomb_remove(unit_id_t unit, int32_t strength) {
