@@ -24,14 +24,16 @@ void delete_timeline(timeline_t* timeline) { delete timeline; }
 }  // namespace
 
 node_ptr timeline_t::half_t::at(double t) {
-  // NaN orders against no key: such a time gets a wait of its own.
-  if (std::isnan(t)) return driver::push(base_, screen_->wait_time(t));
+  // A time that is no number, or infinite, would make a wait that never
+  // ends and hold its queue for good: what hangs at it goes on the base.
+  if (!std::isfinite(t)) return base_;
   node_ptr& node = nodes_[t];
   if (!node) node = driver::push(base_, screen_->wait_time(t));
   return node;
 }
 
 void timeline_t::half_t::rebase(double t) {
+  if (!std::isfinite(t)) return;
   base_ = driver::push(base_, screen_->wait_time(t));
   nodes_.clear();
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "battle/act/timeline/timing.h"
@@ -49,6 +50,19 @@ TEST_F(Timeline, OneTimeGivesOneNodePerHalfAndHalfBWaitsForTheWaitNode) {
   const double b_done = finish_time(b);
   EXPECT_GE(b_done, a_done) << "half B never runs ahead of the wait node";
   EXPECT_LT(b_done, 2.0);
+}
+
+TEST_F(Timeline, ATimeThatIsNoNumberOrInfiniteHangsOnTheBase) {
+  const node_ptr wait = plovik::driver::push(screen.driver_a(), screen.wait_time(0.5));
+  act::timeline_t timeline(screen, wait);
+  for (const double t : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    EXPECT_EQ(timeline.a.at(t), timeline.a.base()) << t;
+    EXPECT_EQ(timeline.b.at(t), timeline.b.base()) << t;
+  }
+  const node_ptr base_a = timeline.a.base();
+  timeline.rebase(std::nan(""));
+  EXPECT_EQ(timeline.a.base(), base_a) << "no rebase by a time that is no number";
+  EXPECT_GE(finish_time(timeline.b.at(std::nan(""))), 0.5 - 1e-9) << "half B's base ends after the wait node";
 }
 
 TEST_F(Timeline, HalfBRunsOnTheSecondQueueBesideHalfA) {
