@@ -587,6 +587,13 @@ class interface_t {
   // radar exists.
   virtual command_t reset_radar_pings();
 
+  // ---- act86 A ----
+ public:
+  // A "btEffect" record's base time and three phase times for an effect from
+  // the user's area towards the target point; all 0 without the record (and
+  // without a battle screen).
+  virtual std::array<double, 4> effect_timing(int32_t effect_id, area_t user, float_point_t target);
+
   // ---- io ----
  public:
   // A direction arrow between two world positions, kept while the handle

@@ -19,4 +19,14 @@ int32_t motion_values_t::next_int(int32_t fallback) {
   return value ? value->as_int_or(fallback) : fallback;
 }
 
+double motion_values_t::next_double(double fallback) {
+  const pdlValue* value = take();
+  return value ? value->as_double_or(fallback) : fallback;
+}
+
+bool motion_values_t::next_bool(bool fallback) {
+  const pdlValue* value = take();
+  return value ? value->as_bool_or(fallback) : fallback;
+}
+
 }  // namespace plovik::battle::act

@@ -79,6 +79,11 @@ struct user_t : defeat_record_t {
   uint8_t no_turn = 0;
   // A blow of the use was turned back on the user.
   uint8_t reflected = 0;
+
+  // ---- act86 A ----
+  // The user's area after the action; `area` stays its start area. A use
+  // that moves the user moves this one.
+  area4_t area_after = area;
 };
 
 // The shown MP and TP changes of a target.
@@ -124,6 +129,13 @@ struct subject_t : defeat_record_t {
   // The first unit this one crashed into when knocked back; each pile-up
   // names the next.
   std::shared_ptr<pileup_t> pileup;
+
+  // ---- act86 A ----
+  // Set by the rules: the result was guarded (the hit mark and the guarded
+  // sound show it), and the unit holds the passive 0x24000005 (it speaks no
+  // voice).
+  uint8_t guard = 0;
+  uint8_t silent = 0;
 };
 
 // The targets of an action, in the order the rules gave them. A deque: a
