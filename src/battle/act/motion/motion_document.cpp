@@ -2,7 +2,6 @@
 // decimal race ids, each value a row: the motion's name, then one array per
 // element, [code, arguments ...].
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
