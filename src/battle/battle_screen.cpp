@@ -202,6 +202,9 @@ std::shared_ptr<radar_widget_t> interface_t::take_radar() { return nullptr; }
 command_t interface_t::touch_radar(std::vector<int32_t>) { return {}; }
 command_t interface_t::reset_radar_pings() { return {}; }
 
+// ---- act86 A ----
+std::array<double, 4> interface_t::effect_timing(int32_t, area_t, float_point_t) { return {}; }
+
 // ---- effects on figures ----
 command_t interface_t::pop_result(world_point_t) { return {}; }
 command_t interface_t::pop_result(area_t, unit_id_t) { return {}; }

@@ -594,6 +594,12 @@ class interface_t {
   // is). By default, the plain log_unless of the text.
   virtual command_t log_unless(const std::string& text, std::weak_ptr<void> owner,
                                std::shared_ptr<bool> skip);
+  // ---- act86 A ----
+ public:
+  // A "btEffect" record's base time and three phase times for an effect from
+  // the user's area towards the target point; all 0 without the record (and
+  // without a battle screen).
+  virtual std::array<double, 4> effect_timing(int32_t effect_id, area_t user, float_point_t target);
 
   // ---- io ----
  public:

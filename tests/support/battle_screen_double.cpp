@@ -718,6 +718,40 @@ motion_info_t battle_screen_double_t::motion_info(unit_id_t id, const std::strin
   return found != motion_infos.end() ? found->second : motion_info_t{};
 }
 
+// ---- act86 A ----
+
+namespace {
+
+void point_list(std::ostream& out, const std::vector<const float_point_t*>& points) {
+  out << '[';
+  for (size_t i = 0; i < points.size(); ++i)
+    out << (i ? " " : "") << '(' << points[i]->x << ' ' << points[i]->y << ')';
+  out << ']';
+}
+
+}  // namespace
+
+interface_t::command_t battle_screen_double_t::effect_between(int32_t effect_id, area_t user, int32_t facing,
+                                                              const std::vector<const float_point_t*>& first,
+                                                              const std::vector<const float_point_t*>& second,
+                                                              const std::vector<cell_t>& cells) {
+  std::ostringstream lists;
+  point_list(lists, first);
+  lists << ", ";
+  point_list(lists, second);
+  return command("effect_between",
+                 describe(effect_id, user, facing) + ", " + lists.str() + ", " + describe(cells), {});
+}
+
+std::array<double, 4> battle_screen_double_t::effect_timing(int32_t effect_id, area_t user,
+                                                            float_point_t target) {
+  std::ostringstream point;
+  point << '(' << target.x << ' ' << target.y << ')';
+  note("effect_timing", describe(effect_id, user) + ", " + point.str());
+  const auto found = effect_timings.find(effect_id);
+  return found != effect_timings.end() ? found->second : std::array<double, 4>{};
+}
+
 // ---- console ----
 
 std::vector<std::string> battle_screen_double_t::message_lines() const {

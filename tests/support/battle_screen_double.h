@@ -239,6 +239,19 @@ class battle_screen_double_t : public plovik::Interface::interface_t {
   // timing; not recorded.
   plovik::Interface::motion_info_t motion_info(unit_id_t id, const std::string& name) override;
   std::map<unit_id_t, plovik::Interface::motion_info_t> motion_infos;
+  // ---- act86 A ----
+ public:
+  // Recorded as "effect_between" (effect, user area, facing, [first points],
+  // [second points], [cells]), each point "(x z)".
+  command_t effect_between(int32_t effect_id, area_t user, int32_t facing,
+                           const std::vector<const plovik::Interface::float_point_t*>& first,
+                           const std::vector<const plovik::Interface::float_point_t*>& second,
+                           const std::vector<cell_t>& cells) override;
+  // Noted as "effect_timing" (effect, user area, target point); answers the
+  // effect's entry of effect_timings, else zeros.
+  std::array<double, 4> effect_timing(int32_t effect_id, area_t user,
+                                      plovik::Interface::float_point_t target) override;
+  std::map<int32_t, std::array<double, 4>> effect_timings;
 
   // ---- io ----
  public:

@@ -24,6 +24,15 @@
 // keyed by decimal ids, each an object of pattern arrays (flags, then one or
 // two coordinate lists) or reference objects ("id", "volume", "option") keyed
 // by decimal sizes.
+//
+// "battle-motion SOURCE.txt OUTPUT.dat" (btMotion): one section per motion
+// id and race id (0: any race), "[0x23000001 0]", then
+//   name = ATTACK0          the motion's name (absent: the null value)
+//   part = 0x200 0.5        one element per line, in row order: the code,
+//   part = 3 "se001" 1.0    then its arguments: "text", true, false, null,
+//                           a real (with '.'), else an integer (hex allowed)
+// The root is an object of motions keyed by decimal ids, each an object of
+// rows keyed by decimal race ids; a row is the name, then one array per part.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -166,6 +175,67 @@ void write_range(pdlWriter& sizes, int32_t size, const range_source_t& range) {
   }
 }
 
+// One section of the motion source.
+struct motion_source_t {
+  bool has_name = false;
+  std::string name;
+  // Each element's words, as written.
+  std::vector<std::vector<std::string>> parts;
+};
+
+// The words of a part line; a quoted text is one word, quotes kept.
+bool motion_words(const source_text_t& source, const std::string& value, std::vector<std::string>& out) {
+  out.clear();
+  size_t i = 0;
+  while (i < value.size()) {
+    if (value[i] == ' ' || value[i] == '\t') {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    if (value[i] == '"') {
+      end = value.find('"', i + 1);
+      if (end == std::string::npos) return source.fail("a text has no closing quote");
+      ++end;
+    } else {
+      while (end < value.size() && value[end] != ' ' && value[end] != '\t') ++end;
+    }
+    out.push_back(value.substr(i, end - i));
+    i = end;
+  }
+  if (out.empty()) return source.fail("a part needs its code");
+  return true;
+}
+
+bool write_motion_value(const source_text_t& source, pdlWriter& part, const std::string& word) {
+  if (word.front() == '"') {
+    std::string bytes;
+    if (!shift_jis(source, word.substr(1, word.size() - 2), bytes)) return false;
+    part.put_string(std::string_view(bytes));
+  } else if (word == "true" || word == "false") {
+    part.put_bool(word == "true");
+  } else if (word == "null") {
+    part.put_null();
+  } else if (word.find('.') != std::string::npos) {
+    try {
+      size_t used = 0;
+      const double value = std::stod(word, &used);
+      if (used != word.size()) throw std::invalid_argument(word);
+      part.put_double(value);
+    } catch (const std::exception&) {
+      return source.fail("'" + word + "' is no number");
+    }
+  } else {
+    int64_t n = 0;
+    if (!parse_id(word, INT32_MIN, UINT32_MAX, n)) return source.fail("'" + word + "' is no number");
+    if (n > INT32_MAX)
+      part.put_uint(static_cast<uint32_t>(n));
+    else
+      part.put_int(static_cast<int32_t>(n));
+  }
+  return true;
+}
+
 }  // namespace
 
 int CompileBattleText(const char* source_path, const char* output_path) {
@@ -291,6 +361,62 @@ int CompileBattleRange(const char* source_path, const char* output_path) {
   for (const auto& [id, sizes] : ranges) {
     pdlWriter::scope_t sizes_scope = writer.open_keyed_object(std::to_string(id));
     for (const auto& [size, entry] : sizes) write_range(sizes_scope, size, entry);
+  }
+  return WriteContentFile(output_path, writer.finish()) ? 0 : 1;
+}
+
+int CompileBattleMotion(const char* source_path, const char* output_path) {
+  source_text_t source;
+  if (!source.open(source_path)) return 1;
+  // Motion id -> race id -> its source, both in ascending order.
+  std::map<int32_t, std::map<int32_t, motion_source_t>> motions;
+  motion_source_t* motion = nullptr;
+  std::string line;
+  std::vector<std::string> words;
+  while (source.next(line)) {
+    if (line.front() == '[' && line.back() == ']') {
+      std::istringstream header(line.substr(1, line.size() - 2));
+      std::string id_word, race_word, extra;
+      int64_t id = 0, race = 0;
+      if (!(header >> id_word >> race_word) || (header >> extra) ||
+          !parse_id(id_word, INT32_MIN, UINT32_MAX, id) || !parse_id(race_word, INT32_MIN, UINT32_MAX, race))
+        return source.fail("a motion is [id race]"), 1;
+      auto& races = motions[static_cast<int32_t>(static_cast<uint32_t>(id))];
+      const auto key = static_cast<int32_t>(static_cast<uint32_t>(race));
+      if (races.count(key))
+        return source.fail("the motion " + id_word + " " + race_word + " is given twice"), 1;
+      motion = &races[key];
+      continue;
+    }
+    if (!motion) return source.fail("a field before the first [id race]"), 1;
+    std::string name, value;
+    if (!source.field(line, name, value)) return 1;
+    if (name == "name") {
+      if (motion->has_name) return source.fail("a motion has one name"), 1;
+      motion->has_name = true;
+      if (!shift_jis(source, value, motion->name)) return 1;
+    } else if (name == "part") {
+      if (!motion_words(source, value, words)) return 1;
+      motion->parts.push_back(words);
+    } else {
+      return source.fail("'" + name + "' is no motion field"), 1;
+    }
+  }
+  pdlWriter writer(pdlWriter::object_root);
+  for (const auto& [id, races] : motions) {
+    pdlWriter::scope_t races_scope = writer.open_keyed_object(std::to_string(id));
+    for (const auto& [race, entry] : races) {
+      pdlWriter::scope_t row = races_scope.open_keyed_array(std::to_string(race));
+      if (entry.has_name)
+        row.put_string(std::string_view(entry.name));
+      else
+        row.put_null();
+      for (const std::vector<std::string>& part_words : entry.parts) {
+        pdlWriter::scope_t part = row.open_array();
+        for (const std::string& word : part_words)
+          if (!write_motion_value(source, part, word)) return 1;
+      }
+    }
   }
   return WriteContentFile(output_path, writer.finish()) ? 0 : 1;
 }

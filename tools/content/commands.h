@@ -79,6 +79,8 @@ int CompileDataTable(const char* kind, const char* source_path, const char* outp
 int CompileBattleText(const char* source_path, const char* output_path);
 int CompileBattleConfig(const char* source_path, const char* output_path);
 int CompileBattleRange(const char* source_path, const char* output_path);
+// The motion table: each motion's parts by motion id and race.
+int CompileBattleMotion(const char* source_path, const char* output_path);
 // The figure table: motions, attachment points and shadow points per figure.
 int CompileBattlePuppet(const char* source_path, const char* output_path);
 // The cells of a sample unit's sprite figure (NUMBER as in its name chNNN),

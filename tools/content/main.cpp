@@ -83,6 +83,7 @@ constexpr command_t kCommands[] = {
     Command<CompileBattleText>("battle-text", "SOURCE.txt OUTPUT.dat"),
     Command<CompileBattleConfig>("battle-config", "SOURCE.txt OUTPUT.dat"),
     Command<CompileBattleRange>("battle-range", "SOURCE.txt OUTPUT.dat"),
+    Command<CompileBattleMotion>("battle-motion", "SOURCE.txt OUTPUT.dat"),
     Command<CompileBattlePuppet>("battle-puppet", "SOURCE.txt OUTPUT.dat"),
     Command<DrawUnitPicture>("unit-picture", "NUMBER OUTPUT.png"),
     Command<DrawShadowPicture>("shadow-picture", "OUTPUT.png"),

@@ -19,7 +19,6 @@ int32_t motion_values_t::next_int(int32_t fallback) {
   return value ? value->as_int_or(fallback) : fallback;
 }
 
-// ---- act86 B ----
 double motion_values_t::next_double(double fallback) {
   const pdlValue* value = take();
   return value ? value->as_double_or(fallback) : fallback;

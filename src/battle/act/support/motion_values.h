@@ -18,8 +18,7 @@ class motion_values_t {
 
   string_t next_text(const string_t& fallback);
   int32_t next_int(int32_t fallback);
-  // ---- act86 B ----
-  // A number (an integer widens); a truth value for a bool.
+  // A number (a numeric text converts as atof does), and a truth value.
   double next_double(double fallback);
   bool next_bool(bool fallback);
   bool at_end() const { return next_ >= values_.size(); }

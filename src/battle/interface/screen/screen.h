@@ -281,6 +281,10 @@ class screen_t : public interface_t {
   // (screen/screen_owned_log.cpp).
   command_t log_unless(const std::string& text, std::weak_ptr<void> owner,
                        std::shared_ptr<bool> skip) override;
+  // ---- act86 A ----
+ public:
+  // The effect tables' timing (screen/screen_effect_timing.cpp).
+  std::array<double, 4> effect_timing(int32_t effect_id, area_t user, float_point_t target) override;
 
  private:
   std::shared_ptr<implement_t> body_;

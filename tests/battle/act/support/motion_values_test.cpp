@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,21 @@ TEST_F(MotionValues, ReadsOfBothKindsShareOneCursor) {
   EXPECT_TRUE(values.at_end());
   EXPECT_EQ(values.next_int(5), 5);
   EXPECT_STREQ(values.next_text("x").c_str(), "x");
+}
+
+TEST_F(MotionValues, NumberReadsTakeNumbersAndNumericTextsAndTruthReadsTakeTruthValues) {
+  motion_values_t numbers(root_.elements());
+  std::vector<double> read;
+  for (int i = 0; i < 5; ++i) read.push_back(numbers.next_double(-1.0));
+  // The text "sb022" converts as atof does; null is no number.
+  EXPECT_EQ(read, (std::vector<double>{0.0, -7.0, 12.0, 3.75, -1.0}));
+
+  motion_values_t truths(std::span<const pdlValue>(root_.elements()).subspan(4));
+  EXPECT_TRUE(truths.next_bool(true)) << "null takes the default";
+  EXPECT_TRUE(truths.next_bool(false)) << "true";
+  motion_values_t past_end(std::span<const pdlValue>(root_.elements()).subspan(8));
+  EXPECT_EQ(past_end.next_double(0.5), 0.5);
+  EXPECT_FALSE(past_end.next_bool(false));
 }
 
 }  // namespace motion_values_test
