@@ -14,6 +14,7 @@
 #include "battle/act/motion/motion_table.h"
 #include "battle/act/support/motion_values.h"
 #include "plib/pdl.h"
+#include "plib/pdl_members.h"
 
 namespace plovik::battle::act {
 
@@ -38,25 +39,6 @@ motion_t::list_t list_of(int32_t flags) {
   return motion_t::kAlways;
 }
 
-// The standard decimal conversion: leading blanks, a sign, digits; anything
-// else ends the number. Out of range clamps as a 32-bit long does.
-int32_t decimal_key(const string_t& name) {
-  const long long v = std::strtoll(name.c_str(), nullptr, 10);
-  return static_cast<int32_t>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
-}
-
-// Members sorted by name, so that two names for one number resolve the same
-// way on every run (the first in name order wins).
-std::vector<std::pair<const string_t*, const pdlValue*>> sorted_members(const pdlValue& object) {
-  std::vector<std::pair<const string_t*, const pdlValue*>> members;
-  members.reserve(object.size());
-  for (const auto& [name, value] : object.members()) members.emplace_back(&name, &value);
-  std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) {
-    return std::string_view(a.first->c_str()) < std::string_view(b.first->c_str());
-  });
-  return members;
-}
-
 class reader_t {
  public:
   explicit reader_t(motion_read_t& out) : out_(out) {}
@@ -64,19 +46,19 @@ class reader_t {
   void read(const pdlValue& root) {
     if (root.empty()) return;
     if (!root.is_object()) return fault("the root is not an object", "");
-    for (const auto& [id_name, races] : sorted_members(root)) {
+    for (const auto& [id_name, races] : pdl_sorted_members(root)) {
       where_ = id_name->c_str();
       if (!races->is_object()) {
         fault("a motion is not an object", "");
         continue;
       }
-      const int32_t id = decimal_key(*id_name);
-      for (const auto& [race_name, row] : sorted_members(*races)) {
+      const int32_t id = pdl_decimal_key(*id_name);
+      for (const auto& [race_name, row] : pdl_sorted_members(*races)) {
         if (!row->is_array() || row->size() == 0) {
           fault("a row is not a non-empty array", race_name->c_str());
           continue;
         }
-        const motion_key_t key{id, decimal_key(*race_name)};
+        const motion_key_t key{id, pdl_decimal_key(*race_name)};
         if (out_.table.count(key)) continue;
         out_.table.emplace(key, read_row(row->elements(), race_name->c_str()));
       }

@@ -8,28 +8,11 @@
 #include <cstdlib>
 #include <utility>
 
+#include "plib/pdl_members.h"
+
 namespace plovik::battle::logic {
 
 namespace {
-
-// The standard decimal conversion: leading blanks, a sign, digits; anything
-// else ends the number. Out of range clamps as a 32-bit long does.
-int32_t decimal_key(const plovik::string_t& name) {
-  const long long v = std::strtoll(name.c_str(), nullptr, 10);
-  return static_cast<int32_t>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
-}
-
-// Members sorted by name, so that two names for one number resolve the same
-// way on every run (the first in name order wins).
-std::vector<std::pair<const plovik::string_t*, const pdlValue*>> sorted_members(const pdlValue& object) {
-  std::vector<std::pair<const plovik::string_t*, const pdlValue*>> members;
-  members.reserve(object.size());
-  for (const auto& [name, value] : object.members()) members.emplace_back(&name, &value);
-  std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) {
-    return std::string_view(a.first->c_str()) < std::string_view(b.first->c_str());
-  });
-  return members;
-}
 
 class reader_t {
  public:
@@ -39,15 +22,15 @@ class reader_t {
     if (root.empty()) return;
     if (!root.is_object()) return fault("the root is not an object", "");
     std::vector<range_reference_t> references;
-    for (const auto& [id_name, sizes] : sorted_members(root)) {
+    for (const auto& [id_name, sizes] : pdl_sorted_members(root)) {
       where_ = id_name->c_str();
       if (!sizes->is_object()) {
         fault("a range is not an object", "");
         continue;
       }
-      const int32_t id = decimal_key(*id_name);
-      for (const auto& [size_name, value] : sorted_members(*sizes)) {
-        const int32_t size = decimal_key(*size_name);
+      const int32_t id = pdl_decimal_key(*id_name);
+      for (const auto& [size_name, value] : pdl_sorted_members(*sizes)) {
+        const int32_t size = pdl_decimal_key(*size_name);
         const char* at = size_name->c_str();
         if (value->is_array())
           read_pattern(id, size, *value, at);
