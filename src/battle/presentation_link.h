@@ -27,9 +27,11 @@ struct presentation_table_t {
   std::function<std::shared_ptr<driver::node_t>(Interface::interface_t& screen,
                                                 const act::order_list_t& orders)>
       run_orders;
-  // Presents one action skill of a user on a target; a trap's on the player
-  // (absent: empty).
-  std::function<std::shared_ptr<driver::node_t>(int32_t skill, unit::object_t& user, unit::object_t* target)>
+  // Plays a lone motion (a motion id) of a unit over the screen, the unit
+  // acting on itself; the node the play ends its first half with (absent:
+  // empty).
+  std::function<std::shared_ptr<driver::node_t>(Interface::interface_t& screen, int32_t motion,
+                                                unit::unit_t& unit)>
       present_action;
   // The facing 0 to 7 of an offset (x, z), clockwise from north (+z); -1 for
   // the zero offset (absent: -1).

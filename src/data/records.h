@@ -150,10 +150,13 @@ class skill_record_t : public record_view_t<skill_layout> {
   using record_view_t::record_view_t;
   using L = skill_layout;
   static constexpr size_t kPositionOffset = L::position.offset;
+  static constexpr int32_t kOwnMotion = 0x23ffffff;
   int8_t count() const { return get(L::count); }
   uint8_t resolution_byte() const { return get(L::resolution_byte); }
   int16_t level_value() const { return get(L::level_value); }
   int32_t value8() const { return get(L::value8); }
+  // The motion the row plays: value8, or the row's own id when value8 says so.
+  int32_t shown_motion() const { return value8() == kOwnMotion ? id() : value8(); }
   int32_t value12() const { return get(L::value12); }
   int32_t range_id() const { return get(L::range_id); }
   int32_t value20() const { return get(L::value20); }

@@ -2,6 +2,7 @@
 // battle screen from here on.
 #include <memory>
 
+#include "battle/act/action/build_action.h"
 #include "battle/act/motion/motion_table.h"
 #include "battle/act/play/act_player.h"
 #include "battle/act/play/run_orders.h"
@@ -30,6 +31,10 @@ void register_battle_act() {
                                                        const act::order_list_t& orders) {
     act::run_orders(screen, orders);
     return std::shared_ptr<plovik::driver::node_t>();
+  };
+  plovik::battle::presentation_table().present_action = [](plovik::Interface::interface_t& screen,
+                                                           int32_t motion, plovik::battle::unit::unit_t& unit) {
+    return act::present_action(screen, motion, unit);
   };
   // Registering again keeps one link in the chain.
   auto& free_tables = plovik::data::game_state_hooks().free_cached_tables;

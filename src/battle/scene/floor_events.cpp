@@ -157,8 +157,11 @@ main_t::event_result_t main_t::trap_event(unit::ltrap_t& trap, unit::player_unit
 
   event_node_t node;
   const int32_t action = record.stack_limit_or_weapon_kind();
-  if (sprung && action != 0 && presentation_table().present_action)
-    node = presentation_table().present_action(action, trap, &player);
+  // The trap's action skill plays its motion on the player.
+  if (sprung && action != 0 && presentation_table().present_action) {
+    const data::skill_record_t skill = data::find_skill_record(action);
+    if (skill) node = presentation_table().present_action(*screen, skill.shown_motion(), player);
+  }
   if (!node) node = screen->tail_b();
 
   if (flags & kPartySpeaks) driver::push(node, screen->speak_list({}, {}));

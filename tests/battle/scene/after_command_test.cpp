@@ -73,7 +73,7 @@ TEST_F(EventsTest, AnObjectRemovedWhileItWaitsIsSkipped) {
 
   main().after_command_step();
   main().after_command_step();
-  EXPECT_EQ(actions_, std::vector<uint32_t>{first->id()});
+  EXPECT_EQ(actions_, std::vector<uint32_t>{player_->id()}) << "only the first trap's action plays, on the player";
   EXPECT_TRUE(second.expired());
   main().after_command_step();
   EXPECT_EQ(main().after_queue, nullptr) << "the third was handled in the second's place";

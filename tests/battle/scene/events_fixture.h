@@ -32,6 +32,7 @@ constexpr int32_t kZoneTrap = 0x01000606;       // kind 4, class 0, action skill
 constexpr int32_t kRemovedTrap = 0x01000607;    // class 0, +71 bit 0x02
 constexpr int32_t kInactiveTrap = 0x01000608;   // class 0, +71 bit 0x08
 constexpr int32_t kTrapAction = 0x10000700;
+constexpr int32_t kTrapMotion = 0x23000007;  // the motion kTrapAction shows
 // A stackable item (kind 6).
 constexpr int32_t kHerb = 0x01000506;
 
@@ -71,15 +72,16 @@ class EventsTest : public SceneTest {
                           passive_row(kBendNone, 13, 0, 0.0f), passive_row(kBendDown, 13, 0, -1.0f),
                           passive_row(kBendUp, 13, 0, 1.0f), passive_row(kBendMore, 13, 0, 3.0f),
                           passive_row(kHerbTakes, 70, kHerb)}));
-    file("btSkill", data_test::fld0(
-                        std::vector<data_test::record_t>{unit_fixture::skill_row(unit_fixture::kSkillA, 0)}));
+    file("btSkill", data_test::fld0(std::vector<data_test::record_t>{
+                        unit_fixture::skill_row(unit_fixture::kSkillA, 0),
+                        unit_fixture::skill_row(kTrapAction, 0).set(data::skill_layout::value8, kTrapMotion)}));
     configure({});
     data::bag_for_write().reset(15);
-    battle::presentation_table().present_action = [this](int32_t skill, battle::unit::object_t& user,
-                                                         battle::unit::object_t*) {
-      actions_.push_back(user.id());
+    battle::presentation_table().present_action = [this](plovik::Interface::interface_t&, int32_t motion,
+                                                         battle::unit::unit_t& unit) {
+      actions_.push_back(unit.id());
       if (on_action_) on_action_();
-      return screen_->wait_time(skill == kTrapAction ? 0.25 : 0.0);
+      return screen_->wait_time(motion == kTrapMotion ? 0.25 : 0.0);
     };
   }
   void TearDown() override {

@@ -58,6 +58,27 @@ void remove_figure(Interface::interface_t& screen, const node_ptr& after, unit_i
   driver::push(dead, screen.callback(std::shared_ptr<void>(std::move(token))));
 }
 
+void play_fall(Interface::interface_t& screen, const node_ptr& after, const fall_t& fall) {
+  node_ptr chain = after;
+  // A figure removed at once neither falls nor tells the scenario.
+  if (!fall.at_once) {
+    play_death_motion(screen, after, fall.unit, fall.token);
+    if (!fall.no_event) {
+      const bool killed = fall.event_kind < 1;
+      const int32_t race = fall.race;
+      const int32_t result = killed ? fall.result : (fall.event_kind == 1 ? 1 : 0);
+      const node_ptr event =
+          driver::push(after, screen.named_callback(killed ? "kill" : "seize", [race, result] {
+            call_if(scenario_table().set_script_var, "BtlParam", race);
+            call_if(scenario_table().set_script_var, "BtlResult", result);
+          }));
+      chain = driver::push(event, screen.wait_adv());
+    }
+    chain = wait_for_motion(screen, chain, fall.unit, fall.wait);
+  }
+  remove_figure(screen, chain, fall.unit, fall.at_once, fall.token);
+}
+
 }  // namespace death_bodies
 
 node_ptr body(dead_anime_t& order, Interface::interface_t& screen, node_ptr after) {
@@ -68,26 +89,9 @@ node_ptr body(dead_anime_t& order, Interface::interface_t& screen, node_ptr afte
 
 node_ptr body(dead_to_hide_t& order, Interface::interface_t& screen, node_ptr after) {
   using namespace death_bodies;
-  const token_t token = make_token();
-  const death_wait_t wait = death_wait_of(order.race);
-  node_ptr chain = after;
-  // A figure removed at once neither falls nor tells the scenario.
-  if (!order.at_once) {
-    play_death_motion(screen, after, order.unit, token);
-    if (!order.no_event) {
-      const bool killed = order.event_kind < 1;
-      const int32_t race = order.race;
-      const int32_t result = killed ? order.result : (order.event_kind == 1 ? 1 : 0);
-      const node_ptr event =
-          driver::push(after, screen.named_callback(killed ? "kill" : "seize", [race, result] {
-            call_if(scenario_table().set_script_var, "BtlParam", race);
-            call_if(scenario_table().set_script_var, "BtlResult", result);
-          }));
-      chain = driver::push(event, screen.wait_adv());
-    }
-    chain = wait_for_motion(screen, chain, order.unit, wait);
-  }
-  remove_figure(screen, chain, order.unit, order.at_once != 0, token);
+  play_fall(screen, after,
+            fall_t{order.unit, order.race, order.no_event != 0, order.result, order.at_once != 0,
+                   order.event_kind, death_wait_of(order.race), make_token()});
   return after;
 }
 

@@ -34,4 +34,20 @@ void play_death_motion(Interface::interface_t& screen, const node_ptr& after, un
 void remove_figure(Interface::interface_t& screen, const node_ptr& after, unit_id unit, bool at_once,
                    token_t token);
 
+// A defeated unit's whole fall: unless removed at once, the death motion and,
+// unless `no_event`, the scenario's "kill" (event kind below 1, with the
+// result) or "seize" event and the wait for it to be told; then the wait
+// for the motion and the fade-out, after which the token goes.
+struct fall_t {
+  unit_id unit = 0;
+  gameid::RACE_ID race{};
+  bool no_event = false;
+  int32_t result = 0;
+  bool at_once = false;
+  int32_t event_kind = 0;
+  death_wait_t wait;
+  token_t token;
+};
+void play_fall(Interface::interface_t& screen, const node_ptr& after, const fall_t& fall);
+
 }  // namespace plovik::battle::act::death_bodies

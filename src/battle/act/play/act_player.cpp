@@ -2,11 +2,11 @@
 
 #include <utility>
 
+#include "battle/act/action/build_action.h"
 #include "battle/act/context/context.h"
 #include "battle/act/kinds/bodies.h"
 #include "battle/act/moves/moves.h"
 #include "battle/act/play/chaining.h"
-#include "battle/act/play/settle.h"
 #include "battle/act/suborders/suborders.h"
 
 namespace plovik::battle::act {
@@ -21,7 +21,7 @@ void act_player_t::run(move_t& order, context_t& context) { play_move(order, con
 
 void act_player_t::run(still_t& order, context_t& context) { play_still(order, context); }
 
-void act_player_t::run(action_t& order, context_t& context) { settle_figures(order, context); }
+void act_player_t::run(action_t& order, context_t& context) { build_action_act(order, context); }
 
 #define PLOVIK_ACT_FORWARD_BODY(K)                                                        \
   node_ptr act_player_t::body(K& order, Interface::interface_t& screen, node_ptr after) { \

@@ -16,7 +16,7 @@ class act_player_t : public order_player_t {
   void run(turnend_t& order, context_t& context) override;
   void run(move_t& order, context_t& context) override;
   void run(still_t& order, context_t& context) override;
-  // The action's moved figures settled on their new cells (settle.h).
+  // The action's play (action/build_action.h).
   void run(action_t& order, context_t& context) override;
 
   // Each toppable kind's body (kinds/bodies.h).

@@ -143,10 +143,10 @@ bool compose_at(unit_t& unit, Interface::interface_t& screen, node_ptr& node, co
   return true;
 }
 
-bool compose(user_t& user, Interface::interface_t& screen, action_t& action, timeline_t& timeline,
+bool compose(unit_t& unit, Interface::interface_t& screen, action_t& action, timeline_t& timeline,
              const timing_t& times) {
   node_ptr node = timeline.b.at(compose_point(action, times).time);
-  return compose_at(user, screen, node, action);
+  return compose_at(unit, screen, node, action);
 }
 
 bool compose(subject_t& subject, Interface::interface_t& screen, action_t& action, timeline_t& timeline,

@@ -30,12 +30,13 @@ compose_point_t compose_point(const action_t& action, const timing_t& times);
 // and no positive second amount.
 bool compose_at(unit_t& unit, Interface::interface_t& screen, node_ptr& node, const action_t& action);
 
-// Each unit at the compose point; true when it showed something. A subject
+// Each unit at the compose point (the user and the side units show their HP
+// only); true when it showed something. A subject
 // first shows its secondary results (its own and its pile-ups' knock-back
 // damage), then its HP, its gauge changes when it is the player's unit, and,
 // having shown nothing with a grade below 2, the result sign and, when the
 // user and it are on different sides, its miss line at `react`.
-bool compose(user_t& user, Interface::interface_t& screen, action_t& action, timeline_t& timeline,
+bool compose(unit_t& unit, Interface::interface_t& screen, action_t& action, timeline_t& timeline,
              const timing_t& times);
 bool compose(subject_t& subject, Interface::interface_t& screen, action_t& action, timeline_t& timeline,
              const timing_t& times);

@@ -38,7 +38,7 @@ float arc_scale(const horizontal_t<int>& from, const horizontal_t<int>& to) {
 void compose_flight(flight_t& flight, Interface::interface_t& screen, timeline_t& timeline,
                     const timing_t& times) {
   const auto figure = static_cast<Interface::unit_id_t>(flight.item);
-  const float height = flight.spin;
+  const float height = flight.height;
   node_ptr lifted = timeline.b.at(times.release);
   lifted = driver::push(lifted, screen.set_actor_height(figure, kLiftHeight));
   lifted = driver::push(lifted, screen.callback(std::move(flight.held)));

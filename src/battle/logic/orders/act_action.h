@@ -35,6 +35,21 @@ struct aim_t {
   unit_id user = 0;
 };
 
+// One unit whose fall or result the action shows: a unit of the action or
+// one only named in another unit's results (no unit pointer then).
+struct hit_entry_t {
+  unit_t* unit = nullptr;
+  unit_id id = 0;
+  int32_t race_id = 0;
+  const data::unit_record_t* record = nullptr;
+  uint8_t ally_flags = 0;  // bit 0 the player's unit, bit 1 a valet
+  int32_t flags = 0;       // the type word; second byte bit 0x04 the fall's result byte
+  int32_t first = 0;       // the fall: 1 ordinary, 0x80000000 removed at once
+  int32_t second = 0;      // chooses the defeat line
+  int32_t third = 0;       // the event the fall raises
+  bool shows_something = false;
+};
+
 class action_t : public busy_kind_t<action_t> {
  public:
   // Flag bits of the effect row read at construction.
@@ -88,6 +103,8 @@ class action_t : public busy_kind_t<action_t> {
   subjects_t subjects;
   // The subjects of result grade 2 or more, filled when the action plays.
   std::vector<subject_t*> target_refs;
+  // The units whose falls and results the action shows, filled when it plays.
+  std::vector<hit_entry_t> hits;
   // The units a valet flash of the motion flashes: at construction, when the
   // row asks for it, every unit alive then.
   std::vector<unit_id> valets;

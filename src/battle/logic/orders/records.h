@@ -176,6 +176,16 @@ struct user_t : unit_t {
   // The action's warp, lent to the user's figure and to its step; empty
   // without a warp.
   std::shared_ptr<Interface::warp_t> warp;
+  // Consecutive actions of units with the same non-zero key share one wait.
+  int32_t wait_key = 0;
+  // Given by the rules: a unit that pauses after turning (btUnit byte 70
+  // bit 0x08) waits 0.3 s when it is non-zero.
+  double pause = 0.0;
+  // Set when the action shows the unit's skills and passives anew; the
+  // presentation shows them once and clears it.
+  uint8_t with_skill_lists = 0;
+  std::vector<int32_t> skill_ids;                         // sorted
+  std::vector<std::pair<int32_t, float>> passive_skills;  // kind and strength
 };
 
 // The shown MP and TP changes of a target.
@@ -241,9 +251,9 @@ struct flight_t {
   horizontal_t<int> target{};
   horizontal_t<int> landing{};
   int32_t effect = 0;
-  float spin = 0.0f;
-  float arc = 0.0f;
-  double duration = 1.0;
+  float height = 0.0f;  // the arc's peak; at most 0.01 flies flat
+  float speed = 0.0f;   // seconds the flight takes per cell beyond the first, to the 2/3 power
+  double duration = 1.0;  // the share of the arc flown before it lands
   int32_t gone = kLanded;
 
   // ---- act86 C ----

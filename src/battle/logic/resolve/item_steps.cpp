@@ -96,8 +96,8 @@ void throw_item(resolution_t& r) {
   flight->target = target_cell;
   const data::skill_record_t rec = r.effective;
   flight->effect = rec ? rec.effect_field() : 0;
-  flight->spin = rec ? rec.real_param(0) : 0.0f;
-  flight->arc = rec ? rec.real_param(1) : 0.0f;
+  flight->height = rec ? rec.real_param(0) : 0.0f;
+  flight->speed = rec ? rec.real_param(1) : 0.0f;
 
   landing_t landing;
   if (r.act->subjects.empty() || r.processed == 1) {

@@ -15,7 +15,6 @@ namespace {
 constexpr int32_t kConfusionPassive = 26;
 constexpr uint32_t kConfusionChance = 29;
 constexpr int32_t kDisplayPassive = 112;
-constexpr int32_t kShowOwnId = 0x23ffffff;
 enum : int32_t {
   kAnnounceMessage = 151,
   kAttackMessage = 152,
@@ -45,7 +44,7 @@ void compute_confusion(resolution_t& r) {
 
 int32_t display_id(data::skill_record_t shown) {
   if (!shown) return 0;
-  return shown.value8() == kShowOwnId ? shown.id() : shown.value8();
+  return shown.shown_motion();
 }
 
 void announce(resolution_t& r) {

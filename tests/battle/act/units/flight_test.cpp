@@ -109,7 +109,7 @@ TEST_F(Flight, TheFigureIsLiftedFlownAndLaidDown) {
     flight.start = {2, 1};
     flight.target = c.target;
     flight.landing = {6, 3};
-    flight.spin = c.height;
+    flight.height = c.height;
     flight.duration = c.end_fraction;
     flight.gone = c.gone;
     auto held = std::make_shared<int>(1);
