@@ -395,6 +395,11 @@ define_script("trial", {
   kill = function()
     print("trial: kill " .. string.format("0x%08x", GetVar("BtlParam")) .. " " .. GetVar("BtlResult"))
   end,
+  -- A unit the party captured: its race, and whether it joined (1) or was
+  -- only taken (0).
+  seize = function()
+    print("trial: seize " .. string.format("0x%08x", GetVar("BtlParam")) .. " " .. GetVar("BtlResult"))
+  end,
   restart = function()
     print("trial: restart")
     return jump_label("top")

@@ -82,6 +82,9 @@ namespace player = sample_road::player;
 
 constexpr int kFrameLimit = 15000;
 constexpr int kPatience = 150;  // frames a step waits for its effect
+// Frames a turn may take to play out: every unit's action in turn, the
+// enemies' walks included.
+constexpr int kTurnPatience = 8 * kPatience;
 constexpr int kSettle = 6;      // frames a menu stands before the player acts
 constexpr int kTapEvery = 3;    // frames between a quick player's taps on a menu
 constexpr int kMaxTaps = 16;    // down-key taps a cursor may need to reach a row
@@ -671,7 +674,7 @@ void after_drawing() {
           next(r, kTypeLog);
       } else if (!sample_road::camp_gone() && r.wait % (3 * kTapEvery) == kTapEvery) {
         player::tap(VK_ESCAPE);
-      } else if (r.wait > 4 * kPatience) {
+      } else if (r.wait > kTurnPatience) {
         give_up(r);
       }
       break;

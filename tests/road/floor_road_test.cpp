@@ -99,6 +99,9 @@ constexpr char kPopulated[] = "trial: floor populated, enemies ";
 constexpr char kEnded[] = "trial: floor left, result 4 ";
 // Frames a key waits for its effect before the road gives up on it.
 constexpr int kPatience = 120;
+// A turn whose actions all play: each unit's motion, hits and falls in turn
+// (the player's swing, the valet's and the enemies' answers).
+constexpr int kTurnPatience = 12 * 60;
 // The code of the exit of kind "next".
 constexpr int32_t kNextExit = static_cast<int32_t>(0x80000001u);
 // The alarm trap the script lays.
@@ -1099,7 +1102,7 @@ void after_drawing() {
         s.player_hp_after = floor->player()->hp();
         s.attack_turns = static_cast<int32_t>(floor->turn) - s.attack_turns;
         next(s, 29);
-      } else if (out_of_patience(s)) {
+      } else if (s.wait > kTurnPatience) {
         give_up(s);
       }
       break;
@@ -1368,6 +1371,9 @@ TEST(FloorRoad, TheCavesFirstFloorTakesThePlayersKeysAndEndsAsAnExitEndsIt) {
   EXPECT_NE(printed.find("trial: operation guide shown"), std::string::npos)
       << "the script asked whether its guide shows";
   EXPECT_EQ(s.guides_when_running, 0u) << "the guide closed at once before the run";
+  EXPECT_NE(printed.find("trial: kill 0x00000201 0\n"), std::string::npos)
+      << "a felled コボルト falls and tells the scenario its race, not seized; printed:\n"
+      << printed;
   EXPECT_EQ(s.radar_at_start, 2) << "a radar setting never chosen shows the radar in the corner";
   EXPECT_EQ(s.radar_modes, (std::vector<int32_t>{2, 3, 1, 3, 2}))
       << "End steps the radar forward and Home back, one step a tap";
