@@ -118,6 +118,12 @@ class builder_screen_t : public units_fixture::speaking_screen_t {
   command_t wait_watch(std::weak_ptr<void> watched) override {
     return kept(speaking_screen_t::wait_watch(std::move(watched)));
   }
+  using speaking_screen_t::effect;
+  command_t effect(int32_t singly_id, area_t source, const unit_id_t* units, size_t count, size_t unit_stride,
+                   const area_t* targets, size_t target_stride) override {
+    return kept(
+        speaking_screen_t::effect(singly_id, source, units, count, unit_stride, targets, target_stride));
+  }
   command_t wait_odd(std::weak_ptr<void> watched) override {
     return kept(speaking_screen_t::wait_odd(std::move(watched)));
   }
@@ -146,6 +152,16 @@ class builder_screen_t : public units_fixture::speaking_screen_t {
     for (auto it = made_.rbegin(); it != made_.rend() && !child; ++it)
       if (it->first == label) child = it->second;
     if (!child) return "no " + label;
+    return above(child);
+  }
+  // The chains above every kept command labelled `label`, in the order made.
+  std::vector<std::string> all_above(const std::string& label) const {
+    std::vector<std::string> out;
+    for (const auto& [name, node] : made_)
+      if (name == label) out.push_back(above(node));
+    return out;
+  }
+  std::string above(node_ptr child) const {
     std::string out;
     for (bool found = true; found;) {
       found = false;
