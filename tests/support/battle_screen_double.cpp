@@ -837,4 +837,9 @@ interface_t::command_t battle_screen_double_t::log_unless(const std::string& tex
   return command("log_unless", describe(text, owner, skip), {});
 }
 
+// ---- act86 E ----
+interface_t::command_t battle_screen_double_t::recorded_command(const char* name, std::string arguments) {
+  return command(name, std::move(arguments), {});
+}
+
 }  // namespace test_support

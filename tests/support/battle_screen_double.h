@@ -301,6 +301,12 @@ class battle_screen_double_t : public plovik::Interface::interface_t {
   // Recorded as "log_unless" with the text, the owner and the skip flag.
   command_t log_unless(const std::string& text, std::weak_ptr<void> owner,
                        std::shared_ptr<bool> skip) override;
+
+  // ---- act86 E ----
+ protected:
+  // A command recorded under `name` with the arguments a deriving double
+  // wrote out itself.
+  command_t recorded_command(const char* name, std::string arguments);
 };
 
 }  // namespace test_support

@@ -141,11 +141,15 @@ bool time_action(build_t& build, const std::string& name) {
     parts = build.motion && (!build.projectile_row || action.projectile->gone != 0);
   }
   if (!(action.action_flags & 0x02)) times.recover = std::min(times.recover, times.finish);
-  if (parts) prepare_motion_parts(*build.motion, build.context, action, times);
+  if (!parts) return false;
+  // The parts may move the times; the recovery then follows the reaction,
+  // and a thrown item's settling keeps the gap after its release. Without
+  // parts a thrown item's times stay at its arrival.
+  prepare_motion_parts(*build.motion, build.context, action, times);
   times.recover = std::max(std::nextafter(times.react, std::numeric_limits<double>::infinity()), times.recover);
   times.late = std::max(times.recover, times.react);
   times.settle = build.projectile_row ? times.recover - times.react + times.release : times.recover;
-  return parts;
+  return true;
 }
 
 void spot_sounds(build_t& build) {
@@ -266,7 +270,12 @@ node_ptr build_action_act(action_t& action, context_t& context) {
   compose_units(build);
   show_defeats(build);
   close_action(build);
-  return build.b1();
+  // The timeline lives only while the action is built: the commands keep
+  // what they hold, and its nodes are not kept past their run.
+  node_ptr base = build.b1();
+  build.timeline = nullptr;
+  action.timeline.reset();
+  return base;
 }
 
 }  // namespace plovik::battle::act
