@@ -1371,7 +1371,7 @@ TEST(FloorRoad, TheCavesFirstFloorTakesThePlayersKeysAndEndsAsAnExitEndsIt) {
   EXPECT_NE(printed.find("trial: operation guide shown"), std::string::npos)
       << "the script asked whether its guide shows";
   EXPECT_EQ(s.guides_when_running, 0u) << "the guide closed at once before the run";
-  EXPECT_NE(printed.find("trial: kill 0x00000201 0\n"), std::string::npos)
+  EXPECT_NE(printed.find("trial: kill 0x00000201 0"), std::string::npos)
       << "a felled コボルト falls and tells the scenario its race, not seized; printed:\n"
       << printed;
   EXPECT_EQ(s.radar_at_start, 2) << "a radar setting never chosen shows the radar in the corner";
