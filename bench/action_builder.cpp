@@ -182,34 +182,13 @@ void BM_BuildAreaAction_VersusFlashList(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildAreaAction_VersusFlashList)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
-// The figures' sprite file: the standing loop in the five facings and the
-// basic pose.
-SpriteDefinition* figure_definition() {
-  sprite_file_desc_t desc;
-  desc.magic = "SPA4";
-  desc.textures = {{"body.png", 0}};
-  desc.cells = {{0, 1, 0, 0, 64, 64, -32, -56}, {0, 2, 64, 0, 64, 64, -32, -56}};
-  for (const char* name : {"STAND_0", "STAND_1", "STAND_2", "STAND_3", "STAND_4", "STAND_00", "STAND_01",
-                           "STAND_02", "STAND_03", "STAND_04", "BASIC"})
-    desc.animations.push_back({name, "s120 p1-2"});
-  return bench_sprites::definition_of(desc);
-}
-
-void place_camera() {
-  D3D_SetViewport(D3DVIEWPORT9{0, 0, 1280, 720, 0.0f, 1.0f});
-  D3D_SetLookAt(D3DXVECTOR3(0, 40, -50), D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(0, 1, 0));
-  D3D_SetPerspective(0.8f, 1280.0f / 720.0f, 1.0f, 1000.0f);
-  D3D_UpdateViewMatrices();
-  plovik::graphic::refresh_camera_snapshot();
-}
-
 // The real screen with 60 figures (the action's ten units and fifty more)
 // and the full heads-up display.
 struct screen_scene_t {
   explicit screen_scene_t(world_t& w) : w(w) {
     bench_sprites::open_recording_device();
-    place_camera();
-    definition = figure_definition();
+    bench_sprites::place_field_camera();
+    definition = bench_sprites::standing_figure_definition();
     plovik::puppet::holder_factory() = [this](const plovik::puppet::holder_recipe_t& recipe) {
       auto sprite = std::make_unique<plovik::puppet::sprite_t>(plovik::puppet::name_t(), recipe.digit_mode);
       if (definition) sprite->sprite = bench_sprites::sprite_of(definition);

@@ -14,6 +14,7 @@
 
 #include "core/core_host.h"
 #include "core/nodes.h"
+#include "core/view/camera_snapshot.h"
 #include "framework/graphics/d3d_application.h"
 #include "framework/graphics/d3d_texture.h"
 #include "framework/graphics/sprite/sprite.h"
@@ -119,6 +120,28 @@ void time_against_plain(benchmark::State& state, Scene& scene) {
       state, "plain", [&] { scene.figures_frame(); }, [&] { scene.plain_frame(); }, [] { drain_draws(); },
       [] { drain_draws(); });
   state.counters["load"] = bench_support::load_average();
+}
+
+// A figure's sprite file: the standing loop in the five facings the sample
+// figures are played with (one and two digits) and the basic pose.
+inline SpriteDefinition* standing_figure_definition() {
+  sprite_file_desc_t desc;
+  desc.magic = "SPA4";
+  desc.textures = {{"body.png", 0}};
+  desc.cells = {{0, 1, 0, 0, 64, 64, -32, -56}, {0, 2, 64, 0, 64, 64, -32, -56}};
+  for (const char* name : {"STAND_0", "STAND_1", "STAND_2", "STAND_3", "STAND_4", "STAND_00", "STAND_01",
+                           "STAND_02", "STAND_03", "STAND_04", "BASIC"})
+    desc.animations.push_back({name, "s120 p1-2"});
+  return definition_of(desc);
+}
+
+// The field's camera over a 1280 x 720 view, looking down at the origin.
+inline void place_field_camera() {
+  D3D_SetViewport(D3DVIEWPORT9{0, 0, 1280, 720, 0.0f, 1.0f});
+  D3D_SetLookAt(D3DXVECTOR3(0, 40, -50), D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(0, 1, 0));
+  D3D_SetPerspective(0.8f, 1280.0f / 720.0f, 1.0f, 1000.0f);
+  D3D_UpdateViewMatrices();
+  plovik::graphic::refresh_camera_snapshot();
 }
 
 }  // namespace bench_sprites
