@@ -255,15 +255,7 @@ struct screen_scene_t {
     plovik::inputter::state_t input = state;
     core->inputters->dispatch(input);
     core->advancers->advance_all(state);
-    layer->renders.for_each(
-        [](plovik::render::node_t& node) { node.prerender(plovik::graphic::camera_snapshot.device); });
-    plovik::render::pass_t pass;
-    pass.snapshot = plovik::graphic::camera_snapshot.device;
-    pass.frame = ++frame_number;
-    for (int32_t id = 0; id <= 7; ++id) {
-      pass.pass = id;
-      layer->renders.render(pass);
-    }
+    bench_sprites::render_all_passes(*layer, frame_number);
     const plovik::draw::state_t root(plovik::draw::root);
     core->draws->predraw_all(root);
     core->draws->draw_all(root);

@@ -131,17 +131,7 @@ struct scene_t {
   }
 
   void advance() { core->advancers->advance_all(state); }
-  void pose_and_render() {
-    layer->renders.for_each(
-        [](plovik::render::node_t& node) { node.prerender(plovik::graphic::camera_snapshot.device); });
-    plovik::render::pass_t pass;
-    pass.snapshot = plovik::graphic::camera_snapshot.device;
-    pass.frame = ++frame;
-    for (int32_t id = 0; id <= 7; ++id) {
-      pass.pass = id;
-      layer->renders.render(pass);
-    }
-  }
+  void pose_and_render() { bench_sprites::render_all_passes(*layer, frame); }
   void figures_frame() {
     advance();
     pose_and_render();

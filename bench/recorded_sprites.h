@@ -15,6 +15,7 @@
 #include "core/core_host.h"
 #include "core/nodes.h"
 #include "core/view/camera_snapshot.h"
+#include "core/view/render_pass.h"
 #include "framework/graphics/d3d_application.h"
 #include "framework/graphics/d3d_texture.h"
 #include "framework/graphics/sprite/sprite.h"
@@ -142,6 +143,21 @@ inline void place_field_camera() {
   D3D_SetPerspective(0.8f, 1280.0f / 720.0f, 1.0f, 1000.0f);
   D3D_UpdateViewMatrices();
   plovik::graphic::refresh_camera_snapshot();
+}
+
+// Poses every rendered node for the camera, then renders passes 0 to 7 as
+// frame `++frame` of the 3-D layer.
+template <class Layer>
+void render_all_passes(Layer& layer, int32_t& frame) {
+  layer.renders.for_each(
+      [](plovik::render::node_t& node) { node.prerender(plovik::graphic::camera_snapshot.device); });
+  plovik::render::pass_t pass;
+  pass.snapshot = plovik::graphic::camera_snapshot.device;
+  pass.frame = ++frame;
+  for (int32_t id = 0; id <= 7; ++id) {
+    pass.pass = id;
+    layer.renders.render(pass);
+  }
 }
 
 }  // namespace bench_sprites
