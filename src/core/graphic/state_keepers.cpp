@@ -71,6 +71,16 @@ render_state_keeper_t::~render_state_keeper_t() {
   if (captured_) device_->SetRenderState(state_, saved_);
 }
 
+texture_stage_keeper_t::texture_stage_keeper_t(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value)
+    : stage_(stage), type_(type) {
+  captured_ = device_ && SUCCEEDED(device_->GetTextureStageState(stage, type, &saved_));
+  if (captured_) device_->SetTextureStageState(stage, type, value);
+}
+
+texture_stage_keeper_t::~texture_stage_keeper_t() {
+  if (captured_) device_->SetTextureStageState(stage_, type_, saved_);
+}
+
 sampler_state_keeper_t::sampler_state_keeper_t(D3DSAMPLERSTATETYPE type) : sampler_(0), type_(type) {
   captured_ = device_ && SUCCEEDED(device_->GetSamplerState(0, type, &saved_));
 }

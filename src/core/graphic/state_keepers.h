@@ -124,6 +124,19 @@ class sampler_state_keeper_t : public keeper_base_t {
   DWORD saved_ = 0;
 };
 
+// A texture stage's state, saved, then set to `value` when saved.
+class texture_stage_keeper_t : public keeper_base_t {
+ public:
+  texture_stage_keeper_t(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value);
+  ~texture_stage_keeper_t();
+  DWORD saved() const { return saved_; }
+
+ private:
+  DWORD stage_;
+  D3DTEXTURESTAGESTATETYPE type_;
+  DWORD saved_ = 0;
+};
+
 // Sampler 0's minification and magnification filters (read in that order),
 // each set to `filter` when captured; the magnification filter is put back
 // first.

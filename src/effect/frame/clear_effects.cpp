@@ -1,0 +1,20 @@
+#include "effect/base/effect_table.h"
+#include "effect/camera/effect_camera.h"
+#include "effect/frame/effect_frame.h"
+#include "framework/sound/play_sound_effect.h"
+
+void ClearEffects() {
+  // A deletion may delete others (an owner's children): the count is read
+  // again each time.
+  for (size_t i = 0; i < effect_table.slots.size(); ++i) delete effect_table.slots[i];
+  FreeEffectTable();
+  for (int32_t& live : effect_table.live) live = 0;
+  ClearSoundNames();
+  CurrentEffectVolume = 100;
+  EffectCameraAnimation& a = effect_camera_animation;
+  a.keys.clear();
+  a.times.clear();
+  a.active = false;
+  a.duration = 0;
+  a.stored_duration = 0;
+}
