@@ -1,8 +1,10 @@
 // Sound figures: decoding a 3-minute Ogg Vorbis file through the sound
 // loader and with plain libvorbisfile (seconds of audio per second of CPU
 // each, and both alternately in one run: the median ratio of our time to
-// libvorbisfile's), and playing one cached sound effect 1,000 times
-// (time and heap allocations per play; plays share the decoded samples).
+// libvorbisfile's), playing one cached sound effect 1,000 times
+// (time and heap allocations per play; plays share the decoded samples), and
+// the effects' PlaySoundEffect of a name played before beside its first play
+// (which reads and decodes the file).
 #include <benchmark/benchmark.h>
 #include <vorbis/vorbisenc.h>
 #include <vorbis/vorbisfile.h>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "framework/sound/direct_sound.h"
+#include "framework/sound/play_sound_effect.h"
 #include "framework/sound/ogg_vorbis_encoder.h"
 #include "framework/sound/sound_cache.h"
 #include "framework/sound/volume.h"
@@ -207,6 +210,33 @@ void BM_PlayCachedSoundEffect(benchmark::State& state) {
   platform::pump_timers(platform::timer_clock_ms() + 2000);
 }
 BENCHMARK(BM_PlayCachedSoundEffect)->Iterations(1000)->Repetitions(3)->Unit(benchmark::kMicrosecond);
+
+// Lets the plays of one run end and free themselves (outside the timing).
+void drain_plays() {
+  std::vector<float> out(2 * 44100);
+  platform::dsound::render_loopback(GetDirectSound()->Device(), out.data(), 44100);
+  platform::pump_timers(platform::timer_clock_ms() + 2000);
+}
+
+// PlaySoundEffect with the name's claim dropped before each play; `first`
+// empties the sound cache too, so every play reads and decodes the file.
+void play_sound_effect(benchmark::State& state, bool first) {
+  if (!g_sound_setup) g_sound_setup = std::make_unique<sound_setup_t>();
+  CurrentEffectVolume = 100;
+  PlaySoundEffect("bench_se", 100, 0);
+  for (auto _ : state) {
+    state.PauseTiming();
+    ClearSoundNames();
+    if (first) plovik::sound::reset();
+    state.ResumeTiming();
+    if (!PlaySoundEffect("bench_se", 100, 0)) state.SkipWithError("the sound did not start");
+  }
+  drain_plays();
+}
+void BM_PlaySoundEffectFirst(benchmark::State& state) { play_sound_effect(state, true); }
+void BM_PlaySoundEffectRepeated(benchmark::State& state) { play_sound_effect(state, false); }
+BENCHMARK(BM_PlaySoundEffectFirst)->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlaySoundEffectRepeated)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

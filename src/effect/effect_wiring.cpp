@@ -1,2 +1,87 @@
-// Fills the 3-D layer's effect entries with the effect framework.
-void register_effect() {}
+// Fills the 3-D layer's effect entries with the effect framework: every scene
+// (the 3-D layer, the field, the battle screen, the title, the scenario)
+// reaches the one effect runtime through them.
+#include "core/layer3d/scene_services.h"
+#include "effect/base/effect_handle.h"
+#include "effect/base/effect_table.h"
+#include "effect/base/shared_values.h"
+#include "effect/camera/effect_camera.h"
+#include "effect/frame/effect_frame.h"
+#include "effect/lights/effect_light.h"
+#include "effect/sound/sound_effect.h"
+
+namespace {
+
+namespace layer3d = plovik::core::layer3d;
+
+uint32_t flags_of(const CEffect& e) {
+  return (e.registered() ? layer3d::kEffectRegistered : 0u) | (e.kept() ? layer3d::kEffectKeep : 0u);
+}
+
+}  // namespace
+
+void register_effect() {
+  InstallDelayedSounds();
+  layer3d::services_t& s = layer3d::services();
+  s.setup_effect_camera = [] { effect_camera.Setup(); };
+  s.apply_effect_lights = [] { ApplyEffectLights(); };
+  s.update_effects = [](double step) { UpdateEffects(step); };
+  s.draw_effects = [](int32_t pass, int32_t mask) { DrawEffects(pass, static_cast<uint32_t>(mask)); };
+  s.clear_effect_camera_changed = [] {
+    if (!effect_camera.set_up) return;
+    effect_camera.set_up = 0;
+    effect_camera.fog_enabled = 0;
+  };
+  s.reset_effects = [] { ClearEffects(); };
+  s.draw_effect_slots = [] { DrawEffectSlots(effect_table.slot_count()); };
+  s.set_effect_pass = [](int32_t pass, int32_t mask) {
+    CurrentEffectPass = pass;
+    CurrentDrawMask = static_cast<uint32_t>(mask);
+  };
+  s.set_effect_time_mask = [](uint32_t mask) { CurrentTimeMask = mask; };
+  s.has_live_effects = [] { return !effect_table.empty(); };
+  s.live_effect_count = [](int32_t pass) { return effect_table.live_count(pass); };
+
+  s.register_effect = [](layer3d::effect_t* handle, int32_t mode, uint32_t flags) {
+    CEffect* e = EffectOf(handle);
+    if (!e) return;
+    if (flags & layer3d::kEffectKeep) {
+      e->flags |= kEffectFlagKeep;
+      EffectHoldHandle(handle);
+    }
+    e->Register(mode);
+  };
+  s.effect_flags = [](layer3d::effect_t* handle) {
+    const CEffect* e = EffectOf(handle);
+    return e ? flags_of(*e) : 0u;
+  };
+  s.unregister_effect = [](layer3d::effect_t* handle) {
+    if (CEffect* e = EffectOf(handle)) e->Unregister();
+  };
+  s.delete_effect = [](layer3d::effect_t* handle) { EffectDeleteHandle(handle); };
+  s.set_effect_position = [](layer3d::effect_t* handle, float x, float y, float z) {
+    const float at[3] = {x, y, z};
+    if (CEffect* e = EffectOf(handle)) e->SetPosition(at);
+  };
+  s.set_effect_scale = [](layer3d::effect_t* handle, float scale) {
+    if (CEffect* e = EffectOf(handle)) e->SetScale(scale);
+  };
+  s.set_effect_alpha = [](layer3d::effect_t* handle, int32_t alpha) {
+    if (CEffect* e = EffectOf(handle)) e->SetVisible(alpha);
+  };
+  s.advance_effect = [](layer3d::effect_t* handle, double dt) {
+    CEffect* e = EffectOf(handle);
+    if (!e) return false;
+    e->elapsed += dt;
+    return e->Update(dt);
+  };
+  // An effect runs by itself while the table lists it.
+  s.is_self_running = [](layer3d::effect_t* handle) {
+    const CEffect* e = EffectOf(handle);
+    return e && e->registered();
+  };
+  s.is_registered_effect = [](layer3d::effect_t* handle) {
+    const CEffect* e = EffectOf(handle);
+    return e && e->registered();
+  };
+}

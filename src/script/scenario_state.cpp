@@ -1,5 +1,6 @@
 #include "script/scenario_state.h"
 
+#include "core/layer3d/scene_services.h"
 #include "framework/graphics/d3d_application.h"
 #include "framework/movie/ds_movie9.h"
 #include "plib/service_slot.h"
@@ -65,4 +66,15 @@ int32_t scene_services_t::SaveSlotSnapshot(int32_t slot, D3DTexture* texture, bo
                                            std::string_view text) {
   const auto hook = SlotThumbnailHooks().save_snapshot;
   return hook ? hook(slot, texture, small, text) : 2;
+}
+
+// The time group of the scenario's backdrop scene.
+constexpr uint32_t kBackdropTimeGroup = 0x80000000u;
+
+void scene_services_t::UpdateEffects(double step) {
+  const plovik::core::layer3d::services_t& s = plovik::core::layer3d::services();
+  if (!s.update_effects) return;
+  if (s.set_effect_time_mask) s.set_effect_time_mask(kBackdropTimeGroup);
+  s.update_effects(step);
+  if (s.set_effect_time_mask) s.set_effect_time_mask(0xFFFFFFFFu);
 }

@@ -41,7 +41,8 @@ class scene_services_t {
   virtual bool VariableViewerOpen();
   virtual void OpenVariableViewer();
   virtual void RefreshVariableViewer();
-  virtual void UpdateEffects(double) {}
+  // The scenario advances only the backdrop's time group.
+  virtual void UpdateEffects(double step);
   // By default the portrait models' own behaviours.
   virtual void UpdatePortraits(double step);
 };

@@ -1,6 +1,6 @@
 // The title screen's scene layer capture and the effects drawn between its
-// layers. The default object captures for real and has no effects; tests
-// install a double.
+// layers. The default object captures for real and reaches the effect
+// framework through the 3-D layer's services; tests install a double.
 #pragma once
 
 #include <cstdint>
@@ -12,13 +12,11 @@ class title_effect_services_t {
   // The back buffer into a scene layer; a null name is the backdrop layer "BG".
   virtual void CaptureLayer(const char* name);
   // The effect framework.
-  virtual void SetUpEffectCamera() {}
-  virtual void UpdateEffects(double step) { (void)step; }
-  virtual bool EffectPassHasEffects(int32_t pass) {
-    (void)pass;
-    return false;
-  }
-  virtual void DrawEffectPass(int32_t pass) { (void)pass; }
+  virtual void SetUpEffectCamera();
+  virtual void UpdateEffects(double step);
+  virtual bool EffectPassHasEffects(int32_t pass);
+  // The effects of one pass, every draw group.
+  virtual void DrawEffectPass(int32_t pass);
 };
 
 // Never null: the default object when none is set.

@@ -8,6 +8,7 @@
 #include "app/window/main_window.h"
 #include "app/window/typed_words.h"
 #include "core/balloon/balloon.h"
+#include "core/layer3d/scene_services.h"
 #include "framework/graphics/d3d_texture.h"
 #include "framework/input/di_application.h"
 #include "framework/sound/play_sound_effect.h"
@@ -65,6 +66,25 @@ void SetTitleScriptServices(title_script_services_t* services) { script_slot.set
 
 // No source, scale 1, priority 0; no name replaces the scene with "BG".
 void title_effect_services_t::CaptureLayer(const char* name) { ::CaptureLayer(name, nullptr, 1.0f, 0); }
+
+void title_effect_services_t::SetUpEffectCamera() {
+  if (const auto& f = plovik::core::layer3d::services().setup_effect_camera) f();
+}
+
+void title_effect_services_t::UpdateEffects(double step) {
+  if (const auto& f = plovik::core::layer3d::services().update_effects) f(step);
+}
+
+bool title_effect_services_t::EffectPassHasEffects(int32_t pass) {
+  const auto& f = plovik::core::layer3d::services().live_effect_count;
+  return f && f(pass) > 0;
+}
+
+void title_effect_services_t::DrawEffectPass(int32_t pass) {
+  const plovik::core::layer3d::services_t& s = plovik::core::layer3d::services();
+  if (s.set_effect_pass) s.set_effect_pass(pass, -1);
+  if (s.draw_effect_slots) s.draw_effect_slots();
+}
 
 D3DTexture* title_device_services_t::LoadPicture(const char* name) {
   const char* path = TitleResourcePath(int32_t(RESOURCE_FOLDER::PICTURE), std::string("title\\") + name);

@@ -101,6 +101,9 @@ struct services_t {
   // pass.
   std::function<void()> draw_effect_slots;
   std::function<void(int32_t pass, int32_t mask)> set_effect_pass;
+  // The time groups that advance (all ones but while the scenario advances
+  // its backdrop alone).
+  std::function<void(uint32_t mask)> set_effect_time_mask;
   std::function<bool()> has_live_effects;
   std::function<int32_t(int32_t pass)> live_effect_count;
   // Single effects: made from a request (null when none is made); put in

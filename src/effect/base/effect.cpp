@@ -12,7 +12,8 @@ CEffect::~CEffect() {
   Unregister();
   if (handle_) {
     handle_->target = nullptr;
-    if (!handle_->held) delete handle_;
+    // A kept effect's holder gives the handle back itself.
+    if (!handle_->held && !kept()) delete handle_;
   }
 }
 
@@ -56,9 +57,8 @@ void EffectHoldHandle(plovik::core::layer3d::effect_t* handle) {
 
 void EffectDeleteHandle(plovik::core::layer3d::effect_t* handle) {
   if (!handle) return;
-  const bool held = handle->held;
-  // The effect's destructor empties the handle and, when nobody holds it,
-  // frees it with the effect.
+  // The effect's destructor empties the handle and leaves it to us.
+  handle->held = true;
   delete handle->target;
-  if (held) delete handle;
+  delete handle;
 }

@@ -1,9 +1,10 @@
 // The checked handle holders outside the effect layer keep of an effect
 // (layer3d::effect_t in the 3-D layer's services): it goes empty when the
 // effect is deleted by anyone (its own end, ClearEffects), so a holder never
-// reaches a deleted effect. A holder that keeps an effect takes the handle
-// (EffectHoldHandle) and gives it back with EffectDeleteHandle, which also
-// deletes the effect if it still lives.
+// reaches a deleted effect. The handle of a kept effect (keep flag, or taken
+// with EffectHoldHandle) outlives the effect until its holder gives it back
+// with EffectDeleteHandle, which also deletes the effect if it still lives;
+// any other handle goes with its effect.
 #pragma once
 
 #include "effect/base/effect.h"

@@ -22,6 +22,11 @@ bool PlaySoundEffectNow(const char* name, int32_t percent);
 using delayed_sound_fn = std::function<bool(const char* name, int32_t percent, double delay)>;
 void SetDelayedSoundHandler(delayed_sound_fn handler);
 
+// Told of every sound effect that is played, with its DirectSound volume,
+// before the sound layer plays it (tests and the debug overlay listen).
+using sound_effect_observer_fn = void (*)(const char* name, int32_t volume);
+void SetSoundEffectObserver(sound_effect_observer_fn observer);
+
 // True when the name was not claimed and is now, for 0.05 s of frame time.
 bool ClaimSoundName(const char* name);
 // Called once per frame with a non-zero frame step: claims run out.

@@ -174,6 +174,19 @@ buffer_ptr find_or_load_se(const char* name, uint8_t voice_flag, int32_t kind) {
   return b;
 }
 
+bool play_se_at_volume(const char* name, LONG volume, DWORD flags) {
+  buffer_ptr b = find_or_load_se(name, 0, kKindSoundEffect);
+  if (!b) return false;
+  critical_section_t::scoped_t guard(cache().lock);
+  DirectSound* ds = GetDirectSound();
+  if (!ds || !b->pcm) return false;
+  (void)flags;  // a copy has the controls of the decoded buffer (volume and pan)
+  DSSound* copy = nullptr;
+  if (FAILED(ds->DuplicateBuffer(&copy, b->pcm))) return false;
+  copy->SetVolume(volume);
+  return SUCCEEDED(copy->PlayAndRelease());
+}
+
 buffer_ptr play(int32_t kind, float volume, const char* name, float pan, ds_sound_list_t* collect) {
   if (!(volume > 0.0f) || SoundEffectLevel <= 0 || !name || !*name) return nullptr;
   buffer_ptr b = find_or_load_se(name, 0, kind);

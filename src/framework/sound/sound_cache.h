@@ -47,6 +47,10 @@ buffer_ptr play_se(const char* name, float volume, float pan, ds_sound_list_t* c
 buffer_ptr play(int32_t kind, float volume, const char* name, float pan, ds_sound_list_t* collect = nullptr);
 buffer_ptr play_voice(int32_t kind, const char* name, uint8_t voice_flag, float volume, float pan);
 buffer_ptr find_or_load_se(const char* name, uint8_t voice_flag, int32_t kind);
+// Plays a sound effect once at a DirectSound volume (hundredths of a decibel,
+// 0 full, −10000 silent) from the decoded copy of its name. False when the
+// name cannot be loaded (nothing is played) or the copy did not start.
+bool play_se_at_volume(const char* name, LONG volume, DWORD flags);
 
 // Empties the cache and the voice tables (they load again on next use).
 void reset();

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "framework/sound/play_sound_effect.h"
+#include "framework/sound/sound_cache.h"
 #include "framework/sound/volume.h"
 #include "sound_test_util.h"
 
@@ -20,6 +21,7 @@ class PlaySoundEffectTest : public SoundTest {
     SoundEffectLevel = 10000;
     CurrentEffectVolume = 100;
     ClearSoundNames();
+    plovik::sound::reset();
     mount({{"sound\\ef064.wav", wav(1, 44100, 16, pcm16(constant(4410, 1, 10000)))},
            {"sound\\sb024.wav", wav(1, 44100, 16, pcm16(constant(4410, 1, 10000)))}});
   }
@@ -28,6 +30,7 @@ class PlaySoundEffectTest : public SoundTest {
     CurrentEffectVolume = 100;
     SetDelayedSoundHandler(nullptr);
     ClearSoundNames();
+    plovik::sound::reset();
     SoundTest::TearDown();
   }
   se_volume_params_t saved_{};
@@ -92,6 +95,30 @@ TEST_F(PlaySoundEffectTest, AMissingFileIsLoggedAndPlaysNothing) {
   log_.clear();
   EXPECT_FALSE(PlaySoundEffect("nothere", 100, 0));
   EXPECT_EQ(log_.count("DirectSound::CreateWaveBuffer: E_FAIL"), 1u);
+  AgeSoundNames(0.05);
+  EXPECT_FALSE(PlaySoundEffect("nothere", 100, 0));
+  EXPECT_EQ(log_.count("DirectSound::CreateWaveBuffer: E_FAIL"), 2u) << "reported at every try";
+  EXPECT_FALSE(plovik::sound::is_cached("nothere"));
+}
+
+TEST_F(PlaySoundEffectTest, ANameIsDecodedOnceAndEveryPlayCopiesIt) {
+  EXPECT_TRUE(PlaySoundEffect("ef064", 100, 0));
+  ASSERT_TRUE(plovik::sound::is_cached("ef064"));
+  for (int i = 0; i < 3; ++i) {
+    AgeSoundNames(0.05);
+    EXPECT_TRUE(PlaySoundEffect("ef064", 100, 0));
+  }
+  EXPECT_EQ(ds()->BufferCount(), 4u) << "four plays at once";
+  EXPECT_EQ(plovik::sound::cache_size(), 1u);
+  // Each copy plays at its own level.
+  ClearSoundNames();
+  CurrentEffectVolume = 50;
+  ds()->ReleaseAllBuffers();
+  EXPECT_TRUE(PlaySoundEffect("ef064", 100, 0));
+  DSSound* b = nullptr;
+  ds()->ForEachBuffer([&](DSSound* s) { b = s; });
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->GetVolume(), -5000);
 }
 
 }  // namespace
