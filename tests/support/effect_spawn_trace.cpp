@@ -74,6 +74,7 @@ effect_spawn_trace_t::~effect_spawn_trace_t() {
 void effect_spawn_trace_t::on_hand_over(CBillboard* item) {
   effect_spawn_trace_t& trace = *active_trace;
   trace.settle(item);
+  if (!item) return;  // a manager is about to run its items
   traced_item_t record;
   copy_item(*item, record);
   record.start_delay = -item->elapsed;
@@ -92,7 +93,7 @@ void effect_spawn_trace_t::settle(const CBillboard* arriving) {
     if (!live) continue;
     traced_item_t& record = items_[p.index];
     copy_item(*p.item, record);
-    record.start_delay = std::max(record.start_delay, -p.item->elapsed);
+    record.start_delay = -p.item->elapsed;
   }
   pending_.clear();
 }

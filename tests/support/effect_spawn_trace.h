@@ -3,13 +3,12 @@
 // with its class, texture, pass, lifetime, start delay, parameter record and
 // tween channels.
 //
-// Creators may set channels and fields right after the hand-over, so an item
-// is copied lazily: the trace keeps its pointer and copies it again at the
-// next hand-over or the next read of the trace, whichever comes first, if the
+// Creators may set channels, fields and the start delay right after the
+// hand-over, so an item is copied lazily: the trace keeps its pointer and
+// copies it again when a manager is about to run its items, at the next
+// hand-over or at the next read of the trace, whichever comes first, if the
 // item is still in its manager's slot by then. An item that ended before that
-// keeps what it held when it was handed over. The start delay is the larger
-// of the delays seen then and at the copy (a manager only ever shortens it, a
-// creator may set it after the hand-over).
+// (deleted with its manager) keeps what it held when it was handed over.
 #pragma once
 
 #include <cstdint>

@@ -75,6 +75,7 @@ void CVertexMgr::Finish(CBillboard* item) {
 }
 
 bool CVertexMgr::Update(double step) {
+  if (billboard_hand_over_hook) billboard_hand_over_hook(nullptr);
   // By index: an item's update may hand new items over (the slot array grows).
   for (size_t i = 0; i < slots.size(); ++i) {
     CBillboard* item = slots[i];
@@ -117,6 +118,7 @@ void CVertexMgr::Flush() {
 
 bool CVertexMgr::Draw() {
   if (!in_use()) return false;
+  if (billboard_hand_over_hook) billboard_hand_over_hook(nullptr);
   SamplerStateScope address_u(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
   SamplerStateScope address_v(0, D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP);
   RenderStateScope depth(D3DRS_ZENABLE, FALSE);

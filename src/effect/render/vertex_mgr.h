@@ -67,8 +67,10 @@ extern CVertexMgr* vertex_mgr_table[kBillboardPassCount];
 // held is returned unchanged.
 CBillboard* AddBillboardToManager(CBillboard* item);
 
-// Called with every item AddBillboardToManager has just placed in a slot,
-// while set (null by default): the spawn trace of the tests.
+// The spawn trace of the tests (null by default): called with every item
+// AddBillboardToManager has just placed in a slot, and with null when a
+// manager is about to run its items (its update or draw), so that what a
+// creator sets right after the hand-over can be read before it is aged.
 using BillboardHandOverHook = void (*)(CBillboard* item);
 extern BillboardHandOverHook billboard_hand_over_hook;
 
