@@ -32,10 +32,10 @@ class BillboardGLTest : public effect_render_test::render_fixture_t {
 TEST_F(BillboardGLTest, ItemsLandOnTheirPixelsAndPassZeroTestsAlpha) {
   D3DTexture* green = texture();
   ASSERT_EQ(green->ColorFill(nullptr, 0xFF00FF00), D3D_OK);
-  add(-4, 0, 0xFFFF0000);         // red, untextured
-  add(4, 0, 0xFFFFFFFF, green);   // the texture's green
-  add(0, 4, 0x04FFFFFF);          // alpha 4, below the reference 8
-  add(0, -4, 0x80FFFFFF);         // half over black
+  add(-4, 0, 0xFFFF0000);        // red, untextured
+  add(4, 0, 0xFFFFFFFF, green);  // the texture's green
+  add(0, 4, 0x04FFFFFF);         // alpha 4, below the reference 8
+  add(0, -4, 0x80FFFFFF);        // half over black
   device_->BeginScene();
   device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
   UpdateEffects(0);
