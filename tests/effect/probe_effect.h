@@ -9,6 +9,7 @@
 #include "effect/base/effect.h"
 #include "effect/base/shared_values.h"
 #include "framework/graphics/d3d_application.h"
+#include "framework/sound/play_sound_effect.h"
 
 namespace effect_test {
 

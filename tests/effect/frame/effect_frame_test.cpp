@@ -2,6 +2,8 @@
 // draw sweeps and their states, and the clear.
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include "../probe_effect.h"
 #include "core/layer3d/scene_services.h"
 #include "effect/base/effect_handle.h"
@@ -13,10 +15,15 @@
 namespace effect_test {
 namespace {
 
-class EffectFrameTest : public effect_fixture_t {};
+class EffectFrameTest : public effect_fixture_t {
+ protected:
+  // Logs outlive the effects, which the fixture clears after the test.
+  probe_log_t& new_log() { return logs_.emplace_back(); }
+  std::deque<probe_log_t> logs_;
+};
 
 TEST_F(EffectFrameTest, AStartDelayWaitsThenStartsWithAStepOfZero) {
-  probe_log_t log;
+  probe_log_t& log = new_log();
   new probe_t(log, 16, -0.5);
   struct row_t {
     size_t updates;
@@ -33,9 +40,9 @@ TEST_F(EffectFrameTest, AStartDelayWaitsThenStartsWithAStepOfZero) {
 }
 
 TEST_F(EffectFrameTest, AnEffectOutsideTheTimeMaskStaysFrozen) {
-  probe_log_t log;
+  probe_log_t& log = new_log();
   auto* waiting = new probe_t(log, 16, -0.1);
-  probe_log_t running_log;
+  probe_log_t& running_log = new_log();
   new probe_t(running_log, 16);
   CurrentTimeMask = kEffectGroupBackdrop;
   UpdateEffects(0.5);
@@ -51,11 +58,11 @@ TEST_F(EffectFrameTest, AnEffectOutsideTheTimeMaskStaysFrozen) {
 TEST_F(EffectFrameTest, AnUpdateRunsWithTheEffectsVolumeAndGroup) {
   CurrentEffectVolume = 40;
   SpawnGroupFlag = true;
-  probe_log_t log;
+  probe_log_t& log = new_log();
   new probe_t(log, 16);
   SpawnGroupFlag = false;
   CurrentEffectVolume = 100;
-  probe_log_t child_log;
+  probe_log_t& child_log = new_log();
   probe_t* child = nullptr;
   UpdateEffects(0.1);
   ASSERT_EQ(log.updates.size(), 1u);
@@ -75,7 +82,7 @@ TEST_F(EffectFrameTest, AnUpdateRunsWithTheEffectsVolumeAndGroup) {
 }
 
 TEST_F(EffectFrameTest, AnEffectEndingAtItsFirstUpdateIsNeverDrawn) {
-  probe_log_t log;
+  probe_log_t& log = new_log();
   new probe_t(log, 0, 0.0, 0);
   frames.step(0.1);
   EXPECT_EQ(log.updates.size(), 1u);
@@ -85,7 +92,7 @@ TEST_F(EffectFrameTest, AnEffectEndingAtItsFirstUpdateIsNeverDrawn) {
 }
 
 TEST_F(EffectFrameTest, AKeptEffectThatEndsLeavesTheTableButLives) {
-  probe_log_t log;
+  probe_log_t& log = new_log();
   auto* kept = new probe_t(log, 0, 0.0, 1);
   kept->flags |= kEffectFlagKeep;
   frames.run(3, 0.1);
@@ -100,7 +107,11 @@ TEST_F(EffectFrameTest, AKeptEffectThatEndsLeavesTheTableButLives) {
 }
 
 TEST_F(EffectFrameTest, PassesDrawTheirSweepsWithTheirColourOperations) {
-  probe_log_t one, two, three, four, five;
+  probe_log_t& one = new_log();
+  probe_log_t& two = new_log();
+  probe_log_t& three = new_log();
+  probe_log_t& four = new_log();
+  probe_log_t& five = new_log();
   new probe_t(one, 1);
   new probe_t(two, 2);
   new probe_t(three, 3);
@@ -124,7 +135,7 @@ TEST_F(EffectFrameTest, PassesDrawTheirSweepsWithTheirColourOperations) {
 }
 
 TEST_F(EffectFrameTest, PassTwoDrawsPassThreeAloneAndAnEmptyPassTouchesNothing) {
-  probe_log_t three;
+  probe_log_t& three = new_log();
   new probe_t(three, 3);
   UpdateEffects(0);
   DrawEffects(2, 0xFFFFFFFFu);
@@ -135,7 +146,7 @@ TEST_F(EffectFrameTest, PassTwoDrawsPassThreeAloneAndAnEmptyPassTouchesNothing) 
 }
 
 TEST_F(EffectFrameTest, PassZeroSetsItsStatesInOrderAndRestoresThemInReverse) {
-  probe_log_t log;
+  probe_log_t& log = new_log();
   new probe_t(log, 0);
   UpdateEffects(0);
   platform::d3d9::clear_recorded_calls(device_);
@@ -151,7 +162,9 @@ TEST_F(EffectFrameTest, PassZeroSetsItsStatesInOrderAndRestoresThemInReverse) {
 }
 
 TEST_F(EffectFrameTest, DrawMasksAndUnstartedEffectsAreLeftOut) {
-  probe_log_t shown, hidden, fresh;
+  probe_log_t& shown = new_log();
+  probe_log_t& hidden = new_log();
+  probe_log_t& fresh = new_log();
   new probe_t(shown, 6);
   auto* backdrop = new probe_t(hidden, 6);
   backdrop->draw_mask = kEffectGroupBackdrop;
@@ -164,7 +177,8 @@ TEST_F(EffectFrameTest, DrawMasksAndUnstartedEffectsAreLeftOut) {
 }
 
 TEST_F(EffectFrameTest, ClearingDeletesEverythingAndEmptiesHandles) {
-  probe_log_t a, b;
+  probe_log_t& a = new_log();
+  probe_log_t& b = new_log();
   new probe_t(a, 5);
   auto* kept = new probe_t(b, 5);
   kept->flags |= kEffectFlagKeep;

@@ -32,7 +32,9 @@ TEST_F(EffectLightTest, APointLightRisesHoldsAndFades) {
       gone = t;
       break;
     }
-    if (frame == 2) EXPECT_NEAR(light->intensity, 0.5f, 1e-4) << "half way up at 0.1 s";
+    if (frame == 2) {
+      EXPECT_NEAR(light->intensity, 0.5f, 1e-4) << "half way up at 0.1 s";
+    }
     if (t > 0.2 + 1e-9 && t < 0.7 - 1e-9) {
       EXPECT_FLOAT_EQ(light->intensity, 1.0f) << "held at " << t;
       EXPECT_NEAR(light->light.Range, 10.0f * 9.869605f, 1e-3);
