@@ -36,7 +36,8 @@ bool is_palette(D3DFORMAT f) { return f == D3DFMT_A8P8 || f == D3DFMT_P8; }
 // The image format of the file's bytes; D3DFMT_UNKNOWN when unread.
 D3DFORMAT header_image_format(const char* path, DWORD limit) {
   DWORD size = 0;
-  loaded_file_t bytes(LoadFile(path, &size, limit), size);
+  void* block = LoadFile(path, &size, limit);
+  const loaded_file_t bytes(block, size);
   D3DXIMAGE_INFO info{};
   if (!bytes || FAILED(D3DXGetImageInfoFromFileInMemory(bytes.data(), bytes.size(), &info)))
     return D3DFMT_UNKNOWN;
