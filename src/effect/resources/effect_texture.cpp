@@ -1,12 +1,17 @@
 #include "effect/resources/effect_texture.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "effect/resources/reduce_scope.h"
 #include "framework/graphics/d3d_application.h"
 #include "framework/graphics/d3d_texture.h"
 #include "platform/d3dx9/d3dx9tex.h"
+#include "plib/critical_section.h"
 #include "plib/file_load.h"
 #include "plib/resource_path.h"
 
@@ -46,6 +51,46 @@ D3DFORMAT header_image_format(const char* path, DWORD limit) {
 
 D3DFORMAT back_buffer_format() { return g_D3DApp ? g_D3DApp->presentation.BackBufferFormat : D3DFMT_UNKNOWN; }
 
+// The texture each effect picture path was last bound to, with that
+// texture's own path as it was then. The framework's look-up compares the
+// path with every loaded texture's, letter case folded, and the paths of one
+// folder share a long head, so with a few hundred textures loaded it costs
+// tens of microseconds; effects bind a texture for every item they spawn.
+struct bound_texture_t {
+  D3DTexture* texture;
+  std::string texture_path;
+};
+// Looked up by the path as the folder table gives it, without a copy.
+struct path_hash_t {
+  using is_transparent = void;
+  size_t operator()(std::string_view path) const { return std::hash<std::string_view>{}(path); }
+};
+using bound_textures_t = std::unordered_map<std::string, bound_texture_t, path_hash_t, std::equal_to<>>;
+bound_textures_t& bound_textures() {
+  static bound_textures_t bound;
+  return bound;
+}
+
+// The loaded texture of `path` as D3DTexture::Find gives it. A remembered
+// texture is taken while it is still in the texture list under the same
+// path: textures join the list's end, so while it lives no other texture of
+// that path comes before it.
+D3DTexture* find_loaded_texture(const char* path) {
+  auto& bound = bound_textures();
+  if (const auto at = bound.find(std::string_view(path)); at != bound.end()) {
+    critical_section_t::scoped_t lock(D3DResourceLock());
+    const std::vector<D3DTexture*>& list = D3DTextureList();
+    D3DTexture* texture = at->second.texture;
+    if (std::find(list.begin(), list.end(), texture) != list.end() && texture->path &&
+        !(texture->flags & kD3DTextureEmpty) && at->second.texture_path == texture->path.get())
+      return texture;
+    bound.erase(at);
+  }
+  D3DTexture* found = D3DTexture::Find(path, true, D3DFMT_UNKNOWN);
+  if (found) bound.insert_or_assign(path, bound_texture_t{found, found->path.get()});
+  return found;
+}
+
 }  // namespace
 
 namespace efEffect {
@@ -81,15 +126,18 @@ bool LoadEffectTexture(D3DTexture** out, const char* name) {
   if (!out) return false;
   *out = nullptr;
   if (!name) return false;
-  const std::string path = is_own_texture_path(name) ? std::string(name) : effect_picture_path(name);
-  if (path.empty()) return false;
-  if (D3DTexture* found = D3DTexture::Find(path.c_str(), true, D3DFMT_UNKNOWN)) {
+  // The folder's path buffer serves the look-up; a load keeps its own copy.
+  const char* path =
+      is_own_texture_path(name) ? name : GetResourcePath(RESOURCE_FOLDER::EFFECT_PICTURE, name);
+  if (!path) return false;
+  if (D3DTexture* found = find_loaded_texture(path)) {
     ++found->ref_count;
     *out = found;
     return true;
   }
+  const std::string load_path = path;
   const texture_reduce_scope_t reduce(FieldReduceDivisor());
-  return SUCCEEDED(LoadD3DTexture(path.c_str(), out, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED)) && *out;
+  return SUCCEEDED(LoadD3DTexture(load_path.c_str(), out, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED)) && *out;
 }
 
 bool LoadTextureInChosenFormat(D3DTexture** out, const char* name, uint32_t divisor) {

@@ -117,6 +117,22 @@ TEST_F(EffectResources, TwoBindingsOfOneNameShareOneLoadedTexture) {
   EXPECT_EQ(D3DTextureList().size(), 1u);
 }
 
+TEST_F(EffectResources, ABindingAfterTheTextureWasFreedLoadsItAgain) {
+  for (int round = 0; round < 3; ++round) {
+    D3DTexture* texture = nullptr;
+    ASSERT_TRUE(LoadEffectTexture(&texture, "glow")) << round;
+    EXPECT_EQ(texture->ref_count, 1u) << round;
+    EXPECT_EQ(D3DTextureList().size(), 1u) << round;
+    // Another texture of the folder between the rounds takes the freed place.
+    D3DTexture* other = nullptr;
+    ASSERT_TRUE(LoadEffectTexture(&other, own_picture("other.png", png_file(2, 0xFF0000FFu)).c_str()));
+    EXPECT_NE(other, texture);
+    texture->Release();
+    other->Release();
+    EXPECT_TRUE(D3DTextureList().empty()) << round;
+  }
+}
+
 TEST_F(EffectResources, ShortNamesResolveInTheEffectFolderAndAbsoluteNamesBypassIt) {
   D3DTexture* texture = nullptr;
   ASSERT_TRUE(LoadEffectTexture(&texture, "glow"));
