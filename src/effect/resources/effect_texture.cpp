@@ -17,7 +17,8 @@
 
 namespace {
 
-// The prefix the format is read from first: enough for every header.
+// The prefix the format is read from first: enough for the header of a
+// picture without a large block of metadata ahead of its size.
 constexpr DWORD kHeaderBytes = 2048;
 
 bool is_own_texture_path(const char* name) { return name[0] == '\\' || (name[0] != '\0' && name[1] == ':'); }
