@@ -119,4 +119,9 @@ int DrawModelPicture(const char* output_path);
 // A field's walkable floor: the ground in one-unit squares, holes left out.
 int CompileFieldWay(const char* source_path, const char* output_path);
 
+// The effect pictures (bmp/effect) and effect sounds (sound) from their lists,
+// one file a line, into a folder.
+int DrawEffectTextures(const char* source_path, const char* folder);
+int MakeEffectSounds(const char* source_path, const char* folder);
+
 }  // namespace content

@@ -95,6 +95,8 @@ constexpr command_t kCommands[] = {
     Command<DrawMiasmaVeil>("miasma-veil", "OUTPUT.png"),
     Command<DrawAreaFramePicture>("area-frame", "OUTPUT.png"),
     Command<DrawHolePicture>("hole-picture", "OUTPUT.png"),
+    Command<DrawEffectTextures>("effect-textures", "SOURCE.txt FOLDER"),
+    Command<MakeEffectSounds>("effect-sounds", "SOURCE.txt FOLDER"),
     Command<DrawRadarPicture>("radar-picture", "OUTPUT.png"),
     Command<CompilePortraitModelFile>("model-file",
                                       "settings|model|motion|expression|physics|pose SOURCE OUTPUT"),

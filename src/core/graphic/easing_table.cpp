@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "plib/xorshift.h"
+
 namespace plovik {
 namespace {
 
@@ -21,47 +23,56 @@ double roots(double x, int n) {
 
 float f(double value) { return static_cast<float>(value); }
 
-float e0(double) { return 1.0f; }
-float e1(double t) { return f(t); }
-float e2(double t) { return f(std::sin(kPi * t / 2)); }
-float e3(double t) { return f((std::cos(kPi * (1 - t)) + 1) / 2); }
-float e4(double t) { return f(roots(t, 1)); }
-float e5(double t) { return f(roots(t, 2)); }
-float e6(double t) { return f(roots(t, 3)); }
-float e7(double t) { return f(roots(t, 4)); }
-float e8(double t) { return f(std::pow(1.0, t)); }
-float e9(double t) { return f(t * t); }
-float e10(double t) { return f(t * t * t); }
-float e11(double t) { return f(t * t * t * t); }
-float e12(double t) { return f(u_of(t)); }
-float e13(double t) { return f(std::sin(kPi * t)); }
-float e14(double t) { return f((std::cos(kPi * (2 * t - 1)) + 1) / 2); }
-float e15(double t) { return f(roots(u_float(t), 1)); }
-float e16(double t) { return f(roots(u_float(t), 2)); }
-float e17(double t) { return f(roots(u_float(t), 3)); }
-float e18(double t) { return f(roots(u_float(t), 4)); }
-float e19(double t) { return f(std::pow(1.0, u_of(t))); }
-float e20(double t) {
+}  // namespace
+
+float EaseOne(double) { return 1.0f; }
+float EaseLinear(double t) { return f(t); }
+float EaseSineOut(double t) { return f(std::sin(kPi * t / 2)); }
+float EaseSmooth(double t) { return f((std::cos(kPi * (1 - t)) + 1) / 2); }
+float EaseSqrt(double t) { return f(roots(t, 1)); }
+float EaseRoot4(double t) { return f(roots(t, 2)); }
+float EaseRoot8(double t) { return f(roots(t, 3)); }
+float EaseRoot16(double t) { return f(roots(t, 4)); }
+float EasePowOne(double t) { return f(std::pow(1.0, t)); }
+float EaseSquare(double t) { return f(t * t); }
+float EaseCube(double t) { return f(t * t * t); }
+float EaseQuartic(double t) { return f(t * t * t * t); }
+float EaseTriangle(double t) { return f(u_of(t)); }
+float EaseSineBump(double t) { return f(std::sin(kPi * t)); }
+float EaseSmoothBump(double t) { return f((std::cos(kPi * (2 * t - 1)) + 1) / 2); }
+float EaseTriSqrt(double t) { return f(roots(u_float(t), 1)); }
+float EaseTriRoot4(double t) { return f(roots(u_float(t), 2)); }
+float EaseTriRoot8(double t) { return f(roots(u_float(t), 3)); }
+float EaseTriRoot16(double t) { return f(roots(u_float(t), 4)); }
+float EaseTriPowOne(double t) { return f(std::pow(1.0, u_of(t))); }
+float EaseTriSquare(double t) {
   const double u = u_float(t);
   return f(u * u);
 }
-float e21(double t) {
+float EaseTriCube(double t) {
   const double u = u_float(t);
   return f(u * u * u);
 }
-float e22(double t) {
+float EaseTriQuartic(double t) {
   const double u = u_float(t);
   return f(u * u * u * u);
 }
 
-}  // namespace
-
-const easing_fn easing_table[kEasingCount] = {e0,  e1,  e2,  e3,  e4,  e5,  e6,  e7,  e8,  e9,  e10, e11,
-                                              e12, e13, e14, e15, e16, e17, e18, e19, e20, e21, e22};
+const easing_fn easing_table[kEasingCount] = {
+    EaseOne,       EaseLinear,    EaseSineOut,    EaseSmooth,  EaseSqrt,      EaseRoot4,
+    EaseRoot8,     EaseRoot16,    EasePowOne,     EaseSquare,  EaseCube,      EaseQuartic,
+    EaseTriangle,  EaseSineBump,  EaseSmoothBump, EaseTriSqrt, EaseTriRoot4,  EaseTriRoot8,
+    EaseTriRoot16, EaseTriPowOne, EaseTriSquare,  EaseTriCube, EaseTriQuartic};
 
 float Ease(int index, double t) {
   if (index < 0 || static_cast<size_t>(index) >= kEasingCount) return static_cast<float>(t);
   return easing_table[index](t);
 }
+
+float EaseAbsSin2(double t) { return f(std::fabs(std::sin(2 * kPi * t))); }
+float EaseAbsSin3(double t) { return f(std::fabs(std::sin(3 * kPi * t))); }
+float EaseAbsSin4(double t) { return f(std::fabs(std::sin(4 * kPi * t))); }
+
+float EaseFlicker(double t) { return (Xorshift::next_global() & 1u) ? 0.0f : f(t); }
 
 }  // namespace plovik
