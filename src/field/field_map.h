@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "field/field_reduce.h"
 #include "field/model.h"
 #include "field/texture_ref.h"
 #include "field/xfile_extend.h"
@@ -83,8 +84,6 @@ struct field_shared_t {
 };
 field_shared_t& FieldShared();
 
-// max(1, 2^"FieldReduce"): the divisor of the targets and normal maps.
-uint32_t FieldReduceDivisor();
 
 // What the device can do for field materials.
 struct field_device_caps_t {

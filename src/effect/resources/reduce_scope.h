@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "field/field_reduce.h"
+
 class D3DTexture;
 
 class texture_reduce_scope_t {
@@ -14,10 +16,6 @@ class texture_reduce_scope_t {
   texture_reduce_scope_t& operator=(const texture_reduce_scope_t&) = delete;
 };
 
-// max(1, 2^"FieldReduce") and max(1, 2^"CharReduce"), as the field library
-// computes them from the stored settings for its own loads.
-uint32_t FieldReduceDivisor();
-uint32_t CharReduceDivisor();
 
 // An effect picture (by short name) loaded anew, never shared, in the format
 // efEffect::ChooseTextureFormat picks, with sides divided by `divisor`.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "field/field_reduce.h"
 #include "field/objects/scene_object.h"
 #include "framework/graphics/sprite/sprite.h"
 
@@ -38,8 +39,6 @@ class CSpriteObj : public CObject {
 
 }  // namespace dravel
 
-// max(1, 2^"CharReduce"): the texture divisor of sprite characters.
-uint32_t CharReduceDivisor();
 
 namespace dravel {
 
