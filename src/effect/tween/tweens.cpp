@@ -31,35 +31,17 @@ void store_vector(float* out, const D3DXVECTOR3& v) {
 
 }  // namespace
 
-bool TweenFloat(float* out, const float* base, double elapsed, double lifetime, EaseFunc easing,
-                const float* a, const float*) {
-  channel_lerp(out, base, a, easing(tween_fraction(elapsed, lifetime)), 1);
+template <int Width>
+bool TweenLerp(float* out, const float* base, double elapsed, double lifetime, EaseFunc easing,
+               const float* a, const float* b) {
+  (void)b;
+  channel_lerp(out, base, a, easing(tween_fraction(elapsed, lifetime)), Width);
   return true;
 }
-
-bool TweenVec2(float* out, const float* base, double elapsed, double lifetime, EaseFunc easing,
-               const float* a, const float*) {
-  channel_lerp(out, base, a, easing(tween_fraction(elapsed, lifetime)), 2);
-  return true;
-}
-
-bool TweenVec3(float* out, const float* base, double elapsed, double lifetime, EaseFunc easing,
-               const float* a, const float*) {
-  channel_lerp(out, base, a, easing(tween_fraction(elapsed, lifetime)), 3);
-  return true;
-}
-
-bool TweenVec4(float* out, const float* base, double elapsed, double lifetime, EaseFunc easing,
-               const float* a, const float*) {
-  channel_lerp(out, base, a, easing(tween_fraction(elapsed, lifetime)), 4);
-  return true;
-}
-
-bool TweenColor(float* out, const float* base, double elapsed, double lifetime, EaseFunc easing,
-                const float* a, const float*) {
-  channel_lerp(out, base, a, easing(tween_fraction(elapsed, lifetime)), 4);
-  return true;
-}
+template bool TweenLerp<1>(float*, const float*, double, double, EaseFunc, const float*, const float*);
+template bool TweenLerp<2>(float*, const float*, double, double, EaseFunc, const float*, const float*);
+template bool TweenLerp<3>(float*, const float*, double, double, EaseFunc, const float*, const float*);
+template bool TweenLerp<4>(float*, const float*, double, double, EaseFunc, const float*, const float*);
 
 bool TweenEnvelope(float* out, const float* base, double elapsed, double lifetime, EaseFunc easing,
                    const float* a, const float* b) {
@@ -79,23 +61,17 @@ bool TweenEnvelope(float* out, const float* base, double elapsed, double lifetim
   return true;
 }
 
-bool DriftFloat(float* out, const float* base, double elapsed, double, EaseFunc easing, const float* a,
-                const float*) {
-  channel_drift(out, base, a, easing(elapsed), 1);
+template <int Width>
+bool TweenDrift(float* out, const float* base, double elapsed, double lifetime, EaseFunc easing,
+                const float* a, const float* b) {
+  (void)lifetime;
+  (void)b;
+  channel_drift(out, base, a, easing(elapsed), Width);
   return true;
 }
-
-bool DriftVec3(float* out, const float* base, double elapsed, double, EaseFunc easing, const float* a,
-               const float*) {
-  channel_drift(out, base, a, easing(elapsed), 3);
-  return true;
-}
-
-bool DriftVec4(float* out, const float* base, double elapsed, double, EaseFunc easing, const float* a,
-               const float*) {
-  channel_drift(out, base, a, easing(elapsed), 4);
-  return true;
-}
+template bool TweenDrift<1>(float*, const float*, double, double, EaseFunc, const float*, const float*);
+template bool TweenDrift<3>(float*, const float*, double, double, EaseFunc, const float*, const float*);
+template bool TweenDrift<4>(float*, const float*, double, double, EaseFunc, const float*, const float*);
 
 bool AccelerateVec3(float* out, const float* base, double elapsed, double, EaseFunc easing, const float* a,
                     const float* b) {

@@ -10,21 +10,32 @@
   bool name(float* out, const float* base, double elapsed, double lifetime, EaseFunc easing, const float* a, \
             const float* b)
 
-// base + e(f) × (A − base) on 1, 2, 3 and 4 floats; TweenColor is the
-// four-float form used for colours and texture rectangles.
-EFFECT_TWEEN(TweenFloat);
-EFFECT_TWEEN(TweenVec2);
-EFFECT_TWEEN(TweenVec3);
-EFFECT_TWEEN(TweenVec4);
-EFFECT_TWEEN(TweenColor);
+// base + e(f) × (A − base) on Width floats.
+template <int Width>
+EFFECT_TWEEN(TweenLerp);
+extern template EFFECT_TWEEN(TweenLerp<1>);
+extern template EFFECT_TWEEN(TweenLerp<2>);
+extern template EFFECT_TWEEN(TweenLerp<3>);
+extern template EFFECT_TWEEN(TweenLerp<4>);
+inline constexpr TweenFunc TweenFloat = TweenLerp<1>;
+inline constexpr TweenFunc TweenVec2 = TweenLerp<2>;
+inline constexpr TweenFunc TweenVec3 = TweenLerp<3>;
+inline constexpr TweenFunc TweenVec4 = TweenLerp<4>;
+// The four-float form for colours and texture rectangles.
+inline constexpr TweenFunc TweenColor = TweenLerp<4>;
 // e(w) × base: w rises f / A over the first A of the life, holds 1 until B,
 // then falls (1 − f) / (1 − B) to 0 at the end.
 EFFECT_TWEEN(TweenEnvelope);
-// base + A × e(elapsed): the easing takes seconds, so with EaseLinear A is a
-// rate per second. On 1, 3 and 4 floats.
-EFFECT_TWEEN(DriftFloat);
-EFFECT_TWEEN(DriftVec3);
-EFFECT_TWEEN(DriftVec4);
+// base + A × e(elapsed) on Width floats: the easing takes seconds, so with
+// EaseLinear A is a rate per second.
+template <int Width>
+EFFECT_TWEEN(TweenDrift);
+extern template EFFECT_TWEEN(TweenDrift<1>);
+extern template EFFECT_TWEEN(TweenDrift<3>);
+extern template EFFECT_TWEEN(TweenDrift<4>);
+inline constexpr TweenFunc DriftFloat = TweenDrift<1>;
+inline constexpr TweenFunc DriftVec3 = TweenDrift<3>;
+inline constexpr TweenFunc DriftVec4 = TweenDrift<4>;
 // base + A s + B s² / 2 with s = e(elapsed): start velocity A, acceleration B.
 EFFECT_TWEEN(AccelerateVec3);
 // A hop from base to (A.x, base.y, A.z) topping out A.y − base.y above the

@@ -94,9 +94,9 @@ TEST(Tweens, DriftsTakeSecondsNotFractions) {
 }
 
 TEST(Tweens, OtherFamiliesNamesAreTheSameCallbacks) {
-  EXPECT_EQ(TweenFloatRate, &DriftFloat);
-  EXPECT_EQ(TweenVec3Rate, &DriftVec3);
-  EXPECT_EQ(TweenVec4Rate, &DriftVec4);
+  EXPECT_EQ(TweenFloatRate, DriftFloat);
+  EXPECT_EQ(TweenVec3Rate, DriftVec3);
+  EXPECT_EQ(TweenVec4Rate, DriftVec4);
   EXPECT_EQ(TweenBallistic, &AccelerateVec3);
   EXPECT_EQ(TweenToss, &TweenSwoop);
   EXPECT_EQ(TweenTossPair, &TweenSwing);
