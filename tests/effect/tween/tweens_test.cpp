@@ -11,6 +11,7 @@
 #include "effect/tween/easing.h"
 #include "effect/tween/emit_rate.h"
 #include "plib/xorshift.h"
+#include "support/effect_harness.h"
 
 namespace tweens_test {
 
@@ -223,6 +224,25 @@ TEST_F(EmitRateEngine, RandomRangeTakesOneWordOfTheSharedEngine) {
   const double word = expected.next();
   EXPECT_EQ(RandomRange({1, 3}), 1 + word / 4294967296.0 * 2);
   EXPECT_EQ(engine.w, expected.w);
+}
+
+}  // namespace tweens_test
+
+namespace tweens_test {
+
+// The harness's seed setter and draw counter, which later effect tests use
+// to pin the draws an effect makes from the shared engine.
+TEST(EffectEngineHarness, TheCounterSeesEveryDrawFromTheSeed) {
+  effect_test::seed_engine(1, 2, 3, 4);
+  const effect_test::draw_counter_t counter;
+  EXPECT_EQ(counter.draws(), 0);
+  for (int i = 0; i < 3; ++i) RandomRange({0, 1});
+  EXPECT_EQ(counter.draws(), 3);
+  EaseFlicker(0.5);
+  EXPECT_EQ(CountTicks(0.1, 0.35, 0.1), 1u);  // draws nothing
+  EXPECT_EQ(counter.draws(), 4);
+  effect_test::seed_engine(5, 6, 7, 8);
+  EXPECT_EQ(counter.draws(64), -1) << "a reseeded engine is not on the counted path";
 }
 
 }  // namespace tweens_test
