@@ -22,6 +22,7 @@
 
 #include "effect/render/billboard.h"
 #include "effect/render/primitive.h"
+#include "effect/render/sprite_sheet.h"
 #include "effect/render/state_scopes.h"
 #include "effect/render/vertex_mgr.h"
 #include "effect/resources/effect_texture.h"
@@ -227,4 +228,8 @@ inline item_builder_t<CBillboard> a_billboard(double lifetime, const BillboardPa
 }
 inline item_builder_t<CPrimitive> a_primitive(double lifetime, const BillboardParams& params, int32_t pass) {
   return an_item<CPrimitive>(lifetime, params, pass);
+}
+inline item_builder_t<CBBSprite> a_sprite(const SpriteAnim& anim, double lifetime, const BillboardParams& params,
+                                          int32_t pass) {
+  return an_item<CBBSprite>(anim, params, pass, lifetime);
 }
