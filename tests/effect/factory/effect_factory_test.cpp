@@ -346,7 +346,7 @@ TEST_F(EffectFactory, WildRequestsReachTheBuildersBounded) {
       {"NaN facing for sin", 90, [](EffectRequest& r) { r.facing[0] = kNaN; }, "SpawnHitThrust3", 0, k::kFloat, 0.0},
       {"NaN facing index", 585, [](EffectRequest& r) { r.facing[0] = kNaN; }, "SpawnCutInVariant", 3, k::kInt, 0},
       {"huge facing index, an angle within a turn", 585, [](EffectRequest& r) { r.facing[0] = 1e20f; },
-       "SpawnCutInVariant", 3, k::kInt, static_cast<int32_t>(std::fmod(1e20, 2.0 * 3.141592653589793))},
+       "SpawnCutInVariant", 3, k::kInt, static_cast<int32_t>(std::fmod(static_cast<double>(1e20f), 2.0 * 3.141592653589793))},
       {"NaN degrees", 204, [](EffectRequest& r) { r.parameter2 = effect_word_t::of_float(kNaN); }, "SpawnPowerSlash",
        2, k::kFloat, 0.0},
   };
