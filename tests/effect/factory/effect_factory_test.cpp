@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -15,6 +16,7 @@
 #include "effect/base/effect_table.h"
 #include "effect/factory/builder_registry.h"
 #include "effect/factory/effect_bounds.h"
+#include "effect/factory/layer_request.h"
 #include "effect/frame/effect_frame.h"
 #include "../probe_effect.h"
 #include "recording_builders.h"
@@ -385,6 +387,35 @@ TEST_F(EffectFactory, WildRequestsReachTheBuildersBounded) {
   ASSERT_EQ(pop.args.size(), 3u);
   EXPECT_EQ(pop.args[1].integer(), std::numeric_limits<int32_t>::min());
   EXPECT_EQ(pop.args[1].count(), 0);
+}
+
+TEST(EffectRequestOfLayer, TheLayersFieldsLandWhereTheRowsReadThem) {
+  plovik::core::layer3d::effect_request_t layer;
+  layer.id = 204;
+  layer.delay = -0.5;
+  layer.position[1] = 7;
+  layer.position2[2] = -8;
+  layer.rotation = -1.25f;
+  layer.size = 3;
+  layer.size2[0] = 4;
+  layer.size2[1] = 5;
+  layer.params[0] = 6;
+  layer.params[1] = std::bit_cast<int32_t>(30.0f);
+  layer.real_param = 0.5f;
+  const EffectRequest r = EffectRequestOf(layer);
+  EXPECT_EQ(r.effect_id, 204);
+  EXPECT_EQ(r.start_time, -0.5);
+  EXPECT_EQ(r.position[1], 7.0f);
+  EXPECT_EQ(r.second_position[2], -8.0f);
+  EXPECT_EQ(r.facing[0], -1.25f);
+  EXPECT_EQ(r.facing[1], 4.0f);
+  EXPECT_EQ(r.facing[2], 5.0f);
+  EXPECT_EQ(r.size, 3.0f);
+  EXPECT_EQ(r.parameter1, 6);
+  EXPECT_EQ(r.parameter2.real(), 30.0f) << "the battle's first word, a float here";
+  EXPECT_EQ(r.parameter3.real(), 0.5f);
+  layer.params[1] = 1234;
+  EXPECT_EQ(EffectRequestOf(layer).parameter2.integer(), 1234) << "a pop-up's amount";
 }
 
 // The real sound binding: a row's trailing sound plays through
