@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,19 @@ double read(const effect_arg_t& a, k reading) {
   }
 }
 
+// Creates each case's request and checks the argument its builder got.
+void check_cases(recording_builders_t& builders, std::span<const expr_case_t> cases) {
+  for (const expr_case_t& c : cases) {
+    builders.calls.clear();
+    EffectRequest r = request_of(c.id);
+    c.fill(r);
+    CreateEffect(r);
+    const recorded_call_t& call = builders.only(c.builder);
+    ASSERT_GT(call.args.size(), c.arg) << c.what;
+    EXPECT_EQ(read(call.args[c.arg], c.reading), c.expected) << c.what << " (id " << c.id << ")";
+  }
+}
+
 TEST_F(EffectFactory, RowsComputeTheirArgumentsFromTheRequestInSinglePrecision) {
   builders.bind_all();
   auto none = [](EffectRequest&) {};
@@ -179,15 +193,7 @@ TEST_F(EffectFactory, RowsComputeTheirArgumentsFromTheRequestInSinglePrecision) 
       {"V of a count", 482, none, "SpawnExplodeRed", 1, k::kInt, 13},
       {"a sound's volume", 491, none, "PlaySoundEffect", 1, k::kInt, 95},
   };
-  for (const expr_case_t& c : cases) {
-    builders.calls.clear();
-    EffectRequest r = request_of(c.id);
-    c.fill(r);
-    CreateEffect(r);
-    const recorded_call_t& call = builders.only(c.builder);
-    ASSERT_GT(call.args.size(), c.arg) << c.what;
-    EXPECT_EQ(read(call.args[c.arg], c.reading), c.expected) << c.what << " (id " << c.id << ")";
-  }
+  check_cases(builders, cases);
 }
 
 TEST_F(EffectFactory, PositionsVectorsNamesAndTheWholeRequest) {
@@ -317,15 +323,7 @@ TEST_F(EffectFactory, DropEffectResultDeletesWhatNothingElseWouldEnd) {
 // Wild battle data reaches every builder bounded.
 TEST_F(EffectFactory, WildRequestsReachTheBuildersBounded) {
   builders.bind_all();
-  struct case_t {
-    const char* what;
-    int id;
-    std::function<void(EffectRequest&)> fill;
-    const char* builder;
-    size_t arg;
-    k reading;
-    double expected;
-  } cases[] = {
+  const expr_case_t cases[] = {
       {"NaN size", 12, [](EffectRequest& r) { r.size = kNaN; }, "SpawnFountainRingStreakHit", 1, k::kFloat, 1.0},
       {"infinite size", 12, [](EffectRequest& r) { r.size = kInf; }, "SpawnFountainRingStreakHit", 1, k::kFloat,
        kEffectSizeLimit},
@@ -352,15 +350,7 @@ TEST_F(EffectFactory, WildRequestsReachTheBuildersBounded) {
       {"NaN degrees", 204, [](EffectRequest& r) { r.parameter2 = effect_word_t::of_float(kNaN); }, "SpawnPowerSlash",
        2, k::kFloat, 0.0},
   };
-  for (const case_t& c : cases) {
-    builders.calls.clear();
-    EffectRequest r = request_of(c.id);
-    c.fill(r);
-    CreateEffect(r);
-    const recorded_call_t& call = builders.only(c.builder);
-    ASSERT_GT(call.args.size(), c.arg) << c.what;
-    EXPECT_EQ(read(call.args[c.arg], c.reading), c.expected) << c.what;
-  }
+  check_cases(builders, cases);
   // A huge facing keeps its angle within a turn; positions and a whole
   // request are bounded too.
   builders.calls.clear();
