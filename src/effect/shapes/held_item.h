@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "effect/base/effect.h"
@@ -74,10 +75,13 @@ class held_items_t {
   std::vector<held_item_t> items_;
 };
 
-// An effect whose first field is its bounds quad: the single form of
-// CEffect::AddBounds reports the quad's rectangle, and the destructor deletes
-// it.
-class CBoundsQuadEffect : public CEffect {
+// An effect shape (CEffect, CTickEmitter ...) that holds a bounds quad: the
+// single form of CEffect::AddBounds reports the quad's rectangle in
+// `bounds_form`, and the destructor deletes the quad.
+template <class Base>
+class CBoundsQuadHolder : public Base {
+  static_assert(std::is_base_of_v<CEffect, Base>, "an effect shape");
+
  public:
   void AddBounds(std::vector<EffectBounds>& bounds) override { bounds_quad.add_bounds(bounds, bounds_form); }
 
@@ -85,5 +89,7 @@ class CBoundsQuadEffect : public CEffect {
   bounds_form_t bounds_form = bounds_form_t::whole;
 
  protected:
-  using CEffect::CEffect;
+  using Base::Base;
 };
+
+using CBoundsQuadEffect = CBoundsQuadHolder<CEffect>;

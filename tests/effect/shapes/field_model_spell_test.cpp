@@ -33,8 +33,8 @@ class FieldModelSpell : public field_test::FieldFixture {
   void SetUp() override {
     FieldFixture::SetUp();
     test_support::pak_writer_t pak;
-    pak.add_file("mesh\\rock.x",
-                 std::string(xobject_test::kTemplates) + field_test::field_x({field_test::wall("stone", -1, 1, 0, 2, 0)}));
+    pak.add_file("mesh\\rock.x", std::string(xobject_test::kTemplates) +
+                                     field_test::field_x({field_test::wall("stone", -1, 1, 0, 2, 0)}));
     pak.add_file("mesh\\rock.txt", "");
     const std::string pak_path = (home_.path() / "spell.pak").string();
     ASSERT_TRUE(test_support::write_bytes(pak_path, pak.build()));

@@ -31,8 +31,8 @@ TEST(BoundsForms, TheBoundsFormsReshapeTheRectangleAboutItsCentre) {
   };
   for (const auto& c : cases) {
     const EffectBounds got = ShapeBounds(rect, c.form);
-    EXPECT_TRUE(same(got, c.expected)) << static_cast<int>(c.form) << ": " << got.left << ' ' << got.top << ' '
-                                       << got.right << ' ' << got.bottom;
+    EXPECT_TRUE(same(got, c.expected)) << static_cast<int>(c.form) << ": " << got.left << ' ' << got.top
+                                       << ' ' << got.right << ' ' << got.bottom;
   }
 }
 

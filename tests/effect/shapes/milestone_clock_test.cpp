@@ -68,7 +68,7 @@ class probe_timeline_t : public CMilestoneEffect {
 TEST(MilestoneClock, TheTimelineAdvancesBothClocksBeforeItsRun) {
   probe_timeline_t timeline;
   EXPECT_TRUE(timeline.step(0.0));
-  EXPECT_TRUE(timeline.step(0.25));  // doubled clock crosses 0.5
+  EXPECT_TRUE(timeline.step(0.25));   // doubled clock crosses 0.5
   EXPECT_FALSE(timeline.step(0.25));  // plain clock crosses 0.5
   EXPECT_EQ(timeline.seen, (std::vector<int>{2, 1}));
   EXPECT_EQ(timeline.doubled.now(), 1.0);

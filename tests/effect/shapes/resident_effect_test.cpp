@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "effect/shapes/tick_emitter.h"
+
 namespace resident_effect_test {
 
 class probe_resident_t : public CResidentEffect {
@@ -30,6 +34,29 @@ TEST(ResidentEffect, TheHoldersSettersReachTheSharedFields) {
   effect.SetVisible(128);
   EXPECT_EQ(resident.visible, 128);
   EXPECT_FALSE(resident.hidden());
+}
+
+// The setters laid over an emitter: a holder moves it while it emits.
+class moving_emitter_t : public CResident<CTickEmitter> {
+ public:
+  moving_emitter_t() : CResident<CTickEmitter>(16, 0.1, 1.0) {}
+  std::vector<D3DXVECTOR3> at;
+
+ protected:
+  void Emit(unsigned, double) override { at.push_back(position); }
+};
+
+TEST(ResidentEffect, LaidOverAnEmitterItEmitsWhereTheHolderPutIt) {
+  moving_emitter_t emitter;
+  CEffect& effect = emitter;
+  const float first[3] = {1, 0, 0}, second[3] = {2, 0, 0};
+  effect.SetPosition(first);
+  emitter.elapsed = 0.1;
+  effect.Update(0.1);
+  effect.SetPosition(second);
+  emitter.elapsed = 0.2;
+  effect.Update(0.1);
+  EXPECT_EQ(emitter.at, (std::vector<D3DXVECTOR3>{D3DXVECTOR3(1, 0, 0), D3DXVECTOR3(2, 0, 0)}));
 }
 
 }  // namespace resident_effect_test

@@ -23,7 +23,8 @@ struct emission_t {
 
 class probe_emitter_t : public CTickEmitter {
  public:
-  probe_emitter_t(double interval, double end, uint32_t limit = kNoCountLimit) : CTickEmitter(16, interval, end) {
+  probe_emitter_t(double interval, double end, uint32_t limit = kNoCountLimit)
+      : CTickEmitter(16, interval, end) {
     count_limit = limit;
   }
   // Runs one update as the frame does: elapsed first, then Update.
@@ -53,7 +54,12 @@ TEST(TickEmitter, EmitsOncePerTickUntilItsEndTimeOrCount) {
   constexpr double kInf = std::numeric_limits<double>::infinity();
   const emitter_case_t cases[] = {
       // 0, 0.125, ..., 1.0: ticks at 0.25, 0.5, 0.75 and 1.0, ending at 1.0.
-      {"to its end time", 0.25, 1.0, CTickEmitter::kNoCountLimit, {0, .125, .125, .125, .125, .125, .125, .125, .125}, 4,
+      {"to its end time",
+       0.25,
+       1.0,
+       CTickEmitter::kNoCountLimit,
+       {0, .125, .125, .125, .125, .125, .125, .125, .125},
+       4,
        false},
       {"still going before it", 0.25, 1.0, CTickEmitter::kNoCountLimit, {0, .5, .25}, 3, true},
       {"to its count", 0.25, 10.0, 2, {0, 1.0}, 2, false},
@@ -61,7 +67,13 @@ TEST(TickEmitter, EmitsOncePerTickUntilItsEndTimeOrCount) {
       {"NaN interval", kNaN, 1.0, CTickEmitter::kNoCountLimit, {0, 0.5}, 0, true},
       {"negative interval", -0.1, 1.0, CTickEmitter::kNoCountLimit, {0, 0.5}, 0, true},
       {"infinite step", 0.1, 1.0, CTickEmitter::kNoCountLimit, {kInf}, 0, false},
-      {"tiny interval", 1e-30, 1.0, CTickEmitter::kNoCountLimit, {0, 0.5}, CTickEmitter::kMaxTicksPerUpdate, true},
+      {"tiny interval",
+       1e-30,
+       1.0,
+       CTickEmitter::kNoCountLimit,
+       {0, 0.5},
+       CTickEmitter::kMaxTicksPerUpdate,
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
