@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "effect/render/billboard.h"
+#include "effect/render/primitive.h"
 #include "effect/render/vertex_mgr.h"
 #include "effect/resources/effect_texture.h"
 #include "effect/tween/easing.h"
@@ -188,6 +189,14 @@ class item_builder_t {
     if (item_) item_->overtime = bits;
     return *this;
   }
+  // The axis of a world-space item.
+  template <class A>
+  item_builder_t& axis(A&& direction)
+    requires std::is_base_of_v<CPrimitive, Item>
+  {
+    if (item_) item_->set_axis(ItemArgument<D3DXVECTOR3>(std::forward<A>(direction)));
+    return *this;
+  }
   // Any other statement: f(item) when the item exists.
   template <class F>
   item_builder_t& then(F&& f) {
@@ -218,4 +227,7 @@ item_builder_t<Item> an_item(Args&&... args) {
 }
 inline item_builder_t<CBillboard> a_billboard(double lifetime, const BillboardParams& params, int32_t pass) {
   return an_item<CBillboard>(lifetime, params, pass);
+}
+inline item_builder_t<CPrimitive> a_primitive(double lifetime, const BillboardParams& params, int32_t pass) {
+  return an_item<CPrimitive>(lifetime, params, pass);
 }
