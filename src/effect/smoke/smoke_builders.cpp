@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "effect/factory/effect_request.h"
 #include "effect/smoke/explode.h"
 #include "effect/smoke/smoke.h"
 #include "effect/smoke/smoke_random.h"
@@ -18,6 +19,10 @@ constexpr uint32_t kPaleSmoke = 0xA0F0F0F0u;
 
 // Battle data: a value that is not finite counts as 0.
 float FiniteOrZero(float v) { return std::isfinite(v) ? v : 0.0f; }
+
+D3DXVECTOR3 RequestPosition(const EffectRequest& request) {
+  return D3DXVECTOR3(request.position[0], request.position[1], request.position[2]);
+}
 
 }  // namespace
 
@@ -39,6 +44,14 @@ efEffect::CSmoke* SpawnShortSmoke(const D3DXVECTOR3& p, float size, float drift_
       efEffect::CSmoke(p + D3DXVECTOR3(0.0f, z / 4.0f, 0.0f), 1.0f, z, kPaleSmoke, &drift, 0.015, 0.0f);
   if (smoke) smoke->elapsed = 0.4;
   return smoke;
+}
+
+void SpawnSmokePair(const EffectRequest& request) {
+  SpawnSmokePair(RequestPosition(request), request.size, request.parameter2.real());
+}
+
+efEffect::CSmoke* SpawnShortSmoke(const EffectRequest& request) {
+  return SpawnShortSmoke(RequestPosition(request), request.size, request.parameter2.real());
 }
 
 efEffect::CExplode* SpawnExplodeFlat(explode_colour_t colour, const D3DXVECTOR3& p, float size) {

@@ -9,6 +9,7 @@
 #include "effect/recipes/variant_table.h"
 #include "platform/d3dx9/d3dx9math.h"
 
+struct EffectRequest;
 namespace efEffect {
 class CExplode;
 class CSmoke;
@@ -18,10 +19,13 @@ class CSmoke;
 // quarter of it above p, one smaller beside it. A size or drift that is not
 // finite counts as 0.
 void SpawnSmokePair(const D3DXVECTOR3& p, float size, float drift_x);
+// The same from a request: its position, size and second parameter.
+void SpawnSmokePair(const EffectRequest& request);
 
 // A ring of pale smoke a quarter of `size` above p, reaching `size`, that
 // puffs only in the last third of its life. The smoke, or null.
 efEffect::CSmoke* SpawnShortSmoke(const D3DXVECTOR3& p, float size, float drift_x);
+efEffect::CSmoke* SpawnShortSmoke(const EffectRequest& request);
 
 // The colours of the flat explosion.
 enum class explode_colour_t : uint8_t { yellow, red, purple };
