@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "effect/recipes/item_builder.h"
+#include "effect/render/primitive.h"
 #include "effect/smoke/smoke_random.h"
 
 namespace draw = efEffect::smoke_random;
@@ -44,6 +45,18 @@ CBillboard* SpawnSparkBallInward(const D3DXVECTOR3& p, uint32_t colour, float he
       .size_to(EaseSqrt, 0.4f * width, 0.4f * height)
       .pivot_to(EaseSquare, 0.0f, 0.4f)
       .envelope(0.2f, 0.9f)
+      .depth(false)
+      .item();
+}
+
+CPrimitive* SpawnBall03Streak(const D3DXVECTOR3& start, const D3DXVECTOR3& direction, float distance,
+                              uint32_t colour, float width, float height, double lifetime) {
+  return an_item<CPrimitive>(lifetime, ItemParams(start, 0.7f * width, 0.7f * height, colour), 2, direction)
+      .then([](CPrimitive& item) { item.face_camera = 1; })
+      .texture("ball_03")
+      .size_to(EaseSqrt, width, height)
+      .move_to(EaseSqrt, start + distance * direction)
+      .envelope(0.1f, 0.8f)
       .depth(false)
       .item();
 }

@@ -9,6 +9,7 @@
 #include "platform/d3dx9/d3dx9math.h"
 
 class CBillboard;
+class CPrimitive;
 
 // A "spark_ball" in pass 5 at p, the left quarter of the image, rotated by
 // `rotation`: it grows from 0.7 of (width, height) to the full size while its
@@ -21,6 +22,13 @@ CBillboard* SpawnSparkBalls(const D3DXVECTOR3& p, uint32_t colour, float height,
 // (0, pivot_y) it shrinks to 0.4 of that while its pivot closes to (0, 0.4).
 CBillboard* SpawnSparkBallInward(const D3DXVECTOR3& p, uint32_t colour, float height, float width,
                                  float rotation, float start_pivot_y, double lifetime);
+
+// A "ball_03" streak in pass 2: a primitive along `direction` turned about it
+// toward the viewer, growing from 0.7 of (width, height) to the full size
+// while it flies `distance` along the direction. No draws. The primitive, or
+// null.
+CPrimitive* SpawnBall03Streak(const D3DXVECTOR3& start, const D3DXVECTOR3& direction, float distance,
+                              uint32_t colour, float width, float height, double lifetime);
 
 // Three "smoke_00" clouds in pass 2 at p, 120° apart around a random start
 // angle, spreading outward (plus `drift` when given) and rising while they

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "effect/render/billboard.h"
+#include "effect/render/primitive.h"
 #include "effect/tween/easing.h"
 #include "effect/tween/tweens.h"
 #include "smoke_fixture.h"
@@ -109,6 +110,23 @@ TEST_F(SmokeSpawners, SparksRunOutwardOrInwardAlongTheirAxis) {
   EXPECT_NEAR(in->current.pivot[1], 0.4f, 1e-2);
   EXPECT_EQ(out->pass, 5);
   EXPECT_EQ(out->depth_test, 0);
+}
+
+TEST_F(SmokeSpawners, AStreakFliesAlongItsAxisFacingTheViewer) {
+  const D3DXVECTOR3 start(1, 0, 0), direction(0, 1, 0);
+  CPrimitive* streak = SpawnBall03Streak(start, direction, 4.0f, 0xFFFFFFFFu, 0.5f, 2.0f, 1.0);
+  ASSERT_NE(streak, nullptr);
+  EXPECT_EQ(streak->pass, 2);
+  EXPECT_EQ(streak->face_camera, 1);
+  EXPECT_EQ(streak->axis[1], 1.0f);
+  EXPECT_EQ(streak->base.size[1], 1.4f);
+  frames.step(0.0);
+  frames.step(0.25);  // √0.25: half way
+  EXPECT_NEAR(streak->current.position[1], 2.0f, 1e-5);
+  EXPECT_EQ(streak->current.position[0], 1.0f);
+  EXPECT_NEAR(streak->current.size[1], 1.7f, 1e-5);
+  ASSERT_EQ(trace.items().size(), 1u);
+  EXPECT_EQ(trace.items()[0].class_name, "CPrimitive");
 }
 
 }  // namespace smoke_spawners_test
