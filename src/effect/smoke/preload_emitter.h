@@ -12,10 +12,11 @@
 namespace efEffect {
 
 class CPreloadEmitter : public CTickEmitter {
+ public:
+  EffectAssets assets;
+
  protected:
   CPreloadEmitter(double interval, double end_time, std::initializer_list<const char*> textures);
-
-  EffectAssets assets;
 };
 
 }  // namespace efEffect
