@@ -49,6 +49,18 @@ TEST(Xorshift, RandomFloatScalesOneStep) {
   g = saved;
 }
 
+TEST(Xorshift, RandomIntSkipsWordsWithTheTopBitSet) {
+  auto& g = plovik::Xorshift::global();
+  const auto saved = g;
+  g = xorshift_t<128>{};
+  // The reference outputs 3701687786, 458299110, 2500872618, 3633119408,
+  // 516391518: the first, third and fourth are 2^31 or more.
+  EXPECT_EQ(plovik::Xorshift::random_int(), 458299110);
+  EXPECT_EQ(plovik::Xorshift::random_int(), 516391518);
+  EXPECT_EQ(g.w, 516391518u);
+  g = saved;
+}
+
 TEST(RandomSeed, WordsAreNonZeroAndDiffer) {
   std::set<uint32_t> words;
   for (int i = 0; i < 50; ++i) {
