@@ -1,4 +1,5 @@
 #include "plib/xorshift.h"
+#include "plib/xorshift_int.h"
 
 #include <random>
 

@@ -29,9 +29,6 @@ struct xorshift_t<128> {
 // overwrite its words to reseed it (the floor generator does).
 xorshift_t<128>& global();
 uint32_t next_global();
-// An int in [0, 2^31 − 1] from the program-wide engine: words are drawn until
-// one has its top bit clear (about two words on average).
-int32_t random_int();
 
 }  // namespace plovik::Xorshift
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "plib/xorshift.h"
+#include "plib/xorshift_int.h"
 
 namespace random_test {
 

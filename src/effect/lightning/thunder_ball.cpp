@@ -13,6 +13,7 @@
 #include "effect/tween/tweens.h"
 #include "framework/sound/play_sound_effect.h"
 #include "plib/xorshift.h"
+#include "plib/xorshift_int.h"
 
 namespace {
 
