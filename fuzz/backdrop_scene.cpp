@@ -16,23 +16,10 @@
 #include "effect/frame/effect_frame.h"
 #include "framework/graphics/d3d_application.h"
 #include "fuzz_fail.h"
-#include "platform/d3d9/device_extras.h"
 #include "plib/log.h"
+#include "recording_device.h"
 
 namespace {
-
-bool open_device() {
-  static const bool opened = [] {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    platform::d3d9::set_hal_backend(platform::d3d9::backend_t::recording);
-    if (!CreateD3DApplication()) return false;
-    PresentParameters = DefaultPresentParameters();
-    PresentParameters.BackBufferWidth = 64;
-    PresentParameters.BackBufferHeight = 64;
-    return SUCCEEDED(g_D3DApp->SetDevice(0, D3DDEVTYPE_HAL));
-  }();
-  return opened;
-}
 
 // Reads values off the input; past its end every value is 0.
 class reader_t {
@@ -75,7 +62,7 @@ void run_frames(reader_t& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LogEnabled = 0;
-  if (!open_device()) __builtin_trap();
+  if (!fuzz_support::open_recording_device()) __builtin_trap();
   GetSceneSettings() = SceneSettings{};
   GetSceneCamera() = SceneCamera{};
   SceneFieldOfView() = 0;

@@ -18,7 +18,6 @@
 #include "effect/tween/easing.h"
 #include "effect/tween/tweens.h"
 #include "framework/graphics/d3d_application.h"
-#include "platform/d3d9/device_extras.h"
 #include "plib/xorshift.h"
 #include "support/effect_harness.h"
 
@@ -57,14 +56,7 @@ class BackdropScene : public effect_test::effect_fixture_t {
     for (const CBillboard* p : scene.particles) n += (p->flags & kSceneParticleInUse) != 0;
     return n;
   }
-  // The primitive counts of the indexed draws since the last call.
-  std::vector<DWORD> indexed_draws() {
-    std::vector<DWORD> counts;
-    for (const auto& c : platform::d3d9::recorded_calls(device_))
-      if (c.call == platform::d3d9::call_t::draw_indexed_primitive_up) counts.push_back(c.b);
-    platform::d3d9::clear_recorded_calls(device_);
-    return counts;
-  }
+  std::vector<DWORD> indexed_draws() { return effect_test::TakeIndexedDraws(device_); }
 };
 
 TEST_F(BackdropScene, UnsetSettingsGiveARunningVisibleSceneThatSpawnsNothing) {
