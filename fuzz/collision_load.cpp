@@ -7,29 +7,12 @@
 
 #include "field/collision/collision.h"
 #include "framework/graphics/d3d_application.h"
-#include "platform/d3d9/device_extras.h"
 #include "plib/log.h"
-
-namespace {
-
-bool open_device() {
-  static const bool opened = [] {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    platform::d3d9::set_hal_backend(platform::d3d9::backend_t::recording);
-    if (!CreateD3DApplication()) return false;
-    PresentParameters = DefaultPresentParameters();
-    PresentParameters.BackBufferWidth = 64;
-    PresentParameters.BackBufferHeight = 64;
-    return SUCCEEDED(g_D3DApp->SetDevice(0, D3DDEVTYPE_HAL));
-  }();
-  return opened;
-}
-
-}  // namespace
+#include "recording_device.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LogEnabled = 0;
-  if (!open_device()) __builtin_trap();
+  if (!fuzz_support::open_recording_device()) __builtin_trap();
   if (size > 0xFFFFFFFFu) return 0;
   // Exact-size copy so any read past the end is caught.
   std::vector<uint8_t> bytes(data, data + size);

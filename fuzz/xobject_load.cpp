@@ -11,23 +11,10 @@
 
 #include "framework/graphics/d3d_application.h"
 #include "framework/graphics/xobject/d3d_object.h"
-#include "platform/d3d9/device_extras.h"
 #include "plib/log.h"
+#include "recording_device.h"
 
 namespace {
-
-bool open_device() {
-  static const bool opened = [] {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    platform::d3d9::set_hal_backend(platform::d3d9::backend_t::recording);
-    if (!CreateD3DApplication()) return false;
-    PresentParameters = DefaultPresentParameters();
-    PresentParameters.BackBufferWidth = 64;
-    PresentParameters.BackBufferHeight = 64;
-    return SUCCEEDED(g_D3DApp->SetDevice(0, D3DDEVTYPE_HAL));
-  }();
-  return opened;
-}
 
 // Reads what an event hands over, as the model code does.
 void on_event(D3DObject* object, const char* set_name, const x_event_data_t* data, void* user_data) {
@@ -56,7 +43,7 @@ void play(D3DObject* object) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LogEnabled = 0;
-  if (!open_device()) __builtin_trap();
+  if (!fuzz_support::open_recording_device()) __builtin_trap();
   // Exact-size copy so any read past the end is caught.
   std::vector<uint8_t> bytes(data, data + size);
   auto* object = new D3DObject;

@@ -69,6 +69,19 @@ local function night_scene()
   _playsound("rain", "amb", 60, -1)
 end
 
+-- Rain over the night while its first page is read: the backdrop scene's
+-- thin streaks (kind 3) fall past a camera that looks a little down and
+-- slowly turns. They start 4 units below the eye and fall 26 further, so
+-- they stay under the horizon and leave the sky above it clear.
+local function night_rain()
+  _SceneSetInfo(3, 1, 0.8, 0.6, "rain_00")
+  _SceneSetArea(15, -4, -30)
+  _SceneSetFov(60)
+  _SceneSetCamera(0, 0, -12, 0)
+  _SceneSetCamera(30, 40, -12, 0)
+  _SceneExec(false)
+end
+
 local function ready_party()
   BTL_EnterPlayer(PLAYER)
   _BTL_SetActivePlayer(PLAYER)
@@ -240,12 +253,15 @@ define_script("trial", {
     fade_in("night", 2.0)
     wait_steps("night")
     _clear("day")
+    night_rain()
     -- A star crosses the sky, slowing down.
     _sprite("star", "star", 0.1, 0.25, "SPIN", true)
     _effect(2, 0.9, 0.25, 0, 0, 0, 0, "", 2.0, -1)
     _effect(0, 0, 0, 0, 0, 0, 0, "star", 0, 0)
     wait_steps("star")
     page(2, "レン", "クリック、Enter、ホイールで次へ進む。")
+    -- The rain stops when the page is left.
+    _SceneRelease()
     -- A standing portrait comes in at the centre, then steps to the left.
     _stand("s_aki_01", 3, 0.3, 0)
     page(3, "アキ", "ここに立って……")

@@ -68,13 +68,10 @@ int32_t scene_services_t::SaveSlotSnapshot(int32_t slot, D3DTexture* texture, bo
   return hook ? hook(slot, texture, small, text) : 2;
 }
 
-// The time group of the scenario's backdrop scene.
-constexpr uint32_t kBackdropTimeGroup = 0x80000000u;
-
 void scene_services_t::UpdateEffects(double step) {
   const plovik::core::layer3d::services_t& s = plovik::core::layer3d::services();
   if (!s.update_effects) return;
-  if (s.set_effect_time_mask) s.set_effect_time_mask(kBackdropTimeGroup);
+  if (s.set_effect_time_mask) s.set_effect_time_mask(kBackdropEffectGroup);
   s.update_effects(step);
   if (s.set_effect_time_mask) s.set_effect_time_mask(0xFFFFFFFFu);
 }

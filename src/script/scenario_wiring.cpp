@@ -5,6 +5,7 @@
 #include "app/hooks/scenario_hooks.h"
 #include "app/settings/settings_dialog.h"
 #include "app/startup/startup.h"
+#include "core/layer3d/scene_services.h"
 #include "framework/graphics/sprite/sprite.h"
 #include "script/backlog/backlog.h"
 #include "script/backlog/backlog_window.h"
@@ -24,6 +25,7 @@
 #include "script/replay/game_reset.h"
 #include "script/replay/save_snapshot.h"
 #include "script/scenario_state.h"
+#include "script/scene_services.h"
 #include "script/scene/scene.h"
 #include "script/scene/scene_commands.h"
 #include "script/text/text_input_dialog.h"
@@ -70,6 +72,11 @@ void InstallScenarioPage() {
   GameResetHooks().set_system_flag = [](int32_t flag, bool on) { Script_SetSystemFlag(flag, on); };
   RegisterUtilityHostFunctions();
   SceneHooks().lip_sync = [](double) { UpdateLipSync(); };
+  // Over the scene the backdrop scene shows, alone.
+  SceneHooks().draw_effects = [] {
+    if (const auto& draw = plovik::core::layer3d::services().draw_effects)
+      draw(kBackdropEffectPass, static_cast<int32_t>(kBackdropEffectGroup));
+  };
   // A link's object moved under a still pointer: the hover follows at once.
   SceneHooks().is_link_object = Script_haslink;
   SceneHooks().refresh_link_hover = [] {

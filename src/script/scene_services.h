@@ -47,6 +47,11 @@ class scene_services_t {
   virtual void UpdatePortraits(double step);
 };
 
+// The effect group of the scenario's backdrop scene: the only effects the
+// scenario advances and draws (in pass 5).
+constexpr uint32_t kBackdropEffectGroup = 0x80000000u;
+constexpr int32_t kBackdropEffectPass = 5;
+
 // The installed services; never null (the default object when none is set).
 scene_services_t& SceneServices();
 // Null puts the default back. The caller keeps the object alive.

@@ -3,13 +3,17 @@
 // chooses はじめから on the title and advances each page: the three pages of
 // "trial" come in order, each seen on the back buffer (the window back, the
 // white text, the red word of the second page, the night scene behind the
-// third); the portraits and the choice that follow have road tests of their
+// third, with the backdrop scene's rain running over it, gone once the page
+// is left); the portraits and the choice that follow have road tests of their
 // own. A second road opens the backlog with the wheel and scrolls past it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "effect/backdrop/scene_mgr.h"
+#include "effect/backdrop/scene_settings.h"
 #include "framework/graphics/d3d_application.h"
 #include "platform/base/text_codec.h"
 #include "road_support.h"
@@ -40,12 +44,21 @@ struct seen_t {
   D3DCOLOR scene = 0;      // the scene above the window
 };
 
+// The backdrop scene as one frame left it.
+struct backdrop_seen_t {
+  bool live = false;
+  size_t in_use = 0;
+  size_t in_area = 0;  // of those, the ones within the scene's box
+};
+
 struct road_t {
   int frames = 0;
   bool advance = false;
   int recorded_pages = 0;
   int ended_frames = 0;
   std::vector<seen_t> pages;
+  std::vector<backdrop_seen_t> backdrops;  // on each page
+  backdrop_seen_t backdrop_after;          // five frames after the last page
 };
 road_t road;
 
@@ -82,6 +95,28 @@ seen_t look() {
   return seen;
 }
 
+// The particles gather around a unit step along the backdrop camera's view,
+// which turns as they fall: each starts within the box around where the
+// view was then, and falls straight down to below its bottom.
+backdrop_seen_t look_at_backdrop() {
+  backdrop_seen_t seen;
+  if (!scene_mgr) return seen;
+  seen.live = true;
+  const SceneSettings& s = GetSceneSettings();
+  const D3DXVECTOR3 t = g_D3DApp->target;
+  constexpr float kTurn = 2;  // how far the view's unit step can have moved
+  for (const CBillboard* p : scene_mgr->particles) {
+    if (!(p->flags & kSceneParticleInUse)) continue;
+    ++seen.in_use;
+    const float* at = p->current.position;
+    const float h = p->current.size[1];
+    seen.in_area += std::fabs(at[0] - t.x) <= s.half_extent_x + kTurn &&
+                    std::fabs(at[2] - t.z) <= s.half_extent_z + kTurn && at[1] <= t.y + s.top + kTurn &&
+                    at[1] >= t.y + s.bottom - (h + 1) - kTurn;
+  }
+  return seen;
+}
+
 // Runs after each frame's drawing, before it is shown: reads the page when it
 // stands whole, and plays the reader.
 void after_drawing() {
@@ -92,10 +127,12 @@ void after_drawing() {
       sample_road::advance = true;  // the first advance shows the page whole
     } else {
       road.pages.push_back(look());
+      road.backdrops.push_back(look_at_backdrop());
       ++road.recorded_pages;
       sample_road::advance = true;  // the second ends it
     }
   } else if (road.recorded_pages == 3 && ++road.ended_frames == 5) {
+    road.backdrop_after = look_at_backdrop();
     sample_road::close_game();
   }
   if (road.frames == kFrameLimit) sample_road::close_game();
@@ -127,6 +164,17 @@ TEST(ScenarioRoad, TheThreePagesOfTopShowOnTheScreenInOrder) {
   EXPECT_EQ(road.pages[0].text_red, 0u);
   EXPECT_GT(road.pages[1].text_red, 20u) << "the colour tag's word";
   EXPECT_EQ(road.pages[2].text_red, 0u);
+
+  // The rain of the night page: the backdrop scene runs while it shows, with
+  // its particles in its box, and is gone once the page is left.
+  ASSERT_EQ(road.backdrops.size(), 3u);
+  EXPECT_FALSE(road.backdrops[0].live);
+  EXPECT_FALSE(road.backdrops[1].live);
+  EXPECT_TRUE(road.backdrops[2].live) << "the night page's rain";
+  EXPECT_GT(road.backdrops[2].in_use, 10u);
+  EXPECT_EQ(road.backdrops[2].in_area, road.backdrops[2].in_use);
+  EXPECT_FALSE(road.backdrop_after.live) << "released when the page is left";
+  EXPECT_EQ(road.backdrop_after.in_use, 0u);
 }
 
 // The backlog's road: the reader goes through the first five pages; on the

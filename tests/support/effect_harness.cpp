@@ -4,6 +4,7 @@
 #include "effect/lights/effect_light.h"
 #include "effect/camera/effect_camera.h"
 #include "framework/sound/play_sound_effect.h"
+#include "platform/d3d9/device_extras.h"
 
 namespace effect_test {
 
@@ -57,6 +58,14 @@ void frame_stepper_t::step(double dt) {
   ApplyEffectLights();
   UpdateEffects(dt);
   for (int32_t pass : {0, 6, 2, 5, 8}) DrawEffects(pass, 0xFFFFFFFFu);
+}
+
+std::vector<DWORD> TakeIndexedDraws(IDirect3DDevice9* device) {
+  std::vector<DWORD> counts;
+  for (const auto& c : platform::d3d9::recorded_calls(device))
+    if (c.call == platform::d3d9::call_t::draw_indexed_primitive_up) counts.push_back(c.b);
+  platform::d3d9::clear_recorded_calls(device);
+  return counts;
 }
 
 void frame_stepper_t::run(int count, double dt) {

@@ -51,6 +51,10 @@ class draw_counter_t {
   plovik::Xorshift::xorshift_t<128> start_;
 };
 
+// The primitive counts of the indexed draws from user memory the recording
+// device took since the last call, which empties its record.
+std::vector<DWORD> TakeIndexedDraws(IDirect3DDevice9* device);
+
 // Runs frames as the 3-D layer does: effect camera, lights, UpdateEffects,
 // then passes 0, 6, 2, 5 through DrawEffects and pass 8 last.
 class frame_stepper_t {

@@ -22,6 +22,10 @@ CVertexMgr::CVertexMgr(int32_t pass) : CEffect(pass) {
   elapsed = 0;
   Register(kRegisterPassOrder);
   vertex_mgr_table[pass] = this;
+  QuadIndices();
+}
+
+const uint16_t* CVertexMgr::QuadIndices() {
   if (quad_indices[0] == 0xFFFF) {
     for (int32_t q = 0; q < kMaxQuads; ++q) {
       const auto v = static_cast<uint16_t>(4 * q);
@@ -34,6 +38,7 @@ CVertexMgr::CVertexMgr(int32_t pass) : CEffect(pass) {
       i[5] = static_cast<uint16_t>(v + 3);
     }
   }
+  return quad_indices;
 }
 
 CVertexMgr::~CVertexMgr() {

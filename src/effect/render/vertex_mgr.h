@@ -48,8 +48,10 @@ class CVertexMgr : public CEffect {
   static int32_t batch_count;
   // Quad i: 4i, 4i+1, 4i+2, 4i+2, 4i+1, 4i+3 (top-left, top-right,
   // bottom-left, bottom-right). Its first entry is 0xFFFF until a manager
-  // has been made.
+  // has been made or QuadIndices called.
   static uint16_t quad_indices[kMaxQuads * 6];
+  // The list, built the first time.
+  static const uint16_t* QuadIndices();
 
  private:
   // Removes an item that has finished: deleted unless kept.

@@ -180,3 +180,16 @@ bool TweenOrbit(float* out, const float* base, double elapsed, double lifetime, 
   out[2] = base[2] + radius * std::sin(azimuth) * std::cos(elevation);
   return true;
 }
+
+bool TweenWobble(float* out, const float* base, double elapsed, double lifetime, EaseFunc easing, const float* a,
+                 const float* b) {
+  const float e = easing(tween_fraction(elapsed, lifetime));
+  const float turn = b[0] * static_cast<float>(elapsed);
+  const float radius = b[1], heading = b[2];
+  const float swing = radius * std::cos(turn);
+  channel_lerp(out, base, a, e, 3);
+  out[0] += swing * std::cos(heading);
+  out[1] += radius * std::sin(turn);
+  out[2] += swing * std::sin(heading);
+  return true;
+}

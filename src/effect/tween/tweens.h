@@ -59,6 +59,11 @@ EFFECT_TWEEN(TweenSwing);
 // base + radius × D(azimuth, elevation), the three interpolated from A to B
 // (each holding azimuth, elevation, radius) by e(f).
 EFFECT_TWEEN(TweenOrbit);
+// A line from base to A by e(f), wobbling about it on a circle: B holds the
+// angular speed ω (radians per second of elapsed time), the radius and the
+// circle's heading φ; the offset is radius × (cos ωt cos φ, sin ωt,
+// cos ωt sin φ). Always goes on.
+EFFECT_TWEEN(TweenWobble);
 
 #undef EFFECT_TWEEN
 

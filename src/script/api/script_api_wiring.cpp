@@ -6,6 +6,7 @@
 #include "battle/scenario_link.h"
 #include "camp/camp_script.h"
 #include "camp/camp_services.h"
+#include "script/api/backdrop_scene_functions.h"
 #include "script/api/choice_functions.h"
 #include "script/api/data_value_functions.h"
 #include "script/api/effect_test_functions.h"
@@ -68,5 +69,6 @@ void register_script_api() {
   plovik::script_api::AddLaterScriptFunctions(plovik::script_api::ModelCommandFunctions());
   plovik::script_api::register_game_functions();
   plovik::script_api::AddLaterScriptFunctions(plovik::script_api::DataValueFunctions());
+  plovik::script_api::AddLaterScriptFunctions(plovik::script_api::BackdropSceneFunctions());
   plovik::script_api::FillEffectTestHooks();
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../../framework/graphics/app_fixture.h"
+#include "support/effect_harness.h"
 #include "effect/base/shared_values.h"
 #include "effect/camera/effect_camera.h"
 #include "effect/frame/effect_frame.h"
@@ -82,13 +83,7 @@ class render_fixture_t : public d3dapp_test::app_fixture_t {
   }
 
   // The primitive counts of the indexed draws since the last call.
-  std::vector<DWORD> indexed_draws() {
-    std::vector<DWORD> counts;
-    for (const auto& c : platform::d3d9::recorded_calls(device_))
-      if (c.call == platform::d3d9::call_t::draw_indexed_primitive_up) counts.push_back(c.b);
-    platform::d3d9::clear_recorded_calls(device_);
-    return counts;
-  }
+  std::vector<DWORD> indexed_draws() { return effect_test::TakeIndexedDraws(device_); }
   // One frame of pass `pass`: the update, then the draw.
   std::vector<DWORD> frame(double step, int32_t pass = 0, uint32_t draw_mask = 0xFFFFFFFFu) {
     UpdateEffects(step);

@@ -181,6 +181,16 @@ TEST(Tweens, OrbitPlacesOnTheSphereOfTheInterpolatedAngles) {
               "elevation and radius");
 }
 
+TEST(Tweens, WobbleCirclesAboutTheLineToTheTarget) {
+  // B: ω = π/2 per second, radius 2, heading φ = π/2 (the circle's x is along z).
+  expect_near(run(TweenWobble, {1, 2, 3}, 0.0, 4.0, EaseLinear, {5, -6, 3}, {kPi / 2, 2, kPi / 2}), {1, 2, 5},
+              "the start: cos ωt = 1 along the heading");
+  expect_near(run(TweenWobble, {1, 2, 3}, 1.0, 4.0, EaseLinear, {5, -6, 3}, {kPi / 2, 2, kPi / 2}), {2, 2, 3},
+              "a quarter of the way, a quarter turn: sin ωt = 1 up");
+  expect_near(run(TweenWobble, {1, 2, 3}, 4.0, 4.0, EaseLinear, {5, -6, 3}, {kPi / 2, 2, kPi / 2}), {5, -6, 5},
+              "the end: the target and a full turn");
+}
+
 TEST(EmitRate, CountTicksCountsIntervalsPassedAndNothingForBadInput) {
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
   constexpr double kInf = std::numeric_limits<double>::infinity();
