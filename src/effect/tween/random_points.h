@@ -3,7 +3,7 @@
 // the comments give: the order is part of what an effect looks like.
 #pragma once
 
-#include "d3dx9math.h"
+#include "platform/d3dx9/d3dx9math.h"
 
 // A fresh fraction in [0, 1): the next output word / 2^32.
 float RandomFraction();
