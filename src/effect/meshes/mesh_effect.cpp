@@ -5,8 +5,10 @@
 
 #include "core/graphic/state_keepers.h"
 #include "effect/camera/effect_camera.h"
+#include "effect/render/primitive.h"
 #include "effect/render/state_scopes.h"
 #include "effect/tween/easing.h"
+#include "field/geometry.h"
 #include "framework/graphics/d3d_application.h"
 #include "framework/graphics/d3d_texture.h"
 
@@ -24,23 +26,6 @@ uint32_t mesh_with_alpha(uint32_t argb, int32_t alpha) {
 }
 
 }  // namespace
-
-void TurnUpOnto(D3DXMATRIX* out, const D3DXVECTOR3& to) {
-  D3DXMatrixIdentity(out);
-  const float length = D3DXVec3Length(&to);
-  if (!(length > 0) || !std::isfinite(length)) return;
-  const D3DXVECTOR3 up(0, 1, 0);
-  const float c = to.y / length;
-  if (c >= 1.0f) return;
-  if (c <= -1.0f) {
-    D3DXMatrixRotationX(out, D3DX_PI);
-    return;
-  }
-  D3DXVECTOR3 axis;
-  D3DXVec3Cross(&axis, &up, &to);
-  D3DXVec3Normalize(&axis, &axis);
-  D3DXMatrixRotationAxis(out, &axis, std::acos(c));
-}
 
 CEffectModel::CEffectModel(const EffectModelParams& params, int32_t pass, double lifetime_seconds)
     : CEffect(pass),
@@ -102,25 +87,20 @@ bool CEffectModel::Update(double) {
 }
 
 void CEffectModel::WorldMatrix(D3DXMATRIX* out) const {
-  D3DXMATRIX rotation, turn;
-  const D3DXVECTOR3 axis_vector(axis[0], axis[1], axis[2]);
-  if (align_to_axis) {
-    D3DXMatrixIdentity(&rotation);
-    if (current.rotation != 0) D3DXMatrixRotationY(&rotation, current.rotation);
-    TurnUpOnto(&turn, axis_vector);
-    D3DXMatrixMultiply(&rotation, &rotation, &turn);
-  } else {
-    D3DXMatrixRotationAxis(&rotation, &axis_vector, current.rotation);
-  }
+  static constexpr float kOrigin[3] = {0.0f, 0.0f, 0.0f};
+  D3DXMATRIX rotation;
+  ItemAxisMatrix(&rotation, axis, align_to_axis != 0, current.rotation, kOrigin);
   if (face_camera) {
-    TurnUpOnto(&turn, -effect_camera.direction);
+    D3DXMATRIX turn;
+    RotateOnto(&turn, D3DXVECTOR3(0, 1, 0), -effect_camera.direction);
     D3DXMatrixMultiply(&rotation, &rotation, &turn);
   }
-  D3DXMATRIX scaling, translation;
+  D3DXMATRIX scaling;
   D3DXMatrixScaling(&scaling, current.scale[0], current.scale[1], current.scale[2]);
-  D3DXMatrixTranslation(&translation, current.position[0], current.position[1], current.position[2]);
   D3DXMatrixMultiply(out, &scaling, &rotation);
-  D3DXMatrixMultiply(out, out, &translation);
+  out->_41 += current.position[0];
+  out->_42 += current.position[1];
+  out->_43 += current.position[2];
 }
 
 void CEffectModel::TextureMatrix(D3DXMATRIX* out) const {

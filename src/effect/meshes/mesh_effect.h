@@ -72,7 +72,3 @@ class CEffectModel : public CEffect {
   uintptr_t end_data = 0;
   MeshChannels channels;
 };
-
-// The rotation that turns (0, 1, 0) onto the direction `to` (identity when
-// `to` is +y or has no length; half a turn about x when it is −y).
-void TurnUpOnto(D3DXMATRIX* out, const D3DXVECTOR3& to);

@@ -7,6 +7,16 @@
 #include "effect/tween/easing.h"
 #include "effect/tween/tweens.h"
 
+bool ShatterAtEnd(CEffectModel& effect) {
+  const auto* spec = reinterpret_cast<const ShatterSpec*>(effect.end_data);
+  if (!spec) return false;
+  D3DXMATRIX world, uv;
+  effect.WorldMatrix(&world);
+  effect.TextureMatrix(&uv);
+  effect.model.Shatter(spec->texture, spec->pass, &world, &uv, spec->speed, spec->lifetime);
+  return false;
+}
+
 CEffectModel* SpawnMeshEffect(const MeshSpec& spec, const EffectModelParams& params, double lifetime,
                               const MeshChannels& channels) {
   auto* effect = new (std::nothrow) CEffectModel(params, spec.pass, lifetime);

@@ -29,6 +29,19 @@ struct MeshSpec {
   uintptr_t end_data;
 };
 
+// How a mesh breaks up when its life is over (see ShatterAtEnd).
+struct ShatterSpec {
+  const char* texture;  // the shards' texture
+  int32_t pass;         // their render item pass
+  float speed;          // outward speed, units per second
+  double lifetime;      // base lifetime of a shard
+};
+
+// An end handler: breaks the effect's mesh into shards along its current
+// world and texture transforms, with the ShatterSpec its end data points to
+// (nothing without one), and ends the effect.
+bool ShatterAtEnd(CEffectModel& effect);
+
 // Constructs (registered), builds the mesh (on failure the effect is deleted
 // and null returned), loads the texture, sets the channels, colours the rows
 // and sets the flags and end handler.
