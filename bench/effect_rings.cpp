@@ -19,6 +19,7 @@
 #include "effect/tween/easing.h"
 #include "effect/tween/tweens.h"
 #include "framework/graphics/d3d_application.h"
+#include "effect_device.h"
 #include "paired_rounds.h"
 #include "platform/d3d9/device_extras.h"
 
@@ -27,20 +28,6 @@ namespace {
 constexpr double kFrame = 1.0 / 60;
 constexpr int kPerFrame = 300;
 constexpr int kWarmFrames = 5;
-
-bool open_device() {
-  static const bool opened = [] {
-    if (!CreateD3DApplication()) return false;
-    PresentParameters = DefaultPresentParameters();
-    if (g_D3DApp->SetDevice(0, D3DDEVTYPE_RECORDING) != D3D_OK) return false;
-    D3D_SetViewport(D3DVIEWPORT9{0, 0, 1280, 720, 0.0f, 1.0f});
-    D3D_SetLookAt(D3DXVECTOR3(0, 5, -30), D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(0, 1, 0));
-    D3D_SetPerspective(D3DX_PI / 4, 1280.0f / 720.0f, 1.0f, 500.0f);
-    D3D_UpdateViewMatrices();
-    return true;
-  }();
-  return opened;
-}
 
 void point_of(uint32_t n, float out[3]) {
   out[0] = static_cast<float>(n * 7919u % 400u) / 10.0f - 20.0f;
@@ -77,7 +64,7 @@ void spawn_billboards(uint32_t& serial) {
 
 struct scene_t {
   explicit scene_t(void (*spawner)(uint32_t&)) : spawn(spawner) {
-    open_device();
+    bench_support::open_effect_device();
     for (int i = 0; i < kWarmFrames; ++i) frame();
     buffers_at_start = CBuffer::created;
   }

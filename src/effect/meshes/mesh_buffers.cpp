@@ -19,34 +19,27 @@ UINT CBuffer::ByteLength(UINT n, UINT size) {
   return n * size;
 }
 
-namespace {
-
-IDirect3DDevice9* buffer_device() { return g_D3DApp ? g_D3DApp->device : nullptr; }
-
-}  // namespace
-
-IUnknown* CBasicVertexBuffer::Create(UINT n) {
+template <typename Interface, typename Make>
+IUnknown* CBuffer::Adopt(UINT n, UINT size, Make make) {
   Release();
-  const UINT bytes = ByteLength(n, stride);
-  IDirect3DVertexBuffer9* made = nullptr;
-  if (bytes == 0 || !buffer_device() ||
-      FAILED(buffer_device()->CreateVertexBuffer(bytes, 0, fvf, D3DPOOL_MANAGED, &made, nullptr)) || !made)
-    return nullptr;
+  const UINT bytes = ByteLength(n, size);
+  IDirect3DDevice9* device = g_D3DApp ? g_D3DApp->device : nullptr;
+  Interface* made = nullptr;
+  if (bytes == 0 || !device || FAILED(make(device, bytes, &made)) || !made) return nullptr;
   ++created;
   buffer_ = made;
   count = n;
   return made;
 }
 
+IUnknown* CBasicVertexBuffer::Create(UINT n) {
+  return Adopt<IDirect3DVertexBuffer9>(n, stride, [this](IDirect3DDevice9* device, UINT bytes, auto** out) {
+    return device->CreateVertexBuffer(bytes, 0, fvf, D3DPOOL_MANAGED, out, nullptr);
+  });
+}
+
 IUnknown* CBasicIndexBuffer::Create(UINT n) {
-  Release();
-  const UINT bytes = ByteLength(n, index_size);
-  IDirect3DIndexBuffer9* made = nullptr;
-  if (bytes == 0 || !buffer_device() ||
-      FAILED(buffer_device()->CreateIndexBuffer(bytes, 0, format, D3DPOOL_MANAGED, &made, nullptr)) || !made)
-    return nullptr;
-  ++created;
-  buffer_ = made;
-  count = n;
-  return made;
+  return Adopt<IDirect3DIndexBuffer9>(n, index_size, [this](IDirect3DDevice9* device, UINT bytes, auto** out) {
+    return device->CreateIndexBuffer(bytes, 0, format, D3DPOOL_MANAGED, out, nullptr);
+  });
 }

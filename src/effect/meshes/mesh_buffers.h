@@ -40,6 +40,10 @@ class CBuffer {
   IUnknown* buffer_ = nullptr;
   // Bytes of n elements of `size`, or 0 when n is 0 or the bytes overflow.
   static UINT ByteLength(UINT n, UINT size);
+  // Releases the held buffer, then keeps what `make` (device, bytes, out)
+  // makes for n elements of `size`; the interface or null.
+  template <typename Interface, typename Make>
+  IUnknown* Adopt(UINT n, UINT size, Make make);
 };
 
 class CBasicVertexBuffer : public CBuffer {

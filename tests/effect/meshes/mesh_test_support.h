@@ -11,28 +11,28 @@
 
 namespace mesh_test_support {
 
-inline std::vector<MeshVertex> vertices_of(const C3DModel& model) {
-  std::vector<MeshVertex> out(model.vertex_count());
+// The elements of a buffer (vertex or index), read under a lock.
+template <typename Element, typename Buffer>
+std::vector<Element> read_buffer(const Buffer& buffer) {
+  std::vector<Element> out(buffer.count);
   void* data = nullptr;
-  if (!model.buffers() || FAILED(model.buffers()->vertices.get()->Lock(0, 0, &data, D3DLOCK_READONLY)) || !data) {
-    ADD_FAILURE() << "the vertices cannot be read";
+  if (!buffer.get() || FAILED(buffer.get()->Lock(0, 0, &data, D3DLOCK_READONLY)) || !data) {
+    ADD_FAILURE() << "the buffer cannot be read";
     return {};
   }
-  std::memcpy(out.data(), data, out.size() * sizeof(MeshVertex));
-  model.buffers()->vertices.get()->Unlock();
+  std::memcpy(out.data(), data, out.size() * sizeof(Element));
+  buffer.get()->Unlock();
   return out;
 }
 
+inline std::vector<MeshVertex> vertices_of(const C3DModel& model) {
+  if (!model.buffers()) return {};
+  return read_buffer<MeshVertex>(model.buffers()->vertices);
+}
+
 inline std::vector<uint16_t> indices_of(const C3DModel& model) {
-  std::vector<uint16_t> out(model.index_count());
-  void* data = nullptr;
-  if (!model.buffers() || FAILED(model.buffers()->indices.get()->Lock(0, 0, &data, D3DLOCK_READONLY)) || !data) {
-    ADD_FAILURE() << "the indices cannot be read";
-    return {};
-  }
-  std::memcpy(out.data(), data, out.size() * sizeof(uint16_t));
-  model.buffers()->indices.get()->Unlock();
-  return out;
+  if (!model.buffers()) return {};
+  return read_buffer<uint16_t>(model.buffers()->indices);
 }
 
 // The alpha byte of each row's first vertex.
