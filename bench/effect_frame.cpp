@@ -19,6 +19,7 @@
 #include "effect/render/vertex_mgr.h"
 #include "framework/graphics/d3d_application.h"
 #include "framework/graphics/d3d_texture.h"
+#include "effect_device.h"
 #include "paired_rounds.h"
 #include "platform/d3d9/device_extras.h"
 
@@ -32,20 +33,6 @@ constexpr int kLifeFrames = 50;
 constexpr int kItems = kEmitters * kLifeFrames;
 constexpr int kTextures = 4;
 constexpr int kRunFrames = 13;  // frames spawned with one texture: runs of 1,300 items
-
-bool open_device() {
-  static const bool opened = [] {
-    if (!CreateD3DApplication()) return false;
-    PresentParameters = DefaultPresentParameters();
-    if (g_D3DApp->SetDevice(0, D3DDEVTYPE_RECORDING) != D3D_OK) return false;
-    D3D_SetViewport(D3DVIEWPORT9{0, 0, 1280, 720, 0.0f, 1.0f});
-    D3D_SetLookAt(D3DXVECTOR3(0, 5, -30), D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(0, 1, 0));
-    D3D_SetPerspective(D3DX_PI / 4, 1280.0f / 720.0f, 1.0f, 500.0f);
-    D3D_UpdateViewMatrices();
-    return true;
-  }();
-  return opened;
-}
 
 // Grows the size from nothing over the life, as most spawned glows do.
 bool grow(float* out, const float*, double elapsed, double lifetime, EaseFunc, const float* a, const float*) {
@@ -91,7 +78,7 @@ class emitter_t : public CEffect {
 
 struct scene_t {
   scene_t() {
-    open_device();
+    bench_support::open_effect_device();
     for (D3DTexture*& t : textures) CreateD3DTexture(&t, 64, 64, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED);
     for (int i = 0; i < kEmitters; ++i) new emitter_t(textures, &frame_index);
     for (int i = 0; i < 3 * kLifeFrames; ++i) frame();

@@ -1,0 +1,80 @@
+#include "effect/meshes/mesh_spec.h"
+
+#include <new>
+
+#include "effect/render/state_scopes.h"
+#include "effect/resources/effect_texture.h"
+#include "effect/tween/easing.h"
+#include "effect/tween/tweens.h"
+
+bool ShatterAtEnd(CEffectModel& effect) {
+  const auto* spec = reinterpret_cast<const ShatterSpec*>(effect.end_data);
+  if (!spec) return false;
+  D3DXMATRIX world, uv;
+  effect.WorldMatrix(&world);
+  effect.TextureMatrix(&uv);
+  effect.model.Shatter(spec->texture, spec->pass, &world, &uv, spec->speed, spec->lifetime);
+  return false;
+}
+
+CEffectModel* SpawnMeshEffect(const MeshSpec& spec, const EffectModelParams& params, double lifetime,
+                              const MeshChannels& channels) {
+  auto* effect = new (std::nothrow) CEffectModel(params, spec.pass, lifetime);
+  if (!effect) return nullptr;
+  const bool built = spec.kind == MeshKind::ring
+                         ? effect->model.BuildRing(spec.segments, spec.first, spec.second)
+                         : effect->model.BuildDome(spec.segments, spec.rows, spec.first, spec.second);
+  if (!built) {
+    delete effect;
+    return nullptr;
+  }
+  if (spec.texture) LoadEffectTexture(&effect->texture, spec.texture);
+  effect->channels = channels;
+  if (spec.row_colours) {
+    float first[4], last[4];
+    UnpackColor(params.first_colour, first);
+    UnpackColor(params.last_colour, last);
+    effect->model.SetRowColor(spec.row_colours, first, last);
+  }
+  effect->face_camera = spec.face_camera;
+  effect->depth_test = spec.depth_test;
+  effect->back_face_culling = spec.back_face_culling;
+  effect->end_handler = spec.end_handler;
+  effect->end_data = spec.end_data;
+  return effect;
+}
+
+namespace {
+
+CEffectModel* spawn_ring(const float position[3], uint32_t first_colour, float size, uint32_t last_colour,
+                         float v_repeat, double lifetime, bool facing) {
+  static constexpr MeshSpec kFlatRing{MeshKind::ring, 32, 1, 0.5f, 1.0f, "effect06", 5, EaseLinear, 0, 1, 0,
+                                      nullptr, 0};
+  static constexpr MeshSpec kFacingRing{MeshKind::ring, 32, 1, 0.5f, 1.0f, "effect06", 5, EaseLinear, 1, 0, 0,
+                                        nullptr, 0};
+  const EffectModelParams params{{position[0], position[1], position[2]},
+                                 {0.0f, 0.0f, 0.0f},
+                                 0.0f,
+                                 first_colour,
+                                 last_colour,
+                                 {0.0f, 0.0f, 8.0f, v_repeat}};
+  MeshChannels channels;
+  channels.scale.set(TweenVec3, EaseSqrt);
+  channels.scale.a[0] = size;
+  channels.scale.a[2] = size;
+  channels.opacity.set(TweenEnvelope, EaseLinear);
+  channels.opacity.b[0] = 0.7f;
+  return SpawnMeshEffect(facing ? kFacingRing : kFlatRing, params, lifetime, channels);
+}
+
+}  // namespace
+
+CEffectModel* SpawnRingModel(const float position[3], uint32_t first_colour, float size, uint32_t last_colour,
+                             float v_repeat, double lifetime) {
+  return spawn_ring(position, first_colour, size, last_colour, v_repeat, lifetime, false);
+}
+
+CEffectModel* SpawnRingModelEx(const float position[3], uint32_t first_colour, float size,
+                               uint32_t last_colour, float v_repeat, double lifetime) {
+  return spawn_ring(position, first_colour, size, last_colour, v_repeat, lifetime, true);
+}
