@@ -105,6 +105,13 @@ TEST_F(WorldItemsTest, AFaceCameraQuadTurnsAboutItsAxisTowardTheEye) {
   k = corners(item);
   for (const auto& p : k) EXPECT_NEAR(p.x, 0.0f, 1e-4f);
   EXPECT_NEAR(k[0].y, 2.0f, 1e-4f);
+  EXPECT_NEAR(k[0].z, 4.0f, 1e-4f);  // its left on the viewer's left
+  // The eye behind: it turns half round about the axis, far edge still up.
+  D3D_SetLookAt(D3DXVECTOR3(0, 0, 20), D3DXVECTOR3(0, 0, 5), D3DXVECTOR3(0, 1, 0));
+  k = corners(item);
+  for (const auto& p : k) EXPECT_NEAR(p.z, 5.0f, 1e-4f);
+  EXPECT_NEAR(k[0].y, 2.0f, 1e-4f);
+  EXPECT_NEAR(k[0].x, 1.0f, 1e-4f);  // seen from behind, its left is at +x
   // The eye straight up the axis: another perpendicular, still a finite quad.
   D3D_SetLookAt(D3DXVECTOR3(0, 10, 5), D3DXVECTOR3(0, 0, 5), D3DXVECTOR3(0, 0, 1));
   k = corners(item);
