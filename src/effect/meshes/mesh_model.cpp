@@ -9,7 +9,6 @@
 
 namespace {
 
-
 // The angle of segment i of n: 2π i / n − π/2.
 float segment_angle(uint32_t i, uint32_t n) {
   return 2.0f * D3DX_PI * static_cast<float>(i) / static_cast<float>(n) - D3DX_PI / 2;
@@ -63,8 +62,12 @@ bool C3DModel::BuildRing(uint32_t segments, float first_radius, float last_radiu
       const float radius = first_radius + static_cast<float>(r) * (last_radius - first_radius);
       for (uint32_t i = 0; i <= segments; ++i, ++v) {
         const float a = segment_angle(i, segments);
-        *v = {radius * std::cos(a), 1.0f - static_cast<float>(r), radius * std::sin(a), colour_,
-              static_cast<float>(i) / static_cast<float>(segments), static_cast<float>(r)};
+        *v = {radius * std::cos(a),
+              1.0f - static_cast<float>(r),
+              radius * std::sin(a),
+              colour_,
+              static_cast<float>(i) / static_cast<float>(segments),
+              static_cast<float>(r)};
       }
     }
   });
@@ -78,8 +81,12 @@ bool C3DModel::BuildDome(uint32_t segments, uint32_t rows, float end_angle, floa
       const float phi = start_angle + D3DX_PI / 2 + (end_angle - start_angle) * row;
       for (uint32_t i = 0; i <= segments; ++i, ++v) {
         const float a = segment_angle(i, segments);
-        *v = {std::cos(a) * std::cos(phi), std::sin(phi), std::sin(a) * std::cos(phi), colour_,
-              static_cast<float>(i) / static_cast<float>(segments), row};
+        *v = {std::cos(a) * std::cos(phi),
+              std::sin(phi),
+              std::sin(a) * std::cos(phi),
+              colour_,
+              static_cast<float>(i) / static_cast<float>(segments),
+              row};
       }
     }
   });
@@ -106,7 +113,8 @@ bool C3DModel::SetRowAlpha(int32_t first, int32_t last, EaseFunc easing) {
     const uint32_t per_row = segments_ + 1;
     for (uint32_t r = 0; r <= rows_; ++r) {
       const float e = easing(static_cast<double>(r) / rows_);
-      const double step = std::trunc(static_cast<double>(e * static_cast<float>(static_cast<int64_t>(last) - first)));
+      const double step =
+          std::trunc(static_cast<double>(e * static_cast<float>(static_cast<int64_t>(last) - first)));
       const auto a = static_cast<uint32_t>(mesh_clamp_byte(first + step)) << 24;
       for (uint32_t i = 0; i < per_row; ++i, ++v) v->diffuse = (v->diffuse & 0x00FFFFFFu) | a;
     }
@@ -121,8 +129,8 @@ bool C3DModel::SetRowColor(EaseFunc easing, const float first[4], const float la
       const float e = easing(static_cast<double>(r) / rows_);
       float c[4];
       for (int k = 0; k < 4; ++k) c[k] = first[k] + e * (last[k] - first[k]);
-      const uint32_t argb =
-          mesh_colour_byte(c[3]) << 24 | mesh_colour_byte(c[0]) << 16 | mesh_colour_byte(c[1]) << 8 | mesh_colour_byte(c[2]);
+      const uint32_t argb = mesh_colour_byte(c[3]) << 24 | mesh_colour_byte(c[0]) << 16 |
+                            mesh_colour_byte(c[1]) << 8 | mesh_colour_byte(c[2]);
       for (uint32_t i = 0; i < per_row; ++i, ++v) v->diffuse = argb;
     }
   });
