@@ -18,8 +18,8 @@
 #include "effect/render/vertex_mgr.h"
 #include "effect/tween/easing.h"
 #include "effect/tween/tweens.h"
-#include "framework/graphics/d3d_application.h"
 #include "effect_device.h"
+#include "framework/graphics/d3d_application.h"
 #include "paired_rounds.h"
 #include "platform/d3d9/device_extras.h"
 
@@ -117,4 +117,3 @@ BENCHMARK(BM_RingFrame_VersusBillboards)->Unit(benchmark::kMicrosecond)->Iterati
 }  // namespace
 
 BENCHMARK_MAIN();
-

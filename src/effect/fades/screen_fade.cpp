@@ -34,8 +34,9 @@ uint32_t CScreenFade::CurrentColour() const {
   opacity.run(&v, &one, elapsed, lifetime);
   // A tween past its range (or NaN) never lifts the fade above its own alpha.
   const double a = std::trunc(static_cast<double>(static_cast<float>(start_alpha) * v));
-  const uint32_t alpha = !(a > 0) ? 0u : a >= start_alpha ? static_cast<uint32_t>(start_alpha)
-                                                          : static_cast<uint32_t>(a);
+  const uint32_t alpha = !(a > 0)           ? 0u
+                         : a >= start_alpha ? static_cast<uint32_t>(start_alpha)
+                                            : static_cast<uint32_t>(a);
   const uint32_t argb = (colour & 0x00FFFFFFu) | alpha << 24;
   return blend_mode == kFadeMultiply ? PremultiplyColor(argb) : argb;
 }

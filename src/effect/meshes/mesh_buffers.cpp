@@ -39,7 +39,8 @@ IUnknown* CBasicVertexBuffer::Create(UINT n) {
 }
 
 IUnknown* CBasicIndexBuffer::Create(UINT n) {
-  return Adopt<IDirect3DIndexBuffer9>(n, index_size, [this](IDirect3DDevice9* device, UINT bytes, auto** out) {
-    return device->CreateIndexBuffer(bytes, 0, format, D3DPOOL_MANAGED, out, nullptr);
-  });
+  return Adopt<IDirect3DIndexBuffer9>(
+      n, index_size, [this](IDirect3DDevice9* device, UINT bytes, auto** out) {
+        return device->CreateIndexBuffer(bytes, 0, format, D3DPOOL_MANAGED, out, nullptr);
+      });
 }

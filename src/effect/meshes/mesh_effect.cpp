@@ -43,7 +43,8 @@ CEffectModel::~CEffectModel() {
 }
 
 bool CEffectModel::Update(double) {
-  if (elapsed >= lifetime) return end_handler ? end_handler(*this) : false;
+  // A lifetime that is not a number ends the effect too.
+  if (!(elapsed < lifetime)) return end_handler ? end_handler(*this) : false;
   channels.position.run(current.position, base.position, elapsed, lifetime);
   channels.scale.run(current.scale, base.scale, elapsed, lifetime);
   channels.rotation.run(&current.rotation, &base.rotation, elapsed, lifetime);
@@ -72,7 +73,8 @@ bool CEffectModel::Update(double) {
     const float one = 1.0f;
     float v = one;
     channels.opacity.run(&v, &one, elapsed, lifetime);
-    const int32_t first = mesh_scaled_alpha(base.first_colour, v), last = mesh_scaled_alpha(base.last_colour, v);
+    const int32_t first = mesh_scaled_alpha(base.first_colour, v),
+                  last = mesh_scaled_alpha(base.last_colour, v);
     if (first != static_cast<int32_t>(current.first_colour >> 24) ||
         last != static_cast<int32_t>(current.last_colour >> 24)) {
       if (first == last)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "effect/meshes/mesh_pool.h"
 #include "effect/render/state_scopes.h"
@@ -9,10 +10,25 @@
 
 namespace {
 
+struct segment_point_t {
+  float cos, sin, u;
+};
 
-// The angle of segment i of n: 2π i / n − π/2.
-float segment_angle(uint32_t i, uint32_t n) {
-  return 2.0f * D3DX_PI * static_cast<float>(i) / static_cast<float>(n) - D3DX_PI / 2;
+// cos α, sin α and u = i / n of every segment i in 0..n, α = 2π i / n − π/2.
+// Spells build many meshes of one segment count in a row: the last count's
+// table is kept (main thread only).
+const std::vector<segment_point_t>& segment_points(uint32_t n) {
+  static std::vector<segment_point_t> table;
+  static uint32_t table_n = 0;
+  if (table_n != n) {
+    table.resize(static_cast<size_t>(n) + 1);
+    for (uint32_t i = 0; i <= n; ++i) {
+      const float a = 2.0f * D3DX_PI * static_cast<float>(i) / static_cast<float>(n) - D3DX_PI / 2;
+      table[i] = {std::cos(a), std::sin(a), static_cast<float>(i) / static_cast<float>(n)};
+    }
+    table_n = n;
+  }
+  return table;
 }
 
 int32_t mesh_clamp_byte(double v) {
@@ -58,13 +74,13 @@ bool C3DModel::EditVertices(Edit edit) {
 
 bool C3DModel::BuildRing(uint32_t segments, float first_radius, float last_radius) {
   if (!Allocate(segments, 1)) return false;
+  const std::vector<segment_point_t>& points = segment_points(segments);
   return EditVertices([&](MeshVertex* v, UINT) {
     for (uint32_t r = 0; r <= 1; ++r) {
       const float radius = first_radius + static_cast<float>(r) * (last_radius - first_radius);
-      for (uint32_t i = 0; i <= segments; ++i, ++v) {
-        const float a = segment_angle(i, segments);
-        *v = {radius * std::cos(a), 1.0f - static_cast<float>(r), radius * std::sin(a), colour_,
-              static_cast<float>(i) / static_cast<float>(segments), static_cast<float>(r)};
+      for (const segment_point_t& p : points) {
+        *v++ = {radius * p.cos,       1.0f - static_cast<float>(r), radius * p.sin, colour_, p.u,
+                static_cast<float>(r)};
       }
     }
   });
@@ -72,14 +88,14 @@ bool C3DModel::BuildRing(uint32_t segments, float first_radius, float last_radiu
 
 bool C3DModel::BuildDome(uint32_t segments, uint32_t rows, float end_angle, float start_angle) {
   if (!Allocate(segments, rows)) return false;
+  const std::vector<segment_point_t>& points = segment_points(segments);
   return EditVertices([&](MeshVertex* v, UINT) {
     for (uint32_t r = 0; r <= rows; ++r) {
       const float row = static_cast<float>(r) / static_cast<float>(rows);
       const float phi = start_angle + D3DX_PI / 2 + (end_angle - start_angle) * row;
-      for (uint32_t i = 0; i <= segments; ++i, ++v) {
-        const float a = segment_angle(i, segments);
-        *v = {std::cos(a) * std::cos(phi), std::sin(phi), std::sin(a) * std::cos(phi), colour_,
-              static_cast<float>(i) / static_cast<float>(segments), row};
+      const float cos_phi = std::cos(phi), sin_phi = std::sin(phi);
+      for (const segment_point_t& p : points) {
+        *v++ = {p.cos * cos_phi, sin_phi, p.sin * cos_phi, colour_, p.u, row};
       }
     }
   });
@@ -106,7 +122,8 @@ bool C3DModel::SetRowAlpha(int32_t first, int32_t last, EaseFunc easing) {
     const uint32_t per_row = segments_ + 1;
     for (uint32_t r = 0; r <= rows_; ++r) {
       const float e = easing(static_cast<double>(r) / rows_);
-      const double step = std::trunc(static_cast<double>(e * static_cast<float>(static_cast<int64_t>(last) - first)));
+      const double step =
+          std::trunc(static_cast<double>(e * static_cast<float>(static_cast<int64_t>(last) - first)));
       const auto a = static_cast<uint32_t>(mesh_clamp_byte(first + step)) << 24;
       for (uint32_t i = 0; i < per_row; ++i, ++v) v->diffuse = (v->diffuse & 0x00FFFFFFu) | a;
     }
@@ -121,8 +138,8 @@ bool C3DModel::SetRowColor(EaseFunc easing, const float first[4], const float la
       const float e = easing(static_cast<double>(r) / rows_);
       float c[4];
       for (int k = 0; k < 4; ++k) c[k] = first[k] + e * (last[k] - first[k]);
-      const uint32_t argb =
-          mesh_colour_byte(c[3]) << 24 | mesh_colour_byte(c[0]) << 16 | mesh_colour_byte(c[1]) << 8 | mesh_colour_byte(c[2]);
+      const uint32_t argb = mesh_colour_byte(c[3]) << 24 | mesh_colour_byte(c[0]) << 16 |
+                            mesh_colour_byte(c[1]) << 8 | mesh_colour_byte(c[2]);
       for (uint32_t i = 0; i < per_row; ++i, ++v) v->diffuse = argb;
     }
   });

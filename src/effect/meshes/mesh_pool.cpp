@@ -64,8 +64,8 @@ void WriteGridIndices(uint16_t* out, uint32_t segments, uint32_t rows) {
     for (uint32_t j = 0; j < segments; ++j) {
       const auto a = static_cast<uint16_t>(r * (segments + 1) + j);
       const auto b = static_cast<uint16_t>((r + 1) * (segments + 1) + j);
-      const uint16_t cell[6] = {a, static_cast<uint16_t>(a + 1), b, static_cast<uint16_t>(a + 1),
-                                static_cast<uint16_t>(b + 1), b};
+      const uint16_t cell[6] = {
+          a, static_cast<uint16_t>(a + 1), b, static_cast<uint16_t>(a + 1), static_cast<uint16_t>(b + 1), b};
       for (uint16_t i : cell) *out++ = i;
     }
   }

@@ -1,5 +1,6 @@
 #include "effect/meshes/mesh_spec.h"
 
+#include <cmath>
 #include <new>
 
 #include "effect/render/state_scopes.h"
@@ -19,6 +20,8 @@ bool ShatterAtEnd(CEffectModel& effect) {
 
 CEffectModel* SpawnMeshEffect(const MeshSpec& spec, const EffectModelParams& params, double lifetime,
                               const MeshChannels& channels) {
+  // Battle data: a life that is not a number or never ends is refused.
+  if (!std::isfinite(lifetime)) return nullptr;
   auto* effect = new (std::nothrow) CEffectModel(params, spec.pass, lifetime);
   if (!effect) return nullptr;
   const bool built = spec.kind == MeshKind::ring
@@ -48,10 +51,10 @@ namespace {
 
 CEffectModel* spawn_ring(const float position[3], uint32_t first_colour, float size, uint32_t last_colour,
                          float v_repeat, double lifetime, bool facing) {
-  static constexpr MeshSpec kFlatRing{MeshKind::ring, 32, 1, 0.5f, 1.0f, "effect06", 5, EaseLinear, 0, 1, 0,
-                                      nullptr, 0};
-  static constexpr MeshSpec kFacingRing{MeshKind::ring, 32, 1, 0.5f, 1.0f, "effect06", 5, EaseLinear, 1, 0, 0,
-                                        nullptr, 0};
+  static constexpr MeshSpec kFlatRing{MeshKind::ring, 32, 1, 0.5f, 1.0f,    "effect06", 5,
+                                      EaseLinear,     0,  1, 0,    nullptr, 0};
+  static constexpr MeshSpec kFacingRing{MeshKind::ring, 32, 1, 0.5f, 1.0f,    "effect06", 5,
+                                        EaseLinear,     1,  0, 0,    nullptr, 0};
   const EffectModelParams params{{position[0], position[1], position[2]},
                                  {0.0f, 0.0f, 0.0f},
                                  0.0f,

@@ -43,8 +43,8 @@ struct ShatterSpec {
 bool ShatterAtEnd(CEffectModel& effect);
 
 // Constructs (registered), builds the mesh (on failure the effect is deleted
-// and null returned), loads the texture, sets the channels, colours the rows
-// and sets the flags and end handler.
+// and null returned; null too for a lifetime that is not finite), loads the texture, sets the channels,
+// colours the rows and sets the flags and end handler.
 CEffectModel* SpawnMeshEffect(const MeshSpec& spec, const EffectModelParams& params, double lifetime,
                               const MeshChannels& channels);
 

@@ -42,8 +42,8 @@ TEST_F(FadeTest, ABlackFadeRisesHoldsAndClears) {
     uint32_t colour;
   };
   const sample_t samples[] = {
-      {0.0, 0x00000000u},  {0.125, 0x7F000000u}, {0.25, 0xFF000000u}, {0.375, 0xFF000000u},
-      {0.5, 0xFF000000u},  {0.75, 0x7F000000u},  {0.875, 0x3F000000u},
+      {0.0, 0x00000000u}, {0.125, 0x7F000000u}, {0.25, 0xFF000000u},  {0.375, 0xFF000000u},
+      {0.5, 0xFF000000u}, {0.75, 0x7F000000u},  {0.875, 0x3F000000u},
   };
   for (const sample_t& s : samples) {
     advance_to(s.t);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "effect/base/effect_table.h"
 #include "effect/camera/effect_camera.h"
@@ -247,6 +248,14 @@ TEST_F(MeshEffectTest, ARingThatCannotBeBuiltLeavesNothingBehind) {
   // A spec whose shape does not fit is refused the same way.
   const MeshSpec too_large{MeshKind::dome, 400, 400, 0.0f, 1.0f, nullptr, 5, nullptr, 0, 1, 0, nullptr, 0};
   EXPECT_EQ(SpawnMeshEffect(too_large, params_at(), 1.0, MeshChannels{}), nullptr);
+  EXPECT_TRUE(effect_table.empty());
+  // So is a life that would never end.
+  EXPECT_EQ(
+      SpawnRingModel(kAt, 0xFFFFFFFFu, 1.0f, 0xFFFFFFFFu, 1.0f, std::numeric_limits<double>::infinity()),
+      nullptr);
+  EXPECT_EQ(
+      SpawnRingModel(kAt, 0xFFFFFFFFu, 1.0f, 0xFFFFFFFFu, 1.0f, std::numeric_limits<double>::quiet_NaN()),
+      nullptr);
   EXPECT_TRUE(effect_table.empty());
 }
 

@@ -1,12 +1,13 @@
 // Procedural meshes: the ring and dome grids, row colours and alphas, shapes
 // the 16-bit indices cannot reach, and the pool that lets meshes of one shape
 // reuse their device buffers.
+#include "effect/meshes/mesh_model.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "effect/meshes/mesh_model.h"
 #include "effect/meshes/mesh_pool.h"
 #include "effect/tween/easing.h"
 #include "mesh_test_support.h"
@@ -63,10 +64,10 @@ TEST_F(MeshModelTest, ADomeGridRunsFromThePoleDownRowByRow) {
     float x, y, z, u, v;
   };
   const point_t points[] = {
-      {0, 0, 1, 0, 0, 0},       // the top pole
-      {3, 0, 0, 1, 0, 0.5f},     // the equator, row angle π: segment 0 at +z
-      {4, 0, 0, -1, 0.5f, 0.5f}, // half a turn on
-      {8, 0, -1, 0, 1, 1},      // the bottom pole
+      {0, 0, 1, 0, 0, 0},         // the top pole
+      {3, 0, 0, 1, 0, 0.5f},      // the equator, row angle π: segment 0 at +z
+      {4, 0, 0, -1, 0.5f, 0.5f},  // half a turn on
+      {8, 0, -1, 0, 1, 1},        // the bottom pole
   };
   for (const point_t& p : points) {
     EXPECT_NEAR(v[p.index].x, p.x, 1e-5f) << p.index;
@@ -205,7 +206,8 @@ TEST_F(MeshModelTest, DrawingIsOneIndexedListWithLightingOff) {
   int draws = 0;
   bool lighting_off_while_drawn = false, lighting_seen_off = false;
   for (const auto& c : platform::d3d9::recorded_calls(device)) {
-    if (c.call == platform::d3d9::call_t::set_render_state && c.a == D3DRS_LIGHTING) lighting_seen_off = c.b == FALSE;
+    if (c.call == platform::d3d9::call_t::set_render_state && c.a == D3DRS_LIGHTING)
+      lighting_seen_off = c.b == FALSE;
     if (c.call == platform::d3d9::call_t::draw_indexed_primitive) {
       ++draws;
       EXPECT_EQ(c.a, static_cast<DWORD>(D3DPT_TRIANGLELIST));

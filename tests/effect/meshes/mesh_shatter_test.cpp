@@ -46,9 +46,10 @@ TEST_F(MeshShatterTest, EveryFaceFliesOffAsATriangle) {
   const std::vector<MeshVertex> mesh = vertices_of(ring);
   // The first face is (0, 1, 9): two inner vertices and one outer.
   const CTriangle& first = *shards[0];
-  const D3DXVECTOR3 g = (D3DXVECTOR3(mesh[0].x, mesh[0].y, mesh[0].z) + D3DXVECTOR3(mesh[1].x, mesh[1].y, mesh[1].z) +
-                         D3DXVECTOR3(mesh[9].x, mesh[9].y, mesh[9].z)) /
-                        3.0f;
+  const D3DXVECTOR3 g =
+      (D3DXVECTOR3(mesh[0].x, mesh[0].y, mesh[0].z) + D3DXVECTOR3(mesh[1].x, mesh[1].y, mesh[1].z) +
+       D3DXVECTOR3(mesh[9].x, mesh[9].y, mesh[9].z)) /
+      3.0f;
   EXPECT_NEAR(first.base.position[0], g.x, 1e-5f);
   EXPECT_NEAR(first.base.position[1], g.y + 10.0f, 1e-5f);
   EXPECT_NEAR(first.base.position[2], g.z, 1e-5f);
@@ -67,7 +68,8 @@ TEST_F(MeshShatterTest, EveryFaceFliesOffAsATriangle) {
     for (const auto& v : shard->vertices) sum += v[0] + v[1] + v[2];
     EXPECT_NEAR(sum, 0.0f, 1e-4f);
     // Outward from the ring's centre (0, 10.5, 0), at 0.7 to 1.3 × the speed.
-    const D3DXVECTOR3 from_centre(shard->base.position[0], shard->base.position[1] - 10.5f, shard->base.position[2]);
+    const D3DXVECTOR3 from_centre(shard->base.position[0], shard->base.position[1] - 10.5f,
+                                  shard->base.position[2]);
     const D3DXVECTOR3 velocity(shard->position_channel.a[0], shard->position_channel.a[1],
                                shard->position_channel.a[2]);
     EXPECT_GT(D3DXVec3Dot(&velocity, &from_centre), 0.0f);
@@ -83,7 +85,18 @@ TEST_F(MeshShatterTest, EveryFaceFliesOffAsATriangle) {
 
 TEST_F(MeshShatterTest, AShatterEndHandlerLeavesShardsBehind) {
   static const ShatterSpec kShards{nullptr, 4, 2.0f, 0.5};
-  const MeshSpec spec{MeshKind::dome, 4, 2, D3DX_PI, 0.0f, nullptr, 5, nullptr, 0, 1, 0, ShatterAtEnd,
+  const MeshSpec spec{MeshKind::dome,
+                      4,
+                      2,
+                      D3DX_PI,
+                      0.0f,
+                      nullptr,
+                      5,
+                      nullptr,
+                      0,
+                      1,
+                      0,
+                      ShatterAtEnd,
                       reinterpret_cast<uintptr_t>(&kShards)};
   const EffectModelParams params{{0, 0, 0}, {1, 1, 1}, 0, 0xFFFFFFFFu, 0xFFFFFFFFu, {0, 0, 1, 1}};
   ASSERT_NE(SpawnMeshEffect(spec, params, 0.5, MeshChannels{}), nullptr);

@@ -39,7 +39,8 @@ inline std::vector<uint16_t> indices_of(const C3DModel& model) {
 inline std::vector<uint32_t> row_alphas(const C3DModel& model) {
   std::vector<uint32_t> out;
   const std::vector<MeshVertex> v = vertices_of(model);
-  for (uint32_t r = 0; r <= model.rows() && !v.empty(); ++r) out.push_back(v[r * (model.segments() + 1)].diffuse >> 24);
+  for (uint32_t r = 0; r <= model.rows() && !v.empty(); ++r)
+    out.push_back(v[r * (model.segments() + 1)].diffuse >> 24);
   return out;
 }
 
