@@ -22,6 +22,8 @@
 
 #include "effect/render/billboard.h"
 #include "effect/render/primitive.h"
+#include "effect/render/sprite_sheet.h"
+#include "effect/render/state_scopes.h"
 #include "effect/render/vertex_mgr.h"
 #include "effect/resources/effect_texture.h"
 #include "effect/tween/easing.h"
@@ -140,12 +142,8 @@ class item_builder_t {
   template <class K>
   item_builder_t& colour_to(EaseFunc ease, K&& argb) {
     if (item_) {
-      const auto k = ItemArgument<uint32_t>(std::forward<K>(argb));
       item_->colour_channel.set(TweenVec4, ease);
-      item_->colour_channel.a[0] = static_cast<float>((k >> 16) & 0xFFu) / 255.0f;
-      item_->colour_channel.a[1] = static_cast<float>((k >> 8) & 0xFFu) / 255.0f;
-      item_->colour_channel.a[2] = static_cast<float>(k & 0xFFu) / 255.0f;
-      item_->colour_channel.a[3] = static_cast<float>(k >> 24) / 255.0f;
+      UnpackColor(ItemArgument<uint32_t>(std::forward<K>(argb)), item_->colour_channel.a);
     }
     return *this;
   }
@@ -230,4 +228,8 @@ inline item_builder_t<CBillboard> a_billboard(double lifetime, const BillboardPa
 }
 inline item_builder_t<CPrimitive> a_primitive(double lifetime, const BillboardParams& params, int32_t pass) {
   return an_item<CPrimitive>(lifetime, params, pass);
+}
+inline item_builder_t<CBBSprite> a_sprite(const SpriteAnim& anim, double lifetime, const BillboardParams& params,
+                                          int32_t pass) {
+  return an_item<CBBSprite>(anim, params, pass, lifetime);
 }

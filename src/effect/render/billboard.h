@@ -121,6 +121,10 @@ class CBillboard {
   // The current texture rectangle in texture coordinates: with a texture,
   // scaled to the part of the allocated texture its image fills.
   void DrawnRect(float uv[4]) const;
+  // Writes the four corners of a screen-space quad around the screen point
+  // (x, y, z, rhw) with pixel half-extents hw, hh: pivot, rotation, drawn
+  // colour and rectangle from the current values. Returns 4.
+  int32_t WriteScreenQuad(void* out, const float screen[4], float hw, float hh, uint32_t specular) const;
   // Draws the vertices BuildVertices writes as `count` primitives of `type`;
   // false when none were built.
   bool DrawAlone(D3DPRIMITIVETYPE type, uint32_t count);

@@ -16,14 +16,17 @@ int32_t CBillboard::BuildVertices(void* out) {
   D3DXVec3Transform(&clip, &world, &camera.view_projection);
   if (clip.z < 0) return 0;
 
-  const uint32_t colour = DrawnColour();
   const uint32_t specular = camera.fog_enabled ? camera.FogFactor(clip.w, 0) : 0;
   float screen[4];
   camera.ScreenPoint(clip, screen);
-  const float sx = screen[0], sy = screen[1], z = screen[2], rhw = screen[3];
+  const float rhw = screen[3];
+  return WriteScreenQuad(out, screen, camera.pixel_scale * current.size[0] * rhw,
+                         camera.pixel_scale * current.size[1] * rhw, specular);
+}
 
-  const float hw = camera.pixel_scale * current.size[0] * rhw;
-  const float hh = camera.pixel_scale * current.size[1] * rhw;
+int32_t CBillboard::WriteScreenQuad(void* out, const float screen[4], float hw, float hh,
+                                    uint32_t specular) const {
+  const uint32_t colour = DrawnColour();
   const float left = -(current.pivot[0] + 1.0f) * hw, right = (1.0f - current.pivot[0]) * hw;
   const float top = -(current.pivot[1] + 1.0f) * hh, bottom = (1.0f - current.pivot[1]) * hh;
 
@@ -43,7 +46,8 @@ int32_t CBillboard::BuildVertices(void* out) {
     }
   }
   auto* v = static_cast<BillboardVertex*>(out);
-  for (const corner_t& k : corners) *v++ = {sx + k.dx, sy + k.dy, z, rhw, colour, specular, k.u, k.v};
+  for (const corner_t& k : corners)
+    *v++ = {screen[0] + k.dx, screen[1] + k.dy, screen[2], screen[3], colour, specular, k.u, k.v};
   return 4;
 }
 

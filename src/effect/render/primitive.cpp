@@ -1,5 +1,7 @@
 #include "effect/render/primitive.h"
 
+#include <cmath>
+
 #include "field/geometry.h"
 #include "framework/graphics/d3d_application.h"
 
@@ -43,7 +45,17 @@ void face_camera_matrix(D3DXMATRIX* out, const float axis[3], const float positi
   D3DXVec3Normalize(&to_eye, &to_eye);
   D3DXVECTOR3 facing;
   GetPerpendicular(&facing, unit, to_eye);
-  RotateBetweenVectors(out, D3DXVECTOR3(0, 0, 1), unit, D3DXVECTOR3(0, 1, 0), facing);
+  RotateOnto(out, D3DXVECTOR3(0, 0, 1), unit);
+  // The turned +Y and the facing direction both lie across the axis: the
+  // second turn is about the axis itself, also when they point apart (a
+  // turn about any other perpendicular would stand the quad on its head).
+  D3DXVECTOR3 turned, across;
+  const D3DXVECTOR3 up(0, 1, 0);
+  D3DXVec3TransformNormal(&turned, &up, out);
+  D3DXVec3Cross(&across, &turned, &facing);
+  D3DXMATRIX spin;
+  D3DXMatrixRotationAxis(&spin, &unit, std::atan2(D3DXVec3Dot(&across, &unit), D3DXVec3Dot(&turned, &facing)));
+  D3DXMatrixMultiply(out, out, &spin);
   out->_41 = at.x;
   out->_42 = at.y;
   out->_43 = at.z;

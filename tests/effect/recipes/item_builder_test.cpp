@@ -139,6 +139,34 @@ TEST_F(ItemBuilderTest, ARefusedItemTakesNoRandomDraw) {
   }
 }
 
+TEST_F(ItemBuilderTest, ChainsStartFromEachItemKind) {
+  const BillboardParams params = ItemParams(D3DXVECTOR3(0, 0, 0), 1, 1, 0xFFFFFFFF);
+  const SpriteAnim anim{kSpriteHold, 0.5, 0.5f, 0.5f, 2, 2, 4, 0, EaseLinear};
+  CBBSprite* sprite = a_sprite(anim, 2.0, params, 2).envelope(0, 0.5).item();
+  ASSERT_NE(sprite, nullptr);
+  EXPECT_EQ(sprite->lifetime, 2.0);
+  EXPECT_EQ(sprite->pass, 2);
+  EXPECT_EQ(sprite->anim.frame_count, 4u);
+  // A primitive's axis statement runs in its place in the chain.
+  std::vector<int> order;
+  CPrimitive* primitive = a_primitive(1.0, params, 5)
+                              .size_to(EaseLinear,
+                                       [&] {
+                                         order.push_back(1);
+                                         return 2.0f;
+                                       })
+                              .axis([&] {
+                                order.push_back(2);
+                                return D3DXVECTOR3(1, 0, 0);
+                              })
+                              .then([](CPrimitive& p) { p.align_to_axis = p.face_camera = 1; })
+                              .item();
+  ASSERT_NE(primitive, nullptr);
+  EXPECT_EQ(order, (std::vector<int>{1, 2}));
+  EXPECT_EQ(primitive->axis[0], 1.0f);
+  EXPECT_EQ(primitive->face_camera, 1);
+}
+
 TEST(HalfAlphaTest, HalvesOnlyTheAlphaByte) {
   EXPECT_EQ(HalfAlpha(0xC8C85032u), 0x64C85032u);
   EXPECT_EQ(HalfAlpha(0xFF123456u), 0x7F123456u);

@@ -105,6 +105,13 @@ TEST_F(WorldItemsTest, AFaceCameraQuadTurnsAboutItsAxisTowardTheEye) {
   k = corners(item);
   for (const auto& p : k) EXPECT_NEAR(p.x, 0.0f, 1e-4f);
   EXPECT_NEAR(k[0].y, 2.0f, 1e-4f);
+  EXPECT_NEAR(k[0].z, 4.0f, 1e-4f);  // its left on the viewer's left
+  // The eye behind: it turns half round about the axis, far edge still up.
+  D3D_SetLookAt(D3DXVECTOR3(0, 0, 20), D3DXVECTOR3(0, 0, 5), D3DXVECTOR3(0, 1, 0));
+  k = corners(item);
+  for (const auto& p : k) EXPECT_NEAR(p.z, 5.0f, 1e-4f);
+  EXPECT_NEAR(k[0].y, 2.0f, 1e-4f);
+  EXPECT_NEAR(k[0].x, 1.0f, 1e-4f);  // seen from behind, its left is at +x
   // The eye straight up the axis: another perpendicular, still a finite quad.
   D3D_SetLookAt(D3DXVECTOR3(0, 10, 5), D3DXVECTOR3(0, 0, 5), D3DXVECTOR3(0, 0, 1));
   k = corners(item);
@@ -192,6 +199,52 @@ TEST_F(TriangleTest, OneVertexBehindTheCameraDrawsNothing) {
       triangle_list = c.a == D3DPT_TRIANGLELIST && c.b == 1;
   EXPECT_TRUE(triangle_list);
   EXPECT_EQ(frame(0.0), std::vector<DWORD>{2});  // a quad slot: the triangle and a degenerate one
+}
+
+class WorldItemsGLTest : public effect_render_test::render_fixture_t {
+ protected:
+  void SetUp() override { open_device(true); }
+  // The pixel `x, y` world units from the origin's pixel (depth 10).
+  static D3DCOLOR at(const std::vector<D3DCOLOR>& pixels, float x, float y) {
+    const auto px = static_cast<size_t>(kCentreX + x * kUnitPixels);
+    const auto py = static_cast<size_t>(kCentreY - y * kUnitPixels);
+    return pixels.at(py * effect_render_test::kWidth + px) & 0xFFFFFF;
+  }
+};
+
+TEST_F(WorldItemsGLTest, WorldQuadsAndTrianglesLandOnTheirPixelsBesideBillboards) {
+  // A red quad turned to face the eye, a green triangle and a blue
+  // billboard, all in one pass.
+  auto* quad = new CPrimitive(10.0, params_at(-4, 0, 0, 0xFFFF0000), 0, D3DXVECTOR3(0, 0, -1));
+  quad->align_to_axis = 1;
+  ASSERT_NE(AddBillboardToManager(quad), nullptr);
+  auto* triangle = new CTriangle(10.0, params_at(4, 0, 0), 0);
+  // Clockwise on the screen, as the quads' triangles are: the device culls
+  // the other winding by default.
+  const float v[3][3] = {{0, 1, 0}, {1, -1, 0}, {-1, -1, 0}};
+  std::memcpy(triangle->vertices, v, sizeof v);
+  triangle->colours[0] = triangle->colours[1] = triangle->colours[2] = 0xFF00FF00;
+  ASSERT_NE(AddBillboardToManager(triangle), nullptr);
+  ASSERT_NE(AddBillboardToManager(new CBillboard(10.0, params_at(0, 4, 0, 0xFF0000FF), 0)), nullptr);
+  // A flat white quad below the eye is seen aslant: from 4.44 to 3.64 units
+  // down at the origin's depth, where a billboard would span 3 to 5.
+  ASSERT_NE(AddBillboardToManager(new CPrimitive(10.0, params_at(0, -4, 0, 0xFFFFFFFF), 0)), nullptr);
+
+  device_->BeginScene();
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+  UpdateEffects(0);
+  DrawEffects(0, 0xFFFFFFFF);
+  device_->EndScene();
+  const std::vector<D3DCOLOR> pixels = back_buffer_pixels();
+  EXPECT_TRUE(d3dapp_test::near_rgb(at(pixels, -4, 0), 0xFF0000));
+  EXPECT_TRUE(d3dapp_test::near_rgb(at(pixels, -4.5f, 0.5f), 0xFF0000));
+  EXPECT_TRUE(d3dapp_test::near_rgb(at(pixels, -4, 1.5f), 0x000000));
+  EXPECT_TRUE(d3dapp_test::near_rgb(at(pixels, 4, -0.5f), 0x00FF00));
+  EXPECT_TRUE(d3dapp_test::near_rgb(at(pixels, 4.8f, 0.8f), 0x000000));  // beside the slanted edge
+  EXPECT_TRUE(d3dapp_test::near_rgb(at(pixels, 0, 4), 0x0000FF));
+  EXPECT_TRUE(d3dapp_test::near_rgb(at(pixels, 0, -4), 0xFFFFFF));
+  EXPECT_TRUE(d3dapp_test::near_rgb(at(pixels, 0, -3.4f), 0x000000));
+  EXPECT_TRUE(d3dapp_test::near_rgb(at(pixels, 0, -4.7f), 0x000000));
 }
 
 }  // namespace world_items_test
