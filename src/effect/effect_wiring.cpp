@@ -8,6 +8,7 @@
 #include "effect/camera/effect_camera.h"
 #include "effect/factory/builder_registry.h"
 #include "effect/factory/effect_factory.h"
+#include "effect/factory/layer_request.h"
 #include "effect/frame/effect_frame.h"
 #include "effect/lights/effect_light.h"
 #include "effect/sound/sound_effect.h"
@@ -15,26 +16,6 @@
 namespace {
 
 namespace layer3d = plovik::core::layer3d;
-
-// The layer's request in the factory's form: its rotation and the two
-// floats after the size are the facing's three floats.
-EffectRequest request_of(const layer3d::effect_request_t& r) {
-  EffectRequest q;
-  q.effect_id = r.id;
-  q.start_time = r.delay;
-  for (int i = 0; i < 3; ++i) {
-    q.position[i] = r.position[i];
-    q.second_position[i] = r.position2[i];
-  }
-  q.facing[0] = r.rotation;
-  q.facing[1] = r.size2[0];
-  q.facing[2] = r.size2[1];
-  q.size = r.size;
-  q.parameter1 = r.params[0];
-  q.parameter2 = effect_word_t::of_int(r.params[1]);
-  q.parameter3 = effect_word_t::of_float(r.real_param);
-  return q;
-}
 
 // The smoke entries run the rows of their ids (3: smoke, 2: puff) once
 // those rows are live.
@@ -80,7 +61,7 @@ void register_effect() {
   s.has_live_effects = [] { return !effect_table.empty(); };
   s.live_effect_count = [](int32_t pass) { return effect_table.live_count(pass); };
 
-  s.create_effect = [](const layer3d::effect_request_t& r) { return EffectHandle(CreateEffect(request_of(r))); };
+  s.create_effect = [](const layer3d::effect_request_t& r) { return EffectHandle(CreateEffect(EffectRequestOf(r))); };
   // The handle, which nobody holds, goes with the effect.
   s.drop_effect_result = [](layer3d::effect_t* handle) { DropEffectResult(EffectOf(handle)); };
   s.spawn_smoke = [](const D3DXVECTOR3& point, float size) { spawn_by_id(kSmokeId, point, size); };

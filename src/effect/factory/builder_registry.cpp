@@ -48,7 +48,15 @@ struct registry_t {
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     for (const library_binding_t& b : LibraryBindings()) bind(b.name, b.kinds, b.fn, nullptr, nullptr);
-    resolve();
+  }
+
+  // Bindings change in batches (start-up, tests): the ids are resolved
+  // again on the first look-up after a change.
+  bool dirty = true;
+  const std::array<resolved_id_t, kEffectIdCount + 1>& resolved() {
+    if (dirty) resolve();
+    dirty = false;
+    return ids;
   }
 
   bool bind(std::string_view name, std::span<const effect_arg_kind_t> kinds, effect_builder_fn fn, void* context,
@@ -108,18 +116,16 @@ bool registry_t::bind(std::string_view name, std::span<const effect_arg_kind_t> 
     }
   }
   bound[std::string(name)] = effect_binding_t{fn, context, {kinds.begin(), kinds.end()}};
+  dirty = true;
   return true;
 }
 
 }  // namespace
 
-bool BindEffectBuilder(std::string_view name, std::initializer_list<effect_arg_kind_t> kinds, effect_builder_fn fn,
+bool BindEffectBuilder(std::string_view name, std::span<const effect_arg_kind_t> kinds, effect_builder_fn fn,
                        void* context, std::string* error) {
   registry_t& r = registry();
-  if (!r.bind(name, std::span<const effect_arg_kind_t>(kinds.begin(), kinds.size()), fn, context, error))
-    return false;
-  r.resolve();
-  return true;
+  return r.bind(name, kinds, fn, context, error);
 }
 
 void UnbindEffectBuilder(std::string_view name) {
@@ -127,7 +133,7 @@ void UnbindEffectBuilder(std::string_view name) {
   auto it = r.bound.find(name);
   if (it == r.bound.end()) return;
   r.bound.erase(it);
-  r.resolve();
+  r.dirty = true;
 }
 
 bool EffectBuilderBound(std::string_view name) { return registry().binding_of(name) != nullptr; }
@@ -138,13 +144,13 @@ std::span<const effect_row_t* const> EffectRows() { return registry().rows; }
 
 const resolved_id_t* ResolvedEffectId(int32_t id) {
   if (id < 1 || id > kEffectIdCount) return nullptr;
-  return &registry().ids[static_cast<size_t>(id)];
+  return &registry().resolved()[static_cast<size_t>(id)];
 }
 
 const resolved_id_t* EffectDispatchOf(int32_t id) {
-  const registry_t& r = registry();
-  const bool own = id >= 1 && id <= kEffectIdCount && r.ids[static_cast<size_t>(id)].live;
-  const resolved_id_t& chosen = r.ids[static_cast<size_t>(own ? id : kDefaultEffectId)];
+  const auto& ids = registry().resolved();
+  const bool own = id >= 1 && id <= kEffectIdCount && ids[static_cast<size_t>(id)].live;
+  const resolved_id_t& chosen = ids[static_cast<size_t>(own ? id : kDefaultEffectId)];
   return chosen.live ? &chosen : nullptr;
 }
 
@@ -158,5 +164,5 @@ effect_bindings_scope_t::effect_bindings_scope_t() : saved_(registry().bound) {}
 effect_bindings_scope_t::~effect_bindings_scope_t() {
   registry_t& r = registry();
   r.bound = std::move(saved_);
-  r.resolve();
+  r.dirty = true;
 }

@@ -51,8 +51,13 @@ struct resolved_id_t {
 // Binds `name` (a builder the table names) to `fn`. False, with the reason
 // in `error` and nothing bound, when the table does not name it or one of
 // its calls gives arguments that the kinds do not take.
-bool BindEffectBuilder(std::string_view name, std::initializer_list<effect_arg_kind_t> kinds, effect_builder_fn fn,
+bool BindEffectBuilder(std::string_view name, std::span<const effect_arg_kind_t> kinds, effect_builder_fn fn,
                        void* context = nullptr, std::string* error = nullptr);
+inline bool BindEffectBuilder(std::string_view name, std::initializer_list<effect_arg_kind_t> kinds,
+                              effect_builder_fn fn, void* context = nullptr, std::string* error = nullptr) {
+  return BindEffectBuilder(name, std::span<const effect_arg_kind_t>(kinds.begin(), kinds.size()), fn, context,
+                           error);
+}
 void UnbindEffectBuilder(std::string_view name);
 bool EffectBuilderBound(std::string_view name);
 

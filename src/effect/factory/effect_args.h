@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 struct EffectRequest;
@@ -19,14 +20,15 @@ enum class effect_arg_kind_t : uint8_t {
 };
 
 // Whether an argument of kind `given` serves a builder parameter of kind
-// `wanted`: the same kind, an int for a float or double, a float for a
-// double, a parameter word for a float or an int.
+// `wanted`: the same kind, an int for a float, a double or a colour (the
+// table writes colour 0 as 0), a float for a double, a parameter word for
+// a float or an int.
 constexpr bool EffectArgFits(effect_arg_kind_t given, effect_arg_kind_t wanted) {
   using k = effect_arg_kind_t;
   if (given == wanted) return true;
   switch (given) {
     case k::kInt:
-      return wanted == k::kFloat || wanted == k::kDouble;
+      return wanted == k::kFloat || wanted == k::kDouble || wanted == k::kColour;
     case k::kFloat:
       return wanted == k::kDouble;
     case k::kWord:
