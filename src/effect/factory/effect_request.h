@@ -21,7 +21,6 @@ struct effect_word_t {
   int32_t integer() const { return static_cast<int32_t>(bits); }
   // The float reading truncated toward zero, bounded as an index.
   int32_t truncated() const;
-  bool nonzero() const { return (bits & 0x7FFFFFFFu) != 0; }
 };
 
 struct EffectRequest {

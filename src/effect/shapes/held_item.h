@@ -41,7 +41,9 @@ class held_item_t {
   // Deletes the item held and keeps `item` instead.
   void reset(CBillboard* item = nullptr);
   // The item's elapsed time grows by the step, then its update runs; when
-  // that returns false the item is deleted. False once no item is held.
+  // that returns false the item is deleted. False once no item is held. The
+  // step is the one the owner's update got (the frame gives 0 while the
+  // owner's time group is held).
   bool advance(double step);
   // Appends the item's rectangle in `form`, when there is an item (and, with
   // `started_only`, only once its elapsed time is at least 0).

@@ -4,16 +4,31 @@
 // makes and may prepare values shared by the ticks of one update.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
 #include "effect/base/effect.h"
+#include "effect/tween/emit_rate.h"
+
+// The most ticks one update emits: a huge step or a tiny interval from bad
+// data would otherwise emit without end.
+constexpr unsigned kMaxTicksPerUpdate = 1024;
+
+// For an effect with several emission streams: calls emit(j) once per tick
+// of `interval` the step passed (j from 0, at most kMaxTicksPerUpdate),
+// stopping early when emit returns false. Returns how many calls went on.
+template <class Emit>
+unsigned ForEachTick(double interval, double elapsed, double step, Emit&& emit) {
+  const unsigned ticks = std::min(CountTicks(interval, elapsed, step), kMaxTicksPerUpdate);
+  for (unsigned j = 0; j < ticks; ++j)
+    if (!emit(j)) return j;
+  return ticks;
+}
 
 class CTickEmitter : public CEffect {
  public:
-  // The most ticks one update emits: a huge step or a tiny interval from bad
-  // data would otherwise emit without end.
-  static constexpr unsigned kMaxTicksPerUpdate = 1024;
+  static constexpr unsigned kMaxTicksPerUpdate = ::kMaxTicksPerUpdate;
   static constexpr uint32_t kNoCountLimit = std::numeric_limits<uint32_t>::max();
 
   // Runs Prepare, then Emit once per tick (index j from 0, every tick seeing

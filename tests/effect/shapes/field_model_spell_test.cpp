@@ -12,10 +12,9 @@
 #include "field/field_map.h"
 #include "field/model.h"
 #include "framework/graphics/xobject/d3d_object.h"
-#include "platform/base/special_folders.h"
 #include "plib/archive.h"
 #include "plib/resource_path.h"
-#include "support/archive_writer.h"
+#include "support/pak_mount.h"
 
 namespace field_model_spell_test {
 
@@ -32,13 +31,10 @@ class FieldModelSpell : public field_test::FieldFixture {
  protected:
   void SetUp() override {
     FieldFixture::SetUp();
-    test_support::pak_writer_t pak;
-    pak.add_file("mesh\\rock.x", std::string(xobject_test::kTemplates) +
-                                     field_test::field_x({field_test::wall("stone", -1, 1, 0, 2, 0)}));
-    pak.add_file("mesh\\rock.txt", "");
-    const std::string pak_path = (home_.path() / "spell.pak").string();
-    ASSERT_TRUE(test_support::write_bytes(pak_path, pak.build()));
-    ASSERT_TRUE(OpenPakArchive(platform::game_path_from_os(pak_path).c_str(), nullptr));
+    const std::string rock = std::string(xobject_test::kTemplates) +
+                             field_test::field_x({field_test::wall("stone", -1, 1, 0, 2, 0)});
+    ASSERT_TRUE(test_support::mount_pak(home_.path() / "spell.pak",
+                                        {{"mesh\\rock.x", rock}, {"mesh\\rock.txt", ""}}));
   }
   void TearDown() override {
     UnmountPakArchives();

@@ -104,6 +104,25 @@ TEST(TickEmitter, ARefusedPreparationEndsTheEffectWithoutEmitting) {
   EXPECT_TRUE(emitter.emissions.empty());
 }
 
+TEST(TickEmitter, SeveralStreamsTickOnTheirOwnAndStopWhenAsked) {
+  // 0.3 → 0.7: ticks of 0.1 at 0.4 … 0.7, of 0.25 at 0.5.
+  std::vector<unsigned> fast, slow;
+  EXPECT_EQ(ForEachTick(0.1, 0.7, 0.4,
+                        [&](unsigned j) {
+                          fast.push_back(j);
+                          return j < 2;
+                        }),
+            2u);
+  EXPECT_EQ(ForEachTick(0.25, 0.7, 0.4,
+                        [&](unsigned j) {
+                          slow.push_back(j);
+                          return true;
+                        }),
+            1u);
+  EXPECT_EQ(fast, (std::vector<unsigned>{0, 1, 2}));
+  EXPECT_EQ(slow, (std::vector<unsigned>{0}));
+}
+
 class counting_shot_t : public COneShot {
  public:
   explicit counting_shot_t(int& fired) : COneShot(16), fired_(fired) { Register(kRegisterFreeSlot); }

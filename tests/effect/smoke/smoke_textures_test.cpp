@@ -10,12 +10,11 @@
 #include "effect/smoke/concentrate.h"
 #include "effect/smoke/explode.h"
 #include "effect/smoke/smoke.h"
-#include "platform/base/special_folders.h"
 #include "plib/archive.h"
 #include "plib/resource_path.h"
 #include "smoke_fixture.h"
-#include "support/archive_writer.h"
 #include "support/backend/picture_files.h"
+#include "support/pak_mount.h"
 
 namespace smoke_textures_test {
 
@@ -27,12 +26,10 @@ class SmokeTextures : public smoke_test::smoke_fixture_t {
     const std::vector<uint32_t> pixels(16, 0xFFFFFFFFu);
     std::vector<uint8_t> png;
     ASSERT_TRUE(test_support::encode_png(pixels.data(), 4, 4, &png));
-    test_support::pak_writer_t pak;
+    std::vector<std::pair<std::string, std::string>> files;
     for (const char* name : {"ball_03", "ball_05", "smoke", "smoke_00", "explo_00"})
-      pak.add_file(std::string("bmp\\effect\\") + name + ".png", std::string(png.begin(), png.end()));
-    const std::string pak_path = (home_.path() / "smoke.pak").string();
-    ASSERT_TRUE(test_support::write_bytes(pak_path, pak.build()));
-    ASSERT_TRUE(OpenPakArchive(platform::game_path_from_os(pak_path).c_str(), nullptr));
+      files.emplace_back(std::string("bmp\\effect\\") + name + ".png", std::string(png.begin(), png.end()));
+    ASSERT_TRUE(test_support::mount_pak(home_.path() / "smoke.pak", files));
   }
   void TearDown() override {
     ClearEffects();
