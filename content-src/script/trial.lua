@@ -70,12 +70,13 @@ local function night_scene()
 end
 
 -- Rain over the night while its first page is read: the backdrop scene's
--- thin streaks (kind 3) fall past a camera that looks a little down and
--- slowly turns. They start 4 units below the eye and fall 26 further, so
--- they stay under the horizon and leave the sky above it clear.
+-- thin streaks (kind 3, at most 4.8 units long at this size) fall past a
+-- camera that looks a little down and slowly turns. They start 5.5 units
+-- below the eye and fall 34.5 further, so they stay under the horizon and
+-- leave the sky above it clear.
 local function night_rain()
-  _SceneSetInfo(3, 1, 0.8, 0.6, "rain_00")
-  _SceneSetArea(15, -4, -30)
+  _SceneSetInfo(3, 0.3, 1.2, 4, "rain_00")
+  _SceneSetArea(30, -5.5, -40)
   _SceneSetFov(60)
   _SceneSetCamera(0, 0, -12, 0)
   _SceneSetCamera(30, 40, -12, 0)

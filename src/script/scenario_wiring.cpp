@@ -25,9 +25,9 @@
 #include "script/replay/game_reset.h"
 #include "script/replay/save_snapshot.h"
 #include "script/scenario_state.h"
-#include "script/scene_services.h"
 #include "script/scene/scene.h"
 #include "script/scene/scene_commands.h"
+#include "script/scene_services.h"
 #include "script/text/text_input_dialog.h"
 
 void ReleaseScenarioPage() {

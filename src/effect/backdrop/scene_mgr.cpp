@@ -29,7 +29,8 @@ bool valid_kind(int32_t kind) { return kind >= 0 && kind <= 3; }
 // The configured back buffer's width over its height (1280 / 720 until set).
 float screen_aspect() {
   const UINT width = PresentParameters.BackBufferWidth, height = PresentParameters.BackBufferHeight;
-  return width != 0 && height != 0 ? static_cast<float>(width) / static_cast<float>(height) : 1280.0f / 720.0f;
+  return width != 0 && height != 0 ? static_cast<float>(width) / static_cast<float>(height)
+                                   : 1280.0f / 720.0f;
 }
 
 // The look-at target the particles gather around: after the scene's own
@@ -156,8 +157,8 @@ bool CSceneMgr::Update(double step) {
   const SceneSettings& s = GetSceneSettings();
   if (valid_kind(s.kind)) {
     // More ticks than the scene keeps particles would only be dropped.
-    const size_t ticks = std::min<size_t>(CountTicks(SceneEmissionInterval(s.kind, s.rate), elapsed, step),
-                                          kMaxParticles);
+    const size_t ticks =
+        std::min<size_t>(CountTicks(SceneEmissionInterval(s.kind, s.rate), elapsed, step), kMaxParticles);
     for (size_t i = 0; i < ticks; ++i) EmitParticle();
   }
   AdvanceParticles(step);
@@ -221,7 +222,8 @@ void CSceneMgr::DrawParticles() {
   int32_t count = 0;
   for (CBillboard* particle : particles) {
     if (!in_use(*particle) || !placed(*particle)) continue;
-    count += particle->BuildVertices(CVertexMgr::vertex_array + static_cast<size_t>(count) * sizeof(BillboardVertex));
+    count += particle->BuildVertices(CVertexMgr::vertex_array +
+                                     static_cast<size_t>(count) * sizeof(BillboardVertex));
     if (count > CVertexMgr::kMaxVertices - 1) {
       draw_batch(device, count);
       count = 0;

@@ -29,7 +29,7 @@ struct falling_kind_t {
 };
 constexpr falling_kind_t kFallingKinds[4] = {
     {0.25, 0.1f, 102, 102, 0xFFFFFF, 8.0f, 0.0f, 0.0f},      // 0 flakes
-    {},                                                       // 1 floats (its own spawner)
+    {},                                                      // 1 floats (its own spawner)
     {0.1, 0.2f, 128, 127, 0xC86428, 6.0f, 1.3f, 0.4f},       // 2 tumbling bits
     {0.01, 0.025f, 102, 102, 0x6464C8, 0.0f, 40.0f, 40.0f},  // 3 streaks
 };
@@ -69,7 +69,8 @@ CBillboard* spawn_falling(const falling_kind_t& k, CBillboard* recycle, const Sc
   const float h = k.height_base != 0 ? (k.height_base + k.height_span * RandomFraction()) * b : b;
 
   const double lifetime = static_cast<double>(std::fabs(s.top - s.bottom)) / v * k.lifetime_factor;
-  CBillboard fresh(lifetime, particle_params(x, t.y + s.top, z, b, h, argb(k.alpha_base + w % k.alpha_span, k.rgb)),
+  CBillboard fresh(lifetime,
+                   particle_params(x, t.y + s.top, z, b, h, argb(k.alpha_base + w % k.alpha_span, k.rgb)),
                    kScenePass);
   TweenChannel<3>& path = fresh.position_channel;
   path.a[0] = x;

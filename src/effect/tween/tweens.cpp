@@ -181,8 +181,8 @@ bool TweenOrbit(float* out, const float* base, double elapsed, double lifetime, 
   return true;
 }
 
-bool TweenWobble(float* out, const float* base, double elapsed, double lifetime, EaseFunc easing, const float* a,
-                 const float* b) {
+bool TweenWobble(float* out, const float* base, double elapsed, double lifetime, EaseFunc easing,
+                 const float* a, const float* b) {
   const float e = easing(tween_fraction(elapsed, lifetime));
   const float turn = b[0] * static_cast<float>(elapsed);
   const float radius = b[1], heading = b[2];

@@ -9,7 +9,8 @@ void scene_release() { CSceneMgr::Release(); }
 void scene_exec(bool prewarm) { CSceneMgr::Exec(prewarm); }
 void scene_exec_plain() { CSceneMgr::Exec(false); }
 void scene_set_info(int32_t kind, double speed, double size, double rate, const char* name) {
-  CSceneMgr::SetInfo(kind, plovik::script_api::to_float(speed), plovik::script_api::to_float(size), rate, name);
+  CSceneMgr::SetInfo(kind, plovik::script_api::to_float(speed), plovik::script_api::to_float(size), rate,
+                     name);
 }
 void scene_set_area(float extent, float top, float bottom) { CSceneMgr::SetArea(extent, top, bottom); }
 void scene_set_camera(double duration, double yaw, double pitch, double roll) {

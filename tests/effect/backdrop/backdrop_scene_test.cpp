@@ -101,10 +101,10 @@ TEST_F(BackdropScene, SetInfoPicksTheTextureAndResetsTheBoxByKind) {
   };
   // The box before each call: 7, 3, −3.
   const case_t cases[] = {
-      {1, "", "firefly", 50, 20, -20},        {1, nullptr, "firefly", 50, 20, -20},
-      {1, "*x", "firefly", 50, 20, -20},      {0, "", "ball_02", 50, 50, -50},
-      {3, "*", "ball_02", 50, 50, -50},       {2, "rain_00", "rain_00", 50, 50, -50},
-      {4, "", "ball_02", 7, 3, -3},           {-1, "x*", "x*", 7, 3, -3},
+      {1, "", "firefly", 50, 20, -20},   {1, nullptr, "firefly", 50, 20, -20},
+      {1, "*x", "firefly", 50, 20, -20}, {0, "", "ball_02", 50, 50, -50},
+      {3, "*", "ball_02", 50, 50, -50},  {2, "rain_00", "rain_00", 50, 50, -50},
+      {4, "", "ball_02", 7, 3, -3},      {-1, "x*", "x*", 7, 3, -3},
   };
   for (const case_t& c : cases) {
     SCOPED_TRACE(std::to_string(c.kind) + " " + (c.name ? c.name : "null"));
@@ -252,7 +252,8 @@ TEST_F(BackdropScene, AFloatingLightDriftsFromItsHeightAndFadesInAndOut) {
   EXPECT_EQ(p->opacity_channel.func, TweenEnvelope);
   EXPECT_EQ(p->opacity_channel.a[0], 0.3f);
   EXPECT_EQ(p->opacity_channel.b[0], 0.7f);
-  const float speed = std::hypot(p->position_channel.a[0], p->position_channel.a[1], p->position_channel.a[2]);
+  const float speed =
+      std::hypot(p->position_channel.a[0], p->position_channel.a[1], p->position_channel.a[2]);
   EXPECT_GE(speed, 3.0f * 0.7f - 1e-4f);
   EXPECT_LE(speed, 3.0f * 1.3f + 1e-4f);
   delete p;

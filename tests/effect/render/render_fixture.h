@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "../../framework/graphics/app_fixture.h"
-#include "support/effect_harness.h"
 #include "effect/base/shared_values.h"
 #include "effect/camera/effect_camera.h"
 #include "effect/frame/effect_frame.h"
 #include "effect/render/billboard.h"
 #include "effect/render/vertex_mgr.h"
+#include "support/effect_harness.h"
 
 namespace effect_render_test {
 

@@ -187,8 +187,8 @@ TEST(Tweens, WobbleCirclesAboutTheLineToTheTarget) {
               "the start: cos ωt = 1 along the heading");
   expect_near(run(TweenWobble, {1, 2, 3}, 1.0, 4.0, EaseLinear, {5, -6, 3}, {kPi / 2, 2, kPi / 2}), {2, 2, 3},
               "a quarter of the way, a quarter turn: sin ωt = 1 up");
-  expect_near(run(TweenWobble, {1, 2, 3}, 4.0, 4.0, EaseLinear, {5, -6, 3}, {kPi / 2, 2, kPi / 2}), {5, -6, 5},
-              "the end: the target and a full turn");
+  expect_near(run(TweenWobble, {1, 2, 3}, 4.0, 4.0, EaseLinear, {5, -6, 3}, {kPi / 2, 2, kPi / 2}),
+              {5, -6, 5}, "the end: the target and a full turn");
 }
 
 TEST(EmitRate, CountTicksCountsIntervalsPassedAndNothingForBadInput) {
