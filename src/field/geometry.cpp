@@ -42,12 +42,18 @@ D3DXVECTOR3* GetRotationAxisAngle(D3DXVECTOR3* axis, float* angle, const D3DXVEC
   return axis;
 }
 
-D3DXMATRIX* RotateBetweenVectors(D3DXMATRIX* out, const D3DXVECTOR3& f, const D3DXVECTOR3& t,
-                                 const D3DXVECTOR3& g, const D3DXVECTOR3& u) {
+D3DXMATRIX* RotateOnto(D3DXMATRIX* out, const D3DXVECTOR3& from, const D3DXVECTOR3& to) {
   D3DXVECTOR3 axis;
   float angle;
-  GetRotationAxisAngle(&axis, &angle, f, t);
-  D3DXMatrixRotationAxis(out, &axis, angle);
+  GetRotationAxisAngle(&axis, &angle, from, to);
+  return D3DXMatrixRotationAxis(out, &axis, angle);
+}
+
+D3DXMATRIX* RotateBetweenVectors(D3DXMATRIX* out, const D3DXVECTOR3& f, const D3DXVECTOR3& t,
+                                 const D3DXVECTOR3& g, const D3DXVECTOR3& u) {
+  RotateOnto(out, f, t);
+  D3DXVECTOR3 axis;
+  float angle;
   D3DXVECTOR3 turned;
   D3DXVec3TransformNormal(&turned, &g, out);
   GetRotationAxisAngle(&axis, &angle, turned, u);

@@ -14,6 +14,9 @@
 // parallel vectors give a perpendicular axis and 0 or π.
 D3DXVECTOR3* GetRotationAxisAngle(D3DXVECTOR3* axis, float* angle, const D3DXVECTOR3& from,
                                   const D3DXVECTOR3& to);
+// The rotation turning unit `from` onto unit `to` about their cross product
+// (a perpendicular axis when they are parallel).
+D3DXMATRIX* RotateOnto(D3DXMATRIX* out, const D3DXVECTOR3& from, const D3DXVECTOR3& to);
 // Turns `from` onto `to`, then the turned `second_from` onto `second_to`.
 D3DXMATRIX* RotateBetweenVectors(D3DXMATRIX* out, const D3DXVECTOR3& from, const D3DXVECTOR3& to,
                                  const D3DXVECTOR3& second_from, const D3DXVECTOR3& second_to);

@@ -71,6 +71,14 @@ void EffectCamera::Update() {
   D3DXMatrixMultiply(&view_projection, &app.view, &app.projection);
 }
 
+void EffectCamera::ScreenPoint(const D3DXVECTOR4& clip, float out[4]) const {
+  const float rhw = 1.0f / clip.w;
+  out[0] = (clip.x * rhw + offset_x) * half_width;
+  out[1] = (offset_y - clip.y * rhw) * half_height;
+  out[2] = clip.z * rhw;
+  out[3] = rhw;
+}
+
 uint32_t EffectCamera::FogFactor(float z, uint32_t colour) const {
   float f;
   switch (fog_mode) {

@@ -43,6 +43,9 @@ struct EffectCamera {
   // Direction, angles, right vector, pixel scale and view-projection from the
   // application's current look-at and matrices.
   void Update();
+  // The screen point of a clip-space position: x and y by the viewport
+  // mapping, z = Z / W and rhw = 1 / W, in that order.
+  void ScreenPoint(const D3DXVECTOR4& clip, float out[4]) const;
   // The colour with the vertex fog factor of depth z in its alpha byte; the
   // colour unchanged when fog has no known mode.
   uint32_t FogFactor(float depth, uint32_t colour) const;

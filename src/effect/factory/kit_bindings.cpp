@@ -1,4 +1,5 @@
 // The kit's spawners bound to their rows.
 #include "effect/factory/library_bindings.h"
+#include "effect/smoke/smoke_bindings.h"
 
-void AddKitBindings(std::vector<library_binding_t>&) {}
+void AddKitBindings(std::vector<library_binding_t>& into) { AddSmokeBindings(into); }

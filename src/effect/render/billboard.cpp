@@ -34,17 +34,6 @@ CBillboard::~CBillboard() {
   if (texture) texture->Release();
 }
 
-namespace {
-
-void unpack_colour(uint32_t argb, float rgba[4]) {
-  rgba[0] = static_cast<float>((argb >> 16) & 0xFFu) / 255.0f;
-  rgba[1] = static_cast<float>((argb >> 8) & 0xFFu) / 255.0f;
-  rgba[2] = static_cast<float>(argb & 0xFFu) / 255.0f;
-  rgba[3] = static_cast<float>(argb >> 24) / 255.0f;
-}
-
-}  // namespace
-
 void CBillboard::RunChannels(bool overtime_only) {
   // Runs one channel unless overtime_only leaves it out (false then); in
   // overtime a channel keeps its bit only while its callback goes on.
@@ -63,7 +52,7 @@ void CBillboard::RunChannels(bool overtime_only) {
   // overrides the alpha it made.
   if (!colour_channel.empty()) {
     float from[4], out[4];
-    unpack_colour(base.colour, from);
+    UnpackColor(base.colour, from);
     std::memcpy(out, from, sizeof out);
     if (run(kOvertimeColour, colour_channel, out, from)) current.colour = PackColor(out);
   }

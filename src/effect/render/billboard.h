@@ -10,6 +10,7 @@
 
 #include "effect/base/effect.h"
 #include "effect/tween/tween_types.h"
+#include "platform/d3d9/d3d9types.h"
 
 class D3DTexture;
 
@@ -112,6 +113,21 @@ class CBillboard {
   TweenChannel<1> opacity_channel;
   TweenChannel<4> uv_channel;
   uint32_t overtime = 0;
+
+ protected:
+  // The current colour as drawn: premultiplied by its alpha in the
+  // premultiplied pass.
+  uint32_t DrawnColour() const;
+  // The current texture rectangle in texture coordinates: with a texture,
+  // scaled to the part of the allocated texture its image fills.
+  void DrawnRect(float uv[4]) const;
+  // Writes the four corners of a screen-space quad around the screen point
+  // (x, y, z, rhw) with pixel half-extents hw, hh: pivot, rotation, drawn
+  // colour and rectangle from the current values. Returns 4.
+  int32_t WriteScreenQuad(void* out, const float screen[4], float hw, float hh, uint32_t specular) const;
+  // Draws the vertices BuildVertices writes as `count` primitives of `type`;
+  // false when none were built.
+  bool DrawAlone(D3DPRIMITIVETYPE type, uint32_t count);
 
  private:
   // One pass over the channels; `running` limits it to the overtime bits.

@@ -16,29 +16,23 @@ int32_t CBillboard::BuildVertices(void* out) {
   D3DXVec3Transform(&clip, &world, &camera.view_projection);
   if (clip.z < 0) return 0;
 
-  const uint32_t colour = pass == kPremultipliedPass ? PremultiplyColor(current.colour) : current.colour;
   const uint32_t specular = camera.fog_enabled ? camera.FogFactor(clip.w, 0) : 0;
-  const float rhw = 1.0f / clip.w;
-  const float sx = (clip.x * rhw + camera.offset_x) * camera.half_width;
-  const float sy = (camera.offset_y - clip.y * rhw) * camera.half_height;
-  const float z = clip.z * rhw;
+  float screen[4];
+  camera.ScreenPoint(clip, screen);
+  const float rhw = screen[3];
+  return WriteScreenQuad(out, screen, camera.pixel_scale * current.size[0] * rhw,
+                         camera.pixel_scale * current.size[1] * rhw, specular);
+}
 
-  const float hw = camera.pixel_scale * current.size[0] * rhw;
-  const float hh = camera.pixel_scale * current.size[1] * rhw;
+int32_t CBillboard::WriteScreenQuad(void* out, const float screen[4], float hw, float hh,
+                                    uint32_t specular) const {
+  const uint32_t colour = DrawnColour();
   const float left = -(current.pivot[0] + 1.0f) * hw, right = (1.0f - current.pivot[0]) * hw;
   const float top = -(current.pivot[1] + 1.0f) * hh, bottom = (1.0f - current.pivot[1]) * hh;
 
-  // The rectangle is in fractions of the image, which may fill only part of
-  // the allocated texture.
-  float ua = current.uv[0], va = current.uv[1], ub = current.uv[2], vb = current.uv[3];
-  if (texture && texture->texture_width > 0 && texture->texture_height > 0) {
-    const float su = static_cast<float>(texture->used_width) / static_cast<float>(texture->texture_width);
-    const float sv = static_cast<float>(texture->used_height) / static_cast<float>(texture->texture_height);
-    ua *= su;
-    ub *= su;
-    va *= sv;
-    vb *= sv;
-  }
+  float uv[4];
+  DrawnRect(uv);
+  const float ua = uv[0], va = uv[1], ub = uv[2], vb = uv[3];
 
   struct corner_t {
     float dx, dy, u, v;
@@ -52,7 +46,8 @@ int32_t CBillboard::BuildVertices(void* out) {
     }
   }
   auto* v = static_cast<BillboardVertex*>(out);
-  for (const corner_t& k : corners) *v++ = {sx + k.dx, sy + k.dy, z, rhw, colour, specular, k.u, k.v};
+  for (const corner_t& k : corners)
+    *v++ = {screen[0] + k.dx, screen[1] + k.dy, screen[2], screen[3], colour, specular, k.u, k.v};
   return 4;
 }
 
@@ -67,13 +62,34 @@ EffectBounds CBillboard::GetBounds() const {
   return {x - (px + 1.0f) * w, y + (py + 1.0f) * h, x + (1.0f - px) * w, y - (1.0f - py) * h};
 }
 
-bool CBillboard::Draw() {
+uint32_t CBillboard::DrawnColour() const {
+  return pass == kPremultipliedPass ? PremultiplyColor(current.colour) : current.colour;
+}
+
+void CBillboard::DrawnRect(float uv[4]) const {
+  // The rectangle is in fractions of the image, which may fill only part of
+  // the allocated texture.
+  float su = 1.0f, sv = 1.0f;
+  if (texture && texture->texture_width > 0 && texture->texture_height > 0) {
+    su = static_cast<float>(texture->used_width) / static_cast<float>(texture->texture_width);
+    sv = static_cast<float>(texture->used_height) / static_cast<float>(texture->texture_height);
+  }
+  uv[0] = current.uv[0] * su;
+  uv[1] = current.uv[1] * sv;
+  uv[2] = current.uv[2] * su;
+  uv[3] = current.uv[3] * sv;
+}
+
+bool CBillboard::DrawAlone(D3DPRIMITIVETYPE type, uint32_t count) {
+  // Room for four vertices of any item's format.
   BillboardVertex vertices[4];
   if (BuildVertices(vertices) == 0) return false;
   IDirect3DDevice9* device = g_D3DApp ? g_D3DApp->device : nullptr;
   if (!device) return false;
   device->SetFVF(GetFVF());
-  D3D_SetTexture(0, texture);  // logs a failure itself; the quad is drawn all the same
-  device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, vertices, GetStride());
+  D3D_SetTexture(0, texture);  // logs a failure itself; the item is drawn all the same
+  device->DrawPrimitiveUP(type, count, vertices, GetStride());
   return true;
 }
+
+bool CBillboard::Draw() { return DrawAlone(D3DPT_TRIANGLESTRIP, 2); }

@@ -18,6 +18,13 @@ uint32_t PackColor(const float rgba[4]) {
   return byte_of(rgba[3]) << 24 | byte_of(rgba[0]) << 16 | byte_of(rgba[1]) << 8 | byte_of(rgba[2]);
 }
 
+void UnpackColor(uint32_t argb, float rgba[4]) {
+  rgba[0] = static_cast<float>((argb >> 16) & 0xFFu) / 255.0f;
+  rgba[1] = static_cast<float>((argb >> 8) & 0xFFu) / 255.0f;
+  rgba[2] = static_cast<float>(argb & 0xFFu) / 255.0f;
+  rgba[3] = static_cast<float>(argb >> 24) / 255.0f;
+}
+
 uint32_t PremultiplyColor(uint32_t argb) {
   const uint32_t a = argb >> 24;
   const uint32_t r = ((argb >> 16) & 0xFFu) * a / 255;

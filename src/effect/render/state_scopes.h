@@ -38,5 +38,7 @@ class TextureStageScope {
 // Four floats r, g, b, a in 0..1 to ARGB: each × 255, truncated toward zero,
 // its low eight bits kept (values outside 0..1 wrap).
 uint32_t PackColor(const float rgba[4]);
+// ARGB to four floats r, g, b, a, each byte / 255.
+void UnpackColor(uint32_t argb, float rgba[4]);
 // R, G and B each × A / 255 (integer), A unchanged.
 uint32_t PremultiplyColor(uint32_t argb);
