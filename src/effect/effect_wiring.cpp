@@ -6,6 +6,9 @@
 #include "effect/base/effect_table.h"
 #include "effect/base/shared_values.h"
 #include "effect/camera/effect_camera.h"
+#include "effect/factory/builder_registry.h"
+#include "effect/factory/effect_factory.h"
+#include "effect/factory/layer_request.h"
 #include "effect/frame/effect_frame.h"
 #include "effect/lights/effect_light.h"
 #include "effect/sound/sound_effect.h"
@@ -13,6 +16,22 @@
 namespace {
 
 namespace layer3d = plovik::core::layer3d;
+
+// The smoke entries run the rows of their ids (3: smoke, 2: puff) once
+// those rows are live.
+constexpr int32_t kSmokeId = 3;
+constexpr int32_t kSmokePuffId = 2;
+
+void spawn_by_id(int32_t id, const D3DXVECTOR3& point, float size) {
+  if (!EffectIdLive(id)) return;
+  EffectRequest q;
+  q.effect_id = id;
+  q.position[0] = point.x;
+  q.position[1] = point.y;
+  q.position[2] = point.z;
+  q.size = size;
+  DropEffectResult(CreateEffect(q));
+}
 
 uint32_t flags_of(const CEffect& e) {
   return (e.registered() ? layer3d::kEffectRegistered : 0u) | (e.kept() ? layer3d::kEffectKeep : 0u);
@@ -42,6 +61,13 @@ void register_effect() {
   s.has_live_effects = [] { return !effect_table.empty(); };
   s.live_effect_count = [](int32_t pass) { return effect_table.live_count(pass); };
 
+  s.create_effect = [](const layer3d::effect_request_t& r) {
+    return EffectHandle(CreateEffect(EffectRequestOf(r)));
+  };
+  // The handle, which nobody holds, goes with the effect.
+  s.drop_effect_result = [](layer3d::effect_t* handle) { DropEffectResult(EffectOf(handle)); };
+  s.spawn_smoke = [](const D3DXVECTOR3& point, float size) { spawn_by_id(kSmokeId, point, size); };
+  s.spawn_smoke_puff = [](const D3DXVECTOR3& point, float size) { spawn_by_id(kSmokePuffId, point, size); };
   s.register_effect = [](layer3d::effect_t* handle, int32_t mode, uint32_t flags) {
     CEffect* e = EffectOf(handle);
     if (!e) return;

@@ -114,6 +114,10 @@ struct services_t {
   // it); deleted; moved and scaled. Whoever made an effect and keeps it
   // unregisters and deletes it.
   std::function<effect_t*(const effect_request_t&)> create_effect;
+  // For makers that keep nothing of what create_effect gave: deletes it
+  // when nothing else would (not in the table, or never ending), else
+  // leaves it to the table.
+  std::function<void(effect_t*)> drop_effect_result;
   std::function<void(effect_t*, int32_t mode, uint32_t flags)> register_effect;
   std::function<uint32_t(effect_t*)> effect_flags;
   std::function<void(effect_t*)> unregister_effect;

@@ -69,6 +69,9 @@ class CEffect {
   bool kept() const { return (flags & kEffectFlagKeep) != 0; }
 
   int32_t table_slot = -1;
+  // Set by classes that never end by themselves: a caller that keeps
+  // nothing of such an effect deletes it (DropEffectResult).
+  bool endless = false;
   const int32_t pass_id;
   uint32_t flags = 0;
   uint32_t time_mask;

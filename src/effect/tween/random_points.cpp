@@ -5,7 +5,7 @@
 #include "plib/xorshift.h"
 
 namespace {
-constexpr float kTwoPi = 6.28318530718f;
+constexpr float kFullTurn = 6.28318530718f;
 }
 
 float RandomFraction() { return random_float({0.0f, 1.0f}); }
@@ -16,8 +16,8 @@ D3DXVECTOR3 UnitDirection(float alpha, float beta) {
 }
 
 D3DXVECTOR3 RandomDirection() {
-  const float alpha = kTwoPi * RandomFraction();
-  const float beta = kTwoPi * RandomFraction();
+  const float alpha = kFullTurn * RandomFraction();
+  const float beta = kFullTurn * RandomFraction();
   return UnitDirection(alpha, beta);
 }
 

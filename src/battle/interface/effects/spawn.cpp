@@ -25,9 +25,12 @@ void start_effect(const core::layer3d::effect_request_t& request, core::core_t* 
     if (core) playBombRemove(*core, strong_flash);
     return;
   }
-  // The effect registers itself in the framework's table, which owns it.
+  // The effect registers itself in the framework's table, which owns it;
+  // what the table would not own is dropped.
   const core::layer3d::services_t& s = core::layer3d::services();
-  if (s.create_effect) s.create_effect(request);
+  if (!s.create_effect) return;
+  core::layer3d::effect_t* made = s.create_effect(request);
+  if (made && s.drop_effect_result) s.drop_effect_result(made);
 }
 
 spawn_sound_t spawn_sound_of(int32_t singly_flags) {
