@@ -1,4 +1,5 @@
 #include "plib/xorshift.h"
+#include "plib/xorshift_int.h"
 
 #include <random>
 
@@ -24,6 +25,13 @@ xorshift_t<128>& global() {
 }
 
 uint32_t next_global() { return global().next(); }
+
+int32_t random_int() {
+  for (;;) {
+    const uint32_t word = global().next();
+    if (word < 0x80000000u) return static_cast<int32_t>(word);
+  }
+}
 
 }  // namespace plovik::Xorshift
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "plib/xorshift.h"
+#include "plib/xorshift_int.h"
 
 namespace random_test {
 
@@ -46,6 +47,18 @@ TEST(Xorshift, RandomFloatScalesOneStep) {
   g.x = t ^ (t << 11) ^ (t << 22);
   g.y = g.z = g.w = 0;
   EXPECT_EQ(random_float({1.0f, 2.0f}), 2.0f);
+  g = saved;
+}
+
+TEST(Xorshift, RandomIntSkipsWordsWithTheTopBitSet) {
+  auto& g = plovik::Xorshift::global();
+  const auto saved = g;
+  g = xorshift_t<128>{};
+  // The reference outputs 3701687786, 458299110, 2500872618, 3633119408,
+  // 516391518: the first, third and fourth are 2^31 or more.
+  EXPECT_EQ(plovik::Xorshift::random_int(), 458299110);
+  EXPECT_EQ(plovik::Xorshift::random_int(), 516391518);
+  EXPECT_EQ(g.w, 516391518u);
   g = saved;
 }
 

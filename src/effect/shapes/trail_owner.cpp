@@ -1,0 +1,85 @@
+#include "effect/shapes/trail_owner.h"
+
+#include <new>
+
+#include "effect/lightning/effect_beam.h"
+#include "effect/render/billboard.h"
+#include "effect/render/state_scopes.h"
+#include "effect/resources/effect_texture.h"
+#include "effect/tween/easing.h"
+#include "effect/tween/tweens.h"
+
+void AttachTrailGlows(CEffectBeam& trail, const D3DXVECTOR3& at, float size, uint32_t colour, double lifetime) {
+  for (const char* texture : {"shine_00", "ball_02"}) {
+    BillboardParams params;
+    const float position[3] = {at.x, at.y, at.z};
+    const float half[2] = {size, size};
+    InitBillboardParams(params, position, half, colour, 0.0f);
+    auto* glow = new (std::nothrow) CBillboard(lifetime, params, 5);
+    if (!glow) continue;
+    LoadEffectTexture(&glow->texture, texture);
+    glow->opacity_channel.set(TweenEnvelope, EaseLinear);
+    glow->opacity_channel.a[0] = 0.1f;
+    glow->opacity_channel.b[0] = 0.8f;
+    glow->depth_test = 0;
+    trail.items.push_back(glow);
+  }
+}
+
+CTrailOwner::CTrailOwner(int32_t pass, double start_time) : CEffect(pass, start_time) {}
+
+CTrailOwner::~CTrailOwner() {
+  for (CEffectBeam* trail : trails) delete trail;
+  delete head;
+}
+
+CEffectBeam* CTrailOwner::AddTrail(const TrailSpec& spec) {
+  if (trail_count >= kMaxTrails) return nullptr;
+  auto* trail = new (std::nothrow)
+      CEffectBeam(spec.colour, spec.fade_mode, spec.point_lifetime, spec.half_width, spec.scroll_speed);
+  trails[static_cast<size_t>(trail_count++)] = trail;
+  if (!trail) return nullptr;
+  trail->flags |= kEffectFlagKeep;
+  trail->Unregister();
+  if (spec.texture) LoadEffectTexture(&trail->texture, spec.texture);
+  trail->ua = spec.ua;
+  trail->ub = spec.ub;
+  trail->depth_test = spec.depth_test;
+  return trail;
+}
+
+bool CTrailOwner::AdvanceTrails(double step) {
+  int32_t finished = 0;
+  for (int32_t i = 0; i < trail_count; ++i) {
+    CEffectBeam* trail = trails[static_cast<size_t>(i)];
+    if (!trail) return false;
+    if (!trail->finished()) {
+      trail->elapsed += step;
+      trail->Update(step);
+    }
+    if (trail->finished()) ++finished;
+  }
+  return trail_count == 0 || finished < trail_count;
+}
+
+bool CTrailOwner::DrawTrails() {
+  for (int32_t i = 0; i < trail_count; ++i) {
+    CEffectBeam* trail = trails[static_cast<size_t>(i)];
+    if (!trail) return false;
+    if (!trail->finished()) trail->Draw();
+  }
+  return true;
+}
+
+void CTrailOwner::DrawHead(const D3DXVECTOR3& at) {
+  if (!head) return;
+  head->current.position[0] = at.x;
+  head->current.position[1] = at.y;
+  head->current.position[2] = at.z;
+  if (head->pass == 0) {
+    head->Draw();
+    return;
+  }
+  RenderStateScope depth(D3DRS_ZENABLE, FALSE);
+  head->Draw();
+}

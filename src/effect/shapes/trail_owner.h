@@ -1,0 +1,61 @@
+// The trail owner: an effect that owns one or more CEffectBeam trails and a
+// head item. Each trail is kept and taken out of the effect table as soon as
+// it is made; the owner advances, draws and deletes it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "effect/base/effect.h"
+#include "platform/d3dx9/d3dx9math.h"
+
+class CBillboard;
+class CEffectBeam;
+
+// How a trail is made and looks.
+struct TrailSpec {
+  uint32_t colour;
+  uint8_t fade_mode;
+  double point_lifetime;
+  float half_width;
+  float scroll_speed;
+  const char* texture;  // none when null
+  float ua, ub;         // the texture's u range across the ribbon
+  uint8_t depth_test;
+};
+
+// The two glows that ride on a trail's newest point: "shine_00", then
+// "ball_02", each at `at` with half-size `size`, the colour, the lifetime,
+// pass 5, envelope (0.1, 0.8) and no depth test.
+void AttachTrailGlows(CEffectBeam& trail, const D3DXVECTOR3& at, float size, uint32_t colour, double lifetime);
+
+class CTrailOwner : public CEffect {
+ public:
+  static constexpr int32_t kMaxTrails = 4;
+
+  explicit CTrailOwner(int32_t pass, double start_time = 0.0);
+  // Deletes the trails (with their glows) and the head.
+  ~CTrailOwner() override;
+
+  // Every trail asked for, in order; a place is null when its trail could
+  // not be made.
+  std::array<CEffectBeam*, kMaxTrails> trails{};
+  int32_t trail_count = 0;
+  // A held item the owner draws itself (DrawHead); owned, may be null.
+  CBillboard* head = nullptr;
+
+ protected:
+  // Makes a trail to the spec and takes it out of the table (its keep flag
+  // set). Null when it cannot be made or kMaxTrails are made; a failed trail
+  // still takes its place, so that AdvanceTrails ends the owner.
+  CEffectBeam* AddTrail(const TrailSpec& spec);
+  // Advances every trail that has not finished (its elapsed time grows by the
+  // step, then its update). False when a trail is missing or, with trails,
+  // when all of them have finished.
+  bool AdvanceTrails(double step);
+  // Draws every trail that has not finished; false when one is missing.
+  bool DrawTrails();
+  // Moves the head to `at` and draws it alone, without depth test outside
+  // pass 0.
+  void DrawHead(const D3DXVECTOR3& at);
+};
