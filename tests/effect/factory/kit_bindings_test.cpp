@@ -12,7 +12,8 @@ namespace kit_bindings_test {
 class KitBindings : public effect_test::effect_fixture_t {};
 
 TEST_F(KitBindings, TheSmokeExplosionAndThunderBallIdsAreLive) {
-  for (int id : {139, 140, 480, 481, 482, 483, 484, 485, 486, 488, 489, 490}) EXPECT_TRUE(EffectIdLive(id)) << id;
+  for (int id : {139, 140, 480, 481, 482, 483, 484, 485, 486, 488, 489, 490})
+    EXPECT_TRUE(EffectIdLive(id)) << id;
   EXPECT_FALSE(EffectIdLive(487)) << "the triple ice burst is not built yet";
 }
 
