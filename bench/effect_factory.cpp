@@ -3,12 +3,13 @@
 // the builder's adapter) beside a direct call of that builder with the
 // same position. Rounds of 10,000 calls each side, alternately; the extra
 // nanoseconds per call are ns_extra.
+#include "effect/factory/effect_factory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 
 #include "effect/factory/builder_registry.h"
-#include "effect/factory/effect_factory.h"
 #include "paired_rounds.h"
 
 namespace {

@@ -61,7 +61,9 @@ void register_effect() {
   s.has_live_effects = [] { return !effect_table.empty(); };
   s.live_effect_count = [](int32_t pass) { return effect_table.live_count(pass); };
 
-  s.create_effect = [](const layer3d::effect_request_t& r) { return EffectHandle(CreateEffect(EffectRequestOf(r))); };
+  s.create_effect = [](const layer3d::effect_request_t& r) {
+    return EffectHandle(CreateEffect(EffectRequestOf(r)));
+  };
   // The handle, which nobody holds, goes with the effect.
   s.drop_effect_result = [](layer3d::effect_t* handle) { DropEffectResult(EffectOf(handle)); };
   s.spawn_smoke = [](const D3DXVECTOR3& point, float size) { spawn_by_id(kSmokeId, point, size); };

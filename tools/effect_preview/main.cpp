@@ -1,6 +1,8 @@
 // effect_preview ID SECONDS FOLDER: the effect of that id rendered headless
 // over a plain floor, 30 frames a second, into FOLDER/frame_0000.png ….
 // Status 2 for bad arguments, 1 when rendering fails.
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,6 +16,14 @@ namespace {
 
 CEffect* create_effect(int32_t id, const float position[3]) { return CreateEffectAt(id, position); }
 
+// SDL unloads the GL driver with its window; what the driver keeps until the
+// process ends would then show in a leak check under no module's name. The
+// driver stays loaded for the life of the process instead.
+void keep_gl_driver_loaded() {
+  for (const char* name : {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+    dlopen(name, RTLD_NOW | RTLD_NODELETE);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -25,6 +35,7 @@ int main(int argc, char** argv) {
   }
   // Headless unless the caller picked a video driver.
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  keep_gl_driver_loaded();
   // Textures and sounds come from the game folder beside the program.
   InstallFolderTables();
   InstallDelayedSounds();

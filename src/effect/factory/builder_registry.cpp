@@ -19,7 +19,8 @@ bool fits(const effect_row_t& row, const effect_call_t& call, std::span<const ef
     const arg_expr_t& a = call.args[i];
     if (a.src == arg_src_t::kValue) {
       for (const arg_expr_t& v : row.values)
-        if (!EffectArgFits(EffectArgKind(v), kinds[i])) return fail("value " + std::to_string(i) + " does not fit");
+        if (!EffectArgFits(EffectArgKind(v), kinds[i]))
+          return fail("value " + std::to_string(i) + " does not fit");
     } else if (!EffectArgFits(EffectArgKind(a), kinds[i])) {
       return fail("argument " + std::to_string(i) + " does not fit");
     }
@@ -59,8 +60,8 @@ struct registry_t {
     return ids;
   }
 
-  bool bind(std::string_view name, std::span<const effect_arg_kind_t> kinds, effect_builder_fn fn, void* context,
-            std::string* error);
+  bool bind(std::string_view name, std::span<const effect_arg_kind_t> kinds, effect_builder_fn fn,
+            void* context, std::string* error);
 
   const effect_binding_t* binding_of(std::string_view name) const {
     auto it = bound.find(name);

@@ -12,7 +12,7 @@ enum class effect_arg_kind_t : uint8_t {
   kFloat,
   kInt,
   kDouble,
-  kColour,   // 0xAARRGGBB
+  kColour,  // 0xAARRGGBB
   kVec3,
   kString,
   kWord,     // a 32-bit request parameter, read as float or int32

@@ -51,7 +51,9 @@ EffectRequest BoundEffectRequest(const EffectRequest& request) {
   return bounded;
 }
 
-float effect_word_t::real() const { return BoundEffectFloat(std::bit_cast<float>(bits), effect_bound_t::kScalar); }
+float effect_word_t::real() const {
+  return BoundEffectFloat(std::bit_cast<float>(bits), effect_bound_t::kScalar);
+}
 
 int32_t effect_word_t::truncated() const {
   return BoundEffectInt(std::bit_cast<float>(bits), effect_bound_t::kIndex);

@@ -49,7 +49,8 @@ float request_angle(const EffectRequest& r) {
   return degrees * 0.017453292f;
 }
 
-effect_arg_t evaluate(const arg_expr_t& e, const EffectRequest& r, const effect_row_t& row, int index, int repeat) {
+effect_arg_t evaluate(const arg_expr_t& e, const EffectRequest& r, const effect_row_t& row, int index,
+                      int repeat) {
   const float size = r.size;
   switch (e.src) {
     case arg_src_t::kPosition:
@@ -172,7 +173,8 @@ CEffect* CreateEffect(const EffectRequest& request) {
     for (int repeat = 0; repeat < call.call->repeat; ++repeat) {
       args.count = static_cast<int>(call.call->args.size());
       for (int a = 0; a < args.count; ++a)
-        args.items[static_cast<size_t>(a)] = evaluate(call.call->args[static_cast<size_t>(a)], bounded, row, id->index, repeat);
+        args.items[static_cast<size_t>(a)] =
+            evaluate(call.call->args[static_cast<size_t>(a)], bounded, row, id->index, repeat);
       CEffect* made = call.binding->fn(args, call.binding->context);
       if (returns && !result) {
         result = made;

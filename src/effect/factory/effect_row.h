@@ -13,32 +13,32 @@
 
 // Where an argument's value comes from.
 enum class arg_src_t : uint8_t {
-  kPosition,       // vec3
-  kPosition2,      // vec3, the second position
-  kFacing,         // the facing value (radians)
+  kPosition,   // vec3
+  kPosition2,  // vec3, the second position
+  kFacing,     // the facing value (radians)
   kFacingY,
   kFacingZ,
-  kFacingVector,   // (sin f, 0, cos f) of the facing value f
+  kFacingVector,  // (sin f, 0, cos f) of the facing value f
   kSinFacing,
   kCosFacing,
   kSize,
-  kSizeTimes,      // size × k (× k2)
-  kSizeOver,       // size ÷ k
-  kSizePlus,       // size + k
-  kSizeOr,         // size, k when the size is exactly 0
-  kParam1,         // int
-  kParam2,         // word
-  kParam3,         // word
-  kIntParam2,      // int(parameter 2)
-  kIntParam3,      // int(parameter 3)
-  kIntFacing,      // int(facing value)
-  kParam2Set,      // parameter 2 ≠ 0
-  kParam3Set,      // parameter 3 ≠ 0
-  kRequestAngle,   // parameter 2 in degrees, folded by its sign and the facing's, in radians
+  kSizeTimes,     // size × k (× k2)
+  kSizeOver,      // size ÷ k
+  kSizePlus,      // size + k
+  kSizeOr,        // size, k when the size is exactly 0
+  kParam1,        // int
+  kParam2,        // word
+  kParam3,        // word
+  kIntParam2,     // int(parameter 2)
+  kIntParam3,     // int(parameter 3)
+  kIntFacing,     // int(facing value)
+  kParam2Set,     // parameter 2 ≠ 0
+  kParam3Set,     // parameter 3 ≠ 0
+  kRequestAngle,  // parameter 2 in degrees, folded by its sign and the facing's, in radians
   kWholeRequest,
-  kRepeatDelay,    // k × 0.1 s for the k-th of a repeated call (double)
-  kValue,          // the row's value of this id (V)
-  kInteger,        // constants
+  kRepeatDelay,  // k × 0.1 s for the k-th of a repeated call (double)
+  kValue,        // the row's value of this id (V)
+  kInteger,      // constants
   kReal,
   kColour,
   kText,
@@ -81,7 +81,9 @@ constexpr arg_expr_t size_times(float k, float k2 = 1.0f) { return {arg_src_t::k
 constexpr arg_expr_t size_over(float k) { return {arg_src_t::kSizeOver, k}; }
 constexpr arg_expr_t size_plus(float k) { return {arg_src_t::kSizePlus, k}; }
 constexpr arg_expr_t size_or(float k) { return {arg_src_t::kSizeOr, k}; }
-constexpr arg_expr_t integer(int32_t n) { return {arg_src_t::kInteger, 0.0f, 1.0f, static_cast<uint32_t>(n)}; }
+constexpr arg_expr_t integer(int32_t n) {
+  return {arg_src_t::kInteger, 0.0f, 1.0f, static_cast<uint32_t>(n)};
+}
 constexpr arg_expr_t real(float x) { return {arg_src_t::kReal, x}; }
 constexpr arg_expr_t colour(uint32_t argb) { return {arg_src_t::kColour, 0.0f, 1.0f, argb}; }
 constexpr arg_expr_t text(const char* name) { return {arg_src_t::kText, 0.0f, 1.0f, 0, name}; }

@@ -5,6 +5,8 @@ namespace effect_rows_mid {
 
 using namespace effect_expr;
 
+// One row a line, as the table reads.
+// clang-format off
 constexpr arg_expr_t a160_0[] = {kPosition, kSize};
 constexpr arg_expr_t a162_0[] = {kPosition, kSize};
 constexpr arg_expr_t a163_0[] = {kPosition, kSize};

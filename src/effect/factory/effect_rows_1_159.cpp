@@ -5,6 +5,8 @@ namespace effect_rows_low {
 
 using namespace effect_expr;
 
+// One row a line, as the table reads.
+// clang-format off
 constexpr arg_expr_t a1_0[] = {kPosition, kSize};
 constexpr std::string_view o1[] = {"SpawnExplode1", "SpawnSmokePuff", "SpawnSmoke"};
 constexpr arg_expr_t a4_0[] = {kPosition};

@@ -5,6 +5,8 @@ namespace effect_rows_high {
 
 using namespace effect_expr;
 
+// One row a line, as the table reads.
+// clang-format off
 constexpr arg_expr_t a400_0[] = {kParam1, kParam2, kPosition, kPosition2, kSize};
 constexpr arg_expr_t a401_0[] = {kPosition, kSize};
 constexpr arg_expr_t a402_0[] = {kSize, kPosition};

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "../probe_effect.h"
 #include "effect/base/effect_table.h"
 #include "effect/factory/builder_registry.h"
 #include "effect/factory/effect_bounds.h"
 #include "effect/factory/layer_request.h"
 #include "effect/frame/effect_frame.h"
-#include "../probe_effect.h"
 #include "recording_builders.h"
 #include "support/effect_harness.h"
 
@@ -165,21 +165,25 @@ TEST_F(EffectFactory, RowsComputeTheirArgumentsFromTheRequestInSinglePrecision) 
       {"size × 7 × 0.25", 344, none, "efEffect::COlwynSkill7::COlwynSkill7", 3, k::kFloat, s * 7.0f * 0.25f},
       {"size × 0.5 of a second builder", 566, none, "SpawnRotateBlow", 1, k::kFloat, s * 0.5f},
       {"int(parameter 2)", 52, none, "SpawnThunderStrike", 1, k::kInt, 7},
-      {"int(parameter 2) of a negative", 52, [](EffectRequest& r) { r.parameter2 = effect_word_t::of_float(-7.9f); },
-       "SpawnThunderStrike", 1, k::kInt, -7},
+      {"int(parameter 2) of a negative", 52,
+       [](EffectRequest& r) { r.parameter2 = effect_word_t::of_float(-7.9f); }, "SpawnThunderStrike", 1,
+       k::kInt, -7},
       {"parameter 3 ≠ 0 when 0", 52, none, "SpawnThunderStrike", 3, k::kInt, 0},
-      {"parameter 3 ≠ 0 when set", 52, [](EffectRequest& r) { r.parameter3 = effect_word_t::of_float(0.25f); },
-       "SpawnThunderStrike", 3, k::kInt, 1},
+      {"parameter 3 ≠ 0 when set", 52,
+       [](EffectRequest& r) { r.parameter3 = effect_word_t::of_float(0.25f); }, "SpawnThunderStrike", 3,
+       k::kInt, 1},
       {"parameter 2 as a float", 13, none, "SpawnSlashHitNormal", 2, k::kFloat, 7.9f},
-      {"parameter 2 as an amount", 684, [](EffectRequest& r) { r.parameter2 = effect_word_t::of_int(123456); },
-       "SpawnNumberPopup0", 1, k::kInt, 123456},
+      {"parameter 2 as an amount", 684,
+       [](EffectRequest& r) { r.parameter2 = effect_word_t::of_int(123456); }, "SpawnNumberPopup0", 1,
+       k::kInt, 123456},
       {"parameter 1", 5, none, "SpawnCombo5", 1, k::kInt, 3},
       {"sin of the facing", 90, none, "SpawnHitThrust3", 0, k::kFloat, std::sin(f)},
       {"cos of the facing", 90, none, "SpawnHitThrust3", 2, k::kFloat, std::cos(f)},
       {"the facing value", 62, none, "SpawnHitThrust2", 2, k::kFloat, f},
       {"facing y", 645, none, "SpawnHitThrust3_3", 1, k::kFloat, 0.25f},
       {"facing z", 646, none, "SpawnHitThrust3_4", 2, k::kFloat, -0.75f},
-      {"int(facing value)", 585, [](EffectRequest& r) { r.facing[0] = 2.7f; }, "SpawnCutInVariant", 3, k::kInt, 2},
+      {"int(facing value)", 585, [](EffectRequest& r) { r.facing[0] = 2.7f; }, "SpawnCutInVariant", 3,
+       k::kInt, 2},
       {"degrees, negative", 204, angle(-90.0f, 0.5f), "SpawnPowerSlash", 2, k::kFloat, 270.0f * 0.017453292f},
       {"degrees, mirrored", 204, angle(30.0f, -1.0f), "SpawnPowerSlash", 2, k::kFloat, 330.0f * 0.017453292f},
       {"degrees, both", 251, angle(-90.0f, -1.0f), "SpawnPowerSlash", 2, k::kFloat, 90.0f * 0.017453292f},
@@ -242,7 +246,8 @@ TEST_F(EffectFactory, RepeatedCallsStartATenthOfASecondApartBeforeTheirSounds) {
       EXPECT_EQ(repeated[static_cast<size_t>(n)]->args[c.delay_arg].kind, k::kDouble);
     }
     std::vector<std::string> sounds;
-    for (const recorded_call_t* s : builders.calls_of("PlaySoundEffect")) sounds.push_back(s->args[0].string());
+    for (const recorded_call_t* s : builders.calls_of("PlaySoundEffect"))
+      sounds.push_back(s->args[0].string());
     EXPECT_EQ(sounds, c.sounds) << c.id;
     // Sounds come after the repeated builder.
     if (!c.sounds.empty()) {
@@ -324,31 +329,38 @@ TEST_F(EffectFactory, DropEffectResultDeletesWhatNothingElseWouldEnd) {
 TEST_F(EffectFactory, WildRequestsReachTheBuildersBounded) {
   builders.bind_all();
   const expr_case_t cases[] = {
-      {"NaN size", 12, [](EffectRequest& r) { r.size = kNaN; }, "SpawnFountainRingStreakHit", 1, k::kFloat, 1.0},
-      {"infinite size", 12, [](EffectRequest& r) { r.size = kInf; }, "SpawnFountainRingStreakHit", 1, k::kFloat,
-       kEffectSizeLimit},
-      {"negative size", 12, [](EffectRequest& r) { r.size = -5.0f; }, "SpawnFountainRingStreakHit", 1, k::kFloat, 0.0},
+      {"NaN size", 12, [](EffectRequest& r) { r.size = kNaN; }, "SpawnFountainRingStreakHit", 1, k::kFloat,
+       1.0},
+      {"infinite size", 12, [](EffectRequest& r) { r.size = kInf; }, "SpawnFountainRingStreakHit", 1,
+       k::kFloat, kEffectSizeLimit},
+      {"negative size", 12, [](EffectRequest& r) { r.size = -5.0f; }, "SpawnFountainRingStreakHit", 1,
+       k::kFloat, 0.0},
       {"huge size × 1.5", 11, [](EffectRequest& r) { r.size = 1e30f; }, "SpawnBall03Fountain", 2, k::kFloat,
        kEffectSizeLimit * 1.5f},
-      {"NaN count", 52, [](EffectRequest& r) { r.parameter2 = effect_word_t::of_float(kNaN); }, "SpawnThunderStrike",
-       1, k::kInt, 0},
-      {"huge count", 52, [](EffectRequest& r) { r.parameter2 = effect_word_t::of_float(3e9f); }, "SpawnThunderStrike",
-       1, k::kInt, kEffectIndexLimit},
+      {"NaN count", 52, [](EffectRequest& r) { r.parameter2 = effect_word_t::of_float(kNaN); },
+       "SpawnThunderStrike", 1, k::kInt, 0},
+      {"huge count", 52, [](EffectRequest& r) { r.parameter2 = effect_word_t::of_float(3e9f); },
+       "SpawnThunderStrike", 1, k::kInt, kEffectIndexLimit},
       {"huge kind", 5, [](EffectRequest& r) { r.parameter1 = 2000000000; }, "SpawnCombo5", 1, k::kInt,
        kEffectIndexLimit},
       {"negative kind", 5, [](EffectRequest& r) { r.parameter1 = -2000000000; }, "SpawnCombo5", 1, k::kInt,
        -kEffectIndexLimit},
       {"NaN float parameter", 13, [](EffectRequest& r) { r.parameter2 = effect_word_t::of_float(kNaN); },
        "SpawnSlashHitNormal", 2, k::kFloat, 0.0},
-      {"infinite float parameter", 13, [](EffectRequest& r) { r.parameter2 = effect_word_t::of_float(-kInf); },
-       "SpawnSlashHitNormal", 2, k::kFloat, -kEffectScalarLimit},
-      {"infinite facing", 62, [](EffectRequest& r) { r.facing[0] = kInf; }, "SpawnHitThrust2", 2, k::kFloat, 0.0},
-      {"NaN facing for sin", 90, [](EffectRequest& r) { r.facing[0] = kNaN; }, "SpawnHitThrust3", 0, k::kFloat, 0.0},
-      {"NaN facing index", 585, [](EffectRequest& r) { r.facing[0] = kNaN; }, "SpawnCutInVariant", 3, k::kInt, 0},
+      {"infinite float parameter", 13,
+       [](EffectRequest& r) { r.parameter2 = effect_word_t::of_float(-kInf); }, "SpawnSlashHitNormal", 2,
+       k::kFloat, -kEffectScalarLimit},
+      {"infinite facing", 62, [](EffectRequest& r) { r.facing[0] = kInf; }, "SpawnHitThrust2", 2, k::kFloat,
+       0.0},
+      {"NaN facing for sin", 90, [](EffectRequest& r) { r.facing[0] = kNaN; }, "SpawnHitThrust3", 0,
+       k::kFloat, 0.0},
+      {"NaN facing index", 585, [](EffectRequest& r) { r.facing[0] = kNaN; }, "SpawnCutInVariant", 3, k::kInt,
+       0},
       {"huge facing index, an angle within a turn", 585, [](EffectRequest& r) { r.facing[0] = 1e20f; },
-       "SpawnCutInVariant", 3, k::kInt, static_cast<int32_t>(std::fmod(static_cast<double>(1e20f), 2.0 * 3.141592653589793))},
-      {"NaN degrees", 204, [](EffectRequest& r) { r.parameter2 = effect_word_t::of_float(kNaN); }, "SpawnPowerSlash",
-       2, k::kFloat, 0.0},
+       "SpawnCutInVariant", 3, k::kInt,
+       static_cast<int32_t>(std::fmod(static_cast<double>(1e20f), 2.0 * 3.141592653589793))},
+      {"NaN degrees", 204, [](EffectRequest& r) { r.parameter2 = effect_word_t::of_float(kNaN); },
+       "SpawnPowerSlash", 2, k::kFloat, 0.0},
   };
   check_cases(builders, cases);
   // A huge facing keeps its angle within a turn; positions and a whole

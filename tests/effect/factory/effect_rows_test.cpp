@@ -65,8 +65,12 @@ TEST(EffectRows, BuildersAndValuesInIdOrderFollowTheIds) {
   struct case_t {
     int id;
     std::string_view builder;
-  } cases[] = {{1, "SpawnExplode1"},     {3, "SpawnSmoke"},          {110, "SpawnFireBallRed"},
-               {125, "SpawnFireBurstPurple"}, {422, "efEffect::CCurseRain::CCurseRain"}, {479, "SpawnTrap11"}};
+  } cases[] = {{1, "SpawnExplode1"},
+               {3, "SpawnSmoke"},
+               {110, "SpawnFireBallRed"},
+               {125, "SpawnFireBurstPurple"},
+               {422, "efEffect::CCurseRain::CCurseRain"},
+               {479, "SpawnTrap11"}};
   for (const case_t& c : cases) {
     const resolved_id_t* r = ResolvedEffectId(c.id);
     ASSERT_NE(r, nullptr);
@@ -92,10 +96,11 @@ TEST(EffectRows, BindingRefusesKindsThatDoNotServeEveryCall) {
     std::string_view name;
     std::vector<k> kinds;
   } refused[] = {
-      {"SpawnSmokeBall", {k::kFloat}},                         // a position is no float
-      {"SpawnSmokeBall", {k::kVec3, k::kFloat}},               // one argument too many
-      {"SpawnCombo5", {k::kVec3, k::kFloat, k::kInt}},         // size is no int
-      {"efEffect::CUpper::CUpper", {k::kFloat, k::kVec3, k::kInt, k::kInt, k::kInt, k::kInt}},  // V is a colour
+      {"SpawnSmokeBall", {k::kFloat}},                  // a position is no float
+      {"SpawnSmokeBall", {k::kVec3, k::kFloat}},        // one argument too many
+      {"SpawnCombo5", {k::kVec3, k::kFloat, k::kInt}},  // size is no int
+      {"efEffect::CUpper::CUpper",
+       {k::kFloat, k::kVec3, k::kInt, k::kInt, k::kInt, k::kInt}},  // V is a colour
       {"SpawnNoSuchThing", {}},
   };
   for (const case_t& c : refused) {

@@ -55,7 +55,8 @@ void recording_builders_t::bind(std::string_view name, std::function<CEffect*()>
   slots_.push_back({this, std::string(name), std::move(make)});
   const std::vector<effect_arg_kind_t> kinds = KindsOf(name);
   std::string error;
-  ASSERT_TRUE(BindEffectBuilder(name, std::span<const effect_arg_kind_t>(kinds), record, &slots_.back(), &error))
+  ASSERT_TRUE(
+      BindEffectBuilder(name, std::span<const effect_arg_kind_t>(kinds), record, &slots_.back(), &error))
       << error;
 }
 

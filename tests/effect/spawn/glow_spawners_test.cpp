@@ -7,6 +7,7 @@
 #include <cmath>
 #include <typeinfo>
 
+#include "effect/frame/effect_frame.h"
 #include "effect/render/vertex_mgr.h"
 #include "effect/tween/tweens.h"
 #include "support/effect_harness.h"
