@@ -8,7 +8,9 @@
 #include <cmath>
 #include <limits>
 
+#include "effect/render/vertex_mgr.h"
 #include "effect/smoke/smoke_builders.h"
+#include "effect/tween/tweens.h"
 #include "smoke_fixture.h"
 
 namespace explode_test {
