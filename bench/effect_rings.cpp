@@ -13,7 +13,7 @@
 #include "effect/base/effect_table.h"
 #include "effect/frame/effect_frame.h"
 #include "effect/meshes/mesh_buffers.h"
-#include "effect/meshes/mesh_spec.h"
+#include "effect/meshes/mesh_recipe.h"
 #include "effect/render/billboard.h"
 #include "effect/render/vertex_mgr.h"
 #include "effect/tween/easing.h"

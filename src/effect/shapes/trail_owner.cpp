@@ -9,7 +9,8 @@
 #include "effect/tween/easing.h"
 #include "effect/tween/tweens.h"
 
-void AttachTrailGlows(CEffectBeam& trail, const D3DXVECTOR3& at, float size, uint32_t colour, double lifetime) {
+void AttachTrailGlows(CEffectBeam& trail, const D3DXVECTOR3& at, float size, uint32_t colour,
+                      double lifetime) {
   for (const char* texture : {"shine_00", "ball_02"}) {
     BillboardParams params;
     const float position[3] = {at.x, at.y, at.z};
@@ -33,18 +34,18 @@ CTrailOwner::~CTrailOwner() {
   delete head;
 }
 
-CEffectBeam* CTrailOwner::AddTrail(const TrailSpec& spec) {
+CEffectBeam* CTrailOwner::AddTrail(const TrailRecipe& recipe) {
   if (trail_count >= kMaxTrails) return nullptr;
-  auto* trail = new (std::nothrow)
-      CEffectBeam(spec.colour, spec.fade_mode, spec.point_lifetime, spec.half_width, spec.scroll_speed);
+  auto* trail = new (std::nothrow) CEffectBeam(recipe.colour, recipe.fade_mode, recipe.point_lifetime,
+                                               recipe.half_width, recipe.scroll_speed);
   trails[static_cast<size_t>(trail_count++)] = trail;
   if (!trail) return nullptr;
   trail->flags |= kEffectFlagKeep;
   trail->Unregister();
-  if (spec.texture) LoadEffectTexture(&trail->texture, spec.texture);
-  trail->ua = spec.ua;
-  trail->ub = spec.ub;
-  trail->depth_test = spec.depth_test;
+  if (recipe.texture) LoadEffectTexture(&trail->texture, recipe.texture);
+  trail->ua = recipe.ua;
+  trail->ub = recipe.ub;
+  trail->depth_test = recipe.depth_test;
   return trail;
 }
 

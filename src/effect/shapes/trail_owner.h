@@ -13,7 +13,7 @@ class CBillboard;
 class CEffectBeam;
 
 // How a trail is made and looks.
-struct TrailSpec {
+struct TrailRecipe {
   uint32_t colour;
   uint8_t fade_mode;
   double point_lifetime;
@@ -27,7 +27,8 @@ struct TrailSpec {
 // The two glows that ride on a trail's newest point: "shine_00", then
 // "ball_02", each at `at` with half-size `size`, the colour, the lifetime,
 // pass 5, envelope (0.1, 0.8) and no depth test.
-void AttachTrailGlows(CEffectBeam& trail, const D3DXVECTOR3& at, float size, uint32_t colour, double lifetime);
+void AttachTrailGlows(CEffectBeam& trail, const D3DXVECTOR3& at, float size, uint32_t colour,
+                      double lifetime);
 
 class CTrailOwner : public CEffect {
  public:
@@ -45,10 +46,10 @@ class CTrailOwner : public CEffect {
   CBillboard* head = nullptr;
 
  protected:
-  // Makes a trail to the spec and takes it out of the table (its keep flag
+  // Makes a trail to the recipe and takes it out of the table (its keep flag
   // set). Null when it cannot be made or kMaxTrails are made; a failed trail
   // still takes its place, so that AdvanceTrails ends the owner.
-  CEffectBeam* AddTrail(const TrailSpec& spec);
+  CEffectBeam* AddTrail(const TrailRecipe& recipe);
   // Advances every trail that has not finished (its elapsed time grows by the
   // step, then its update). False when a trail is missing or, with trails,
   // when all of them have finished.

@@ -9,7 +9,7 @@
 #include "effect/base/effect_table.h"
 #include "effect/camera/effect_camera.h"
 #include "effect/frame/effect_frame.h"
-#include "effect/meshes/mesh_spec.h"
+#include "effect/meshes/mesh_recipe.h"
 #include "effect/probe_effect.h"
 #include "effect/tween/easing.h"
 #include "effect/tween/tweens.h"
@@ -245,8 +245,8 @@ TEST_F(MeshEffectTest, ARingThatCannotBeBuiltLeavesNothingBehind) {
   g_D3DApp->device = device;
   EXPECT_EQ(effect_table.live_count(5), 0);
   EXPECT_TRUE(effect_table.empty());
-  // A spec whose shape does not fit is refused the same way.
-  const MeshSpec too_large{MeshKind::dome, 400, 400, 0.0f, 1.0f, nullptr, 5, nullptr, 0, 1, 0, nullptr, 0};
+  // A recipe whose shape does not fit is refused the same way.
+  const MeshRecipe too_large{MeshKind::dome, 400, 400, 0.0f, 1.0f, nullptr, 5, nullptr, 0, 1, 0, nullptr, 0};
   EXPECT_EQ(SpawnMeshEffect(too_large, params_at(), 1.0, MeshChannels{}), nullptr);
   EXPECT_TRUE(effect_table.empty());
   // So is a life that would never end.

@@ -7,7 +7,7 @@
 
 #include "effect/base/effect_table.h"
 #include "effect/frame/effect_frame.h"
-#include "effect/meshes/mesh_spec.h"
+#include "effect/meshes/mesh_recipe.h"
 #include "effect/render/triangle.h"
 #include "effect/render/vertex_mgr.h"
 #include "effect/tween/easing.h"
@@ -84,22 +84,22 @@ TEST_F(MeshShatterTest, EveryFaceFliesOffAsATriangle) {
 }
 
 TEST_F(MeshShatterTest, AShatterEndHandlerLeavesShardsBehind) {
-  static const ShatterSpec kShards{nullptr, 4, 2.0f, 0.5};
-  const MeshSpec spec{MeshKind::dome,
-                      4,
-                      2,
-                      D3DX_PI,
-                      0.0f,
-                      nullptr,
-                      5,
-                      nullptr,
-                      0,
-                      1,
-                      0,
-                      ShatterAtEnd,
-                      reinterpret_cast<uintptr_t>(&kShards)};
+  static const ShatterRecipe kShards{nullptr, 4, 2.0f, 0.5};
+  const MeshRecipe recipe{MeshKind::dome,
+                          4,
+                          2,
+                          D3DX_PI,
+                          0.0f,
+                          nullptr,
+                          5,
+                          nullptr,
+                          0,
+                          1,
+                          0,
+                          ShatterAtEnd,
+                          reinterpret_cast<uintptr_t>(&kShards)};
   const EffectModelParams params{{0, 0, 0}, {1, 1, 1}, 0, 0xFFFFFFFFu, 0xFFFFFFFFu, {0, 0, 1, 1}};
-  ASSERT_NE(SpawnMeshEffect(spec, params, 0.5, MeshChannels{}), nullptr);
+  ASSERT_NE(SpawnMeshEffect(recipe, params, 0.5, MeshChannels{}), nullptr);
   UpdateEffects(0);
   EXPECT_TRUE(shards_of(4).empty());
   UpdateEffects(0.5);

@@ -1,6 +1,8 @@
 // The trail owner: its trails are kept out of the table and advanced, drawn
 // and deleted by it; it ends when all have finished or one is missing; the
 // glows ride on a trail; the head is drawn where the owner says.
+#include "effect/shapes/trail_owner.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,21 +12,20 @@
 #include "effect/camera/effect_camera.h"
 #include "effect/lightning/effect_beam.h"
 #include "effect/render/billboard.h"
-#include "effect/shapes/trail_owner.h"
 #include "effect/tween/easing.h"
 #include "effect/tween/tweens.h"
 #include "support/effect_harness.h"
 
 namespace trail_owner_test {
 
-const TrailSpec kSpec{0x96FFFFFF, 0, 0.2, 0.5f, -20.0f, "beam_02", 0.75f, 1.0f, 0};
+const TrailRecipe kTrail{0x96FFFFFF, 0, 0.2, 0.5f, -20.0f, "beam_02", 0.75f, 1.0f, 0};
 
 // Two trails drawn outward along ±x for 0.3 s.
 class comet_t : public CTrailOwner {
  public:
   explicit comet_t(int* deleted = nullptr) : CTrailOwner(5), deleted_(deleted) {
     Register(kRegisterFreeSlot);
-    for (int i = 0; i < 2; ++i) AddTrail(kSpec);
+    for (int i = 0; i < 2; ++i) AddTrail(kTrail);
   }
   ~comet_t() override {
     if (deleted_) ++*deleted_;

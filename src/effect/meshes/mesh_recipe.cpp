@@ -1,4 +1,4 @@
-#include "effect/meshes/mesh_spec.h"
+#include "effect/meshes/mesh_recipe.h"
 
 #include <cmath>
 #include <new>
@@ -9,41 +9,41 @@
 #include "effect/tween/tweens.h"
 
 bool ShatterAtEnd(CEffectModel& effect) {
-  const auto* spec = reinterpret_cast<const ShatterSpec*>(effect.end_data);
-  if (!spec) return false;
+  const auto* recipe = reinterpret_cast<const ShatterRecipe*>(effect.end_data);
+  if (!recipe) return false;
   D3DXMATRIX world, uv;
   effect.WorldMatrix(&world);
   effect.TextureMatrix(&uv);
-  effect.model.Shatter(spec->texture, spec->pass, &world, &uv, spec->speed, spec->lifetime);
+  effect.model.Shatter(recipe->texture, recipe->pass, &world, &uv, recipe->speed, recipe->lifetime);
   return false;
 }
 
-CEffectModel* SpawnMeshEffect(const MeshSpec& spec, const EffectModelParams& params, double lifetime,
+CEffectModel* SpawnMeshEffect(const MeshRecipe& recipe, const EffectModelParams& params, double lifetime,
                               const MeshChannels& channels) {
   // Battle data: a life that is not a number or never ends is refused.
   if (!std::isfinite(lifetime)) return nullptr;
-  auto* effect = new (std::nothrow) CEffectModel(params, spec.pass, lifetime);
+  auto* effect = new (std::nothrow) CEffectModel(params, recipe.pass, lifetime);
   if (!effect) return nullptr;
-  const bool built = spec.kind == MeshKind::ring
-                         ? effect->model.BuildRing(spec.segments, spec.first, spec.second)
-                         : effect->model.BuildDome(spec.segments, spec.rows, spec.first, spec.second);
+  const bool built = recipe.kind == MeshKind::ring
+                         ? effect->model.BuildRing(recipe.segments, recipe.first, recipe.second)
+                         : effect->model.BuildDome(recipe.segments, recipe.rows, recipe.first, recipe.second);
   if (!built) {
     delete effect;
     return nullptr;
   }
-  if (spec.texture) LoadEffectTexture(&effect->texture, spec.texture);
+  if (recipe.texture) LoadEffectTexture(&effect->texture, recipe.texture);
   effect->channels = channels;
-  if (spec.row_colours) {
+  if (recipe.row_colours) {
     float first[4], last[4];
     UnpackColor(params.first_colour, first);
     UnpackColor(params.last_colour, last);
-    effect->model.SetRowColor(spec.row_colours, first, last);
+    effect->model.SetRowColor(recipe.row_colours, first, last);
   }
-  effect->face_camera = spec.face_camera;
-  effect->depth_test = spec.depth_test;
-  effect->back_face_culling = spec.back_face_culling;
-  effect->end_handler = spec.end_handler;
-  effect->end_data = spec.end_data;
+  effect->face_camera = recipe.face_camera;
+  effect->depth_test = recipe.depth_test;
+  effect->back_face_culling = recipe.back_face_culling;
+  effect->end_handler = recipe.end_handler;
+  effect->end_data = recipe.end_data;
   return effect;
 }
 
@@ -51,10 +51,10 @@ namespace {
 
 CEffectModel* spawn_ring(const float position[3], uint32_t first_colour, float size, uint32_t last_colour,
                          float v_repeat, double lifetime, bool facing) {
-  static constexpr MeshSpec kFlatRing{MeshKind::ring, 32, 1, 0.5f, 1.0f,    "effect06", 5,
-                                      EaseLinear,     0,  1, 0,    nullptr, 0};
-  static constexpr MeshSpec kFacingRing{MeshKind::ring, 32, 1, 0.5f, 1.0f,    "effect06", 5,
-                                        EaseLinear,     1,  0, 0,    nullptr, 0};
+  static constexpr MeshRecipe kFlatRing{MeshKind::ring, 32, 1, 0.5f, 1.0f,    "effect06", 5,
+                                        EaseLinear,     0,  1, 0,    nullptr, 0};
+  static constexpr MeshRecipe kFacingRing{MeshKind::ring, 32, 1, 0.5f, 1.0f,    "effect06", 5,
+                                          EaseLinear,     1,  0, 0,    nullptr, 0};
   const EffectModelParams params{{position[0], position[1], position[2]},
                                  {0.0f, 0.0f, 0.0f},
                                  0.0f,

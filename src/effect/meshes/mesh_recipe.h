@@ -1,4 +1,4 @@
-// Ring and dome effects from data: a spec names the mesh (a ring of two
+// Ring and dome effects from data: a recipe names the mesh (a ring of two
 // radii or a dome between two angles), texture, pass, row colouring, flags
 // and end handler; with a parameter record, a lifetime and the channels a
 // catalogue effect builds its mesh effect in one call.
@@ -10,7 +10,7 @@
 
 enum class MeshKind : uint8_t { ring, dome };
 
-struct MeshSpec {
+struct MeshRecipe {
   MeshKind kind;
   uint32_t segments;
   uint32_t rows;  // domes only: a ring has one
@@ -30,7 +30,7 @@ struct MeshSpec {
 };
 
 // How a mesh breaks up when its life is over (see ShatterAtEnd).
-struct ShatterSpec {
+struct ShatterRecipe {
   const char* texture;  // the shards' texture
   int32_t pass;         // their render item pass
   float speed;          // outward speed, units per second
@@ -38,14 +38,14 @@ struct ShatterSpec {
 };
 
 // An end handler: breaks the effect's mesh into shards along its current
-// world and texture transforms, with the ShatterSpec its end data points to
+// world and texture transforms, with the ShatterRecipe its end data points to
 // (nothing without one), and ends the effect.
 bool ShatterAtEnd(CEffectModel& effect);
 
 // Constructs (registered), builds the mesh (on failure the effect is deleted
 // and null returned; null too for a lifetime that is not finite), loads the texture, sets the channels,
 // colours the rows and sets the flags and end handler.
-CEffectModel* SpawnMeshEffect(const MeshSpec& spec, const EffectModelParams& params, double lifetime,
+CEffectModel* SpawnMeshEffect(const MeshRecipe& recipe, const EffectModelParams& params, double lifetime,
                               const MeshChannels& channels);
 
 // A flat annulus in pass 5 from 0.5 × size to 1.0 × size that spreads out
