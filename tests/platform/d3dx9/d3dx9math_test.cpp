@@ -51,6 +51,9 @@ TEST(D3DXMatrix, MultiplyIsRowVectorOrderAndAllowsAliasing) {
   D3DXMATRIX out;
   D3DXMatrixMultiply(&out, &a, &b);
   EXPECT_EQ(expected, out);
+  D3DXMATRIX right = b;
+  D3DXMatrixMultiply(&right, &a, &right);
+  EXPECT_EQ(expected, right);
   D3DXMatrixMultiply(&a, &a, &b);
   EXPECT_EQ(expected, a);
   EXPECT_EQ(expected, D3DXMATRIX(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16) * b);

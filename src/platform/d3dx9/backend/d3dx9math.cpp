@@ -14,6 +14,23 @@ T* strided(T* base, unsigned stride, unsigned i) {
   return reinterpret_cast<T*>(reinterpret_cast<byte_t*>(base) + static_cast<size_t>(stride) * i);
 }
 
+// Element (I / 4, I % 4) of the product a b, summed left to right.
+template <size_t I>
+float product_element(const D3DMATRIX& a, const D3DMATRIX& b) {
+  constexpr size_t i = I / 4, j = I % 4;
+  return a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
+}
+
+// Every element is computed before any is written (the product may go over
+// either side) and each is named by a constant, so each side's sixteen
+// values are read once: the models' frames multiply thousands of these a
+// frame.
+template <size_t... I>
+void store_product(D3DMATRIX& out, const D3DMATRIX& a, const D3DMATRIX& b, std::index_sequence<I...>) {
+  const float r[] = {product_element<I>(a, b)...};
+  ((out.m[I / 4][I % 4] = r[I]), ...);
+}
+
 D3DXMATRIX identity_matrix() {
   D3DXMATRIX m;
   D3DXMatrixIdentity(&m);
@@ -750,14 +767,7 @@ D3DXMATRIX* D3DXMatrixTranspose(D3DXMATRIX* out, const D3DXMATRIX* m) {
 }
 
 D3DXMATRIX* D3DXMatrixMultiply(D3DXMATRIX* out, const D3DXMATRIX* m1, const D3DXMATRIX* m2) {
-  D3DXMATRIX r;
-  for (int i = 0; i < 4; ++i) {
-    for (int j = 0; j < 4; ++j) {
-      r.m[i][j] = m1->m[i][0] * m2->m[0][j] + m1->m[i][1] * m2->m[1][j] + m1->m[i][2] * m2->m[2][j] +
-                  m1->m[i][3] * m2->m[3][j];
-    }
-  }
-  *out = r;
+  store_product(*out, *m1, *m2, std::make_index_sequence<16>());
   return out;
 }
 
