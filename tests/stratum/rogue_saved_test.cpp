@@ -135,6 +135,12 @@ TEST(RogueSaved, DamagedBytesAreRefusedAndTheMapStays) {
   altered("a room of negative width", o.rooms + 12, -1, "a room lies outside the block grid");
   altered("a negative cell width", o.size, -4, "the cell grid's size is out of range");
   altered("a cell grid too large", o.size, 1 << 20, "the cell grid's size is out of range");
+  {
+    std::vector<uint8_t> b = good;
+    set_word(b, o.size, 0);
+    set_word(b, o.size + 4, 0x7FFFFFFF);
+    cases.push_back({"no columns of endless rows", b, "the cell grid's size is out of range"});
+  }
   altered("a wider cell grid", o.size, source.width + 1, "the cell count is not width x height");
   altered("a cell count past the bytes", o.cells, 1 << 28, "the cells are cut off");
   altered("a room rectangle more", o.room_cells, static_cast<int32_t>(source.rooms.size()) + 1,

@@ -35,14 +35,16 @@ bool CRogueMap::CreateFromCells(int new_width, int new_height, std::vector<cell_
 
 bool CRogueMap::GetRoomBounds(int value, int* min_x, int* min_y, int* max_x, int* max_y) const {
   int x0 = INT_MAX, y0 = INT_MAX, x1 = -1, y1 = -1;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      if (cells[static_cast<size_t>(x + y * width)].room != value) continue;
-      x0 = std::min(x0, x);
-      y0 = std::min(y0, y);
-      x1 = std::max(x1, x);
-      y1 = std::max(y1, y);
-    }
+  // By the cells there are, row by row: a grid without columns has none.
+  const size_t stride = width > 0 ? static_cast<size_t>(width) : 1;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    if (cells[i].room != value) continue;
+    const int x = static_cast<int>(i % stride), y = static_cast<int>(i / stride);
+    x0 = std::min(x0, x);
+    y0 = std::min(y0, y);
+    x1 = std::max(x1, x);
+    y1 = std::max(y1, y);
+  }
   *min_x = x0;
   *min_y = y0;
   *max_x = x1;

@@ -138,7 +138,9 @@ const uint8_t* CRogueMap::Deserialize(const uint8_t* begin, const uint8_t* end) 
   }
   int32_t cw = 0, ch = 0;
   if (!in.word(cw) || !in.word(ch)) return refuse("the cell grid's size is cut off"), nullptr;
-  if (cw < 0 || ch < 0 || int64_t{cw} * ch > kMaxCells)
+  // Each side on its own too: an empty grid of endless rows would have every
+  // row-by-row walk of the map spin through them.
+  if (cw < 0 || ch < 0 || cw > kMaxCells || ch > kMaxCells || int64_t{cw} * ch > kMaxCells)
     return refuse("the cell grid's size is out of range"), nullptr;
   if (!read_count(in, kCellBytes, count)) return refuse("the cells are cut off"), nullptr;
   if (count != cw * ch) return refuse("the cell count is not width x height"), nullptr;
