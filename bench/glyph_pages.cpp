@@ -3,7 +3,9 @@
 // distinct ones (more than a cache page holds) or 276, a warm frame (every
 // glyph already on a page) and a cold one (every glyph rendered and uploaded
 // first). Each frame ends by waiting for its GL context to finish, so the
-// GPU's work counts. Paired rounds: see paired_rounds.h.
+// GPU's work counts. Paired rounds: see paired_rounds.h. With
+// GLYPH_PAGES_SIDE=ours (or peer) the warm frames run on that side alone,
+// for a profiler.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 #include <benchmark/benchmark.h>
@@ -17,6 +19,7 @@
 #include "framework/graphics/d3d_application.h"
 #include "framework/graphics/font/d3d_font.h"
 #include "framework/graphics/font/font_presets.h"
+#include "load_average.h"
 #include "paired_rounds.h"
 #include "platform/base/text_codec.h"
 #include "platform/d3d9/device_extras.h"
@@ -228,6 +231,12 @@ void BM_WarmFrameVsSdlTtfAtlas(benchmark::State& state) {
   ours.frame();
   peer.frame();
   constexpr int kFrames = 20;
+  if (const char* side = std::getenv("GLYPH_PAGES_SIDE")) {
+    const bool our_side = std::string(side) != "peer";
+    for (auto _ : state)
+      for (int i = 0; i < kFrames; ++i) our_side ? ours.frame() : peer.frame();
+    return;
+  }
   const uint64_t draws_before = ours.draws(), calls_before = ours.calls();
   bench::paired_rounds(
       state, "sdl_ttf",
@@ -242,6 +251,7 @@ void BM_WarmFrameVsSdlTtfAtlas(benchmark::State& state) {
   state.counters["gl_calls_per_frame"] =
       static_cast<double>(ours.calls() - calls_before) / static_cast<double>(state.iterations() * kFrames);
   state.counters["pages"] = static_cast<double>(ours.pages());
+  state.counters["load"] = bench_support::load_average();
 }
 BENCHMARK(BM_WarmFrameVsSdlTtfAtlas)
     ->ArgName("distinct")
@@ -258,9 +268,10 @@ void BM_ColdFrameVsSdlTtfAtlas(benchmark::State& state) {
   bench::paired_rounds(
       state, "sdl_ttf", [&] { ours.frame(); }, [&] { peer.frame(); }, [&] { ours.make_font(); },
       [&] { peer.reset(); });
+  state.counters["load"] = bench_support::load_average();
 }
 BENCHMARK(BM_ColdFrameVsSdlTtfAtlas)->Unit(benchmark::kMillisecond)->Iterations(11);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCH_MAIN_WITH_UPTIME()

@@ -6,7 +6,9 @@
 // file and a rename, unsynced as ours. The save's thumbnail is read back from
 // a texture on the offscreen GL device and encoded, as the frame that saves
 // does it ("thumbnail_from_texture" 1), or, without a device, written from a
-// ready bitmap (0).
+// ready bitmap (0). A save's slowest rounds are what a frame that saves may
+// miss its budget by: each side's "_p90_ms" and "_max_ms" beside the medians
+// (a disk busy with other writers stalls both sides' syncs alike).
 #include "system/save/save_slots.h"
 
 #include <benchmark/benchmark.h>
@@ -14,11 +16,14 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "framework/graphics/d3d_texture.h"
+#include "load_average.h"
 #include "offscreen_device.h"
 #include "paired.h"
 #include "platform/base/local_heap.h"
@@ -114,6 +119,7 @@ void BM_ScanSaveSlotsBesideWholeInflate(benchmark::State& state) {
         return -1.0;
       });
   state.counters["used"] = static_cast<double>(save_slot_table()[kSlotCount - 1].used);
+  state.counters["load"] = bench_support::load_average();
 }
 BENCHMARK(BM_ScanSaveSlotsBesideWholeInflate)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -168,19 +174,38 @@ void BM_SaveGameDataWithThumbnail(benchmark::State& state) {
   }
   const std::string folder = home.path + "/peer";
   fs::create_directories(folder);
+  // Each side's seconds per round, kept for the slowest rounds.
+  std::vector<double> ours_rounds, peer_rounds;
+  auto timed = [](std::vector<double>& rounds, auto&& save) {
+    const auto start = std::chrono::steady_clock::now();
+    if (!save()) return bench::failed();
+    rounds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    return rounds.back();
+  };
   bench::compare_alternately(
       state,
-      [] { return SaveGameData(kSaveCommandBase + 1, false, true) == kSaveDone ? -1.0 : bench::failed(); },
       [&] {
-        return plain_replace(folder, "save002.dat", slot_bytes, true) &&
-                       plain_replace(folder, "save002.bmp", thumbnail_bytes, false)
-                   ? -1.0
-                   : bench::failed();
+        return timed(ours_rounds,
+                     [] { return SaveGameData(kSaveCommandBase + 1, false, true) == kSaveDone; });
+      },
+      [&] {
+        return timed(peer_rounds, [&] {
+          return plain_replace(folder, "save002.dat", slot_bytes, true) &&
+                 plain_replace(folder, "save002.bmp", thumbnail_bytes, false);
+        });
       });
+  for (auto* side : {&ours_rounds, &peer_rounds}) {
+    if (side->empty()) continue;
+    const std::string name = side == &ours_rounds ? "ours" : "peer";
+    std::sort(side->begin(), side->end());
+    state.counters[name + "_p90_ms"] = (*side)[side->size() * 9 / 10] * 1e3;
+    state.counters[name + "_max_ms"] = side->back() * 1e3;
+  }
+  state.counters["load"] = bench_support::load_average();
   if (snapshot) snapshot->Release();
 }
 BENCHMARK(BM_SaveGameDataWithThumbnail)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCH_MAIN_WITH_UPTIME()

@@ -58,22 +58,32 @@ class markup_reader_t {
   // A plain character is read here, inline (most of a text); anything that
   // may be markup, a line break or a zero byte by next_marked().
   markup_token_t next() {
-    if (at_ >= end_) return markup_token_t{};
-    const auto c = static_cast<unsigned char>(*at_);
-    if (c < 0x20 || c == '[' || c == '{' || c == '<' || c == '\\') return next_marked();
     markup_token_t token;
+    const char* at = at_;
+    if (!next_plain(&token.value, &token.length)) return at_ < end_ ? next_marked() : token;
     token.kind = markup_token_t::glyph;
-    token.bytes = at_;
-    if (at_ + 1 < end_ && IsCp932LeadByte(c)) {
-      token.length = 2;
-      token.value = c | static_cast<uint32_t>(static_cast<unsigned char>(at_[1])) << 8;
-    } else {
-      token.length = 1;
-      token.value = c;
-    }
-    at_ += token.length;
+    token.bytes = at;
     return token;
   }
+  // Reads a plain character (its bytes start at position()) and gives its
+  // code and length; false, reading nothing, at the end or where markup, a
+  // line break or a zero byte may start. A caller that takes most characters
+  // here keeps them in registers instead of passing whole tokens.
+  bool next_plain(uint32_t* value, int32_t* length) {
+    if (at_ >= end_) return false;
+    const auto c = static_cast<unsigned char>(*at_);
+    if (c < 0x20 || c == '[' || c == '{' || c == '<' || c == '\\') return false;
+    if (at_ + 1 < end_ && IsCp932LeadByte(c)) {
+      *length = 2;
+      *value = c | static_cast<uint32_t>(static_cast<unsigned char>(at_[1])) << 8;
+    } else {
+      *length = 1;
+      *value = c;
+    }
+    at_ += *length;
+    return true;
+  }
+  const char* position() const { return at_; }
 
  private:
   markup_token_t next_marked();

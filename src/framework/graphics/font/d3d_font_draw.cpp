@@ -158,9 +158,11 @@ class page_batches_t {
 
   HRESULT add(D3DTexture* page, bool linear, const glyph_quad_t* quads, int count, D3DCOLOR color,
               float angle) {
-    page_batch_t* batch = nullptr;
-    for (page_batch_t& b : batches_)
-      if (b.page == page && b.used != 0) batch = &b;
+    // A page holds one waiting batch at most; mostly the last one added to.
+    page_batch_t* batch = last_ && last_->page == page && last_->used != 0 ? last_ : nullptr;
+    if (!batch)
+      for (page_batch_t& b : batches_)
+        if (b.page == page && b.used != 0) batch = &b;
     HRESULT hr = S_OK;
     if (batch && batch->linear != linear) {
       hr = flush(*batch);
@@ -175,6 +177,7 @@ class page_batches_t {
       batch->linear = linear;
       batch->first = ++sequence_;
     }
+    last_ = batch;
     const float c = angle != 0.0f ? std::cos(angle) : 1.0f, s = angle != 0.0f ? std::sin(angle) : 0.0f;
     const texel_scale_t& texels = batch->texels;
     d3d_tl_vertex_t* out = batch->extend(static_cast<size_t>(count) * 4);
@@ -242,6 +245,7 @@ class page_batches_t {
   // Kept between texts so their arrays are reused.
   static inline std::vector<page_batch_t> batches_;
   uint64_t sequence_ = 0;
+  page_batch_t* last_ = nullptr;  // into batches_, which only grows while a text is drawn
 };
 
 // Renders the characters of a text that the cache lacks, from `token` on in
@@ -367,7 +371,90 @@ HRESULT D3DFont::Draw(int32_t x, int32_t y, const float* offsets, int32_t offset
   bool trim = unscaled && transparent_texels_are_no_ops(device);
 
   markup_reader_t reader(text, end, (flags & kD3DFontTransformTags) != 0);
-  for (markup_token_t token = reader.next(); token.kind != markup_token_t::end; token = reader.next()) {
+  // A glyph token's quads, from the character's code, bytes and length.
+  auto draw_glyph = [&](glyph_code_t code, const char* bytes, int32_t length) {
+    glyph_source_t source = ResolveGlyph(*object, code, flags, true, false);
+    if (source.missing) {
+      // The quads waiting on cache pages go out first; then this and the
+      // later missing characters are rendered together.
+      result = batches.flush_all(object->ascii_page);
+      if (FAILED(result)) {
+        LogD3DError("D3DFont::Draw", result);
+        return;
+      }
+      markup_token_t token;
+      token.kind = markup_token_t::glyph;
+      token.bytes = bytes;
+      token.length = length;
+      token.value = code.value;
+      render_missing(*object, token, reader);
+      source = ResolveGlyph(*object, code, flags, true);
+    }
+    float draw_x = cursor_x;
+    if (source.sound_mark) {
+      cursor_x -= source.advance * sx;
+      draw_x = cursor_x - 0.25f * source.advance * sx;
+    }
+    if (source.page && source.page->texture) {
+      const float w = static_cast<float>(source.rect.right - source.rect.left);
+      const float h = static_cast<float>(source.rect.bottom - source.rect.top);
+      const bool linear = tag.active || !unscaled;
+      int count = 0;
+      for (int32_t i = 0; i < offset_count; ++i) {
+        glyph_quad_t& q = quads[count];
+        q.left = draw_x + offsets[2 * i] + tag.dx;
+        q.top = cursor_y + offsets[2 * i + 1] + tag.dy;
+        q.right = q.left + w * sx;
+        q.bottom = q.top + h * sy;
+        q.source[0] = static_cast<float>(source.rect.left);
+        q.source[1] = static_cast<float>(source.rect.top);
+        q.source[2] = static_cast<float>(source.rect.right);
+        q.source[3] = static_cast<float>(source.rect.bottom);
+        // Whole pixels move with whole texels only from a corner that
+        // truncation keeps in place (not left of or above the target).
+        if (trim && !linear && q.left >= 0.0f && q.top >= 0.0f) {
+          const RECT& ink = source.ink;
+          if (ink.right <= ink.left || ink.bottom <= ink.top) continue;
+          q.left += static_cast<float>(ink.left - source.rect.left);
+          q.top += static_cast<float>(ink.top - source.rect.top);
+          q.right -= static_cast<float>(source.rect.right - ink.right);
+          q.bottom -= static_cast<float>(source.rect.bottom - ink.bottom);
+          q.source[0] = static_cast<float>(ink.left);
+          q.source[1] = static_cast<float>(ink.top);
+          q.source[2] = static_cast<float>(ink.right);
+          q.source[3] = static_cast<float>(ink.bottom);
+        }
+        if (!clip_quad(&q, clip)) continue;
+        if (unscaled) {
+          q.left = std::trunc(q.left), q.top = std::trunc(q.top);
+          q.right = std::trunc(q.right), q.bottom = std::trunc(q.bottom);
+        }
+        ++count;
+      }
+      if (count > 0) {
+        HRESULT hr = batches.add(source.page, linear, quads, count, color, tag.angle);
+        if (FAILED(hr)) {
+          LogD3DError("D3DFont::Draw", hr);
+          result = hr;
+        }
+      }
+    }
+    if (FAILED(result)) return;
+    if (source.advance > 0.0f) cursor_x += source.advance * sx;
+  };
+
+  for (;;) {
+    // Plain characters, most of a text, go straight to their quads.
+    const char* bytes = reader.position();
+    uint32_t value = 0;
+    int32_t length = 0;
+    if (reader.next_plain(&value, &length)) {
+      draw_glyph(glyph_code_t{value, length == 1}, bytes, length);
+      if (FAILED(result)) break;
+      continue;
+    }
+    const markup_token_t token = reader.next();
+    if (token.kind == markup_token_t::end) break;
     switch (token.kind) {
       case markup_token_t::line_break:
         cursor_x = static_cast<float>(x);
@@ -412,72 +499,9 @@ HRESULT D3DFont::Draw(int32_t x, int32_t y, const float* offsets, int32_t offset
         cursor_x += static_cast<float>(object->cell_width) * sx;
         break;
       }
-      case markup_token_t::glyph: {
-        glyph_source_t source = ResolveGlyph(*object, GlyphCode(token), flags, true, false);
-        if (source.missing) {
-          // The quads waiting on cache pages go out first; then this and the
-          // later missing characters are rendered together.
-          result = batches.flush_all(object->ascii_page);
-          if (FAILED(result)) {
-            LogD3DError("D3DFont::Draw", result);
-            break;
-          }
-          render_missing(*object, token, reader);
-          source = ResolveGlyph(*object, GlyphCode(token), flags, true);
-        }
-        float draw_x = cursor_x;
-        if (source.sound_mark) {
-          cursor_x -= source.advance * sx;
-          draw_x = cursor_x - 0.25f * source.advance * sx;
-        }
-        if (source.page && source.page->texture) {
-          const float w = static_cast<float>(source.rect.right - source.rect.left);
-          const float h = static_cast<float>(source.rect.bottom - source.rect.top);
-          const bool linear = tag.active || !unscaled;
-          int count = 0;
-          for (int32_t i = 0; i < offset_count; ++i) {
-            glyph_quad_t& q = quads[count];
-            q.left = draw_x + offsets[2 * i] + tag.dx;
-            q.top = cursor_y + offsets[2 * i + 1] + tag.dy;
-            q.right = q.left + w * sx;
-            q.bottom = q.top + h * sy;
-            q.source[0] = static_cast<float>(source.rect.left);
-            q.source[1] = static_cast<float>(source.rect.top);
-            q.source[2] = static_cast<float>(source.rect.right);
-            q.source[3] = static_cast<float>(source.rect.bottom);
-            // Whole pixels move with whole texels only from a corner that
-            // truncation keeps in place (not left of or above the target).
-            if (trim && !linear && q.left >= 0.0f && q.top >= 0.0f) {
-              const RECT& ink = source.ink;
-              if (ink.right <= ink.left || ink.bottom <= ink.top) continue;
-              q.left += static_cast<float>(ink.left - source.rect.left);
-              q.top += static_cast<float>(ink.top - source.rect.top);
-              q.right -= static_cast<float>(source.rect.right - ink.right);
-              q.bottom -= static_cast<float>(source.rect.bottom - ink.bottom);
-              q.source[0] = static_cast<float>(ink.left);
-              q.source[1] = static_cast<float>(ink.top);
-              q.source[2] = static_cast<float>(ink.right);
-              q.source[3] = static_cast<float>(ink.bottom);
-            }
-            if (!clip_quad(&q, clip)) continue;
-            if (unscaled) {
-              q.left = std::trunc(q.left), q.top = std::trunc(q.top);
-              q.right = std::trunc(q.right), q.bottom = std::trunc(q.bottom);
-            }
-            ++count;
-          }
-          if (count > 0) {
-            HRESULT hr = batches.add(source.page, linear, quads, count, color, tag.angle);
-            if (FAILED(hr)) {
-              LogD3DError("D3DFont::Draw", hr);
-              result = hr;
-            }
-          }
-        }
-        if (FAILED(result)) break;
-        if (source.advance > 0.0f) cursor_x += source.advance * sx;
+      case markup_token_t::glyph:
+        draw_glyph(GlyphCode(token), token.bytes, token.length);
         break;
-      }
       default:
         break;
     }

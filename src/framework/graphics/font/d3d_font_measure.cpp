@@ -31,12 +31,20 @@ glyph_source_t ResolveGlyph(D3DFont::SSharedObject& object, glyph_code_t glyph, 
       (static_cast<int32_t>(code) == kVoicedMark || static_cast<int32_t>(code) == kSemiVoicedMark);
   const bool cached = UsesCache(object, glyph, drawing);
   float cell_advance = 0.0f;
-  if (cached && !render && !object.resident(static_cast<int32_t>(code))) {
-    out.missing = !object.cells.empty();
-    if (out.missing) return out;
-  }
   if (cached) {
-    if (D3DFont::glyph_cell_t* cell = object.FindOrRender(static_cast<int32_t>(code))) {
+    // A resident character's cell comes from one lookup; FindOrRender only
+    // for one that is absent.
+    const int32_t found = object.cell_index.find(static_cast<int32_t>(code));
+    D3DFont::glyph_cell_t* cell = nullptr;
+    if (found >= 0) {
+      cell = &object.cells[static_cast<size_t>(found)];
+    } else if (!render && !object.cells.empty()) {
+      out.missing = true;
+      return out;
+    } else {
+      cell = object.FindOrRender(static_cast<int32_t>(code));
+    }
+    if (cell) {
       out.page = object.page_of(*cell);
       out.rect = cell->rect;
       out.ink = cell->ink;

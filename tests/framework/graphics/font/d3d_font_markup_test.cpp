@@ -111,12 +111,25 @@ TEST(D3DFontStatusTest, StatusNames) {
   EXPECT_STREQ(GdiplusStatusName(-1), "Unknown Status");
 }
 
-// Tokens of a text as a compact description.
-std::string tokens(const std::string& text, bool tags) {
+// Tokens of a text as a compact description; with `plain_first` each plain
+// character is taken by next_plain() as the draw loop takes it, the rest by
+// next(), which must describe the text alike.
+std::string tokens(const std::string& text, bool tags, bool plain_first = false) {
   markup_reader_t reader(text.data(), text.data() + text.size(), tags);
   std::string out;
   char buffer[64];
-  for (markup_token_t t = reader.next(); t.kind != markup_token_t::end; t = reader.next()) {
+  for (;;) {
+    const char* at = reader.position();
+    uint32_t value = 0;
+    int32_t length = 0;
+    if (plain_first && reader.next_plain(&value, &length)) {
+      snprintf(buffer, sizeof(buffer), "%X.", value);
+      out += buffer;
+      if (reader.position() != at + length) out += "(length?)";
+      continue;
+    }
+    const markup_token_t t = reader.next();
+    if (t.kind == markup_token_t::end) break;
     switch (t.kind) {
       case markup_token_t::line_break:
         out += "/";
@@ -174,7 +187,10 @@ TEST(D3DFontMarkupTest, ReaderTokens) {
        "A",
        false, "1.41."},
   };
-  for (const row_t& row : rows) EXPECT_EQ(tokens(row.text, row.tags), row.want) << row.text;
+  for (const row_t& row : rows) {
+    EXPECT_EQ(tokens(row.text, row.tags), row.want) << row.text;
+    EXPECT_EQ(tokens(row.text, row.tags, true), row.want) << row.text;
+  }
 }
 
 TEST(D3DFontMarkupTest, StripMarkupKeepsTextAndLineBreaks) {
