@@ -6,6 +6,7 @@
 #include "battle/scenario_link.h"
 #include "camp/camp_script.h"
 #include "camp/camp_services.h"
+#include "effect/frame/effect_frame.h"
 #include "script/api/backdrop_scene_functions.h"
 #include "script/api/choice_functions.h"
 #include "script/api/data_value_functions.h"
@@ -20,6 +21,7 @@
 #include "script/host/script_vars.h"
 #include "script/host/system_flags.h"
 #include "script/message/auto_skip.h"
+#include "script/replay/game_reset.h"
 
 namespace {
 
@@ -71,4 +73,7 @@ void register_script_api() {
   plovik::script_api::AddLaterScriptFunctions(plovik::script_api::DataValueFunctions());
   plovik::script_api::AddLaterScriptFunctions(plovik::script_api::BackdropSceneFunctions());
   plovik::script_api::FillEffectTestHooks();
+  // A new game, a load, a restart and the way back to the title leave no
+  // effect of the game before running (a backdrop scene's rain on the title).
+  GameResetHooks().clear_effects = [] { ClearEffects(); };
 }

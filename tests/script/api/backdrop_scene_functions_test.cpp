@@ -9,6 +9,8 @@
 
 #include "effect/backdrop/scene_mgr.h"
 #include "effect/backdrop/scene_settings.h"
+#include "script/api/script_api_wiring.h"
+#include "script/replay/game_reset.h"
 #include "support/script_runner.h"
 
 namespace backdrop_scene_functions_test {
@@ -66,6 +68,15 @@ TEST_F(BackdropSceneRows, SetInfoAreaCameraAndFovReachTheSettingsInTheirOrder) {
   EXPECT_FLOAT_EQ(SceneFieldOfView(), 1.5707964f);
   script.run("_SceneSetFov()");
   EXPECT_EQ(SceneFieldOfView(), 0.0f) << "left out: 0, the default view";
+}
+
+TEST_F(BackdropSceneRows, AGameResetEndsARunningScene) {
+  register_script_api();
+  script.run("_SceneSetInfo(3, 1, 1, 1, 'rain_00') _SceneExec()");
+  ASSERT_NE(scene_mgr, nullptr);
+  ASSERT_TRUE(GameResetHooks().clear_effects);
+  GameResetHooks().clear_effects();
+  EXPECT_EQ(scene_mgr, nullptr) << "the scene outlived the game that made it";
 }
 
 TEST_F(BackdropSceneRows, ExecMakesTheSceneWithOrWithoutPrewarmAndReleaseEndsIt) {
