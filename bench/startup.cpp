@@ -15,9 +15,9 @@
 // presented) each side's shared objects (distinct files mapped) and resident
 // memory (the process and its children) are read, then it is asked to end
 // with SIGTERM. The CPU each process used up to its first frame (all its
-// threads: the software GL's rasterisers and JIT included) is read at its
-// report ("game_cpu_ms", "bare_cpu_ms"). The load average is printed beside
-// the figures.
+// threads, ended workers and the software GL's rasterisers and JIT included,
+// to the scheduler's tick) is read at its report ("game_cpu_ms",
+// "bare_cpu_ms"). The load average is printed beside the figures.
 // EmptyFrame: the CPU time of one frame with nothing on the process stack, on
 // the offscreen device.
 //
@@ -64,17 +64,23 @@ struct standing_t {
   double resident_mb = 0;
 };
 
-// Milliseconds of CPU every thread of `pid` has used so far (the scheduler's
-// own count, per thread, in nanoseconds); threads that ended are left out.
+// Milliseconds of CPU the process `pid` has used so far: all its threads,
+// those that have already ended included (workers of the start-up end before
+// the first frame), in the scheduler's clock ticks.
 double process_cpu_ms(pid_t pid) {
-  std::error_code error;
-  double ns = 0;
-  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
-    std::ifstream schedstat(task.path() / "schedstat");
-    double on_cpu = 0;
-    if (schedstat >> on_cpu) ns += on_cpu;
-  }
-  return ns / 1e6;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return 0;
+  // The fields after the command name, which is in parentheses and may hold
+  // spaces: state is the first, user and system time the 12th and 13th.
+  const size_t close = line.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(line.substr(close + 1));
+  std::string field;
+  double ticks = 0;
+  for (int i = 1; i <= 13 && fields >> field; ++i)
+    if (i >= 12) ticks += std::atof(field.c_str());
+  return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 // Distinct shared-object files mapped into `pid`.

@@ -21,6 +21,7 @@
 #include "platform/dialog/dialog.h"
 #include "platform/dsound/early_output.h"
 #include "platform/gdiplus/early_fonts.h"
+#include "platform/win32/early_gl_driver.h"
 #include "platform/win32/system_metrics.h"
 #include "plib/archive.h"
 #include "plib/log.h"
@@ -155,6 +156,8 @@ startup_result_t start_and_run() {
   // A copy already running is found before anything of its own (the log,
   // the unclean-exit mark) is touched; it has been asked to come forward.
   if (AnotherInstanceRunning()) return startup_result_t::second_instance;
+  // The GL driver loads meanwhile; the main window (step 19) waits for it.
+  platform::win32::load_gl_driver_early();
   if (!check_unclean_exit()) return startup_result_t::notice_cancelled;  // 3
   // The sound output and the font configuration load meanwhile; step 22
   // and the first font wait for them.
@@ -295,6 +298,7 @@ int ExitCodeFor(startup_result_t result) {
 
 startup_result_t RunProgram() {
   const startup_result_t result = start_and_run();
+  platform::win32::finish_gl_driver_early();
   // Nothing was started that a teardown would end.
   if (result == startup_result_t::notice_cancelled || result == startup_result_t::second_instance)
     return result;

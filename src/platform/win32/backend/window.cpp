@@ -34,8 +34,12 @@ SDL_Window* make_sdl_window(const char* title, int width, int height) {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  await_early_gl_driver();
   SDL_Window* sdl = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  // Without a display SDL takes the EGL display of the first device that
+  // initialises one, which the early loading made.
+  hand_over_early_gl_driver(VideoHeadless());
   if (!sdl) {
     OutputDebugStringA((std::string("CreateGLWindow: ") + SDL_GetError() + "\n").c_str());
     StopVideo();
