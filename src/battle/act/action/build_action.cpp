@@ -58,7 +58,7 @@ Interface::motion_info_t user_timing(build_t& build, const std::string& name) {
   Interface::motion_info_t info = build.screen.motion_info(user.unit_id, name);
   if (info.total != 0.0 || info.marked || info.time_l != 0.0 || info.time_h != 0.0 || info.time_d != 0.0)
     return info;
-  const data::unit_record_t* record = user.subject_record;
+  const data::unit_record_t* record = user.race_record();
   if (!record || !*record) return {};
   const int32_t kind = static_cast<uint32_t>(record->category()) == kNoFigureKind ? record->id() : record->category();
   return build.screen.template_motion_info(kind, name);
@@ -227,7 +227,7 @@ uint8_t build_t::skill(size_t index) const { return action.skill.bytes[index]; }
 
 uint8_t build_t::row(size_t index) const { return action.tested_row().flags(static_cast<int>(index - 76)); }
 
-uint8_t build_t::user_byte(size_t index) const { return unit_byte(action.user.subject_record, index); }
+uint8_t build_t::user_byte(size_t index) const { return unit_byte(action.user.race_record(), index); }
 
 bool build_t::user_silent() const { return is_silent(action.user); }
 

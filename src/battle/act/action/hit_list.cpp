@@ -11,7 +11,7 @@ hit_entry_t entry_of(unit_t& unit, bool shows_something) {
   return {&unit,
           unit.unit_id,
           unit.race_id,
-          unit.subject_record,
+          unit.race_record(),
           unit.ally_flags,
           unit.flags,
           unit.defeat,

@@ -13,7 +13,7 @@ namespace plovik::battle::act {
 int32_t race_of(const user_t& user) { return user.unit ? user.unit->race_id() : 0; }
 
 int32_t race_of(const subject_t& subject) {
-  return subject.subject_record && *subject.subject_record ? subject.subject_record->id() : 0;
+  return subject.subject_record ? subject.subject_record.id() : 0;
 }
 
 int32_t flag_word(const user_t& user) { return user.unit ? logic::ally_flags(*user.unit) : 0; }

@@ -50,7 +50,7 @@ void step_t::compose(const node_pair_t& nodes, Interface::interface_t& screen, a
   const user_t& user = action.user;
 
   if (groups_.user) {
-    const stride_t stride = stride_of(hop_, distance_, user.subject_record, user.flags);
+    const stride_t stride = stride_of(hop_, distance_, user.race_record(), user.flags);
     const node_ptr step =
         driver::push(nodes.first, screen.step(user.unit_id, first_cell(user.area), user.direction, stride.hop,
                                               user.warp, stride.distance, out_time_, length));
@@ -60,7 +60,7 @@ void step_t::compose(const node_pair_t& nodes, Interface::interface_t& screen, a
   const int32_t direction = reversed(user.direction);
   for (const subject_t& subject : action.subjects) {
     if (!groups_.takes(subject)) continue;
-    const stride_t stride = stride_of(hop_, distance_, subject.subject_record, subject.flags);
+    const stride_t stride = stride_of(hop_, distance_, subject.race_record(), subject.flags);
     driver::push(nodes.first, screen.step(subject.unit_id, first_cell(subject.area_after), direction,
                                           stride.hop, nullptr, stride.distance, out_time_, length));
   }

@@ -64,7 +64,7 @@ void say_fixed(Interface::interface_t& screen, timeline_t& timeline, double time
 
 void reaction_voices(unit_t& unit, Interface::interface_t& screen, const action_t& action,
                      timeline_t& timeline, const timing_t& times, double t) {
-  if (unit.silent || !unit.subject_record || !(unit.subject_record->flags(kVoiceByte) & kVoiceBit)) return;
+  if (unit.silent || !unit.subject_record || !(unit.subject_record.flags(kVoiceByte) & kVoiceBit)) return;
   if (unit.reactions.empty() && unit.random_codes.empty()) return;
 
   std::vector<int32_t>& random = unit.random_codes;

@@ -80,7 +80,7 @@ bool attack_t::deal(act::subject_t& subject, participant_t& victim, participant_
   for (const std::string& text : victim.log_lines) push_line(*act, act::text_t(text));
   victim.log_lines.clear();
 
-  const data::unit_record_t record = subject.subject_record ? *subject.subject_record : vu.race;
+  const data::unit_record_t record = subject.subject_record ? subject.subject_record : vu.race;
   if (a > 0.0 && reacting_record(record) && !(row_flag_byte(row, 77) & 0x20)) {
     if (!object_record() && (act->action_flags & 0x01)) subject.reactions.push_back(kOptionReaction);
     if (vu.hp() >= 1.0) {

@@ -118,7 +118,7 @@ void attack_t::drain_tp(act::subject_t& subject, participant_t& victim, particip
   unit::set_player_tp(t - s);
   change_gauge(false, t - s, t, 2, subject, victim, -s);
   push_amount_line(*act, kTpDrainLine, vu, s);
-  const data::unit_record_t record = subject.subject_record ? *subject.subject_record : vu.race;
+  const data::unit_record_t record = subject.subject_record ? subject.subject_record : vu.race;
   if (!reacting_record(record)) return;
   if (const int32_t code = tp_message(t, t - s)) subject.reactions.push_back(code);
 }

@@ -145,7 +145,7 @@ void report_condition(act::action_t& act, act::subject_t* subject, participant_t
     for (int n = 0; n < 3; ++n)
       if (record.cancel(n) != 0) skip.push_back(record.cancel(n));
     if (pair.reaction != 0 && (force_reaction || !was) && subject && subject->subject_record &&
-        (subject->subject_record->flags(70 - 68) & kReactingFlag70))
+        (subject->subject_record.flags(70 - 68) & kReactingFlag70))
       subject->reactions.push_back(pair.reaction);
   }
   target.recheck = 1;

@@ -40,7 +40,7 @@ bool open_to(const act::subject_t& subject, const participant_t& target) {
 }
 
 bool reacting(const act::subject_t* subject) {
-  return subject && subject->subject_record && (subject->subject_record->flags(70 - 68) & kReactingFlag70);
+  return subject && subject->subject_record && (subject->subject_record.flags(70 - 68) & kReactingFlag70);
 }
 
 // Whether the target's area touches the user's grown by one cell.

@@ -10,7 +10,7 @@ namespace plovik::battle::logic {
 // The subject's race record (the unit's current race when the record names
 // none) has bit 21 of its flags.
 inline bool reacts(const act::subject_t& subject, unit::unit_t& unit) {
-  return reacting_record(subject.subject_record ? *subject.subject_record : unit.race);
+  return reacting_record(subject.subject_record ? subject.subject_record : unit.race);
 }
 
 }  // namespace plovik::battle::logic

@@ -45,7 +45,7 @@ double result_record_t::delay() const {
 unit_t::unit_t(unit::unit_t& unit)
     : unit_id(unit.id()),
       race_id(unit.race_id()),
-      subject_record(&unit.race),
+      subject_record(unit.race),
       ally_flags(logic::ally_flags(unit)),
       silent(holds_silence(unit)),
       area_before(unit.area()),

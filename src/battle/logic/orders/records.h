@@ -12,6 +12,7 @@
 
 #include "battle/unit/unit_fwd.h"
 #include "data/game_id.h"
+#include "data/records.h"
 #include "stratum/grid/grid_types.h"
 
 namespace plovik::data {
@@ -130,7 +131,11 @@ class unit_t : public defeat_record_t {
 
   unit::unit_id_t unit_id = 0;
   int32_t race_id = 0;
-  const data::unit_record_t* subject_record = nullptr;  // the unit's race record
+  // The unit's race record: a view of the table's row, which outlives the
+  // unit (a unit felled by the action is gone before its fall is shown).
+  data::unit_record_t subject_record;
+  // The race record, or null when there is none.
+  const data::unit_record_t* race_record() const { return subject_record ? &subject_record : nullptr; }
   // The unit's ally_flags when the record was made: bit 0 the player's unit,
   // bit 1 a valet.
   uint8_t ally_flags = 0;

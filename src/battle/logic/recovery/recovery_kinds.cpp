@@ -43,7 +43,7 @@ bool record_flag(const data::unit_record_t* record, int byte, uint8_t bits) {
   return record && *record && (record->flags(byte - 68) & bits) != 0;
 }
 bool aloof(unit::unit_t& unit) { return unit.race && (unit.race.flags(70 - 68) & 0x02) != 0; }
-bool reacting(const act::subject_t& subject) { return record_flag(subject.subject_record, 70, 0x20); }
+bool reacting(const act::subject_t& subject) { return record_flag(subject.race_record(), 70, 0x20); }
 
 bool gauge_shown_on_subject(int32_t code) { return code >= kHpCode && code <= kDpCode; }
 
