@@ -2,6 +2,7 @@
 // alone over the picture the back buffer kept: what it shows is what drawing
 // it whole shows, a mark that moves leaves nothing behind, and a frame that
 // changes much is drawn whole.
+#include <algorithm>
 #include <ostream>
 #include <vector>
 
@@ -85,6 +86,122 @@ TEST_F(DrawingInPart, AFrameThatChangesMuchIsDrawnWhole) {
   const std::vector<D3DCOLOR> shown = read_pixels();
   const std::vector<D3DCOLOR> expected = drawn_whole(large);
   EXPECT_TRUE(near_color(at(shown, 1, 1), at(expected, 1, 1), 0));
+}
+
+// Menus that blur what lies under them, as the game's do: each window
+// copies the back buffer under it into one shared render-target texture and
+// draws it back as shifted, partly transparent copies; an entry of the lower
+// window glows over its blur and a stripe under the windows moves now and
+// then. Drawn in part, the captures are taken again only within the damage.
+class BlurredMenu : public DrawingInPart {
+ protected:
+  void SetUp() override {
+    DrawingInPart::SetUp();
+    ASSERT_EQ(device_->CreateTexture(kWidth, kHeight, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
+                                     D3DPOOL_DEFAULT, &capture_, nullptr),
+              D3D_OK);
+    ASSERT_EQ(capture_->GetSurfaceLevel(0, &capture_level_), D3D_OK);
+    for (DWORD state : {D3DSAMP_MINFILTER, D3DSAMP_MAGFILTER})
+      device_->SetSamplerState(0, static_cast<D3DSAMPLERSTATETYPE>(state), D3DTEXF_LINEAR);
+    device_->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+    device_->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+  }
+  void TearDown() override {
+    if (capture_level_) capture_level_->Release();
+    if (capture_) capture_->Release();
+    DrawingInPart::TearDown();
+  }
+
+  struct look_t {
+    D3DCOLOR glow = 0x40FFFFFF;
+    int glowing = 1;  // the entry that glows
+    float stripe = 20;
+  };
+
+  // As the game's blur does: the area under the window and a margin round
+  // it captured, drawn back shifted within the window (the margin keeps the
+  // filtered taps on captured texels).
+  void blurred_window(const RECT& window) {
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    const RECT area{std::max<LONG>(window.left - 4, 0), std::max<LONG>(window.top - 4, 0),
+                    std::min<LONG>(window.right + 4, kWidth), std::min<LONG>(window.bottom + 4, kHeight)};
+    const RECT into{0, 0, area.right - area.left, area.bottom - area.top};
+    ASSERT_EQ(device_->StretchRect(back, &area, capture_level_, &into, D3DTEXF_LINEAR), D3D_OK);
+    back->Release();
+    device_->SetTexture(0, capture_);
+    device_->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+    device_->SetScissorRect(&window);
+    const float u1 = static_cast<float>(into.right) / kWidth, v1 = static_cast<float>(into.bottom) / kHeight;
+    struct tap_t {
+      float dx, dy;
+      D3DCOLOR colour;
+    };
+    for (const tap_t& t :
+         {tap_t{0, 0, 0xFFB2B2B2}, tap_t{-1.5f, -1.5f, 0x3FFFFFFF}, tap_t{1.5f, 1.5f, 0x3FFFFFFF},
+          tap_t{0, 2.5f, 0x1FFFFFFF}, tap_t{2.5f, 0, 0x1FFFFFFF}}) {
+      tl_vertex_t v[4];
+      quad(v, static_cast<float>(area.left) + t.dx, static_cast<float>(area.top) + t.dy,
+           static_cast<float>(area.right) + t.dx, static_cast<float>(area.bottom) + t.dy, t.colour, 0, 0, u1,
+           v1);
+      ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(tl_vertex_t)), D3D_OK);
+    }
+    device_->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
+    device_->SetTexture(0, nullptr);
+  }
+
+  void menu_frame(const look_t& look) {
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, kBlue, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    for (int i = 0; i < 8; ++i)  // a background with edges for the blur to soften
+      draw_quad(static_cast<float>(i * 8), 0, static_cast<float>(i * 8 + 4), kHeight, i % 2 ? kGreen : kRed);
+    draw_quad(0, look.stripe, kWidth, look.stripe + 3, kWhite);
+    blurred_window(RECT{8, 4, 40, 22});
+    blurred_window(RECT{6, 28, 58, 60});
+    for (int entry = 0; entry < 3; ++entry) {
+      const float top = 32.0f + 9.0f * static_cast<float>(entry);
+      draw_quad(12, top, 52, top + 6, 0x80202020);
+      if (entry == look.glowing) draw_quad(11, top - 1, 53, top + 7, look.glow);
+    }
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+    ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  }
+
+  IDirect3DTexture9* capture_ = nullptr;
+  IDirect3DSurface9* capture_level_ = nullptr;
+};
+
+TEST_F(BlurredMenu, AGlowingEntryDrawnInPartShowsWhatTheMenuDrawnWholeShows) {
+  std::vector<look_t> looks;
+  for (int i = 0; i < 16; ++i) {
+    look_t look;
+    look.glow = static_cast<D3DCOLOR>(0x20 + 0x18 * (i % 8)) << 24 | 0xFFFFFF;
+    look.glowing = i < 10 ? 1 : 2;         // the glow moves to the next entry
+    look.stripe = i == 6 ? 44.0f : 20.0f;  // once, the stripe moves under the lower window
+    looks.push_back(look);
+  }
+  // Reading the picture back makes the next frame drawn whole, so each run
+  // is read once, at its end: just after the stripe moved, and back, after
+  // the glow moved, and at the end.
+  for (size_t frames : {size_t{7}, size_t{8}, size_t{12}, looks.size()}) {
+    SCOPED_TRACE(frames);
+    platform::d3d9::set_frame_reuse(device_, true);
+    const uint64_t in_part = frames_drawn_in_part(device_);
+    for (size_t i = 0; i < frames; ++i) {
+      menu_frame(looks[i]);
+      if (HasFatalFailure()) return;
+    }
+    // The first two frames, the stripe's and the glow's moves are drawn whole.
+    EXPECT_GE(frames_drawn_in_part(device_) - in_part, (frames - 1) / 2);
+    const std::vector<D3DCOLOR> shown = read_pixels();
+    platform::d3d9::set_frame_reuse(device_, false);
+    menu_frame(looks[frames - 1]);
+    const std::vector<D3DCOLOR> expected = read_pixels();
+    ASSERT_EQ(shown.size(), expected.size());
+    size_t wrong = 0;
+    for (size_t i = 0; i < shown.size(); ++i) wrong += !near_color(shown[i], expected[i], 0);
+    EXPECT_EQ(wrong, 0u) << "pixels that differ from the menu drawn whole";
+  }
 }
 
 }  // namespace drawing_in_part_test

@@ -89,12 +89,13 @@ class list_writer_t {
     list.put(frame_blob_t{vertices, size});
     list.put(stride);
   }
-  void copy(const void* source, const RECT& area, const void* destination) {
+  // A copy of `area` into the destination's `into` (all of it when null).
+  void copy(const void* source, const RECT& area, const void* destination, const RECT* into = nullptr) {
     list.put(frame_op_t::stretch_rect);
     list.put(source);
     list.put(frame_blob_t{&area, sizeof area});
     list.put(destination);
-    list.put(frame_blob_t{nullptr, 0});
+    list.put(frame_blob_t{into, into ? sizeof *into : 0});
     list.put(D3DTEXF_LINEAR);
   }
 };
@@ -138,8 +139,11 @@ frame_list_t frame(const change_t& change = {}) {
   return std::move(w.list);
 }
 
-std::optional<RECT> damage(const change_t& change_before, const change_t& change_now) {
-  return frame_damage(frame(change_before), frame(change_now), start(), target());
+std::optional<RECT> damage(const change_t& change_before, const change_t& change_now,
+                           bool captures_kept = false) {
+  damage_target_t t = target();
+  t.captures_kept = captures_kept;
+  return frame_damage(frame(change_before), frame(change_now), start(), t);
 }
 
 testing::AssertionResult covers_only(const std::optional<RECT>& area, const RECT& inside,
@@ -325,6 +329,49 @@ TEST(FrameDamage, ACaptureOfTheBackBufferCarriesItsDifferencesAndJoinsTheAreaItI
   };
   EXPECT_TRUE(
       covers_only(damage(far_mark(1), far_mark(2)), RECT{200, 10, 210, 20}, around({200, 10, 210, 20})));
+}
+
+// Two windows blurred through one capture texture, as menus share theirs:
+// each captures the back buffer under it at its own size and draws it back;
+// `glow` lights an entry of the second over its blur.
+change_t blurred_windows(D3DCOLOR button, D3DCOLOR glow) {
+  return [=](list_writer_t& w, const std::string& at) {
+    if (at == "button 2") w.quad(100, 100, 160, 130, button);
+    if (at != "after buttons") return;
+    for (const RECT& window : {RECT{90, 10, 170, 60}, RECT{90, 90, 170, 140}}) {
+      const RECT into{0, 0, window.right - window.left, window.bottom - window.top};
+      w.copy(&g_back_buffer, window, &g_capture_level, &into);
+      w.texture(0, &g_capture_texture);
+      w.quad(static_cast<float>(window.left), static_cast<float>(window.top),
+             static_cast<float>(window.right), static_cast<float>(window.bottom));
+      w.texture(0, nullptr);
+    }
+    w.quad(120, 110, 140, 120, glow);
+  };
+}
+
+TEST(FrameDamage, ACaptureTheDeviceKeepsLeavesTheDamageWhereTheFrameDiffers) {
+  const RECT entry{120, 110, 140, 120}, lower{90, 90, 170, 140}, upper{90, 10, 170, 60};
+  // The entry's glow over the lower window's blur: kept captures need no
+  // more of the back buffer drawn than the glow.
+  EXPECT_TRUE(covers_only(damage(blurred_windows(1, 1), blurred_windows(1, 2), true), entry, around(entry)));
+  // Not kept, the lower window's whole capture joins the damage.
+  EXPECT_TRUE(covers_only(damage(blurred_windows(1, 1), blurred_windows(1, 2)), lower, around(lower)));
+  // A difference under a capture still makes the draws sampling it differ.
+  EXPECT_TRUE(covers_only(damage(blurred_windows(1, 1), blurred_windows(2, 1), true), lower, around(lower)));
+  // A capture copied at another size is taken whole from the back buffer.
+  auto scaled = [upper](D3DCOLOR glow) {
+    return [glow, upper](list_writer_t& w, const std::string& at) {
+      if (at != "after buttons") return;
+      const RECT into{0, 0, 40, 25};
+      w.copy(&g_back_buffer, upper, &g_capture_level, &into);
+      w.texture(0, &g_capture_texture);
+      w.quad(90, 10, 170, 60);
+      w.texture(0, nullptr);
+      w.quad(120, 30, 140, 40, glow);
+    };
+  };
+  EXPECT_TRUE(covers_only(damage(scaled(1), scaled(2), true), upper, around(upper)));
 }
 
 TEST(FrameDamage, ATextureDrawnIntoDifferentlyMakesTheDrawsSamplingItDiffer) {

@@ -162,6 +162,7 @@ HRESULT device_t::make_swap_chain(const D3DPRESENT_PARAMETERS& p) {
 
 device_t::~device_t() {
   drop_frames();
+  delete_capture_keeps();
   flush_batch();
   reset_bindings_and_state();
   if (back_buffer_) back_buffer_->Release();

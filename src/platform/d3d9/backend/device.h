@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
@@ -355,6 +356,23 @@ class device_t final : public com_object_t<IDirect3DDevice9> {
   RECT damage_clip_{};
   bool drew_in_part_ = false;
   uint64_t frames_in_part_ = 0;
+  // Captures of the back buffer at their own size into a texture go through
+  // a kept copy, one per capture of the frame in order (see
+  // device_captures.cpp): drawn in part, a capture is taken again only
+  // within the damage, over what the same capture took the frame before.
+  struct capture_keep_t {
+    uint32_t texture = 0;
+    LONG width = 0, height = 0;
+    D3DFORMAT format = D3DFMT_UNKNOWN;
+  };
+  std::vector<capture_keep_t> capture_keeps_;
+  size_t captures_taken_ = 0;  // this frame's captures so far
+  bool keeps_valid_ = false;   // every capture of the frame before is kept whole
+  bool keeps_failed_ = false;  // a capture of this frame could not be kept
+  std::optional<bool> capture_through_keep(surface_t* source, const RECT& s, surface_t* destination,
+                                           const RECT& d);
+  void captures_presented(bool drawn);
+  void delete_capture_keeps();
   uint64_t presents_in_part_ = 0;
   // Frames presented since one was reused; within kRecentReuse of one the
   // next frame is held back on the guess that the screen stands still.

@@ -270,11 +270,13 @@ std::optional<RECT> device_t::frame_damage_now() const {
   // The lists' surfaces are alive: a release makes the list before invalid.
   const damage_target_t target{
       static_cast<const IDirect3DSurface9*>(back_buffer_), static_cast<LONG>(back_buffer_->desc().Width),
-      static_cast<LONG>(back_buffer_->desc().Height), [](const void* surface) -> const void* {
+      static_cast<LONG>(back_buffer_->desc().Height),
+      [](const void* surface) -> const void* {
         if (!surface) return nullptr;
         auto* s = static_cast<surface_t*>(static_cast<IDirect3DSurface9*>(const_cast<void*>(surface)));
         return s->container() ? static_cast<const void*>(s->container()->self()) : nullptr;
-      }};
+      },
+      keeps_valid_};
   return frame_damage(frame_before_, frame_now_, start, target);
 }
 
@@ -292,6 +294,7 @@ void device_t::frame_presented(bool reused, bool shown) {
   const bool repeated =
       frame_clean_ && matches_before_ && before_valid_ && shown && frame_now_.size() == frame_before_.size();
   log_frame_cause(repeated || reused);
+  captures_presented(!reused);
   // A frame drawn whole that could have been drawn in part makes the next
   // one held back, so that it can be.
   bool small_change = drew_in_part_;
@@ -360,6 +363,9 @@ void device_t::drop_frames() {
   start_now_ = state_;
   starts_match_ = false;
   drew_in_part_ = false;
+  keeps_valid_ = false;
+  captures_taken_ = 0;
+  keeps_failed_ = false;
   cleared_colour_.clear();
   cleared_depth_.clear();
 }

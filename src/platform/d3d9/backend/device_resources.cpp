@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "platform/d3d9/backend/adapter.h"
 #include "platform/d3d9/backend/device.h"
@@ -318,10 +319,13 @@ HRESULT device_t::StretchRect(IDirect3DSurface9* source, const RECT* source_rect
   flush_batch();
   const bool linear = filter == D3DTEXF_LINEAR;
   if (!dst->cpu_backed() && gl_) {
-    if (!src->cpu_backed())
+    if (!src->cpu_backed()) {
+      if (const std::optional<bool> kept = capture_through_keep(src, s, dst, d))
+        return *kept ? D3D_OK : D3DERR_INVALIDCALL;
       return gl_->blit(src->gl_image(), src->info(), s, dst->gl_image(), dst->info(), d, linear)
                  ? D3D_OK
                  : D3DERR_INVALIDCALL;
+    }
     // CPU pixels go through a scratch texture.
     const uint32_t scratch =
         gl_->create_texture(false, src->info(), src->desc().Width, src->desc().Height, 1);

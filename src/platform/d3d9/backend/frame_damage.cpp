@@ -22,11 +22,12 @@ struct listed_call_t {
   frame_op_t op{};
   size_t begin = 0, end = 0;
   kind_t kind = kind_t::other;
-  uint64_t slot = 0;                  // with the op, which state the call sets
-  DWORD value = 0;                    // a render state's value, a target's index, an FVF
-  const void* object = nullptr;       // a set object, a copy's source
-  const void* destination = nullptr;  // a copy's destination
-  const void* data = nullptr;         // a matrix, a viewport, the vertices of a *UP draw
+  uint64_t slot = 0;                       // with the op, which state the call sets
+  DWORD value = 0;                         // a render state's value, a target's index, an FVF
+  const void* object = nullptr;            // a set object, a copy's source
+  const void* destination = nullptr;       // a copy's destination
+  const void* destination_area = nullptr;  // a copy's destination rectangle
+  const void* data = nullptr;              // a matrix, a viewport, the vertices of a *UP draw
   uint32_t data_size = 0;
   D3DPRIMITIVETYPE type{};
   UINT stride = 0;
@@ -157,7 +158,8 @@ listed_call_t read_call(frame_reader_t& in) {
       c.object = in.get<const void*>();
       blob();  // the source's rectangle
       c.destination = in.get<const void*>();
-      in.blob();
+      c.destination_area = in.blob();
+      if (in.blob_size() != sizeof(RECT)) c.destination_area = nullptr;
       in.get<D3DTEXTUREFILTERTYPE>();
       break;
   }
@@ -319,8 +321,9 @@ bool holds(const RECT& outer, const RECT& inner) {
 // ("captures", a blur of what lies under a window, say) need more: drawn in
 // part, a capture reads the back buffer as the frame left it outside the
 // damage, so a draw that samples it within the damage needs all the
-// captured area in the damage; and a capture of an area that differs makes
-// every draw sampling it differ.
+// captured area in the damage, unless the device keeps the capture
+// (captures_kept); and a capture of an area that differs makes every draw
+// sampling it differ.
 class walk_t {
  public:
   walk_t(const frame_list_t& before, const frame_list_t& now, const damage_start_t& start,
@@ -357,6 +360,7 @@ class walk_t {
     const void* texture;
     RECT area;
     bool differs;
+    bool kept;  // taken within the damage over the whole capture before
   };
   struct sample_t {
     RECT captured, reach;
@@ -435,7 +439,7 @@ class walk_t {
       const capture_t& c = captures_[i];
       if (!samples(c.texture)) continue;
       differs |= c.differs;
-      if (sampled_count < D3D_MAX_SAMPLERS) sampled[sampled_count++] = &c;
+      if (!c.kept && sampled_count < D3D_MAX_SAMPLERS) sampled[sampled_count++] = &c;
     }
     if (!differs && sampled_count == 0) return true;
     // Only draws into the back buffer are clipped when a frame is drawn in
@@ -470,8 +474,18 @@ class walk_t {
       if (capture_count_ == captures_.size()) return false;
       slot = &captures_[capture_count_++];
     }
-    *slot = {texture, area, meets(area, damage_)};
+    *slot = {texture, area, meets(area, damage_), kept(n, area)};
     return true;
+  }
+
+  // Whether the device takes this capture through its keep (as
+  // device_t::capture_through_keep decides, from the same rectangles).
+  bool kept(const listed_call_t& n, const RECT& area) const {
+    if (!target_.captures_kept || !n.destination_area) return false;
+    RECT into;
+    std::memcpy(&into, n.destination_area, sizeof into);
+    return into.right - into.left == area.right - area.left &&
+           into.bottom - into.top == area.bottom - area.top;
   }
 
   const frame_list_t& before_;

@@ -32,6 +32,11 @@ struct damage_target_t {
   // The texture a surface is a level of, as the lists name textures (null
   // for a surface of no texture).
   const void* (*texture_of)(const void* surface) = nullptr;
+  // A capture of the back buffer into a texture at its own size is taken,
+  // in a frame drawn in part, only within the damage, over a whole copy of
+  // the same capture of the frame before: the draws sampling it read what a
+  // whole capture gives without more of the back buffer drawn.
+  bool captures_kept = false;
 };
 
 // The area of the back buffer (pixels, within its bounds) outside which the
