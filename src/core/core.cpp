@@ -12,6 +12,7 @@
 #include "core/graphic/state_scope.h"
 #include "core/input/core_registry.h"
 #include "core/input/focus_stack.h"
+#include "core/node_pin.h"
 #include "core/process/has_adv.h"
 #include "framework/graphics/d3d_application.h"
 #include "framework/input/di_application.h"
@@ -58,6 +59,18 @@ void release_all(std::vector<T>& objects) {
   dying.clear();
   // Keeps the storage for the next frame unless something was added meanwhile.
   if (objects.empty()) objects.swap(dying);
+}
+
+// Runs `body` with `core` kept alive, as a shared_from_this() held for the
+// call would: a node may drop the last outside reference to the core
+// meanwhile, which then goes when `body` returns. Like the nodes it walks, a
+// core lives on the main thread only, so the keep is the nodes' plain count
+// instead of a locked one. A core nothing owns any more (one being
+// destroyed) runs `body` as it is.
+template <class F>
+void keeping(core_t& core, F&& body) {
+  auto call = [&body](core_t&) { body(); };
+  if (!ptr_container::pin_t<core_t>::call(core.weak_this_, call)) body();
 }
 
 }  // namespace
@@ -260,8 +273,10 @@ bool core_t::sub_step(inputter::state_t& state) {
 }
 
 void core_t::advance(CProcess* caller, bool hold, double step) {
-  // A node may drop the last outside reference to this core meanwhile.
-  const std::shared_ptr<core_t> keep = shared_from_this();
+  keeping(*this, [&] { advance_kept(caller, hold, step); });
+}
+
+void core_t::advance_kept(CProcess* caller, bool hold, double step) {
   process = caller;
   if (advanced) {
     release_all(graveyard);
@@ -345,7 +360,12 @@ void core_t::advance(CProcess* caller, bool hold, double step) {
 }
 
 bool core_t::draw(CProcess* caller) {
-  const std::shared_ptr<core_t> keep = shared_from_this();
+  bool busy_now = false;
+  keeping(*this, [&] { busy_now = draw_kept(caller); });
+  return busy_now;
+}
+
+bool core_t::draw_kept(CProcess* caller) {
   const bool top = is_top(caller);
   IDirect3DDevice9* d = device();
   if (see_through) {

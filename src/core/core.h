@@ -144,6 +144,9 @@ class core_t : private noncopyable, public pre_shared::enable_pre_shared_from_th
   std::vector<std::shared_ptr<void>> kept;
 
  private:
+  // advance and draw, run while the core is kept alive.
+  void advance_kept(CProcess* caller, bool hold, double step);
+  bool draw_kept(CProcess* caller);
   // One sub-step; true stops the advance.
   bool sub_step(inputter::state_t& state);
   // The zero-time and settling steps' device poll.

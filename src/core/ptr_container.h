@@ -182,11 +182,16 @@ class container_t {
   template <bool Outermost, class F>
   void walk_entries(F& f) {
     // Until the first dead entry nothing moves: every entry passed is live
-    // and stays where it is.
+    // and stays where it is. A walk only ever sees entries appended, so the
+    // count is read again only on reaching the last entry it knows of:
+    // entries added before then are walked too.
     size_t i = 0;
+    size_t count = entries_.size();
     for (;;) {
-      const size_t count = entries_.size();
-      if (i >= count) return;
+      if (i + 1 >= count) {
+        count = entries_.size();
+        if (i >= count) return;
+      }
       const bool live = call_entry(i, count, f);
       ++i;
       if (Outermost && !live) break;
@@ -210,7 +215,8 @@ class container_t {
     entries_.resize(entries_.size() - (i - kept));
   }
 
-  // Calls `f` on entry `i` of `count` when its node lives; false when dead.
+  // Calls `f` on entry `i` of at least `count` when its node lives; false
+  // when dead.
   template <class F>
   bool call_entry(size_t i, size_t count, F& f) {
     if constexpr (std::is_invocable_v<F&, node_type&>) {
@@ -235,8 +241,9 @@ class container_t {
     entries_.erase(entries_.begin(), live);
   }
 
-  // How far ahead a walk starts loading entries' counts.
-  static constexpr size_t kPrefetchAhead = 4;
+  // How far ahead a walk starts loading entries' counts: far enough that a
+  // node's count is there when a walk over small calls reaches it.
+  static constexpr size_t kPrefetchAhead = 8;
 
   std::vector<Entry> entries_;
   int32_t walking_ = 0;

@@ -300,6 +300,42 @@ TEST_F(CoreAdvance, NodesEndingThemselvesAndOthersDuringTheAdvance) {
   EXPECT_EQ(steps.size(), 2u);
 }
 
+// The core's last outside owner lets it go during its advance or its draw:
+// the nodes after the one that let go still run on a live core, which goes
+// once the call returns.
+TEST_F(CoreAdvance, CoreReleasedDuringItsAdvanceOrDrawLivesUntilItReturns) {
+  for (const bool drawing : {false, true}) {
+    SCOPED_TRACE(drawing ? "draw" : "advance");
+    start();
+    plovik::core::core_t* const raw = core.get();
+    const std::weak_ptr<plovik::core::core_t> watch = core;
+    std::vector<std::string> log;
+    auto let_go = [&] {
+      cores.clear();
+      core.reset();
+      log.push_back(watch.expired() ? "gone" : "let go");
+    };
+    auto after = [&] { log.push_back(watch.expired() ? "gone" : "after"); };
+    auto first_advancer = std::make_shared<fn_advancer_t>([&](const state_t&) { let_go(); }, 5);
+    auto next_advancer = std::make_shared<fn_advancer_t>([&](const state_t&) { after(); }, 6);
+    auto first_drawer = std::make_shared<fn_drawer_t>(let_go, 5);
+    auto next_drawer = std::make_shared<fn_drawer_t>(after, 6);
+    if (drawing) {
+      raw->draws->add(first_drawer);
+      raw->draws->add(next_drawer);
+      raw->draw(process);
+    } else {
+      raw->advancers->add(first_advancer);
+      raw->advancers->add(next_advancer);
+      frame_poll();
+      raw->advance(process, false, 0.05);
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"let go", "after"}));
+    EXPECT_TRUE(watch.expired()) << "released as the call returned";
+    processes.clear();
+  }
+}
+
 TEST_F(CoreAdvance, RestoreHooksRunWhileTheirTokenLives) {
   start();
   int a = 0, b = 0;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/containers.h"
@@ -164,6 +165,43 @@ TEST(NodeContainer, AddAtTheLastEntryIsNotReachedByThatWalk) {
   only->during = [&] { c.add(late); };
   c.walk([](plovik::advancer::node_t& n) { n.advance(state_t{}); });
   EXPECT_EQ(log, (std::vector<std::string>{"only"}));
+}
+
+// Entries appended during a walk are reached by it in the order they came,
+// also those added by an appended entry, except what the entry last at the
+// start of its own call adds.
+TEST(NodeContainer, AppendedEntriesAreReachedUnlessTheLastEntryAddedThem) {
+  struct case_t {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> adds;  // caller, added
+    std::vector<std::string> seen;
+  };
+  const case_t cases[] = {
+      {"first adds", {{"a", "x"}}, {"a", "b", "c", "x"}},
+      {"the appended one is last", {{"a", "x"}, {"x", "y"}}, {"a", "b", "c", "x"}},
+      {"next to last adds, then the old last", {{"b", "x"}, {"c", "y"}}, {"a", "b", "c", "x", "y"}},
+      {"an appended one adds before the end", {{"a", "x"}, {"b", "y"}, {"x", "z"}}, {"a", "b", "c", "x", "y", "z"}},
+      {"last adds", {{"c", "x"}}, {"a", "b", "c"}},
+  };
+  for (const case_t& test : cases) {
+    SCOPED_TRACE(test.name);
+    std::vector<std::string> log;
+    container_t c;
+    std::vector<std::shared_ptr<named_t>> owners;
+    auto node = [&](const std::string& name) {
+      for (auto& o : owners)
+        if (o->name == name) return o;
+      owners.push_back(std::make_shared<named_t>(name, 0, &log));
+      return owners.back();
+    };
+    for (const char* name : {"a", "b", "c"}) c.add(node(name));
+    for (const auto& [caller, added] : test.adds) {
+      auto late = node(added);
+      node(caller)->during = [&c, late] { c.add(late); };
+    }
+    c.walk([](plovik::advancer::node_t& n) { n.advance(state_t{}); });
+    EXPECT_EQ(log, test.seen);
+  }
 }
 
 TEST(NodeContainer, NestedWalksUnlinkOnlyAtTheOutermost) {
