@@ -25,13 +25,13 @@
 #include "framework/graphics/d3d_application.h"
 #include "framework/graphics/d3d_texture.h"
 #include "framework/input/di_application.h"
+#include "load_average.h"
 #include "menu2/image_appearance.h"
 #include "menu2/widgets.h"
-#include "load_average.h"
 #include "paired_rounds.h"
-#include "render_copy_peer.h"
 #include "platform/d3d9/device_extras.h"
 #include "platform/win32/window.h"
+#include "render_copy_peer.h"
 
 namespace {
 
@@ -234,4 +234,4 @@ BENCHMARK(BM_ToolkitFrame_VersusRenderCopy)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCH_MAIN_WITH_UPTIME()

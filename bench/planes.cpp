@@ -16,10 +16,11 @@
 #include "framework/graphics/d3d_application.h"
 #include "framework/graphics/d3d_plane.h"
 #include "framework/graphics/d3d_texture.h"
+#include "load_average.h"
 #include "paired.h"
-#include "render_copy_peer.h"
 #include "platform/d3d9/device_extras.h"
 #include "platform/win32/window.h"
+#include "render_copy_peer.h"
 
 namespace {
 
@@ -171,6 +172,7 @@ void BM_Frame2000Planes_VersusRenderCopy(benchmark::State& state) {
         return -1.0;
       },
       5);
+  state.counters["load"] = bench_support::load_average();
 }
 BENCHMARK(BM_Frame2000Planes_VersusRenderCopy)
     ->Arg(64)
@@ -181,4 +183,4 @@ BENCHMARK(BM_Frame2000Planes_VersusRenderCopy)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCH_MAIN_WITH_UPTIME()

@@ -8,7 +8,9 @@
 // Each side's frame is finished within its time (the peer reads one pixel
 // back), so the wall clock holds the filling of both.
 //
-// Run under a display (Xvfb) or headless with SDL_VIDEODRIVER=offscreen.
+// Run under a display (Xvfb) or headless with SDL_VIDEODRIVER=offscreen, on
+// two cores or more (taskset -c 6,7): on one, the software GL fills the
+// pixels on the calling thread, and its CPU time is mostly that filling.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -22,10 +24,11 @@
 #include "framework/graphics/d3d_texture.h"
 #include "framework/graphics/sprite/sprite.h"
 #include "framework/graphics/sprite/sprite_definition.h"
+#include "load_average.h"
 #include "paired.h"
-#include "render_copy_peer.h"
 #include "platform/d3d9/device_extras.h"
 #include "platform/win32/window.h"
+#include "render_copy_peer.h"
 
 namespace {
 
@@ -240,6 +243,7 @@ void BM_Quads2000Presented_VersusRenderCopy(benchmark::State& state) {
         return -1.0;
       },
       5);
+  state.counters["load"] = bench_support::load_average();
 }
 // 0: D3DTexture::Draw, 1: D3DPlane::DrawAll, 2: ISprite::DrawAll.
 BENCHMARK(BM_Quads2000Presented_VersusRenderCopy)
@@ -251,4 +255,4 @@ BENCHMARK(BM_Quads2000Presented_VersusRenderCopy)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCH_MAIN_WITH_UPTIME()

@@ -96,6 +96,7 @@ HRESULT D3DPlane::ReleaseVB() {
   if (vertex_buffer) vertex_buffer->Release();
   vertex_buffer = nullptr;
   vertices.reset();
+  placed_heap_.reset();
   flags &= ~kPlaneHasVertexBuffer;
   return S_OK;
 }
@@ -116,6 +117,13 @@ HRESULT D3DPlane::CreateVB(D3DPRIMITIVETYPE type, DWORD new_fvf, const void* sou
     return E_OUTOFMEMORY;
   }
   if (bytes) std::memcpy(copy.get(), source, bytes);
+  if (bytes > kPlacedBytes) {
+    placed_heap_.reset(new (std::nothrow) uint8_t[bytes]);
+    if (!placed_heap_) {
+      LogD3DError("D3DPlane::CreateVB", E_OUTOFMEMORY, name.get(), "no name");
+      return E_OUTOFMEMORY;
+    }
+  }
   IDirect3DDevice9* device = current_device();
   HRESULT hr = device ? device->CreateVertexBuffer(static_cast<UINT>(bytes), usage, new_fvf, pool,
                                                    &vertex_buffer, nullptr)
@@ -200,6 +208,7 @@ HRESULT D3DPlane::Transform(bool full) {
     bounds[2] = std::max(bounds[2], d->x);
     bounds[3] = std::max(bounds[3], d->y);
   }
+  std::memcpy(placed(), locked, size_t{vertex_count} * stride);
   vertex_buffer->Unlock();
   flags &= ~(kPlaneMoved | kPlaneColorChanged | kPlaneAlphaChanged);
   return S_OK;
@@ -380,14 +389,8 @@ HRESULT D3DPlane::DrawFromMemory(IDirect3DDevice9* device) {
   PrepareDraw(device, true);
   HRESULT hr = device->SetFVF(fvf);
   if (SUCCEEDED(hr)) hr = D3D_SetTexture(0, texture);
-  if (SUCCEEDED(hr) && vertex_count >= 3) {
-    void* drawn = nullptr;
-    hr = vertex_buffer->Lock(0, 0, &drawn, D3DLOCK_READONLY);
-    if (SUCCEEDED(hr)) {
-      hr = device->DrawPrimitiveUP(primitive_type, vertex_count - 2, drawn, stride);
-      vertex_buffer->Unlock();
-    }
-  }
+  if (SUCCEEDED(hr) && vertex_count >= 3)
+    hr = device->DrawPrimitiveUP(primitive_type, vertex_count - 2, placed(), stride);
   if (FAILED(hr)) LogD3DError("D3DPlane::Draw", hr, name.get(), "no name");
   return hr;
 }
@@ -429,9 +432,21 @@ void D3DPlane::DrawAll() {
   device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
   // From the planes' vertices in memory rather than their buffers: planes in
   // a row that share texture, filter and blend then reach GL as one draw.
-  for (D3DPlane* plane : D3DPlaneList()) {
+  // The planes lie apart on the heap: the ones a few places ahead are
+  // fetched while this one is drawn.
+  constexpr size_t kAhead = 4;
+  const std::vector<D3DPlane*>& list = D3DPlaneList();
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (i + kAhead < list.size()) list[i + kAhead]->PrefetchDrawn();
+    D3DPlane* plane = list[i];
     if (plane->flags & kPlaneDrawnByDrawAll) plane->DrawFromMemory(device);
   }
+}
+
+void D3DPlane::PrefetchDrawn() const {
+  const auto* first = reinterpret_cast<const char*>(this);
+  const auto* last = reinterpret_cast<const char*>(placed_) + kPlacedBytes;
+  for (const char* line = first; line < last; line += 64) __builtin_prefetch(line);
 }
 
 HRESULT CreateD3DPlane(UINT width, UINT height, D3DPlane** out, D3DFORMAT format) {

@@ -85,7 +85,6 @@ class D3DPlane {
   std::unique_ptr<char[]> name;
   IDirect3DSurface9* surface = nullptr;
   IDirect3DSurface9* surface_copy = nullptr;
-  PALETTEENTRY palette[256] = {};
   D3DPRIMITIVETYPE primitive_type = D3DPT_POINTLIST;
   UINT stride = 0;
   DWORD fvf = 0;
@@ -106,6 +105,21 @@ class D3DPlane {
   DWORD sampler_filter = 0;
   DWORD source_blend = D3DBLEND_SRCALPHA;
   DWORD destination_blend = D3DBLEND_INVSRCALPHA;
+
+ private:
+  // What Transform last wrote into the vertex buffer, for the list's pass,
+  // which draws from memory: kept among the fields that pass reads (a quad
+  // in place, a longer strip on the heap) rather than behind the buffer.
+  static constexpr size_t kPlacedBytes = 4 * sizeof(plane_vertex2_t);
+  alignas(16) uint8_t placed_[kPlacedBytes] = {};
+  std::unique_ptr<uint8_t[]> placed_heap_;
+  uint8_t* placed() { return placed_heap_ ? placed_heap_.get() : placed_; }
+  // Asks the cache for the fields the list's pass reads.
+  void PrefetchDrawn() const;
+
+ public:
+  // Last: the list's pass never reads it.
+  PALETTEENTRY palette[256] = {};
 
  private:
   // The moves, filter and blend a draw applies first.

@@ -395,5 +395,52 @@ TEST_F(D3DPlanePixelsTest, DrawAllJoinsPlanesThatShareTheirStates) {
   red->Release();
 }
 
-}  // namespace
+// The list's pass draws what the last transform placed, for a strip longer
+// than a quad, after a move, and in the wider vertex format as well.
+TEST_F(D3DPlanePixelsTest, DrawAllDrawsLongStripsAndWideVerticesWhereTheyWereMoved) {
+  open(64, 64, true);
+  screen_space_states();
+  D3DPlane* plane = nullptr;
+  ASSERT_EQ(CreateD3DPlane(8, 8, &plane, D3DFMT_A8R8G8B8), D3D_OK);
+  ASSERT_EQ(plane->texture->ColorFill(nullptr, 0xFFFF0000u), D3D_OK);
+  // Three squares side by side: a strip of eight vertices, 48 x 8 pixels.
+  std::vector<plane_vertex1_t> strip;
+  for (int i = 0; i < 4; ++i) {
+    const float x = static_cast<float>(i * 16) - 0.5f;
+    strip.push_back({x, -0.5f, 0, 1, 0xFFFFFFFFu, 0, 0});
+    strip.push_back({x, 7.5f, 0, 1, 0xFFFFFFFFu, 0, 1});
+  }
+  ASSERT_EQ(plane->CreateVB(D3DPT_TRIANGLESTRIP, kPlaneFvf1, strip.data(), 8, 0, D3DPOOL_SYSTEMMEM), D3D_OK);
+  plane->flags |= kPlaneDrawnByDrawAll | kPlaneMoved;
+  plane->y = 4;
+
+  auto frame = [&] {
+    EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0), D3D_OK);
+    EXPECT_EQ(device_->BeginScene(), D3D_OK);
+    D3DPlane::DrawAll();
+    EXPECT_EQ(device_->EndScene(), D3D_OK);
+    return back_buffer_pixels();
+  };
+  std::vector<D3DCOLOR> pixels = frame();
+  EXPECT_TRUE(near_rgb(pixels[8 * 64 + 4], 0xFFFF0000u)) << std::hex << pixels[8 * 64 + 4];
+  EXPECT_TRUE(near_rgb(pixels[8 * 64 + 44], 0xFFFF0000u)) << std::hex << pixels[8 * 64 + 44];
+  EXPECT_TRUE(near_rgb(pixels[8 * 64 + 52], 0xFF0000FFu)) << std::hex << pixels[8 * 64 + 52];
+
+  plane->y = 40;
+  plane->flags |= kPlaneMoved;
+  pixels = frame();
+  EXPECT_TRUE(near_rgb(pixels[8 * 64 + 44], 0xFF0000FFu)) << std::hex << pixels[8 * 64 + 44];
+  EXPECT_TRUE(near_rgb(pixels[44 * 64 + 44], 0xFFFF0000u)) << std::hex << pixels[44 * 64 + 44];
+
+  // The wide format, in a tint of its own.
+  ASSERT_EQ(plane->RemakeVB_TVertex2(), D3D_OK);
+  plane->color = 0xFF00FF00u;
+  plane->flags |= kPlaneColorChanged;
+  pixels = frame();
+  EXPECT_TRUE(near_rgb(pixels[44 * 64 + 44], 0xFF000000u)) << std::hex << pixels[44 * 64 + 44];
+  EXPECT_TRUE(near_rgb(pixels[8 * 64 + 44], 0xFF0000FFu)) << std::hex << pixels[8 * 64 + 44];
+  EXPECT_EQ(plane->Release(), 0u);
+}
+
+}  // namespace d3d_plane_test
 }  // namespace d3dapp_test

@@ -55,14 +55,12 @@ struct sprite_fields_t {
   const uint16_t* pattern_position = nullptr;
   const uint16_t* script_position = nullptr;
   RECT bounds = {0, 0, 0, 0};
-  int32_t drawn = 0;
   int32_t blend_override = kSpriteBlendFromTexture;
   float scale_x = 0.0f, scale_y = 0.0f, scale_z = 0.0f;
   uint32_t color = 0;
   float brightness = 1.0f;
   float speed = 1.0f;
   int32_t texture_filter = 0;  // 0 leave the device's, 1 point, 2 linear
-  int32_t detached = 0;
   float units_to_pixels = 64.0f;
   float depth_step = 1.0f;
   int32_t sound_count = 0;
@@ -74,6 +72,10 @@ struct sprite_fields_t {
   event_callback_t on_event = nullptr;
   void* on_event_user = nullptr;
   int32_t serial = 0;
+  // Last, beside the list links: the frame's passes over the list read
+  // these of every sprite.
+  int32_t drawn = 0;
+  int32_t detached = 0;
 };
 
 class ISprite : public sprite_fields_t {

@@ -41,14 +41,23 @@ cell_place_t place_cell(const sprite_cell_edges_t& e, float x, float y, float sc
 
 // `bounds` grown to take in a placed cell (the unturned rectangle).
 void grow_bounds(RECT& bounds, const float (&dest)[4]) {
-  auto grow = [](LONG& low, LONG& high, float a, float b) {
-    const LONG ia = static_cast<LONG>(std::fmax(std::fmin(a, 2.0e9f), -2.0e9f));
-    const LONG ib = static_cast<LONG>(std::fmax(std::fmin(b, 2.0e9f), -2.0e9f));
+  // Within +-2e9, a NaN at the top (as fmax(fmin(v, 2e9), -2e9) gives).
+  auto clamp = [](float v) { return v < 2.0e9f ? (v > -2.0e9f ? v : -2.0e9f) : 2.0e9f; };
+  auto grow = [&clamp](LONG& low, LONG& high, float a, float b) {
+    const LONG ia = static_cast<LONG>(clamp(a));
+    const LONG ib = static_cast<LONG>(clamp(b));
     low = std::min<LONG>({low, ia, ib});
     high = std::max<LONG>({high, ia, ib});
   };
   grow(bounds.left, bounds.right, dest[0], dest[2]);
   grow(bounds.top, bounds.bottom, dest[1], dest[3]);
+}
+
+// Asks the cache for a sprite's fields.
+void prefetch_sprite(const ISprite* sprite) {
+  if (!sprite) return;
+  const auto* first = reinterpret_cast<const char*>(sprite);
+  for (const char* line = first; line < first + sizeof(ISprite); line += 64) __builtin_prefetch(line);
 }
 
 constexpr RECT kNoBounds = {INT_MAX, INT_MAX, -INT_MAX, -INT_MAX};
@@ -93,9 +102,13 @@ void ISprite::Draw(bool apply_blend) {
       device->SetSamplerState(0, D3DSAMP_MINFILTER, static_cast<DWORD>(texture_filter));
       device->SetSamplerState(0, D3DSAMP_MAGFILTER, static_cast<DWORD>(texture_filter));
     }
+    // The mip filter is set for the draw and put back after it, unless it
+    // holds the sprite's already.
     DWORD saved_mip = D3DTEXF_NONE;
-    device->GetSamplerState(0, D3DSAMP_MIPFILTER, &saved_mip);
-    device->SetSamplerState(0, D3DSAMP_MIPFILTER, SpriteMipFilter(flags, static_cast<DWORD>(texture_filter)));
+    const DWORD mip = SpriteMipFilter(flags, static_cast<DWORD>(texture_filter));
+    const bool set_mip =
+        FAILED(device->GetSamplerState(0, D3DSAMP_MIPFILTER, &saved_mip)) || saved_mip != mip;
+    if (set_mip) device->SetSamplerState(0, D3DSAMP_MIPFILTER, mip);
     if (rotation != 0.0f && !have_pivot) {
       have_pivot = true;
       pivot_x = x;
@@ -138,7 +151,7 @@ void ISprite::Draw(bool apply_blend) {
       device->SetFVF(kD3DTlVertexFvf);
       device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(d3d_tl_vertex_t));
     }
-    device->SetSamplerState(0, D3DSAMP_MIPFILTER, saved_mip);
+    if (set_mip) device->SetSamplerState(0, D3DSAMP_MIPFILTER, saved_mip);
     grow_bounds(bounds, dest);
   }
   drawn = 1;
@@ -146,8 +159,13 @@ void ISprite::Draw(bool apply_blend) {
 
 void ISprite::DrawAll() {
   // Drawing changes no list, so one pass in list order draws each sprite that
-  // is due exactly once.
+  // is due exactly once. The sprites lie apart on the heap: the one after
+  // next (found through the next, fetched a turn before) is fetched while
+  // this one is drawn.
+  const ISprite* first = FirstSprite();
+  if (first) prefetch_sprite(NextSprite(first));
   for (ISprite* sprite = FirstSprite(); sprite; sprite = NextSprite(sprite)) {
+    if (const ISprite* next = NextSprite(sprite)) prefetch_sprite(NextSprite(next));
     if (sprite->detached || !sprite->definition || !(sprite->flags & kSpriteDrawnByList) || sprite->drawn)
       continue;
     sprite->Draw(true);

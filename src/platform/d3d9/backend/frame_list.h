@@ -4,9 +4,11 @@
 // that made the same calls with the same data have the same bytes.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace platform::d3d9 {
@@ -57,10 +59,13 @@ struct frame_blob_t {
 
 class frame_list_t {
  public:
-  size_t size() const { return bytes_.size(); }
+  size_t size() const { return size_; }
   const uint8_t* data() const { return bytes_.data(); }
-  void clear() { bytes_.clear(); }
-  void swap(frame_list_t& other) { bytes_.swap(other.bytes_); }
+  void clear() { size_ = 0; }
+  void swap(frame_list_t& other) {
+    bytes_.swap(other.bytes_);
+    std::swap(size_, other.size_);
+  }
 
   template <class T>
   void put(const T& value) {
@@ -74,7 +79,9 @@ class frame_list_t {
   void put(const frame_blob_t& blob) {
     put(static_cast<uint32_t>(blob.data ? blob.size : kNoBlob));
     if (!blob.data) return;
-    bytes_.resize((bytes_.size() + 15) / 16 * 16);
+    // The padding is written too: equal calls give equal bytes.
+    static constexpr uint8_t kZeros[16] = {};
+    append(kZeros, (16 - size_ % 16) % 16);
     append(blob.data, blob.size);
   }
   static constexpr uint32_t kNoBlob = 0xFFFFFFFFu;
@@ -86,12 +93,15 @@ class frame_list_t {
   }
 
  private:
+  // The storage grows by doubling and is kept when the list is cleared, so
+  // a call's bytes are copied in place without resizing the vector.
   void append(const void* p, size_t n) {
-    const size_t at = bytes_.size();
-    bytes_.resize(at + n);
-    if (n) std::memcpy(bytes_.data() + at, p, n);
+    if (bytes_.size() - size_ < n) bytes_.resize(std::max(bytes_.size() * 2, size_ + n));
+    if (n) std::memcpy(bytes_.data() + size_, p, n);
+    size_ += n;
   }
   std::vector<uint8_t> bytes_;
+  size_t size_ = 0;  // bytes in use, at the front of bytes_
 };
 
 // Reads a list back in the order it was written.
