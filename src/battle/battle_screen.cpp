@@ -202,7 +202,6 @@ std::shared_ptr<radar_widget_t> interface_t::take_radar() { return nullptr; }
 command_t interface_t::touch_radar(std::vector<int32_t>) { return {}; }
 command_t interface_t::reset_radar_pings() { return {}; }
 
-// ---- act86 A ----
 std::array<double, 4> interface_t::effect_timing(int32_t, area_t, float_point_t) { return {}; }
 
 // ---- effects on figures ----
@@ -329,7 +328,6 @@ command_t interface_t::light(std::shared_ptr<void>, const D3DLIGHT9&, double, do
 command_t interface_t::miasma(int32_t, bool) { return {}; }
 command_t interface_t::pop_exclamation(cell_t) { return {}; }
 
-// ---- act86 D ----
 command_t interface_t::log_unless(const std::string& text, std::weak_ptr<void>, std::shared_ptr<bool>) {
   return log_unless(text);
 }

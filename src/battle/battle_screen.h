@@ -587,14 +587,12 @@ class interface_t {
   // radar exists.
   virtual command_t reset_radar_pings();
 
-  // ---- act86 D ----
  public:
   // As log_unless: the line is held on the log while `owner` lives, and left
   // out when `skip` is set by the time the command runs (an empty flag never
   // is). By default, the plain log_unless of the text.
   virtual command_t log_unless(const std::string& text, std::weak_ptr<void> owner,
                                std::shared_ptr<bool> skip);
-  // ---- act86 A ----
  public:
   // A "btEffect" record's base time and three phase times for an effect from
   // the user's area towards the target point; all 0 without the record (and

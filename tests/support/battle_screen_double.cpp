@@ -665,7 +665,6 @@ double battle_screen_double_t::motion_length(unit_id_t id, const std::string& na
   return named != motion_lengths_by_name.end() ? named->second : 0.0;
 }
 
-// ---- act86 B ----
 
 interface_t::command_t battle_screen_double_t::step(unit_id_t id, cell_t cell, int32_t direction, float hop,
                                                     std::shared_ptr<warp_t> warp, float distance,
@@ -718,7 +717,6 @@ motion_info_t battle_screen_double_t::motion_info(unit_id_t id, const std::strin
   return found != motion_infos.end() ? found->second : motion_info_t{};
 }
 
-// ---- act86 A ----
 
 namespace {
 
@@ -796,7 +794,6 @@ interface_t::command_t battle_screen_double_t::pop_levelup(area_t area, unit_id_
   return command("pop_levelup", describe(area, unit, with_sound), {});
 }
 
-// ---- act86 C ----
 interface_t::command_t battle_screen_double_t::pop_result(area_t area, unit_id_t unit) {
   return command("pop_result", describe(area, unit), {});
 }
@@ -814,7 +811,6 @@ interface_t::command_t battle_screen_double_t::hiscale(unit_id_t id, std::weak_p
   return command("hiscale", describe(id, watched, reference_height, scale), {});
 }
 
-// ---- act86 D ----
 
 interface_t::command_t battle_screen_double_t::play_bomb_remove(unit_id_t unit, int32_t strength) {
   return command("play_bomb_remove", describe(unit, strength), {});
@@ -837,7 +833,6 @@ interface_t::command_t battle_screen_double_t::log_unless(const std::string& tex
   return command("log_unless", describe(text, owner, skip), {});
 }
 
-// ---- act86 E ----
 interface_t::command_t battle_screen_double_t::recorded_command(const char* name, std::string arguments) {
   return command(name, std::move(arguments), {});
 }

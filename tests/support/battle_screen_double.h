@@ -217,7 +217,6 @@ class battle_screen_double_t : public plovik::Interface::interface_t {
   command_t lend_token(unit_id_t unit, std::shared_ptr<plovik::Interface::warp_t> warp,
                        std::shared_ptr<int> token) override;
 
-  // ---- act86 B ----
  public:
   // Commands of their names with their arguments; a warp shows as set or
   // null, recipro's turn point as its two coordinates.
@@ -239,7 +238,6 @@ class battle_screen_double_t : public plovik::Interface::interface_t {
   // timing; not recorded.
   plovik::Interface::motion_info_t motion_info(unit_id_t id, const std::string& name) override;
   std::map<unit_id_t, plovik::Interface::motion_info_t> motion_infos;
-  // ---- act86 A ----
  public:
   // Recorded as "effect_between" (effect, user area, facing, [first points],
   // [second points], [cells]), each point "(x z)".
@@ -283,7 +281,6 @@ class battle_screen_double_t : public plovik::Interface::interface_t {
   command_t pop_hp(area_t area, unit_id_t unit, double value, bool zero_is_loss) override;
   command_t pop_levelup(area_t area, unit_id_t unit, bool with_sound) override;
 
-  // ---- act86 C ----
  public:
   // Each a command recorded under its name with its arguments (hiscale's
   // watched object as "live" or "expired").
@@ -291,7 +288,6 @@ class battle_screen_double_t : public plovik::Interface::interface_t {
   command_t fly(unit_id_t id, cell_t target, double seconds) override;
   command_t toss(unit_id_t id, float height, double seconds, double span) override;
   command_t hiscale(unit_id_t id, std::weak_ptr<void> watched, float reference_height, float scale) override;
-  // ---- act86 D ----
  public:
   // Each a command recorded under its name with its arguments.
   command_t play_bomb_remove(unit_id_t unit, int32_t strength) override;
@@ -302,7 +298,6 @@ class battle_screen_double_t : public plovik::Interface::interface_t {
   command_t log_unless(const std::string& text, std::weak_ptr<void> owner,
                        std::shared_ptr<bool> skip) override;
 
-  // ---- act86 E ----
  protected:
   // A command recorded under `name` with the arguments a deriving double
   // wrote out itself.

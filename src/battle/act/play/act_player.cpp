@@ -30,7 +30,6 @@ void act_player_t::run(action_t& order, context_t& context) { build_action_act(o
 PLOVIK_ACT_TOPPABLE_KINDS(PLOVIK_ACT_FORWARD_BODY)
 #undef PLOVIK_ACT_FORWARD_BODY
 
-// ---- act86 D ----
 void act_player_t::run(timing_suborder_t<0>& order, Interface::interface_t& screen, timeline_t& timeline,
                        const timing_t& times) {
   run_timed(order, screen, timeline, times);

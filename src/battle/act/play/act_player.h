@@ -25,7 +25,6 @@ class act_player_t : public order_player_t {
   PLOVIK_ACT_TOPPABLE_KINDS(PLOVIK_ACT_FORWARD_BODY)
 #undef PLOVIK_ACT_FORWARD_BODY
 
-  // ---- act86 D ----
   // The action's suborders at their moments (suborders/suborders.h).
   void run(timing_suborder_t<0>& order, Interface::interface_t& screen, timeline_t& timeline,
            const timing_t& times) override;

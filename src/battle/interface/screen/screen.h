@@ -275,13 +275,11 @@ class screen_t : public interface_t {
   command_t touch_radar(std::vector<int32_t> cells) override;
   command_t reset_radar_pings() override;
 
-  // ---- act86 D ----
  public:
   // A log line held by its owner and skipped by its flag
   // (screen/screen_owned_log.cpp).
   command_t log_unless(const std::string& text, std::weak_ptr<void> owner,
                        std::shared_ptr<bool> skip) override;
-  // ---- act86 A ----
  public:
   // The effect tables' timing (screen/screen_effect_timing.cpp).
   std::array<double, 4> effect_timing(int32_t effect_id, area_t user, float_point_t target) override;

@@ -25,7 +25,6 @@ unit_snapshot_t snapshot_of(unit::unit_t& unit) {
           static_cast<uint8_t>((ally >> 1) & 1)};
 }
 
-// ---- act86 C ----
 namespace {
 
 bool holds_silence(unit::unit_t& unit) {
@@ -83,7 +82,6 @@ void subject_t::record_gauge(int32_t gauge, double before, double after, double 
   const int32_t shown = to_int32(after) - to_int32(before);
   if (gauge == 0) gauge_shown.mp += shown;
   if (gauge == 1) gauge_shown.tp += shown;
-  // ---- act86 C ----
   if (gauge < 0 || gauge > 2) return;
   if (!gauges) gauges = std::make_unique<gauge_changes_t>();
   gauge_change_t& changed = (*gauges)[static_cast<size_t>(gauge)];

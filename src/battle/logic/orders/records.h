@@ -21,7 +21,6 @@ class unit_record_t;
 namespace plovik::battle::unit {
 class unit_t;
 }
-// ---- act86 B ----
 namespace plovik::Interface {
 class warp_t;
 }
@@ -76,7 +75,6 @@ struct defeat_record_t {
 };
 inline constexpr int32_t kUnsetDefeat = static_cast<int32_t>(0x80000000u);
 
-// ---- act86 C ----
 // One gauge's changes within an action: the value before the first change
 // (unset until then), the last value and maximum, and the changes summed.
 struct gauge_change_t {
@@ -175,7 +173,6 @@ struct user_t : unit_t {
   uint8_t no_turn = 0;
   // A blow of the use was turned back on the user.
   uint8_t reflected = 0;
-  // ---- act86 B ----
   // The facing the unit held when the record was made, 0 to 7.
   int32_t direction = -1;
   // The action's warp, lent to the user's figure and to its step; empty
@@ -230,7 +227,6 @@ struct subject_t : unit_t {
   // names the next.
   std::shared_ptr<pileup_t> pileup;
 
-  // ---- act86 C ----
   // Grade tests: 2 or more puts the subject among the action's targets and
   // keeps its result sign away; 3 or more is a guarded blow.
   bool affected() const { return hit > 1; }
@@ -261,7 +257,6 @@ struct flight_t {
   double duration = 1.0;  // the share of the arc flown before it lands
   int32_t gone = kLanded;
 
-  // ---- act86 C ----
   // Held for the flight and dropped once the figure has been lifted.
   std::shared_ptr<void> held;
 };
@@ -283,7 +278,6 @@ struct pileup_t : crash_timing_t {
   int32_t voice = 0;
   std::shared_ptr<pileup_t> next;
 
-  // ---- act86 C ----
   // The crash's damage to the struck unit, and a second result shown where
   // it stood before.
   std::unique_ptr<result_record_t> main_result;
