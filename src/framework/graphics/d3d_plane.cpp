@@ -13,6 +13,7 @@
 #include "platform/base/local_heap.h"
 #include "platform/d3dx9/d3dx9.h"
 #include "plib/file_load.h"
+#include "plib/prefetch.h"
 #include "plib/log.h"
 
 D3DPlane* CursorSurfacePlane = nullptr;
@@ -446,7 +447,7 @@ void D3DPlane::DrawAll() {
 void D3DPlane::PrefetchDrawn() const {
   const auto* first = reinterpret_cast<const char*>(this);
   const auto* last = reinterpret_cast<const char*>(placed_) + kPlacedBytes;
-  for (const char* line = first; line < last; line += 64) __builtin_prefetch(line);
+  PrefetchRange(first, static_cast<size_t>(last - first));
 }
 
 HRESULT CreateD3DPlane(UINT width, UINT height, D3DPlane** out, D3DFORMAT format) {

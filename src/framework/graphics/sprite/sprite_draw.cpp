@@ -9,6 +9,7 @@
 #include "framework/graphics/sprite/sprite.h"
 #include "framework/graphics/sprite/sprite_cell_geometry.h"
 #include "platform/d3dx9/d3dx9math.h"
+#include "plib/prefetch.h"
 
 namespace {
 
@@ -55,9 +56,7 @@ void grow_bounds(RECT& bounds, const float (&dest)[4]) {
 
 // Asks the cache for a sprite's fields.
 void prefetch_sprite(const ISprite* sprite) {
-  if (!sprite) return;
-  const auto* first = reinterpret_cast<const char*>(sprite);
-  for (const char* line = first; line < first + sizeof(ISprite); line += 64) __builtin_prefetch(line);
+  if (sprite) PrefetchRange(sprite, sizeof(ISprite));
 }
 
 constexpr RECT kNoBounds = {INT_MAX, INT_MAX, -INT_MAX, -INT_MAX};

@@ -373,6 +373,8 @@ class device_t final : public com_object_t<IDirect3DDevice9> {
                                            const RECT& d);
   void captures_presented(bool drawn);
   void delete_capture_keeps();
+  // The keeps serve no later frame (their textures stay for reuse).
+  void forget_capture_keeps();
   uint64_t presents_in_part_ = 0;
   // Frames presented since one was reused; within kRecentReuse of one the
   // next frame is held back on the guess that the screen stands still.

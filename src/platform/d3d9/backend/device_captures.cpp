@@ -53,7 +53,7 @@ std::optional<bool> device_t::capture_through_keep(surface_t* source, const RECT
   ok = ok && gl_->blit(image, info, RECT{0, 0, width, height}, destination->gl_image(), info, d, false);
   // A keep that missed its capture, or was taken over a back buffer that
   // held the frame only in part, serves no later frame.
-  if (!ok || (clipping_ && !keeps_valid_) || (clipping_ && fresh)) keeps_failed_ = true;
+  if (!ok || (clipping_ && (!keeps_valid_ || fresh))) keeps_failed_ = true;
   return ok;
 }
 
@@ -71,6 +71,10 @@ void device_t::delete_capture_keeps() {
     for (const capture_keep_t& keep : capture_keeps_)
       if (keep.texture) gl_->delete_texture(keep.texture);
   capture_keeps_.clear();
+  forget_capture_keeps();
+}
+
+void device_t::forget_capture_keeps() {
   keeps_valid_ = false;
   captures_taken_ = 0;
   keeps_failed_ = false;

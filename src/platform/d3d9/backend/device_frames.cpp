@@ -363,9 +363,7 @@ void device_t::drop_frames() {
   start_now_ = state_;
   starts_match_ = false;
   drew_in_part_ = false;
-  keeps_valid_ = false;
-  captures_taken_ = 0;
-  keeps_failed_ = false;
+  forget_capture_keeps();
   cleared_colour_.clear();
   cleared_depth_.clear();
 }
