@@ -1,0 +1,6 @@
+#include "effect/catalogue/catalogue_bindings.h"
+
+std::vector<library_binding_t> CatalogueBindings() {
+  std::vector<library_binding_t> all;
+  return all;
+}

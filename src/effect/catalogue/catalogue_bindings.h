@@ -1,0 +1,10 @@
+// The catalogue's builders that the effect id table names, one adder per
+// family of effects; the wiring binds them all at start-up.
+#pragma once
+
+#include <vector>
+
+#include "effect/factory/library_bindings.h"
+
+// Every catalogue binding, family by family.
+std::vector<library_binding_t> CatalogueBindings();
