@@ -3,5 +3,7 @@
 std::vector<library_binding_t> CatalogueBindings() {
   std::vector<library_binding_t> all;
   AddStatusBindings(all);
+  AddHitBlocksBindings(all);
+  AddParticlesBindings(all);
   return all;
 }

@@ -8,20 +8,18 @@ namespace status_bindings {
 
 using k = effect_arg_kind_t;
 
-D3DXVECTOR3 at(const effect_arg_t& a) { return D3DXVECTOR3(a.vec3()[0], a.vec3()[1], a.vec3()[2]); }
-
 template <status_colour_t Colour>
 CEffect* status(const effect_args_t& a, void*) {
-  return SpawnStatus(Colour, at(a[0]), a[1].real());
+  return SpawnStatus(Colour, ArgPoint(a[0]), a[1].real());
 }
 
 CEffect* battle_status(const effect_args_t& a, void*) {
-  return SpawnBattleStatus(at(a[0]), a[1].colour(), a[2].real(), a[3].real(), a[4].colour(), a[5].integer());
+  return SpawnBattleStatus(ArgPoint(a[0]), a[1].colour(), a[2].real(), a[3].real(), a[4].colour(), a[5].integer());
 }
 
 template <void (*Spawn)(const D3DXVECTOR3&, float)>
 CEffect* at_size(const effect_args_t& a, void*) {
-  Spawn(at(a[0]), a[1].real());
+  Spawn(ArgPoint(a[0]), a[1].real());
   return nullptr;
 }
 
