@@ -88,13 +88,7 @@ TEST_F(BattleStatus, TheIndicatorPlaysItsSoundsAndEndsAtOnePointTwoSeconds) {
   auto* status = new CBatStatus(D3DXVECTOR3(0, 0, 0), 0xA032C832u, 0x7832C832u, 5);
   EXPECT_EQ(sounds.names(), (std::vector<std::string>{"ef072", "ef098"}));
   EXPECT_EQ(status->assets.textures.size(), 1u);
-  frames.step(0.0);
-  int steps = 0;
-  while (live(status) && steps < 100) {
-    frames.step(0.1);
-    ++steps;
-  }
-  EXPECT_EQ(steps, 12);
+  EXPECT_EQ(frames_until_gone(status, 0.1), 12);
   // The phase is the update's: 15 smoke ticks (0.04 .. 0.6) in the updates
   // up to 0.6 s, then the ticks 0.64 .. 1.2 of the updates from 0.7 s on
   // are bubbles, 15 of them.

@@ -36,13 +36,7 @@ TEST_F(SkillCircle, ItEndsInTheUpdateThatMakesItsFourthRing) {
 
 TEST_F(SkillCircle, ATimeScaleSpeedsEverythingUpAndAHolderEndsItByHidingIt) {
   auto* fast = new CSkill(D3DXVECTOR3(0, 0, 0), 0xFF3232C8u, 2.0, 2.0f, 3.0f);
-  frames.step(0.0);
-  int steps = 0;
-  while (live(fast) && steps < 100) {
-    frames.step(0.0625);
-    ++steps;
-  }
-  EXPECT_EQ(steps, 4);  // the fourth ring at 0.4 / 2 s
+  EXPECT_EQ(frames_until_gone(fast, 0.0625), 4);  // the fourth ring at 0.4 / 2 s
   for (const auto& item : trace.items()) {
     if (picture(item) == "circle_18") {
       EXPECT_EQ(item.lifetime, 0.15);

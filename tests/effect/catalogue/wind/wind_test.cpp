@@ -90,13 +90,7 @@ TEST_F(Wind, ATornadoBelowASixthOfAUnitHighMakesOnlySwirls) {
     trace.clear();
     auto* tornado = new CTornado(D3DXVECTOR3(0, 0, 0), 10.8f, d);
     EXPECT_EQ(tornado->ring_count, 0);
-    frames.step(0.0);
-    int steps = 0;
-    while (live(tornado) && steps < 100) {
-      frames.step(0.1);
-      ++steps;
-    }
-    EXPECT_EQ(steps, 7);  // over once elapsed passes 1 / 1.5 s
+    EXPECT_EQ(frames_until_gone(tornado, 0.1), 7);  // over once elapsed passes 1 / 1.5 s
     EXPECT_EQ(traced("wind_00"), 0u);
     EXPECT_EQ(traced("wind_03"), 5u);  // a swirl per 0.2 / 1.5 s
   }
