@@ -189,6 +189,20 @@ TEST_F(BattleStatus, TheDarkStatusIsTwoIndicatorsWithSmokeAndFiveSounds) {
   EXPECT_EQ(sounds.names(), (std::vector<std::string>{"ef072", "ef098", "ef807z", "ef063", "ef064", "ef103"}));
 }
 
+TEST_F(BattleStatus, EveryIdOfTheStatusAndMagicSquareBuildersIsLive) {
+  // The seven colours, the table's own pairs, all, the pair of squares and
+  // the dark status.
+  for (int32_t id : {492, 493, 494, 495, 496, 497, 498, 499, 500, 501, 502, 503, 512, 582})
+    EXPECT_TRUE(EffectIdLive(id)) << id;
+  // The dark status through its id: two indicators with their smoke.
+  EffectRequest request;
+  request.effect_id = 582;
+  request.size = 3.0f;
+  DropEffectResult(CreateEffect(request));
+  EXPECT_EQ(in_table<CBatStatus>().size(), 2u);
+  EXPECT_EQ(in_table<efEffect::CSmoke>().size(), 2u);
+}
+
 class MagicSquare : public status_test::catalogue_fixture_t {};
 
 TEST_F(MagicSquare, UnheldItEndsAtItsFirstUpdateAtOrAfterItsDuration) {

@@ -201,6 +201,28 @@ TEST_F(Wind, TheRequestTornadoIsTwoAndAQuarterTimesTheSizeAndABadSpeedEndsItAtOn
   }
 }
 
+TEST_F(Wind, TheWindSonicIdsBuildTheirFormAtOnePointThreeTimesTheSize) {
+  const struct {
+    int32_t id;
+    uint8_t trail;
+  } cases[] = {{57, 0}, {339, 0}, {58, 1}, {340, 1}};
+  EffectRequest request;
+  request.size = 2.0f;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    ASSERT_TRUE(EffectIdLive(c.id));
+    request.effect_id = c.id;
+    DropEffectResult(CreateEffect(request));
+    const auto made = in_table<CWindSonic>();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]->size, 2.6f);
+    EXPECT_EQ(made[0]->trail, c.trail);
+    EXPECT_EQ(made[0]->extra_sound, c.trail);
+    EXPECT_EQ(made[0]->alpha, 255);
+    ClearEffects();
+  }
+}
+
 TEST_F(Wind, AHalfOpaqueWindSonicUsesItsScaledAlphas) {
   auto* sonic = new CWindSonic(D3DXVECTOR3(0, 0, 0), 1.0f, 0, 0.5f, 0.0);
   EXPECT_EQ(sonic->alpha, 127);
