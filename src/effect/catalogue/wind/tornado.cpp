@@ -21,8 +21,8 @@ constexpr float kPi = 3.1415927f;
 // trunc(6 d), for heights that are numbers, at most kMaxRings.
 int32_t tornado_rings(float height) {
   if (!(height > 0)) return 0;
-  return static_cast<int32_t>(std::min(std::trunc(6.0 * static_cast<double>(height)),
-                                       static_cast<double>(CTornado::kMaxRings)));
+  return static_cast<int32_t>(
+      std::min(std::trunc(6.0 * static_cast<double>(height)), static_cast<double>(CTornado::kMaxRings)));
 }
 
 }  // namespace

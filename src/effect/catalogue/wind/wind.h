@@ -66,8 +66,8 @@ class CTornado : public CPreloadEmitter {
 };
 
 // Registered in pass 5, starting at `start_time`. Makes its 120 rings at
-// once (draws per ring: the size, the lifetime, then the ring's), and lives while its path quad (held, never drawn) travels 15 dx in
-// 15 / V s; reports the quad's rectangle shrunk by a fifth on each side.
+// once (draws per ring: the size, the lifetime, then the ring's), and lives while its path quad (held, never
+// drawn) travels 15 dx in 15 / V s; reports the quad's rectangle shrunk by a fifth on each side.
 class CMoveTornado : public CBoundsQuadEffect {
  public:
   CMoveTornado(const D3DXVECTOR3& position, float drift, float size, double speed, double start_time);

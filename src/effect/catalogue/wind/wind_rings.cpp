@@ -38,8 +38,8 @@ constexpr wind_ring_t kFlatRing{TweenOrbit, 1.0f, 1.0f, false, true};
 constexpr wind_ring_t kMovingRing{TweenDriftOrbit, 2.0f, 2.0f, true, false};
 
 // The ring: its spin, then the mirror words (bit 0 of each flips u, then v).
-bool spawn_wind_ring(const wind_ring_t& shape, const D3DXVECTOR3& p, uint32_t colour, float w, float w2, float h,
-                     float b, float x, int32_t pass, double lifetime) {
+bool spawn_wind_ring(const wind_ring_t& shape, const D3DXVECTOR3& p, uint32_t colour, float w, float w2,
+                     float h, float b, float x, int32_t pass, double lifetime) {
   const float rho = draw::kTwoPi * draw::R();
   const bool flip_u = (draw::W() & 1u) != 0, flip_v = (draw::W() & 1u) != 0;
   BillboardParams params = ItemParams(p, w, w, colour);
@@ -75,12 +75,13 @@ bool spawn_wind_ring(const wind_ring_t& shape, const D3DXVECTOR3& p, uint32_t co
 
 }  // namespace
 
-bool SpawnTornadoRing(const D3DXVECTOR3& p, uint32_t colour, float w, float w2, float h, float b, int32_t pass,
-                      double lifetime) {
+bool SpawnTornadoRing(const D3DXVECTOR3& p, uint32_t colour, float w, float w2, float h, float b,
+                      int32_t pass, double lifetime) {
   return spawn_wind_ring(kFlatRing, p, colour, w, w2, h, b, 0.0f, pass, lifetime);
 }
 
-bool SpawnMovingTornadoRing(const D3DXVECTOR3& p, float w, float w2, float h, float b, float x, double lifetime) {
+bool SpawnMovingTornadoRing(const D3DXVECTOR3& p, float w, float w2, float h, float b, float x,
+                            double lifetime) {
   return spawn_wind_ring(kMovingRing, p, 0xA0FFFFFFu, w, w2, h, b, x, 2, lifetime);
 }
 

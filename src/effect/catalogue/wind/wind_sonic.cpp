@@ -56,8 +56,8 @@ bool CWindSonic::Update(double step) {
   bool ended = false;
   if (phase < 3)
     ForEachTick(0.2, elapsed, step, [&](unsigned) {
-      SpawnRingModelEx(at, WithAlpha(0x64C832u, alpha120()), 3.0f * size, WithAlpha(kBlueGrey, alpha150()), 1.0f,
-                       0.6);
+      SpawnRingModelEx(at, WithAlpha(0x64C832u, alpha120()), 3.0f * size, WithAlpha(kBlueGrey, alpha150()),
+                       1.0f, 0.6);
       SpawnBillboardRoot4("circle_11", at, 1.8f * size, WithAlpha(kBlueGrey, alpha150()), 5, 0.7);
       PlaySoundEffect("ef810", 100, 0);
       PlaySoundEffect("ef061", 100, 0);

@@ -36,9 +36,10 @@ TEST_F(BattleStatus, BeforeSevenTenthsASecondATickDropsThreeCloudsFromFiveUnitsU
   const float d = 3.0f - 2.0f * replay.r();
   const float alpha = 6.2831855f * replay.r(), beta = 6.2831855f * replay.r();
   const float fall = -(3.0f + 2.0f * replay.r());
-  const D3DXVECTOR3 at = p + d * D3DXVECTOR3(std::cos(alpha) * std::cos(beta), std::sin(alpha),
-                                             std::cos(alpha) * std::sin(beta)) +
-                         D3DXVECTOR3(0, 5, 0);
+  const D3DXVECTOR3 at =
+      p +
+      d * D3DXVECTOR3(std::cos(alpha) * std::cos(beta), std::sin(alpha), std::cos(alpha) * std::sin(beta)) +
+      D3DXVECTOR3(0, 5, 0);
   for (const auto& item : items) {
     EXPECT_EQ(picture(item), "smoke_00");
     EXPECT_EQ(item.pass, 2);
@@ -186,7 +187,8 @@ TEST_F(BattleStatus, TheDarkStatusIsTwoIndicatorsWithSmokeAndFiveSounds) {
   EXPECT_EQ(made[1]->bubble_colour, 0x5A643296u);
   EXPECT_EQ(in_table<efEffect::CSmoke>().size(), 2u);
   // A name played again within 0.05 s is not started twice.
-  EXPECT_EQ(sounds.names(), (std::vector<std::string>{"ef072", "ef098", "ef807z", "ef063", "ef064", "ef103"}));
+  EXPECT_EQ(sounds.names(),
+            (std::vector<std::string>{"ef072", "ef098", "ef807z", "ef063", "ef064", "ef103"}));
 }
 
 TEST_F(BattleStatus, EveryIdOfTheStatusAndMagicSquareBuildersIsLive) {

@@ -55,7 +55,8 @@ TEST_F(SkillCircle, ATimeScaleSpeedsEverythingUpAndAHolderEndsItByHidingIt) {
 }
 
 TEST_F(SkillCircle, ATimeScaleThatIsNoPositiveNumberEndsItAtOnce) {
-  for (double k : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+  for (double k :
+       {0.0, -1.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
     SCOPED_TRACE(k);
     auto* skill = new CSkill(D3DXVECTOR3(0, 0, 0), 0xFF3232C8u, k, 2.0f, 3.0f);
     frames.step(0.0);

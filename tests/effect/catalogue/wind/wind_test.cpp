@@ -27,7 +27,8 @@ using efEffect::CWindSonic;
 class Wind : public status_test::catalogue_fixture_t {
  protected:
   // The value of a traced channel at the end of the item's life.
-  static D3DXVECTOR3 at_end(const test_support::traced_item_t& item, const test_support::traced_channel_t& c) {
+  static D3DXVECTOR3 at_end(const test_support::traced_item_t& item,
+                            const test_support::traced_channel_t& c) {
     float out[3];
     c.func(out, item.params.position, item.lifetime, item.lifetime, c.ease, c.a, c.b);
     return D3DXVECTOR3(out[0], out[1], out[2]);
