@@ -31,8 +31,11 @@ constexpr uint32_t kBlueGrey = 0x6464C8u;
 CWindSonic::CWindSonic(const D3DXVECTOR3& at, float s, uint8_t flag, float opacity, double delay)
     : CEffect(16), position(at), size(s), alpha(opacity_alpha(opacity)), trail(flag), extra_sound(flag) {
   Register(kRegisterFreeSlot);
-  for (int i = 0; i < 3; ++i) PlaySoundEffect("ef075b", 100, delay + 0.01 + 0.2 * i);
-  elapsed = -delay;
+  // A delay that is no number would leave the elapsed time without one and
+  // the sonic without its end.
+  const double wait = std::isfinite(delay) ? delay : 0.0;
+  for (int i = 0; i < 3; ++i) PlaySoundEffect("ef075b", 100, wait + 0.01 + 0.2 * i);
+  elapsed = -wait;
 }
 
 bool CWindSonic::Update(double step) {

@@ -281,6 +281,16 @@ TEST_F(Wind, AWindSonicSwirlsHitsAndEndsAtItsSecondRingBurst) {
   EXPECT_EQ(traced("wind_00"), 0u);
 }
 
+TEST_F(Wind, AWindSonicWithADelayStartsLateAndOneWithoutAUsableDelayStartsAtOnce) {
+  auto* late = new CWindSonic(D3DXVECTOR3(0, 0, 0), 1.0f, 0, 1.0f, 0.5);
+  EXPECT_EQ(late->elapsed, -0.5);
+  EXPECT_EQ(frames_until_gone(late, 0.0625), 18);  // 0.5 s late, over past 0.6 s
+  auto* at_once =
+      new CWindSonic(D3DXVECTOR3(0, 0, 0), 1.0f, 0, 1.0f, std::numeric_limits<double>::quiet_NaN());
+  EXPECT_EQ(at_once->elapsed, 0.0);
+  EXPECT_EQ(frames_until_gone(at_once, 0.0625), 10);
+}
+
 TEST_F(Wind, AStepOverTwoBurstTicksMakesBothAndEnds) {
   auto* sonic = new CWindSonic(D3DXVECTOR3(0, 0, 0), 1.0f, 0, 1.0f, 0.0);
   sonic->elapsed = 0.3;
