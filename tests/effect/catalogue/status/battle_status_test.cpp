@@ -140,10 +140,7 @@ TEST_F(BattleStatus, TheStatusIdsBuildTheirColourRows) {
   request.size = 3.0f;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
-    ASSERT_TRUE(EffectIdLive(c.id));
-    request.effect_id = c.id;
-    DropEffectResult(CreateEffect(request));
-    const auto made = in_table<CBatStatus>();
+    const auto made = create<CBatStatus>(request, c.id);
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(made[0]->smoke_colour, c.smoke);
     EXPECT_EQ(made[0]->bubble_colour, c.bubble);
@@ -198,10 +195,8 @@ TEST_F(BattleStatus, EveryIdOfTheStatusAndMagicSquareBuildersIsLive) {
     EXPECT_TRUE(EffectIdLive(id)) << id;
   // The dark status through its id: two indicators with their smoke.
   EffectRequest request;
-  request.effect_id = 582;
   request.size = 3.0f;
-  DropEffectResult(CreateEffect(request));
-  EXPECT_EQ(in_table<CBatStatus>().size(), 2u);
+  EXPECT_EQ(create<CBatStatus>(request, 582).size(), 2u);
   EXPECT_EQ(in_table<efEffect::CSmoke>().size(), 2u);
 }
 

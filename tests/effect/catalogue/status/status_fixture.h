@@ -12,6 +12,8 @@
 
 #include "../../smoke/smoke_fixture.h"
 #include "effect/factory/builder_registry.h"
+#include "effect/factory/effect_factory.h"
+#include "effect/factory/effect_request.h"
 #include "plib/archive.h"
 #include "plib/resource_path.h"
 #include "support/backend/picture_files.h"
@@ -76,6 +78,16 @@ class catalogue_fixture_t : public smoke_test::smoke_fixture_t {
     for (CEffect* e : effect_table.slots)
       if (auto* t = dynamic_cast<T*>(e)) found.push_back(t);
     return found;
+  }
+
+  // Asks the factory for `id` (which must be live) with the other fields of
+  // `request`: the effects of class T in the table afterwards.
+  template <class T>
+  std::vector<T*> create(EffectRequest request, int32_t id) {
+    EXPECT_TRUE(EffectIdLive(id)) << id;
+    request.effect_id = id;
+    DropEffectResult(CreateEffect(request));
+    return in_table<T>();
   }
 
   effect_bindings_scope_t bindings;

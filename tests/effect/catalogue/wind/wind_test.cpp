@@ -130,11 +130,7 @@ TEST_F(Wind, ATornadoLaysFiveRingsPerTickUpTheColumnNarrowestAtItsMiddle) {
     EXPECT_EQ(ring.position.a[0], 4.0f * 3.1415927f * f);
   }
   // The factory's tornado: width 10.8 and height 36 at the request.
-  EffectRequest request;
-  request.effect_id = 59;
-  ASSERT_TRUE(EffectIdLive(59));
-  DropEffectResult(CreateEffect(request));
-  const auto made = in_table<CTornado>();
+  const auto made = create<CTornado>(EffectRequest{}, 59);
   ASSERT_EQ(made.size(), 2u);
   EXPECT_EQ(made[1]->ring_width, 10.8f);
   EXPECT_EQ(made[1]->height, 36.0f);
@@ -182,12 +178,9 @@ TEST_F(Wind, ATravellingTornadoMakesItsRingsAtOnceAndReportsItsShrunkPath) {
 
 TEST_F(Wind, TheRequestTornadoIsTwoAndAQuarterTimesTheSizeAndABadSpeedEndsItAtOnce) {
   EffectRequest request;
-  request.effect_id = 341;
   request.size = 4.0f;
   request.start_time = -0.5;
-  ASSERT_TRUE(EffectIdLive(341));
-  DropEffectResult(CreateEffect(request));
-  auto made = in_table<CMoveTornado>();
+  const auto made = create<CMoveTornado>(request, 341);
   ASSERT_EQ(made.size(), 1u);
   EXPECT_EQ(made[0]->size, 9.0f);
   EXPECT_EQ(made[0]->elapsed, -0.5);
@@ -211,10 +204,7 @@ TEST_F(Wind, TheWindSonicIdsBuildTheirFormAtOnePointThreeTimesTheSize) {
   request.size = 2.0f;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
-    ASSERT_TRUE(EffectIdLive(c.id));
-    request.effect_id = c.id;
-    DropEffectResult(CreateEffect(request));
-    const auto made = in_table<CWindSonic>();
+    const auto made = create<CWindSonic>(request, c.id);
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(made[0]->size, 2.6f);
     EXPECT_EQ(made[0]->trail, c.trail);
