@@ -2,6 +2,8 @@
 
 std::vector<library_binding_t> CatalogueBindings() {
   std::vector<library_binding_t> all;
+  AddStatusBindings(all);
+  AddWindBindings(all);
   AddHitBlocksBindings(all);
   AddParticlesBindings(all);
   return all;

@@ -18,3 +18,8 @@ void AddParticlesBindings(std::vector<library_binding_t>& into);
 
 // Every catalogue binding, family by family.
 std::vector<library_binding_t> CatalogueBindings();
+
+// The status indicators, magic squares and skill circles.
+void AddStatusBindings(std::vector<library_binding_t>& into);
+// The tornadoes and wind sonics.
+void AddWindBindings(std::vector<library_binding_t>& into);
