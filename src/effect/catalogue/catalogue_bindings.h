@@ -8,3 +8,6 @@
 
 // Every catalogue binding, family by family.
 std::vector<library_binding_t> CatalogueBindings();
+
+// The status indicators, magic squares and skill circles.
+void AddStatusBindings(std::vector<library_binding_t>& into);
