@@ -3,5 +3,6 @@
 std::vector<library_binding_t> CatalogueBindings() {
   std::vector<library_binding_t> all;
   AddStatusBindings(all);
+  AddFactoryHitsBindings(all);
   return all;
 }

@@ -11,3 +11,5 @@ std::vector<library_binding_t> CatalogueBindings();
 
 // The status indicators, magic squares and skill circles.
 void AddStatusBindings(std::vector<library_binding_t>& into);
+// The factory's hits, slashes, blood and skill circles.
+void AddFactoryHitsBindings(std::vector<library_binding_t>& into);
