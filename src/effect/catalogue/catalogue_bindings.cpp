@@ -3,6 +3,8 @@
 std::vector<library_binding_t> CatalogueBindings() {
   std::vector<library_binding_t> all;
   AddStatusBindings(all);
+  AddHitBlocksBindings(all);
+  AddParticlesBindings(all);
   AddFactoryHitsBindings(all);
   return all;
 }

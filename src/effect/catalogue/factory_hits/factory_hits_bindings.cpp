@@ -9,14 +9,12 @@ namespace factory_hits_bindings {
 
 using k = effect_arg_kind_t;
 
-D3DXVECTOR3 at(const effect_arg_t& a) { return D3DXVECTOR3(a.vec3()[0], a.vec3()[1], a.vec3()[2]); }
-
 constexpr bool aims_spark(fixed_hit_t hit) { return hit >= fixed_hit_t::spark_shard; }
 
 // The spark hits take parameter 2 as their angle, unchanged.
 template <fixed_hit_t Hit>
 CEffect* fixed_hit(const effect_args_t& a, void*) {
-  SpawnFixedHit(Hit, at(a[0]), a[1].real(), aims_spark(Hit) ? a[2].real() : 0.0f);
+  SpawnFixedHit(Hit, ArgPoint(a[0]), a[1].real(), aims_spark(Hit) ? a[2].real() : 0.0f);
   return nullptr;
 }
 
@@ -28,7 +26,7 @@ CEffect* request_hit(const effect_args_t& a, void*) {
 
 template <void (*Spawn)(const D3DXVECTOR3&, float)>
 CEffect* at_size(const effect_args_t& a, void*) {
-  Spawn(at(a[0]), a[1].real());
+  Spawn(ArgPoint(a[0]), a[1].real());
   return nullptr;
 }
 
@@ -38,15 +36,15 @@ CEffect* multi_swipe(const effect_args_t& a, void*) {
 }
 
 CEffect* cross_slash(const effect_args_t& a, void*) {
-  SpawnCrossSlashHit(at(a[0]), a[1].real(), a[2].real());
+  SpawnCrossSlashHit(ArgPoint(a[0]), a[1].real(), a[2].real());
   return nullptr;
 }
 
 CEffect* skill_circle_kind(const effect_args_t& a, void*) {
-  return SpawnSkillCircleKind(at(a[0]), a[1].integer(), a[2].real());
+  return SpawnSkillCircleKind(ArgPoint(a[0]), a[1].integer(), a[2].real());
 }
 
-CEffect* skill_circle_blue(const effect_args_t& a, void*) { return SpawnSkillCircleBlue(at(a[0]), a[1].real()); }
+CEffect* skill_circle_blue(const effect_args_t& a, void*) { return SpawnSkillCircleBlue(ArgPoint(a[0]), a[1].real()); }
 
 template <std::size_t... I>
 void add_fixed(std::vector<library_binding_t>& into, std::index_sequence<I...>) {
