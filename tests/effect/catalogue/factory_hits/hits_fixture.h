@@ -1,11 +1,12 @@
-// What the factory hit tests share: the effect fixture with the catalogue
-// bound, delayed sounds parked in the table, a spawn trace, a sound
-// recorder, a seeded engine with its replay, and requests by id.
+// What the factory hit tests share: the smoke tests' seeded fixture, trace
+// and replay, with the catalogue bound, delayed sounds parked in the table,
+// a sound recorder, requests by id and blank pictures on demand.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -13,34 +14,24 @@
 #include "effect/factory/builder_registry.h"
 #include "effect/factory/effect_factory.h"
 #include "effect/frame/effect_frame.h"
+#include "effect/smoke/smoke_fixture.h"
 #include "effect/sound/sound_effect.h"
 #include "plib/archive.h"
 #include "plib/resource_path.h"
-#include "plib/xorshift.h"
-#include "support/backend/picture_files.h"
-#include "support/effect_harness.h"
-#include "support/effect_spawn_trace.h"
-#include "support/pak_mount.h"
+#include "support/effect_pictures.h"
 
 void register_effect_catalogue();
 
 namespace hits_fixture {
 
-// The engine from the fixture's seed, drawing as the effects do.
-struct replay_t {
-  plovik::Xorshift::xorshift_t<128> engine;
-  float r() { return static_cast<float>(engine.next()) / 4294967296.0f; }
-};
+using smoke_test::replay_t;
 
-class hits_fixture_t : public effect_test::effect_fixture_t {
+class hits_fixture_t : public smoke_test::smoke_fixture_t {
  protected:
-  static constexpr uint32_t kSeed[4] = {0x9E3779B9u, 0x7F4A7C15u, 0x2545F491u, 0x6C8E9CF5u};
-
   void SetUp() override {
-    effect_fixture_t::SetUp();
+    smoke_fixture_t::SetUp();
     InstallDelayedSounds();
     register_effect_catalogue();
-    effect_test::seed_engine(kSeed[0], kSeed[1], kSeed[2], kSeed[3]);
   }
   void TearDown() override {
     ClearEffects();
@@ -48,23 +39,15 @@ class hits_fixture_t : public effect_test::effect_fixture_t {
       UnmountPakArchives();
       CloseArchiveEvents();
     }
-    effect_fixture_t::TearDown();
+    smoke_fixture_t::TearDown();
   }
-  // Makes the named effect pictures loadable (plain 4 × 4 images), so that
-  // the items' textures show their names.
+  // Makes the named effect pictures loadable, so that the trace names them.
   void provide_pictures(std::initializer_list<const char*> names) {
     InstallFolderTables();
-    const std::vector<uint32_t> pixels(16, 0xFFFFFFFFu);
-    std::vector<uint8_t> png;
-    ASSERT_TRUE(test_support::encode_png(pixels.data(), 4, 4, &png));
-    std::vector<std::pair<std::string, std::string>> files;
-    for (const char* name : names)
-      files.emplace_back(std::string("bmp\\effect\\") + name + ".png", std::string(png.begin(), png.end()));
-    ASSERT_TRUE(test_support::mount_pak(home_.path() / "hits.pak", files));
+    ASSERT_TRUE(test_support::mount_effect_pictures(home_.path() / "hits.pak", names));
     mounted_ = true;
   }
-  static replay_t replay() { return replay_t{{kSeed[0], kSeed[1], kSeed[2], kSeed[3]}}; }
-
+  // A request at (1, 2, 3) of that size, every other field 0.
   static EffectRequest request(int32_t id, float size = 2.0f) {
     EffectRequest q;
     q.effect_id = id;
@@ -84,9 +67,10 @@ class hits_fixture_t : public effect_test::effect_fixture_t {
   }
 
   effect_bindings_scope_t bindings;
-  bool mounted_ = false;
-  test_support::effect_spawn_trace_t trace;
   effect_test::sound_recorder_t sounds;
+
+ private:
+  bool mounted_ = false;
 };
 
 }  // namespace hits_fixture
