@@ -5,16 +5,14 @@
 // starts with the managers' slots free. Counters: microseconds and
 // allocations per hit on each side, and the ratio (target: 1, the recipe
 // costs nothing extra). The load is printed before and after.
+#include "effect/catalogue/factory_hits/factory_hits.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstring>
-#include <memory>
 #include <new>
-#include <string>
 
 #include "allocation_counter.h"
-#include "effect/catalogue/factory_hits/factory_hits.h"
 #include "effect/frame/effect_frame.h"
 #include "effect/recipes/item_builder.h"
 #include "effect/render/primitive.h"
@@ -23,36 +21,15 @@
 #include "effect/tween/random_points.h"
 #include "effect/tween/tweens.h"
 #include "effect_device.h"
-#include "framework/graphics/d3d_texture.h"
+#include "effect_pictures.h"
 #include "framework/sound/play_sound_effect.h"
 #include "load_average.h"
 #include "paired_rounds.h"
-#include "plib/resource_path.h"
 
 namespace {
 
 constexpr int kHits = 1000;
 constexpr float kTwoPi = 6.2831855f;
-
-// A 4 x 4 opaque 32-bit BMP file.
-std::string tiny_bmp() {
-  std::string out;
-  auto put = [&out](uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-  };
-  out += "BM";
-  put(14 + 40 + 64, 4);
-  put(0, 4);
-  put(14 + 40, 4);
-  put(40, 4);
-  put(4, 4);
-  put(static_cast<uint32_t>(-4), 4);
-  put(1, 2);
-  put(32, 2);
-  for (int i = 0; i < 6; ++i) put(0, 4);
-  for (int i = 0; i < 16; ++i) put(0xFFFFFFFFu, 4);
-  return out;
-}
 
 // The device, and the hit's pictures loaded as the effect folder's, so that
 // both sides bind loaded textures.
@@ -60,16 +37,8 @@ bool prepare() {
   static const bool ready = [] {
     if (!bench_support::open_effect_device()) return false;
     InstallFolderTables();
-    const std::string bmp = tiny_bmp();
-    for (const char* name : {"ball_02", "ball_03", "hit1", "hit2", "circle_11"}) {
-      D3DTexture* texture = nullptr;
-      if (FAILED(CreateD3DTextureFromMemory(bmp.data(), static_cast<UINT>(bmp.size()), &texture,
-                                            D3DFMT_UNKNOWN)))
-        return false;
-      const char* path = GetResourcePath(RESOURCE_FOLDER::EFFECT_PICTURE, name);
-      texture->path = std::make_unique<char[]>(std::strlen(path) + 1);
-      std::strcpy(texture->path.get(), path);
-    }
+    for (const char* name : {"ball_02", "ball_03", "hit1", "hit2", "circle_11"})
+      if (!bench_support::add_effect_picture(name)) return false;
     return true;
   }();
   return ready;

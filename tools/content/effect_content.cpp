@@ -87,12 +87,8 @@ bool read_picture(const source_text_t& src, const std::string& line, effect_pict
   static const struct {
     const char* name;
     shape_t shape;
-  } shapes[] = {{"glow", shape_t::glow},
-                {"ring", shape_t::ring},
-                {"cross", shape_t::cross},
-                {"star", shape_t::star},
-                {"square", shape_t::square},
-                {"splashes", shape_t::splashes}};
+  } shapes[] = {{"glow", shape_t::glow}, {"ring", shape_t::ring},     {"cross", shape_t::cross},
+                {"star", shape_t::star}, {"square", shape_t::square}, {"splashes", shape_t::splashes}};
   const auto shape =
       std::find_if(std::begin(shapes), std::end(shapes), [&](const auto& s) { return t[2] == s.name; });
   if (shape == std::end(shapes))
@@ -173,10 +169,12 @@ void paint_splashes(picture_t& p, const effect_picture_t& e) {
     for (int y = 0; y < cell; ++y)
       for (int x = 0; x < cell; ++x) {
         const double u = (x + 0.5 - half) / half, v = (y + 0.5 - half) / half;
-        const double r = std::hypot(u, v) / (reach * (0.85 + 0.15 * std::cos(lobes * std::atan2(v, u) + row)));
+        const double r =
+            std::hypot(u, v) / (reach * (0.85 + 0.15 * std::cos(lobes * std::atan2(v, u) + row)));
         if (r >= 1) continue;
         rgba_t colour = mixed_colour(e.centre, e.rim, r);
-        colour.a = static_cast<uint8_t>(std::lround((e.centre.a + (e.rim.a - e.centre.a) * r) * (1 - 0.2 * step)));
+        colour.a =
+            static_cast<uint8_t>(std::lround((e.centre.a + (e.rim.a - e.centre.a) * r) * (1 - 0.2 * step)));
         paint_over(p, (frame % 4) * cell + x, row * cell + y, colour, 1.0);
       }
   }

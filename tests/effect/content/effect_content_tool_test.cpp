@@ -100,7 +100,8 @@ TEST_F(EffectContentTool, EachLineBecomesAPictureOfItsShape) {
 }
 
 TEST_F(EffectContentTool, ASplashSheetHoldsFourSwellingFramesARow) {
-  ASSERT_EQ(tool_.run("effect-textures", "blood 64 splashes FFC00000 80600000\n", "effect"), 0) << tool_.errors();
+  ASSERT_EQ(tool_.run("effect-textures", "blood 64 splashes FFC00000 80600000\n", "effect"), 0)
+      << tool_.errors();
   uint32_t side = 0;
   const std::vector<uint32_t> sheet = pixels(tool_.read("effect/blood.png"), &side);
   ASSERT_EQ(side, 64u);

@@ -12,8 +12,9 @@ namespace factory_hits_bindings_test {
 class FactoryHitsBindings : public hits_fixture::hits_fixture_t {};
 
 TEST_F(FactoryHitsBindings, TheirIdsAreLive) {
-  for (int32_t id : {12,  18,  154, 160, 161, 162, 163, 165, 166, 167, 169, 170, 171, 173, 174, 290, 291, 292,
-                     293, 294, 295, 296, 297, 298, 299, 300, 301, 302, 373, 505, 506, 510, 511, 595, 596, 606})
+  for (int32_t id :
+       {12,  18,  154, 160, 161, 162, 163, 165, 166, 167, 169, 170, 171, 173, 174, 290, 291, 292,
+        293, 294, 295, 296, 297, 298, 299, 300, 301, 302, 373, 505, 506, 510, 511, 595, 596, 606})
     EXPECT_TRUE(EffectIdLive(id)) << id;
 }
 

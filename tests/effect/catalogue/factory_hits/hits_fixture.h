@@ -57,6 +57,26 @@ class hits_fixture_t : public smoke_test::smoke_fixture_t {
     q.size = size;
     return q;
   }
+  // What a request of an id makes: items handed over, draws taken and the
+  // sounds played, in order.
+  struct spawn_counts_t {
+    int32_t id;
+    size_t items;
+    int64_t draws;
+    std::vector<std::string> sounds;
+  };
+  void expect_counts(const spawn_counts_t& c, const EffectRequest& q) {
+    SCOPED_TRACE(c.id);
+    ASSERT_TRUE(EffectIdLive(c.id));
+    ClearEffects();
+    trace.clear();
+    sounds.clear();
+    effect_test::draw_counter_t draws;
+    EXPECT_EQ(CreateEffect(q), nullptr);
+    EXPECT_EQ(draws.draws(), c.draws);
+    EXPECT_EQ(trace.items().size(), c.items);
+    EXPECT_EQ(sounds.names(), c.sounds);
+  }
   // The effects of one class in the table.
   template <class Effect>
   static std::vector<Effect*> in_table() {

@@ -12,54 +12,38 @@
 
 namespace request_hits_test {
 
-using strings = std::vector<std::string>;
-
 class RequestHits : public hits_fixture::hits_fixture_t {};
 
 TEST_F(RequestHits, EachIdMakesItsItemsDrawsAndSoundsInOrder) {
   // Items: ball burst 16 + shine 3, streak ring 12, shard burst n, hit ball 3,
   // hit circle 2, spark 4 + tail 2, swipe spark 4. Draws: 4 a ball or
   // streak, 7 a shard.
-  const struct {
-    int32_t id;
-    size_t items;
-    int64_t draws;
-    strings sounds;
-  } cases[] = {
-      {290, 19, 64, {"sb002"}},                  // splash
-      {294, 19, 64, {"sb002"}},                  // the same builder
-      {295, 31, 112, {"sb002", "sb005"}},        // splash, flat streaks
-      {296, 33, 112, {"sb002", "sb006"}},        // splash, flat streaks, two circles
-      {373, 14, 48, {"sc015"}},                  // white streaks, two circles
-      {291, 4, 0, {"sb024"}},                    // swipe spark
-      {292, 14, 56, {"sb020"}},                  // spark with tail, 8 shards
-      {293, 26, 104, {"sb021"}},                 // and upright streaks
-      {297, 10, 56, {"sb024"}},                  // shards, hit circle
-      {298, 13, 56, {"sb024", "sb023"}},         // hit ball, shards, circle
-      {299, 25, 104, {"sb021", "sb023"}},        // and upright streaks
-      {300, 13, 56, {"sb024"}},                  // small hit ball
-      {301, 13, 56, {"sb024", "sb023"}},         // hit ball
-      {302, 25, 104, {"sb021", "sb023"}},        // hit ball, shards, streaks, circle
+  const spawn_counts_t cases[] = {
+      {290, 19, 64, {"sb002"}},            // splash
+      {294, 19, 64, {"sb002"}},            // the same builder
+      {295, 31, 112, {"sb002", "sb005"}},  // splash, flat streaks
+      {296, 33, 112, {"sb002", "sb006"}},  // splash, flat streaks, two circles
+      {373, 14, 48, {"sc015"}},            // white streaks, two circles
+      {291, 4, 0, {"sb024"}},              // swipe spark
+      {292, 14, 56, {"sb020"}},            // spark with tail, 8 shards
+      {293, 26, 104, {"sb021"}},           // and upright streaks
+      {297, 10, 56, {"sb024"}},            // shards, hit circle
+      {298, 13, 56, {"sb024", "sb023"}},   // hit ball, shards, circle
+      {299, 25, 104, {"sb021", "sb023"}},  // and upright streaks
+      {300, 13, 56, {"sb024"}},            // small hit ball
+      {301, 13, 56, {"sb024", "sb023"}},   // hit ball
+      {302, 25, 104, {"sb021", "sb023"}},  // hit ball, shards, streaks, circle
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.id);
-    ASSERT_TRUE(EffectIdLive(c.id));
-    trace.clear();
-    sounds.clear();
     EffectRequest q = request(c.id);
     q.parameter2 = effect_word_t::of_float(1.0f);
     q.parameter3 = effect_word_t::of_float(1.0f);
-    effect_test::draw_counter_t draws;
-    EXPECT_EQ(CreateEffect(q), nullptr);
-    EXPECT_EQ(draws.draws(), c.draws);
-    EXPECT_EQ(trace.items().size(), c.items);
-    EXPECT_EQ(sounds.names(), c.sounds);
+    expect_counts(c, q);
     for (const auto& item : trace.items()) {
       EXPECT_EQ(item.pass, 5);
       EXPECT_EQ(item.params.position[0], 1.0f);
       EXPECT_EQ(item.params.position[2], 3.0f);
     }
-    ClearEffects();
   }
 }
 
@@ -72,15 +56,24 @@ TEST_F(RequestHits, KindRowsPickTheirColours) {
     uint32_t ring2, ball2;
     uint32_t particle, shine, glow;
   } cases[] = {
-      {1, 0xB4C83232, 0x78C83232, 0xDCC85032, 0xF0C83232, 0xFFC83232, 0xDCC85032, 0xC8C85032, 0xC85032, 0xC83232},
-      {2, 0xB43232C8, 0x783232C8, 0xC86464C8, 0xF03232C8, 0xFF3232C8, 0xC86464C8, 0xC86464C8, 0x6464C8, 0x3232C8},
-      {3, 0x7864F064, 0x5A64F064, 0xC832C832, 0xF064F064, 0xC864F064, 0xC832C832, 0xC832C832, 0x32C832, 0x145014},
-      {4, 0x64969632, 0x5A969632, 0xC8C86432, 0xF0969632, 0xC8969632, 0xC8C86432, 0xC8969632, 0x969632, 0x969632},
-      {5, 0xA0643296, 0x6E643296, 0xDCC86496, 0xF0643296, 0xDC643296, 0xDCC86496, 0xC8643296, 0xC86496, 0x28143C},
-      {6, 0x6EC86432, 0x64C86432, 0xDC502814, 0xF0502814, 0xDCC86432, 0x8C502814, 0xC8C86432, 0xC86432, 0xC86432},
-      {0, 0x8CC86432, 0x506464C8, 0xDCC85032, 0xF0C85032, 0xC8C86432, 0xDCC85032, 0xC8C86432, 0xC86432, 0xC85032},
-      {7, 0x8CC86432, 0x506464C8, 0xDCC85032, 0xF0C85032, 0xC8C86432, 0xDCC85032, 0xC8C86432, 0xC86432, 0xC85032},
-      {-1, 0x8CC86432, 0x506464C8, 0xDCC85032, 0xF0C85032, 0xC8C86432, 0xDCC85032, 0xC8C86432, 0xC86432, 0xC85032},
+      {1, 0xB4C83232, 0x78C83232, 0xDCC85032, 0xF0C83232, 0xFFC83232, 0xDCC85032, 0xC8C85032, 0xC85032,
+       0xC83232},
+      {2, 0xB43232C8, 0x783232C8, 0xC86464C8, 0xF03232C8, 0xFF3232C8, 0xC86464C8, 0xC86464C8, 0x6464C8,
+       0x3232C8},
+      {3, 0x7864F064, 0x5A64F064, 0xC832C832, 0xF064F064, 0xC864F064, 0xC832C832, 0xC832C832, 0x32C832,
+       0x145014},
+      {4, 0x64969632, 0x5A969632, 0xC8C86432, 0xF0969632, 0xC8969632, 0xC8C86432, 0xC8969632, 0x969632,
+       0x969632},
+      {5, 0xA0643296, 0x6E643296, 0xDCC86496, 0xF0643296, 0xDC643296, 0xDCC86496, 0xC8643296, 0xC86496,
+       0x28143C},
+      {6, 0x6EC86432, 0x64C86432, 0xDC502814, 0xF0502814, 0xDCC86432, 0x8C502814, 0xC8C86432, 0xC86432,
+       0xC86432},
+      {0, 0x8CC86432, 0x506464C8, 0xDCC85032, 0xF0C85032, 0xC8C86432, 0xDCC85032, 0xC8C86432, 0xC86432,
+       0xC85032},
+      {7, 0x8CC86432, 0x506464C8, 0xDCC85032, 0xF0C85032, 0xC8C86432, 0xDCC85032, 0xC8C86432, 0xC86432,
+       0xC85032},
+      {-1, 0x8CC86432, 0x506464C8, 0xDCC85032, 0xF0C85032, 0xC8C86432, 0xDCC85032, 0xC8C86432, 0xC86432,
+       0xC85032},
   };
   const auto made = [&](int32_t id, int32_t kind) {
     trace.clear();
@@ -121,7 +114,7 @@ TEST_F(RequestHits, SwipeKindsComeFromParameterThreeTruncated) {
     uint32_t streak, glow, shard, streak_primitive;
   } cases[] = {
       {3.0f, 0x7864F064, 0xC864F064, 0x8C32C832, 0xF064F064},
-      {6.9f, 0x6EC86432, 0xDCC86432, 0x8C502814, 0xF0502814},  // 6.9 is 6
+      {6.9f, 0x6EC86432, 0xDCC86432, 0x8C502814, 0xF0502814},   // 6.9 is 6
       {-0.5f, 0x8C6464C8, 0xC86464C8, 0xB43232C8, 0xC86464C8},  // 0: other
       {std::numeric_limits<float>::quiet_NaN(), 0x8C6464C8, 0xC86464C8, 0xB43232C8, 0xC86464C8},
   };
@@ -147,10 +140,7 @@ TEST_F(RequestHits, TheRequestAngleFoldsByItsSignAndTheFacing) {
     float degrees, facing, expected;
   } cases[] = {
       {-30, -1, 30},  // 360 − (−30 + 360)
-      {-30, 1, 330},
-      {30, -1, 330},
-      {30, 1, 30},
-      {0, -0.5f, 360},
+      {-30, 1, 330}, {30, -1, 330}, {30, 1, 30}, {0, -0.5f, 360},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.degrees << " facing " << c.facing);

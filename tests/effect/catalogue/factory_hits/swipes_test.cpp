@@ -70,8 +70,17 @@ TEST_F(MultiSwipe, TheCountIsCappedAndNaNMakesOne) {
     float parameter2;
     int32_t swipes;
   } cases[] = {
-      {nan, 1}, {-nan, 1}, {-3.0f, 1}, {0.0f, 1}, {1.0f, 1}, {1.9f, 1}, {2.0f, 2},
-      {64.0f, kMultiSwipeLimit}, {65.0f, kMultiSwipeLimit}, {1e9f, kMultiSwipeLimit}, {inf, kMultiSwipeLimit},
+      {nan, 1},
+      {-nan, 1},
+      {-3.0f, 1},
+      {0.0f, 1},
+      {1.0f, 1},
+      {1.9f, 1},
+      {2.0f, 2},
+      {64.0f, kMultiSwipeLimit},
+      {65.0f, kMultiSwipeLimit},
+      {1e9f, kMultiSwipeLimit},
+      {inf, kMultiSwipeLimit},
       {-inf, 1},
   };
   static_assert(kMultiSwipeLimit == 64);
