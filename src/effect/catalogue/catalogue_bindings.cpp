@@ -6,5 +6,6 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddWindBindings(all);
   AddHitBlocksBindings(all);
   AddParticlesBindings(all);
+  AddFactoryHitsBindings(all);
   return all;
 }
