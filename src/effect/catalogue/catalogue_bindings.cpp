@@ -2,5 +2,7 @@
 
 std::vector<library_binding_t> CatalogueBindings() {
   std::vector<library_binding_t> all;
+  AddFireBindings(all);
+  AddImpactBindings(all);
   return all;
 }

@@ -8,3 +8,6 @@
 
 // Every catalogue binding, family by family.
 std::vector<library_binding_t> CatalogueBindings();
+
+void AddFireBindings(std::vector<library_binding_t>& into);
+void AddImpactBindings(std::vector<library_binding_t>& into);
