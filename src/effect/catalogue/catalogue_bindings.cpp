@@ -2,6 +2,7 @@
 
 std::vector<library_binding_t> CatalogueBindings() {
   std::vector<library_binding_t> all;
+  AddStatusBindings(all);
   AddFireBindings(all);
   AddImpactBindings(all);
   return all;

@@ -9,5 +9,9 @@
 // Every catalogue binding, family by family.
 std::vector<library_binding_t> CatalogueBindings();
 
+// The status indicators, magic squares and skill circles.
+void AddStatusBindings(std::vector<library_binding_t>& into);
+// The fire bombs and the moving fire.
 void AddFireBindings(std::vector<library_binding_t>& into);
+// The impact waves and blows.
 void AddImpactBindings(std::vector<library_binding_t>& into);
