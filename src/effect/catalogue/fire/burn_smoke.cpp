@@ -7,8 +7,9 @@
 
 namespace draw = efEffect::smoke_random;
 
-CBillboard* SpawnBurnSmoke(const D3DXVECTOR3* push, bool depth_test, float drift, int32_t pass, double lifetime,
-                           double start_elapsed, const D3DXVECTOR3& p, uint32_t colour, float size) {
+CBillboard* SpawnBurnSmoke(const D3DXVECTOR3* push, bool depth_test, float drift, int32_t pass,
+                           double lifetime, double start_elapsed, const D3DXVECTOR3& p, uint32_t colour,
+                           float size) {
   // The motion divides by the lifetime.
   if (!(lifetime > 0) || !std::isfinite(lifetime)) return nullptr;
   const float k = (0.4f + 0.2f * draw::R()) * size;

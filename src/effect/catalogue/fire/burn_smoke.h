@@ -17,8 +17,9 @@ class CBillboard;
 // Draws: the size, the rotation, then (when its manager took it) the
 // drift, its angle, the brake and the rise. Null when it was refused, or
 // for a lifetime that is not a positive finite number (no draws then).
-CBillboard* SpawnBurnSmoke(const D3DXVECTOR3* push, bool depth_test, float drift, int32_t pass, double lifetime,
-                           double start_elapsed, const D3DXVECTOR3& p, uint32_t colour, float size);
+CBillboard* SpawnBurnSmoke(const D3DXVECTOR3* push, bool depth_test, float drift, int32_t pass,
+                           double lifetime, double start_elapsed, const D3DXVECTOR3& p, uint32_t colour,
+                           float size);
 
 // The puff with no push, drawn over everything (depth test off).
 CBillboard* SpawnMolotovSmoke(float drift, int32_t pass, double lifetime, double start_elapsed,

@@ -10,23 +10,19 @@ namespace {
 
 using k = effect_arg_kind_t;
 
-D3DXVECTOR3 FireArgPosition(const effect_arg_t& arg) {
-  const float* v = arg.vec3();
-  return D3DXVECTOR3(v[0], v[1], v[2]);
-}
-
 template <fire_t Fire>
 CEffect* fire(const effect_args_t& a, void*) {
-  return SpawnFireOf(Fire, FireArgPosition(a[0]));
+  return SpawnFireOf(Fire, ArgPoint(a[0]));
 }
 
 template <fire_grade_t Grade>
 CEffect* molotov(const effect_args_t& a, void*) {
-  return SpawnMolotovOf(Grade, FireArgPosition(a[0]), a[1].real());
+  return SpawnMolotovOf(Grade, ArgPoint(a[0]), a[1].real());
 }
 
 CEffect* move_fire(const effect_args_t& a, void*) {
-  return new (std::nothrow) efEffect::CMoveFire(FireArgPosition(a[0]), FireArgPosition(a[1]), a[2].colour(), a[3].real(), a[4].real());
+  return new (std::nothrow)
+      efEffect::CMoveFire(ArgPoint(a[0]), ArgPoint(a[1]), a[2].colour(), a[3].real(), a[4].real());
 }
 
 }  // namespace

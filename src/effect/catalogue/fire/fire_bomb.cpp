@@ -22,13 +22,14 @@ constexpr double kFireRingLifetime = 0.7;
 // The colour with its alpha scaled by 5/8, rounded.
 uint32_t CrownColour(uint32_t argb) {
   const auto alpha = static_cast<uint32_t>(std::trunc(0.625 * static_cast<double>(argb >> 24) + 0.5));
-  return alpha << 24 | (argb & 0x00FFFFFFu);
+  return WithAlpha(argb, alpha);
 }
 
 }  // namespace
 
-CFireBomb::CFireBomb(const D3DXVECTOR3& p, float f, float spread, int32_t limit, uint32_t smoke, uint32_t flame,
-                     uint8_t pass3, double interval, double lifetime, float z, float c, uint8_t depth)
+CFireBomb::CFireBomb(const D3DXVECTOR3& p, float f, float spread, int32_t limit, uint32_t smoke,
+                     uint32_t flame, uint8_t pass3, double interval, double lifetime, float z, float c,
+                     uint8_t depth)
     : CEffect(16),
       position(p),
       smoke_size(z),
@@ -53,11 +54,13 @@ bool CFireBomb::Update(double step) {
     SpawnBurnSmoke(nullptr, depth_test != 0, 5.0f, pass, 0.6, 0.0, position, smoke_colour, size);
     return true;
   });
-  if (flames < flame_limit) ForEachTick(flame_interval, elapsed, step, [&](unsigned) {
+  if (flames < flame_limit)
+    ForEachTick(flame_interval, elapsed, step, [&](unsigned) {
       SpawnFlame();
       return ++flames < flame_limit;
     });
-  if (ring_size > 0 && rings < kRingLimit) ForEachTick(kFireRingInterval, elapsed, step, [&](unsigned) {
+  if (ring_size > 0 && rings < kRingLimit)
+    ForEachTick(kFireRingInterval, elapsed, step, [&](unsigned) {
       SpawnRing(pass);
       return ++rings < kRingLimit;
     });
@@ -89,13 +92,13 @@ void CFireBomb::SpawnRing(int32_t pass) {
   SpawnCircle18Ground(at, 1.248f * c, 4.16f * c, smoke_colour, pass, depth_test, kFireRingLifetime);
 
   const float phi = draw::kTwoPi * draw::R();
-  const MeshRecipe crown{MeshKind::ring, 24, 1, 1.3f, 1.0f, "effect09", pass, nullptr, 0, depth_test, 0,
-                         nullptr, 0};
+  const MeshRecipe crown{MeshKind::ring, 24, 1,          1.3f, 1.0f,    "effect09", pass,
+                         nullptr,        0,  depth_test, 0,    nullptr, 0};
   const uint32_t colour = CrownColour(smoke_colour);
   const EffectModelParams params{{at.x, at.y, at.z},
                                  {0.78f * c, 2.0f * c, 0.78f * c},
                                  phi,
-                                 colour & 0x00FFFFFFu,  // the top edge starts transparent
+                                 WithAlpha(colour, 0),  // the top edge starts transparent
                                  colour,
                                  {0.0f, 0.0f, 4.0f, 1.0f}};
   MeshChannels channels;
@@ -115,8 +118,8 @@ CFire::CFire(const D3DXVECTOR3& p, float f, float spread, int32_t limit, uint32_
              uint8_t pass3, double interval, double lifetime, float z, float c)
     : CFireBomb(p, f, spread, limit, smoke, flame, pass3, interval, lifetime, z, c, 1) {}
 
-CMolotov::CMolotov(const D3DXVECTOR3& p, float f, float spread, int32_t limit, double interval, double lifetime,
-                   float z, float c)
+CMolotov::CMolotov(const D3DXVECTOR3& p, float f, float spread, int32_t limit, double interval,
+                   double lifetime, float z, float c)
     : CFireBomb(p, f, spread, limit, kSmokeColour, kFlameColour, 0, interval, lifetime, z, c, 0) {}
 
 }  // namespace efEffect

@@ -62,8 +62,8 @@ class CFireBomb : public CEffect {
 // The fire in the colours it is given, drawn with depth test.
 class CFire : public CFireBomb {
  public:
-  CFire(const D3DXVECTOR3& p, float f, float spread, int32_t limit, uint32_t smoke, uint32_t flame, uint8_t pass3,
-        double interval, double lifetime, float z, float c);
+  CFire(const D3DXVECTOR3& p, float f, float spread, int32_t limit, uint32_t smoke, uint32_t flame,
+        uint8_t pass3, double interval, double lifetime, float z, float c);
 };
 
 // The fire in fixed colours, in pass 5, drawn over everything.
@@ -72,8 +72,8 @@ class CMolotov : public CFireBomb {
   static constexpr uint32_t kSmokeColour = 0xA0C85032u;
   static constexpr uint32_t kFlameColour = 0xC8F0321Fu;
 
-  CMolotov(const D3DXVECTOR3& p, float f, float spread, int32_t limit, double interval, double lifetime, float z,
-           float c);
+  CMolotov(const D3DXVECTOR3& p, float f, float spread, int32_t limit, double interval, double lifetime,
+           float z, float c);
 };
 
 // A "smoke" afterimage head flying from A to B in T seconds while it shrinks
@@ -83,7 +83,8 @@ class CMolotov : public CFireBomb {
 // Draws: per tick the puff size, then the puffs' own.
 class CMoveFire : public CEffect {
  public:
-  CMoveFire(const D3DXVECTOR3& start, const D3DXVECTOR3& end, uint32_t colour, double travel_time, float size);
+  CMoveFire(const D3DXVECTOR3& start, const D3DXVECTOR3& end, uint32_t colour, double travel_time,
+            float size);
   bool Update(double step) override;
 
   EffectAssets assets;
@@ -112,9 +113,9 @@ struct fire_grade_row_t {
 };
 
 inline constexpr variant_table_t<fire_grade_row_t, 3> kFireGrades{{{
-    {0.4f, 6.0f, 8, 0.04, 1.2, 2.0f, 0.0f, 2},      // small: no ground rings
-    {0.45f, 9.0f, 13, 0.035, 1.4, 3.0f, 3.0f, 3},   // medium
-    {0.5f, 12.0f, 18, 0.03, 1.6, 4.0f, 4.0f, 4},    // large
+    {0.4f, 6.0f, 8, 0.04, 1.2, 2.0f, 0.0f, 2},     // small: no ground rings
+    {0.45f, 9.0f, 13, 0.035, 1.4, 3.0f, 3.0f, 3},  // medium
+    {0.5f, 12.0f, 18, 0.03, 1.6, 4.0f, 4.0f, 4},   // large
 }}};
 
 // The fires of the factory: a size and a pair of colours each.

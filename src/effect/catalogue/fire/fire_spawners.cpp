@@ -14,9 +14,11 @@ void PlayFireSounds(int32_t count) {
 }
 
 // A ground flash of SpawnMovingPrimitive that starts `delay` seconds late.
-void DelayedGroundFlash(const char* texture, const D3DXVECTOR3& p, float size, uint32_t colour, double delay) {
+void DelayedGroundFlash(const char* texture, const D3DXVECTOR3& p, float size, uint32_t colour,
+                        double delay) {
   const float at[3] = {p.x, p.y, p.z};
-  if (CPrimitive* item = SpawnMovingPrimitive(texture, at, size, colour, nullptr, 0.4)) item->elapsed = -delay;
+  if (CPrimitive* item = SpawnMovingPrimitive(texture, at, size, colour, nullptr, 0.4))
+    item->elapsed = -delay;
 }
 
 }  // namespace
@@ -26,9 +28,9 @@ efEffect::CFire* SpawnFireOf(fire_t fire, const D3DXVECTOR3& p) {
   if (!row) return nullptr;
   const fire_grade_row_t& g = kFireGrades[row->grade];
   PlayFireSounds(g.sounds);
-  return new (std::nothrow) efEffect::CFire(p, g.flame_size, g.flame_spread, g.flame_limit, row->smoke_colour,
-                                            row->flame_colour, 0, g.flame_interval, g.flame_lifetime,
-                                            g.smoke_size, g.ring_size);
+  return new (std::nothrow)
+      efEffect::CFire(p, g.flame_size, g.flame_spread, g.flame_limit, row->smoke_colour, row->flame_colour, 0,
+                      g.flame_interval, g.flame_lifetime, g.smoke_size, g.ring_size);
 }
 
 efEffect::CMolotov* SpawnMolotovOf(fire_grade_t grade, const D3DXVECTOR3& p, float s) {
@@ -40,6 +42,7 @@ efEffect::CMolotov* SpawnMolotovOf(fire_grade_t grade, const D3DXVECTOR3& p, flo
     DelayedGroundFlash("circle_04", p, 6.0f * s, 0x64FFFFFFu, 0.1);
   }
   PlayFireSounds(g->sounds);
-  return new (std::nothrow) efEffect::CMolotov(p, s / 20.0f + 0.3f, 3.0f * s, g->flame_limit, g->flame_interval,
-                                               g->flame_lifetime, s, g->ring_size > 0 ? s : 0.0f);
+  return new (std::nothrow)
+      efEffect::CMolotov(p, s / 20.0f + 0.3f, 3.0f * s, g->flame_limit, g->flame_interval, g->flame_lifetime,
+                         s, g->ring_size > 0 ? s : 0.0f);
 }

@@ -1,6 +1,7 @@
 #include "effect/catalogue/impacts/cone_model.h"
 
 #include "effect/meshes/mesh_recipe.h"
+#include "effect/recipes/item_builder.h"
 #include "effect/tween/tweens.h"
 
 namespace {
@@ -20,12 +21,13 @@ void TweenTo(TweenChannel<3>& channel, const D3DXVECTOR3& to) {
 
 CEffectModel* SpawnImpactCone(double lifetime, float last_radius, const cone_motion_t& motion,
                               const D3DXVECTOR3& axis) {
-  const MeshRecipe cone{MeshKind::ring, 32, 1, 1.2f, last_radius, "effect06", 5, nullptr, 0, 1, 0, nullptr, 0};
+  const MeshRecipe cone{MeshKind::ring, 32, 1, 1.2f, last_radius, "effect06", 5,
+                        nullptr,        0,  1, 0,    nullptr,     0};
   const EffectModelParams params{{motion.position.x, motion.position.y, motion.position.z},
                                  {motion.scale.x, motion.scale.y, motion.scale.z},
                                  0.0f,
-                                 kFarAlpha << 24 | (kConeColour & 0x00FFFFFFu),
-                                 kBaseAlpha << 24 | (kConeColour & 0x00FFFFFFu),
+                                 WithAlpha(kConeColour, kFarAlpha),
+                                 WithAlpha(kConeColour, kBaseAlpha),
                                  {0.0f, 0.0f, 3.0f, 1.0f}};
   MeshChannels channels;
   TweenTo(channels.position, motion.end_position);

@@ -48,5 +48,6 @@ bool CDirImpact::Update(double step) {
 }  // namespace efEffect
 
 efEffect::CDirImpact* SpawnDirImpact(const D3DXVECTOR3& p, float angle) {
-  return new (std::nothrow) efEffect::CDirImpact(15.0f, p, D3DXVECTOR3(std::sin(angle), 0.0f, std::cos(angle)));
+  return new (std::nothrow)
+      efEffect::CDirImpact(15.0f, p, D3DXVECTOR3(std::sin(angle), 0.0f, std::cos(angle)));
 }

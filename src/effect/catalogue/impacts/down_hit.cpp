@@ -26,8 +26,8 @@ CDownHitEx::CDownHitEx(float s, const D3DXVECTOR3& p) : CEffect(16), position(p)
   const float at[3] = {p.x, p.y, p.z};
   SpawnRingModel(at, 0xA06464C8u, 13.0f * s, 0xC8C85032u, 1.0f, 0.9);
   const float e = 1.4f * s;
-  new (std::nothrow) CExplode(D3DXVECTOR3(p.x, p.y + 0.5f * e, p.z), 1.6f * e, 0, 0x00C85032u, 0xFFFFFFFFu, 1,
-                              1.0, e, 0.0f);
+  new (std::nothrow)
+      CExplode(D3DXVECTOR3(p.x, p.y + 0.5f * e, p.z), 1.6f * e, 0, 0x00C85032u, 0xFFFFFFFFu, 1, 1.0, e, 0.0f);
   for (int i = 0; i < kDownHitEmbers; ++i) SpawnEmber();
   PlaySoundEffect("ef073", 100, 0);
   PlaySoundEffect("ef060", 100, 0);
@@ -84,7 +84,8 @@ void CDownHitEx::SpawnStreak() {
 bool CDownHitEx::Update(double step) {
   // A small blow has no fountain (nor has a size that is not a number).
   if (!(size >= kFountainSize)) return false;
-  if (elapsed - step < kFountainEnd) ForEachTick(kDownHitStreakInterval, elapsed, step, [&](unsigned) {
+  if (elapsed - step < kFountainEnd)
+    ForEachTick(kDownHitStreakInterval, elapsed, step, [&](unsigned) {
       SpawnStreak();
       return true;
     });

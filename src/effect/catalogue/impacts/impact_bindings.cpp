@@ -10,18 +10,13 @@ namespace {
 
 using k = effect_arg_kind_t;
 
-D3DXVECTOR3 ImpactArgPosition(const effect_arg_t& arg) {
-  const float* v = arg.vec3();
-  return D3DXVECTOR3(v[0], v[1], v[2]);
-}
-
 template <auto Spawn>
 CEffect* at_position(const effect_args_t& a, void*) {
-  return Spawn(ImpactArgPosition(a[0]), a[1].real());
+  return Spawn(ArgPoint(a[0]), a[1].real());
 }
 
 CEffect* down_hit_ex(const effect_args_t& a, void*) {
-  return new (std::nothrow) efEffect::CDownHitEx(a[0].real(), ImpactArgPosition(a[1]));
+  return new (std::nothrow) efEffect::CDownHitEx(a[0].real(), ArgPoint(a[1]));
 }
 
 }  // namespace
