@@ -2,9 +2,10 @@
 
 std::vector<library_binding_t> CatalogueBindings() {
   std::vector<library_binding_t> all;
+  AddStatusBindings(all);
+  AddWindBindings(all);
   AddHitBlocksBindings(all);
   AddParticlesBindings(all);
-  AddStatusBindings(all);
   AddFireBindings(all);
   AddImpactBindings(all);
   return all;

@@ -21,6 +21,8 @@ std::vector<library_binding_t> CatalogueBindings();
 
 // The status indicators, magic squares and skill circles.
 void AddStatusBindings(std::vector<library_binding_t>& into);
+// The tornadoes and wind sonics.
+void AddWindBindings(std::vector<library_binding_t>& into);
 // The fire bombs and the moving fire.
 void AddFireBindings(std::vector<library_binding_t>& into);
 // The impact waves and blows.

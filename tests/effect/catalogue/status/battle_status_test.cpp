@@ -36,9 +36,10 @@ TEST_F(BattleStatus, BeforeSevenTenthsASecondATickDropsThreeCloudsFromFiveUnitsU
   const float d = 3.0f - 2.0f * replay.r();
   const float alpha = 6.2831855f * replay.r(), beta = 6.2831855f * replay.r();
   const float fall = -(3.0f + 2.0f * replay.r());
-  const D3DXVECTOR3 at = p + d * D3DXVECTOR3(std::cos(alpha) * std::cos(beta), std::sin(alpha),
-                                             std::cos(alpha) * std::sin(beta)) +
-                         D3DXVECTOR3(0, 5, 0);
+  const D3DXVECTOR3 at =
+      p +
+      d * D3DXVECTOR3(std::cos(alpha) * std::cos(beta), std::sin(alpha), std::cos(alpha) * std::sin(beta)) +
+      D3DXVECTOR3(0, 5, 0);
   for (const auto& item : items) {
     EXPECT_EQ(picture(item), "smoke_00");
     EXPECT_EQ(item.pass, 2);
@@ -88,13 +89,7 @@ TEST_F(BattleStatus, TheIndicatorPlaysItsSoundsAndEndsAtOnePointTwoSeconds) {
   auto* status = new CBatStatus(D3DXVECTOR3(0, 0, 0), 0xA032C832u, 0x7832C832u, 5);
   EXPECT_EQ(sounds.names(), (std::vector<std::string>{"ef072", "ef098"}));
   EXPECT_EQ(status->assets.textures.size(), 1u);
-  frames.step(0.0);
-  int steps = 0;
-  while (live(status) && steps < 100) {
-    frames.step(0.1);
-    ++steps;
-  }
-  EXPECT_EQ(steps, 12);
+  EXPECT_EQ(frames_until_gone(status, 0.1), 12);
   // The phase is the update's: 15 smoke ticks (0.04 .. 0.6) in the updates
   // up to 0.6 s, then the ticks 0.64 .. 1.2 of the updates from 0.7 s on
   // are bubbles, 15 of them.
@@ -192,7 +187,22 @@ TEST_F(BattleStatus, TheDarkStatusIsTwoIndicatorsWithSmokeAndFiveSounds) {
   EXPECT_EQ(made[1]->bubble_colour, 0x5A643296u);
   EXPECT_EQ(in_table<efEffect::CSmoke>().size(), 2u);
   // A name played again within 0.05 s is not started twice.
-  EXPECT_EQ(sounds.names(), (std::vector<std::string>{"ef072", "ef098", "ef807z", "ef063", "ef064", "ef103"}));
+  EXPECT_EQ(sounds.names(),
+            (std::vector<std::string>{"ef072", "ef098", "ef807z", "ef063", "ef064", "ef103"}));
+}
+
+TEST_F(BattleStatus, EveryIdOfTheStatusAndMagicSquareBuildersIsLive) {
+  // The seven colours, the table's own pairs, all, the pair of squares and
+  // the dark status.
+  for (int32_t id : {492, 493, 494, 495, 496, 497, 498, 499, 500, 501, 502, 503, 512, 582})
+    EXPECT_TRUE(EffectIdLive(id)) << id;
+  // The dark status through its id: two indicators with their smoke.
+  EffectRequest request;
+  request.effect_id = 582;
+  request.size = 3.0f;
+  DropEffectResult(CreateEffect(request));
+  EXPECT_EQ(in_table<CBatStatus>().size(), 2u);
+  EXPECT_EQ(in_table<efEffect::CSmoke>().size(), 2u);
 }
 
 class MagicSquare : public status_test::catalogue_fixture_t {};

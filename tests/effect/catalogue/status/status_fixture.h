@@ -58,6 +58,17 @@ class catalogue_fixture_t : public smoke_test::smoke_fixture_t {
     for (const auto& item : trace.items()) n += picture(item) == name;
     return n;
   }
+  // Starts `effect` (a frame of step 0), then runs frames of `step` until it
+  // has left the table: how many it took (at most `limit`).
+  int frames_until_gone(const CEffect* effect, double step, int limit = 100) {
+    frames.step(0.0);
+    int steps = 0;
+    while (live(effect) && steps < limit) {
+      frames.step(step);
+      ++steps;
+    }
+    return steps;
+  }
   // The effects of class T in the table, in slot order.
   template <class T>
   static std::vector<T*> in_table() {
