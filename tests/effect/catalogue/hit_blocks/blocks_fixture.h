@@ -1,61 +1,49 @@
-// What the tests of the hit blocks and particle spawners share: the effect
-// fixture seeded with a known state, a spawn trace, a replay of the
-// program-wide engine from that seed to compute what a spawner must have
-// drawn, the items a pass's manager holds, and the blocks' pictures mounted
-// so that the trace names them.
+// What the tests of the hit blocks and particle spawners share: the smoke
+// tests' seeded fixture, trace and replay, with the blocks' pictures mounted
+// so that the trace names them, and the items a pass's manager holds.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "effect/frame/effect_frame.h"
 #include "effect/render/vertex_mgr.h"
+#include "effect/smoke/smoke_fixture.h"
 #include "plib/archive.h"
 #include "plib/resource_path.h"
-#include "plib/xorshift.h"
-#include "support/backend/picture_files.h"
-#include "support/effect_harness.h"
-#include "support/effect_spawn_trace.h"
-#include "support/pak_mount.h"
+#include "support/effect_pictures.h"
 
 namespace blocks_test {
 
-struct replay_t {
-  plovik::Xorshift::xorshift_t<128> engine;
-  uint32_t w() { return engine.next(); }
-  float r() { return static_cast<float>(w()) / 4294967296.0f; }
-  // A fraction scaled as the spawners scale their angles.
-  float turn() { return 6.2831855f * r(); }
-};
+using smoke_test::replay_t;
 
-class blocks_fixture_t : public effect_test::effect_fixture_t {
+// A fraction scaled as the spawners scale their angles.
+inline float turn(replay_t& e) { return 6.2831855f * e.r(); }
+
+class blocks_fixture_t : public smoke_test::smoke_fixture_t {
  protected:
-  static constexpr uint32_t kSeed[4] = {0x0BADF00Du, 0x12345678u, 0x0FEDCBA9u, 0x00C0FFEEu};
   void SetUp() override {
-    effect_fixture_t::SetUp();
+    smoke_fixture_t::SetUp();
     InstallFolderTables();
-    const std::vector<uint32_t> pixels(16, 0xFFFFFFFFu);
-    std::vector<uint8_t> png;
-    ASSERT_TRUE(test_support::encode_png(pixels.data(), 4, 4, &png));
-    std::vector<std::pair<std::string, std::string>> files;
-    for (const char* name : {"ball_02", "ball_03", "shine_00", "hit1", "hit2", "circle_11", "circle_30", "wind_00",
-                             "smoke_00"})
-      files.emplace_back(std::string("bmp\\effect\\") + name + ".png", std::string(png.begin(), png.end()));
-    ASSERT_TRUE(test_support::mount_pak(home_.path() / "blocks.pak", files));
-    reseed();
+    ASSERT_TRUE(test_support::mount_effect_pictures(
+        home_.path() / "blocks.pak",
+        {"ball_02", "ball_03", "shine_00", "hit1", "hit2", "circle_11", "circle_30", "wind_00", "smoke_00"}));
   }
   void TearDown() override {
     ClearEffects();
     UnmountPakArchives();
     CloseArchiveEvents();
-    effect_fixture_t::TearDown();
+    smoke_fixture_t::TearDown();
   }
-  static void reseed() { effect_test::seed_engine(kSeed[0], kSeed[1], kSeed[2], kSeed[3]); }
-  static replay_t replay() { return replay_t{{kSeed[0], kSeed[1], kSeed[2], kSeed[3]}}; }
+  // A fresh start for one case: no items, the engine at the seed.
+  void fresh() {
+    ClearEffects();
+    trace.clear();
+    effect_test::seed_engine(kSeed[0], kSeed[1], kSeed[2], kSeed[3]);
+  }
   // The items the manager of `pass` holds, in slot order.
   static std::vector<CBillboard*> held(int32_t pass) {
     std::vector<CBillboard*> items;
@@ -64,7 +52,6 @@ class blocks_fixture_t : public effect_test::effect_fixture_t {
         if (item) items.push_back(item);
     return items;
   }
-
   // The short name of an item's picture ("ball_03").
   static std::string picture(const test_support::traced_item_t& item) {
     const std::string& t = item.texture;
@@ -72,8 +59,6 @@ class blocks_fixture_t : public effect_test::effect_fixture_t {
     const std::string base = slash == std::string::npos ? t : t.substr(slash + 1);
     return base.substr(0, base.rfind(".png"));
   }
-
-  test_support::effect_spawn_trace_t trace;
 };
 
 }  // namespace blocks_test

@@ -22,6 +22,7 @@
 namespace hit_blocks_test {
 
 using blocks_test::replay_t;
+using blocks_test::turn;
 using effect_test::draw_counter_t;
 
 class HitBlocks : public blocks_test::blocks_fixture_t {
@@ -55,8 +56,7 @@ TEST_F(HitBlocks, BallBurstsFollowTheirRowsAndDrawFourValuesPerBall) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    reseed();
-    trace.clear();
+    fresh();
     draw_counter_t draws;
     SpawnBall03BurstOf(c.burst, p, 0xC8C86432u, c.s, 0.25);
     EXPECT_EQ(draws.draws(), 16 * 4);
@@ -67,7 +67,7 @@ TEST_F(HitBlocks, BallBurstsFollowTheirRowsAndDrawFourValuesPerBall) {
       const double lifetime = c.life_base + c.life_spread * e.r();
       const float size = (c.size_base + c.size_spread * e.r()) * c.scale;
       const float ra = e.r();
-      const float a2 = e.turn();
+      const float a2 = turn(e);
       const float u = (0.6f + 0.6f * ra) * c.f * c.s;
       const D3DXVECTOR3 v = u * UnitDirection(6.2831855f * ra, a2) + D3DXVECTOR3(0, c.h * c.s, 0);
       EXPECT_EQ(picture(item), "ball_03");
@@ -149,9 +149,7 @@ TEST_F(HitBlocks, StreakRingsRushInwardInTheirPlane) {
   const float k = 2.0f, q = 0.8f, s = 1.5f;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ClearEffects();
-    reseed();
-    trace.clear();
+    fresh();
     draw_counter_t draws;
     c.spawn(n, k, q, 0.1, p, 0xF0C85032u, s);
     EXPECT_EQ(draws.draws(), 4 * n);
@@ -162,7 +160,7 @@ TEST_F(HitBlocks, StreakRingsRushInwardInTheirPlane) {
     replay_t e = replay();
     for (size_t i = 0; i < items.size(); ++i) {
       const auto& item = items[i];
-      const float a = e.turn();
+      const float a = turn(e);
       const float l = (0.8f + 0.4f * e.r()) * s;
       const float v = -(1.2f + 0.6f * e.r()) * s;
       const double delay = 0.1 + 0.05 * q * e.r();
@@ -201,9 +199,7 @@ TEST_F(HitBlocks, ShardBurstsStretchByTheirFactors) {
   const float q = 0.6f, s1 = 0.3f, s2 = 2.2f;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ClearEffects();
-    reseed();
-    trace.clear();
+    fresh();
     draw_counter_t draws;
     if (c.count == 12)
       SpawnHit2Primitives2(p, 0x8CC86496u, s1, s2, q, 0.0);
@@ -217,12 +213,12 @@ TEST_F(HitBlocks, ShardBurstsStretchByTheirFactors) {
     replay_t e = replay();
     for (size_t i = 0; i < items.size(); ++i) {
       const auto& item = items[i];
-      const float a = e.turn();
+      const float a = turn(e);
       const float l = (1.4f + 0.7f * e.r()) * s1 * c.m1;
       const float w = (0.4f + 0.2f * e.r()) * s2 * c.m2;
       const float v = -(1.2f + 0.6f * e.r()) * s2;
-      const float a1 = e.turn();
-      const D3DXVECTOR3 d = UnitDirection(a1, e.turn());
+      const float a1 = turn(e);
+      const D3DXVECTOR3 d = UnitDirection(a1, turn(e));
       const double delay = 0.05 * q * e.r();
       EXPECT_EQ(picture(item), c.texture);
       EXPECT_FLOAT_EQ(item.params.size[0], l);

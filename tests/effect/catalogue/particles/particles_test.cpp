@@ -19,6 +19,7 @@
 namespace particles_test {
 
 using blocks_test::replay_t;
+using blocks_test::turn;
 using effect_test::draw_counter_t;
 
 class Particles : public blocks_test::blocks_fixture_t {
@@ -36,9 +37,9 @@ struct aura_draws_t {
     aura_draws_t d;
     e.r();
     d.z = (0.8f + 0.2f * e.r()) * s;
-    d.rho = e.turn();
+    d.rho = turn(e);
     const float m = 5.0f * e.r();
-    const float phi = e.turn();
+    const float phi = turn(e);
     d.q = D3DXVECTOR3(m * s * std::cos(phi), 0, m * s * std::sin(phi));
     d.brake = -(1.3f + 0.3f * e.r());
     d.up = (7.5f + 4.5f * e.r()) * s;
@@ -105,7 +106,7 @@ void expect_ring(const std::vector<test_support::traced_item_t>& items, const D3
   ASSERT_EQ(items.size(), 10 * glows.size());
   size_t i = 0;
   for (int point = 0; point < 10; ++point) {
-    const float a = e.turn();
+    const float a = turn(e);
     for (const glow_t& g : glows) {
       SCOPED_TRACE(testing::Message() << "point " << point << " colour " << std::hex << g.start);
       const auto& t = items[i++];
@@ -141,48 +142,53 @@ TEST_F(Particles, AuraRingsGiveTheirGlowsAtTenPoints) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    reseed();
-    trace.clear();
+    fresh();
     c.spawn(p, 3.0f, 0.7f);
     expect_ring(trace.items(), p, 3.0f, c.h, 0.7f, c.glows, replay());
   }
 }
 
-TEST_F(Particles, AKindPicksColourAndPass) {
+// One table for both one-glow rings: the kind and the index pick colour and
+// pass; an index outside 0..7 takes index 0's colour, never a row past the
+// table.
+TEST_F(Particles, AKindOrAnIndexPicksColourAndPass) {
   const uint32_t white = 0x32FFFFFFu;
+  const auto by_kind = SpawnAuraParticlesByKind;
+  const auto by_index = SpawnAuraParticlesByIndex;
   const struct {
-    int kind;
+    const char* name;
+    void (*spawn)(const D3DXVECTOR3&, int, float, float);
+    int value;
     uint32_t colour;
     int32_t pass;
   } cases[] = {
-      {1, 0x3CC85032u, 5}, {2, 0x503232C8u, 5}, {3, 0x3232C832u, 5}, {4, 0x32969632u, 5},
-      {5, 0x46643296u, 5}, {6, 0x3CC86432u, 5}, {7, 0x503232C8u, 5}, {12, 0x3C000000u, 2},
-      {8, white, 5},       {11, white, 5},      {13, white, 5},      {0, white, 5},
-      {-1, white, 5},      {INT_MIN, white, 5},
+      {"kind 1", by_kind, 1, 0x3CC85032u, 5},
+      {"kind 2", by_kind, 2, 0x503232C8u, 5},
+      {"kind 3", by_kind, 3, 0x3232C832u, 5},
+      {"kind 4", by_kind, 4, 0x32969632u, 5},
+      {"kind 5", by_kind, 5, 0x46643296u, 5},
+      {"kind 6", by_kind, 6, 0x3CC86432u, 5},
+      {"kind 7", by_kind, 7, 0x503232C8u, 5},
+      {"kind 12: dark, pass 2", by_kind, 12, 0x3C000000u, 2},
+      {"kind 8: white", by_kind, 8, white, 5},
+      {"kind 11", by_kind, 11, white, 5},
+      {"kind 13", by_kind, 13, white, 5},
+      {"kind 0", by_kind, 0, white, 5},
+      {"kind -1", by_kind, -1, white, 5},
+      {"kind INT_MIN", by_kind, INT_MIN, white, 5},
+      {"index 0", by_index, 0, 0x00000000u, 5},
+      {"index 1", by_index, 1, 0xB43232C8u, 5},
+      {"index 5: pass 2", by_index, 5, 0x64000000u, 2},
+      {"index 7", by_index, 7, 0x78C85032u, 5},
+      {"index -1", by_index, -1, 0x00000000u, 5},
+      {"index 8", by_index, 8, 0x00000000u, 5},
+      {"index INT_MIN", by_index, INT_MIN, 0x00000000u, 5},
+      {"index INT_MAX", by_index, INT_MAX, 0x00000000u, 5},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.kind);
-    reseed();
-    trace.clear();
-    SpawnAuraParticlesByKind(p, c.kind, 2.0f, 1.0f);
-    expect_ring(trace.items(), p, 2.0f, 0.0f, 1.0f, {{c.colour, 0u, c.pass}}, replay());
-  }
-}
-
-TEST_F(Particles, AnIndexOutsideTheTableTakesIndexZerosColour) {
-  const struct {
-    int index;
-    uint32_t colour;
-    int32_t pass;
-  } cases[] = {
-      {0, 0x00000000u, 5},  {1, 0xB43232C8u, 5}, {5, 0x64000000u, 2},       {7, 0x78C85032u, 5},
-      {-1, 0x00000000u, 5}, {8, 0x00000000u, 5}, {INT_MIN, 0x00000000u, 5}, {INT_MAX, 0x00000000u, 5},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.index);
-    reseed();
-    trace.clear();
-    SpawnAuraParticlesByIndex(p, c.index, 2.0f, 1.0f);
+    SCOPED_TRACE(c.name);
+    fresh();
+    c.spawn(p, c.value, 2.0f, 1.0f);
     expect_ring(trace.items(), p, 2.0f, 0.0f, 1.0f, {{c.colour, 0u, c.pass}}, replay());
   }
 }
@@ -197,7 +203,7 @@ TEST_F(Particles, AWindRingSpinsOneWayAtItsDrawnSpeed) {
     CPrimitive* ring = SpawnWindPrimitive(p, 0x80FFFFFFu, 1.5f, 1.5f, 2, 2.0);
     ASSERT_NE(ring, nullptr);
     EXPECT_EQ(draws.draws(), 3);
-    const float rho = e.turn();
+    const float rho = turn(e);
     const float sign = (e.w() & 1u) ? 1.0f : -1.0f;
     const float speed = sign * (0.5f + 0.5f * e.r());
     (sign > 0 ? forward : backward)++;
@@ -230,12 +236,12 @@ TEST_F(Particles, AFlameParticleRisesByItsSecondSize) {
   e.r();
   const float z = (0.4f + 0.2f * e.r()) * a;
   const float m = 5.0f * e.r();
-  const float phi = e.turn();
+  const float phi = turn(e);
   const D3DXVECTOR3 q(m * a * std::cos(phi), 0, m * a * std::sin(phi));
   const float brake = -(1.3f + 0.3f * e.r());
   const float up = (2.0f + 0.5f * e.r()) * a;
-  const float alpha = e.turn();
-  const D3DXVECTOR3 d = UnitDirection(alpha, e.turn());
+  const float alpha = turn(e);
+  const D3DXVECTOR3 d = UnitDirection(alpha, turn(e));
   const float l = 0.8f;
   EXPECT_EQ(item->pass, 5);
   EXPECT_EQ(item->base.size[0], z);
