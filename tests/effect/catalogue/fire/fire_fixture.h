@@ -6,13 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <utility>
 #include <vector>
 
 #include "../status/status_fixture.h"
 #include "effect/meshes/mesh_effect.h"
 #include "effect/render/vertex_mgr.h"
+#include "support/effect_pictures.h"
 
 namespace fire_test {
 
@@ -48,13 +47,8 @@ class fire_fixture_t : public status_test::catalogue_fixture_t {
  protected:
   void SetUp() override {
     catalogue_fixture_t::SetUp();
-    const std::vector<uint32_t> pixels(16, 0xFFFFFFFFu);
-    std::vector<uint8_t> png;
-    ASSERT_TRUE(test_support::encode_png(pixels.data(), 4, 4, &png));
-    std::vector<std::pair<std::string, std::string>> files;
-    for (const char* name : {"ball_02", "ball_03", "circle_04"})
-      files.emplace_back(std::string("bmp\\effect\\") + name + ".png", std::string(png.begin(), png.end()));
-    ASSERT_TRUE(test_support::mount_pak(home_.path() / "fire.pak", files));
+    ASSERT_TRUE(
+        test_support::mount_effect_pictures(home_.path() / "fire.pak", {"ball_02", "ball_03", "circle_04"}));
   }
 
   // The mesh effects in the table, in slot order.
