@@ -6,9 +6,7 @@
 #include "effect/catalogue/catalogue_bindings.h"
 #include "effect/catalogue/fire/fire_bombs.h"
 
-namespace {
-
-using k = effect_arg_kind_t;
+namespace fire_bindings_local {
 
 template <fire_t Fire>
 CEffect* fire(const effect_args_t& a, void*) {
@@ -25,18 +23,23 @@ CEffect* move_fire(const effect_args_t& a, void*) {
       efEffect::CMoveFire(ArgPoint(a[0]), ArgPoint(a[1]), a[2].colour(), a[3].real(), a[4].real());
 }
 
-}  // namespace
+}  // namespace fire_bindings_local
 
 void AddFireBindings(std::vector<library_binding_t>& into) {
-  into.push_back({"SpawnFireSmall", {k::kVec3}, fire<fire_t::small>});
-  into.push_back({"SpawnFireMedium", {k::kVec3}, fire<fire_t::medium>});
-  into.push_back({"SpawnFireLarge", {k::kVec3}, fire<fire_t::large>});
-  into.push_back({"SpawnBlueFireSmall", {k::kVec3}, fire<fire_t::blue_small>});
-  into.push_back({"SpawnBlueFireMedium", {k::kVec3}, fire<fire_t::blue_medium>});
-  into.push_back({"SpawnBlueFireLarge", {k::kVec3}, fire<fire_t::blue_large>});
-  into.push_back({"SpawnMolotovSmall", {k::kVec3, k::kFloat}, molotov<fire_grade_t::small>});
-  into.push_back({"SpawnMolotovMedium", {k::kVec3, k::kFloat}, molotov<fire_grade_t::medium>});
-  into.push_back({"SpawnMolotovLarge", {k::kVec3, k::kFloat}, molotov<fire_grade_t::large>});
+  using k = effect_arg_kind_t;
+  into.push_back({"SpawnFireSmall", {k::kVec3}, fire_bindings_local::fire<fire_t::small>});
+  into.push_back({"SpawnFireMedium", {k::kVec3}, fire_bindings_local::fire<fire_t::medium>});
+  into.push_back({"SpawnFireLarge", {k::kVec3}, fire_bindings_local::fire<fire_t::large>});
+  into.push_back({"SpawnBlueFireSmall", {k::kVec3}, fire_bindings_local::fire<fire_t::blue_small>});
+  into.push_back({"SpawnBlueFireMedium", {k::kVec3}, fire_bindings_local::fire<fire_t::blue_medium>});
+  into.push_back({"SpawnBlueFireLarge", {k::kVec3}, fire_bindings_local::fire<fire_t::blue_large>});
   into.push_back(
-      {"efEffect::CMoveFire::CMoveFire", {k::kVec3, k::kVec3, k::kColour, k::kFloat, k::kFloat}, move_fire});
+      {"SpawnMolotovSmall", {k::kVec3, k::kFloat}, fire_bindings_local::molotov<fire_grade_t::small>});
+  into.push_back(
+      {"SpawnMolotovMedium", {k::kVec3, k::kFloat}, fire_bindings_local::molotov<fire_grade_t::medium>});
+  into.push_back(
+      {"SpawnMolotovLarge", {k::kVec3, k::kFloat}, fire_bindings_local::molotov<fire_grade_t::large>});
+  into.push_back({"efEffect::CMoveFire::CMoveFire",
+                  {k::kVec3, k::kVec3, k::kColour, k::kFloat, k::kFloat},
+                  fire_bindings_local::move_fire});
 }

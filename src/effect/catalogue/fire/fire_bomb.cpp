@@ -13,7 +13,7 @@ namespace draw = efEffect::smoke_random;
 
 namespace efEffect {
 
-namespace {
+namespace fire_bomb_local {
 
 constexpr double kFireSmokeInterval = 0.01;
 constexpr double kFireRingInterval = 0.1;
@@ -25,7 +25,7 @@ uint32_t CrownColour(uint32_t argb) {
   return WithAlpha(argb, alpha);
 }
 
-}  // namespace
+}  // namespace fire_bomb_local
 
 CFireBomb::CFireBomb(const D3DXVECTOR3& p, float f, float spread, int32_t limit, uint32_t smoke,
                      uint32_t flame, uint8_t pass3, double interval, double lifetime, float z, float c,
@@ -49,7 +49,7 @@ CFireBomb::CFireBomb(const D3DXVECTOR3& p, float f, float spread, int32_t limit,
 
 bool CFireBomb::Update(double step) {
   const int32_t pass = pass_flag ? 3 : 5;
-  ForEachTick(kFireSmokeInterval, elapsed, step, [&](unsigned) {
+  ForEachTick(fire_bomb_local::kFireSmokeInterval, elapsed, step, [&](unsigned) {
     const float size = (0.8f + 0.4f * draw::R()) * smoke_size;
     SpawnBurnSmoke(nullptr, depth_test != 0, 5.0f, pass, 0.6, 0.0, position, smoke_colour, size);
     return true;
@@ -60,7 +60,7 @@ bool CFireBomb::Update(double step) {
       return ++flames < flame_limit;
     });
   if (ring_size > 0 && rings < kRingLimit)
-    ForEachTick(kFireRingInterval, elapsed, step, [&](unsigned) {
+    ForEachTick(fire_bomb_local::kFireRingInterval, elapsed, step, [&](unsigned) {
       SpawnRing(pass);
       return ++rings < kRingLimit;
     });
@@ -89,12 +89,13 @@ void CFireBomb::SpawnFlame() {
 void CFireBomb::SpawnRing(int32_t pass) {
   const D3DXVECTOR3 at(position.x, position.y + 0.1f, position.z);
   const float c = ring_size;
-  SpawnCircle18Ground(at, 1.248f * c, 4.16f * c, smoke_colour, pass, depth_test, kFireRingLifetime);
+  SpawnCircle18Ground(at, 1.248f * c, 4.16f * c, smoke_colour, pass, depth_test,
+                      fire_bomb_local::kFireRingLifetime);
 
   const float phi = draw::kTwoPi * draw::R();
   const MeshRecipe crown{MeshKind::ring, 24, 1,          1.3f, 1.0f,    "effect09", pass,
                          nullptr,        0,  depth_test, 0,    nullptr, 0};
-  const uint32_t colour = CrownColour(smoke_colour);
+  const uint32_t colour = fire_bomb_local::CrownColour(smoke_colour);
   const EffectModelParams params{{at.x, at.y, at.z},
                                  {0.78f * c, 2.0f * c, 0.78f * c},
                                  phi,
@@ -111,7 +112,7 @@ void CFireBomb::SpawnRing(int32_t pass) {
   channels.opacity.set(TweenEnvelope, EaseSquare);
   channels.opacity.a[0] = 0.2f;
   channels.opacity.b[0] = 0.6f;
-  SpawnMeshEffect(crown, params, kFireRingLifetime, channels);
+  SpawnMeshEffect(crown, params, fire_bomb_local::kFireRingLifetime, channels);
 }
 
 CFire::CFire(const D3DXVECTOR3& p, float f, float spread, int32_t limit, uint32_t smoke, uint32_t flame,

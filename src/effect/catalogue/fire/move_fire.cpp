@@ -13,12 +13,12 @@ namespace draw = efEffect::smoke_random;
 
 namespace efEffect {
 
-namespace {
+namespace move_fire_local {
 
 constexpr double kMoveFirePuffInterval = 0.01;
 constexpr int kMoveFirePuffsPerTick = 3;
 
-}  // namespace
+}  // namespace move_fire_local
 
 CMoveFire::CMoveFire(const D3DXVECTOR3& a, const D3DXVECTOR3& b, uint32_t k, double t, float s)
     : CEffect(16), travel_time(t > 0 && std::isfinite(t) ? t : 0.0), start(a), end(b), size(s), colour(k) {
@@ -38,12 +38,14 @@ CMoveFire::CMoveFire(const D3DXVECTOR3& a, const D3DXVECTOR3& b, uint32_t k, dou
 
 bool CMoveFire::Update(double step) {
   bool going = true;
-  ForEachTick(kMoveFirePuffInterval, elapsed, step, [&](unsigned i) {
+  ForEachTick(move_fire_local::kMoveFirePuffInterval, elapsed, step, [&](unsigned i) {
     const double w =
-        travel_time > 0 ? std::min((elapsed - step + kMoveFirePuffInterval * i) / travel_time, 1.0) : 1.0;
+        travel_time > 0
+            ? std::min((elapsed - step + move_fire_local::kMoveFirePuffInterval * i) / travel_time, 1.0)
+            : 1.0;
     const D3DXVECTOR3 q = start + static_cast<float>(w) * (end - start);
     const float s = (0.8f + 0.4f * draw::R()) * size;
-    for (int j = 0; j < kMoveFirePuffsPerTick; ++j)
+    for (int j = 0; j < move_fire_local::kMoveFirePuffsPerTick; ++j)
       SpawnBurnSmoke(nullptr, true, 5.0f, 5, 0.6, 0.0, q, colour, s);
     going = w < 1.0;
     return going;

@@ -8,11 +8,11 @@
 
 namespace efEffect {
 
-namespace {
+namespace dir_impact_local {
 
 constexpr double kDirRingInterval = 0.04;
 
-}  // namespace
+}  // namespace dir_impact_local
 
 CDirImpact::CDirImpact(float s, const D3DXVECTOR3& p, const D3DXVECTOR3& d)
     : CEffect(16), position(p), direction(d), size(s) {
@@ -38,7 +38,7 @@ bool CDirImpact::SpawnRing() {
 
 bool CDirImpact::Update(double step) {
   bool going = true;
-  ForEachTick(kDirRingInterval, elapsed, step, [&](unsigned) {
+  ForEachTick(dir_impact_local::kDirRingInterval, elapsed, step, [&](unsigned) {
     going = SpawnRing() && ++rings < kRingCount;
     return going;
   });

@@ -14,12 +14,12 @@ namespace draw = efEffect::smoke_random;
 
 namespace efEffect {
 
-namespace {
+namespace down_hit_local {
 
 constexpr int kDownHitEmbers = 24;
 constexpr double kDownHitStreakInterval = 0.01;
 
-}  // namespace
+}  // namespace down_hit_local
 
 CDownHitEx::CDownHitEx(float s, const D3DXVECTOR3& p) : CEffect(16), position(p), size(s) {
   Register(kRegisterFreeSlot);
@@ -28,7 +28,7 @@ CDownHitEx::CDownHitEx(float s, const D3DXVECTOR3& p) : CEffect(16), position(p)
   const float e = 1.4f * s;
   new (std::nothrow)
       CExplode(D3DXVECTOR3(p.x, p.y + 0.5f * e, p.z), 1.6f * e, 0, 0x00C85032u, 0xFFFFFFFFu, 1, 1.0, e, 0.0f);
-  for (int i = 0; i < kDownHitEmbers; ++i) SpawnEmber();
+  for (int i = 0; i < down_hit_local::kDownHitEmbers; ++i) SpawnEmber();
   PlaySoundEffect("ef073", 100, 0);
   PlaySoundEffect("ef060", 100, 0);
   PlaySoundEffect("ef061", 100, 0);
@@ -85,7 +85,7 @@ bool CDownHitEx::Update(double step) {
   // A small blow has no fountain (nor has a size that is not a number).
   if (!(size >= kFountainSize)) return false;
   if (elapsed - step < kFountainEnd)
-    ForEachTick(kDownHitStreakInterval, elapsed, step, [&](unsigned) {
+    ForEachTick(down_hit_local::kDownHitStreakInterval, elapsed, step, [&](unsigned) {
       SpawnStreak();
       return true;
     });
@@ -94,7 +94,7 @@ bool CDownHitEx::Update(double step) {
 
 }  // namespace efEffect
 
-namespace {
+namespace down_hit_local {
 
 constexpr uint32_t kSparkColour = 0xA0C85032u;
 constexpr uint32_t kGlowColour = 0xDCC85032u;
@@ -115,11 +115,11 @@ void RingPoint(const D3DXVECTOR3& q, float c, double delay) {
   SpawnCircleFlash(2, 1.0f, delay, q, kGlowColour, c);
 }
 
-}  // namespace
+}  // namespace down_hit_local
 
 efEffect::CDownHitEx* SpawnDownHit(const D3DXVECTOR3& p, float a) {
-  SparksAndShards(p, a, 0.0);
-  SpawnCircleFlash(1, 1.0f, 0.0, p, kGlowColour, a);
+  down_hit_local::SparksAndShards(p, a, 0.0);
+  SpawnCircleFlash(1, 1.0f, 0.0, p, down_hit_local::kGlowColour, a);
   return new (std::nothrow) efEffect::CDownHitEx(a / 2.0f, p);
 }
 
@@ -132,9 +132,10 @@ efEffect::CDownHitEx* SpawnDownHitRings(const D3DXVECTOR3& p, float b) {
     const float offset = i % 2 ? draw::kQuarterPi / 2.0f : 0.0f;
     for (int j = 0; j < 8; ++j) {
       const float alpha = static_cast<float>(j) * draw::kQuarterPi + offset;
-      RingPoint(D3DXVECTOR3(p.x + radius * std::cos(alpha), p.y, p.z + radius * std::sin(alpha)), c, delay);
+      down_hit_local::RingPoint(
+          D3DXVECTOR3(p.x + radius * std::cos(alpha), p.y, p.z + radius * std::sin(alpha)), c, delay);
     }
   }
-  RingPoint(p, b, 0.0);
+  down_hit_local::RingPoint(p, b, 0.0);
   return new (std::nothrow) efEffect::CDownHitEx(b / 2.0f, p);
 }

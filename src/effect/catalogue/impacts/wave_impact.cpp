@@ -8,7 +8,7 @@
 
 namespace efEffect {
 
-namespace {
+namespace wave_impact_local {
 
 // Rings go on until the limit; an interval that never ticks ends the effect
 // at once instead of never.
@@ -16,10 +16,13 @@ double WaveEnd(double interval) {
   return interval > 0 && std::isfinite(interval) ? std::numeric_limits<double>::infinity() : 0.0;
 }
 
-}  // namespace
+}  // namespace wave_impact_local
 
 CWaveImpact::CWaveImpact(const D3DXVECTOR3& p, double lifetime, double interval, float s)
-    : CTickEmitter(16, interval, WaveEnd(interval)), ring_lifetime(lifetime), position(p), size(s) {
+    : CTickEmitter(16, interval, wave_impact_local::WaveEnd(interval)),
+      ring_lifetime(lifetime),
+      position(p),
+      size(s) {
   count_limit = kRingLimit - 2;
   Register(kRegisterFreeSlot);
   SpawnRing();
