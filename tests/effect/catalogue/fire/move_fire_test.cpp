@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "effect/catalogue/fire/fire_bombs.h"
 #include "effect/render/afterimage.h"

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "../fire/fire_fixture.h"
 #include "effect/catalogue/impacts/impacts.h"
