@@ -229,8 +229,7 @@ inline startup_result_t run_sample_game(void (*each_frame)()) {
   for (void (*register_subsystem)() :
        {register_app, register_core, register_menu, register_menu2, register_field, register_battle,
         register_battle_logic, register_battle_interface, register_battle_act, register_effect,
-        register_effect_catalogue,
-        register_script, register_script_api, register_system})
+        register_effect_catalogue, register_script, register_script_api, register_system})
     register_subsystem();
   if (!StartupHooks.create_main_window) StartupHooks.create_main_window = plain_main_window;
   EXPECT_NE(StartupHooks.exec_start_script, nullptr);

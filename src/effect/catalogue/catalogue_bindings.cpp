@@ -7,5 +7,7 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddHitBlocksBindings(all);
   AddParticlesBindings(all);
   AddFactoryHitsBindings(all);
+  AddFireBindings(all);
+  AddImpactBindings(all);
   return all;
 }

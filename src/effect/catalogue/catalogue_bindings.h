@@ -25,3 +25,7 @@ void AddStatusBindings(std::vector<library_binding_t>& into);
 void AddWindBindings(std::vector<library_binding_t>& into);
 // The factory's hits, slashes, blood and skill circles.
 void AddFactoryHitsBindings(std::vector<library_binding_t>& into);
+// The fire bombs and the moving fire.
+void AddFireBindings(std::vector<library_binding_t>& into);
+// The impact waves and blows.
+void AddImpactBindings(std::vector<library_binding_t>& into);
