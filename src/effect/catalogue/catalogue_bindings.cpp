@@ -2,5 +2,6 @@
 
 std::vector<library_binding_t> CatalogueBindings() {
   std::vector<library_binding_t> all;
+  AddUpperHitBindings(all);
   return all;
 }

@@ -6,5 +6,9 @@
 
 #include "effect/factory/library_bindings.h"
 
+// Upper hits: the three CUpperHitEx spawners (the whole request) and the two
+// straight upper hits (position, size).
+void AddUpperHitBindings(std::vector<library_binding_t>& into);
+
 // Every catalogue binding, family by family.
 std::vector<library_binding_t> CatalogueBindings();
