@@ -2,6 +2,8 @@
 
 std::vector<library_binding_t> CatalogueBindings() {
   std::vector<library_binding_t> all;
+  AddHitBlocksBindings(all);
+  AddParticlesBindings(all);
   AddUpperHitBindings(all);
   return all;
 }

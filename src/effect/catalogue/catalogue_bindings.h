@@ -5,6 +5,16 @@
 #include <vector>
 
 #include "effect/factory/library_bindings.h"
+#include "platform/d3dx9/d3dx9math.h"
+
+// A position argument as a vector.
+inline D3DXVECTOR3 ArgPoint(const effect_arg_t& a) {
+  const float* v = a.vec3();
+  return D3DXVECTOR3(v[0], v[1], v[2]);
+}
+
+void AddHitBlocksBindings(std::vector<library_binding_t>& into);
+void AddParticlesBindings(std::vector<library_binding_t>& into);
 
 // Upper hits: the three CUpperHitEx spawners (the whole request) and the two
 // straight upper hits (position, size).

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "effect/catalogue/catalogue_bindings.h"
+#include "effect/catalogue/particles/particles_bindings.h"
 #include "effect/factory/builder_registry.h"
 #include "plib/log.h"
 
@@ -15,4 +16,5 @@ void register_effect_catalogue() {
       LogPrintf("effect catalogue: %.*s not bound: %s\n", static_cast<int>(b.name.size()), b.name.data(),
                 error.c_str());
   }
+  InstallAuraParticleService();
 }

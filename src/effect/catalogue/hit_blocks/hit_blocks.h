@@ -15,7 +15,8 @@
 // "shine_00" (0.6 s at alpha 0xC8, 1.4 s at alpha 0x64 turned 0.1) and a
 // "ball_03" core (0.4 s at alpha 0xF0), all in the colour part of `base`.
 // No draws.
-void SpawnShineBall(const D3DXVECTOR3& p, uint32_t base, float s, uint32_t end, double lifetime, double delay);
+void SpawnShineBall(const D3DXVECTOR3& p, uint32_t base, float s, uint32_t end, double lifetime,
+                    double delay);
 
 // The three ball bursts: 16 "ball_03" thrown from p and falling back, from
 // one table of lifetimes, sizes, speeds and falls. Draws per ball: the
@@ -27,7 +28,8 @@ void SpawnBall03BurstOf(ball_burst_t burst, const D3DXVECTOR3& p, uint32_t colou
 void SpawnBall03Ring(const D3DXVECTOR3& p, uint32_t colour, float s, double delay);
 // The burst, a shine ball in the given colours, then "sb002" (s ≤ 3) or
 // "sb000".
-void SpawnBall03Splash(const D3DXVECTOR3& p, uint32_t colour, float s, uint32_t shine_base, uint32_t shine_end);
+void SpawnBall03Splash(const D3DXVECTOR3& p, uint32_t colour, float s, uint32_t shine_base,
+                       uint32_t shine_end);
 // Tiny balls (sizes by s clamped to [1.5, 4.5]) that fall harder the larger
 // s is, up to 33 from s = 4.
 void SpawnBall03Fountain(const D3DXVECTOR3& p, uint32_t colour, float s);
@@ -35,15 +37,17 @@ void SpawnBall03Fountain(const D3DXVECTOR3& p, uint32_t colour, float s);
 // n "hit2" streaks, k wide, living 0.35 q, rushing inward along a ring in the
 // horizontal plane (…1) or the vertical plane (…3). Draws per streak: the
 // angle, the length, then (when taken) the speed and the delay.
-void SpawnHit2Primitives1(int n, float k, float q, double delay, const D3DXVECTOR3& p, uint32_t colour, float s);
-void SpawnHit2Primitives3(int n, float k, float q, double delay, const D3DXVECTOR3& p, uint32_t colour, float s);
+void SpawnHit2Primitives1(int n, float k, float q, double delay, const D3DXVECTOR3& p, uint32_t colour,
+                          float s);
+void SpawnHit2Primitives3(int n, float k, float q, double delay, const D3DXVECTOR3& p, uint32_t colour,
+                          float s);
 
 // Shards flying inward from random directions: 12 "hit2" (…Primitives2) or
 // n "ball_03" (half as long, 1.7 times as wide). Draws per shard: the angle,
 // the length, the width, then (when taken) the speed, the two direction
 // angles and the delay.
-void SpawnHit2Primitives2(const D3DXVECTOR3& p, uint32_t colour, float length_size, float spread_size, float q,
-                          double delay);
+void SpawnHit2Primitives2(const D3DXVECTOR3& p, uint32_t colour, float length_size, float spread_size,
+                          float q, double delay);
 void SpawnBall03Primitives(int n, float q, double delay, const D3DXVECTOR3& p, uint32_t colour,
                            float length_size, float spread_size);
 
@@ -53,8 +57,8 @@ void SpawnCircleFlash(int n, float k, double delay, const D3DXVECTOR3& p, uint32
 
 // A streak at `angle` (radians) stretched by k, three glows in `glow`, and
 // with `tail` two "hit2" tails. No draws.
-void SpawnHitSparks(const D3DXVECTOR3& p, uint32_t streak, float s, float angle, float k, bool tail, uint32_t glow,
-                    double delay);
+void SpawnHitSparks(const D3DXVECTOR3& p, uint32_t streak, float s, float angle, float k, bool tail,
+                    uint32_t glow, double delay);
 
 // Two "ball_02" glows and a "hit1" swelling to 0.4 s, 0.9 s and 1.2 s. No
 // draws.
