@@ -387,4 +387,68 @@ TEST_F(UpperHits, TheFactoryIdsBuildTheirVariantsFromTheRequest) {
   }
 }
 
+// The straight upper hits: two "circle_11" (the second 0.08 s late) and a
+// "circle_04" in the dress's colours first, the hit decorations, then the
+// CUpperHitEx2 of the dress's colour flag, whose own ring comes last of all
+// the rings; the factory's ids 587 and 637 build them from position and size.
+TEST_F(UpperHits, TheStraightUpperHitsAreDressedInTheirColours) {
+  effect_bindings_scope_t scope;
+  register_effect_catalogue();
+  const struct {
+    int32_t id;
+    void (*spawn)(const D3DXVECTOR3&, float);
+    uint32_t ring, own_ring;
+    uint8_t colour_flag;
+  } cases[] = {{587, SpawnUpperHitEx2Orange, 0x64C86432u, 0xC8C86432u, 0},
+               {637, SpawnUpperHitEx2Blue, 0x646464C8u, 0xC86464C8u, 1}};
+  const D3DXVECTOR3 p(1, 2, 3);
+  const float s = 1.5f;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    for (bool by_id : {false, true}) {
+      SCOPED_TRACE(by_id);
+      trace.clear();
+      effect_test::sound_recorder_t sounds;
+      if (by_id) {
+        ASSERT_TRUE(EffectIdLive(c.id));
+        EffectRequest request;
+        request.effect_id = c.id;
+        request.position[0] = p.x;
+        request.position[1] = p.y;
+        request.position[2] = p.z;
+        request.size = s;
+        EXPECT_EQ(CreateEffect(request), nullptr);
+      } else {
+        c.spawn(p, s);
+      }
+      const auto& items = trace.items();
+      ASSERT_GT(items.size(), 28u);
+      for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(picture(items[i]), "circle_11");
+        EXPECT_EQ(items[i].params.colour, c.ring);
+        EXPECT_EQ(items[i].size.a[0], 3 * s);
+        EXPECT_EQ(items[i].lifetime, 0.4);
+        EXPECT_EQ(at(items[i].params.position), p);
+      }
+      EXPECT_EQ(items[0].start_delay, 0.0);
+      EXPECT_EQ(items[1].start_delay, 0.08);
+      EXPECT_EQ(picture(items[2]), "circle_04");
+      EXPECT_EQ(items[2].params.colour, 0x64FFFFFFu);
+      EXPECT_EQ(items[2].size.a[0], 6 * s);
+      // The upper hit's own ring follows the decorations, then its fountain.
+      const traced_item_t& own = items[items.size() - 25];
+      EXPECT_EQ(picture(own), "circle_11");
+      EXPECT_EQ(own.params.colour, c.own_ring);
+      EXPECT_EQ(own.size.a[0], 10 * s);
+      const auto hits = live<CUpperHitEx2>();
+      ASSERT_EQ(hits.size(), 1u);
+      EXPECT_EQ(hits[0]->colour_flag, c.colour_flag);
+      EXPECT_EQ(hits[0]->size, s);
+      EXPECT_EQ(hits[0]->position, p);
+      EXPECT_EQ(sounds.names(), (std::vector<std::string>{"ef073", "ef060", "ef061", "ef803", "ef064", "ef077"}));
+      ClearEffects();
+    }
+  }
+}
+
 }  // namespace upper_hits_test
