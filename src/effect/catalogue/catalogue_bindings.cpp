@@ -2,8 +2,10 @@
 
 std::vector<library_binding_t> CatalogueBindings() {
   std::vector<library_binding_t> all;
+  AddStatusBindings(all);
   AddHitBlocksBindings(all);
   AddParticlesBindings(all);
+  AddFactoryHitsBindings(all);
   AddUpperHitBindings(all);
   return all;
 }

@@ -22,3 +22,8 @@ void AddUpperHitBindings(std::vector<library_binding_t>& into);
 
 // Every catalogue binding, family by family.
 std::vector<library_binding_t> CatalogueBindings();
+
+// The status indicators, magic squares and skill circles.
+void AddStatusBindings(std::vector<library_binding_t>& into);
+// The factory's hits, slashes, blood and skill circles.
+void AddFactoryHitsBindings(std::vector<library_binding_t>& into);

@@ -58,3 +58,10 @@ float effect_word_t::real() const {
 int32_t effect_word_t::truncated() const {
   return BoundEffectInt(std::bit_cast<float>(bits), effect_bound_t::kIndex);
 }
+
+float RequestAngle(const EffectRequest& request) {
+  float degrees = request.parameter2.real();
+  if (degrees < 0.0f) degrees += 360.0f;
+  if (request.facing[0] < 0.0f) degrees = 360.0f - degrees;
+  return degrees * 0.017453292f;
+}

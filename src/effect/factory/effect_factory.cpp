@@ -40,15 +40,6 @@ effect_arg_t vec_arg(float x, float y, float z) {
   return a;
 }
 
-// Parameter 2 in degrees: plus 360 when negative, then 360 minus it when
-// the facing value is negative; in radians.
-float request_angle(const EffectRequest& r) {
-  float degrees = r.parameter2.real();
-  if (degrees < 0.0f) degrees += 360.0f;
-  if (r.facing[0] < 0.0f) degrees = 360.0f - degrees;
-  return degrees * 0.017453292f;
-}
-
 effect_arg_t evaluate(const arg_expr_t& e, const EffectRequest& r, const effect_row_t& row, int index,
                       int repeat) {
   const float size = r.size;
@@ -96,7 +87,7 @@ effect_arg_t evaluate(const arg_expr_t& e, const EffectRequest& r, const effect_
     case arg_src_t::kParam3Set:
       return int_arg(r.parameter3.real() != 0.0f ? 1 : 0);
     case arg_src_t::kRequestAngle:
-      return float_arg(request_angle(r));
+      return float_arg(RequestAngle(r));
     case arg_src_t::kWholeRequest: {
       effect_arg_t a;
       a.kind = k::kRequest;

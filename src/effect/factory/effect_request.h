@@ -37,3 +37,7 @@ struct EffectRequest {
   effect_word_t parameter2;
   effect_word_t parameter3;
 };
+
+// Parameter 2 as an angle in degrees, plus 360 when negative, then 360
+// minus it when the facing value is negative (a mirrored attack); in radians.
+float RequestAngle(const EffectRequest& request);

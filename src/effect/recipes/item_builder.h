@@ -43,6 +43,9 @@ T ItemArgument(Arg&& arg) {
 // K with its alpha byte halved.
 constexpr uint32_t HalfAlpha(uint32_t argb) { return ((argb >> 1) & 0x7F000000u) | (argb & 0x00FFFFFFu); }
 
+// The RGB of `argb` with the alpha byte `alpha`.
+constexpr uint32_t WithAlpha(uint32_t argb, uint32_t alpha) { return (alpha & 0xFFu) << 24 | (argb & 0x00FFFFFFu); }
+
 // A parameter record at `position` with half-extents (width, height), the
 // colour, pivot (0, 0), rotation 0 and the whole image.
 BillboardParams ItemParams(const D3DXVECTOR3& position, float width, float height, uint32_t colour);
