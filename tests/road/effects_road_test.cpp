@@ -19,20 +19,13 @@
 #include <vector>
 
 #include "battle/scene/main.h"
-#include "camp/facilities/skill_menus.h"
-#include "camp/menus/command_menu.h"
 #include "battle/unit/unit.h"
+#include "cave_entry.h"
 #include "effect/base/effect_table.h"
 #include "effect/factory/builder_registry.h"
-#include "floor_roads.h"
 #include "floor_turns.h"
 #include "floor_walk.h"
-#include "party_camp.h"
 #include "platform/base/debug_output.h"
-#include "road_support.h"
-#include "script/choices/select_menu.h"
-#include "script/scenario_state.h"
-#include "widget/menu/menu.h"
 
 void register_camp();
 
@@ -49,8 +42,8 @@ constexpr int kEndPatience = 8 * kPatience;  // frames an action's effects may t
 constexpr int kSettle = 6;              // frames a menu stands before the player acts
 constexpr int kTapEvery = 3;            // frames between taps on a menu
 constexpr int kMaxTaps = 16;            // down-key taps a cursor may need
-constexpr int32_t kCave = 3;            // the fourth place of the choice
 constexpr int32_t kCharge = 0x10000006;  // たいあたり, the player's cast skill
+constexpr int kTurnsForAnEnemy = 40;    // turns the player waits for an enemy to come beside it
 
 enum class action_t { plain_attack, cast_from_skill_list };
 
@@ -91,16 +84,18 @@ struct row_seen_t {
   std::string log;           // the log while the action played
 };
 
-enum phase_t : int { kToChoice, kToCave, kToFloor, kOnFloor, kAttack, kCommandMenu, kSkillList, kLeave, kEnd, kDone };
+enum phase_t : int { kToFloor, kOnFloor, kWaitTurn, kAttack, kCommandMenu, kSkillList, kLeave, kEnd, kDone };
 
 struct road_t {
   int frames = 0;
-  int phase = kToChoice;
+  int phase = kToFloor;
+  sample_road::cave_entry_t entry;
   int wait = 0;
   int taps = 0;
   size_t row = 0;
   int gave_up_in = -1;
   int32_t enemy_direction = -1;
+  int turns_waited = 0;
   size_t log_from = 0;
   std::string printed;
   std::optional<effect_bindings_scope_t> bindings;
@@ -156,17 +151,9 @@ int32_t enemy_beside(battle::system_t::implement_t& floor) {
   return -1;
 }
 
-// The value of the row under the top camp menu's cursor, or null.
-any::CAny* value_under_cursor(camp::menu_node_t& menu) {
-  if (!menu.widget || !menu.widget->menu) return nullptr;
-  return menu.widget->item_data(menu.widget->toolkit().GetCursor().row);
-}
-int64_t command_of(const any::CAny* value) { return value && value->is_integer() ? value->int64_value() : 0; }
-int32_t skill_of(const any::CAny* value) {
-  const auto* row = value ? value->get_if<camp::row_value_t>() : nullptr;
-  const auto* skill = row ? dynamic_cast<const camp::skill_row_t*>(row->first.get()) : nullptr;
-  return skill && skill->record ? skill->record.id() : 0;
-}
+using sample_road::command_of;
+using sample_road::skill_of;
+using sample_road::value_under_cursor;
 
 // Walks the cursor down to the row `wanted` accepts and decides it with
 // Enter: true once decided.
@@ -213,30 +200,11 @@ void after_drawing() {
   }
   if (r.frames == kFrameLimit) sample_road::close_game();
   ++r.wait;
-  const ScenarioRunState& state = Scenario();
   switch (r.phase) {
-    case kToChoice:  // every page up to the choice; the party's camp on the way is left at once
-      if (sample_road::leave_party_camp()) break;
-      if (ChoiceState().choice_shown && dynamic_cast<CSelectMenu*>(CMenu::Active()))
-        next(r, kToCave);
-      else if (state.message_wait)
-        sample_road::advance = true;
-      break;
-    case kToCave:  // down to 洞窟, a quick tap a frame, then Enter
-      if (r.wait < 20) break;
-      if (r.taps++ < kCave) {
-        player::tap(VK_DOWN);
-      } else {
-        player::tap(VK_RETURN);
-        next(r, kToFloor);
-      }
-      break;
-    case kToFloor:  // read on until the floor runs and its controller may act
-      if (sample_road::floor_controller_ready() && r.wait > 10)
+    case kToFloor:  // up to the choice, 洞窟, and on until the floor's controller may act
+      if (r.entry.step())
         next(r, kOnFloor);
-      else if (state.message_wait && r.wait % 5 == 0)
-        sample_road::advance = true;
-      else if (r.wait > 20 * kPatience)
+      else if (r.entry.stage == sample_road::cave_entry_t::lost)
         give_up(r);
       break;
     case kOnFloor: {  // the floor quiet; the row's action begins
@@ -247,8 +215,10 @@ void after_drawing() {
       battle::system_t::implement_t& floor = *sample_road::floor_battle();
       // An enemy beside the player to act on, else a turn's wait for one.
       if (enemy_beside(floor) < 0) {
-        if (sample_road::pass_turn(r.wait - 9)) next(r, kOnFloor);
-        if (r.wait > 4 * kPatience) give_up(r);
+        if (++r.turns_waited > kTurnsForAnEnemy)
+          give_up(r);
+        else
+          next(r, kWaitTurn);
         break;
       }
       // What earlier turns played ends first (the row's check says what stays).
@@ -264,6 +234,12 @@ void after_drawing() {
       }
       break;
     }
+    case kWaitTurn:  // the pass key: Space held, Enter tapped, Space up; the turn played
+      if (sample_road::pass_turn(r.wait))
+        next(r, kOnFloor);
+      else if (r.wait > kEndPatience)
+        give_up(r);
+      break;
     case kAttack:  // Tab held, the arrow toward the enemy, Tab up, Enter; then the effects
       if (r.wait == 1) {
         player::press(VK_TAB);
