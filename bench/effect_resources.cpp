@@ -5,13 +5,12 @@
 // figures and effects does.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "effect/resources/effect_texture.h"
+#include "effect_pictures.h"
 #include "framework/graphics/d3d_application.h"
 #include "framework/graphics/d3d_texture.h"
 #include "paired.h"
@@ -22,26 +21,6 @@ namespace {
 
 constexpr int kOtherTextures = 300;
 constexpr int kCallsPerRound = 2000;
-
-// A 4 x 4 opaque 32-bit BMP file.
-std::string tiny_bmp() {
-  std::string out;
-  auto put = [&out](uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-  };
-  out += "BM";
-  put(14 + 40 + 64, 4);
-  put(0, 4);
-  put(14 + 40, 4);
-  put(40, 4);
-  put(4, 4);
-  put(static_cast<uint32_t>(-4), 4);
-  put(1, 2);
-  put(32, 2);
-  for (int i = 0; i < 6; ++i) put(0, 4);
-  for (int i = 0; i < 16; ++i) put(0xFFFFFFFFu, 4);
-  return out;
-}
 
 // The device, and textures registered under effect picture paths as loads
 // from the folder would leave them; "glow" is the one the calls bind.
@@ -54,16 +33,9 @@ bool prepare() {
     PresentParameters.BackBufferHeight = 64;
     if (FAILED(g_D3DApp->SetDevice(0, D3DDEVTYPE_HAL))) return false;
     InstallFolderTables();
-    const std::string bmp = tiny_bmp();
     for (int i = 0; i <= kOtherTextures; ++i) {
-      D3DTexture* texture = nullptr;
-      if (FAILED(CreateD3DTextureFromMemory(bmp.data(), static_cast<UINT>(bmp.size()), &texture,
-                                            D3DFMT_UNKNOWN)))
-        return false;
       const std::string name = i == kOtherTextures ? "glow" : "other_" + std::to_string(i);
-      const char* path = GetResourcePath(RESOURCE_FOLDER::EFFECT_PICTURE, name.c_str());
-      texture->path = std::make_unique<char[]>(std::strlen(path) + 1);
-      std::strcpy(texture->path.get(), path);
+      if (!bench_support::add_effect_picture(name.c_str())) return false;
     }
     return true;
   }();

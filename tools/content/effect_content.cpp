@@ -29,7 +29,7 @@ namespace {
 
 constexpr uint32_t kEffectSoundRate = 22050;
 
-enum class shape_t { glow, ring, cross, star, square };
+enum class shape_t { glow, ring, cross, star, square, splashes };
 
 struct effect_picture_t {
   std::string name;
@@ -87,15 +87,12 @@ bool read_picture(const source_text_t& src, const std::string& line, effect_pict
   static const struct {
     const char* name;
     shape_t shape;
-  } shapes[] = {{"glow", shape_t::glow},
-                {"ring", shape_t::ring},
-                {"cross", shape_t::cross},
-                {"star", shape_t::star},
-                {"square", shape_t::square}};
+  } shapes[] = {{"glow", shape_t::glow}, {"ring", shape_t::ring},     {"cross", shape_t::cross},
+                {"star", shape_t::star}, {"square", shape_t::square}, {"splashes", shape_t::splashes}};
   const auto shape =
       std::find_if(std::begin(shapes), std::end(shapes), [&](const auto& s) { return t[2] == s.name; });
   if (shape == std::end(shapes))
-    return src.fail("unknown shape '" + t[2] + "' (glow, ring, cross, star, square)");
+    return src.fail("unknown shape '" + t[2] + "' (glow, ring, cross, star, square, splashes)");
   out->shape = shape->shape;
   if (!parse_colour(t[3], &out->centre)) return src.fail("the colour '" + t[3] + "' is not AARRGGBB");
   out->rim = out->centre;
@@ -161,6 +158,28 @@ void paint_radial(picture_t& p, const effect_picture_t& e, double (*coverage)(do
     }
 }
 
+// A sprite sheet of 4 × 4 cells: each row is a four-frame splash, a ragged
+// blob (lobes by row) that swells and thins frame by frame.
+void paint_splashes(picture_t& p, const effect_picture_t& e) {
+  const int cell = e.size / 4;
+  const double half = cell / 2.0;
+  for (int frame = 0; frame < 16; ++frame) {
+    const int row = frame / 4, step = frame % 4;
+    const double reach = 0.45 + 0.15 * step, lobes = 3 + row;
+    for (int y = 0; y < cell; ++y)
+      for (int x = 0; x < cell; ++x) {
+        const double u = (x + 0.5 - half) / half, v = (y + 0.5 - half) / half;
+        const double r =
+            std::hypot(u, v) / (reach * (0.85 + 0.15 * std::cos(lobes * std::atan2(v, u) + row)));
+        if (r >= 1) continue;
+        rgba_t colour = mixed_colour(e.centre, e.rim, r);
+        colour.a =
+            static_cast<uint8_t>(std::lround((e.centre.a + (e.rim.a - e.centre.a) * r) * (1 - 0.2 * step)));
+        paint_over(p, (frame % 4) * cell + x, row * cell + y, colour, 1.0);
+      }
+  }
+}
+
 picture_t draw_picture(const effect_picture_t& e) {
   picture_t p(e.size, e.size);
   const double s = e.size, half = s / 2.0;
@@ -201,6 +220,9 @@ picture_t draw_picture(const effect_picture_t& e) {
       // A square whose colour runs from the centre colour to the rim colour.
       paint_radial(
           p, e, [](double u, double v) { return std::max(std::fabs(u), std::fabs(v)) <= 0.8 ? 1.0 : 0.0; });
+      break;
+    case shape_t::splashes:
+      paint_splashes(p, e);
       break;
   }
   return p;

@@ -3,6 +3,7 @@
 std::vector<library_binding_t> CatalogueBindings() {
   std::vector<library_binding_t> all;
   AddStatusBindings(all);
+  AddWindBindings(all);
   AddHitBlocksBindings(all);
   AddParticlesBindings(all);
   AddFactoryHitsBindings(all);

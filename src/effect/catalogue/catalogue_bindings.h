@@ -25,5 +25,7 @@ std::vector<library_binding_t> CatalogueBindings();
 
 // The status indicators, magic squares and skill circles.
 void AddStatusBindings(std::vector<library_binding_t>& into);
+// The tornadoes and wind sonics.
+void AddWindBindings(std::vector<library_binding_t>& into);
 // The factory's hits, slashes, blood and skill circles.
 void AddFactoryHitsBindings(std::vector<library_binding_t>& into);

@@ -99,6 +99,35 @@ TEST_F(EffectContentTool, EachLineBecomesAPictureOfItsShape) {
   EXPECT_NEAR(static_cast<int>(box[4 * 8 + 4] >> 24), 0x80, 2);
 }
 
+TEST_F(EffectContentTool, ASplashSheetHoldsFourSwellingFramesARow) {
+  ASSERT_EQ(tool_.run("effect-textures", "blood 64 splashes FFC00000 80600000\n", "effect"), 0)
+      << tool_.errors();
+  uint32_t side = 0;
+  const std::vector<uint32_t> sheet = pixels(tool_.read("effect/blood.png"), &side);
+  ASSERT_EQ(side, 64u);
+  // Covered pixels of each 16 × 16 cell, row by row.
+  const auto covered = [&](int frame) {
+    int n = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x)
+        if (sheet[static_cast<size_t>(((frame / 4) * 16 + y) * 64 + (frame % 4) * 16 + x)] >> 24) ++n;
+    return n;
+  };
+  for (int row = 0; row < 4; ++row) {
+    SCOPED_TRACE(row);
+    const int first = row * 4;
+    EXPECT_GT(covered(first), 0);
+    for (int step = 1; step < 4; ++step) EXPECT_GT(covered(first + step), covered(first + step - 1)) << step;
+    // Each cell keeps to itself: its corner stays clear, its middle is the
+    // centre's deep red.
+    const size_t corner = static_cast<size_t>(row * 16 * 64 + 16 * 3);
+    EXPECT_EQ(sheet[corner] >> 24, 0u);
+    const uint32_t middle = sheet[static_cast<size_t>((row * 16 + 8) * 64 + 8)];
+    EXPECT_EQ(middle & 0xFFFFu, 0u);
+    EXPECT_GT((middle >> 16) & 0xFFu, 0xA0u);
+  }
+}
+
 TEST_F(EffectContentTool, EachLineBecomesAMonoWaveOfItsLength) {
   ASSERT_EQ(
       tool_.run("effect-sounds", "ring chime 880 0.5\nrise sweep 440 0.2\nboom burst 300 0.3\n", "sound"), 0)

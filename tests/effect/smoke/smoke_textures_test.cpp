@@ -13,8 +13,7 @@
 #include "plib/archive.h"
 #include "plib/resource_path.h"
 #include "smoke_fixture.h"
-#include "support/backend/picture_files.h"
-#include "support/pak_mount.h"
+#include "support/effect_pictures.h"
 
 namespace smoke_textures_test {
 
@@ -23,13 +22,8 @@ class SmokeTextures : public smoke_test::smoke_fixture_t {
   void SetUp() override {
     smoke_fixture_t::SetUp();
     InstallFolderTables();
-    const std::vector<uint32_t> pixels(16, 0xFFFFFFFFu);
-    std::vector<uint8_t> png;
-    ASSERT_TRUE(test_support::encode_png(pixels.data(), 4, 4, &png));
-    std::vector<std::pair<std::string, std::string>> files;
-    for (const char* name : {"ball_03", "ball_05", "smoke", "smoke_00", "explo_00"})
-      files.emplace_back(std::string("bmp\\effect\\") + name + ".png", std::string(png.begin(), png.end()));
-    ASSERT_TRUE(test_support::mount_pak(home_.path() / "smoke.pak", files));
+    ASSERT_TRUE(test_support::mount_effect_pictures(home_.path() / "smoke.pak",
+                                                    {"ball_03", "ball_05", "smoke", "smoke_00", "explo_00"}));
   }
   void TearDown() override {
     ClearEffects();

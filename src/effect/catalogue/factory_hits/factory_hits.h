@@ -25,8 +25,10 @@ void SplashColorsForKind(int32_t kind, uint32_t* particle, uint32_t* shine);
 // Each output may be null.
 void SwipeColorsForKind(int32_t kind, uint32_t* streak, uint32_t* glow, uint32_t* shard,
                         uint32_t* streak_primitive);
-void HitColorsForKind(int32_t kind, uint32_t* shard, uint32_t* ring, uint32_t* ball, uint32_t* streak_primitive);
-void HitColorsForKind2(int32_t kind, uint32_t* shard, uint32_t* ring, uint32_t* ball, uint32_t* streak_primitive);
+void HitColorsForKind(int32_t kind, uint32_t* shard, uint32_t* ring, uint32_t* ball,
+                      uint32_t* streak_primitive);
+void HitColorsForKind2(int32_t kind, uint32_t* shard, uint32_t* ring, uint32_t* ball,
+                       uint32_t* streak_primitive);
 
 // ---- fixed hits ----
 

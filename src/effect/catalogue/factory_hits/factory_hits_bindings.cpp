@@ -44,7 +44,9 @@ CEffect* skill_circle_kind(const effect_args_t& a, void*) {
   return SpawnSkillCircleKind(ArgPoint(a[0]), a[1].integer(), a[2].real());
 }
 
-CEffect* skill_circle_blue(const effect_args_t& a, void*) { return SpawnSkillCircleBlue(ArgPoint(a[0]), a[1].real()); }
+CEffect* skill_circle_blue(const effect_args_t& a, void*) {
+  return SpawnSkillCircleBlue(ArgPoint(a[0]), a[1].real());
+}
 
 template <std::size_t... I>
 void add_fixed(std::vector<library_binding_t>& into, std::index_sequence<I...>) {

@@ -15,14 +15,15 @@ struct fixed_row_t {
 // Shared tails: the two shine balls of the shard hits, the upright streak
 // ring of the streak hits.
 constexpr hit_step_t shine_pair(uint32_t base, uint32_t end, int i) {
-  return {.block = b::shine_ball, .colour = paint(base), .colour2 = paint(end), .size = i == 0 ? 1.5f : 2.0f,
+  return {.block = b::shine_ball,
+          .colour = paint(base),
+          .colour2 = paint(end),
+          .size = i == 0 ? 1.5f : 2.0f,
           .lifetime = 0.2};
 }
-constexpr hit_step_t upright(uint32_t colour, float k) {
-  return {.block = b::upright_streaks, .colour = paint(colour), .size = 1.2f, .count = 12, .k = k, .q = 0.8f};
-}
+constexpr hit_step_t upright(uint32_t colour, float k) { return upright_ring(paint(colour), k); }
 constexpr hit_step_t ball_shards(int n, uint32_t colour, float length, float spread) {
-  return {.block = b::ball_shards, .colour = paint(colour), .size = spread, .length = length, .count = n, .q = 0.6f};
+  return ball_shard_burst(n, paint(colour), length, spread);
 }
 constexpr hit_step_t sparks(uint32_t streak, uint32_t glow, float k, bool tail) {
   return {.block = b::sparks, .colour = paint(streak), .colour2 = paint(glow), .k = k, .tail = tail};
@@ -37,12 +38,12 @@ constexpr hit_step_t flash(int n, float k, uint32_t colour) {
 constexpr hit_step_t kBurstOrange[] = {
     {.block = b::ball03_ring, .colour = paint(0xC8C86432)},
     {.block = b::flat_streaks, .colour = paint(0xC8C86432), .count = 12},
-    {.block = b::sound, .name = "sb005"},
+    play("sb005"),
 };
 constexpr hit_step_t kBurstBlue[] = {
     {.block = b::ball03_ring, .colour = paint(0xC86464C8)},
     {.block = b::flat_streaks, .colour = paint(0xC86464C8), .count = 12},
-    {.block = b::sound, .name = "sb005"},
+    play("sb005"),
 };
 constexpr hit_step_t kFountainRing[] = {
     {.block = b::ball03_fountain, .colour = paint(0xC8C86432), .size = 1.5f},

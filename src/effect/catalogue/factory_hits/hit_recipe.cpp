@@ -2,9 +2,9 @@
 
 #include "effect/catalogue/factory_hits/factory_hits.h"
 #include "effect/catalogue/hit_blocks/hit_blocks.h"
+#include "effect/recipes/item_builder.h"
 #include "effect/render/billboard.h"
 #include "effect/spawn/glow_spawners.h"
-#include "effect/recipes/item_builder.h"
 #include "framework/sound/play_sound_effect.h"
 
 namespace hit_recipe_parts {

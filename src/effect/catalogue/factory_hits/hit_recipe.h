@@ -23,21 +23,21 @@ constexpr hit_paint_t from_palette(int8_t slot) { return {0, slot}; }
 constexpr hit_paint_t half_alpha(hit_paint_t p) { return {p.argb, p.slot, true}; }
 
 enum class hit_block_t : uint8_t {
-  ball03_ring,       // colour, size
-  ball03_splash,     // colour, size, shine base colour2, shine end colour3; plays its own sound
-  ball03_fountain,   // colour, size
-  flat_streaks,      // SpawnHit2Primitives1: count, k, q, colour, size
-  shards,            // SpawnHit2Primitives2: colour, length, size (spread), q
-  upright_streaks,   // SpawnHit2Primitives3: count, k, q, colour, size
-  ball_shards,       // SpawnBall03Primitives: count, q, colour, length, size (spread)
-  shine_ball,        // base colour, size, end colour2, lifetime
-  circle_flash,      // count, k, colour, size
-  sparks,            // streak colour, size, the hit's angle, k, tail, glow colour2
-  hit_ball,          // colour, size
-  hit_circle,        // colour, size
-  twin_glows,        // two SpawnBillboard glows: texture name, size, colour, lifetime, the second `apart` later
-  swipe_sparks,      // SpawnSwipeSparks of the hit's request, no delay
-  sound,             // name, volume 100, no delay
+  ball03_ring,      // colour, size
+  ball03_splash,    // colour, size, shine base colour2, shine end colour3; plays its own sound
+  ball03_fountain,  // colour, size
+  flat_streaks,     // SpawnHit2Primitives1: count, k, q, colour, size
+  shards,           // SpawnHit2Primitives2: colour, length, size (spread), q
+  upright_streaks,  // SpawnHit2Primitives3: count, k, q, colour, size
+  ball_shards,      // SpawnBall03Primitives: count, q, colour, length, size (spread)
+  shine_ball,       // base colour, size, end colour2, lifetime
+  circle_flash,     // count, k, colour, size
+  sparks,           // streak colour, size, the hit's angle, k, tail, glow colour2
+  hit_ball,         // colour, size
+  hit_circle,       // colour, size
+  twin_glows,    // two SpawnBillboard glows: texture name, size, colour, lifetime, the second `apart` later
+  swipe_sparks,  // SpawnSwipeSparks of the hit's request, no delay
+  sound,         // name, volume 100, no delay
 };
 
 // One call; the sizes are multiples of the hit's size s, except `length`.
@@ -56,6 +56,22 @@ struct hit_step_t {
   bool tail = false;
   const char* name = nullptr;
 };
+
+// The calls several hits share: twelve upright "hit2" streaks (1.2 s, time
+// factor 0.8), a "ball_03" shard burst (time factor 0.6), a sound.
+constexpr hit_step_t upright_ring(hit_paint_t colour, float k) {
+  return {
+      .block = hit_block_t::upright_streaks, .colour = colour, .size = 1.2f, .count = 12, .k = k, .q = 0.8f};
+}
+constexpr hit_step_t ball_shard_burst(int n, hit_paint_t colour, float length, float spread) {
+  return {.block = hit_block_t::ball_shards,
+          .colour = colour,
+          .size = spread,
+          .length = length,
+          .count = n,
+          .q = 0.6f};
+}
+constexpr hit_step_t play(const char* sound) { return {.block = hit_block_t::sound, .name = sound}; }
 
 // Where a hit is made: its point, size, spark angle, palette and (for the
 // steps that read it) the request.

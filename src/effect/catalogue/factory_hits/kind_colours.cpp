@@ -11,11 +11,11 @@ const kind_table_t<uint32_t, 6> kGlow{{0xC83232, 0x3232C8, 0x145014, 0x969632, 0
 
 // Particle, shine; kind 6 shares the row of other kinds.
 const kind_table_t<pair_t, 5> kSplash{{{{0xC8C85032, 0xC85032},
-                                         {0xC86464C8, 0x6464C8},
-                                         {0xC832C832, 0x32C832},
-                                         {0xC8969632, 0x969632},
-                                         {0xC8643296, 0xC86496}}},
-                                       {0xC8C86432, 0xC86432}};
+                                        {0xC86464C8, 0x6464C8},
+                                        {0xC832C832, 0x32C832},
+                                        {0xC8969632, 0x969632},
+                                        {0xC8643296, 0xC86496}}},
+                                      {0xC8C86432, 0xC86432}};
 
 // Streak, glow, shard, streak primitive.
 const kind_table_t<hit_palette_t, 6> kSwipe{{{{0xB4C83232, 0xFFC83232, 0xA0C85032, 0xF0C83232},
@@ -69,7 +69,8 @@ void SwipeColorsForKind(int32_t kind, uint32_t* streak, uint32_t* glow, uint32_t
   put(kSwipe[kind], streak, glow, shard, streak_primitive);
 }
 
-void HitColorsForKind(int32_t kind, uint32_t* shard, uint32_t* ring, uint32_t* ball, uint32_t* streak_primitive) {
+void HitColorsForKind(int32_t kind, uint32_t* shard, uint32_t* ring, uint32_t* ball,
+                      uint32_t* streak_primitive) {
   using namespace kind_colours_parts;
   put(kHit[kind], shard, ring, ball, streak_primitive);
 }

@@ -15,12 +15,12 @@ struct swipe_colours_t {
 };
 
 const kind_table_t<swipe_colours_t, 6> kSwipeSparkColours{{{{0xB4C83232, 0xFFC83232},
-                                                             {0xB43232C8, 0xFF3232C8},
-                                                             {0x7864F064, 0xC864F064},
-                                                             {0x64969632, 0xC8969632},
-                                                             {0xA0643296, 0xF0643296},
-                                                             {0x6EC86432, 0xDCC86432}}},
-                                                           {0x786464C8, 0xC86464C8}};
+                                                            {0xB43232C8, 0xFF3232C8},
+                                                            {0x7864F064, 0xC864F064},
+                                                            {0x64969632, 0xC8969632},
+                                                            {0xA0643296, 0xF0643296},
+                                                            {0x6EC86432, 0xDCC86432}}},
+                                                          {0x786464C8, 0xC86464C8}};
 
 constexpr double kSwipeLifetime = 0.2;
 constexpr double kSwipeApart = 0.05;

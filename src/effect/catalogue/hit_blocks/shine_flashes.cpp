@@ -3,7 +3,7 @@
 #include "effect/recipes/item_builder.h"
 #include "effect/spawn/glow_spawners.h"
 
-using hit_blocks::kHitPass;
+namespace hit_blocks {
 
 namespace {
 
@@ -56,13 +56,15 @@ void ring_train(const char* texture, int n, const D3DXVECTOR3& p, uint32_t colou
 
 }  // namespace
 
+}  // namespace hit_blocks
+
 void SpawnShineBall(const D3DXVECTOR3& p, uint32_t base, float s, uint32_t end, double lifetime,
                     double delay) {
-  for (const shine_layer_t& layer : kShineLayers) {
+  for (const hit_blocks::shine_layer_t& layer : hit_blocks::kShineLayers) {
     const float size = layer.size * s;
     BillboardParams params = ItemParams(p, size, size, (base & 0x00FFFFFFu) | layer.alpha << 24);
     params.rotation = layer.rotation;
-    a_billboard(lifetime, params, kHitPass)
+    a_billboard(lifetime, params, hit_blocks::kHitPass)
         .texture(layer.texture)
         .colour_to(EaseLinear, end)
         .delay(delay)
@@ -73,8 +75,8 @@ void SpawnShineBall(const D3DXVECTOR3& p, uint32_t base, float s, uint32_t end, 
 void SpawnCircleFlash(int n, float k, double delay, const D3DXVECTOR3& p, uint32_t colour, float s) {
   SpawnShineBall(p, 0xC86432u, 1.5f * s * k, 0xC83232u, 0.2, delay);
   SpawnShineBall(p, 0xC86432u, 2.0f * s * k, 0xC83232u, 0.2, delay);
-  ring_train("circle_11", n, p, HalfAlpha(colour), 1.5f * s, delay);
-  ring_train("circle_30", n, p, HalfAlpha(colour), 2.8f * s, delay);
+  hit_blocks::ring_train("circle_11", n, p, HalfAlpha(colour), 1.5f * s, delay);
+  hit_blocks::ring_train("circle_30", n, p, HalfAlpha(colour), 2.8f * s, delay);
 }
 
 void SpawnHitSparks(const D3DXVECTOR3& p, uint32_t streak, float s, float angle, float k, bool tail,
@@ -82,20 +84,20 @@ void SpawnHitSparks(const D3DXVECTOR3& p, uint32_t streak, float s, float angle,
   const float m = k > 1.0f ? 1.0f + 0.3f * (k - 1.0f) : 1.0f;
   BillboardParams params = ItemParams(p, 0.3f * s * k, 0.0f, streak);
   params.rotation = angle;
-  a_billboard(0.2, params, kHitPass)
+  a_billboard(0.2, params, hit_blocks::kHitPass)
       .texture("ball_03")
       .size_to(EaseLinear, 0.0f, 5.0f * s)
       .envelope(0.1f, 0.7f)
       .delay(delay)
       .depth(false);
-  hit_glows(p, glow, s, angle, m, k, delay);
+  hit_blocks::hit_glows(p, glow, s, angle, m, k, delay);
   if (!tail) return;
   const float s2 = 1.5f * s;
   for (int i = 0; i < 2; ++i) {
     BillboardParams t = ItemParams(p, 0.2f * s2 * k, 0.0f, HalfAlpha(glow));
     t.pivot[1] = 2.5f + 0.5f * static_cast<float>(i);
     t.rotation = angle;
-    a_billboard(0.2, t, kHitPass)
+    a_billboard(0.2, t, hit_blocks::kHitPass)
         .texture("hit2")
         .size_to(EaseLinear, 0.2f * s2 * k / 3.0f, s2)
         .envelope(0.0f, 0.7f)
@@ -105,10 +107,11 @@ void SpawnHitSparks(const D3DXVECTOR3& p, uint32_t streak, float s, float angle,
 }
 
 void SpawnHitBall(const D3DXVECTOR3& p, uint32_t colour, float s, double delay) {
-  hit_glows(p, colour, s, 0.0f, 1.0f, 1.0f, delay);
+  hit_blocks::hit_glows(p, colour, s, 0.0f, 1.0f, 1.0f, delay);
 }
 
 void SpawnHitCircle(const D3DXVECTOR3& p, uint32_t colour, float s, double delay) {
   for (int i = 0; i < 2; ++i)
-    swelling_glow("circle_11", p, HalfAlpha(colour), 0.0f, 1.5f * s, 1.5f * s, 0.4, delay + 0.05 * i);
+    hit_blocks::swelling_glow("circle_11", p, HalfAlpha(colour), 0.0f, 1.5f * s, 1.5f * s, 0.4,
+                              delay + 0.05 * i);
 }

@@ -8,9 +8,9 @@
 #include "effect/recipes/variant_table.h"
 #include "effect/tween/random_points.h"
 
-namespace {
+namespace particles {
 
-using particles::kTurn;
+namespace {
 constexpr double kAuraLife = 1.0;
 constexpr int kAuraPoints = 10;
 
@@ -74,11 +74,13 @@ void aura_points(const D3DXVECTOR3& p, float radius, float h, float s, std::span
 
 }  // namespace
 
+}  // namespace particles
+
 CBillboard* SpawnAuraParticle(const D3DXVECTOR3& p, float s, uint32_t c0, uint32_t c1, int32_t pass,
                               double lifetime) {
   const float z = particles::ParticleSize(0.8f, s);
   BillboardParams params = ItemParams(p, z, z, c0);
-  params.rotation = kTurn * RandomFraction();
+  params.rotation = particles::kTurn * RandomFraction();
   const float life = static_cast<float>(lifetime);
   particles::particle_rise_t rise;
   return a_billboard(lifetime, params, pass)
@@ -97,8 +99,8 @@ CBillboard* SpawnAuraParticle(const D3DXVECTOR3& p, float s, uint32_t c0, uint32
 }
 
 void SpawnAuraRing(aura_ring_t ring, const D3DXVECTOR3& p, float radius, float s) {
-  const aura_ring_row_t& row = kRings[ring];
-  aura_points(p, radius, row.h, s, std::span(row.glows, static_cast<size_t>(row.count)));
+  const particles::aura_ring_row_t& row = particles::kRings[ring];
+  particles::aura_points(p, radius, row.h, s, std::span(row.glows, static_cast<size_t>(row.count)));
 }
 
 void SpawnAuraRingRed(const D3DXVECTOR3& p, float radius, float s) {
@@ -116,12 +118,12 @@ void SpawnAuraParticlesBlue(const D3DXVECTOR3& p, float radius, float s) {
 
 void SpawnAuraParticlesByIndex(const D3DXVECTOR3& p, int index, float radius, float s) {
   // Battle data may hand any index: one outside the table takes index 0's.
-  const uint32_t* found = kIndexColours.find(index);
-  const uint32_t colour = found ? *found : kIndexColours.rows[0];
-  const aura_glow_t glow{colour, 0u, colour == 0x64000000u ? 2 : 5};
-  aura_points(p, radius, 0.0f, s, std::span(&glow, 1));
+  const uint32_t* found = particles::kIndexColours.find(index);
+  const uint32_t colour = found ? *found : particles::kIndexColours.rows[0];
+  const particles::aura_glow_t glow{colour, 0u, colour == 0x64000000u ? 2 : 5};
+  particles::aura_points(p, radius, 0.0f, s, std::span(&glow, 1));
 }
 
 void SpawnAuraParticlesByKind(const D3DXVECTOR3& p, int kind, float radius, float s) {
-  aura_points(p, radius, 0.0f, s, std::span(&kKindGlows[kind], 1));
+  particles::aura_points(p, radius, 0.0f, s, std::span(&particles::kKindGlows[kind], 1));
 }

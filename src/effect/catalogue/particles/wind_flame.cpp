@@ -6,12 +6,10 @@
 #include "effect/tween/random_points.h"
 #include "plib/xorshift.h"
 
-using particles::kTurn;
-
 CPrimitive* SpawnWindPrimitive(const D3DXVECTOR3& p, uint32_t colour, float w, float w2, int32_t pass,
                                double lifetime) {
   BillboardParams params = ItemParams(p, w, w, colour);
-  params.rotation = kTurn * RandomFraction();
+  params.rotation = particles::kTurn * RandomFraction();
   return a_primitive(lifetime, params, pass)
       .then([](CPrimitive& ring) { ring.align_to_axis = 1; })
       .texture("wind_00")

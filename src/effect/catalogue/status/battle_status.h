@@ -65,8 +65,9 @@ class CMagicSquare : public CResident<CTickEmitter> {
 // The indicator at P with a ring of smoke at height h (none when h is not
 // above 0) growing to radius z, puffing through the last 0.4 s of its 0.6 s.
 // The indicator, or null when it cannot be made.
-efEffect::CBatStatus* SpawnBattleStatus(const D3DXVECTOR3& position, uint32_t smoke_colour, float smoke_height,
-                                        float size, uint32_t bubble_colour, int32_t bubble_pass);
+efEffect::CBatStatus* SpawnBattleStatus(const D3DXVECTOR3& position, uint32_t smoke_colour,
+                                        float smoke_height, float size, uint32_t bubble_colour,
+                                        int32_t bubble_pass);
 
 // The colour variants of the indicator: each is SpawnBattleStatus with its
 // row's colours and bubble pass, smoke height z / 3 and size z.

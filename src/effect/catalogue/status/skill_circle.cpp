@@ -70,15 +70,11 @@ void SpawnSkillRing(double lifetime, const D3DXVECTOR3& q, uint32_t colour, floa
   // A band whose top row (radius 1.5, height 1) is transparent over a bottom
   // row of radius 1; the rows take the colour's RGB, the texture repeats
   // three times around.
-  static constexpr MeshRecipe kBand{MeshKind::ring, 12, 1, 1.5f, 1.0f, "effect09", 5, EaseLinear, 0, 1, 0,
-                                    nullptr,        0};
+  static constexpr MeshRecipe kBand{MeshKind::ring, 12, 1, 1.5f, 1.0f,    "effect09", 5,
+                                    EaseLinear,     0,  1, 0,    nullptr, 0};
   const float theta = draw::kTwoPi * draw::R();
-  const EffectModelParams params{{q.x, q.y, q.z},
-                                 {0.7f * s, h, 0.7f * s},
-                                 theta,
-                                 WithAlpha(colour, 0),
-                                 colour,
-                                 {0.0f, 0.0f, 3.0f, 1.0f}};
+  const EffectModelParams params{{q.x, q.y, q.z}, {0.7f * s, h, 0.7f * s}, theta, WithAlpha(colour, 0),
+                                 colour,          {0.0f, 0.0f, 3.0f, 1.0f}};
   MeshChannels channels;
   channels.scale.set(TweenVec3, EaseLinear);
   channels.scale.a[0] = s;
@@ -91,8 +87,8 @@ void SpawnSkillRing(double lifetime, const D3DXVECTOR3& q, uint32_t colour, floa
   SpawnMeshEffect(kBand, params, lifetime, channels);
 }
 
-bool SpawnCircle18Ground(const D3DXVECTOR3& p, float start_size, float end_size, uint32_t colour, int32_t pass,
-                         uint8_t depth_test, double lifetime) {
+bool SpawnCircle18Ground(const D3DXVECTOR3& p, float start_size, float end_size, uint32_t colour,
+                         int32_t pass, uint8_t depth_test, double lifetime) {
   return static_cast<bool>(a_primitive(lifetime, ItemParams(p, start_size, start_size, colour), pass)
                                .texture("circle_18")
                                .size_to(EaseLinear, end_size)

@@ -42,7 +42,8 @@ class CSkill : public CResident<CEffect> {
 // flattens into a ground annulus from s to 1.5 s while it turns by π/20 and
 // fades, in pass 5, living L. Draws: the start angle (even when the ring
 // cannot be made).
-void SpawnSkillRing(double lifetime, const D3DXVECTOR3& position, uint32_t colour, float radius, float height);
+void SpawnSkillRing(double lifetime, const D3DXVECTOR3& position, uint32_t colour, float radius,
+                    float height);
 
 // A flat "circle_18" primitive at the position growing from half-size
 // start_size to end_size while it fades in, holds and fades out (envelope

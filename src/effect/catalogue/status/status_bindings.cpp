@@ -1,27 +1,26 @@
 // The status, magic square and skill circle builders bound to their rows.
+#include <utility>
+
 #include "effect/catalogue/catalogue_bindings.h"
 #include "effect/catalogue/status/battle_status.h"
-
-#include <utility>
 
 namespace status_bindings {
 
 using k = effect_arg_kind_t;
 
-D3DXVECTOR3 at(const effect_arg_t& a) { return D3DXVECTOR3(a.vec3()[0], a.vec3()[1], a.vec3()[2]); }
-
 template <status_colour_t Colour>
 CEffect* status(const effect_args_t& a, void*) {
-  return SpawnStatus(Colour, at(a[0]), a[1].real());
+  return SpawnStatus(Colour, ArgPoint(a[0]), a[1].real());
 }
 
 CEffect* battle_status(const effect_args_t& a, void*) {
-  return SpawnBattleStatus(at(a[0]), a[1].colour(), a[2].real(), a[3].real(), a[4].colour(), a[5].integer());
+  return SpawnBattleStatus(ArgPoint(a[0]), a[1].colour(), a[2].real(), a[3].real(), a[4].colour(),
+                           a[5].integer());
 }
 
 template <void (*Spawn)(const D3DXVECTOR3&, float)>
 CEffect* at_size(const effect_args_t& a, void*) {
-  Spawn(at(a[0]), a[1].real());
+  Spawn(ArgPoint(a[0]), a[1].real());
   return nullptr;
 }
 
@@ -35,8 +34,9 @@ void add_colours(std::vector<library_binding_t>& into, std::index_sequence<I...>
 void AddStatusBindings(std::vector<library_binding_t>& into) {
   using namespace status_bindings;
   add_colours(into, std::make_index_sequence<kStatusColours.size()>());
-  into.push_back(
-      {"SpawnBattleStatus", {k::kVec3, k::kColour, k::kFloat, k::kFloat, k::kColour, k::kInt}, battle_status});
+  into.push_back({"SpawnBattleStatus",
+                  {k::kVec3, k::kColour, k::kFloat, k::kFloat, k::kColour, k::kInt},
+                  battle_status});
   into.push_back({"SpawnStatusAll", {k::kVec3, k::kFloat}, at_size<SpawnStatusAll>});
   into.push_back({"SpawnStatusDark", {k::kVec3, k::kFloat}, at_size<SpawnStatusDark>});
   into.push_back({"SpawnMagicSquarePair", {k::kVec3, k::kFloat}, at_size<SpawnMagicSquarePair>});
