@@ -23,7 +23,7 @@
 #include "plib/archive.h"
 #include "plib/resource_path.h"
 #include "plib/xorshift.h"
-#include "support/backend/picture_files.h"
+#include "support/effect_pictures.h"
 #include "support/pak_mount.h"
 #include "support/effect_harness.h"
 #include "support/effect_spawn_trace.h"
@@ -47,13 +47,8 @@ class UpperHits : public effect_test::effect_fixture_t {
   void SetUp() override {
     effect_fixture_t::SetUp();
     InstallFolderTables();
-    const std::vector<uint32_t> pixels(16, 0xFFFFFFFFu);
-    std::vector<uint8_t> png;
-    ASSERT_TRUE(test_support::encode_png(pixels.data(), 4, 4, &png));
-    std::vector<std::pair<std::string, std::string>> files;
-    for (const char* name : kPictures)
-      files.emplace_back(std::string("bmp\\effect\\") + name + ".png", std::string(png.begin(), png.end()));
-    ASSERT_TRUE(test_support::mount_pak(home_.path() / "upper.pak", files));
+    ASSERT_TRUE(test_support::mount_effect_pictures(
+        home_.path() / "upper.pak", {"explo_00", "ball_02", "circle_11", "circle_04", "spark_ball", "smoke"}));
     effect_test::seed_engine(kSeed[0], kSeed[1], kSeed[2], kSeed[3]);
   }
   void TearDown() override {
