@@ -348,16 +348,9 @@ std::vector<std::string> labels_of(camp::widget_t& widget) {
 // Enter: true once decided. Gives up after kMaxTaps taps.
 template <class Wanted>
 bool decide_row(road_t& r, camp::menu_node_t& menu, Wanted wanted) {
-  if (r.wait % kTapEvery != 0) return false;
-  if (wanted(value_under_cursor(menu))) {
-    player::tap(VK_RETURN);
-    return true;
-  }
-  if (r.taps++ < kMaxTaps)
-    player::tap(VK_DOWN);
-  else
-    give_up(r);
-  return false;
+  const sample_road::row_walk_t walk = sample_road::walk_to_row(menu, r.wait, r.taps, wanted, kTapEvery, kMaxTaps);
+  if (walk == sample_road::row_walk_t::lost) give_up(r);
+  return walk == sample_road::row_walk_t::decided;
 }
 
 bool settled(const road_t& r) { return r.wait >= kSettle; }

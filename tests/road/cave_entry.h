@@ -1,8 +1,8 @@
-// The way road tests take into the sample cave and read the camp's rows on
+// The way road tests take into the sample cave and through the camp's rows on
 // its floor: the reader reads up to the choice (leaving the party's camp on
 // the way), takes 洞窟 with quick taps of the down key and Enter, and reads on
 // until the floor's controller may act; the rows of a camp menu as their
-// values give them.
+// values give them, and the cursor walked to a row and the row decided.
 #pragma once
 
 #include <cstdint>
@@ -86,6 +86,23 @@ inline int32_t skill_of(const any::CAny* value) {
   const auto* row = value ? value->get_if<plovik::camp::row_value_t>() : nullptr;
   const auto* skill = row ? dynamic_cast<const plovik::camp::skill_row_t*>(row->first.get()) : nullptr;
   return skill && skill->record ? skill->record.id() : 0;
+}
+
+// One frame of walking a camp menu's cursor down to the row `wanted` accepts
+// (a tap every `tap_every` frames of `wait`) and deciding it with Enter:
+// decided, still walking, or lost after `max_taps` taps of the down key.
+enum class row_walk_t { walking, decided, lost };
+template <class Wanted>
+row_walk_t walk_to_row(plovik::camp::menu_node_t& menu, int wait, int& taps, Wanted wanted, int tap_every,
+                       int max_taps) {
+  if (wait % tap_every != 0) return row_walk_t::walking;
+  if (wanted(value_under_cursor(menu))) {
+    player::tap(VK_RETURN);
+    return row_walk_t::decided;
+  }
+  if (taps++ >= max_taps) return row_walk_t::lost;
+  player::tap(VK_DOWN);
+  return row_walk_t::walking;
 }
 
 }  // namespace sample_road
