@@ -37,13 +37,13 @@ namespace player = sample_road::player;
 namespace walk = sample_road::floor_walk;
 
 constexpr int kFrameLimit = 9000;
-constexpr int kPatience = 150;          // frames a step waits for what it asked
+constexpr int kPatience = 150;               // frames a step waits for what it asked
 constexpr int kEndPatience = 8 * kPatience;  // frames an action's effects may take to end
-constexpr int kSettle = 6;              // frames a menu stands before the player acts
-constexpr int kTapEvery = 3;            // frames between taps on a menu
-constexpr int kMaxTaps = 16;            // down-key taps a cursor may need
-constexpr int32_t kCharge = 0x10000006;  // たいあたり, the player's cast skill
-constexpr int kTurnsForAnEnemy = 40;    // turns the player waits for an enemy to come beside it
+constexpr int kSettle = 6;                   // frames a menu stands before the player acts
+constexpr int kTapEvery = 3;                 // frames between taps on a menu
+constexpr int kMaxTaps = 16;                 // down-key taps a cursor may need
+constexpr int32_t kCharge = 0x10000006;      // たいあたり, the player's cast skill
+constexpr int kTurnsForAnEnemy = 40;         // turns the player waits for an enemy to come beside it
 
 enum class action_t { plain_attack, cast_from_skill_list };
 
@@ -76,12 +76,12 @@ CEffect* record(const effect_args_t& args, void* context) {
 }
 
 struct row_seen_t {
-  bool bound = false;        // the recorder took the builder's binding
-  bool acted = false;        // the action was given
-  int calls = 0;             // the builder's calls during the action
-  bool ended = false;        // its effects gone and the live counts 0
-  int live_after = -1;       // the live counts' sum when the road stopped waiting
-  std::string log;           // the log while the action played
+  bool bound = false;   // the recorder took the builder's binding
+  bool acted = false;   // the action was given
+  int calls = 0;        // the builder's calls during the action
+  bool ended = false;   // its effects gone and the live counts 0
+  int live_after = -1;  // the live counts' sum when the road stopped waiting
+  std::string log;      // the log while the action played
 };
 
 enum phase_t : int { kToFloor, kOnFloor, kWaitTurn, kAttack, kCommandMenu, kSkillList, kLeave, kEnd, kDone };
@@ -159,7 +159,8 @@ using sample_road::value_under_cursor;
 // Enter: true once decided. Gives up after kMaxTaps taps.
 template <class Wanted>
 bool decide_row(road_t& r, camp::menu_node_t& menu, Wanted wanted) {
-  const sample_road::row_walk_t walk = sample_road::walk_to_row(menu, r.wait, r.taps, wanted, kTapEvery, kMaxTaps);
+  const sample_road::row_walk_t walk =
+      sample_road::walk_to_row(menu, r.wait, r.taps, wanted, kTapEvery, kMaxTaps);
   if (walk == sample_road::row_walk_t::lost) give_up(r);
   return walk == sample_road::row_walk_t::decided;
 }
@@ -256,7 +257,8 @@ void after_drawing() {
         next(r, kSkillList);
       break;
     case kSkillList:  // the skill list: down to たいあたり, Enter (a skill is used as it is decided)
-      if (auto list = sample_road::top_menu<camp::itemlike_menu_t>(); list && list->widget && r.wait >= kSettle) {
+      if (auto list = sample_road::top_menu<camp::itemlike_menu_t>();
+          list && list->widget && r.wait >= kSettle) {
         if (decide_row(r, *list, [](const any::CAny* v) { return skill_of(v) == kCharge; })) next(r, kLeave);
       } else if (r.wait > kPatience) {
         give_up(r);

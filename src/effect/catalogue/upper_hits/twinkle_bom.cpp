@@ -44,7 +44,8 @@ void CTwinkleBom::Emit(unsigned, double) {
     const D3DXVECTOR3 u(std::cos(a) * std::cos(b), std::sin(b), std::sin(a) * std::cos(b));
     const float rho = std::sqrt(draw::R()) * radius;
     const float z = size * (0.05f + 0.35f * draw::R());
-    a_billboard(0.6 * duration, ItemParams(position + 0.5f * rho * u, z / 2, z / 2, colour), kUpperHitItemPass)
+    a_billboard(0.6 * duration, ItemParams(position + 0.5f * rho * u, z / 2, z / 2, colour),
+                kUpperHitItemPass)
         .texture("ball_02")
         .size_to(EaseSqrt, z)
         .move_to(EaseLinear, position + 0.9f * rho * u)

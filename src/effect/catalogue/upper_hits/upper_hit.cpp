@@ -30,15 +30,63 @@ constexpr const char* kEx2Sounds[] = {"ef073", "ef060", "ef061", "ef803", "ef064
 constexpr float kRiseRayAngle = 0.34906584f;
 constexpr float kFallRayAngle = 2.4434609f;
 
-constexpr upper_hit_plan_t kRisingPlan{3.0f,  true,  8.0f, 1.0f,  0xA0F0F0F0u, 2.0f,  4.0f,  0.7f,
-                                       1.0f,  0.55f, 1.5f, true,  0.75f,       0.4f,  0.35f, kRiseRayAngle,
-                                       kExSounds};
-constexpr upper_hit_plan_t kFallingPlan{3.0f,  false, 8.0f, 1.0f,  0xA0F0F0F0u, 2.0f,  4.0f,  1.0f,
-                                        -1.0f, 1.5f,  1.5f, true,  0.75f,       0.4f,  0.35f, kFallRayAngle,
-                                        kExSounds};
-constexpr upper_hit_plan_t kStraightPlan{10.0f, true,  3.0f, 2.0f, 0xA0C8C8C8u, 1.0f, 2.0f, 0.0f,
-                                         1.0f,  0.0f,  3.0f, false, 1.5f,       0.8f, 0.7f, 0.0f,
-                                         kEx2Sounds};
+constexpr upper_hit_plan_t kRisingPlan{
+    .ring_size = 3.0f,
+    .smoke = true,
+    .smoke_over = 8.0f,
+    .smoke_radius = 1.0f,
+    .smoke_colour = 0xA0F0F0F0u,
+    .fountain_over = 2.0f,
+    .unit_over = 4.0f,
+    .fountain_side = 0.7f,
+    .sigma = 1.0f,
+    .trail_side = 0.55f,
+    .trail_rise = 1.5f,
+    .trail_root = true,
+    .burst_base = 0.75f,
+    .burst_shrink = 0.4f,
+    .ray_length = 0.35f,
+    .ray_angle = kRiseRayAngle,
+    .sounds = kExSounds,
+};
+constexpr upper_hit_plan_t kFallingPlan{
+    .ring_size = 3.0f,
+    .smoke = false,
+    .smoke_over = 8.0f,
+    .smoke_radius = 1.0f,
+    .smoke_colour = 0xA0F0F0F0u,
+    .fountain_over = 2.0f,
+    .unit_over = 4.0f,
+    .fountain_side = 1.0f,
+    .sigma = -1.0f,
+    .trail_side = 1.5f,
+    .trail_rise = 1.5f,
+    .trail_root = true,
+    .burst_base = 0.75f,
+    .burst_shrink = 0.4f,
+    .ray_length = 0.35f,
+    .ray_angle = kFallRayAngle,
+    .sounds = kExSounds,
+};
+constexpr upper_hit_plan_t kStraightPlan{
+    .ring_size = 10.0f,
+    .smoke = true,
+    .smoke_over = 3.0f,
+    .smoke_radius = 2.0f,
+    .smoke_colour = 0xA0C8C8C8u,
+    .fountain_over = 1.0f,
+    .unit_over = 2.0f,
+    .fountain_side = 0.0f,
+    .sigma = 1.0f,
+    .trail_side = 0.0f,
+    .trail_rise = 3.0f,
+    .trail_root = false,
+    .burst_base = 1.5f,
+    .burst_shrink = 0.8f,
+    .ray_length = 0.7f,
+    .ray_angle = 0.0f,
+    .sounds = kEx2Sounds,
+};
 
 // The fountain's 24 particles. Draws per particle: distance, angle, lifetime
 // (double), size, alpha word; then, when the manager took it, k, α, β, g and

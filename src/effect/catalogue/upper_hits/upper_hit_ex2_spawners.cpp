@@ -8,13 +8,13 @@ namespace {
 
 // What the orange and blue straight upper hits are dressed in.
 struct upper_hit_dress_t {
-  uint32_t ring;          // the two "circle_11"
-  uint32_t sparks;        // SpawnHitSparks' streak and glow
+  uint32_t ring;    // the two "circle_11"
+  uint32_t sparks;  // SpawnHitSparks' streak and glow
   uint32_t spark_glow;
   float stretch;
-  uint32_t shards;        // SpawnBall03Primitives
-  uint32_t streaks;       // SpawnHit2Primitives3
-  uint32_t flash;         // SpawnCircleFlash
+  uint32_t shards;   // SpawnBall03Primitives
+  uint32_t streaks;  // SpawnHit2Primitives3
+  uint32_t flash;    // SpawnCircleFlash
   uint8_t colour_flag;
 };
 
@@ -25,7 +25,8 @@ constexpr upper_hit_dress_t kBlue{0x646464C8u, 0x8C5A5AE6u, 0xC85A5AE6u, 1.0f,
 
 void SpawnUpperHitEx2Dressed(const upper_hit_dress_t& dress, const D3DXVECTOR3& p, float s) {
   SpawnBillboard("circle_11", &p.x, 3.0f * s, dress.ring, efEffect::kUpperHitItemPass, 0.4);
-  if (CBillboard* late = SpawnBillboard("circle_11", &p.x, 3.0f * s, dress.ring, efEffect::kUpperHitItemPass, 0.4))
+  if (CBillboard* late =
+          SpawnBillboard("circle_11", &p.x, 3.0f * s, dress.ring, efEffect::kUpperHitItemPass, 0.4))
     late->elapsed = -0.08;
   SpawnBillboard("circle_04", &p.x, 6.0f * s, 0x64FFFFFFu, efEffect::kUpperHitItemPass, 0.4);
   SpawnHitSparks(p, dress.sparks, s, 0.0f, dress.stretch, true, dress.spark_glow, 0.0);

@@ -12,9 +12,13 @@ efEffect::CUpperHitEx* SpawnUpperHitEx(const EffectRequest& request, uint8_t ris
 
 }  // namespace
 
-efEffect::CUpperHitEx* SpawnUpperHitExRise(const EffectRequest& request) { return SpawnUpperHitEx(request, 1, 1); }
+efEffect::CUpperHitEx* SpawnUpperHitExRise(const EffectRequest& request) {
+  return SpawnUpperHitEx(request, 1, 1);
+}
 
-efEffect::CUpperHitEx* SpawnUpperHitExFall(const EffectRequest& request) { return SpawnUpperHitEx(request, 0, 1); }
+efEffect::CUpperHitEx* SpawnUpperHitExFall(const EffectRequest& request) {
+  return SpawnUpperHitEx(request, 0, 1);
+}
 
 efEffect::CUpperHitEx* SpawnUpperHitExFallViolet(const EffectRequest& request) {
   return SpawnUpperHitEx(request, 0, 0);

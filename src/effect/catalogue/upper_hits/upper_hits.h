@@ -66,19 +66,19 @@ inline constexpr variant_table_t<upper_hit_colours_t, 3> kUpperHitColours{{{
 // Where one upper hit puts its parts, in units of its size s (f the facing
 // value, σ +1 for a rising trail, −1 for a falling one).
 struct upper_hit_plan_t {
-  float ring_size;            // impact ring: s × this
-  bool smoke;                 // a smoke ring at the foot
-  float smoke_over;           // at Py + s / this
-  float smoke_radius;         // end radius s × this
+  float ring_size;     // impact ring: s × this
+  bool smoke;          // a smoke ring at the foot
+  float smoke_over;    // at Py + s / this
+  float smoke_radius;  // end radius s × this
   uint32_t smoke_colour;
-  float fountain_over;        // particles start within s / this
-  float unit_over;            // the fountain's unit h = s / this
-  float fountain_side;        // sideways push s f × this
-  float sigma;                // +1 up, −1 down
-  float trail_side;           // burst x: Px + s f × this × b
-  float trail_rise;           // burst y: Py + σ s × this × (√b or b)
-  bool trail_root;            // √b (an arc) rather than b (a straight line)
-  float burst_base;           // burst size g = s (base − shrink b)
+  float fountain_over;  // particles start within s / this
+  float unit_over;      // the fountain's unit h = s / this
+  float fountain_side;  // sideways push s f × this
+  float sigma;          // +1 up, −1 down
+  float trail_side;     // burst x: Px + s f × this × b
+  float trail_rise;     // burst y: Py + σ s × this × (√b or b)
+  bool trail_root;      // √b (an arc) rather than b (a straight line)
+  float burst_base;     // burst size g = s (base − shrink b)
   float burst_shrink;
   float ray_length;           // c = s × this
   float ray_angle;            // base rotation of the rays, radians, × f

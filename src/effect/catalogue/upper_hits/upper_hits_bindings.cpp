@@ -24,6 +24,7 @@ void AddUpperHitBindings(std::vector<library_binding_t>& into) {
   into.push_back({"SpawnUpperHitExRise", {k::kRequest}, upper_hit<SpawnUpperHitExRise>});
   into.push_back({"SpawnUpperHitExFall", {k::kRequest}, upper_hit<SpawnUpperHitExFall>});
   into.push_back({"SpawnUpperHitExFallViolet", {k::kRequest}, upper_hit<SpawnUpperHitExFallViolet>});
-  into.push_back({"SpawnUpperHitEx2Orange", {k::kVec3, k::kFloat}, straight_upper_hit<SpawnUpperHitEx2Orange>});
+  into.push_back(
+      {"SpawnUpperHitEx2Orange", {k::kVec3, k::kFloat}, straight_upper_hit<SpawnUpperHitEx2Orange>});
   into.push_back({"SpawnUpperHitEx2Blue", {k::kVec3, k::kFloat}, straight_upper_hit<SpawnUpperHitEx2Blue>});
 }

@@ -23,10 +23,10 @@
 #include "plib/archive.h"
 #include "plib/resource_path.h"
 #include "plib/xorshift.h"
-#include "support/effect_pictures.h"
-#include "support/pak_mount.h"
 #include "support/effect_harness.h"
+#include "support/effect_pictures.h"
 #include "support/effect_spawn_trace.h"
+#include "support/pak_mount.h"
 
 void register_effect_catalogue();
 
@@ -48,7 +48,8 @@ class UpperHits : public effect_test::effect_fixture_t {
     effect_fixture_t::SetUp();
     InstallFolderTables();
     ASSERT_TRUE(test_support::mount_effect_pictures(
-        home_.path() / "upper.pak", {"explo_00", "ball_02", "circle_11", "circle_04", "spark_ball", "smoke"}));
+        home_.path() / "upper.pak",
+        {"explo_00", "ball_02", "circle_11", "circle_04", "spark_ball", "smoke"}));
     effect_test::seed_engine(kSeed[0], kSeed[1], kSeed[2], kSeed[3]);
   }
   void TearDown() override {
@@ -57,7 +58,8 @@ class UpperHits : public effect_test::effect_fixture_t {
     CloseArchiveEvents();
     effect_fixture_t::TearDown();
   }
-  static constexpr const char* kPictures[] = {"explo_00", "ball_02", "circle_11", "circle_04", "spark_ball", "smoke"};
+  static constexpr const char* kPictures[] = {"explo_00",  "ball_02",    "circle_11",
+                                              "circle_04", "spark_ball", "smoke"};
   // The picture of an item, by short name ("" for none or another).
   static std::string picture(const traced_item_t& item) {
     std::string best;
@@ -96,8 +98,8 @@ TEST_F(UpperHits, AStarBurstShowsTwoGlowsUntilSixTenthsThenTwentySparksPerTick) 
     double step;
     size_t new_items;
     int64_t draws;
-  } frames_of[] = {{0.0, 2, 2},        {0.125, 0, 0},  {0.125, 0, 0},  {0.125, 0, 0}, {0.125, 0, 0},
-                   {0.125, 20, 80},    {0.125, 0, 0},  {0.125, 20, 80}, {0.125, 20, 80}};
+  } frames_of[] = {{0.0, 2, 2},     {0.125, 0, 0}, {0.125, 0, 0},   {0.125, 0, 0},  {0.125, 0, 0},
+                   {0.125, 20, 80}, {0.125, 0, 0}, {0.125, 20, 80}, {0.125, 20, 80}};
   size_t seen = 0;
   for (size_t f = 0; f < std::size(frames_of); ++f) {
     SCOPED_TRACE(f);
@@ -161,16 +163,36 @@ TEST_F(UpperHits, TheBlowLaysItsRingFountainSmokeAndSounds) {
     std::function<CEffect*(const D3DXVECTOR3&, float)> make;
     float ring_size;
     uint32_t ring, fountain;
-    float h;                  // the fountain's unit, per unit of size
+    float h;                      // the fountain's unit, per unit of size
     float smoke_y, smoke_radius;  // 0: no smoke
     std::vector<std::string> sounds;
   } cases[] = {
-      {"rising orange", [](const D3DXVECTOR3& p, float s) { return new CUpperHitEx(1.0f, s, p, 1, 1); }, 3,
-       0xC8C86432u, 0xC86432u, 0.25f, 0.125f, 1.0f, {"ef073", "ef060", "ef061", "ef064", "ef933"}},
-      {"falling violet", [](const D3DXVECTOR3& p, float s) { return new CUpperHitEx(1.0f, s, p, 0, 0); }, 3,
-       0xC8643296u, 0x643296u, 0.25f, 0, 0, {"ef073", "ef060", "ef061", "ef064", "ef933"}},
-      {"straight blue", [](const D3DXVECTOR3& p, float s) { return new CUpperHitEx2(s, p, 1); }, 10,
-       0xC86464C8u, 0x6464C8u, 0.5f, 1.0f / 3.0f, 2.0f,
+      {"rising orange",
+       [](const D3DXVECTOR3& p, float s) { return new CUpperHitEx(1.0f, s, p, 1, 1); },
+       3,
+       0xC8C86432u,
+       0xC86432u,
+       0.25f,
+       0.125f,
+       1.0f,
+       {"ef073", "ef060", "ef061", "ef064", "ef933"}},
+      {"falling violet",
+       [](const D3DXVECTOR3& p, float s) { return new CUpperHitEx(1.0f, s, p, 0, 0); },
+       3,
+       0xC8643296u,
+       0x643296u,
+       0.25f,
+       0,
+       0,
+       {"ef073", "ef060", "ef061", "ef064", "ef933"}},
+      {"straight blue",
+       [](const D3DXVECTOR3& p, float s) { return new CUpperHitEx2(s, p, 1); },
+       10,
+       0xC86464C8u,
+       0x6464C8u,
+       0.5f,
+       1.0f / 3.0f,
+       2.0f,
        {"ef073", "ef060", "ef061", "ef803", "ef064", "ef077"}},
   };
   const D3DXVECTOR3 p(2, 1, -1);
@@ -440,7 +462,8 @@ TEST_F(UpperHits, TheStraightUpperHitsAreDressedInTheirColours) {
       EXPECT_EQ(hits[0]->colour_flag, c.colour_flag);
       EXPECT_EQ(hits[0]->size, s);
       EXPECT_EQ(hits[0]->position, p);
-      EXPECT_EQ(sounds.names(), (std::vector<std::string>{"ef073", "ef060", "ef061", "ef803", "ef064", "ef077"}));
+      EXPECT_EQ(sounds.names(),
+                (std::vector<std::string>{"ef073", "ef060", "ef061", "ef803", "ef064", "ef077"}));
       ClearEffects();
     }
   }
