@@ -58,6 +58,7 @@
 #include "data/inventory.h"
 #include "data/tables.h"
 #include "data/valet.h"
+#include "cave_entry.h"
 #include "floor_figures.h"
 #include "floor_roads.h"
 #include "platform/base/debug_output.h"
@@ -88,7 +89,6 @@ constexpr int kTurnPatience = 8 * kPatience;
 constexpr int kSettle = 6;      // frames a menu stands before the player acts
 constexpr int kTapEvery = 3;    // frames between a quick player's taps on a menu
 constexpr int kMaxTaps = 16;    // down-key taps a cursor may need to reach a row
-constexpr int32_t kCave = 3;    // the fourth place of the choice
 constexpr int32_t kPlayer = 0x0A;
 constexpr int32_t kPotion = 0x02000001;  // 傷薬, a stack of 3
 constexpr int32_t kHerb = 0x02000002;    // 薬草, the item beside the player
@@ -207,12 +207,11 @@ struct road_t {
   std::weak_ptr<battle::unit::unit_t> shoved;
   battle::cell_t against_wall{INT32_MIN, INT32_MIN};
   battle::cell_t shoved_to{INT32_MIN, INT32_MIN};  // as the shove's use left it
+  sample_road::cave_entry_t entry;
 };
 road_t road;
 
 enum phase_t : int {
-  kToChoice,
-  kToCave,
   kToFloor,
   kOnFloor,
   kTurn,
@@ -271,27 +270,15 @@ snapshot_t snapshot() {
   return s;
 }
 
-// The value of the row under the top camp menu's cursor, or null.
-any::CAny* value_under_cursor(camp::menu_node_t& menu) {
-  if (!menu.widget || !menu.widget->menu) return nullptr;
-  return menu.widget->item_data(menu.widget->toolkit().GetCursor().row);
-}
-
-// A command row's id as its value gives it (grey rows negative), or 0.
-int64_t command_of(const any::CAny* value) { return value && value->is_integer() ? value->int64_value() : 0; }
+using sample_road::command_of;
+using sample_road::skill_of;
+using sample_road::value_under_cursor;
 
 // The bag item id of an item-list row, or 0.
 int32_t item_of(const any::CAny* value) {
   const auto* row = value ? value->get_if<camp::row_value_t>() : nullptr;
   const auto* item = row ? dynamic_cast<const camp::item_data_t*>(row->first.get()) : nullptr;
   return item ? item->item.id : 0;
-}
-
-// The skill id of a skill-list row, or 0.
-int32_t skill_of(const any::CAny* value) {
-  const auto* row = value ? value->get_if<camp::row_value_t>() : nullptr;
-  const auto* skill = row ? dynamic_cast<const camp::skill_row_t*>(row->first.get()) : nullptr;
-  return skill && skill->record ? skill->record.id() : 0;
 }
 
 std::vector<int64_t> commands_of(camp::menu_node_t& menu) {
@@ -361,16 +348,9 @@ std::vector<std::string> labels_of(camp::widget_t& widget) {
 // Enter: true once decided. Gives up after kMaxTaps taps.
 template <class Wanted>
 bool decide_row(road_t& r, camp::menu_node_t& menu, Wanted wanted) {
-  if (r.wait % kTapEvery != 0) return false;
-  if (wanted(value_under_cursor(menu))) {
-    player::tap(VK_RETURN);
-    return true;
-  }
-  if (r.taps++ < kMaxTaps)
-    player::tap(VK_DOWN);
-  else
-    give_up(r);
-  return false;
+  const sample_road::row_walk_t walk = sample_road::walk_to_row(menu, r.wait, r.taps, wanted, kTapEvery, kMaxTaps);
+  if (walk == sample_road::row_walk_t::lost) give_up(r);
+  return walk == sample_road::row_walk_t::decided;
 }
 
 bool settled(const road_t& r) { return r.wait >= kSettle; }
@@ -514,32 +494,13 @@ void after_drawing() {
   }
   if (r.frames == kFrameLimit) sample_road::close_game();
   ++r.wait;
-  const ScenarioRunState& state = Scenario();
   const leg_t& leg = kLegs[r.leg < kLegCount ? r.leg : 0];
   leg_seen_t& seen = r.seen[r.leg < kLegCount ? r.leg : 0];
   switch (r.phase) {
-    case kToChoice:  // every page up to the choice; the party's camp on the way is left at once
-      if (sample_road::leave_party_camp()) break;
-      if (ChoiceState().choice_shown && dynamic_cast<CSelectMenu*>(CMenu::Active()))
-        next(r, kToCave);
-      else if (state.message_wait)
-        sample_road::advance = true;
-      break;
-    case kToCave:  // down to 洞窟, a quick tap a frame, then Enter
-      if (r.wait < 20) break;
-      if (r.taps++ < kCave) {
-        player::tap(VK_DOWN);
-      } else {
-        player::tap(VK_RETURN);
-        next(r, kToFloor);
-      }
-      break;
-    case kToFloor:  // read on until the floor runs and its controller may act
-      if (sample_road::floor_controller_ready() && r.wait > 10)
+    case kToFloor:  // up to the choice, 洞窟, and on until the floor's controller may act
+      if (r.entry.step())
         next(r, kOnFloor);
-      else if (state.message_wait && r.wait % 5 == 0)
-        sample_road::advance = true;
-      else if (r.wait > 20 * kPatience)
+      else if (r.entry.stage == sample_road::cave_entry_t::lost)
         give_up(r);
       break;
     case kOnFloor:  // the floor as it stands; then a lone Space

@@ -9,5 +9,6 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddFactoryHitsBindings(all);
   AddFireBindings(all);
   AddImpactBindings(all);
+  AddUpperHitBindings(all);
   return all;
 }

@@ -16,6 +16,10 @@ inline D3DXVECTOR3 ArgPoint(const effect_arg_t& a) {
 void AddHitBlocksBindings(std::vector<library_binding_t>& into);
 void AddParticlesBindings(std::vector<library_binding_t>& into);
 
+// Upper hits: the three CUpperHitEx spawners (the whole request) and the two
+// straight upper hits (position, size).
+void AddUpperHitBindings(std::vector<library_binding_t>& into);
+
 // Every catalogue binding, family by family.
 std::vector<library_binding_t> CatalogueBindings();
 

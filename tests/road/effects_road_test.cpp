@@ -1,0 +1,313 @@
+// The effects the sample's actions play on the 洞窟 floor, as a table of
+// (action, effect id). The reader takes 洞窟 at the choice and reads on to the
+// running floor; then, for each row, the player performs the row's action
+// with the keyboard as a person does, and the road sees that the id's builder
+// made its effect, that the effect has ended some frames later, that the
+// effect table's live counts are back to 0 and that the log names no picture
+// or sound that could not be found while it played. The builders are watched
+// through their bindings: each row's builder is bound again to a recorder
+// that calls the real one.
+//
+// Rows: the plain attack (Enter with the コボルト beside the player in front)
+// shows its hit mark; たいあたり decided in the camp's skill list is cast, its
+// user standing in the skill circle first.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "battle/scene/main.h"
+#include "battle/unit/unit.h"
+#include "cave_entry.h"
+#include "effect/base/effect_table.h"
+#include "effect/factory/builder_registry.h"
+#include "floor_turns.h"
+#include "floor_walk.h"
+#include "platform/base/debug_output.h"
+
+void register_camp();
+
+namespace effects_road_test {
+
+namespace battle = plovik::battle;
+namespace camp = plovik::camp;
+namespace player = sample_road::player;
+namespace walk = sample_road::floor_walk;
+
+constexpr int kFrameLimit = 9000;
+constexpr int kPatience = 150;               // frames a step waits for what it asked
+constexpr int kEndPatience = 8 * kPatience;  // frames an action's effects may take to end
+constexpr int kSettle = 6;                   // frames a menu stands before the player acts
+constexpr int kTapEvery = 3;                 // frames between taps on a menu
+constexpr int kMaxTaps = 16;                 // down-key taps a cursor may need
+constexpr int32_t kCharge = 0x10000006;      // たいあたり, the player's cast skill
+constexpr int kTurnsForAnEnemy = 40;         // turns the player waits for an enemy to come beside it
+
+enum class action_t { plain_attack, cast_from_skill_list };
+
+struct effect_row_t {
+  const char* name;
+  action_t action;
+  int32_t effect_id;
+  const char* builder;  // the builder the id runs
+};
+
+const effect_row_t kRows[] = {
+    {"the plain attack's hit", action_t::plain_attack, 302, "SpawnBallStreakHitKind"},
+    {"the skill circle of a cast", action_t::cast_from_skill_list, 510, "SpawnSkillCircleKind"},
+};
+constexpr size_t kRowCount = std::size(kRows);
+
+// A builder bound again: the real binding, and what it made.
+struct recorder_t {
+  effect_binding_t real;
+  int calls = 0;
+  std::vector<CEffect*> made;
+};
+
+CEffect* record(const effect_args_t& args, void* context) {
+  auto* recorder = static_cast<recorder_t*>(context);
+  ++recorder->calls;
+  CEffect* effect = recorder->real.fn(args, recorder->real.context);
+  if (effect) recorder->made.push_back(effect);
+  return effect;
+}
+
+struct row_seen_t {
+  bool bound = false;   // the recorder took the builder's binding
+  bool acted = false;   // the action was given
+  int calls = 0;        // the builder's calls during the action
+  bool ended = false;   // its effects gone and the live counts 0
+  int live_after = -1;  // the live counts' sum when the road stopped waiting
+  std::string log;      // the log while the action played
+};
+
+enum phase_t : int { kToFloor, kOnFloor, kWaitTurn, kAttack, kCommandMenu, kSkillList, kLeave, kEnd, kDone };
+
+struct road_t {
+  int frames = 0;
+  int phase = kToFloor;
+  sample_road::cave_entry_t entry;
+  int wait = 0;
+  int taps = 0;
+  size_t row = 0;
+  int gave_up_in = -1;
+  int32_t enemy_direction = -1;
+  int turns_waited = 0;
+  size_t log_from = 0;
+  std::string printed;
+  std::optional<effect_bindings_scope_t> bindings;
+  recorder_t recorders[kRowCount];
+  row_seen_t seen[kRowCount];
+};
+road_t road;
+
+void next(road_t& r, int phase) {
+  r.phase = phase;
+  r.wait = 0;
+  r.taps = 0;
+}
+void give_up(road_t& r) {
+  r.gave_up_in = r.phase;
+  next(r, kEnd);
+}
+
+int live_effects() {
+  int sum = 0;
+  for (int32_t pass = 0; pass < kEffectPassCount; ++pass) sum += effect_table.live_count(pass);
+  return sum;
+}
+
+bool in_table(const CEffect* effect) {
+  for (const CEffect* e : effect_table.slots)
+    if (e == effect) return true;
+  return false;
+}
+
+// Each row's builder bound to its recorder, with the kinds of the real binding.
+void watch_builders(road_t& r) {
+  r.bindings.emplace();
+  for (size_t i = 0; i < kRowCount; ++i) {
+    const resolved_id_t* id = ResolvedEffectId(kRows[i].effect_id);
+    if (!id || !id->live || id->call_count != 1 || !id->calls[0].binding) continue;
+    r.recorders[i].real = *id->calls[0].binding;
+    r.seen[i].bound = BindEffectBuilder(kRows[i].builder, r.recorders[i].real.kinds, record, &r.recorders[i]);
+  }
+}
+
+// A living enemy on the cell next to the player in an arrow direction, that
+// direction; -1 when none.
+int32_t enemy_beside(battle::system_t::implement_t& floor) {
+  const walk::point_t at = walk::cell_of(*floor.player());
+  for (const walk::arrow_t& arrow : walk::kArrows)
+    for (const auto& [id, unit] : floor.units) {
+      if (!unit || !sample_road::is_enemy(*unit) || unit->hp() < 1.0) continue;
+      const int32_t x = at.x + arrow.dx, y = at.y + arrow.dy;
+      if (x >= unit->cells.x0 && x < unit->cells.x1 && y >= unit->cells.y0 && y < unit->cells.y1)
+        return arrow.direction;
+    }
+  return -1;
+}
+
+using sample_road::command_of;
+using sample_road::skill_of;
+using sample_road::value_under_cursor;
+
+// Walks the cursor down to the row `wanted` accepts and decides it with
+// Enter: true once decided. Gives up after kMaxTaps taps.
+template <class Wanted>
+bool decide_row(road_t& r, camp::menu_node_t& menu, Wanted wanted) {
+  const sample_road::row_walk_t walk =
+      sample_road::walk_to_row(menu, r.wait, r.taps, wanted, kTapEvery, kMaxTaps);
+  if (walk == sample_road::row_walk_t::lost) give_up(r);
+  return walk == sample_road::row_walk_t::decided;
+}
+
+// The action given: the road waits for the builder, for its effects to end
+// and for the live counts to reach 0, then reads the log of that time.
+void watch_action(road_t& r) {
+  row_seen_t& seen = r.seen[r.row];
+  const recorder_t& recorder = r.recorders[r.row];
+  bool gone = true;
+  for (const CEffect* effect : recorder.made) gone = gone && !in_table(effect);
+  const bool settled = recorder.calls > 0 && gone && live_effects() == 0 &&
+                       sample_road::floor_controller_ready() && sample_road::camp_gone();
+  if (settled || r.wait > kEndPatience) {
+    seen.calls = recorder.calls;
+    seen.ended = settled;
+    seen.live_after = live_effects();
+    seen.log = r.printed.substr(r.log_from);
+    if (++r.row < kRowCount)
+      next(r, kOnFloor);
+    else
+      next(r, kEnd);
+  }
+}
+
+void after_drawing() {
+  road_t& r = road;
+  if (++r.frames == 1) {
+    register_camp();
+    watch_builders(r);
+  }
+  if (r.frames == kFrameLimit) sample_road::close_game();
+  ++r.wait;
+  switch (r.phase) {
+    case kToFloor:  // up to the choice, 洞窟, and on until the floor's controller may act
+      if (r.entry.step())
+        next(r, kOnFloor);
+      else if (r.entry.stage == sample_road::cave_entry_t::lost)
+        give_up(r);
+      break;
+    case kOnFloor: {  // the floor quiet; the row's action begins
+      if (r.wait < 10 || !sample_road::floor_controller_ready() || !sample_road::camp_gone()) {
+        if (r.wait > 4 * kPatience) give_up(r);
+        break;
+      }
+      battle::system_t::implement_t& floor = *sample_road::floor_battle();
+      // An enemy beside the player to act on, else a turn's wait for one.
+      if (enemy_beside(floor) < 0) {
+        if (++r.turns_waited > kTurnsForAnEnemy)
+          give_up(r);
+        else
+          next(r, kWaitTurn);
+        break;
+      }
+      // What earlier turns played ends first (the row's check says what stays).
+      if (live_effects() != 0 && r.wait < 2 * kPatience) break;
+      r.enemy_direction = enemy_beside(floor);
+      r.log_from = r.printed.size();
+      r.seen[r.row].acted = true;
+      if (kRows[r.row].action == action_t::plain_attack) {
+        next(r, kAttack);
+      } else {
+        player::tap(VK_SPACE);
+        next(r, kCommandMenu);
+      }
+      break;
+    }
+    case kWaitTurn:  // the pass key: Space held, Enter tapped, Space up; the turn played
+      if (sample_road::pass_turn(r.wait))
+        next(r, kOnFloor);
+      else if (r.wait > kEndPatience)
+        give_up(r);
+      break;
+    case kAttack:  // Tab held, the arrow toward the enemy, Tab up, Enter; then the effects
+      if (r.wait == 1) {
+        player::press(VK_TAB);
+        player::tap(walk::arrow_of(r.enemy_direction)->key);
+      } else if (r.wait == 5) {
+        player::release(VK_TAB);
+      } else if (r.wait == 12) {
+        player::tap(VK_RETURN);
+      } else if (r.wait > 12) {
+        watch_action(r);
+      }
+      break;
+    case kCommandMenu:  // the floor menu: down to the skill command, Enter
+      if (!sample_road::floor_menu_up()) {
+        if (r.wait > kPatience) give_up(r);
+        break;
+      }
+      if (r.wait < kSettle) break;
+      if (decide_row(r, *sample_road::top_camp_menu(),
+                     [](const any::CAny* v) { return command_of(v) == camp::kSkillCommand; }))
+        next(r, kSkillList);
+      break;
+    case kSkillList:  // the skill list: down to たいあたり, Enter (a skill is used as it is decided)
+      if (auto list = sample_road::top_menu<camp::itemlike_menu_t>();
+          list && list->widget && r.wait >= kSettle) {
+        if (decide_row(r, *list, [](const any::CAny* v) { return skill_of(v) == kCharge; })) next(r, kLeave);
+      } else if (r.wait > kPatience) {
+        give_up(r);
+      }
+      break;
+    case kLeave:  // Escape until the camp has gone; then the effects
+      if (!sample_road::camp_gone()) {
+        if (r.wait % (3 * kTapEvery) == kTapEvery) player::tap(VK_ESCAPE);
+        if (r.wait > kEndPatience) give_up(r);
+      } else {
+        watch_action(r);
+      }
+      break;
+    case kEnd:
+      sample_road::close_game();
+      next(r, kDone);
+      break;
+    default:
+      break;
+  }
+}
+
+// A line of the log that names a picture or sound that could not be had.
+bool names_a_missing_file(const std::string& log) {
+  for (const char* mark : {"not found", "Not found", "NOT FOUND", "bmp\\effect", "sound\\"})
+    if (log.find(mark) != std::string::npos) return true;
+  return false;
+}
+
+TEST(EffectsRoad, EachSampleActionOnTheCaveFloorPlaysItsEffectWhichEndsCleanly) {
+  platform::set_debug_output_hook([](std::string_view text) { road.printed += text; });
+  EXPECT_EQ(sample_road::run_sample_game(after_drawing), startup_result_t::quit);
+  platform::set_debug_output_hook(nullptr);
+  road.bindings.reset();
+  const road_t& r = road;
+  ASSERT_LT(r.frames, kFrameLimit) << "the road stopped in phase " << r.phase << " of row " << r.row;
+  EXPECT_EQ(r.gave_up_in, -1) << "the road gave up in phase " << r.gave_up_in << " of row "
+                              << (r.row < kRowCount ? kRows[r.row].name : "(after the last)");
+  for (size_t i = 0; i < kRowCount; ++i) {
+    SCOPED_TRACE(kRows[i].name);
+    const row_seen_t& seen = r.seen[i];
+    EXPECT_TRUE(EffectIdLive(kRows[i].effect_id)) << "id " << kRows[i].effect_id;
+    EXPECT_TRUE(seen.bound) << kRows[i].builder << " was not bound for id " << kRows[i].effect_id;
+    EXPECT_TRUE(seen.acted);
+    EXPECT_GT(seen.calls, 0) << "id " << kRows[i].effect_id << " never ran " << kRows[i].builder;
+    EXPECT_TRUE(seen.ended) << "still live: " << seen.live_after;
+    EXPECT_EQ(seen.live_after, 0);
+    EXPECT_FALSE(names_a_missing_file(seen.log)) << seen.log;
+  }
+}
+
+}  // namespace effects_road_test
