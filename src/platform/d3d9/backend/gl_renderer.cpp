@@ -599,7 +599,7 @@ void gl_renderer_t::fill(const gl_image_t& image, const format_info_t& info, con
 
 bool gl_renderer_t::blit(const gl_image_t& source, const format_info_t& source_info, const RECT& s,
                          const gl_image_t& destination, const format_info_t& destination_info, const RECT& d,
-                         bool linear) {
+                         bool linear, const RECT* scissor) {
   make_current();
   if (!source.texture || !destination.texture || is_compressed(source_info) ||
       is_compressed(destination_info))
@@ -611,7 +611,14 @@ bool gl_renderer_t::blit(const gl_image_t& source, const format_info_t& source_i
   GL(attach(GL_READ_FRAMEBUFFER, source, source_info));
   GL(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, write_fbo_));
   GL(attach(GL_DRAW_FRAMEBUFFER, destination, destination_info));
-  if (scissor_test_) GL(glDisable(GL_SCISSOR_TEST));
+  // A blit writes only within the scissor box, which leaves where it
+  // samples as it is.
+  if (scissor) {
+    if (!scissor_test_) GL(glEnable(GL_SCISSOR_TEST));
+    GL(glScissor(scissor->left, scissor->top, scissor->right - scissor->left, scissor->bottom - scissor->top));
+  } else if (scissor_test_) {
+    GL(glDisable(GL_SCISSOR_TEST));
+  }
   const GLbitfield mask =
       source_info.depth ? (GL_DEPTH_BUFFER_BIT |
                            (source_info.stencil && destination_info.stencil ? GL_STENCIL_BUFFER_BIT : 0))
@@ -622,7 +629,10 @@ bool gl_renderer_t::blit(const gl_image_t& source, const format_info_t& source_i
   const bool scaled = s.right - s.left != d.right - d.left || s.bottom - s.top != d.bottom - d.top;
   GL(glBlitFramebuffer(s.left, s.top, s.right, s.bottom, d.left, d.top, d.right, d.bottom, mask,
                        linear && scaled && !source_info.depth ? GL_LINEAR : GL_NEAREST));
-  if (scissor_test_) GL(glEnable(GL_SCISSOR_TEST));
+  if (scissor)
+    restore_scissor();
+  else if (scissor_test_)
+    GL(glEnable(GL_SCISSOR_TEST));
   GL(glBindFramebuffer(GL_FRAMEBUFFER, draw_fbo_ == ~0u ? 0 : draw_fbo_));
   return true;
 }

@@ -93,7 +93,7 @@ class gl_renderer_t {
   void fill(const gl_image_t& image, const format_info_t& info, const RECT& rect, D3DCOLOR color);
   bool blit(const gl_image_t& source, const format_info_t& source_info, const RECT& source_rect,
             const gl_image_t& destination, const format_info_t& destination_info,
-            const RECT& destination_rect, bool linear);
+            const RECT& destination_rect, bool linear, const RECT* scissor = nullptr);
   void generate_mipmaps(uint32_t texture, bool cube);
   // The most detailed level sampled (a managed texture's LOD).
   void set_base_level(uint32_t texture, bool cube, UINT level);
