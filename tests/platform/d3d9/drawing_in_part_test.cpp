@@ -175,6 +175,30 @@ class BlurredMenu : public DrawingInPart {
     ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
   }
 
+  // The first `frames` looks shown with frames reused and drawn in part, then
+  // the last of them drawn whole: how many were drawn in part, and how many
+  // pixels of `target` (the back buffer when null) differ between the two.
+  struct run_t {
+    uint64_t in_part = 0;
+    size_t wrong = 0;
+  };
+  run_t drawn_in_part_against_whole(const std::vector<look_t>& looks, size_t frames,
+                                    IDirect3DSurface9* target = nullptr) {
+    run_t run;
+    platform::d3d9::set_frame_reuse(device_, true);
+    const uint64_t in_part = frames_drawn_in_part(device_);
+    for (size_t i = 0; i < frames && !HasFatalFailure(); ++i) menu_frame(looks[i]);
+    run.in_part = frames_drawn_in_part(device_) - in_part;
+    const std::vector<D3DCOLOR> shown = read_pixels(target);
+    platform::d3d9::set_frame_reuse(device_, false);
+    menu_frame(looks[frames - 1]);
+    const std::vector<D3DCOLOR> expected = read_pixels(target);
+    EXPECT_EQ(shown.size(), expected.size());
+    for (size_t i = 0; i < std::min(shown.size(), expected.size()); ++i)
+      run.wrong += !near_color(shown[i], expected[i], 0);
+    return run;
+  }
+
   IDirect3DTexture9* capture_ = nullptr;
   IDirect3DSurface9* capture_level_ = nullptr;
   static constexpr LONG kThumbnailWidth = 23, kThumbnailHeight = 19;
@@ -195,22 +219,11 @@ TEST_F(BlurredMenu, AGlowingEntryDrawnInPartShowsWhatTheMenuDrawnWholeShows) {
   // the glow moved, and at the end.
   for (size_t frames : {size_t{7}, size_t{8}, size_t{12}, looks.size()}) {
     SCOPED_TRACE(frames);
-    platform::d3d9::set_frame_reuse(device_, true);
-    const uint64_t in_part = frames_drawn_in_part(device_);
-    for (size_t i = 0; i < frames; ++i) {
-      menu_frame(looks[i]);
-      if (HasFatalFailure()) return;
-    }
+    const run_t run = drawn_in_part_against_whole(looks, frames);
+    if (HasFatalFailure()) return;
     // The first two frames, the stripe's and the glow's moves are drawn whole.
-    EXPECT_GE(frames_drawn_in_part(device_) - in_part, (frames - 1) / 2);
-    const std::vector<D3DCOLOR> shown = read_pixels();
-    platform::d3d9::set_frame_reuse(device_, false);
-    menu_frame(looks[frames - 1]);
-    const std::vector<D3DCOLOR> expected = read_pixels();
-    ASSERT_EQ(shown.size(), expected.size());
-    size_t wrong = 0;
-    for (size_t i = 0; i < shown.size(); ++i) wrong += !near_color(shown[i], expected[i], 0);
-    EXPECT_EQ(wrong, 0u) << "pixels that differ from the menu drawn whole";
+    EXPECT_GE(run.in_part, (frames - 1) / 2);
+    EXPECT_EQ(run.wrong, 0u) << "pixels that differ from the menu drawn whole";
   }
 }
 
@@ -232,21 +245,10 @@ TEST_F(BlurredMenu, AThumbnailOfAFrameDrawnInPartIsTheThumbnailOfTheFrameDrawnWh
   }
   for (size_t frames : {size_t{6}, looks.size()}) {
     SCOPED_TRACE(frames);
-    platform::d3d9::set_frame_reuse(device_, true);
-    const uint64_t in_part = frames_drawn_in_part(device_);
-    for (size_t i = 0; i < frames; ++i) {
-      menu_frame(looks[i]);
-      if (HasFatalFailure()) break;
-    }
-    EXPECT_GE(frames_drawn_in_part(device_) - in_part, 3u);
-    const std::vector<D3DCOLOR> shown = read_pixels(thumbnail_level_);
-    platform::d3d9::set_frame_reuse(device_, false);
-    menu_frame(looks[frames - 1]);
-    const std::vector<D3DCOLOR> expected = read_pixels(thumbnail_level_);
-    ASSERT_EQ(shown.size(), expected.size());
-    size_t wrong = 0;
-    for (size_t i = 0; i < shown.size(); ++i) wrong += !near_color(shown[i], expected[i], 0);
-    EXPECT_EQ(wrong, 0u) << "thumbnail pixels that differ from the menu's drawn whole";
+    const run_t run = drawn_in_part_against_whole(looks, frames, thumbnail_level_);
+    if (HasFatalFailure()) break;
+    EXPECT_GE(run.in_part, 3u);
+    EXPECT_EQ(run.wrong, 0u) << "thumbnail pixels that differ from the menu's drawn whole";
   }
   thumbnail_level_->Release();
   thumbnail_level_ = nullptr;

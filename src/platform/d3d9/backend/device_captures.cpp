@@ -100,8 +100,8 @@ bool device_t::scaled_capture_through_keep(capture_keep_t& keep, surface_t* sour
   if (!keep.texture || !keep.scaled || keep.width != width || keep.height != height ||
       keep.format != info.format || !same(keep.source, s) || !same(keep.destination, d) ||
       keep.linear != linear) {
-    if (keep.texture && (!keep.scaled || keep.width != width || keep.height != height ||
-                         keep.format != info.format)) {
+    if (keep.texture &&
+        (!keep.scaled || keep.width != width || keep.height != height || keep.format != info.format)) {
       gl_->delete_texture(keep.texture);
       keep.texture = 0;
     }

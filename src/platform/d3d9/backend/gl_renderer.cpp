@@ -615,7 +615,8 @@ bool gl_renderer_t::blit(const gl_image_t& source, const format_info_t& source_i
   // samples as it is.
   if (scissor) {
     if (!scissor_test_) GL(glEnable(GL_SCISSOR_TEST));
-    GL(glScissor(scissor->left, scissor->top, scissor->right - scissor->left, scissor->bottom - scissor->top));
+    GL(glScissor(scissor->left, scissor->top, scissor->right - scissor->left,
+                 scissor->bottom - scissor->top));
   } else if (scissor_test_) {
     GL(glDisable(GL_SCISSOR_TEST));
   }
@@ -1647,7 +1648,8 @@ std::optional<RECT> gl_renderer_t::batch_reach() const {
   static constexpr float kLimit = 1 << 20;
   auto clamp = [](float f) { return std::clamp(f, -kLimit, kLimit); };
   return RECT{static_cast<LONG>(std::floor(clamp(left))) - 1, static_cast<LONG>(std::floor(clamp(top))) - 1,
-              static_cast<LONG>(std::ceil(clamp(right))) + 2, static_cast<LONG>(std::ceil(clamp(bottom))) + 2};
+              static_cast<LONG>(std::ceil(clamp(right))) + 2,
+              static_cast<LONG>(std::ceil(clamp(bottom))) + 2};
 }
 
 void gl_renderer_t::note_stencil_draw(uint32_t mode, const std::optional<RECT>& vertices) {
