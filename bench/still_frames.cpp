@@ -116,6 +116,12 @@ pid_t spawn(const std::string& program, const std::vector<std::string>& args, co
   dup2(null, 0);
   dup2(null, 1);
   dup2(null, 2);
+  // STILL_BENCH_STDERR keeps what the programs write to their error stream
+  // (the game's OSTRAWEN_DEBUG_OUTPUT lines, say) in that file.
+  if (const char* kept = std::getenv("STILL_BENCH_STDERR")) {
+    const int file = open(kept, O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (file >= 0) dup2(file, 2);
+  }
   for (int fd = 3; fd < 256; ++fd)
     if (fd != keep_fd) close(fd);
   std::vector<char*> argv{const_cast<char*>(program.c_str())};

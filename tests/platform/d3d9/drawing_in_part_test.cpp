@@ -163,12 +163,46 @@ class BlurredMenu : public DrawingInPart {
       draw_quad(12, top, 52, top + 6, 0x80202020);
       if (entry == look.glowing) draw_quad(11, top - 1, 53, top + 7, look.glow);
     }
+    if (thumbnail_level_) {
+      // The whole picture scaled into a thumbnail, as a save takes it.
+      IDirect3DSurface9* back = nullptr;
+      ASSERT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+      const RECT into{1, 2, 1 + kThumbnailWidth, 2 + kThumbnailHeight};
+      ASSERT_EQ(device_->StretchRect(back, nullptr, thumbnail_level_, &into, D3DTEXF_LINEAR), D3D_OK);
+      back->Release();
+    }
     ASSERT_EQ(device_->EndScene(), D3D_OK);
     ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
   }
 
+  // The first `frames` looks shown with frames reused and drawn in part, then
+  // the last of them drawn whole: how many were drawn in part, and how many
+  // pixels of `target` (the back buffer when null) differ between the two.
+  struct run_t {
+    uint64_t in_part = 0;
+    size_t wrong = 0;
+  };
+  run_t drawn_in_part_against_whole(const std::vector<look_t>& looks, size_t frames,
+                                    IDirect3DSurface9* target = nullptr) {
+    run_t run;
+    platform::d3d9::set_frame_reuse(device_, true);
+    const uint64_t in_part = frames_drawn_in_part(device_);
+    for (size_t i = 0; i < frames && !HasFatalFailure(); ++i) menu_frame(looks[i]);
+    run.in_part = frames_drawn_in_part(device_) - in_part;
+    const std::vector<D3DCOLOR> shown = read_pixels(target);
+    platform::d3d9::set_frame_reuse(device_, false);
+    menu_frame(looks[frames - 1]);
+    const std::vector<D3DCOLOR> expected = read_pixels(target);
+    EXPECT_EQ(shown.size(), expected.size());
+    for (size_t i = 0; i < std::min(shown.size(), expected.size()); ++i)
+      run.wrong += !near_color(shown[i], expected[i], 0);
+    return run;
+  }
+
   IDirect3DTexture9* capture_ = nullptr;
   IDirect3DSurface9* capture_level_ = nullptr;
+  static constexpr LONG kThumbnailWidth = 23, kThumbnailHeight = 19;
+  IDirect3DSurface9* thumbnail_level_ = nullptr;  // taken after the menu when set
 };
 
 TEST_F(BlurredMenu, AGlowingEntryDrawnInPartShowsWhatTheMenuDrawnWholeShows) {
@@ -185,23 +219,40 @@ TEST_F(BlurredMenu, AGlowingEntryDrawnInPartShowsWhatTheMenuDrawnWholeShows) {
   // the glow moved, and at the end.
   for (size_t frames : {size_t{7}, size_t{8}, size_t{12}, looks.size()}) {
     SCOPED_TRACE(frames);
-    platform::d3d9::set_frame_reuse(device_, true);
-    const uint64_t in_part = frames_drawn_in_part(device_);
-    for (size_t i = 0; i < frames; ++i) {
-      menu_frame(looks[i]);
-      if (HasFatalFailure()) return;
-    }
+    const run_t run = drawn_in_part_against_whole(looks, frames);
+    if (HasFatalFailure()) return;
     // The first two frames, the stripe's and the glow's moves are drawn whole.
-    EXPECT_GE(frames_drawn_in_part(device_) - in_part, (frames - 1) / 2);
-    const std::vector<D3DCOLOR> shown = read_pixels();
-    platform::d3d9::set_frame_reuse(device_, false);
-    menu_frame(looks[frames - 1]);
-    const std::vector<D3DCOLOR> expected = read_pixels();
-    ASSERT_EQ(shown.size(), expected.size());
-    size_t wrong = 0;
-    for (size_t i = 0; i < shown.size(); ++i) wrong += !near_color(shown[i], expected[i], 0);
-    EXPECT_EQ(wrong, 0u) << "pixels that differ from the menu drawn whole";
+    EXPECT_GE(run.in_part, (frames - 1) / 2);
+    EXPECT_EQ(run.wrong, 0u) << "pixels that differ from the menu drawn whole";
   }
+}
+
+// The thumbnail taken each frame from the whole picture, scaled: drawn in
+// part, only its pixels that sample the damage are taken again, and it
+// holds what the thumbnail of the menu drawn whole holds.
+TEST_F(BlurredMenu, AThumbnailOfAFrameDrawnInPartIsTheThumbnailOfTheFrameDrawnWhole) {
+  IDirect3DTexture9* thumbnail = nullptr;
+  ASSERT_EQ(device_->CreateTexture(32, 24, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                   &thumbnail, nullptr),
+            D3D_OK);
+  ASSERT_EQ(thumbnail->GetSurfaceLevel(0, &thumbnail_level_), D3D_OK);
+  std::vector<look_t> looks;
+  for (int i = 0; i < 12; ++i) {
+    look_t look;
+    look.glow = static_cast<D3DCOLOR>(0x20 + 0x18 * (i % 8)) << 24 | 0xFFFFFF;
+    look.glowing = i < 8 ? 1 : 2;
+    looks.push_back(look);
+  }
+  for (size_t frames : {size_t{6}, looks.size()}) {
+    SCOPED_TRACE(frames);
+    const run_t run = drawn_in_part_against_whole(looks, frames, thumbnail_level_);
+    if (HasFatalFailure()) break;
+    EXPECT_GE(run.in_part, 3u);
+    EXPECT_EQ(run.wrong, 0u) << "thumbnail pixels that differ from the menu's drawn whole";
+  }
+  thumbnail_level_->Release();
+  thumbnail_level_ = nullptr;
+  thumbnail->Release();
 }
 
 }  // namespace drawing_in_part_test

@@ -32,6 +32,29 @@ class StencilClears : public device_fixture_t {
     device_->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP);
   }
 
+  // Writes 1 into the right half of the stencil through vertices the device
+  // transforms (identity matrices: the coordinates are the clip space's).
+  void mark_transformed() {
+    struct vertex_t {
+      float x, y, z;
+    };
+    const vertex_t v[4] = {{0, 1, 0.5f}, {1, 1, 0.5f}, {0, -1, 0.5f}, {1, -1, 0.5f}};
+    D3DMATRIX identity{};
+    identity._11 = identity._22 = identity._33 = identity._44 = 1.0f;
+    for (D3DTRANSFORMSTATETYPE type : {D3DTS_WORLD, D3DTS_VIEW, D3DTS_PROJECTION})
+      device_->SetTransform(type, &identity);
+    device_->SetFVF(D3DFVF_XYZ);
+    device_->SetRenderState(D3DRS_STENCILENABLE, TRUE);
+    device_->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
+    device_->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_REPLACE);
+    device_->SetRenderState(D3DRS_STENCILREF, 1);
+    device_->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
+    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof v[0]), D3D_OK);
+    device_->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
+    device_->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP);
+    device_->SetFVF(kTlFvf);
+  }
+
   IDirect3DDevice9* device() { return device_; }
   void quad_at(float left, float top, float right, float bottom) {
     draw_quad(left, top, right, bottom, 0xFFFFFFFF);
@@ -171,6 +194,25 @@ INSTANTIATE_TEST_SUITE_P(
                                      t.clear_stencil(0);
                                    },
                                    kEverywhere},
+                      // A clear after writes is made where they reached: all of the
+                      // quads of one batch, and anywhere for vertices the device
+                      // transforms.
+                      clear_case_t{"WritesFarApartInOneBatch",
+                                   [](StencilClears& t) {
+                                     t.mark(0, 0, 16, 16, 1);
+                                     t.mark(48, 48, 64, 64, 1);
+                                     t.clear_stencil(0);
+                                   },
+                                   kEverywhere},
+                      clear_case_t{"WriteOfATransformedQuadUncleared",
+                                   [](StencilClears& t) { t.mark_transformed(); },
+                                   "xx..\nxx..\nxx..\nxx..\n"},
+                      clear_case_t{"WriteOfATransformedQuad",
+                                   [](StencilClears& t) {
+                                     t.mark_transformed();
+                                     t.clear_stencil(0);
+                                   },
+                                   kEverywhere},
                       // A second depth-stencil surface in between: the first one's clear
                       // is still known afterwards only if nothing wrote to it.
                       clear_case_t{"WriteAfterTheSurfaceWasSwapped",
@@ -222,6 +264,29 @@ TEST_F(StencilClears, OnlyAClearThatChangesSomethingReachesGl) {
   clear_stencil(2);
   EXPECT_GT(platform::d3d9::gl_call_count(device_), before);
   EXPECT_EQ(where_stencil_is(2), kEverywhere);
+}
+
+// Every pixel a quad off the pixel grid wrote is cleared again, and a clear
+// of colour and stencil together still fills all of the colour.
+TEST_F(StencilClears, AClearAfterWritesReachesEveryPixelTheyReached) {
+  clear_stencil(0);
+  mark(7.25f, 9.5f, 20.75f, 30.5f, 1);
+  mark(40, 3, 61, 17, 1);
+  clear_stencil(0);
+  EXPECT_EQ(where_stencil_is(0), kEverywhere);
+  const auto pixels = read_pixels();
+  int wrong = 0;
+  for (UINT y = 0; y < kHeight; ++y)
+    for (UINT x = 0; x < kWidth; ++x) wrong += !near_color(at(pixels, x, y), 0xFFFF0000, 0);
+  EXPECT_EQ(wrong, 0) << "pixels whose stencil the clear left at 1";
+
+  ASSERT_EQ(device_->BeginScene(), D3D_OK);
+  mark(8, 8, 16, 16, 1);
+  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_STENCIL, 0xFF0000FF, 1.0f, 0), D3D_OK);
+  end_scene();
+  const auto cleared = read_pixels();
+  EXPECT_TRUE(near_color(at(cleared, 60, 60), 0xFF0000FF, 0));
+  EXPECT_TRUE(near_color(at(cleared, 12, 12), 0xFF0000FF, 0));
 }
 
 // Depth and stencil states that can change no pixel are left off in GL; the

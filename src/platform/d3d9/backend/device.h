@@ -356,21 +356,27 @@ class device_t final : public com_object_t<IDirect3DDevice9> {
   RECT damage_clip_{};
   bool drew_in_part_ = false;
   uint64_t frames_in_part_ = 0;
-  // Captures of the back buffer at their own size into a texture go through
-  // a kept copy, one per capture of the frame in order (see
-  // device_captures.cpp): drawn in part, a capture is taken again only
-  // within the damage, over what the same capture took the frame before.
+  // Captures of the back buffer into a texture go through a kept copy, one
+  // per capture of the frame in order (see device_captures.cpp): drawn in
+  // part, a capture is taken again only within the damage, over what the
+  // same capture took the frame before. A scaled capture keeps its result,
+  // at the destination level's size, for the same rectangles and filter.
   struct capture_keep_t {
     uint32_t texture = 0;
     LONG width = 0, height = 0;
     D3DFORMAT format = D3DFMT_UNKNOWN;
+    bool scaled = false;
+    RECT source{}, destination{};
+    bool linear = false;
   };
   std::vector<capture_keep_t> capture_keeps_;
   size_t captures_taken_ = 0;  // this frame's captures so far
   bool keeps_valid_ = false;   // every capture of the frame before is kept whole
   bool keeps_failed_ = false;  // a capture of this frame could not be kept
   std::optional<bool> capture_through_keep(surface_t* source, const RECT& s, surface_t* destination,
-                                           const RECT& d);
+                                           const RECT& d, bool linear);
+  bool scaled_capture_through_keep(capture_keep_t& keep, surface_t* source, const RECT& s,
+                                   surface_t* destination, const RECT& d, bool linear);
   void captures_presented(bool drawn);
   void delete_capture_keeps();
   // The keeps serve no later frame (their textures stay for reuse).

@@ -10,7 +10,16 @@
 // nothing under the capture changed, so the keep ends with the very texels a
 // whole capture takes. The damage walk is told (captures_kept) so that it no
 // longer widens the damage to the whole captured area.
+//
+// A capture scaled on its way (a save's thumbnail of the whole picture,
+// taken every frame) keeps its result instead, in a texture of the
+// destination level's size where the destination rectangle lies: drawn in
+// part, only the destination pixels whose samples may lie within the damage
+// are taken again from the back buffer (through the scissor box, so each
+// is sampled as a whole copy samples it), and the keep then goes to the
+// destination whole.
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "platform/d3d9/backend/device.h"
@@ -21,18 +30,43 @@ namespace platform::d3d9 {
 // A capture the keeps serve: from the back buffer into a texture's level,
 // at its own size; whether it was copied. Nothing for any other copy, which
 // goes straight to its destination (and for which the walk widens the damage).
+namespace {
+
+bool same(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// The destination pixels of a copy from `s` to `d` that may sample a texel
+// of `changed` (source pixels): each samples its two nearest texels a way,
+// at (x + 0.5) * source / destination size; a pixel's margin more each side.
+RECT pixels_sampling(const RECT& s, const RECT& d, const RECT& changed) {
+  auto span = [](LONG s0, LONG s1, LONG d0, LONG d1, LONG from, LONG to, LONG* lo, LONG* hi) {
+    const double scale = static_cast<double>(d1 - d0) / static_cast<double>(s1 - s0);
+    *lo = std::max(d0, d0 + static_cast<LONG>(std::floor((from - s0 - 1) * scale)) - 1);
+    *hi = std::min(d1, d0 + static_cast<LONG>(std::ceil((to - s0 + 1) * scale)) + 1);
+  };
+  RECT r{};
+  span(s.left, s.right, d.left, d.right, changed.left, changed.right, &r.left, &r.right);
+  span(s.top, s.bottom, d.top, d.bottom, changed.top, changed.bottom, &r.top, &r.bottom);
+  return r;
+}
+
+}  // namespace
+
 std::optional<bool> device_t::capture_through_keep(surface_t* source, const RECT& s, surface_t* destination,
-                                                   const RECT& d) {
-  if (!listing_ || !gl_ || source != back_buffer_ || !destination->container() || source->info().depth ||
-      s.right - s.left != d.right - d.left || s.bottom - s.top != d.bottom - d.top)
+                                                   const RECT& d, bool linear) {
+  if (!listing_ || !gl_ || source != back_buffer_ || !destination->container() || source->info().depth)
     return std::nullopt;
   const size_t index = captures_taken_++;
   if (capture_keeps_.size() <= index) capture_keeps_.resize(index + 1);
   capture_keep_t& keep = capture_keeps_[index];
+  if (s.right - s.left != d.right - d.left || s.bottom - s.top != d.bottom - d.top)
+    return scaled_capture_through_keep(keep, source, s, destination, d, linear);
   const LONG width = s.right - s.left, height = s.bottom - s.top;
   const format_info_t& info = destination->info();
   bool fresh = false;
-  if (!keep.texture || keep.width != width || keep.height != height || keep.format != info.format) {
+  if (!keep.texture || keep.scaled || keep.width != width || keep.height != height ||
+      keep.format != info.format) {
     if (keep.texture) gl_->delete_texture(keep.texture);
     keep = {gl_->create_texture(false, info, static_cast<UINT>(width), static_cast<UINT>(height), 1), width,
             height, info.format};
@@ -53,6 +87,43 @@ std::optional<bool> device_t::capture_through_keep(surface_t* source, const RECT
   ok = ok && gl_->blit(image, info, RECT{0, 0, width, height}, destination->gl_image(), info, d, false);
   // A keep that missed its capture, or was taken over a back buffer that
   // held the frame only in part, serves no later frame.
+  if (!ok || (clipping_ && (!keeps_valid_ || fresh))) keeps_failed_ = true;
+  return ok;
+}
+
+bool device_t::scaled_capture_through_keep(capture_keep_t& keep, surface_t* source, const RECT& s,
+                                           surface_t* destination, const RECT& d, bool linear) {
+  const format_info_t& info = destination->info();
+  const auto width = static_cast<LONG>(destination->desc().Width);
+  const auto height = static_cast<LONG>(destination->desc().Height);
+  bool fresh = false;
+  if (!keep.texture || !keep.scaled || keep.width != width || keep.height != height ||
+      keep.format != info.format || !same(keep.source, s) || !same(keep.destination, d) ||
+      keep.linear != linear) {
+    if (keep.texture &&
+        (!keep.scaled || keep.width != width || keep.height != height || keep.format != info.format)) {
+      gl_->delete_texture(keep.texture);
+      keep.texture = 0;
+    }
+    if (!keep.texture)
+      keep.texture = gl_->create_texture(false, info, static_cast<UINT>(width), static_cast<UINT>(height), 1);
+    keep = {keep.texture, width, height, info.format, true, s, d, linear};
+    fresh = true;
+  }
+  const gl_image_t image{keep.texture, 0x0DE1 /* GL_TEXTURE_2D */, 0};
+  bool ok = keep.texture != 0;
+  if (ok && clipping_ && keeps_valid_ && !fresh) {
+    const RECT changed{std::max(s.left, damage_clip_.left), std::max(s.top, damage_clip_.top),
+                       std::min(s.right, damage_clip_.right), std::min(s.bottom, damage_clip_.bottom)};
+    if (changed.right > changed.left && changed.bottom > changed.top) {
+      const RECT part = pixels_sampling(s, d, changed);
+      if (part.right > part.left && part.bottom > part.top)
+        ok = gl_->blit(source->gl_image(), source->info(), s, image, info, d, linear, &part);
+    }
+  } else if (ok) {
+    ok = gl_->blit(source->gl_image(), source->info(), s, image, info, d, linear);
+  }
+  ok = ok && gl_->blit(image, info, d, destination->gl_image(), info, d, false);
   if (!ok || (clipping_ && (!keeps_valid_ || fresh))) keeps_failed_ = true;
   return ok;
 }

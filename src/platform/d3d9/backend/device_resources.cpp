@@ -320,7 +320,7 @@ HRESULT device_t::StretchRect(IDirect3DSurface9* source, const RECT* source_rect
   const bool linear = filter == D3DTEXF_LINEAR;
   if (!dst->cpu_backed() && gl_) {
     if (!src->cpu_backed()) {
-      if (const std::optional<bool> kept = capture_through_keep(src, s, dst, d))
+      if (const std::optional<bool> kept = capture_through_keep(src, s, dst, d, linear))
         return *kept ? D3D_OK : D3DERR_INVALIDCALL;
       return gl_->blit(src->gl_image(), src->info(), s, dst->gl_image(), dst->info(), d, linear)
                  ? D3D_OK

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -598,7 +599,7 @@ void gl_renderer_t::fill(const gl_image_t& image, const format_info_t& info, con
 
 bool gl_renderer_t::blit(const gl_image_t& source, const format_info_t& source_info, const RECT& s,
                          const gl_image_t& destination, const format_info_t& destination_info, const RECT& d,
-                         bool linear) {
+                         bool linear, const RECT* scissor) {
   make_current();
   if (!source.texture || !destination.texture || is_compressed(source_info) ||
       is_compressed(destination_info))
@@ -610,7 +611,15 @@ bool gl_renderer_t::blit(const gl_image_t& source, const format_info_t& source_i
   GL(attach(GL_READ_FRAMEBUFFER, source, source_info));
   GL(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, write_fbo_));
   GL(attach(GL_DRAW_FRAMEBUFFER, destination, destination_info));
-  if (scissor_test_) GL(glDisable(GL_SCISSOR_TEST));
+  // A blit writes only within the scissor box, which leaves where it
+  // samples as it is.
+  if (scissor) {
+    if (!scissor_test_) GL(glEnable(GL_SCISSOR_TEST));
+    GL(glScissor(scissor->left, scissor->top, scissor->right - scissor->left,
+                 scissor->bottom - scissor->top));
+  } else if (scissor_test_) {
+    GL(glDisable(GL_SCISSOR_TEST));
+  }
   const GLbitfield mask =
       source_info.depth ? (GL_DEPTH_BUFFER_BIT |
                            (source_info.stencil && destination_info.stencil ? GL_STENCIL_BUFFER_BIT : 0))
@@ -621,7 +630,10 @@ bool gl_renderer_t::blit(const gl_image_t& source, const format_info_t& source_i
   const bool scaled = s.right - s.left != d.right - d.left || s.bottom - s.top != d.bottom - d.top;
   GL(glBlitFramebuffer(s.left, s.top, s.right, s.bottom, d.left, d.top, d.right, d.bottom, mask,
                        linear && scaled && !source_info.depth ? GL_LINEAR : GL_NEAREST));
-  if (scissor_test_) GL(glEnable(GL_SCISSOR_TEST));
+  if (scissor)
+    restore_scissor();
+  else if (scissor_test_)
+    GL(glEnable(GL_SCISSOR_TEST));
   GL(glBindFramebuffer(GL_FRAMEBUFFER, draw_fbo_ == ~0u ? 0 : draw_fbo_));
   return true;
 }
@@ -1520,7 +1532,7 @@ void gl_renderer_t::flush() {
     GL(glDrawElementsBaseVertex(batch_mode_, static_cast<GLsizei>(batch_indices_.size()), GL_UNSIGNED_INT,
                                 reinterpret_cast<const void*>(index_offset),
                                 static_cast<GLint>(vertex_offset / batch_stride_)));
-    note_draw(batch_mode_);
+    note_draw(batch_mode_, batch_reach());
   }
   batch_vertices_.clear();
   batch_indices_.clear();
@@ -1528,8 +1540,9 @@ void gl_renderer_t::flush() {
 }
 
 void gl_renderer_t::clear(const device_state_t& s, const gl_draw_inputs_t& in, DWORD flags, D3DCOLOR color,
-                          float z, DWORD stencil, const RECT& area, bool whole_target, bool opaque) {
+                          float z, DWORD stencil, const RECT& asked, bool whole_target, bool opaque) {
   make_current();
+  RECT area = asked;
   (void)s;
   flush();
   bind_framebuffer(in.color, in.depth, in.depth_is_depth_stencil);
@@ -1547,9 +1560,13 @@ void gl_renderer_t::clear(const device_state_t& s, const gl_draw_inputs_t& in, D
       stencil_known_ = false;
       stencil_image_ = in.depth;
     }
-    if (stencil_known_ && stencil_value == stencil_value_ && contains(stencil_area_, area) &&
-        empty(intersection(stencil_dirty_, area)))
-      mask &= ~static_cast<GLbitfield>(GL_STENCIL_BUFFER_BIT);
+    if (stencil_known_ && stencil_value == stencil_value_ && contains(stencil_area_, area)) {
+      // Only where it was written since is the stencil cleared again.
+      if (empty(intersection(stencil_dirty_, area)))
+        mask &= ~static_cast<GLbitfield>(GL_STENCIL_BUFFER_BIT);
+      else if (mask == GL_STENCIL_BUFFER_BIT)
+        area = intersection(stencil_dirty_, area);
+    }
   }
   if (!mask || area.right <= area.left || area.bottom <= area.top) return;
   GL(glEnable(GL_SCISSOR_TEST));
@@ -1604,19 +1621,52 @@ void gl_renderer_t::clear(const device_state_t& s, const gl_draw_inputs_t& in, D
   restore_scissor();
 }
 
-void gl_renderer_t::note_stencil_draw(uint32_t mode) {
+// The batch's screen-space vertices' box with a pixel's margin (their
+// positions are pixels; a pixel offset moves them by less than one), or
+// nothing when they are not screen-space or one of them is no number or
+// lies behind the eye, where clipping may place a triangle anywhere.
+std::optional<RECT> gl_renderer_t::batch_reach() const {
+  if (!batch_layout_ || !batch_layout_->pretransformed || batch_vertex_count_ == 0) return std::nullopt;
+  const vertex_attribute_t* position = nullptr;
+  for (const vertex_attribute_t& a : batch_layout_->attributes)
+    if (a.location == kAttribPosition) position = &a;
+  if (!position || position->stream != 0 || position->type != D3DDECLTYPE_FLOAT4 ||
+      position->offset + 16u > batch_stride_)
+    return std::nullopt;
+  float left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+  const uint8_t* p = batch_vertices_.data() + position->offset;
+  for (uint32_t i = 0; i < batch_vertex_count_; ++i, p += batch_stride_) {
+    float v[4];
+    std::memcpy(v, p, sizeof v);
+    if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !(v[3] >= 0.0f) || !std::isfinite(v[3]))
+      return std::nullopt;
+    left = std::min(left, v[0]);
+    top = std::min(top, v[1]);
+    right = std::max(right, v[0]);
+    bottom = std::max(bottom, v[1]);
+  }
+  static constexpr float kLimit = 1 << 20;
+  auto clamp = [](float f) { return std::clamp(f, -kLimit, kLimit); };
+  return RECT{static_cast<LONG>(std::floor(clamp(left))) - 1, static_cast<LONG>(std::floor(clamp(top))) - 1,
+              static_cast<LONG>(std::ceil(clamp(right))) + 2,
+              static_cast<LONG>(std::ceil(clamp(bottom))) + 2};
+}
+
+void gl_renderer_t::note_stencil_draw(uint32_t mode, const std::optional<RECT>& vertices) {
   if (!stencil_known_ || !stencil_test_ || !(fbo_depth_ == stencil_image_)) return;
   auto writes = [](const std::array<uint32_t, 8>& face) {
     return (face[6] & 0xFFu) != 0 && (face[3] != GL_KEEP || face[4] != GL_KEEP || face[5] != GL_KEEP);
   };
   if (!writes(stencil_front_) && !writes(stencil_back_)) return;
-  // Filled triangles stay inside the viewport; wide points and lines may
-  // not, so they count as reaching anywhere the scissor box lets them.
+  // Filled triangles stay inside the viewport, and inside their vertices'
+  // box where it is known; wide points and lines may not, so they count as
+  // reaching anywhere the scissor box lets them.
   RECT reach{INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2};
   const bool triangles = mode == GL_TRIANGLES || mode == GL_TRIANGLE_STRIP || mode == GL_TRIANGLE_FAN;
   if (triangles && polygon_mode_ == GL_FILL) {
     if (viewport_[2] >= 0 && viewport_[3] >= 0)
       reach = {viewport_[0], viewport_[1], viewport_[0] + viewport_[2], viewport_[1] + viewport_[3]};
+    if (vertices) reach = intersection(reach, *vertices);
   }
   if (scissor_test_ && scissor_[2] >= 0)
     reach =
@@ -1625,11 +1675,11 @@ void gl_renderer_t::note_stencil_draw(uint32_t mode) {
   if (!empty(touched)) stencil_dirty_ = bounds(stencil_dirty_, touched);
 }
 
-void gl_renderer_t::note_draw(uint32_t mode) {
+void gl_renderer_t::note_draw(uint32_t mode, const std::optional<RECT>& vertices) {
   ++draws_;
   // Any draw may have written the one-colour image.
   one_colour_image_ = {};
-  note_stencil_draw(mode);
+  note_stencil_draw(mode, vertices);
 }
 
 void gl_renderer_t::forget_contents(uint32_t texture) {

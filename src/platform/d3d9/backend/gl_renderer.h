@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -92,7 +93,7 @@ class gl_renderer_t {
   void fill(const gl_image_t& image, const format_info_t& info, const RECT& rect, D3DCOLOR color);
   bool blit(const gl_image_t& source, const format_info_t& source_info, const RECT& source_rect,
             const gl_image_t& destination, const format_info_t& destination_info,
-            const RECT& destination_rect, bool linear);
+            const RECT& destination_rect, bool linear, const RECT* scissor = nullptr);
   void generate_mipmaps(uint32_t texture, bool cube);
   // The most detailed level sampled (a managed texture's LOD).
   void set_base_level(uint32_t texture, bool cube, UINT level);
@@ -241,8 +242,9 @@ class gl_renderer_t {
   // What the layer knows of images' contents (the stencil a clear left, a
   // colour target of one colour): each GL draw counts and may write them,
   // and a write into a texture by any other way forgets what was known of it.
-  void note_draw(uint32_t mode);
-  void note_stencil_draw(uint32_t mode);
+  void note_draw(uint32_t mode, const std::optional<RECT>& vertices = std::nullopt);
+  void note_stencil_draw(uint32_t mode, const std::optional<RECT>& vertices);
+  std::optional<RECT> batch_reach() const;
   void forget_contents(uint32_t texture);
 
   void* context_ = nullptr;  // SDL_GLContext
