@@ -9,5 +9,6 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddFactoryHitsBindings(all);
   AddFireBindings(all);
   AddImpactBindings(all);
+  AddIceBindings(all);
   return all;
 }
