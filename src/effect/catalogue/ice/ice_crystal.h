@@ -23,7 +23,7 @@ float EaseNeedleRise(double x);
 // A crystal shape: how the dome is built and set up.
 struct ice_crystal_shape_t {
   // Segments around; 0: three, or four when bit 0 of a fresh word is set
-  // (the word is drawn once the model exists).
+  // (the crystal's first draw).
   uint32_t segments;
   uint32_t rows;
   // The texture rectangle (0, 0)-(u, v).
