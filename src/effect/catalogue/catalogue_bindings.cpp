@@ -10,5 +10,7 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddFireBindings(all);
   AddImpactBindings(all);
   AddIceBindings(all);
+  AddGlaciationBindings(all);
+  AddIcePillarsBindings(all);
   return all;
 }

@@ -31,3 +31,7 @@ void AddFireBindings(std::vector<library_binding_t>& into);
 void AddImpactBindings(std::vector<library_binding_t>& into);
 // The ice needles, blizzards and ice storm.
 void AddIceBindings(std::vector<library_binding_t>& into);
+// The glaciations and ice bursts.
+void AddGlaciationBindings(std::vector<library_binding_t>& into);
+// The ice pillars, drops and crystals.
+void AddIcePillarsBindings(std::vector<library_binding_t>& into);
