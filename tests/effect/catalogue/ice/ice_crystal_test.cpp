@@ -110,12 +110,31 @@ struct shattered_t {
 
 class IceShatter : public IceCrystal {
  protected:
+  // What a thrown cross afterimage must be: lifetime, size, alpha and its
+  // flight from the crystal.
+  struct cross_t {
+    double lifetime;
+    float size;
+    uint32_t alpha;
+    D3DXVECTOR3 flight;
+  };
+  void expect_cross(const test_support::traced_item_t& cross, const cross_t& expected) {
+    EXPECT_EQ(cross.class_name, "CBBAfter");
+    EXPECT_NEAR(cross.lifetime, expected.lifetime, 1e-6);
+    EXPECT_FLOAT_EQ(cross.params.size[0], expected.size);
+    EXPECT_EQ(cross.params.colour, 0x006464C8u);
+    EXPECT_FLOAT_EQ(cross.opacity.a[0], expected.alpha / 255.0f);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(cross.position.a[c], at_[c] + expected.flight[c], 1e-4) << c;
+  }
+  D3DXVECTOR3 at_;
+
   shattered_t shatter(const ice_crystal_shape_t& shape, uint32_t shard) {
     CEffectModel* crystal = spawn(shape, shard, 0.1);
     EXPECT_NE(crystal, nullptr);
     frames.step(0.0);
     const size_t triangles = 2u * crystal->model.segments() * crystal->model.rows();
     const D3DXVECTOR3 at(crystal->current.position);
+    at_ = at;
     trace.clear();
     auto replay = replay_from_here();
     frames.step(0.2);
@@ -151,14 +170,9 @@ TEST_F(IceShatter, TheNeedleThrowsTwoCrossesUpwardsAndFourIceShards) {
     const uint32_t alpha = 80 + rp.w() % 100;
     const float b = (0.7f + 0.6f * rp.r()) * n;
     const float t1 = kTwoPi * rp.r(), t2 = kTwoPi * rp.r();
-    EXPECT_EQ(cross.class_name, "CBBAfter");
-    EXPECT_NEAR(cross.lifetime, lifetime, 1e-6);
-    EXPECT_FLOAT_EQ(cross.params.size[0], size);
-    EXPECT_EQ(cross.params.colour, 0x006464C8u);
-    EXPECT_FLOAT_EQ(cross.opacity.a[0], alpha / 255.0f);
-    EXPECT_NEAR(cross.position.a[0], done.at.x + b * std::cos(t1) * std::cos(t2), 1e-4);
-    EXPECT_NEAR(cross.position.a[1], done.at.y + b * (std::sin(t1) + 1), 1e-4);
-    EXPECT_NEAR(cross.position.a[2], done.at.z + b * std::cos(t1) * std::sin(t2), 1e-4);
+    expect_cross(
+        cross, {lifetime, size, alpha,
+                b * D3DXVECTOR3(std::cos(t1) * std::cos(t2), std::sin(t1) + 1, std::cos(t1) * std::sin(t2))});
   }
   const auto shards = showing("ice_01");
   ASSERT_EQ(shards.size(), 4u);
@@ -194,12 +208,8 @@ TEST_F(IceShatter, TheSpikeDrawsItsDistanceBeforeItsAlphaAndThrowsNoShards) {
     const float f = (0.7f + 0.6f * rp.r()) * n;
     const uint32_t alpha = rp.w() % 100 + 80;
     const float a = kTwoPi * rp.r(), b = kTwoPi * rp.r();
-    EXPECT_NEAR(cross.lifetime, lifetime, 1e-6);
-    EXPECT_FLOAT_EQ(cross.params.size[0], size);
-    EXPECT_FLOAT_EQ(cross.opacity.a[0], alpha / 255.0f);
-    EXPECT_NEAR(cross.position.a[0], done.at.x + f * std::cos(a) * std::cos(b), 1e-4);
-    EXPECT_NEAR(cross.position.a[1], done.at.y + f * std::sin(a), 1e-4);
-    EXPECT_NEAR(cross.position.a[2], done.at.z + f * std::cos(a) * std::sin(b), 1e-4);
+    expect_cross(cross, {lifetime, size, alpha,
+                         f * D3DXVECTOR3(std::cos(a) * std::cos(b), std::sin(a), std::cos(a) * std::sin(b))});
   }
   EXPECT_TRUE(showing("ice_01").empty());
 }

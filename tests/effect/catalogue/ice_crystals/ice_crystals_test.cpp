@@ -9,24 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "../ice/ice_fixture.h"
+#include "../glaciation/glaciation_fixture.h"
 #include "effect/catalogue/glaciation/glaciation.h"
 #include "effect/catalogue/ice/ice_crystal.h"
 #include "effect/sound/sound_effect.h"
-#include "framework/sound/play_sound_effect.h"
 
 namespace ice_crystals_test {
 
-class IceCrystalGroup : public ice_test::ice_fixture_t {
+// The glaciation tests' fixture parks delayed sounds in the table.
+class IceCrystalGroup : public glaciation_test::glaciation_fixture_t {
  protected:
-  void SetUp() override {
-    ice_fixture_t::SetUp();
-    InstallDelayedSounds();
-  }
-  void TearDown() override {
-    SetDelayedSoundHandler(nullptr);
-    ice_fixture_t::TearDown();
-  }
   // The delayed sounds parked in the table, as (name, delay) in slot order.
   std::vector<std::pair<std::string, double>> parked() {
     std::vector<std::pair<std::string, double>> found;
