@@ -10,5 +10,9 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddFireBindings(all);
   AddImpactBindings(all);
   AddUpperHitBindings(all);
+  AddIceBindings(all);
+  AddGlaciationBindings(all);
+  AddIcePillarsBindings(all);
+  AddIceCrystalsBindings(all);
   return all;
 }
