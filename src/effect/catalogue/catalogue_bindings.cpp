@@ -9,6 +9,7 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddFactoryHitsBindings(all);
   AddFireBindings(all);
   AddImpactBindings(all);
+  AddIceBindings(all);
   AddGlaciationBindings(all);
   AddIcePillarsBindings(all);
   return all;

@@ -29,6 +29,8 @@ void AddFactoryHitsBindings(std::vector<library_binding_t>& into);
 void AddFireBindings(std::vector<library_binding_t>& into);
 // The impact waves and blows.
 void AddImpactBindings(std::vector<library_binding_t>& into);
+// The ice needles, blizzards and ice storm.
+void AddIceBindings(std::vector<library_binding_t>& into);
 // The glaciations and ice bursts.
 void AddGlaciationBindings(std::vector<library_binding_t>& into);
 // The ice pillars, drops and crystals.

@@ -22,7 +22,8 @@ class ice_fixture_t : public status_test::catalogue_fixture_t {
   void SetUp() override {
     catalogue_fixture_t::SetUp();
     ASSERT_TRUE(test_support::mount_effect_pictures(
-        home_.path() / "ice.pak", {"ice_00", "ice_01", "cross_00", "cross_01", "ball_02", "circle_01"}));
+        home_.path() / "ice.pak",
+        {"ice_00", "ice_01", "cross_00", "cross_01", "ball_02", "circle_01", "spark_ball"}));
   }
 
   // The engine as it stands now, drawing as the effects do.
