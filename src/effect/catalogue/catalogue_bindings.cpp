@@ -12,5 +12,6 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddIceBindings(all);
   AddGlaciationBindings(all);
   AddIcePillarsBindings(all);
+  AddIceCrystalsBindings(all);
   return all;
 }

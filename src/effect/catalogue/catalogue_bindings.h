@@ -35,3 +35,5 @@ void AddIceBindings(std::vector<library_binding_t>& into);
 void AddGlaciationBindings(std::vector<library_binding_t>& into);
 // The ice pillars, drops and crystals.
 void AddIcePillarsBindings(std::vector<library_binding_t>& into);
+// The crystal groups, towers and rings.
+void AddIceCrystalsBindings(std::vector<library_binding_t>& into);
