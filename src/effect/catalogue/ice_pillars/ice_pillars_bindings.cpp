@@ -6,13 +6,8 @@ namespace ice_pillars_bindings {
 
 using k = effect_arg_kind_t;
 
-template <efEffect::CIce* (*Spawn)(const D3DXVECTOR3&, float)>
-CEffect* ice_row(const effect_args_t& a, void*) {
-  Spawn(ArgPoint(a[0]), a[1].real());
-  return nullptr;
-}
-
-template <void (*Spawn)(const D3DXVECTOR3&, float)>
+// A spawner of (position, size or facing); what it makes is registered.
+template <auto Spawn>
 CEffect* sized(const effect_args_t& a, void*) {
   Spawn(ArgPoint(a[0]), a[1].real());
   return nullptr;
@@ -32,9 +27,9 @@ CEffect* drop(const effect_args_t& a, void*) {
 
 void AddIcePillarsBindings(std::vector<library_binding_t>& into) {
   using namespace ice_pillars_bindings;
-  into.push_back({"SpawnIceSmall", {k::kVec3, k::kFloat}, ice_row<SpawnIceSmall>});
-  into.push_back({"SpawnIceMedium", {k::kVec3, k::kFloat}, ice_row<SpawnIceMedium>});
-  into.push_back({"SpawnIceLarge", {k::kVec3, k::kFloat}, ice_row<SpawnIceLarge>});
+  into.push_back({"SpawnIceSmall", {k::kVec3, k::kFloat}, sized<SpawnIceSmall>});
+  into.push_back({"SpawnIceMedium", {k::kVec3, k::kFloat}, sized<SpawnIceMedium>});
+  into.push_back({"SpawnIceLarge", {k::kVec3, k::kFloat}, sized<SpawnIceLarge>});
   into.push_back({"SpawnIceCluster", {k::kVec3, k::kInt, k::kFloat, k::kInt}, cluster});
   into.push_back({"SpawnIceDrop", {k::kVec3, k::kFloat, k::kInt}, drop});
   into.push_back({"SpawnIceRain", {k::kVec3, k::kFloat}, sized<SpawnIceRain>});

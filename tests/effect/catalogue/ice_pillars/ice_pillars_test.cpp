@@ -21,8 +21,12 @@ class IcePillars : public glaciation_test::glaciation_fixture_t {};
 
 TEST_F(IcePillars, ALongStepRaisesSeveralRanksButNeverMoreThanSix) {
   auto* ice = new CIce(D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(1, 0, 0), 0.5f);
+  effect_test::draw_counter_t draws;
   EXPECT_TRUE(advance(ice, 0.035));
   EXPECT_EQ(ice->ranks_made, 3u);
+  // Per pillar: its width, the spike's three, two gusts of eight, two glow
+  // heights and the glint's three.
+  EXPECT_EQ(draws.draws(), 3 * 3 * (1 + 3 + 16 + 2 + 3));
   EXPECT_EQ(models().size(), 9u);
   EXPECT_TRUE(advance(ice, 0.5));
   EXPECT_EQ(ice->ranks_made, 6u);
