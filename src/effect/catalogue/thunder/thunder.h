@@ -190,7 +190,7 @@ inline constexpr auto SpawnThunderVoltHit = SpawnThunderVoltVariant<thunder_volt
 // seeded for the pattern and put back as it was afterwards.
 void SpawnThunderVoltStorm(const D3DXVECTOR3& p, float a, double delay);
 
-// A shine ball, a horizontal fan of six running bolts behind the request's
+// A shine ball, a horizontal fan of six running bolts along the request's
 // facing, and the sweep along the facing, parameter 2 long. The sweep.
 efEffect::CLightningVolt* SpawnLightningStrike(const EffectRequest& request, uint8_t register_flag);
 
