@@ -146,6 +146,22 @@ TEST_F(ThunderVolt, TheStormStrikesTheSamePatternEveryTimeAndLeavesTheEngineAsIt
   const auto second = storm(99);
   ASSERT_EQ(first.size(), 16u);
   EXPECT_EQ(first, second);
+
+  // The factory's storm: the request's position, size and delay.
+  EXPECT_TRUE(EffectIdLive(659));
+  EffectRequest request;
+  request.effect_id = 659;
+  request.position[0] = request.position[2] = 10;
+  request.size = 3.0f;
+  request.parameter2 = effect_word_t::of_float(0.5f);
+  sounds.clear();
+  EXPECT_EQ(CreateEffect(request), nullptr);
+  std::vector<D3DXVECTOR3> at;
+  for (const efEffect::CThunderVolt* v : in_table<efEffect::CThunderVolt>()) {
+    at.push_back(v->position);
+    EXPECT_DOUBLE_EQ(v->delay, 0.5);
+  }
+  EXPECT_EQ(at, first);
 }
 
 }  // namespace thunder_volt_test
