@@ -14,5 +14,7 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddGlaciationBindings(all);
   AddIcePillarsBindings(all);
   AddIceCrystalsBindings(all);
+  AddThunderBindings(all);
+  AddThunderGridBindings(all);
   return all;
 }

@@ -41,3 +41,7 @@ void AddGlaciationBindings(std::vector<library_binding_t>& into);
 void AddIcePillarsBindings(std::vector<library_binding_t>& into);
 // The crystal groups, towers and rings.
 void AddIceCrystalsBindings(std::vector<library_binding_t>& into);
+// The thunder rains, volts, sweeps and railguns.
+void AddThunderBindings(std::vector<library_binding_t>& into);
+// The thunder grids.
+void AddThunderGridBindings(std::vector<library_binding_t>& into);
