@@ -9,5 +9,7 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddFactoryHitsBindings(all);
   AddFireBindings(all);
   AddImpactBindings(all);
+  AddBlackHoleBindings(all);
+  AddThunderBeamBindings(all);
   return all;
 }

@@ -29,3 +29,7 @@ void AddFactoryHitsBindings(std::vector<library_binding_t>& into);
 void AddFireBindings(std::vector<library_binding_t>& into);
 // The impact waves and blows.
 void AddImpactBindings(std::vector<library_binding_t>& into);
+// The black hole and the kind-coloured domes.
+void AddBlackHoleBindings(std::vector<library_binding_t>& into);
+// The planet thunder spark.
+void AddThunderBeamBindings(std::vector<library_binding_t>& into);
