@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "effect/base/effect_table.h"
 #include "effect/base/shared_values.h"
 #include "effect/factory/effect_request.h"
 #include "effect/lightning/thunder_ball.h"
@@ -28,7 +27,7 @@ void SwellingRing(const char* texture, int32_t pass, const D3DXVECTOR3& p, uint3
 
 CBlackHole::CBlackHole(const D3DXVECTOR3& p, double start_time, float s, double life)
     : CBoundsQuadHolder(5, start_time), lifetime(life), position(p), size(s) {
-  RegisterEffect(this);
+  Register(kRegisterFreeSlot);
   const float at[3] = {p.x, p.y, p.z};
   bounds_quad.reset(MakeBoundsQuad(lifetime, at, 0.0f));
   if (bounds_quad) {
@@ -42,7 +41,10 @@ bool CBlackHole::Update(double dt) {
   if (!bounds_quad) return false;
   const double step = (time_mask & CurrentTimeMask) != 0 ? dt : 0.0;
   clock_.advance(elapsed, step);
-  if (clock_.reaches(kRingsAt)) MakeRings();
+  if (!rings_made_ && clock_.reaches(kRingsAt)) {
+    rings_made_ = true;
+    MakeRings();
+  }
   return bounds_quad.advance(step);
 }
 

@@ -33,6 +33,8 @@ class CBlackHole : public CBoundsQuadEffect {
   void MakeRings();
 
   milestone_clock_t clock_;
+  // Once made they are never made again, however the steps round.
+  bool rings_made_ = false;
 };
 
 }  // namespace efEffect

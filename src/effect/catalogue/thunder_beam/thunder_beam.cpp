@@ -4,7 +4,6 @@
 #include <cmath>
 #include <new>
 
-#include "effect/base/effect_table.h"
 #include "effect/lightning/effect_beam.h"
 #include "effect/lightning/effect_thunder.h"
 #include "effect/recipes/item_builder.h"
@@ -67,7 +66,7 @@ CThunderBeam::CThunderBeam(const D3DXVECTOR3& c, float theta0, bool v, bool q, d
       variant(v ? 1 : 0),
       plain_bolts(q ? 1 : 0),
       colour_(v ? 0xFF6464C8u : 0xFF969632u) {
-  RegisterEffect(this);
+  Register(kRegisterFreeSlot);
   const float u = v ? 0.5f : 0.75f;
   const TrailRecipe recipe{0x96FFFFFFu, 1, 0.7, s, -20.0f, v ? "beam_00" : "beam_02", u, u + 0.25f, 0};
   for (int i = 0; i < 2; ++i)

@@ -2,7 +2,6 @@
 #include <cmath>
 #include <new>
 
-#include "effect/base/effect_table.h"
 #include "effect/catalogue/thunder_beam/thunder_beam.h"
 #include "effect/lightning/effect_thunder.h"
 #include "effect/meshes/mesh_recipe.h"
@@ -46,7 +45,7 @@ void Run(const D3DXVECTOR3& from, const D3DXVECTOR3& via, const D3DXVECTOR3& to,
 namespace bomb = thunder_bomb_local;
 
 CThunderBomb::CThunderBomb(float s, const D3DXVECTOR3& p) : CEffect(16), position(p), size(s) {
-  RegisterEffect(this);
+  Register(kRegisterFreeSlot);
   const float at[3] = {p.x, p.y, p.z};
   SpawnRingModelEx(at, 0xFFC85032u, 20.0f * s, 0x00969632u, 1.0f, 0.8);
 }
