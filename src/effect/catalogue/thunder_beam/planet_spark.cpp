@@ -44,7 +44,10 @@ bool CPlanetThunderSpark::Update(double dt) {
   bounds_quad->Update(step);
   if (beams_started < kBeams && CountTicks(planet_spark_local::kBeamInterval, elapsed, dt) >= 1) StartBeam();
   clock_.advance(elapsed, dt);
-  if (clock_.reaches(kBlastAt)) Blast();
+  if (!blasted_ && clock_.reaches(kBlastAt)) {
+    blasted_ = true;
+    Blast();
+  }
   return !clock_.reaches(kEndAt);
 }
 

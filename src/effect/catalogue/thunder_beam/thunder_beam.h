@@ -94,6 +94,8 @@ class CPlanetThunderSpark : public CBoundsQuadEffect {
   void Blast();
 
   milestone_clock_t clock_;
+  // The blast goes off once, however the steps round.
+  bool blasted_ = false;
 };
 
 }  // namespace efEffect
