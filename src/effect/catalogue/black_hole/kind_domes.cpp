@@ -34,11 +34,7 @@ void BlinkingRings(const D3DXVECTOR3& p, float a, uint32_t colour, double lifeti
     a_billboard(lifetime, ItemParams(p, a, a, colour), 5)
         .texture("circle_11")
         .delay(delay)
-        .then([](CBillboard& ring) {
-          ring.opacity_channel.set(TweenEnvelope, EaseFlicker);
-          ring.opacity_channel.a[0] = 0.0f;
-          ring.opacity_channel.b[0] = 1.0f;
-        })
+        .blink()
         .depth(depth_test);
 }
 

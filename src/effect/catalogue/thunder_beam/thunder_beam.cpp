@@ -43,11 +43,7 @@ void Spark(const D3DXVECTOR3& at, float size, uint32_t colour, double lifetime) 
   a_billboard(lifetime, ItemParams(at, size, size, colour), 5)
       .texture("ball_02")
       .depth(false)
-      .then([](CBillboard& spark) {
-        spark.opacity_channel.set(TweenEnvelope, EaseFlicker);
-        spark.opacity_channel.a[0] = 0.0f;
-        spark.opacity_channel.b[0] = 1.0f;
-      });
+      .blink();
 }
 
 }  // namespace thunder_beam_local
