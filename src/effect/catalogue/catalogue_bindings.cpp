@@ -16,5 +16,7 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddIceCrystalsBindings(all);
   AddThunderBindings(all);
   AddThunderGridBindings(all);
+  AddBlackHoleBindings(all);
+  AddThunderBeamBindings(all);
   return all;
 }

@@ -45,3 +45,7 @@ void AddIceCrystalsBindings(std::vector<library_binding_t>& into);
 void AddThunderBindings(std::vector<library_binding_t>& into);
 // The thunder grids.
 void AddThunderGridBindings(std::vector<library_binding_t>& into);
+// The black hole and the kind-coloured domes.
+void AddBlackHoleBindings(std::vector<library_binding_t>& into);
+// The planet thunder spark.
+void AddThunderBeamBindings(std::vector<library_binding_t>& into);

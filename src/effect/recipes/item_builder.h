@@ -87,6 +87,16 @@ class item_builder_t {
     }
     return *this;
   }
+  // Opacity blinks at random at the start opacity for the whole life
+  // (TweenEnvelope 0..1 with EaseFlicker).
+  item_builder_t& blink() {
+    if (item_) {
+      item_->opacity_channel.set(TweenEnvelope, EaseFlicker);
+      item_->opacity_channel.a[0] = 0.0f;
+      item_->opacity_channel.b[0] = 1.0f;
+    }
+    return *this;
+  }
   // Half-extents from the record's to (s, s).
   template <class S>
   item_builder_t& size_to(EaseFunc ease, S&& s) {

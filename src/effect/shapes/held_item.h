@@ -3,6 +3,7 @@
 // which effects report their rectangles through CEffect::AddBounds.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 #include <vector>

@@ -4,6 +4,7 @@
 
 #include "effect/meshes/mesh_recipe.h"
 #include "effect/recipes/item_builder.h"
+#include "effect/shapes/tick_emitter.h"
 #include "effect/smoke/smoke_random.h"
 #include "effect/spawn/glow_spawners.h"
 #include "effect/tween/random_points.h"
