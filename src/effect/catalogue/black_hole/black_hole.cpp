@@ -6,6 +6,7 @@
 #include "effect/factory/effect_request.h"
 #include "effect/lightning/thunder_ball.h"
 #include "effect/recipes/item_builder.h"
+#include "effect/render/billboard.h"
 #include "framework/sound/play_sound_effect.h"
 
 namespace efEffect {

@@ -4,6 +4,7 @@
 #include "effect/catalogue/hit_blocks/hit_blocks.h"
 #include "effect/catalogue/thunder/thunder.h"
 #include "effect/lightning/effect_thunder.h"
+#include "effect/render/billboard.h"
 #include "effect/tween/easing.h"
 #include "effect/tween/random_points.h"
 #include "effect/tween/tweens.h"
@@ -43,8 +44,8 @@ CLightningVolt::CLightningVolt(const D3DXVECTOR3& p, float w, uint8_t flag, doub
   }
   const int32_t segments = ThunderTrunc(length, kSegmentCap) / 2;
   for (int32_t i = 0; i < 3; ++i)
-    new (std::nothrow)
-        CLightningRun("thunder_04", p, m, e, (i == 0 ? 0.35f : 0.15f) * w, 0.9f * w, segments, t, length / 10.0f);
+    new (std::nothrow) CLightningRun("thunder_04", p, m, e, (i == 0 ? 0.35f : 0.15f) * w, 0.9f * w, segments,
+                                     t, length / 10.0f);
   PlaySoundEffect("ef153", 100, 0);
   PlaySoundEffect("ef931", 100, 0);
 }

@@ -7,6 +7,7 @@
 #include "effect/catalogue/thunder/thunder.h"
 #include "effect/meshes/mesh_effect.h"
 #include "effect/recipes/item_builder.h"
+#include "effect/render/billboard.h"
 #include "effect/tween/emit_rate.h"
 #include "effect/tween/random_points.h"
 #include "framework/sound/play_sound_effect.h"
@@ -101,8 +102,8 @@ efEffect::CRailgun* SpawnRailgun(const EffectRequest& request) {
   const double l = request.parameter2.real();
   const uint8_t look = request.parameter3.bits != 0 ? 1 : 0;
   const float facing = request.facing[0];
-  for (const char* name : {look ? "ef925c" : "ef925b", look ? "ef077d" : "ef077c", "ef048", "ef082", "ef153",
-                           "ef810", "ef931"})
+  for (const char* name :
+       {look ? "ef925c" : "ef925b", look ? "ef077d" : "ef077c", "ef048", "ef082", "ef153", "ef810", "ef931"})
     PlaySoundEffect(name, 100, 0);
   for (int32_t twice = 0; twice < 2; ++twice)
     SpawnShineBall(p, look ? 0x643296u : 0xC86432u, 3.0f * s, look ? 0x3232C8u : 0xC83232u, 1.5 * l, 0.0);
@@ -114,8 +115,8 @@ efEffect::CRailgun* SpawnRailgun(const EffectRequest& request) {
       const float a = static_cast<float>(k) * kPi / 8.0f;
       for (int32_t i = 0; i < 2; ++i) {
         const float f = (4.0f + 2.0f * RandomFraction()) * s;
-        const D3DXVECTOR3 end =
-            p + D3DXVECTOR3(f * facing * (std::cos(a) + 0.7f), f * static_cast<float>(2 * i - 1) * std::sin(a), 0.0f);
+        const D3DXVECTOR3 end = p + D3DXVECTOR3(f * facing * (std::cos(a) + 0.7f),
+                                                f * static_cast<float>(2 * i - 1) * std::sin(a), 0.0f);
         SpawnRunningBolt(p, end, s, 0.02 * (k - 1) + kBurstInterval * m, texture);
       }
     }

@@ -36,7 +36,8 @@ D3DXVECTOR3 CThunder::PickOffset() {
     if (struck[i * kCells + j]) continue;
     struck[i * kCells + j] = 1;
     ++strikes;
-    return {(static_cast<float>(i - 3) + 0.5f) * kCellSize, 0.0f, (static_cast<float>(j - 3) + 0.5f) * kCellSize};
+    return {(static_cast<float>(i - 3) + 0.5f) * kCellSize, 0.0f,
+            (static_cast<float>(j - 3) + 0.5f) * kCellSize};
   }
   const float rho = 18.0f * std::sqrt(RandomFraction());
   const float phi = kTwoPi * RandomFraction();
@@ -64,9 +65,8 @@ bool CThunder::Update(double step) {
 CLightningRun* SpawnRunningBolt(const D3DXVECTOR3& start, const D3DXVECTOR3& end, float s, double delay,
                                 const char* texture) {
   const D3DXVECTOR3 middle = (start + end) / 2.0f;
-  auto* bolt = new (std::nothrow)
-      CLightningRun(texture, start, middle, end, 0.2f * s, 0.0f,
-                    ThunderTrunc(3.0f * s, kBoltMaxSegments), 0.3, 0.7f * s);
+  auto* bolt = new (std::nothrow) CLightningRun(texture, start, middle, end, 0.2f * s, 0.0f,
+                                                ThunderTrunc(3.0f * s, kBoltMaxSegments), 0.3, 0.7f * s);
   if (!bolt) return nullptr;
   bolt->depth_test = 0;
   bolt->elapsed = -delay;

@@ -6,6 +6,7 @@
 #include "effect/lightning/effect_thunder.h"
 #include "effect/lightning/thunder_ball.h"
 #include "effect/recipes/item_builder.h"
+#include "effect/render/billboard.h"
 #include "effect/resources/effect_texture.h"
 #include "effect/spawn/glow_spawners.h"
 #include "effect/tween/random_points.h"
@@ -39,7 +40,8 @@ CThunderVolt::CThunderVolt(const D3DXVECTOR3& p, uint8_t look, double d, double 
     volt->elapsed = -d;
     if (look == 0) LoadEffectTexture(&volt->texture, "thunder_04");
   }
-  if (CBillboard* flash = SpawnBillboard("circle_11", &p.x, 6.5f * s, look ? 0x806464C8u : 0x50C8C88Cu, 5, 0.7))
+  if (CBillboard* flash =
+          SpawnBillboard("circle_11", &p.x, 6.5f * s, look ? 0x806464C8u : 0x50C8C88Cu, 5, 0.7))
     flash->elapsed = -d;
   if (auto* ball = new (std::nothrow) CThunderBall(p, look, 1.0, 4.0f * s, 0.35f * s)) ball->elapsed = -d;
   if (d > 0) {
@@ -74,7 +76,8 @@ efEffect::CThunderVolt* SpawnThunderVoltOf(thunder_volt_t volt, const EffectRequ
   const float s = request.size;
   const double d = request.parameter2.real();
   const float* at = request.position;
-  const D3DXVECTOR3 p = row.on_ground ? D3DXVECTOR3(at[0], 0.3f, at[2] - 1.0f) : D3DXVECTOR3(at[0], at[1], at[2]);
+  const D3DXVECTOR3 p =
+      row.on_ground ? D3DXVECTOR3(at[0], 0.3f, at[2] - 1.0f) : D3DXVECTOR3(at[0], at[1], at[2]);
   if (row.hit_flash) {
     const float a = 5.0f * s / 3.0f;
     SpawnHitBall(p, 0xC8C86432u, a, d);

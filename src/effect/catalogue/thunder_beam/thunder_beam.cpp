@@ -26,7 +26,7 @@ constexpr int kSparkPairs = 5;
 // default picture when it first runs).
 void Bolt(const D3DXVECTOR3& from, const D3DXVECTOR3& via, const D3DXVECTOR3& to, float width, float jag,
           int32_t segments, bool plain) {
-  auto* volt = new (std::nothrow) CLightningVolt(from, via, to, width, 0.0f, 0.03f);
+  auto* volt = new (std::nothrow) ::CLightningVolt(from, via, to, width, 0.0f, 0.03f);
   if (!volt) return;
   volt->lifetime = 0.7;
   volt->jag_amplitude = jag;
