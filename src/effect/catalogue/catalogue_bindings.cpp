@@ -10,5 +10,7 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddFireBindings(all);
   AddImpactBindings(all);
   AddUpperHitBindings(all);
+  AddThunderBindings(all);
+  AddThunderGridBindings(all);
   return all;
 }

@@ -33,3 +33,7 @@ void AddFactoryHitsBindings(std::vector<library_binding_t>& into);
 void AddFireBindings(std::vector<library_binding_t>& into);
 // The impact waves and blows.
 void AddImpactBindings(std::vector<library_binding_t>& into);
+// The thunder rains, volts, sweeps and railguns.
+void AddThunderBindings(std::vector<library_binding_t>& into);
+// The thunder grids.
+void AddThunderGridBindings(std::vector<library_binding_t>& into);

@@ -21,9 +21,16 @@ EffectBounds ShapeBounds(const EffectBounds& r, bounds_form_t form) {
 }
 
 CBillboard* MakeBoundsQuad(double lifetime, const float position[3], float size) {
+  return MakeBoundsQuad(lifetime, position, size, size, 0.0f, 0.0f);
+}
+
+CBillboard* MakeBoundsQuad(double lifetime, const float position[3], float width, float height, float pivot_x,
+                           float pivot_y) {
   BillboardParams params;
-  const float half[2] = {size, size};
+  const float half[2] = {width, height};
   InitBillboardParams(params, position, half, 0xFFFFFFFFu, 0.0f);
+  params.pivot[0] = pivot_x;
+  params.pivot[1] = pivot_y;
   return new (std::nothrow) CBillboard(lifetime, params, 5);
 }
 

@@ -26,6 +26,9 @@ EffectBounds ShapeBounds(const EffectBounds& rect, bounds_form_t form);
 // whole texture rectangle, pass 5, at `position` with half-size `size`; never
 // handed to a manager nor drawn. Null when it cannot be made.
 CBillboard* MakeBoundsQuad(double lifetime, const float position[3], float size);
+// The same quad with half-extents (width, height) and the pivot (x, y).
+CBillboard* MakeBoundsQuad(double lifetime, const float position[3], float width, float height, float pivot_x,
+                           float pivot_y);
 
 // One owned held item, or none.
 class held_item_t {

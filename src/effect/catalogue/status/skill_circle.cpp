@@ -66,7 +66,7 @@ bool CSkill::Update(double step) {
 
 }  // namespace efEffect
 
-void SpawnSkillRing(double lifetime, const D3DXVECTOR3& q, uint32_t colour, float s, float h) {
+CEffectModel* SpawnSkillRing(double lifetime, const D3DXVECTOR3& q, uint32_t colour, float s, float h) {
   // A band whose top row (radius 1.5, height 1) is transparent over a bottom
   // row of radius 1; the rows take the colour's RGB, the texture repeats
   // three times around.
@@ -84,7 +84,7 @@ void SpawnSkillRing(double lifetime, const D3DXVECTOR3& q, uint32_t colour, floa
   channels.opacity.set(TweenEnvelope, EaseSquare);
   channels.opacity.a[0] = 0.2f;
   channels.opacity.b[0] = 0.6f;
-  SpawnMeshEffect(kBand, params, lifetime, channels);
+  return SpawnMeshEffect(kBand, params, lifetime, channels);
 }
 
 bool SpawnCircle18Ground(const D3DXVECTOR3& p, float start_size, float end_size, uint32_t colour,

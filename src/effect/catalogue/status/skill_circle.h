@@ -9,6 +9,8 @@
 #include "effect/shapes/resident_effect.h"
 #include "platform/d3dx9/d3dx9math.h"
 
+class CEffectModel;
+
 namespace efEffect {
 
 // Registered in pass 16 when made. A holder moves it (SetPosition) and ends
@@ -41,8 +43,8 @@ class CSkill : public CResident<CEffect> {
 // widens upward from 0.7 s at the ground (its top edge transparent) and
 // flattens into a ground annulus from s to 1.5 s while it turns by π/20 and
 // fades, in pass 5, living L. Draws: the start angle (even when the ring
-// cannot be made).
-void SpawnSkillRing(double lifetime, const D3DXVECTOR3& position, uint32_t colour, float radius,
+// cannot be made). The ring, or null.
+CEffectModel* SpawnSkillRing(double lifetime, const D3DXVECTOR3& position, uint32_t colour, float radius,
                     float height);
 
 // A flat "circle_18" primitive at the position growing from half-size
