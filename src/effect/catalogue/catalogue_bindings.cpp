@@ -12,5 +12,6 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddUpperHitBindings(all);
   AddThunderBindings(all);
   AddThunderGridBindings(all);
+  AddUpperBurstBindings(all);
   return all;
 }

@@ -37,3 +37,5 @@ void AddImpactBindings(std::vector<library_binding_t>& into);
 void AddThunderBindings(std::vector<library_binding_t>& into);
 // The thunder grids.
 void AddThunderGridBindings(std::vector<library_binding_t>& into);
+// The bursts around the upper hits (each from the whole request).
+void AddUpperBurstBindings(std::vector<library_binding_t>& into);
