@@ -21,8 +21,7 @@ D3DXVECTOR3 RequestPoint(const EffectRequest& request) {
 }
 
 void SpawnBurstSmoke(const D3DXVECTOR3& at, float end_radius) {
-  auto* smoke =
-      new (std::nothrow) efEffect::CSmoke(at, 1.0f, end_radius, 0xA0F0F0F0u, nullptr, 0.012, 0.0f);
+  auto* smoke = new (std::nothrow) efEffect::CSmoke(at, 1.0f, end_radius, 0xA0F0F0F0u, nullptr, 0.012, 0.0f);
   if (smoke) smoke->elapsed = 0.2;
 }
 
@@ -78,7 +77,9 @@ void SpawnRingBurstOf(burst_ray_fan_t fan, const EffectRequest& request, bool sm
 
 using namespace ring_ray_bursts_local;
 
-void SpawnRingRayBurst(const EffectRequest& request) { SpawnRingBurstOf(burst_ray_fan_t::ring, request, true); }
+void SpawnRingRayBurst(const EffectRequest& request) {
+  SpawnRingBurstOf(burst_ray_fan_t::ring, request, true);
+}
 
 void SpawnRingRayBurstBack(const EffectRequest& request) {
   SpawnRingBurstOf(burst_ray_fan_t::ring_back, request, false);
@@ -115,9 +116,10 @@ void SpawnSmokeRayBurst(const EffectRequest& request) {
   const float e = 0.4f * request.parameter2.real();
   for (int i = 0; i < 4; ++i) {
     const auto k = static_cast<float>(i);
-    SpawnBurstSmoke(D3DXVECTOR3(p.x + 0.6f * k * f * e, p.y - 2.0f + 0.05f * e * k, p.z), (0.7f - 0.1f * k) * e);
+    SpawnBurstSmoke(D3DXVECTOR3(p.x + 0.6f * k * f * e, p.y - 2.0f + 0.05f * e * k, p.z),
+                    (0.7f - 0.1f * k) * e);
   }
-  SpawnBurstRayFan(burst_ray_fan_t::smoke, D3DXVECTOR3(p.x - 2.0f * f * std::max(s - 4.0f, 0.0f), p.y, p.z), s,
-                   f);
+  SpawnBurstRayFan(burst_ray_fan_t::smoke, D3DXVECTOR3(p.x - 2.0f * f * std::max(s - 4.0f, 0.0f), p.y, p.z),
+                   s, f);
   PlayBurstSounds({"ef061", "ef933"});
 }

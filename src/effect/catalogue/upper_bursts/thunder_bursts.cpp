@@ -32,8 +32,6 @@ CLightningRun* SpawnBurstBolt(const D3DXVECTOR3& from, const D3DXVECTOR3& to, fl
 
 }  // namespace thunder_bursts_local
 
-using namespace thunder_bursts_local;
-
 void SpawnThunderUpperHit(const EffectRequest& request) {
   const float s = request.size;
   const float f = request.facing[0];
@@ -42,21 +40,24 @@ void SpawnThunderUpperHit(const EffectRequest& request) {
   const double wait = request.parameter3.real();
   const D3DXVECTOR3 p = RequestPoint(request);
   const D3DXVECTOR3 from(p.x + s * f, p.y, p.z - 1.0f);
-  SpawnShineBall(from, kShineBase, 1.5f * s, kShineEnd, 0.5, wait);
+  SpawnShineBall(from, thunder_bursts_local::kShineBase, 1.5f * s, thunder_bursts_local::kShineEnd, 0.5,
+                 wait);
   const int32_t side_segments = ThunderTrunc(3.0f * a, kBoltMaxSegments);
   for (int32_t k = 1; k <= 4; ++k) {
-    const float q = static_cast<float>(k) * kPi / 8.0f;
+    const float q = static_cast<float>(k) * thunder_bursts_local::kPi / 8.0f;
     for (const float side : {-1.0f, 1.0f}) {
       const float v = 4.0f + 2.0f * draw::R();
       const D3DXVECTOR3 to(from.x + side * v * std::sin(q), from.y + v * (std::cos(q) + 0.7f), from.z);
-      if (CLightningRun* bolt = SpawnBurstBolt(from, to, 0.2f * a, 0.8f * a, side_segments, 0.3, 0.7f * a, wait))
+      if (CLightningRun* bolt = thunder_bursts_local::SpawnBurstBolt(from, to, 0.2f * a, 0.8f * a,
+                                                                     side_segments, 0.3, 0.7f * a, wait))
         bolt->depth_test = 0;
     }
   }
   const D3DXVECTOR3 top(from.x, p.y + p2, from.z);
   const int32_t up_segments = ThunderTrunc(p2, 2 * kBoltMaxSegments) / 2;
   for (int32_t i = 0; i < 3; ++i)
-    SpawnBurstBolt(from, top, (i == 0 ? 0.35f : 0.15f) * a, 0.9f * a, up_segments, 0.02 * p2, 0.1f * p2, wait);
+    thunder_bursts_local::SpawnBurstBolt(from, top, (i == 0 ? 0.35f : 0.15f) * a, 0.9f * a, up_segments,
+                                         0.02 * p2, 0.1f * p2, wait);
   PlayBurstSounds({"ef153", "ef931"});
   SpawnRingRayBurst(request);
 }
@@ -67,8 +68,9 @@ efEffect::CLightningVolt* SpawnTwinkleVoltHit(const EffectRequest& request) {
   const float f = request.facing[0];
   const float p2 = request.parameter2.real();
   SpawnSmokeRayBurst(request);
-  SpawnShineBall(p, kShineBase, 0.7f * s, kShineEnd, 0.3, 0.0);
-  for (int i = 0; i < 2; ++i) SpawnRingPair(SpawnRingModelEx, p, 0x50C86432u, 1.3f * s, 0x64C83232u, 0.15 * i);
+  SpawnShineBall(p, thunder_bursts_local::kShineBase, 0.7f * s, thunder_bursts_local::kShineEnd, 0.3, 0.0);
+  for (int i = 0; i < 2; ++i)
+    SpawnRingPair(SpawnRingModelEx, p, 0x50C86432u, 1.3f * s, 0x64C83232u, 0.15 * i);
   const int32_t n = ThunderTrunc(p2 / 3.0f, kMaxTwinkleBursts);
   const float e = 0.2f * s;
   for (int32_t j = 0; j < n; ++j) {
