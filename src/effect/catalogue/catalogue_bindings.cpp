@@ -13,5 +13,8 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddThunderBindings(all);
   AddThunderGridBindings(all);
   AddUpperBurstBindings(all);
+  AddIceBindings(all);
+  AddGlaciationBindings(all);
+  AddIcePillarsBindings(all);
   return all;
 }

@@ -39,3 +39,9 @@ void AddThunderBindings(std::vector<library_binding_t>& into);
 void AddThunderGridBindings(std::vector<library_binding_t>& into);
 // The bursts around the upper hits (each from the whole request).
 void AddUpperBurstBindings(std::vector<library_binding_t>& into);
+// The ice needles, blizzards and ice storm.
+void AddIceBindings(std::vector<library_binding_t>& into);
+// The glaciations and ice bursts.
+void AddGlaciationBindings(std::vector<library_binding_t>& into);
+// The ice pillars, drops and crystals.
+void AddIcePillarsBindings(std::vector<library_binding_t>& into);
