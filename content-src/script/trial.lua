@@ -41,6 +41,7 @@ local POTION, HERB, SWORD, SHIELD, RING = 0x02000001, 0x02000002, 0x03000001, 0x
 local STONES = 0x02000005 -- つぶて, the throwing item the cave gives
 local CHARM = 0x02000006 -- 捕獲の札: captures a weakened コボルト as a valet
 local WARP_SCROLL = 0x02000007 -- 転移の巻物: sends the reader elsewhere on the floor
+local THUNDER_SCROLL = 0x02000008 -- 雷の巻物: strikes the foe ahead with lightning
 
 local function give(id, count)
   return _DAT_MakeItem(id, count, 0, 0x10) and DAT_CanAddItem() == 0 and DAT_AddItem()
@@ -344,11 +345,12 @@ define_script("trial", {
       ready = BTL_RestoreData()
       print(ready and "trial: floor restored" or "trial: the saved floor could not be restored")
     else
-      -- A handful of つぶて to throw at the cave's enemies, a capture charm
-      -- and a warp scroll; a restored floor has them in its saved bag already.
+      -- A handful of つぶて to throw at the cave's enemies, a capture charm,
+      -- a warp scroll and a thunder scroll; a restored floor has them in its saved bag already.
       if not give(STONES, 5) then print("trial: no つぶて given") end
       if not give(CHARM, 1) then print("trial: no 捕獲の札 given") end
       if not give(WARP_SCROLL, 1) then print("trial: no 転移の巻物 given") end
+      if not give(THUNDER_SCROLL, 1) then print("trial: no 雷の巻物 given") end
       DAT_UnselectItem()
       ready = set_up_floor()
     end

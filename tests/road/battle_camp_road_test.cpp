@@ -53,12 +53,12 @@
 #include "camp/facilities/skill_menus.h"
 #include "camp/menus/lower_menu.h"
 #include "camp/trade/belongings_menu.h"
+#include "cave_entry.h"
 #include "data/battle/btConfig.h"
 #include "data/game_state.h"
 #include "data/inventory.h"
 #include "data/tables.h"
 #include "data/valet.h"
-#include "cave_entry.h"
 #include "floor_figures.h"
 #include "floor_roads.h"
 #include "platform/base/debug_output.h"
@@ -86,9 +86,9 @@ constexpr int kPatience = 150;  // frames a step waits for its effect
 // Frames a turn may take to play out: every unit's action in turn, the
 // enemies' walks included.
 constexpr int kTurnPatience = 8 * kPatience;
-constexpr int kSettle = 6;      // frames a menu stands before the player acts
-constexpr int kTapEvery = 3;    // frames between a quick player's taps on a menu
-constexpr int kMaxTaps = 16;    // down-key taps a cursor may need to reach a row
+constexpr int kSettle = 6;    // frames a menu stands before the player acts
+constexpr int kTapEvery = 3;  // frames between a quick player's taps on a menu
+constexpr int kMaxTaps = 16;  // down-key taps a cursor may need to reach a row
 constexpr int32_t kPlayer = 0x0A;
 constexpr int32_t kPotion = 0x02000001;  // 傷薬, a stack of 3
 constexpr int32_t kHerb = 0x02000002;    // 薬草, the item beside the player
@@ -271,15 +271,9 @@ snapshot_t snapshot() {
 }
 
 using sample_road::command_of;
+using sample_road::item_of;
 using sample_road::skill_of;
 using sample_road::value_under_cursor;
-
-// The bag item id of an item-list row, or 0.
-int32_t item_of(const any::CAny* value) {
-  const auto* row = value ? value->get_if<camp::row_value_t>() : nullptr;
-  const auto* item = row ? dynamic_cast<const camp::item_data_t*>(row->first.get()) : nullptr;
-  return item ? item->item.id : 0;
-}
 
 std::vector<int64_t> commands_of(camp::menu_node_t& menu) {
   std::vector<int64_t> out;
@@ -348,7 +342,8 @@ std::vector<std::string> labels_of(camp::widget_t& widget) {
 // Enter: true once decided. Gives up after kMaxTaps taps.
 template <class Wanted>
 bool decide_row(road_t& r, camp::menu_node_t& menu, Wanted wanted) {
-  const sample_road::row_walk_t walk = sample_road::walk_to_row(menu, r.wait, r.taps, wanted, kTapEvery, kMaxTaps);
+  const sample_road::row_walk_t walk =
+      sample_road::walk_to_row(menu, r.wait, r.taps, wanted, kTapEvery, kMaxTaps);
   if (walk == sample_road::row_walk_t::lost) give_up(r);
   return walk == sample_road::row_walk_t::decided;
 }

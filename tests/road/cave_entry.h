@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "camp/facilities/skill_menus.h"
+#include "camp/menus/item_rows.h"
 #include "floor_roads.h"
 #include "party_camp.h"
 #include "player_input.h"
@@ -86,6 +87,13 @@ inline int32_t skill_of(const any::CAny* value) {
   const auto* row = value ? value->get_if<plovik::camp::row_value_t>() : nullptr;
   const auto* skill = row ? dynamic_cast<const plovik::camp::skill_row_t*>(row->first.get()) : nullptr;
   return skill && skill->record ? skill->record.id() : 0;
+}
+
+// The bag item id of an item-list row, or 0.
+inline int32_t item_of(const any::CAny* value) {
+  const auto* row = value ? value->get_if<plovik::camp::row_value_t>() : nullptr;
+  const auto* item = row ? dynamic_cast<const plovik::camp::item_data_t*>(row->first.get()) : nullptr;
+  return item ? item->item.id : 0;
 }
 
 // One frame of walking a camp menu's cursor down to the row `wanted` accepts

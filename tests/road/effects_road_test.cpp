@@ -8,9 +8,12 @@
 // through their bindings: each row's builder is bound again to a recorder
 // that calls the real one.
 //
-// Rows: the plain attack (Enter with the コボルト beside the player in front)
-// shows its hit mark; たいあたり decided in the camp's skill list is cast, its
-// user standing in the skill circle first.
+// Rows: the コボルト beside the player casts つらら while the player passes
+// turns, and needles of ice rise under the player; 雷の巻物 read from the
+// camp's 持ち物 (使う) with the コボルト in front strikes it from the sky; the
+// plain attack (Enter with the コボルト in front) shows its hit mark;
+// たいあたり decided in the camp's skill list is cast, its user standing in
+// the skill circle first.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -20,6 +23,7 @@
 
 #include "battle/scene/main.h"
 #include "battle/unit/unit.h"
+#include "camp/trade/belongings_menu.h"
 #include "cave_entry.h"
 #include "effect/base/effect_table.h"
 #include "effect/factory/builder_registry.h"
@@ -37,15 +41,18 @@ namespace player = sample_road::player;
 namespace walk = sample_road::floor_walk;
 
 constexpr int kFrameLimit = 9000;
-constexpr int kPatience = 150;               // frames a step waits for what it asked
-constexpr int kEndPatience = 8 * kPatience;  // frames an action's effects may take to end
-constexpr int kSettle = 6;                   // frames a menu stands before the player acts
-constexpr int kTapEvery = 3;                 // frames between taps on a menu
-constexpr int kMaxTaps = 16;                 // down-key taps a cursor may need
-constexpr int32_t kCharge = 0x10000006;      // たいあたり, the player's cast skill
-constexpr int kTurnsForAnEnemy = 40;         // turns the player waits for an enemy to come beside it
+constexpr int kPatience = 150;                  // frames a step waits for what it asked
+constexpr int kEndPatience = 8 * kPatience;     // frames an action's effects may take to end
+constexpr int kSettle = 6;                      // frames a menu stands before the player acts
+constexpr int kTapEvery = 3;                    // frames between taps on a menu
+constexpr int kMaxTaps = 16;                    // down-key taps a cursor may need
+constexpr int32_t kCharge = 0x10000006;         // たいあたり, the player's cast skill
+constexpr int kTurnsForAnEnemy = 40;            // turns the player waits for an enemy to come beside it
+constexpr int kTurnsForASpell = 30;             // turns the player waits for the enemy beside it to cast
+constexpr int32_t kThunderScroll = 0x02000008;  // 雷の巻物, read from the bag
+constexpr int32_t kBelongingsCommand = 47;      // 持ち物
 
-enum class action_t { plain_attack, cast_from_skill_list };
+enum class action_t { enemy_casts, read_from_belongings, plain_attack, cast_from_skill_list };
 
 struct effect_row_t {
   const char* name;
@@ -55,6 +62,8 @@ struct effect_row_t {
 };
 
 const effect_row_t kRows[] = {
+    {"the enemy's ice spell on the player", action_t::enemy_casts, 99, "SpawnIceNeedle"},
+    {"the thunder scroll read at the enemy", action_t::read_from_belongings, 102, "SpawnThunderVolt"},
     {"the plain attack's hit", action_t::plain_attack, 302, "SpawnBallStreakHitKind"},
     {"the skill circle of a cast", action_t::cast_from_skill_list, 510, "SpawnSkillCircleKind"},
 };
@@ -84,7 +93,19 @@ struct row_seen_t {
   std::string log;      // the log while the action played
 };
 
-enum phase_t : int { kToFloor, kOnFloor, kWaitTurn, kAttack, kCommandMenu, kSkillList, kLeave, kEnd, kDone };
+enum phase_t : int {
+  kToFloor,
+  kOnFloor,
+  kWaitTurn,
+  kEnemyTurns,
+  kAttack,
+  kCommandMenu,
+  kList,
+  kActions,
+  kLeave,
+  kEnd,
+  kDone
+};
 
 struct road_t {
   int frames = 0;
@@ -137,23 +158,31 @@ void watch_builders(road_t& r) {
   }
 }
 
-// A living enemy on the cell next to the player in an arrow direction, that
-// direction; -1 when none.
-int32_t enemy_beside(battle::system_t::implement_t& floor) {
+// A living enemy on the cell next to the player in an arrow direction: that
+// direction (-1 when none) and the enemy.
+struct beside_t {
+  int32_t direction = -1;
+  battle::unit::unit_t* enemy = nullptr;
+};
+beside_t enemy_beside(battle::system_t::implement_t& floor) {
   const walk::point_t at = walk::cell_of(*floor.player());
   for (const walk::arrow_t& arrow : walk::kArrows)
     for (const auto& [id, unit] : floor.units) {
       if (!unit || !sample_road::is_enemy(*unit) || unit->hp() < 1.0) continue;
       const int32_t x = at.x + arrow.dx, y = at.y + arrow.dy;
       if (x >= unit->cells.x0 && x < unit->cells.x1 && y >= unit->cells.y0 && y < unit->cells.y1)
-        return arrow.direction;
+        return {arrow.direction, unit.get()};
     }
-  return -1;
+  return {};
 }
 
 using sample_road::command_of;
+using sample_road::item_of;
 using sample_road::skill_of;
 using sample_road::value_under_cursor;
+
+// Whether the row reads an item from the bag (else it casts a listed skill).
+bool reads_an_item(const road_t& r) { return kRows[r.row].action == action_t::read_from_belongings; }
 
 // Walks the cursor down to the row `wanted` accepts and decides it with
 // Enter: true once decided. Gives up after kMaxTaps taps.
@@ -208,7 +237,8 @@ void after_drawing() {
       }
       battle::system_t::implement_t& floor = *sample_road::floor_battle();
       // An enemy beside the player to act on, else a turn's wait for one.
-      if (enemy_beside(floor) < 0) {
+      const beside_t beside = enemy_beside(floor);
+      if (!beside.enemy) {
         if (++r.turns_waited > kTurnsForAnEnemy)
           give_up(r);
         else
@@ -217,14 +247,25 @@ void after_drawing() {
       }
       // What earlier turns played ends first (the row's check says what stays).
       if (live_effects() != 0 && r.wait < 2 * kPatience) break;
-      r.enemy_direction = enemy_beside(floor);
+      r.enemy_direction = beside.direction;
+      // Each row acts on the enemy at its full HP, so that the rows' blows
+      // fell it no sooner than the last.
+      beside.enemy->set_hp(beside.enemy->max_hp(), false);
       r.log_from = r.printed.size();
       r.seen[r.row].acted = true;
-      if (kRows[r.row].action == action_t::plain_attack) {
-        next(r, kAttack);
-      } else {
-        player::tap(VK_SPACE);
-        next(r, kCommandMenu);
+      switch (kRows[r.row].action) {
+        case action_t::enemy_casts:
+          r.turns_waited = 0;
+          next(r, kEnemyTurns);
+          break;
+        case action_t::read_from_belongings:
+        case action_t::plain_attack:
+          next(r, kAttack);
+          break;
+        case action_t::cast_from_skill_list:
+          player::tap(VK_SPACE);
+          next(r, kCommandMenu);
+          break;
       }
       break;
     }
@@ -234,32 +275,58 @@ void after_drawing() {
       else if (r.wait > kEndPatience)
         give_up(r);
       break;
-    case kAttack:  // Tab held, the arrow toward the enemy, Tab up, Enter; then the effects
+    case kEnemyTurns:  // whole turns passed until the enemy's spell has played; then the effects
+      if (r.recorders[r.row].calls > 0) {
+        watch_action(r);
+      } else if (sample_road::pass_turn(r.wait)) {
+        if (++r.turns_waited > kTurnsForASpell) give_up(r);
+        r.wait = 0;
+      } else if (r.wait > kEndPatience) {
+        give_up(r);
+      }
+      break;
+    case kAttack:  // Tab held, the arrow toward the enemy, Tab up; then Enter and the effects, or the floor
+                   // menu
       if (r.wait == 1) {
         player::press(VK_TAB);
         player::tap(walk::arrow_of(r.enemy_direction)->key);
       } else if (r.wait == 5) {
         player::release(VK_TAB);
       } else if (r.wait == 12) {
-        player::tap(VK_RETURN);
+        player::tap(reads_an_item(r) ? VK_SPACE : VK_RETURN);
+        if (reads_an_item(r)) next(r, kCommandMenu);
       } else if (r.wait > 12) {
         watch_action(r);
       }
       break;
-    case kCommandMenu:  // the floor menu: down to the skill command, Enter
+    case kCommandMenu:  // the floor menu: down to the skill or belongings command, Enter
       if (!sample_road::floor_menu_up()) {
         if (r.wait > kPatience) give_up(r);
         break;
       }
       if (r.wait < kSettle) break;
-      if (decide_row(r, *sample_road::top_camp_menu(),
-                     [](const any::CAny* v) { return command_of(v) == camp::kSkillCommand; }))
-        next(r, kSkillList);
+      if (decide_row(r, *sample_road::top_camp_menu(), [&](const any::CAny* v) {
+            return command_of(v) == (reads_an_item(r) ? kBelongingsCommand : camp::kSkillCommand);
+          }))
+        next(r, kList);
       break;
-    case kSkillList:  // the skill list: down to たいあたり, Enter (a skill is used as it is decided)
+    case kList:  // the list: down to たいあたり (used as it is decided) or to the scroll, Enter
       if (auto list = sample_road::top_menu<camp::itemlike_menu_t>();
           list && list->widget && r.wait >= kSettle) {
-        if (decide_row(r, *list, [](const any::CAny* v) { return skill_of(v) == kCharge; })) next(r, kLeave);
+        if (decide_row(r, *list, [&](const any::CAny* v) {
+              return reads_an_item(r) ? item_of(v) == kThunderScroll : skill_of(v) == kCharge;
+            }))
+          next(r, reads_an_item(r) ? kActions : kLeave);
+      } else if (r.wait > kPatience) {
+        give_up(r);
+      }
+      break;
+    case kActions:  // the item's commands: down to 使う, Enter
+      if (auto menu = sample_road::top_camp_menu();
+          menu && dynamic_cast<camp::belongings_menu_t*>(menu.get()) && r.wait >= kSettle) {
+        if (decide_row(r, *menu,
+                       [](const any::CAny* v) { return command_of(v) == camp::belongings_menu_t::kUse; }))
+          next(r, kLeave);
       } else if (r.wait > kPatience) {
         give_up(r);
       }

@@ -33,6 +33,12 @@ void AddFactoryHitsBindings(std::vector<library_binding_t>& into);
 void AddFireBindings(std::vector<library_binding_t>& into);
 // The impact waves and blows.
 void AddImpactBindings(std::vector<library_binding_t>& into);
+// The thunder rains, volts, sweeps and railguns.
+void AddThunderBindings(std::vector<library_binding_t>& into);
+// The thunder grids.
+void AddThunderGridBindings(std::vector<library_binding_t>& into);
+// The bursts around the upper hits (each from the whole request).
+void AddUpperBurstBindings(std::vector<library_binding_t>& into);
 // The ice needles, blizzards and ice storm.
 void AddIceBindings(std::vector<library_binding_t>& into);
 // The glaciations and ice bursts.
