@@ -18,11 +18,6 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddThunderGridBindings(all);
   AddBlackHoleBindings(all);
   AddThunderBeamBindings(all);
-  AddThunderBindings(all);
-  AddThunderGridBindings(all);
   AddUpperBurstBindings(all);
-  AddIceBindings(all);
-  AddGlaciationBindings(all);
-  AddIcePillarsBindings(all);
   return all;
 }

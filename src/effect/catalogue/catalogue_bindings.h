@@ -47,10 +47,6 @@ void AddGlaciationBindings(std::vector<library_binding_t>& into);
 void AddIcePillarsBindings(std::vector<library_binding_t>& into);
 // The crystal groups, towers and rings.
 void AddIceCrystalsBindings(std::vector<library_binding_t>& into);
-// The thunder rains, volts, sweeps and railguns.
-void AddThunderBindings(std::vector<library_binding_t>& into);
-// The thunder grids.
-void AddThunderGridBindings(std::vector<library_binding_t>& into);
 // The black hole and the kind-coloured domes.
 void AddBlackHoleBindings(std::vector<library_binding_t>& into);
 // The planet thunder spark.
