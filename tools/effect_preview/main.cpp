@@ -12,6 +12,9 @@
 #include "plib/resource_path.h"
 #include "preview.h"
 
+// The catalogue's wiring binds its effects to their ids.
+void register_effect_catalogue();
+
 namespace {
 
 CEffect* create_effect(int32_t id, const float position[3]) { return CreateEffectAt(id, position); }
@@ -20,7 +23,8 @@ CEffect* create_effect(int32_t id, const float position[3]) { return CreateEffec
 // process ends would then show in a leak check under no module's name. The
 // driver stays loaded for the life of the process instead.
 void keep_gl_driver_loaded() {
-  for (const char* name : {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+  for (const char* name :
+       {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
     dlopen(name, RTLD_NOW | RTLD_NODELETE);
 }
 
@@ -39,6 +43,7 @@ int main(int argc, char** argv) {
   // Textures and sounds come from the game folder beside the program.
   InstallFolderTables();
   InstallDelayedSounds();
+  register_effect_catalogue();
   const int32_t frames = effect_preview::RenderFrames(options, create_effect, &error);
   if (frames < 0) {
     std::fprintf(stderr, "effect_preview: %s\n", error.c_str());

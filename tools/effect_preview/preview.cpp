@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/graphic/blend.h"
 #include "effect/base/effect.h"
 #include "effect/base/shared_values.h"
 #include "effect/camera/effect_camera.h"
@@ -38,6 +39,15 @@ bool parse_seconds(const char* text, double* out) {
   const auto [at, ec] = std::from_chars(text, end, *out);
   return ec == std::errc() && at == end && at != text;
 }
+
+// An effect pass and the blend the 3-D layer draws it under.
+struct pass_blend_t {
+  int32_t pass;
+  int preset;  // extended blend preset
+  bool blended;
+};
+constexpr pass_blend_t kPassBlends[] = {
+    {0, 0, false}, {6, 2, true}, {2, 0, true}, {5, 1, true}, {8, 0, true}};
 
 // The floor: a grey square of 80 units on y = 0, drawn with its own
 // untransformed, unlit vertices.
@@ -180,8 +190,13 @@ int32_t RenderFrames(const options_t& options, spawn_fn spawn, std::string* erro
     device->BeginScene();
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBackground, 1.0f, 0);
     draw_floor(device);
-    // The passes in the 3-D layer's order.
-    for (int32_t pass : {0, 6, 2, 5, 8}) DrawEffects(pass, 0xFFFFFFFFu);
+    // The passes in the 3-D layer's order, each under the blend the layer
+    // gives it: the first unblended, then the layer's presets.
+    for (const pass_blend_t& p : kPassBlends) {
+      device->SetRenderState(D3DRS_ALPHABLENDENABLE, p.blended ? TRUE : FALSE);
+      plovik::graphic::apply_blend_ex(*plovik::graphic::blend_ex_presets[p.preset]);
+      DrawEffects(p.pass, 0xFFFFFFFFu);
+    }
     device->EndScene();
     char name[32];
     std::snprintf(name, sizeof name, "frame_%04d.png", static_cast<int>(i));
