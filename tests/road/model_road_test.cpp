@@ -12,9 +12,12 @@
 
 #include "framework/graphics/d3d_application.h"
 #include "platform/base/text_codec.h"
+#include "platform/win32/virtual_keys.h"
+#include "player_input.h"
 #include "road_support.h"
 #include "script/choices/select_menu.h"
 #include "script/l2d/scene_model_kit.h"
+#include "script/message/message_window.h"
 #include "script/message/message_window_view.h"
 #include "script/portraits/portraits_behaviour.h"
 #include "script/scenario_state.h"
@@ -206,6 +209,117 @@ TEST(ModelRoad, AtTheChoiceTheModelWavesWhenItsBodyIsClicked) {
   EXPECT_NE(wave.before, "tap_body");
   EXPECT_EQ(wave.after, "tap_body") << "the click on the body starts the wave";
   EXPECT_TRUE(wave.choice_stands) << "a click beside the choice chooses nothing";
+}
+
+
+// ------------------------------------------------- the page through a person
+
+// The reader takes the pages to the model's page and past it with the mouse
+// and the keyboard alone, as a person does: each press and its release fall
+// inside one frame. Each page is left once its text stands whole in the
+// shown window, by a click beside the model on the pages before and by the
+// way under test on the model's own page; the choice follows it.
+enum class leave_t { click_on_body, click_beside, return_tap };
+
+struct person_road_t {
+  leave_t leave = leave_t::return_tap;
+  int frames = 0;
+  int settled = 0;          // frames the current page has stood whole
+  int pages_left = 0;       // pages before the model's page left by a click
+  bool model_page = false;  // the model's page has stood whole in the shown window
+  bool left = false;        // the way under test was taken on the model's page
+  int frames_after = 0;     // frames since then
+  bool choice = false;      // the choice came after the model's page
+};
+person_road_t person;
+
+namespace player = sample_road::player;
+
+constexpr int kSettleFrames = 6;
+constexpr int kChoiceFrameLimit = 300;
+
+// A point of the back buffer beside the model and the portrait, above the
+// message window's text.
+POINT beside_model() {
+  return {static_cast<LONG>(SceneRect.left + 0.9 * (SceneRect.right - SceneRect.left)),
+          static_cast<LONG>(SceneRect.top + 0.3 * (SceneRect.bottom - SceneRect.top))};
+}
+
+POINT model_body() {
+  Live2DSceneModel* model = sample_model();
+  float left = 0, top = 0, right = 0, bottom = 0;
+  if (!model || !model->model().getHitAreaRect("body", &left, &top, &right, &bottom)) return {-1, -1};
+  return {static_cast<LONG>((left + right) / 2), static_cast<LONG>((top + bottom) / 2)};
+}
+
+void read_pages_as_a_person() {
+  person_road_t& p = person;
+  ++p.frames;
+  // The scenario reads the window's own mouse and keyboard from here on.
+  if (p.frames == 1) SetScenarioInputSource(nullptr);
+  if (p.frames == kFrameLimit) sample_road::close_game();
+  if (sample_road::closing) return;
+
+  if (p.left) {
+    if (ChoiceState().choice_shown) {
+      p.choice = true;
+      sample_road::close_game();
+    } else if (++p.frames_after == kChoiceFrameLimit) {
+      sample_road::close_game();
+    }
+    return;
+  }
+  const ScenarioRunState& state = Scenario();
+  const bool whole = state.message_wait && AreAllGlyphsRevealed() && CurrentWindow().visibility == 2;
+  p.settled = whole ? p.settled + 1 : 0;
+  if (p.settled != kSettleFrames) return;
+  p.settled = 0;
+  const std::string page = platform::cp932_to_utf8(Snapshot().page_text);
+  if (page != kModelPage) {
+    const POINT at = beside_model();
+    player::click(at.x, at.y);
+    ++p.pages_left;
+    return;
+  }
+  p.model_page = true;
+  p.left = true;
+  switch (p.leave) {
+    case leave_t::click_on_body: {
+      const POINT at = model_body();
+      player::click(at.x, at.y);
+      break;
+    }
+    case leave_t::click_beside: {
+      const POINT at = beside_model();
+      player::click(at.x, at.y);
+      break;
+    }
+    case leave_t::return_tap:
+      player::tap(VK_RETURN);
+      break;
+  }
+}
+
+TEST(ModelRoad, APersonReadsTheModelsPageAndLeavesItWithAClickOrAKey) {
+  const struct {
+    leave_t leave;
+    const char* way;
+  } cases[] = {
+      {leave_t::click_on_body, "a click on the model's body"},
+      {leave_t::click_beside, "a click beside the model"},
+      {leave_t::return_tap, "a tap of Return"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.way);
+    person = person_road_t{};
+    person.leave = c.leave;
+    const startup_result_t result = sample_road::run_sample_game(read_pages_as_a_person);
+    EXPECT_EQ(result, startup_result_t::quit);
+    EXPECT_LT(person.frames, kFrameLimit);
+    EXPECT_GE(person.pages_left, 5) << "the pages before the model's are left by clicks";
+    ASSERT_TRUE(person.model_page) << "the model's page stood whole in the shown window";
+    EXPECT_TRUE(person.choice) << "the choice follows the model's page";
+  }
 }
 
 }  // namespace model_road_test
