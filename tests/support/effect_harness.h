@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "../framework/graphics/app_fixture.h"
-#include "plib/xorshift.h"
+#include "effect/base/effect_table.h"
 #include "platform/d3dx9/d3dx9math.h"
+#include "plib/xorshift.h"
 
 namespace effect_test {
 
@@ -79,5 +80,14 @@ class effect_fixture_t : public d3dapp_test::app_fixture_t {
 
   frame_stepper_t frames;
 };
+
+// The effects of class T in the effect table, in slot order.
+template <class T>
+std::vector<T*> effects_in_table() {
+  std::vector<T*> found;
+  for (CEffect* e : effect_table.slots)
+    if (auto* t = dynamic_cast<T*>(e)) found.push_back(t);
+  return found;
+}
 
 }  // namespace effect_test

@@ -29,10 +29,7 @@ float distance(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
 
 template <class T>
 std::vector<T*> live_effects() {
-  std::vector<T*> out;
-  for (CEffect* e : effect_table.slots)
-    if (auto* t = dynamic_cast<T*>(e)) out.push_back(t);
-  return out;
+  return effect_test::effects_in_table<T>();
 }
 
 class LightningTest : public effect_test::effect_fixture_t {
@@ -96,8 +93,8 @@ TEST_F(LightningTest, AnAutomaticCountThatTruncatesToZeroBuildsOneSegment) {
   EXPECT_EQ(tall->segment_count, 8);
   EXPECT_EQ(tall->last_visible, 8);
 
-  auto* run = new CLightningRun("thunder_04", kStart, kStart, kStart + D3DXVECTOR3(1, 0, 0), 1.0f, 0.0f, 0, 1.0,
-                                0.5f);
+  auto* run = new CLightningRun("thunder_04", kStart, kStart, kStart + D3DXVECTOR3(1, 0, 0), 1.0f, 0.0f, 0,
+                                1.0, 0.5f);
   EXPECT_EQ(run->segment_count, 1);
   EXPECT_EQ(run->pointed_ends, 1);
   // A half-width of 0 asks for endless segments and gets the most a bolt has.
@@ -260,8 +257,8 @@ TEST_F(LightningTest, AFadingBeamFadesInFromItsTailAndOutWithAge) {
   const struct {
     double elapsed, age;
     uint32_t alpha;
-  } cases[] = {{0.0, 0.0, 0}, {0.25, 0.0, 0x40}, {0.25, 0.125, 0x20}, {0.5, 0.0, 0x80}, {2.0, 0.5, 0x80},
-               {2.0, 0.875, 0x20}, {2.0, 1.0, 0}};
+  } cases[] = {{0.0, 0.0, 0},    {0.25, 0.0, 0x40},  {0.25, 0.125, 0x20}, {0.5, 0.0, 0x80},
+               {2.0, 0.5, 0x80}, {2.0, 0.875, 0x20}, {2.0, 1.0, 0}};
   for (const auto& c : cases) {
     auto* beam = new CEffectBeam(0x80FFA010, 1, 1.0, 0.5f, 0);
     beam->AddPoint(D3DXVECTOR3(-1, 0, 0));

@@ -80,10 +80,7 @@ class hits_fixture_t : public smoke_test::smoke_fixture_t {
   // The effects of one class in the table.
   template <class Effect>
   static std::vector<Effect*> in_table() {
-    std::vector<Effect*> found;
-    for (CEffect* e : effect_table.slots)
-      if (auto* x = dynamic_cast<Effect*>(e)) found.push_back(x);
-    return found;
+    return effect_test::effects_in_table<Effect>();
   }
 
   effect_bindings_scope_t bindings;

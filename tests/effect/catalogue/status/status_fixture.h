@@ -74,10 +74,7 @@ class catalogue_fixture_t : public smoke_test::smoke_fixture_t {
   // The effects of class T in the table, in slot order.
   template <class T>
   static std::vector<T*> in_table() {
-    std::vector<T*> found;
-    for (CEffect* e : effect_table.slots)
-      if (auto* t = dynamic_cast<T*>(e)) found.push_back(t);
-    return found;
+    return effect_test::effects_in_table<T>();
   }
 
   // Asks the factory for `id` (which must be live) with the other fields of

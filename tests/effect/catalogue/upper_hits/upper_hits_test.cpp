@@ -70,10 +70,7 @@ class UpperHits : public effect_test::effect_fixture_t {
   // The table's effects of type T, in slot order.
   template <class T>
   static std::vector<T*> live() {
-    std::vector<T*> found;
-    for (CEffect* e : effect_table.slots)
-      if (auto* t = dynamic_cast<T*>(e)) found.push_back(t);
-    return found;
+    return effect_test::effects_in_table<T>();
   }
   std::vector<traced_item_t> textured(const std::string& name) {
     std::vector<traced_item_t> out;
