@@ -51,3 +51,5 @@ void AddIceCrystalsBindings(std::vector<library_binding_t>& into);
 void AddBlackHoleBindings(std::vector<library_binding_t>& into);
 // The planet thunder spark.
 void AddThunderBeamBindings(std::vector<library_binding_t>& into);
+// The heal spirals, simple heal and enchant flashes, gathers and rises.
+void AddHealBindings(std::vector<library_binding_t>& into);

@@ -20,7 +20,8 @@ namespace efEffect {
 // ball form ("ball_05" in C) then ends; the cross form ("cross_00",
 // twinkling) bursts into 32 crosses and, with n > 0, scatters two ice glints
 // per 0.05 s tick until n ticks have gone out. Pass 16; draws nothing itself.
-class CHeal : public CEffect {
+// SetPosition moves later emissions; SetVisible(0) ends it at the next update.
+class CHeal : public CResidentEffect {
  public:
   static constexpr double kSpiralTime = 0.7;
   static constexpr double kSpiralInterval = 0.02;
@@ -33,19 +34,15 @@ class CHeal : public CEffect {
         uint8_t cross);
 
   bool Update(double step) override;
-  void SetPosition(const float* p) override;
-  void SetVisible(int32_t visible) override { stop = visible == 0 ? 1 : 0; }
 
   EffectAssets assets;
   int32_t phase = 0;  // 0 the spiral, 1 the glints
-  D3DXVECTOR3 position;
   float s1;
   float s2;
-  uint32_t colour;  // C; its colour part and alpha byte are read apart
-  int32_t glints;
+  uint32_t heal_colour;  // C; its colour part and alpha byte are read apart
+  int32_t glints;        // 0 for none (a negative count too)
   int32_t glints_done = 0;
   uint8_t cross;
-  uint8_t stop = 0;
 
  private:
   void SpiralPair(double tau);
@@ -53,8 +50,9 @@ class CHeal : public CEffect {
 };
 
 // A short shower of "cross_00" sparkles falling around P (one per 0.01 s for
-// 0.4 s) with two ticks of ice glints 0.1 s apart. Pass 16.
-class CSimpleHeal : public CEffect {
+// 0.4 s) with two ticks of ice glints 0.1 s apart. Pass 16; the setters as
+// CHeal's.
+class CSimpleHeal : public CResidentEffect {
  public:
   static constexpr uint32_t kColour = 0x005050F0u;
   static constexpr uint32_t kTwinkleAlpha = 200;
@@ -64,13 +62,9 @@ class CSimpleHeal : public CEffect {
   CSimpleHeal(float size, const D3DXVECTOR3& position);
 
   bool Update(double step) override;
-  void SetPosition(const float* p) override;
-  void SetVisible(int32_t visible) override { stop = visible == 0 ? 1 : 0; }
 
-  D3DXVECTOR3 position;
   float size;
   int32_t glint_ticks_done = 0;
-  uint8_t stop = 0;
 };
 
 // Rising streaks around P (SpawnEnchantStreak every 0.05 s, spread and width
@@ -84,6 +78,9 @@ class CEffectEnchant : public CResidentEffect {
   CEffectEnchant(float size, const D3DXVECTOR3& position, uint32_t colour);
 
   bool Update(double step) override;
+
+  float size;
+  uint32_t enchant_colour;
 };
 
 }  // namespace efEffect
