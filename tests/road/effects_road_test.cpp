@@ -13,7 +13,8 @@
 // camp's 持ち物 (使う) with the コボルト in front strikes it from the sky; the
 // plain attack (Enter with the コボルト in front) shows its hit mark;
 // たいあたり decided in the camp's skill list is cast, its user standing in
-// the skill circle first.
+// the skill circle first; 傷薬 used from the camp's 持ち物 heals the player in
+// a spiral of gold crosses.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -59,6 +60,7 @@ struct effect_row_t {
   action_t action;
   int32_t effect_id;
   const char* builder;  // the builder the id runs
+  int32_t item = kThunderScroll;  // the item a read_from_belongings row uses
 };
 
 const effect_row_t kRows[] = {
@@ -66,6 +68,7 @@ const effect_row_t kRows[] = {
     {"the thunder scroll read at the enemy", action_t::read_from_belongings, 102, "SpawnThunderVolt"},
     {"the plain attack's hit", action_t::plain_attack, 302, "SpawnBallStreakHitKind"},
     {"the skill circle of a cast", action_t::cast_from_skill_list, 510, "SpawnSkillCircleKind"},
+    {"the potion used on the player", action_t::read_from_belongings, 515, "SpawnHeal6", 0x02000001},
 };
 constexpr size_t kRowCount = std::size(kRows);
 
@@ -314,7 +317,7 @@ void after_drawing() {
       if (auto list = sample_road::top_menu<camp::itemlike_menu_t>();
           list && list->widget && r.wait >= kSettle) {
         if (decide_row(r, *list, [&](const any::CAny* v) {
-              return reads_an_item(r) ? item_of(v) == kThunderScroll : skill_of(v) == kCharge;
+              return reads_an_item(r) ? item_of(v) == kRows[r.row].item : skill_of(v) == kCharge;
             }))
           next(r, reads_an_item(r) ? kActions : kLeave);
       } else if (r.wait > kPatience) {

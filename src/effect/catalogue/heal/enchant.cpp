@@ -104,13 +104,7 @@ void SpawnEnchantStreak(const D3DXVECTOR3& p, uint32_t colour, float spread, flo
                  end = target + 0.8f * (target - start);
                  return end;
                })
-      .then([&](CPrimitive& item) {
-        D3DXVECTOR3 axis = end - start;
-        D3DXVec3Normalize(&axis, &axis);
-        item.set_axis(axis);
-        item.align_to_axis = 1;
-        item.face_camera = 1;
-      })
+      .stand_along(start, [&] { return end; })
       .envelope(0.3f, 0.7f);
 }
 
