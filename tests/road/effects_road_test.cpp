@@ -13,8 +13,8 @@
 // camp's 持ち物 (使う) with the コボルト in front strikes it from the sky; the
 // plain attack (Enter with the コボルト in front) shows its hit mark;
 // たいあたり decided in the camp's skill list is cast, its user standing in
-// the skill circle first; 傷薬 used from the camp's 持ち物 heals the player in
-// a spiral of gold crosses.
+// the skill circle first; 薬草 used from the camp's 持ち物 heals the wounded
+// player in a spiral of green balls (傷薬 is for the camp outside a battle).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -61,6 +61,7 @@ struct effect_row_t {
   int32_t effect_id;
   const char* builder;  // the builder the id runs
   int32_t item = kThunderScroll;  // the item a read_from_belongings row uses
+  bool wounded = false;           // the player stands at half its HP first (a heal needs a wound)
 };
 
 const effect_row_t kRows[] = {
@@ -68,7 +69,7 @@ const effect_row_t kRows[] = {
     {"the thunder scroll read at the enemy", action_t::read_from_belongings, 102, "SpawnThunderVolt"},
     {"the plain attack's hit", action_t::plain_attack, 302, "SpawnBallStreakHitKind"},
     {"the skill circle of a cast", action_t::cast_from_skill_list, 510, "SpawnSkillCircleKind"},
-    {"the potion used on the player", action_t::read_from_belongings, 515, "SpawnHeal6", 0x02000001},
+    {"the herb used on the player", action_t::read_from_belongings, 318, "SpawnHeal3", 0x02000002, true},
 };
 constexpr size_t kRowCount = std::size(kRows);
 
@@ -254,6 +255,7 @@ void after_drawing() {
       // Each row acts on the enemy at its full HP, so that the rows' blows
       // fell it no sooner than the last.
       beside.enemy->set_hp(beside.enemy->max_hp(), false);
+      if (kRows[r.row].wounded) floor.player()->set_hp(floor.player()->max_hp() / 2, false);
       r.log_from = r.printed.size();
       r.seen[r.row].acted = true;
       switch (kRows[r.row].action) {
