@@ -19,5 +19,8 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddBlackHoleBindings(all);
   AddThunderBeamBindings(all);
   AddUpperBurstBindings(all);
+  AddComboBindings(all);
+  AddAriaBindings(all);
+  AddFlowerLightBindings(all);
   return all;
 }
