@@ -72,6 +72,7 @@ float Ease(int index, double t) {
 float EaseAbsSin2(double t) { return f(std::fabs(std::sin(2 * kPi * t))); }
 float EaseAbsSin3(double t) { return f(std::fabs(std::sin(3 * kPi * t))); }
 float EaseAbsSin4(double t) { return f(std::fabs(std::sin(4 * kPi * t))); }
+float EaseAbsSin10(double t) { return f(std::fabs(std::sin(10 * kPi * t))); }
 
 float EaseFlicker(double t) { return (Xorshift::next_global() & 1u) ? 0.0f : f(t); }
 

@@ -49,6 +49,7 @@ float Ease(int index, double t);
 float EaseAbsSin2(double t);
 float EaseAbsSin3(double t);
 float EaseAbsSin4(double t);
+float EaseAbsSin10(double t);  // ten blinks over the life
 float EaseFlicker(double t);
 
 }  // namespace plovik

@@ -22,5 +22,6 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddComboBindings(all);
   AddAriaBindings(all);
   AddFlowerLightBindings(all);
+  AddHealBindings(all);
   return all;
 }

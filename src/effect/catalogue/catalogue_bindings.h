@@ -57,3 +57,5 @@ void AddComboBindings(std::vector<library_binding_t>& into);
 void AddAriaBindings(std::vector<library_binding_t>& into);
 // The flower light.
 void AddFlowerLightBindings(std::vector<library_binding_t>& into);
+// The heal spirals, simple heal and enchant flashes, gathers and rises.
+void AddHealBindings(std::vector<library_binding_t>& into);

@@ -53,6 +53,10 @@ BillboardParams ItemParams(const D3DXVECTOR3& position, float width, float heigh
 // Drops one reference of a texture.
 void ReleaseEffectTexture(D3DTexture* texture);
 
+// The peak opacity of a twinkle with alpha byte `alpha`: one fresh word w,
+// ⌊(w mod 127 + 128) × alpha / 255⌋ / 255.
+float TwinklePeak(uint32_t alpha);
+
 template <class Item = CBillboard>
 class item_builder_t {
   static_assert(std::is_base_of_v<CBillboard, Item>, "a render item");
@@ -84,6 +88,16 @@ class item_builder_t {
       item_->opacity_channel.set(TweenEnvelope, EaseLinear);
       item_->opacity_channel.a[0] = ItemArgument<float>(std::forward<A>(a));
       item_->opacity_channel.b[0] = ItemArgument<float>(std::forward<B>(b));
+    }
+    return *this;
+  }
+  // Opacity goes from the start opacity towards TwinklePeak(alpha) and back
+  // ten times over the life (TweenFloat, EaseAbsSin10); draws one word.
+  template <class A>
+  item_builder_t& twinkle(A&& alpha) {
+    if (item_) {
+      item_->opacity_channel.set(TweenFloat, EaseAbsSin10);
+      item_->opacity_channel.a[0] = TwinklePeak(ItemArgument<uint32_t>(std::forward<A>(alpha)));
     }
     return *this;
   }

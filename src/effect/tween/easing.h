@@ -8,6 +8,7 @@
 using plovik::EaseAbsSin2;
 using plovik::EaseAbsSin3;
 using plovik::EaseAbsSin4;
+using plovik::EaseAbsSin10;
 using plovik::EaseCube;
 using plovik::EaseFlicker;
 using plovik::EaseLinear;

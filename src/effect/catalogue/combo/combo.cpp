@@ -5,7 +5,7 @@
 #include <new>
 
 #include "effect/base/shared_values.h"
-#include "effect/catalogue/status/skill_circle.h"
+#include "effect/catalogue/heal/heal.h"
 #include "effect/factory/effect_request.h"
 #include "effect/meshes/mesh_recipe.h"
 #include "effect/recipes/item_builder.h"
@@ -132,7 +132,7 @@ void CCombo::EmitRing() {
 
 void CCombo::EmitCircle() {
   const float h = 2.6f * size, z = 0.3f * h;
-  SpawnCircle18Ground(centre, 1.6f * z, 1.6f * h, streak_colour, item_pass, 1, kUnit);
+  SpawnCircle18Primitive(centre, streak_colour, item_pass, kUnit, 1.6f * z, 1.6f * h);
   spawn_band(kFlatRing, centre, D3DXVECTOR3(z, 2.0f * size, z), D3DXVECTOR3(h, 0.5f * size, h), streak_colour,
              item_pass);
 }

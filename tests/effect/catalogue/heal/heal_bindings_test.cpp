@@ -1,0 +1,38 @@
+// The heal and enchant rows are live once the catalogue is registered; the
+// heal rows that hand their effect back return it registered.
+#include <gtest/gtest.h>
+
+#include "effect/catalogue/heal/heal.h"
+#include "heal_fixture.h"
+
+namespace heal_bindings_test {
+
+class HealBindings : public heal_test::heal_fixture_t {};
+
+TEST_F(HealBindings, TheHealAndEnchantIdsAreLive) {
+  struct row_t {
+    int32_t id;
+    bool returns;
+  };
+  const row_t rows[] = {{318, false}, {319, false}, {348, true},  {349, true},  {281, true},
+                        {514, false}, {515, false}, {517, false}, {518, false}, {520, false},
+                        {521, false}, {523, false}, {524, false}, {177, false}, {558, false},
+                        {562, false}, {407, false}, {408, false}, {669, false}};
+  for (const row_t& row : rows) {
+    SCOPED_TRACE(row.id);
+    ClearEffects();
+    EXPECT_TRUE(EffectIdLive(row.id));
+    EffectRequest request;
+    request.effect_id = row.id;
+    request.parameter2 = effect_word_t::of_float(2.0f);
+    CEffect* made = CreateEffect(request);
+    EXPECT_EQ(made != nullptr, row.returns);
+    if (made) {
+      EXPECT_TRUE(made->registered());
+    }
+    DropEffectResult(made);
+  }
+  EXPECT_GT(played("ef071"), 0u);
+}
+
+}  // namespace heal_bindings_test
