@@ -9,6 +9,7 @@
 #include "effect/factory/effect_request.h"
 #include "effect/meshes/mesh_recipe.h"
 #include "effect/recipes/item_builder.h"
+#include "effect/recipes/stand_along.h"
 #include "effect/shapes/tick_emitter.h"
 #include "effect/smoke/smoke_random.h"
 #include "effect/spawn/glow_spawners.h"
@@ -114,13 +115,7 @@ void CCombo::EmitStreak() {
                  return target;
                })
       .envelope(0.2f, 0.8f)
-      .then([&](CPrimitive& item) {
-        D3DXVECTOR3 axis = target - start;
-        D3DXVec3Normalize(&axis, &axis);
-        item.set_axis(axis);
-        item.align_to_axis = 1;
-        item.face_camera = 1;
-      });
+      .then([&](CPrimitive& item) { StandAlong(item, start, target); });
 }
 
 void CCombo::EmitRing() {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "effect/recipes/item_builder.h"
+#include "effect/recipes/stand_along.h"
 #include "effect/shapes/tick_emitter.h"
 #include "effect/smoke/smoke_random.h"
 
@@ -76,13 +77,7 @@ void CFlowerLight::EmitStreak() {
                  end = position + D3DXVECTOR3(1.125f * r * c, 0.5f * (1.8f + 0.9f * draw::R()) * s, 1.125f * r * sn);
                  return end;
                })
-      .then([&](CPrimitive& item) {
-        D3DXVECTOR3 axis = end - q;
-        D3DXVec3Normalize(&axis, &axis);
-        item.set_axis(axis);
-        item.align_to_axis = 1;
-        item.face_camera = 1;
-      })
+      .then([&](CPrimitive& item) { StandAlong(item, q, end); })
       .envelope(0.2f, 0.8f);
 }
 
