@@ -35,15 +35,31 @@ constexpr combo_band_t kCrown{12, 1.5f, 1.0f, 0.8f, 3.0f};
 constexpr combo_band_t kFlatRing{24, 1.3f, 1.0f, 0.625f, 4.0f};
 
 // Draws: the start angle.
-void spawn_band(const combo_band_t& band, const D3DXVECTOR3& at, const D3DXVECTOR3& from, const D3DXVECTOR3& to,
-                uint32_t colour, int32_t pass) {
-  const MeshRecipe recipe{MeshKind::ring, band.segments, 1, band.top_radius, band.bottom_radius, "effect09", pass,
-                          EaseLinear,     0,             1, 0,               nullptr,            0};
+void spawn_band(const combo_band_t& band, const D3DXVECTOR3& at, const D3DXVECTOR3& from,
+                const D3DXVECTOR3& to, uint32_t colour, int32_t pass) {
+  const MeshRecipe recipe{MeshKind::ring,
+                          band.segments,
+                          1,
+                          band.top_radius,
+                          band.bottom_radius,
+                          "effect09",
+                          pass,
+                          EaseLinear,
+                          0,
+                          1,
+                          0,
+                          nullptr,
+                          0};
   const float psi = draw::kTwoPi * draw::R();
-  const auto alpha = static_cast<uint32_t>(std::floor(band.alpha_scale * static_cast<float>(colour >> 24) + 0.5f));
+  const auto alpha =
+      static_cast<uint32_t>(std::floor(band.alpha_scale * static_cast<float>(colour >> 24) + 0.5f));
   const uint32_t bottom = WithAlpha(colour, alpha);
-  const EffectModelParams params{{at.x, at.y, at.z}, {from.x, from.y, from.z}, psi, WithAlpha(colour, 0),
-                                 bottom,             {0.0f, 0.0f, band.u_repeat, 1.0f}};
+  const EffectModelParams params{{at.x, at.y, at.z},
+                                 {from.x, from.y, from.z},
+                                 psi,
+                                 WithAlpha(colour, 0),
+                                 bottom,
+                                 {0.0f, 0.0f, band.u_repeat, 1.0f}};
   MeshChannels channels;
   channels.scale.set(TweenVec3, EaseLinear);
   channels.scale.a[0] = to.x;
@@ -85,11 +101,13 @@ bool CCombo::Update(double step) {
     EmitStreak();
     return true;
   });
-  if (rings_done < kRingTicks) ForEachTick(0.1, elapsed, step, [&](unsigned) {
+  if (rings_done < kRingTicks)
+    ForEachTick(0.1, elapsed, step, [&](unsigned) {
       EmitRing();
       return ++rings_done < kRingTicks;
     });
-  if (circles_done < kCircleTicks) ForEachTick(0.07, elapsed, step, [&](unsigned) {
+  if (circles_done < kCircleTicks)
+    ForEachTick(0.07, elapsed, step, [&](unsigned) {
       EmitCircle();
       return ++circles_done < kCircleTicks;
     });
@@ -121,8 +139,8 @@ void CCombo::EmitStreak() {
 void CCombo::EmitRing() {
   const float at[3] = {centre.x, centre.y, centre.z};
   SpawnPrimitiveRoot4("circle_18", at, 1.6f * size, ring_colour, item_pass, kUnit);
-  spawn_band(kCrown, centre, D3DXVECTOR3(0.7f * size, 4.0f * size, 0.7f * size), D3DXVECTOR3(size, 0.0f, size),
-             ring_colour, item_pass);
+  spawn_band(kCrown, centre, D3DXVECTOR3(0.7f * size, 4.0f * size, 0.7f * size),
+             D3DXVECTOR3(size, 0.0f, size), ring_colour, item_pass);
 }
 
 void CCombo::EmitCircle() {

@@ -74,7 +74,8 @@ void CFlowerLight::EmitStreak() {
       .texture("ball_03")
       .move_to(EaseLinear,
                [&] {
-                 end = position + D3DXVECTOR3(1.125f * r * c, 0.5f * (1.8f + 0.9f * draw::R()) * s, 1.125f * r * sn);
+                 end = position +
+                       D3DXVECTOR3(1.125f * r * c, 0.5f * (1.8f + 0.9f * draw::R()) * s, 1.125f * r * sn);
                  return end;
                })
       .then([&](CPrimitive& item) { StandAlong(item, q, end); })

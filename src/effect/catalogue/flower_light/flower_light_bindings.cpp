@@ -15,5 +15,6 @@ CEffect* flower_light(const effect_args_t& a, void*) {
 
 void AddFlowerLightBindings(std::vector<library_binding_t>& into) {
   using k = effect_arg_kind_t;
-  into.push_back({"efEffect::CFlowerLight::CFlowerLight", {k::kFloat, k::kVec3}, flower_light_bindings::flower_light});
+  into.push_back(
+      {"efEffect::CFlowerLight::CFlowerLight", {k::kFloat, k::kVec3}, flower_light_bindings::flower_light});
 }

@@ -120,8 +120,8 @@ TEST_F(Aria, TheFactoryReadsTheColourSetAndDurationAndHandsTheAriaBack) {
     uint32_t main;
     double expected_duration;
   } cases[] = {
-      {129, 3.0f, 0.0f, 0x64F064u, 1.2},  {332, 7.9f, 2.5f, 0x5FBEFFu, 2.5}, {129, 0.0f, 0.0f, 0xFFFFFFu, 1.2},
-      {129, 8.0f, 0.5f, 0xFFFFFFu, 0.5},  {644, 1.0f, 3.0f, 0xFF6446u, 3.0}, {644, 9.0f, 0.0f, 0xFFFFFFu, 0.0},
+      {129, 3.0f, 0.0f, 0x64F064u, 1.2}, {332, 7.9f, 2.5f, 0x5FBEFFu, 2.5}, {129, 0.0f, 0.0f, 0xFFFFFFu, 1.2},
+      {129, 8.0f, 0.5f, 0xFFFFFFu, 0.5}, {644, 1.0f, 3.0f, 0xFF6446u, 3.0}, {644, 9.0f, 0.0f, 0xFFFFFFu, 0.0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);

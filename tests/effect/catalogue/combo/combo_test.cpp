@@ -25,12 +25,9 @@ TEST_F(Combo, AKindPicksItsRowAndKindsPastTheTableTakeTheLastRow) {
     float kind;
     uint32_t ring, streak;
   } cases[] = {
-      {0.0f, 0x646464C8u, 0x786464C8u},
-      {7.0f, 0x646464C8u, 0x786464C8u},
-      {-1.0f, 0x646464C8u, 0x786464C8u},
-      {std::numeric_limits<float>::quiet_NaN(), 0x646464C8u, 0x786464C8u},
-      {1.9f, 0x64C86432u, 0x78C83232u},
-      {3.0f, 0x6464FA14u, 0x78145014u},
+      {0.0f, 0x646464C8u, 0x786464C8u},  {7.0f, 0x646464C8u, 0x786464C8u},
+      {-1.0f, 0x646464C8u, 0x786464C8u}, {std::numeric_limits<float>::quiet_NaN(), 0x646464C8u, 0x786464C8u},
+      {1.9f, 0x64C86432u, 0x78C83232u},  {3.0f, 0x6464FA14u, 0x78145014u},
       {6.0f, 0x64C86432u, 0x78502814u},
   };
   for (const auto& c : cases) {
