@@ -19,6 +19,9 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddBlackHoleBindings(all);
   AddThunderBeamBindings(all);
   AddUpperBurstBindings(all);
+  AddComboBindings(all);
+  AddAriaBindings(all);
+  AddFlowerLightBindings(all);
   AddHealBindings(all);
   return all;
 }

@@ -51,5 +51,11 @@ void AddIceCrystalsBindings(std::vector<library_binding_t>& into);
 void AddBlackHoleBindings(std::vector<library_binding_t>& into);
 // The planet thunder spark.
 void AddThunderBeamBindings(std::vector<library_binding_t>& into);
+// The combo bursts.
+void AddComboBindings(std::vector<library_binding_t>& into);
+// The aria chant circles.
+void AddAriaBindings(std::vector<library_binding_t>& into);
+// The flower light.
+void AddFlowerLightBindings(std::vector<library_binding_t>& into);
 // The heal spirals, simple heal and enchant flashes, gathers and rises.
 void AddHealBindings(std::vector<library_binding_t>& into);
