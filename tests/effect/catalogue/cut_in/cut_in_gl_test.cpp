@@ -17,7 +17,9 @@ class CutInGLTest : public cut_in_test::cut_in_fixture_t {
     SpawnCutInVariant(7, 0, 0.25f, m, 0);
     device_->BeginScene();
     device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    const float depth = ScreenDepth;
     frames.step(0.0);
+    EXPECT_EQ(ScreenDepth, depth) << "the 2-D drawing depth is put back";
     device_->EndScene();
     return back_buffer_pixels();
   }
