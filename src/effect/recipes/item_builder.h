@@ -64,7 +64,8 @@ class item_builder_t {
   // A held item: its creator keeps and advances it, no manager takes it.
   static item_builder_t held(Item* item) { return item_builder_t(item, held_tag_t{}); }
 
-  // The item, held by its manager; null when it was refused.
+  // The item, held by its manager (or, made held, by its creator); null when
+  // it was refused.
   Item* item() const { return item_; }
   explicit operator bool() const { return item_ != nullptr; }
 

@@ -36,7 +36,8 @@ struct band_row_t {
   float scroll;  // texture rows per second squared
   double head_start;
 };
-constexpr band_row_t kBands[2] = {{0xC8FFFFFFu, 2.0f, 0.25f, 1.0f, 0.0}, {0x64FFFFFFu, 1.5f, 0.5f, 1.5f, 0.1}};
+constexpr band_row_t kBands[2] = {{0xC8FFFFFFu, 2.0f, 0.25f, 1.0f, 0.0},
+                                  {0x64FFFFFFu, 1.5f, 0.5f, 1.5f, 0.1}};
 
 D3DVIEWPORT9 current_viewport() {
   if (g_D3DApp) return g_D3DApp->viewport;
@@ -68,7 +69,9 @@ std::string CutInPictureName(int32_t picture, int32_t variant) {
   char name[48];
   if (variant >= 0) {
     const char letter = static_cast<char>('a' + std::min(variant, 25));
-    const char* format = picture <= 99 ? "effect\\cutin%02d%c" : picture <= 999 ? "effect\\cutin%03d%c" : "effect\\cutin%04d%c";
+    const char* format = picture <= 99    ? "effect\\cutin%02d%c"
+                         : picture <= 999 ? "effect\\cutin%03d%c"
+                                          : "effect\\cutin%04d%c";
     std::snprintf(name, sizeof name, format, picture, letter);
   } else {
     std::snprintf(name, sizeof name, picture <= 999 ? "effect\\cut%03d" : "effect\\cut%04d", picture);
@@ -100,7 +103,8 @@ CCutIn::CCutIn(int32_t picture, int32_t variant, float visible, const float posi
   const std::string name = CutInPictureName(picture, variant);
   const char* path = GetResourcePath(RESOURCE_FOLDER::PICTURE, name.c_str());
   const std::string held_path = path ? path : "";
-  if (held_path.empty() || !assets.AddTexture(held_path.c_str()) || !LoadEffectTexture(&portrait, held_path.c_str()))
+  if (held_path.empty() || !assets.AddTexture(held_path.c_str()) ||
+      !LoadEffectTexture(&portrait, held_path.c_str()))
     LogPrintf("cut-in: picture \"%s\" not loaded\n", name.c_str());
   if (picture == kSweepPicture) SetUpSweep();
   if (keys.empty()) {
@@ -146,9 +150,8 @@ void CCutIn::SetUpSweep() {
   for (int i = 0; i < 2; ++i) {
     const band_row_t& band = kBands[i];
     const float uv[4] = {0.0f, 0.0f, band.uv_right, 1.0f};
-    auto plane = a_held_item<C2DPlane>(kBandLife, plane_params(v, 5.0f, 0.6f * diagonal, across + D3DX_PI / 2,
-                                                                band.colour, uv),
-                                       5);
+    auto plane = a_held_item<C2DPlane>(
+        kBandLife, plane_params(v, 5.0f, 0.6f * diagonal, across + D3DX_PI / 2, band.colour, uv), 5);
     plane.texture("cutin").envelope(band.rise, 0.75f).then([&](C2DPlane& p) {
       p.uv_channel.set(DriftVec4, EaseSquare);
       const float scroll[4] = {0.0f, band.scroll, 0.0f, band.scroll};
@@ -158,7 +161,8 @@ void CCutIn::SetUpSweep() {
     planes[i].reset(plane.item());
   }
   const float flash_uv[4] = {0.1f, 0.6f, 0.4f, 1.4f};
-  an_item<C2DPlane>(kBandLife, plane_params(v, 0.0f, 0.6f * diagonal, across + D3DX_PI, 0x80FFFFFFu, flash_uv), 5)
+  an_item<C2DPlane>(kBandLife,
+                    plane_params(v, 0.0f, 0.6f * diagonal, across + D3DX_PI, 0x80FFFFFFu, flash_uv), 5)
       .texture("effect06")
       .envelope(0.25f, 0.75f);
 }
@@ -236,7 +240,8 @@ bool CCutIn::Draw() {
 
 void CCutIn::DrawTrail(float left_offset, float top_offset) const {
   const float tw = static_cast<float>(portrait->source_width ? portrait->source_width : portrait->used_width);
-  const float th = static_cast<float>(portrait->source_height ? portrait->source_height : portrait->used_height);
+  const float th =
+      static_cast<float>(portrait->source_height ? portrait->source_height : portrait->used_height);
   if (!(tw > 0.0f) || !(th > 0.0f)) return;
   const float aspect = tw / th;
   // A mirrored picture runs its source from right to left.
@@ -246,8 +251,9 @@ void CCutIn::DrawTrail(float left_offset, float top_offset) const {
     const float sy = sizes[i][1] * size_factor[1] * screen_scale;
     const float half_w = kHalfHeight * sx * aspect, half_h = kHalfHeight * sy;
     const float dx = offset_factor[0] * sx + left_offset, dy = offset_factor[1] * sy + top_offset;
-    const float destination[4] = {std::trunc(positions[i].x - half_w) + dx, std::trunc(positions[i].y - half_h) + dy,
-                                  std::trunc(positions[i].x + half_w) + dx, std::trunc(positions[i].y + half_h) + dy};
+    const float destination[4] = {
+        std::trunc(positions[i].x - half_w) + dx, std::trunc(positions[i].y - half_h) + dy,
+        std::trunc(positions[i].x + half_w) + dx, std::trunc(positions[i].y + half_h) + dy};
     const cut_in_shade_t shade = CutInShade(i, kTrail, whiteness, visibility);
     portrait->Draw(destination, source, shade.colour, 0.0f);
     if (whiteness > 0.0f) {

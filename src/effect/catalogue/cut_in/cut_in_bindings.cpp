@@ -15,7 +15,9 @@ CEffect* variant(const effect_args_t& a, void*) {
   return SpawnCutInVariant(a[0].integer(), a[1].integer(), a[2].real(), a[3].integer(), a[4].integer());
 }
 
-CEffect* letter_a(const effect_args_t& a, void*) { return SpawnCutInA(a[0].integer(), a[1].real(), a[2].integer()); }
+CEffect* letter_a(const effect_args_t& a, void*) {
+  return SpawnCutInA(a[0].integer(), a[1].real(), a[2].integer());
+}
 
 }  // namespace cut_in_bindings
 

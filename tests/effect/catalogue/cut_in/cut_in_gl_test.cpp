@@ -41,7 +41,8 @@ TEST_F(CutInGLTest, ThePictureLandsCentredAndMirrorsForANegativeSign) {
     EXPECT_TRUE(d3dapp_test::near_rgb(at(pixels, 640 + 64, 360 - 100), c.right));
     EXPECT_TRUE(d3dapp_test::near_rgb(at(pixels, 640 - 124, 360 + 124), c.left));
     // Outside the 256-pixel square the background stays.
-    for (const auto& [x, y] : {std::pair{640 - 134, 360}, {640 + 134, 360}, {640, 360 - 134}, {640, 360 + 134}})
+    for (const auto& [x, y] :
+         {std::pair{640 - 134, 360}, {640 + 134, 360}, {640, 360 - 134}, {640, 360 + 134}})
       EXPECT_TRUE(d3dapp_test::near_rgb(at(pixels, x, y), 0x000000)) << x << ", " << y;
   }
 }

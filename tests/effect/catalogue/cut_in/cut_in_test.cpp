@@ -15,8 +15,8 @@ TEST(CutInNames, NumberAndVariantPickTheFormat) {
   struct case_t {
     int32_t picture, variant;
     const char* name;
-  } cases[] = {{7, 0, "effect\\cutin07a"},   {123, 2, "effect\\cutin123c"}, {1000, -1, "effect\\cut1000"},
-               {99, 1, "effect\\cutin99b"},  {999, -1, "effect\\cut999"},   {10, -1, "effect\\cut010"},
+  } cases[] = {{7, 0, "effect\\cutin07a"},     {123, 2, "effect\\cutin123c"}, {1000, -1, "effect\\cut1000"},
+               {99, 1, "effect\\cutin99b"},    {999, -1, "effect\\cut999"},   {10, -1, "effect\\cut010"},
                {1000, 0, "effect\\cutin1000a"}};
   for (const case_t& c : cases) EXPECT_EQ(CutInPictureName(c.picture, c.variant), c.name) << c.picture;
 }
@@ -27,7 +27,7 @@ TEST(CutInShade, WhitenessFadesTheTrailAndAddsGrey) {
     float whiteness, visibility;
     uint32_t colour, white;
   } cases[] = {
-      {0, 0.0f, 1.0f, 0xFFFFFFFFu, 0u},           // newest, plain
+      {0, 0.0f, 1.0f, 0xFFFFFFFFu, 0u},            // newest, plain
       {0, 0.75f, 1.0f, 0x7FFFFFFFu, 0x7FBFBFBFu},  // g = 0.5: alpha 127, grey 191
       {9, 0.0f, 1.0f, 0x0AFFFFFFu, 0u},            // oldest: 0.4 × 1/10 → 10
       {0, 0.4f, 0.5f, 0x7FFFFFFFu, 0x7F666666u},   // below 0.5 no fading, grey 102
@@ -142,6 +142,19 @@ TEST_F(CutInTest, TheSoundFlagPicksTheSounds) {
   EXPECT_EQ(sounds.names(), (std::vector<std::string>{"ef70z2"}));
   frames.run(10, 0.1);
   EXPECT_EQ(sounds.names(), (std::vector<std::string>{"ef70z2", "ef906", "ef907"}));
+}
+
+// Battle data: hostile numbers give a name nobody has or an unusable size,
+// never a crash or a name past the letters.
+TEST_F(CutInTest, HostileArgumentsDrawNothingOrStayBounded) {
+  EXPECT_EQ(CutInPictureName(7, 1000), "effect\\cutin07z");
+  EXPECT_EQ(CutInPictureName(-2147483647 - 1, -1), "effect\\cut-2147483648");
+  const float nan = std::nanf("");
+  ASSERT_NE(SpawnCutInVariant(7, 0, nan, -1, 0), nullptr);
+  ASSERT_NE(SpawnCutInVariant(7, 0, 1e30f, 1, 0), nullptr);
+  ASSERT_NE(SpawnCutInVariant(-2147483647 - 1, 2147483647, -4.0f, -2147483647 - 1, 7), nullptr);
+  frames.run(3, 0.5);
+  EXPECT_EQ(in_table<efEffect::CCutIn>().size(), 3u);
 }
 
 TEST_F(CutInTest, EveryCutInIdIsLive) {
