@@ -30,7 +30,8 @@ void CEffect::AddBounds(std::vector<EffectBounds>&) {}
 void CEffect::Register(int32_t mode) {
   if (registered()) return;
   flags |= kEffectFlagRegistered;
-  const bool append = mode == kRegisterPassOrder && (pass_id == 1 || pass_id == 2);
+  const bool append =
+      mode == kRegisterAppend || (mode == kRegisterPassOrder && (pass_id == 1 || pass_id == 2));
   table_slot = append ? AppendEffect(this) : RegisterEffect(this);
   if (pass_id >= 0 && pass_id < kEffectPassCount) ++effect_table.live[pass_id];
 }

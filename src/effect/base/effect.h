@@ -25,8 +25,9 @@ constexpr uint32_t kEffectGroupSpawned = 0x2;
 constexpr uint32_t kEffectGroupBackdrop = 0x80000000u;
 
 // Registration modes of CEffect::Register.
-constexpr int32_t kRegisterFreeSlot = 1;    // the most recently freed slot, else appended
-constexpr int32_t kRegisterPassOrder = 5;   // appended for passes 1 and 2, else as mode 1
+constexpr int32_t kRegisterFreeSlot = 1;   // the most recently freed slot, else appended
+constexpr int32_t kRegisterPassOrder = 5;  // appended for passes 1 and 2, else as mode 1
+constexpr int32_t kRegisterAppend = 6;     // always a new slot at the end
 
 // A rectangle an effect reports as its area: left, top, right, bottom.
 struct EffectBounds {

@@ -18,6 +18,7 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddThunderGridBindings(all);
   AddBlackHoleBindings(all);
   AddThunderBeamBindings(all);
+  AddCutInBindings(all);
   AddUpperBurstBindings(all);
   AddComboBindings(all);
   AddAriaBindings(all);

@@ -59,3 +59,5 @@ void AddAriaBindings(std::vector<library_binding_t>& into);
 void AddFlowerLightBindings(std::vector<library_binding_t>& into);
 // The heal spirals, simple heal and enchant flashes, gathers and rises.
 void AddHealBindings(std::vector<library_binding_t>& into);
+// The portrait cut-ins.
+void AddCutInBindings(std::vector<library_binding_t>& into);

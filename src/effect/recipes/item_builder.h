@@ -65,7 +65,11 @@ class item_builder_t {
   // Hands `item` (null when it could not be made) to the manager of its pass.
   explicit item_builder_t(Item* item) : item_(static_cast<Item*>(AddBillboardToManager(item))) {}
 
-  // The item, held by its manager; null when it was refused.
+  // A held item: its creator keeps and advances it, no manager takes it.
+  static item_builder_t held(Item* item) { return item_builder_t(item, held_tag_t{}); }
+
+  // The item, held by its manager (or, made held, by its creator); null when
+  // it was refused.
   Item* item() const { return item_; }
   explicit operator bool() const { return item_ != nullptr; }
 
@@ -258,6 +262,9 @@ class item_builder_t {
     a[2] = v.z;
   }
 
+  struct held_tag_t {};
+  item_builder_t(Item* item, held_tag_t) : item_(item) {}
+
   Item* item_;
 };
 
@@ -265,6 +272,11 @@ class item_builder_t {
 template <class Item, class... Args>
 item_builder_t<Item> an_item(Args&&... args) {
   return item_builder_t<Item>(new (std::nothrow) Item(std::forward<Args>(args)...));
+}
+// A held item (item_builder_t::held): made, set up, and kept by its creator.
+template <class Item, class... Args>
+item_builder_t<Item> a_held_item(Args&&... args) {
+  return item_builder_t<Item>::held(new (std::nothrow) Item(std::forward<Args>(args)...));
 }
 inline item_builder_t<CBillboard> a_billboard(double lifetime, const BillboardParams& params, int32_t pass) {
   return an_item<CBillboard>(lifetime, params, pass);

@@ -13,7 +13,8 @@ struct EffectAssets {
   EffectAssets(const EffectAssets&) = delete;
   EffectAssets& operator=(const EffectAssets&) = delete;
 
-  // Loads the named effect picture anew in the format ChooseTextureFormat
+  // Loads the named effect picture (or the picture at a path of its own, as
+  // LoadEffectTexture takes it) anew in the format ChooseTextureFormat
   // picks, with the "FieldReduce" divisor, and keeps it; a picture that fails
   // to load is left out (false).
   bool AddTexture(const char* name);

@@ -145,7 +145,7 @@ bool LoadTextureInChosenFormat(D3DTexture** out, const char* name, uint32_t divi
   if (!out) return false;
   *out = nullptr;
   if (!name) return false;
-  const std::string path = effect_picture_path(name);
+  const std::string path = is_own_texture_path(name) ? std::string(name) : effect_picture_path(name);
   if (path.empty()) return false;
   const D3DFORMAT format = efEffect::ChooseTextureFormat(path.c_str());
   const texture_reduce_scope_t reduce(divisor);

@@ -17,6 +17,7 @@ class texture_reduce_scope_t {
 };
 
 
-// An effect picture (by short name) loaded anew, never shared, in the format
+// An effect picture (by short name, or a path of its own as LoadEffectTexture
+// takes it) loaded anew, never shared, in the format
 // efEffect::ChooseTextureFormat picks, with sides divided by `divisor`.
 bool LoadTextureInChosenFormat(D3DTexture** out, const char* name, uint32_t divisor);

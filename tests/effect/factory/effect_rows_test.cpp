@@ -58,7 +58,9 @@ TEST(EffectRows, TheFormsOfTheIdsAndTheReturnsMark) {
   EXPECT_EQ(request, 102);
   EXPECT_EQ(cls, 47);
   EXPECT_EQ(several, 23);
-  EXPECT_EQ(returns, 93);
+  // The table's 93, and the six cut-in ids: a cut-in other than picture 10
+  // never ends, so its requester gets it to end it.
+  EXPECT_EQ(returns, 99);
 }
 
 TEST(EffectRows, BuildersAndValuesInIdOrderFollowTheIds) {
