@@ -19,5 +19,6 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddBlackHoleBindings(all);
   AddThunderBeamBindings(all);
   AddUpperBurstBindings(all);
+  AddPopupsBindings(all);
   return all;
 }

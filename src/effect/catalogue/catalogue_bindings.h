@@ -51,3 +51,5 @@ void AddIceCrystalsBindings(std::vector<library_binding_t>& into);
 void AddBlackHoleBindings(std::vector<library_binding_t>& into);
 // The planet thunder spark.
 void AddThunderBeamBindings(std::vector<library_binding_t>& into);
+// The number pop-ups and the miss and level-up labels.
+void AddPopupsBindings(std::vector<library_binding_t>& into);
