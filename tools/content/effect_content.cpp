@@ -120,13 +120,14 @@ bool read_shape(const source_text_t& src, const std::string& token, effect_pictu
   static const struct {
     const char* name;
     shape_t shape;
-  } shapes[] = {{"glow", shape_t::glow},     {"ring", shape_t::ring},         {"cross", shape_t::cross},
-                {"star", shape_t::star},     {"square", shape_t::square},     {"splashes", shape_t::splashes},
+  } shapes[] = {{"glow", shape_t::glow},    {"ring", shape_t::ring},     {"cross", shape_t::cross},
+                {"star", shape_t::star},    {"square", shape_t::square}, {"splashes", shape_t::splashes},
                 {"digits", shape_t::digits}};
   const auto shape =
       std::find_if(std::begin(shapes), std::end(shapes), [&](const auto& s) { return token == s.name; });
   if (shape == std::end(shapes))
-    return src.fail("unknown shape '" + token + "' (glow, ring, cross, star, square, splashes, digits, text:WORD)");
+    return src.fail("unknown shape '" + token +
+                    "' (glow, ring, cross, star, square, splashes, digits, text:WORD)");
   out->shape = shape->shape;
   return true;
 }
@@ -146,7 +147,8 @@ bool read_picture(const source_text_t& src, const std::string& line, effect_pict
       if (!parse_colour(t[i], &row)) return src.fail("the colour '" + t[i] + "' is not AARRGGBB");
       out->rows.push_back(row);
     }
-    if (out->width < kDigitColumns || out->height <= kDigitRowHeight * (static_cast<int>(out->rows.size()) - 1))
+    if (out->width < kDigitColumns ||
+        out->height <= kDigitRowHeight * (static_cast<int>(out->rows.size()) - 1))
       return src.fail("the size '" + t[1] + "' cannot hold ten columns and the rows given");
     return true;
   }
@@ -251,8 +253,8 @@ void paint_digits(picture_t& p, const effect_picture_t& e) {
     const int height = std::min(kDigitRowHeight, e.height - top);
     const stroke_style_t style = lettering(e.rows[row], std::max(1.5, cell / 7.0));
     for (int d = 0; d < kDigitColumns; ++d)
-      DrawStrokeGlyph(p, static_cast<char>('0' + d), d * cell + cell / 8, top + 2, cell - cell / 4, height - 4,
-                      style);
+      DrawStrokeGlyph(p, static_cast<char>('0' + d), d * cell + cell / 8, top + 2, cell - cell / 4,
+                      height - 4, style);
   }
 }
 
@@ -271,7 +273,8 @@ void paint_text(picture_t& p, const effect_picture_t& e) {
   const int left = (e.width - (count - 1) * advance - width) / 2, top = (e.height - height) / 2;
   stroke_style_t style = lettering(e.centre, std::max(1.5, width / 6.0));
   style.bottom = e.rim.a != 0 ? e.rim : style.bottom;
-  for (int i = 0; i < count; ++i) DrawStrokeGlyph(p, e.text[static_cast<size_t>(i)], left + i * advance, top, width, height, style);
+  for (int i = 0; i < count; ++i)
+    DrawStrokeGlyph(p, e.text[static_cast<size_t>(i)], left + i * advance, top, width, height, style);
 }
 
 picture_t draw_picture(const effect_picture_t& e) {

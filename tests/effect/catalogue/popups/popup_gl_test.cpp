@@ -33,8 +33,8 @@ class PopupGL : public popup_test::popup_fixture_t {
       }
     std::vector<uint8_t> png;
     ASSERT_TRUE(test_support::encode_png(sheet.data(), 320, 192, &png));
-    ASSERT_TRUE(test_support::mount_pak(home_.path() / "digits.pak",
-                                        {{"bmp\\effect\\bt_number.png", std::string(png.begin(), png.end())}}));
+    ASSERT_TRUE(test_support::mount_pak(
+        home_.path() / "digits.pak", {{"bmp\\effect\\bt_number.png", std::string(png.begin(), png.end())}}));
   }
   // The back buffer's colour where the world point lands.
   static uint32_t at(const std::vector<D3DCOLOR>& pixels, float x, float y) {

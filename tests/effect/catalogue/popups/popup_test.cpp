@@ -70,8 +70,8 @@ TEST_F(Popup, ANumberSplitsIntoItsDigitsCentredOnThePositionInItsSheetRow) {
       EXPECT_EQ(item.lifetime, 0.7);
       EXPECT_EQ(item.params.colour, 0xFFFFFFFFu);
       // The run is centred: digit i sits ((n − 1) / 2 − i) × 1.12 to the right.
-      EXPECT_NEAR(item.params.position[0], p.x + (static_cast<float>(n - 1) / 2 - static_cast<float>(i)) * 1.12f,
-                  1e-5);
+      EXPECT_NEAR(item.params.position[0],
+                  p.x + (static_cast<float>(n - 1) / 2 - static_cast<float>(i)) * 1.12f, 1e-5);
       EXPECT_EQ(item.params.position[1], p.y);
       EXPECT_EQ(item.params.position[2], p.z);
       EXPECT_FLOAT_EQ(item.params.size[0], 0.84f * 0.93f);
@@ -134,9 +134,14 @@ TEST_F(Popup, TheRowFollowsTheCameraRightAndTakesTheXAxisLookingStraightDown) {
   };
   const float h = std::sqrt(0.5f);
   const case_t cases[] = {
-      {{0, 0, 1}, {1, 0, 0}},       {{1, 0, 0}, {0, 0, -1}},  {{0, 0, -1}, {-1, 0, 0}},
-      {{-1, 0, 0}, {0, 0, 1}},      {{h, 0, h}, {h, 0, -h}},  {{0, -0.8f, 0.6f}, {1, 0, 0}},
-      {{0, -1, 0}, {1, 0, 0}},      {{0, 1, 0}, {1, 0, 0}},
+      {{0, 0, 1}, {1, 0, 0}},
+      {{1, 0, 0}, {0, 0, -1}},
+      {{0, 0, -1}, {-1, 0, 0}},
+      {{-1, 0, 0}, {0, 0, 1}},
+      {{h, 0, h}, {h, 0, -h}},
+      {{0, -0.8f, 0.6f}, {1, 0, 0}},
+      {{0, -1, 0}, {1, 0, 0}},
+      {{0, 1, 0}, {1, 0, 0}},
       {{std::numeric_limits<float>::quiet_NaN(), 0, 1}, {1, 0, 0}},
   };
   for (const case_t& c : cases) {
@@ -234,10 +239,10 @@ TEST_F(Popup, TheCurvesHopGrowAndPunchThroughTheirMilestones) {
     float value;
   };
   const case_t cases[] = {
-      {efEffect::EasePopupHop, 0.0, 0.0f},   {efEffect::EasePopupHop, 0.15, 1.0f},
-      {efEffect::EasePopupHop, 0.3, 0.5f},   {efEffect::EasePopupHop, 0.4, 0.75f},
-      {efEffect::EasePopupHop, 0.5, 0.5f},   {efEffect::EasePopupHop, 3.0, 0.5f},
-      {efEffect::EasePopupGrow, 0.15, 0.5f}, {efEffect::EasePopupGrow, 0.3, 1.0f},
+      {efEffect::EasePopupHop, 0.0, 0.0f},    {efEffect::EasePopupHop, 0.15, 1.0f},
+      {efEffect::EasePopupHop, 0.3, 0.5f},    {efEffect::EasePopupHop, 0.4, 0.75f},
+      {efEffect::EasePopupHop, 0.5, 0.5f},    {efEffect::EasePopupHop, 3.0, 0.5f},
+      {efEffect::EasePopupGrow, 0.15, 0.5f},  {efEffect::EasePopupGrow, 0.3, 1.0f},
       {efEffect::EasePopupPunch, 0.1, 0.25f}, {efEffect::EasePopupPunch, 0.2, 1.0f},
   };
   for (const case_t& c : cases) EXPECT_NEAR(c.ease(c.x), c.value, 1e-6) << c.x;
