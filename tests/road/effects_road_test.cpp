@@ -11,12 +11,14 @@
 // Rows: the コボルト beside the player casts つらら while the player passes
 // turns, and needles of ice rise under the player; 雷の巻物 read from the
 // camp's 持ち物 (使う) with the コボルト in front strikes it from the sky; the
-// plain attack (Enter with the コボルト in front) shows its hit mark;
+// plain attack (Enter with the コボルト in front) shows its hit mark and,
+// watched during the same attack, the number of the HP it took;
 // たいあたり decided in the camp's skill list is cast, its user standing in
 // the skill circle first; 薬草 used from the camp's 持ち物 heals the wounded
 // player in a spiral of green balls (傷薬 is for the camp outside a battle).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,7 +55,15 @@ constexpr int kTurnsForASpell = 30;             // turns the player waits for th
 constexpr int32_t kThunderScroll = 0x02000008;  // 雷の巻物, read from the bag
 constexpr int32_t kBelongingsCommand = 47;      // 持ち物
 
-enum class action_t { enemy_casts, read_from_belongings, plain_attack, cast_from_skill_list };
+enum class action_t {
+  enemy_casts,
+  read_from_belongings,
+  plain_attack,
+  cast_from_skill_list,
+  // No action of its own: the HP pop-up of the blow of the row before,
+  // showing the HP the blow took from the enemy.
+  hp_pop_of_the_blow,
+};
 
 struct effect_row_t {
   const char* name;
@@ -68,21 +78,33 @@ const effect_row_t kRows[] = {
     {"the enemy's ice spell on the player", action_t::enemy_casts, 99, "SpawnIceNeedle"},
     {"the thunder scroll read at the enemy", action_t::read_from_belongings, 102, "SpawnThunderVolt"},
     {"the plain attack's hit", action_t::plain_attack, 302, "SpawnBallStreakHitKind"},
+    {"the plain attack's HP pop-up", action_t::hp_pop_of_the_blow, 687, "SpawnNumberPopup1"},
     {"the skill circle of a cast", action_t::cast_from_skill_list, 510, "SpawnSkillCircleKind"},
     {"the herb used on the player", action_t::read_from_belongings, 318, "SpawnHeal3", 0x02000002, true},
 };
 constexpr size_t kRowCount = std::size(kRows);
+
+// Where a builder's call put its effect, and its second argument as an integer.
+struct amount_t {
+  std::array<float, 3> at;
+  int32_t amount;
+};
 
 // A builder bound again: the real binding, and what it made.
 struct recorder_t {
   effect_binding_t real;
   int calls = 0;
   std::vector<CEffect*> made;
+  std::vector<amount_t> amounts;
 };
 
 CEffect* record(const effect_args_t& args, void* context) {
   auto* recorder = static_cast<recorder_t*>(context);
   ++recorder->calls;
+  if (args.count > 1 && args[0].kind == effect_arg_kind_t::kVec3) {
+    const float* at = args[0].vec3();
+    recorder->amounts.push_back({{at[0], at[1], at[2]}, args[1].integer()});
+  }
   CEffect* effect = recorder->real.fn(args, recorder->real.context);
   if (effect) recorder->made.push_back(effect);
   return effect;
@@ -95,6 +117,8 @@ struct row_seen_t {
   bool ended = false;   // its effects gone and the live counts 0
   int live_after = -1;  // the live counts' sum when the road stopped waiting
   std::string log;      // the log while the action played
+  double hp_lost = -1;  // what the action's enemy lost (-1: it is gone)
+  std::vector<amount_t> amounts;  // the builder's calls during the action
 };
 
 enum phase_t : int {
@@ -120,6 +144,8 @@ struct road_t {
   size_t row = 0;
   int gave_up_in = -1;
   int32_t enemy_direction = -1;
+  const battle::unit::unit_t* enemy = nullptr;  // the action's, compared only
+  double enemy_hp = 0;                          // its HP when the action began
   int turns_waited = 0;
   size_t log_from = 0;
   std::string printed;
@@ -185,6 +211,21 @@ using sample_road::item_of;
 using sample_road::skill_of;
 using sample_road::value_under_cursor;
 
+// The end of the rows the action of row `row` plays: it and the pop-up rows
+// after it.
+size_t rows_of_action(size_t row) {
+  size_t end = row + 1;
+  while (end < kRowCount && kRows[end].action == action_t::hp_pop_of_the_blow) ++end;
+  return end;
+}
+
+// The HP the action's enemy has lost since it began; -1 when it is gone.
+double enemy_hp_lost(const road_t& r) {
+  for (const auto& [id, unit] : sample_road::floor_battle()->units)
+    if (unit.get() == r.enemy) return r.enemy_hp - unit->hp();
+  return -1;
+}
+
 // Whether the row reads an item from the bag (else it casts a listed skill).
 bool reads_an_item(const road_t& r) { return kRows[r.row].action == action_t::read_from_belongings; }
 
@@ -198,21 +239,30 @@ bool decide_row(road_t& r, camp::menu_node_t& menu, Wanted wanted) {
   return walk == sample_road::row_walk_t::decided;
 }
 
-// The action given: the road waits for the builder, for its effects to end
-// and for the live counts to reach 0, then reads the log of that time.
+// The action given: the road waits for the builders of its rows, for their
+// effects to end and for the live counts to reach 0, then reads the log of
+// that time.
 void watch_action(road_t& r) {
-  row_seen_t& seen = r.seen[r.row];
-  const recorder_t& recorder = r.recorders[r.row];
-  bool gone = true;
-  for (const CEffect* effect : recorder.made) gone = gone && !in_table(effect);
-  const bool settled = recorder.calls > 0 && gone && live_effects() == 0 &&
-                       sample_road::floor_controller_ready() && sample_road::camp_gone();
+  const size_t end = rows_of_action(r.row);
+  bool called = true, gone = true;
+  for (size_t i = r.row; i < end; ++i) {
+    called = called && r.recorders[i].calls > 0;
+    for (const CEffect* effect : r.recorders[i].made) gone = gone && !in_table(effect);
+  }
+  const bool settled = called && gone && live_effects() == 0 && sample_road::floor_controller_ready() &&
+                       sample_road::camp_gone();
   if (settled || r.wait > kEndPatience) {
-    seen.calls = recorder.calls;
-    seen.ended = settled;
-    seen.live_after = live_effects();
-    seen.log = r.printed.substr(r.log_from);
-    if (++r.row < kRowCount)
+    for (size_t i = r.row; i < end; ++i) {
+      row_seen_t& seen = r.seen[i];
+      seen.calls = r.recorders[i].calls;
+      seen.ended = settled;
+      seen.live_after = live_effects();
+      seen.log = r.printed.substr(r.log_from);
+      seen.hp_lost = enemy_hp_lost(r);
+      seen.amounts = r.recorders[i].amounts;
+    }
+    r.row = end;
+    if (r.row < kRowCount)
       next(r, kOnFloor);
     else
       next(r, kEnd);
@@ -256,8 +306,15 @@ void after_drawing() {
       // fell it no sooner than the last.
       beside.enemy->set_hp(beside.enemy->max_hp(), false);
       if (kRows[r.row].wounded) floor.player()->set_hp(floor.player()->max_hp() / 2, false);
+      r.enemy = beside.enemy;
+      r.enemy_hp = beside.enemy->hp();
       r.log_from = r.printed.size();
-      r.seen[r.row].acted = true;
+      for (size_t i = r.row; i < rows_of_action(r.row); ++i) {
+        r.seen[i].acted = true;
+        r.recorders[i].calls = 0;  // what earlier actions made counts no more
+        r.recorders[i].made.clear();
+        r.recorders[i].amounts.clear();
+      }
       switch (kRows[r.row].action) {
         case action_t::enemy_casts:
           r.turns_waited = 0;
@@ -270,6 +327,9 @@ void after_drawing() {
         case action_t::cast_from_skill_list:
           player::tap(VK_SPACE);
           next(r, kCommandMenu);
+          break;
+        case action_t::hp_pop_of_the_blow:  // a table that opens with one has no blow
+          give_up(r);
           break;
       }
       break;
@@ -379,6 +439,18 @@ TEST(EffectsRoad, EachSampleActionOnTheCaveFloorPlaysItsEffectWhichEndsCleanly) 
     EXPECT_TRUE(seen.ended) << "still live: " << seen.live_after;
     EXPECT_EQ(seen.live_after, 0);
     EXPECT_FALSE(names_a_missing_file(seen.log)) << seen.log;
+    if (kRows[i].action == action_t::hp_pop_of_the_blow) {
+      // The numbers popped where the blow's popped first, over the enemy, add
+      // up to the HP the rules took from it (the turn may hold a second blow
+      // at it, and the numbers of the blows at the player).
+      const auto& amounts = seen.amounts;
+      ASSERT_FALSE(amounts.empty());
+      EXPECT_GT(amounts[0].amount, 0);
+      int64_t over_the_enemy = 0;
+      for (const auto& a : amounts) over_the_enemy += a.at == amounts[0].at ? a.amount : 0;
+      EXPECT_GT(seen.hp_lost, 0.0) << "the blow leaves the enemy standing";
+      EXPECT_EQ(over_the_enemy, static_cast<int64_t>(seen.hp_lost));
+    }
   }
 }
 

@@ -21,6 +21,7 @@
 #include "paint.h"
 #include "picture.h"
 #include "source_text.h"
+#include "stroke_font.h"
 #include "wave_file.h"
 
 namespace content {
@@ -29,13 +30,21 @@ namespace {
 
 constexpr uint32_t kEffectSoundRate = 22050;
 
-enum class shape_t { glow, ring, cross, star, square, splashes };
+enum class shape_t { glow, ring, cross, star, square, splashes, digits, text };
+
+// The digit sheet's rows are this many pixels high (the last one takes what
+// is left), its ten columns share the width.
+constexpr int kDigitRowHeight = 40;
+constexpr int kDigitColumns = 10;
+constexpr int kMaxDigitRows = 5;
 
 struct effect_picture_t {
   std::string name;
-  int size = 0;
+  int width = 0, height = 0;
   shape_t shape = shape_t::glow;
   rgba_t centre{}, rim{};
+  std::vector<rgba_t> rows;  // digits: one colour a row
+  std::string text;          // text: the word, '_' a blank
 };
 
 enum class sound_kind_t { chime, sweep, burst };
@@ -74,26 +83,76 @@ std::vector<std::string> tokens(const std::string& line) {
   return out;
 }
 
-bool read_picture(const source_text_t& src, const std::string& line, effect_picture_t* out) {
-  const std::vector<std::string> t = tokens(line);
-  if (t.size() < 4 || t.size() > 5) return src.fail("expected: name size shape colour [rim colour]");
-  if (!plain_name(t[0])) return src.fail("the name '" + t[0] + "' is not a plain file name");
-  out->name = t[0];
-  double size = 0;
-  if (!parse_number(t[1], &size) || size < 8 || size > 512 || size != std::floor(size) ||
-      (static_cast<int>(size) & (static_cast<int>(size) - 1)) != 0)
-    return src.fail("the size '" + t[1] + "' is not a power of two from 8 to 512");
-  out->size = static_cast<int>(size);
+// A whole number of pixels from 8 to 512.
+bool parse_side(const std::string& text, int* out) {
+  double side = 0;
+  if (!parse_number(text, &side) || side < 8 || side > 512 || side != std::floor(side)) return false;
+  *out = static_cast<int>(side);
+  return true;
+}
+
+// "N" (a power of two, the picture square) or "WxH".
+bool read_size(const source_text_t& src, const std::string& text, bool sides_allowed, effect_picture_t* out) {
+  const size_t x = text.find('x');
+  if (x == std::string::npos) {
+    if (!parse_side(text, &out->width) || (out->width & (out->width - 1)) != 0)
+      return src.fail("the size '" + text + "' is not a power of two from 8 to 512");
+    out->height = out->width;
+    return true;
+  }
+  if (!sides_allowed) return src.fail("a width x height size is only for digits and text");
+  if (!parse_side(text.substr(0, x), &out->width) || !parse_side(text.substr(x + 1), &out->height))
+    return src.fail("the size '" + text + "' is not width x height, each from 8 to 512");
+  return true;
+}
+
+// The shape token: a shape's name, or "text:" and the word it shows.
+bool read_shape(const source_text_t& src, const std::string& token, effect_picture_t* out) {
+  if (token.rfind("text:", 0) == 0) {
+    out->shape = shape_t::text;
+    out->text = token.substr(5);
+    const bool drawable = !out->text.empty() && std::all_of(out->text.begin(), out->text.end(), [](char c) {
+      return c == '_' || HasStrokeGlyph(c);
+    });
+    if (!drawable) return src.fail("the text '" + out->text + "' is empty or has a letter the font lacks");
+    return true;
+  }
   static const struct {
     const char* name;
     shape_t shape;
-  } shapes[] = {{"glow", shape_t::glow}, {"ring", shape_t::ring},     {"cross", shape_t::cross},
-                {"star", shape_t::star}, {"square", shape_t::square}, {"splashes", shape_t::splashes}};
+  } shapes[] = {{"glow", shape_t::glow},    {"ring", shape_t::ring},     {"cross", shape_t::cross},
+                {"star", shape_t::star},    {"square", shape_t::square}, {"splashes", shape_t::splashes},
+                {"digits", shape_t::digits}};
   const auto shape =
-      std::find_if(std::begin(shapes), std::end(shapes), [&](const auto& s) { return t[2] == s.name; });
+      std::find_if(std::begin(shapes), std::end(shapes), [&](const auto& s) { return token == s.name; });
   if (shape == std::end(shapes))
-    return src.fail("unknown shape '" + t[2] + "' (glow, ring, cross, star, square, splashes)");
+    return src.fail("unknown shape '" + token +
+                    "' (glow, ring, cross, star, square, splashes, digits, text:WORD)");
   out->shape = shape->shape;
+  return true;
+}
+
+bool read_picture(const source_text_t& src, const std::string& line, effect_picture_t* out) {
+  const std::vector<std::string> t = tokens(line);
+  if (t.size() < 4) return src.fail("expected: name size shape colour [rim colour]");
+  if (!plain_name(t[0])) return src.fail("the name '" + t[0] + "' is not a plain file name");
+  out->name = t[0];
+  if (!read_shape(src, t[2], out)) return false;
+  const bool sheet = out->shape == shape_t::digits || out->shape == shape_t::text;
+  if (!read_size(src, t[1], sheet, out)) return false;
+  if (out->shape == shape_t::digits) {
+    if (t.size() > 3 + kMaxDigitRows) return src.fail("a digit sheet has at most five row colours");
+    for (size_t i = 3; i < t.size(); ++i) {
+      rgba_t row{};
+      if (!parse_colour(t[i], &row)) return src.fail("the colour '" + t[i] + "' is not AARRGGBB");
+      out->rows.push_back(row);
+    }
+    if (out->width < kDigitColumns ||
+        out->height <= kDigitRowHeight * (static_cast<int>(out->rows.size()) - 1))
+      return src.fail("the size '" + t[1] + "' cannot hold ten columns and the rows given");
+    return true;
+  }
+  if (t.size() > 5) return src.fail("expected: name size shape colour [rim colour]");
   if (!parse_colour(t[3], &out->centre)) return src.fail("the colour '" + t[3] + "' is not AARRGGBB");
   out->rim = out->centre;
   out->rim.a = 0;
@@ -161,7 +220,7 @@ void paint_radial(picture_t& p, const effect_picture_t& e, double (*coverage)(do
 // A sprite sheet of 4 × 4 cells: each row is a four-frame splash, a ragged
 // blob (lobes by row) that swells and thins frame by frame.
 void paint_splashes(picture_t& p, const effect_picture_t& e) {
-  const int cell = e.size / 4;
+  const int cell = e.width / 4;
   const double half = cell / 2.0;
   for (int frame = 0; frame < 16; ++frame) {
     const int row = frame / 4, step = frame % 4;
@@ -180,9 +239,47 @@ void paint_splashes(picture_t& p, const effect_picture_t& e) {
   }
 }
 
+// Strokes of `colour` darkening toward their foot, with a dark rim.
+stroke_style_t lettering(rgba_t colour, double stroke) {
+  const rgba_t foot = mixed_colour(colour, rgba_t{0, 0, 0, colour.a}, 0.35);
+  return {stroke, std::max(1.0, stroke / 3), colour, foot, rgba_t{24, 16, 32, colour.a}};
+}
+
+// Ten columns of the digits 0 to 9, one row a colour.
+void paint_digits(picture_t& p, const effect_picture_t& e) {
+  const int cell = e.width / kDigitColumns;
+  for (size_t row = 0; row < e.rows.size(); ++row) {
+    const int top = static_cast<int>(row) * kDigitRowHeight;
+    const int height = std::min(kDigitRowHeight, e.height - top);
+    const stroke_style_t style = lettering(e.rows[row], std::max(1.5, cell / 7.0));
+    for (int d = 0; d < kDigitColumns; ++d)
+      DrawStrokeGlyph(p, static_cast<char>('0' + d), d * cell + cell / 8, top + 2, cell - cell / 4,
+                      height - 4, style);
+  }
+}
+
+// The word centred in the picture, as large as fits: cells of 2 × 3, a
+// quarter of a cell apart; '_' leaves a cell blank.
+void paint_text(picture_t& p, const effect_picture_t& e) {
+  const auto count = static_cast<int>(e.text.size());
+  int height = e.height * 4 / 5;
+  int width = height * 2 / 3;
+  const int room = e.width * 9 / 10;
+  if (count * width * 5 / 4 > room) {
+    width = std::max(3, room * 4 / (5 * count));
+    height = width * 3 / 2;
+  }
+  const int advance = width * 5 / 4;
+  const int left = (e.width - (count - 1) * advance - width) / 2, top = (e.height - height) / 2;
+  stroke_style_t style = lettering(e.centre, std::max(1.5, width / 6.0));
+  style.bottom = e.rim.a != 0 ? e.rim : style.bottom;
+  for (int i = 0; i < count; ++i)
+    DrawStrokeGlyph(p, e.text[static_cast<size_t>(i)], left + i * advance, top, width, height, style);
+}
+
 picture_t draw_picture(const effect_picture_t& e) {
-  picture_t p(e.size, e.size);
-  const double s = e.size, half = s / 2.0;
+  picture_t p(e.width, e.height);
+  const double s = e.width, half = s / 2.0;
   switch (e.shape) {
     case shape_t::glow:
       // Bright in the middle, fading to nothing at the rim.
@@ -201,7 +298,7 @@ picture_t draw_picture(const effect_picture_t& e) {
       });
       break;
     case shape_t::ring:
-      paint_fill(p, 0, 0, e.size, e.size, e.centre, [half](double x, double y) {
+      paint_fill(p, 0, 0, e.width, e.height, e.centre, [half](double x, double y) {
         const double r = std::hypot(x - half, y - half) / half;
         return r >= 0.72 && r <= 0.94;
       });
@@ -223,6 +320,12 @@ picture_t draw_picture(const effect_picture_t& e) {
       break;
     case shape_t::splashes:
       paint_splashes(p, e);
+      break;
+    case shape_t::digits:
+      paint_digits(p, e);
+      break;
+    case shape_t::text:
+      paint_text(p, e);
       break;
   }
   return p;

@@ -16,7 +16,7 @@ struct stroke_style_t {
   rgba_t rim_colour;
 };
 
-// The characters the font has: the digits, "/%+-" and "ABDFHLMNPTUv".
+// The characters the font has: the digits, "/%+-" and "ABDFHILMNPSTUv".
 bool HasStrokeGlyph(char c);
 
 // Character `c` fitted into the cell [left, left + width) × [top, top +

@@ -24,5 +24,6 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddAriaBindings(all);
   AddFlowerLightBindings(all);
   AddHealBindings(all);
+  AddPopupsBindings(all);
   return all;
 }

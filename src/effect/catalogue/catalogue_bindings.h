@@ -61,3 +61,5 @@ void AddFlowerLightBindings(std::vector<library_binding_t>& into);
 void AddHealBindings(std::vector<library_binding_t>& into);
 // The portrait cut-ins.
 void AddCutInBindings(std::vector<library_binding_t>& into);
+// The number pop-ups and the miss and level-up labels.
+void AddPopupsBindings(std::vector<library_binding_t>& into);

@@ -4,6 +4,7 @@
 // the build naming its line, with nothing written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -18,8 +19,9 @@
 
 namespace effect_content_tool_test {
 
-// The ARGB pixels of a PNG file the tool wrote; empty when it cannot be read.
-std::vector<uint32_t> pixels(const std::string& bytes, uint32_t* side) {
+// The ARGB pixels of a PNG file the tool wrote and its sides; empty when it
+// cannot be read.
+std::vector<uint32_t> pixels(const std::string& bytes, uint32_t* width, uint32_t* height) {
   test_support::decoded_picture_t picture;
   std::string error;
   std::vector<uint32_t> out;
@@ -27,10 +29,17 @@ std::vector<uint32_t> pixels(const std::string& bytes, uint32_t* side) {
     ADD_FAILURE() << error;
     return out;
   }
-  EXPECT_EQ(picture.width, picture.height);
-  *side = picture.width;
+  *width = picture.width;
+  *height = picture.height;
   EXPECT_TRUE(test_support::argb_pixels(picture.format, picture.width, picture.height, picture.pitch,
                                         picture.bits.data(), &out));
+  return out;
+}
+// The same for a square picture.
+std::vector<uint32_t> pixels(const std::string& bytes, uint32_t* side) {
+  uint32_t height = 0;
+  std::vector<uint32_t> out = pixels(bytes, side, &height);
+  EXPECT_EQ(*side, height);
   return out;
 }
 
@@ -128,6 +137,64 @@ TEST_F(EffectContentTool, ASplashSheetHoldsFourSwellingFramesARow) {
   }
 }
 
+// How many pixels of the box [x0, x1) × [y0, y1) are covered, and the
+// colour of the brightest one there.
+struct box_look_t {
+  int covered = 0;
+  uint32_t brightest = 0;
+};
+int brightness(uint32_t v) { return static_cast<int>((v >> 16 & 0xFF) + (v >> 8 & 0xFF) + (v & 0xFF)); }
+box_look_t look_in(const std::vector<uint32_t>& p, uint32_t width, int x0, int y0, int x1, int y1) {
+  box_look_t look;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const uint32_t v = p[static_cast<size_t>(y) * width + static_cast<size_t>(x)];
+      look.covered += (v >> 24) != 0;
+      if ((v >> 24) != 0 && brightness(v) > brightness(look.brightest)) look.brightest = v;
+    }
+  return look;
+}
+
+TEST_F(EffectContentTool, ADigitSheetHoldsTenDigitsARowInItsRowsColourAndAWordIsCentred) {
+  ASSERT_EQ(tool_.run("effect-textures",
+                      "sheet 320x96 digits FF00FF00 FFFF0000 FF0000FF\n"
+                      "word 128x64 text:MI_SS FFFFFFFF\n",
+                      "effect"),
+            0)
+      << tool_.errors();
+  uint32_t width = 0, height = 0;
+  const std::vector<uint32_t> sheet = pixels(tool_.read("effect/sheet.png"), &width, &height);
+  ASSERT_EQ(width, 320u);
+  ASSERT_EQ(height, 96u);
+  // Rows of 40 pixels, the last one 16; each cell 32 wide holds a stroke of
+  // its row's colour, and the gutters between the cells stay clear.
+  const uint32_t colours[] = {0x00FF00, 0xFF0000, 0x0000FF};
+  for (int row = 0; row < 3; ++row)
+    for (int d = 0; d < 10; ++d) {
+      SCOPED_TRACE(testing::Message() << "row " << row << " digit " << d);
+      const int top = row * 40, bottom = std::min(96, top + 40);
+      const box_look_t cell = look_in(sheet, width, d * 32 + 2, top + 2, d * 32 + 30, bottom - 2);
+      EXPECT_GT(cell.covered, 20);
+      // The strokes are of the row's colour alone (darkening toward their foot).
+      EXPECT_EQ(cell.brightest & 0xFFFFFF & ~colours[row], 0u) << std::hex << cell.brightest;
+      EXPECT_GT(brightness(cell.brightest), 200);
+      EXPECT_EQ(look_in(sheet, width, d * 32, top, d * 32 + 1, bottom).covered, 0);
+    }
+  // Digits differ from each other: a one covers less than an eight.
+  EXPECT_LT(look_in(sheet, width, 32, 0, 64, 40).covered, look_in(sheet, width, 256, 0, 288, 40).covered);
+
+  const std::vector<uint32_t> word = pixels(tool_.read("effect/word.png"), &width, &height);
+  ASSERT_EQ(width, 128u);
+  ASSERT_EQ(height, 64u);
+  // Centred with a margin; the blank between "MI" and "SS" stays clear.
+  EXPECT_EQ(look_in(word, width, 0, 0, 128, 8).covered, 0);
+  EXPECT_EQ(look_in(word, width, 0, 0, 6, 64).covered, 0);
+  EXPECT_EQ(look_in(word, width, 122, 0, 128, 64).covered, 0);
+  EXPECT_EQ(look_in(word, width, 60, 0, 68, 64).covered, 0);
+  EXPECT_GT(look_in(word, width, 8, 8, 56, 56).covered, 50);
+  EXPECT_GT(look_in(word, width, 72, 8, 120, 56).covered, 50);
+}
+
 TEST_F(EffectContentTool, EachLineBecomesAMonoWaveOfItsLength) {
   ASSERT_EQ(
       tool_.run("effect-sounds", "ring chime 880 0.5\nrise sweep 440 0.2\nboom burst 300 0.3\n", "sound"), 0)
@@ -161,7 +228,16 @@ TEST_F(EffectContentTool, TheSampleListsMakeTheNamesEffectsAskFor) {
     uint32_t side = 0;
     EXPECT_FALSE(pixels(tool_.read(std::string("bmp/") + name + ".png"), &side).empty()) << name;
   }
-  for (const char* name : {"ef071", "ef077b", "ef805"})
+  for (const char* name : {"bt_miss", "B_lvup"}) {
+    uint32_t width = 0, height = 0;
+    EXPECT_FALSE(pixels(tool_.read(std::string("bmp/") + name + ".png"), &width, &height).empty()) << name;
+    EXPECT_EQ(width, 2 * height) << name;  // drawn on a quad twice as wide as high
+  }
+  uint32_t width = 0, height = 0;
+  pixels(tool_.read("bmp/bt_number.png"), &width, &height);
+  EXPECT_EQ(width, 320u);
+  EXPECT_EQ(height, 192u);
+  for (const char* name : {"ef071", "ef077b", "ef805", "se076"})
     EXPECT_FALSE(read_wave(tool_.read(std::string("sound/") + name + ".wav")).samples.empty()) << name;
 }
 
@@ -176,6 +252,12 @@ TEST_F(EffectContentTool, ADamagedLineIsRefusedByItsNumberAndNothingIsWritten) {
       {"effect-textures", "a 16 blob FFFFFFFF\n", "in.txt:1: unknown shape 'blob'"},
       {"effect-textures", "a 16 glow red\n", "in.txt:1: the colour 'red' is not AARRGGBB"},
       {"effect-textures", "a 16 glow\n", "in.txt:1: expected: name size shape colour"},
+      {"effect-textures", "a 32x16 glow FFFFFFFF\n", "in.txt:1: a width x height size is only for digits"},
+      {"effect-textures", "a 64x600 digits FFFFFFFF\n", "in.txt:1: the size '64x600' is not width x height"},
+      {"effect-textures", "a 320x80 digits FFFFFFFF FFFFFFFF FFFFFFFF\n",
+       "in.txt:1: the size '320x80' cannot hold ten columns and the rows given"},
+      {"effect-textures", "a 64x32 text:M!SS FFFFFFFF\n",
+       "in.txt:1: the text 'M!SS' is empty or has a letter"},
       {"effect-textures", "../a 16 glow FFFFFFFF\n", "in.txt:1: the name '../a' is not a plain file name"},
       {"effect-textures", "a 16 glow FFFFFFFF\n\na 8 ring FFFFFFFF\n",
        "in.txt:3: 'a' is already made on line 1"},
