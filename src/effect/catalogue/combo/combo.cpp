@@ -9,7 +9,6 @@
 #include "effect/factory/effect_request.h"
 #include "effect/meshes/mesh_recipe.h"
 #include "effect/recipes/item_builder.h"
-#include "effect/recipes/stand_along.h"
 #include "effect/shapes/tick_emitter.h"
 #include "effect/smoke/smoke_random.h"
 #include "effect/spawn/glow_spawners.h"
@@ -133,7 +132,7 @@ void CCombo::EmitStreak() {
                  return target;
                })
       .envelope(0.2f, 0.8f)
-      .then([&](CPrimitive& item) { StandAlong(item, start, target); });
+      .stand_along(start, target);
 }
 
 void CCombo::EmitRing() {

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "effect/recipes/item_builder.h"
-#include "effect/recipes/stand_along.h"
 #include "effect/shapes/tick_emitter.h"
 #include "effect/smoke/smoke_random.h"
 
@@ -78,7 +77,7 @@ void CFlowerLight::EmitStreak() {
                        D3DXVECTOR3(1.125f * r * c, 0.5f * (1.8f + 0.9f * draw::R()) * s, 1.125f * r * sn);
                  return end;
                })
-      .then([&](CPrimitive& item) { StandAlong(item, q, end); })
+      .stand_along(q, end)
       .envelope(0.2f, 0.8f);
 }
 
