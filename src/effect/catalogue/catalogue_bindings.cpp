@@ -19,5 +19,7 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddBlackHoleBindings(all);
   AddThunderBeamBindings(all);
   AddUpperBurstBindings(all);
+  AddHealingBindings(all);
+  AddTrapBindings(all);
   return all;
 }

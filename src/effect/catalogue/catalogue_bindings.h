@@ -51,3 +51,7 @@ void AddIceCrystalsBindings(std::vector<library_binding_t>& into);
 void AddBlackHoleBindings(std::vector<library_binding_t>& into);
 // The planet thunder spark.
 void AddThunderBeamBindings(std::vector<library_binding_t>& into);
+// The healing spirals and point cures.
+void AddHealingBindings(std::vector<library_binding_t>& into);
+// The trap indicators (handed back unregistered).
+void AddTrapBindings(std::vector<library_binding_t>& into);

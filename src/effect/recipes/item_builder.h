@@ -50,6 +50,13 @@ constexpr uint32_t WithAlpha(uint32_t argb, uint32_t alpha) { return (alpha & 0x
 // colour, pivot (0, 0), rotation 0 and the whole image.
 BillboardParams ItemParams(const D3DXVECTOR3& position, float width, float height, uint32_t colour);
 
+// |sin(10πx)|: an opacity eased by it blinks ten times over the life.
+float EaseTwinkle(double x);
+
+// The end opacity of a twinkle of alpha `alpha` (0..255) from the raw word
+// w: ⌊(128 + w mod 127) × alpha / 255⌋ / 255.
+float TwinkleOpacity(uint32_t alpha, uint32_t w);
+
 // Drops one reference of a texture.
 void ReleaseEffectTexture(D3DTexture* texture);
 
@@ -94,6 +101,16 @@ class item_builder_t {
       item_->opacity_channel.set(TweenEnvelope, EaseFlicker);
       item_->opacity_channel.a[0] = 0.0f;
       item_->opacity_channel.b[0] = 1.0f;
+    }
+    return *this;
+  }
+  // Opacity from the record's to v, blinking ten times over the life
+  // (TweenFloat, EaseTwinkle).
+  template <class V>
+  item_builder_t& twinkle(V&& v) {
+    if (item_) {
+      item_->opacity_channel.set(TweenFloat, EaseTwinkle);
+      item_->opacity_channel.a[0] = ItemArgument<float>(std::forward<V>(v));
     }
     return *this;
   }
