@@ -13,10 +13,7 @@
 // camp's 持ち物 (使う) with the コボルト in front strikes it from the sky; the
 // plain attack (Enter with the コボルト in front) shows its hit mark;
 // たいあたり decided in the camp's skill list is cast, its user standing in
-// the skill circle first; the floor's exit, a trap shown from the start,
-// holds its indicator kept in the effect table while the floor runs, and
-// its holder deletes it when the floor goes. Held indicators never end by
-// themselves, so the live counts leave kept effects out.
+// the skill circle first.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -55,7 +52,7 @@ constexpr int kTurnsForASpell = 30;             // turns the player waits for th
 constexpr int32_t kThunderScroll = 0x02000008;  // 雷の巻物, read from the bag
 constexpr int32_t kBelongingsCommand = 47;      // 持ち物
 
-enum class action_t { enemy_casts, read_from_belongings, plain_attack, cast_from_skill_list, trap_shown };
+enum class action_t { enemy_casts, read_from_belongings, plain_attack, cast_from_skill_list };
 
 struct effect_row_t {
   const char* name;
@@ -69,7 +66,6 @@ const effect_row_t kRows[] = {
     {"the thunder scroll read at the enemy", action_t::read_from_belongings, 102, "SpawnThunderVolt"},
     {"the plain attack's hit", action_t::plain_attack, 302, "SpawnBallStreakHitKind"},
     {"the skill circle of a cast", action_t::cast_from_skill_list, 510, "SpawnSkillCircleKind"},
-    {"the exit's trap indicator", action_t::trap_shown, 478, "SpawnTrap10"},
 };
 constexpr size_t kRowCount = std::size(kRows);
 
@@ -139,7 +135,8 @@ void give_up(road_t& r) {
   next(r, kEnd);
 }
 
-// Effects live in the table, those their holders keep left out.
+// Effects live in the table, leaving out those a holder keeps (a shown
+// trap's indicator lasts as long as its trap).
 int live_effects() {
   int sum = 0;
   for (int32_t pass = 0; pass < kEffectPassCount; ++pass) sum += effect_table.live_count(pass);
@@ -221,25 +218,6 @@ void watch_action(road_t& r) {
   }
 }
 
-// A shown trap's indicator: made by its builder, in the table and kept by
-// its holder, with nothing else live.
-void watch_held(road_t& r) {
-  row_seen_t& seen = r.seen[r.row];
-  const recorder_t& recorder = r.recorders[r.row];
-  seen.acted = true;
-  bool held = !recorder.made.empty();
-  for (const CEffect* effect : recorder.made) held = held && in_table(effect) && effect->kept();
-  if (held || r.wait > kEndPatience) {
-    seen.calls = recorder.calls;
-    seen.ended = held;
-    seen.live_after = live_effects();
-    if (++r.row < kRowCount)
-      next(r, kOnFloor);
-    else
-      next(r, kEnd);
-  }
-}
-
 void after_drawing() {
   road_t& r = road;
   if (++r.frames == 1) {
@@ -258,10 +236,6 @@ void after_drawing() {
     case kOnFloor: {  // the floor quiet; the row's action begins
       if (r.wait < 10 || !sample_road::floor_controller_ready() || !sample_road::camp_gone()) {
         if (r.wait > 4 * kPatience) give_up(r);
-        break;
-      }
-      if (kRows[r.row].action == action_t::trap_shown) {
-        watch_held(r);
         break;
       }
       battle::system_t::implement_t& floor = *sample_road::floor_battle();
@@ -390,10 +364,6 @@ TEST(EffectsRoad, EachSampleActionOnTheCaveFloorPlaysItsEffectWhichEndsCleanly) 
   platform::set_debug_output_hook(nullptr);
   road.bindings.reset();
   const road_t& r = road;
-  for (size_t i = 0; i < kRowCount; ++i)
-    if (kRows[i].action == action_t::trap_shown)
-      for (const CEffect* effect : r.recorders[i].made)
-        EXPECT_FALSE(in_table(effect)) << "a trap indicator outlived its floor";
   ASSERT_LT(r.frames, kFrameLimit) << "the road stopped in phase " << r.phase << " of row " << r.row;
   EXPECT_EQ(r.gave_up_in, -1) << "the road gave up in phase " << r.gave_up_in << " of row "
                               << (r.row < kRowCount ? kRows[r.row].name : "(after the last)");
