@@ -165,9 +165,12 @@ void give_up(road_t& r) {
   next(r, kEnd);
 }
 
+// Effects live in the table, leaving out those a holder keeps (a shown
+// trap's indicator lasts as long as its trap).
 int live_effects() {
   int sum = 0;
   for (int32_t pass = 0; pass < kEffectPassCount; ++pass) sum += effect_table.live_count(pass);
+  for (const CEffect* e : effect_table.slots) sum -= e && e->kept();
   return sum;
 }
 

@@ -25,5 +25,7 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddFlowerLightBindings(all);
   AddHealBindings(all);
   AddPopupsBindings(all);
+  AddHealingBindings(all);
+  AddTrapBindings(all);
   return all;
 }

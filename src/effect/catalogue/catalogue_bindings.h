@@ -63,3 +63,7 @@ void AddHealBindings(std::vector<library_binding_t>& into);
 void AddCutInBindings(std::vector<library_binding_t>& into);
 // The number pop-ups and the miss and level-up labels.
 void AddPopupsBindings(std::vector<library_binding_t>& into);
+// The healing spirals and point cures.
+void AddHealingBindings(std::vector<library_binding_t>& into);
+// The trap indicators (handed back unregistered).
+void AddTrapBindings(std::vector<library_binding_t>& into);
