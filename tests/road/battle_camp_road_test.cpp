@@ -183,6 +183,7 @@ struct road_t {
   int phase = 0;
   int wait = 0;
   int taps = 0;
+  int floor_settle = 10;  // frames kOnFloor lets the floor stand before the player acts
   size_t leg = 0;
   int stopped_at = -1;  // the phase in which the road gave up, or -1
   std::string printed;
@@ -499,7 +500,10 @@ void after_drawing() {
         give_up(r);
       break;
     case kOnFloor:  // the floor as it stands; then a lone Space
-      if (r.wait < 10 || !sample_road::floor_controller_ready() || !sample_road::camp_gone()) {
+      // Once the camp has been left (kLeave waited for the same), the player
+      // acts as the floor takes input again; first on the floor, and after
+      // the road moved a unit itself (kTurn), it stands ten frames.
+      if (r.wait < r.floor_settle || !sample_road::floor_controller_ready() || !sample_road::camp_gone()) {
         if (r.wait > 4 * kPatience) give_up(r);
         break;
       }
@@ -544,6 +548,7 @@ void after_drawing() {
           r.expected_experience = static_cast<int32_t>(battle::config_double(kPlayerShare, 0.5) * value);
         }
       }
+      r.floor_settle = 0;
       seen.uses_from = r.uses.size();
       seen.before = snapshot();
       player::tap(VK_SPACE);
@@ -559,6 +564,7 @@ void after_drawing() {
       } else if (r.wait >= 25) {
         if (const auto player = sample_road::floor_battle()->player()) r.facing = player->dir;
         move_target_in_front(r);
+        r.floor_settle = 10;
         next(r, kOnFloor);
       }
       break;
