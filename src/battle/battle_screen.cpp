@@ -150,7 +150,6 @@ command_t interface_t::set_conditions(unit_id_t, const std::vector<int32_t>&,
   return {};
 }
 command_t interface_t::change_aura(unit_id_t, aura_request_t, bool) { return {}; }
-command_t interface_t::trap_indicator(unit_id_t, int32_t, float) { return {}; }
 command_t interface_t::footer_text(unit_id_t, const std::string&) { return {}; }
 command_t interface_t::footer_update(unit_id_t, const std::string&, bool, double, double) { return {}; }
 command_t interface_t::footer_gauge(unit_id_t) { return {}; }

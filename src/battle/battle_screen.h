@@ -294,9 +294,6 @@ class interface_t {
                                    const std::vector<aura_request_t>& auras);
   // Puts on (or takes off) the figure's aura of the request's kind.
   virtual command_t change_aura(unit_id_t id, aura_request_t aura, bool on);
-  // The trap's figure holds the indicator effect of that id and size while
-  // it shows (0 takes it away).
-  virtual command_t trap_indicator(unit_id_t id, int32_t effect_id, float size);
   virtual command_t footer_text(unit_id_t id, const std::string& text);
   virtual command_t footer_update(unit_id_t id, const std::string& label, bool pinch, double hp,
                                   double max_hp);

@@ -30,28 +30,6 @@ constexpr uint32_t kPartyScaleConfig = 93;
 constexpr uint32_t kEnemyScaleConfig = 94;
 constexpr int32_t kMutantPairKind = 5;
 
-// The trap indicators a trap's figure holds, by the trap's class (its
-// record's price word); only traps proper (kind 3) hold one, not the zones
-// and stoppers of kinds 4 and 5.
-constexpr int32_t kTrapKind = 3;
-constexpr float kTrapIndicatorSize = 2.0f;  // within a cell of 5
-
-int32_t trap_indicator_of(const data::unit_record_t& race) {
-  if (!race || race.type() != kTrapKind) return 0;
-  switch (race.weapon_mask_or_price()) {
-    case 2:
-      return 478;  // an exit: white
-    case 3:
-      return 479;  // a shown exit: white domes
-    case 4:
-      return 473;  // a skill and an exit: blue with sparkles
-    case 5:
-      return 471;  // one that only counts its uses: yellow
-    default:
-      return 469;  // a skill: red
-  }
-}
-
 Interface::interface_t& screen_of(system_t::implement_t* battle) {
   return battle && battle->screen ? *battle->screen : Interface::interface();
 }
@@ -195,9 +173,6 @@ void add_figure_commands_of_lower(const figure_command_t& figure, unit::lower_t&
         trap && trap->race && (trap->race.flags(3) & 0x01))
       chain(figure, screen.ignite_actor(object.id(), !trap->ext, true));
   }
-  if (auto* trap = dynamic_cast<unit::ltrap_t*>(&object))
-    if (const int32_t indicator = trap_indicator_of(trap->race))
-      chain(figure, screen.trap_indicator(object.id(), indicator, kTrapIndicatorSize));
   chain(figure, screen.footer_text(object.id(), object.label().to_std_string()));
   if (mode == figure_mode::kInPlay && object.owner) refresh_sight(*object.owner, figure);
 }

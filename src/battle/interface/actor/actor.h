@@ -114,9 +114,6 @@ class actor_t : public noncopyable,
 
   // Auras (kind 1 to 7).
   void set_aura(int32_t kind, float strength, bool on);
-  // A trap's figure holds the indicator of that effect id and size while it
-  // shows (another id replaces it, 0 or less takes it away).
-  void hold_trap_indicator(int32_t effect_id, float size);
 
   // Fades, floats and scalers.
   void set_floating(bool on);
@@ -158,7 +155,6 @@ class actor_t : public noncopyable,
   // Slot k holds the aura of kind k; slot 0 stays empty.
   std::array<std::shared_ptr<base_aura_t>, 8> auras{};
   std::map<int32_t, float> aura_strengths;
-  std::shared_ptr<base_aura_t> trap_indicator;
   float last_aura_strength = 1.0f;
   std::shared_ptr<floating_t> floating;
   int32_t actor_kind = 0;

@@ -17,7 +17,6 @@ namespace plovik::core {
 class core_t;
 namespace layer3d {
 class effect_t;
-struct effect_request_t;
 }
 }  // namespace plovik::core
 
@@ -174,32 +173,6 @@ class resident_aura_t : public pre_resident_aura_t {
  private:
   void drop_effect();
 };
-
-// The indicator of a trap on the floor (a resident effect of the given id):
-// made and kept while the trap's figure shows, standing on the figure's
-// floor point with the figure's fade as its opacity, and deleted as soon as
-// the figure hides again or goes. It acts while the figure's actor holds it.
-class trap_indicator_t : public base_aura_t {
- public:
-  trap_indicator_t(const std::shared_ptr<base_aura_t>& self, core::core_t* core, std::weak_ptr<actor_t> actor,
-                   int32_t effect_id, float size);
-  ~trap_indicator_t() override;
-
-  void advance(const inputter::state_t& state) override;
-
-  std::weak_ptr<actor_t> actor;
-  int32_t effect_id;
-  float size;
-  core::layer3d::effect_t* effect = nullptr;
-};
-
-// Effects an aura owns: made from the request and registered kept (null when
-// none is made); taken out of the table when still listed, then deleted, and
-// the handle emptied (nothing for an empty one).
-core::layer3d::effect_t* make_held_effect(const core::layer3d::effect_request_t& request);
-void drop_held_effect(core::layer3d::effect_t*& effect);
-// An effect's alpha 0..255 for a figure's fade (NaN: 0).
-int32_t held_effect_alpha(float fade);
 
 class twinkle_aura_t : public resident_aura_t {
  public:

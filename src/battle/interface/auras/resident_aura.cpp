@@ -27,29 +27,13 @@ constexpr int32_t kResidentRecord = 37;
 // Effect table mode: a free slot, else appended.
 constexpr int32_t kEffectTableFreeSlot = 1;
 
-}  // namespace
-
-int32_t held_effect_alpha(float fade) {
+int32_t effect_alpha_of(float fade) {
   // A NaN fade shows nothing.
   const float alpha = fade > 0.0f ? std::min(fade * 255.0f, 255.0f) : 0.0f;
   return static_cast<int32_t>(alpha);
 }
 
-layer3d::effect_t* make_held_effect(const layer3d::effect_request_t& request) {
-  const layer3d::services_t& s = layer3d::services();
-  layer3d::effect_t* made = s.create_effect ? s.create_effect(request) : nullptr;
-  if (made && s.register_effect) s.register_effect(made, kEffectTableFreeSlot, layer3d::kEffectKeep);
-  return made;
-}
-
-void drop_held_effect(layer3d::effect_t*& effect) {
-  if (!effect) return;
-  layer3d::effect_t* const ending = effect;
-  effect = nullptr;
-  const layer3d::services_t& s = layer3d::services();
-  if (is_live_effect(ending) && s.unregister_effect) s.unregister_effect(ending);
-  if (s.delete_effect) s.delete_effect(ending);
-}
+}  // namespace
 
 resident_aura_t::resident_aura_t(const std::shared_ptr<base_aura_t>& self, core::core_t* core,
                                  std::weak_ptr<actor_t> actor, float strength)
@@ -67,17 +51,25 @@ resident_aura_t::resident_aura_t(const std::shared_ptr<base_aura_t>& self, core:
   request.position[1] = sample.point.y;
   request.position[2] = sample.point.z;
   request.size = sample.state == aura_sample_t::kShown ? strength * sample.size : 0.0f;
-  effect = make_held_effect(request);
+  effect = s.create_effect ? s.create_effect(request) : nullptr;
   if (effect) {
+    if (s.register_effect) s.register_effect(effect, kEffectTableFreeSlot, layer3d::kEffectKeep);
     self_running = s.is_self_running && s.is_self_running(effect);
-    if (s.set_effect_alpha) s.set_effect_alpha(effect, held_effect_alpha(sample.fade));
+    if (s.set_effect_alpha) s.set_effect_alpha(effect, effect_alpha_of(sample.fade));
   }
   join(core);
 }
 
 resident_aura_t::~resident_aura_t() { drop_effect(); }
 
-void resident_aura_t::drop_effect() { drop_held_effect(effect); }
+void resident_aura_t::drop_effect() {
+  if (!effect) return;
+  core::layer3d::effect_t* const ending = effect;
+  effect = nullptr;
+  const layer3d::services_t& s = layer3d::services();
+  if (is_live_effect(ending) && s.unregister_effect) s.unregister_effect(ending);
+  if (s.delete_effect) s.delete_effect(ending);
+}
 
 void resident_aura_t::advance(const inputter::state_t& state) {
   if (!state.running || !effect) return;
@@ -91,7 +83,7 @@ void resident_aura_t::advance(const inputter::state_t& state) {
     return;
   }
   const layer3d::services_t& s = layer3d::services();
-  if (s.set_effect_alpha) s.set_effect_alpha(effect, held_effect_alpha(sample.fade));
+  if (s.set_effect_alpha) s.set_effect_alpha(effect, effect_alpha_of(sample.fade));
   if (sample.state == aura_sample_t::kShown) {
     if (s.set_effect_position) s.set_effect_position(effect, sample.point.x, sample.point.y, sample.point.z);
     if (s.set_effect_scale) s.set_effect_scale(effect, strength * sample.size);

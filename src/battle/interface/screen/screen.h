@@ -149,7 +149,6 @@ class screen_t : public interface_t {
   // ---- auras (auras/) ----
  public:
   command_t change_aura(unit_id_t id, aura_request_t aura, bool on) override;
-  command_t trap_indicator(unit_id_t id, int32_t effect_id, float size) override;
 
   // ---- figure moves (moves/) ----
  public:

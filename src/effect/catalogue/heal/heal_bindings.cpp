@@ -1,7 +1,10 @@
 // The factory bindings of the heals and enchants: heals 1 to 4 and the
 // simple heal from the whole request (the heals handed back), heals 5 to 12
 // from position and size, the enchant flash (position, colour, size), gather
-// (position, kind) and rise (position, spread, width).
+// (position, kind) and rise (position, spread, width); rows that give the
+// spiral's own arguments build it directly.
+#include <new>
+
 #include "effect/catalogue/catalogue_bindings.h"
 #include "effect/catalogue/heal/heal.h"
 
@@ -15,6 +18,15 @@ CEffect* heal_request(const effect_args_t& a, void*) {
 template <heal_variant_t Variant>
 CEffect* heal_sized(const effect_args_t& a, void*) {
   return SpawnHealOf(Variant, ArgPoint(a[0]), a[1].real());
+}
+
+// The spiral itself (position, colour, size, particle size, glint count,
+// cross form), as rows that give its arguments directly ask; it lives in the
+// table and hands nothing back.
+CEffect* heal_spiral(const effect_args_t& a, void*) {
+  new (std::nothrow) efEffect::CHeal(ArgPoint(a[0]), a[1].colour(), a[2].real(), a[3].real(), a[4].count(),
+                                     static_cast<uint8_t>(a[5].count() != 0));
+  return nullptr;
 }
 
 CEffect* simple_heal(const effect_args_t& a, void*) { return SpawnSimpleHeal(a[0].whole()); }
@@ -40,6 +52,8 @@ void AddHealBindings(std::vector<library_binding_t>& into) {
   using k = effect_arg_kind_t;
   using v = heal_variant_t;
   using namespace heal_bindings_local;
+  into.push_back({"efEffect::CHeal::CHeal", {k::kVec3, k::kColour, k::kFloat, k::kFloat, k::kInt, k::kInt},
+                  heal_spiral});
   into.push_back({"SpawnHeal1", {k::kRequest}, heal_request<v::blue_cross>});
   into.push_back({"SpawnHeal2", {k::kRequest}, heal_request<v::violet_cross>});
   into.push_back({"SpawnHeal3", {k::kRequest}, heal_request<v::green_ball>});
