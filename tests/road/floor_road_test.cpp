@@ -24,7 +24,8 @@
 // with the pass key (hunger and TP are counted), walks five cells away along
 // the floor's route, after which ヒナタ is back within two cells within three
 // turns; walks
-// onto the alarm trap the script laid (its figure, hidden until then, fades
+// onto the alarm trap the script laid (its figure, its indicator on the
+// floor and the only one there, hidden until then, fades
 // in, the floor is alarmed and every enemy on it alerted), and walks to the
 // stairs along the floor's route; the stairs ask whether to leave, the
 // player answers yes, the floor has its result (the latest result {4, next})
@@ -68,6 +69,8 @@
 #include "camp/facilities/facilities.h"
 #include "data/game_state.h"
 #include "data/script_variables.h"
+#include "effect/base/effect_table.h"
+#include "effect/catalogue/trap/trap.h"
 #include "floor_camera.h"
 #include "floor_figures.h"
 #include "floor_roads.h"
@@ -255,6 +258,10 @@ struct floor_road_t {
   double trap_opacity_before = -1;
   int trap_fade_frames = 0;
   bool trap_faded_in = false;
+  // The trap indicators standing on the floor before it went off and once
+  // its figure had faded in (the alarm trap's figure is its indicator).
+  int indicators_before = -1;
+  int indicators_shown = 0;
   bool alarmed_before = true;
   bool alarmed = false;
   int enemies_on_floor = 0;
@@ -496,6 +503,14 @@ uint32_t alarm_trap_id(battle::system_t::implement_t& floor) {
   return 0;
 }
 
+// The trap indicator effects in the effect table.
+int trap_indicators() {
+  int count = 0;
+  for (CEffect* effect : effect_table.slots)
+    if (dynamic_cast<efEffect::CTrap*>(effect)) ++count;
+  return count;
+}
+
 // The alarm trap's figure each frame from the walk toward it on: hidden until
 // the trap goes off, then faded in.
 void follow_trap_fade(floor_road_t& s) {
@@ -505,6 +520,7 @@ void follow_trap_fade(floor_road_t& s) {
   const double opacity = sample_road::figure_opacity(*body, s.alarm_trap_id);
   if (opacity > 0.0 && opacity < 1.0) ++s.trap_fade_frames;
   s.trap_faded_in = opacity >= 1.0 && s.trap_fade_frames > 0;
+  if (s.trap_faded_in) s.indicators_shown = trap_indicators();
 }
 
 // Whether each enemy's decision log was alerted when it came to its first
@@ -1203,6 +1219,7 @@ void after_drawing() {
         s.alarm_trap_id = alarm_trap_id(*floor);
         if (plovik::Interface::implement_t* body = sample_road::screen_body(*floor))
           s.trap_opacity_before = sample_road::figure_opacity(*body, s.alarm_trap_id);
+        s.indicators_before = trap_indicators();
         hold_units(true);
         if (s.alarm_cell.x < 0)
           give_up(s);
@@ -1442,6 +1459,8 @@ TEST(FloorRoad, TheCavesFirstFloorTakesThePlayersKeysAndEndsAsAnExitEndsIt) {
   // over half a second (30 frames of 1/60 s).
   EXPECT_EQ(s.trap_opacity_before, 0.0) << "the alarm trap's figure before it went off";
   EXPECT_TRUE(s.trap_faded_in);
+  EXPECT_EQ(s.indicators_before, 0) << "trap indicators while every trap was hidden";
+  EXPECT_EQ(s.indicators_shown, 1) << "trap indicators once the alarm trap had faded in";
   EXPECT_GE(s.trap_fade_frames, 28);
   EXPECT_LE(s.trap_fade_frames, 32);
   EXPECT_GE(s.enemies_on_floor, 1);
