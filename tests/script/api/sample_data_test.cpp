@@ -76,7 +76,8 @@ TEST_F(SampleData, TablesReadBackThroughTheGameReaders) {
 }
 
 // Each race that names its own figure (category 0x21FFFFFF) has a figure row,
-// and a sprite row's figure file is in the game folder: "UNIT\CHnnn" as
+// a trap's an effect figure of an indicator id, and a sprite row's figure
+// file is in the game folder: "UNIT\CHnnn" as
 // sprite/unit/chnnn.spr, number -1 the floor objects' sprite/battle/item.spr.
 TEST_F(SampleData, EveryOwnFigureHasItsRowAndItsSprite) {
   mount_sample();
@@ -86,8 +87,14 @@ TEST_F(SampleData, EveryOwnFigureHasItsRowAndItsSprite) {
     ++own;
     const data::actor_record_t figure = data::find_actor_record(race.id());
     ASSERT_TRUE(figure) << "no figure row for the race 0x" << std::hex << race.id();
-    EXPECT_EQ(figure.figure_kind(), 'S');
     EXPECT_GT(figure.scale(), 0.0f);
+    if (figure.figure_kind() == 'E') {
+      // The traps stand as their indicator effects (ids 469 to 479).
+      EXPECT_GE(figure.sprite(), 469) << "race 0x" << std::hex << race.id();
+      EXPECT_LE(figure.sprite(), 479) << "race 0x" << std::hex << race.id();
+      continue;
+    }
+    EXPECT_EQ(figure.figure_kind(), 'S');
     char file[32];
     if (figure.sprite() < 0)
       std::snprintf(file, sizeof file, "sprite/battle/item.spr");
