@@ -179,6 +179,9 @@ void has_3d_t::implement_t::draw(const std::function<void()>& predraw,
     graphic::render_state_keeper_t z_enable(D3DRS_ZENABLE, FALSE);
     graphic::render_state_keeper_t z_write(D3DRS_ZWRITEENABLE, FALSE);
     default_world();
+    // Last of all, over the front layer, the effects of pass 8 (the screen
+    // fades, the battle's floating numbers and cut-ins), under these states.
+    effect_pass(8);
   }
 }
 

@@ -20,7 +20,7 @@ TEST_F(Layer3dFixture, WithoutAFieldTheBackLayerSitsBetweenPass1AndPass2) {
   layer->renders.add(node);
   draw();
   EXPECT_EQ(log, (strings{"pre", "P", "R0", "R1", "E0", "L0", "R2", "R3", "E6", "R4", "E2", "R5", "E5", "R6",
-                          "R7", "L1"}));
+                          "R7", "L1", "E8"}));
   // The blend of each pass: presets 4 (pass 2), 2 (pass 3) and 1 (pass 5).
   ASSERT_EQ(dest_blend.size(), 8u);
   EXPECT_EQ(dest_blend[2].second, static_cast<DWORD>(D3DBLEND_INVDESTCOLOR));
@@ -37,7 +37,7 @@ TEST_F(Layer3dFixture, AFieldCallsThePassesBackAtItsStages) {
   draw();
   EXPECT_EQ(
       log, (strings{"pre", "P",   "S1",  "R1", "E0", "L0",  "S5", "S6", "R2",  "S8",  "S9", "R4", "E2", "S10",
-                    "S11", "S12", "S13", "R5", "E5", "S14", "R3", "E6", "S32", "S15", "R6", "R7", "L1"}));
+                    "S11", "S12", "S13", "R5", "E5", "S14", "R3", "E6", "S32", "S15", "R6", "R7", "L1", "E8"}));
   EXPECT_EQ(made_field->width, 1280u);
 }
 
@@ -49,12 +49,12 @@ TEST_F(Layer3dFixture, TheOpaquePassFollowsOpaqueStageAndSkippedStagesDrawNothin
   made_field->stages = {1, 5};
   log.clear();
   draw();
-  EXPECT_EQ(log, (strings{"pre", "P", "S1", "S5", "R1", "E0", "L0", "L1"}));
+  EXPECT_EQ(log, (strings{"pre", "P", "S1", "S5", "R1", "E0", "L0", "L1", "E8"}));
   made_field->skip = true;
   made_field->stages = {5, 6, 15};
   log.clear();
   draw();
-  EXPECT_EQ(log, (strings{"pre", "P", "S5", "S6", "S15", "L1"}));
+  EXPECT_EQ(log, (strings{"pre", "P", "S5", "S6", "S15", "L1", "E8"}));
 }
 
 TEST_F(Layer3dFixture, TheOpaqueStageFlushesTheBlobShadowsFirst) {
@@ -71,7 +71,20 @@ TEST_F(Layer3dFixture, TheOpaqueStageFlushesTheBlobShadowsFirst) {
   made_field->stages = {1};
   log.clear();
   draw();
-  EXPECT_EQ(log, (strings{"P", "S1", "shadow0", "E0", "L0", "L1"}));
+  EXPECT_EQ(log, (strings{"P", "S1", "shadow0", "E0", "L0", "L1", "E8"}));
+}
+
+// Pass 8 comes over everything: no depth test, blended by source alpha, no
+// fog or lighting.
+TEST_F(Layer3dFixture, Pass8IsDrawnLastOverEverythingBlended) {
+  std::vector<DWORD> states;
+  layer3d::services().draw_effects = [&](int32_t pass, int32_t) {
+    if (pass == 8)
+      states = {rs(D3DRS_ZENABLE), rs(D3DRS_ALPHABLENDENABLE), rs(D3DRS_SRCBLEND), rs(D3DRS_DESTBLEND),
+                rs(D3DRS_FOGENABLE), rs(D3DRS_LIGHTING)};
+  };
+  draw();
+  EXPECT_EQ(states, (std::vector<DWORD>{FALSE, TRUE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, FALSE, FALSE}));
 }
 
 TEST_F(Layer3dFixture, DrawingPutsBackWhatTheSceneChanges) {
