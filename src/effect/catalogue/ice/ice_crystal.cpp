@@ -8,6 +8,7 @@
 #include "effect/recipes/item_builder.h"
 #include "effect/render/afterimage.h"
 #include "effect/smoke/smoke_random.h"
+#include "effect/tween/easing.h"
 #include "framework/graphics/d3d_texture.h"
 
 namespace draw = efEffect::smoke_random;
@@ -17,9 +18,6 @@ namespace ice_crystal_local {
 constexpr uint32_t kIceColour = 0x006464C8u;
 constexpr float kShardSpeed = 13.0f;
 constexpr double kShardLifetime = 1.0;
-
-// The cross afterimage's ten blinks: |sin(10πx)|.
-float EaseTenBlinks(double x) { return static_cast<float>(std::fabs(std::sin(10.0 * D3DX_PI * x))); }
 
 // sqrt(x / edge) below the edge, then 1; 0 before the start.
 float ease_rise_by(double x, double edge) {
@@ -175,7 +173,7 @@ CBBAfter* SpawnCrossAfterimage(const float start[3], const float target[3], uint
       })
       .move_to(EaseSqrt, t)
       .then([&](CBBAfter& cross) {
-        cross.opacity_channel.set(TweenFloat, ice_crystal_local::EaseTenBlinks);
+        cross.opacity_channel.set(TweenFloat, EaseAbsSin10);
         cross.opacity_channel.a[0] = static_cast<float>(colour >> 24) / 255.0f;
       })
       .depth(false)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "effect/catalogue/heal/heal.h"
 #include "effect/meshes/mesh_recipe.h"
 #include "effect/recipes/item_builder.h"
 #include "effect/shapes/tick_emitter.h"
@@ -90,9 +91,7 @@ CEffectModel* SpawnSkillRing(double lifetime, const D3DXVECTOR3& q, uint32_t col
 
 bool SpawnCircle18Ground(const D3DXVECTOR3& p, float start_size, float end_size, uint32_t colour,
                          int32_t pass, uint8_t depth_test, double lifetime) {
-  return static_cast<bool>(a_primitive(lifetime, ItemParams(p, start_size, start_size, colour), pass)
-                               .texture("circle_18")
-                               .size_to(EaseLinear, end_size)
-                               .envelope(0.0f, 0.7f)
-                               .depth(depth_test != 0));
+  CPrimitive* ring = SpawnCircle18Primitive(p, colour, pass, lifetime, start_size, end_size);
+  if (ring) ring->depth_test = depth_test != 0 ? 1 : 0;
+  return ring != nullptr;
 }
