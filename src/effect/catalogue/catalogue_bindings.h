@@ -67,3 +67,5 @@ void AddPopupsBindings(std::vector<library_binding_t>& into);
 void AddHealingBindings(std::vector<library_binding_t>& into);
 // The trap indicators (handed back unregistered).
 void AddTrapBindings(std::vector<library_binding_t>& into);
+// The uppercuts, with the enchanting ones that hand back their enchant.
+void AddUppercutBindings(std::vector<library_binding_t>& into);

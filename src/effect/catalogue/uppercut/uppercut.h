@@ -44,11 +44,11 @@ class CUpper : public CEffect {
   CUpper(const D3DXVECTOR3& position, uint32_t colour, float speed, bool sounds, int32_t pass, float size);
 
   bool Update(double step) override;
-  void SetPosition(const D3DXVECTOR3& to) override;
+  void SetPosition(const float* to) override;
 
   D3DXVECTOR3 position;
   float size;
-  uint32_t colour;
+  uint32_t colour;  // RGB 0 in pass 5: the rainbow
   int32_t made = 0;
   float speed;
   int32_t pass;
@@ -67,9 +67,6 @@ class CUpper : public CEffect {
 void SpawnUppercutWhite(const D3DXVECTOR3& position, float size);
 void SpawnUppercutGreen(const D3DXVECTOR3& position, float size);
 void SpawnUppercutRedPass2(const D3DXVECTOR3& position, float size);
-// A red uppercut without sounds and an orange one with them, then two smoke
-// clouds at twice the size.
-void SpawnUppercutPairSmoke(const D3DXVECTOR3& position, float size);
 // Three pairs (rainbow-less black and orange, pass 2, no sounds) 0.3 s apart,
 // then "ef026" and "ef098".
 void SpawnUppercutTriple(const D3DXVECTOR3& position, float size);
