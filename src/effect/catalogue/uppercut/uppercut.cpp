@@ -57,27 +57,10 @@ bool CUpper::Update(double step) {
 // A short "effect09" cylinder, wider at the top, whose top row is clear: it
 // widens and collapses to nothing in height while it turns and fades.
 void CUpper::EmitRing() {
-  const MeshRecipe recipe{MeshKind::ring, 12, 1, 1.5f, 1.0f, "effect09", pass, EaseLinear, 0, 1, 0, nullptr, 0};
-  const float angle = draw::kTwoPi * draw::R();
   const uint32_t c = NextColour(UppercutRainbow().ring);
-  const uint32_t ring = WithAlpha(c, static_cast<uint32_t>(0.8f * static_cast<float>(c >> 24)));
-  const EffectModelParams params{{position.x, position.y, position.z},
-                                 {0.7f * size, 4.0f * size * speed, 0.7f * size},
-                                 angle,
-                                 WithAlpha(ring, 0),
-                                 ring,
-                                 {0.0f, 0.0f, 3.0f, 1.0f}};
-  MeshChannels channels;
-  channels.scale.set(TweenVec3, EaseLinear);
-  channels.scale.a[0] = size;
-  channels.scale.a[1] = 0.0f;
-  channels.scale.a[2] = size;
-  channels.rotation.set(TweenFloat, EaseLinear);
-  channels.rotation.a[0] = angle + 0.15707964f;
-  channels.opacity.set(TweenEnvelope, EaseLinear);
-  channels.opacity.a[0] = 0.2f;
-  channels.opacity.b[0] = 0.6f;
-  SpawnMeshEffect(recipe, params, kItemLife, channels);
+  SpawnCrownBand(position, D3DXVECTOR3(0.7f * size, 4.0f * size * speed, 0.7f * size), D3DXVECTOR3(size, 0.0f, size),
+                 WithAlpha(c, static_cast<uint32_t>(0.8f * static_cast<float>(c >> 24))), pass, kItemLife,
+                 EaseLinear);
 }
 
 // A "ball_02" streak from a point around the base that flies up and out
