@@ -58,9 +58,9 @@ bool CUpper::Update(double step) {
 // widens and collapses to nothing in height while it turns and fades.
 void CUpper::EmitRing() {
   const uint32_t c = NextColour(UppercutRainbow().ring);
-  SpawnCrownBand(position, D3DXVECTOR3(0.7f * size, 4.0f * size * speed, 0.7f * size), D3DXVECTOR3(size, 0.0f, size),
-                 WithAlpha(c, static_cast<uint32_t>(0.8f * static_cast<float>(c >> 24))), pass, kItemLife,
-                 EaseLinear);
+  SpawnCrownBand(
+      position, D3DXVECTOR3(0.7f * size, 4.0f * size * speed, 0.7f * size), D3DXVECTOR3(size, 0.0f, size),
+      WithAlpha(c, static_cast<uint32_t>(0.8f * static_cast<float>(c >> 24))), pass, kItemLife, EaseLinear);
 }
 
 // A "ball_02" streak from a point around the base that flies up and out

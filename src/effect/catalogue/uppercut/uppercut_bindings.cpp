@@ -38,8 +38,8 @@ CEffect* typed_enchant(const effect_args_t& a, void*) {
 }  // namespace
 
 void AddUppercutBindings(std::vector<library_binding_t>& into) {
-  into.push_back({"efEffect::CUpper::CUpper", {k::kFloat, k::kVec3, k::kColour, k::kFloat, k::kInt, k::kInt},
-                  uppercut});
+  into.push_back(
+      {"efEffect::CUpper::CUpper", {k::kFloat, k::kVec3, k::kColour, k::kFloat, k::kInt, k::kInt}, uppercut});
   into.push_back({"SpawnUpper2", {k::kVec3, k::kFloat}, at_size<SpawnUppercutWhite>});
   into.push_back({"SpawnUpper", {k::kVec3, k::kFloat}, at_size<SpawnUppercutGreen>});
   into.push_back({"SpawnUpper3", {k::kVec3, k::kFloat}, at_size<SpawnUppercutRedPass2>});

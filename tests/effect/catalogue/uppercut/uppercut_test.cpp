@@ -170,7 +170,9 @@ TEST_F(Uppercut, TheTypedEnchantPairsAComboAndAnUppercutByType) {
   const struct {
     int32_t type;
     uint32_t main, second;
-  } cases[] = {{1, 0xC8C86432u, 0x78C83232u}, {4, 0xC8969632u, 0x78502814u}, {7, 0xC86464C8u, 0x783232C8u},
+  } cases[] = {{1, 0xC8C86432u, 0x78C83232u},
+               {4, 0xC8969632u, 0x78502814u},
+               {7, 0xC86464C8u, 0x783232C8u},
                {-3, 0xC832C832u, 0x78145014u}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
