@@ -67,6 +67,9 @@ class CUpper : public CEffect {
 void SpawnUppercutWhite(const D3DXVECTOR3& position, float size);
 void SpawnUppercutGreen(const D3DXVECTOR3& position, float size);
 void SpawnUppercutRedPass2(const D3DXVECTOR3& position, float size);
+// A red uppercut without sounds and an orange one with them, then two smoke
+// clouds at twice the size.
+void SpawnUppercutPairSmoke(const D3DXVECTOR3& position, float size);
 // Three pairs (rainbow-less black and orange, pass 2, no sounds) 0.3 s apart,
 // then "ef026" and "ef098".
 void SpawnUppercutTriple(const D3DXVECTOR3& position, float size);

@@ -43,6 +43,7 @@ void AddUppercutBindings(std::vector<library_binding_t>& into) {
   into.push_back({"SpawnUpper2", {k::kVec3, k::kFloat}, at_size<SpawnUppercutWhite>});
   into.push_back({"SpawnUpper", {k::kVec3, k::kFloat}, at_size<SpawnUppercutGreen>});
   into.push_back({"SpawnUpper3", {k::kVec3, k::kFloat}, at_size<SpawnUppercutRedPass2>});
+  into.push_back({"SpawnSmoke2", {k::kVec3, k::kFloat}, at_size<SpawnUppercutPairSmoke>});
   into.push_back({"SpawnUpper4", {k::kVec3, k::kFloat}, at_size<SpawnUppercutTriple>});
   into.push_back({"SpawnUpper5", {k::kRequest}, by_request<colour_t::red>});
   into.push_back({"SpawnUpper6", {k::kRequest}, by_request<colour_t::orange>});

@@ -3,6 +3,7 @@
 #include "effect/base/shared_values.h"
 #include "effect/catalogue/combo/combo.h"
 #include "effect/catalogue/heal/heal.h"
+#include "effect/catalogue/smoke_puffs/smoke_puffs.h"
 #include "effect/catalogue/uppercut/uppercut.h"
 #include "effect/factory/effect_request.h"
 #include "effect/recipes/item_builder.h"
@@ -49,6 +50,13 @@ const enchant_colours_t& enchant_colours(int32_t type) {
 void SpawnUppercutWhite(const D3DXVECTOR3& p, float s) { uppercut(p, 0xC8FFFFFFu, 1.0f, true, 5, s); }
 void SpawnUppercutGreen(const D3DXVECTOR3& p, float s) { uppercut(p, 0xC832C832u, 1.0f, true, 5, s); }
 void SpawnUppercutRedPass2(const D3DXVECTOR3& p, float s) { uppercut(p, 0xC8C83232u, 1.0f, true, 2, s); }
+
+void SpawnUppercutPairSmoke(const D3DXVECTOR3& p, float s) {
+  uppercut(p, 0xC8C83232u, 1.0f, false, 5, s);
+  uppercut(p, 0xC8C85032u, 1.0f, true, 5, s);
+  SpawnSmoke(p, 2.0f * s);
+  SpawnSmoke(p, 2.0f * s);
+}
 
 void SpawnUppercutTriple(const D3DXVECTOR3& p, float s) {
   for (int i = 0; i < 3; ++i)

@@ -15,6 +15,7 @@
 #include "effect/catalogue/heal/heal.h"
 #include "effect/factory/effect_factory.h"
 #include "effect/meshes/mesh_effect.h"
+#include "effect/smoke/smoke.h"
 
 namespace uppercut_test {
 
@@ -125,6 +126,23 @@ TEST_F(Uppercut, TheRowsMakeTheirUppercuts) {
     EXPECT_EQ(uppers[0]->pass, row.pass);
     EXPECT_FLOAT_EQ(uppers[0]->size, 1.5f);
     EXPECT_FLOAT_EQ(uppers[0]->position.x, 4.0f);
+  }
+}
+
+TEST_F(Uppercut, ThePairWithSmokeMakesTwoUppercutsAndTwoCloudsOfTwiceTheSize) {
+  EffectRequest request;
+  request.size = 1.5f;
+  const auto uppers = create<CUpper>(request, 458);
+  ASSERT_EQ(uppers.size(), 2u);
+  std::vector<uint32_t> colours{uppers[0]->colour, uppers[1]->colour};
+  std::sort(colours.begin(), colours.end());
+  EXPECT_EQ(colours, (std::vector<uint32_t>{0xC8C83232u, 0xC8C85032u}));
+  EXPECT_EQ(sounds.names(), (std::vector<std::string>{"ef064", "ef109", "ef802"}));
+  const auto clouds = in_table<efEffect::CSmoke>();
+  ASSERT_EQ(clouds.size(), 2u);
+  for (const efEffect::CSmoke* cloud : clouds) {
+    EXPECT_FLOAT_EQ(cloud->end_radius, 3.0f);
+    EXPECT_FLOAT_EQ(cloud->position.y, 0.75f);
   }
 }
 
