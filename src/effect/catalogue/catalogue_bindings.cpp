@@ -27,5 +27,7 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddPopupsBindings(all);
   AddHealingBindings(all);
   AddTrapBindings(all);
+  AddUppercutBindings(all);
+  AddSmokePuffsBindings(all);
   return all;
 }

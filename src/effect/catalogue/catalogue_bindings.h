@@ -67,3 +67,7 @@ void AddPopupsBindings(std::vector<library_binding_t>& into);
 void AddHealingBindings(std::vector<library_binding_t>& into);
 // The trap indicators (handed back unregistered).
 void AddTrapBindings(std::vector<library_binding_t>& into);
+// The uppercuts, with the enchanting ones that hand back their enchant.
+void AddUppercutBindings(std::vector<library_binding_t>& into);
+// The smoke puffs, small explosion, flame bursts and the default smoke cloud.
+void AddSmokePuffsBindings(std::vector<library_binding_t>& into);

@@ -6,6 +6,7 @@
 #include "effect/render/state_scopes.h"
 #include "effect/resources/effect_texture.h"
 #include "effect/tween/easing.h"
+#include "effect/tween/random_points.h"
 #include "effect/tween/tweens.h"
 
 bool ShatterAtEnd(CEffectModel& effect) {
@@ -80,4 +81,28 @@ CEffectModel* SpawnRingModel(const float position[3], uint32_t first_colour, flo
 CEffectModel* SpawnRingModelEx(const float position[3], uint32_t first_colour, float size,
                                uint32_t last_colour, float v_repeat, double lifetime) {
   return spawn_ring(position, first_colour, size, last_colour, v_repeat, lifetime, true);
+}
+
+MeshChannels GrowTurnFade(const D3DXVECTOR3& to, float turn_to, EaseFunc fade) {
+  MeshChannels channels;
+  channels.scale.set(TweenVec3, EaseLinear);
+  channels.scale.a[0] = to.x;
+  channels.scale.a[1] = to.y;
+  channels.scale.a[2] = to.z;
+  channels.rotation.set(TweenFloat, EaseLinear);
+  channels.rotation.a[0] = turn_to;
+  channels.opacity.set(TweenEnvelope, fade);
+  channels.opacity.a[0] = 0.2f;
+  channels.opacity.b[0] = 0.6f;
+  return channels;
+}
+
+CEffectModel* SpawnCrownBand(const D3DXVECTOR3& at, const D3DXVECTOR3& from, const D3DXVECTOR3& to,
+                             uint32_t colour, int32_t pass, double lifetime, EaseFunc fade) {
+  const MeshRecipe band{MeshKind::ring, 12, 1, 1.5f, 1.0f, "effect09", pass, EaseLinear, 0, 1, 0, nullptr, 0};
+  const float theta = 6.2831855f * RandomFraction();
+  const EffectModelParams params{
+      {at.x, at.y, at.z},      {from.x, from.y, from.z}, theta, colour & 0x00FFFFFFu, colour,
+      {0.0f, 0.0f, 3.0f, 1.0f}};
+  return SpawnMeshEffect(band, params, lifetime, GrowTurnFade(to, theta + 0.15707964f, fade));
 }

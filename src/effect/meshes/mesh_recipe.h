@@ -48,6 +48,19 @@ bool ShatterAtEnd(CEffectModel& effect);
 CEffectModel* SpawnMeshEffect(const MeshRecipe& recipe, const EffectModelParams& params, double lifetime,
                               const MeshChannels& channels);
 
+// The channels of a band that grows linearly to scale `to`, turns linearly
+// to `turn_to` and whose opacity rises over the first 0.2 of its life and
+// falls from 0.6 with `fade`.
+MeshChannels GrowTurnFade(const D3DXVECTOR3& to, float turn_to, EaseFunc fade);
+
+// A crown band: a 12-segment "effect09" ring of radius 1.5 at its clear top
+// row and 1 at its bottom row in `colour`, the texture three times around,
+// turned about the vertical by an angle drawn from the program-wide engine.
+// Its scale runs from `from` to `to` and it turns by π/20 (GrowTurnFade).
+// Null as SpawnMeshEffect.
+CEffectModel* SpawnCrownBand(const D3DXVECTOR3& at, const D3DXVECTOR3& from, const D3DXVECTOR3& to,
+                             uint32_t colour, int32_t pass, double lifetime, EaseFunc fade);
+
 // A flat annulus in pass 5 from 0.5 × size to 1.0 × size that spreads out
 // from the centre and fades after 70 % of its life, "effect06" repeated
 // eight times around and `v_repeat` times across; the inner edge carries the

@@ -59,17 +59,8 @@ void spawn_band(const combo_band_t& band, const D3DXVECTOR3& at, const D3DXVECTO
                                  WithAlpha(colour, 0),
                                  bottom,
                                  {0.0f, 0.0f, band.u_repeat, 1.0f}};
-  MeshChannels channels;
-  channels.scale.set(TweenVec3, EaseLinear);
-  channels.scale.a[0] = to.x;
-  channels.scale.a[1] = to.y;
-  channels.scale.a[2] = to.z;
-  channels.rotation.set(TweenFloat, EaseLinear);
-  channels.rotation.a[0] = psi + draw::kTwoPi / 40.0f;
-  channels.opacity.set(TweenEnvelope, EaseSquare);
-  channels.opacity.a[0] = 0.2f;
-  channels.opacity.b[0] = 0.6f;
-  SpawnMeshEffect(recipe, params, efEffect::CCombo::kUnit, channels);
+  SpawnMeshEffect(recipe, params, efEffect::CCombo::kUnit,
+                  GrowTurnFade(to, psi + draw::kTwoPi / 40.0f, EaseSquare));
 }
 
 uint32_t streak_alpha(float r) {

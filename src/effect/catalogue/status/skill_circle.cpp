@@ -69,24 +69,8 @@ bool CSkill::Update(double step) {
 }  // namespace efEffect
 
 CEffectModel* SpawnSkillRing(double lifetime, const D3DXVECTOR3& q, uint32_t colour, float s, float h) {
-  // A band whose top row (radius 1.5, height 1) is transparent over a bottom
-  // row of radius 1; the rows take the colour's RGB, the texture repeats
-  // three times around.
-  static constexpr MeshRecipe kBand{MeshKind::ring, 12, 1, 1.5f, 1.0f,    "effect09", 5,
-                                    EaseLinear,     0,  1, 0,    nullptr, 0};
-  const float theta = draw::kTwoPi * draw::R();
-  const EffectModelParams params{{q.x, q.y, q.z}, {0.7f * s, h, 0.7f * s}, theta, WithAlpha(colour, 0),
-                                 colour,          {0.0f, 0.0f, 3.0f, 1.0f}};
-  MeshChannels channels;
-  channels.scale.set(TweenVec3, EaseLinear);
-  channels.scale.a[0] = s;
-  channels.scale.a[2] = s;
-  channels.rotation.set(TweenFloat, EaseLinear);
-  channels.rotation.a[0] = theta + 0.15707964f;
-  channels.opacity.set(TweenEnvelope, EaseSquare);
-  channels.opacity.a[0] = 0.2f;
-  channels.opacity.b[0] = 0.6f;
-  return SpawnMeshEffect(kBand, params, lifetime, channels);
+  return SpawnCrownBand(q, D3DXVECTOR3(0.7f * s, h, 0.7f * s), D3DXVECTOR3(s, 0.0f, s), colour, 5, lifetime,
+                        EaseSquare);
 }
 
 bool SpawnCircle18Ground(const D3DXVECTOR3& p, float start_size, float end_size, uint32_t colour,
