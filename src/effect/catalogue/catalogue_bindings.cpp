@@ -27,5 +27,7 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddPopupsBindings(all);
   AddHealingBindings(all);
   AddTrapBindings(all);
+  AddFireStormBindings(all);
+  AddSwordSkillBindings(all);
   return all;
 }

@@ -67,3 +67,7 @@ void AddPopupsBindings(std::vector<library_binding_t>& into);
 void AddHealingBindings(std::vector<library_binding_t>& into);
 // The trap indicators (handed back unregistered).
 void AddTrapBindings(std::vector<library_binding_t>& into);
+// The fire storm.
+void AddFireStormBindings(std::vector<library_binding_t>& into);
+// Sword skill 4 and the slashes.
+void AddSwordSkillBindings(std::vector<library_binding_t>& into);
