@@ -29,5 +29,6 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddTrapBindings(all);
   AddFireStormBindings(all);
   AddSwordSkillBindings(all);
+  AddBatStatusBindings(all);
   return all;
 }

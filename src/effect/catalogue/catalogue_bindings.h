@@ -71,3 +71,5 @@ void AddTrapBindings(std::vector<library_binding_t>& into);
 void AddFireStormBindings(std::vector<library_binding_t>& into);
 // Sword skill 4 and the slashes.
 void AddSwordSkillBindings(std::vector<library_binding_t>& into);
+// The battle condition marks: poison, fail-item smoke, blind bursts, downers.
+void AddBatStatusBindings(std::vector<library_binding_t>& into);
