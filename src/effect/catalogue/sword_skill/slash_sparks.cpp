@@ -4,6 +4,7 @@
 
 #include "effect/camera/effect_camera.h"
 #include "effect/catalogue/factory_hits/factory_hits.h"
+#include "effect/catalogue/bat_status/bat_status.h"
 #include "effect/catalogue/fire/burn_smoke.h"
 #include "effect/catalogue/hit_blocks/hit_blocks.h"
 #include "effect/catalogue/sword_skill/sword_skill.h"
@@ -33,6 +34,8 @@ constexpr slash_row_t kSlashes[] = {
     {0x8CC85032u, 0xC8C85032u, 0x8CC86432u, 8, 1.1f, 0xF0C83232u, {"sb020", "sb023"}},
     {0x8CC85032u, 0xC8C85032u, 0x8CC86432u, 8, 1.1f, 0xF0C83232u, {"sb020", "sb023", "ef063", "ef064"}},
 };
+// The poison strike's stroke, struck at 1.4 times its size.
+constexpr slash_row_t kPoisonStrike{0x8C64FA14u, 0xC864FA14u, 0x8C32C832u, 8, 1.1f, 0xF0145014u, {"sb020", "sb023"}};
 static_assert(std::size(kSlashes) == static_cast<size_t>(slash_t::orange_spiral) + 1, "a row per slash");
 
 // The effect camera's orientation: yaw about the vertical, then pitch about
@@ -88,13 +91,27 @@ double SpawnSlashSparks(const D3DXVECTOR3& position, uint32_t spark_colour, floa
   return 0.025;
 }
 
-void SpawnSlashOf(slash_t slash, const D3DXVECTOR3& position, float size, float angle) {
-  using namespace slash_sparks_local;
-  const slash_row_t& row = kSlashes[static_cast<size_t>(slash)];
-  if (slash == slash_t::orange_spiral) smoke_spiral(position, size, angle);
+namespace slash_sparks_local {
+
+// The sparks, the shards and streaks that follow them, and the sounds.
+void strike(const slash_row_t& row, const D3DXVECTOR3& position, float size, float angle) {
   const double u = SpawnSlashSparks(position, row.spark, size, angle, row.second);
   SpawnBall03Primitives(row.shards, 0.6f, u, position, row.shard, 0.15f, row.reach * size);
   if (row.streak) SpawnHit2Primitives1(12, 0.5f, 0.8f, u, position, row.streak, 1.2f * size);
   for (const char* sound : row.sounds)
     if (sound) PlaySoundEffect(sound, 100, 0);
+}
+
+}  // namespace slash_sparks_local
+
+void SpawnSlashOf(slash_t slash, const D3DXVECTOR3& position, float size, float angle) {
+  using namespace slash_sparks_local;
+  if (slash == slash_t::orange_spiral) smoke_spiral(position, size, angle);
+  strike(kSlashes[static_cast<size_t>(slash)], position, size, angle);
+}
+
+void SpawnPoisonStrike(const D3DXVECTOR3& position, float size) {
+  using namespace slash_sparks_local;
+  strike(kPoisonStrike, position + D3DXVECTOR3(0.0f, 1.4f * size, 0.0f), 1.4f * size, 3.926991f);
+  SpawnBatPoisonLarge(position, size);
 }

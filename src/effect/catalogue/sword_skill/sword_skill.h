@@ -52,3 +52,7 @@ enum class slash_t : uint8_t { pink4, pink, green, yellow, blue, orange, orange_
 // The slash of a colouring: sparks, "ball_03" shards, "hit2" streaks (not
 // for pink4), sounds; orange_spiral first winds four arms of smoke outward.
 void SpawnSlashOf(slash_t slash, const D3DXVECTOR3& position, float size, float angle);
+
+// A green slash 1.4 × size above the position, slanted at 5π/4 and struck at
+// 1.4 × size, then the large poison cloud at the position.
+void SpawnPoisonStrike(const D3DXVECTOR3& position, float size);

@@ -1,5 +1,5 @@
 // The factory bindings of sword skill 4 (position, size) and the slashes
-// (position, size, stroke angle).
+// (position, size, stroke angle) and the poison strike (position, size).
 #include "effect/catalogue/catalogue_bindings.h"
 #include "effect/catalogue/sword_skill/sword_skill.h"
 
@@ -7,6 +7,11 @@ namespace sword_skill_bindings_local {
 
 CEffect* sword_skill(const effect_args_t& a, void*) {
   SpawnSwordSkill04(ArgPoint(a[0]), a[1].real());
+  return nullptr;
+}
+
+CEffect* poison_strike(const effect_args_t& a, void*) {
+  SpawnPoisonStrike(ArgPoint(a[0]), a[1].real());
   return nullptr;
 }
 
@@ -22,6 +27,7 @@ void AddSwordSkillBindings(std::vector<library_binding_t>& into) {
   using k = effect_arg_kind_t;
   namespace local = sword_skill_bindings_local;
   into.push_back({"SpawnSwordSkill04", {k::kVec3, k::kFloat}, local::sword_skill});
+  into.push_back({"SpawnSmoke5", {k::kVec3, k::kFloat}, local::poison_strike});
   const struct {
     const char* name;
     CEffect* (*build)(const effect_args_t&, void*);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -148,6 +149,27 @@ TEST_F(SlashSparks, TheSlashIdsPlayTheirRowsSounds) {
     EXPECT_EQ(traced("smoke_00"), c.smoke_puffs);
   }
   EXPECT_TRUE(EffectIdLive(197));
+}
+
+TEST_F(SlashSparks, ThePoisonStrikeSlashesAboveItsTargetBeforeItsPoisonCloud) {
+  ASSERT_TRUE(EffectIdLive(395));
+  effect_test::sound_recorder_t sounds;
+  EffectRequest request;
+  request.effect_id = 395;
+  request.size = 2.0f;
+  EXPECT_EQ(CreateEffect(request), nullptr);
+  const auto names = sounds.names();
+  ASSERT_GE(names.size(), 3u);
+  EXPECT_EQ(names[0], "sb020");
+  EXPECT_EQ(names[1], "sb023");
+  // The middle burst of the stroke stands 1.4 sizes above the target.
+  const auto places = [&] {
+    std::vector<float> ys;
+    for (const auto& item : trace.items()) ys.push_back(item.params.position[1]);
+    return ys;
+  }();
+  EXPECT_NE(std::find_if(places.begin(), places.end(), [](float y) { return std::fabs(y - 2.8f) < 1e-5f; }),
+            places.end());
 }
 
 }  // namespace sword_skill_test
