@@ -29,5 +29,8 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddTrapBindings(all);
   AddUppercutBindings(all);
   AddSmokePuffsBindings(all);
+  AddFireStormBindings(all);
+  AddSwordSkillBindings(all);
+  AddBatStatusBindings(all);
   return all;
 }

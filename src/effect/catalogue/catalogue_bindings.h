@@ -71,3 +71,9 @@ void AddTrapBindings(std::vector<library_binding_t>& into);
 void AddUppercutBindings(std::vector<library_binding_t>& into);
 // The smoke puffs, small explosion, flame bursts and the default smoke cloud.
 void AddSmokePuffsBindings(std::vector<library_binding_t>& into);
+// The fire storm.
+void AddFireStormBindings(std::vector<library_binding_t>& into);
+// Sword skill 4 and the slashes.
+void AddSwordSkillBindings(std::vector<library_binding_t>& into);
+// The battle condition marks: poison, fail-item smoke, blind bursts, downers.
+void AddBatStatusBindings(std::vector<library_binding_t>& into);

@@ -15,12 +15,17 @@
 // data would otherwise emit without end.
 constexpr unsigned kMaxTicksPerUpdate = 1024;
 
+// The ticks of `interval` the step passed, at most kMaxTicksPerUpdate.
+inline unsigned BoundedTicks(double interval, double elapsed, double step) {
+  return std::min(CountTicks(interval, elapsed, step), kMaxTicksPerUpdate);
+}
+
 // For an effect with several emission streams: calls emit(j) once per tick
 // of `interval` the step passed (j from 0, at most kMaxTicksPerUpdate),
 // stopping early when emit returns false. Returns how many calls went on.
 template <class Emit>
 unsigned ForEachTick(double interval, double elapsed, double step, Emit&& emit) {
-  const unsigned ticks = std::min(CountTicks(interval, elapsed, step), kMaxTicksPerUpdate);
+  const unsigned ticks = BoundedTicks(interval, elapsed, step);
   for (unsigned j = 0; j < ticks; ++j)
     if (!emit(j)) return j;
   return ticks;

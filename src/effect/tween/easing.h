@@ -34,3 +34,12 @@ using plovik::EaseTriRoot8;
 using plovik::EaseTriSqrt;
 using plovik::EaseTriSquare;
 using plovik::easing_table;
+
+// A trapezoid: rises linearly until `Rise`, holds 1 until `Hold`, then falls
+// linearly to 0 at the end.
+template <double Rise, double Hold>
+float EaseRiseHoldFall(double x) {
+  if (x < Rise) return static_cast<float>(x / Rise);
+  if (x < Hold) return 1.0f;
+  return static_cast<float>((1.0 - x) / (1.0 - Hold));
+}

@@ -18,6 +18,10 @@ class CSkill;
 
 // ---- colour tables (a kind outside 1..6 takes the row for other kinds) ----
 
+// The rotation turning +z onto the camera's viewing direction flattened onto
+// the ground; the identity without a camera or when it looks straight down.
+D3DXMATRIX CameraFacingRotation();
+
 uint32_t GlowColorForKind(int32_t kind);
 // The splash particle and shine colours of a kind (the shine's end colour is
 // GlowColorForKind of the same kind).

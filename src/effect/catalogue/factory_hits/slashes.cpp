@@ -11,9 +11,9 @@ namespace slashes_parts {
 
 constexpr float kPi = 3.1415927f;
 
-// The rotation turning +z onto the camera's viewing direction flattened onto
-// the ground; the identity without a camera or when it looks straight down.
-D3DXMATRIX facing_rotation() {
+}  // namespace slashes_parts
+
+D3DXMATRIX CameraFacingRotation() {
   D3DXMATRIX r;
   D3DXMatrixIdentity(&r);
   if (!g_D3DApp) return r;
@@ -27,8 +27,6 @@ D3DXMATRIX facing_rotation() {
   if (angle != 0.0f) D3DXMatrixRotationAxis(&r, &axis, angle);
   return r;
 }
-
-}  // namespace slashes_parts
 
 void SpawnSlashStreakPair(const D3DXVECTOR3& p, float s, float angle, float k, double lifetime) {
   const float long_s = 1.5f * s;
@@ -48,7 +46,7 @@ void SpawnSlashStreakPair(const D3DXVECTOR3& p, float s, float angle, float k, d
 
 void SpawnCrossSlashHit(const D3DXVECTOR3& p, float s, float angle) {
   using namespace slashes_parts;
-  const D3DXMATRIX r = facing_rotation();
+  const D3DXMATRIX r = CameraFacingRotation();
   const float b = angle - 1.2566371f;
   const D3DXVECTOR3 across(std::sin(b), std::cos(b), 0.0f);
   D3DXVECTOR3 o;

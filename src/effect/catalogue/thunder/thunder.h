@@ -11,6 +11,7 @@
 #include "effect/factory/effect_request.h"
 #include "effect/recipes/variant_table.h"
 #include "effect/shapes/held_item.h"
+#include "effect/tween/easing.h"
 #include "platform/d3dx9/d3dx9math.h"
 
 class CLightningRun;
@@ -20,15 +21,6 @@ class CThunderBall;
 constexpr int32_t ThunderTrunc(float v, int32_t hi) {
   if (!(v >= 1.0f)) return 0;
   return v >= static_cast<float>(hi) ? hi : static_cast<int32_t>(v);
-}
-
-// An easing that rises linearly until `Rise`, holds 1 until `Hold`, then
-// falls linearly to 0 at the end.
-template <double Rise, double Hold>
-float EaseRiseHoldFall(double x) {
-  if (x < Rise) return static_cast<float>(x / Rise);
-  if (x < Hold) return 1.0f;
-  return static_cast<float>((1.0 - x) / (1.0 - Hold));
 }
 
 namespace efEffect {
