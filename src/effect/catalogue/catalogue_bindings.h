@@ -67,3 +67,5 @@ void AddPopupsBindings(std::vector<library_binding_t>& into);
 void AddHealingBindings(std::vector<library_binding_t>& into);
 // The trap indicators (handed back unregistered).
 void AddTrapBindings(std::vector<library_binding_t>& into);
+// The field markers (handed back unregistered).
+void AddMarkersBindings(std::vector<library_binding_t>& into);
