@@ -146,24 +146,24 @@ CFieldMarker::CFieldMarker(const D3DXVECTOR3& at, float size, uint32_t argb) : C
 
 double CFieldMarker::active_step(double dt) const { return (time_mask & CurrentTimeMask) != 0 ? dt : 0.0; }
 
-CCircleTrap::CCircleTrap(const D3DXVECTOR3& at, float size) : CFieldMarker(at, size, 0x64FFFFFFu) {
-  assets.AddTexture("ball_03");
+CTexturedMarker::CTexturedMarker(const D3DXVECTOR3& at, float size, uint32_t argb, const char* texture)
+    : CFieldMarker(at, size, argb) {
+  assets.AddTexture(texture);
+}
+
+CTexturedMarker::~CTexturedMarker() { assets.Clear(); }
+
+CCircleTrap::CCircleTrap(const D3DXVECTOR3& at, float size) : CTexturedMarker(at, size, 0x64FFFFFFu, "ball_03") {
   elapsed += 1.0;
   SpawnTrapCircle(position, colour, scale, visible, pass, elapsed, 1.0);
 }
-
-CCircleTrap::~CCircleTrap() { assets.Clear(); }
 
 bool CCircleTrap::Update(double dt) {
   if (visible != 0) SpawnTrapCircle(position, colour, scale, visible, pass, elapsed, active_step(dt));
   return true;
 }
 
-CTwinkle::CTwinkle(const D3DXVECTOR3& at, float size) : CFieldMarker(at, size, 0xFFFFFFFFu) {
-  assets.AddTexture("cross_00");
-}
-
-CTwinkle::~CTwinkle() { assets.Clear(); }
+CTwinkle::CTwinkle(const D3DXVECTOR3& at, float size) : CTexturedMarker(at, size, 0xFFFFFFFFu, "cross_00") {}
 
 bool CTwinkle::Update(double dt) {
   if (visible == 0) return true;

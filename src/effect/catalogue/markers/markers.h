@@ -29,25 +29,33 @@ class CFieldMarker : public CResident<CEffect> {
   double active_step(double dt) const;
 };
 
-class CCircleTrap : public CFieldMarker {
+// A marker that keeps one texture loaded while it exists.
+class CTexturedMarker : public CFieldMarker {
  public:
-  // Runs one first emission of 1 s, so the circle shows complete at once.
+  ~CTexturedMarker() override;
+
+  EffectAssets assets;
+
+ protected:
+  CTexturedMarker(const D3DXVECTOR3& at, float size, uint32_t argb, const char* texture);
+};
+
+class CCircleTrap : public CTexturedMarker {
+ public:
+  // Keeps "ball_03"; runs one first emission of 1 s, so the circle shows
+  // complete at once.
   CCircleTrap(const D3DXVECTOR3& position, float size);
-  ~CCircleTrap() override;
   bool Update(double step) override;
 
-  EffectAssets assets;  // "ball_03"
   int32_t pass = 5;
 };
 
-class CTwinkle : public CFieldMarker {
+class CTwinkle : public CTexturedMarker {
  public:
+  // Keeps "cross_00".
   CTwinkle(const D3DXVECTOR3& position, float size);
-  ~CTwinkle() override;
   // A blinking "cross_00" every 0.2 s while the opacity is not 0.
   bool Update(double step) override;
-
-  EffectAssets assets;  // "cross_00"
 };
 
 class CEncount : public CFieldMarker {

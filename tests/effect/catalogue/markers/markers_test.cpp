@@ -41,6 +41,13 @@ class Markers : public ice_test::ice_fixture_t {
     for (const auto& item : items) out.push_back(item.start_delay);
     return out;
   }
+  // One of each marker at the origin, of size 1.
+  struct four_t {
+    CCircleTrap circle{D3DXVECTOR3(0, 0, 0), 1.0f};
+    CTwinkle twinkle{D3DXVECTOR3(0, 0, 0), 1.0f};
+    CEncount encount{D3DXVECTOR3(0, 0, 0), 1.0f};
+    CMagicBarrier barrier{D3DXVECTOR3(0, 0, 0), 1.0f};
+  };
   static void expect_delays(const std::vector<double>& got, const std::vector<double>& want) {
     ASSERT_EQ(got.size(), want.size());
     for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-9) << i;
@@ -116,12 +123,8 @@ TEST_F(Markers, TheOpacityScalesTheRingsAndTheColourNeverMovesThePass) {
 }
 
 TEST_F(Markers, AStepOfZeroOrAPausedTimeGroupEmitsNothing) {
-  const D3DXVECTOR3 at(0, 0, 0);
-  CCircleTrap circle(at, 1.0f);
-  CTwinkle twinkle(at, 1.0f);
-  CEncount encount(at, 1.0f);
-  CMagicBarrier barrier(at, 1.0f);
-  CEffect* all[] = {&circle, &twinkle, &encount, &barrier};
+  four_t m;
+  CEffect* all[] = {&m.circle, &m.twinkle, &m.encount, &m.barrier};
   for (CEffect* marker : all) {
     trace.clear();
     EXPECT_TRUE(marker->Update(0.0));
@@ -138,15 +141,11 @@ TEST_F(Markers, AStepOfZeroOrAPausedTimeGroupEmitsNothing) {
 }
 
 TEST_F(Markers, OpacityZeroPausesAllButTheEncounterMark) {
-  const D3DXVECTOR3 at(0, 0, 0);
-  CCircleTrap circle(at, 1.0f);
-  CTwinkle twinkle(at, 1.0f);
-  CEncount encount(at, 1.0f);
-  CMagicBarrier barrier(at, 1.0f);
+  four_t m;
   const struct {
     CEffect* marker;
     bool emits;
-  } cases[] = {{&circle, false}, {&twinkle, false}, {&encount, true}, {&barrier, false}};
+  } cases[] = {{&m.circle, false}, {&m.twinkle, false}, {&m.encount, true}, {&m.barrier, false}};
   for (const auto& c : cases) {
     trace.clear();
     c.marker->SetVisible(0);
