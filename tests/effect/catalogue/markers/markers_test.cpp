@@ -154,6 +154,29 @@ TEST_F(Markers, OpacityZeroPausesAllButTheEncounterMark) {
   }
 }
 
+TEST_F(Markers, BadStepsAndSizesStayBounded) {
+  const double nan = std::nan("");
+  const struct {
+    double elapsed, step;
+    float size;
+    size_t most;  // items at most
+  } cases[] = {
+      {1e9, 1e9, 1.0f, 4 * 1024},  // each stream capped per update
+      {nan, nan, 1.0f, 0},
+      {-5.0, -5.0, 1.0f, 0},
+      {0.2, 0.2, nan, 7},  // a NaN size still emits its ticks without fault
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    trace.clear();
+    SpawnTrapCircle(D3DXVECTOR3(0, 0, 0), 0x64FFFFFFu, c.size, 255, 5, c.elapsed, c.step);
+    EXPECT_LE(trace.items().size(), c.most);
+  }
+  trace.clear();
+  SpawnTrapCircle(D3DXVECTOR3(0, 0, 0), 0x64FFFFFFu, 1.0f, 255, 5, 1e9, 1e9);
+  EXPECT_EQ(showing("s_ring0").size(), 1024u);
+}
+
 TEST_F(Markers, ATwinkleCrossBlinksToItsDrawnPeak) {
   CTwinkle twinkle(D3DXVECTOR3(1, 0, 2), 2.0f);
   auto replay = replay_from_here();
