@@ -32,5 +32,6 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddFireStormBindings(all);
   AddSwordSkillBindings(all);
   AddBatStatusBindings(all);
+  AddMarkersBindings(all);
   return all;
 }

@@ -77,3 +77,5 @@ void AddFireStormBindings(std::vector<library_binding_t>& into);
 void AddSwordSkillBindings(std::vector<library_binding_t>& into);
 // The battle condition marks: poison, fail-item smoke, blind bursts, downers.
 void AddBatStatusBindings(std::vector<library_binding_t>& into);
+// The field markers (handed back unregistered).
+void AddMarkersBindings(std::vector<library_binding_t>& into);
