@@ -27,5 +27,6 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddPopupsBindings(all);
   AddHealingBindings(all);
   AddTrapBindings(all);
+  AddCuresBindings(all);
   return all;
 }

@@ -67,3 +67,5 @@ void AddPopupsBindings(std::vector<library_binding_t>& into);
 void AddHealingBindings(std::vector<library_binding_t>& into);
 // The trap indicators (handed back unregistered).
 void AddTrapBindings(std::vector<library_binding_t>& into);
+// The cures of bad status and the revival.
+void AddCuresBindings(std::vector<library_binding_t>& into);
