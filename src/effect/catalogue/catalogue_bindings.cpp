@@ -28,5 +28,6 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddHealingBindings(all);
   AddTrapBindings(all);
   AddCuresBindings(all);
+  AddAreaHealingBindings(all);
   return all;
 }

@@ -69,3 +69,5 @@ void AddHealingBindings(std::vector<library_binding_t>& into);
 void AddTrapBindings(std::vector<library_binding_t>& into);
 // The cures of bad status and the revival.
 void AddCuresBindings(std::vector<library_binding_t>& into);
+// The healing circles, area healings and cherry blossoms.
+void AddAreaHealingBindings(std::vector<library_binding_t>& into);
