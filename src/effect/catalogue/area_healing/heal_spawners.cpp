@@ -32,11 +32,7 @@ void light_rain(const D3DXVECTOR3& p, float s, float h) {
         .texture("ball_02")
         .move_to(EaseLinear, g)
         .envelope(0.1f, 0.9f)
-        .axis(D3DXVECTOR3(0.0f, 1.0f, 0.0f))
-        .then([](CPrimitive& streak) {
-          streak.align_to_axis = 1;
-          streak.face_camera = 1;
-        })
+        .then(StandUpright)
         .depth(true)
         .delay(0.02 * i);
   }
