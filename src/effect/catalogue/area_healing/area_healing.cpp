@@ -1,7 +1,8 @@
+#include "effect/catalogue/area_healing/area_healing.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "effect/catalogue/area_healing/area_healing.h"
 #include "effect/catalogue/glaciation/glaciation.h"
 #include "effect/recipes/item_builder.h"
 #include "effect/shapes/tick_emitter.h"
@@ -43,16 +44,19 @@ void CAreaHealing::Crosses(double step) {
     const float a = draw::kTwoPi * draw::R();
     const float d = std::sqrt(draw::R()) * size;
     const float b = draw::kTwoPi * draw::R();
-    const D3DXVECTOR3 start = position + D3DXVECTOR3(d * std::cos(b), draw::R() * height / 2.0f, d * std::sin(b));
+    const D3DXVECTOR3 start =
+        position + D3DXVECTOR3(d * std::cos(b), draw::R() * height / 2.0f, d * std::sin(b));
     BillboardParams params = ItemParams(start, h, h, 0x006464C8u);
     params.rotation = a;
     a_billboard(lifetime, params, 5)
         .texture("cross_00")
-        .move_to(EaseSquare, [&] { return start + D3DXVECTOR3(0.0f, (0.5f + 0.5f * draw::R()) * height, 0.0f); })
-        .rotate_to(EaseLinear, [&] {
-          const float sign = (draw::W() & 1u) ? -1.0f : 1.0f;
-          return a + (draw::kTwoPi - kPi * draw::R()) * sign;
-        })
+        .move_to(EaseSquare,
+                 [&] { return start + D3DXVECTOR3(0.0f, (0.5f + 0.5f * draw::R()) * height, 0.0f); })
+        .rotate_to(EaseLinear,
+                   [&] {
+                     const float sign = (draw::W() & 1u) ? -1.0f : 1.0f;
+                     return a + (draw::kTwoPi - kPi * draw::R()) * sign;
+                   })
         .twinkle(static_cast<uint32_t>(std::clamp(visible, 0, 255)))
         .depth(true)
         .then([](CBillboard& cross) { cross.time_scale = 1.5; });
@@ -68,8 +72,8 @@ bool CAreaHealing::Glints(double step) {
       const float b = draw::kTwoPi * draw::R();
       const float dist = (0.6f + 0.7f * draw::R()) * size;
       const D3DXVECTOR3 at = position + D3DXVECTOR3(dist * std::cos(b), height / 2.0f, dist * std::sin(b));
-      SpawnIceCross(at, kGlintColour, (0.8f + 0.4f * draw::R()) * scale * cross_size, draw::kQuarterPi, lifetime,
-                    0.0);
+      SpawnIceCross(at, kGlintColour, (0.8f + 0.4f * draw::R()) * scale * cross_size, draw::kQuarterPi,
+                    lifetime, 0.0);
     }
     return ++pairs_done < glint_pairs;
   });
@@ -83,8 +87,8 @@ bool CAreaHealing::Update(double step) {
   if (elapsed - step < kCrossTime) {
     if (glint_pairs == 0) return false;
     if (glint_size > 0) {
-      SpawnIceCross(position + D3DXVECTOR3(0.0f, height / 2.0f, 0.0f), kGlintColour, glint_size, draw::kQuarterPi,
-                    0.8333333333333334, 0.0);
+      SpawnIceCross(position + D3DXVECTOR3(0.0f, height / 2.0f, 0.0f), kGlintColour, glint_size,
+                    draw::kQuarterPi, 0.8333333333333334, 0.0);
       PlaySoundEffect("ef112", 100, 0.0);
     } else {
       PlaySoundEffect("ef108", 100, 0.0);

@@ -16,7 +16,8 @@ CEffect* heal(const effect_args_t& a, void*) {
 template <std::size_t... I>
 void add_rows(std::vector<library_binding_t>& into, std::index_sequence<I...>) {
   using k = effect_arg_kind_t;
-  (into.push_back({kHealRows.rows[I].builder, {k::kVec3, k::kFloat, k::kFloat}, heal<static_cast<int32_t>(I)>}),
+  (into.push_back(
+       {kHealRows.rows[I].builder, {k::kVec3, k::kFloat, k::kFloat}, heal<static_cast<int32_t>(I)>}),
    ...);
 }
 

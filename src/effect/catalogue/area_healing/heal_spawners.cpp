@@ -56,8 +56,8 @@ void SpawnHealRow(int32_t index, const D3DXVECTOR3& p, float s, float h) {
   if (row->circle == heal_circle_t::light_rain) light_rain(p, s, h);
   if (row->circle == heal_circle_t::area) {
     new (std::nothrow) efEffect::CAreaHealing(p, row->factor, row->glint_size * s, s, h);
-  } else if (auto* healing = new (std::nothrow) efEffect::CHealing(p, row->factor, row->colour, row->glints,
-                                                                   row->glint_size * s, s, h)) {
+  } else if (auto* healing = new (std::nothrow)
+                 efEffect::CHealing(p, row->factor, row->colour, row->glints, row->glint_size * s, s, h)) {
     if (row->circle == heal_circle_t::light_rain) healing->elapsed = -0.3;
   }
   if (row->cure) new (std::nothrow) efEffect::CCureBadStatus(p, 0x78FFFFFFu, 1.0f, s);

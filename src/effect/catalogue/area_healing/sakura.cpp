@@ -34,8 +34,8 @@ CSakura::CSakura(const D3DXVECTOR3& p, float r, float y)
 
 bool CSakura::Update(double step) {
   using namespace sakura_local;
-  const unsigned ticks = std::min(10u * std::min(CountTicks(0.01, elapsed, step), kMaxTicksPerUpdate),
-                                  kMaxTicksPerUpdate);
+  const unsigned ticks =
+      std::min(10u * std::min(CountTicks(0.01, elapsed, step), kMaxTicksPerUpdate), kMaxTicksPerUpdate);
   for (unsigned i = 0; i < ticks; ++i) {
     const double lifetime = (0.9 + 0.2 * draw::T()) * leaf_lifetime;
     const float a = draw::kTwoPi * draw::R();
@@ -50,7 +50,8 @@ bool CSakura::Update(double step) {
         .texture(texture)
         .then([&](CPrimitive& leaf) {
           const float q = spread * (0.6f + 0.3f * draw::R());
-          const D3DXVECTOR3 top = start + D3DXVECTOR3(0.7f * 1.3f * q * way.x, 0.7f * q * way.y, 0.7f * 1.3f * q * way.z);
+          const D3DXVECTOR3 top =
+              start + D3DXVECTOR3(0.7f * 1.3f * q * way.x, 0.7f * q * way.y, 0.7f * 1.3f * q * way.z);
           const D3DXVECTOR3 land(start.x + 1.3f * q * way.x, ground, start.z + 1.3f * q * way.z);
           leaf.position_channel.set(TweenToss, EaseSlotPhase(plovik::Xorshift::random_int() % 100));
           for (int k = 0; k < 3; ++k) {

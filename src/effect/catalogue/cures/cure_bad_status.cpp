@@ -21,7 +21,12 @@ constexpr float kSixPi = 18.849556f;
 namespace efEffect {
 
 CCureBadStatus::CCureBadStatus(const D3DXVECTOR3& p, uint32_t argb, float radius, float size)
-    : CEffect(16), position(p), unit(size * 0.25f), spread(radius), colour(argb), tinted((argb & 0x00FFFFFFu) != 0) {
+    : CEffect(16),
+      position(p),
+      unit(size * 0.25f),
+      spread(radius),
+      colour(argb),
+      tinted((argb & 0x00FFFFFFu) != 0) {
   Register(kRegisterFreeSlot);
   for (const char* name : {"ball_03", "cross_00"}) assets.AddTexture(name);
   PlaySoundEffect("ef109", 100, 0.0);
@@ -100,6 +105,7 @@ void SpawnCureFall(const D3DXVECTOR3& p, float size) {
         .depth(true)
         .delay(0.01 * i);
   }
-  if (auto* cure = new (std::nothrow) efEffect::CCureBadStatus(p, 0x78FFFFFFu, size, std::max(1.0f, size / 4.0f)))
+  if (auto* cure =
+          new (std::nothrow) efEffect::CCureBadStatus(p, 0x78FFFFFFu, size, std::max(1.0f, size / 4.0f)))
     cure->elapsed = -0.6;
 }

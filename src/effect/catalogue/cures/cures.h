@@ -30,7 +30,7 @@ class CCureBadStatus : public CEffect {
 
   EffectAssets assets;  // "ball_03", "cross_00"
   D3DXVECTOR3 position;
-  float unit;           // a quarter of the size
+  float unit;  // a quarter of the size
   float spread;
   uint32_t colour;
   bool tinted;  // RGB not 0: the particles go to pass 5, else pass 2

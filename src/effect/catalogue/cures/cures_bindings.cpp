@@ -24,7 +24,8 @@ CEffect* cure_fall(const effect_args_t& a, void*) {
 }
 
 CEffect* revival(const effect_args_t& a, void*) {
-  new (std::nothrow) efEffect::CRevival(ArgPoint(a[1]), a[2].integer(), a[3].real(), a[4].integer() != 0, a[0].real());
+  new (std::nothrow)
+      efEffect::CRevival(ArgPoint(a[1]), a[2].integer(), a[3].real(), a[4].integer() != 0, a[0].real());
   return nullptr;
 }
 
@@ -33,8 +34,10 @@ CEffect* revival(const effect_args_t& a, void*) {
 void AddCuresBindings(std::vector<library_binding_t>& into) {
   using k = effect_arg_kind_t;
   using namespace cures_bindings_local;
-  into.push_back({"efEffect::CCureBadStatus::CCureBadStatus", {k::kVec3, k::kColour, k::kFloat, k::kFloat}, cure});
+  into.push_back(
+      {"efEffect::CCureBadStatus::CCureBadStatus", {k::kVec3, k::kColour, k::kFloat, k::kFloat}, cure});
   into.push_back({"SpawnCureBadStatus2", {k::kVec3, k::kFloat}, white_cure});
   into.push_back({"SpawnCureBadStatus3", {k::kVec3, k::kFloat}, cure_fall});
-  into.push_back({"efEffect::CRevival::CRevival", {k::kFloat, k::kVec3, k::kInt, k::kFloat, k::kInt}, revival});
+  into.push_back(
+      {"efEffect::CRevival::CRevival", {k::kFloat, k::kVec3, k::kInt, k::kFloat, k::kInt}, revival});
 }

@@ -67,10 +67,11 @@ void CRevival::FallingCrosses(double step) {
     a_billboard(lifetime, params, 5)
         .texture("cross_00")
         .move_to(EaseSquare, [&] { return start - D3DXVECTOR3(0.0f, (draw::R() + 5.0f) * size, 0.0f); })
-        .rotate_to(EaseLinear, [&] {
-          const float sign = (draw::W() & 1u) ? -1.0f : 1.0f;
-          return r0 + sign * (draw::kTwoPi - kPi * draw::R());
-        })
+        .rotate_to(EaseLinear,
+                   [&] {
+                     const float sign = (draw::W() & 1u) ? -1.0f : 1.0f;
+                     return r0 + sign * (draw::kTwoPi - kPi * draw::R());
+                   })
         .then([](CBillboard& cross) {
           cross.opacity_channel.set(TweenFloat, EaseAbsSin10);
           cross.opacity_channel.a[0] = static_cast<float>(draw::W() % 100u + 100u) / 255.0f;
@@ -83,8 +84,8 @@ void CRevival::FallingCrosses(double step) {
 void CRevival::Burst() {
   using namespace revival_local;
   if (cross_radius > 0.0f)
-    SpawnIceCross(D3DXVECTOR3(position.x, position.y + 0.5f * size, position.z), 0xC8FFFFFFu, 4.0f * cross_radius,
-                  0.0f, 1.5, 0.0);
+    SpawnIceCross(D3DXVECTOR3(position.x, position.y + 0.5f * size, position.z), 0xC8FFFFFFu,
+                  4.0f * cross_radius, 0.0f, 1.5, 0.0);
   for (int32_t j = 0; j < std::min(bursts, kMaxBursts); ++j) {
     for (const float scale : {2.0f, 4.0f}) {
       const double lifetime = 0.5 * draw::R() + 1.0;

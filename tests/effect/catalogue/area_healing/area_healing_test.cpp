@@ -120,8 +120,8 @@ TEST_F(AreaHealing, ALeafIsTossedUpAndLandsOnTheGround) {
   for (const auto& leaf : leaves) {
     EXPECT_EQ(leaf.pass, 2);
     EXPECT_EQ(leaf.position.func, TweenToss);
-    EXPECT_FLOAT_EQ(leaf.position.b[1], 1.0f);                   // lands on the ground
-    EXPECT_GT(leaf.position.a[1], leaf.params.position[1]);      // tossed up first
+    EXPECT_FLOAT_EQ(leaf.position.b[1], 1.0f);               // lands on the ground
+    EXPECT_GT(leaf.position.a[1], leaf.params.position[1]);  // tossed up first
     EXPECT_EQ(leaf.size.func, TweenTossPair);
     EXPECT_FLOAT_EQ(leaf.size.a[1], leaf.params.size[0]);
   }

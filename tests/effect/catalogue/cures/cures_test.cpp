@@ -45,9 +45,9 @@ TEST_F(Cures, TheSpreadRadiusAndColourChooseShapeTicksAndPass) {
     size_t particles;  // after one tick's step
     int32_t pass;
   } cases[] = {
-      {1.0f, 0xA032C832u, 2, 5},   // exactly 1: the ball, single ticks
-      {1.5f, 0xA032C832u, 6, 5},   // above 1: flat, three times the ticks
-      {1.0f, 0x78000000u, 2, 2},   // black with alpha is untinted
+      {1.0f, 0xA032C832u, 2, 5},  // exactly 1: the ball, single ticks
+      {1.5f, 0xA032C832u, 6, 5},  // above 1: flat, three times the ticks
+      {1.0f, 0x78000000u, 2, 2},  // black with alpha is untinted
       {1.0f, 0x78FFFFFFu, 2, 5},
   };
   for (const auto& c : cases) {
@@ -162,9 +162,9 @@ TEST_F(Cures, TheCureAndRevivalIdsAreLive) {
   const struct {
     int32_t id;
     bool revival;
-  } rows[] = {{366, false}, {367, false}, {368, false}, {369, false}, {370, false}, {371, false}, {616, false},
-              {617, false}, {27, false},  {28, false},  {25, true},   {317, true},  {416, true},  {417, true},
-              {418, true}};
+  } rows[] = {{366, false}, {367, false}, {368, false}, {369, false}, {370, false},
+              {371, false}, {616, false}, {617, false}, {27, false},  {28, false},
+              {25, true},   {317, true},  {416, true},  {417, true},  {418, true}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.id);
     ClearEffects();
