@@ -33,5 +33,7 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddSwordSkillBindings(all);
   AddBatStatusBindings(all);
   AddMarkersBindings(all);
+  AddCuresBindings(all);
+  AddAreaHealingBindings(all);
   return all;
 }

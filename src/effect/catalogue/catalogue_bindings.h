@@ -79,3 +79,7 @@ void AddSwordSkillBindings(std::vector<library_binding_t>& into);
 void AddBatStatusBindings(std::vector<library_binding_t>& into);
 // The field markers (handed back unregistered).
 void AddMarkersBindings(std::vector<library_binding_t>& into);
+// The cures of bad status and the revival.
+void AddCuresBindings(std::vector<library_binding_t>& into);
+// The healing circles, area healings and cherry blossoms.
+void AddAreaHealingBindings(std::vector<library_binding_t>& into);
