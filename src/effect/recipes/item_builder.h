@@ -226,8 +226,20 @@ class item_builder_t {
     if (item_) item_->set_axis(ItemArgument<D3DXVECTOR3>(std::forward<A>(direction)));
     return *this;
   }
-  // A streak standing along its flight: the axis the unit vector from `from`
-  // to `to`, turned onto it and about it towards the camera.
+  // A streak standing on a fixed axis, turned onto it and about it towards
+  // the camera.
+  item_builder_t& stand_on(const D3DXVECTOR3& axis)
+    requires std::is_base_of_v<CPrimitive, Item>
+  {
+    if (item_) {
+      item_->set_axis(axis);
+      item_->align_to_axis = 1;
+      item_->face_camera = 1;
+    }
+    return *this;
+  }
+  // A streak standing along its flight: it stands on the unit vector from
+  // `from` to `to`.
   template <class F, class T>
   item_builder_t& stand_along(F&& from, T&& to)
     requires std::is_base_of_v<CPrimitive, Item>
@@ -236,9 +248,7 @@ class item_builder_t {
       const D3DXVECTOR3 a = ItemArgument<D3DXVECTOR3>(std::forward<F>(from));
       D3DXVECTOR3 way = ItemArgument<D3DXVECTOR3>(std::forward<T>(to)) - a;
       D3DXVec3Normalize(&way, &way);
-      item_->set_axis(way);
-      item_->align_to_axis = 1;
-      item_->face_camera = 1;
+      stand_on(way);
     }
     return *this;
   }

@@ -32,7 +32,7 @@ void light_rain(const D3DXVECTOR3& p, float s, float h) {
         .texture("ball_02")
         .move_to(EaseLinear, g)
         .envelope(0.1f, 0.9f)
-        .then(StandUpright)
+        .stand_on(D3DXVECTOR3(0.0f, 1.0f, 0.0f))
         .depth(true)
         .delay(0.02 * i);
   }

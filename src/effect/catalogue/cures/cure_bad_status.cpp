@@ -77,12 +77,6 @@ bool CCureBadStatus::Update(double step) {
 
 }  // namespace efEffect
 
-void StandUpright(CPrimitive& streak) {
-  streak.set_axis(D3DXVECTOR3(0.0f, 1.0f, 0.0f));
-  streak.align_to_axis = 1;
-  streak.face_camera = 1;
-}
-
 efEffect::CCureBadStatus* SpawnCureBadStatusWhite(const D3DXVECTOR3& p, float size) {
   return new (std::nothrow) efEffect::CCureBadStatus(p, 0x78FFFFFFu, 1.0f, size);
 }
@@ -101,7 +95,7 @@ void SpawnCureFall(const D3DXVECTOR3& p, float size) {
         .size_to(EaseLinear, 3.0f * w, 12.0f * w)
         .colour_to(EaseLinear, 0xC86464C8u)
         .envelope(0.1f, 0.7f)
-        .then(StandUpright)
+        .stand_on(D3DXVECTOR3(0.0f, 1.0f, 0.0f))
         .depth(true)
         .delay(0.01 * i);
   }

@@ -64,10 +64,6 @@ class CRevival : public CEffect {
 
 class CPrimitive;
 
-// Stands a streak upright on the axis (0, 1, 0), turned about it to the
-// camera.
-void StandUpright(CPrimitive& streak);
-
 // CCureBadStatus(p, 0x78FFFFFF, 1, size), registered; null when it cannot be
 // made.
 efEffect::CCureBadStatus* SpawnCureBadStatusWhite(const D3DXVECTOR3& p, float size);

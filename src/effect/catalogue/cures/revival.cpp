@@ -25,7 +25,7 @@ void light_beam(const D3DXVECTOR3& p, float size, uint32_t colour, float scroll)
   params.pivot[1] = 1.0f;
   params.uv[1] = 0.01f;
   a_primitive(1.8, params, 5)
-      .then(StandUpright)
+      .stand_on(D3DXVECTOR3(0.0f, 1.0f, 0.0f))
       .depth(false)
       .texture("effect01")
       .size_to(EaseRoot4, 1.2f * size, -6.0f * size)

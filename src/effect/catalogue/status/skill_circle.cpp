@@ -46,13 +46,7 @@ bool CSkill::Update(double step) {
                    return end;
                  })
         .envelope(0.2f, 0.8f)
-        .then([&](CPrimitive& item) {
-          D3DXVECTOR3 axis = end - start;
-          D3DXVec3Normalize(&axis, &axis);
-          item.set_axis(axis);
-          item.align_to_axis = 1;
-          item.face_camera = 1;
-        });
+        .stand_along(start, end);
     return true;
   });
   if (rings_made >= kRingCount) return false;
