@@ -83,3 +83,5 @@ void AddMarkersBindings(std::vector<library_binding_t>& into);
 void AddCuresBindings(std::vector<library_binding_t>& into);
 // The healing circles, area healings and cherry blossoms.
 void AddAreaHealingBindings(std::vector<library_binding_t>& into);
+// The fire column, the fireball shots and the smoke disc.
+void AddFireballBindings(std::vector<library_binding_t>& into);
