@@ -1,0 +1,152 @@
+// Two heavy fire effects frame by frame on the recording device: the smoke
+// disc (id 4: a smoke ball and 600 puffs) and the special fire (id 648),
+// each made from its id and stepped at 60 steps a second, every pass drawn,
+// until the effect table and the item managers are empty. Each iteration is
+// one such run; a frame's figure is the calling thread's CPU time and the
+// heap allocations of its update and draws (the spawning frame included).
+// Counters: the worst frame's CPU milliseconds over all runs (target: under
+// 2) and its share of the 16.7-ms frame budget, the median run's worst
+// frame, the most allocations in one frame, the allocations per frame and
+// the frames a run lasts. The load is printed before and after.
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "allocation_counter.h"
+#include "effect/base/effect_table.h"
+#include "effect/camera/effect_camera.h"
+#include "effect/factory/builder_registry.h"
+#include "effect/factory/effect_factory.h"
+#include "effect/factory/effect_request.h"
+#include "effect/frame/effect_frame.h"
+#include "effect/render/vertex_mgr.h"
+#include "effect_device.h"
+#include "effect_pictures.h"
+#include "framework/graphics/d3d_application.h"
+#include "load_average.h"
+#include "median.h"
+#include "platform/d3d9/device_extras.h"
+#include "plib/resource_path.h"
+#include "plib/xorshift.h"
+
+void register_effect_catalogue();
+
+namespace {
+
+constexpr double kStep = 1.0 / 60;
+constexpr double kFrameBudgetMs = 1000.0 / 60;
+constexpr int kMaxFrames = 60 * 20;
+
+bool prepare() {
+  static const bool ready = [] {
+    if (!bench_support::open_effect_device()) return false;
+    InstallFolderTables();
+    for (const char* name : {"smoke", "smoke_00", "ball_02", "ball_03", "shine_00", "circle_04", "circle_11",
+                             "explo_00", "explo_16", "stone_01", "spark_ball", "hit1", "hit2"})
+      if (!bench_support::add_effect_picture(name)) return false;
+    register_effect_catalogue();
+    return true;
+  }();
+  return ready;
+}
+
+double thread_cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+bool items_live() {
+  for (const CVertexMgr* m : vertex_mgr_table)
+    if (m && m->in_use()) return true;
+  return false;
+}
+
+bool effects_live() {
+  for (const CEffect* e : effect_table.slots)
+    if (e) return true;
+  return false;
+}
+
+void frame() {
+  effect_camera.Setup();
+  UpdateEffects(kStep);
+  for (int32_t pass : {0, 6, 2, 5, 8}) DrawEffects(pass, 0xFFFFFFFFu);
+}
+
+struct run_t {
+  double worst_ms = 0;
+  uint64_t worst_allocations = 0;
+  uint64_t allocations = 0;
+  int frames = 0;
+};
+
+run_t run_effect(int32_t id) {
+  EffectRequest request;
+  request.effect_id = id;
+  request.size = 2.0f;
+  request.second_position[0] = 20.0f;
+  request.parameter2 = effect_word_t::of_float(1.0f);
+  run_t run;
+  auto measured = [&run](auto&& work) {
+    const uint64_t before = bench::allocations.load(std::memory_order_relaxed);
+    const double start = thread_cpu_ms();
+    work();
+    const double ms = thread_cpu_ms() - start;
+    const uint64_t allocated = bench::allocations.load(std::memory_order_relaxed) - before;
+    run.worst_ms = std::max(run.worst_ms, ms);
+    run.worst_allocations = std::max(run.worst_allocations, allocated);
+    run.allocations += allocated;
+    ++run.frames;
+    platform::d3d9::clear_recorded_calls(g_D3DApp->device);
+  };
+  // The frame that asks for the effect also runs it once, as a battle does.
+  measured([&] {
+    DropEffectResult(CreateEffect(request));
+    frame();
+  });
+  while ((effects_live() || items_live()) && run.frames < kMaxFrames) measured(frame);
+  return run;
+}
+
+void BM_FireEffectFrames(benchmark::State& state) {
+  const auto id = static_cast<int32_t>(state.range(0));
+  if (!prepare()) {
+    state.SkipWithError("no recording device");
+    return;
+  }
+  if (!EffectIdLive(id)) {
+    state.SkipWithError("the id is not live in this build");
+    return;
+  }
+  plovik::Xorshift::global() = plovik::Xorshift::xorshift_t<128>{0x12345678u, 0x9ABCDEF0u, 0x0F1E2D3Cu, 0x4B5A6978u};
+  std::vector<double> worst_per_run;
+  double worst_ms = 0, frames = 0;
+  uint64_t worst_allocations = 0, allocations = 0;
+  for (auto _ : state) {
+    const run_t run = run_effect(id);
+    worst_per_run.push_back(run.worst_ms);
+    worst_ms = std::max(worst_ms, run.worst_ms);
+    worst_allocations = std::max(worst_allocations, run.worst_allocations);
+    allocations += run.allocations;
+    frames += run.frames;
+    ClearEffects();
+  }
+  const double runs = static_cast<double>(worst_per_run.size());
+  state.counters["worst_frame_cpu_ms"] = worst_ms;
+  state.counters["worst_of_budget"] = worst_ms / kFrameBudgetMs;
+  state.counters["median_run_worst_ms"] = bench::median(worst_per_run);
+  state.counters["worst_frame_allocs"] = static_cast<double>(worst_allocations);
+  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
+  state.counters["frames_per_run"] = frames / runs;
+  state.counters["load"] = bench_support::load_average();
+}
+
+BENCHMARK(BM_FireEffectFrames)->Arg(4)->Arg(648)->Iterations(30)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCH_MAIN_WITH_UPTIME();
