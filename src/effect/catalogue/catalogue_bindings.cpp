@@ -35,5 +35,6 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddMarkersBindings(all);
   AddCuresBindings(all);
   AddAreaHealingBindings(all);
+  AddFlamesBindings(all);
   return all;
 }
