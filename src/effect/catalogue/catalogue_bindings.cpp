@@ -36,5 +36,7 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddCuresBindings(all);
   AddAreaHealingBindings(all);
   AddFireballBindings(all);
+  AddFlamesBindings(all);
+  AddFireShotsBindings(all);
   return all;
 }

@@ -85,3 +85,8 @@ void AddCuresBindings(std::vector<library_binding_t>& into);
 void AddAreaHealingBindings(std::vector<library_binding_t>& into);
 // The fire column, the fireball shots and the smoke disc.
 void AddFireballBindings(std::vector<library_binding_t>& into);
+// The ground flames (handed back unregistered).
+void AddFlamesBindings(std::vector<library_binding_t>& into);
+// The fire shots, balls, breaths and bursts (projectiles handed back
+// unregistered).
+void AddFireShotsBindings(std::vector<library_binding_t>& into);
