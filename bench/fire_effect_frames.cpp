@@ -6,8 +6,9 @@
 // heap allocations of its update and draws (the spawning frame included).
 // Counters: the worst frame's CPU milliseconds over all runs (target: under
 // 2) and its share of the 16.7-ms frame budget, the median run's worst
-// frame, the most allocations in one frame, the allocations per frame and
-// the frames a run lasts. The load is printed before and after.
+// frame, the most allocations in one frame (the request's own among them:
+// request_allocs), the allocations per frame and the frames a run lasts.
+// The load is printed before and after.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -81,6 +82,7 @@ struct run_t {
   double worst_ms = 0;
   uint64_t worst_allocations = 0;
   uint64_t allocations = 0;
+  uint64_t spawn_allocations = 0;
   int frames = 0;
 };
 
@@ -105,7 +107,9 @@ run_t run_effect(int32_t id) {
   };
   // The frame that asks for the effect also runs it once, as a battle does.
   measured([&] {
+    const uint64_t before = bench::allocations.load(std::memory_order_relaxed);
     DropEffectResult(CreateEffect(request));
+    run.spawn_allocations = bench::allocations.load(std::memory_order_relaxed) - before;
     frame();
   });
   while ((effects_live() || items_live()) && run.frames < kMaxFrames) measured(frame);
@@ -125,13 +129,14 @@ void BM_FireEffectFrames(benchmark::State& state) {
   plovik::Xorshift::global() = plovik::Xorshift::xorshift_t<128>{0x12345678u, 0x9ABCDEF0u, 0x0F1E2D3Cu, 0x4B5A6978u};
   std::vector<double> worst_per_run;
   double worst_ms = 0, frames = 0;
-  uint64_t worst_allocations = 0, allocations = 0;
+  uint64_t worst_allocations = 0, allocations = 0, spawn_allocations = 0;
   for (auto _ : state) {
     const run_t run = run_effect(id);
     worst_per_run.push_back(run.worst_ms);
     worst_ms = std::max(worst_ms, run.worst_ms);
     worst_allocations = std::max(worst_allocations, run.worst_allocations);
     allocations += run.allocations;
+    spawn_allocations = run.spawn_allocations;
     frames += run.frames;
     ClearEffects();
   }
@@ -140,6 +145,7 @@ void BM_FireEffectFrames(benchmark::State& state) {
   state.counters["worst_of_budget"] = worst_ms / kFrameBudgetMs;
   state.counters["median_run_worst_ms"] = bench::median(worst_per_run);
   state.counters["worst_frame_allocs"] = static_cast<double>(worst_allocations);
+  state.counters["request_allocs"] = static_cast<double>(spawn_allocations);
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
   state.counters["frames_per_run"] = frames / runs;
   state.counters["load"] = bench_support::load_average();

@@ -27,10 +27,7 @@ D3DXMATRIX FacingCamera() {
   D3DXVECTOR3 toward = -g_D3DApp->view_direction;
   if (!(D3DXVec3Length(&toward) > 1e-6f)) return m;
   D3DXVec3Normalize(&toward, &toward);
-  D3DXVECTOR3 axis;
-  float angle = 0.0f;
-  GetRotationAxisAngle(&axis, &angle, D3DXVECTOR3(0, 1, 0), toward);
-  if (angle != 0.0f) D3DXMatrixRotationAxis(&m, &axis, angle);
+  RotateOnto(&m, D3DXVECTOR3(0, 1, 0), toward);
   return m;
 }
 
