@@ -35,5 +35,7 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddMarkersBindings(all);
   AddCuresBindings(all);
   AddAreaHealingBindings(all);
+  AddFlamesBindings(all);
+  AddFireShotsBindings(all);
   return all;
 }
