@@ -38,5 +38,6 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddFireballBindings(all);
   AddFlamesBindings(all);
   AddFireShotsBindings(all);
+  AddSpecialFireBindings(all);
   return all;
 }

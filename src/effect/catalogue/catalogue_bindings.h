@@ -90,3 +90,5 @@ void AddFlamesBindings(std::vector<library_binding_t>& into);
 // The fire shots, balls, breaths and bursts (projectiles handed back
 // unregistered).
 void AddFireShotsBindings(std::vector<library_binding_t>& into);
+// The fire rain, at a point or under the camera's target.
+void AddSpecialFireBindings(std::vector<library_binding_t>& into);
