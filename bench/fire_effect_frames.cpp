@@ -6,7 +6,8 @@
 // heap allocations of its update and draws (the spawning frame included).
 // Counters: the worst frame's CPU milliseconds over all runs (target: under
 // 2) and its share of the 16.7-ms frame budget, the median run's worst
-// frame, the most allocations in one frame (the request's own among them:
+// frame and the first run's (cold: the program's first request of the id),
+// the most allocations in one frame (the request's own among them:
 // request_allocs), the allocations per frame and the frames a run lasts.
 // The load is printed before and after.
 #include <benchmark/benchmark.h>
@@ -144,6 +145,7 @@ void BM_FireEffectFrames(benchmark::State& state) {
   state.counters["worst_frame_cpu_ms"] = worst_ms;
   state.counters["worst_of_budget"] = worst_ms / kFrameBudgetMs;
   state.counters["median_run_worst_ms"] = bench::median(worst_per_run);
+  state.counters["first_run_worst_ms"] = worst_per_run.empty() ? 0.0 : worst_per_run.front();
   state.counters["worst_frame_allocs"] = static_cast<double>(worst_allocations);
   state.counters["request_allocs"] = static_cast<double>(spawn_allocations);
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
