@@ -127,7 +127,8 @@ void BM_FireEffectFrames(benchmark::State& state) {
     state.SkipWithError("the id is not live in this build");
     return;
   }
-  plovik::Xorshift::global() = plovik::Xorshift::xorshift_t<128>{0x12345678u, 0x9ABCDEF0u, 0x0F1E2D3Cu, 0x4B5A6978u};
+  plovik::Xorshift::global() =
+      plovik::Xorshift::xorshift_t<128>{0x12345678u, 0x9ABCDEF0u, 0x0F1E2D3Cu, 0x4B5A6978u};
   std::vector<double> worst_per_run;
   double worst_ms = 0, frames = 0;
   uint64_t worst_allocations = 0, allocations = 0, spawn_allocations = 0;

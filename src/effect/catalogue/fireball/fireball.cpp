@@ -1,6 +1,7 @@
+#include "effect/catalogue/fireball/fireball.h"
+
 #include <cmath>
 
-#include "effect/catalogue/fireball/fireball.h"
 #include "effect/catalogue/fire_shots/fire_shots.h"
 #include "effect/recipes/item_builder.h"
 #include "effect/render/afterimage.h"

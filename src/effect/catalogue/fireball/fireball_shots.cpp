@@ -31,8 +31,8 @@ void ThrowPuffs(const D3DXVECTOR3& p, const D3DXVECTOR3& way, uint32_t colour, f
 }
 
 void SetFire(const D3DXVECTOR3& at, int32_t flames, const fireball_colours_t& k, float size, double delay) {
-  if (auto* fire = new (std::nothrow) efEffect::CFire(at, 0.5f, 12.0f, flames, k.fire_smoke, k.fire_flame, 0,
-                                                      0.03, 1.6, size, size))
+  if (auto* fire = new (std::nothrow)
+          efEffect::CFire(at, 0.5f, 12.0f, flames, k.fire_smoke, k.fire_flame, 0, 0.03, 1.6, size, size))
     fire->elapsed = -delay;
 }
 

@@ -3,6 +3,8 @@
 // are not positive numbers; the shots: colours by kind (white outside the
 // known kinds), the five fires at the target and the sounds on arrival, and
 // the ids that throw them.
+#include "effect/catalogue/fireball/fireball.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -13,7 +15,6 @@
 
 #include "../fire/fire_fixture.h"
 #include "effect/catalogue/fire/fire_bombs.h"
-#include "effect/catalogue/fireball/fireball.h"
 #include "effect/render/afterimage.h"
 #include "effect/sound/sound_effect.h"
 #include "effect/tween/tweens.h"
@@ -115,7 +116,8 @@ TEST_F(Fireball, ItPuffsEvery25MsAlongItsPathAndEndsOnReachingTheFlightTime) {
 }
 
 TEST_F(Fireball, AFlightTimeThatIsNotAPositiveNumberEndsAtTheFirstUpdateWithoutPuffs) {
-  for (double f : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+  for (double f :
+       {0.0, -1.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
     SCOPED_TRACE(f);
     auto* ball = new CFireball(kFrom, kTo, 0xFFFFFFFFu, f, 1.0f);
     EXPECT_FALSE(advance(ball, 0.1));
@@ -189,8 +191,11 @@ TEST_F(Fireball, AShotThrowsPuffsFliesAndSetsFiveFiresAlongZWhenItArrives) {
     int32_t flames;
     float size;
     double delay;
-  } expected[] = {{0, 18, 2.0f, f}, {7, 0, 1.5f, f + 0.15}, {-7, 0, 1.5f, f + 0.15},
-                  {14, 0, 1.5f, f + 0.3}, {-14, 0, 1.5f, f + 0.3}};
+  } expected[] = {{0, 18, 2.0f, f},
+                  {7, 0, 1.5f, f + 0.15},
+                  {-7, 0, 1.5f, f + 0.15},
+                  {14, 0, 1.5f, f + 0.3},
+                  {-14, 0, 1.5f, f + 0.3}};
   const auto fires = in_table<efEffect::CFire>();
   ASSERT_EQ(fires.size(), 5u);
   for (size_t i = 0; i < fires.size(); ++i) {
