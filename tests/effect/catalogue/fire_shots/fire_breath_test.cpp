@@ -56,8 +56,14 @@ TEST_F(FireBreath, ADurationMakesOneBreathPerFifthOfASecondWithinBounds) {
   const struct {
     float duration;
     size_t breaths;
-  } cases[] = {{0.5f, 2}, {0.1f, 1}, {0.2f, 1}, {0.0f, 1}, {-3.0f, 1}, {1.0f, 5},
-               {std::numeric_limits<float>::quiet_NaN(), 1}, {1e5f, static_cast<size_t>(kMaxBreaths)}};
+  } cases[] = {{0.5f, 2},
+               {0.1f, 1},
+               {0.2f, 1},
+               {0.0f, 1},
+               {-3.0f, 1},
+               {1.0f, 5},
+               {std::numeric_limits<float>::quiet_NaN(), 1},
+               {1e5f, static_cast<size_t>(kMaxBreaths)}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.duration);
     sounds.clear();

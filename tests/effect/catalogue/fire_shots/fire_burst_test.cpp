@@ -1,11 +1,12 @@
 // The fire burst: its fall, the split into eight shards where it stops,
 // the turned fan, its end, bounds, colours and time group.
+#include "effect/catalogue/fire_shots/fire_burst.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "effect/base/shared_values.h"
-#include "effect/catalogue/fire_shots/fire_burst.h"
 #include "effect/factory/effect_request.h"
 #include "effect/render/billboard.h"
 #include "fire_shots_fixture.h"
@@ -40,7 +41,8 @@ TEST_F(FireBurst, AtHeightZeroItSplitsAtItsFirstUpdateFromItsStart) {
     EXPECT_FLOAT_EQ(shard.base.size[0], 0.6f);
     const float dx = shard.position_channel.a[0] - 1.0f, dy = shard.position_channel.a[1];
     EXPECT_NEAR(std::hypot(dx, dy), 30.0f, 1e-3);
-    EXPECT_NEAR(std::remainder(shard_angle(shard) - first - static_cast<float>(i) * kPi / 4, 2 * kPi), 0.0f, 1e-4);
+    EXPECT_NEAR(std::remainder(shard_angle(shard) - first - static_cast<float>(i) * kPi / 4, 2 * kPi), 0.0f,
+                1e-4);
   }
   EXPECT_EQ(models().size(), 1u);  // the ring where it split
   EXPECT_EQ(sounds.names(), std::vector<std::string>({"ef064", "ef063", "ef060", "ef061"}));

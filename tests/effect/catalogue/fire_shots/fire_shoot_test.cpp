@@ -19,7 +19,8 @@ class FireShoot : public fire_shots_test::fire_shots_fixture_t {};
 TEST_F(FireShoot, WithSpeedAndFlightTimeZeroItFliesTwentyUnitsInOneSecond) {
   for (const float facing : {1.0f, -1.0f}) {
     SCOPED_TRACE(facing);
-    auto shot = keep(new CFireShoot(D3DXVECTOR3(1, 3, 2), 0xC86464C8u, 0.0f, 0.0, 0.0f, false, 0.0, facing, 1.0f));
+    auto shot =
+        keep(new CFireShoot(D3DXVECTOR3(1, 3, 2), 0xC86464C8u, 0.0f, 0.0, 0.0f, false, 0.0, facing, 1.0f));
     EXPECT_DOUBLE_EQ(shot->flight_time, 1.0);
     EXPECT_NEAR(shot->end.x, 1.0f + 20.0f * facing, 1e-4);
     EXPECT_NEAR(shot->end.y, 3.0f, 1e-4);
@@ -33,7 +34,8 @@ TEST_F(FireShoot, WithSpeedAndFlightTimeZeroItFliesTwentyUnitsInOneSecond) {
 }
 
 TEST_F(FireShoot, AnArcLandsOnTheGroundThroughARaisedMidpointAndOnlyItsHeadRunsOvertime) {
-  auto shot = keep(new CFireShoot(D3DXVECTOR3(0, 4, 0), 0xC8969632u, 10.0f, 0.5, 3.0f, false, 0.0, 1.0f, 1.0f));
+  auto shot =
+      keep(new CFireShoot(D3DXVECTOR3(0, 4, 0), 0xC8969632u, 10.0f, 0.5, 3.0f, false, 0.0, 1.0f, 1.0f));
   EXPECT_NEAR(shot->end.x, 5.0f, 1e-4);
   EXPECT_EQ(shot->end.y, 0.0f);
   EXPECT_EQ(shot->head->position_channel.func, TweenCurve);
@@ -49,7 +51,8 @@ TEST_F(FireShoot, AnArcLandsOnTheGroundThroughARaisedMidpointAndOnlyItsHeadRunsO
 
 TEST_F(FireShoot, ItsPuffsKeepTheirDepthTest) {
   fire_test::hand_over_recorder_t handed;
-  auto shot = keep(new CFireShoot(D3DXVECTOR3(0, 4, 0), 0xC8969632u, 0.0f, 0.0, 0.0f, false, 0.0, 1.0f, 1.0f));
+  auto shot =
+      keep(new CFireShoot(D3DXVECTOR3(0, 4, 0), 0xC8969632u, 0.0f, 0.0, 0.0f, false, 0.0, 1.0f, 1.0f));
   frames.step(0.11);
   size_t puffs = 0;
   for (const CBillboard* item : handed.items())

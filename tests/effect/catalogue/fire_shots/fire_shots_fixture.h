@@ -19,8 +19,8 @@ struct expected_puff_t {
   float half;
   D3DXVECTOR3 velocity, acceleration;
 
-  static expected_puff_t of(smoke_test::replay_t& replay, float s, double lifetime, D3DXVECTOR3 drift = {0, 0, 0},
-                            float reach = 5.0f) {
+  static expected_puff_t of(smoke_test::replay_t& replay, float s, double lifetime,
+                            D3DXVECTOR3 drift = {0, 0, 0}, float reach = 5.0f) {
     replay.r();
     expected_puff_t puff{};
     puff.half = (0.4f + 0.2f * replay.r()) * s;

@@ -41,8 +41,8 @@ TEST_F(FireSmoke, ABreathPuffGoesToItsPassSpreadingLess) {
 }
 
 TEST_F(FireSmoke, ALifetimeThatIsNotAPositiveNumberMakesNothingAndDrawsNothing) {
-  for (double lifetime : {0.0, -0.4, std::numeric_limits<double>::quiet_NaN(),
-                          std::numeric_limits<double>::infinity()}) {
+  for (double lifetime :
+       {0.0, -0.4, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
     SCOPED_TRACE(lifetime);
     effect_test::draw_counter_t draws;
     EXPECT_EQ(SpawnFireSmoke(D3DXVECTOR3(0, 0, 0), 0xFFFFFFFFu, 1.0f, nullptr, lifetime), nullptr);
