@@ -36,5 +36,6 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddCuresBindings(all);
   AddAreaHealingBindings(all);
   AddFlamesBindings(all);
+  AddGroundFireBindings(all);
   return all;
 }

@@ -85,3 +85,5 @@ void AddCuresBindings(std::vector<library_binding_t>& into);
 void AddAreaHealingBindings(std::vector<library_binding_t>& into);
 // The ground flames (handed back unregistered).
 void AddFlamesBindings(std::vector<library_binding_t>& into);
+// The ground fires (handed back unregistered) and the rising bubble.
+void AddGroundFireBindings(std::vector<library_binding_t>& into);
