@@ -19,8 +19,8 @@ namespace efEffect {
 // `interval` while its elapsed time is under `lifetime`.
 class CFlame : public CTickEmitter {
  public:
-  CFlame(const D3DXVECTOR3& position, uint32_t colour, double lifetime, double particle_lifetime, double interval,
-         float size_a, float size_b);
+  CFlame(const D3DXVECTOR3& position, uint32_t colour, double lifetime, double particle_lifetime,
+         double interval, float size_a, float size_b);
 
   double particle_lifetime;
   D3DXVECTOR3 position;

@@ -44,7 +44,8 @@ bool CGroundFlame::Update(double dt) {
 // pairs of wind swirls and, when big, an uppercut.
 void CGroundFlame::PlaceFlame() {
   const uint32_t i = placed;
-  const D3DXVECTOR3 at(position.x + size * spacing * 1.5f * static_cast<float>(i), position.y + 0.3f, position.z);
+  const D3DXVECTOR3 at(position.x + size * spacing * 1.5f * static_cast<float>(i), position.y + 0.3f,
+                       position.z);
   const float k = big ? 1.2f : 1.0f;
   BillboardParams params = ItemParams(at, size, 0.0f, 0xFFFFFFFFu);
   params.pivot[1] = 1.0f;

@@ -27,8 +27,9 @@ CBillboard* GroundParticle(int32_t pass, const D3DXVECTOR3& q, uint32_t colour, 
   const auto life = static_cast<float>(lifetime);
   return a_billboard(lifetime, params, pass)
       .texture("smoke_00")
-      .fly(EaseLinear, D3DXVECTOR3(0.0f, s / life, 0.0f),
-           [&] { return D3DXVECTOR3(0.0f, (0.75f + 0.5f * RandomFraction()) * spread / (life * life), 0.0f); })
+      .fly(
+          EaseLinear, D3DXVECTOR3(0.0f, s / life, 0.0f),
+          [&] { return D3DXVECTOR3(0.0f, (0.75f + 0.5f * RandomFraction()) * spread / (life * life), 0.0f); })
       .size_to(EaseLinear, 2.4f * h)
       .envelope(0.2f, 0.6f)
       .then([&](CBillboard& item) { item.elapsed = age; })
@@ -69,8 +70,8 @@ efEffect::CGroundFire* PreWarmed(const ground_fire_kind_t& kind, const D3DXVECTO
 
 }  // namespace ground_fire_local
 
-bool TweenSway(float* out, const float* base, double elapsed, double lifetime, EaseFunc easing, const float* a,
-               const float* b) {
+bool TweenSway(float* out, const float* base, double elapsed, double lifetime, EaseFunc easing,
+               const float* a, const float* b) {
   TweenVec3(out, base, elapsed, lifetime, easing, a, b);
   const double f = lifetime > 0.0 ? elapsed / lifetime : 1.0;
   const auto wobble = static_cast<float>(std::sin(3.0 * std::numbers::pi * f) * (0.2 + 0.8 * f));
@@ -109,13 +110,13 @@ bool CGroundFire::Going() const { return !ended; }
 
 }  // namespace efEffect
 
-CBillboard* SpawnGroundFireFlame(const D3DXVECTOR3& q, uint32_t colour, float s, float spread, double lifetime,
-                                 double age) {
+CBillboard* SpawnGroundFireFlame(const D3DXVECTOR3& q, uint32_t colour, float s, float spread,
+                                 double lifetime, double age) {
   return ground_fire_local::GroundParticle(5, q, colour, s, spread, lifetime, age);
 }
 
-CBillboard* SpawnGroundSmokePuff(const D3DXVECTOR3& q, uint32_t colour, float s, float spread, double lifetime,
-                                 double age) {
+CBillboard* SpawnGroundSmokePuff(const D3DXVECTOR3& q, uint32_t colour, float s, float spread,
+                                 double lifetime, double age) {
   return ground_fire_local::GroundParticle(2, q, colour, s, spread, lifetime, age);
 }
 

@@ -14,8 +14,8 @@
 // Position tween: with f = elapsed / lifetime, base + e(f) × (A − base) +
 // sin(3πf) × (0.2 + 0.8 f) × B: a straight move to A wobbling along B, the
 // wobble growing from 0.2 B to B. Always goes on.
-bool TweenSway(float* out, const float* base, double elapsed, double lifetime, EaseFunc easing, const float* a,
-               const float* b);
+bool TweenSway(float* out, const float* base, double elapsed, double lifetime, EaseFunc easing,
+               const float* a, const float* b);
 
 namespace efEffect {
 
@@ -58,11 +58,11 @@ class CGroundFire : public CTickEmitter {
 // fades in and out; its elapsed time starts at `age`. Pass 5. Draws five
 // fractions (the last only when the billboard was made). The billboard, or
 // null.
-CBillboard* SpawnGroundFireFlame(const D3DXVECTOR3& q, uint32_t colour, float s, float spread, double lifetime,
-                                 double age);
+CBillboard* SpawnGroundFireFlame(const D3DXVECTOR3& q, uint32_t colour, float s, float spread,
+                                 double lifetime, double age);
 // The same particle in pass 2, for smoke.
-CBillboard* SpawnGroundSmokePuff(const D3DXVECTOR3& q, uint32_t colour, float s, float spread, double lifetime,
-                                 double age);
+CBillboard* SpawnGroundSmokePuff(const D3DXVECTOR3& q, uint32_t colour, float s, float spread,
+                                 double lifetime, double age);
 
 // A burning patch (0xA0C85032, spread 4 s), pre-warmed for 0.6 s; null when
 // it cannot be made. The caller owns it.

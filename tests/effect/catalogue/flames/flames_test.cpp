@@ -11,11 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "../combo/glow_fixture.h"
 #include "effect/base/shared_values.h"
 #include "effect/catalogue/uppercut/uppercut.h"
 #include "effect/factory/effect_factory.h"
 #include "effect/render/billboard.h"
+#include "effect/tween/tweens.h"
+#include "held_fixture.h"
 
 namespace flames_test {
 
@@ -23,13 +24,8 @@ using efEffect::CFlame;
 using efEffect::CGroundFlame;
 using efEffect::CUpper;
 
-class GroundFlame : public glow_test::glow_fixture_t {
+class GroundFlame : public held_fixture_t {
  protected:
-  // Steps an effect its owner holds, as the frame would.
-  static bool step(CEffect& effect, double dt) {
-    effect.elapsed += dt;
-    return effect.Update(dt);
-  }
   static EffectRequest request(float count, float facing) {
     EffectRequest r;
     r.position[0] = 1.0f;
@@ -53,8 +49,8 @@ TEST_F(GroundFlame, TheFactoryRowsHandBackAnUnregisteredRowOfTheirColour) {
     uint32_t colour;
     bool big;
   };
-  for (const row_t& row : {row_t{97, 0xC8C85032u, false}, row_t{126, 0xC8643296u, false},
-                           row_t{143, 0xC8C85032u, true}}) {
+  for (const row_t& row :
+       {row_t{97, 0xC8C85032u, false}, row_t{126, 0xC8643296u, false}, row_t{143, 0xC8C85032u, true}}) {
     ASSERT_TRUE(EffectIdLive(row.id)) << row.id;
     EffectRequest r = request(2.0f, 0.5f);
     r.effect_id = row.id;

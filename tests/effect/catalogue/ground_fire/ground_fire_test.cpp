@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "../combo/glow_fixture.h"
+#include "../flames/held_fixture.h"
 #include "effect/factory/effect_factory.h"
 #include "effect/tween/tweens.h"
 
@@ -18,12 +18,8 @@ namespace ground_fire_test {
 using efEffect::CGroundFire;
 using glow_test::replay_t;
 
-class GroundFire : public glow_test::glow_fixture_t {
+class GroundFire : public flames_test::held_fixture_t {
  protected:
-  static bool step(CEffect& effect, double dt) {
-    effect.elapsed += dt;
-    return effect.Update(dt);
-  }
   // The fire or smoke a factory row hands back (the caller owns it).
   static std::unique_ptr<CGroundFire> create(int32_t id, float size) {
     EXPECT_TRUE(EffectIdLive(id)) << id;
@@ -157,8 +153,9 @@ TEST_F(GroundFire, TheSwayWobblesAlongBAboutTheStraightMove) {
     float x, y;
   };
   // f = 1/6: sin(π/2) = 1 at 0.2 + 0.8 / 6; f = 1/2: sin(3π/2) = −1 at 0.6.
-  for (const case_t& c : {case_t{0.0, 1.0f, 2.0f}, case_t{1.0 / 6.0, 1.0f + 2.0f * (0.2f + 0.8f / 6.0f), 2.0f + 4.0f / 6.0f},
-                          case_t{0.5, 1.0f - 2.0f * 0.6f, 4.0f}, case_t{1.0, 1.0f, 6.0f}}) {
+  for (const case_t& c :
+       {case_t{0.0, 1.0f, 2.0f}, case_t{1.0 / 6.0, 1.0f + 2.0f * (0.2f + 0.8f / 6.0f), 2.0f + 4.0f / 6.0f},
+        case_t{0.5, 1.0f - 2.0f * 0.6f, 4.0f}, case_t{1.0, 1.0f, 6.0f}}) {
     float out[3];
     EXPECT_TRUE(TweenSway(out, base, 1.8 * c.f, 1.8, EaseLinear, to, b));
     EXPECT_NEAR(out[0], c.x, 1e-5f) << c.f;
