@@ -59,8 +59,8 @@ class CGroundFlame : public CEffect {
   uint32_t placed = 0;
   uint32_t count;
   bool big;
-  // One entry per placed flame (empty when its billboard could not be made
-  // or has ended); never shrinks.
+  // One entry per placed flame whose billboard could be made, empty once it
+  // has ended; never shrinks.
   held_items_t flames;
 
  private:
