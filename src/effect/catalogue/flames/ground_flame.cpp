@@ -54,6 +54,7 @@ void CGroundFlame::PlaceFlame() {
                           .then([&](CBillboard& b) { b.elapsed = elapsed - i * kFlameInterval; })
                           .item();
   if (flame) flames.push(flame);  // a flame without its billboard still counts
+  // The emitter and the uppercut register themselves; the table owns them.
   new (std::nothrow) CFlame(at, colour, 0.4, 0.4, 0.03, 1.5f * size, 3.0f * size);
   PlaySoundEffect("ef064", 100, 0);
   for (int pair = 0; pair < 2; ++pair) {
