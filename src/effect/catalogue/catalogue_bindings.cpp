@@ -37,5 +37,6 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddAreaHealingBindings(all);
   AddFlamesBindings(all);
   AddFireShotsBindings(all);
+  AddGroundFireBindings(all);
   return all;
 }

@@ -88,3 +88,5 @@ void AddFlamesBindings(std::vector<library_binding_t>& into);
 // The fire shots, balls, breaths and bursts (projectiles handed back
 // unregistered).
 void AddFireShotsBindings(std::vector<library_binding_t>& into);
+// The ground fires (handed back unregistered) and the rising bubble.
+void AddGroundFireBindings(std::vector<library_binding_t>& into);
