@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "effect/catalogue/flames/flames.h"
 #include "effect/factory/effect_request.h"
@@ -30,6 +31,23 @@ TEST_F(FireShoot, WithSpeedAndFlightTimeZeroItFliesTwentyUnitsInOneSecond) {
     frames.run(2, 0.25);
     EXPECT_NEAR(shot->HeadPosition().x, 1.0f + 10.0f * facing, 1e-3);
     EXPECT_EQ(run_until_done(shot.get(), 0.25), 2);
+  }
+}
+
+TEST_F(FireShoot, AFlightTimeOrSpeedThatIsNoFiniteNumberTakesTheDefault) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const struct {
+    float speed;
+    double flight;
+  } cases[] = {{nan, 0.5}, {inf, 0.5}, {10.0f, nan}, {10.0f, -static_cast<double>(inf)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.speed << ' ' << c.flight);
+    CFireShoot shot(D3DXVECTOR3(0, 3, 0), 0xC8C85032u, c.speed, c.flight, 0.0f, true, 0.0, 1.0f, 1.0f);
+    const double flight = std::isfinite(c.flight) ? c.flight : 1.0;
+    const float speed = std::isfinite(c.speed) ? c.speed : 20.0f;
+    EXPECT_DOUBLE_EQ(shot.flight_time, flight);
+    EXPECT_NEAR(shot.end.x, speed * flight, 1e-4);
+    for (const CEffect* flame : shot.ground_flames) EXPECT_NEAR(flame->elapsed, 0.1 - flight, 1e-9);
   }
 }
 
