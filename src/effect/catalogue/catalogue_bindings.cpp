@@ -39,5 +39,6 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddFlamesBindings(all);
   AddFireShotsBindings(all);
   AddSpecialFireBindings(all);
+  AddGroundFireBindings(all);
   return all;
 }
