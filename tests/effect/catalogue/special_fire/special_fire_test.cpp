@@ -211,6 +211,12 @@ TEST_F(SpecialFire, TheExplosionSheetPlaysOnceInPassesTwoAndFiveFromItsStartTime
     EXPECT_EQ(items[i].params.colour, 0xA0FFFFFFu);
     EXPECT_FLOAT_EQ(items[i].opacity.a[0], rise[i]);
   }
+  // Battle data: blows that would never end are not made.
+  trace.clear();
+  const double forever = std::numeric_limits<double>::infinity();
+  EXPECT_TRUE(SpawnExplosionSprite(0.0, D3DXVECTOR3(0, 0, 0), 0, 3.0f, forever));
+  EXPECT_TRUE(SpawnFireImpact(D3DXVECTOR3(0, 0, 0), 1, 3.0f, 3.0f, 0, forever));
+  EXPECT_TRUE(trace.items().empty());
 }
 
 TEST_F(SpecialFire, ItsIdsAreLiveAndNinetyEightHandsBackTheRainUnderTheCameraTarget) {
