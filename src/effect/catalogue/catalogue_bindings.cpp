@@ -37,6 +37,7 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddAreaHealingBindings(all);
   AddFlamesBindings(all);
   AddFireShotsBindings(all);
+  AddGroundFireBindings(all);
   AddSpecialFireBindings(all);
   return all;
 }

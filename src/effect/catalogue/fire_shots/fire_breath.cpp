@@ -35,7 +35,8 @@ int32_t BreathCount(float duration) {
 }
 
 void SpawnStream(const D3DXVECTOR3& start, const D3DXVECTOR3& end, uint32_t colour, float size, int32_t n) {
-  for (int32_t i = 0; i < n; ++i) new (std::nothrow) efEffect::CFireBreath(start, end, colour, size, kBreathGap * i);
+  for (int32_t i = 0; i < n; ++i)
+    new (std::nothrow) efEffect::CFireBreath(start, end, colour, size, kBreathGap * i);
 }
 
 }  // namespace fire_breath_local

@@ -25,7 +25,8 @@ constexpr uint32_t kRingInner = 0x8CFFFFFFu;
 constexpr double kRingLifetime = 0.7;
 constexpr float kRingSize = 6.0f;
 
-constexpr variant_table_t<uint32_t, 5> kColours{{0xC832C832u, 0xC8C85032u, 0xC86464C8u, 0xC8969632u, 0xC8643296u}};
+constexpr variant_table_t<uint32_t, 5> kColours{
+    {0xC832C832u, 0xC8C85032u, 0xC86464C8u, 0xC8969632u, 0xC8643296u}};
 
 // Sets the spawn-group flag while an effect of the spawned time group runs
 // its update, so that what it makes joins the group; cleared on leaving.
@@ -37,11 +38,6 @@ struct update_group_t {
   update_group_t(const update_group_t&) = delete;
   update_group_t& operator=(const update_group_t&) = delete;
 };
-
-float BurstAngle(float u, float facing) {
-  const float theta = -kPi * u;
-  return facing < 0 ? kPi - theta : theta;
-}
 
 // How far the head flies: Py × √(sin² θ + (cos θ / sin θ)²); 0 for a level
 // throw, which never reaches the ground.
@@ -64,7 +60,7 @@ namespace efEffect {
 CFireBurst::CFireBurst(const D3DXVECTOR3& p, uint32_t c, float u, double start_time, float facing, float s)
     : CHeadQuadEffect(fire_burst_local::kPass, start_time, std::fabs(p.y / fire_burst_local::kFallSpeed),
                       D3DXVECTOR3(p.x, p.y, p.z - 1.0f), D3DXVECTOR3(p.x, p.y, p.z - 1.0f), s, c),
-      angle(fire_burst_local::BurstAngle(u, facing)) {
+      angle(ThrowAngle(u, facing)) {
   const float length = fire_burst_local::FallLength(p.y, angle);
   end = start + D3DXVECTOR3(length * std::cos(angle), length * std::sin(angle), 0.0f);
   head = SpawnFireBurstShot(start, colour, angle, length, flight_time, size);
@@ -84,8 +80,8 @@ void CFireBurst::Burst() {
   shards.reserve(kShards);
   for (int32_t i = 0; i < kShards; ++i) {
     const float theta = fan + static_cast<float>(i) * local::kPi / 4.0f;
-    if (CBillboard* shard =
-            SpawnFireBurstShot(at, colour, theta, local::kShardReach, local::kShardLifetime, local::kShardSize * size))
+    if (CBillboard* shard = SpawnFireBurstShot(at, colour, theta, local::kShardReach, local::kShardLifetime,
+                                               local::kShardSize * size))
       shards.push_back(shard);
   }
   for (const char* sound : {"ef060", "ef061", "ef064", "ef063"}) PlaySoundEffect(sound, 100, 0);
@@ -124,9 +120,9 @@ void CFireBurst::AddBounds(std::vector<EffectBounds>& bounds) {
 efEffect::CFireBurst* SpawnFireBurstOf(fire_burst_t burst, const EffectRequest& request) {
   if (request.parameter3.real() != 0) SpawnGroupFlag = true;
   const D3DXVECTOR3 p(request.position[0], request.position[1], request.position[2]);
-  auto* effect = new (std::nothrow) efEffect::CFireBurst(p, fire_burst_local::kColours[burst],
-                                                         request.parameter2.real(), request.start_time,
-                                                         request.facing[0], request.size);
+  auto* effect =
+      new (std::nothrow) efEffect::CFireBurst(p, fire_burst_local::kColours[burst], request.parameter2.real(),
+                                              request.start_time, request.facing[0], request.size);
   SpawnGroupFlag = false;
   return effect;
 }

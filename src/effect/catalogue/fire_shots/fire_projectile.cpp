@@ -29,10 +29,11 @@ void FollowPath(CBillboard& item, const fire_path_t& path) {
 CBillboard* LaunchFireHead(double lifetime, const D3DXVECTOR3& start, float size, uint32_t head_colour,
                            uint32_t trail_colour, const fire_path_t& path, uint32_t head_overtime) {
   namespace local = fire_projectile_local;
-  CBillboard* head = a_held_item<CBillboard>(lifetime, ItemParams(start, size, size, head_colour), local::kPass)
-                         .then([&](CBillboard& quad) { local::FollowPath(quad, path); })
-                         .overtime(head_overtime)
-                         .item();
+  CBillboard* head =
+      a_held_item<CBillboard>(lifetime, ItemParams(start, size, size, head_colour), local::kPass)
+          .then([&](CBillboard& quad) { local::FollowPath(quad, path); })
+          .overtime(head_overtime)
+          .item();
   if (!head) return nullptr;
   an_item<CBBAfter>(lifetime, ItemParams(start, size, size, trail_colour), local::kPass)
       .texture("smoke")
@@ -54,13 +55,19 @@ void DropFireSmoke(double elapsed, double step, const CBillboard* const* at, siz
       if (!at[i]) continue;
       const float* p = at[i]->current.position;
       const float s = size * (0.7f + 0.1f * draw::R());
-      if (CBillboard* puff =
-              SpawnFireSmoke(D3DXVECTOR3(p[0], p[1], p[2]), colour, s, nullptr, fire_projectile_local::kPuffLifetime);
+      if (CBillboard* puff = SpawnFireSmoke(D3DXVECTOR3(p[0], p[1], p[2]), colour, s, nullptr,
+                                            fire_projectile_local::kPuffLifetime);
           puff && !depth)
         puff->depth_test = 0;
     }
     return true;
   });
+}
+
+float ThrowAngle(float u, float facing) {
+  constexpr float kPi = 3.14159265f;
+  const float theta = -kPi * u;
+  return facing < 0 ? kPi - theta : theta;
 }
 
 void PlayFireLaunch() {
@@ -70,8 +77,8 @@ void PlayFireLaunch() {
 
 namespace efEffect {
 
-CFireProjectile::CFireProjectile(double start_time, double flight, const D3DXVECTOR3& from, const D3DXVECTOR3& to,
-                                 float head_size, uint32_t argb)
+CFireProjectile::CFireProjectile(double start_time, double flight, const D3DXVECTOR3& from,
+                                 const D3DXVECTOR3& to, float head_size, uint32_t argb)
     : CHeadQuadEffect(fire_projectile_local::kPass, start_time, flight, from, to, head_size, argb) {}
 
 bool CFireProjectile::Fly(double step) {

@@ -31,8 +31,8 @@ namespace efEffect {
 
 CFireShoot::CFireShoot(const D3DXVECTOR3& p, uint32_t c, float speed, double flight, float arc_height,
                        bool flames, double start_time, float facing, float s)
-    : CFireProjectile(start_time, fire_shoot_local::OrDefault(flight, fire_shoot_local::kDefaultFlight), p, p, s,
-                      c) {
+    : CFireProjectile(start_time, fire_shoot_local::OrDefault(flight, fire_shoot_local::kDefaultFlight), p, p,
+                      s, c) {
   namespace local = fire_shoot_local;
   const float v = local::OrDefault(speed, local::kDefaultSpeed);
   const auto reach = static_cast<float>(v * flight_time);
@@ -46,7 +46,8 @@ CFireShoot::CFireShoot(const D3DXVECTOR3& p, uint32_t c, float speed, double fli
   if (!flames) return;
   const double lead = std::max(0.0, flight_time - kFlameLead);
   for (const float spacing : {facing, -facing}) {
-    auto* flame = new (std::nothrow) CGroundFlame(end, kFlameColour, kFlameCount, false, 0.0, spacing, size / 2);
+    auto* flame =
+        new (std::nothrow) CGroundFlame(end, kFlameColour, kFlameCount, false, 0.0, spacing, size / 2);
     if (!flame) continue;
     flame->elapsed = -lead;
     ground_flames.push_back(flame);

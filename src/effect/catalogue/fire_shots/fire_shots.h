@@ -56,6 +56,10 @@ CBillboard* LaunchFireHead(double lifetime, const D3DXVECTOR3& start, float size
 void DropFireSmoke(double elapsed, double step, const CBillboard* const* at, size_t count, uint32_t colour,
                    float size, bool depth);
 
+// The angle a thrown fire ball leaves at: θ = −π u, mirrored to π − θ for
+// a negative facing value.
+float ThrowAngle(float u, float facing);
+
 // "ef064" then "ef063", at full volume: the sound of a fire projectile
 // leaving.
 void PlayFireLaunch();

@@ -7,6 +7,11 @@
 
 namespace fire_shots_bindings_local {
 
+struct named_builder_t {
+  const char* name;
+  effect_builder_fn build;
+};
+
 template <fire_shot_t Shot>
 CEffect* shot(const effect_args_t& a, void*) {
   return SpawnFireShotOf(Shot, a[0].whole());
@@ -34,10 +39,7 @@ void AddFireShotsBindings(std::vector<library_binding_t>& into) {
   namespace local = fire_shots_bindings_local;
   using k = effect_arg_kind_t;
   using t = fire_shot_t;
-  const struct {
-    const char* name;
-    effect_builder_fn build;
-  } requests[] = {
+  const local::named_builder_t requests[] = {
       {"SpawnFireShootRed", local::shot<t::shoot_red>},
       {"SpawnFireShootBlue", local::shot<t::shoot_blue>},
       {"SpawnFireShootYellow", local::shot<t::shoot_yellow>},
@@ -58,10 +60,7 @@ void AddFireShotsBindings(std::vector<library_binding_t>& into) {
       {"SpawnFireBurstPurple", local::burst<fire_burst_t::purple>},
   };
   for (const auto& r : requests) into.push_back({r.name, {k::kRequest}, r.build});
-  const struct {
-    const char* name;
-    effect_builder_fn build;
-  } breaths[] = {
+  const local::named_builder_t breaths[] = {
       {"SpawnFireBreathRed", local::breath<fire_breath_t::red>},
       {"SpawnFireBreathBlue", local::breath<fire_breath_t::blue>},
       {"SpawnFireBreathYellow", local::breath<fire_breath_t::yellow>},

@@ -39,25 +39,18 @@ CFireBall::CFireBall(const D3DXVECTOR3& p, uint32_t c, float dx, float dy, doubl
   PlayFireLaunch();
 }
 
-namespace {
-
-float BreathAngle(float u, float facing) {
-  const float theta = -straight_fire_balls_local::kPi * u;
-  return facing < 0 ? straight_fire_balls_local::kPi - theta : theta;
-}
-
-}  // namespace
-
-CFireBreath2::CFireBreath2(const D3DXVECTOR3& p, uint32_t c, float u, double start_time, float facing, float s)
-    : CFireBall(p, c, std::cos(BreathAngle(u, facing)), std::sin(BreathAngle(u, facing)), start_time, s) {}
+CFireBreath2::CFireBreath2(const D3DXVECTOR3& p, uint32_t c, float u, double start_time, float facing,
+                           float s)
+    : CFireBall(p, c, std::cos(ThrowAngle(u, facing)), std::sin(ThrowAngle(u, facing)), start_time, s) {}
 
 CRotateFireBall::CRotateFireBall(const D3DXVECTOR3& p, float phase, double start_time, float s)
     : CFireProjectile(start_time, straight_fire_balls_local::kRotateFlight, p, p, s, kColour) {
   namespace local = straight_fire_balls_local;
   const float a0 = 2.0f * local::kPi * phase;
   const float turn = phase >= 0 ? 2.0f * local::kPi : -2.0f * local::kPi;
-  head = LaunchFireHead(flight_time, start, size, colour, colour,
-                        {TweenOrbit, D3DXVECTOR3(0.0f, a0, 0.0f), D3DXVECTOR3(0.0f, a0 + turn, local::kRotateReach * s)});
+  head = LaunchFireHead(
+      flight_time, start, size, colour, colour,
+      {TweenOrbit, D3DXVECTOR3(0.0f, a0, 0.0f), D3DXVECTOR3(0.0f, a0 + turn, local::kRotateReach * s)});
   PlayFireLaunch();
 }
 

@@ -1,5 +1,5 @@
-#include "effect/catalogue/particles/particles.h"
 #include "effect/catalogue/flames/flames.h"
+#include "effect/catalogue/particles/particles.h"
 
 namespace efEffect {
 
@@ -14,6 +14,8 @@ CFlame::CFlame(const D3DXVECTOR3& p, uint32_t c, double lifetime, double particl
   Register(kRegisterFreeSlot);
 }
 
-void CFlame::Emit(unsigned, double) { SpawnFlameParticle(position, colour, size_a, size_b, particle_lifetime); }
+void CFlame::Emit(unsigned, double) {
+  SpawnFlameParticle(position, colour, size_a, size_b, particle_lifetime);
+}
 
 }  // namespace efEffect

@@ -19,8 +19,8 @@ namespace efEffect {
 // `interval` while its elapsed time is under `lifetime`.
 class CFlame : public CTickEmitter {
  public:
-  CFlame(const D3DXVECTOR3& position, uint32_t colour, double lifetime, double particle_lifetime, double interval,
-         float size_a, float size_b);
+  CFlame(const D3DXVECTOR3& position, uint32_t colour, double lifetime, double particle_lifetime,
+         double interval, float size_a, float size_b);
 
   double particle_lifetime;
   D3DXVECTOR3 position;
@@ -59,8 +59,8 @@ class CGroundFlame : public CEffect {
   uint32_t placed = 0;
   uint32_t count;
   bool big;
-  // One entry per placed flame (empty when its billboard could not be made
-  // or has ended); never shrinks.
+  // One entry per placed flame whose billboard could be made, empty once it
+  // has ended; never shrinks.
   held_items_t flames;
 
  private:

@@ -44,14 +44,17 @@ bool CGroundFlame::Update(double dt) {
 // pairs of wind swirls and, when big, an uppercut.
 void CGroundFlame::PlaceFlame() {
   const uint32_t i = placed;
-  const D3DXVECTOR3 at(position.x + size * spacing * 1.5f * static_cast<float>(i), position.y + 0.3f, position.z);
+  const D3DXVECTOR3 at(position.x + size * spacing * 1.5f * static_cast<float>(i), position.y + 0.3f,
+                       position.z);
   const float k = big ? 1.2f : 1.0f;
   BillboardParams params = ItemParams(at, size, 0.0f, 0xFFFFFFFFu);
   params.pivot[1] = 1.0f;
-  flames.push(a_held_item<CBillboard>(kFlameLifetime, params, 5)
-                  .size_to(EaseFlameShoot, k * size, 1.5f * k * size)
-                  .then([&](CBillboard& flame) { flame.elapsed = elapsed - i * kFlameInterval; })
-                  .item());
+  CBillboard* flame = a_held_item<CBillboard>(kFlameLifetime, params, 5)
+                          .size_to(EaseFlameShoot, k * size, 1.5f * k * size)
+                          .then([&](CBillboard& b) { b.elapsed = elapsed - i * kFlameInterval; })
+                          .item();
+  if (flame) flames.push(flame);  // a flame without its billboard still counts
+  // The emitter and the uppercut register themselves; the table owns them.
   new (std::nothrow) CFlame(at, colour, 0.4, 0.4, 0.03, 1.5f * size, 3.0f * size);
   PlaySoundEffect("ef064", 100, 0);
   for (int pair = 0; pair < 2; ++pair) {
