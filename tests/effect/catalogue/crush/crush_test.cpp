@@ -11,6 +11,7 @@
 
 #include "../status/status_fixture.h"
 #include "effect/tween/easing.h"
+#include "effect/tween/tweens.h"
 #include "framework/graphics/xobject/d3d_object.h"
 
 namespace crush_test {
