@@ -38,7 +38,7 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddFireballBindings(all);
   AddFlamesBindings(all);
   AddFireShotsBindings(all);
-  AddSpecialFireBindings(all);
   AddGroundFireBindings(all);
+  AddSpecialFireBindings(all);
   return all;
 }

@@ -90,7 +90,7 @@ void AddFlamesBindings(std::vector<library_binding_t>& into);
 // The fire shots, balls, breaths and bursts (projectiles handed back
 // unregistered).
 void AddFireShotsBindings(std::vector<library_binding_t>& into);
-// The fire rain, at a point or under the camera's target.
-void AddSpecialFireBindings(std::vector<library_binding_t>& into);
 // The ground fires (handed back unregistered) and the rising bubble.
 void AddGroundFireBindings(std::vector<library_binding_t>& into);
+// The fire rain, at a point or under the camera's target.
+void AddSpecialFireBindings(std::vector<library_binding_t>& into);

@@ -37,16 +37,9 @@ void Crown(const D3DXVECTOR3& at, float width, int i) {
                                  WithAlpha(kCrownColour, 0),  // the top edge starts clear
                                  kCrownColour,
                                  {0.0f, 0.0f, 4.0f, 1.0f}};
-  MeshChannels channels;
-  channels.scale.set(TweenVec3, EaseRoot4);
-  channels.scale.a[0] = 3.0f * width;
-  channels.scale.a[1] = 0.5f * o;
-  channels.scale.a[2] = 3.0f * width;
-  channels.rotation.set(TweenFloat, EaseLinear);
-  channels.rotation.a[0] = psi + draw::kTwoPi / 40.0f;
-  channels.opacity.set(TweenEnvelope, EaseSquare);
-  channels.opacity.a[0] = 0.2f;
-  channels.opacity.b[0] = 0.6f;
+  MeshChannels channels =
+      GrowTurnFade(D3DXVECTOR3(3.0f * width, 0.5f * o, 3.0f * width), psi + draw::kTwoPi / 40.0f, EaseSquare);
+  channels.scale.ease = EaseRoot4;  // it spreads fast, then slows
   SpawnMeshEffect(ring, params, kCrownLife, channels);
 }
 

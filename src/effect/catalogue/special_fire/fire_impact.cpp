@@ -68,6 +68,8 @@ item_builder_t<CBillboard> AnEmber(const D3DXVECTOR3& at, float size, uint32_t a
 }
 
 bool SpawnFireImpact(const D3DXVECTOR3& at, int32_t rock, float s, float rise, uint8_t depth, double lifetime) {
+  // A blow that would never end is not made.
+  if (!std::isfinite(lifetime)) return true;
   FlameColumn(at, s, rise, depth, lifetime);
   GroundFlash("circle_02", at, 1.7f * s, 0xFFC89664u, 2.0 * lifetime, depth);
   if (rock & 1) {
@@ -85,6 +87,7 @@ bool SpawnFireImpact(const D3DXVECTOR3& at, int32_t rock, float s, float rise, u
 }
 
 bool SpawnExplosionSprite(double start, const D3DXVECTOR3& at, uint8_t depth, float size, double lifetime) {
+  if (!std::isfinite(lifetime)) return true;
   const SpriteAnim sheet{kSpriteHold, lifetime, 0.25f, 0.25f, 4, 4, 16, 0, EaseLinear};
   static constexpr int32_t kPasses[2] = {2, 5};
   static constexpr float kRise[2] = {0.2f, 0.0f};

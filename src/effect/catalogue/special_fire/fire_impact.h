@@ -17,13 +17,14 @@ item_builder_t<CBillboard> AnEmber(const D3DXVECTOR3& at, float size, uint32_t a
 // A flame column of width 2 s shooting up to `rise` and narrowing, a ground
 // flash, and either (rock flag bit 0 set) two bursts of rocks and an
 // explosion or (clear) eight sparks and a second flash. Every item tests
-// depth as `depth` says. Always true.
+// depth as `depth` says; nothing is made for a lifetime that is not
+// finite. Always true.
 bool SpawnFireImpact(const D3DXVECTOR3& at, int32_t rock, float s, float rise, uint8_t depth, double lifetime);
 
 // An "explo_16" sheet of sixteen frames played once over `lifetime` in pass 2
 // and again, fainter and sooner gone, in pass 5, at `at` with half-size
-// `size`; both start at elapsed time `start` (negative: a delay). Always
-// true.
+// `size`; both start at elapsed time `start` (negative: a delay). Nothing
+// for a lifetime that is not finite. Always true.
 bool SpawnExplosionSprite(double start, const D3DXVECTOR3& at, uint8_t depth, float size, double lifetime);
 
 // Named apart from the larger debris burst of the bomb effects, which is a

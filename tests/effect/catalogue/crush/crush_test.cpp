@@ -9,8 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "../status/status_fixture.h"
+#include "../special_fire/fire_pictures.h"
 #include "effect/tween/easing.h"
+#include "effect/tween/tweens.h"
 #include "framework/graphics/xobject/d3d_object.h"
 
 namespace crush_test {
@@ -37,18 +38,11 @@ AnimationSet break {
 }
 )";
 
-class Crush : public status_test::catalogue_fixture_t {
+class Crush : public fire_pictures_test::fire_pictures_fixture_t {
  protected:
   void SetUp() override {
-    catalogue_fixture_t::SetUp();
-    const std::vector<uint32_t> pixels(16, 0xFFFFFFFFu);
-    std::vector<uint8_t> png;
-    ASSERT_TRUE(test_support::encode_png(pixels.data(), 4, 4, &png));
-    std::vector<std::pair<std::string, std::string>> files;
-    for (const char* name : {"ball_02", "recite_0"})
-      files.emplace_back(std::string("bmp\\effect\\") + name + ".png", std::string(png.begin(), png.end()));
-    files.emplace_back("mesh\\obj\\crush_break.x", kTinyModel);
-    ASSERT_TRUE(test_support::mount_pak(home_.path() / "crush.pak", files));
+    fire_pictures_fixture_t::SetUp();
+    mount("crush.pak", {"ball_02", "recite_0"}, {{"mesh\\obj\\crush_break.x", kTinyModel}});
   }
 
   CCrush* bound_crush() {

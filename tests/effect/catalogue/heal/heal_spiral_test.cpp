@@ -7,6 +7,8 @@
 
 #include "effect/catalogue/heal/heal.h"
 #include "effect/factory/effect_request.h"
+#include "effect/tween/easing.h"
+#include "effect/tween/tweens.h"
 #include "heal_fixture.h"
 
 namespace heal_spiral_test {

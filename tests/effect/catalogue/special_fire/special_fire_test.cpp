@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "../status/status_fixture.h"
+#include "fire_pictures.h"
 #include "effect/catalogue/special_fire/fire_impact.h"
 #include "effect/fades/field_fade.h"
 #include "effect/render/sprite_sheet.h"
@@ -23,17 +23,11 @@ namespace special_fire_test {
 using efEffect::CSpecialFire;
 using efEffect::CSpFire;
 
-class SpecialFire : public status_test::catalogue_fixture_t {
+class SpecialFire : public fire_pictures_test::fire_pictures_fixture_t {
  protected:
   void SetUp() override {
-    catalogue_fixture_t::SetUp();
-    const std::vector<uint32_t> pixels(16, 0xFFFFFFFFu);
-    std::vector<uint8_t> png;
-    ASSERT_TRUE(test_support::encode_png(pixels.data(), 4, 4, &png));
-    std::vector<std::pair<std::string, std::string>> files;
-    for (const char* name : {"ball_02", "ball_05", "circle_02", "circle_10", "stone_01", "explo_16", "explo_00"})
-      files.emplace_back(std::string("bmp\\effect\\") + name + ".png", std::string(png.begin(), png.end()));
-    ASSERT_TRUE(test_support::mount_pak(home_.path() / "special_fire.pak", files));
+    fire_pictures_fixture_t::SetUp();
+    mount("special_fire.pak", {"ball_02", "ball_05", "circle_02", "circle_10", "stone_01", "explo_16", "explo_00"});
   }
   // How many traced items show `name` in `pass`.
   size_t traced_in(const char* name, int32_t pass) {
@@ -211,6 +205,12 @@ TEST_F(SpecialFire, TheExplosionSheetPlaysOnceInPassesTwoAndFiveFromItsStartTime
     EXPECT_EQ(items[i].params.colour, 0xA0FFFFFFu);
     EXPECT_FLOAT_EQ(items[i].opacity.a[0], rise[i]);
   }
+  // Battle data: blows that would never end are not made.
+  trace.clear();
+  const double forever = std::numeric_limits<double>::infinity();
+  EXPECT_TRUE(SpawnExplosionSprite(0.0, D3DXVECTOR3(0, 0, 0), 0, 3.0f, forever));
+  EXPECT_TRUE(SpawnFireImpact(D3DXVECTOR3(0, 0, 0), 1, 3.0f, 3.0f, 0, forever));
+  EXPECT_TRUE(trace.items().empty());
 }
 
 TEST_F(SpecialFire, ItsIdsAreLiveAndNinetyEightHandsBackTheRainUnderTheCameraTarget) {
