@@ -11,6 +11,7 @@
 #include "effect/factory/effect_factory.h"
 #include "effect/render/primitive.h"
 #include "effect/smoke/concentrate.h"
+#include "effect/tween/tweens.h"
 #include "heal_fixture.h"
 
 namespace enchant_test {
