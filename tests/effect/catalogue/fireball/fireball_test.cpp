@@ -216,6 +216,25 @@ TEST_F(Fireball, AShotThrowsPuffsFliesAndSetsFiveFiresAlongZWhenItArrives) {
   EXPECT_EQ(sounds.names(), std::vector<std::string>({"ef064", "ef063", "ef063", "ef064", "ef704", "ef703"}));
 }
 
+TEST_F(Fireball, AShotWithoutAUsableFlightTimeOrDirectionLandsAtOnceWithFinitePuffs) {
+  for (double f : {-1.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+    SCOPED_TRACE(f);
+    trace.clear();
+    SpawnFireballShot(kTo, kTo, 2.0f, 1, f);  // the target is the start: no way to go
+    ASSERT_EQ(balls().size(), 1u);
+    EXPECT_EQ(balls()[0]->flight_time, 0.0);
+    const auto fires = in_table<efEffect::CFire>();
+    ASSERT_EQ(fires.size(), 5u);
+    EXPECT_EQ(fires[0]->elapsed, 0.0);
+    EXPECT_DOUBLE_EQ(fires[4]->elapsed, -0.3);
+    for (const auto& item : trace.items())
+      for (int i = 0; i < 3; ++i) EXPECT_TRUE(std::isfinite(item.position.a[i])) << item.texture;
+    frames.step(0.0);
+    EXPECT_TRUE(balls().empty());
+    ClearEffects();
+  }
+}
+
 TEST_F(Fireball, TheShotIdsTakeTheirKindSizeAndFlightTime) {
   const struct {
     int32_t id;
