@@ -35,5 +35,7 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddMarkersBindings(all);
   AddCuresBindings(all);
   AddAreaHealingBindings(all);
+  AddExplosionBindings(all);
+  AddFireBurstsBindings(all);
   return all;
 }

@@ -83,3 +83,7 @@ void AddMarkersBindings(std::vector<library_binding_t>& into);
 void AddCuresBindings(std::vector<library_binding_t>& into);
 // The healing circles, area healings and cherry blossoms.
 void AddAreaHealingBindings(std::vector<library_binding_t>& into);
+// The explosion.
+void AddExplosionBindings(std::vector<library_binding_t>& into);
+// The fire and bubble hits and bursts, and the grand storm.
+void AddFireBurstsBindings(std::vector<library_binding_t>& into);
