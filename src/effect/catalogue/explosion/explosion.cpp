@@ -60,16 +60,9 @@ void band_ring(const D3DXVECTOR3& p, float size, uint32_t band, int i) {
   const uint32_t colour = WithAlpha(band, 0x78);
   const EffectModelParams params{
       {p.x, p.y, p.z}, {0.0f, r, 0.0f}, theta, WithAlpha(colour, 0), colour, {0.0f, 0.0f, 4.0f, 1.0f}};
-  MeshChannels channels;
-  channels.scale.set(TweenVec3, EaseSqrt);
-  channels.scale.a[0] = size;
-  channels.scale.a[1] = 0.5f * r;
-  channels.scale.a[2] = size;
-  channels.rotation.set(TweenFloat, EaseLinear);
-  channels.rotation.a[0] = theta + (fi - 1.0f) * 0.31415927f;
-  channels.opacity.set(TweenEnvelope, EaseLinear);
-  channels.opacity.a[0] = 0.2f;
-  channels.opacity.b[0] = 0.6f;
+  MeshChannels channels =
+      GrowTurnFade(D3DXVECTOR3(size, 0.5f * r, size), theta + (fi - 1.0f) * 0.31415927f, EaseLinear);
+  channels.scale.ease = EaseSqrt;
   SpawnMeshEffect(recipe, params, kPartLifetime, channels);
 }
 
