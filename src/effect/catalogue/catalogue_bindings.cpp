@@ -35,6 +35,8 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddMarkersBindings(all);
   AddCuresBindings(all);
   AddAreaHealingBindings(all);
+  AddFlamesBindings(all);
+  AddFireShotsBindings(all);
   AddExplosionBindings(all);
   AddFireBurstsBindings(all);
   return all;

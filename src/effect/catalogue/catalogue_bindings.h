@@ -83,6 +83,11 @@ void AddMarkersBindings(std::vector<library_binding_t>& into);
 void AddCuresBindings(std::vector<library_binding_t>& into);
 // The healing circles, area healings and cherry blossoms.
 void AddAreaHealingBindings(std::vector<library_binding_t>& into);
+// The ground flames (handed back unregistered).
+void AddFlamesBindings(std::vector<library_binding_t>& into);
+// The fire shots, balls, breaths and bursts (projectiles handed back
+// unregistered).
+void AddFireShotsBindings(std::vector<library_binding_t>& into);
 // The explosion.
 void AddExplosionBindings(std::vector<library_binding_t>& into);
 // The fire and bubble hits and bursts, and the grand storm.

@@ -21,12 +21,20 @@ CBillboard* CHeadQuadEffect::MakeHead(uint32_t head_colour) {
   return head;
 }
 
-bool CHeadQuadEffect::AdvanceHead(double step) {
-  if (!head) return false;
-  const double s = (time_mask & CurrentTimeMask) != 0 ? step : 0.0;
-  head->elapsed += s;
-  return head->Update(s);
+bool AdvanceHeldQuad(CBillboard* quad, const CEffect& owner, double step) {
+  if (!quad) return false;
+  const double s = (owner.time_mask & CurrentTimeMask) != 0 ? step : 0.0;
+  quad->elapsed += s;
+  return quad->Update(s);
 }
+
+void AddShrunkBounds(const CBillboard& quad, std::vector<EffectBounds>& bounds) {
+  const EffectBounds b = quad.GetBounds();
+  const float w = b.right - b.left, h = b.bottom - b.top;
+  bounds.push_back({b.left + 0.2f * w, b.top + 0.2f * h, b.right - 0.2f * w, b.bottom - 0.2f * h});
+}
+
+bool CHeadQuadEffect::AdvanceHead(double step) { return AdvanceHeldQuad(head, *this, step); }
 
 D3DXVECTOR3 CHeadQuadEffect::HeadPosition() const {
   if (!head) return start;
@@ -50,8 +58,5 @@ bool CHeadQuadEffect::Fly(double) { return true; }
 void CHeadQuadEffect::Arrive() {}
 
 void CHeadQuadEffect::AddBounds(std::vector<EffectBounds>& bounds) {
-  if (!head) return;
-  const EffectBounds b = head->GetBounds();
-  const float w = b.right - b.left, h = b.bottom - b.top;
-  bounds.push_back({b.left + 0.2f * w, b.top + 0.2f * h, b.right - 0.2f * w, b.bottom - 0.2f * h});
+  if (head) AddShrunkBounds(*head, bounds);
 }

@@ -12,6 +12,13 @@
 
 class CBillboard;
 
+// One step of a head quad its owner keeps: the step counts only while the
+// owner's time group runs; the quad's elapsed time grows by it, then its
+// update runs. False once the quad has ended (or there is none).
+bool AdvanceHeldQuad(CBillboard* quad, const CEffect& owner, double step);
+// Appends the quad's rectangle shrunk by a fifth of its size on every side.
+void AddShrunkBounds(const CBillboard& quad, std::vector<EffectBounds>& bounds);
+
 class CHeadQuadEffect : public CEffect {
  public:
   // Left unregistered, with the start time as its elapsed time: the
