@@ -1,5 +1,6 @@
 // The factory bindings of the fire and bubble hits: the first three from the
-// whole request, the bursts from a position and a size.
+// whole request, the bursts from a position and a size; the grand storm
+// from a position.
 #include "effect/catalogue/catalogue_bindings.h"
 #include "effect/catalogue/fire_bursts/fire_bursts.h"
 
@@ -17,6 +18,11 @@ CEffect* burst(const effect_args_t& a, void*) {
   return nullptr;
 }
 
+CEffect* grand_storm(const effect_args_t& a, void*) {
+  SpawnGrandStorm(ArgPoint(a[0]));
+  return nullptr;
+}
+
 }  // namespace fire_bursts_bindings_local
 
 void AddFireBurstsBindings(std::vector<library_binding_t>& into) {
@@ -28,4 +34,5 @@ void AddFireBurstsBindings(std::vector<library_binding_t>& into) {
   into.push_back({FireHitBuilder(f::bubbles), {k::kRequest}, local::request_hit<f::bubbles>});
   into.push_back({FireHitBuilder(f::burst), {k::kVec3, k::kFloat}, local::burst<f::burst>});
   into.push_back({FireHitBuilder(f::burst_streaks), {k::kVec3, k::kFloat}, local::burst<f::burst_streaks>});
+  into.push_back({"SpawnCrush", {k::kVec3}, local::grand_storm});
 }
