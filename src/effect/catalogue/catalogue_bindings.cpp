@@ -40,5 +40,7 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddFireShotsBindings(all);
   AddGroundFireBindings(all);
   AddSpecialFireBindings(all);
+  AddExplosionBindings(all);
+  AddFireBurstsBindings(all);
   return all;
 }

@@ -94,3 +94,7 @@ void AddFireShotsBindings(std::vector<library_binding_t>& into);
 void AddGroundFireBindings(std::vector<library_binding_t>& into);
 // The fire rain, at a point or under the camera's target.
 void AddSpecialFireBindings(std::vector<library_binding_t>& into);
+// The explosion.
+void AddExplosionBindings(std::vector<library_binding_t>& into);
+// The fire and bubble hits and bursts, and the grand storm.
+void AddFireBurstsBindings(std::vector<library_binding_t>& into);
