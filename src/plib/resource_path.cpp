@@ -246,7 +246,11 @@ const folder_row_t<C>* find_row(const folder_row_t<C>* table, int32_t id) {
 // One build from a row (steps 2 to 4). False when the row's base is unknown.
 template <class C>
 bool build_row(C* out, const folder_row_t<C>* row, va_list args) {
-  std::basic_string<C> base = base_folder<C>(row->base);
+  // The executable's folder, which every game file lies under, is read in
+  // place: a path per texture or table load copies nothing to the heap.
+  std::basic_string<C> other;
+  if (row->base != FOLDER_BASE_EXECUTABLE) other = base_folder<C>(row->base);
+  const std::basic_string<C>& base = row->base == FOLDER_BASE_EXECUTABLE ? executable_path<C>() : other;
   if (base.empty()) return false;
   size_t length = std::min(base.size(), kPathBufferSize - 1);
   std::copy_n(base.data(), length, out);

@@ -80,10 +80,9 @@ TEST_F(GroundFire, SmokeSmouldersInPassTwoPreWarmedForThreeSeconds) {
   EXPECT_FALSE(smoke->registered());
   EXPECT_FLOAT_EQ(smoke->spread, 27.0f);
   const auto puffs = items_of("smoke_00");
-  // One per multiple of 0.06 s up to 3 s; the pre-run's summed steps may
-  // stop just short of the last one.
-  ASSERT_GE(puffs.size(), 49u);
-  ASSERT_LE(puffs.size(), 50u);
+  // One per multiple of 0.06 s the pre-run passes: its 180 summed steps of
+  // 1/60 s stop just short of 3 s, so the fiftieth is not yet due.
+  ASSERT_EQ(puffs.size(), 49u);
   for (const auto& p : puffs) {
     EXPECT_EQ(p.pass, 2);
     EXPECT_DOUBLE_EQ(p.lifetime, 3.0);
