@@ -42,6 +42,9 @@ local STONES = 0x02000005 -- つぶて, the throwing item the cave gives
 local CHARM = 0x02000006 -- 捕獲の札: captures a weakened コボルト as a valet
 local WARP_SCROLL = 0x02000007 -- 転移の巻物: sends the reader elsewhere on the floor
 local THUNDER_SCROLL = 0x02000008 -- 雷の巻物: strikes the foe ahead with lightning
+local ANTIDOTE = 0x02000009 -- 毒消し草: cures the poison
+local LIFE_FRUIT = 0x0200000A -- 命の木の実: back to full HP, shown as a revival
+local SMOKE_BALL = 0x0200000B -- 煙玉: a puff of the default smoke
 
 local function give(id, count)
   return _DAT_MakeItem(id, count, 0, 0x10) and DAT_CanAddItem() == 0 and DAT_AddItem()
@@ -155,6 +158,22 @@ local function put_alarm_trap()
   if not _BTL_AddAnyUnit(ALARM_TRAP, UNSET, UNSET, 4, 0, 0, 0, 0) then print("trial: no alarm trap on the floor") end
 end
 
+-- A poison trap two cells from the player's start, east where that is room
+-- floor (else west, past the 薬草, or north), hidden until it goes off: the
+-- first steps from the start find it. And a magic barrier, a floor object
+-- placed as the stairs are. Both are laid after the alarm trap, so that the
+-- rest of the floor stands where it did without them.
+local POISON_TRAP = 0x01000004
+local BARRIER = 0x000003F7
+local function put_poison_trap_and_barrier()
+  local x, z = BTL_GetPlayerX(), BTL_GetPlayerZ()
+  if not (_BTL_AddAnyUnit(POISON_TRAP, x + 2, z, 4, 0, 0, 0, 0) or _BTL_AddAnyUnit(POISON_TRAP, x - 2, z, 4, 0, 0, 0, 0)
+      or _BTL_AddAnyUnit(POISON_TRAP, x, z - 2, 4, 0, 0, 0, 0)) then
+    print("trial: no poison trap on the floor")
+  end
+  if not _BTL_AddAnyUnit(BARRIER, UNSET, UNSET, 4, 0, 0, 0, 0) then print("trial: no barrier on the floor") end
+end
+
 local function populate_floor()
   if _BTL_SetPlayer(UNSET, UNSET, 4) then
     lay_item_beside_player()
@@ -170,6 +189,7 @@ local function populate_floor()
   DAT_SetSigned(REWARD_GRADE, 2)
   _BTL_AddRewardItem(UNSET, UNSET, 4, 0, 0)
   put_alarm_trap()
+  put_poison_trap_and_barrier()
   print("trial: floor populated, enemies " .. BTL_GetEnemyCount())
 end
 
@@ -346,11 +366,14 @@ define_script("trial", {
       print(ready and "trial: floor restored" or "trial: the saved floor could not be restored")
     else
       -- A handful of つぶて to throw at the cave's enemies, a capture charm,
-      -- a warp scroll and a thunder scroll; a restored floor has them in its saved bag already.
+      -- a warp scroll, a thunder scroll and the remedies; a restored floor has them in its saved bag already.
       if not give(STONES, 5) then print("trial: no つぶて given") end
       if not give(CHARM, 1) then print("trial: no 捕獲の札 given") end
       if not give(WARP_SCROLL, 1) then print("trial: no 転移の巻物 given") end
       if not give(THUNDER_SCROLL, 1) then print("trial: no 雷の巻物 given") end
+      if not (give(ANTIDOTE, 1) and give(LIFE_FRUIT, 1) and give(SMOKE_BALL, 1)) then
+        print("trial: no remedies given")
+      end
       DAT_UnselectItem()
       ready = set_up_floor()
     end

@@ -16,20 +16,33 @@
 // たいあたり decided in the camp's skill list is cast, its user standing in
 // the skill circle first; 薬草 used from the camp's 持ち物 heals the wounded
 // player in a spiral of green balls (傷薬 is for the camp outside a battle).
+// Then the player walks onto the poison trap the cave lays two cells from its
+// start: each step kicks up its smoke puff, the trap's poison rises around
+// the player, who is poisoned, and the trap, revealed, wears its circle
+// marker, which its figure holds (kept, so the live counts leave it out)
+// until the trap goes with the floor. 毒消し草 cures the poison in green
+// crosses, 命の木の実 brings the wounded player back in a revival, and the
+// smoke ball asks for an effect without a row, which the default smoke
+// answers and the caller, keeping nothing, deletes at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "battle/scene/main.h"
+#include "battle/unit/ltrap.h"
 #include "battle/unit/unit.h"
 #include "camp/trade/belongings_menu.h"
 #include "cave_entry.h"
 #include "effect/base/effect_table.h"
 #include "effect/factory/builder_registry.h"
+#include "effect/render/vertex_mgr.h"
+#include "effect/factory/effect_row.h"
 #include "floor_turns.h"
 #include "floor_walk.h"
 #include "platform/base/debug_output.h"
@@ -54,15 +67,28 @@ constexpr int kTurnsForAnEnemy = 40;            // turns the player waits for an
 constexpr int kTurnsForASpell = 30;             // turns the player waits for the enemy beside it to cast
 constexpr int32_t kThunderScroll = 0x02000008;  // 雷の巻物, read from the bag
 constexpr int32_t kBelongingsCommand = 47;      // 持ち物
+constexpr int32_t kPoisonTrap = 0x01000004;     // 毒わな, two cells from the player's start
+constexpr int32_t kPoison = 0x2400000A;         // the condition it gives
+constexpr int kStepLimit = 12;                  // steps the walk onto the trap may take
 
 enum class action_t {
   enemy_casts,
   read_from_belongings,
+  // Steps toward the poison trap until the player stands on it.
+  walk_onto_poison_trap,
   plain_attack,
   cast_from_skill_list,
   // No action of its own: the HP pop-up of the blow of the row before,
   // showing the HP the blow took from the enemy.
   hp_pop_of_the_blow,
+  // No action of its own: another effect of the action of the rows before.
+  same_action,
+};
+
+// What a row's effect does once made.
+enum class lasts_t {
+  ends,  // it ends by itself, the live counts back to 0
+  held,  // a figure holds it, kept, until the figure goes
 };
 
 struct effect_row_t {
@@ -72,6 +98,8 @@ struct effect_row_t {
   const char* builder;  // the builder the id runs
   int32_t item = kThunderScroll;  // the item a read_from_belongings row uses
   bool wounded = false;           // the player stands at half its HP first (a heal needs a wound)
+  lasts_t lasts = lasts_t::ends;
+  bool on_the_player = false;     // the item aims at its user: no enemy need stand beside
 };
 
 const effect_row_t kRows[] = {
@@ -81,6 +109,16 @@ const effect_row_t kRows[] = {
     {"the plain attack's HP pop-up", action_t::hp_pop_of_the_blow, 687, "SpawnNumberPopup1"},
     {"the skill circle of a cast", action_t::cast_from_skill_list, 510, "SpawnSkillCircleKind"},
     {"the herb used on the player", action_t::read_from_belongings, 318, "SpawnHeal3", 0x02000002, true},
+    {"a step of the player", action_t::walk_onto_poison_trap, 2, "SpawnSmokePuff"},
+    {"the poison trap's condition on the player", action_t::same_action, 29, "SpawnBatPoison"},
+    {"the revealed poison trap's marker", action_t::same_action, 692, "SpawnCircleTrap", kThunderScroll, false,
+     lasts_t::held},
+    {"the antidote's cure of the poison", action_t::read_from_belongings, 366,
+     "efEffect::CCureBadStatus::CCureBadStatus", 0x02000009, false, lasts_t::ends, true},
+    {"the fruit of life's revival", action_t::read_from_belongings, 417, "efEffect::CRevival::CRevival",
+     0x0200000A, true, lasts_t::ends, true},
+    {"the smoke ball's effect without a row", action_t::read_from_belongings, 700, "SpawnSmokeTest", 0x0200000B,
+     false, lasts_t::ends, true},
 };
 constexpr size_t kRowCount = std::size(kRows);
 
@@ -119,6 +157,9 @@ struct row_seen_t {
   std::string log;      // the log while the action played
   double hp_lost = -1;  // what the action's enemy lost (-1: it is gone)
   std::vector<amount_t> amounts;  // the builder's calls during the action
+  int steps = 0;        // the steps the action took
+  int held = 0;         // its effects still in the table, kept, when it ended
+  bool poisoned = false;  // the player had the poison when the action ended
 };
 
 enum phase_t : int {
@@ -131,6 +172,7 @@ enum phase_t : int {
   kList,
   kActions,
   kLeave,
+  kWalk,
   kEnd,
   kDone
 };
@@ -147,6 +189,10 @@ struct road_t {
   const battle::unit::unit_t* enemy = nullptr;  // the action's, compared only
   double enemy_hp = 0;                          // its HP when the action began
   int turns_waited = 0;
+  int steps = 0;
+  int walk_key = 0;       // the arrow held for a step, until the player has moved
+  int32_t walk_from = -1;  // the player's cell when the step began
+  std::vector<const CEffect*> markers;  // the held effects the road saw made
   size_t log_from = 0;
   std::string printed;
   std::optional<effect_bindings_scope_t> bindings;
@@ -166,11 +212,13 @@ void give_up(road_t& r) {
 }
 
 // Effects live in the table, leaving out those a holder keeps (a shown
-// trap's indicator lasts as long as its trap).
+// trap's indicator or marker lasts as long as its trap) and the batch
+// managers of the render items, which last for the run.
 int live_effects() {
   int sum = 0;
-  for (int32_t pass = 0; pass < kEffectPassCount; ++pass) sum += effect_table.live_count(pass);
-  for (const CEffect* e : effect_table.slots) sum -= e && e->kept();
+  for (const CEffect* e : effect_table.slots)
+    sum += e && e->registered() && !e->kept() && e->pass_id >= 0 && e->pass_id < kEffectPassCount &&
+           !dynamic_cast<const CVertexMgr*>(e);
   return sum;
 }
 
@@ -184,7 +232,9 @@ bool in_table(const CEffect* effect) {
 void watch_builders(road_t& r) {
   r.bindings.emplace();
   for (size_t i = 0; i < kRowCount; ++i) {
-    const resolved_id_t* id = ResolvedEffectId(kRows[i].effect_id);
+    // An id without a row runs the default row.
+    const resolved_id_t* id = EffectIdLive(kRows[i].effect_id) ? ResolvedEffectId(kRows[i].effect_id)
+                                                                : EffectDispatchOf(kRows[i].effect_id);
     if (!id || !id->live || id->call_count != 1 || !id->calls[0].binding) continue;
     r.recorders[i].real = *id->calls[0].binding;
     r.seen[i].bound = BindEffectBuilder(kRows[i].builder, r.recorders[i].real.kinds, record, &r.recorders[i]);
@@ -218,7 +268,9 @@ using sample_road::value_under_cursor;
 // after it.
 size_t rows_of_action(size_t row) {
   size_t end = row + 1;
-  while (end < kRowCount && kRows[end].action == action_t::hp_pop_of_the_blow) ++end;
+  while (end < kRowCount && (kRows[end].action == action_t::hp_pop_of_the_blow ||
+                              kRows[end].action == action_t::same_action))
+    ++end;
   return end;
 }
 
@@ -250,7 +302,9 @@ void watch_action(road_t& r) {
   bool called = true, gone = true;
   for (size_t i = r.row; i < end; ++i) {
     called = called && r.recorders[i].calls > 0;
-    for (const CEffect* effect : r.recorders[i].made) gone = gone && !in_table(effect);
+    // A held effect stays, kept by its figure; every other has ended.
+    for (const CEffect* effect : r.recorders[i].made)
+      gone = gone && (kRows[i].lasts == lasts_t::held ? in_table(effect) && effect->kept() : !in_table(effect));
   }
   const bool settled = called && gone && live_effects() == 0 && sample_road::floor_controller_ready() &&
                        sample_road::camp_gone();
@@ -263,6 +317,18 @@ void watch_action(road_t& r) {
       seen.log = r.printed.substr(r.log_from);
       seen.hp_lost = enemy_hp_lost(r);
       seen.amounts = r.recorders[i].amounts;
+      seen.steps = r.steps;
+      seen.held = 0;
+      for (const CEffect* effect : r.recorders[i].made) {
+        seen.held += in_table(effect) && effect->kept();
+        if (kRows[i].lasts == lasts_t::held) r.markers.push_back(effect);
+      }
+      battle::system_t::implement_t* floor = sample_road::floor_battle();
+      const auto player = floor ? floor->player() : nullptr;
+      if (player) {
+        const std::vector<int32_t> ids = player->passive_ids();
+        seen.poisoned = std::find(ids.begin(), ids.end(), kPoison) != ids.end();
+      }
     }
     r.row = end;
     if (r.row < kRowCount)
@@ -270,6 +336,56 @@ void watch_action(road_t& r) {
     else
       next(r, kEnd);
   }
+}
+
+// The cell of the poison trap on the floor; {-1, -1} when there is none.
+walk::point_t poison_trap_cell(battle::system_t::implement_t& floor) {
+  for (const auto& entry : floor.lowers.entries()) {
+    const auto* trap = dynamic_cast<const battle::unit::ltrap_t*>(entry.object.get());
+    if (trap && trap->race_id() == kPoisonTrap) return {trap->area().x0, trap->area().y0};
+  }
+  return {-1, -1};
+}
+
+// One frame of the walk onto the poison trap: the held arrow let go once
+// the player has left its cell; on the trap, the effects are watched.
+void walk_onto_trap(road_t& r) {
+  battle::system_t::implement_t& floor = *sample_road::floor_battle();
+  const auto player = floor.player();
+  if (!player) {
+    give_up(r);
+    return;
+  }
+  const int32_t here = plovik::stratum::cell_index(walk::cell_of(*player));
+  if (r.walk_key != 0) {
+    if (here == r.walk_from) return;
+    player::release(r.walk_key);
+    r.walk_key = 0;
+    ++r.steps;
+    r.wait = 0;
+  }
+  const walk::point_t trap = poison_trap_cell(floor);
+  if (trap.x < 0 || r.steps > kStepLimit) {
+      give_up(r);
+    return;
+  }
+  if (walk::cell_of(*player) == trap) {
+    watch_action(r);
+    return;
+  }
+  if (r.wait > kEndPatience) {
+    give_up(r);
+    return;
+  }
+  if (r.wait < kSettle || !sample_road::floor_controller_ready()) return;
+  const int32_t arrow = walk::next_arrow(floor, walk::cell_of(*player), trap);
+  if (arrow < 0) {
+      give_up(r);
+    return;
+  }
+  r.walk_key = walk::arrow_of(arrow)->key;
+  r.walk_from = here;
+  player::press(r.walk_key);
 }
 
 void after_drawing() {
@@ -293,9 +409,11 @@ void after_drawing() {
         break;
       }
       battle::system_t::implement_t& floor = *sample_road::floor_battle();
-      // An enemy beside the player to act on, else a turn's wait for one.
+      // An enemy beside the player to act on, else a turn's wait for one
+      // (the walk and the items the player uses on itself need none).
       const beside_t beside = enemy_beside(floor);
-      if (!beside.enemy) {
+      const bool alone = kRows[r.row].action == action_t::walk_onto_poison_trap || kRows[r.row].on_the_player;
+      if (!beside.enemy && !alone) {
         if (++r.turns_waited > kTurnsForAnEnemy)
           give_up(r);
         else
@@ -307,10 +425,11 @@ void after_drawing() {
       r.enemy_direction = beside.direction;
       // Each row acts on the enemy at its full HP, so that the rows' blows
       // fell it no sooner than the last.
-      beside.enemy->set_hp(beside.enemy->max_hp(), false);
+      if (beside.enemy) beside.enemy->set_hp(beside.enemy->max_hp(), false);
       if (kRows[r.row].wounded) floor.player()->set_hp(floor.player()->max_hp() / 2, false);
       r.enemy = beside.enemy;
-      r.enemy_hp = beside.enemy->hp();
+      r.enemy_hp = beside.enemy ? beside.enemy->hp() : 0.0;
+      r.steps = 0;
       r.log_from = r.printed.size();
       for (size_t i = r.row; i < rows_of_action(r.row); ++i) {
         r.seen[i].acted = true;
@@ -331,7 +450,11 @@ void after_drawing() {
           player::tap(VK_SPACE);
           next(r, kCommandMenu);
           break;
-        case action_t::hp_pop_of_the_blow:  // a table that opens with one has no blow
+        case action_t::walk_onto_poison_trap:
+          next(r, kWalk);
+          break;
+        case action_t::hp_pop_of_the_blow:  // a table that opens with one has no action
+        case action_t::same_action:
           give_up(r);
           break;
       }
@@ -357,7 +480,9 @@ void after_drawing() {
                    // menu
       if (r.wait == 1) {
         player::press(VK_TAB);
-        player::tap(walk::arrow_of(r.enemy_direction)->key);
+        // Facing the enemy when one stands beside; an item for the player
+        // itself faces where the player faces.
+        if (const walk::arrow_t* arrow = walk::arrow_of(r.enemy_direction)) player::tap(arrow->key);
       } else if (r.wait == 5) {
         player::release(VK_TAB);
       } else if (r.wait == 12) {
@@ -407,6 +532,9 @@ void after_drawing() {
         watch_action(r);
       }
       break;
+    case kWalk:  // an arrow held until the player has moved, then the next, until it stands on the trap
+      walk_onto_trap(r);
+      break;
     case kEnd:
       sample_road::close_game();
       next(r, kDone);
@@ -429,19 +557,40 @@ TEST(EffectsRoad, EachSampleActionOnTheCaveFloorPlaysItsEffectWhichEndsCleanly) 
   platform::set_debug_output_hook(nullptr);
   road.bindings.reset();
   const road_t& r = road;
+  // The trap went with the floor, and its figure deleted the marker it held.
+  EXPECT_FALSE(r.markers.empty());
+  for (const CEffect* marker : r.markers) EXPECT_FALSE(in_table(marker));
   ASSERT_LT(r.frames, kFrameLimit) << "the road stopped in phase " << r.phase << " of row " << r.row;
   EXPECT_EQ(r.gave_up_in, -1) << "the road gave up in phase " << r.gave_up_in << " of row "
                               << (r.row < kRowCount ? kRows[r.row].name : "(after the last)");
   for (size_t i = 0; i < kRowCount; ++i) {
     SCOPED_TRACE(kRows[i].name);
     const row_seen_t& seen = r.seen[i];
-    EXPECT_TRUE(EffectIdLive(kRows[i].effect_id)) << "id " << kRows[i].effect_id;
+    if (kRows[i].builder == std::string_view("SpawnSmokeTest")) {
+      // An id without a row: the default row answers it.
+      EXPECT_FALSE(EffectIdLive(kRows[i].effect_id)) << "id " << kRows[i].effect_id;
+      EXPECT_TRUE(EffectIdLive(kDefaultEffectId));
+    } else {
+      EXPECT_TRUE(EffectIdLive(kRows[i].effect_id)) << "id " << kRows[i].effect_id;
+    }
     EXPECT_TRUE(seen.bound) << kRows[i].builder << " was not bound for id " << kRows[i].effect_id;
     EXPECT_TRUE(seen.acted);
     EXPECT_GT(seen.calls, 0) << "id " << kRows[i].effect_id << " never ran " << kRows[i].builder;
     EXPECT_TRUE(seen.ended) << "still live: " << seen.live_after;
     EXPECT_EQ(seen.live_after, 0);
     EXPECT_FALSE(names_a_missing_file(seen.log)) << seen.log;
+    // A held marker stays, kept by its figure; nothing else is left behind.
+    EXPECT_EQ(seen.held, kRows[i].lasts == lasts_t::held ? 1 : 0);
+    if (kRows[i].action == action_t::walk_onto_poison_trap) {
+      EXPECT_GE(seen.calls, seen.steps) << "a puff for each step";
+      EXPECT_GE(seen.steps, 2);
+    }
+    if (kRows[i].effect_id == 29) {
+      EXPECT_TRUE(seen.poisoned) << "the trap poisons the one who steps on it";
+    }
+    if (kRows[i].effect_id == 366) {
+      EXPECT_FALSE(seen.poisoned) << "the antidote cures the poison";
+    }
     if (kRows[i].action == action_t::hp_pop_of_the_blow) {
       // The numbers popped where the blow's popped first, over the enemy, add
       // up to the HP the rules took from it (the turn may hold a second blow

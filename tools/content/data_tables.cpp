@@ -1,5 +1,5 @@
 // The "data-table" family: a fixed-record table of the data folder (btUnit,
-// btSkill, btLevel, btRoom, btRemover, btFloor, btField, btDropped, btCapture, btActor, btChCode ...)
+// btSkill, btLevel, btCondition, btRoom, btRemover, btFloor, btField, btDropped, btCapture, btActor, btChCode ...)
 // from its text source,
 // written through the record layouts the game reads them with. A source is blocks of fields:
 //   [0x03000001]        a record with its id ("[]" in btLevel and btField, whose
@@ -172,6 +172,13 @@ std::vector<table_kind_t> table_kinds() {
         entry(S::value12), entry(S::range_id), entry(S::value20), entry(S::type), entry(S::param),
         entry(S::interface_value), entry(S::amount), entry(S::flags)}},
       {"level", V::size, false, {entry(V::award_value), entry(V::experience)}},
+      {"condition",
+       data::condition_layout::size,
+       true,
+       {entry(data::condition_layout::cancel), entry(data::condition_layout::duration),
+        entry(data::condition_layout::same_side_turns), entry(data::condition_layout::other_side_turns),
+        entry(data::condition_layout::flags42), entry(data::condition_layout::flags43),
+        entry(data::condition_layout::value44)}},
       {"passive",
        P::size,
        true,

@@ -173,6 +173,43 @@ void sprite_t::pose(const render::pass_t* /*view*/, const D3DXVECTOR3& position,
   sprite->color = colour;
 }
 
+namespace {
+
+// The sprite's posed point, without a turn and at scale 1.
+class sprite_point_t : public locater_t {
+ public:
+  explicit sprite_point_t(const D3DXVECTOR3& at) : at_(at) {}
+  D3DXMATRIX matrix() override {
+    D3DXMATRIX m;
+    D3DXMatrixTranslation(&m, at_.x, at_.y, at_.z);
+    return m;
+  }
+  const D3DXVECTOR3* position() override { return &at_; }
+  const D3DXVECTOR3* normal() override { return &up_; }
+  const D3DXVECTOR3* scale() override { return &one_; }
+  const D3DXQUATERNION* rotation() override { return &none_; }
+  const D3DXVECTOR3* translation() override { return &at_; }
+  bool decompose(D3DXVECTOR3& scale, D3DXQUATERNION& rotation, D3DXVECTOR3& translation) override {
+    scale = one_;
+    rotation = none_;
+    translation = at_;
+    return true;
+  }
+
+ private:
+  D3DXVECTOR3 at_;
+  D3DXVECTOR3 up_{0.0f, 1.0f, 0.0f};
+  D3DXVECTOR3 one_{1.0f, 1.0f, 1.0f};
+  D3DXQUATERNION none_{0.0f, 0.0f, 0.0f, 1.0f};
+};
+
+}  // namespace
+
+locater_t* sprite_t::locater(const name_t& /*name*/) {
+  if (!sprite) return nullptr;
+  return new sprite_point_t(D3DXVECTOR3(sprite->x3, sprite->y3, sprite->z3));
+}
+
 void sprite_t::draw_kind(int32_t kind) {
   sprite->flags |= kSpriteDrawnByList;
   sprite->DrawTransformed(kind);

@@ -29,6 +29,9 @@ class sprite_t : public holder_t {
   void pose(const render::pass_t* view, const D3DXVECTOR3& position, const float scale[2], float lean,
             D3DCOLOR colour) override;
   void render(const render::pass_t& pass, int32_t alpha, const render_param_t* param) override;
+  // A sprite has one point, where it was last posed: every attachment name
+  // the figure table gives it stands there (its smoke events puff there).
+  locater_t* locater(const name_t& name) override;
 
   std::unique_ptr<ISprite> sprite;
   bool translucent = false;

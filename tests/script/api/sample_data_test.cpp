@@ -76,7 +76,7 @@ TEST_F(SampleData, TablesReadBackThroughTheGameReaders) {
 }
 
 // Each race that names its own figure (category 0x21FFFFFF) has a figure row,
-// a trap's an effect figure of an indicator id, and a sprite row's figure
+// a trap's an effect figure of an indicator or marker id, and a sprite row's figure
 // file is in the game folder: "UNIT\CHnnn" as
 // sprite/unit/chnnn.spr, number -1 the floor objects' sprite/battle/item.spr.
 TEST_F(SampleData, EveryOwnFigureHasItsRowAndItsSprite) {
@@ -89,9 +89,10 @@ TEST_F(SampleData, EveryOwnFigureHasItsRowAndItsSprite) {
     ASSERT_TRUE(figure) << "no figure row for the race 0x" << std::hex << race.id();
     EXPECT_GT(figure.scale(), 0.0f);
     if (figure.figure_kind() == 'E') {
-      // The traps stand as their indicator effects (ids 469 to 479).
-      EXPECT_GE(figure.sprite(), 469) << "race 0x" << std::hex << race.id();
-      EXPECT_LE(figure.sprite(), 479) << "race 0x" << std::hex << race.id();
+      // The traps stand as their indicator effects (ids 469 to 479) or
+      // their field markers (ids 691 to 694).
+      const int32_t id = figure.sprite();
+      EXPECT_TRUE((id >= 469 && id <= 479) || (id >= 691 && id <= 694)) << "race 0x" << std::hex << race.id();
       continue;
     }
     EXPECT_EQ(figure.figure_kind(), 'S');
@@ -102,8 +103,8 @@ TEST_F(SampleData, EveryOwnFigureHasItsRowAndItsSprite) {
       std::snprintf(file, sizeof file, "sprite/unit/ch%03d.spr", figure.sprite());
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(OSTRAWEN_GAME_FOLDER) / file)) << file;
   }
-  // The player, three valets, three enemies, two traps and the stairs.
-  EXPECT_EQ(own, 10);
+  // The player, three valets, three enemies, three traps and the stairs.
+  EXPECT_EQ(own, 11);
 }
 
 TEST_F(SampleData, DocumentsKeepTheirMarkersAndVariants) {
