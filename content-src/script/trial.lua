@@ -45,6 +45,7 @@ local THUNDER_SCROLL = 0x02000008 -- 雷の巻物: strikes the foe ahead with li
 local ANTIDOTE = 0x02000009 -- 毒消し草: cures the poison
 local LIFE_FRUIT = 0x0200000A -- 命の木の実: back to full HP, shown as a revival
 local SMOKE_BALL = 0x0200000B -- 煙玉: a puff of the default smoke
+local FIRE_BOMB = 0x0200000C -- 火炎玉: bursts in flame on the foe ahead
 
 local function give(id, count)
   return _DAT_MakeItem(id, count, 0, 0x10) and DAT_CanAddItem() == 0 and DAT_AddItem()
@@ -366,7 +367,7 @@ define_script("trial", {
       print(ready and "trial: floor restored" or "trial: the saved floor could not be restored")
     else
       -- A handful of つぶて to throw at the cave's enemies, a capture charm,
-      -- a warp scroll, a thunder scroll and the remedies; a restored floor has them in its saved bag already.
+      -- a warp scroll, a thunder scroll, the remedies and a fire bomb; a restored floor has them in its saved bag already.
       if not give(STONES, 5) then print("trial: no つぶて given") end
       if not give(CHARM, 1) then print("trial: no 捕獲の札 given") end
       if not give(WARP_SCROLL, 1) then print("trial: no 転移の巻物 given") end
@@ -374,6 +375,7 @@ define_script("trial", {
       if not (give(ANTIDOTE, 1) and give(LIFE_FRUIT, 1) and give(SMOKE_BALL, 1)) then
         print("trial: no remedies given")
       end
+      if not give(FIRE_BOMB, 1) then print("trial: no 火炎玉 given") end
       DAT_UnselectItem()
       ready = set_up_floor()
     end

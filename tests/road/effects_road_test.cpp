@@ -40,6 +40,7 @@
 #include "camp/trade/belongings_menu.h"
 #include "cave_entry.h"
 #include "effect/base/effect_table.h"
+#include "effect/catalogue/crush/crush.h"
 #include "effect/factory/builder_registry.h"
 #include "effect/render/vertex_mgr.h"
 #include "effect/factory/effect_row.h"
@@ -69,6 +70,8 @@ constexpr int32_t kThunderScroll = 0x02000008;  // 雷の巻物, read from the b
 constexpr int32_t kBelongingsCommand = 47;      // 持ち物
 constexpr int32_t kPoisonTrap = 0x01000004;     // 毒わな, two cells from the player's start
 constexpr int32_t kPoison = 0x2400000A;         // the condition it gives
+constexpr int32_t kFireBomb = 0x0200000C;       // 火炎玉, thrown from the bag
+constexpr size_t kStormRocks = 13;              // the breaking rocks of the fire bomb's storm
 constexpr int kStepLimit = 12;                  // steps the walk onto the trap may take
 
 enum class action_t {
@@ -104,7 +107,12 @@ struct effect_row_t {
 
 const effect_row_t kRows[] = {
     {"the enemy's ice spell on the player", action_t::enemy_casts, 99, "SpawnIceNeedle"},
+    {"the enemy's fire breath on the player", action_t::enemy_casts, 216, "SpawnFireBreathRed"},
     {"the thunder scroll read at the enemy", action_t::read_from_belongings, 102, "SpawnThunderVolt"},
+    {"the fire bomb's flame burst on the enemy", action_t::read_from_belongings, 285, "SpawnFireBottleHit",
+     kFireBomb},
+    {"the fire bomb's explosion", action_t::same_action, 264, "SpawnExplosion"},
+    {"the fire bomb's storm of breaking rocks", action_t::same_action, 88, "SpawnCrush"},
     {"the plain attack's hit", action_t::plain_attack, 302, "SpawnBallStreakHitKind"},
     {"the plain attack's HP pop-up", action_t::hp_pop_of_the_blow, 687, "SpawnNumberPopup1"},
     {"the skill circle of a cast", action_t::cast_from_skill_list, 510, "SpawnSkillCircleKind"},
@@ -193,6 +201,8 @@ struct road_t {
   int walk_key = 0;       // the arrow held for a step, until the player has moved
   int32_t walk_from = -1;  // the player's cell when the step began
   std::vector<const CEffect*> markers;  // the held effects the road saw made
+  std::vector<const CEffect*> rocks;     // the breaking rocks seen in the table
+  std::vector<const D3DObject*> rock_models;  // the models they drew, each once
   size_t log_from = 0;
   std::string printed;
   std::optional<effect_bindings_scope_t> bindings;
@@ -220,6 +230,17 @@ int live_effects() {
     sum += e && e->registered() && !e->kept() && e->pass_id >= 0 && e->pass_id < kEffectPassCount &&
            !dynamic_cast<const CVertexMgr*>(e);
   return sum;
+}
+
+// Notes the breaking rocks in the table and the models they hold.
+void watch_rocks(road_t& r) {
+  for (const CEffect* e : effect_table.slots) {
+    const auto* rock = dynamic_cast<const efEffect::CCrush*>(e);
+    if (!rock) continue;
+    if (std::find(r.rocks.begin(), r.rocks.end(), e) == r.rocks.end()) r.rocks.push_back(e);
+    if (rock->model && std::find(r.rock_models.begin(), r.rock_models.end(), rock->model) == r.rock_models.end())
+      r.rock_models.push_back(rock->model);
+  }
 }
 
 bool in_table(const CEffect* effect) {
@@ -299,6 +320,7 @@ bool decide_row(road_t& r, camp::menu_node_t& menu, Wanted wanted) {
 // that time.
 void watch_action(road_t& r) {
   const size_t end = rows_of_action(r.row);
+  watch_rocks(r);
   bool called = true, gone = true;
   for (size_t i = r.row; i < end; ++i) {
     called = called && r.recorders[i].calls > 0;
@@ -560,6 +582,9 @@ TEST(EffectsRoad, EachSampleActionOnTheCaveFloorPlaysItsEffectWhichEndsCleanly) 
   // The trap went with the floor, and its figure deleted the marker it held.
   EXPECT_FALSE(r.markers.empty());
   for (const CEffect* marker : r.markers) EXPECT_FALSE(in_table(marker));
+  // The fire bomb's rocks all broke from the one model, loaded once.
+  EXPECT_EQ(r.rocks.size(), kStormRocks);
+  EXPECT_EQ(r.rock_models.size(), 1u);
   ASSERT_LT(r.frames, kFrameLimit) << "the road stopped in phase " << r.phase << " of row " << r.row;
   EXPECT_EQ(r.gave_up_in, -1) << "the road gave up in phase " << r.gave_up_in << " of row "
                               << (r.row < kRowCount ? kRows[r.row].name : "(after the last)");
