@@ -40,18 +40,3 @@ bool SpawnDebrisBurst(const char* texture, const D3DXVECTOR3& centre, float size
                       int32_t count, uint8_t depth, double delay, float radius, float rise);
 
 }  // namespace fire_debris
-
-// The same spawners under the names and argument orders the later catalogue
-// gives them.
-inline bool SpawnExploSprites(double start, const D3DXVECTOR3& at, uint8_t depth, float size, double lifetime) {
-  return SpawnExplosionSprite(start, at, depth, size, lifetime);
-}
-inline bool SpawnParticleBurst(const char* texture, const D3DXVECTOR3& centre, float spread, float lift,
-                               float size, uint32_t colour, int32_t pass, int32_t count, uint8_t depth,
-                               double delay) {
-  return fire_debris::SpawnDebrisBurst(texture, centre, size, colour, pass, count, depth, delay, spread, lift);
-}
-inline bool SpawnStoneImpact(const D3DXVECTOR3& at, int32_t rock, float s, float rise, double lifetime,
-                             uint8_t depth) {
-  return SpawnFireImpact(at, rock, s, rise, depth, lifetime);
-}
