@@ -44,5 +44,6 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddFireBurstsBindings(all);
   AddSlashHitsBindings(all);
   AddHitCompanionsBindings(all);
+  AddThrustHitsBindings(all);
   return all;
 }

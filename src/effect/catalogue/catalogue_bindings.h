@@ -102,3 +102,5 @@ void AddFireBurstsBindings(std::vector<library_binding_t>& into);
 void AddSlashHitsBindings(std::vector<library_binding_t>& into);
 // The smoke spiral, ice shards and lightning run that follow the hits.
 void AddHitCompanionsBindings(std::vector<library_binding_t>& into);
+// The thrust, poison and flare hits, blood splashes, press and pillars.
+void AddThrustHitsBindings(std::vector<library_binding_t>& into);
