@@ -87,7 +87,10 @@ bool CHitThrust2::SpawnSpike() {
 
 bool CHitThrust2::Run(double step) {
   using namespace hit_thrust2_local;
-  if (reaches(kFunnelAt)) {
+  // Rounding in elapsed − step may take a later step across the moment
+  // again; the funnels come once.
+  if (!funnelled && reaches(kFunnelAt)) {
+    funnelled = true;
     for (int i = 0; i < 2; ++i) {
       const float q = kPi / 4 * RandomFraction();
       if (!SpawnFunnel(i == 0 ? q : -q)) return false;

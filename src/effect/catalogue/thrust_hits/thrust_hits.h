@@ -37,6 +37,7 @@ class CHitThrust2 : public CMilestoneEffect {
   float size;
   int32_t spikes = 0;
   uint8_t cool;
+  bool funnelled = false;  // the funnel rings were made
 
  protected:
   bool Run(double step) override;

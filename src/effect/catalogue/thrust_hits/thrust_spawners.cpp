@@ -69,10 +69,10 @@ efEffect::CHitThrust2* SpawnThrustHitOf(const EffectRequest& request, thrust_pre
 }
 
 // The slash of the flare: the facing value d counts quarter turns, and the
-// slash reads its angle in degrees, so it gets d × 90.
+// slash reads its angle in degrees, so it gets d × 90. The medium slash
+// is the one with the sound flag, streaks 1.4 long and a burst of 1.5 s.
 void SpawnFlareSlash(const EffectRequest& request) {
-  const float s = request.size;
-  SpawnSlashHit(RequestPoint(request), true, s, request.facing[0] * 90.0f, 1.0f, 1.4f, 1.5f * s, false, 0);
+  SpawnSlashHitMedium(RequestPoint(request), request.size, request.facing[0] * 90.0f, 1.0f);
 }
 
 }  // namespace thrust_spawners_local
