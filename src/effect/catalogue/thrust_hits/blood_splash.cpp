@@ -16,10 +16,10 @@ constexpr SpriteAnim kFrames{kSpriteHold, kLife, 0.25f, 0.25f, 4, 4, 4, 0, EaseL
 // draws.
 item_builder_t<CBBSprite> Splash(const char* texture, const D3DXVECTOR3& at, float k) {
   return a_sprite(kFrames, kLife, ItemParams(at, k, k, 0xFFFFFFFFu), 2)
-                       .texture(texture)
-                       .size_to(EaseLinear, 2 * k)
-                       .envelope(0.1f, 0.8f)
-                       .depth(false);
+      .texture(texture)
+      .size_to(EaseLinear, 2 * k)
+      .envelope(0.1f, 0.8f)
+      .depth(false);
 }
 
 }  // namespace blood_splash_local
@@ -32,8 +32,8 @@ void SpawnBloodSplash(const D3DXVECTOR3& p, float b) {
     const float theta = kTwoPi * RandomFraction();
     const float phi = kTwoPi * RandomFraction();
     const float k = (0.5f + 0.5f * RandomFraction()) * q;
-    const D3DXVECTOR3 at =
-        p + rho * D3DXVECTOR3(std::cos(phi) * std::cos(theta), std::sin(theta), std::sin(phi) * std::cos(theta));
+    const D3DXVECTOR3 at = p + rho * D3DXVECTOR3(std::cos(phi) * std::cos(theta), std::sin(theta),
+                                                 std::sin(phi) * std::cos(theta));
     Splash("blood_00", at, k).delay(0.28 + 0.02 * i);
   }
   Splash("blood_00", p, 2.8f * q);

@@ -23,7 +23,8 @@ constexpr uint32_t Pick(uint8_t cool, uint32_t warm, uint32_t cool_value) { retu
 CHitThrust2::CHitThrust2(const D3DXVECTOR3& p, const D3DXVECTOR3& d, uint8_t cool_flag, float s)
     : CMilestoneEffect(16), position(p), direction(d), size(s), cool(cool_flag) {
   Register(kRegisterFreeSlot);
-  for (const char* name : {"ball_02", "explo_00", "circle_11", "effect06", "effect09"}) assets.AddTexture(name);
+  for (const char* name : {"ball_02", "explo_00", "circle_11", "effect06", "effect09"})
+    assets.AddTexture(name);
   PlaySoundEffect("ef704", 100, 0);
   PlaySoundEffect("ef933", 100, 0);
 }
@@ -37,8 +38,12 @@ bool CHitThrust2::SpawnFunnel(float turn) {
   channels.rotation.set(TweenFloat, EaseLinear);
   channels.rotation.a[0] = turn;
   return SpawnAxisRing({16, 0.1f, 1.4f, "effect06"},
-                       {position - 2.25f * direction, D3DXVECTOR3(0, 3, 0), 0.0f, WithAlpha(kWhite, 100),
-                        WithAlpha(rim, 100), {0.0f, 0.01f, 2.0f, 1.0f}},
+                       {position - 2.25f * direction,
+                        D3DXVECTOR3(0, 3, 0),
+                        0.0f,
+                        WithAlpha(kWhite, 100),
+                        WithAlpha(rim, 100),
+                        {0.0f, 0.01f, 2.0f, 1.0f}},
                        0.3, {0.3f, 0.4f}, channels, direction);
 }
 
@@ -50,8 +55,12 @@ bool CHitThrust2::SpawnPushedRing() {
   MeshChannels channels;
   SetTween(channels.scale, TweenVec3, EaseSqrt, D3DXVECTOR3(across, 2, across));
   return SpawnAxisRing({20, 0.4f, 1.0f, "effect06"},
-                       {position + 3 * size * f * direction, D3DXVECTOR3(0, 2, 0), turn, WithAlpha(kWhite, 150),
-                        WithAlpha(0x1E91FFu, 100), {0.0f, 0.01f, 6.0f, 1.0f}},
+                       {position + 3 * size * f * direction,
+                        D3DXVECTOR3(0, 2, 0),
+                        turn,
+                        WithAlpha(kWhite, 150),
+                        WithAlpha(0x1E91FFu, 100),
+                        {0.0f, 0.01f, 6.0f, 1.0f}},
                        0.225, {0.35f, 0.4f}, channels, direction);
 }
 
@@ -68,7 +77,11 @@ bool CHitThrust2::SpawnSpike() {
   channels.uv.a[2] = 1.0f;
   channels.uv.a[3] = 1.0f;
   if (!SpawnAxisRing({16, 1.0f, 1.0f, "effect01"},
-                     {position, D3DXVECTOR3(s, 0, s), turn, WithAlpha(colour, 50), WithAlpha(colour, 100),
+                     {position,
+                      D3DXVECTOR3(s, 0, s),
+                      turn,
+                      WithAlpha(colour, 50),
+                      WithAlpha(colour, 100),
                       {0.0f, 0.01f, 3.0f, 0.8f}},
                      0.2, {0.3f, 0.6f}, channels, direction))
     return false;

@@ -8,9 +8,19 @@ namespace efEffect {
 
 CEffectModel* SpawnAxisRing(const thrust_ring_mesh_t& mesh, const thrust_ring_pose_t& pose, double lifetime,
                             thrust_ring_envelope_t envelope, MeshChannels channels, const D3DXVECTOR3& axis) {
-  const MeshRecipe recipe{MeshKind::ring, mesh.segments, 1,          mesh.first_radius, mesh.last_radius,
-                          mesh.texture,   5,             EaseLinear, 0,                 1,
-                          0,              nullptr,       0};
+  const MeshRecipe recipe{MeshKind::ring,
+                          mesh.segments,
+                          1,
+                          mesh.first_radius,
+                          mesh.last_radius,
+                          mesh.texture,
+                          5,
+                          EaseLinear,
+                          0,
+                          1,
+                          0,
+                          nullptr,
+                          0};
   const EffectModelParams params{{pose.position.x, pose.position.y, pose.position.z},
                                  {pose.scale.x, pose.scale.y, pose.scale.z},
                                  pose.rotation,

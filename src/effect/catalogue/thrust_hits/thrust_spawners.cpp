@@ -48,7 +48,9 @@ void SpawnIceShardRing(const EffectRequest& request) {
                  })
         .envelope(0.1f, 0.7f)
         .depth(false)
-        .delay([] { return RandomRange({0.0, 0.2}); });
+        .delay([] {
+          return RandomRange({0.0, 0.2});
+        });
   }
   PlaySoundEffect("ef703", 100, 0);
   PlaySoundEffect("ef095", 100, 0);
@@ -60,12 +62,12 @@ using thrust_prelude_t = void (*)(const EffectRequest& request);
 
 // The spark streaks and the thrust of half the request's size along
 // (d, 0, 0) that every thrust hit ends with, after its prelude.
-efEffect::CHitThrust2* SpawnThrustHitOf(const EffectRequest& request, thrust_prelude_t prelude, uint8_t cool) {
+efEffect::CHitThrust2* SpawnThrustHitOf(const EffectRequest& request, thrust_prelude_t prelude,
+                                        uint8_t cool) {
   if (prelude) prelude(request);
   SpawnSparkStreaks(request);
-  return new (std::nothrow)
-      efEffect::CHitThrust2(RequestPoint(request), D3DXVECTOR3(request.facing[0], 0.0f, 0.0f), cool,
-                            request.size / 2);
+  return new (std::nothrow) efEffect::CHitThrust2(
+      RequestPoint(request), D3DXVECTOR3(request.facing[0], 0.0f, 0.0f), cool, request.size / 2);
 }
 
 // The slash of the flare: the facing value d counts quarter turns, and the
@@ -77,8 +79,12 @@ void SpawnFlareSlash(const EffectRequest& request) {
 
 }  // namespace thrust_spawners_local
 
-void SpawnHitThrust2Warm(const D3DXVECTOR3& p, float s, float a) { thrust_spawners_local::SpawnHitThrust2Of<0>(p, s, a); }
-void SpawnHitThrust2Cool(const D3DXVECTOR3& p, float s, float a) { thrust_spawners_local::SpawnHitThrust2Of<1>(p, s, a); }
+void SpawnHitThrust2Warm(const D3DXVECTOR3& p, float s, float a) {
+  thrust_spawners_local::SpawnHitThrust2Of<0>(p, s, a);
+}
+void SpawnHitThrust2Cool(const D3DXVECTOR3& p, float s, float a) {
+  thrust_spawners_local::SpawnHitThrust2Of<1>(p, s, a);
+}
 
 void SpawnSparkStreaks(const EffectRequest& request) {
   using namespace thrust_spawners_local;
@@ -91,7 +97,8 @@ void SpawnSparkStreaks(const EffectRequest& request) {
     const float width = Between(0.002f, 0.02f) * h;
     const uint32_t alpha = 160 + plovik::Xorshift::next_global() % 80;
     const float pivot_end = Between(2.7f, 3.2f);
-    if (CBillboard* spark = SpawnSparkBalls(p, WithAlpha(0xFFFFFFu, alpha), h, width, angle, pivot_end, lifetime))
+    if (CBillboard* spark =
+            SpawnSparkBalls(p, WithAlpha(0xFFFFFFu, alpha), h, width, angle, pivot_end, lifetime))
       spark->elapsed = -RandomRange({0.0, 0.2});
   }
   PlaySoundEffect("ef061", 100, 0);
@@ -109,6 +116,6 @@ efEffect::CHitThrust2* SpawnIceThrustHit(const EffectRequest& request) {
 efEffect::CFlareBurst* SpawnFlareBurst(const EffectRequest& request) {
   using namespace thrust_spawners_local;
   SpawnThrustHitOf(request, SpawnFlareSlash, 0);
-  return new (std::nothrow) efEffect::CFlareBurst(RequestPoint(request), 0.6, request.start_time,
-                                                  request.facing[0], request.size);
+  return new (std::nothrow)
+      efEffect::CFlareBurst(RequestPoint(request), 0.6, request.start_time, request.facing[0], request.size);
 }

@@ -10,7 +10,8 @@ namespace thrust_hits_bindings_test {
 class ThrustHitsBindings : public thrust_test::thrust_fixture_t {};
 
 TEST_F(ThrustHitsBindings, TheIdsAreLiveAndHandBackWhatTheyShould) {
-  for (int32_t id : {26, 137, 138, 141, 144, 467, 513, 573, 574, 576, 577, 578}) EXPECT_TRUE(EffectIdLive(id)) << id;
+  for (int32_t id : {26, 137, 138, 141, 144, 467, 513, 573, 574, 576, 577, 578})
+    EXPECT_TRUE(EffectIdLive(id)) << id;
 
   EffectRequest r;
   r.position[1] = 1;

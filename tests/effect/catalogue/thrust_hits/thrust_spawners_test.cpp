@@ -216,7 +216,8 @@ TEST_F(ThrustSpawners, BloodDropsBurstFromABallAroundTheSplash) {
     engine.r();
     engine.r();
     const float k = (0.5f + 0.5f * engine.r()) * q;
-    const D3DXVECTOR3 at(drops[i].params.position[0], drops[i].params.position[1], drops[i].params.position[2]);
+    const D3DXVECTOR3 at(drops[i].params.position[0], drops[i].params.position[1],
+                         drops[i].params.position[2]);
     const D3DXVECTOR3 off = at - p;
     EXPECT_NEAR(D3DXVec3Length(&off), rho, 1e-4);
     EXPECT_FLOAT_EQ(drops[i].params.size[0], k);
