@@ -42,5 +42,7 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddSpecialFireBindings(all);
   AddExplosionBindings(all);
   AddFireBurstsBindings(all);
+  AddKnifeHitsBindings(all);
+  AddKnifeSkillBindings(all);
   return all;
 }

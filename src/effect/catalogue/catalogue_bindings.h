@@ -98,3 +98,7 @@ void AddSpecialFireBindings(std::vector<library_binding_t>& into);
 void AddExplosionBindings(std::vector<library_binding_t>& into);
 // The fire and bubble hits and bursts, and the grand storm.
 void AddFireBurstsBindings(std::vector<library_binding_t>& into);
+// The knife hits: the hit, the slashes, the crosses.
+void AddKnifeHitsBindings(std::vector<library_binding_t>& into);
+// Knife skill 4 and the knife hit series.
+void AddKnifeSkillBindings(std::vector<library_binding_t>& into);
