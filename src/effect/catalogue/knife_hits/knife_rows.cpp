@@ -1,5 +1,5 @@
 // The knife hits' rows and the spawners that run them.
-#include <array>
+#include <span>
 
 #include "effect/catalogue/knife_hits/knife_hits.h"
 #include "effect/catalogue/knife_hits/knife_recipe.h"
@@ -39,7 +39,7 @@ constexpr knife_step_t kBurstDelayedRow[] = {
     sparks(fixed_colour(0xC86464C8u), spark_delay_t::exact),
 };
 
-constexpr knife_step_t burst(std::span<const knife_step_t> row, uint32_t colour, int32_t count,
+constexpr knife_step_t burst(std::span<const knife_step_t> nested, uint32_t colour, int32_t count,
                              knife_turn_t turn, float rotation = 0.0f) {
   return {.block = b::burst,
           .colour = fixed_colour(colour),
@@ -47,7 +47,7 @@ constexpr knife_step_t burst(std::span<const knife_step_t> row, uint32_t colour,
           .count = count,
           .turn = turn,
           .rotation = rotation,
-          .nested = row};
+          .nested = nested};
 }
 
 constexpr knife_step_t kSlashRow[] = {row(kSlashHead), burst(kBurstRow, 0xC86464C8u, 1, knife_turn_t::scene)};

@@ -1,16 +1,15 @@
 // The catalogue fixture with the knife hits' pictures mounted and delayed
-// sounds waiting in the effect table, and lookups
-// of the flash lines and the traced items of one picture.
+// sounds waiting in the effect table, and lookups of the flash lines and of
+// the traced items of one picture.
 #pragma once
 
-#include <string>
-#include <utility>
 #include <vector>
 
 #include "../fire_storm/storm_fixture.h"
 #include "effect/catalogue/knife_hits/knife_hits.h"
 #include "effect/sound/sound_effect.h"
 #include "framework/sound/play_sound_effect.h"
+#include "support/effect_pictures.h"
 
 namespace knife_test {
 
@@ -18,13 +17,8 @@ class knife_fixture_t : public storm_test::storm_fixture_t {
  protected:
   void SetUp() override {
     storm_fixture_t::SetUp();
-    const std::vector<uint32_t> pixels(16, 0xFFFFFFFFu);
-    std::vector<uint8_t> png;
-    ASSERT_TRUE(test_support::encode_png(pixels.data(), 4, 4, &png));
-    std::vector<std::pair<std::string, std::string>> files;
-    for (const char* name : {"ball_03", "hit1", "hit2", "circle_02", "circle_30"})
-      files.emplace_back(std::string("bmp\\effect\\") + name + ".png", std::string(png.begin(), png.end()));
-    ASSERT_TRUE(test_support::mount_pak(home_.path() / "knife.pak", files));
+    ASSERT_TRUE(test_support::mount_effect_pictures(home_.path() / "knife.pak",
+                                                    {"ball_03", "hit1", "hit2", "circle_02", "circle_30"}));
     InstallDelayedSounds();
   }
   void TearDown() override {
@@ -40,7 +34,6 @@ class knife_fixture_t : public storm_test::storm_fixture_t {
     return found;
   }
   static std::vector<efEffect::CKnifeSkill*> lines() { return in_table<efEffect::CKnifeSkill>(); }
-  static uint32_t alpha(uint32_t argb) { return argb >> 24; }
 };
 
 }  // namespace knife_test
