@@ -45,5 +45,7 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddSlashHitsBindings(all);
   AddHitCompanionsBindings(all);
   AddThrustHitsBindings(all);
+  AddKnifeHitsBindings(all);
+  AddKnifeSkillBindings(all);
   return all;
 }

@@ -104,3 +104,7 @@ void AddSlashHitsBindings(std::vector<library_binding_t>& into);
 void AddHitCompanionsBindings(std::vector<library_binding_t>& into);
 // The thrust, poison and flare hits, blood splashes, press and pillars.
 void AddThrustHitsBindings(std::vector<library_binding_t>& into);
+// The knife hits: the hit, the slashes, the crosses.
+void AddKnifeHitsBindings(std::vector<library_binding_t>& into);
+// Knife skill 4 and the knife hit series.
+void AddKnifeSkillBindings(std::vector<library_binding_t>& into);
