@@ -42,5 +42,8 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddSpecialFireBindings(all);
   AddExplosionBindings(all);
   AddFireBurstsBindings(all);
+  AddWhirlingBlowBindings(all);
+  AddRockBurstsBindings(all);
+  AddHitFlurriesBindings(all);
   return all;
 }

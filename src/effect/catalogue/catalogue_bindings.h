@@ -98,3 +98,9 @@ void AddSpecialFireBindings(std::vector<library_binding_t>& into);
 void AddExplosionBindings(std::vector<library_binding_t>& into);
 // The fire and bubble hits and bursts, and the grand storm.
 void AddFireBurstsBindings(std::vector<library_binding_t>& into);
+// The whirling blow.
+void AddWhirlingBlowBindings(std::vector<library_binding_t>& into);
+// The pillar blow and the rock burst.
+void AddRockBurstsBindings(std::vector<library_binding_t>& into);
+// The hit flurries: streak sprays, hit trios, rotating hit rings, the heart.
+void AddHitFlurriesBindings(std::vector<library_binding_t>& into);
