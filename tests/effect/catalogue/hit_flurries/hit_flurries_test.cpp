@@ -22,18 +22,13 @@ class HitFlurries : public whirl_test::whirl_fixture_t {};
 TEST_F(HitFlurries, TheFactorysEightSpraysThrow128StreaksTowardMinusXOverSevenTenths) {
   for (const int32_t id : {491, 564}) {
     SCOPED_TRACE(id);
-    ASSERT_TRUE(EffectIdLive(id));
-    ClearEffects();
-    frames.step(0.1);
-    trace.clear();
     effect_test::sound_recorder_t sounds;
     EffectRequest request;
-    request.effect_id = id;
     request.position[0] = 3.0f;
     request.position[1] = 1.0f;
     request.position[2] = -2.0f;
     request.size = 2.0f;
-    DropEffectResult(CreateEffect(request));
+    fresh_request(request, id);
     const D3DXVECTOR3 p(3, 1, -2);
     const auto streaks = showing("hit2");
     ASSERT_EQ(streaks.size(), 128u);
@@ -95,15 +90,10 @@ TEST_F(HitFlurries, EachFlurryPutsItsTriosWhereItsRowSaysAndPlaysItsSounds) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
-    ASSERT_TRUE(EffectIdLive(c.id));
-    ClearEffects();
-    frames.step(0.1);
-    trace.clear();
     effect_test::sound_recorder_t sounds;
     EffectRequest request;
-    request.effect_id = c.id;
     request.size = 2.0f;
-    DropEffectResult(CreateEffect(request));
+    fresh_request(request, c.id);
     const point_set_t expected(c.points.begin(), c.points.end());
     EXPECT_EQ(Points(showing("shine_00")), expected);
     EXPECT_EQ(in_table<efEffect::CRotateHit>().size(), c.rotate_hits);

@@ -65,15 +65,10 @@ TEST_F(RockBurst, StonesAreThrownAlongTheAimFromARingAroundItAndUpInTheXYPlane) 
 TEST_F(RockBurst, TheFactoryBurstsTakeTheFacingAndTheirSounds) {
   for (const int32_t id : {62, 192}) {
     SCOPED_TRACE(id);
-    ASSERT_TRUE(EffectIdLive(id));
-    ClearEffects();
-    frames.step(0.1);
-    trace.clear();
     effect_test::sound_recorder_t sounds;
     EffectRequest request;
-    request.effect_id = id;
     request.size = 2.0f;
-    DropEffectResult(CreateEffect(request));
+    fresh_request(request, id);
     EXPECT_EQ(showing("stone_01").size(), 24u);
     const auto glows = showing("circle_04");
     ASSERT_EQ(glows.size(), 1u);

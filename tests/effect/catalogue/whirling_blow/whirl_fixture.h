@@ -27,6 +27,18 @@ class whirl_fixture_t : public status_test::catalogue_fixture_t {
     ASSERT_TRUE(test_support::mount_pak(home_.path() / "whirl.pak", files));
   }
 
+  // A fresh start for `id` (which must be live): no effects, a frame so
+  // that the sounds of earlier requests are free again, an empty trace;
+  // then the factory's effect for `request`.
+  void fresh_request(EffectRequest request, int32_t id) {
+    ASSERT_TRUE(EffectIdLive(id)) << id;
+    ClearEffects();
+    frames.step(0.1);
+    trace.clear();
+    request.effect_id = id;
+    DropEffectResult(CreateEffect(request));
+  }
+
   // The traced items showing `name`, in order.
   std::vector<test_support::traced_item_t> showing(const char* name) {
     std::vector<test_support::traced_item_t> found;
