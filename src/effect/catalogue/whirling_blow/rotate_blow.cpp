@@ -35,19 +35,17 @@ constexpr float kBandTurn = 0.9424778f;  // 0.3π per second
 
 namespace efEffect {
 
-using namespace rotate_blow_parts;
-
 CRotateBlow::CRotateBlow(const D3DXVECTOR3& at, uint8_t kind, double length, float s, float r)
     : CEffect(16),
       duration(length),
       position(at),
       size(s),
       ring_size(r),
-      colour(ColoursOf(kind).band),
+      colour(rotate_blow_parts::ColoursOf(kind).band),
       variant(kind) {
   Register(kRegisterFreeSlot);
   SpawnBands();
-  const blow_colours_t& c = ColoursOf(variant);
+  const rotate_blow_parts::blow_colours_t& c = rotate_blow_parts::ColoursOf(variant);
   const float ground[3] = {at.x, at.y + 0.1f, at.z};
   SpawnRingModel(ground, c.ring_inner, 8.0f * s, c.ring_outer, 0.3f, 0.5);
   if (CEffectModel* late = SpawnRingModel(ground, c.ring_inner, 8.0f * s, c.ring_outer, 0.3f, 0.5))
@@ -59,6 +57,7 @@ CRotateBlow::CRotateBlow(const D3DXVECTOR3& at, uint8_t kind, double length, flo
 }
 
 void CRotateBlow::SpawnBands() const {
+  using rotate_blow_parts::kBandTurn;
   static constexpr MeshRecipe kBand{MeshKind::ring, 32, 1, 1.2f, 0.65f, "effect01", 5, EaseLinear, 0, 1, 0,
                                     nullptr, 0};
   const float r = ring_size;
@@ -84,6 +83,7 @@ void CRotateBlow::SpawnBands() const {
 }
 
 void CRotateBlow::SpawnSwirl(unsigned tick, double step) const {
+  namespace draw = rotate_blow_parts::draw;
   // A blow without a positive duration has its swirls at the top.
   const double share = duration > 0.0 ? (kSwirlInterval * tick + elapsed - step) / duration : 1.0;
   const float f = static_cast<float>(std::clamp(share, 0.0, 1.0));
@@ -97,11 +97,12 @@ void CRotateBlow::SpawnSwirl(unsigned tick, double step) const {
 }
 
 void CRotateBlow::SpawnStreak() const {
+  namespace draw = rotate_blow_parts::draw;
   const float r = draw::R();
   const float q = r * r;
   const float length = (1.0f - 0.4f * q) * (1.6f + draw::R()) * 1.6f * 0.7f * size;
   const float width = (0.002f + 0.018f * draw::R()) * length;
-  const uint32_t argb = WithAlpha(ColoursOf(variant).streak_rgb, 160 + draw::W() % 80);
+  const uint32_t argb = WithAlpha(rotate_blow_parts::ColoursOf(variant).streak_rgb, 160 + draw::W() % 80);
   const float bend = (draw::W() & 1u) ? -0.6283185f * q : 0.6283185f * q;
   const float pivot = 2.7f + 0.5f * draw::R();
   const double lifetime = 0.3 + 0.05 * draw::R();
