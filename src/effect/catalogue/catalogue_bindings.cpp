@@ -42,6 +42,9 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddSpecialFireBindings(all);
   AddExplosionBindings(all);
   AddFireBurstsBindings(all);
+  AddSlashHitsBindings(all);
+  AddHitCompanionsBindings(all);
+  AddThrustHitsBindings(all);
   AddSparkThrustsBindings(all);
   return all;
 }
