@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "effect/catalogue/spark_thrusts/spark_thrusts.h"
-#include "effect/meshes/mesh_recipe.h"
+#include "effect/catalogue/thrust_hits/thrust_rings.h"
 #include "effect/recipes/item_builder.h"
 #include "effect/recipes/variant_table.h"
 #include "effect/shapes/tick_emitter.h"
@@ -12,84 +12,51 @@ namespace thrust_hit_local {
 
 namespace draw = efEffect::smoke_random;
 
-// One of the three meshes of a thrust hit: its ring, texture and texture
+// One of the three meshes of a thrust hit: its ring and texture, texture
 // rectangle, life, opacity envelope and row alphas; its rows run from clear
 // white to the scheme's row colour, or carry that colour at both ends.
 struct thrust_mesh_t {
-  uint32_t segments;
-  float first_radius;
-  float last_radius;
-  const char* texture;
-  double lifetime;
+  efEffect::thrust_ring_mesh_t ring;
   float uv[4];
-  float rise;
-  float fall;
-  int32_t first_alpha;
-  int32_t last_alpha;
+  double lifetime;
+  efEffect::thrust_ring_envelope_t envelope;
+  uint32_t first_alpha;
+  uint32_t last_alpha;
   bool from_white;
 };
 
-constexpr thrust_mesh_t kCone{16, 0.1f, 1.4f, "effect06", 0.3, {0.0f, 0.01f, 2.0f, 1.0f}, 0.3f, 0.4f, 100, 100, true};
-constexpr thrust_mesh_t kRing{20, 0.4f, 1.0f, "effect06", 0.225, {0.0f, 0.01f, 6.0f, 1.0f}, 0.35f, 0.4f, 150, 100,
-                              true};
-constexpr thrust_mesh_t kSpike{16, 1.0f, 1.0f, "effect01", 0.2, {0.0f, 0.01f, 3.0f, 0.8f}, 0.3f, 0.6f, 50, 100, false};
+constexpr thrust_mesh_t kCone{{16, 0.1f, 1.4f, "effect06"}, {0.0f, 0.01f, 2.0f, 1.0f}, 0.3, {0.3f, 0.4f},
+                              100, 100, true};
+constexpr thrust_mesh_t kRing{{20, 0.4f, 1.0f, "effect06"}, {0.0f, 0.01f, 6.0f, 1.0f}, 0.225, {0.35f, 0.4f},
+                              150, 100, true};
+constexpr thrust_mesh_t kSpike{{16, 1.0f, 1.0f, "effect01"}, {0.0f, 0.01f, 3.0f, 0.8f}, 0.2, {0.3f, 0.6f},
+                               50, 100, false};
 
-// The colours of a scheme: each mesh's record colour and row colour, and the
-// spike circle's.
+// The row colours of a scheme's cones, rings and spikes, and its spike
+// circle's colour.
 struct thrust_colours_t {
-  uint32_t cone;
   uint32_t cone_rows;
-  uint32_t ring;
   uint32_t ring_rows;
-  uint32_t spike;
   uint32_t spike_rows;
   uint32_t circle;
 };
 
 constexpr variant_table_t<thrust_colours_t, static_cast<size_t>(thrust_scheme_t::count)> kSchemes{{{
-    {0xFFFF6446u, 0x00C83232u, 0x00C86432u, 0x00FF6446u, 0xFFFF6446u, 0x00C85032u, 0x64C89664u},
-    {0xFF87CDEBu, 0x003232C8u, 0x006464C8u, 0x001E91FFu, 0xFF87CDEBu, 0x0087CDEBu, 0x646464C8u},
+    {0xC83232u, 0xFF6446u, 0xC85032u, 0x64C89664u},
+    {0x3232C8u, 0x1E91FFu, 0x87CDEBu, 0x646464C8u},
 }}};
 
-void TweenTo(TweenChannel<3>& channel, const D3DXVECTOR3& to) {
-  channel.set(TweenVec3, EaseSqrt);
-  channel.a[0] = to.x;
-  channel.a[1] = to.y;
-  channel.a[2] = to.z;
-}
-
-// A mesh of `mesh` at `at` facing along `axis`, from `scale` and
-// `rotation` with the further channels given; null when the mesh could not
-// be built.
+// A mesh of `mesh` at `at` facing along `axis`, from `scale` and `rotation`
+// with the further channels given; null when it could not be built.
 CEffectModel* SpawnThrustMesh(const thrust_mesh_t& mesh, const D3DXVECTOR3& at, const D3DXVECTOR3& scale,
-                              float rotation, uint32_t colour, uint32_t row_colour, MeshChannels channels,
-                              const D3DXVECTOR3& axis) {
-  const MeshRecipe recipe{MeshKind::ring, mesh.segments, 1, mesh.first_radius, mesh.last_radius, mesh.texture, 5,
-                          nullptr,        0,             1, 0, nullptr,          0};
-  const EffectModelParams params{{at.x, at.y, at.z},
-                                 {scale.x, scale.y, scale.z},
-                                 rotation,
-                                 colour,
-                                 colour,
-                                 {mesh.uv[0], mesh.uv[1], mesh.uv[2], mesh.uv[3]}};
-  channels.opacity.set(TweenEnvelope, EaseLinear);
-  channels.opacity.a[0] = mesh.rise;
-  channels.opacity.b[0] = mesh.fall;
-  CEffectModel* model = SpawnMeshEffect(recipe, params, mesh.lifetime, channels);
-  if (!model) return nullptr;
-  float first[4], last[4];
-  UnpackColor(row_colour, last);
-  if (mesh.from_white)
-    UnpackColor(0x00FFFFFFu, first);
-  else
-    UnpackColor(row_colour, first);
-  model->model.SetRowColor(EaseLinear, first, last);
-  model->model.SetRowAlpha(mesh.first_alpha, mesh.last_alpha, EaseLinear);
-  model->axis[0] = axis.x;
-  model->axis[1] = axis.y;
-  model->axis[2] = axis.z;
-  model->align_to_axis = 1;
-  return model;
+                              float rotation, uint32_t rows, const MeshChannels& channels, const D3DXVECTOR3& axis) {
+  const efEffect::thrust_ring_pose_t pose{at,
+                                          scale,
+                                          rotation,
+                                          WithAlpha(mesh.from_white ? 0xFFFFFFu : rows, mesh.first_alpha),
+                                          WithAlpha(rows, mesh.last_alpha),
+                                          {mesh.uv[0], mesh.uv[1], mesh.uv[2], mesh.uv[3]}};
+  return efEffect::SpawnAxisRing(mesh.ring, pose, mesh.lifetime, mesh.envelope, channels, axis);
 }
 
 }  // namespace thrust_hit_local
@@ -116,10 +83,10 @@ bool CHitThrust3::cones() const {
   const D3DXVECTOR3 at = position - 2.25f * direction;
   for (const float turn : {1.0f, -1.0f}) {
     MeshChannels channels;
-    TweenTo(channels.scale, D3DXVECTOR3(2.0f * size, 3.0f, 2.0f * size));
+    SetTween(channels.scale, TweenVec3, EaseSqrt, D3DXVECTOR3(2.0f * size, 3.0f, 2.0f * size));
     channels.rotation.set(TweenFloat, EaseLinear);
     channels.rotation.a[0] = turn * draw::R() * draw::kQuarterPi;
-    if (!SpawnThrustMesh(kCone, at, D3DXVECTOR3(0.0f, 3.0f, 0.0f), 0.0f, colours.cone, colours.cone_rows, channels,
+    if (!SpawnThrustMesh(kCone, at, D3DXVECTOR3(0.0f, 3.0f, 0.0f), 0.0f, colours.cone_rows, channels,
                          direction))
       return false;
   }
@@ -135,9 +102,9 @@ bool CHitThrust3::travelling_rings(double step) const {
   const unsigned ticks = BoundedTicks(kRingInterval, elapsed, step);
   for (unsigned j = 0; j < ticks; ++j) {
     MeshChannels channels;
-    TweenTo(channels.scale, D3DXVECTOR3(w, 2.0f, w));
-    if (!SpawnThrustMesh(kRing, at, D3DXVECTOR3(0.0f, 2.0f, 0.0f), draw::kTwoPi * draw::R(), colours.ring,
-                         colours.ring_rows, channels, direction))
+    SetTween(channels.scale, TweenVec3, EaseSqrt, D3DXVECTOR3(w, 2.0f, w));
+    if (!SpawnThrustMesh(kRing, at, D3DXVECTOR3(0.0f, 2.0f, 0.0f), draw::kTwoPi * draw::R(), colours.ring_rows,
+                         channels, direction))
       return false;
   }
   return true;
@@ -149,22 +116,19 @@ bool CHitThrust3::spikes(double step) {
   const unsigned ticks = BoundedTicks(kSpikeInterval, elapsed, step);
   for (unsigned j = 0; j < ticks; ++j) {
     MeshChannels channels;
-    TweenTo(channels.scale, D3DXVECTOR3(0.0f, 6.0f * size, 0.0f));
+    SetTween(channels.scale, TweenVec3, EaseSqrt, D3DXVECTOR3(0.0f, 6.0f * size, 0.0f));
     channels.uv.set(TweenColor, EaseSqrt);
     channels.uv.a[0] = 0.0f;
     channels.uv.a[1] = 0.0f;
     channels.uv.a[2] = 1.0f;
     channels.uv.a[3] = 1.0f;
-    if (!SpawnThrustMesh(kSpike, position, D3DXVECTOR3(size, 0.0f, size), draw::kTwoPi * draw::R(), colours.spike,
+    if (!SpawnThrustMesh(kSpike, position, D3DXVECTOR3(size, 0.0f, size), draw::kTwoPi * draw::R(),
                          colours.spike_rows, channels, direction))
       return false;
-    const D3DXVECTOR3 axis = direction;
     a_primitive(0.4, ItemParams(position, 0.0f, 0.0f, colours.circle), 5)
         .texture("circle_11")
-        .then([&axis](CPrimitive& circle) {
-          circle.set_axis(axis);
-          circle.align_to_axis = 1;
-        })
+        .axis(direction)
+        .then([](CPrimitive& circle) { circle.align_to_axis = 1; })
         .size_to(EaseSqrt, 1.3f * size)
         .envelope(0.2f, 0.3f);
     ++spike_count;

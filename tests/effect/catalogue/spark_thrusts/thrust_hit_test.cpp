@@ -56,6 +56,9 @@ TEST_F(ThrustHit, LateHitMakesItsConesWhenItsOwnTimePassesTheConeTime) {
     EXPECT_EQ(cone->align_to_axis, 1);
     EXPECT_FLOAT_EQ(cone->axis[2], 1.0f);
     EXPECT_FLOAT_EQ(cone->channels.scale.a[0], 2.0f * 0.5f * 2.0f);
+    // Rows from clear white to the red scheme's colour, both at alpha 100.
+    EXPECT_EQ(cone->base.first_colour, 0x64FFFFFFu);
+    EXPECT_EQ(cone->base.last_colour, 0x64C83232u);
   }
   frames.step(0.01);
   EXPECT_EQ(meshes_living(0.3), 2u);
