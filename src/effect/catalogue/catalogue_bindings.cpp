@@ -46,5 +46,6 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddHitCompanionsBindings(all);
   AddThrustHitsBindings(all);
   AddSparkThrustsBindings(all);
+  AddGodPowerBindings(all);
   return all;
 }

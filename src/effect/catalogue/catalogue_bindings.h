@@ -106,3 +106,5 @@ void AddHitCompanionsBindings(std::vector<library_binding_t>& into);
 void AddThrustHitsBindings(std::vector<library_binding_t>& into);
 // The thrust hits and bursts.
 void AddSparkThrustsBindings(std::vector<library_binding_t>& into);
+// The god power and its flash.
+void AddGodPowerBindings(std::vector<library_binding_t>& into);
