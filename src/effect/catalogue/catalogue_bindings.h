@@ -98,3 +98,7 @@ void AddSpecialFireBindings(std::vector<library_binding_t>& into);
 void AddExplosionBindings(std::vector<library_binding_t>& into);
 // The fire and bubble hits and bursts, and the grand storm.
 void AddFireBurstsBindings(std::vector<library_binding_t>& into);
+// The critical hit's blue and red forms.
+void AddCriticalHitBindings(std::vector<library_binding_t>& into);
+// The resonance and the shock hit.
+void AddResonanceBindings(std::vector<library_binding_t>& into);
