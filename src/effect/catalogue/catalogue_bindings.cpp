@@ -42,6 +42,8 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddSpecialFireBindings(all);
   AddExplosionBindings(all);
   AddFireBurstsBindings(all);
+  AddSlashHitsBindings(all);
+  AddHitCompanionsBindings(all);
   AddCriticalHitBindings(all);
   AddResonanceBindings(all);
   return all;

@@ -98,6 +98,10 @@ void AddSpecialFireBindings(std::vector<library_binding_t>& into);
 void AddExplosionBindings(std::vector<library_binding_t>& into);
 // The fire and bubble hits and bursts, and the grand storm.
 void AddFireBurstsBindings(std::vector<library_binding_t>& into);
+// The slash, ice and spark hits.
+void AddSlashHitsBindings(std::vector<library_binding_t>& into);
+// The smoke spiral, ice shards and lightning run that follow the hits.
+void AddHitCompanionsBindings(std::vector<library_binding_t>& into);
 // The critical hit's blue and red forms.
 void AddCriticalHitBindings(std::vector<library_binding_t>& into);
 // The resonance and the shock hit.
