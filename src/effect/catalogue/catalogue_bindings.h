@@ -108,3 +108,7 @@ void AddThrustHitsBindings(std::vector<library_binding_t>& into);
 void AddSparkThrustsBindings(std::vector<library_binding_t>& into);
 // The god power and its flash.
 void AddGodPowerBindings(std::vector<library_binding_t>& into);
+// The critical hit's blue and red forms.
+void AddCriticalHitBindings(std::vector<library_binding_t>& into);
+// The resonance and the shock hit.
+void AddResonanceBindings(std::vector<library_binding_t>& into);
