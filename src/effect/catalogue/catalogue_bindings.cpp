@@ -47,6 +47,7 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddThrustHitsBindings(all);
   AddSparkThrustsBindings(all);
   AddGodPowerBindings(all);
+  AddShearHitsBindings(all);
   AddCriticalHitBindings(all);
   AddResonanceBindings(all);
   return all;

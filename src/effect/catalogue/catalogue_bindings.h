@@ -112,3 +112,5 @@ void AddGodPowerBindings(std::vector<library_binding_t>& into);
 void AddCriticalHitBindings(std::vector<library_binding_t>& into);
 // The resonance and the shock hit.
 void AddResonanceBindings(std::vector<library_binding_t>& into);
+// The shear hits, bursts, impacts and explosion.
+void AddShearHitsBindings(std::vector<library_binding_t>& into);
