@@ -42,6 +42,14 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddSpecialFireBindings(all);
   AddExplosionBindings(all);
   AddFireBurstsBindings(all);
+  AddSlashHitsBindings(all);
+  AddHitCompanionsBindings(all);
+  AddThrustHitsBindings(all);
+  AddSparkThrustsBindings(all);
+  AddGodPowerBindings(all);
+  AddShearHitsBindings(all);
+  AddCriticalHitBindings(all);
+  AddResonanceBindings(all);
   AddWhirlingBlowBindings(all);
   AddRockBurstsBindings(all);
   AddHitFlurriesBindings(all);

@@ -98,6 +98,22 @@ void AddSpecialFireBindings(std::vector<library_binding_t>& into);
 void AddExplosionBindings(std::vector<library_binding_t>& into);
 // The fire and bubble hits and bursts, and the grand storm.
 void AddFireBurstsBindings(std::vector<library_binding_t>& into);
+// The slash, ice and spark hits.
+void AddSlashHitsBindings(std::vector<library_binding_t>& into);
+// The smoke spiral, ice shards and lightning run that follow the hits.
+void AddHitCompanionsBindings(std::vector<library_binding_t>& into);
+// The thrust, poison and flare hits, blood splashes, press and pillars.
+void AddThrustHitsBindings(std::vector<library_binding_t>& into);
+// The thrust hits and bursts.
+void AddSparkThrustsBindings(std::vector<library_binding_t>& into);
+// The god power and its flash.
+void AddGodPowerBindings(std::vector<library_binding_t>& into);
+// The critical hit's blue and red forms.
+void AddCriticalHitBindings(std::vector<library_binding_t>& into);
+// The resonance and the shock hit.
+void AddResonanceBindings(std::vector<library_binding_t>& into);
+// The shear hits, bursts, impacts and explosion.
+void AddShearHitsBindings(std::vector<library_binding_t>& into);
 // The whirling blow.
 void AddWhirlingBlowBindings(std::vector<library_binding_t>& into);
 // The pillar blow and the rock burst.
