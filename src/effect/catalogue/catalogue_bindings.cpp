@@ -47,5 +47,13 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddThrustHitsBindings(all);
   AddKnifeHitsBindings(all);
   AddKnifeSkillBindings(all);
+  AddSparkThrustsBindings(all);
+  AddGodPowerBindings(all);
+  AddShearHitsBindings(all);
+  AddCriticalHitBindings(all);
+  AddResonanceBindings(all);
+  AddWhirlingBlowBindings(all);
+  AddRockBurstsBindings(all);
+  AddHitFlurriesBindings(all);
   return all;
 }
