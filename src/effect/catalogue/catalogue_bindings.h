@@ -98,3 +98,5 @@ void AddSpecialFireBindings(std::vector<library_binding_t>& into);
 void AddExplosionBindings(std::vector<library_binding_t>& into);
 // The fire and bubble hits and bursts, and the grand storm.
 void AddFireBurstsBindings(std::vector<library_binding_t>& into);
+// The arrow shots and arcs.
+void AddArrowsBindings(std::vector<library_binding_t>& into);
