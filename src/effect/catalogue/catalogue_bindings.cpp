@@ -43,5 +43,7 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddExplosionBindings(all);
   AddFireBurstsBindings(all);
   AddArrowsBindings(all);
+  AddSlashHitsBindings(all);
+  AddHitCompanionsBindings(all);
   return all;
 }

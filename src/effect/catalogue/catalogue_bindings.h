@@ -100,3 +100,7 @@ void AddExplosionBindings(std::vector<library_binding_t>& into);
 void AddFireBurstsBindings(std::vector<library_binding_t>& into);
 // The arrow shots and arcs.
 void AddArrowsBindings(std::vector<library_binding_t>& into);
+// The slash, ice and spark hits.
+void AddSlashHitsBindings(std::vector<library_binding_t>& into);
+// The smoke spiral, ice shards and lightning run that follow the hits.
+void AddHitCompanionsBindings(std::vector<library_binding_t>& into);
