@@ -42,5 +42,7 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddSpecialFireBindings(all);
   AddExplosionBindings(all);
   AddFireBurstsBindings(all);
+  AddSlashHitsBindings(all);
+  AddHitCompanionsBindings(all);
   return all;
 }
