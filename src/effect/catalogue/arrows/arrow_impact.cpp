@@ -4,6 +4,8 @@
 
 #include "effect/catalogue/arrows/arrow.h"
 #include "effect/catalogue/hit_blocks/hit_blocks.h"
+#include "effect/catalogue/rotate_hits/rotate_hit.h"
+#include "effect/catalogue/slash_hits/slash_hits.h"
 #include "effect/render/state_scopes.h"
 #include "effect/smoke/explode.h"
 #include "effect/spawn/glow_spawners.h"
@@ -15,7 +17,8 @@ void CArrow::Impact() const {
   const D3DXVECTOR3& e = path.end;
   const float s = size;
   if (spark_impact) {
-    // SparkHitImpact(e, s);
+    // Yellow, strong, without streaks, with lightning and circles.
+    SpawnSparkHitBurst(e, 3.0f * s);
     return;
   }
   const bool alt = alternate_look != 0;
@@ -39,7 +42,7 @@ void CArrow::Impact() const {
   if (impact_level >= 3) {
     float colour[4];
     UnpackColor(LookColour(alt, 0xC887CDEBu, 0xC8FF6446u), colour);
-    // SpawnRotateHitRGBA(e, 7.0f * s, 0.3, colour[0], colour[1], colour[2], colour[3]);
+    SpawnRotateHitRGBA(e, 7.0f * s, 0.3, colour[0], colour[1], colour[2], colour[3]);
     PlaySoundEffect("ef803", 100, 0);
   }
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "effect/catalogue/arrows/arrow.h"
+#include "effect/catalogue/rotate_hits/rotate_hit.h"
 #include "effect/lights/effect_light.h"
 #include "effect/meshes/mesh_recipe.h"
 #include "effect/recipes/item_builder.h"
@@ -13,16 +14,6 @@
 namespace draw = efEffect::smoke_random;
 
 namespace arrow_items_local {
-
-// trunc(c × 255 + 0.5) of c clamped to 0..1 (NaN as 0).
-uint32_t ColourByte(float c) {
-  if (!(c > 0.0f)) return 0;
-  return c >= 1.0f ? 255u : static_cast<uint32_t>(c * 255.0f + 0.5f);
-}
-
-uint32_t PackClamped(float a, float r, float g, float b) {
-  return ColourByte(a) << 24 | ColourByte(r) << 16 | ColourByte(g) << 8 | ColourByte(b);
-}
 
 // The rotation turning the y axis onto d.
 D3DXMATRIX TurnOnto(const D3DXVECTOR3& d) {
@@ -42,7 +33,6 @@ D3DXVECTOR3 Turned(const D3DXMATRIX& turn, const D3DXVECTOR3& v) {
 
 }  // namespace arrow_items_local
 
-using arrow_items_local::PackClamped;
 using arrow_items_local::TurnOnto;
 using arrow_items_local::Turned;
 
@@ -56,7 +46,7 @@ CPrimitive* SpawnArrowTrailStreak(const D3DXVECTOR3& c, const D3DXVECTOR3& d, co
   const float phi = draw::kTwoPi * draw::R();
   const D3DXVECTOR3 start = c + k * a * Turned(turn, D3DXVECTOR3(std::cos(phi), 0.0f, std::sin(phi)));
   const float alpha = 0.6f + 0.4f * draw::R();
-  const uint32_t argb = PackClamped(alpha, colour[0], colour[1], colour[2]);
+  const uint32_t argb = RotateHitColour(colour[0], colour[1], colour[2], alpha);
   D3DXVECTOR3 end;
   return a_primitive(lifetime, ItemParams(start, width, height, argb), 5)
       .texture("effect06")
@@ -75,7 +65,7 @@ CEffectModel* SpawnArrowRing(const D3DXVECTOR3& c, const D3DXVECTOR3& d, const f
   static constexpr MeshRecipe kRing{MeshKind::ring, 20, 1, 1.0f, 0.9f, "effect09", 5, nullptr, 0, 1, 0,
                                     nullptr,        0};
   const float theta = draw::kTwoPi * draw::R();
-  const uint32_t argb = PackClamped(colour[3], colour[0], colour[1], colour[2]);
+  const uint32_t argb = RotateHitColour(colour[0], colour[1], colour[2], colour[3]);
   const EffectModelParams params{{c.x, c.y, c.z}, {0.0f, f, 0.0f}, theta, argb, argb, {0.0f, 0.98f, 3.0f, 0.0f}};
   MeshChannels channels;
   channels.scale.set(TweenVec3, EaseSqrt);
