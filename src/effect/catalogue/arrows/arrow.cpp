@@ -83,10 +83,12 @@ CArrow::CArrow(const D3DXVECTOR3& p, const D3DXVECTOR3& m, const D3DXVECTOR3& e,
       launch_level(n),
       impact_level(impact) {
   Register(kRegisterFreeSlot);
+  // Bad flight times give the glows no life rather than an endless one.
+  const double flight = Arrival();
   if (!alternate) {
     LoadEffectModel(&model, "arrow01", "arrow");
     if (n >= 1) {
-      head = a_held_item<CBillboard>(t, ItemParams(p, 1.5f * s, 1.5f * s, arrow_local::kGlowColour), 5)
+      head = a_held_item<CBillboard>(flight, ItemParams(p, 1.5f * s, 1.5f * s, arrow_local::kGlowColour), 5)
                  .texture("ball_02")
                  .item();
     }
@@ -102,7 +104,7 @@ CArrow::CArrow(const D3DXVECTOR3& p, const D3DXVECTOR3& m, const D3DXVECTOR3& e,
                              alternate ? 0.25f : 1.0f,
                              0};
     if (CEffectBeam* trail = AddTrail(recipe))
-      AttachTrailGlows(*trail, p, 4.0f * w, LookColour(alternate, 0xFF6464C8u, 0xFF969632u), 1.5 * t);
+      AttachTrailGlows(*trail, p, 4.0f * w, LookColour(alternate, 0xFF6464C8u, 0xFF969632u), 1.5 * flight);
   }
   // Drawn before its first update in its pose at the start.
   Pose(0.0);

@@ -67,15 +67,8 @@ CEffectModel* SpawnArrowRing(const D3DXVECTOR3& c, const D3DXVECTOR3& d, const f
   const float theta = draw::kTwoPi * draw::R();
   const uint32_t argb = RotateHitColour(colour[0], colour[1], colour[2], colour[3]);
   const EffectModelParams params{{c.x, c.y, c.z}, {0.0f, f, 0.0f}, theta, argb, argb, {0.0f, 0.98f, 3.0f, 0.0f}};
-  MeshChannels channels;
-  channels.scale.set(TweenVec3, EaseSqrt);
-  channels.scale.a[0] = 0.5f * f;
-  channels.scale.a[1] = 3.0f * f;
-  channels.scale.a[2] = 0.5f * f;
-  channels.opacity.set(TweenEnvelope, EaseLinear);
-  channels.opacity.a[0] = 0.35f;
-  channels.opacity.b[0] = 0.4f;
-  CEffectModel* ring = SpawnMeshEffect(kRing, params, 0.225, channels);
+  CEffectModel* ring = SpawnMeshEffect(
+      kRing, params, 0.225, GrowWithEnvelope(EaseSqrt, D3DXVECTOR3(0.5f * f, 3.0f * f, 0.5f * f), 0.35f, 0.4f));
   if (!ring) return nullptr;
   static constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 0.0f};
   static constexpr float kSky[4] = {30.0f / 255.0f, 145.0f / 255.0f, 1.0f, 0.0f};
