@@ -55,8 +55,8 @@ void AxisAngleOnto(const D3DXVECTOR3& d, D3DXVECTOR3* axis, float* angle) {
 
 }  // namespace arrow_local
 
-using smoke_random::R;
 using smoke_random::kTwoPi;
+using smoke_random::R;
 
 D3DXVECTOR3 arrow_path_t::At(double t) const {
   float u = 0.0f;

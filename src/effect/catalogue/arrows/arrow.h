@@ -41,8 +41,8 @@ struct arrow_path_t {
 class CArrow : public CTrailOwner {
  public:
   CArrow(const D3DXVECTOR3& start, const D3DXVECTOR3& apex, const D3DXVECTOR3& end, float size,
-         float trail_width, float streak_size, int32_t launch_level, int32_t impact_level, bool alternate_look,
-         double flight_time);
+         float trail_width, float streak_size, int32_t launch_level, int32_t impact_level,
+         bool alternate_look, double flight_time);
   // Drops the model reference; the trail and glow go with the owner.
   ~CArrow() override;
 
@@ -100,8 +100,8 @@ void SpawnArrowArc1(const D3DXVECTOR3& start, const D3DXVECTOR3& end, float heig
                     double flight_time);
 void SpawnArrowArc2(const D3DXVECTOR3& start, const D3DXVECTOR3& end, float height, float size,
                     double flight_time);
-void SpawnArrowArc3(const D3DXVECTOR3& start, const D3DXVECTOR3& end, float height, float size, bool spark_hit,
-                    double flight_time);
+void SpawnArrowArc3(const D3DXVECTOR3& start, const D3DXVECTOR3& end, float height, float size,
+                    bool spark_hit, double flight_time);
 void SpawnArrowArcAlt1(const D3DXVECTOR3& start, const D3DXVECTOR3& end, float height, float size,
                        double flight_time);
 void SpawnArrowArcAlt2(const D3DXVECTOR3& start, const D3DXVECTOR3& end, float height, float size,

@@ -33,8 +33,8 @@ void CArrow::Impact() const {
   if (impact_level >= 2) {
     SpawnArrowBurst(e, LookColour(alt, 0xC86464C8u, 0xC8C86432u), a);
     // Every flame of the explosion at the one point above the end.
-    new (std::nothrow) CExplode(D3DXVECTOR3(e.x, e.y + s, e.z), 0.0f, 0, LookColour(alt, 0xDC3232C8u, 0xC8C85032u),
-                                1, 1, 0.1, 2.5f * s, 0.0f);
+    new (std::nothrow) CExplode(D3DXVECTOR3(e.x, e.y + s, e.z), 0.0f, 0,
+                                LookColour(alt, 0xDC3232C8u, 0xC8C85032u), 1, 1, 0.1, 2.5f * s, 0.0f);
     const float at[3] = {e.x, e.y, e.z};
     SpawnPrimitiveRoot4("circle_04", at, 15.0f * s, 0xC86464C8u, 5, 0.6);
     PlaySoundEffect("ef060", 100, 0);

@@ -33,8 +33,8 @@ D3DXVECTOR3 Turned(const D3DXMATRIX& turn, const D3DXVECTOR3& v) {
 
 }  // namespace arrow_items_local
 
-using arrow_items_local::TurnOnto;
 using arrow_items_local::Turned;
+using arrow_items_local::TurnOnto;
 
 CPrimitive* SpawnArrowTrailStreak(const D3DXVECTOR3& c, const D3DXVECTOR3& d, const float colour[4], float a,
                                   float f) {
@@ -62,13 +62,15 @@ CPrimitive* SpawnArrowTrailStreak(const D3DXVECTOR3& c, const D3DXVECTOR3& d, co
 }
 
 CEffectModel* SpawnArrowRing(const D3DXVECTOR3& c, const D3DXVECTOR3& d, const float colour[4], float f) {
-  static constexpr MeshRecipe kRing{MeshKind::ring, 20, 1, 1.0f, 0.9f, "effect09", 5, nullptr, 0, 1, 0,
-                                    nullptr,        0};
+  static constexpr MeshRecipe kRing{MeshKind::ring, 20, 1, 1.0f, 0.9f,    "effect09", 5,
+                                    nullptr,        0,  1, 0,    nullptr, 0};
   const float theta = draw::kTwoPi * draw::R();
   const uint32_t argb = RotateHitColour(colour[0], colour[1], colour[2], colour[3]);
-  const EffectModelParams params{{c.x, c.y, c.z}, {0.0f, f, 0.0f}, theta, argb, argb, {0.0f, 0.98f, 3.0f, 0.0f}};
-  CEffectModel* ring = SpawnMeshEffect(
-      kRing, params, 0.225, GrowWithEnvelope(EaseSqrt, D3DXVECTOR3(0.5f * f, 3.0f * f, 0.5f * f), 0.35f, 0.4f));
+  const EffectModelParams params{{c.x, c.y, c.z},          {0.0f, f, 0.0f}, theta, argb, argb,
+                                 {0.0f, 0.98f, 3.0f, 0.0f}};
+  CEffectModel* ring =
+      SpawnMeshEffect(kRing, params, 0.225,
+                      GrowWithEnvelope(EaseSqrt, D3DXVECTOR3(0.5f * f, 3.0f * f, 0.5f * f), 0.35f, 0.4f));
   if (!ring) return nullptr;
   static constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 0.0f};
   static constexpr float kSky[4] = {30.0f / 255.0f, 145.0f / 255.0f, 1.0f, 0.0f};
@@ -98,7 +100,8 @@ efEffect::CAutoLight* SpawnArrowBurst(const D3DXVECTOR3& p, uint32_t colour, flo
                    const float v = (0.6f + 0.6f * draw::R()) * s;
                    const float a1 = draw::kTwoPi * draw::R();
                    const float a2 = draw::kTwoPi * draw::R();
-                   return p + D3DXVECTOR3(0.6f * v * std::cos(a1) * std::cos(a2), std::fabs(3.0f * v * std::sin(a1)),
+                   return p + D3DXVECTOR3(0.6f * v * std::cos(a1) * std::cos(a2),
+                                          std::fabs(3.0f * v * std::sin(a1)),
                                           0.6f * v * std::cos(a1) * std::sin(a2));
                  })
         .envelope(0.2f, 0.8f)

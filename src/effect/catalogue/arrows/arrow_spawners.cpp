@@ -43,7 +43,8 @@ constexpr arrow_row_t kArrows[] = {
 
 // Four "hit1" glows swelling to z1, two "circle_11" rings facing the way of
 // the shot (the second 0.08 s later) and a white "circle_04": the last.
-CPrimitive* LaunchFlash(const D3DXVECTOR3& p, const D3DXVECTOR3& e, const float (&z)[3], bool alternate_look) {
+CPrimitive* LaunchFlash(const D3DXVECTOR3& p, const D3DXVECTOR3& e, const float (&z)[3],
+                        bool alternate_look) {
   const uint32_t colour = efEffect::LookColour(alternate_look, 0x646464C8u, 0x64C86432u);
   for (int i = 0; i < 4; ++i) {
     BillboardParams params = ItemParams(p, 0.0f, 0.0f, colour);
@@ -59,14 +60,14 @@ CPrimitive* LaunchFlash(const D3DXVECTOR3& p, const D3DXVECTOR3& e, const float 
   return SpawnMovingPrimitive("circle_04", at, z[2], 0x64FFFFFFu, normal, 0.4);
 }
 
-CPrimitive* SpawnArrow(arrow_kind_t kind, const D3DXVECTOR3& p, const D3DXVECTOR3& e, float h, float s, bool flag,
-                       double t) {
+CPrimitive* SpawnArrow(arrow_kind_t kind, const D3DXVECTOR3& p, const D3DXVECTOR3& e, float h, float s,
+                       bool flag, double t) {
   const arrow_row_t& row = kArrows[kind];
   const bool alternate = row.look == look_t::from_flag ? flag : row.look == look_t::alternate;
   D3DXVECTOR3 m = 0.5f * (p + e);
   if (row.arc) m.y += h;
-  auto* arrow = new (std::nothrow)
-      efEffect::CArrow(p, m, e, s, row.trail * s, row.streak * s, row.launch_level, row.impact_level, alternate, t);
+  auto* arrow = new (std::nothrow) efEffect::CArrow(p, m, e, s, row.trail * s, row.streak * s,
+                                                    row.launch_level, row.impact_level, alternate, t);
   if (arrow && row.spark_from_flag) arrow->spark_impact = flag ? 1 : 0;
   if (row.flash[0] == 0.0f) return nullptr;
   return LaunchFlash(p, e, row.flash, alternate);

@@ -37,7 +37,8 @@ void AddArrowsBindings(std::vector<library_binding_t>& into) {
   into.push_back({"SpawnArrowShot3", shot_args, local::shot<SpawnArrowShot3>});
   into.push_back({"SpawnArrowArc1", arc_args, local::arc<SpawnArrowArc1>});
   into.push_back({"SpawnArrowArc2", arc_args, local::arc<SpawnArrowArc2>});
-  into.push_back({"SpawnArrowArc3", {k::kVec3, k::kVec3, k::kFloat, k::kFloat, k::kInt, k::kFloat}, local::arc3});
+  into.push_back(
+      {"SpawnArrowArc3", {k::kVec3, k::kVec3, k::kFloat, k::kFloat, k::kInt, k::kFloat}, local::arc3});
   into.push_back({"SpawnArrowArcAlt1", arc_args, local::arc<SpawnArrowArcAlt1>});
   into.push_back({"SpawnArrowArcAlt2", arc_args, local::arc<SpawnArrowArcAlt2>});
   into.push_back({"SpawnArrowArcAlt3", arc_args, local::arc<SpawnArrowArcAlt3>});

@@ -78,7 +78,8 @@ class Arrow : public fire_pictures_test::fire_pictures_fixture_t {
  protected:
   void SetUp() override {
     fire_pictures_fixture_t::SetUp();
-    mount("arrow.pak", {"ball_02", "ball_03", "beam_00", "beam_02", "shine_00", "cross_00", "hit1", "circle_04"},
+    mount("arrow.pak",
+          {"ball_02", "ball_03", "beam_00", "beam_02", "shine_00", "cross_00", "hit1", "circle_04"},
           {{"mesh\\obj\\arrow01.x", kTinyArrow}});
   }
 
@@ -185,9 +186,11 @@ TEST_F(Arrow, EachSpawnerMakesItsLaunchSoundsAndOnlyTheArcsStrike) {
       {"shot 3", shot(SpawnArrowShot3, false), shot3, false, false, false, false, true},
       {"arc 1", arc(SpawnArrowArc1), arc_launch, true, false, false, false, true},
       {"arc 2", arc(SpawnArrowArc2), arc_launch, true, true, false, false, true},
-      {"arc 3", [](const D3DXVECTOR3& p, const D3DXVECTOR3& e) { SpawnArrowArc3(p, e, 4, 1, false, kFlight); },
+      {"arc 3",
+       [](const D3DXVECTOR3& p, const D3DXVECTOR3& e) { SpawnArrowArc3(p, e, 4, 1, false, kFlight); },
        arc_launch, true, true, true, false, true},
-      {"arc 3 spark", [](const D3DXVECTOR3& p, const D3DXVECTOR3& e) { SpawnArrowArc3(p, e, 4, 1, true, kFlight); },
+      {"arc 3 spark",
+       [](const D3DXVECTOR3& p, const D3DXVECTOR3& e) { SpawnArrowArc3(p, e, 4, 1, true, kFlight); },
        arc_launch, false, false, false, true, true},
       {"arc alt 3", arc(SpawnArrowArcAlt3), arc_launch, true, true, true, false, false},
   };
@@ -287,8 +290,8 @@ TEST_F(Arrow, TheBurstsBallsKeepTheirSizeAtEverySizeAndOnlyFlyFurther) {
 }
 
 TEST_F(Arrow, EveryArrowIdIsLiveAndTheFactoryFliesTheArcToTheSecondPosition) {
-  for (int32_t id : {69, 70, 71, 74, 75, 76, 225, 226, 227, 237, 238, 239, 245, 265, 266, 267, 271, 272, 273, 274,
-                     275, 276, 324, 325, 326, 327, 328, 329, 379, 597})
+  for (int32_t id : {69,  70,  71,  74,  75,  76,  225, 226, 227, 237, 238, 239, 245, 265, 266,
+                     267, 271, 272, 273, 274, 275, 276, 324, 325, 326, 327, 328, 329, 379, 597})
     EXPECT_TRUE(EffectIdLive(id)) << id;
   EffectRequest request;
   request.position[1] = 1;
