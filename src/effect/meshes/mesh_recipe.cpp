@@ -96,16 +96,10 @@ MeshChannels GrowWithEnvelope(EaseFunc grow, const D3DXVECTOR3& to, float rise, 
 }
 
 MeshChannels GrowTurnFade(const D3DXVECTOR3& to, float turn_to, EaseFunc fade) {
-  MeshChannels channels;
-  channels.scale.set(TweenVec3, EaseLinear);
-  channels.scale.a[0] = to.x;
-  channels.scale.a[1] = to.y;
-  channels.scale.a[2] = to.z;
+  MeshChannels channels = GrowWithEnvelope(EaseLinear, to, 0.2f, 0.6f);
+  channels.opacity.ease = fade;
   channels.rotation.set(TweenFloat, EaseLinear);
   channels.rotation.a[0] = turn_to;
-  channels.opacity.set(TweenEnvelope, fade);
-  channels.opacity.a[0] = 0.2f;
-  channels.opacity.b[0] = 0.6f;
   return channels;
 }
 
