@@ -51,6 +51,9 @@ struct EffectCamera {
   uint32_t FogFactor(float depth, uint32_t colour) const;
   // Reads the device's fog state (disabled when a read fails).
   void CaptureFog();
+  // The camera's turn: its yaw about the world's y axis, then its pitch
+  // about its right axis and its roll about its view direction.
+  D3DXMATRIX Orientation() const;
 };
 
 extern EffectCamera effect_camera;
