@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "effect/shapes/milestone_effect.h"
 #include "effect/resources/effect_assets.h"
+#include "effect/shapes/milestone_effect.h"
 #include "platform/d3dx9/d3dx9math.h"
 
 // Twenty-four white (colour 0) or coloured "spark_ball" streaks darting out

@@ -25,12 +25,12 @@ struct thrust_mesh_t {
   bool from_white;
 };
 
-constexpr thrust_mesh_t kCone{{16, 0.1f, 1.4f, "effect06"}, {0.0f, 0.01f, 2.0f, 1.0f}, 0.3, {0.3f, 0.4f},
-                              100, 100, true};
-constexpr thrust_mesh_t kRing{{20, 0.4f, 1.0f, "effect06"}, {0.0f, 0.01f, 6.0f, 1.0f}, 0.225, {0.35f, 0.4f},
-                              150, 100, true};
-constexpr thrust_mesh_t kSpike{{16, 1.0f, 1.0f, "effect01"}, {0.0f, 0.01f, 3.0f, 0.8f}, 0.2, {0.3f, 0.6f},
-                               50, 100, false};
+constexpr thrust_mesh_t kCone{
+    {16, 0.1f, 1.4f, "effect06"}, {0.0f, 0.01f, 2.0f, 1.0f}, 0.3, {0.3f, 0.4f}, 100, 100, true};
+constexpr thrust_mesh_t kRing{
+    {20, 0.4f, 1.0f, "effect06"}, {0.0f, 0.01f, 6.0f, 1.0f}, 0.225, {0.35f, 0.4f}, 150, 100, true};
+constexpr thrust_mesh_t kSpike{
+    {16, 1.0f, 1.0f, "effect01"}, {0.0f, 0.01f, 3.0f, 0.8f}, 0.2, {0.3f, 0.6f}, 50, 100, false};
 
 // The row colours of a scheme's cones, rings and spikes, and its spike
 // circle's colour.
@@ -49,7 +49,8 @@ constexpr variant_table_t<thrust_colours_t, static_cast<size_t>(thrust_scheme_t:
 // A mesh of `mesh` at `at` facing along `axis`, from `scale` and `rotation`
 // with the further channels given; null when it could not be built.
 CEffectModel* SpawnThrustMesh(const thrust_mesh_t& mesh, const D3DXVECTOR3& at, const D3DXVECTOR3& scale,
-                              float rotation, uint32_t rows, const MeshChannels& channels, const D3DXVECTOR3& axis) {
+                              float rotation, uint32_t rows, const MeshChannels& channels,
+                              const D3DXVECTOR3& axis) {
   const efEffect::thrust_ring_pose_t pose{at,
                                           scale,
                                           rotation,
@@ -65,7 +66,8 @@ namespace efEffect {
 
 CHitThrust3::CHitThrust3(const D3DXVECTOR3& at, const D3DXVECTOR3& way, uint8_t blue_flag, float s)
     : CMilestoneEffect(16), position(at), direction(way), size(s), blue(blue_flag) {
-  for (const char* name : {"ball_02", "explo_00", "circle_11", "effect06", "effect09"}) assets.AddTexture(name);
+  for (const char* name : {"ball_02", "explo_00", "circle_11", "effect06", "effect09"})
+    assets.AddTexture(name);
   Register(kRegisterFreeSlot);
 }
 
@@ -103,8 +105,8 @@ bool CHitThrust3::travelling_rings(double step) const {
   for (unsigned j = 0; j < ticks; ++j) {
     MeshChannels channels;
     SetTween(channels.scale, TweenVec3, EaseSqrt, D3DXVECTOR3(w, 2.0f, w));
-    if (!SpawnThrustMesh(kRing, at, D3DXVECTOR3(0.0f, 2.0f, 0.0f), draw::kTwoPi * draw::R(), colours.ring_rows,
-                         channels, direction))
+    if (!SpawnThrustMesh(kRing, at, D3DXVECTOR3(0.0f, 2.0f, 0.0f), draw::kTwoPi * draw::R(),
+                         colours.ring_rows, channels, direction))
       return false;
   }
   return true;

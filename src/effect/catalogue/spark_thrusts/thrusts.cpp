@@ -62,18 +62,20 @@ void SpawnOpeningStrike(const D3DXVECTOR3& p, float s, float theta) {
   SpawnLightningStrike(request, 1);
 }
 
-void SpawnThrustRow(const thrust_row_t& row, const D3DXVECTOR3& p, float s, const D3DXVECTOR3& v, double delay) {
+void SpawnThrustRow(const thrust_row_t& row, const D3DXVECTOR3& p, float s, const D3DXVECTOR3& v,
+                    double delay) {
   const float at[3] = {p.x, p.y, p.z};
   const float normal[3] = {v.x, v.y, v.z};
   if (row.circle != 0u) {
     for (const double late : {0.0, kSecondCircleDelay})
-      if (CPrimitive* circle = SpawnMovingPrimitive("circle_11", at, 2.0f * s, row.circle, normal, kFlashLife))
+      if (CPrimitive* circle =
+              SpawnMovingPrimitive("circle_11", at, 2.0f * s, row.circle, normal, kFlashLife))
         circle->elapsed = -late;
     SpawnMovingPrimitive("circle_04", at, 4.0f * s, row.wide_circle, normal, kFlashLife);
   }
   for (const star_t& star : row.stars) SpawnSparkStar(p, star.colour, star.size * s);
-  auto* hit = new (std::nothrow)
-      efEffect::CHitThrust3(p, v, row.scheme == thrust_scheme_t::blue ? 1 : 0, 0.5f * s);
+  auto* hit =
+      new (std::nothrow) efEffect::CHitThrust3(p, v, row.scheme == thrust_scheme_t::blue ? 1 : 0, 0.5f * s);
   if (hit) hit->elapsed = -delay;
   for (const char* sound : row.sounds) PlaySoundEffect(sound, 100, delay);
 }
@@ -93,7 +95,9 @@ void SpawnThrust(const D3DXVECTOR3& p, float s, double delay, const D3DXVECTOR3&
   SpawnThrustRow(kThrusts[thrust_t::thrust], p, s, v, delay);
 }
 
-void SpawnThrustAtAngle(const D3DXVECTOR3& p, float s, float theta) { SpawnThrust(p, s, 0.0, ThrustDirection(theta)); }
+void SpawnThrustAtAngle(const D3DXVECTOR3& p, float s, float theta) {
+  SpawnThrust(p, s, 0.0, ThrustDirection(theta));
+}
 
 void SpawnThrustVolley(const D3DXVECTOR3& p, float s, float theta) {
   using namespace thrusts_local;
@@ -101,14 +105,19 @@ void SpawnThrustVolley(const D3DXVECTOR3& p, float s, float theta) {
   for (int i = 0; i < kVolleyHits; ++i) {
     const float phi1 = draw::kTwoPi * draw::R();
     const float phi2 = draw::kTwoPi * draw::R();
-    const D3DXVECTOR3 offset(std::cos(phi1) * std::cos(phi2), std::sin(phi1), std::cos(phi1) * std::sin(phi2));
+    const D3DXVECTOR3 offset(std::cos(phi1) * std::cos(phi2), std::sin(phi1),
+                             std::cos(phi1) * std::sin(phi2));
     SpawnThrust(p + 0.5f * s * offset, s, kVolleyInterval * i, v);
   }
 }
 
-void SpawnThrustBlue(const D3DXVECTOR3& p, float s, const D3DXVECTOR3& v) { SpawnThrustOf(thrust_t::blue, p, s, v); }
+void SpawnThrustBlue(const D3DXVECTOR3& p, float s, const D3DXVECTOR3& v) {
+  SpawnThrustOf(thrust_t::blue, p, s, v);
+}
 
-void SpawnThrustBurst(const D3DXVECTOR3& p, float s, const D3DXVECTOR3& v) { SpawnThrustOf(thrust_t::burst, p, s, v); }
+void SpawnThrustBurst(const D3DXVECTOR3& p, float s, const D3DXVECTOR3& v) {
+  SpawnThrustOf(thrust_t::burst, p, s, v);
+}
 
 void SpawnThrustBurstAtAngle(const D3DXVECTOR3& p, float s, float theta) {
   SpawnThrustBurst(p, s, ThrustDirection(theta));

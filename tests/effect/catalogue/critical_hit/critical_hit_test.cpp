@@ -14,6 +14,7 @@
 #include "effect/camera/effect_camera.h"
 #include "effect/factory/effect_factory.h"
 #include "effect/render/primitive.h"
+#include "effect/smoke/concentrate.h"
 #include "effect/tween/random_points.h"
 
 namespace critical_hit_test {
@@ -64,6 +65,15 @@ TEST_F(CriticalHit, At60StepsASecondTheSlashesComeInTheStepsReachingTheirMoments
     ASSERT_EQ(made.size(), 1u);
     CCriticalHit* hit = made[0];
     EXPECT_EQ(sounds.names(), form.sounds);
+    // The light burst before the slashes.
+    const auto light = in_table<efEffect::CConcentrate>();
+    ASSERT_EQ(light.size(), 1u);
+    EXPECT_EQ(light[0]->colour, 0x786464C8u);
+    EXPECT_EQ(light[0]->streak_pass, 5);
+    EXPECT_DOUBLE_EQ(light[0]->end_time, 0.15);
+    EXPECT_DOUBLE_EQ(light[0]->interval, 0.005);
+    EXPECT_FLOAT_EQ(light[0]->radius, 40.0f);
+    EXPECT_FLOAT_EQ(light[0]->size, 0.2f);
     frames.step(0.0);
     std::vector<int> slash_steps;
     for (int k = 1; k <= second + 2; ++k) {
