@@ -44,5 +44,7 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddFireBurstsBindings(all);
   AddSlashHitsBindings(all);
   AddHitCompanionsBindings(all);
+  AddRotateHitsBindings(all);
+  AddEarthBurstsBindings(all);
   return all;
 }

@@ -102,3 +102,7 @@ void AddFireBurstsBindings(std::vector<library_binding_t>& into);
 void AddSlashHitsBindings(std::vector<library_binding_t>& into);
 // The smoke spiral, ice shards and lightning run that follow the hits.
 void AddHitCompanionsBindings(std::vector<library_binding_t>& into);
+// The rotating hits, the skill strike line, dust grids and rushing cones.
+void AddRotateHitsBindings(std::vector<library_binding_t>& into);
+// The earth bursts, rock spikes and ring waves.
+void AddEarthBurstsBindings(std::vector<library_binding_t>& into);
