@@ -46,5 +46,6 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddHitCompanionsBindings(all);
   AddRotateHitsBindings(all);
   AddEarthBurstsBindings(all);
+  AddThrustHitsBindings(all);
   return all;
 }

@@ -106,3 +106,5 @@ void AddHitCompanionsBindings(std::vector<library_binding_t>& into);
 void AddRotateHitsBindings(std::vector<library_binding_t>& into);
 // The earth bursts, rock spikes and ring waves.
 void AddEarthBurstsBindings(std::vector<library_binding_t>& into);
+// The thrust, poison and flare hits, blood splashes, press and pillars.
+void AddThrustHitsBindings(std::vector<library_binding_t>& into);
