@@ -16,6 +16,11 @@ CEffect* skill_burst(const effect_args_t& a, void*) {
   return SpawnKaspenSkill1Burst(ArgPoint(a[0]), a[1].integer() != 0, a[2].real(), a[3].real(), a[4].real());
 }
 
+CEffect* skill_strike(const effect_args_t& a, void*) {
+  SpawnKaspenSkill1Strike(ArgPoint(a[0]), a[1].integer() != 0, a[2].real());
+  return nullptr;
+}
+
 CEffect* skill_hit_burst(const effect_args_t& a, void*) {
   SpawnSkillHitBurst(ArgPoint(a[0]), a[1].real());
   return nullptr;
@@ -34,6 +39,7 @@ void AddRotateHitsBindings(std::vector<library_binding_t>& into) {
   using namespace rotate_hits_bindings_local;
   into.push_back({"SpawnKaspenSkill1Flash", {k::kVec3}, at_point<SpawnKaspenSkill1Flash>});
   into.push_back({"SpawnKaspenSkill1Burst", {k::kVec3, k::kInt, k::kFloat, k::kFloat, k::kFloat}, skill_burst});
+  into.push_back({"SpawnKaspenSkill1Strike", {k::kVec3, k::kInt, k::kFloat}, skill_strike});
   into.push_back({"SpawnSkillHitBurst", {k::kVec3, k::kFloat}, skill_hit_burst});
   into.push_back({"SpawnRotateHitSmall", {k::kVec3}, at_point<SpawnRotateHitSmall>});
   into.push_back({"SpawnRotateHitLarge", {k::kVec3}, at_point<SpawnRotateHitLarge>});
