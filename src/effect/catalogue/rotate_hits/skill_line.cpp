@@ -3,6 +3,9 @@
 
 #include "effect/catalogue/hit_blocks/hit_blocks.h"
 #include "effect/catalogue/rotate_hits/rotate_hit.h"
+#include "effect/catalogue/slash_hits/slash_hits.h"
+#include "effect/catalogue/thrust_hits/thrust_hits.h"
+#include "effect/factory/effect_request.h"
 #include "effect/meshes/mesh_recipe.h"
 #include "effect/recipes/item_builder.h"
 #include "effect/smoke/smoke_random.h"
@@ -93,4 +96,32 @@ void SpawnSkillHitBurst(const D3DXVECTOR3& p, float s) {
     if (CEffectModel* ring = SpawnRingModelEx(at, 0x32C86496u, 5.0f * s, 0x64C86496u, 0.4f, 0.6))
       ring->elapsed = -0.1 * j;
   for (const char* name : {"ef061", "sb006", "sb023"}) PlaySoundEffect(name, 100, 0);
+}
+
+efEffect::CKaspenSkill1* SpawnKaspenSkill1Burst(const D3DXVECTOR3& p, bool cool, float s, float w, float rotation) {
+  SpawnBall03Ring(p, cool ? 0xC8969632u : skill_line_local::kRingColour, s, 0.0);
+  if (cool)
+    SpawnSparkHit(p, true, s / 2.0f, kNoStrokeAngle, kNoStrokeAngle, 3.0f, s, true, 4, 0.0);
+  else
+    skill_line_local::GlowRingsAndStreaks(p, s, 0xC8C85032u, s);
+  SpawnSphereBurst(p, s, cool ? 0xC8969632u : 0xC8C85032u);
+  return new (std::nothrow) efEffect::CKaspenSkill1(w, p, cool ? 0x78969632u : 0x78C85032u, rotation);
+}
+
+void SpawnKaspenSkill1Strike(const D3DXVECTOR3& p, bool cool, float s) {
+  if (s == 0.0f) s = 12.0f;
+  EffectRequest streaks;
+  streaks.position[0] = p.x;
+  streaks.position[1] = p.y;
+  streaks.position[2] = p.z;
+  streaks.size = s;
+  // The streaks play "ef061" and "sb006", the strike's own two sounds.
+  SpawnSparkStreaks(streaks);
+  const uint32_t colour = cool ? 0xC8969632u : 0xC8C85032u;
+  const float at[3] = {p.x, p.y, p.z};
+  for (int j = 0; j < 2; ++j)
+    if (CBillboard* ring = SpawnBillboard("circle_11", at, 2.0f * s, HalfAlpha(colour), 5, 0.4))
+      ring->elapsed = -0.05 * j;
+  SpawnBillboard("circle_04", at, 4.0f * s, 0x64FFFFFFu, 5, 0.4);
+  SpawnKaspenSkill1Burst(p, cool, s, 80.0f, -0.1f);
 }
