@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "effect/catalogue/slash_hits/slash_hits.h"
+#include "effect/tween/easing.h"
+#include "effect/tween/tweens.h"
 #include "slash_fixture.h"
 
 namespace stroke_hit_test {
