@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../slash_hits/slash_fixture.h"
+#include "effect/tween/easing.h"
 
 namespace hit_companions_test {
 
@@ -23,7 +24,8 @@ class HitCompanions : public slash_test::slash_fixture_t {
     SpawnSmokeSpiral(p, 0xC8DC4669, 1.0f, angle, r, 0.0);
     std::vector<D3DXVECTOR3> out;
     for (const auto& puff : showing("smoke_00"))
-      out.push_back(D3DXVECTOR3(puff.params.position[0], puff.params.position[1], puff.params.position[2]) - p);
+      out.push_back(D3DXVECTOR3(puff.params.position[0], puff.params.position[1], puff.params.position[2]) -
+                    p);
     return out;
   }
 };
@@ -146,7 +148,8 @@ TEST_F(HitCompanions, TheLightningRunsBoltsReachTwiceTheSizeBentByAQuarterToAThi
 TEST_F(HitCompanions, TheLightningRunsBaseDelayIsClampedAtZero) {
   const struct {
     double d1, d2;
-  } cases[] = {{0.05, 0.1}, {std::numeric_limits<double>::quiet_NaN(), 0.1},
+  } cases[] = {{0.05, 0.1},
+               {std::numeric_limits<double>::quiet_NaN(), 0.1},
                {0.1, std::numeric_limits<double>::infinity()}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.d1 << " " << c.d2);

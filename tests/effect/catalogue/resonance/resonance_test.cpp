@@ -15,6 +15,8 @@
 #include "../fire/fire_fixture.h"
 #include "effect/lightning/effect_thunder.h"
 #include "effect/sound/sound_effect.h"
+#include "effect/tween/easing.h"
+#include "effect/tween/tweens.h"
 
 namespace resonance_test {
 
@@ -42,11 +44,8 @@ TEST_F(Resonance, PulsesComeEvery0_09sAndALongStepMakesEveryPulseLeftAndEndsTheE
     std::vector<double> steps;
     std::vector<size_t> rings;  // pulses after each step
   } cases[] = {
-      {{0.05, 0.05, 0.09}, {0, 1, 2}},
-      {{0.2, 1.0}, {2, 7}},
-      {{1.0}, {7}},
-      {{0.62, 0.005, 0.1}, {6, 6, 7}},
-      {{1e9}, {7}},
+      {{0.05, 0.05, 0.09}, {0, 1, 2}}, {{0.2, 1.0}, {2, 7}}, {{1.0}, {7}},
+      {{0.62, 0.005, 0.1}, {6, 6, 7}}, {{1e9}, {7}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.steps));

@@ -1,11 +1,13 @@
 // The rotating hit (rings, swirls until its duration, colour from four
 // channels), the wind swirl and the skill strike line.
+#include "effect/catalogue/rotate_hits/rotate_hit.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "effect/catalogue/rotate_hits/rotate_hit.h"
+#include "effect/render/primitive.h"
 #include "effect/tween/easing.h"
 #include "effect/tween/emit_rate.h"
 #include "effect/tween/tweens.h"
@@ -126,7 +128,8 @@ TEST_F(RotateHit, TheSkillLineMakesNeverMoreThanThreeLinesAndEndsWithTheThird) {
     int updates;
     bool going;
     size_t lines;
-  } cases[] = {{1.0, 1, false, 3}, {0.05, 2, true, 2}, {0.05, 3, false, 3}, {0.1, 1, true, 2}, {0.1, 2, false, 3}};
+  } cases[] = {
+      {1.0, 1, false, 3}, {0.05, 2, true, 2}, {0.05, 3, false, 3}, {0.1, 1, true, 2}, {0.1, 2, false, 3}};
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.step << " × " << c.updates);
     trace.clear();
