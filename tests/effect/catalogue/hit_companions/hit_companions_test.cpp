@@ -23,7 +23,8 @@ class HitCompanions : public slash_test::slash_fixture_t {
     SpawnSmokeSpiral(p, 0xC8DC4669, 1.0f, angle, r, 0.0);
     std::vector<D3DXVECTOR3> out;
     for (const auto& puff : showing("smoke_00"))
-      out.push_back(D3DXVECTOR3(puff.params.position[0], puff.params.position[1], puff.params.position[2]) - p);
+      out.push_back(D3DXVECTOR3(puff.params.position[0], puff.params.position[1], puff.params.position[2]) -
+                    p);
     return out;
   }
 };
@@ -146,7 +147,8 @@ TEST_F(HitCompanions, TheLightningRunsBoltsReachTwiceTheSizeBentByAQuarterToAThi
 TEST_F(HitCompanions, TheLightningRunsBaseDelayIsClampedAtZero) {
   const struct {
     double d1, d2;
-  } cases[] = {{0.05, 0.1}, {std::numeric_limits<double>::quiet_NaN(), 0.1},
+  } cases[] = {{0.05, 0.1},
+               {std::numeric_limits<double>::quiet_NaN(), 0.1},
                {0.1, std::numeric_limits<double>::infinity()}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.d1 << " " << c.d2);
@@ -160,6 +162,22 @@ TEST_F(HitCompanions, TheLightningRunsBaseDelayIsClampedAtZero) {
       latest = std::max(latest, -bolt->elapsed);
     }
     EXPECT_LT(latest, 0.3);
+  }
+}
+
+TEST_F(HitCompanions, ABaseDelayThatIsNoNumberStartsThePuffsAndShardsAtOnce) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  SpawnSmokeSpiral(D3DXVECTOR3(0, 0, 0), 0xC8DC4669, 1.0f, 0.0f, 1.0f, nan);
+  SpawnIceShards(D3DXVECTOR3(0, 0, 0), 1.0f, nan);
+  const auto puffs = showing("smoke_00");
+  ASSERT_EQ(puffs.size(), 160u);
+  EXPECT_EQ(puffs[0].start_delay, 0.0);
+  EXPECT_NEAR(puffs.back().start_delay, 0.4875, 1e-6);
+  const auto shards = showing("ice_01");
+  ASSERT_EQ(shards.size(), 12u);
+  for (const auto& s : shards) {
+    EXPECT_GE(s.start_delay, 0.0);
+    EXPECT_LT(s.start_delay, 0.2);
   }
 }
 
