@@ -25,7 +25,7 @@ void SpawnSmokeSpiral(const D3DXVECTOR3& p, uint32_t colour, float a, float angl
     const float t = static_cast<float>(k) / kPuffsPerArm;
     const float rho = t * r;
     const float phi = kPi * t;
-    const double start = delay + 0.5 * t;
+    const double start = FiniteDelay(delay) + 0.5 * t;
     for (int i = 0; i < kArms; ++i) {
       const float psi = sense * phi + static_cast<float>(i) * (kPi / 2.0f);
       const D3DXVECTOR3 local(std::sin(psi), std::cos(psi), 0.0f);

@@ -23,15 +23,15 @@ constexpr row_t slash_row(uint32_t streak, uint32_t inner, uint32_t outer, uint3
   return {streak, inner, outer, burst, companion_t::smoke_spiral, kSlashAlways, kSlashStrong, kSlashCircles};
 }
 constexpr row_t spark_row(uint32_t streak, uint32_t outer, uint32_t burst) {
-  return {streak, 0x506464C8, outer, burst, companion_t::lightning_run, kSlashAlways, kSlashStrong, kSlashCircles};
+  return {streak,       0x506464C8,   outer,        burst, companion_t::lightning_run,
+          kSlashAlways, kSlashStrong, kSlashCircles};
 }
 
 constexpr variant_table_t<row_t, 5> kRows{{{
     slash_row(0xC8DC4669, 0x50DC4669, 0x64C85032, 0xC8C86432),
     slash_row(0xC86464C8, 0x506464C8, 0x643250C8, 0xC83264C8),
     {0xC85046F0, 0x506464C8, 0x643232C8, 0xC85A5AE6, companion_t::ice_shards,
-     sound_list_t{{{"ef909", false}, {"ef376", false}}},
-     sound_list_t{{{"ef933", false}, {"ef095", true}}},
+     sound_list_t{{{"ef909", false}, {"ef376", false}}}, sound_list_t{{{"ef933", false}, {"ef095", true}}},
      sound_list_t{{{"ef082", false}, {"ef703", true}, {"ef806", true}}}},
     spark_row(0xC8A0A032, 0x64969632, 0xC8FFD700),
     spark_row(0xC832D732, 0x6432C832, 0xC864FA14),

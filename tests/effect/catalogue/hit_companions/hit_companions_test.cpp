@@ -166,4 +166,20 @@ TEST_F(HitCompanions, TheLightningRunsBaseDelayIsClampedAtZero) {
   }
 }
 
+TEST_F(HitCompanions, ABaseDelayThatIsNoNumberStartsThePuffsAndShardsAtOnce) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  SpawnSmokeSpiral(D3DXVECTOR3(0, 0, 0), 0xC8DC4669, 1.0f, 0.0f, 1.0f, nan);
+  SpawnIceShards(D3DXVECTOR3(0, 0, 0), 1.0f, nan);
+  const auto puffs = showing("smoke_00");
+  ASSERT_EQ(puffs.size(), 160u);
+  EXPECT_EQ(puffs[0].start_delay, 0.0);
+  EXPECT_NEAR(puffs.back().start_delay, 0.4875, 1e-6);
+  const auto shards = showing("ice_01");
+  ASSERT_EQ(shards.size(), 12u);
+  for (const auto& s : shards) {
+    EXPECT_GE(s.start_delay, 0.0);
+    EXPECT_LT(s.start_delay, 0.2);
+  }
+}
+
 }  // namespace hit_companions_test

@@ -26,9 +26,17 @@ TEST(StrokeAngle, NegativeAnglesGainAFullTurnAndANegativeMirrorReflects) {
   const struct {
     float b, m;
     float degrees;  // −1: no streaks
-  } cases[] = {{-90, -1, 90},   {-90, 0, 270},   {-90, 1, 270}, {30, -0.5f, 330}, {0, 0, 0},
-               {400, 0, 400},  {-400, 0, -40}, {kNoStrokeAngle, -1, -1},        {3.40282e38f, 0, -1},
-               {-kNoStrokeAngle, 0, -1},       {kNaN, -1, -1}};
+  } cases[] = {{-90, -1, 90},
+               {-90, 0, 270},
+               {-90, 1, 270},
+               {30, -0.5f, 330},
+               {0, 0, 0},
+               {400, 0, 400},
+               {-400, 0, -40},
+               {kNoStrokeAngle, -1, -1},
+               {3.40282e38f, 0, -1},
+               {-kNoStrokeAngle, 0, -1},
+               {kNaN, -1, -1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.b << " mirror " << c.m);
     const std::optional<float> theta = StrokeAngle(c.b, c.m);
@@ -170,12 +178,12 @@ TEST_F(StrokeHit, EachRowChangesOnlyTheColours) {
        0x506464C8, 0x643250C8, 0xC83264C8},
       {"ice", [](const D3DXVECTOR3& p) { SpawnIceSlashHit(p, false, 1, 0, 0, 1, 0, true); }, 0xC85046F0,
        0x506464C8, 0x643232C8, 0xC85A5AE6},
-      {"spark 4", [](const D3DXVECTOR3& p) { SpawnSparkHit(p, false, 1, 0, 0, 1, 0, true, 4, 0); }, 0xC8A0A032,
-       0x506464C8, 0x64969632, 0xC8FFD700},
-      {"spark 0", [](const D3DXVECTOR3& p) { SpawnSparkHit(p, false, 1, 0, 0, 1, 0, true, 0, 0); }, 0xC8A0A032,
-       0x506464C8, 0x64969632, 0xC8FFD700},
-      {"spark 3", [](const D3DXVECTOR3& p) { SpawnSparkHit(p, false, 1, 0, 0, 1, 0, true, 3, 0); }, 0xC832D732,
-       0x506464C8, 0x6432C832, 0xC864FA14},
+      {"spark 4", [](const D3DXVECTOR3& p) { SpawnSparkHit(p, false, 1, 0, 0, 1, 0, true, 4, 0); },
+       0xC8A0A032, 0x506464C8, 0x64969632, 0xC8FFD700},
+      {"spark 0", [](const D3DXVECTOR3& p) { SpawnSparkHit(p, false, 1, 0, 0, 1, 0, true, 0, 0); },
+       0xC8A0A032, 0x506464C8, 0x64969632, 0xC8FFD700},
+      {"spark 3", [](const D3DXVECTOR3& p) { SpawnSparkHit(p, false, 1, 0, 0, 1, 0, true, 3, 0); },
+       0xC832D732, 0x506464C8, 0x6432C832, 0xC864FA14},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -203,14 +211,18 @@ TEST_F(StrokeHit, OnlyAPositiveSwitchBringsTheCompanionAndAnyPositiveValueTheSam
     size_t puffs, shards, bolts;
   } cases[] = {
       {"slash e 0", [] { SpawnSlashHit(D3DXVECTOR3(0, 0, 0), true, 1, 0, 0, 1, 0.0f, false, 0); }, 0, 0, 0},
-      {"slash e < 0", [] { SpawnSlashHit(D3DXVECTOR3(0, 0, 0), true, 1, 0, 0, 1, -2.0f, false, 0); }, 0, 0, 0},
+      {"slash e < 0", [] { SpawnSlashHit(D3DXVECTOR3(0, 0, 0), true, 1, 0, 0, 1, -2.0f, false, 0); }, 0, 0,
+       0},
       {"slash e NaN", [] { SpawnSlashHit(D3DXVECTOR3(0, 0, 0), true, 1, 0, 0, 1, kNaN, false, 0); }, 0, 0, 0},
       {"slash e 3", [] { SpawnSlashHit(D3DXVECTOR3(0, 0, 0), true, 1, 0, 0, 1, 3.0f, false, 0); }, 160, 0, 0},
       {"ice e 0", [] { SpawnIceSlashHit(D3DXVECTOR3(0, 0, 0), true, 1, 0, 0, 1, 0.0f, false); }, 0, 0, 0},
-      {"ice e tiny", [] { SpawnIceSlashHit(D3DXVECTOR3(0, 0, 0), true, 1, 0, 0, 1, 1e-6f, false); }, 0, 12, 0},
+      {"ice e tiny", [] { SpawnIceSlashHit(D3DXVECTOR3(0, 0, 0), true, 1, 0, 0, 1, 1e-6f, false); }, 0, 12,
+       0},
       {"ice e 50", [] { SpawnIceSlashHit(D3DXVECTOR3(0, 0, 0), true, 1, 0, 0, 1, 50.0f, false); }, 0, 12, 0},
-      {"spark e 0", [] { SpawnSparkHit(D3DXVECTOR3(0, 0, 0), true, 1, 0, 0, 1, 0.0f, false, 4, 0); }, 0, 0, 0},
-      {"spark e 0.5", [] { SpawnSparkHit(D3DXVECTOR3(0, 0, 0), true, 1, 0, 0, 1, 0.5f, false, 4, 0); }, 0, 0, 30},
+      {"spark e 0", [] { SpawnSparkHit(D3DXVECTOR3(0, 0, 0), true, 1, 0, 0, 1, 0.0f, false, 4, 0); }, 0, 0,
+       0},
+      {"spark e 0.5", [] { SpawnSparkHit(D3DXVECTOR3(0, 0, 0), true, 1, 0, 0, 1, 0.5f, false, 4, 0); }, 0, 0,
+       30},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -231,19 +243,28 @@ TEST_F(StrokeHit, EachFlagAddsItsSoundsTheFirstAtOnceTheRestWithTheRest) {
     std::vector<std::string> now;
     parked_t later;
   } cases[] = {
-      {"slash", [] { SpawnSlashHitLight(D3DXVECTOR3(0, 0, 0), 1, 0, 0); }, {"ef909"},
+      {"slash",
+       [] { SpawnSlashHitLight(D3DXVECTOR3(0, 0, 0), 1, 0, 0); },
+       {"ef909"},
        {{"ef060", 0.1}, {"ef061", 0.1}}},
-      {"slash strong circles", [] { SpawnSlashHit(D3DXVECTOR3(0, 0, 0), true, 1, 0, 0, 1, 0, true, 1); },
+      {"slash strong circles",
+       [] { SpawnSlashHit(D3DXVECTOR3(0, 0, 0), true, 1, 0, 0, 1, 0, true, 1); },
        {"ef909", "ef933", "ef082"},
        {{"ef060", 0.1}, {"ef061", 0.1}, {"ef063", 0.1}, {"ef064", 0.1}, {"ef703", 0.1}, {"ef704", 0.1}}},
-      {"ice", [] { SpawnIceSlashHit(D3DXVECTOR3(0, 0, 0), false, 1, 0, 0, 1, 0, false); }, {"ef909", "ef376"}, {}},
-      {"ice strong circles", [] { SpawnIceSlashHit(D3DXVECTOR3(0, 0, 0), true, 1, 0, 0, 1, 0, true); },
+      {"ice",
+       [] { SpawnIceSlashHit(D3DXVECTOR3(0, 0, 0), false, 1, 0, 0, 1, 0, false); },
+       {"ef909", "ef376"},
+       {}},
+      {"ice strong circles",
+       [] { SpawnIceSlashHit(D3DXVECTOR3(0, 0, 0), true, 1, 0, 0, 1, 0, true); },
        {"ef909", "ef376", "ef933", "ef082"},
        {{"ef095", 0.1}, {"ef703", 0.1}, {"ef806", 0.1}}},
-      {"spark strong, delayed", [] { SpawnSparkHit(D3DXVECTOR3(0, 0, 0), true, 1, 0, 0, 1, 0, false, 3, 0.5); },
+      {"spark strong, delayed",
+       [] { SpawnSparkHit(D3DXVECTOR3(0, 0, 0), true, 1, 0, 0, 1, 0, false, 3, 0.5); },
        {"ef909", "ef933"},
        {{"ef060", 0.6}, {"ef061", 0.6}, {"ef063", 0.6}, {"ef064", 0.6}}},
-      {"spark circles, delayed", [] { SpawnSparkHit(D3DXVECTOR3(0, 0, 0), false, 1, 0, 0, 1, 0, true, 4, 0.5); },
+      {"spark circles, delayed",
+       [] { SpawnSparkHit(D3DXVECTOR3(0, 0, 0), false, 1, 0, 0, 1, 0, true, 4, 0.5); },
        {"ef909", "ef082"},
        {{"ef060", 0.6}, {"ef061", 0.6}, {"ef703", 0.6}, {"ef704", 0.6}}},
   };
