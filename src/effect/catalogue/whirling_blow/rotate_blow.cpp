@@ -103,11 +103,12 @@ bool CRotateBlow::Update(double step) {
 
 }  // namespace efEffect
 
-void SpawnBlowFlashes(const D3DXVECTOR3& at, uint32_t colour, float size, const float* axis) {
+void SpawnBlowFlashes(const D3DXVECTOR3& at, uint32_t colour, float size, const float* axis,
+                      uint32_t wide_colour) {
   const float p[3] = {at.x, at.y, at.z};
   SpawnMovingPrimitive("circle_11", p, size, colour, axis, 0.4);
   if (CPrimitive* late = SpawnMovingPrimitive("circle_11", p, size, colour, axis, 0.4)) late->elapsed = -0.08;
-  SpawnMovingPrimitive("circle_04", p, 2.0f * size, 0x64FFFFFFu, axis, 0.4);
+  SpawnMovingPrimitive("circle_04", p, 2.0f * size, wide_colour, axis, 0.4);
 }
 
 void PlayWhirlSounds() {
