@@ -76,6 +76,13 @@ namespace rotate_hits {
 CPrimitive* SpawnWindSwirl(float rotation, uint32_t colour, const D3DXVECTOR3* axis, double lifetime,
                            const D3DXVECTOR3& position, float z0, float z1);
 
+// A "ball_03" line in pass 5 (0.2 s) at P turned by `rotation`: from the
+// half-extents (w0, h0) it stretches to `length` along its turned x axis as
+// it flattens to nothing, under an envelope (0.1, 0.7), depth test off. No
+// draws.
+void SpawnStrikeLine(const D3DXVECTOR3& position, float w0, float h0, uint32_t colour, float rotation,
+                     float length);
+
 // Two "effect01" bands in pass 5 (0.6 s) around P: 32-segment rings of
 // radius 1.2 at the top row and 0.65 at the bottom, 0.15 r high, that widen
 // from nothing to `width` × r across while they fade in at once and out from

@@ -52,16 +52,21 @@ CKaspenSkill1::CKaspenSkill1(float w, const D3DXVECTOR3& p, uint32_t c, float r)
 }
 
 void CKaspenSkill1::Emit(unsigned, double) {
-  BillboardParams params = ItemParams(position, 0.0f, 3.0f, colour);
-  params.rotation = rotation;
-  a_billboard(0.2, params, 5)
-      .texture("ball_03")
-      .size_to(EaseLinear, width, 0.0f)
-      .envelope(0.1f, 0.7f)
-      .depth(false);
+  rotate_hits::SpawnStrikeLine(position, 0.0f, 3.0f, colour, rotation, width);
 }
 
 }  // namespace efEffect
+
+void rotate_hits::SpawnStrikeLine(const D3DXVECTOR3& position, float w0, float h0, uint32_t colour,
+                                  float rotation, float length) {
+  BillboardParams params = ItemParams(position, w0, h0, colour);
+  params.rotation = rotation;
+  a_billboard(0.2, params, 5)
+      .texture("ball_03")
+      .size_to(EaseLinear, length, 0.0f)
+      .envelope(0.1f, 0.7f)
+      .depth(false);
+}
 
 void SpawnSphereBurst(const D3DXVECTOR3& p, float s, uint32_t colour) {
   for (int n = 0; n < 32; ++n) {
