@@ -20,12 +20,12 @@ constexpr sound_list_t kSlashStrong{{{"ef933", false}, {"ef063", true}, {"ef064"
 constexpr sound_list_t kSlashCircles{{{"ef082", false}, {"ef703", true}, {"ef704", true}}};
 
 constexpr row_t slash_row(uint32_t streak, uint32_t inner, uint32_t outer, uint32_t burst) {
-  return {streak,       inner,        outer,        burst, companion_t::smoke_spiral, 1.0f,
-          kSlashAlways, kSlashStrong, kSlashCircles};
+  return {streak, inner,        outer,        burst,        companion_t::smoke_spiral,
+          1.0f,   kSlashAlways, kSlashStrong, kSlashCircles};
 }
 constexpr row_t spark_row(uint32_t streak, uint32_t outer, uint32_t burst) {
-  return {streak,       0x506464C8,   outer,        burst, companion_t::lightning_run, 1.0f,
-          kSlashAlways, kSlashStrong, kSlashCircles};
+  return {streak, 0x506464C8,   outer,        burst,        companion_t::lightning_run,
+          1.0f,   kSlashAlways, kSlashStrong, kSlashCircles};
 }
 
 constexpr variant_table_t<row_t, 6> kRows{{{

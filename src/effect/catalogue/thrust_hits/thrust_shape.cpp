@@ -14,7 +14,8 @@ namespace thrust_shape_local {
 namespace draw = efEffect::smoke_random;
 
 constexpr uint32_t kWhite = 0xFFFFFFu;
-static_assert(draw::kQuarterPi == std::numbers::pi_v<float> / 4 && draw::kTwoPi == 2 * std::numbers::pi_v<float>);
+static_assert(draw::kQuarterPi == std::numbers::pi_v<float> / 4 &&
+              draw::kTwoPi == 2 * std::numbers::pi_v<float>);
 
 // The warm and the cool value of a pair.
 struct pair_t {
