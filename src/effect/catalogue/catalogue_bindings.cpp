@@ -58,5 +58,8 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddWhirlingBlowBindings(all);
   AddRockBurstsBindings(all);
   AddHitFlurriesBindings(all);
+  AddSkillColumnBindings(all);
+  AddSkillHitBurstBindings(all);
+  AddMachineGunBindings(all);
   return all;
 }

@@ -130,3 +130,9 @@ void AddWhirlingBlowBindings(std::vector<library_binding_t>& into);
 void AddRockBurstsBindings(std::vector<library_binding_t>& into);
 // The hit flurries: streak sprays, hit trios, rotating hit rings, the heart.
 void AddHitFlurriesBindings(std::vector<library_binding_t>& into);
+// The skill hit column and its spawners.
+void AddSkillColumnBindings(std::vector<library_binding_t>& into);
+// The skill hit burst.
+void AddSkillHitBurstBindings(std::vector<library_binding_t>& into);
+// The machine-gun shot.
+void AddMachineGunBindings(std::vector<library_binding_t>& into);
