@@ -12,7 +12,9 @@ CBillboard* SpawnFlyingSpark(const D3DXVECTOR3& p, uint32_t colour, float distan
   return a_billboard(lifetime, ItemParams(p, half_size, half_size, colour), 5)
       .current_alpha([] { return 128u + draw::W() % 127u; })
       .then([](CBillboard& spark) { spark.base.colour = spark.current.colour; })
-      .then([](CBillboard& spark) { LoadEffectTexture(&spark.texture, (draw::W() & 1u) == 0 ? "ball_03" : "ball_05"); })
+      .then([](CBillboard& spark) {
+        LoadEffectTexture(&spark.texture, (draw::W() & 1u) == 0 ? "ball_03" : "ball_05");
+      })
       .move_to(EaseSqrt,
                [&] {
                  const float reach = distance * (0.8f + 0.4f * draw::R());

@@ -15,14 +15,13 @@ namespace skill_column_local {
 namespace draw = efEffect::smoke_random;
 
 // A flat primitive in pass 5 facing along the column's axis, half size 0.
-item_builder_t<CPrimitive> axis_disc(const char* texture, double lifetime, const D3DXVECTOR3& at, uint32_t colour,
-                                     float rotation, const D3DXVECTOR3& axis) {
+item_builder_t<CPrimitive> axis_disc(const char* texture, double lifetime, const D3DXVECTOR3& at,
+                                     uint32_t colour, float rotation, const D3DXVECTOR3& axis) {
   BillboardParams params = ItemParams(at, 0.0f, 0.0f, colour);
   params.rotation = rotation;
-  return std::move(a_primitive(lifetime, params, 5)
-                       .texture(texture)
-                       .axis(axis)
-                       .then([](CPrimitive& disc) { disc.align_to_axis = 1; }));
+  return std::move(a_primitive(lifetime, params, 5).texture(texture).axis(axis).then([](CPrimitive& disc) {
+    disc.align_to_axis = 1;
+  }));
 }
 
 MeshChannels grow_to(const D3DXVECTOR3& to) {
@@ -65,8 +64,8 @@ void CSkillHit10::Start() {
     channels.rotation.set(TweenFloat, EaseLinear);
     const float turn = draw::R() * draw::kQuarterPi;
     channels.rotation.a[0] = k == 0 ? turn : -turn;
-    SpawnAxisRing(kMesh, {at, D3DXVECTOR3(0.0f, -2.0f, 0.0f), 0.0f, 0x64C83232, 0x32FFFFFF, {0, 0, 4, 1}}, 0.42,
-                  {0.3f, 0.4f}, channels, direction);
+    SpawnAxisRing(kMesh, {at, D3DXVECTOR3(0.0f, -2.0f, 0.0f), 0.0f, 0x64C83232, 0x32FFFFFF, {0, 0, 4, 1}},
+                  0.42, {0.3f, 0.4f}, channels, direction);
   }
   if (sound)
     for (const char* name : {"se910", "se911", "ef060", "ef073", "ef704"}) PlaySoundEffect(name, 100, 0.0);
@@ -79,8 +78,9 @@ void CSkillHit10::Emit(unsigned tick, double step) {
   const D3DXVECTOR3 o = ClimbPoint(elapsed - step + 0.08 * tick, &f);
   const float width = std::sqrt(1.0f - f);
   const float rotation = draw::kTwoPi * draw::R();
-  if (!SpawnAxisRing(kMesh, {o, D3DXVECTOR3(0.0f, -1.0f, 0.0f), rotation, 0x641E91FF, 0x96FFFFFF, {0, 0, 6, 1}},
-                     0.37, {0.35f, 0.4f}, grow_to(D3DXVECTOR3(width * reach, -1.0f, width * reach)), direction)) {
+  if (!SpawnAxisRing(
+          kMesh, {o, D3DXVECTOR3(0.0f, -1.0f, 0.0f), rotation, 0x641E91FF, 0x96FFFFFF, {0, 0, 6, 1}}, 0.37,
+          {0.35f, 0.4f}, grow_to(D3DXVECTOR3(width * reach, -1.0f, width * reach)), direction)) {
     broken_ = true;
     count_limit = emitted + 1;  // no further ticks
     return;
@@ -98,7 +98,9 @@ void CSkillHit10::Trail(double step) {
     const double lifetime = (1.0 - f) * (0.3 + 0.7 * draw::R());
     const float rotation = draw::kTwoPi * draw::R();
     const uint32_t colour = (100u + draw::W() % 50u) << 24 | 0xC83232u;
-    axis_disc("wind_00", lifetime, o, colour, rotation, direction).size_to(EaseSqrt, 0.75f * reach).envelope(0.2f, 0.45f);
+    axis_disc("wind_00", lifetime, o, colour, rotation, direction)
+        .size_to(EaseSqrt, 0.75f * reach)
+        .envelope(0.2f, 0.45f);
     return true;
   });
 }
@@ -115,9 +117,10 @@ bool CSkillHit10::BaseRings(double step) {
            channels.uv.a[2] = 1.0f;
            channels.uv.a[3] = 1.0f;
            const float r = 0.35f * reach;
-           if (!SpawnAxisRing(kMesh,
-                              {position, D3DXVECTOR3(r, 0.0f, r), rotation, 0x3287CDEB, 0x64C85032, {0, 0, 3, 0.8f}},
-                              0.29, {0.3f, 0.6f}, channels, direction))
+           if (!SpawnAxisRing(
+                   kMesh,
+                   {position, D3DXVECTOR3(r, 0.0f, r), rotation, 0x3287CDEB, 0x64C85032, {0, 0, 3, 0.8f}},
+                   0.29, {0.3f, 0.6f}, channels, direction))
              return false;
            axis_disc("Circle_11", 0.29, position, 0x64C89664, 0.0f, direction)
                .size_to(EaseSqrt, 0.4f * reach)

@@ -15,7 +15,8 @@ using efEffect::SpawnSkillHit10;
 
 void ground_circle(const char* texture, const D3DXVECTOR3& p, float size, uint32_t colour, double delay) {
   const float at[3] = {p.x, p.y, p.z};
-  if (CPrimitive* circle = SpawnMovingPrimitive(texture, at, size, colour, nullptr, 0.4)) circle->elapsed = -delay;
+  if (CPrimitive* circle = SpawnMovingPrimitive(texture, at, size, colour, nullptr, 0.4))
+    circle->elapsed = -delay;
 }
 
 // Six columns of 0.7 r on a circle of radius r, held back 0.3 s.
@@ -32,9 +33,9 @@ void row(const D3DXVECTOR3& p, float r) {
   static constexpr float kScales[3] = {0.8f, 0.7f, 0.6f};
   for (int i = 1; i <= 3; ++i)
     for (const float side : {1.0f, -1.0f}) {
-      auto* column = new (std::nothrow) efEffect::CSkillHit10(
-          p + D3DXVECTOR3(side * 5.0f * static_cast<float>(i), 0.0f, 0.0f), D3DXVECTOR3(0.0f, 1.0f, 0.0f), i == 1,
-          0.1f * r * kScales[i - 1]);
+      auto* column = new (std::nothrow)
+          efEffect::CSkillHit10(p + D3DXVECTOR3(side * 5.0f * static_cast<float>(i), 0.0f, 0.0f),
+                                D3DXVECTOR3(0.0f, 1.0f, 0.0f), i == 1, 0.1f * r * kScales[i - 1]);
       if (column) column->elapsed = -0.15 * i;
     }
 }

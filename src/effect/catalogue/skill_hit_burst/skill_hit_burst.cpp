@@ -24,8 +24,8 @@ CSkillHit1::CSkillHit1(const D3DXVECTOR3& p, float x) : COneShot(16), position(p
 }
 
 void CSkillHit1::Fire(double) {
-  static constexpr MeshRecipe kRing{MeshKind::ring, 16, 1, 1.0f, 0.3f, "effect06", 5, EaseLinear, 1, 0, 0,
-                                    nullptr,        0};
+  static constexpr MeshRecipe kRing{MeshKind::ring, 16, 1, 1.0f, 0.3f,    "effect06", 5,
+                                    EaseLinear,     1,  0, 0,    nullptr, 0};
   const float s = size;
   for (int i = 0; i < 2; ++i) {
     const EffectModelParams params{{position.x, position.y, position.z},

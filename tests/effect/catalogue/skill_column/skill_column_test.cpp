@@ -152,7 +152,7 @@ TEST_F(SkillColumn, TheSpawnerFormsPlaceTheirColumnsDelaysSizesAndSounds) {
 }
 
 TEST_F(SkillColumn, TheColumnBurstAndShotIdsAreLive) {
-  for (const int32_t id : {181, 185, 209, 224, 374}) EXPECT_TRUE(EffectIdLive(id)) << id;
+  for (const int32_t id : {181, 185, 209, 223, 224, 374, 433}) EXPECT_TRUE(EffectIdLive(id)) << id;
 }
 
 }  // namespace skill_column_test
