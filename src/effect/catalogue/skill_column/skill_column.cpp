@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "effect/catalogue/thrust_hits/thrust_rings.h"
 #include "effect/recipes/item_builder.h"

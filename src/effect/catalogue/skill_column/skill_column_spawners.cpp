@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <new>
 #include <span>
 
 #include "effect/catalogue/skill_column/skill_column.h"

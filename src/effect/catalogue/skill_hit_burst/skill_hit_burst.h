@@ -2,6 +2,8 @@
 // flash, ten sparks and five rays, all made in the effect's one step.
 #pragma once
 
+#include <cstdint>
+
 #include "effect/shapes/one_shot.h"
 #include "platform/d3dx9/d3dx9math.h"
 
