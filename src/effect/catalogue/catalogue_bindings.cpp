@@ -60,5 +60,8 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddHitFlurriesBindings(all);
   AddRingColumnsBindings(all);
   AddSwordWaveBindings(all);
+  AddSkillColumnBindings(all);
+  AddSkillHitBurstBindings(all);
+  AddMachineGunBindings(all);
   return all;
 }

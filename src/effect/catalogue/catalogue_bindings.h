@@ -134,3 +134,9 @@ void AddHitFlurriesBindings(std::vector<library_binding_t>& into);
 void AddRingColumnsBindings(std::vector<library_binding_t>& into);
 // The sword skill wave.
 void AddSwordWaveBindings(std::vector<library_binding_t>& into);
+// The skill hit column and its spawners.
+void AddSkillColumnBindings(std::vector<library_binding_t>& into);
+// The skill hit burst.
+void AddSkillHitBurstBindings(std::vector<library_binding_t>& into);
+// The machine-gun shot.
+void AddMachineGunBindings(std::vector<library_binding_t>& into);
