@@ -13,6 +13,14 @@ inline D3DXVECTOR3 ArgPoint(const effect_arg_t& a) {
   return D3DXVECTOR3(v[0], v[1], v[2]);
 }
 
+// The builder of a spawner that takes a position and a size and makes
+// nothing for the caller.
+template <void (*Spawn)(const D3DXVECTOR3&, float)>
+CEffect* AtPointSize(const effect_args_t& a, void*) {
+  Spawn(ArgPoint(a[0]), a[1].real());
+  return nullptr;
+}
+
 void AddHitBlocksBindings(std::vector<library_binding_t>& into);
 void AddParticlesBindings(std::vector<library_binding_t>& into);
 
@@ -130,3 +138,7 @@ void AddWhirlingBlowBindings(std::vector<library_binding_t>& into);
 void AddRockBurstsBindings(std::vector<library_binding_t>& into);
 // The hit flurries: streak sprays, hit trios, rotating hit rings, the heart.
 void AddHitFlurriesBindings(std::vector<library_binding_t>& into);
+// The rotate attacks.
+void AddRotateAttackBindings(std::vector<library_binding_t>& into);
+// Sword skill 5 in its plain, smoky and thunder forms.
+void AddSwordSkill5Bindings(std::vector<library_binding_t>& into);
