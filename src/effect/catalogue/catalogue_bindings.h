@@ -142,3 +142,9 @@ void AddHitFlurriesBindings(std::vector<library_binding_t>& into);
 void AddRotateAttackBindings(std::vector<library_binding_t>& into);
 // Sword skill 5 in its plain, smoky and thunder forms.
 void AddSwordSkill5Bindings(std::vector<library_binding_t>& into);
+// The skill hit column and its spawners.
+void AddSkillColumnBindings(std::vector<library_binding_t>& into);
+// The skill hit burst.
+void AddSkillHitBurstBindings(std::vector<library_binding_t>& into);
+// The machine-gun shot.
+void AddMachineGunBindings(std::vector<library_binding_t>& into);
