@@ -47,3 +47,10 @@ void SpawnSwordSkill05Smoky(const D3DXVECTOR3& p, float s);
 // 0.9 s) and thirty "thunder_00" bolts out to 2 s starting within 0.8 s,
 // and ten sounds.
 void SpawnSwordSkill05Thunder(const D3DXVECTOR3& p, float s);
+
+// A skill hit column of size s at P, then two thin white smoke clouds s / 8
+// above it, started 0.2 s into their emission.
+void SpawnFlashSmokePair(const D3DXVECTOR3& p, float s);
+// A skill hit column of size s at P and six small columns (size 0.06 s,
+// with their sounds) on a ring 0.8 s out, then "ef078c" and "ef079".
+void SpawnSkillHitRing(const D3DXVECTOR3& p, float s);

@@ -14,6 +14,8 @@
 #include "effect/factory/builder_registry.h"
 #include "effect/lightning/effect_thunder.h"
 #include "effect/lightning/thunder_ball.h"
+#include "effect/catalogue/skill_column/skill_column.h"
+#include "effect/smoke/smoke.h"
 
 namespace sword_skill5_test {
 
@@ -106,6 +108,53 @@ TEST_F(SwordSkill5, TheFormsShareTheAttackAndDifferInTheMiddle) {
     EXPECT_EQ(rising.size(), c.rising) << c.id;
     for (size_t i = 0; i < rising.size(); ++i) EXPECT_NEAR(rising[i].start_delay, 0.01 * i, 1e-12);
   }
+}
+
+TEST_F(SwordSkill5, SkillHitFlashesPutColumnsAndSmokeAroundTheTarget) {
+  using efEffect::CSkillHit10;
+  using efEffect::CSmoke;
+  const D3DXVECTOR3 p(2, 1, -3);
+  // Id 61 takes size 15, id 183 the request's.
+  const struct {
+    int32_t id;
+    float size;
+  } pairs[] = {{61, 15.0f}, {183, 4.0f}};
+  for (const auto& c : pairs) {
+    ClearEffects();
+    EffectRequest request;
+    request.position[0] = p.x;
+    request.position[1] = p.y;
+    request.position[2] = p.z;
+    request.size = 4.0f;
+    const auto clouds = create<CSmoke>(request, c.id);
+    ASSERT_EQ(clouds.size(), 2u) << c.id;
+    for (const CSmoke* cloud : clouds) {
+      expect_vec(&cloud->position.x, D3DXVECTOR3(p.x, p.y + c.size / 8.0f, p.z));
+      EXPECT_EQ(cloud->end_radius, c.size);
+      EXPECT_EQ(cloud->start_radius, 0.0f);
+      EXPECT_EQ(cloud->colour, 0x50F0F0F0u);
+      EXPECT_DOUBLE_EQ(cloud->elapsed, 0.2);
+    }
+    EXPECT_EQ(in_table<CSkillHit10>().size(), 1u) << c.id;
+  }
+
+  ClearEffects();
+  sounds.clear();
+  const float s = 10.0f;
+  SpawnSkillHitRing(p, s);
+  const auto columns = in_table<CSkillHit10>();
+  ASSERT_EQ(columns.size(), 7u);
+  for (size_t i = 1; i < 7; ++i) {
+    const float a = static_cast<float>(i - 1) * 3.14159265f / 3.0f;
+    expect_vec(&columns[i]->position.x, p + 0.8f * s * D3DXVECTOR3(std::cos(a), 0, std::sin(a)));
+    EXPECT_FLOAT_EQ(columns[i]->size, 0.06f * s);
+    EXPECT_EQ(columns[i]->sound, 1);
+  }
+  const auto names = sounds.names();
+  ASSERT_GE(names.size(), 2u);
+  EXPECT_EQ(names[names.size() - 2], "ef078c");
+  EXPECT_EQ(names.back(), "ef079");
+  EXPECT_TRUE(EffectIdLive(184));
 }
 
 }  // namespace sword_skill5_test
