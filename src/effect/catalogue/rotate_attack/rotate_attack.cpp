@@ -23,8 +23,8 @@ constexpr double kFlashStagger = 0.08;
 
 namespace efEffect {
 
-CRotateAttack::CRotateAttack(const D3DXVECTOR3& p, uint32_t spark, uint32_t ring, uint32_t hit, double t, float s,
-                             float hit_size)
+CRotateAttack::CRotateAttack(const D3DXVECTOR3& p, uint32_t spark, uint32_t ring, uint32_t hit, double t,
+                             float s, float hit_size)
     : CTickEmitter(16, kInterval, std::isfinite(t) ? t - kTail : 0.0),
       duration(t),
       position(p),
@@ -43,11 +43,11 @@ void CRotateAttack::Emit(unsigned, double) {
 
 }  // namespace efEffect
 
-CEffectModel* SpawnRotateAttackRing(const D3DXVECTOR3& p, uint32_t colour, float w, float h, float end_rotation,
-                                    double lifetime) {
+CEffectModel* SpawnRotateAttackRing(const D3DXVECTOR3& p, uint32_t colour, float w, float h,
+                                    float end_rotation, double lifetime) {
   const MeshRecipe funnel{MeshKind::ring, 12, 1, 1.0f, 0.1f, "effect09", 5, EaseLinear, 0, 1, 0, nullptr, 0};
-  const EffectModelParams params{{p.x, p.y, p.z}, {w, h, w}, 0.0f, colour & 0x00FFFFFFu, colour,
-                                 {0.0f, 0.0f, 3.0f, 1.0f}};
+  const EffectModelParams params{{p.x, p.y, p.z},      {w, h, w}, 0.0f,
+                                 colour & 0x00FFFFFFu, colour,    {0.0f, 0.0f, 3.0f, 1.0f}};
   MeshChannels channels = GrowWithEnvelope(EaseLinear, D3DXVECTOR3(w, h, w), 0.1f, 0.9f);
   channels.rotation.set(TweenFloat, EaseLinear);
   channels.rotation.a[0] = end_rotation;

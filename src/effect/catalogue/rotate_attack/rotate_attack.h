@@ -52,8 +52,8 @@ class CRotateAttack : public CTickEmitter {
 // `end_rotation` about the vertical over `lifetime`, fading in over the
 // first tenth and out from 0.9, no back-face culling. Null when it could
 // not be made.
-CEffectModel* SpawnRotateAttackRing(const D3DXVECTOR3& p, uint32_t colour, float w, float h, float end_rotation,
-                                    double lifetime);
+CEffectModel* SpawnRotateAttackRing(const D3DXVECTOR3& p, uint32_t colour, float w, float h,
+                                    float end_rotation, double lifetime);
 
 // An attack at P of duration 1.3 s, size S / 3, rotating hit S in `colours`,
 // after the ground flashes: two "circle_11" in `flash_colour` growing to 2S

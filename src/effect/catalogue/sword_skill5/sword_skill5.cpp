@@ -4,7 +4,6 @@
 #include <limits>
 #include <new>
 
-#include "effect/render/billboard.h"
 #include "effect/catalogue/fire/burn_smoke.h"
 #include "effect/catalogue/fire_storm/fire_storm.h"
 #include "effect/catalogue/hit_companions/hit_companions.h"
@@ -13,6 +12,7 @@
 #include "effect/lightning/thunder_ball.h"
 #include "effect/meshes/mesh_effect.h"
 #include "effect/meshes/mesh_recipe.h"
+#include "effect/render/billboard.h"
 #include "effect/tween/random_points.h"
 #include "framework/sound/play_sound_effect.h"
 
@@ -50,7 +50,8 @@ void BallAndBolts(const D3DXVECTOR3& p, float s) {
   SpawnRunningBolts(p, s, kBolts, 0.0);
 }
 
-constexpr form_t kPlain{0x64C86432u, efEffect::kRotateAttackWarm, SpiralAndRings, {"ef063", "ef064", "ef072"}};
+constexpr form_t kPlain{
+    0x64C86432u, efEffect::kRotateAttackWarm, SpiralAndRings, {"ef063", "ef064", "ef072"}};
 constexpr form_t kThunder{
     0x646464C8u, {0xC83232C8u, 0xC83241C8u, 0xC83232C8u}, BallAndBolts, {"ef153", "ef930b", nullptr}};
 
@@ -87,7 +88,9 @@ void CSwordSkill05::Emit(unsigned, double) {
 
 }  // namespace efEffect
 
-void SpawnSwordSkill05(const D3DXVECTOR3& p, float s) { sword_skill5_local::SpawnForm(p, s, sword_skill5_local::kPlain); }
+void SpawnSwordSkill05(const D3DXVECTOR3& p, float s) {
+  sword_skill5_local::SpawnForm(p, s, sword_skill5_local::kPlain);
+}
 
 void SpawnSwordSkill05Smoky(const D3DXVECTOR3& p, float s) {
   for (int i = 0; i < 100; ++i) {

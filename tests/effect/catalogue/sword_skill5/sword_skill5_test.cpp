@@ -11,10 +11,10 @@
 
 #include "../rotate_hits/rotate_fixture.h"
 #include "effect/catalogue/rotate_attack/rotate_attack.h"
+#include "effect/catalogue/skill_column/skill_column.h"
 #include "effect/factory/builder_registry.h"
 #include "effect/lightning/effect_thunder.h"
 #include "effect/lightning/thunder_ball.h"
-#include "effect/catalogue/skill_column/skill_column.h"
 #include "effect/smoke/smoke.h"
 
 namespace sword_skill5_test {
@@ -77,9 +77,21 @@ TEST_F(SwordSkill5, TheFormsShareTheAttackAndDifferInTheMiddle) {
     size_t spirals, balls, bolts, rising, models;
     std::vector<std::string> sounds;
   } cases[] = {
-      {198, 0xC8C83232u, 1, 0, 0, 0, 10,
+      {198,
+       0xC8C83232u,
+       1,
+       0,
+       0,
+       0,
+       10,
        {"ef060", "ef073", "ef704", "ef810", "ef933", "ef063", "ef064", "ef072", "ef077"}},
-      {255, 0xC8C83232u, 1, 0, 0, 100, 10,
+      {255,
+       0xC8C83232u,
+       1,
+       0,
+       0,
+       100,
+       10,
        {"ef060", "ef073", "ef704", "ef810", "ef933", "ef063", "ef064", "ef072", "ef077"}},
       {202, 0xC83232C8u, 0, 1, 30, 0, 4, {"ef060", "ef073", "ef704", "ef810", "ef933", "ef153", "ef930b"}},
   };
