@@ -60,6 +60,8 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddHitFlurriesBindings(all);
   AddRingColumnsBindings(all);
   AddSwordWaveBindings(all);
+  AddRotateAttackBindings(all);
+  AddSwordSkill5Bindings(all);
   AddSkillColumnBindings(all);
   AddSkillHitBurstBindings(all);
   AddMachineGunBindings(all);

@@ -13,6 +13,14 @@ inline D3DXVECTOR3 ArgPoint(const effect_arg_t& a) {
   return D3DXVECTOR3(v[0], v[1], v[2]);
 }
 
+// The builder of a spawner that takes a position and a size and makes
+// nothing for the caller.
+template <void (*Spawn)(const D3DXVECTOR3&, float)>
+CEffect* AtPointSize(const effect_args_t& a, void*) {
+  Spawn(ArgPoint(a[0]), a[1].real());
+  return nullptr;
+}
+
 void AddHitBlocksBindings(std::vector<library_binding_t>& into);
 void AddParticlesBindings(std::vector<library_binding_t>& into);
 
@@ -134,6 +142,10 @@ void AddHitFlurriesBindings(std::vector<library_binding_t>& into);
 void AddRingColumnsBindings(std::vector<library_binding_t>& into);
 // The sword skill wave.
 void AddSwordWaveBindings(std::vector<library_binding_t>& into);
+// The rotate attacks.
+void AddRotateAttackBindings(std::vector<library_binding_t>& into);
+// Sword skill 5 in its plain, smoky and thunder forms.
+void AddSwordSkill5Bindings(std::vector<library_binding_t>& into);
 // The skill hit column and its spawners.
 void AddSkillColumnBindings(std::vector<library_binding_t>& into);
 // The skill hit burst.

@@ -25,6 +25,24 @@ void SpawnSmokeSpiral(const D3DXVECTOR3& p, uint32_t colour, float a, float angl
 // starting up to 0.2 s after `delay`.
 void SpawnIceShards(const D3DXVECTOR3& p, float a, double delay);
 
+// The look of a burst of running bolts: texture, segments, lifetime and
+// half-width (each base + spread × u, the width times a), the running
+// window, and the spread of the start delays.
+struct running_bolts_t {
+  const char* texture;
+  int32_t segments;
+  double life_base, life_spread;
+  float width_base, width_spread;
+  float window;
+  double delay_spread;
+};
+
+// Thirty running bolts from p out to 2 a in random directions, jag
+// (0.1 … 0.2) a, each starting up to `delay_spread` after `base_delay`
+// (taken as 0 unless positive), depth test off. Draws per bolt: lifetime,
+// jag, width, the end's two angles, the bend's two angles, its reach, then
+// (when made) the delay.
+void SpawnRunningBolts(const D3DXVECTOR3& p, float a, const running_bolts_t& look, double base_delay);
 // Thirty short "thunder_04" bolts from p out to 2 a in random directions,
 // each starting up to 0.3 s after max(0, delay − early).
 void SpawnLightningRun(const D3DXVECTOR3& p, float a, double delay, double early);

@@ -11,7 +11,6 @@ namespace lightning_run_parts {
 
 constexpr float kTwoPi = 6.2831855f;
 constexpr int kBolts = 30;
-constexpr int32_t kSegments = 15;
 
 // A unit direction from two angles drawn in turn.
 D3DXVECTOR3 random_direction() {
@@ -22,21 +21,26 @@ D3DXVECTOR3 random_direction() {
 
 }  // namespace lightning_run_parts
 
-void SpawnLightningRun(const D3DXVECTOR3& p, float a, double delay, double early) {
+void SpawnRunningBolts(const D3DXVECTOR3& p, float a, const running_bolts_t& look, double base_delay) {
   using namespace lightning_run_parts;
-  const double base = std::max(0.0, FiniteDelay(delay - early));
+  const double base = std::max(0.0, FiniteDelay(base_delay));
   for (int n = 0; n < kBolts; ++n) {
-    const double lifetime = 0.15 + 0.1 * RandomFraction();
+    const double lifetime = look.life_base + look.life_spread * RandomFraction();
     const float jag = (0.1f + 0.1f * RandomFraction()) * a;
-    const float width = (0.04f + 0.04f * RandomFraction()) * a;
+    const float width = (look.width_base + look.width_spread * RandomFraction()) * a;
     const D3DXVECTOR3 end = p + 2.0f * a * random_direction();
     const D3DXVECTOR3 bend = random_direction();
     const float reach = a / 3.0f + (a / 4.0f - a / 3.0f) * RandomFraction();
     const D3DXVECTOR3 middle = (p + end) / 2.0f + reach * bend;
-    auto* bolt =
-        new (std::nothrow) CLightningRun("thunder_04", p, middle, end, width, jag, kSegments, lifetime, 0.5f);
+    auto* bolt = new (std::nothrow)
+        CLightningRun(look.texture, p, middle, end, width, jag, look.segments, lifetime, look.window);
     if (!bolt) continue;
     bolt->depth_test = 0;
-    bolt->elapsed = -(base + 0.3 * RandomFraction());
+    bolt->elapsed = -(base + look.delay_spread * RandomFraction());
   }
+}
+
+void SpawnLightningRun(const D3DXVECTOR3& p, float a, double delay, double early) {
+  static constexpr running_bolts_t kLook{"thunder_04", 15, 0.15, 0.1, 0.04f, 0.04f, 0.5f, 0.3};
+  SpawnRunningBolts(p, a, kLook, delay - early);
 }
