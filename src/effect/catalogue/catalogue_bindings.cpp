@@ -58,5 +58,7 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddWhirlingBlowBindings(all);
   AddRockBurstsBindings(all);
   AddHitFlurriesBindings(all);
+  AddLightningPillarBindings(all);
+  AddLightningColumnBindings(all);
   return all;
 }

@@ -130,3 +130,7 @@ void AddWhirlingBlowBindings(std::vector<library_binding_t>& into);
 void AddRockBurstsBindings(std::vector<library_binding_t>& into);
 // The hit flurries: streak sprays, hit trios, rotating hit rings, the heart.
 void AddHitFlurriesBindings(std::vector<library_binding_t>& into);
+// The lightning pillars and their ring of eight.
+void AddLightningPillarBindings(std::vector<library_binding_t>& into);
+// The lightning columns and the ring of orange pillars.
+void AddLightningColumnBindings(std::vector<library_binding_t>& into);
