@@ -127,13 +127,13 @@ bool CHoumeizan::Update(double step) {
 }  // namespace efEffect
 
 void SpawnHoumeizan(const D3DXVECTOR3& position, float size) {
-  const float s = ColumnSize(size);
+  const float s = ColumnSize(FinitePillarSize(size));
   SpawnGroundFlashes(position, lightning_column_local::kBlue, 3.0f * s, 6.0f * s, 0.08);
   new (std::nothrow) efEffect::CHoumeizan(position, s);
 }
 
 void SpawnHoumeizanRing(const D3DXVECTOR3& position, float size) {
-  const float s = FinitePillarSize(ColumnSize(size));
+  const float s = ColumnSize(FinitePillarSize(size));
   SpawnGroundFlashes(position, 0x64C86432u, 3.0f * s, 6.0f * s, 0.08);
   for (int j = 0; j < 5; ++j) {
     const float a = 6.2831855f * static_cast<float>(j) / 5.0f;

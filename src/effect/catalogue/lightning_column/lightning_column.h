@@ -38,6 +38,8 @@ class CHoumeizan : public CEffect {
 // A size of 0 becomes 6.
 float ColumnSize(float size);
 
+// The spawners below take a size that is not finite as 0, so as 6.
+
 // Two "circle_11" flashes 0.08 s apart and a "circle_04" flash, then a
 // lightning column (size 0 becomes 6).
 void SpawnHoumeizan(const D3DXVECTOR3& position, float size);

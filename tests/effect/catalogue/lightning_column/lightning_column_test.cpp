@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "../lightning_pillar/pillar_fixture.h"
@@ -129,15 +130,18 @@ TEST_F(LightningColumn, ASizeOfZeroFromTheSpawnersAndIdsBecomesSix) {
       }
     EXPECT_EQ(beams, 1u);
   }
-  ClearEffects();
-  trace.clear();
-  SpawnHoumeizan(D3DXVECTOR3(0, 0, 0), 0.0f);
-  const auto made = in_table<CHoumeizan>();
-  ASSERT_EQ(made.size(), 1u);
-  EXPECT_EQ(made[0]->size, 6.0f);
-  ASSERT_FALSE(trace.items().empty());
-  EXPECT_EQ(picture(trace.items()[0]), "circle_11");
-  EXPECT_EQ(trace.items()[0].size.a[0], 18.0f);
+  for (float size : {0.0f, std::numeric_limits<float>::quiet_NaN()}) {
+    SCOPED_TRACE(size);
+    ClearEffects();
+    trace.clear();
+    SpawnHoumeizan(D3DXVECTOR3(0, 0, 0), size);
+    const auto made = in_table<CHoumeizan>();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]->size, 6.0f);
+    ASSERT_FALSE(trace.items().empty());
+    EXPECT_EQ(picture(trace.items()[0]), "circle_11");
+    EXPECT_EQ(trace.items()[0].size.a[0], 18.0f);
+  }
 }
 
 TEST_F(LightningColumn, TheRingOfOrangePillarsWaitsAFifthOfASecondRoundALargerOne) {
