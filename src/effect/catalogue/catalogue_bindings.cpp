@@ -65,5 +65,7 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddSkillColumnBindings(all);
   AddSkillHitBurstBindings(all);
   AddMachineGunBindings(all);
+  AddLightningPillarBindings(all);
+  AddLightningColumnBindings(all);
   return all;
 }

@@ -152,3 +152,7 @@ void AddSkillColumnBindings(std::vector<library_binding_t>& into);
 void AddSkillHitBurstBindings(std::vector<library_binding_t>& into);
 // The machine-gun shot.
 void AddMachineGunBindings(std::vector<library_binding_t>& into);
+// The lightning pillars and their ring of eight.
+void AddLightningPillarBindings(std::vector<library_binding_t>& into);
+// The lightning columns and the ring of orange pillars.
+void AddLightningColumnBindings(std::vector<library_binding_t>& into);
