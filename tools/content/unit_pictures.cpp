@@ -47,6 +47,7 @@ constexpr unit_look_t kUnitLooks[] = {
     {513, small_beast, {90, 160, 60, 255}},  // コボルト
     {514, boar, {130, 90, 60, 255}},         // 大イノシシ
     {515, horned, {140, 60, 170, 255}},      // 洞窟の主
+    {516, small_beast, {180, 140, 70, 255}}, // 弓コボルト
 };
 
 // An ellipse with a darker rim.

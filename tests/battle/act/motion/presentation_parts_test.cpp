@@ -142,6 +142,45 @@ TEST_F(PresentationParts, OneTargetsHitMarkGoesFromTheUserToIt) {
   EXPECT_TRUE(screen.calls("effect").empty()) << "no mark for effect 0";
 }
 
+TEST_F(PresentationParts, ACriticalBlowAddsTheCriticalMarkAfterTheMotionsOwn) {
+  struct case_t {
+    int32_t effect;
+    int32_t hit;
+    uint8_t critical;
+    std::vector<std::string> shown;
+  };
+  subject(0).area_after = {3, 3, 4, 4};
+  const std::string to = ", (2 2 3 3), " + std::to_string(id_of(0)) + ", (3 3 4 4)";
+  const case_t cases[] = {
+      {52, 2, 1, {"52" + to, "53" + to}},
+      {60, 2, 1, {"60" + to, "53" + to}},
+      {60, 2, 0, {"60" + to}},
+      {52, 0, 1, {"52" + to}},  // evaded: no blow landed
+  };
+  for (const case_t& c : cases) {
+    screen.records.clear();
+    subject(0).hit = c.hit;
+    subject(0).critical = c.critical;
+    target({0});
+    compose({{kHitmark, c.effect}});
+    EXPECT_EQ(screen.calls("effect"), c.shown) << c.effect << " hit " << c.hit << " critical " << int{c.critical};
+  }
+
+  screen.records.clear();
+  subject(0).hit = 3;
+  subject(0).critical = 0;
+  subject(1).hit = 2;
+  subject(1).critical = 1;
+  target({0, 1});
+  compose({{kHitmark, 52}});
+  const std::string first = std::to_string(id_of(0)) + " " + area(subject(0).area_after);
+  const std::string second = std::to_string(id_of(1)) + " " + area(subject(1).area_after);
+  EXPECT_EQ(screen.calls("effect"),
+            (std::vector<std::string>{"52, (2 2 3 3), [" + second + "]", "50, (2 2 3 3), [" + first + "]",
+                                      "53, (2 2 3 3), [" + second + "]"}))
+      << "several targets: the critical ones take the critical mark as a group of their own";
+}
+
 TEST_F(PresentationParts, SeveralTargetsHitMarksSplitByGradeOrLandAtTheUsersArea) {
   subject(0).hit = 3;
   subject(1).hit = 2;
