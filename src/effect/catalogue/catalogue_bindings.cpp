@@ -45,5 +45,15 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddSlashHitsBindings(all);
   AddHitCompanionsBindings(all);
   AddThrustHitsBindings(all);
+  AddKnifeHitsBindings(all);
+  AddKnifeSkillBindings(all);
+  AddSparkThrustsBindings(all);
+  AddGodPowerBindings(all);
+  AddShearHitsBindings(all);
+  AddCriticalHitBindings(all);
+  AddResonanceBindings(all);
+  AddWhirlingBlowBindings(all);
+  AddRockBurstsBindings(all);
+  AddHitFlurriesBindings(all);
   return all;
 }

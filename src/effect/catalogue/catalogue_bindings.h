@@ -104,3 +104,23 @@ void AddSlashHitsBindings(std::vector<library_binding_t>& into);
 void AddHitCompanionsBindings(std::vector<library_binding_t>& into);
 // The thrust, poison and flare hits, blood splashes, press and pillars.
 void AddThrustHitsBindings(std::vector<library_binding_t>& into);
+// The knife hits: the hit, the slashes, the crosses.
+void AddKnifeHitsBindings(std::vector<library_binding_t>& into);
+// Knife skill 4 and the knife hit series.
+void AddKnifeSkillBindings(std::vector<library_binding_t>& into);
+// The thrust hits and bursts.
+void AddSparkThrustsBindings(std::vector<library_binding_t>& into);
+// The god power and its flash.
+void AddGodPowerBindings(std::vector<library_binding_t>& into);
+// The critical hit's blue and red forms.
+void AddCriticalHitBindings(std::vector<library_binding_t>& into);
+// The resonance and the shock hit.
+void AddResonanceBindings(std::vector<library_binding_t>& into);
+// The shear hits, bursts, impacts and explosion.
+void AddShearHitsBindings(std::vector<library_binding_t>& into);
+// The whirling blow.
+void AddWhirlingBlowBindings(std::vector<library_binding_t>& into);
+// The pillar blow and the rock burst.
+void AddRockBurstsBindings(std::vector<library_binding_t>& into);
+// The hit flurries: streak sprays, hit trios, rotating hit rings, the heart.
+void AddHitFlurriesBindings(std::vector<library_binding_t>& into);
