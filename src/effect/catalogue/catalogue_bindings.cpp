@@ -42,6 +42,7 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddSpecialFireBindings(all);
   AddExplosionBindings(all);
   AddFireBurstsBindings(all);
+  AddArrowsBindings(all);
   AddSlashHitsBindings(all);
   AddHitCompanionsBindings(all);
   AddThrustHitsBindings(all);

@@ -98,6 +98,8 @@ void AddSpecialFireBindings(std::vector<library_binding_t>& into);
 void AddExplosionBindings(std::vector<library_binding_t>& into);
 // The fire and bubble hits and bursts, and the grand storm.
 void AddFireBurstsBindings(std::vector<library_binding_t>& into);
+// The arrow shots and arcs.
+void AddArrowsBindings(std::vector<library_binding_t>& into);
 // The slash, ice and spark hits.
 void AddSlashHitsBindings(std::vector<library_binding_t>& into);
 // The smoke spiral, ice shards and lightning run that follow the hits.

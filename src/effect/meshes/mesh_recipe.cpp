@@ -83,17 +83,23 @@ CEffectModel* SpawnRingModelEx(const float position[3], uint32_t first_colour, f
   return spawn_ring(position, first_colour, size, last_colour, v_repeat, lifetime, true);
 }
 
-MeshChannels GrowTurnFade(const D3DXVECTOR3& to, float turn_to, EaseFunc fade) {
+MeshChannels GrowWithEnvelope(EaseFunc grow, const D3DXVECTOR3& to, float rise, float fall) {
   MeshChannels channels;
-  channels.scale.set(TweenVec3, EaseLinear);
+  channels.scale.set(TweenVec3, grow);
   channels.scale.a[0] = to.x;
   channels.scale.a[1] = to.y;
   channels.scale.a[2] = to.z;
+  channels.opacity.set(TweenEnvelope, EaseLinear);
+  channels.opacity.a[0] = rise;
+  channels.opacity.b[0] = fall;
+  return channels;
+}
+
+MeshChannels GrowTurnFade(const D3DXVECTOR3& to, float turn_to, EaseFunc fade) {
+  MeshChannels channels = GrowWithEnvelope(EaseLinear, to, 0.2f, 0.6f);
+  channels.opacity.ease = fade;
   channels.rotation.set(TweenFloat, EaseLinear);
   channels.rotation.a[0] = turn_to;
-  channels.opacity.set(TweenEnvelope, fade);
-  channels.opacity.a[0] = 0.2f;
-  channels.opacity.b[0] = 0.6f;
   return channels;
 }
 

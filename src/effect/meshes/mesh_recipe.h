@@ -53,6 +53,11 @@ CEffectModel* SpawnMeshEffect(const MeshRecipe& recipe, const EffectModelParams&
 // falls from 0.6 with `fade`.
 MeshChannels GrowTurnFade(const D3DXVECTOR3& to, float turn_to, EaseFunc fade);
 
+// The channels of a mesh whose scale runs to `to` with `grow` and whose
+// opacity rises over the first `rise` of its life and falls from `fall`
+// (TweenEnvelope, EaseLinear).
+MeshChannels GrowWithEnvelope(EaseFunc grow, const D3DXVECTOR3& to, float rise, float fall);
+
 // A crown band: a 12-segment "effect09" ring of radius 1.5 at its clear top
 // row and 1 at its bottom row in `colour`, the texture three times around,
 // turned about the vertical by an angle drawn from the program-wide engine.

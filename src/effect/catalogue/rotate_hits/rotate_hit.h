@@ -1,5 +1,7 @@
 // The rotating hit: two rings turning opposite ways around the target and a
-// stream of wind swirls under it, and the wind swirl itself.
+// stream of wind swirls under it, and the wind swirl itself; the skill strike
+// line; and the factory spawners around them (flashes, glow rings, sphere
+// bursts of sparks, dust bursts on fixed grids, rushing cones).
 #pragma once
 
 #include <cstdint>
@@ -36,6 +38,24 @@ class CRotateHit : public CTickEmitter {
   void SpawnRing(float turn_rate);
 };
 
+// The skill strike: registered in pass 16, per 0.04 s one thin "ball_03"
+// line (0.2 s) at P turned by ρ that widens to w while it thins away; it
+// ends in the update that makes its third line, however long the step. No
+// draws.
+class CKaspenSkill1 : public CTickEmitter {
+ public:
+  static constexpr uint32_t kLines = 3;
+  CKaspenSkill1(float w, const D3DXVECTOR3& p, uint32_t colour, float rotation);
+
+  D3DXVECTOR3 position;
+  float width;
+  uint32_t colour;
+  float rotation;
+
+ protected:
+  void Emit(unsigned tick, double step) override;
+};
+
 }  // namespace efEffect
 
 // The packed colour of four channel values in [0, 1]: 255 from 1 up, 0 from
@@ -59,3 +79,40 @@ CPrimitive* SpawnWindSwirl(float rotation, uint32_t colour, const D3DXVECTOR3* a
                            const D3DXVECTOR3& position, float z0, float z1);
 
 }  // namespace rotate_hits
+
+// Two "hit1" flashes growing to 12, a ball ring, and a skill strike 70 wide.
+void SpawnKaspenSkill1Flash(const D3DXVECTOR3& p);
+// A ball ring; with `cool` a spark hit, else three "circle_30" rings and 16
+// flat streaks; a sphere burst of sparks; then the skill strike (width W,
+// rotation ρ) in the warm or cool colour, which it returns (null when it
+// could not be made).
+efEffect::CKaspenSkill1* SpawnKaspenSkill1Burst(const D3DXVECTOR3& p, bool cool, float s, float w, float rotation);
+// 24 spark streaks, two "circle_11" and a "circle_04" flash, two sounds,
+// then the burst with width 80. A size of 0 is taken as 12.
+void SpawnKaspenSkill1Strike(const D3DXVECTOR3& p, bool cool, float s);
+// Flashes, a ball ring, three "circle_30" rings, streaks, a sphere burst,
+// two facing rings and three sounds.
+void SpawnSkillHitBurst(const D3DXVECTOR3& p, float s);
+// 32 "ball_02" sparks (0.4 s) bursting out on random directions within
+// 0.8 s of P. Draws per spark: θ, φ, the reach, the size, then (when its
+// manager took it) the delay.
+void SpawnSphereBurst(const D3DXVECTOR3& p, float s, uint32_t colour);
+
+// Sounds and a rotating hit (0.3 s) in the colour and size of each.
+void SpawnRotateHitSmall(const D3DXVECTOR3& p);
+void SpawnRotateHitLarge(const D3DXVECTOR3& p);
+void SpawnRotateHitBlue(const D3DXVECTOR3& p);
+// Sixteen dust bursts on a ring of eight points 5 out, 0.02 s apart, then
+// as the blue hit with size 12.
+void SpawnDustRingHit(const D3DXVECTOR3& p);
+// 32 dust bursts around a square of sixteen points 10 out, then the ring hit.
+void SpawnDustSquareHit(const D3DXVECTOR3& p);
+// Two dust bursts at P, 0.02 s apart.
+void SpawnDustPair(const D3DXVECTOR3& p);
+
+// Two cones rushing along V from P after `delay`, and "ef044". A direction
+// that has no length (or is not finite) makes no cones.
+void SpawnThrustCones(const D3DXVECTOR3& p, const D3DXVECTOR3& v, double delay);
+// Four cones rushing in along the heading a, three sounds, "ef044", and the
+// rotating hit (0.3 s, size 12) it returns (null when it could not be made).
+efEffect::CRotateHit* SpawnConeRushHit(const D3DXVECTOR3& p, float a);
