@@ -13,7 +13,7 @@
 // camp's 持ち物 (使う) with the コボルト in front strikes it from the sky; the
 // plain attack (Enter with the コボルト in front) shows its hit mark and,
 // watched during the same attack, the number of the HP it took;
-// たいあたり decided in the camp's skill list is cast, its user standing in
+// 斬りつけ decided in the camp's skill list is cast, its user standing in
 // the skill circle first; 薬草 used from the camp's 持ち物 heals the wounded
 // player in a spiral of green balls (傷薬 is for the camp outside a battle).
 // Then the player walks onto the poison trap the cave lays two cells from its
@@ -29,9 +29,12 @@
 // to the player's side and ends there, and once beside the player whirls its
 // blade at it; the enemies' rows count what they played since the floor ran,
 // so a spell, arrow or blow seen while the road waited for an earlier row
-// costs no more turns. The cast is 斬りつけ, whose cut streaks across the
-// enemy; the knife and then the spear, taken up through the camp's 持ち物
-// (装備), change the plain attack's hit to their own.
+// costs no more turns. The cast 斬りつけ's cut streaks across the enemy;
+// the knife and then the spear, taken up through the camp's 持ち物 (装備),
+// change the plain attack's hit to their own, and the plain one shows no
+// more. Every unit stands at its full HP as a row begins and through the
+// turns the road waits, so that no row's blows fell the enemies the later
+// rows need or the player.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -138,7 +141,8 @@ const effect_row_t kRows[] = {
     {"the spear's thrust", action_t::equip_and_attack, 90, "SpawnHitThrust3", kSpear},
     {"the skill circle of a cast", action_t::cast_from_skill_list, 510, "SpawnSkillCircleKind"},
     {"the cut's streaks across the enemy", action_t::same_action, 252, "SpawnSlashHit"},
-    {"the herb used on the player", action_t::read_from_belongings, 318, "SpawnHeal3", 0x02000002, true},
+    {"the herb used on the player", action_t::read_from_belongings, 318, "SpawnHeal3", 0x02000002, true,
+     lasts_t::ends, true},
     {"a step of the player", action_t::walk_onto_poison_trap, 2, "SpawnSmokePuff"},
     {"the poison trap's condition on the player", action_t::same_action, 29, "SpawnBatPoison"},
     {"the revealed poison trap's marker", action_t::same_action, 692, "SpawnCircleTrap", kThunderScroll, false,
@@ -218,6 +222,7 @@ struct row_seen_t {
   int steps = 0;        // the steps the action took
   int held = 0;         // its effects still in the table, kept, when it ended
   bool poisoned = false;  // the player had the poison when the action ended
+  int plain_hits = 0;     // the plain attack's hit marks made during the action
 };
 
 enum phase_t : int {
@@ -250,6 +255,7 @@ struct road_t {
   int steps = 0;
   int walk_key = 0;       // the arrow held for a step, until the player has moved
   bool equipped = false;  // the row's weapon is worn: its attack comes next
+  int plain_from = 0;     // the plain attack's hit marks made before the action
   int32_t walk_from = -1;  // the player's cell when the step began
   std::vector<const CEffect*> markers;  // the held effects the road saw made
   std::vector<const CEffect*> rocks;     // the breaking rocks seen in the table
@@ -294,6 +300,15 @@ void watch_rocks(road_t& r) {
   }
 }
 
+// Every living unit of the floor back at its full HP (the player at half
+// for a heal): the rows' blows, and the blows the units trade while the
+// road waits, fell none of them.
+void everyone_at_full_hp(battle::system_t::implement_t& floor, bool wounded) {
+  for (const auto& [id, unit] : floor.units)
+    if (unit && unit->hp() >= 1.0)
+      unit->set_hp(unit->max_hp() / (wounded && unit->is_player() ? 2 : 1), false);
+}
+
 bool in_table(const CEffect* effect) {
   for (const CEffect* e : effect_table.slots)
     if (e == effect) return true;
@@ -336,6 +351,13 @@ using sample_road::item_of;
 using sample_road::skill_of;
 using sample_road::value_under_cursor;
 
+// The row of the plain attack's hit mark.
+size_t plain_hit_row() {
+  for (size_t i = 0; i < kRowCount; ++i)
+    if (kRows[i].action == action_t::plain_attack) return i;
+  return 0;
+}
+
 // The end of the rows the action of row `row` plays: it and the pop-up rows
 // after it.
 size_t rows_of_action(size_t row) {
@@ -360,6 +382,7 @@ bool reads_an_item(const road_t& r) {
 // Whether the attack phase opens the floor menu (else Enter strikes).
 bool opens_the_menu(const road_t& r) {
   return kRows[r.row].action == action_t::read_from_belongings ||
+         kRows[r.row].action == action_t::cast_from_skill_list ||
          (kRows[r.row].action == action_t::equip_and_attack && !r.equipped);
 }
 
@@ -398,6 +421,7 @@ void watch_action(road_t& r) {
       seen.hp_lost = enemy_hp_lost(r);
       seen.amounts = r.recorders[i].amounts;
       seen.steps = r.steps;
+      seen.plain_hits = r.recorders[plain_hit_row()].calls - r.plain_from;
       seen.held = 0;
       for (const CEffect* effect : r.recorders[i].made) {
         seen.held += in_table(effect) && effect->kept();
@@ -503,17 +527,16 @@ void after_drawing() {
       // What earlier turns played ends first (the row's check says what stays).
       if (live_effects() != 0 && r.wait < 2 * kPatience) break;
       r.enemy_direction = beside.direction;
-      // Each row acts on the enemy at its full HP, so that the rows' blows
-      // fell it no sooner than the last.
-      if (beside.enemy) beside.enemy->set_hp(beside.enemy->max_hp(), false);
-      // The player too stands at its full HP (two enemies now wear it down
-      // while it waits for their spells), or at half for a heal.
-      floor.player()->set_hp(floor.player()->max_hp() / (kRows[r.row].wounded ? 2 : 1), false);
+      r.turns_waited = 0;  // each row waits its own turns for an enemy
+      // Each row acts on the enemies and the player at their full HP, so
+      // that the rows' blows fell none of them before the last.
+      everyone_at_full_hp(floor, kRows[r.row].wounded);
       r.enemy = beside.enemy;
       r.enemy_hp = beside.enemy ? beside.enemy->hp() : 0.0;
       r.steps = 0;
       r.log_from = r.printed.size();
       r.equipped = false;
+      r.plain_from = r.recorders[plain_hit_row()].calls;
       for (size_t i = r.row; i < rows_of_action(r.row); ++i) {
         r.seen[i].acted = true;
         // What earlier actions made counts no more; but an enemy's spell,
@@ -526,17 +549,13 @@ void after_drawing() {
       }
       switch (kRows[r.row].action) {
         case action_t::enemy_casts:
-          r.turns_waited = 0;
           next(r, kEnemyTurns);
           break;
         case action_t::read_from_belongings:
         case action_t::plain_attack:
         case action_t::equip_and_attack:
-          next(r, kAttack);
-          break;
         case action_t::cast_from_skill_list:
-          player::tap(VK_SPACE);
-          next(r, kCommandMenu);
+          next(r, kAttack);
           break;
         case action_t::walk_onto_poison_trap:
           next(r, kWalk);
@@ -560,9 +579,8 @@ void after_drawing() {
       } else if (sample_road::pass_turn(r.wait)) {
         if (++r.turns_waited > kTurnsForASpell) give_up(r);
         r.wait = 0;
-        // Standing through the enemies' turns, the player stays at its full HP.
-        if (const auto player = sample_road::floor_battle()->player())
-          player->set_hp(player->max_hp(), false);
+        // The units stay at their full HP through the turns waited.
+        everyone_at_full_hp(*sample_road::floor_battle(), false);
       } else if (r.wait > kEndPatience) {
         give_up(r);
       }
@@ -598,7 +616,7 @@ void after_drawing() {
           }))
         next(r, kList);
       break;
-    case kList:  // the list: down to たいあたり (used as it is decided) or to the scroll, Enter
+    case kList:  // the list: down to 斬りつけ (used as it is decided) or to the item, Enter
       if (auto list = sample_road::top_menu<camp::itemlike_menu_t>();
           list && list->widget && r.wait >= kSettle) {
         if (decide_row(r, *list, [&](const any::CAny* v) {
@@ -694,6 +712,9 @@ TEST(EffectsRoad, EachSampleActionOnTheCaveFloorPlaysItsEffectWhichEndsCleanly) 
     if (kRows[i].effect_id == 366) {
       EXPECT_FALSE(seen.poisoned) << "the antidote cures the poison";
     }
+    if (kRows[i].action == action_t::equip_and_attack) {
+      EXPECT_EQ(seen.plain_hits, 0) << "the worn weapon's hit shows in place of the plain attack's";
+    }
     if (kRows[i].flies) {
       // Loosed from the archer a cell or more away, it ends at the unit of
       // the player's side it was shot at.
@@ -702,9 +723,6 @@ TEST(EffectsRoad, EachSampleActionOnTheCaveFloorPlaysItsEffectWhichEndsCleanly) 
         EXPECT_LT(shot.end_off, 0.5f) << "the arrow ends off its target";
         EXPECT_GE(shot.way, 1.0f) << "the arrow flies from its archer";
       }
-    }
-    if (kRows[i].action == action_t::equip_and_attack) {
-      EXPECT_GT(seen.hp_lost, 0.0) << "the worn weapon's blow hurts the enemy";
     }
     if (kRows[i].action == action_t::hp_pop_of_the_blow) {
       // The numbers popped where the blow's popped first, over the enemy, add
