@@ -71,6 +71,19 @@ void EffectCamera::Update() {
   D3DXMatrixMultiply(&view_projection, &app.view, &app.projection);
 }
 
+D3DXMATRIX EffectCamera::Orientation(float extra_pitch) const {
+  const D3DXVECTOR3 world_up(0, 1, 0);
+  D3DXQUATERNION q_yaw, q_pitch, q_roll, q;
+  D3DXQuaternionRotationAxis(&q_yaw, &world_up, yaw);
+  D3DXQuaternionRotationAxis(&q_pitch, &right, pitch + extra_pitch);
+  D3DXQuaternionRotationAxis(&q_roll, &direction, roll);
+  D3DXQuaternionMultiply(&q, &q_yaw, &q_pitch);
+  D3DXQuaternionMultiply(&q, &q, &q_roll);
+  D3DXMATRIX m;
+  D3DXMatrixRotationQuaternion(&m, &q);
+  return m;
+}
+
 void EffectCamera::ScreenPoint(const D3DXVECTOR4& clip, float out[4]) const {
   const float rhw = 1.0f / clip.w;
   out[0] = (clip.x * rhw + offset_x) * half_width;

@@ -51,6 +51,10 @@ struct EffectCamera {
   uint32_t FogFactor(float depth, uint32_t colour) const;
   // Reads the device's fog state (disabled when a read fails).
   void CaptureFog();
+  // The camera's turn: its yaw about the world's y axis, then its pitch
+  // (tilted further by `extra_pitch`) about its right axis and its roll
+  // about its view direction.
+  D3DXMATRIX Orientation(float extra_pitch = 0.0f) const;
 };
 
 extern EffectCamera effect_camera;

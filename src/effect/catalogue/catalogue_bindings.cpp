@@ -45,6 +45,8 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddArrowsBindings(all);
   AddSlashHitsBindings(all);
   AddHitCompanionsBindings(all);
+  AddRotateHitsBindings(all);
+  AddEarthBurstsBindings(all);
   AddThrustHitsBindings(all);
   AddKnifeHitsBindings(all);
   AddKnifeSkillBindings(all);

@@ -104,6 +104,10 @@ void AddArrowsBindings(std::vector<library_binding_t>& into);
 void AddSlashHitsBindings(std::vector<library_binding_t>& into);
 // The smoke spiral, ice shards and lightning run that follow the hits.
 void AddHitCompanionsBindings(std::vector<library_binding_t>& into);
+// The rotating hits, the skill strike line, dust grids and rushing cones.
+void AddRotateHitsBindings(std::vector<library_binding_t>& into);
+// The earth bursts, rock spikes and ring waves.
+void AddEarthBurstsBindings(std::vector<library_binding_t>& into);
 // The thrust, poison and flare hits, blood splashes, press and pillars.
 void AddThrustHitsBindings(std::vector<library_binding_t>& into);
 // The knife hits: the hit, the slashes, the crosses.

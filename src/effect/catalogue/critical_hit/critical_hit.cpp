@@ -28,17 +28,13 @@ constexpr slash_row_t kSlashRows[efEffect::CCriticalHit::kSlashes] = {
 constexpr float kPitchJitter = 0.08726646f;
 constexpr float kRollJitter = 0.2617994f;
 
-// (0, 1, 0) rolled about z, then turned by the camera's yaw about the
-// vertical and by `pitch` about the camera's right axis.
-D3DXVECTOR3 slash_axis(float pitch_angle, float roll) {
+// (0, 1, 0) rolled about z, then turned as the effect camera is with its
+// pitch tilted further by `lean`.
+D3DXVECTOR3 slash_axis(float lean, float roll) {
   const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
-  D3DXQUATERNION yaw, pitch, q;
-  D3DXQuaternionRotationAxis(&yaw, &up, effect_camera.yaw);
-  D3DXQuaternionRotationAxis(&pitch, &effect_camera.right, pitch_angle);
-  D3DXQuaternionMultiply(&q, &yaw, &pitch);
-  D3DXMATRIX rolled, turned, m;
+  D3DXMATRIX rolled, m;
   D3DXMatrixRotationZ(&rolled, roll);
-  D3DXMatrixRotationQuaternion(&turned, &q);
+  const D3DXMATRIX turned = effect_camera.Orientation(lean);
   D3DXMatrixMultiply(&m, &rolled, &turned);
   D3DXVECTOR3 axis;
   D3DXVec3TransformNormal(&axis, &up, &m);
@@ -98,10 +94,10 @@ bool CCriticalHit::Run(double) {
 void CCriticalHit::Slash() {
   using namespace critical_hit_local;
   const slash_row_t& row = kSlashRows[slash_count];
-  const float pitch = effect_camera.pitch + row.tilt + (2.0f * draw::R() - 1.0f) * kPitchJitter;
+  const float lean = row.tilt + (2.0f * draw::R() - 1.0f) * kPitchJitter;
   const float centre = row.rolls_aside ? ((draw::W() & 1u) ? -draw::kQuarterPi : draw::kQuarterPi) : 0.0f;
   const float roll = centre + (2.0f * draw::R() - 1.0f) * kRollJitter;
-  const D3DXVECTOR3 axis = slash_axis(pitch, roll);
+  const D3DXVECTOR3 axis = slash_axis(lean, roll);
   const float length = (0.9f + draw::R() * 0.20000005f) * row.length * size * 45.0f;
   slash_piece(position, "recite_0", kStreakRect, slash_colour, axis, length);
   slash_piece(position, "circle_01", kWholeRect, slash_colour, axis, 0.87f * length);

@@ -32,8 +32,9 @@ CEffectModel* SpawnPowerRing(const D3DXVECTOR3& from, const D3DXVECTOR3& to, con
   MeshChannels channels;
   efEffect::SetTween(channels.position, TweenVec3, ease, to);
   efEffect::SetTween(channels.scale, TweenVec3, ease, scale_to);
-  return efEffect::SpawnAxisRing(kRingMesh, {from, scale, 0.0f, kTopRow, kBottomRow, {0.0f, 0.0f, 3.0f, 1.0f}},
-                                 lifetime, kRingEnvelope, channels, direction);
+  return efEffect::SpawnAxisRing(kRingMesh,
+                                 {from, scale, 0.0f, kTopRow, kBottomRow, {0.0f, 0.0f, 3.0f, 1.0f}}, lifetime,
+                                 kRingEnvelope, channels, direction);
 }
 
 D3DXVECTOR3 UnitOr(const D3DXVECTOR3& d, const D3DXVECTOR3& otherwise) {
@@ -57,9 +58,9 @@ CGodPower::CGodPower(const D3DXVECTOR3& at, const D3DXVECTOR3& way, int32_t char
   const int32_t rings = std::clamp(charge_rings, 0, kMostChargeRings);
   for (int32_t i = 0; i < rings; ++i) {
     const double delay = kChargeInterval * i;
-    if (CEffectModel* ring = SpawnPowerRing(position, position + direction * (0.6f * size),
-                                            D3DXVECTOR3(3.6f * size, -2.0f, 3.6f * size),
-                                            D3DXVECTOR3(0.6f * size, -8.0f, 0.6f * size), EaseSqrt, 0.3, direction))
+    if (CEffectModel* ring = SpawnPowerRing(
+            position, position + direction * (0.6f * size), D3DXVECTOR3(3.6f * size, -2.0f, 3.6f * size),
+            D3DXVECTOR3(0.6f * size, -8.0f, 0.6f * size), EaseSqrt, 0.3, direction))
       ring->elapsed = -delay;
     if (i % 2 == 1) {
       PlaySoundEffect("ef109", 100, delay);
@@ -87,7 +88,8 @@ bool CGodPower::Run(double step) {
 void CGodPower::Blow() const {
   SpawnSparkStar(position, 0u, size);
   new (std::nothrow) CHitThrust2(position, direction, 1, 0.5f * size);
-  for (const char* sound : {"ef044", "ef048", "ef082", "ef703", "ef931", "ef933"}) PlaySoundEffect(sound, 100, 0.0);
+  for (const char* sound : {"ef044", "ef048", "ef082", "ef703", "ef931", "ef933"})
+    PlaySoundEffect(sound, 100, 0.0);
 }
 
 void CGodPower::Mote() {

@@ -5,9 +5,14 @@
 // program-wide engine.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "platform/d3dx9/d3dx9math.h"
+
+// A start delay that is not a finite number would keep a piece waiting for
+// ever: it counts as none.
+inline double FiniteDelay(double delay) { return std::isfinite(delay) ? delay : 0.0; }
 
 // Four arms of 40 "smoke_00" puffs (colour c, size 0.3 a) unwinding from p
 // to radius r over 0.4875 s of start delays after `delay`, in the plane of

@@ -25,7 +25,9 @@ CEffect* bind_lightning_run(const effect_args_t& a, void*) {
 }  // namespace
 
 void AddHitCompanionsBindings(std::vector<library_binding_t>& into) {
-  into.push_back({"SpawnFireHitMark", {k::kFloat, k::kDouble, k::kVec3, k::kColour, k::kFloat, k::kFloat}, bind_smoke_spiral});
+  into.push_back({"SpawnFireHitMark",
+                  {k::kFloat, k::kDouble, k::kVec3, k::kColour, k::kFloat, k::kFloat},
+                  bind_smoke_spiral});
   into.push_back({"SpawnIceHitMark", {k::kDouble, k::kVec3, k::kFloat}, bind_ice_shards});
   into.push_back({"SpawnLightningRun", {k::kVec3, k::kFloat, k::kDouble, k::kDouble}, bind_lightning_run});
 }

@@ -29,6 +29,6 @@ void SpawnIceShards(const D3DXVECTOR3& p, float a, double delay) {
                  })
         .envelope(0.1f, 0.7f)
         .depth(false)
-        .delay([&] { return delay + 0.2 * RandomFraction(); });
+        .delay([&] { return FiniteDelay(delay) + 0.2 * RandomFraction(); });
   }
 }

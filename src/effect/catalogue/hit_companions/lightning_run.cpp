@@ -24,7 +24,7 @@ D3DXVECTOR3 random_direction() {
 
 void SpawnLightningRun(const D3DXVECTOR3& p, float a, double delay, double early) {
   using namespace lightning_run_parts;
-  const double base = std::isfinite(delay - early) ? std::max(0.0, delay - early) : 0.0;
+  const double base = std::max(0.0, FiniteDelay(delay - early));
   for (int n = 0; n < kBolts; ++n) {
     const double lifetime = 0.15 + 0.1 * RandomFraction();
     const float jag = (0.1f + 0.1f * RandomFraction()) * a;
@@ -33,7 +33,8 @@ void SpawnLightningRun(const D3DXVECTOR3& p, float a, double delay, double early
     const D3DXVECTOR3 bend = random_direction();
     const float reach = a / 3.0f + (a / 4.0f - a / 3.0f) * RandomFraction();
     const D3DXVECTOR3 middle = (p + end) / 2.0f + reach * bend;
-    auto* bolt = new (std::nothrow) CLightningRun("thunder_04", p, middle, end, width, jag, kSegments, lifetime, 0.5f);
+    auto* bolt =
+        new (std::nothrow) CLightningRun("thunder_04", p, middle, end, width, jag, kSegments, lifetime, 0.5f);
     if (!bolt) continue;
     bolt->depth_test = 0;
     bolt->elapsed = -(base + 0.3 * RandomFraction());

@@ -14,33 +14,18 @@ constexpr float kPi = 3.1415927f;
 constexpr int kPuffsPerArm = 40;
 constexpr int kArms = 4;
 
-// The turn of the effect camera: its yaw about the world y axis, then its
-// pitch about its right axis and its roll about its view direction.
-D3DXMATRIX camera_orientation() {
-  const D3DXVECTOR3 world_up(0, 1, 0);
-  D3DXQUATERNION yaw, pitch, roll, q;
-  D3DXQuaternionRotationAxis(&yaw, &world_up, effect_camera.yaw);
-  D3DXQuaternionRotationAxis(&pitch, &effect_camera.right, effect_camera.pitch);
-  D3DXQuaternionRotationAxis(&roll, &effect_camera.direction, effect_camera.roll);
-  D3DXQuaternionMultiply(&q, &yaw, &pitch);
-  D3DXQuaternionMultiply(&q, &q, &roll);
-  D3DXMATRIX m;
-  D3DXMatrixRotationQuaternion(&m, &q);
-  return m;
-}
-
 }  // namespace smoke_spiral_parts
 
 void SpawnSmokeSpiral(const D3DXVECTOR3& p, uint32_t colour, float a, float angle, float r, double delay) {
   using namespace smoke_spiral_parts;
   const D3DXVECTOR3 stroke = 1.5f * a * CameraPlaneDirection(angle);
   const float sense = stroke.y < 0.0f ? 1.0f : -1.0f;
-  const D3DXMATRIX m = camera_orientation();
+  const D3DXMATRIX m = effect_camera.Orientation();
   for (int k = 0; k < kPuffsPerArm; ++k) {
     const float t = static_cast<float>(k) / kPuffsPerArm;
     const float rho = t * r;
     const float phi = kPi * t;
-    const double start = delay + 0.5 * t;
+    const double start = FiniteDelay(delay) + 0.5 * t;
     for (int i = 0; i < kArms; ++i) {
       const float psi = sense * phi + static_cast<float>(i) * (kPi / 2.0f);
       const D3DXVECTOR3 local(std::sin(psi), std::cos(psi), 0.0f);

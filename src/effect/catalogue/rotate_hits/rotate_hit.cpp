@@ -13,8 +13,6 @@ namespace draw = efEffect::smoke_random;
 namespace rotate_hit_local {
 
 constexpr float kTurnRate = 0.3f * 3.14159265f;
-constexpr uint32_t kTopAlpha = 255;
-constexpr uint32_t kBottomAlpha = 50;
 
 uint8_t ChannelByte(float x) {
   if (x >= 1.0f) return 255;
@@ -33,30 +31,7 @@ CRotateHit::CRotateHit(const D3DXVECTOR3& p, uint32_t c, double t, float s)
       colour(c),
       duration(t) {
   Register(kRegisterFreeSlot);
-  SpawnRing(rotate_hit_local::kTurnRate);
-  SpawnRing(-rotate_hit_local::kTurnRate);
-}
-
-void CRotateHit::SpawnRing(float turn_rate) {
-  static constexpr MeshRecipe kRing{MeshKind::ring, 32, 1, 1.2f, 0.65f, "effect01", 5,
-                                    nullptr,        0,  1, 0,    nullptr, 0};
-  const EffectModelParams params{{position.x, position.y, position.z},
-                                 {0.0f, 0.15f * size, 0.0f},
-                                 0.0f,
-                                 WithAlpha(colour, rotate_hit_local::kTopAlpha),
-                                 WithAlpha(colour, rotate_hit_local::kBottomAlpha),
-                                 {0.0f, 0.01f, 6.0f, 1.0f}};
-  MeshChannels channels;
-  channels.scale.set(TweenVec3, EaseLinear);
-  channels.scale.a[0] = 1.4f * size;
-  channels.scale.a[1] = 0.15f * size;
-  channels.scale.a[2] = 1.4f * size;
-  channels.opacity.set(TweenEnvelope, EaseLinear);
-  channels.opacity.a[0] = 0.0f;
-  channels.opacity.b[0] = 0.35f;
-  channels.rotation.set(DriftFloat, EaseLinear);
-  channels.rotation.a[0] = turn_rate;
-  SpawnMeshEffect(kRing, params, kRingLife, channels);
+  rotate_hits::SpawnTurningBands(position, size, 1.4f, colour, rotate_hit_local::kTurnRate, nullptr);
 }
 
 void CRotateHit::Emit(unsigned, double) {
@@ -100,6 +75,24 @@ CPrimitive* SpawnWindSwirl(float rotation, uint32_t colour, const D3DXVECTOR3* a
       .envelope(0.3f, 0.7f)
       .depth(true)
       .item();
+}
+
+void SpawnTurningBands(const D3DXVECTOR3& position, float r, float width, uint32_t colour, float turn_rate,
+                       EaseFunc row_colours) {
+  const MeshRecipe band{MeshKind::ring, 32, 1, 1.2f, 0.65f, "effect01", 5, row_colours, 0, 1, 0, nullptr, 0};
+  const EffectModelParams params{{position.x, position.y, position.z},
+                                 {0.0f, 0.15f * r, 0.0f},
+                                 0.0f,
+                                 WithAlpha(colour, 255),
+                                 WithAlpha(colour, 50),
+                                 {0.0f, 0.01f, 6.0f, 1.0f}};
+  for (const float turn : {turn_rate, -turn_rate}) {
+    MeshChannels channels =
+        GrowWithEnvelope(EaseLinear, D3DXVECTOR3(width * r, 0.15f * r, width * r), 0.0f, 0.35f);
+    channels.rotation.set(DriftFloat, EaseLinear);
+    channels.rotation.a[0] = turn;
+    SpawnMeshEffect(band, params, efEffect::CRotateHit::kRingLife, channels);
+  }
 }
 
 }  // namespace rotate_hits

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "effect/shapes/tick_emitter.h"
+#include "effect/tween/tween_types.h"
 #include "platform/d3dx9/d3dx9math.h"
 
 class CPrimitive;
@@ -33,9 +34,6 @@ class CRotateHit : public CTickEmitter {
 
  protected:
   void Emit(unsigned tick, double step) override;
-
- private:
-  void SpawnRing(float turn_rate);
 };
 
 // The skill strike: registered in pass 16, per 0.04 s one thin "ball_03"
@@ -77,6 +75,22 @@ namespace rotate_hits {
 // null when its manager refused it. No draws.
 CPrimitive* SpawnWindSwirl(float rotation, uint32_t colour, const D3DXVECTOR3* axis, double lifetime,
                            const D3DXVECTOR3& position, float z0, float z1);
+
+// A "ball_03" line in pass 5 (0.2 s) at P turned by `rotation`: from the
+// half-extents (w0, h0) it stretches to `length` along its turned x axis as
+// it flattens to nothing, under an envelope (0.1, 0.7), depth test off. No
+// draws.
+void SpawnStrikeLine(const D3DXVECTOR3& position, float w0, float h0, uint32_t colour, float rotation,
+                     float length);
+
+// Two "effect01" bands in pass 5 (0.6 s) around P: 32-segment rings of
+// radius 1.2 at the top row and 0.65 at the bottom, 0.15 r high, that widen
+// from nothing to `width` × r across while they fade in at once and out from
+// 0.35, turning `turn_rate` per second, the first one way, the second the
+// other. The rows run from `colour` at alpha 255 to alpha 50 with
+// `row_colours`; null leaves the model colour.
+void SpawnTurningBands(const D3DXVECTOR3& position, float r, float width, uint32_t colour, float turn_rate,
+                       EaseFunc row_colours);
 
 }  // namespace rotate_hits
 

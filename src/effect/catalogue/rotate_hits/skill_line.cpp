@@ -3,6 +3,9 @@
 
 #include "effect/catalogue/hit_blocks/hit_blocks.h"
 #include "effect/catalogue/rotate_hits/rotate_hit.h"
+#include "effect/catalogue/slash_hits/slash_hits.h"
+#include "effect/catalogue/thrust_hits/thrust_hits.h"
+#include "effect/factory/effect_request.h"
 #include "effect/meshes/mesh_recipe.h"
 #include "effect/recipes/item_builder.h"
 #include "effect/smoke/smoke_random.h"
@@ -49,16 +52,21 @@ CKaspenSkill1::CKaspenSkill1(float w, const D3DXVECTOR3& p, uint32_t c, float r)
 }
 
 void CKaspenSkill1::Emit(unsigned, double) {
-  BillboardParams params = ItemParams(position, 0.0f, 3.0f, colour);
-  params.rotation = rotation;
-  a_billboard(0.2, params, 5)
-      .texture("ball_03")
-      .size_to(EaseLinear, width, 0.0f)
-      .envelope(0.1f, 0.7f)
-      .depth(false);
+  rotate_hits::SpawnStrikeLine(position, 0.0f, 3.0f, colour, rotation, width);
 }
 
 }  // namespace efEffect
+
+void rotate_hits::SpawnStrikeLine(const D3DXVECTOR3& position, float w0, float h0, uint32_t colour,
+                                  float rotation, float length) {
+  BillboardParams params = ItemParams(position, w0, h0, colour);
+  params.rotation = rotation;
+  a_billboard(0.2, params, 5)
+      .texture("ball_03")
+      .size_to(EaseLinear, length, 0.0f)
+      .envelope(0.1f, 0.7f)
+      .depth(false);
+}
 
 void SpawnSphereBurst(const D3DXVECTOR3& p, float s, uint32_t colour) {
   for (int n = 0; n < 32; ++n) {
@@ -93,4 +101,32 @@ void SpawnSkillHitBurst(const D3DXVECTOR3& p, float s) {
     if (CEffectModel* ring = SpawnRingModelEx(at, 0x32C86496u, 5.0f * s, 0x64C86496u, 0.4f, 0.6))
       ring->elapsed = -0.1 * j;
   for (const char* name : {"ef061", "sb006", "sb023"}) PlaySoundEffect(name, 100, 0);
+}
+
+efEffect::CKaspenSkill1* SpawnKaspenSkill1Burst(const D3DXVECTOR3& p, bool cool, float s, float w, float rotation) {
+  SpawnBall03Ring(p, cool ? 0xC8969632u : skill_line_local::kRingColour, s, 0.0);
+  if (cool)
+    SpawnSparkHit(p, true, s / 2.0f, kNoStrokeAngle, kNoStrokeAngle, 3.0f, s, true, 4, 0.0);
+  else
+    skill_line_local::GlowRingsAndStreaks(p, s, 0xC8C85032u, s);
+  SpawnSphereBurst(p, s, cool ? 0xC8969632u : 0xC8C85032u);
+  return new (std::nothrow) efEffect::CKaspenSkill1(w, p, cool ? 0x78969632u : 0x78C85032u, rotation);
+}
+
+void SpawnKaspenSkill1Strike(const D3DXVECTOR3& p, bool cool, float s) {
+  if (s == 0.0f) s = 12.0f;
+  EffectRequest streaks;
+  streaks.position[0] = p.x;
+  streaks.position[1] = p.y;
+  streaks.position[2] = p.z;
+  streaks.size = s;
+  // The streaks play "ef061" and "sb006", the strike's own two sounds.
+  SpawnSparkStreaks(streaks);
+  const uint32_t colour = cool ? 0xC8969632u : 0xC8C85032u;
+  const float at[3] = {p.x, p.y, p.z};
+  for (int j = 0; j < 2; ++j)
+    if (CBillboard* ring = SpawnBillboard("circle_11", at, 2.0f * s, HalfAlpha(colour), 5, 0.4))
+      ring->elapsed = -0.05 * j;
+  SpawnBillboard("circle_04", at, 4.0f * s, 0x64FFFFFFu, 5, 0.4);
+  SpawnKaspenSkill1Burst(p, cool, s, 80.0f, -0.1f);
 }

@@ -138,7 +138,8 @@ void SpawnShearImpact(const D3DXVECTOR3& p, uint8_t big, float s) {
   SpawnImpactPuffs(p, s, k);
   const float at[3] = {p.x, p.y, p.z};
   for (const double late : {0.0, 0.08})
-    if (CBillboard* circle = SpawnBillboard("circle_11", at, 2.0f * s, 0x64C83232u, 5, 0.4)) circle->elapsed = -late;
+    if (CBillboard* circle = SpawnBillboard("circle_11", at, 2.0f * s, 0x64C83232u, 5, 0.4))
+      circle->elapsed = -late;
   SpawnBillboard("circle_04", at, 4.0f * s, 0x64FFFFFFu, 5, 0.4);
   PlayAll(kImpactSounds);
 }

@@ -1,23 +1,15 @@
 // The slash, ice and spark hits as rows of the stroke hit, and the graded
 // wrappers.
-#include <cmath>
-
 #include "effect/catalogue/slash_hits/slash_hits.h"
+
+#include "effect/catalogue/hit_companions/hit_companions.h"
 #include "effect/catalogue/slash_hits/stroke_hit_recipe.h"
 
-using stroke_hit::kind_t;
-
-namespace slash_hits_parts {
-
-// A base delay that is not a finite number would keep every piece waiting.
-double bounded_delay(double delay) { return std::isfinite(delay) ? delay : 0.0; }
-
-}  // namespace slash_hits_parts
-
-void SpawnSlashHit(const D3DXVECTOR3& p, bool strong, float a, float b, float m, float d, float e, bool circles,
-                   uint8_t variant) {
-  stroke_hit::Spawn(variant == 1 ? kind_t::slash_blue : kind_t::slash_red,
-                    {.p = p, .strong = strong, .a = a, .theta = StrokeAngle(b, m), .d = d, .e = e, .circles = circles});
+void SpawnSlashHit(const D3DXVECTOR3& p, bool strong, float a, float b, float m, float d, float e,
+                   bool circles, uint8_t variant) {
+  stroke_hit::Spawn(
+      variant == 1 ? stroke_hit::kind_t::slash_blue : stroke_hit::kind_t::slash_red,
+      {.p = p, .strong = strong, .a = a, .theta = StrokeAngle(b, m), .d = d, .e = e, .circles = circles});
 }
 
 void SpawnSlashHitLight(const D3DXVECTOR3& p, float a, float b, float m) {
@@ -34,14 +26,14 @@ void SpawnSlashHitHeavy(const D3DXVECTOR3& p, float a, float b, float m) {
 
 void SpawnIceSlashHit(const D3DXVECTOR3& p, bool strong, float a, float b, float m, float d, float e,
                       bool circles) {
-  stroke_hit::Spawn(kind_t::ice,
-                    {.p = p, .strong = strong, .a = a, .theta = StrokeAngle(b, m), .d = d, .e = e, .circles = circles});
+  stroke_hit::Spawn(
+      stroke_hit::kind_t::ice,
+      {.p = p, .strong = strong, .a = a, .theta = StrokeAngle(b, m), .d = d, .e = e, .circles = circles});
 }
 
-void SpawnSparkHit(const D3DXVECTOR3& p, bool strong, float a, float b, float m, float d, float e, bool circles,
-                   int32_t scheme, double base_delay) {
-  using namespace slash_hits_parts;
-  stroke_hit::Spawn(scheme == 3 ? kind_t::spark_green : kind_t::spark_yellow,
+void SpawnSparkHit(const D3DXVECTOR3& p, bool strong, float a, float b, float m, float d, float e,
+                   bool circles, int32_t scheme, double base_delay) {
+  stroke_hit::Spawn(scheme == 3 ? stroke_hit::kind_t::spark_green : stroke_hit::kind_t::spark_yellow,
                     {.p = p,
                      .strong = strong,
                      .a = a,
@@ -49,7 +41,7 @@ void SpawnSparkHit(const D3DXVECTOR3& p, bool strong, float a, float b, float m,
                      .d = d,
                      .e = e,
                      .circles = circles,
-                     .base_delay = bounded_delay(base_delay)});
+                     .base_delay = FiniteDelay(base_delay)});
 }
 
 void SpawnSparkHitBurst(const D3DXVECTOR3& p, float a) {

@@ -31,20 +31,21 @@ D3DXVECTOR3 CameraPlaneDirection(float theta);
 // The plain slash: colour variant 0 (red) or 1 (blue); d stretches the
 // streaks, e > 0 adds a smoke spiral of that radius, `circles` the circle
 // flashes.
-void SpawnSlashHit(const D3DXVECTOR3& p, bool strong, float a, float b, float m, float d, float e, bool circles,
-                   uint8_t variant);
+void SpawnSlashHit(const D3DXVECTOR3& p, bool strong, float a, float b, float m, float d, float e,
+                   bool circles, uint8_t variant);
 void SpawnSlashHitLight(const D3DXVECTOR3& p, float a, float b, float m);
 void SpawnSlashHitMedium(const D3DXVECTOR3& p, float a, float b, float m);
 void SpawnSlashHitHeavy(const D3DXVECTOR3& p, float a, float b, float m);
 
 // The ice slash: e > 0 adds the ice shards.
-void SpawnIceSlashHit(const D3DXVECTOR3& p, bool strong, float a, float b, float m, float d, float e, bool circles);
+void SpawnIceSlashHit(const D3DXVECTOR3& p, bool strong, float a, float b, float m, float d, float e,
+                      bool circles);
 
 // The spark hit: scheme 3 is green, any other yellow; e > 0 adds the
 // lightning run; everything starts `base_delay` later (the streaks and bolts
 // from it, the rest 0.1 s after it), but the first sound of each flag plays
 // at once. b = kNoStrokeAngle makes no streaks.
-void SpawnSparkHit(const D3DXVECTOR3& p, bool strong, float a, float b, float m, float d, float e, bool circles,
-                   int32_t scheme, double base_delay);
+void SpawnSparkHit(const D3DXVECTOR3& p, bool strong, float a, float b, float m, float d, float e,
+                   bool circles, int32_t scheme, double base_delay);
 // The strong yellow spark hit without streaks, with lightning and circles.
 void SpawnSparkHitBurst(const D3DXVECTOR3& p, float a);

@@ -44,14 +44,16 @@ void AddSlashHitsBindings(std::vector<library_binding_t>& into) {
   into.push_back({"SpawnAxeSkill", graded, bind_graded_slash<SpawnSlashHitLight>});
   into.push_back({"SpawnAxeSkill2", graded, bind_graded_slash<SpawnSlashHitMedium>});
   into.push_back({"SpawnAxeSkill3", graded, bind_graded_slash<SpawnSlashHitHeavy>});
-  into.push_back({"SpawnSlashHit",
-                  {k::kVec3, k::kInt, k::kFloat, k::kFloat, k::kFloat, k::kFloat, k::kFloat, k::kInt, k::kInt},
-                  bind_slash_hit});
   into.push_back(
-      {"SpawnIceSlash", {k::kVec3, k::kInt, k::kFloat, k::kFloat, k::kFloat, k::kFloat, k::kFloat, k::kInt}, bind_ice_slash});
+      {"SpawnSlashHit",
+       {k::kVec3, k::kInt, k::kFloat, k::kFloat, k::kFloat, k::kFloat, k::kFloat, k::kInt, k::kInt},
+       bind_slash_hit});
+  into.push_back({"SpawnIceSlash",
+                  {k::kVec3, k::kInt, k::kFloat, k::kFloat, k::kFloat, k::kFloat, k::kFloat, k::kInt},
+                  bind_ice_slash});
   into.push_back({"SpawnSparkHit",
-                  {k::kFloat, k::kFloat, k::kInt, k::kInt, k::kDouble, k::kVec3, k::kInt, k::kFloat, k::kFloat,
-                   k::kFloat},
+                  {k::kFloat, k::kFloat, k::kInt, k::kInt, k::kDouble, k::kVec3, k::kInt, k::kFloat,
+                   k::kFloat, k::kFloat},
                   bind_spark_hit});
   into.push_back({"SpawnElectricCharge", {k::kVec3, k::kFloat}, bind_spark_burst});
 }

@@ -20,21 +20,26 @@ constexpr sound_list_t kSlashStrong{{{"ef933", false}, {"ef063", true}, {"ef064"
 constexpr sound_list_t kSlashCircles{{{"ef082", false}, {"ef703", true}, {"ef704", true}}};
 
 constexpr row_t slash_row(uint32_t streak, uint32_t inner, uint32_t outer, uint32_t burst) {
-  return {streak, inner, outer, burst, companion_t::smoke_spiral, kSlashAlways, kSlashStrong, kSlashCircles};
+  return {streak, inner,        outer,        burst,        companion_t::smoke_spiral,
+          1.0f,   kSlashAlways, kSlashStrong, kSlashCircles};
 }
 constexpr row_t spark_row(uint32_t streak, uint32_t outer, uint32_t burst) {
-  return {streak, 0x506464C8, outer, burst, companion_t::lightning_run, kSlashAlways, kSlashStrong, kSlashCircles};
+  return {streak, 0x506464C8,   outer,        burst,        companion_t::lightning_run,
+          1.0f,   kSlashAlways, kSlashStrong, kSlashCircles};
 }
 
-constexpr variant_table_t<row_t, 5> kRows{{{
+constexpr variant_table_t<row_t, 6> kRows{{{
     slash_row(0xC8DC4669, 0x50DC4669, 0x64C85032, 0xC8C86432),
     slash_row(0xC86464C8, 0x506464C8, 0x643250C8, 0xC83264C8),
-    {0xC85046F0, 0x506464C8, 0x643232C8, 0xC85A5AE6, companion_t::ice_shards,
-     sound_list_t{{{"ef909", false}, {"ef376", false}}},
-     sound_list_t{{{"ef933", false}, {"ef095", true}}},
+    {0xC85046F0, 0x506464C8, 0x643232C8, 0xC85A5AE6, companion_t::ice_shards, 1.0f,
+     sound_list_t{{{"ef909", false}, {"ef376", false}}}, sound_list_t{{{"ef933", false}, {"ef095", true}}},
      sound_list_t{{{"ef082", false}, {"ef703", true}, {"ef806", true}}}},
     spark_row(0xC8A0A032, 0x64969632, 0xC8FFD700),
     spark_row(0xC832D732, 0x6432C832, 0xC864FA14),
+    // The shock hit: the yellow spark hit's colours, smaller lightning and
+    // its own sounds.
+    {0xC8A0A032, 0x506464C8, 0x64969632, 0xC8FFD700, companion_t::lightning_run, 0.6f,
+     sound_list_t{{{"ef044", true}, {"ef048", true}}}, sound_list_t{}, sound_list_t{}},
 }}};
 
 // The three streaks sliding from −d V to +d V across p.
@@ -56,15 +61,16 @@ void spawn_streaks(const row_t& row, const stroke_t& s, float theta) {
 
 void spawn_companion(const row_t& row, const stroke_t& s, double rest) {
   if (!(s.e > 0.0f)) return;
+  const float size = row.companion_size * s.a;
   switch (row.companion) {
     case companion_t::smoke_spiral:
-      SpawnSmokeSpiral(s.p, row.streak, s.a, s.theta.value_or(0.0f), s.e, 0.1);
+      SpawnSmokeSpiral(s.p, row.streak, size, s.theta.value_or(0.0f), s.e, 0.1);
       break;
     case companion_t::ice_shards:
-      SpawnIceShards(s.p, s.a, 0.0);
+      SpawnIceShards(s.p, size, 0.0);
       break;
     case companion_t::lightning_run:
-      SpawnLightningRun(s.p, s.a, rest, 0.1);
+      SpawnLightningRun(s.p, size, rest, 0.1);
       break;
     case companion_t::none:
       break;

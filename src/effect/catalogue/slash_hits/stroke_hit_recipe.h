@@ -1,5 +1,6 @@
-// The one recipe behind the slash, ice and spark hits and its rows: each
-// row fixes the colours, the companion burst and the sound lists.
+// The one recipe behind the slash, ice, spark and shock hits and its rows:
+// each row fixes the colours, the companion burst and its size and the sound
+// lists.
 #pragma once
 
 #include <array>
@@ -27,10 +28,11 @@ struct row_t {
   uint32_t ring_outer;  // shock rings' outer edge and the circles
   uint32_t burst;       // the streak primitives
   companion_t companion;
+  float companion_size;  // × the hit's size
   sound_list_t always, strong, circles;
 };
 
-enum class kind_t : uint8_t { slash_red, slash_blue, ice, spark_yellow, spark_green };
+enum class kind_t : uint8_t { slash_red, slash_blue, ice, spark_yellow, spark_green, shock };
 
 // What a call asks for.
 struct stroke_t {

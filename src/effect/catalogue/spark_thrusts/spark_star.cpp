@@ -1,5 +1,4 @@
 #include "effect/catalogue/spark_thrusts/spark_thrusts.h"
-
 #include "effect/recipes/item_builder.h"
 #include "effect/render/billboard.h"
 #include "effect/smoke/smoke_random.h"
@@ -23,7 +22,8 @@ void SpawnSparkStar(const D3DXVECTOR3& p, uint32_t colour, float s) {
     const float pivot_y = 2.7f + 0.5f * draw::R();
     const double lifetime = 0.4 + 0.1 * draw::R();
     const uint32_t alpha = 160u + draw::W() % 80u;
-    if (CBillboard* streak = SpawnSparkBalls(p, WithAlpha(rgb, alpha), length, width, rotation, pivot_y, lifetime))
+    if (CBillboard* streak =
+            SpawnSparkBalls(p, WithAlpha(rgb, alpha), length, width, rotation, pivot_y, lifetime))
       streak->elapsed = -0.2 * draw::R();
   }
 }

@@ -7,8 +7,7 @@
 
 #include <cstdint>
 
-#include "effect/shapes/milestone_effect.h"
-#include "effect/resources/effect_assets.h"
+#include "effect/catalogue/thrust_hits/thrust_shape.h"
 #include "platform/d3dx9/d3dx9math.h"
 
 // Twenty-four white (colour 0) or coloured "spark_ball" streaks darting out
@@ -24,36 +23,18 @@ enum class thrust_scheme_t : uint8_t { red, blue, count };
 namespace efEffect {
 
 // The thrust hit at `position` along the unit `direction`, scale `size`
-// (blue flag 0: red scheme). Registered at construction; it ends at 0.35 s,
-// or at once when a ring mesh cannot be built. Cones once when the elapsed
-// time passes 0.005 s; a travelling ring every 0.045 s; spike waves (a spike
-// tube and a circle facing along the thrust) every 0.035 s while no more than
-// three waves came before the step. Draws: one per cone (its turn), one per
-// ring and per spike (its rotation).
-class CHitThrust3 : public CMilestoneEffect {
+// (blue flag 0: red scheme), on the thrust shape: its funnels (cones) grow
+// to a height of 3, its pushed (travelling) rings take the scheme's colour;
+// its spawner plays its sounds.
+class CHitThrust3 : public CThrustShape {
  public:
   CHitThrust3(const D3DXVECTOR3& position, const D3DXVECTOR3& direction, uint8_t blue, float size);
 
-  EffectAssets assets;
-  D3DXVECTOR3 position;
-  D3DXVECTOR3 direction;
-  float size;
-  int32_t spike_count = 0;
-  uint8_t blue;
+  uint8_t& blue = cool;
 
-  static constexpr double kEnd = 0.35;
-  static constexpr double kConeTime = 0.005;
-  static constexpr double kRingInterval = 0.045;
-  static constexpr double kSpikeInterval = 0.035;
-
- protected:
-  bool Run(double step) override;
-
- private:
-  thrust_scheme_t scheme() const { return blue ? thrust_scheme_t::blue : thrust_scheme_t::red; }
-  bool cones() const;
-  bool travelling_rings(double step) const;
-  bool spikes(double step);
+  static constexpr double kEnd = kLife;
+  static constexpr double kConeTime = kFunnelAt;
+  static constexpr double kRingInterval = kPushInterval;
 };
 
 }  // namespace efEffect

@@ -6,7 +6,9 @@
 
 namespace spark_thrusts_bindings_local {
 
-D3DXVECTOR3 ArgDirection(const effect_args_t& a) { return D3DXVECTOR3(a[0].real(), a[1].real(), a[2].real()); }
+D3DXVECTOR3 ArgDirection(const effect_args_t& a) {
+  return D3DXVECTOR3(a[0].real(), a[1].real(), a[2].real());
+}
 
 CEffect* thrust(const effect_args_t& a, void*) {
   SpawnThrust(ArgPoint(a[3]), a[4].real(), a[5].seconds(), ArgDirection(a));
@@ -32,7 +34,8 @@ void AddSparkThrustsBindings(std::vector<library_binding_t>& into) {
   using k = effect_arg_kind_t;
   const std::vector<k> kAngle{k::kVec3, k::kFloat, k::kFloat};
   const std::vector<k> kAlong{k::kFloat, k::kFloat, k::kFloat, k::kVec3, k::kFloat};
-  into.push_back({"SpawnHitThrust3", {k::kFloat, k::kFloat, k::kFloat, k::kVec3, k::kFloat, k::kDouble}, local::thrust});
+  into.push_back(
+      {"SpawnHitThrust3", {k::kFloat, k::kFloat, k::kFloat, k::kVec3, k::kFloat, k::kDouble}, local::thrust});
   into.push_back({"SpawnHitThrust3_3", kAlong, local::along<thrust_t::blue>});
   into.push_back({"SpawnHitThrust3_4", kAlong, local::along<thrust_t::burst>});
   into.push_back({"SpawnTonfaSkill", kAngle, local::at_angle<SpawnThrustAtAngle>});

@@ -5,10 +5,10 @@
 
 #include "effect/catalogue/spark_thrusts/spark_thrusts.h"
 #include "effect/catalogue/thunder/thunder.h"
+#include "effect/catalogue/whirling_blow/whirling_blow.h"
 #include "effect/factory/effect_request.h"
 #include "effect/recipes/variant_table.h"
 #include "effect/smoke/smoke_random.h"
-#include "effect/spawn/glow_spawners.h"
 #include "framework/sound/play_sound_effect.h"
 
 namespace thrusts_local {
@@ -45,8 +45,6 @@ constexpr variant_table_t<thrust_row_t, static_cast<size_t>(thrust_t::count)> kT
     {0x64FF6446u, 0x64C86432u, kRedStars, thrust_scheme_t::red, kRedBurstSounds},
 }}};
 
-constexpr double kFlashLife = 0.4;
-constexpr double kSecondCircleDelay = 0.08;
 constexpr int kVolleyHits = 10;
 constexpr double kVolleyInterval = 0.1;
 
@@ -62,18 +60,13 @@ void SpawnOpeningStrike(const D3DXVECTOR3& p, float s, float theta) {
   SpawnLightningStrike(request, 1);
 }
 
-void SpawnThrustRow(const thrust_row_t& row, const D3DXVECTOR3& p, float s, const D3DXVECTOR3& v, double delay) {
-  const float at[3] = {p.x, p.y, p.z};
+void SpawnThrustRow(const thrust_row_t& row, const D3DXVECTOR3& p, float s, const D3DXVECTOR3& v,
+                    double delay) {
   const float normal[3] = {v.x, v.y, v.z};
-  if (row.circle != 0u) {
-    for (const double late : {0.0, kSecondCircleDelay})
-      if (CPrimitive* circle = SpawnMovingPrimitive("circle_11", at, 2.0f * s, row.circle, normal, kFlashLife))
-        circle->elapsed = -late;
-    SpawnMovingPrimitive("circle_04", at, 4.0f * s, row.wide_circle, normal, kFlashLife);
-  }
+  if (row.circle != 0u) SpawnBlowFlashes(p, row.circle, 2.0f * s, normal, row.wide_circle);
   for (const star_t& star : row.stars) SpawnSparkStar(p, star.colour, star.size * s);
-  auto* hit = new (std::nothrow)
-      efEffect::CHitThrust3(p, v, row.scheme == thrust_scheme_t::blue ? 1 : 0, 0.5f * s);
+  auto* hit =
+      new (std::nothrow) efEffect::CHitThrust3(p, v, row.scheme == thrust_scheme_t::blue ? 1 : 0, 0.5f * s);
   if (hit) hit->elapsed = -delay;
   for (const char* sound : row.sounds) PlaySoundEffect(sound, 100, delay);
 }
@@ -93,7 +86,9 @@ void SpawnThrust(const D3DXVECTOR3& p, float s, double delay, const D3DXVECTOR3&
   SpawnThrustRow(kThrusts[thrust_t::thrust], p, s, v, delay);
 }
 
-void SpawnThrustAtAngle(const D3DXVECTOR3& p, float s, float theta) { SpawnThrust(p, s, 0.0, ThrustDirection(theta)); }
+void SpawnThrustAtAngle(const D3DXVECTOR3& p, float s, float theta) {
+  SpawnThrust(p, s, 0.0, ThrustDirection(theta));
+}
 
 void SpawnThrustVolley(const D3DXVECTOR3& p, float s, float theta) {
   using namespace thrusts_local;
@@ -101,14 +96,19 @@ void SpawnThrustVolley(const D3DXVECTOR3& p, float s, float theta) {
   for (int i = 0; i < kVolleyHits; ++i) {
     const float phi1 = draw::kTwoPi * draw::R();
     const float phi2 = draw::kTwoPi * draw::R();
-    const D3DXVECTOR3 offset(std::cos(phi1) * std::cos(phi2), std::sin(phi1), std::cos(phi1) * std::sin(phi2));
+    const D3DXVECTOR3 offset(std::cos(phi1) * std::cos(phi2), std::sin(phi1),
+                             std::cos(phi1) * std::sin(phi2));
     SpawnThrust(p + 0.5f * s * offset, s, kVolleyInterval * i, v);
   }
 }
 
-void SpawnThrustBlue(const D3DXVECTOR3& p, float s, const D3DXVECTOR3& v) { SpawnThrustOf(thrust_t::blue, p, s, v); }
+void SpawnThrustBlue(const D3DXVECTOR3& p, float s, const D3DXVECTOR3& v) {
+  SpawnThrustOf(thrust_t::blue, p, s, v);
+}
 
-void SpawnThrustBurst(const D3DXVECTOR3& p, float s, const D3DXVECTOR3& v) { SpawnThrustOf(thrust_t::burst, p, s, v); }
+void SpawnThrustBurst(const D3DXVECTOR3& p, float s, const D3DXVECTOR3& v) {
+  SpawnThrustOf(thrust_t::burst, p, s, v);
+}
 
 void SpawnThrustBurstAtAngle(const D3DXVECTOR3& p, float s, float theta) {
   SpawnThrustBurst(p, s, ThrustDirection(theta));

@@ -38,25 +38,10 @@ constexpr slash_row_t kSlashes[] = {
 constexpr slash_row_t kPoisonStrike{0x8C64FA14u, 0xC864FA14u, 0x8C32C832u, 8, 1.1f, 0xF0145014u, {"sb020", "sb023"}};
 static_assert(std::size(kSlashes) == static_cast<size_t>(slash_t::orange_spiral) + 1, "a row per slash");
 
-// The effect camera's orientation: yaw about the vertical, then pitch about
-// its side axis, then roll about its view direction.
-D3DXMATRIX camera_orientation() {
-  const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
-  D3DXQUATERNION yaw, pitch, roll, q;
-  D3DXQuaternionRotationAxis(&yaw, &up, effect_camera.yaw);
-  D3DXQuaternionRotationAxis(&pitch, &effect_camera.right, effect_camera.pitch);
-  D3DXQuaternionRotationAxis(&roll, &effect_camera.direction, effect_camera.roll);
-  D3DXQuaternionMultiply(&q, &yaw, &pitch);
-  D3DXQuaternionMultiply(&q, &q, &roll);
-  D3DXMATRIX m;
-  D3DXMatrixRotationQuaternion(&m, &q);
-  return m;
-}
-
 // Four arms of smoke winding half a turn outward, their puffs starting over
 // 0.5 s.
 void smoke_spiral(const D3DXVECTOR3& position, float size, float angle) {
-  const D3DXMATRIX m = camera_orientation();
+  const D3DXMATRIX m = effect_camera.Orientation();
   const float sign = std::cos(angle) < 0.0f ? 1.0f : -1.0f;
   for (int i = 0; i < 40; ++i) {
     const float h = static_cast<float>(i) / 40.0f;

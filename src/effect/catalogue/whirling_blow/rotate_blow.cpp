@@ -57,29 +57,7 @@ CRotateBlow::CRotateBlow(const D3DXVECTOR3& at, uint8_t kind, double length, flo
 }
 
 void CRotateBlow::SpawnBands() const {
-  using rotate_blow_parts::kBandTurn;
-  static constexpr MeshRecipe kBand{MeshKind::ring, 32, 1, 1.2f, 0.65f, "effect01", 5, EaseLinear, 0, 1, 0,
-                                    nullptr, 0};
-  const float r = ring_size;
-  const EffectModelParams params{{position.x, position.y, position.z},
-                                 {0.0f, 0.15f * r, 0.0f},
-                                 0.0f,
-                                 WithAlpha(colour, 255),
-                                 WithAlpha(colour, 50),
-                                 {0.0f, 0.01f, 6.0f, 1.0f}};
-  for (const float turn : {kBandTurn, -kBandTurn}) {
-    MeshChannels channels;
-    channels.scale.set(TweenVec3, EaseLinear);
-    channels.scale.a[0] = 1.2f * r;
-    channels.scale.a[1] = 0.15f * r;
-    channels.scale.a[2] = 1.2f * r;
-    channels.opacity.set(TweenEnvelope, EaseLinear);
-    channels.opacity.a[0] = 0.0f;
-    channels.opacity.b[0] = 0.35f;
-    channels.rotation.set(TweenFloatRate, EaseLinear);
-    channels.rotation.a[0] = turn;
-    SpawnMeshEffect(kBand, params, 0.6, channels);
-  }
+  rotate_hits::SpawnTurningBands(position, ring_size, 1.2f, colour, rotate_blow_parts::kBandTurn, EaseLinear);
 }
 
 void CRotateBlow::SpawnSwirl(unsigned tick, double step) const {
@@ -125,11 +103,12 @@ bool CRotateBlow::Update(double step) {
 
 }  // namespace efEffect
 
-void SpawnBlowFlashes(const D3DXVECTOR3& at, uint32_t colour, float size, const float* axis) {
+void SpawnBlowFlashes(const D3DXVECTOR3& at, uint32_t colour, float size, const float* axis,
+                      uint32_t wide_colour) {
   const float p[3] = {at.x, at.y, at.z};
   SpawnMovingPrimitive("circle_11", p, size, colour, axis, 0.4);
   if (CPrimitive* late = SpawnMovingPrimitive("circle_11", p, size, colour, axis, 0.4)) late->elapsed = -0.08;
-  SpawnMovingPrimitive("circle_04", p, 2.0f * size, 0x64FFFFFFu, axis, 0.4);
+  SpawnMovingPrimitive("circle_04", p, 2.0f * size, wide_colour, axis, 0.4);
 }
 
 void PlayWhirlSounds() {

@@ -47,9 +47,10 @@ class CRotateBlow : public CEffect {
 }  // namespace efEffect
 
 // The ground flashes of a blow: two "circle_11" in `colour` swelling to
-// `size` 0.08 s apart and a white "circle_04" to twice that, 0.4 s each,
-// flat or facing along `axis`.
-void SpawnBlowFlashes(const D3DXVECTOR3& at, uint32_t colour, float size, const float* axis);
+// `size` 0.08 s apart and a "circle_04" in `wide_colour` (white unless
+// given) to twice that, 0.4 s each, flat or facing along `axis`.
+void SpawnBlowFlashes(const D3DXVECTOR3& at, uint32_t colour, float size, const float* axis,
+                      uint32_t wide_colour = 0x64FFFFFFu);
 
 // The whirl's seven sounds: six at once, "ef810" again 0.3 s later.
 void PlayWhirlSounds();

@@ -14,6 +14,8 @@
 #include "effect/camera/effect_camera.h"
 #include "effect/factory/effect_factory.h"
 #include "effect/render/primitive.h"
+#include "effect/smoke/concentrate.h"
+#include "effect/tween/easing.h"
 #include "effect/tween/random_points.h"
 
 namespace critical_hit_test {
@@ -32,7 +34,8 @@ class CriticalHit : public fire_test::fire_fixture_t {
   // The slash streaks traced so far: "recite_0" quads lying in the world.
   size_t streaks() {
     size_t n = 0;
-    for (const auto& item : trace.items()) n += item.class_name == "CPrimitive" && picture(item) == "recite_0";
+    for (const auto& item : trace.items())
+      n += item.class_name == "CPrimitive" && picture(item) == "recite_0";
     return n;
   }
 };
@@ -42,7 +45,8 @@ TEST_F(CriticalHit, At60StepsASecondTheSlashesComeInTheStepsReachingTheirMoments
     int32_t id;
     uint32_t slash, flash;
     std::vector<std::string> sounds;
-  } forms[] = {{507, 0x7864B4DCu, 0xA06464C8u, {"ef933"}}, {508, 0x78C83232u, 0xA0C83232u, {"sb023", "sb024"}}};
+  } forms[] = {{507, 0x7864B4DCu, 0xA06464C8u, {"ef933"}},
+               {508, 0x78C83232u, 0xA0C83232u, {"sb023", "sb024"}}};
   const double dt = 1.0 / 60.0;
   // The steps whose elapsed time first reaches 0.01 s and 0.15 s, summed as
   // the table sums them.
@@ -64,6 +68,15 @@ TEST_F(CriticalHit, At60StepsASecondTheSlashesComeInTheStepsReachingTheirMoments
     ASSERT_EQ(made.size(), 1u);
     CCriticalHit* hit = made[0];
     EXPECT_EQ(sounds.names(), form.sounds);
+    // The light burst before the slashes.
+    const auto light = in_table<efEffect::CConcentrate>();
+    ASSERT_EQ(light.size(), 1u);
+    EXPECT_EQ(light[0]->colour, 0x786464C8u);
+    EXPECT_EQ(light[0]->streak_pass, 5);
+    EXPECT_DOUBLE_EQ(light[0]->end_time, 0.15);
+    EXPECT_DOUBLE_EQ(light[0]->interval, 0.005);
+    EXPECT_FLOAT_EQ(light[0]->radius, 40.0f);
+    EXPECT_FLOAT_EQ(light[0]->size, 0.2f);
     frames.step(0.0);
     std::vector<int> slash_steps;
     for (int k = 1; k <= second + 2; ++k) {

@@ -11,6 +11,7 @@
 #include "effect/catalogue/fire/fire_bombs.h"
 #include "effect/catalogue/fireball/fireball.h"
 #include "effect/smoke/smoke.h"
+#include "effect/tween/tweens.h"
 #include "framework/graphics/d3d_application.h"
 
 namespace smoke_disc_test {

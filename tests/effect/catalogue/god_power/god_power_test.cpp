@@ -24,7 +24,8 @@ class GodPower : public fire_test::fire_fixture_t {
   void SetUp() override {
     fire_fixture_t::SetUp();
     InstallDelayedSounds();
-    ASSERT_TRUE(test_support::mount_effect_pictures(home_.path() / "god.pak", {"effect01", "explo_00", "spark_ball"}));
+    ASSERT_TRUE(test_support::mount_effect_pictures(home_.path() / "god.pak",
+                                                    {"effect01", "explo_00", "spark_ball"}));
   }
   static std::vector<CEffectModel*> models_living(double lifetime) {
     std::vector<CEffectModel*> found;

@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "../fire/fire_fixture.h"
+#include "effect/lightning/effect_thunder.h"
 #include "effect/sound/sound_effect.h"
+#include "effect/tween/easing.h"
+#include "effect/tween/tweens.h"
 
 namespace resonance_test {
 
@@ -41,11 +44,8 @@ TEST_F(Resonance, PulsesComeEvery0_09sAndALongStepMakesEveryPulseLeftAndEndsTheE
     std::vector<double> steps;
     std::vector<size_t> rings;  // pulses after each step
   } cases[] = {
-      {{0.05, 0.05, 0.09}, {0, 1, 2}},
-      {{0.2, 1.0}, {2, 7}},
-      {{1.0}, {7}},
-      {{0.62, 0.005, 0.1}, {6, 6, 7}},
-      {{1e9}, {7}},
+      {{0.05, 0.05, 0.09}, {0, 1, 2}}, {{0.2, 1.0}, {2, 7}}, {{1.0}, {7}},
+      {{0.62, 0.005, 0.1}, {6, 6, 7}}, {{1e9}, {7}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.steps));
@@ -147,6 +147,18 @@ TEST_F(Resonance, Id584StrikesTwoShockHitsWithTheSecondAFifteenthOfASecondLater)
   const auto streaks = showing("hit2");
   ASSERT_EQ(streaks.size(), 24u);
   for (size_t i = 0; i < streaks.size(); ++i) EXPECT_GE(streaks[i].start_delay, i < 12 ? 0.1 : 0.25 - 1e-6);
+  // Thirty bolts a hit out to 2 × 0.6 × size, the second hit's from 0.15 s.
+  const auto bolts = in_table<CLightningRun>();
+  ASSERT_EQ(bolts.size(), 60u);
+  size_t late = 0;
+  for (const CLightningRun* bolt : bolts) {
+    const D3DXVECTOR3 reach = bolt->end - D3DXVECTOR3(0, 0, 0);
+    EXPECT_NEAR(D3DXVec3Length(&reach), 2.4f, 1e-4f);
+    EXPECT_GE(-bolt->elapsed, 0.0);
+    EXPECT_LT(-bolt->elapsed, 0.45);
+    late += -bolt->elapsed >= 0.15 - 1e-6;
+  }
+  EXPECT_GE(late, 30u);
   // Both sounds wait for the rest of each hit.
   std::vector<std::pair<std::string, double>> waiting;
   for (const CSoundEffect* sound : in_table<CSoundEffect>())

@@ -25,13 +25,14 @@ class ShearHits : public fire_test::fire_fixture_t {
   void SetUp() override {
     fire_fixture_t::SetUp();
     ASSERT_TRUE(test_support::mount_effect_pictures(
-        home_.path() / "shear.pak", {"recite_0", "explo_00", "explo_16", "shine_00", "hit2", "spark_ball", "ball_05"}));
+        home_.path() / "shear.pak",
+        {"recite_0", "explo_00", "explo_16", "shine_00", "hit2", "spark_ball", "ball_05"}));
   }
   // What an impact made, after a seeded spawn.
   struct impact_t {
     std::vector<test_support::traced_item_t> items;
-    std::vector<uint32_t> lights;        // their colours
-    std::vector<D3DXVECTOR2> puffs;      // piece size, end radius
+    std::vector<uint32_t> lights;    // their colours
+    std::vector<D3DXVECTOR2> puffs;  // piece size, end radius
     std::vector<std::string> sounds;
   };
   impact_t impact(uint8_t big) {
@@ -104,9 +105,11 @@ TEST_F(ShearHits, BigImpactScalesShinePrimitivesSpritesAndPuffsAndAddsALightButN
   const auto hits_small = of(small, "hit2"), hits_big = of(big, "hit2");
   ASSERT_EQ(hits_small.size(), 12u + 16u);
   ASSERT_EQ(hits_big.size(), hits_small.size());
-  for (size_t i = 0; i < 12; ++i) EXPECT_FLOAT_EQ(hits_big[i].params.size[1], hits_small[i].params.size[1]) << i;
+  for (size_t i = 0; i < 12; ++i)
+    EXPECT_FLOAT_EQ(hits_big[i].params.size[1], hits_small[i].params.size[1]) << i;
   for (size_t i = 12; i < hits_small.size(); ++i)
-    EXPECT_NE(hits_big[i].params.size[1] + hits_big[i].size.a[1], hits_small[i].params.size[1] + hits_small[i].size.a[1])
+    EXPECT_NE(hits_big[i].params.size[1] + hits_big[i].size.a[1],
+              hits_small[i].params.size[1] + hits_small[i].size.a[1])
         << i;
   for (const char* name : {"circle_11", "circle_04"}) {
     const auto a = of(small, name), b = of(big, name);

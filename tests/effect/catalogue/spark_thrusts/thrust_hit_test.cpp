@@ -20,15 +20,15 @@ class ThrustHit : public fire_test::fire_fixture_t {
  protected:
   void SetUp() override {
     fire_fixture_t::SetUp();
-    ASSERT_TRUE(test_support::mount_effect_pictures(home_.path() / "thrust.pak",
-                                                    {"effect01", "explo_00", "spark_ball", "thunder_00", "hit2"}));
+    ASSERT_TRUE(test_support::mount_effect_pictures(
+        home_.path() / "thrust.pak", {"effect01", "explo_00", "spark_ball", "thunder_00", "hit2"}));
   }
   // The meshes in the table that live `lifetime` (cones 0.3 s, rings
   // 0.225 s, spikes 0.2 s).
   static size_t meshes_living(double lifetime) {
     const auto all = models();
-    return static_cast<size_t>(
-        std::count_if(all.begin(), all.end(), [&](const CEffectModel* m) { return m->lifetime == lifetime; }));
+    return static_cast<size_t>(std::count_if(all.begin(), all.end(),
+                                             [&](const CEffectModel* m) { return m->lifetime == lifetime; }));
   }
 };
 
