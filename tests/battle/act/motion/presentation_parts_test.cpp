@@ -126,9 +126,9 @@ TEST_F(PresentationParts, OneTargetsHitMarkGoesFromTheUserToIt) {
     std::vector<int32_t> shown;
   };
   const case_t cases[] = {
-      {52, 2, 0, 0, {52}},     {52, 3, 0, 0, {50}},     {52, 3, 1, 0, {51}}, {52, 0, 1, 0, {51}},
-      {60, 3, 1, 0, {60}},     {52, 2, 0, 1, {52, 53}}, {60, 2, 0, 1, {60, 53}},
-      {52, 0, 0, 1, {52}},  // evaded: no blow landed
+      {52, 2, 0, 0, {52}},     {52, 3, 0, 0, {50}}, {52, 3, 1, 0, {51}},
+      {52, 0, 1, 0, {51}},     {60, 3, 1, 0, {60}}, {52, 2, 0, 1, {52, 53}},
+      {60, 2, 0, 1, {60, 53}}, {52, 0, 0, 1, {52}},  // evaded: no blow landed
   };
   subject(0).area_after = {3, 3, 4, 4};
   for (const case_t& c : cases) {
