@@ -58,5 +58,7 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddWhirlingBlowBindings(all);
   AddRockBurstsBindings(all);
   AddHitFlurriesBindings(all);
+  AddRingColumnsBindings(all);
+  AddSwordWaveBindings(all);
   return all;
 }

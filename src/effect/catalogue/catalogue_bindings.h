@@ -130,3 +130,7 @@ void AddWhirlingBlowBindings(std::vector<library_binding_t>& into);
 void AddRockBurstsBindings(std::vector<library_binding_t>& into);
 // The hit flurries: streak sprays, hit trios, rotating hit rings, the heart.
 void AddHitFlurriesBindings(std::vector<library_binding_t>& into);
+// The turning ring columns with their motes and the spark fountain.
+void AddRingColumnsBindings(std::vector<library_binding_t>& into);
+// The sword skill wave.
+void AddSwordWaveBindings(std::vector<library_binding_t>& into);
