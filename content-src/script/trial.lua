@@ -46,6 +46,8 @@ local ANTIDOTE = 0x02000009 -- 毒消し草: cures the poison
 local LIFE_FRUIT = 0x0200000A -- 命の木の実: back to full HP, shown as a revival
 local SMOKE_BALL = 0x0200000B -- 煙玉: a puff of the default smoke
 local FIRE_BOMB = 0x0200000C -- 火炎玉: bursts in flame on the foe ahead
+local KNIFE = 0x03000004 -- 短剣: worn, the plain attack cuts with the knife
+local SPEAR = 0x03000002 -- 鉄の槍: worn, the plain attack thrusts with the spear
 
 local function give(id, count)
   return _DAT_MakeItem(id, count, 0, 0x10) and DAT_CanAddItem() == 0 and DAT_AddItem()
@@ -143,6 +145,19 @@ local function put_enemy_beside_player()
   end
 end
 
+-- A 弓コボルト stands two cells from the player's start, north of it (else
+-- north-west or north-east), facing it: it shoots its arrows at the player
+-- from there and, once beside it, may whirl its blade at it. It is placed
+-- last, so that the rest of the floor stands where it did without it.
+local ARCHER = 0x204
+local function put_archer_near_player()
+  local x, z = BTL_GetPlayerX(), BTL_GetPlayerZ()
+  if not (_BTL_AddAnyUnit(ARCHER, x, z - 2, 4, 1, 0, 0, 0) or _BTL_AddAnyUnit(ARCHER, x - 2, z - 2, 3, 1, 0, 0, 0)
+      or _BTL_AddAnyUnit(ARCHER, x + 2, z - 2, 5, 1, 0, 0, 0)) then
+    print("trial: no archer near the player")
+  end
+end
+
 -- The way on: stairs outside the player's room, which ask whether to leave
 -- the floor for the next one (the exit kind "next" is their code).
 local STAIRS = 0x01000002
@@ -191,6 +206,7 @@ local function populate_floor()
   _BTL_AddRewardItem(UNSET, UNSET, 4, 0, 0)
   put_alarm_trap()
   put_poison_trap_and_barrier()
+  put_archer_near_player()
   print("trial: floor populated, enemies " .. BTL_GetEnemyCount())
 end
 
@@ -367,7 +383,9 @@ define_script("trial", {
       print(ready and "trial: floor restored" or "trial: the saved floor could not be restored")
     else
       -- A handful of つぶて to throw at the cave's enemies, a capture charm,
-      -- a warp scroll, a thunder scroll, the remedies and a fire bomb; a restored floor has them in its saved bag already.
+      -- a warp scroll, a thunder scroll, the remedies, a fire bomb, and a knife
+      -- and a spear to wear in the camp in place of the sword; a restored floor
+      -- has them in its saved bag already.
       if not give(STONES, 5) then print("trial: no つぶて given") end
       if not give(CHARM, 1) then print("trial: no 捕獲の札 given") end
       if not give(WARP_SCROLL, 1) then print("trial: no 転移の巻物 given") end
@@ -376,6 +394,7 @@ define_script("trial", {
         print("trial: no remedies given")
       end
       if not give(FIRE_BOMB, 1) then print("trial: no 火炎玉 given") end
+      if not (give(KNIFE, 1) and give(SPEAR, 1)) then print("trial: no 短剣 and 鉄の槍 given") end
       DAT_UnselectItem()
       ready = set_up_floor()
     end

@@ -13,7 +13,7 @@
 // camp's 持ち物 (使う) with the コボルト in front strikes it from the sky; the
 // plain attack (Enter with the コボルト in front) shows its hit mark and,
 // watched during the same attack, the number of the HP it took;
-// たいあたり decided in the camp's skill list is cast, its user standing in
+// 斬りつけ decided in the camp's skill list is cast, its user standing in
 // the skill circle first; 薬草 used from the camp's 持ち物 heals the wounded
 // player in a spiral of green balls (傷薬 is for the camp outside a battle).
 // Then the player walks onto the poison trap the cave lays two cells from its
@@ -24,10 +24,22 @@
 // crosses, 命の木の実 brings the wounded player back in a revival, and the
 // smoke ball asks for an effect without a row, which the default smoke
 // answers and the caller, keeping nothing, deletes at once.
+//
+// The 弓コボルト the cave places near the player shoots an arrow, which flies
+// to the player's side and ends there, and once beside the player whirls its
+// blade at it; the enemies' rows count what they played since the floor ran,
+// so a spell, arrow or blow seen while the road waited for an earlier row
+// costs no more turns. The cast 斬りつけ's cut streaks across the enemy;
+// the knife and then the spear, taken up through the camp's 持ち物 (装備),
+// change the plain attack's hit to their own, and the plain one shows no
+// more. Every unit stands at its full HP as a row begins and through the
+// turns the road waits, so that no row's blows fell the enemies the later
+// rows need or the player.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +59,7 @@
 #include "floor_turns.h"
 #include "floor_walk.h"
 #include "platform/base/debug_output.h"
+#include "stratum/grid/coordinates.h"
 
 void register_camp();
 
@@ -63,7 +76,7 @@ constexpr int kEndPatience = 8 * kPatience;     // frames an action's effects ma
 constexpr int kSettle = 6;                      // frames a menu stands before the player acts
 constexpr int kTapEvery = 3;                    // frames between taps on a menu
 constexpr int kMaxTaps = 16;                    // down-key taps a cursor may need
-constexpr int32_t kCharge = 0x10000006;         // たいあたり, the player's cast skill
+constexpr int32_t kCut = 0x10000005;            // 斬りつけ, the player's cast skill
 constexpr int kTurnsForAnEnemy = 40;            // turns the player waits for an enemy to come beside it
 constexpr int kTurnsForASpell = 30;             // turns the player waits for the enemy beside it to cast
 constexpr int32_t kThunderScroll = 0x02000008;  // 雷の巻物, read from the bag
@@ -72,6 +85,8 @@ constexpr int32_t kPoisonTrap = 0x01000004;     // 毒わな, two cells from the
 constexpr int32_t kPoison = 0x2400000A;         // the condition it gives
 constexpr int32_t kFireBomb = 0x0200000C;       // 火炎玉, thrown from the bag
 constexpr size_t kStormRocks = 13;              // the breaking rocks of the fire bomb's storm
+constexpr int32_t kKnife = 0x03000004;          // 短剣, worn through the camp
+constexpr int32_t kSpear = 0x03000002;          // 鉄の槍, worn through the camp
 constexpr int kStepLimit = 12;                  // steps the walk onto the trap may take
 
 enum class action_t {
@@ -81,6 +96,9 @@ enum class action_t {
   walk_onto_poison_trap,
   plain_attack,
   cast_from_skill_list,
+  // The row's item worn through the camp's 持ち物 (装備), then the plain
+  // attack on the enemy beside.
+  equip_and_attack,
   // No action of its own: the HP pop-up of the blow of the row before,
   // showing the HP the blow took from the enemy.
   hp_pop_of_the_blow,
@@ -103,11 +121,15 @@ struct effect_row_t {
   bool wounded = false;           // the player stands at half its HP first (a heal needs a wound)
   lasts_t lasts = lasts_t::ends;
   bool on_the_player = false;     // the item aims at its user: no enemy need stand beside
+  bool flies = false;             // a shot: it ends at a unit of the player's side, away from its start
 };
 
 const effect_row_t kRows[] = {
     {"the enemy's ice spell on the player", action_t::enemy_casts, 99, "SpawnIceNeedle"},
     {"the enemy's fire breath on the player", action_t::enemy_casts, 216, "SpawnFireBreathRed"},
+    {"the archer's arrow at the player", action_t::enemy_casts, 237, "SpawnArrowShot1", kThunderScroll, false,
+     lasts_t::ends, false, true},
+    {"the archer's whirling blow on the player", action_t::enemy_casts, 205, "SpawnRotateBlow"},
     {"the thunder scroll read at the enemy", action_t::read_from_belongings, 102, "SpawnThunderVolt"},
     {"the fire bomb's flame burst on the enemy", action_t::read_from_belongings, 285, "SpawnFireBottleHit",
      kFireBomb},
@@ -115,8 +137,12 @@ const effect_row_t kRows[] = {
     {"the fire bomb's storm of breaking rocks", action_t::same_action, 88, "SpawnCrush"},
     {"the plain attack's hit", action_t::plain_attack, 302, "SpawnBallStreakHitKind"},
     {"the plain attack's HP pop-up", action_t::hp_pop_of_the_blow, 687, "SpawnNumberPopup1"},
+    {"the knife's hit", action_t::equip_and_attack, 157, "SpawnKnifeSkill", kKnife},
+    {"the spear's thrust", action_t::equip_and_attack, 90, "SpawnHitThrust3", kSpear},
     {"the skill circle of a cast", action_t::cast_from_skill_list, 510, "SpawnSkillCircleKind"},
-    {"the herb used on the player", action_t::read_from_belongings, 318, "SpawnHeal3", 0x02000002, true},
+    {"the cut's streaks across the enemy", action_t::same_action, 252, "SpawnSlashHit"},
+    {"the herb used on the player", action_t::read_from_belongings, 318, "SpawnHeal3", 0x02000002, true,
+     lasts_t::ends, true},
     {"a step of the player", action_t::walk_onto_poison_trap, 2, "SpawnSmokePuff"},
     {"the poison trap's condition on the player", action_t::same_action, 29, "SpawnBatPoison"},
     {"the revealed poison trap's marker", action_t::same_action, 692, "SpawnCircleTrap", kThunderScroll, false,
@@ -130,10 +156,14 @@ const effect_row_t kRows[] = {
 };
 constexpr size_t kRowCount = std::size(kRows);
 
-// Where a builder's call put its effect, and its second argument as an integer.
+// Where a builder's call put its effect, and its second argument as an
+// integer; for a shot, how far its end lies from the nearest unit of the
+// player's side and from its start, in cells, when it was loosed.
 struct amount_t {
   std::array<float, 3> at;
   int32_t amount;
+  float end_off = -1;
+  float way = -1;
 };
 
 // A builder bound again: the real binding, and what it made.
@@ -144,12 +174,36 @@ struct recorder_t {
   std::vector<amount_t> amounts;
 };
 
+// The distance on the ground between two points, in cells.
+float cells_apart(const float* a, const D3DXVECTOR3& b) {
+  const D3DXVECTOR3 one = plovik::stratum::world_of_rect({0, 0, 1, 1}, 0.0f);
+  const D3DXVECTOR3 next = plovik::stratum::world_of_rect({1, 0, 2, 1}, 0.0f);
+  const float cell = std::hypot(next.x - one.x, next.z - one.z);
+  return std::hypot(a[0] - b.x, a[2] - b.z) / cell;
+}
+
+// A shot's end against the units of the player's side: the nearest's distance.
+float off_the_party(const float* end) {
+  float nearest = 1e9f;
+  if (battle::system_t::implement_t* floor = sample_road::floor_battle())
+    for (const auto& [id, unit] : floor->units)
+      if (unit && !sample_road::is_enemy(*unit))
+        nearest = std::min(nearest, cells_apart(end, plovik::stratum::world_of_rect(unit->cells, 0.0f)));
+  return nearest;
+}
+
 CEffect* record(const effect_args_t& args, void* context) {
   auto* recorder = static_cast<recorder_t*>(context);
   ++recorder->calls;
   if (args.count > 1 && args[0].kind == effect_arg_kind_t::kVec3) {
     const float* at = args[0].vec3();
-    recorder->amounts.push_back({{at[0], at[1], at[2]}, args[1].integer()});
+    amount_t amount{{at[0], at[1], at[2]}, args[1].integer()};
+    if (args[1].kind == effect_arg_kind_t::kVec3) {
+      const float* end = args[1].vec3();
+      amount.end_off = off_the_party(end);
+      amount.way = cells_apart(at, D3DXVECTOR3(end[0], end[1], end[2]));
+    }
+    recorder->amounts.push_back(amount);
   }
   CEffect* effect = recorder->real.fn(args, recorder->real.context);
   if (effect) recorder->made.push_back(effect);
@@ -168,6 +222,7 @@ struct row_seen_t {
   int steps = 0;        // the steps the action took
   int held = 0;         // its effects still in the table, kept, when it ended
   bool poisoned = false;  // the player had the poison when the action ended
+  int plain_hits = 0;     // the plain attack's hit marks made during the action
 };
 
 enum phase_t : int {
@@ -199,6 +254,8 @@ struct road_t {
   int turns_waited = 0;
   int steps = 0;
   int walk_key = 0;       // the arrow held for a step, until the player has moved
+  bool equipped = false;  // the row's weapon is worn: its attack comes next
+  int plain_from = 0;     // the plain attack's hit marks made before the action
   int32_t walk_from = -1;  // the player's cell when the step began
   std::vector<const CEffect*> markers;  // the held effects the road saw made
   std::vector<const CEffect*> rocks;     // the breaking rocks seen in the table
@@ -243,6 +300,15 @@ void watch_rocks(road_t& r) {
   }
 }
 
+// Every living unit of the floor back at its full HP (the player at half
+// for a heal): the rows' blows, and the blows the units trade while the
+// road waits, fell none of them.
+void everyone_at_full_hp(battle::system_t::implement_t& floor, bool wounded) {
+  for (const auto& [id, unit] : floor.units)
+    if (unit && unit->hp() >= 1.0)
+      unit->set_hp(unit->max_hp() / (wounded && unit->is_player() ? 2 : 1), false);
+}
+
 bool in_table(const CEffect* effect) {
   for (const CEffect* e : effect_table.slots)
     if (e == effect) return true;
@@ -285,6 +351,13 @@ using sample_road::item_of;
 using sample_road::skill_of;
 using sample_road::value_under_cursor;
 
+// The row of the plain attack's hit mark.
+size_t plain_hit_row() {
+  for (size_t i = 0; i < kRowCount; ++i)
+    if (kRows[i].action == action_t::plain_attack) return i;
+  return 0;
+}
+
 // The end of the rows the action of row `row` plays: it and the pop-up rows
 // after it.
 size_t rows_of_action(size_t row) {
@@ -302,8 +375,16 @@ double enemy_hp_lost(const road_t& r) {
   return -1;
 }
 
-// Whether the row reads an item from the bag (else it casts a listed skill).
-bool reads_an_item(const road_t& r) { return kRows[r.row].action == action_t::read_from_belongings; }
+// Whether the row takes an item from the bag (else it casts a listed skill).
+bool reads_an_item(const road_t& r) {
+  return kRows[r.row].action == action_t::read_from_belongings || kRows[r.row].action == action_t::equip_and_attack;
+}
+// Whether the attack phase opens the floor menu (else Enter strikes).
+bool opens_the_menu(const road_t& r) {
+  return kRows[r.row].action == action_t::read_from_belongings ||
+         kRows[r.row].action == action_t::cast_from_skill_list ||
+         (kRows[r.row].action == action_t::equip_and_attack && !r.equipped);
+}
 
 // Walks the cursor down to the row `wanted` accepts and decides it with
 // Enter: true once decided. Gives up after kMaxTaps taps.
@@ -340,6 +421,7 @@ void watch_action(road_t& r) {
       seen.hp_lost = enemy_hp_lost(r);
       seen.amounts = r.recorders[i].amounts;
       seen.steps = r.steps;
+      seen.plain_hits = r.recorders[plain_hit_row()].calls - r.plain_from;
       seen.held = 0;
       for (const CEffect* effect : r.recorders[i].made) {
         seen.held += in_table(effect) && effect->kept();
@@ -445,32 +527,35 @@ void after_drawing() {
       // What earlier turns played ends first (the row's check says what stays).
       if (live_effects() != 0 && r.wait < 2 * kPatience) break;
       r.enemy_direction = beside.direction;
-      // Each row acts on the enemy at its full HP, so that the rows' blows
-      // fell it no sooner than the last.
-      if (beside.enemy) beside.enemy->set_hp(beside.enemy->max_hp(), false);
-      if (kRows[r.row].wounded) floor.player()->set_hp(floor.player()->max_hp() / 2, false);
+      r.turns_waited = 0;  // each row waits its own turns for an enemy
+      // Each row acts on the enemies and the player at their full HP, so
+      // that the rows' blows fell none of them before the last.
+      everyone_at_full_hp(floor, kRows[r.row].wounded);
       r.enemy = beside.enemy;
       r.enemy_hp = beside.enemy ? beside.enemy->hp() : 0.0;
       r.steps = 0;
       r.log_from = r.printed.size();
+      r.equipped = false;
+      r.plain_from = r.recorders[plain_hit_row()].calls;
       for (size_t i = r.row; i < rows_of_action(r.row); ++i) {
         r.seen[i].acted = true;
-        r.recorders[i].calls = 0;  // what earlier actions made counts no more
+        // What earlier actions made counts no more; but an enemy's spell,
+        // shot or blow counts from the floor's start, so that one played
+        // while an earlier row waited is not waited for again.
+        if (kRows[r.row].action == action_t::enemy_casts) continue;
+        r.recorders[i].calls = 0;
         r.recorders[i].made.clear();
         r.recorders[i].amounts.clear();
       }
       switch (kRows[r.row].action) {
         case action_t::enemy_casts:
-          r.turns_waited = 0;
           next(r, kEnemyTurns);
           break;
         case action_t::read_from_belongings:
         case action_t::plain_attack:
-          next(r, kAttack);
-          break;
+        case action_t::equip_and_attack:
         case action_t::cast_from_skill_list:
-          player::tap(VK_SPACE);
-          next(r, kCommandMenu);
+          next(r, kAttack);
           break;
         case action_t::walk_onto_poison_trap:
           next(r, kWalk);
@@ -494,13 +579,18 @@ void after_drawing() {
       } else if (sample_road::pass_turn(r.wait)) {
         if (++r.turns_waited > kTurnsForASpell) give_up(r);
         r.wait = 0;
+        // The units stay at their full HP through the turns waited.
+        everyone_at_full_hp(*sample_road::floor_battle(), false);
       } else if (r.wait > kEndPatience) {
         give_up(r);
       }
       break;
     case kAttack:  // Tab held, the arrow toward the enemy, Tab up; then Enter and the effects, or the floor
                    // menu
-      if (r.wait == 1) {
+      if (r.wait == 1 && !sample_road::floor_controller_ready()) {
+        r.wait = 0;  // the turn the weapon took still plays
+        if (++r.taps > kEndPatience) give_up(r);
+      } else if (r.wait == 1) {
         player::press(VK_TAB);
         // Facing the enemy when one stands beside; an item for the player
         // itself faces where the player faces.
@@ -508,8 +598,9 @@ void after_drawing() {
       } else if (r.wait == 5) {
         player::release(VK_TAB);
       } else if (r.wait == 12) {
-        player::tap(reads_an_item(r) ? VK_SPACE : VK_RETURN);
-        if (reads_an_item(r)) next(r, kCommandMenu);
+        const bool menu = opens_the_menu(r);
+        player::tap(menu ? VK_SPACE : VK_RETURN);
+        if (menu) next(r, kCommandMenu);
       } else if (r.wait > 12) {
         watch_action(r);
       }
@@ -525,31 +616,36 @@ void after_drawing() {
           }))
         next(r, kList);
       break;
-    case kList:  // the list: down to たいあたり (used as it is decided) or to the scroll, Enter
+    case kList:  // the list: down to 斬りつけ (used as it is decided) or to the item, Enter
       if (auto list = sample_road::top_menu<camp::itemlike_menu_t>();
           list && list->widget && r.wait >= kSettle) {
         if (decide_row(r, *list, [&](const any::CAny* v) {
-              return reads_an_item(r) ? item_of(v) == kRows[r.row].item : skill_of(v) == kCharge;
+              return reads_an_item(r) ? item_of(v) == kRows[r.row].item : skill_of(v) == kCut;
             }))
           next(r, reads_an_item(r) ? kActions : kLeave);
       } else if (r.wait > kPatience) {
         give_up(r);
       }
       break;
-    case kActions:  // the item's commands: down to 使う, Enter
+    case kActions:  // the item's commands: down to 使う (or 装備 for a weapon), Enter
       if (auto menu = sample_road::top_camp_menu();
           menu && dynamic_cast<camp::belongings_menu_t*>(menu.get()) && r.wait >= kSettle) {
-        if (decide_row(r, *menu,
-                       [](const any::CAny* v) { return command_of(v) == camp::belongings_menu_t::kUse; }))
+        const int32_t command = kRows[r.row].action == action_t::equip_and_attack
+                                    ? camp::belongings_menu_t::kEquip
+                                    : camp::belongings_menu_t::kUse;
+        if (decide_row(r, *menu, [command](const any::CAny* v) { return command_of(v) == command; }))
           next(r, kLeave);
       } else if (r.wait > kPatience) {
         give_up(r);
       }
       break;
-    case kLeave:  // Escape until the camp has gone; then the effects
+    case kLeave:  // Escape until the camp has gone; then the effects, or the worn weapon's attack
       if (!sample_road::camp_gone()) {
         if (r.wait % (3 * kTapEvery) == kTapEvery) player::tap(VK_ESCAPE);
         if (r.wait > kEndPatience) give_up(r);
+      } else if (kRows[r.row].action == action_t::equip_and_attack && !r.equipped) {
+        r.equipped = true;
+        next(r, kAttack);
       } else {
         watch_action(r);
       }
@@ -615,6 +711,18 @@ TEST(EffectsRoad, EachSampleActionOnTheCaveFloorPlaysItsEffectWhichEndsCleanly) 
     }
     if (kRows[i].effect_id == 366) {
       EXPECT_FALSE(seen.poisoned) << "the antidote cures the poison";
+    }
+    if (kRows[i].action == action_t::equip_and_attack) {
+      EXPECT_EQ(seen.plain_hits, 0) << "the worn weapon's hit shows in place of the plain attack's";
+    }
+    if (kRows[i].flies) {
+      // Loosed from the archer a cell or more away, it ends at the unit of
+      // the player's side it was shot at.
+      ASSERT_FALSE(seen.amounts.empty());
+      for (const amount_t& shot : seen.amounts) {
+        EXPECT_LT(shot.end_off, 0.5f) << "the arrow ends off its target";
+        EXPECT_GE(shot.way, 1.0f) << "the arrow flies from its archer";
+      }
     }
     if (kRows[i].action == action_t::hp_pop_of_the_blow) {
       // The numbers popped where the blow's popped first, over the enemy, add

@@ -1354,9 +1354,10 @@ TEST(FloorRoad, TheCavesFirstFloorTakesThePlayersKeysAndEndsAsAnExitEndsIt) {
   EXPECT_TRUE(s.player_on_open_cell) << "the player at (" << s.player_x << ", " << s.player_z << ")";
   EXPECT_EQ(s.hinata_distance, 1) << "ヒナタ stands next to the player";
   EXPECT_GE(s.enemy_min, 1) << "the sample floor's record gives its enemy count range";
-  // The floor's own enemies, and the コボルト the script put beside the start.
-  EXPECT_GE(s.enemies - 1, s.enemy_min);
-  EXPECT_LE(s.enemies - 1, s.enemy_max);
+  // The floor's own enemies, and the コボルト and 弓コボルト the script put
+  // beside the start and two cells from it.
+  EXPECT_GE(s.enemies - 2, s.enemy_min);
+  EXPECT_LE(s.enemies - 2, s.enemy_max);
   EXPECT_EQ(printed_enemies(), s.enemies) << printed;
 
   // The running floor takes the keys.

@@ -40,13 +40,14 @@ struct unit_look_t {
 
 // The sample units, by character number (their race ids, in decimal).
 constexpr unit_look_t kUnitLooks[] = {
-    {10, person, {60, 110, 220, 255}},       // the player character
-    {257, person, {240, 150, 40, 255}},      // ヒナタ
-    {258, person, {40, 180, 170, 255}},      // シズク
-    {259, person, {190, 130, 60, 255}},      // コハク
-    {513, small_beast, {90, 160, 60, 255}},  // コボルト
-    {514, boar, {130, 90, 60, 255}},         // 大イノシシ
-    {515, horned, {140, 60, 170, 255}},      // 洞窟の主
+    {10, person, {60, 110, 220, 255}},        // the player character
+    {257, person, {240, 150, 40, 255}},       // ヒナタ
+    {258, person, {40, 180, 170, 255}},       // シズク
+    {259, person, {190, 130, 60, 255}},       // コハク
+    {513, small_beast, {90, 160, 60, 255}},   // コボルト
+    {514, boar, {130, 90, 60, 255}},          // 大イノシシ
+    {515, horned, {140, 60, 170, 255}},       // 洞窟の主
+    {516, small_beast, {180, 140, 70, 255}},  // 弓コボルト
 };
 
 // An ellipse with a darker rim.

@@ -6,6 +6,7 @@
 #include "battle/unit/unit.h"
 #include "data/dungeon.h"
 #include "data/growth.h"
+#include "data/passive_set.h"
 #include "data/tables.h"
 
 namespace plovik::battle::unit {
@@ -205,8 +206,12 @@ stats_t unit_t::stats() {
 
 const attack_record_t& unit_t::attack_record() {
   const bool h = has_passive(passive_kind::kAttackSkill);
-  if (h != attack_cache.kind94) {
+  // A weapon taken up in place of another gives its own attack while kind
+  // 94 stays present: a change of the party's passives drops the record too.
+  const int32_t generation = data::passive_generation();
+  if (h != attack_cache.kind94 || generation != attack_cache.generation) {
     attack_cache.kind94 = h;
+    attack_cache.generation = generation;
     attack_cache.record.reset();
   }
   if (!attack_cache.record) {

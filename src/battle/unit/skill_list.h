@@ -19,9 +19,11 @@ struct attack_record_t {
   data::skill_record_t skill;  // null without a record of exactly that id
   int32_t reach_id = 0;        // the skill's +12, or 0x22000001 without a record
 };
-// The cached attack record and whether kind 94 was present when it was built.
+// The cached attack record, whether kind 94 was present when it was built
+// and the party passives' generation then (the worn weapon may give it).
 struct attack_cache_t {
   bool kind94 = false;
+  int32_t generation = 0;
   std::unique_ptr<attack_record_t> record;
 };
 

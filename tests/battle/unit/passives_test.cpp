@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "data/dungeon.h"
+#include "data/passive_set.h"
 #include "unit_fixture.h"
 
 namespace passives_test {
@@ -227,6 +228,18 @@ TEST_F(UnitTest, TheAttackRecordIsRebuiltWhenKind94ComesOrGoes) {
   EXPECT_EQ(u->attack_record().skill_id, 0);
   u->refresh();
   EXPECT_FALSE(u->attack_cache.record);
+}
+
+TEST_F(UnitTest, TheAttackRecordIsRebuiltWhenThePartysPassivesChange) {
+  const auto u = make();
+  share(*u, kAttackWith);
+  EXPECT_EQ(u->attack_record().skill_id, kAttackSkill);
+  // Another weapon's kind-94 entry in place of the first: kind 94 stays.
+  u->shared.clear();
+  share(*u, kAttackMissing);
+  EXPECT_EQ(u->attack_record().skill_id, kAttackSkill) << "kept while nothing says the passives changed";
+  plovik::data::invalidate_passives();
+  EXPECT_EQ(u->attack_record().skill_id, kMissingSkill);
 }
 
 // The own set's entries as (passive id, strength) in set order.

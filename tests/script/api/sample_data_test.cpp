@@ -103,15 +103,15 @@ TEST_F(SampleData, EveryOwnFigureHasItsRowAndItsSprite) {
       std::snprintf(file, sizeof file, "sprite/unit/ch%03d.spr", figure.sprite());
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(OSTRAWEN_GAME_FOLDER) / file)) << file;
   }
-  // The player, three valets, three enemies, three traps and the stairs.
-  EXPECT_EQ(own, 11);
+  // The player, three valets, four enemies, three traps and the stairs.
+  EXPECT_EQ(own, 12);
 }
 
 TEST_F(SampleData, DocumentsKeepTheirMarkersAndVariants) {
   mount_sample();
   EXPECT_EQ(plovik::battle::config_int(163, -1), 50);
   EXPECT_TRUE(plovik::battle::config().verify());
-  EXPECT_EQ(plovik::battle::config_int(0, -1), 15);
+  EXPECT_EQ(plovik::battle::config_int(0, -1), 20);
   EXPECT_EQ(plovik::battle::text(1, 0x00000101).to_std_string(), sjis("ヒナタ"));
   EXPECT_EQ(plovik::battle::text_item(1, 0x03000001, 1).to_std_string(), sjis("樫で削った木の剣"));
   EXPECT_EQ(plovik::battle::text_item(0, 143, 4).to_std_string(), sjis("未識別の%s"));
@@ -123,7 +123,7 @@ TEST_F(SampleData, TheRowsReachTheSampleValetsAndItems) {
   EXPECT_EQ(run("return BTL_AddValet(0x102) and BTL_GetValetLevel(0x102)"), "3");
   EXPECT_EQ(run("BTL_AddValet(0x101) return BTL_GetValetYourikiRankSkill(0x101, 1)"),
             std::to_string(0x10000002));
-  EXPECT_EQ(run("return BTL_GetYoukonLimit() .. ':' .. DAT_GetItemLimit()"), "999:15");
+  EXPECT_EQ(run("return BTL_GetYoukonLimit() .. ':' .. DAT_GetItemLimit()"), "999:20");
   EXPECT_EQ(run("return _DAT_GetSelectItemStackLimit(0x02000002) .. ':' .. "
                 "_DAT_GetSelectItemStackInit(0x02000002)"),
             "20:3");

@@ -28,15 +28,20 @@ enum presentation_kind_t : int32_t {
   kValetsFlash = 19,
 };
 
-// The hit marks: the plain one, and its guarded and hard-struck forms.
+// The hit marks: the plain one, and its guarded and hard-struck forms; and
+// the mark a critical blow shows beside whatever mark the motion names.
 constexpr int32_t kPlainMark = 52;
 constexpr int32_t kGuardedMark = 51;
 constexpr int32_t kHardMark = 50;
+constexpr int32_t kCriticalMark = 53;
 // The single effect a valet flash shows on each valet.
 constexpr int32_t kValetFlashEffect = 11;
 constexpr int32_t kDefaultRange = 0x220000f1;
 
 void chain(const node_pair_t& nodes, const node_ptr& command) { driver::push(nodes.second, command); }
+
+// A blow that struck its subject as a critical.
+bool struck_critically(const subject_t& subject) { return subject.critical && subject.hit >= 2; }
 
 }  // namespace
 
@@ -113,18 +118,21 @@ void hitmark_t::compose(const node_pair_t& nodes, Interface::interface_t& screen
     if (effect == kPlainMark)
       effect = subject.guard ? kGuardedMark : subject.hit < 3 ? kPlainMark : kHardMark;
     const spot_t from{static_cast<int32_t>(user.unit_id), user.area};
-    chain(nodes,
-          effect_at(screen, effect, from, spot_t{static_cast<int32_t>(subject.unit_id), subject.area_after}));
+    const spot_t to{static_cast<int32_t>(subject.unit_id), subject.area_after};
+    chain(nodes, effect_at(screen, effect, from, to));
+    if (struck_critically(subject)) chain(nodes, effect_at(screen, kCriticalMark, from, to));
     return;
   }
-  std::vector<spot_t> plain, hard;
+  std::vector<spot_t> plain, hard, critical;
   for (const subject_t* subject : action.target_refs) {
     const spot_t spot{static_cast<int32_t>(subject->unit_id),
                       at_user_area_ ? user.area_after : subject->area_after};
     (effect_ == kPlainMark && subject->hit >= 3 ? hard : plain).push_back(spot);
+    if (struck_critically(*subject)) critical.push_back(spot);
   }
   if (!plain.empty()) chain(nodes, effect_at(screen, effect_, action, plain));
   if (!hard.empty()) chain(nodes, effect_at(screen, kHardMark, action, hard));
+  if (!critical.empty()) chain(nodes, effect_at(screen, kCriticalMark, action, critical));
 }
 
 void shake_t::compose(const node_pair_t& nodes, Interface::interface_t& screen, action_t&, double,

@@ -117,29 +117,49 @@ TEST_F(Voices, TheUserOrTheFirstSubjectOfTheRaceSpeaksUnlessSilent) {
 }
 
 TEST_F(PresentationParts, OneTargetsHitMarkGoesFromTheUserToIt) {
+  // A critical blow adds the critical mark (53) after the motion's own.
   struct case_t {
     int32_t effect;
     int32_t hit;
     uint8_t guard;
-    int32_t shown;
+    uint8_t critical;
+    std::vector<int32_t> shown;
   };
   const case_t cases[] = {
-      {52, 2, 0, 52}, {52, 3, 0, 50}, {52, 3, 1, 51}, {52, 0, 1, 51}, {60, 3, 1, 60},
+      {52, 2, 0, 0, {52}},     {52, 3, 0, 0, {50}}, {52, 3, 1, 0, {51}},
+      {52, 0, 1, 0, {51}},     {60, 3, 1, 0, {60}}, {52, 2, 0, 1, {52, 53}},
+      {60, 2, 0, 1, {60, 53}}, {52, 0, 0, 1, {52}},  // evaded: no blow landed
   };
   subject(0).area_after = {3, 3, 4, 4};
   for (const case_t& c : cases) {
     screen.records.clear();
     subject(0).hit = c.hit;
     subject(0).guard = c.guard;
+    subject(0).critical = c.critical;
     target({0});
     compose({{kHitmark, c.effect}});
-    EXPECT_EQ(screen.calls("effect"), std::vector<std::string>{std::to_string(c.shown) + ", (2 2 3 3), " +
-                                                               std::to_string(id_of(0)) + ", (3 3 4 4)"})
-        << c.effect << " hit " << c.hit << " guard " << int{c.guard};
+    std::vector<std::string> shown;
+    for (int32_t mark : c.shown)
+      shown.push_back(std::to_string(mark) + ", (2 2 3 3), " + std::to_string(id_of(0)) + ", (3 3 4 4)");
+    EXPECT_EQ(screen.calls("effect"), shown)
+        << c.effect << " hit " << c.hit << " guard " << int{c.guard} << " critical " << int{c.critical};
   }
   screen.records.clear();
   compose({{kHitmark}});
   EXPECT_TRUE(screen.calls("effect").empty()) << "no mark for effect 0";
+}
+
+TEST_F(PresentationParts, SeveralTargetsCriticalOnesTakeTheCriticalMarkAsAGroup) {
+  subject(0).hit = 3;
+  subject(1).hit = 2;
+  subject(1).critical = 1;
+  target({0, 1});
+  compose({{kHitmark, 52}});
+  const std::string first = std::to_string(id_of(0)) + " " + area(subject(0).area_after);
+  const std::string second = std::to_string(id_of(1)) + " " + area(subject(1).area_after);
+  EXPECT_EQ(screen.calls("effect"),
+            (std::vector<std::string>{"52, (2 2 3 3), [" + second + "]", "50, (2 2 3 3), [" + first + "]",
+                                      "53, (2 2 3 3), [" + second + "]"}));
 }
 
 TEST_F(PresentationParts, SeveralTargetsHitMarksSplitByGradeOrLandAtTheUsersArea) {
