@@ -31,13 +31,7 @@ CSwordSkill04::CSwordSkill04(const D3DXVECTOR3& at, float s) : CEffect(16), posi
 
 void CSwordSkill04::Ring() { SpawnPillarRing(position, size, kRingColour, true, kRingTurn); }
 
-void CSwordSkill04::Smoke() {
-  const float v = (0.1f * draw::R() + 0.4f) * 0.8f * size;
-  const float d = v / 2.0f + draw::R() * v / 2.0f;
-  const float theta = draw::kTwoPi * draw::R();
-  SpawnRisingSmokePuff(position + D3DXVECTOR3(d * std::cos(theta), 0.0f, d * std::sin(theta)), 0x64C83232u,
-                       v / 3.0f, 4.0f * size, 10.0f, 0.4);
-}
+void CSwordSkill04::Smoke() { SpawnSwordSmokePuff(position, size, 4.0f * size); }
 
 bool CSwordSkill04::Update(double step) {
   for (unsigned k = BoundedTicks(0.1, elapsed, step); k > 0; --k) {
@@ -49,6 +43,14 @@ bool CSwordSkill04::Update(double step) {
 }
 
 }  // namespace efEffect
+
+CBillboard* SpawnSwordSmokePuff(const D3DXVECTOR3& position, float s, float rise) {
+  const float v = (0.1f * draw::R() + 0.4f) * 0.8f * s;
+  const float d = v / 2.0f + draw::R() * v / 2.0f;
+  const float theta = draw::kTwoPi * draw::R();
+  return SpawnRisingSmokePuff(position + D3DXVECTOR3(d * std::cos(theta), 0.0f, d * std::sin(theta)),
+                              0x64C83232u, v / 3.0f, rise, 10.0f, 0.4);
+}
 
 void SpawnSwordSkill04(const D3DXVECTOR3& position, float size) {
   SpawnGroundFlashes(position, 0x64C85032u, 2.0f * size, 4.0f * size, 0.08);
