@@ -30,11 +30,6 @@ CEffect* downer(const effect_args_t& a, void*) {
 CEffect* downer_made(const effect_args_t& a, void*) {
   return new (std::nothrow) efEffect::CDowner(ArgPoint(a[2]), a[3].colour(), a[0].real(), a[1].real());
 }
-template <void (*Spawn)(const D3DXVECTOR3&, float)>
-CEffect* at_size(const effect_args_t& a, void*) {
-  Spawn(ArgPoint(a[0]), a[1].real());
-  return nullptr;
-}
 CEffect* blind(const effect_args_t& a, void*) { return SpawnBatBlind(ArgPoint(a[0]), a[1].real()); }
 
 template <class Row, std::size_t N, class Name>
@@ -56,8 +51,8 @@ void AddBatStatusBindings(std::vector<library_binding_t>& into) {
   into.push_back({name(kDownerRows, downer_t::red), at, downer<downer_t::red>});
   into.push_back({name(kDownerRows, downer_t::orange), at, downer<downer_t::orange>});
   into.push_back({"efEffect::CDowner::CDowner", {k::kFloat, k::kFloat, k::kVec3, k::kColour}, downer_made});
-  into.push_back({"SpawnDeadlyPoison", at, at_size<SpawnBatPoisonRise>});
-  into.push_back({"SpawnSmoke4", at, at_size<SpawnBatPoisonLarge>});
-  into.push_back({"SpawnDowner2", at, at_size<SpawnDownerSparkle>});
+  into.push_back({"SpawnDeadlyPoison", at, AtPointSize<SpawnBatPoisonRise>});
+  into.push_back({"SpawnSmoke4", at, AtPointSize<SpawnBatPoisonLarge>});
+  into.push_back({"SpawnDowner2", at, AtPointSize<SpawnDownerSparkle>});
   into.push_back({"SpawnBatBlind", at, blind});
 }

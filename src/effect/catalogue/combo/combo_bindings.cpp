@@ -6,12 +6,6 @@
 
 namespace combo_bindings {
 
-template <void (*Spawn)(const D3DXVECTOR3&, float)>
-CEffect* at_size(const effect_args_t& a, void*) {
-  Spawn(ArgPoint(a[0]), a[1].real());
-  return nullptr;
-}
-
 CEffect* by_kind(const effect_args_t& a, void*) {
   SpawnComboByKind(a[0].whole());
   return nullptr;
@@ -22,7 +16,7 @@ CEffect* by_kind(const effect_args_t& a, void*) {
 void AddComboBindings(std::vector<library_binding_t>& into) {
   using namespace combo_bindings;
   using k = effect_arg_kind_t;
-  into.push_back({"SpawnCombo1", {k::kVec3, k::kFloat}, at_size<SpawnCombo1>});
-  into.push_back({"SpawnCombo2", {k::kVec3, k::kFloat}, at_size<SpawnCombo2>});
+  into.push_back({"SpawnCombo1", {k::kVec3, k::kFloat}, AtPointSize<SpawnCombo1>});
+  into.push_back({"SpawnCombo2", {k::kVec3, k::kFloat}, AtPointSize<SpawnCombo2>});
   into.push_back({"SpawnComboByKind", {k::kRequest}, by_kind});
 }

@@ -8,12 +8,6 @@ namespace earth_bursts_bindings_local {
 
 using k = effect_arg_kind_t;
 
-template <void (*Spawn)(const D3DXVECTOR3&, float)>
-CEffect* at_point(const effect_args_t& a, void*) {
-  Spawn(ArgPoint(a[0]), a[1].real());
-  return nullptr;
-}
-
 CEffect* ring_waves(const effect_args_t& a, void*) {
   const EffectRequest& r = a[0].whole();
   SpawnRingWaves(D3DXVECTOR3(r.position[0], r.position[1], r.position[2]), r.size);
@@ -24,10 +18,10 @@ CEffect* ring_waves(const effect_args_t& a, void*) {
 
 void AddEarthBurstsBindings(std::vector<library_binding_t>& into) {
   using namespace earth_bursts_bindings_local;
-  into.push_back({"SpawnRotateHit", {k::kVec3, k::kFloat}, at_point<SpawnEarthBurstField>});
-  into.push_back({"SpawnCrush2", {k::kVec3, k::kFloat}, at_point<SpawnRockSpike>});
-  into.push_back({"SpawnQuake", {k::kVec3, k::kFloat}, at_point<SpawnRequestRockSpikeCross>});
-  into.push_back({"SpawnCrush3", {k::kVec3, k::kFloat}, at_point<SpawnRockSpikeDiamond2>});
-  into.push_back({"SpawnCrush4", {k::kVec3, k::kFloat}, at_point<SpawnRockSpikeDiamond3>});
+  into.push_back({"SpawnRotateHit", {k::kVec3, k::kFloat}, AtPointSize<SpawnEarthBurstField>});
+  into.push_back({"SpawnCrush2", {k::kVec3, k::kFloat}, AtPointSize<SpawnRockSpike>});
+  into.push_back({"SpawnQuake", {k::kVec3, k::kFloat}, AtPointSize<SpawnRequestRockSpikeCross>});
+  into.push_back({"SpawnCrush3", {k::kVec3, k::kFloat}, AtPointSize<SpawnRockSpikeDiamond2>});
+  into.push_back({"SpawnCrush4", {k::kVec3, k::kFloat}, AtPointSize<SpawnRockSpikeDiamond3>});
   into.push_back({"SpawnDispelGood", {k::kRequest}, ring_waves});
 }

@@ -24,12 +24,6 @@ CEffect* request_hit(const effect_args_t& a, void*) {
   return nullptr;
 }
 
-template <void (*Spawn)(const D3DXVECTOR3&, float)>
-CEffect* at_size(const effect_args_t& a, void*) {
-  Spawn(ArgPoint(a[0]), a[1].real());
-  return nullptr;
-}
-
 CEffect* multi_swipe(const effect_args_t& a, void*) {
   SpawnMultiSwipeHit(a[0].whole());
   return nullptr;
@@ -74,8 +68,8 @@ void AddFactoryHitsBindings(std::vector<library_binding_t>& into) {
   add_request(into, std::make_index_sequence<static_cast<std::size_t>(request_hit_t::count)>());
   into.push_back({"SpawnMultiSwipeHit", {k::kRequest}, multi_swipe});
   into.push_back({"SpawnCrossSlashHit", {k::kVec3, k::kFloat, k::kFloat}, cross_slash});
-  into.push_back({"SpawnBloodSpray", {k::kVec3, k::kFloat}, at_size<SpawnBloodSpray>});
-  into.push_back({"SpawnBloodBurst", {k::kVec3, k::kFloat}, at_size<SpawnBloodBurst>});
+  into.push_back({"SpawnBloodSpray", {k::kVec3, k::kFloat}, AtPointSize<SpawnBloodSpray>});
+  into.push_back({"SpawnBloodBurst", {k::kVec3, k::kFloat}, AtPointSize<SpawnBloodBurst>});
   into.push_back({"SpawnSkillCircleKind", {k::kVec3, k::kInt, k::kFloat}, skill_circle_kind});
   into.push_back({"SpawnSkillCircleBlue", {k::kVec3, k::kFloat}, skill_circle_blue});
 }

@@ -5,12 +5,6 @@
 
 namespace hit_flurries_bindings_local {
 
-template <void (*Spawn)(const D3DXVECTOR3&, float)>
-CEffect* at_point(const effect_args_t& a, void*) {
-  Spawn(ArgPoint(a[0]), a[1].real());
-  return nullptr;
-}
-
 CEffect* streak_spray(const effect_args_t& a, void*) {
   SpawnStreakSpray(ArgPoint(a[0]), a[1].real(), a[2].seconds());
   return nullptr;
@@ -26,12 +20,12 @@ void AddHitFlurriesBindings(std::vector<library_binding_t>& into) {
     const char* name;
     CEffect* (*build)(const effect_args_t&, void*);
   } at_point[] = {
-      {"SpawnHeartBarrage", local::at_point<SpawnHeartFlash>},
-      {"SpawnSickleWindHit", local::at_point<SpawnHitFlurry>},
-      {"SpawnRotateHit4", local::at_point<SpawnHitFlurryRing>},
-      {"SpawnRotateHit5", local::at_point<SpawnRotatingHitRing>},
-      {"SpawnRotateHit6", local::at_point<SpawnHitFlurryLine>},
-      {"SpawnPoisonSakeSlash", local::at_point<SpawnHitSparkWave>},
+      {"SpawnHeartBarrage", AtPointSize<SpawnHeartFlash>},
+      {"SpawnSickleWindHit", AtPointSize<SpawnHitFlurry>},
+      {"SpawnRotateHit4", AtPointSize<SpawnHitFlurryRing>},
+      {"SpawnRotateHit5", AtPointSize<SpawnRotatingHitRing>},
+      {"SpawnRotateHit6", AtPointSize<SpawnHitFlurryLine>},
+      {"SpawnPoisonSakeSlash", AtPointSize<SpawnHitSparkWave>},
   };
   for (const auto& b : at_point) into.push_back({b.name, {k::kVec3, k::kFloat}, b.build});
 }

@@ -11,12 +11,6 @@ CEffect* from_request(const effect_args_t& a, void*) {
   return Spawn(a[0].whole());
 }
 
-template <void (*Spawn)(const D3DXVECTOR3&, float)>
-CEffect* at_size(const effect_args_t& a, void*) {
-  Spawn(ArgPoint(a[0]), a[1].real());
-  return nullptr;
-}
-
 }  // namespace ice_bindings
 
 void AddIceBindings(std::vector<library_binding_t>& into) {
@@ -24,9 +18,9 @@ void AddIceBindings(std::vector<library_binding_t>& into) {
   into.push_back({"SpawnIceNeedle", {k::kRequest}, from_request<efEffect::CIceNeedle, SpawnIceNeedle>});
   into.push_back({"SpawnIceFall", {k::kRequest}, from_request<efEffect::CIceSpecial, SpawnIceFall>});
   into.push_back({"SpawnBlizzard", {k::kRequest}, from_request<efEffect::CBlizzard, SpawnBlizzard>});
-  into.push_back({"SpawnBlizzardPair", {k::kVec3, k::kFloat}, at_size<SpawnBlizzardPair>});
-  into.push_back({"SpawnBlizzardPairBare", {k::kVec3, k::kFloat}, at_size<SpawnBlizzardPairBare>});
-  into.push_back({"SpawnBlizzardQuad", {k::kVec3, k::kFloat}, at_size<SpawnBlizzardQuad>});
-  into.push_back({"SpawnBlizzardQuadBare", {k::kVec3, k::kFloat}, at_size<SpawnBlizzardQuadBare>});
-  into.push_back({"SpawnIceStorm", {k::kVec3, k::kFloat}, at_size<SpawnIceStorm>});
+  into.push_back({"SpawnBlizzardPair", {k::kVec3, k::kFloat}, AtPointSize<SpawnBlizzardPair>});
+  into.push_back({"SpawnBlizzardPairBare", {k::kVec3, k::kFloat}, AtPointSize<SpawnBlizzardPairBare>});
+  into.push_back({"SpawnBlizzardQuad", {k::kVec3, k::kFloat}, AtPointSize<SpawnBlizzardQuad>});
+  into.push_back({"SpawnBlizzardQuadBare", {k::kVec3, k::kFloat}, AtPointSize<SpawnBlizzardQuadBare>});
+  into.push_back({"SpawnIceStorm", {k::kVec3, k::kFloat}, AtPointSize<SpawnIceStorm>});
 }

@@ -15,12 +15,6 @@ CEffect* slash(const effect_args_t& a, void*) {
   return nullptr;
 }
 
-template <void (*Spawn)(const D3DXVECTOR3&, float)>
-CEffect* at_size(const effect_args_t& a, void*) {
-  Spawn(ArgPoint(a[0]), a[1].real());
-  return nullptr;
-}
-
 }  // namespace knife_hits_bindings_local
 
 void AddKnifeHitsBindings(std::vector<library_binding_t>& into) {
@@ -28,8 +22,8 @@ void AddKnifeHitsBindings(std::vector<library_binding_t>& into) {
   namespace local = knife_hits_bindings_local;
   into.push_back({"SpawnKnifeSkill", {k::kVec3, k::kColour, k::kFloat}, local::hit});
   into.push_back({"SpawnPowerSlash", {k::kVec3, k::kFloat, k::kFloat}, local::slash});
-  into.push_back({"SpawnExorcismChime", {k::kVec3, k::kFloat}, local::at_size<SpawnKnifeSlashTriple>});
-  into.push_back({"SpawnDarkFinisher", {k::kVec3, k::kFloat}, local::at_size<SpawnKnifeCross>});
-  into.push_back({"SpawnConcentrate", {k::kVec3, k::kFloat}, local::at_size<SpawnKnifeCrossGather>});
-  into.push_back({"SpawnStreamStrike", {k::kVec3, k::kFloat}, local::at_size<SpawnKnifeCrossWide>});
+  into.push_back({"SpawnExorcismChime", {k::kVec3, k::kFloat}, AtPointSize<SpawnKnifeSlashTriple>});
+  into.push_back({"SpawnDarkFinisher", {k::kVec3, k::kFloat}, AtPointSize<SpawnKnifeCross>});
+  into.push_back({"SpawnConcentrate", {k::kVec3, k::kFloat}, AtPointSize<SpawnKnifeCrossGather>});
+  into.push_back({"SpawnStreamStrike", {k::kVec3, k::kFloat}, AtPointSize<SpawnKnifeCrossWide>});
 }

@@ -24,6 +24,9 @@ struct pillar_set_t {
 // Flag 0 is the orange set; any other flag the blue one.
 const pillar_set_t& PillarSet(uint8_t flag);
 
+// The turn of a pillar ring over its life: π/10 to seven places.
+inline constexpr float kPillarTurn = 0.3141593f;
+
 // A size taken as given when finite, else 0.
 float FinitePillarSize(float size);
 // A start delay taken as given when positive and finite, else none.
@@ -45,9 +48,10 @@ void SpawnPillarVolts(const D3DXVECTOR3& foot, float offset, float width, double
                       bool depth, const char* texture);
 // A widening ring of 0.4 s: a 12-segment "effect09" tube clear at its top,
 // turned by a fresh angle (one draw), growing from (0.3, 1.2, 0.3) q to
-// (q, 0.3 q, q) while it turns by π/10 and fades in and out; `depth` its
-// depth test. Not made when its mesh cannot be built.
-void SpawnPillarRing(const D3DXVECTOR3& foot, float q, uint32_t colour, bool depth);
+// (q, 0.3 q, q) while it turns by `turn` (π/10, rounded as the caller's
+// table has it) and fades in and out; `depth` its depth test. Not made when
+// its mesh cannot be built.
+void SpawnPillarRing(const D3DXVECTOR3& foot, float q, uint32_t colour, bool depth, float turn = kPillarTurn);
 // Two "circle_11" flashes in `colour` of end size `small`, the second
 // `second_delay` later, then a white "circle_04" flash of end size `large`.
 void SpawnGroundFlashes(const D3DXVECTOR3& at, uint32_t colour, float small, float large,

@@ -75,7 +75,7 @@ void SpawnPillarVolts(const D3DXVECTOR3& foot, float offset, float width, double
   }
 }
 
-void SpawnPillarRing(const D3DXVECTOR3& foot, float q, uint32_t colour, bool depth) {
+void SpawnPillarRing(const D3DXVECTOR3& foot, float q, uint32_t colour, bool depth, float turn) {
   const MeshRecipe ring{
       MeshKind::ring, 12, 1, 1.5f, 1.0f, "effect09", 5, nullptr, 0, static_cast<uint8_t>(depth ? 1 : 0), 0,
       nullptr,        0};
@@ -88,7 +88,7 @@ void SpawnPillarRing(const D3DXVECTOR3& foot, float q, uint32_t colour, bool dep
                                  {0.0f, 0.0f, 2.0f, 1.0f}};
   MeshChannels channels = GrowWithEnvelope(EaseLinear, D3DXVECTOR3(q, 0.3f * q, q), 0.2f, 0.8f);
   channels.rotation.set(TweenFloat, EaseLinear);
-  channels.rotation.a[0] = theta + 0.3141593f;
+  channels.rotation.a[0] = theta + turn;
   SpawnMeshEffect(ring, params, 0.4, channels);
 }
 

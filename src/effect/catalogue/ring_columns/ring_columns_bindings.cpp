@@ -5,12 +5,6 @@
 
 namespace ring_columns_bindings_local {
 
-template <void (*Spawn)(const D3DXVECTOR3&, float)>
-CEffect* column(const effect_args_t& a, void*) {
-  Spawn(ArgPoint(a[0]), a[1].real());
-  return nullptr;
-}
-
 CEffect* fountain(const effect_args_t& a, void*) {
   SpawnPurpleFountain(ArgPoint(a[0]), a[1].real(), a[2].real());
   return nullptr;
@@ -21,8 +15,8 @@ CEffect* fountain(const effect_args_t& a, void*) {
 void AddRingColumnsBindings(std::vector<library_binding_t>& into) {
   using k = effect_arg_kind_t;
   namespace local = ring_columns_bindings_local;
-  into.push_back({"SpawnFinisherC0", {k::kVec3, k::kFloat}, local::column<SpawnRingColumnMotes>});
-  into.push_back({"SpawnFinisherC1", {k::kVec3, k::kFloat}, local::column<SpawnRingColumnMotes2>});
-  into.push_back({"SpawnFinisherC2", {k::kVec3, k::kFloat}, local::column<SpawnRingColumnCircle>});
+  into.push_back({"SpawnFinisherC0", {k::kVec3, k::kFloat}, AtPointSize<SpawnRingColumnMotes>});
+  into.push_back({"SpawnFinisherC1", {k::kVec3, k::kFloat}, AtPointSize<SpawnRingColumnMotes2>});
+  into.push_back({"SpawnFinisherC2", {k::kVec3, k::kFloat}, AtPointSize<SpawnRingColumnCircle>});
   into.push_back({"SpawnBallSpray", {k::kVec3, k::kFloat, k::kFloat}, local::fountain});
 }

@@ -54,14 +54,18 @@ CEffectModel* SpawnRotateAttackRing(const D3DXVECTOR3& p, uint32_t colour, float
   return SpawnMeshEffect(funnel, params, lifetime, channels);
 }
 
-efEffect::CRotateAttack* SpawnRotateAttackCore(const D3DXVECTOR3& p, float s, uint32_t flash_colour,
-                                               const efEffect::rotate_attack_colours_t& colours) {
+void SpawnFlatGroundFlashes(const D3DXVECTOR3& p, float s, uint32_t colour) {
   using namespace rotate_attack_local;
   const float at[3] = {p.x, p.y, p.z};
-  SpawnMovingPrimitive("circle_11", at, 2.0f * s, flash_colour, nullptr, kFlashLife);
-  if (CPrimitive* late = SpawnMovingPrimitive("circle_11", at, 2.0f * s, flash_colour, nullptr, kFlashLife))
+  SpawnMovingPrimitive("circle_11", at, 2.0f * s, colour, nullptr, kFlashLife);
+  if (CPrimitive* late = SpawnMovingPrimitive("circle_11", at, 2.0f * s, colour, nullptr, kFlashLife))
     late->elapsed = -kFlashStagger;
   SpawnMovingPrimitive("circle_04", at, 4.0f * s, 0x64FFFFFFu, nullptr, kFlashLife);
+}
+
+efEffect::CRotateAttack* SpawnRotateAttackCore(const D3DXVECTOR3& p, float s, uint32_t flash_colour,
+                                               const efEffect::rotate_attack_colours_t& colours) {
+  SpawnFlatGroundFlashes(p, s, flash_colour);
   return new (std::nothrow)
       efEffect::CRotateAttack(p, colours.spark, colours.ring, colours.hit, 1.3, s / 3.0f, s);
 }

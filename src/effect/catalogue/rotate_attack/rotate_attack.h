@@ -55,10 +55,14 @@ class CRotateAttack : public CTickEmitter {
 CEffectModel* SpawnRotateAttackRing(const D3DXVECTOR3& p, uint32_t colour, float w, float h,
                                     float end_rotation, double lifetime);
 
+// The ground flashes: two "circle_11" in `colour` growing to 2S (the second
+// 0.08 s later) and a white "circle_04" growing to 4S, all lying flat for
+// 0.4 s.
+void SpawnFlatGroundFlashes(const D3DXVECTOR3& p, float s, uint32_t colour);
+
 // An attack at P of duration 1.3 s, size S / 3, rotating hit S in `colours`,
-// after the ground flashes: two "circle_11" in `flash_colour` growing to 2S
-// (the second 0.08 s later) and a white "circle_04" growing to 4S, all lying
-// flat for 0.4 s. No sounds. The attack, or null.
+// after the ground flashes in `flash_colour`. No sounds. The attack, or
+// null.
 efEffect::CRotateAttack* SpawnRotateAttackCore(const D3DXVECTOR3& p, float s, uint32_t flash_colour,
                                                const efEffect::rotate_attack_colours_t& colours);
 // "ef060", "ef073", "ef704", "ef810", then "ef810" after 0.3 s.

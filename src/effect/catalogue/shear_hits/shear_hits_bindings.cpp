@@ -5,12 +5,6 @@
 
 namespace shear_hits_bindings_local {
 
-template <void (*Spawn)(const D3DXVECTOR3&, float)>
-CEffect* at_point(const effect_args_t& a, void*) {
-  Spawn(ArgPoint(a[0]), a[1].real());
-  return nullptr;
-}
-
 CEffect* impact(const effect_args_t& a, void*) {
   SpawnShearImpact(ArgPoint(a[0]), a[2].integer() != 0 ? 1 : 0, a[1].real());
   return nullptr;
@@ -21,8 +15,8 @@ CEffect* impact(const effect_args_t& a, void*) {
 void AddShearHitsBindings(std::vector<library_binding_t>& into) {
   namespace local = shear_hits_bindings_local;
   using k = effect_arg_kind_t;
-  into.push_back({"SpawnExplode2", {k::kVec3, k::kFloat}, local::at_point<SpawnShearBurst>});
-  into.push_back({"SpawnExplode3", {k::kVec3, k::kFloat}, local::at_point<SpawnShearBurstGreen>});
-  into.push_back({"SpawnExplode4", {k::kVec3, k::kFloat}, local::at_point<SpawnShearExplosion>});
+  into.push_back({"SpawnExplode2", {k::kVec3, k::kFloat}, AtPointSize<SpawnShearBurst>});
+  into.push_back({"SpawnExplode3", {k::kVec3, k::kFloat}, AtPointSize<SpawnShearBurstGreen>});
+  into.push_back({"SpawnExplode4", {k::kVec3, k::kFloat}, AtPointSize<SpawnShearExplosion>});
   into.push_back({"SpawnConcentrate2", {k::kVec3, k::kFloat, k::kInt}, local::impact});
 }

@@ -6,6 +6,7 @@
 #include <new>
 #include <span>
 
+#include "effect/catalogue/rotate_attack/rotate_attack.h"
 #include "effect/catalogue/skill_column/skill_column.h"
 #include "effect/spawn/glow_spawners.h"
 #include "framework/sound/play_sound_effect.h"
@@ -83,9 +84,7 @@ void SpawnSkillColumn(skill_column_t form, const D3DXVECTOR3& p, float r) {
   if (row.after) row.after(p, r);
   for (const column_sound_t& sound : row.sounds) PlaySoundEffect(sound.name, 100, sound.delay);
   if (!row.ground_rings) return;
-  ground_circle("circle_11", p, 2.0f * r, 0x64C86432, 0.0);
-  ground_circle("circle_11", p, 2.0f * r, 0x64C86432, 0.08);
-  ground_circle("circle_04", p, 4.0f * r, 0x64FFFFFF, 0.0);
+  SpawnFlatGroundFlashes(p, r, 0x64C86432u);
 }
 
 }  // namespace efEffect

@@ -18,12 +18,6 @@ CEffect* battle_status(const effect_args_t& a, void*) {
                            a[5].integer());
 }
 
-template <void (*Spawn)(const D3DXVECTOR3&, float)>
-CEffect* at_size(const effect_args_t& a, void*) {
-  Spawn(ArgPoint(a[0]), a[1].real());
-  return nullptr;
-}
-
 template <std::size_t... I>
 void add_colours(std::vector<library_binding_t>& into, std::index_sequence<I...>) {
   (into.push_back({kStatusColours.rows[I].builder, {k::kVec3, k::kFloat}, status<status_colour_t(I)>}), ...);
@@ -37,7 +31,7 @@ void AddStatusBindings(std::vector<library_binding_t>& into) {
   into.push_back({"SpawnBattleStatus",
                   {k::kVec3, k::kColour, k::kFloat, k::kFloat, k::kColour, k::kInt},
                   battle_status});
-  into.push_back({"SpawnStatusAll", {k::kVec3, k::kFloat}, at_size<SpawnStatusAll>});
-  into.push_back({"SpawnStatusDark", {k::kVec3, k::kFloat}, at_size<SpawnStatusDark>});
-  into.push_back({"SpawnMagicSquarePair", {k::kVec3, k::kFloat}, at_size<SpawnMagicSquarePair>});
+  into.push_back({"SpawnStatusAll", {k::kVec3, k::kFloat}, AtPointSize<SpawnStatusAll>});
+  into.push_back({"SpawnStatusDark", {k::kVec3, k::kFloat}, AtPointSize<SpawnStatusDark>});
+  into.push_back({"SpawnMagicSquarePair", {k::kVec3, k::kFloat}, AtPointSize<SpawnMagicSquarePair>});
 }

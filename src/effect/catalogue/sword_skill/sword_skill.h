@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "effect/base/effect.h"
+#include "effect/render/billboard.h"
 #include "platform/d3dx9/d3dx9math.h"
 
 namespace efEffect {
@@ -39,6 +40,11 @@ class CSwordSkill04 : public CEffect {
 // Two "circle_11" flashes 0.08 s apart, a "circle_04" flash and a sword
 // skill 4.
 void SpawnSwordSkill04(const D3DXVECTOR3& position, float size);
+
+// A red smoke puff near the foot of a sword skill of size s, rising `rise`:
+// draws its size v = (0.1 u + 0.4) 0.8 s, its distance v/2 + u v/2 and its
+// angle, then the puff's own. The puff, or null.
+CBillboard* SpawnSwordSmokePuff(const D3DXVECTOR3& position, float size, float rise);
 
 // Three hit-spark bursts along a stroke at `angle` (radians; 72° stands
 // vertical) in the vertical plane facing the camera: before, at and after

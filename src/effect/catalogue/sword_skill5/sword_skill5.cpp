@@ -5,10 +5,10 @@
 #include <new>
 
 #include "effect/catalogue/fire/burn_smoke.h"
-#include "effect/catalogue/fire_storm/fire_storm.h"
 #include "effect/catalogue/hit_companions/hit_companions.h"
 #include "effect/catalogue/rotate_attack/rotate_attack.h"
 #include "effect/catalogue/spark_thrusts/spark_thrusts.h"
+#include "effect/catalogue/sword_skill/sword_skill.h"
 #include "effect/lightning/thunder_ball.h"
 #include "effect/meshes/mesh_effect.h"
 #include "effect/meshes/mesh_recipe.h"
@@ -93,14 +93,8 @@ void SpawnSwordSkill05(const D3DXVECTOR3& p, float s) {
 }
 
 void SpawnSwordSkill05Smoky(const D3DXVECTOR3& p, float s) {
-  for (int i = 0; i < 100; ++i) {
-    const float v = (0.1f * RandomFraction() + 0.4f) * 0.8f * s;
-    const float d = v / 2.0f + RandomFraction() * v / 2.0f;
-    const float theta = sword_skill5_local::kTwoPi * RandomFraction();
-    const D3DXVECTOR3 at = p + D3DXVECTOR3(d * std::cos(theta), 0.0f, d * std::sin(theta));
-    if (CBillboard* puff = SpawnRisingSmokePuff(at, 0x64C83232u, v / 3.0f, 2.0f * s, 10.0f, 0.4))
-      puff->elapsed = -0.01 * i;
-  }
+  for (int i = 0; i < 100; ++i)
+    if (CBillboard* puff = SpawnSwordSmokePuff(p, s, 2.0f * s)) puff->elapsed = -0.01 * i;
   SpawnSparkStar(p, 0, s);
   SpawnSwordSkill05(p, s);
   PlaySoundEffect("ef077", 100, 0);

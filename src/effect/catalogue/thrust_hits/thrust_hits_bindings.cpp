@@ -23,12 +23,6 @@ CEffect* along_angle(const effect_args_t& a, void*) {
   return nullptr;
 }
 
-template <void (*Spawn)(const D3DXVECTOR3&, float)>
-CEffect* at_position(const effect_args_t& a, void*) {
-  Spawn(ArgPoint(a[0]), a[1].real());
-  return nullptr;
-}
-
 }  // namespace thrust_hits_bindings_local
 
 void AddThrustHitsBindings(std::vector<library_binding_t>& into) {
@@ -44,7 +38,7 @@ void AddThrustHitsBindings(std::vector<library_binding_t>& into) {
       {"SpawnBubblePoisonGreen", {k::kVec3, k::kFloat, k::kFloat}, along_angle<SpawnBubblePoisonGreen>});
   into.push_back(
       {"SpawnBubblePoisonOrange", {k::kVec3, k::kFloat, k::kFloat}, along_angle<SpawnBubblePoisonOrange>});
-  into.push_back({"SpawnPressHit", {k::kVec3, k::kFloat}, at_position<SpawnPressHit>});
-  into.push_back({"SpawnBloodSplash", {k::kVec3, k::kFloat}, at_position<SpawnBloodSplash>});
-  into.push_back({"SpawnBloodSplat", {k::kVec3, k::kFloat}, at_position<SpawnBloodSplat>});
+  into.push_back({"SpawnPressHit", {k::kVec3, k::kFloat}, AtPointSize<SpawnPressHit>});
+  into.push_back({"SpawnBloodSplash", {k::kVec3, k::kFloat}, AtPointSize<SpawnBloodSplash>});
+  into.push_back({"SpawnBloodSplat", {k::kVec3, k::kFloat}, AtPointSize<SpawnBloodSplat>});
 }

@@ -17,12 +17,6 @@ CEffect* uppercut(const effect_args_t& a, void*) {
   return nullptr;
 }
 
-template <void (*Spawn)(const D3DXVECTOR3&, float)>
-CEffect* at_size(const effect_args_t& a, void*) {
-  Spawn(ArgPoint(a[0]), a[1].real());
-  return nullptr;
-}
-
 template <colour_t Colour>
 CEffect* by_request(const effect_args_t& a, void*) {
   SpawnRequestUppercut(Colour, a[0].whole());
@@ -40,11 +34,11 @@ CEffect* typed_enchant(const effect_args_t& a, void*) {
 void AddUppercutBindings(std::vector<library_binding_t>& into) {
   into.push_back(
       {"efEffect::CUpper::CUpper", {k::kFloat, k::kVec3, k::kColour, k::kFloat, k::kInt, k::kInt}, uppercut});
-  into.push_back({"SpawnUpper2", {k::kVec3, k::kFloat}, at_size<SpawnUppercutWhite>});
-  into.push_back({"SpawnUpper", {k::kVec3, k::kFloat}, at_size<SpawnUppercutGreen>});
-  into.push_back({"SpawnUpper3", {k::kVec3, k::kFloat}, at_size<SpawnUppercutRedPass2>});
-  into.push_back({"SpawnSmoke2", {k::kVec3, k::kFloat}, at_size<SpawnUppercutPairSmoke>});
-  into.push_back({"SpawnUpper4", {k::kVec3, k::kFloat}, at_size<SpawnUppercutTriple>});
+  into.push_back({"SpawnUpper2", {k::kVec3, k::kFloat}, AtPointSize<SpawnUppercutWhite>});
+  into.push_back({"SpawnUpper", {k::kVec3, k::kFloat}, AtPointSize<SpawnUppercutGreen>});
+  into.push_back({"SpawnUpper3", {k::kVec3, k::kFloat}, AtPointSize<SpawnUppercutRedPass2>});
+  into.push_back({"SpawnSmoke2", {k::kVec3, k::kFloat}, AtPointSize<SpawnUppercutPairSmoke>});
+  into.push_back({"SpawnUpper4", {k::kVec3, k::kFloat}, AtPointSize<SpawnUppercutTriple>});
   into.push_back({"SpawnUpper5", {k::kRequest}, by_request<colour_t::red>});
   into.push_back({"SpawnUpper6", {k::kRequest}, by_request<colour_t::orange>});
   into.push_back({"SpawnUpper7", {k::kRequest}, by_request<colour_t::purple>});

@@ -76,6 +76,28 @@ TEST_F(SwordSkill, ItEndsOnTheStepOfItsSixthRingWithSmokeEveryHundredth) {
   EXPECT_EQ(in_table<CEffectModel>().size(), 6u);
 }
 
+// The ring is the pillars' ring in fire colours, depth-tested, turning by
+// its own π/10.
+TEST_F(SwordSkill, ItsRingsWidenFromItsFootAndTurnByATenthOfPi) {
+  new CSwordSkill04(D3DXVECTOR3(1, 2, 3), 2.0f);
+  frames.step(0.0);
+  frames.step(0.105);
+  const auto rings = in_table<CEffectModel>();
+  ASSERT_EQ(rings.size(), 1u);
+  const CEffectModel& ring = *rings[0];
+  EXPECT_EQ(ring.base.position[0], 1.0f);
+  EXPECT_EQ(ring.base.position[2], 3.0f);
+  EXPECT_EQ(ring.base.scale[1], 2.4f);
+  EXPECT_EQ(ring.base.first_colour, 0x00C85032u);
+  EXPECT_EQ(ring.base.last_colour, 0x78C85032u);
+  EXPECT_EQ(ring.depth_test, 1);
+  EXPECT_EQ(ring.channels.scale.a[0], 2.0f);
+  EXPECT_FLOAT_EQ(ring.channels.scale.a[1], 0.6f);
+  EXPECT_EQ(ring.channels.rotation.a[0], ring.base.rotation + 0.31415927f);
+  EXPECT_EQ(ring.channels.opacity.a[0], 0.2f);
+  EXPECT_EQ(ring.channels.opacity.b[0], 0.8f);
+}
+
 // The first burst of the stroke (the hit sparks' first item): its position.
 class SlashSparks : public storm_test::storm_fixture_t {
  protected:

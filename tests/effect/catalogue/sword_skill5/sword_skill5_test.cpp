@@ -115,10 +115,13 @@ TEST_F(SwordSkill5, TheFormsShareTheAttackAndDifferInTheMiddle) {
     const auto meshes = models();
     EXPECT_EQ(meshes.size(), c.models) << c.id;
     for (size_t i = 4; i < meshes.size(); ++i) EXPECT_NEAR(meshes[i]->elapsed, -0.2 * (i - 4), 1e-12);
-    // The smoky form's puffs rise 0.01 s apart before the spiral starts.
+    // The smoky form's puffs rise 2 S, 0.01 s apart, before the spiral starts.
     const auto rising = puffs();
     EXPECT_EQ(rising.size(), c.rising) << c.id;
-    for (size_t i = 0; i < rising.size(); ++i) EXPECT_NEAR(rising[i].start_delay, 0.01 * i, 1e-12);
+    for (size_t i = 0; i < rising.size(); ++i) {
+      EXPECT_NEAR(rising[i].start_delay, 0.01 * i, 1e-12);
+      EXPECT_FLOAT_EQ(rising[i].position.a[1] - rising[i].params.position[1], 18.0f);
+    }
   }
 }
 
