@@ -32,9 +32,11 @@ CBillboard* SpawnIceCross(const D3DXVECTOR3& q, uint32_t colour, float size, flo
 enum class ice_wind_order_t : uint8_t { size_first, lifetime_first };
 
 // A gust at p: two "wind_00" rings (SpawnWindPrimitive) in pass 2 living
-// 0.7 + 0.2 r s, colour 0xC8FFFFFF, of G = g (0.8 + 0.4 r), the first growing
-// from 0.4 G to G, the second from 0.2 G to 0.7 G, both after `delay`.
-void SpawnIceWind(const D3DXVECTOR3& p, float g, ice_wind_order_t order, double delay);
+// 0.7 + 0.2 r s, colour 0xC8FFFFFF (or the one given), of G = g (0.8 + 0.4 r),
+// the first growing from 0.4 G to G, the second from 0.2 G to 0.7 G, both
+// after `delay`.
+void SpawnIceWind(const D3DXVECTOR3& p, float g, ice_wind_order_t order, double delay,
+                  uint32_t colour = 0xC8FFFFFFu);
 
 // Two "ball_02" glows at at[0] and at[1] of half-size `size` in pass 5,
 // colours 0xA0643296 and `second_colour`, envelope (0.1, 0.9), depth test

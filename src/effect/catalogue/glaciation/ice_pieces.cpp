@@ -31,14 +31,14 @@ CBillboard* SpawnIceCross(const D3DXVECTOR3& q, uint32_t colour, float size, flo
       .item();
 }
 
-void SpawnIceWind(const D3DXVECTOR3& p, float g, ice_wind_order_t order, double delay) {
+void SpawnIceWind(const D3DXVECTOR3& p, float g, ice_wind_order_t order, double delay, uint32_t colour) {
   double lifetime = 0.0;
   if (order == ice_wind_order_t::lifetime_first) lifetime = 0.7 + 0.2 * draw::T();
   const float gust = g * (0.8f + 0.4f * draw::R());
   if (order == ice_wind_order_t::size_first) lifetime = 0.7 + 0.2 * static_cast<double>(draw::R());
   const float grow[2][2] = {{0.4f * gust, gust}, {0.2f * gust, 0.7f * gust}};
   for (const auto& ring : grow)
-    if (CPrimitive* wind = SpawnWindPrimitive(p, 0xC8FFFFFFu, ring[0], ring[1], 2, lifetime))
+    if (CPrimitive* wind = SpawnWindPrimitive(p, colour, ring[0], ring[1], 2, lifetime))
       wind->elapsed = -delay;
 }
 
