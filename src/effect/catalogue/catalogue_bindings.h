@@ -13,6 +13,14 @@ inline D3DXVECTOR3 ArgPoint(const effect_arg_t& a) {
   return D3DXVECTOR3(v[0], v[1], v[2]);
 }
 
+// The builder of a spawner that takes a position alone and makes nothing for
+// the caller.
+template <void (*Spawn)(const D3DXVECTOR3&)>
+CEffect* AtPoint(const effect_args_t& a, void*) {
+  Spawn(ArgPoint(a[0]));
+  return nullptr;
+}
+
 // The builder of a spawner that takes a position and a size and makes
 // nothing for the caller.
 template <void (*Spawn)(const D3DXVECTOR3&, float)>

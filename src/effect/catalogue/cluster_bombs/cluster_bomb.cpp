@@ -15,13 +15,20 @@ namespace cluster_bomb_local {
 constexpr double kFlareLifetime = 0.7;
 constexpr double kFlareAt = 0.2;
 constexpr double kFusesAt = 0.3;
+// A bomb time that is no positive finite number runs the whole sequence in
+// the first step that moves the clock.
+constexpr double kShortestTime = 1.0e-6;
+
+double BombTime(double t) { return t > 0.0 && std::isfinite(t) ? t : kShortestTime; }
+// A fuse time that is no number or below 0 burns out at once.
+double BoundedFuseTime(double t) { return t >= 0.0 && std::isfinite(t) ? t : 0.0; }
 
 }  // namespace cluster_bomb_local
 
 namespace efEffect {
 
 CClusterBomb::CClusterBomb(const cluster_bomb_row_t& row, const D3DXVECTOR3& p, float r, double t)
-    : CMilestoneEffect(16), time(t), position(p), size(r), row_(row) {
+    : CMilestoneEffect(16), time(cluster_bomb_local::BombTime(t)), position(p), size(r), row_(row) {
   Register(kRegisterFreeSlot);
   if (!row.converging) {
     OpeningRing(position, 6.0f * size);
@@ -33,11 +40,12 @@ CClusterBomb::CClusterBomb(const cluster_bomb_row_t& row, const D3DXVECTOR3& p, 
 
 void CClusterBomb::OpeningRing(const D3DXVECTOR3& at, float half) {
   const D3DXVECTOR3 centre(position.x, position.y + 0.1f, position.z);
-  auto ring = a_primitive(time, ItemParams(D3DXVECTOR3(at.x, centre.y, at.z), half, half, row_.ring_colour), 5)
-                  .texture("s_ring0")
-                  .rotate_to(EaseLinear, kRingTurn)
-                  .envelope(0.2f, 0.9f)
-                  .colour_to(EaseDelayedRamp, row_.ring_target);
+  auto ring =
+      a_primitive(time, ItemParams(D3DXVECTOR3(at.x, centre.y, at.z), half, half, row_.ring_colour), 5)
+          .texture("s_ring0")
+          .rotate_to(EaseLinear, kRingTurn)
+          .envelope(0.2f, 0.9f)
+          .colour_to(EaseDelayedRamp, row_.ring_target);
   if (row_.converging)
     ring.move_to(EaseSqrtFast, centre);
   else
@@ -70,7 +78,12 @@ bool CClusterBomb::Run(double) {
 }
 
 CClusterFuse::CClusterFuse(const D3DXVECTOR3& p, uint32_t c, double t, float s, bool spark)
-    : CMilestoneEffect(16), fuse_time(t), position(p), size(s), colour(c), sparking(spark ? 1 : 0) {
+    : CMilestoneEffect(16),
+      fuse_time(cluster_bomb_local::BoundedFuseTime(t)),
+      position(p),
+      size(s),
+      colour(c),
+      sparking(spark ? 1 : 0) {
   Register(kRegisterFreeSlot);
 }
 

@@ -41,18 +41,19 @@ CPrimitive* SpawnGroundFlash(const D3DXVECTOR3& p, float half, uint32_t colour, 
 
 // What tells one cluster bomb from the other.
 struct cluster_bomb_row_t {
-  aria_colours_t aria;         // the chant circle's rays
-  uint32_t ring_colour;        // the opening rings
-  uint32_t ring_target;        // what they turn to (EaseDelayedRamp)
-  uint32_t flare_colour;       // the ring at 0.2 T
-  uint8_t converging;          // three rings at 6 r that close on the centre,
-                               // else one of 6 r that shrinks to r
+  aria_colours_t aria;    // the chant circle's rays
+  uint32_t ring_colour;   // the opening rings
+  uint32_t ring_target;   // what they turn to (EaseDelayedRamp)
+  uint32_t flare_colour;  // the ring at 0.2 T
+  uint8_t converging;     // three rings at 6 r that close on the centre,
+                          // else one of 6 r that shrinks to r
 };
 
 namespace efEffect {
 
 // Registered in pass 16 when made; lays its opening rings at once. The ring
 // turn, the fuses' spread of times and the sounds are common to both bombs.
+// A time that is no positive finite number runs it all in the first step.
 class CClusterBomb : public CMilestoneEffect {
  public:
   static constexpr float kRingTurn = 0.21991149f;
@@ -84,7 +85,7 @@ class CClusterBomb : public CMilestoneEffect {
 
 // One burning fuse: registered in pass 16; a spark (SpawnSparkParticle of
 // 0.7 s) per 0.05 s until its fuse time, unless it is quiet; then what the
-// bomb's fuse does (Burn).
+// bomb's fuse does (Burn). A fuse time that is no number or below 0 is 0.
 class CClusterFuse : public CMilestoneEffect {
  public:
   static constexpr double kSparkInterval = 0.05;

@@ -3,20 +3,9 @@
 #include "effect/catalogue/cluster_bombs/fire_cluster_bomb.h"
 #include "effect/catalogue/cluster_bombs/ice_cluster_bomb.h"
 
-namespace cluster_bombs_bindings {
-
-template <void (*Spawn)(const D3DXVECTOR3&)>
-CEffect* at_point(const effect_args_t& a, void*) {
-  Spawn(ArgPoint(a[0]));
-  return nullptr;
-}
-
-}  // namespace cluster_bombs_bindings
-
 void AddClusterBombsBindings(std::vector<library_binding_t>& into) {
-  using namespace cluster_bombs_bindings;
   using k = effect_arg_kind_t;
   // The id rows name the bombs after the chant circle they open with.
-  into.push_back({"SpawnAria2", {k::kVec3}, at_point<SpawnTessilBomb>});
-  into.push_back({"SpawnAria3", {k::kVec3}, at_point<SpawnBriselBomb>});
+  into.push_back({"SpawnAria2", {k::kVec3}, AtPoint<SpawnTessilBomb>});
+  into.push_back({"SpawnAria3", {k::kVec3}, AtPoint<SpawnBriselBomb>});
 }

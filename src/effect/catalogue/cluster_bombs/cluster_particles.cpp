@@ -76,5 +76,8 @@ CPrimitive* SpawnFlameStreak(const D3DXVECTOR3& p, float size, double lifetime_s
 
 CPrimitive* SpawnGroundFlash(const D3DXVECTOR3& p, float half, uint32_t colour, double lifetime, float rise,
                              float fall) {
-  return a_primitive(lifetime, ItemParams(p, half, half, colour), 5).texture("ball_03").envelope(rise, fall).item();
+  return a_primitive(lifetime, ItemParams(p, half, half, colour), 5)
+      .texture("ball_03")
+      .envelope(rise, fall)
+      .item();
 }

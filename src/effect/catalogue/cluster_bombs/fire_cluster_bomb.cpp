@@ -36,7 +36,9 @@ void CTessilBomb::LightFuse(const D3DXVECTOR3& at, bool outer) {
   new (std::nothrow) CTessilBombFire(at, false, outer, FuseTime(), 0.1f * size);
 }
 
-void CTessilBomb::Finale() { new (std::nothrow) CTessilBombFire(position, true, true, 0.8 * time, 0.3f * size); }
+void CTessilBomb::Finale() {
+  new (std::nothrow) CTessilBombFire(position, true, true, 0.8 * time, 0.3f * size);
+}
 
 CTessilBombFire::CTessilBombFire(const D3DXVECTOR3& p, bool is_raised, bool is_loud, double t, float s)
     : CClusterFuse(p, kColour, t, s, !is_raised), raised(is_raised ? 1 : 0), loud(is_loud ? 1 : 0) {}
@@ -66,9 +68,8 @@ CTessilBombMeteo::CTessilBombMeteo(const D3DXVECTOR3& p, bool is_raised, bool is
   const TrailRecipe recipe{0xFFB47832u, 0, after_time, size, 1.0f, "beam_00", 0.5f, 0.75f, 1};
   if (CEffectBeam* trail = AddTrail(recipe)) {
     trail->AddPoint(raised ? position + D3DXVECTOR3(0.0f, height, 0.0f) : position);
-    if (CBillboard* glow = a_held_item<CBillboard>(after_time, ItemParams(position, 2.0f * size, 2.0f * size,
-                                                                          0xDCFF3C28u),
-                                                   5)
+    if (CBillboard* glow = a_held_item<CBillboard>(
+                               after_time, ItemParams(position, 2.0f * size, 2.0f * size, 0xDCFF3C28u), 5)
                                .texture("ball_03")
                                .envelope(0.0f, static_cast<float>(fall_time / (after_time + fall_time)))
                                .item())

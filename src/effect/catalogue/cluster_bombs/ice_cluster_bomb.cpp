@@ -52,8 +52,8 @@ void CBriselBomb::Finale() {
     D3DXVECTOR3 direction = D3DXVECTOR3(0.0f, 2.0f, 0.0f) - v;
     D3DXVec3Normalize(&direction, &direction);
     const double start = row.start * time;
-    if (auto* burst = new (std::nothrow)
-            CCrushIce(position - 0.5f * size * v, direction, row.closing != 0, time - start, row.size_factor * size))
+    if (auto* burst = new (std::nothrow) CCrushIce(position - 0.5f * size * v, direction, row.closing != 0,
+                                                   time - start, row.size_factor * size))
       burst->elapsed = -start;
   }
 }
@@ -87,7 +87,8 @@ void CCrushIce::Burst() {
                                0.0};
   SpawnIceCrystal(kIceSpikeCrystal, shard);
   for (int i = 0; i < 2; ++i)
-    SpawnIceWind(position, 3.5f * size, ice_wind_order_t::lifetime_first, 0.0, ice_cluster_local::kWindColour);
+    SpawnIceWind(position, 3.5f * size, ice_wind_order_t::lifetime_first, 0.0,
+                 ice_cluster_local::kWindColour);
   for (int round = 0; round < 2; ++round) {
     a_billboard(left, ItemParams(position, 0.6f * size, 0.6f * size, ice_cluster_local::kGlowColour), 5)
         .texture("ball_02")

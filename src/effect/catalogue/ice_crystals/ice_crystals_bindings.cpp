@@ -17,12 +17,6 @@ CEffect* tower(const effect_args_t& a, void*) {
   return nullptr;
 }
 
-template <void (*Spawn)(const D3DXVECTOR3&)>
-CEffect* at(const effect_args_t& a, void*) {
-  Spawn(ArgPoint(a[0]));
-  return nullptr;
-}
-
 }  // namespace ice_crystals_bindings
 
 void AddIceCrystalsBindings(std::vector<library_binding_t>& into) {
@@ -30,7 +24,7 @@ void AddIceCrystalsBindings(std::vector<library_binding_t>& into) {
   into.push_back({"SpawnEffectModel2",
                   {k::kVec3, k::kFloat, k::kFloat, k::kFloat, k::kFloat, k::kFloat, k::kDouble},
                   group});
-  into.push_back({"SpawnGlaciation2", {k::kVec3}, at<ice_crystals::SpawnGlaciation>});
+  into.push_back({"SpawnGlaciation2", {k::kVec3}, AtPoint<ice_crystals::SpawnGlaciation>});
   into.push_back({"SpawnGlacialEnd", {k::kVec3, k::kFloat, k::kDouble}, tower});
-  into.push_back({"SpawnGlaciationBurst", {k::kVec3}, at<ice_crystals::SpawnIceCrystalRing>});
+  into.push_back({"SpawnGlaciationBurst", {k::kVec3}, AtPoint<ice_crystals::SpawnIceCrystalRing>});
 }

@@ -9,8 +9,8 @@
 
 namespace draw = efEffect::smoke_random;
 
-void SpawnParticleBurst(const particle_burst_t& burst, const D3DXVECTOR3& centre, int32_t count, bool depth_test,
-                        double delay) {
+void SpawnParticleBurst(const particle_burst_t& burst, const D3DXVECTOR3& centre, int32_t count,
+                        bool depth_test, double delay) {
   const int32_t n = std::clamp(count, 0, kMaxBurstParticles);
   const uint32_t alpha = burst.colour >> 24;
   for (int32_t i = 0; i < n; ++i) {

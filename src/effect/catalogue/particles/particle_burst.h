@@ -28,5 +28,5 @@ inline constexpr double kBurstParticleLifetime = 1.0;
 // each after `delay`, envelope rise 0, fall from 0.7, depth test as given.
 // Draws per particle: the direction (two), the reach, the size, the alpha
 // factor, the rotation, then (when its manager took it) the upward speed.
-void SpawnParticleBurst(const particle_burst_t& burst, const D3DXVECTOR3& centre, int32_t count, bool depth_test,
-                        double delay);
+void SpawnParticleBurst(const particle_burst_t& burst, const D3DXVECTOR3& centre, int32_t count,
+                        bool depth_test, double delay);

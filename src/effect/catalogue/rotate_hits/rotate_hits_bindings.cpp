@@ -6,12 +6,6 @@ namespace rotate_hits_bindings_local {
 
 using k = effect_arg_kind_t;
 
-template <void (*Spawn)(const D3DXVECTOR3&)>
-CEffect* at_point(const effect_args_t& a, void*) {
-  Spawn(ArgPoint(a[0]));
-  return nullptr;
-}
-
 CEffect* skill_burst(const effect_args_t& a, void*) {
   return SpawnKaspenSkill1Burst(ArgPoint(a[0]), a[1].integer() != 0, a[2].real(), a[3].real(), a[4].real());
 }
@@ -37,16 +31,16 @@ CEffect* cone_rush(const effect_args_t& a, void*) { return SpawnConeRushHit(ArgP
 
 void AddRotateHitsBindings(std::vector<library_binding_t>& into) {
   using namespace rotate_hits_bindings_local;
-  into.push_back({"SpawnKaspenSkill1Flash", {k::kVec3}, at_point<SpawnKaspenSkill1Flash>});
+  into.push_back({"SpawnKaspenSkill1Flash", {k::kVec3}, AtPoint<SpawnKaspenSkill1Flash>});
   into.push_back({"SpawnKaspenSkill1Burst", {k::kVec3, k::kInt, k::kFloat, k::kFloat, k::kFloat}, skill_burst});
   into.push_back({"SpawnKaspenSkill1Strike", {k::kVec3, k::kInt, k::kFloat}, skill_strike});
   into.push_back({"SpawnSkillHitBurst", {k::kVec3, k::kFloat}, skill_hit_burst});
-  into.push_back({"SpawnRotateHitSmall", {k::kVec3}, at_point<SpawnRotateHitSmall>});
-  into.push_back({"SpawnRotateHitLarge", {k::kVec3}, at_point<SpawnRotateHitLarge>});
-  into.push_back({"SpawnRotateHitBlue", {k::kVec3}, at_point<SpawnRotateHitBlue>});
-  into.push_back({"SpawnDustRingHit", {k::kVec3}, at_point<SpawnDustRingHit>});
-  into.push_back({"SpawnDustSquareHit", {k::kVec3}, at_point<SpawnDustSquareHit>});
-  into.push_back({"SpawnDustPair", {k::kVec3}, at_point<SpawnDustPair>});
+  into.push_back({"SpawnRotateHitSmall", {k::kVec3}, AtPoint<SpawnRotateHitSmall>});
+  into.push_back({"SpawnRotateHitLarge", {k::kVec3}, AtPoint<SpawnRotateHitLarge>});
+  into.push_back({"SpawnRotateHitBlue", {k::kVec3}, AtPoint<SpawnRotateHitBlue>});
+  into.push_back({"SpawnDustRingHit", {k::kVec3}, AtPoint<SpawnDustRingHit>});
+  into.push_back({"SpawnDustSquareHit", {k::kVec3}, AtPoint<SpawnDustSquareHit>});
+  into.push_back({"SpawnDustPair", {k::kVec3}, AtPoint<SpawnDustPair>});
   into.push_back({"SpawnThrustCones", {k::kVec3, k::kVec3, k::kDouble}, thrust_cones});
   into.push_back({"SpawnConeRushHit", {k::kVec3, k::kFloat}, cone_rush});
 }

@@ -12,12 +12,6 @@ CEffect* sized(const effect_args_t& a, void*) {
   return nullptr;
 }
 
-template <void (*Spawn)(const D3DXVECTOR3&)>
-CEffect* fixed(const effect_args_t& a, void*) {
-  Spawn(ArgPoint(a[0]));
-  return nullptr;
-}
-
 }  // namespace thunder_grid_bindings_local
 
 void AddThunderGridBindings(std::vector<library_binding_t>& into) {
@@ -25,6 +19,6 @@ void AddThunderGridBindings(std::vector<library_binding_t>& into) {
   using namespace thunder_grid_bindings_local;
   into.push_back({"SpawnThunderStrike", {k::kVec3, k::kInt, k::kFloat, k::kInt}, sized<thunder_grid_t::light>});
   into.push_back({"SpawnRoaringThunder", {k::kVec3, k::kInt, k::kFloat, k::kInt}, sized<thunder_grid_t::heavy>});
-  into.push_back({"SpawnShock", {k::kVec3}, fixed<SpawnThunderGrid2>});
-  into.push_back({"SpawnLightning", {k::kVec3}, fixed<SpawnThunderGrid4>});
+  into.push_back({"SpawnShock", {k::kVec3}, AtPoint<SpawnThunderGrid2>});
+  into.push_back({"SpawnLightning", {k::kVec3}, AtPoint<SpawnThunderGrid4>});
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -58,9 +59,8 @@ TEST(ClusterBombEasing, TheRampWaitsForAFifthAndTheSnapIsOverByThen) {
   const struct {
     double t;
     float ramp, snap;
-  } cases[] = {{0.0, 0.0f, 0.0f},   {0.05, 0.0f, 0.5f},  {0.19, 0.0f, 0.9746794f},
-               {0.35, 0.5f, 1.0f},  {0.5, 1.0f, 1.0f},   {0.9, 1.0f, 1.0f},
-               {-1.0, 0.0f, 0.0f},  {NAN, 0.0f, 0.0f}};
+  } cases[] = {{0.0, 0.0f, 0.0f}, {0.05, 0.0f, 0.5f}, {0.19, 0.0f, 0.9746794f}, {0.35, 0.5f, 1.0f},
+               {0.5, 1.0f, 1.0f}, {0.9, 1.0f, 1.0f},  {-1.0, 0.0f, 0.0f},       {NAN, 0.0f, 0.0f}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.t);
     EXPECT_NEAR(EaseDelayedRamp(c.t), c.ramp, 1e-6f);
@@ -131,7 +131,8 @@ TEST_F(ClusterBombs, TheIceBombDrawsEachFuseColourThenTimeAndSchedulesSevenBurst
   for (size_t j = 0; j < bursts.size(); ++j) {
     SCOPED_TRACE(j);
     const ice_burst_row_t& row = kIceBursts[j];
-    const D3DXVECTOR3 v = row.centre ? D3DXVECTOR3(0, 0, 0) : D3DXVECTOR3(std::cos(row.angle), 0, std::sin(row.angle));
+    const D3DXVECTOR3 v =
+        row.centre ? D3DXVECTOR3(0, 0, 0) : D3DXVECTOR3(std::cos(row.angle), 0, std::sin(row.angle));
     ExpectNear(bursts[j]->position, p - 8.5f * v);
     D3DXVECTOR3 d = D3DXVECTOR3(0, 2, 0) - v;
     D3DXVec3Normalize(&d, &d);
@@ -159,11 +160,14 @@ TEST_F(ClusterBombs, AFuseSparksPerTickUnlessRaisedAndTheIceFuseEndsAtItsTime) {
     size_t sparks;
     uint32_t colour;
   } cases[] = {
-      {"fire", [](const D3DXVECTOR3& at) -> CEffect* { return new CTessilBombFire(at, false, true, 1.0, 2.0f); }, 4,
+      {"fire",
+       [](const D3DXVECTOR3& at) -> CEffect* { return new CTessilBombFire(at, false, true, 1.0, 2.0f); }, 4,
        0xC8C85032u},
-      {"raised", [](const D3DXVECTOR3& at) -> CEffect* { return new CTessilBombFire(at, true, true, 1.0, 2.0f); }, 0,
+      {"raised",
+       [](const D3DXVECTOR3& at) -> CEffect* { return new CTessilBombFire(at, true, true, 1.0, 2.0f); }, 0,
        0},
-      {"ice", [](const D3DXVECTOR3& at) -> CEffect* { return new CBriselBombFire(at, 0xC83232C8u, 1.0, 2.0f); }, 4,
+      {"ice",
+       [](const D3DXVECTOR3& at) -> CEffect* { return new CBriselBombFire(at, 0xC83232C8u, 1.0, 2.0f); }, 4,
        0xC83232C8u},
   };
   for (const auto& c : cases) {
@@ -295,6 +299,33 @@ TEST_F(ClusterBombs, ABurstWhoseDurationPassedBeforeItsFirstTickBurstsOnceAndEnd
     EXPECT_EQ(played("ef051"), 1u);
     EXPECT_EQ(played("ef095"), closing ? 1u : 0u);
   }
+}
+
+TEST_F(ClusterBombs, TimesThatAreNoNumberEndTheBombFusesAndBurstsInsteadOfKeepingThem) {
+  const double nan = std::nan("");
+  const struct {
+    const char* name;
+    CEffect* (*make)(double);
+  } cases[] = {
+      {"bomb", [](double t) -> CEffect* { return new CTessilBomb(D3DXVECTOR3(0, 0, 0), 17.0f, t); }},
+      {"fire fuse",
+       [](double t) -> CEffect* { return new CTessilBombFire(D3DXVECTOR3(0, 0, 0), false, true, t, 1.0f); }},
+      {"ice fuse",
+       [](double t) -> CEffect* { return new CBriselBombFire(D3DXVECTOR3(0, 0, 0), 0xC83232C8u, t, 1.0f); }},
+      {"burst",
+       [](double t) -> CEffect* {
+         return new CCrushIce(D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(0, 1, 0), true, t, 1.0f);
+       }},
+  };
+  for (const auto& c : cases)
+    for (double t : {nan, -1.0, std::numeric_limits<double>::infinity()}) {
+      SCOPED_TRACE(testing::Message() << c.name << " " << t);
+      ClearEffects();
+      CEffect* effect = c.make(t);
+      frames.step(0.0);
+      frames.step(0.02);
+      EXPECT_FALSE(live(effect));
+    }
 }
 
 TEST_F(ClusterBombs, AParticleBurstIsBoundedAndScattersWithinItsSpread) {
