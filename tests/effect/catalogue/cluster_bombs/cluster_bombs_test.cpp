@@ -226,12 +226,19 @@ TEST_F(ClusterBombs, AMeteorLandsAtItsFallTimeAsItsFlagsSayAndLivesUntilItsTrail
     SCOPED_TRACE(testing::Message() << c.raised << c.loud);
     ClearEffects();
     sounds.clear();
+    trace.clear();
     auto* meteor = new CTessilBombMeteo(D3DXVECTOR3(0, 0, 0), c.raised, c.loud, 1.0, 1.0f, 30.0f);
     EXPECT_EQ(sounds.names(), c.launch);
     ASSERT_NE(meteor->trails[0], nullptr);
     EXPECT_EQ(meteor->trails[0]->points[0].y, c.raised ? 30.0f : 0.0f);
     frames.step(0.0);
-    for (int i = 0; i < 9; ++i) frames.step(0.11);
+    for (int i = 0; i < 4; ++i) frames.step(0.11);
+    // 0.44 s: a raised meteor shows nothing of its climb, and no flames
+    // stream from either until the descent.
+    EXPECT_EQ(meteor->trails[0]->point_count() == 1, c.raised);
+    EXPECT_TRUE(showing("effect06").empty());
+    for (int i = 0; i < 5; ++i) frames.step(0.11);
+    EXPECT_FALSE(showing("effect06").empty());
     sounds.clear();
     EXPECT_TRUE(in_table<efEffect::CExplode>().empty());
     frames.step(0.02);  // 1.01 s: the impact
