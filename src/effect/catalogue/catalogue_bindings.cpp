@@ -67,5 +67,6 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddMachineGunBindings(all);
   AddLightningPillarBindings(all);
   AddLightningColumnBindings(all);
+  AddCharmSealsBindings(all);
   return all;
 }
