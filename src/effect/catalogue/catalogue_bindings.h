@@ -156,3 +156,7 @@ void AddMachineGunBindings(std::vector<library_binding_t>& into);
 void AddLightningPillarBindings(std::vector<library_binding_t>& into);
 // The lightning columns and the ring of orange pillars.
 void AddLightningColumnBindings(std::vector<library_binding_t>& into);
+// The laser, the last curse, the musical notes and the pale burst.
+void AddLaserBindings(std::vector<library_binding_t>& into);
+// The burst strikes and their one-shot burst.
+void AddBurstStrikesBindings(std::vector<library_binding_t>& into);
