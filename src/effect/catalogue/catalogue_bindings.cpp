@@ -68,5 +68,7 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddLightningPillarBindings(all);
   AddLightningColumnBindings(all);
   AddCharmSealsBindings(all);
+  AddLaserBindings(all);
+  AddBurstStrikesBindings(all);
   return all;
 }

@@ -158,3 +158,7 @@ void AddLightningPillarBindings(std::vector<library_binding_t>& into);
 void AddLightningColumnBindings(std::vector<library_binding_t>& into);
 // The charm seals and the capture.
 void AddCharmSealsBindings(std::vector<library_binding_t>& into);
+// The laser, the last curse, the musical notes and the pale burst.
+void AddLaserBindings(std::vector<library_binding_t>& into);
+// The burst strikes and their one-shot burst.
+void AddBurstStrikesBindings(std::vector<library_binding_t>& into);
