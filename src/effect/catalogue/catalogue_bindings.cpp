@@ -70,5 +70,7 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddCharmSealsBindings(all);
   AddLaserBindings(all);
   AddBurstStrikesBindings(all);
+  AddSpiderWebBindings(all);
+  AddElementRowsBindings(all);
   return all;
 }

@@ -162,3 +162,7 @@ void AddCharmSealsBindings(std::vector<library_binding_t>& into);
 void AddLaserBindings(std::vector<library_binding_t>& into);
 // The burst strikes and their one-shot burst.
 void AddBurstStrikesBindings(std::vector<library_binding_t>& into);
+// The spider-web trap and web.
+void AddSpiderWebBindings(std::vector<library_binding_t>& into);
+// The elemental shots and rows, and the triple circle flash.
+void AddElementRowsBindings(std::vector<library_binding_t>& into);
