@@ -68,5 +68,10 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddLightningPillarBindings(all);
   AddLightningColumnBindings(all);
   AddClusterBombsBindings(all);
+  AddCharmSealsBindings(all);
+  AddLaserBindings(all);
+  AddBurstStrikesBindings(all);
+  AddSpiderWebBindings(all);
+  AddElementRowsBindings(all);
   return all;
 }

@@ -166,3 +166,13 @@ void AddLightningPillarBindings(std::vector<library_binding_t>& into);
 void AddLightningColumnBindings(std::vector<library_binding_t>& into);
 // The cluster fire and ice bombs.
 void AddClusterBombsBindings(std::vector<library_binding_t>& into);
+// The charm seals and the capture.
+void AddCharmSealsBindings(std::vector<library_binding_t>& into);
+// The laser, the last curse, the musical notes and the pale burst.
+void AddLaserBindings(std::vector<library_binding_t>& into);
+// The burst strikes and their one-shot burst.
+void AddBurstStrikesBindings(std::vector<library_binding_t>& into);
+// The spider-web trap and web.
+void AddSpiderWebBindings(std::vector<library_binding_t>& into);
+// The elemental shots and rows, and the triple circle flash.
+void AddElementRowsBindings(std::vector<library_binding_t>& into);

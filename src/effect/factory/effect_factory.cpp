@@ -1,5 +1,6 @@
 #include "effect/factory/effect_factory.h"
 
+#include <bit>
 #include <cmath>
 
 #include "effect/base/effect.h"
@@ -82,10 +83,11 @@ effect_arg_t evaluate(const arg_expr_t& e, const EffectRequest& r, const effect_
       return int_arg(r.parameter3.truncated());
     case arg_src_t::kIntFacing:
       return int_arg(BoundEffectInt(r.facing[0], effect_bound_t::kIndex));
+    // The raw float against 0: ±0 is unset, anything else (NaN too) set.
     case arg_src_t::kParam2Set:
-      return int_arg(r.parameter2.real() != 0.0f ? 1 : 0);
+      return int_arg(std::bit_cast<float>(r.parameter2.bits) != 0.0f ? 1 : 0);
     case arg_src_t::kParam3Set:
-      return int_arg(r.parameter3.real() != 0.0f ? 1 : 0);
+      return int_arg(std::bit_cast<float>(r.parameter3.bits) != 0.0f ? 1 : 0);
     case arg_src_t::kRequestAngle:
       return float_arg(RequestAngle(r));
     case arg_src_t::kWholeRequest: {

@@ -32,8 +32,8 @@ enum class arg_src_t : uint8_t {
   kIntParam2,     // int(parameter 2)
   kIntParam3,     // int(parameter 3)
   kIntFacing,     // int(facing value)
-  kParam2Set,     // parameter 2 ≠ 0
-  kParam3Set,     // parameter 3 ≠ 0
+  kParam2Set,     // parameter 2, read as a float, ≠ 0 (NaN is set)
+  kParam3Set,     // parameter 3, read as a float, ≠ 0 (NaN is set)
   kRequestAngle,  // parameter 2 in degrees, folded by its sign and the facing's, in radians
   kWholeRequest,
   kRepeatDelay,  // k × 0.1 s for the k-th of a repeated call (double)
