@@ -67,5 +67,7 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddMachineGunBindings(all);
   AddLightningPillarBindings(all);
   AddLightningColumnBindings(all);
+  AddDrainsBindings(all);
+  AddIceNeedlesBindings(all);
   return all;
 }

@@ -156,3 +156,7 @@ void AddMachineGunBindings(std::vector<library_binding_t>& into);
 void AddLightningPillarBindings(std::vector<library_binding_t>& into);
 // The lightning columns and the ring of orange pillars.
 void AddLightningColumnBindings(std::vector<library_binding_t>& into);
+// The drains, their motes and the dark vortex.
+void AddDrainsBindings(std::vector<library_binding_t>& into);
+// The ice needle row.
+void AddIceNeedlesBindings(std::vector<library_binding_t>& into);
