@@ -70,7 +70,8 @@ class CDrain : public CTrailOwner {
 // the delayed forms), of scale 0.3 × `scale`, with their sounds.
 void SpawnDrainTrioBlue(const D3DXVECTOR3& position, const D3DXVECTOR3& second, float scale);
 void SpawnDrainTrioPurple(const D3DXVECTOR3& position, const D3DXVECTOR3& second, float scale);
-void SpawnDrainTrioBlueDelayed(const D3DXVECTOR3& position, const D3DXVECTOR3& second, float scale, double delay);
+void SpawnDrainTrioBlueDelayed(const D3DXVECTOR3& position, const D3DXVECTOR3& second, float scale,
+                               double delay);
 void SpawnDrainTrioPurpleDelayed(const D3DXVECTOR3& position, const D3DXVECTOR3& second, float scale,
                                  double delay);
 void SpawnDrainTrioGreenDelayed(const D3DXVECTOR3& position, const D3DXVECTOR3& second, float scale,

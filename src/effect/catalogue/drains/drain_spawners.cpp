@@ -42,8 +42,8 @@ constexpr drain_series_t kFromOffset{6, false, efEffect::kDrainPurple, 2.0, {"ef
 // A trio's drains are 0.3 times the size they are asked for.
 constexpr float kTrioScale = 0.3f;
 
-void spawn_series(const drain_series_t& series, const D3DXVECTOR3& start, const D3DXVECTOR3& target, float scale,
-                  double delay) {
+void spawn_series(const drain_series_t& series, const D3DXVECTOR3& start, const D3DXVECTOR3& target,
+                  float scale, double delay) {
   // A delay that is no number starts at once rather than never.
   if (!std::isfinite(delay)) delay = 0.0;
   for (int i = 0; i < series.count; ++i) {
@@ -89,7 +89,8 @@ void SpawnDrainFromOffset(const EffectRequest& request) {
   const D3DXVECTOR3 target(request.position);
   const D3DXVECTOR3 start(target.x + request.parameter2.real() * request.facing[0],
                           target.y + request.parameter3.real(), target.z);
-  drain_spawners_local::spawn_series(drain_spawners_local::kFromOffset, start, target, 0.15f * request.size, 0.0);
+  drain_spawners_local::spawn_series(drain_spawners_local::kFromOffset, start, target, 0.15f * request.size,
+                                     0.0);
 }
 
 void SpawnDrainParticles(const D3DXVECTOR3& p, uint32_t colour, float size, int32_t pass) {

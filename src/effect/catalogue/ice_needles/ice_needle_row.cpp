@@ -55,7 +55,7 @@ void CIceNeedle2::Emit(unsigned tick, double) {
   const D3DXVECTOR3 q = position + direction * 1.5f * l * k + D3DXVECTOR3(0.0f, 0.3f, 0.0f);
   // Each crystal runs on its own exact schedule, however late its tick.
   const double crystal_elapsed = elapsed - kInterval * emitted;
-  const ice_crystal_at_t crystal{{q.x, q.y, q.z}, l,   3 * l, 0.0f, kUp, IceShardSize(2 * l), kPieceLifetime,
+  const ice_crystal_at_t crystal{{q.x, q.y, q.z}, l, 3 * l, 0.0f, kUp, IceShardSize(2 * l), kPieceLifetime,
                                  -crystal_elapsed};
   for (int i = 0; i < 2; ++i) SpawnIceCrystal(kRowCrystal, crystal);
   const D3DXVECTOR3 glows[2] = {q, q};
@@ -65,7 +65,8 @@ void CIceNeedle2::Emit(unsigned tick, double) {
     const float b = (0.8f + 0.4f * draw::R()) * 2.8f * l;
     SpawnWindPrimitive(q, kWindColour, 0.4f * b, b, 2, kPieceLifetime);
     SpawnWindPrimitive(q, kWindColour, 0.2f * b, 0.7f * b, 2, kPieceLifetime);
-    if (CPrimitive* flash = SpawnMovingPrimitive("circle_04", at, 1.2f * b, kFlashColour, nullptr, kFlashLifetime))
+    if (CPrimitive* flash =
+            SpawnMovingPrimitive("circle_04", at, 1.2f * b, kFlashColour, nullptr, kFlashLifetime))
       flash->elapsed = -kFlashStagger * tick;
   }
   PlaySoundEffect("ef051", 100, 0);
@@ -88,7 +89,8 @@ void SpawnIceNeedles(const D3DXVECTOR3& p, float s, float theta) {
   if (!std::isfinite(theta)) theta = 0.0f;
   const double q = s / 5.0;
   // The row is capped: one crystal per five units would make any number.
-  const int32_t n = q >= 1.0 ? static_cast<int32_t>(std::min<double>(std::trunc(q), CIceNeedle2::kMaxCrystals)) : 1;
+  const int32_t n =
+      q >= 1.0 ? static_cast<int32_t>(std::min<double>(std::trunc(q), CIceNeedle2::kMaxCrystals)) : 1;
   const D3DXVECTOR3 direction(std::sin(theta), 0.0f, std::cos(theta));
   new (std::nothrow) CIceNeedle2(p, direction, n, 0.5f * static_cast<float>(n) + 3.0f);
 }

@@ -35,8 +35,9 @@ TEST_F(IceNeedleRow, OneCrystalPerFiveUnitsOfSizeAtLeastOneAndAtMostTheCap) {
     float size;
   };
   const int32_t cap = CIceNeedle2::kMaxCrystals;
-  const case_t cases[] = {{0.0f, 1, 3.5f},  {9.9f, 1, 3.5f},  {-40.0f, 1, 3.5f},          {kNaN, 1, 3.5f},
-                          {10.0f, 2, 4.0f}, {25.0f, 5, 5.5f}, {1e9f, cap, 0.5f * cap + 3}, {kInf, cap, 0.5f * cap + 3}};
+  const case_t cases[] = {
+      {0.0f, 1, 3.5f},  {9.9f, 1, 3.5f},  {-40.0f, 1, 3.5f},           {kNaN, 1, 3.5f},
+      {10.0f, 2, 4.0f}, {25.0f, 5, 5.5f}, {1e9f, cap, 0.5f * cap + 3}, {kInf, cap, 0.5f * cap + 3}};
   for (const case_t& c : cases) {
     SCOPED_TRACE(c.s);
     ClearEffects();
@@ -125,7 +126,8 @@ TEST_F(IceNeedleRow, ShatterSoundsPlayInEveryStepFromHalfASecondUntilTheLastCrys
   for (const auto& play : sounds.plays())
     if (play.name == "ef095") shatter_frames.push_back(play.frame);
   ASSERT_EQ(shatter_frames.size(), 5u);
-  for (size_t i = 1; i < shatter_frames.size(); ++i) EXPECT_EQ(shatter_frames[i], shatter_frames[0] + int64_t(i));
+  for (size_t i = 1; i < shatter_frames.size(); ++i)
+    EXPECT_EQ(shatter_frames[i], shatter_frames[0] + int64_t(i));
   EXPECT_EQ(played("ef376"), 5u);
 }
 
