@@ -73,5 +73,7 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddBurstStrikesBindings(all);
   AddSpiderWebBindings(all);
   AddElementRowsBindings(all);
+  AddDrainsBindings(all);
+  AddIceNeedlesBindings(all);
   return all;
 }

@@ -176,3 +176,7 @@ void AddBurstStrikesBindings(std::vector<library_binding_t>& into);
 void AddSpiderWebBindings(std::vector<library_binding_t>& into);
 // The elemental shots and rows, and the triple circle flash.
 void AddElementRowsBindings(std::vector<library_binding_t>& into);
+// The drains, their motes and the dark vortex.
+void AddDrainsBindings(std::vector<library_binding_t>& into);
+// The ice needle row.
+void AddIceNeedlesBindings(std::vector<library_binding_t>& into);
