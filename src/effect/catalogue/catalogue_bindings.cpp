@@ -67,5 +67,6 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddMachineGunBindings(all);
   AddLightningPillarBindings(all);
   AddLightningColumnBindings(all);
+  AddProjectilesBindings(all);
   return all;
 }

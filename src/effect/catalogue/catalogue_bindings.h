@@ -156,3 +156,5 @@ void AddMachineGunBindings(std::vector<library_binding_t>& into);
 void AddLightningPillarBindings(std::vector<library_binding_t>& into);
 // The lightning columns and the ring of orange pillars.
 void AddLightningColumnBindings(std::vector<library_binding_t>& into);
+// The thrown projectiles (arrows flown by kind).
+void AddProjectilesBindings(std::vector<library_binding_t>& into);
