@@ -68,5 +68,7 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddLightningPillarBindings(all);
   AddLightningColumnBindings(all);
   AddProjectilesBindings(all);
+  AddDrainsBindings(all);
+  AddIceNeedlesBindings(all);
   return all;
 }

@@ -158,3 +158,7 @@ void AddLightningPillarBindings(std::vector<library_binding_t>& into);
 void AddLightningColumnBindings(std::vector<library_binding_t>& into);
 // The thrown projectiles (arrows flown by kind).
 void AddProjectilesBindings(std::vector<library_binding_t>& into);
+// The drains, their motes and the dark vortex.
+void AddDrainsBindings(std::vector<library_binding_t>& into);
+// The ice needle row.
+void AddIceNeedlesBindings(std::vector<library_binding_t>& into);
