@@ -70,5 +70,7 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddProjectilesBindings(all);
   AddDrainsBindings(all);
   AddIceNeedlesBindings(all);
+  AddLaserBindings(all);
+  AddBurstStrikesBindings(all);
   return all;
 }

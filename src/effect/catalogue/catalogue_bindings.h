@@ -162,3 +162,7 @@ void AddProjectilesBindings(std::vector<library_binding_t>& into);
 void AddDrainsBindings(std::vector<library_binding_t>& into);
 // The ice needle row.
 void AddIceNeedlesBindings(std::vector<library_binding_t>& into);
+// The laser, the last curse, the musical notes and the pale burst.
+void AddLaserBindings(std::vector<library_binding_t>& into);
+// The burst strikes and their one-shot burst.
+void AddBurstStrikesBindings(std::vector<library_binding_t>& into);
