@@ -68,6 +68,7 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddLightningPillarBindings(all);
   AddLightningColumnBindings(all);
   AddProjectilesBindings(all);
+  AddWindShotsBindings(all);
   AddDrainsBindings(all);
   AddIceNeedlesBindings(all);
   AddLaserBindings(all);

@@ -166,3 +166,5 @@ void AddIceNeedlesBindings(std::vector<library_binding_t>& into);
 void AddLaserBindings(std::vector<library_binding_t>& into);
 // The burst strikes and their one-shot burst.
 void AddBurstStrikesBindings(std::vector<library_binding_t>& into);
+// The wind shots, the frying pan, the white tiger and the fire explosion.
+void AddWindShotsBindings(std::vector<library_binding_t>& into);
