@@ -199,13 +199,7 @@ bool CArrow::Update(double step) {
 
 bool CArrow::Draw() {
   DrawTrails();
-  if (model) {
-    D3DXMatrixMultiply(&model->world_matrix, &model->base_matrix, &world);
-    model->flags |= kObjectFramesDirty;
-    model->Update(0.0);
-    RenderStateScope lighting(D3DRS_LIGHTING, FALSE);
-    model->Render();
-  }
+  if (model) DrawFlownModel(*model, world);
   if (head) {
     D3DXVECTOR3 q;
     const D3DXVECTOR3 origin(0.0f, 0.0f, 0.0f);
@@ -245,4 +239,12 @@ void SpawnArrowTipSparks(const D3DXVECTOR3& q, const D3DXVECTOR3& d, float s) {
         })
         .depth(false);
   }
+}
+
+void DrawFlownModel(D3DObject& model, const D3DXMATRIX& world) {
+  D3DXMatrixMultiply(&model.world_matrix, &model.base_matrix, &world);
+  model.flags |= kObjectFramesDirty;
+  model.Update(0.0);
+  RenderStateScope lighting(D3DRS_LIGHTING, FALSE);
+  model.Render();
 }

@@ -119,6 +119,8 @@ CPrimitive* SpawnArrowTrailStreak(const D3DXVECTOR3& c, const D3DXVECTOR3& d, co
 // Null when the ring cannot be built.
 CEffectModel* SpawnArrowRing(const D3DXVECTOR3& c, const D3DXVECTOR3& d, const float colour[4],
                              float streak_size);
+// Draws a flown model at its world pose (after its own base matrix), unlit.
+void DrawFlownModel(D3DObject& model, const D3DXMATRIX& world);
 // The sparkle at a flying tip q heading along d: one "ball_02" glow that
 // shrinks away over 0.7 s and two "cross_00" sparks thrown ahead and out,
 // falling and flickering. Draws per spark: lifetime, size, then (when

@@ -5,14 +5,12 @@
 #include <new>
 
 #include "effect/recipes/item_builder.h"
-#include "effect/render/state_scopes.h"
 #include "effect/resources/effect_model.h"
 #include "effect/resources/effect_texture.h"
 #include "effect/smoke/explode.h"
 #include "effect/spawn/glow_spawners.h"
 #include "effect/tween/emit_rate.h"
 #include "field/geometry.h"
-#include "framework/graphics/xobject/d3d_object.h"
 #include "framework/sound/play_sound_effect.h"
 
 namespace projectile_local {
@@ -161,13 +159,7 @@ bool CProjectile::Update(double step) {
 }
 
 bool CProjectile::Draw() {
-  if (model) {
-    D3DXMatrixMultiply(&model->world_matrix, &model->base_matrix, &world);
-    model->flags |= kObjectFramesDirty;
-    model->Update(0.0);
-    RenderStateScope lighting(D3DRS_LIGHTING, FALSE);
-    model->Render();
-  }
+  if (model) DrawFlownModel(*model, world);
   if (head) DrawHead(Tip());
   return true;
 }

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <array>
-#include <cfloat>
 #include <cmath>
 #include <new>
 
@@ -35,7 +34,6 @@ const kind_table_t<byako_colours_t, 7> kColours(std::array<byako_colours_t, 7>{{
 // clang-format on
 
 constexpr double kSparkInterval = 1.0 / 45.0;
-constexpr double kForever = static_cast<double>(FLT_MAX);
 
 // A time from battle data: not negative, not beyond the start limit, 0 for
 // one that is no number.
@@ -69,24 +67,15 @@ bool CByako::MakeBeam() {
     return false;
   }
   beam->AddPoint(head_position);
-  BillboardParams params = ItemParams(head_position, 6.0f * w, 6.0f * w, colours.head);
-  const float uv[4] = {0.0f, 0.5f, 0.5f, 1.0f};
-  std::copy_n(uv, 4, params.uv);
-  head_sprite_ =
-      a_held_item<CBillboard>(byako_local::kForever, params, 5).texture("par01").depth(false).item();
-  if (head_sprite_) beam->items.push_back(head_sprite_);
+  head_sprite_ = AttachTrailHead(*beam, head_position, 6.0f * w, colours.head, false);
   return true;
 }
 
 void CByako::Arrive() {
   arrived = 1;
   head_position = target;
-  if (!head_sprite_) return;
   // The head fades out over the beam's point lifetime.
-  head_sprite_->lifetime = elapsed + point_lifetime;
-  head_sprite_->opacity_channel.set(TweenEnvelope, EaseLinear);
-  head_sprite_->opacity_channel.a[0] = 0.0f;
-  head_sprite_->opacity_channel.b[0] = static_cast<float>(elapsed / (elapsed + point_lifetime));
+  if (head_sprite_) FadeTrailHead(*head_sprite_, elapsed, point_lifetime);
 }
 
 void CByako::DropSpark() const {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../arrows/flight_checks.h"
 #include "../special_fire/fire_pictures.h"
 #include "effect/render/billboard.h"
 #include "effect/smoke/explode.h"
@@ -21,29 +22,9 @@ namespace projectile_test {
 
 using efEffect::CProjectile;
 
-// A thin triangle along −y from the origin.
-constexpr char kTinyModel[] = R"(xof 0303txt 0032
-Frame Thrown {
- FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1;; }
- Mesh ThrownMesh {
-  3;
-  0;0;0;, 0.1;-1;0;, -0.1;-1;0;;
-  1;
-  3;0,1,2;;
- }
-}
-)";
-
-void ExpectNear(const D3DXVECTOR3& got, const D3DXVECTOR3& want, float tolerance = 1e-4f) {
-  EXPECT_NEAR(got.x, want.x, tolerance);
-  EXPECT_NEAR(got.y, want.y, tolerance);
-  EXPECT_NEAR(got.z, want.z, tolerance);
-}
-
-D3DXVECTOR3 Unit(D3DXVECTOR3 v) {
-  D3DXVec3Normalize(&v, &v);
-  return v;
-}
+using flight_checks::ExpectNear;
+using flight_checks::kTinyModel;
+using flight_checks::Unit;
 
 class Projectile : public fire_pictures_test::fire_pictures_fixture_t {
  protected:

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../arrows/flight_checks.h"
 #include "../special_fire/fire_pictures.h"
 #include "effect/catalogue/burst_strikes/burst_strikes.h"
 #include "effect/catalogue/explosion/explosion.h"
@@ -22,11 +23,7 @@ namespace wind_shots_test {
 using efEffect::CByako;
 using efEffect::CMorningShot;
 
-void ExpectNear(const D3DXVECTOR3& got, const D3DXVECTOR3& want, float tolerance = 1e-4f) {
-  EXPECT_NEAR(got.x, want.x, tolerance);
-  EXPECT_NEAR(got.y, want.y, tolerance);
-  EXPECT_NEAR(got.z, want.z, tolerance);
-}
+using flight_checks::ExpectNear;
 
 class WindShots : public fire_pictures_test::fire_pictures_fixture_t {
  protected:
