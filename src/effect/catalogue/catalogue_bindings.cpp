@@ -75,5 +75,11 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddElementRowsBindings(all);
   AddDrainsBindings(all);
   AddIceNeedlesBindings(all);
+  AddProjectilesBindings(all);
+  AddWindShotsBindings(all);
+  AddDrainsBindings(all);
+  AddIceNeedlesBindings(all);
+  AddLaserBindings(all);
+  AddBurstStrikesBindings(all);
   return all;
 }

@@ -176,7 +176,15 @@ void AddBurstStrikesBindings(std::vector<library_binding_t>& into);
 void AddSpiderWebBindings(std::vector<library_binding_t>& into);
 // The elemental shots and rows, and the triple circle flash.
 void AddElementRowsBindings(std::vector<library_binding_t>& into);
+// The thrown projectiles (arrows flown by kind).
+void AddProjectilesBindings(std::vector<library_binding_t>& into);
 // The drains, their motes and the dark vortex.
 void AddDrainsBindings(std::vector<library_binding_t>& into);
 // The ice needle row.
 void AddIceNeedlesBindings(std::vector<library_binding_t>& into);
+// The laser, the last curse, the musical notes and the pale burst.
+void AddLaserBindings(std::vector<library_binding_t>& into);
+// The burst strikes and their one-shot burst.
+void AddBurstStrikesBindings(std::vector<library_binding_t>& into);
+// The wind shots, the frying pan, the white tiger and the fire explosion.
+void AddWindShotsBindings(std::vector<library_binding_t>& into);
