@@ -77,9 +77,5 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddIceNeedlesBindings(all);
   AddProjectilesBindings(all);
   AddWindShotsBindings(all);
-  AddDrainsBindings(all);
-  AddIceNeedlesBindings(all);
-  AddLaserBindings(all);
-  AddBurstStrikesBindings(all);
   return all;
 }

@@ -182,9 +182,5 @@ void AddProjectilesBindings(std::vector<library_binding_t>& into);
 void AddDrainsBindings(std::vector<library_binding_t>& into);
 // The ice needle row.
 void AddIceNeedlesBindings(std::vector<library_binding_t>& into);
-// The laser, the last curse, the musical notes and the pale burst.
-void AddLaserBindings(std::vector<library_binding_t>& into);
-// The burst strikes and their one-shot burst.
-void AddBurstStrikesBindings(std::vector<library_binding_t>& into);
 // The wind shots, the frying pan, the white tiger and the fire explosion.
 void AddWindShotsBindings(std::vector<library_binding_t>& into);
