@@ -156,3 +156,9 @@ void AddMachineGunBindings(std::vector<library_binding_t>& into);
 void AddLightningPillarBindings(std::vector<library_binding_t>& into);
 // The lightning columns and the ring of orange pillars.
 void AddLightningColumnBindings(std::vector<library_binding_t>& into);
+// The status bursts, webs, dark helices and ground rings.
+void AddStatusBurstsBindings(std::vector<library_binding_t>& into);
+// The dark magic spells and the violet burst.
+void AddDarkMagicBindings(std::vector<library_binding_t>& into);
+// The debris uppercuts and the debris whirlwind.
+void AddDebrisBurstsBindings(std::vector<library_binding_t>& into);
