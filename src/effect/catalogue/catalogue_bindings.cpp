@@ -67,5 +67,8 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddMachineGunBindings(all);
   AddLightningPillarBindings(all);
   AddLightningColumnBindings(all);
+  AddHitSparksBindings(all);
+  AddFatalHitBindings(all);
+  AddSkillThrustBindings(all);
   return all;
 }

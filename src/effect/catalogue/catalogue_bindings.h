@@ -156,3 +156,10 @@ void AddMachineGunBindings(std::vector<library_binding_t>& into);
 void AddLightningPillarBindings(std::vector<library_binding_t>& into);
 // The lightning columns and the ring of orange pillars.
 void AddLightningColumnBindings(std::vector<library_binding_t>& into);
+// The hit-spark and aura spawners: spark, shine and fountain hits, combo
+// bursts, chant squares, the gathering flash and the dark vortex.
+void AddHitSparksBindings(std::vector<library_binding_t>& into);
+// The fatal hit.
+void AddFatalHitBindings(std::vector<library_binding_t>& into);
+// The skill thrust.
+void AddSkillThrustBindings(std::vector<library_binding_t>& into);
