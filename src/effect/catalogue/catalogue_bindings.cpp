@@ -70,5 +70,8 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddStatusBurstsBindings(all);
   AddDarkMagicBindings(all);
   AddDebrisBurstsBindings(all);
+  AddHitSparksBindings(all);
+  AddFatalHitBindings(all);
+  AddSkillThrustBindings(all);
   return all;
 }
