@@ -73,5 +73,7 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddHitSparksBindings(all);
   AddFatalHitBindings(all);
   AddSkillThrustBindings(all);
+  AddLaserBindings(all);
+  AddBurstStrikesBindings(all);
   return all;
 }

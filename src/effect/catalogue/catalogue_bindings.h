@@ -169,3 +169,7 @@ void AddHitSparksBindings(std::vector<library_binding_t>& into);
 void AddFatalHitBindings(std::vector<library_binding_t>& into);
 // The skill thrust.
 void AddSkillThrustBindings(std::vector<library_binding_t>& into);
+// The laser, the last curse, the musical notes and the pale burst.
+void AddLaserBindings(std::vector<library_binding_t>& into);
+// The burst strikes and their one-shot burst.
+void AddBurstStrikesBindings(std::vector<library_binding_t>& into);

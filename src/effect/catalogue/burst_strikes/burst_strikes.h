@@ -1,0 +1,48 @@
+// Burst strikes: heavy blows that explode at a point with rings, a gathering
+// flash, a ball of glowing sparks and, for the strike family, crossed streaks
+// opening in three waves.
+#pragma once
+
+#include <cstdint>
+
+#include "effect/shapes/one_shot.h"
+#include "platform/d3dx9/d3dx9math.h"
+
+namespace efEffect {
+
+// Registered in pass 16; after its start delay (the elapsed time starts at
+// −delay) its one update makes the whole burst: rings, flashes, a ring of
+// pale balls, inward streaks and 32 sparks, with four sounds.
+class CReppa : public COneShot {
+ public:
+  // Size and delay are bounded (NaN, infinite, negative).
+  CReppa(const D3DXVECTOR3& position, float size, double delay);
+
+  D3DXVECTOR3 position;
+  float size;
+
+ protected:
+  void Fire(double step) override;
+};
+
+}  // namespace efEffect
+
+// n "ball_02" sparks in `colour` flying out of a ball of 0.8 s around P,
+// each after a delay of up to 0.2 s. Draws per spark: two angles, the radius,
+// the size, then (when taken) the delay.
+void SpawnBurstSpray(const D3DXVECTOR3& p, float s, int n, uint32_t colour);
+
+// The strike of size s: flashes, a gathering of streaks, a ring of pale
+// balls, "circle_30" waves, sparks and three waves of streaks, horizontal
+// or (vertical set) upright; `strong` doubles the waves and the sparks and
+// lengthens the streaks.
+void SpawnBurstStrike(const D3DXVECTOR3& p, bool strong, float s, uint8_t vertical);
+
+// The five forms, by the request's position and size (7 for a size of 0).
+enum class burst_strike_t : uint8_t { light, strong, strong_vertical, quake, quake_strong };
+void SpawnBurstStrikeOf(burst_strike_t form, const D3DXVECTOR3& p, float s);
+void SpawnBurstStrikeLight(const D3DXVECTOR3& p, float s);
+void SpawnBurstStrikeStrong(const D3DXVECTOR3& p, float s);
+void SpawnBurstStrikeStrongVertical(const D3DXVECTOR3& p, float s);
+void SpawnBurstStrikeQuake(const D3DXVECTOR3& p, float s);
+void SpawnBurstStrikeQuakeStrong(const D3DXVECTOR3& p, float s);
