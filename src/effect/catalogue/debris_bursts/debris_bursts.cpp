@@ -78,6 +78,28 @@ void SpawnDebrisBurst(const D3DXVECTOR3& position, float piece, float spread, fl
   }
 }
 
+CPrimitive* SpinningWindQuad(const D3DXVECTOR3& at, float q, uint32_t colour, int32_t pass, double delay) {
+  BillboardParams params = ItemParams(at, q, q, colour);
+  params.rotation = draw::kTwoPi * draw::R();
+  return a_primitive(0.5, params, pass)
+      .texture("wind_00")
+      .then([](CPrimitive& quad) {
+        quad.set_axis(D3DXVECTOR3(0.0f, 1.0f, 0.0f));
+        quad.align_to_axis = 1;
+        quad.face_camera = 0;
+      })
+      .size_to(EaseSqrt, 4.0f * q)
+      .then([](CPrimitive& quad) {
+        const float rate = Between(0.5f, 1.0f);
+        quad.rotation_channel.set(TweenFloatRate, EaseLinear);
+        quad.rotation_channel.a[0] = (draw::W() & 1u) != 0 ? rate : -rate;
+      })
+      .envelope(0.2f, 0.6f)
+      .depth(true)
+      .delay(delay)
+      .item();
+}
+
 }  // namespace debris_bursts
 
 void SpawnRisingStreakRing(const D3DXVECTOR3& position, float scale, float radius, double delay) {
@@ -101,26 +123,7 @@ void SpawnWhirlwindColumn(const D3DXVECTOR3& position, float height) {
   for (int j = 0; j < 20; ++j) {
     const float q = Between(0.6f, 0.9f);
     const D3DXVECTOR3 at = position + D3DXVECTOR3(0.0f, height * static_cast<float>(j) / 20.0f, 0.0f);
-    for (int k = 0; k < 2; ++k) {
-      BillboardParams params = ItemParams(at, q, q, 0x3CFFFFFFu);
-      params.rotation = draw::kTwoPi * draw::R();
-      a_primitive(0.5, params, 5)
-          .texture("wind_00")
-          .then([](CPrimitive& quad) {
-            quad.set_axis(D3DXVECTOR3(0.0f, 1.0f, 0.0f));
-            quad.align_to_axis = 1;
-            quad.face_camera = 0;
-          })
-          .size_to(EaseSqrt, 4.0f * q)
-          .then([](CPrimitive& quad) {
-            const float rate = Between(0.5f, 1.0f);
-            quad.rotation_channel.set(TweenFloatRate, EaseLinear);
-            quad.rotation_channel.a[0] = (draw::W() & 1u) != 0 ? rate : -rate;
-          })
-          .envelope(0.2f, 0.6f)
-          .depth(true)
-          .delay(j / 20.0 + 0.3 * k);
-    }
+    for (int k = 0; k < 2; ++k) debris_bursts::SpinningWindQuad(at, q, 0x3CFFFFFFu, 5, j / 20.0 + 0.3 * k);
   }
 }
 

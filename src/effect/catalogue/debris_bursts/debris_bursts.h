@@ -3,8 +3,13 @@
 // values come from the program-wide engine (r a fresh fraction in [0, 1)).
 #pragma once
 
+#include <cstdint>
+
 #include "effect/tween/tween_types.h"
 #include "platform/d3dx9/d3dx9math.h"
+
+class CEffectModel;
+class CPrimitive;
 
 namespace debris_bursts {
 
@@ -21,6 +26,12 @@ bool TweenBezier(float* out, const float* base, double elapsed, double lifetime,
 void SpawnDebrisBurst(const D3DXVECTOR3& position, float piece, float spread, float height, double time_scale,
                       double delay);
 
+// A "wind_00" quad lying flat, facing up, at `at`, turned at random and
+// spinning either way at 0.5 … 1 radians a second while it grows from half
+// size `q` to 4q (square root) over 0.5 s, after `delay`. Draws: the turn,
+// then (when taken) the rate and its sign word.
+CPrimitive* SpinningWindQuad(const D3DXVECTOR3& at, float q, uint32_t colour, int32_t pass, double delay);
+
 }  // namespace debris_bursts
 
 // Thirty green "ball_03" streaks rising from a ring of radius `radius`
@@ -36,3 +47,11 @@ void SpawnWhirlwindColumn(const D3DXVECTOR3& position, float height);
 void SpawnDebrisUppercut(const D3DXVECTOR3& position, float size);
 void SpawnDebrisUppercutTriple(const D3DXVECTOR3& position, float size);
 void SpawnDebrisWhirlwind(const D3DXVECTOR3& position, float size);
+
+// The dark slash impact at `point`: a black streak shooting into it from
+// `approach` away along `angle` (radians, in the x–y plane) over
+// `streak_life` seconds after `delay`, then six dark wind puffs, four black
+// sparks and four hopping dark ring meshes for size `size`. The last ring
+// mesh made, or null.
+CEffectModel* SpawnDarkSlashImpact(const D3DXVECTOR3& point, float approach, float size, float angle,
+                                   double streak_life, double delay);

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "effect/catalogue/bat_status/bat_status.h"
+#include "effect/catalogue/fatal_hit/fatal_hit.h"
 #include "effect/catalogue/fire/burn_smoke.h"
 #include "effect/lightning/thunder_ball.h"
 #include "effect/recipes/item_builder.h"
@@ -53,6 +54,11 @@ using namespace status_bursts_local;
 void SpawnBatThunderBall(const D3DXVECTOR3& position, float size) {
   new (std::nothrow) CThunderBall(position, 1, 0.5, 1.1f * size + 7.0f, 0.7f);
   PlayAll(kThunderSounds, 0.0);
+}
+
+void SpawnBatThunderBurst(const D3DXVECTOR3& position, float size) {
+  SpawnFatalHit(position, 0xC8969632u, size, 0xC8969632u);
+  SpawnBatThunderBall(position, size);
 }
 
 void SpawnSpiderWebBurst(const D3DXVECTOR3& position, float size) {

@@ -52,6 +52,8 @@ void SpawnDarkHelix(const D3DXVECTOR3& position, float size, float radius, float
 // The factory's spawners (position, size).
 void SpawnBatWindColumn(const D3DXVECTOR3& position, float size);
 void SpawnBatThunderBall(const D3DXVECTOR3& position, float size);
+// A fatal-hit burst, then the thunder ball.
+void SpawnBatThunderBurst(const D3DXVECTOR3& position, float size);
 void SpawnSpiderWebBurst(const D3DXVECTOR3& position, float size);
 void SpawnWebTrap(const D3DXVECTOR3& position, float size);
 void SpawnDarkHelixSmall(const D3DXVECTOR3& position, float size);

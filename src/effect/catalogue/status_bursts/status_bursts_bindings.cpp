@@ -13,6 +13,7 @@ void AddStatusBurstsBindings(std::vector<library_binding_t>& into) {
       {"SpawnBinding", AtPointSize<SpawnDarkHelixSmall>},      {"SpawnBinding2", AtPointSize<SpawnDarkHelixLarge>},
       {"SpawnBatPoison3", AtPointSize<SpawnBatDarkPoison>},    {"SpawnShadowBind", AtPointSize<SpawnSpiralRings>},
       {"SpawnSqueeze", AtPointSize<SpawnShrinkRings>},         {"SpawnEmbrace", AtPointSize<SpawnBounceRings>},
+      {"SpawnThunderBall3", AtPointSize<SpawnBatThunderBurst>},
   };
   for (const auto& row : rows) into.push_back({row.name, {k::kVec3, k::kFloat}, row.build});
 }

@@ -10,6 +10,7 @@
 #include "../status_bursts/status_bursts_fixture.h"
 #include "effect/catalogue/uppercut/uppercut.h"
 #include "effect/factory/effect_factory.h"
+#include "effect/meshes/mesh_effect.h"
 #include "effect/tween/easing.h"
 
 namespace debris_bursts_test {
@@ -103,6 +104,34 @@ TEST_F(DebrisBursts, TheUppercutsAddTheirGreenUpperAndTheTripleItsStreakRing) {
     EXPECT_EQ(streaks, row.streaks);
   }
   EXPECT_TRUE(EffectIdLive(466));
+}
+
+TEST_F(DebrisBursts, ADarkSlashWithAnInstantStreakStartsEverythingElseAfterTheDelay) {
+  const D3DXVECTOR3 p(1, 2, 0);
+  const float s = 10.0f;
+  CEffectModel* last = SpawnDarkSlashImpact(p, 5.0f, s, 3.1415927f / 2, 0.0, 0.3);
+  ASSERT_NE(last, nullptr);
+  const auto streaks = showing("hit2");
+  ASSERT_EQ(streaks.size(), 1u);
+  EXPECT_EQ(streaks[0].lifetime, 0.0);
+  EXPECT_DOUBLE_EQ(streaks[0].start_delay, 0.3);
+  EXPECT_NEAR(streaks[0].params.position[1], p.y - 5.0f, 1e-5f);
+  const auto puffs = showing("wind_00");
+  const auto sparks = showing("ball_03");
+  ASSERT_EQ(puffs.size(), 6u);
+  ASSERT_EQ(sparks.size(), 4u);
+  for (const auto& item : puffs) EXPECT_DOUBLE_EQ(item.start_delay, 0.3);
+  for (const auto& spark : sparks) {
+    EXPECT_DOUBLE_EQ(spark.start_delay, 0.3);
+    EXPECT_EQ(spark.params.colour & 0x00FFFFFFu, 0u);
+    EXPECT_GE(spark.params.colour >> 24, 70u);
+    EXPECT_LE(spark.params.colour >> 24, 130u);
+    EXPECT_EQ(spark.position.b[1], -1.6f * s);
+  }
+  const auto rings = in_table<CEffectModel>();
+  ASSERT_EQ(rings.size(), 4u);
+  EXPECT_EQ(rings.back(), last);
+  for (const auto* ring : rings) EXPECT_DOUBLE_EQ(ring->elapsed, -0.3);
 }
 
 }  // namespace debris_bursts_test

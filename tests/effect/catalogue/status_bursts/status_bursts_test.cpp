@@ -183,7 +183,7 @@ TEST_F(StatusBursts, TheGroundRingRowsLayTheirLevelsAndSounds) {
 }
 
 TEST_F(StatusBursts, TheirIdsAreLive) {
-  for (int32_t id : {35, 36, 93, 94, 388, 396, 397, 581, 633, 643}) EXPECT_TRUE(EffectIdLive(id)) << id;
+  for (int32_t id : {35, 36, 93, 94, 388, 394, 396, 397, 581, 633, 643}) EXPECT_TRUE(EffectIdLive(id)) << id;
 }
 
 }  // namespace status_bursts_test_cases
