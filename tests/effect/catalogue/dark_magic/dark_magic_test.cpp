@@ -29,8 +29,8 @@ TEST_F(DarkMagic, AStepCrossingTheTimeStillGathersAndBurstsAndEnds) {
   for (const auto& mote : showing("ball_03")) {
     if (mote.lifetime == 1.0) continue;  // a glow
     EXPECT_DOUBLE_EQ(mote.lifetime, 0.3);
-    EXPECT_EQ(D3DXVECTOR3(mote.position.a[0], mote.position.a[1], mote.position.a[2]), p);
-    const D3DXVECTOR3 out = at(mote) - p;
+    EXPECT_EQ(end(mote), p);
+    const D3DXVECTOR3 out = start(mote) - p;
     EXPECT_GE(D3DXVec3Length(&out), 2.0f - 1e-4f);
     EXPECT_LT(D3DXVec3Length(&out), 4.0f + 1e-4f);
   }
@@ -107,8 +107,8 @@ TEST_F(DarkMagic, TheVioletBurstsSparksFlyOutAfterARandomStart) {
   const auto sparks = showing("ball_02");
   ASSERT_EQ(sparks.size(), 32u);
   for (const auto& spark : sparks) {
-    const D3DXVECTOR3 from = at(spark) - p;
-    const D3DXVECTOR3 to = D3DXVECTOR3(spark.position.a[0], spark.position.a[1], spark.position.a[2]) - p;
+    const D3DXVECTOR3 from = start(spark) - p;
+    const D3DXVECTOR3 to = end(spark) - p;
     EXPECT_NEAR(D3DXVec3Length(&to), 1.8f * D3DXVec3Length(&from), 1e-4f);
     EXPECT_LE(D3DXVec3Length(&to), 0.9f * 4.0f + 1e-4f);
     EXPECT_GT(spark.start_delay, 0.0);

@@ -30,7 +30,7 @@ TEST_F(StatusBursts, AWindColumnOfHeightZeroStacksItsSwirlsAtThePosition) {
   ASSERT_EQ(swirls.size(), 120u);
   for (size_t n = 0; n < swirls.size(); ++n) {
     SCOPED_TRACE(n);
-    EXPECT_EQ(at(swirls[n]), p);
+    EXPECT_EQ(start(swirls[n]), p);
     EXPECT_EQ(swirls[n].class_name, "CPrimitive");
     EXPECT_EQ(swirls[n].pass, 5);
     EXPECT_DOUBLE_EQ(swirls[n].start_delay, 0.25);
@@ -65,16 +65,16 @@ TEST_F(StatusBursts, TheDarkHelixClosesToTheCentreInThePlaneFacingTheCamera) {
   ASSERT_EQ(puffs.size(), 800u);
   for (size_t n = 0; n < puffs.size(); n += 4) {
     SCOPED_TRACE(n);
-    const D3DXVECTOR3 o = at(puffs[n]) - p;
+    const D3DXVECTOR3 o = start(puffs[n]) - p;
     EXPECT_NEAR(D3DXVec3Dot(&o, &view), 0.0f, 1e-3f);
-    const D3DXVECTOR3 mirrored = at(puffs[n + 1]) - p + o;
+    const D3DXVECTOR3 mirrored = start(puffs[n + 1]) - p + o;
     EXPECT_NEAR(D3DXVec3Length(&mirrored), 0.0f, 1e-4f);
     EXPECT_EQ(puffs[n].pass, 2);
     EXPECT_EQ(puffs[n + 2].pass, 5);
     EXPECT_EQ(puffs[n + 2].params.colour, 0x78643296u);
   }
   // The last pair at f = 0.995, drawn 0.995 of 0.9 s late.
-  const D3DXVECTOR3 last = at(puffs[796]) - p;
+  const D3DXVECTOR3 last = start(puffs[796]) - p;
   EXPECT_NEAR(D3DXVec3Length(&last), 0.005f * 4.0f * size, 1e-4f);
   EXPECT_NEAR(puffs[799].start_delay, 0.995 * 0.9, 1e-6);
   const auto clouds = in_table<efEffect::CBatPoison>();
@@ -92,9 +92,9 @@ TEST_F(StatusBursts, AViewVectorWithNoTurnDrawsTheHelixWithTheIdentity) {
     const auto puffs = showing("smoke_00");
     ASSERT_EQ(puffs.size(), 800u);
     // f = 0: the offset (0, 0, R); f = 1/4: (3R/4, 0, 0).
-    EXPECT_EQ(at(puffs[0]), p + D3DXVECTOR3(0, 0, 12.0f));
-    EXPECT_EQ(at(puffs[1]), p - D3DXVECTOR3(0, 0, 12.0f));
-    const D3DXVECTOR3 quarter = at(puffs[200]) - p;
+    EXPECT_EQ(start(puffs[0]), p + D3DXVECTOR3(0, 0, 12.0f));
+    EXPECT_EQ(start(puffs[1]), p - D3DXVECTOR3(0, 0, 12.0f));
+    const D3DXVECTOR3 quarter = start(puffs[200]) - p;
     EXPECT_NEAR(quarter.x, 9.0f, 1e-4f);
     EXPECT_NEAR(quarter.z, 0.0f, 1e-4f);
     for (const auto& puff : puffs) EXPECT_EQ(puff.params.position[1], p.y);
