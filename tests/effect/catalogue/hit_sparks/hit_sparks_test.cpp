@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -59,7 +60,7 @@ TEST_F(HitSparks, EverySparkHitRowMakesItsSparkShardsRingAndFlash) {
   } cases[] = {
       {13, &kHitSparksBlueSmall, 0.5f, {}},          {14, &kHitSparksBlue, 0.5f, {}},
       {15, &kHitSparksOrange, 0.5f, {}},             {16, &kHitSparksOrangeRing, 0.5f, {}},
-      {454, &kHitSparksGreen, 2.19911f, {"sb021"}},  {589, &kHitSparksOrangeRing, 0.0f, {}},
+      {454, &kHitSparksGreen, 2.19911f, {"sb021"}},  {589, &kHitSparksOrangeRing, 0.0f, {"ef073", "ef060", "ef061"}},  // and the blow's
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
@@ -108,8 +109,16 @@ TEST_F(HitSparks, TheVolleysFirstHitIsAtThePointAndTheOthersAtDistanceSizeLater)
   EXPECT_EQ(directions.size(), 4u);
   // The first hit takes no direction draws: its spark turns by the first draw.
   EXPECT_FLOAT_EQ(showing("ball_03")[0].params.rotation, 6.2831855f * r.r());
-  frames.run(5, 0.1);
-  EXPECT_EQ(sounds.names(), std::vector<std::string>(5, "sb020"));
+  // The first plays now, the others wait for their hits.
+  EXPECT_EQ(sounds.names(), std::vector<std::string>{"sb020"});
+  std::vector<double> waits;
+  for (const CSoundEffect* wait : in_table<CSoundEffect>()) {
+    EXPECT_EQ(wait->name, "sb020");
+    waits.push_back(-wait->elapsed);
+  }
+  ASSERT_EQ(waits.size(), 4u);
+  std::sort(waits.begin(), waits.end());
+  for (size_t i = 0; i < waits.size(); ++i) EXPECT_NEAR(waits[i], 0.07 * static_cast<double>(i + 1), 1e-12);
 }
 
 TEST_F(HitSparks, ShineHitsSprayInTheirColoursAndTheWideOneAddsTwoGreenRings) {
