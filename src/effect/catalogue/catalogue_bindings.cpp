@@ -67,6 +67,8 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddMachineGunBindings(all);
   AddLightningPillarBindings(all);
   AddLightningColumnBindings(all);
+  AddDrainsBindings(all);
+  AddIceNeedlesBindings(all);
   AddHitSparksBindings(all);
   AddFatalHitBindings(all);
   AddSkillThrustBindings(all);

@@ -156,8 +156,12 @@ void AddMachineGunBindings(std::vector<library_binding_t>& into);
 void AddLightningPillarBindings(std::vector<library_binding_t>& into);
 // The lightning columns and the ring of orange pillars.
 void AddLightningColumnBindings(std::vector<library_binding_t>& into);
+// The drains, their motes and the dark vortex.
+void AddDrainsBindings(std::vector<library_binding_t>& into);
+// The ice needle row.
+void AddIceNeedlesBindings(std::vector<library_binding_t>& into);
 // The hit-spark and aura spawners: spark, shine and fountain hits, combo
-// bursts, chant squares, the gathering flash and the dark vortex.
+// bursts, chant squares and the gathering flash.
 void AddHitSparksBindings(std::vector<library_binding_t>& into);
 // The fatal hit.
 void AddFatalHitBindings(std::vector<library_binding_t>& into);
