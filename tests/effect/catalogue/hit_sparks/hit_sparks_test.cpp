@@ -192,4 +192,29 @@ TEST_F(HitSparks, TheChantSquaresTurnOppositeWaysWithThreeRisingBursts) {
   EXPECT_EQ(sounds.names(), std::vector<std::string>{"ef805"});
 }
 
+TEST_F(HitSparks, TheDarkVortexDrawsItsPurpleInPassFiveAndItsBlackInPassTwo) {
+  request(464, 2.0f);
+  const struct {
+    const char* picture;
+    uint32_t colour;
+    int32_t pass;
+    size_t count;
+  } cases[] = {{"ball_02", 0x00643296u, 5, 120},
+               {"ball_02", 0x00000000u, 2, 120},
+               {"wind_00", 0x50643296u, 5, 14},
+               {"wind_00", 0x50000000u, 2, 14}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.picture << " " << std::hex << c.colour);
+    size_t n = 0;
+    for (const auto& item : showing(c.picture)) {
+      if ((item.params.colour & 0x00FFFFFFu) != (c.colour & 0x00FFFFFFu)) continue;
+      EXPECT_EQ(item.pass, c.pass);
+      ++n;
+    }
+    EXPECT_EQ(n, c.count);
+  }
+  // The second "ef077b" of the same frame is the sound layer's to drop.
+  EXPECT_EQ(sounds.names(), (std::vector<std::string>{"ef077b", "ef212", "ef213"}));
+}
+
 }  // namespace hit_sparks_test
