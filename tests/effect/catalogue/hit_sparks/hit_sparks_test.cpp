@@ -51,6 +51,11 @@ class HitSparks : public fire_test::fire_fixture_t {
   }
 };
 
+TEST_F(HitSparks, TheirIdsAreLive) {
+  for (const int32_t id : {5, 6, 9, 10, 13, 14, 15, 16, 17, 330, 454, 455, 461, 464, 554, 589, 605, 608, 634, 635})
+    EXPECT_TRUE(EffectIdLive(id)) << id;
+}
+
 TEST_F(HitSparks, EverySparkHitRowMakesItsSparkShardsRingAndFlash) {
   const struct {
     int32_t id;
