@@ -70,6 +70,8 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddStatusBurstsBindings(all);
   AddDarkMagicBindings(all);
   AddDebrisBurstsBindings(all);
+  AddDrainsBindings(all);
+  AddIceNeedlesBindings(all);
   AddHitSparksBindings(all);
   AddFatalHitBindings(all);
   AddSkillThrustBindings(all);

@@ -162,8 +162,12 @@ void AddStatusBurstsBindings(std::vector<library_binding_t>& into);
 void AddDarkMagicBindings(std::vector<library_binding_t>& into);
 // The debris uppercuts and the debris whirlwind.
 void AddDebrisBurstsBindings(std::vector<library_binding_t>& into);
+// The drains, their motes and the dark vortex.
+void AddDrainsBindings(std::vector<library_binding_t>& into);
+// The ice needle row.
+void AddIceNeedlesBindings(std::vector<library_binding_t>& into);
 // The hit-spark and aura spawners: spark, shine and fountain hits, combo
-// bursts, chant squares, the gathering flash and the dark vortex.
+// bursts, chant squares and the gathering flash.
 void AddHitSparksBindings(std::vector<library_binding_t>& into);
 // The fatal hit.
 void AddFatalHitBindings(std::vector<library_binding_t>& into);

@@ -72,6 +72,20 @@ bool CTrailOwner::DrawTrails() {
   return true;
 }
 
+void CTrailOwner::ReleaseTrails() {
+  for (int32_t i = 0; i < trail_count; ++i) {
+    CEffectBeam*& trail = trails[static_cast<size_t>(i)];
+    if (trail && trail->finished()) {
+      delete trail;
+    } else if (trail) {
+      trail->flags = (trail->flags & ~kEffectFlagKeep) | kEffectFlagStarted;
+      trail->Register(kRegisterAppend);
+    }
+    trail = nullptr;
+  }
+  trail_count = 0;
+}
+
 void CTrailOwner::DrawHead(const D3DXVECTOR3& at) {
   if (!head) return;
   head->current.position[0] = at.x;

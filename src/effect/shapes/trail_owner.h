@@ -56,6 +56,11 @@ class CTrailOwner : public CEffect {
   bool AdvanceTrails(double step);
   // Draws every trail that has not finished; false when one is missing.
   bool DrawTrails();
+  // Hands every trail that has not finished back to the table, where it goes
+  // on by itself after the owner has ended (appended, so that it waits for
+  // the next frame, and started, so that no step is lost); finished trails
+  // are deleted. The owner keeps no trail afterwards.
+  void ReleaseTrails();
   // Moves the head to `at` and draws it alone, without depth test outside
   // pass 0.
   void DrawHead(const D3DXVECTOR3& at);

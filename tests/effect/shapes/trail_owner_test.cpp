@@ -101,6 +101,29 @@ TEST_F(TrailOwnerTest, GlowsKeepTheTrailGoingUntilTheyEnd) {
   EXPECT_FALSE(comet.Update(0.1));
 }
 
+TEST_F(TrailOwnerTest, ReleasedTrailsOutliveTheOwnerInTheTableAndEndByThemselves) {
+  auto* comet = new comet_t;
+  frames.run(3, 0.05);
+  CEffectBeam* going = comet->trails[0];
+  // Trail 1 has run out of points: it is deleted, not handed over.
+  for (int32_t i = 0; i <= comet->trails[1]->newest; ++i) comet->trails[1]->ages[i] = 1.0;
+  comet->trails[1]->Update(0.0);
+  ASSERT_TRUE(comet->trails[1]->finished());
+  const double age = going->ages[going->newest];
+  comet->ReleaseTrails();
+  EXPECT_EQ(comet->trail_count, 0);
+  EXPECT_EQ(comet->trails[0], nullptr);
+  delete comet;
+  ASSERT_EQ(effect_test::effects_in_table<CEffectBeam>(), std::vector<CEffectBeam*>{going});
+  EXPECT_FALSE(going->kept());
+  EXPECT_EQ(effect_table.live_count(5), 1);
+  // Its first frame in the table is a full step, not a start.
+  frames.step(0.05);
+  EXPECT_NEAR(going->ages[going->newest], age + 0.05, 1e-12);
+  frames.run(5, 0.05);
+  EXPECT_TRUE(effect_test::effects_in_table<CEffectBeam>().empty());
+}
+
 class head_owner_t : public CTrailOwner {
  public:
   head_owner_t() : CTrailOwner(5) {}

@@ -1,7 +1,7 @@
 // The hit-spark and aura spawners: coloured spark hits for physical and
 // elemental blows, shine hits, the fountain hit, the combo bursts, chant
-// squares, the gathering flash and the dark vortex, each composed from the
-// hit building blocks and the particle helpers. Nothing is kept: the items
+// squares and the gathering flash, each composed from the hit building
+// blocks and the particle helpers (the dark vortex is with the drains). Nothing is kept: the items
 // belong to their managers and the child effects register themselves.
 // Every random value comes from the program-wide engine in the order of the
 // blocks called.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -50,6 +51,11 @@ class HitSparks : public fire_test::fire_fixture_t {
   }
 };
 
+TEST_F(HitSparks, TheirIdsAreLive) {
+  for (const int32_t id : {5, 6, 9, 10, 13, 14, 15, 16, 17, 330, 454, 455, 461, 464, 554, 589, 605, 608, 634, 635})
+    EXPECT_TRUE(EffectIdLive(id)) << id;
+}
+
 TEST_F(HitSparks, EverySparkHitRowMakesItsSparkShardsRingAndFlash) {
   const struct {
     int32_t id;
@@ -59,7 +65,7 @@ TEST_F(HitSparks, EverySparkHitRowMakesItsSparkShardsRingAndFlash) {
   } cases[] = {
       {13, &kHitSparksBlueSmall, 0.5f, {}},          {14, &kHitSparksBlue, 0.5f, {}},
       {15, &kHitSparksOrange, 0.5f, {}},             {16, &kHitSparksOrangeRing, 0.5f, {}},
-      {454, &kHitSparksGreen, 2.19911f, {"sb021"}},  {589, &kHitSparksOrangeRing, 0.0f, {}},
+      {454, &kHitSparksGreen, 2.19911f, {"sb021"}},  {589, &kHitSparksOrangeRing, 0.0f, {"ef073", "ef060", "ef061"}},  // and the blow's
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
@@ -108,8 +114,16 @@ TEST_F(HitSparks, TheVolleysFirstHitIsAtThePointAndTheOthersAtDistanceSizeLater)
   EXPECT_EQ(directions.size(), 4u);
   // The first hit takes no direction draws: its spark turns by the first draw.
   EXPECT_FLOAT_EQ(showing("ball_03")[0].params.rotation, 6.2831855f * r.r());
-  frames.run(5, 0.1);
-  EXPECT_EQ(sounds.names(), std::vector<std::string>(5, "sb020"));
+  // The first plays now, the others wait for their hits.
+  EXPECT_EQ(sounds.names(), std::vector<std::string>{"sb020"});
+  std::vector<double> waits;
+  for (const CSoundEffect* wait : in_table<CSoundEffect>()) {
+    EXPECT_EQ(wait->name, "sb020");
+    waits.push_back(-wait->elapsed);
+  }
+  ASSERT_EQ(waits.size(), 4u);
+  std::sort(waits.begin(), waits.end());
+  for (size_t i = 0; i < waits.size(); ++i) EXPECT_NEAR(waits[i], 0.07 * static_cast<double>(i + 1), 1e-12);
 }
 
 TEST_F(HitSparks, ShineHitsSprayInTheirColoursAndTheWideOneAddsTwoGreenRings) {
@@ -181,6 +195,31 @@ TEST_F(HitSparks, TheChantSquaresTurnOppositeWaysWithThreeRisingBursts) {
   EXPECT_NEAR(sparks[30].start_delay, 0.3, 1e-12);
   EXPECT_NEAR(sparks[60].start_delay, 0.6, 1e-12);
   EXPECT_EQ(sounds.names(), std::vector<std::string>{"ef805"});
+}
+
+TEST_F(HitSparks, TheDarkVortexDrawsItsPurpleInPassFiveAndItsBlackInPassTwo) {
+  request(464, 2.0f);
+  const struct {
+    const char* picture;
+    uint32_t colour;
+    int32_t pass;
+    size_t count;
+  } cases[] = {{"ball_02", 0x00643296u, 5, 120},
+               {"ball_02", 0x00000000u, 2, 120},
+               {"wind_00", 0x50643296u, 5, 14},
+               {"wind_00", 0x50000000u, 2, 14}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.picture << " " << std::hex << c.colour);
+    size_t n = 0;
+    for (const auto& item : showing(c.picture)) {
+      if ((item.params.colour & 0x00FFFFFFu) != (c.colour & 0x00FFFFFFu)) continue;
+      EXPECT_EQ(item.pass, c.pass);
+      ++n;
+    }
+    EXPECT_EQ(n, c.count);
+  }
+  // The second "ef077b" of the same frame is the sound layer's to drop.
+  EXPECT_EQ(sounds.names(), (std::vector<std::string>{"ef077b", "ef212", "ef213"}));
 }
 
 }  // namespace hit_sparks_test
