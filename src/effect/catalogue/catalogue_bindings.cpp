@@ -83,5 +83,8 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddHitSparksBindings(all);
   AddFatalHitBindings(all);
   AddSkillThrustBindings(all);
+  AddWorldEndBindings(all);
+  AddMagicCircleBindings(all);
+  AddFireSpiralBindings(all);
   return all;
 }

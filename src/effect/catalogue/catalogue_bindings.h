@@ -197,3 +197,9 @@ void AddHitSparksBindings(std::vector<library_binding_t>& into);
 void AddFatalHitBindings(std::vector<library_binding_t>& into);
 // The skill thrust.
 void AddSkillThrustBindings(std::vector<library_binding_t>& into);
+// The world end in its two colourings.
+void AddWorldEndBindings(std::vector<library_binding_t>& into);
+// The turning magic circles, the wind pillar and the uppercut star.
+void AddMagicCircleBindings(std::vector<library_binding_t>& into);
+// The fire spirals, the white-tiger rain and the wind bursts.
+void AddFireSpiralBindings(std::vector<library_binding_t>& into);
