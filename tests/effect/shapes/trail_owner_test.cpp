@@ -40,6 +40,7 @@ class comet_t : public CTrailOwner {
     return true;
   }
   bool Draw() override { return DrawTrails(); }
+  using CTrailOwner::ReleaseTrails;
 
  private:
   int* deleted_;
