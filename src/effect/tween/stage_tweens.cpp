@@ -1,7 +1,5 @@
 #include "effect/tween/stage_tweens.h"
 
-#include <algorithm>
-
 namespace {
 
 // How far along a stage of `span` seconds is `into` seconds in: 1 for a
@@ -22,12 +20,5 @@ bool TweenVec2TwoStage(float* out, const float* base, double elapsed, double lif
     const float e = easing(stage_fraction(elapsed - d, lifetime - d));
     for (int i = 0; i < 2; ++i) out[i] = lerp(a[i], b[1], e);
   }
-  return true;
-}
-
-bool TweenFloatStage(float* out, const float* base, double elapsed, double lifetime, EaseFunc easing,
-                     const float* a, const float* b) {
-  const double d = static_cast<double>(b[0]) * lifetime;
-  out[0] = lerp(base[0], a[0], easing(stage_fraction(std::min(elapsed, d), d)));
   return true;
 }

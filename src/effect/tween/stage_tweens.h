@@ -3,6 +3,7 @@
 #pragma once
 
 #include "effect/tween/tween_types.h"
+#include "effect/tween/tweens.h"
 
 // Two floats, B = (k, c): with d = k × lifetime, base + e(elapsed / d) ×
 // (A − base) before d, then A + e((elapsed − d) / (lifetime − d)) ×
@@ -10,8 +11,7 @@
 // Always goes on.
 bool TweenVec2TwoStage(float* out, const float* base, double elapsed, double lifetime, EaseFunc easing,
                        const float* a, const float* b);
-// One float, B = k: base + e(min(elapsed, d) / d) × (A − base) with d = k ×
-// lifetime: A from the fraction k of the life on (at once when d is not
-// above 0). Always goes on.
-bool TweenFloatStage(float* out, const float* base, double elapsed, double lifetime, EaseFunc easing,
-                     const float* a, const float* b);
+// One float, B = k: A reached at the fraction k of the life and held (at
+// once when k × lifetime is not above 0): the fraction tween by its other
+// name.
+inline constexpr TweenFunc TweenFloatStage = TweenFloatFraction;
