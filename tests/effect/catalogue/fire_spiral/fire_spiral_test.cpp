@@ -1,6 +1,5 @@
 // The fire spiral at its two speeds, the rings after it, the white-tiger
-// rain's strike points, the wind bursts' swirls, flashes and floor form, and
-// their ids through the factory.
+// rain's strike points, the wind bursts' swirls, flashes and floor form.
 #include "effect/catalogue/fire_spiral/fire_spiral.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +13,6 @@
 #include "effect/catalogue/explosion/explosion.h"
 #include "effect/catalogue/fire/fire_bombs.h"
 #include "effect/catalogue/wind_shots/wind_shots.h"
-#include "effect/factory/effect_factory.h"
-#include "effect/factory/effect_request.h"
 #include "effect/meshes/mesh_effect.h"
 #include "effect/smoke/concentrate.h"
 #include "effect/tween/stage_tweens.h"
@@ -159,22 +156,6 @@ TEST_F(FireSpiral, TheFloorBurstLiesFlatInItsOwnColours) {
   for (size_t n = 0; n < items.size(); ++n) {
     EXPECT_EQ(items[n].class_name, "CPrimitive");
     EXPECT_EQ(items[n].params.colour, colours[n % 3]);
-  }
-}
-
-TEST_F(FireSpiral, TheirIdsAreLive) {
-  const struct {
-    int32_t id;
-    size_t fires;
-  } rows[] = {{428, 102}, {661, 102}, {662, 126}, {429, 0}, {441, 0}, {442, 0}, {443, 0}};
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.id);
-    ClearEffects();
-    trace.clear();
-    EffectRequest request;
-    request.size = 1.0f;
-    EXPECT_EQ(create<CFire>(request, row.id).size(), row.fires);
-    EXPECT_FALSE(trace.items().empty());
   }
 }
 

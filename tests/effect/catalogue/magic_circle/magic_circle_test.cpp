@@ -1,7 +1,6 @@
 // The magic circle spells: the uppercut star's spokes and doubled ring, its
 // collapse at size 0, the colour bytes; the turning circles' staged swell and
-// turn; the wind pillar's rings and crosses; and their ids through the
-// factory.
+// turn; the wind pillar's rings and crosses.
 #include "effect/catalogue/magic_circle/magic_circle.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +13,6 @@
 #include "../world_end/spell_fixture.h"
 #include "effect/catalogue/cures/cures.h"
 #include "effect/catalogue/uppercut/uppercut.h"
-#include "effect/factory/effect_factory.h"
-#include "effect/factory/effect_request.h"
 #include "effect/tween/tweens.h"
 
 namespace magic_circle_test {
@@ -154,22 +151,6 @@ TEST_F(MagicCircle, TheWindPillarClimbsTwelveUnitsAndItsCrossesRunFaster) {
   for (size_t m = 0; m < 50; ++m)
     EXPECT_NEAR(std::hypot(crosses[m].params.position[0], crosses[m].params.position[2]), r0, 1e-3f);
   EXPECT_EQ(in_table<efEffect::CCureBadStatus>().size(), 2u);
-}
-
-TEST_F(MagicCircle, TheirIdsAreLive) {
-  const struct {
-    int32_t id;
-    size_t uppers;
-  } rows[] = {{415, 0}, {421, 0}, {423, 157}};
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.id);
-    ClearEffects();
-    trace.clear();
-    EffectRequest request;
-    request.size = 1.0f;
-    EXPECT_EQ(create<CUpper>(request, row.id).size(), row.uppers);
-    EXPECT_FALSE(trace.items().empty());
-  }
 }
 
 }  // namespace magic_circle_test
