@@ -22,14 +22,14 @@ TEST(StageTweens, TheTwoStagePairReachesAAtTheFractionThenMovesOnToC) {
     float k, c;
     float x, y;
   } cases[] = {
-      {0.0, 0.2f, 3.0f, 1.0f, 1.0f},   // the start
-      {0.1, 0.2f, 3.0f, 2.0f, 3.0f},   // half of the first stage (d = 0.2)
-      {0.2, 0.2f, 3.0f, 3.0f, 5.0f},   // A at the fraction
-      {0.6, 0.2f, 3.0f, 3.0f, 4.0f},   // half of the second stage, towards (3, 3)
-      {1.0, 0.2f, 3.0f, 3.0f, 3.0f},   // (c, c) at the end
-      {0.6, 0.2f, 9.0f, 6.0f, 7.0f},   // another c
-      {0.0, 0.0f, 3.0f, 3.0f, 5.0f},   // no first stage: A at once
-      {1.0, 1.0f, 3.0f, 3.0f, 3.0f},   // no room for the second stage: at its end, not 0 / 0
+      {0.0, 0.2f, 3.0f, 1.0f, 1.0f},  // the start
+      {0.1, 0.2f, 3.0f, 2.0f, 3.0f},  // half of the first stage (d = 0.2)
+      {0.2, 0.2f, 3.0f, 3.0f, 5.0f},  // A at the fraction
+      {0.6, 0.2f, 3.0f, 3.0f, 4.0f},  // half of the second stage, towards (3, 3)
+      {1.0, 0.2f, 3.0f, 3.0f, 3.0f},  // (c, c) at the end
+      {0.6, 0.2f, 9.0f, 6.0f, 7.0f},  // another c
+      {0.0, 0.0f, 3.0f, 3.0f, 5.0f},  // no first stage: A at once
+      {1.0, 1.0f, 3.0f, 3.0f, 3.0f},  // no room for the second stage: at its end, not 0 / 0
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.elapsed << " k " << c.k << " c " << c.c);
@@ -61,14 +61,13 @@ TEST(StageTweens, TheStagedValueReachesItsGoalAtTheFractionAndHolds) {
     float k;
     float value;
   } cases[] = {
-      {0.0, 0.2f, -1.0f}, {0.06, 0.2f, -2.5f}, {0.12, 0.2f, -4.0f}, {0.6, 0.2f, -4.0f},
-      {0.9, 0.2f, -4.0f},  // past the lifetime too
-      {0.0, 0.0f, -4.0f},  // no room: the goal at once
+      {0.0, 0.2f, -1.0f}, {0.06, 0.2f, -2.5f}, {0.12, 0.2f, -4.0f},
+      {0.6, 0.2f, -4.0f}, {0.9, 0.2f, -4.0f},  // past the lifetime too
+      {0.0, 0.0f, -4.0f},                      // no room: the goal at once
   };
   for (const auto& c : cases) {
     float out[1] = {kNaN};
-    EXPECT_TRUE(TweenFloatStage(out, base, c.elapsed, 0.6, EaseLinear, a,
-                                &c.k));
+    EXPECT_TRUE(TweenFloatStage(out, base, c.elapsed, 0.6, EaseLinear, a, &c.k));
     EXPECT_NEAR(out[0], c.value, 1e-5f) << c.elapsed << " k " << c.k;
   }
   // The easing shapes the stage: the square root is ahead of the line.

@@ -22,8 +22,8 @@ constexpr float kStepAngle = 0.25132743f;
 constexpr float kPi = 3.1415927f;
 
 // A fire column or the big fire at `at`, starting after `delay`.
-void Fire(const D3DXVECTOR3& at, float spread, float reach, int32_t count, double lifetime, float size, float crown,
-          double delay) {
+void Fire(const D3DXVECTOR3& at, float spread, float reach, int32_t count, double lifetime, float size,
+          float crown, double delay) {
   if (auto* fire = new (std::nothrow)
           efEffect::CFire(at, spread, reach, count, kSmoke, kFlame, 0, 0.04, lifetime, size, crown))
     fire->elapsed = -delay;
@@ -92,8 +92,8 @@ void SpawnFireSpiralRings(const D3DXVECTOR3& p, float s) {
     for (int k = 0; k < 8; ++k) {
       const float psi = static_cast<float>(k) * kPi / 4.0f + turn;
       const float radius = 6.0f * static_cast<float>(r) * s;
-      Fire(p + D3DXVECTOR3(radius * std::cos(psi), 0.0f, radius * std::sin(psi)), 0.0f, 0.0f, 24, 0.8, 2.4f * s,
-           3.0f * s, 1.2 + 0.15 * r);
+      Fire(p + D3DXVECTOR3(radius * std::cos(psi), 0.0f, radius * std::sin(psi)), 0.0f, 0.0f, 24, 0.8,
+           2.4f * s, 3.0f * s, 1.2 + 0.15 * r);
     }
   }
   Sounds({"ef078b", "ef079"}, 1.0);

@@ -17,7 +17,8 @@ constexpr int kSpokePoints = 11;  // c = 0, 0.1 … 1
 // without its own sounds, starting after `delay`.
 void Uppercut(const D3DXVECTOR3& at, uint32_t red, uint32_t green, float size, double delay) {
   const uint32_t colour = 0xC8000000u | red << 16 | green << 8 | 0x32u;
-  if (auto* upper = new (std::nothrow) efEffect::CUpper(at, colour, 1.0f, false, 5, size)) upper->elapsed = -delay;
+  if (auto* upper = new (std::nothrow) efEffect::CUpper(at, colour, 1.0f, false, 5, size))
+    upper->elapsed = -delay;
 }
 
 }  // namespace uppercut_star_local

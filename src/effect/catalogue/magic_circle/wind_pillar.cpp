@@ -66,7 +66,8 @@ void Strand(const D3DXVECTOR3& p, int j) {
     const float rho = params.rotation;
     a_billboard(lifetime, params, 5)
         .texture("cross_00")
-        .move_to(EaseSquare, [&] { return q + D3DXVECTOR3(0.0f, -1.0f - static_cast<float>(draw::T()), 0.0f); })
+        .move_to(EaseSquare,
+                 [&] { return q + D3DXVECTOR3(0.0f, -1.0f - static_cast<float>(draw::T()), 0.0f); })
         .rotate_to(EaseLinear,
                    [&] {
                      const float sign = -OddPlus(draw::W());

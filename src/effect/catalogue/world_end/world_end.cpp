@@ -23,15 +23,19 @@ constexpr double kRingTimes[] = {3.8, 4.0, 4.2};
 // The ring that implodes onto the centre: 32 segments, radius 0.3 at the top
 // row and 1.0 at the bottom, "effect06" eight times around, facing the
 // viewer and drawn over everything.
-constexpr MeshRecipe kImplosion{MeshKind::ring, 32,      1, 0.3f, 1.0f, "effect06", 2, EaseLinear, 1, 0, 0,
-                                nullptr,        0};
+constexpr MeshRecipe kImplosion{MeshKind::ring, 32, 1, 0.3f, 1.0f,    "effect06", 2,
+                                EaseLinear,     1,  0, 0,    nullptr, 0};
 
 }  // namespace world_end_local
 
 namespace efEffect {
 
 CWorldEnd::CWorldEnd(const D3DXVECTOR3& at, uint32_t a, uint32_t b, float s)
-    : CEffect(16, 0.0), centre(at), size(BoundEffectFloat(s, effect_bound_t::kSize)), colour_a(a), colour_b(b) {
+    : CEffect(16, 0.0),
+      centre(at),
+      size(BoundEffectFloat(s, effect_bound_t::kSize)),
+      colour_a(a),
+      colour_b(b) {
   Register(kRegisterFreeSlot);
   PlaySoundEffect("ef075", 100, 0);
   PlaySoundEffect("ef104", 100, 0);

@@ -16,5 +16,6 @@ CEffect* world_end(const effect_args_t& a, void*) {
 }  // namespace
 
 void AddWorldEndBindings(std::vector<library_binding_t>& into) {
-  into.push_back({"efEffect::CWorldEnd::CWorldEnd", {k::kFloat, k::kVec3, k::kColour, k::kColour}, world_end});
+  into.push_back(
+      {"efEffect::CWorldEnd::CWorldEnd", {k::kFloat, k::kVec3, k::kColour, k::kColour}, world_end});
 }

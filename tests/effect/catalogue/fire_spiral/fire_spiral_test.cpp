@@ -29,7 +29,8 @@ TEST_F(FireSpiral, DoubleSpeedEndsThePairsAtOneSecondAndKeepsTheLifetimes) {
   const struct {
     double speed;
     double end;  // the last pair and the big fire
-  } cases[] = {{1.0, 2.0}, {2.0, 1.0}, {0.0, 2.0}, {-3.0, 2.0}, {std::numeric_limits<double>::quiet_NaN(), 2.0}};
+  } cases[] = {
+      {1.0, 2.0}, {2.0, 1.0}, {0.0, 2.0}, {-3.0, 2.0}, {std::numeric_limits<double>::quiet_NaN(), 2.0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.speed);
     ClearEffects();

@@ -88,8 +88,9 @@ TEST_F(MagicCircle, AColourByteIsClampedAndRoundedHalfUp) {
   const struct {
     float v;
     uint32_t byte;
-  } cases[] = {{1.0f, 255}, {1.5f, 255}, {0.0f, 0}, {-0.2f, 0}, {0.5f, 128}, {0.19607845f, 50},
-               {0.7843138f, 200}, {std::numeric_limits<float>::quiet_NaN(), 0}};
+  } cases[] = {
+      {1.0f, 255}, {1.5f, 255},       {0.0f, 0},         {-0.2f, 0},
+      {0.5f, 128}, {0.19607845f, 50}, {0.7843138f, 200}, {std::numeric_limits<float>::quiet_NaN(), 0}};
   for (const auto& c : cases) EXPECT_EQ(UppercutStarByte(c.v), c.byte) << c.v;
 }
 

@@ -20,10 +20,10 @@ TEST_F(SpellIds, EveryIdIsLiveAndMakesItsPieces) {
     size_t worlds, uppers, fires;
     bool items;  // render items at once
   } rows[] = {
-      {419, 1, 0, 0, false}, {420, 1, 0, 0, false},                      // world end
-      {415, 0, 0, 0, true},  {421, 0, 0, 0, true},  {423, 0, 157, 0, true},  // magic circles
+      {419, 1, 0, 0, false},  {420, 1, 0, 0, false},                           // world end
+      {415, 0, 0, 0, true},   {421, 0, 0, 0, true},   {423, 0, 157, 0, true},  // magic circles
       {428, 0, 0, 102, true}, {661, 0, 0, 102, true}, {662, 0, 0, 126, true},  // fire spirals
-      {429, 0, 0, 0, true},  {441, 0, 0, 0, true},  {442, 0, 0, 0, true},  {443, 0, 0, 0, true},
+      {429, 0, 0, 0, true},   {441, 0, 0, 0, true},   {442, 0, 0, 0, true},   {443, 0, 0, 0, true},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.id);

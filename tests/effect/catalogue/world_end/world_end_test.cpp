@@ -79,8 +79,8 @@ TEST_F(WorldEnd, AJumpFromBeforeThreePastTheRingsGathersAndMakesNoRing) {
   // A spark per 0.03 and two pillars per 0.3 of the doubled clock the step passed.
   const auto sparks = items_of("ball_02", [](const auto& item) { return item.params.pivot[1] == 0.0f; });
   const auto pillars = items_of("ball_02", [](const auto& item) { return item.params.pivot[1] == -1.0f; });
-  EXPECT_EQ(sparks.size(), 32u);   // 2.91 … 3.84
-  EXPECT_EQ(pillars.size(), 6u);   // 3.0, 3.3, 3.6
+  EXPECT_EQ(sparks.size(), 32u);  // 2.91 … 3.84
+  EXPECT_EQ(pillars.size(), 6u);  // 3.0, 3.3, 3.6
 }
 
 TEST_F(WorldEnd, ABlastStepThatReachesTheEndLeavesTheEndingToTheNextUpdate) {
