@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "effect/base/shared_values.h"
 #include "effect/camera/effect_camera.h"
+#include "effect/render/item_pool.h"
 #include "effect/render/state_scopes.h"
 #include "effect/render/vertex_mgr.h"
 #include "framework/graphics/d3d_application.h"
@@ -28,6 +30,21 @@ CBillboard::CBillboard(double lifetime_seconds, const BillboardParams& params, i
       start_opacity(static_cast<float>(params.colour >> 24) / 255.0f),
       time_mask(SpawnTimeMask()),
       current(params) {}
+
+void* CBillboard::operator new(std::size_t size) {
+  if (void* block = RenderItemPool().take(size)) return block;
+  throw std::bad_alloc();
+}
+
+void* CBillboard::operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return RenderItemPool().take(size);
+}
+
+void CBillboard::operator delete(void* block, std::size_t size) noexcept { RenderItemPool().give(block, size); }
+
+void CBillboard::operator delete(void* block, const std::nothrow_t&) noexcept {
+  RenderItemPool().drop(block);
+}
 
 CBillboard::~CBillboard() {
   if (held()) ReleaseBillboardSlot(this);

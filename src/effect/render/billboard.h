@@ -6,7 +6,9 @@
 // from it and share its table of operations.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "effect/base/effect.h"
 #include "effect/tween/tween_types.h"
@@ -72,6 +74,16 @@ class CBillboard {
   // Drops the texture reference. An item deleted while a manager still holds
   // it (a kept item its owner ends early) first leaves its slot.
   virtual ~CBillboard();
+
+  // Items of every kind live in the render item pool (RenderItemPool), so
+  // a steady stream of them does not go to the heap item by item.
+  static void* operator new(std::size_t size);
+  static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+  static void* operator new(std::size_t, void* where) noexcept { return where; }
+  static void operator delete(void* block, std::size_t size) noexcept;
+  // A constructor that throws out of a nothrow new.
+  static void operator delete(void* block, const std::nothrow_t&) noexcept;
+  static void operator delete(void*, void*) noexcept {}
 
   // Runs the tween channels (the manager has added the step to elapsed).
   // False once the item has finished.
