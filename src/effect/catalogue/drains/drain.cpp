@@ -42,17 +42,7 @@ CDrain::CDrain(const D3DXVECTOR3& start, const D3DXVECTOR3& to, bool is_blue, do
 }
 
 bool CDrain::MakeTrail() {
-  const float w = 0.7f * scale;
-  const TrailRecipe recipe{colours.trail, 0, kPointLife, 1.6f * w, 1.0f, "beam_00", 0.0f, 0.25f, 1};
-  CEffectBeam* trail = AddTrail(recipe);
-  if (!trail) {
-    // Tried again next step.
-    trail_count = 0;
-    return false;
-  }
-  trail->AddPoint(position);
-  head_sprite = AttachTrailHead(*trail, position, 6 * w, colours.head, true);
-  return true;
+  return AddHomingTrail({colours.trail, colours.head, kPointLife, 0.7f * scale, true}, position, head_sprite);
 }
 
 D3DXVECTOR3 CDrain::Steering(const D3DXVECTOR3& to_target, double s) const {
