@@ -77,5 +77,11 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddIceNeedlesBindings(all);
   AddProjectilesBindings(all);
   AddWindShotsBindings(all);
+  AddStatusBurstsBindings(all);
+  AddDarkMagicBindings(all);
+  AddDebrisBurstsBindings(all);
+  AddHitSparksBindings(all);
+  AddFatalHitBindings(all);
+  AddSkillThrustBindings(all);
   return all;
 }
