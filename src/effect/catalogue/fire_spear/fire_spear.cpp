@@ -1,6 +1,7 @@
 #include "effect/catalogue/fire_spear/fire_spear.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "effect/catalogue/fire/burn_smoke.h"
@@ -152,12 +153,12 @@ bool CFireSpear::Update(double step) {
     quad->current.position[1] = p.y;
     quad->current.position[2] = p.z;
   }
-  const double f = std::min(e / total, 1.0);
+  // A timeline that is no positive finite length ends at once.
+  const double f = total > 0 && std::isfinite(total) ? std::min(e / total, 1.0) : 1.0;
   if (trail_on) Trail(e, step, static_cast<float>(f));
   if (fire_spear_local::crossed(e, step, throw_start * total))
     Throw(trail_on ? kTrailRingColour : kPlainRingColour);
   if (fire_size > 0 && f >= 1.0) Arrive();
-  // Also false for a timeline that is no number.
   return f < 1.0;
 }
 

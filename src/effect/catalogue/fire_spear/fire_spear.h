@@ -101,8 +101,8 @@ struct spear_volley_row_t {
   // Start delay of spear i: i × spacing, or the fan's table when set.
   double spacing;
   const double* delays;
-  // The trail start; with `trail_by_delay` less the spear's start delay,
-  // otherwise a negative value (no trail).
+  // The trail start (negative: no trail), less the spear's start delay
+  // with `trail_by_delay`.
   double trail_start;
   bool trail_by_delay;
   volley_sound_t sounds[10];
@@ -110,8 +110,9 @@ struct spear_volley_row_t {
 
 enum class spear_volley_t : uint8_t { fan, thrown, piercing, rain, volley };
 
-// A volley of `kind` from a to b with fire size s (the thrown spear names its
-// texture; null takes the row's). Spears that cannot be made are skipped.
+// A volley of `kind` from a to b with fire size s; `texture`, when given,
+// stands for the row's (the thrown spear's row has none: without one the
+// spear is untextured). Spears that cannot be made are skipped.
 void SpawnSpearVolleyOf(spear_volley_t kind, const D3DXVECTOR3& a, const D3DXVECTOR3& b, float s,
                         const char* texture = nullptr);
 

@@ -166,7 +166,7 @@ void SpawnFireSpearFan(const D3DXVECTOR3& caster, const D3DXVECTOR3& target, flo
   SpawnSpearVolleyOf(spear_volley_t::fan, caster, target, s);
 }
 void SpawnThrownSpear(const char* texture, const D3DXVECTOR3& caster, const D3DXVECTOR3& target) {
-  SpawnSpearVolleyOf(spear_volley_t::thrown, caster, target, 0.0f, texture ? texture : "spear_n");
+  SpawnSpearVolleyOf(spear_volley_t::thrown, caster, target, 0.0f, texture);
 }
 void SpawnPiercingSpear(const D3DXVECTOR3& caster, const D3DXVECTOR3& target) {
   SpawnSpearVolleyOf(spear_volley_t::piercing, caster, target, 0.0f);

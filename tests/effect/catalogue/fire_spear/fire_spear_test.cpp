@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -258,16 +259,13 @@ TEST_F(FireSpear, AStepPastTheThrowAndTheEndFiresBothAndWhatArrivesFollowsTheTra
     if (c.fires == 1) {
       const efEffect::CFire& fire = *fires[0];
       ExpectNear(fire.position, end_);
-      EXPECT_FLOAT_EQ(fire.flame_size, 0.45f);
-      EXPECT_FLOAT_EQ(fire.flame_spread, 9.0f);
-      EXPECT_EQ(fire.flame_limit, 13);
-      EXPECT_EQ(fire.smoke_colour, 0xA0C85032u);
-      EXPECT_EQ(fire.flame_colour, 0xC8F0321Fu);
-      EXPECT_EQ(fire.pass_flag, 1);
-      EXPECT_DOUBLE_EQ(fire.flame_interval, 0.035);
-      EXPECT_DOUBLE_EQ(fire.flame_lifetime, 1.4);
-      EXPECT_FLOAT_EQ(fire.smoke_size, 3.0f);
-      EXPECT_FLOAT_EQ(fire.ring_size, 3.0f);
+      // The medium fire at a sixth of the fire size: flame size, spread and
+      // count, colours, pass flag, pace and life of the flames, smoke, rings.
+      EXPECT_EQ(
+          std::make_tuple(fire.flame_size, fire.flame_spread, fire.flame_limit, fire.smoke_colour,
+                          fire.flame_colour, fire.pass_flag, fire.flame_interval, fire.flame_lifetime,
+                          fire.smoke_size, fire.ring_size),
+          std::make_tuple(0.45f, 9.0f, 13, 0xA0C85032u, 0xC8F0321Fu, uint8_t{1}, 0.035, 1.4, 3.0f, 3.0f));
       const auto glow = showing("circle_11");
       ASSERT_EQ(glow.size(), 1u);
       ExpectNear(At(glow[0].params.position), end_ + D3DXVECTOR3(0, 3, 0));
@@ -452,6 +450,9 @@ TEST_F(SpearVolley, RequestsThatAreNoNumberStillEndEveryVolley) {
     DropEffectResult(CreateEffect(r));
   }
   SpawnThrownSpear(nullptr, D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(0, 0, 0));
+  // Timelines of no positive finite length.
+  for (double rise : {-1.0, 0.0, std::numeric_limits<double>::infinity()})
+    new CFireSpear("spear_n", start_, middle_, end_, 5.0f, 1.0f, 1, rise, 0.0, 0.0, 0.0);
   frames.step(0.0);
   int n = 0;
   while (!in_table<CFireSpear>().empty() && n < 200) {
