@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../fire/fire_fixture.h"
+#include "effect/base/shared_values.h"
 #include "effect/catalogue/fire/fire_bombs.h"
 #include "effect/factory/effect_factory.h"
 #include "effect/factory/effect_request.h"
@@ -136,6 +137,20 @@ TEST_F(FireSpear, WithoutAHoldTheSpearFliesStraightOnFromItsRise) {
   EXPECT_FLOAT_EQ(s->throw_start, s->rise_end);
   ExpectNear(s->GetPositionAt(0.5), middle_);
   ExpectNear(s->GetPositionAt(0.75), middle_ + 0.5f * (end_ - middle_));
+}
+
+TEST_F(FireSpear, WhileItsTimeGroupIsHeldTheSpriteSheetStandsStill) {
+  CFireSpear* s = spear(0.0f, 0, 0.5, 0.25, 0.25, -1.0);
+  frames.step(0.25);
+  const double before = s->spear()->elapsed;
+  const uint32_t saved = CurrentTimeMask;
+  CurrentTimeMask = ~s->time_mask;
+  s->elapsed += 0.1;
+  EXPECT_TRUE(s->Update(0.1));
+  CurrentTimeMask = saved;
+  EXPECT_DOUBLE_EQ(s->spear()->elapsed, before);
+  // The spear still stands where its own clock puts it.
+  ExpectNear(At(s->spear()->current.position), s->GetPositionAt(0.35));
 }
 
 TEST_F(FireSpear, TheThrowPlaysEf037AndAfterRingsEf044WithOneRingBurstPerCount) {
