@@ -83,5 +83,6 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddHitSparksBindings(all);
   AddFatalHitBindings(all);
   AddSkillThrustBindings(all);
+  AddFireSpearBindings(all);
   return all;
 }

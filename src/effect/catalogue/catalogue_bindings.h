@@ -197,3 +197,5 @@ void AddHitSparksBindings(std::vector<library_binding_t>& into);
 void AddFatalHitBindings(std::vector<library_binding_t>& into);
 // The skill thrust.
 void AddSkillThrustBindings(std::vector<library_binding_t>& into);
+// The fire spear volleys and the spear's impact burst.
+void AddFireSpearBindings(std::vector<library_binding_t>& into);
