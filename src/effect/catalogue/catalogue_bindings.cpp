@@ -75,5 +75,7 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddElementRowsBindings(all);
   AddDrainsBindings(all);
   AddIceNeedlesBindings(all);
+  AddGalaxyBallBindings(all);
+  AddEnergyBallBindings(all);
   return all;
 }

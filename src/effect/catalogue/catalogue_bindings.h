@@ -180,3 +180,7 @@ void AddElementRowsBindings(std::vector<library_binding_t>& into);
 void AddDrainsBindings(std::vector<library_binding_t>& into);
 // The ice needle row.
 void AddIceNeedlesBindings(std::vector<library_binding_t>& into);
+// The galaxy ball.
+void AddGalaxyBallBindings(std::vector<library_binding_t>& into);
+// The energy ball and magma (handed back unregistered).
+void AddEnergyBallBindings(std::vector<library_binding_t>& into);
