@@ -75,6 +75,14 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddElementRowsBindings(all);
   AddDrainsBindings(all);
   AddIceNeedlesBindings(all);
+  AddProjectilesBindings(all);
+  AddWindShotsBindings(all);
+  AddStatusBurstsBindings(all);
+  AddDarkMagicBindings(all);
+  AddDebrisBurstsBindings(all);
+  AddHitSparksBindings(all);
+  AddFatalHitBindings(all);
+  AddSkillThrustBindings(all);
   AddGalaxyBallBindings(all);
   AddEnergyBallBindings(all);
   return all;

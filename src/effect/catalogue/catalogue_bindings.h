@@ -176,10 +176,27 @@ void AddBurstStrikesBindings(std::vector<library_binding_t>& into);
 void AddSpiderWebBindings(std::vector<library_binding_t>& into);
 // The elemental shots and rows, and the triple circle flash.
 void AddElementRowsBindings(std::vector<library_binding_t>& into);
+// The thrown projectiles (arrows flown by kind).
+void AddProjectilesBindings(std::vector<library_binding_t>& into);
+// The status bursts, webs, dark helices and ground rings.
+void AddStatusBurstsBindings(std::vector<library_binding_t>& into);
+// The dark magic spells and the violet burst.
+void AddDarkMagicBindings(std::vector<library_binding_t>& into);
+// The debris uppercuts and the debris whirlwind.
+void AddDebrisBurstsBindings(std::vector<library_binding_t>& into);
 // The drains, their motes and the dark vortex.
 void AddDrainsBindings(std::vector<library_binding_t>& into);
 // The ice needle row.
 void AddIceNeedlesBindings(std::vector<library_binding_t>& into);
+// The wind shots, the frying pan, the white tiger and the fire explosion.
+void AddWindShotsBindings(std::vector<library_binding_t>& into);
+// The hit-spark and aura spawners: spark, shine and fountain hits, combo
+// bursts, chant squares and the gathering flash.
+void AddHitSparksBindings(std::vector<library_binding_t>& into);
+// The fatal hit.
+void AddFatalHitBindings(std::vector<library_binding_t>& into);
+// The skill thrust.
+void AddSkillThrustBindings(std::vector<library_binding_t>& into);
 // The galaxy ball.
 void AddGalaxyBallBindings(std::vector<library_binding_t>& into);
 // The energy ball and magma (handed back unregistered).

@@ -1,5 +1,6 @@
 #include "effect/shapes/trail_owner.h"
 
+#include <cfloat>
 #include <new>
 
 #include "effect/lightning/effect_beam.h"
@@ -25,6 +26,28 @@ void AttachTrailGlows(CEffectBeam& trail, const D3DXVECTOR3& at, float size, uin
     glow->depth_test = 0;
     trail.items.push_back(glow);
   }
+}
+
+CBillboard* AttachTrailHead(CEffectBeam& trail, const D3DXVECTOR3& at, float size, uint32_t colour,
+                            bool depth_test) {
+  BillboardParams params;
+  const float position[3] = {at.x, at.y, at.z};
+  const float half[2] = {size, size};
+  const float cell[4] = {0.0f, 0.5f, 0.5f, 1.0f};
+  InitBillboardParams(params, position, half, colour, 0.0f, cell);
+  auto* head = new (std::nothrow) CBillboard(static_cast<double>(FLT_MAX), params, 5);
+  if (!head) return nullptr;
+  LoadEffectTexture(&head->texture, "par01");
+  head->depth_test = depth_test ? 1 : 0;
+  trail.items.push_back(head);
+  return head;
+}
+
+void FadeTrailHead(CBillboard& head, double now, double fade) {
+  head.lifetime = now + fade;
+  head.opacity_channel.set(TweenEnvelope, EaseLinear);
+  head.opacity_channel.a[0] = 0.0f;
+  head.opacity_channel.b[0] = static_cast<float>(now / (now + fade));
 }
 
 CTrailOwner::CTrailOwner(int32_t pass, double start_time) : CEffect(pass, start_time) {}

@@ -30,6 +30,16 @@ struct TrailRecipe {
 void AttachTrailGlows(CEffectBeam& trail, const D3DXVECTOR3& at, float size, uint32_t colour,
                       double lifetime);
 
+// The glowing head of a homing beam, riding on the trail's newest point: the
+// "par01" cell (0, 0.5)-(0.5, 1) at `at` with half-size `size`, the colour,
+// pass 5, living until it is faded out (FadeTrailHead). Null when it cannot
+// be made.
+CBillboard* AttachTrailHead(CEffectBeam& trail, const D3DXVECTOR3& at, float size, uint32_t colour,
+                            bool depth_test);
+// The head ends `fade` seconds after `now` (its lifetime), its opacity
+// falling linearly over them.
+void FadeTrailHead(CBillboard& head, double now, double fade);
+
 class CTrailOwner : public CEffect {
  public:
   static constexpr int32_t kMaxTrails = 4;

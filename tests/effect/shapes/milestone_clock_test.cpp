@@ -47,6 +47,32 @@ TEST(MilestoneClock, AMomentIsReachedInTheOneUpdateThatCrossesIt) {
   }
 }
 
+TEST(MilestoneClock, StepsOfSixtiethsReachEveryMomentOnceDespiteRounding) {
+  // Sixteen sixtieths summed one by one end at 0.26666…, from which the
+  // step back gives exactly 0.25 while fifteen summed gave 0.24999…: 0.5 on
+  // the doubled clock lies between the two and must still be reached once.
+  for (double rate : {1.0, 2.0}) {
+    SCOPED_TRACE(rate);
+    milestone_clock_t clock(rate);
+    double elapsed = 0;
+    std::vector<int> reached(8, 0);
+    for (int n = 0; n < 300; ++n) {
+      const double step = n == 0 ? 0.0 : 1.0 / 60.0;
+      elapsed += step;
+      clock.advance(elapsed, step);
+      for (size_t k = 0; k < reached.size(); ++k) reached[k] += clock.reaches(0.25 * rate * (k + 1));
+    }
+    EXPECT_EQ(reached, std::vector<int>(8, 1));
+  }
+  // An elapsed time set from outside is not taken for the step before.
+  milestone_clock_t clock(2.0);
+  clock.advance(0.0, 0.0);
+  clock.advance(1.95, 0.1);
+  EXPECT_TRUE(clock.reaches(3.8));
+  EXPECT_FALSE(clock.reaches(3.6));
+  EXPECT_NEAR(clock.start(), 3.7, 1e-12);
+}
+
 // Records which milestones each run saw on both clocks.
 class probe_timeline_t : public CMilestoneEffect {
  public:

@@ -176,32 +176,7 @@ void CArrow::TipSparks() {
   D3DXVECTOR3 q;
   const D3DXVECTOR3 origin(0.0f, 0.0f, 0.0f);
   D3DXVec3TransformCoord(&q, &origin, &world);
-  const D3DXVECTOR3 d = path.Forward(Fraction(elapsed));
-  const float s = size;
-  a_billboard(0.7, ItemParams(q, 1.2f * s, 1.2f * s, arrow_local::kSparkColour), 5)
-      .texture("ball_02")
-      .size_to(EaseLinear, 0.0f)
-      .depth(false);
-  for (int j = 0; j < 2; ++j) {
-    const double lifetime = 0.8 + 0.2 * R();
-    const float z = (0.3f + 0.3f * R()) * s;
-    a_billboard(lifetime, ItemParams(q, z, z, arrow_local::kSparkColour), 5)
-        .texture("cross_00")
-        .fly(
-            EaseLinear,
-            [&] {
-              const float a = 8.0f - 4.0f * R();
-              const float phi = kTwoPi * R();
-              const float r3 = R();
-              return 6.0f * s * d + s * D3DXVECTOR3(a * std::cos(phi), 8.0f * r3 - 4.0f, a * std::sin(phi));
-            },
-            D3DXVECTOR3(0.0f, -30.0f, 0.0f))
-        .then([](CBillboard& item) {
-          item.opacity_channel.set(TweenFloat, EaseFlicker);
-          item.opacity_channel.a[0] = 0.0f;
-        })
-        .depth(false);
-  }
+  SpawnArrowTipSparks(q, path.Forward(Fraction(elapsed)), size);
 }
 
 bool CArrow::Update(double step) {
@@ -224,13 +199,7 @@ bool CArrow::Update(double step) {
 
 bool CArrow::Draw() {
   DrawTrails();
-  if (model) {
-    D3DXMatrixMultiply(&model->world_matrix, &model->base_matrix, &world);
-    model->flags |= kObjectFramesDirty;
-    model->Update(0.0);
-    RenderStateScope lighting(D3DRS_LIGHTING, FALSE);
-    model->Render();
-  }
+  if (model) DrawFlownModel(*model, world);
   if (head) {
     D3DXVECTOR3 q;
     const D3DXVECTOR3 origin(0.0f, 0.0f, 0.0f);
@@ -241,3 +210,41 @@ bool CArrow::Draw() {
 }
 
 }  // namespace efEffect
+
+void SpawnArrowTipSparks(const D3DXVECTOR3& q, const D3DXVECTOR3& d, float s) {
+  using efEffect::smoke_random::kTwoPi;
+  using efEffect::smoke_random::R;
+  constexpr uint32_t kSparkColour = efEffect::arrow_local::kSparkColour;
+  a_billboard(0.7, ItemParams(q, 1.2f * s, 1.2f * s, kSparkColour), 5)
+      .texture("ball_02")
+      .size_to(EaseLinear, 0.0f)
+      .depth(false);
+  for (int j = 0; j < 2; ++j) {
+    const double lifetime = 0.8 + 0.2 * R();
+    const float z = (0.3f + 0.3f * R()) * s;
+    a_billboard(lifetime, ItemParams(q, z, z, kSparkColour), 5)
+        .texture("cross_00")
+        .fly(
+            EaseLinear,
+            [&] {
+              const float a = 8.0f - 4.0f * R();
+              const float phi = kTwoPi * R();
+              const float r3 = R();
+              return 6.0f * s * d + s * D3DXVECTOR3(a * std::cos(phi), 8.0f * r3 - 4.0f, a * std::sin(phi));
+            },
+            D3DXVECTOR3(0.0f, -30.0f, 0.0f))
+        .then([](CBillboard& item) {
+          item.opacity_channel.set(TweenFloat, EaseFlicker);
+          item.opacity_channel.a[0] = 0.0f;
+        })
+        .depth(false);
+  }
+}
+
+void DrawFlownModel(D3DObject& model, const D3DXMATRIX& world) {
+  D3DXMatrixMultiply(&model.world_matrix, &model.base_matrix, &world);
+  model.flags |= kObjectFramesDirty;
+  model.Update(0.0);
+  RenderStateScope lighting(D3DRS_LIGHTING, FALSE);
+  model.Render();
+}

@@ -119,6 +119,13 @@ CPrimitive* SpawnArrowTrailStreak(const D3DXVECTOR3& c, const D3DXVECTOR3& d, co
 // Null when the ring cannot be built.
 CEffectModel* SpawnArrowRing(const D3DXVECTOR3& c, const D3DXVECTOR3& d, const float colour[4],
                              float streak_size);
+// Draws a flown model at its world pose (after its own base matrix), unlit.
+void DrawFlownModel(D3DObject& model, const D3DXMATRIX& world);
+// The sparkle at a flying tip q heading along d: one "ball_02" glow that
+// shrinks away over 0.7 s and two "cross_00" sparks thrown ahead and out,
+// falling and flickering. Draws per spark: lifetime, size, then (when
+// taken) the spread, its angle and the rise.
+void SpawnArrowTipSparks(const D3DXVECTOR3& q, const D3DXVECTOR3& d, float size);
 // 24 "ball_03" glows thrown up over a flattened half-sphere from P, with a
 // point light of K. The light, or null.
 efEffect::CAutoLight* SpawnArrowBurst(const D3DXVECTOR3& position, uint32_t colour, float size);

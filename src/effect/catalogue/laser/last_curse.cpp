@@ -107,7 +107,7 @@ void CLastCurse::Blast() {
 bool CLastCurse::Run(double) {
   using namespace last_curse_local;
   const double t = doubled.now();
-  if (t - doubled.step() < kGathering) {
+  if (doubled.start() < kGathering) {
     Gather();
   } else if (reaches_doubled(3.8) || reaches_doubled(3.9) || reaches_doubled(4.0)) {
     // One ring however many of its times the step passed.

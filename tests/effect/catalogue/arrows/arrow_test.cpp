@@ -15,6 +15,7 @@
 #include "../special_fire/fire_pictures.h"
 #include "effect/catalogue/rotate_hits/rotate_hit.h"
 #include "effect/smoke/explode.h"
+#include "flight_checks.h"
 #include "framework/graphics/xobject/d3d_object.h"
 
 namespace arrow_test {
@@ -22,29 +23,8 @@ namespace arrow_test {
 using efEffect::arrow_path_t;
 using efEffect::CArrow;
 
-// A thin triangle along −y from the origin.
-constexpr char kTinyArrow[] = R"(xof 0303txt 0032
-Frame Arrow {
- FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1;; }
- Mesh ArrowMesh {
-  3;
-  0;0;0;, 0.1;-1;0;, -0.1;-1;0;;
-  1;
-  3;0,1,2;;
- }
-}
-)";
-
-void ExpectNear(const D3DXVECTOR3& got, const D3DXVECTOR3& want, float tolerance = 1e-4f) {
-  EXPECT_NEAR(got.x, want.x, tolerance);
-  EXPECT_NEAR(got.y, want.y, tolerance);
-  EXPECT_NEAR(got.z, want.z, tolerance);
-}
-
-D3DXVECTOR3 Unit(D3DXVECTOR3 v) {
-  D3DXVec3Normalize(&v, &v);
-  return v;
-}
+using flight_checks::ExpectNear;
+using flight_checks::Unit;
 
 // Where the world matrix puts the model's origin.
 D3DXVECTOR3 Origin(const D3DXMATRIX& m) { return D3DXVECTOR3(m._41, m._42, m._43); }
@@ -80,7 +60,7 @@ class Arrow : public fire_pictures_test::fire_pictures_fixture_t {
     fire_pictures_fixture_t::SetUp();
     mount("arrow.pak",
           {"ball_02", "ball_03", "beam_00", "beam_02", "shine_00", "cross_00", "hit1", "circle_04"},
-          {{"mesh\\obj\\arrow01.x", kTinyArrow}});
+          {{"mesh\\obj\\arrow01.x", flight_checks::kTinyModel}});
   }
 
   struct run_t {
