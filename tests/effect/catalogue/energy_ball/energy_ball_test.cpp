@@ -28,14 +28,19 @@ class EnergyBall : public galaxy_test::galaxy_fixture_t {
   // What the factory hands back for `id` (the caller owns it).
   static CEffect* create(int32_t id, const D3DXVECTOR3& at, float size, int32_t parameter1 = 0) {
     EXPECT_TRUE(EffectIdLive(id)) << id;
-    EffectRequest r;
-    r.effect_id = id;
-    r.position[0] = at.x;
-    r.position[1] = at.y;
-    r.position[2] = at.z;
-    r.size = size;
+    EffectRequest r = request_of(id, at, size);
     r.parameter1 = parameter1;
     return CreateEffect(r);
+  }
+  // What both spots are: handed back unregistered, endless, in pass 5; a
+  // step of 0 emits nothing.
+  void expect_held_spot(CEffect& spot) {
+    EXPECT_FALSE(spot.registered());
+    EXPECT_TRUE(spot.endless);
+    EXPECT_EQ(spot.pass_id, 5);
+    trace.clear();
+    EXPECT_TRUE(step(spot, 0.0));
+    EXPECT_TRUE(trace.items().empty());
   }
   // Steps an effect its owner holds, as the table steps its own.
   static bool step(CEffect& effect, double dt) {
@@ -69,12 +74,7 @@ TEST_F(EnergyBall, EachColourTypeHasItsSchemeAndEveryOtherTypeIsGreen) {
     std::unique_ptr<CEffect> made(create(665, at, 2.0f, c.type));
     auto* ball = dynamic_cast<CEnergyBall*>(made.get());
     ASSERT_NE(ball, nullptr);
-    EXPECT_FALSE(ball->registered());
-    EXPECT_TRUE(ball->endless);
-    EXPECT_EQ(ball->pass_id, 5);
-    // A step of 0 emits nothing.
-    EXPECT_TRUE(step(*ball, 0.0));
-    EXPECT_TRUE(trace.items().empty());
+    expect_held_spot(*ball);
     // 0.25 s: twelve sparks (one per 0.02 s) and one disc set.
     EXPECT_TRUE(step(*ball, 0.25));
     const auto sparks = items_of("ball_05");
@@ -121,11 +121,7 @@ TEST_F(EnergyBall, MagmaFlashesAndThrowsEightBlobsEveryTenthOfASecond) {
   std::unique_ptr<CEffect> made(create(667, at, size));
   auto* magma = dynamic_cast<CMagma*>(made.get());
   ASSERT_NE(magma, nullptr);
-  EXPECT_FALSE(magma->registered());
-  EXPECT_TRUE(magma->endless);
-  EXPECT_EQ(magma->pass_id, 5);
-  EXPECT_TRUE(step(*magma, 0.0));
-  EXPECT_TRUE(trace.items().empty());
+  expect_held_spot(*magma);
 
   auto r = replay();
   EXPECT_TRUE(step(*magma, 0.15));

@@ -137,13 +137,7 @@ TEST_F(GalaxyBall, TheSpellGathersGrowsAndStrikesInEachVariant) {
     ClearEffects();
     trace.clear();
     sounds.clear();
-    EffectRequest request;
-    request.effect_id = c.id;
-    request.position[0] = p.x;
-    request.position[1] = p.y;
-    request.position[2] = p.z;
-    request.size = s;
-    EXPECT_EQ(CreateEffect(request), nullptr);
+    EXPECT_EQ(CreateEffect(request_of(c.id, p, s)), nullptr);
     const double t = c.duration;
     const double gather = t / 3.0 * 0.7;
     const double strikes = 100.0 * t / 150.0 + gather;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../thunder/thunder_fixture.h"
+#include "effect/factory/effect_request.h"
 #include "effect/sound/sound_effect.h"
 
 namespace galaxy_test {
@@ -36,6 +37,16 @@ class galaxy_fixture_t : public thunder_test::thunder_fixture_t {
     for (const auto& item : trace.items())
       if (picture(item) == "circle_02" || picture(item) == "galaxy01") found.push_back(item);
     return found;
+  }
+  // A request for `id` at `at` of size `size`.
+  static EffectRequest request_of(int32_t id, const D3DXVECTOR3& at, float size) {
+    EffectRequest r;
+    r.effect_id = id;
+    r.position[0] = at.x;
+    r.position[1] = at.y;
+    r.position[2] = at.z;
+    r.size = size;
+    return r;
   }
   static float distance(const float* a, const D3DXVECTOR3& b) {
     return std::sqrt((a[0] - b.x) * (a[0] - b.x) + (a[1] - b.y) * (a[1] - b.y) + (a[2] - b.z) * (a[2] - b.z));
