@@ -84,5 +84,7 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddFatalHitBindings(all);
   AddSkillThrustBindings(all);
   AddFireSpearBindings(all);
+  AddGalaxyBallBindings(all);
+  AddEnergyBallBindings(all);
   return all;
 }

@@ -199,3 +199,7 @@ void AddFatalHitBindings(std::vector<library_binding_t>& into);
 void AddSkillThrustBindings(std::vector<library_binding_t>& into);
 // The fire spear volleys and the spear's impact burst.
 void AddFireSpearBindings(std::vector<library_binding_t>& into);
+// The galaxy ball.
+void AddGalaxyBallBindings(std::vector<library_binding_t>& into);
+// The energy ball and magma (handed back unregistered).
+void AddEnergyBallBindings(std::vector<library_binding_t>& into);

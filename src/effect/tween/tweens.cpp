@@ -43,6 +43,21 @@ template bool TweenLerp<2>(float*, const float*, double, double, EaseFunc, const
 template bool TweenLerp<3>(float*, const float*, double, double, EaseFunc, const float*, const float*);
 template bool TweenLerp<4>(float*, const float*, double, double, EaseFunc, const float*, const float*);
 
+template <int Width>
+bool TweenLerpFraction(float* out, const float* base, double elapsed, double lifetime, EaseFunc easing,
+                       const float* a, const float* b) {
+  const double span = static_cast<double>(b[0]) * lifetime;
+  float v = 1.0f;
+  if (span > 0) {
+    const float eased = easing(elapsed / span);
+    if (!(eased > 1.0f)) v = eased;
+  }
+  channel_lerp(out, base, a, v, Width);
+  return true;
+}
+template bool TweenLerpFraction<1>(float*, const float*, double, double, EaseFunc, const float*, const float*);
+template bool TweenLerpFraction<2>(float*, const float*, double, double, EaseFunc, const float*, const float*);
+
 bool TweenEnvelope(float* out, const float* base, double elapsed, double lifetime, EaseFunc easing,
                    const float* a, const float* b) {
   const double f = tween_fraction(elapsed, lifetime);

@@ -23,6 +23,15 @@ inline constexpr TweenFunc TweenVec3 = TweenLerp<3>;
 inline constexpr TweenFunc TweenVec4 = TweenLerp<4>;
 // The four-float form for colours and texture rectangles.
 inline constexpr TweenFunc TweenColor = TweenLerp<4>;
+// base + min(e(f / B[0]), 1) × (A − base) on Width floats: A is reached at
+// the fraction B[0] of the life and held. With no room to grow (B[0] × the
+// lifetime not above 0) the value is A from the start.
+template <int Width>
+EFFECT_TWEEN(TweenLerpFraction);
+extern template EFFECT_TWEEN(TweenLerpFraction<1>);
+extern template EFFECT_TWEEN(TweenLerpFraction<2>);
+inline constexpr TweenFunc TweenFloatFraction = TweenLerpFraction<1>;
+inline constexpr TweenFunc TweenVec2Fraction = TweenLerpFraction<2>;
 // e(w) × base: w rises f / A over the first A of the life, holds 1 until B,
 // then falls (1 − f) / (1 − B) to 0 at the end.
 EFFECT_TWEEN(TweenEnvelope);

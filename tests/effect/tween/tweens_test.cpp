@@ -82,6 +82,33 @@ TEST(Tweens, EnvelopeRisesHoldsAndFalls) {
   }
 }
 
+TEST(Tweens, FractionTweensReachTheTargetAtTheirFractionAndHold) {
+  const struct {
+    double elapsed;
+    float fraction;
+    EaseFunc easing;
+    float expected;  // of a channel from 2 to 12 over a 2-second life
+  } cases[] = {
+      {0.0, 0.6f, EaseLinear, 2.0f},
+      {0.6, 0.6f, EaseLinear, 7.0f},     // half of the 1.2 s of growth
+      {1.2, 0.6f, EaseLinear, 12.0f},    // there at 0.6 of the life
+      {1.8, 0.6f, EaseLinear, 12.0f},    // and held, never overshooting
+      {5.0, 0.6f, EaseLinear, 12.0f},    // past the life too
+      {0.6, 0.6f, EaseSquare, 4.5f},     // the easing shapes the growth
+      {0.5, 1.0f, EaseLinear, 4.5f},     // fraction 1 is the plain lerp
+      {0.0, 0.0f, EaseLinear, 12.0f},    // no room to grow: the target at once,
+      {1.0, -1.0f, EaseLinear, 12.0f},   // never 0 / 0 or a negative span
+  };
+  for (const auto& c : cases) {
+    const auto one = run(TweenFloatFraction, {2}, c.elapsed, 2.0, c.easing, {12}, {c.fraction});
+    EXPECT_NEAR(one[0], c.expected, 1e-5) << "float at " << c.elapsed << " fraction " << c.fraction;
+    EXPECT_TRUE(std::isnan(one[1])) << "TweenFloatFraction wrote past its width";
+    const auto two = run(TweenVec2Fraction, {2, -2}, c.elapsed, 2.0, c.easing, {12, 8}, {c.fraction});
+    expect_near(two, {c.expected, c.expected - 4}, "TweenVec2Fraction");
+    EXPECT_TRUE(std::isnan(two[2])) << "TweenVec2Fraction wrote past its width";
+  }
+}
+
 TEST(Tweens, DriftsTakeSecondsNotFractions) {
   for (double lifetime : {0.6, 1.0, 5.0, 100.0}) {
     EXPECT_NEAR(run(DriftFloat, {0}, 0.5, lifetime, EaseLinear, {2})[0], 1.0f, 1e-6) << lifetime;
