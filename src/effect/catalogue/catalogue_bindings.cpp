@@ -83,5 +83,7 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddHitSparksBindings(all);
   AddFatalHitBindings(all);
   AddSkillThrustBindings(all);
+  AddPaperCharmsBindings(all);
+  AddCurseRainBindings(all);
   return all;
 }

@@ -197,3 +197,7 @@ void AddHitSparksBindings(std::vector<library_binding_t>& into);
 void AddFatalHitBindings(std::vector<library_binding_t>& into);
 // The skill thrust.
 void AddSkillThrustBindings(std::vector<library_binding_t>& into);
+// The paper charms.
+void AddPaperCharmsBindings(std::vector<library_binding_t>& into);
+// The curse rain and the charge burst.
+void AddCurseRainBindings(std::vector<library_binding_t>& into);
