@@ -742,10 +742,10 @@ TEST(BattleCampRoad, TheCampOverTheFloorOffersTheBattleListsAndActsOnTheBagAndTh
   for (int64_t command : {int64_t{kBelongingsCommand}, int64_t{camp::kSkillCommand},
                           int64_t{camp::kDevilCommand}, int64_t{camp::kReposCommand}})
     EXPECT_TRUE(contains(skills.commands, command)) << "command " << command << " offered";
-  EXPECT_EQ(skills.rows, (std::vector<std::string>{"斬りつけ", "たいあたり", "はじき飛ばし"}));
+  EXPECT_EQ(skills.rows, (std::vector<std::string>{"斬りつけ", "たいあたり", "はじき飛ばし", "波斬り"}));
   // Offered as the rules answer: none costs more MP than the player has.
   EXPECT_EQ(skills.enabled, skills.usable);
-  EXPECT_EQ(skills.enabled, (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(skills.enabled, (std::vector<bool>{true, true, true, true}));
   // The cut's preview: the one cell ahead of the player that its range gives.
   ASSERT_FALSE(skills.reach.empty()) << "the cut reaches no open cell from the player";
   EXPECT_EQ(skills.marked, skills.reach);

@@ -27,12 +27,13 @@
 //
 // The 弓コボルト the cave places near the player shoots an arrow, which flies
 // to the player's side and ends there, and once beside the player whirls its
-// blade at it; the enemies' rows count what they played since the floor ran,
-// so a spell, arrow or blow seen while the road waited for an earlier row
-// costs no more turns. The cast 斬りつけ's cut streaks across the enemy;
-// the knife and then the spear, taken up through the camp's 持ち物 (装備),
-// change the plain attack's hit to their own, and the plain one shows no
-// more. Every unit stands at its full HP as a row begins and through the
+// blade at it, or calls a pillar of lightning down on it; the enemies' rows
+// count what they played since the floor ran, so a spell, arrow or blow seen
+// while the road waited for an earlier row costs no more turns. The cast
+// 斬りつけ's cut streaks across the enemy, the cast 波斬り raises its sword
+// wave through it; the knife and then the spear, taken up through the camp's
+// 持ち物 (装備), change the plain attack's hit to their own, and the plain one
+// shows no more. Every unit stands at its full HP as a row begins and through the
 // turns the road waits, so that no row's blows fell the enemies the later
 // rows need or the player.
 #include <gtest/gtest.h>
@@ -77,6 +78,7 @@ constexpr int kSettle = 6;                      // frames a menu stands before t
 constexpr int kTapEvery = 3;                    // frames between taps on a menu
 constexpr int kMaxTaps = 16;                    // down-key taps a cursor may need
 constexpr int32_t kCut = 0x10000005;            // 斬りつけ, the player's cast skill
+constexpr int32_t kWaveCut = 0x10000012;        // 波斬り, its second
 constexpr int kTurnsForAnEnemy = 40;            // turns the player waits for an enemy to come beside it
 constexpr int kTurnsForASpell = 30;             // turns the player waits for the enemy beside it to cast
 constexpr int32_t kThunderScroll = 0x02000008;  // 雷の巻物, read from the bag
@@ -117,7 +119,7 @@ struct effect_row_t {
   action_t action;
   int32_t effect_id;
   const char* builder;  // the builder the id runs
-  int32_t item = kThunderScroll;  // the item a read_from_belongings row uses
+  int32_t item = kThunderScroll;  // the item a read_from_belongings row uses, the skill a cast decides
   bool wounded = false;           // the player stands at half its HP first (a heal needs a wound)
   lasts_t lasts = lasts_t::ends;
   bool on_the_player = false;     // the item aims at its user: no enemy need stand beside
@@ -130,6 +132,8 @@ const effect_row_t kRows[] = {
     {"the archer's arrow at the player", action_t::enemy_casts, 237, "SpawnArrowShot1", kThunderScroll, false,
      lasts_t::ends, false, true},
     {"the archer's whirling blow on the player", action_t::enemy_casts, 205, "SpawnRotateBlow"},
+    {"the archer's lightning pillar on the player", action_t::enemy_casts, 196,
+     "efEffect::COlwynSkill7::COlwynSkill7"},
     {"the thunder scroll read at the enemy", action_t::read_from_belongings, 102, "SpawnThunderVolt"},
     {"the fire bomb's flame burst on the enemy", action_t::read_from_belongings, 285, "SpawnFireBottleHit",
      kFireBomb},
@@ -139,7 +143,9 @@ const effect_row_t kRows[] = {
     {"the plain attack's HP pop-up", action_t::hp_pop_of_the_blow, 687, "SpawnNumberPopup1"},
     {"the knife's hit", action_t::equip_and_attack, 157, "SpawnKnifeSkill", kKnife},
     {"the spear's thrust", action_t::equip_and_attack, 90, "SpawnHitThrust3", kSpear},
-    {"the skill circle of a cast", action_t::cast_from_skill_list, 510, "SpawnSkillCircleKind"},
+    {"the wave cut's sword wave through the enemy", action_t::cast_from_skill_list, 195,
+     "efEffect::CSwordSkill::CSwordSkill", kWaveCut},
+    {"the skill circle of a cast", action_t::cast_from_skill_list, 510, "SpawnSkillCircleKind", kCut},
     {"the cut's streaks across the enemy", action_t::same_action, 252, "SpawnSlashHit"},
     {"the herb used on the player", action_t::read_from_belongings, 318, "SpawnHeal3", 0x02000002, true,
      lasts_t::ends, true},
@@ -591,6 +597,14 @@ void after_drawing() {
         r.wait = 0;  // the turn the weapon took still plays
         if (++r.taps > kEndPatience) give_up(r);
       } else if (r.wait == 1) {
+        // The turn the weapon took may have moved the enemies: the blow goes
+        // at the one beside now.
+        if (r.equipped)
+          if (const beside_t beside = enemy_beside(*sample_road::floor_battle()); beside.enemy) {
+            r.enemy_direction = beside.direction;
+            r.enemy = beside.enemy;
+            r.enemy_hp = beside.enemy->hp();
+          }
         player::press(VK_TAB);
         // Facing the enemy when one stands beside; an item for the player
         // itself faces where the player faces.
@@ -616,11 +630,11 @@ void after_drawing() {
           }))
         next(r, kList);
       break;
-    case kList:  // the list: down to 斬りつけ (used as it is decided) or to the item, Enter
+    case kList:  // the list: down to the row's skill (used as it is decided) or to the item, Enter
       if (auto list = sample_road::top_menu<camp::itemlike_menu_t>();
           list && list->widget && r.wait >= kSettle) {
         if (decide_row(r, *list, [&](const any::CAny* v) {
-              return reads_an_item(r) ? item_of(v) == kRows[r.row].item : skill_of(v) == kCut;
+              return (reads_an_item(r) ? item_of(v) : skill_of(v)) == kRows[r.row].item;
             }))
           next(r, reads_an_item(r) ? kActions : kLeave);
       } else if (r.wait > kPatience) {
@@ -696,7 +710,8 @@ TEST(EffectsRoad, EachSampleActionOnTheCaveFloorPlaysItsEffectWhichEndsCleanly) 
     }
     EXPECT_TRUE(seen.bound) << kRows[i].builder << " was not bound for id " << kRows[i].effect_id;
     EXPECT_TRUE(seen.acted);
-    EXPECT_GT(seen.calls, 0) << "id " << kRows[i].effect_id << " never ran " << kRows[i].builder;
+    EXPECT_GT(seen.calls, 0) << "id " << kRows[i].effect_id << " never ran " << kRows[i].builder << "; log:\n"
+                             << seen.log;
     EXPECT_TRUE(seen.ended) << "still live: " << seen.live_after;
     EXPECT_EQ(seen.live_after, 0);
     EXPECT_FALSE(names_a_missing_file(seen.log)) << seen.log;
@@ -716,12 +731,12 @@ TEST(EffectsRoad, EachSampleActionOnTheCaveFloorPlaysItsEffectWhichEndsCleanly) 
       EXPECT_EQ(seen.plain_hits, 0) << "the worn weapon's hit shows in place of the plain attack's";
     }
     if (kRows[i].flies) {
-      // Loosed from the archer a cell or more away, it ends at the unit of
-      // the player's side it was shot at.
+      // Loosed from the archer a cell or more away (a third of a cell ahead
+      // of it), it ends at the unit of the player's side it was shot at.
       ASSERT_FALSE(seen.amounts.empty());
       for (const amount_t& shot : seen.amounts) {
         EXPECT_LT(shot.end_off, 0.5f) << "the arrow ends off its target";
-        EXPECT_GE(shot.way, 1.0f) << "the arrow flies from its archer";
+        EXPECT_GE(shot.way, 0.6f) << "the arrow flies from its archer";
       }
     }
     if (kRows[i].action == action_t::hp_pop_of_the_blow) {

@@ -167,7 +167,8 @@ TEST(SkillsRoad, TheSkillListBindsTheChargeAndTheShortcutListShowsIt) {
   ASSERT_LT(road.frames, kFrameLimit) << "the road stopped in phase " << road.phase;
   // Outside a battle the skills are listed and cannot be used.
   EXPECT_EQ(road.skills,
-            (std::vector<std::string>{"斬りつけ|   0|off", "たいあたり|   0|off", "はじき飛ばし|   0|off"}));
+            (std::vector<std::string>{"斬りつけ|   0|off", "たいあたり|   0|off", "はじき飛ばし|   0|off",
+                                      "波斬り|   0|off"}));
   EXPECT_EQ(road.bound, (plovik::data::shortcut_t{camp::kBasicActionKey, 0}));
   // A devil cost of 250 in units of 100.
   EXPECT_EQ(road.devils, std::vector<std::string>{"鬼火|   200pt|off"});

@@ -12,11 +12,8 @@
 #include "effect/factory/effect_bounds.h"
 #include "effect/recipes/item_builder.h"
 #include "effect/smoke/concentrate.h"
-#include "effect/smoke/smoke_random.h"
 #include "effect/spawn/glow_spawners.h"
 #include "framework/sound/play_sound_effect.h"
-
-namespace draw = efEffect::smoke_random;
 
 namespace burst_strikes_local {
 
@@ -39,14 +36,14 @@ void Play(std::span<const char* const> sounds, double delay) {
 struct strength_t {
   int waves_per_step;  // "circle_30" glows per 0.05 s step
   uint32_t wave_colour;
-  int sparks;
+  int sprays;  // of 32 sparks
   float streak_length;  // by the size
   uint32_t streak_alpha;
   int streaks_per_wave;
 };
 constexpr strength_t kStrengths[2] = {
-    {1, 0x64C86496u, 32, 7.5f, 0x78u, 1},
-    {2, 0x4BC86496u, 64, 10.0f, 0x5Au, 2},
+    {1, 0x64C86496u, 1, 7.5f, 0x78u, 1},
+    {2, 0x4BC86496u, 2, 10.0f, 0x5Au, 2},
 };
 
 // A form: whether it opens with the strong lead and strikes strong, whether
@@ -97,27 +94,10 @@ void CReppa::Fire(double) {
   SpawnBall03Ring(p, 0xC8C86432u, s, 0.0);
   Flashes("circle_30", p, 1.6f * s, 0x64C86496u, 0.3, {0.0, 0.05, 0.1});
   SpawnHit2Primitives1(24, 1.0f, 1.2f, 0.0, p, 0x646464C8u, 1.4f * s);
-  SpawnBurstSpray(p, s, 32, 0xC86464C8u);
+  SpawnSphereBurst(p, s, 0xC86464C8u);
 }
 
 }  // namespace efEffect
-
-void SpawnBurstSpray(const D3DXVECTOR3& p, float s, int n, uint32_t colour) {
-  for (int i = 0; i < n; ++i) {
-    const float a = draw::kTwoPi * draw::R();
-    const float b = draw::kTwoPi * draw::R();
-    const D3DXVECTOR3 d(std::cos(a) * std::cos(b), std::sin(a), std::cos(a) * std::sin(b));
-    const float rho = 0.8f * s * std::sqrt(draw::R());
-    const float q = 0.15f + 1.05f * draw::R();
-    a_billboard(0.4, ItemParams(p + 0.5f * rho * d, 0.5f * q, 0.5f * q, colour), 5)
-        .texture("ball_02")
-        .move_to(EaseLinear, p + 0.9f * rho * d)
-        .size_to(EaseSqrt, q)
-        .envelope(0.1f, 0.7f)
-        .delay([] { return 0.2 - 0.2 * draw::R(); })  // in (0, 0.2]
-        .depth(false);
-  }
-}
 
 void SpawnBurstStrike(const D3DXVECTOR3& p, bool strong, float s, uint8_t vertical) {
   using namespace burst_strikes_local;
@@ -127,7 +107,8 @@ void SpawnBurstStrike(const D3DXVECTOR3& p, bool strong, float s, uint8_t vertic
   SpawnBall03Ring(p, 0xC8C86432u, s, 0.0);
   for (int j = 0; j < 3; ++j)
     for (int i = 0; i < k.waves_per_step; ++i) Flashes("circle_30", p, 1.6f * s, k.wave_colour, 0.3, {0.05 * j});
-  SpawnBurstSpray(p, s, k.sparks, 0xC8000000u | kStrikeColour);
+  // Each spark draws alike: two sprays of 32 are one of 64.
+  for (int i = 0; i < k.sprays; ++i) SpawnSphereBurst(p, s, 0xC8000000u | kStrikeColour);
   const float l = k.streak_length * s;
   for (int m = 0; m < 3; ++m)
     for (int i = 0; i < k.streaks_per_wave; ++i) {

@@ -12,7 +12,7 @@ namespace efEffect {
 
 // Registered in pass 16; after its start delay (the elapsed time starts at
 // −delay) its one update makes the whole burst: rings, flashes, a ring of
-// pale balls, inward streaks and 32 sparks, with four sounds.
+// pale balls, inward streaks and a sphere of 32 sparks, with four sounds.
 class CReppa : public COneShot {
  public:
   // Size and delay are bounded (NaN, infinite, negative).
@@ -26,11 +26,6 @@ class CReppa : public COneShot {
 };
 
 }  // namespace efEffect
-
-// n "ball_02" sparks in `colour` flying out of a ball of 0.8 s around P,
-// each after a delay of up to 0.2 s. Draws per spark: two angles, the radius,
-// the size, then (when taken) the delay.
-void SpawnBurstSpray(const D3DXVECTOR3& p, float s, int n, uint32_t colour);
 
 // The strike of size s: flashes, a gathering of streaks, a ring of pale
 // balls, "circle_30" waves, sparks and three waves of streaks, horizontal

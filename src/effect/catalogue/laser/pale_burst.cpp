@@ -1,6 +1,9 @@
+#include <algorithm>
+
 #include "effect/catalogue/laser/laser.h"
 #include "effect/catalogue/particles/particles.h"
 #include "effect/catalogue/special_fire/fire_impact.h"
+#include "effect/factory/effect_bounds.h"
 #include "effect/meshes/mesh_recipe.h"
 #include "effect/render/primitive.h"
 #include "effect/smoke/smoke_random.h"
@@ -27,6 +30,10 @@ constexpr hop_ring_t kRings[] = {
 };
 constexpr int kSwirls = 6;
 
+// A delay that is no number, infinite or negative would leave the pieces
+// waiting for ever or start them part-way: it is bounded to [0, 60] s.
+double BoundedDelay(double delay) { return std::max(0.0, BoundEffectValue(delay, effect_bound_t::kStartTime)); }
+
 }  // namespace pale_burst_local
 
 CEffectModel* SpawnRingBurstModel(const D3DXVECTOR3& p, uint32_t colour, float w, float h, float q, int32_t pass,
@@ -47,12 +54,13 @@ CEffectModel* SpawnRingBurstModel(const D3DXVECTOR3& p, uint32_t colour, float w
   channels.opacity.a[0] = 0.1f;
   channels.opacity.b[0] = 0.9f;
   CEffectModel* model = SpawnMeshEffect(ring, params, lifetime, channels);
-  if (model) model->elapsed = -delay;
+  if (model) model->elapsed = -pale_burst_local::BoundedDelay(delay);
   return model;
 }
 
 void SpawnBall03Burst(const D3DXVECTOR3& p, float r, double delay) {
   using namespace pale_burst_local;
+  delay = BoundedDelay(delay);
   for (const hop_ring_t& ring : kRings)
     SpawnRingBurstModel(p, ring.colour, ring.width * r, ring.height * r, ring.top_radius, ring.pass, 0.5, delay);
   fire_debris::SpawnDebrisBurst("ball_03", p, 0.2f * r, 0x6487CDEBu, 5, 12, 0, delay, 1.2f * r, 8.0f * r);

@@ -313,6 +313,23 @@ TEST_F(PaleBurst, EverythingWaitsForTheDelayAndTheSwirlsAQuarterSecondMore) {
   for (const CEffectModel* ring : in_table<CEffectModel>()) EXPECT_LT(ring->elapsed, 0.0);
 }
 
+TEST_F(PaleBurst, BadDelaysAreBounded) {
+  for (double d : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), -1.0}) {
+    SCOPED_TRACE(d);
+    ClearEffects();
+    trace.clear();
+    SpawnBall03Burst(D3DXVECTOR3(0, 0, 0), 1.0f, d);
+    for (const CEffectModel* ring : in_table<CEffectModel>()) {
+      EXPECT_LE(ring->elapsed, 0.0);
+      EXPECT_GE(ring->elapsed, -60.0);
+    }
+    for (const auto& item : trace.items()) {
+      EXPECT_GE(item.start_delay, 0.0);
+      EXPECT_LE(item.start_delay, 60.0 + 0.25 + 0.08 * 5);
+    }
+  }
+}
+
 TEST_F(PaleBurst, TheRequestBurstsAtOnceWithItsSound) {
   effect_test::sound_recorder_t sounds;
   EffectRequest request;

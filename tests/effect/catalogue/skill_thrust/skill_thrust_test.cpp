@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,22 @@ TEST_F(SkillThrust, OnlyTheSmokyFormLeavesPuffs) {
     ASSERT_NE(request(id, 2.0f, 1.0f), nullptr);
     EXPECT_EQ(showing("ball_02").size(), 256u);
     EXPECT_EQ(showing("smoke_00").size(), id == 608 ? 32u : 0u);
+  }
+}
+
+TEST_F(SkillThrust, BadSizesAndAnglesStillEndWithTheTenthPair) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    float size;
+    float angle;
+  } cases[] = {{nan, 0.0f}, {inf, 0.0f}, {-1e30f, 0.0f}, {2.0f, nan}, {2.0f, inf}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.size << " at " << c.angle);
+    ClearEffects();
+    CMirethSkill7* thrust = request(554, c.size, c.angle);
+    ASSERT_NE(thrust, nullptr);
+    EXPECT_EQ(frames_until_gone(thrust, 0.03), 7);  // the tenth pair is due at 0.2 s
   }
 }
 
