@@ -15,6 +15,7 @@
 #include "effect/factory/effect_factory.h"
 #include "effect/meshes/mesh_effect.h"
 #include "effect/smoke/concentrate.h"
+#include "effect/sound/sound_effect.h"
 #include "effect/tween/tweens.h"
 
 namespace curse_rain_test {
@@ -61,7 +62,7 @@ TEST_F(CurseRain, ItLetsThreeHundredFiftyFallASecondAndEndsInTheStepOfTheSevenHu
   }
 }
 
-TEST_F(CurseRain, AtSixtyFramesASecondItFallsOnTheDiscAndIsGoneAfterTwoSecondsWithItsSoundBed) {
+TEST_F(CurseRain, AtSixtyFramesASecondItFallsOnTheDiscAndIsGoneAfterTwoSeconds) {
   const D3DXVECTOR3 centre(5, 1, -3);
   EffectRequest request = request_of(422, centre, D3DXVECTOR3(0, 0, 0), 1.0f);
   DropEffectResult(CreateEffect(request));
@@ -78,13 +79,32 @@ TEST_F(CurseRain, AtSixtyFramesASecondItFallsOnTheDiscAndIsGoneAfterTwoSecondsWi
     EXPECT_LE(std::hypot(ground[0] - centre.x, ground[2] - centre.z), 22.0f + 1e-4f);
     EXPECT_EQ(ground[1], centre.y);
   }
-  frames.run(60, 1.0 / 60.0);
+}
+
+// The whole bed is queued at once: what plays at 0 plays now, the rest waits
+// in the table (40 of each drop sound between 0.75 and 2.75 s).
+TEST_F(CurseRain, ItsSoundBedIsQueuedAtConstruction) {
+  new CCurseRain(D3DXVECTOR3(0, 0, 0), 1.0f);
+  EXPECT_EQ(played("ef940"), 1u);
+  EXPECT_EQ(played("ef077"), 1u);
   const struct {
     const char* name;
-    size_t plays;
-  } bed[] = {{"ef940", 1}, {"ef077", 3}, {"ef807z", 5}, {"ef703", 40}, {"ef704", 40}};
-  for (const auto& sound : bed) EXPECT_EQ(played(sound.name), sound.plays) << sound.name;
-  EXPECT_EQ(sounds.plays().front().name, "ef940");
+    size_t waiting;
+    double earliest, latest;
+  } bed[] = {{"ef077", 2, 1.0, 2.0}, {"ef807z", 5, 0.75, 2.75}, {"ef703", 40, 0.75, 2.75}, {"ef704", 40, 0.75, 2.75}};
+  const auto waiting = in_table<CSoundEffect>();
+  EXPECT_EQ(waiting.size(), 87u);
+  for (const auto& sound : bed) {
+    SCOPED_TRACE(sound.name);
+    size_t n = 0;
+    for (const CSoundEffect* s : waiting) {
+      if (s->name != sound.name) continue;
+      ++n;
+      EXPECT_GE(-s->elapsed, sound.earliest);
+      EXPECT_LE(-s->elapsed, sound.latest);
+    }
+    EXPECT_EQ(n, sound.waiting);
+  }
 }
 
 TEST_F(CurseRain, TheChargeBurstGathersAtTheRaisedPointAndSwirlsOnTheGround) {

@@ -51,7 +51,9 @@ TEST_F(PaperCharms, TheArrivalBurstFiresOnceEvenInTheStepThatEndsTheCharm) {
                                : new CTorvekHold(from, to, 0.0f, 0.3, 1.5, 1.0f);
     const int frames = frames_until_gone(charm, c.step);
     EXPECT_FALSE(live(charm));
-    if (c.step > 2.0) EXPECT_EQ(frames, 1);
+    if (c.step > 2.0) {
+      EXPECT_EQ(frames, 1);
+    }
     if (c.thunder) {
       EXPECT_EQ(played("ef104"), 1u);
       // The strike's shadow: once, living the spin phase, at the end point.
@@ -101,7 +103,7 @@ TEST_F(PaperCharms, TheThunderCharmCracklesEveryTwoHundredthsInFlightAndEverySix
     ClearEffects();
     auto* charm = new CTorvekGourai(D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(10, 12, -5), 0.0f, 0.3, 1.7, 1.0f);
     charm->elapsed = c.before + c.step;
-    EXPECT_TRUE(charm->Update(c.step));
+    EXPECT_EQ(charm->Update(c.step), charm->elapsed < 2.0);
     const auto bolts = in_table<CLightningVolt>();
     ASSERT_EQ(bolts.size(), 3 * c.ticks);
     for (size_t n = 0; n < bolts.size(); ++n) {
@@ -212,7 +214,9 @@ TEST_F(PaperCharms, TheQuadIsDrawnAloneUnlitUnderTheIdentityWorldAndLightingCome
   for (const auto& c : platform::d3d9::recorded_calls(device)) {
     if (c.call == platform::d3d9::call_t::set_render_state && c.a == D3DRS_LIGHTING) lighting_off = c.b == FALSE;
     if (c.call == platform::d3d9::call_t::set_transform && c.a == D3DTS_WORLD) identity_world = true;
-    if (c.call == platform::d3d9::call_t::set_fvf) EXPECT_EQ(c.a, kPrimitiveFvf);
+    if (c.call == platform::d3d9::call_t::set_fvf) {
+      EXPECT_EQ(c.a, kPrimitiveFvf);
+    }
     if (c.call == platform::d3d9::call_t::draw_primitive_up) {
       ++draws;
       EXPECT_TRUE(lighting_off);
