@@ -20,8 +20,8 @@ namespace draw = efEffect::smoke_random;
 // 1.2 at its rim and turning at `spin` radians a second; when its mesh
 // cannot be built it lives out its time unseen.
 void FlaredRing(const D3DXVECTOR3& p, float s, float spin) {
-  const EffectModelParams params{{p.x, p.y, p.z},     {0.0f, s * 0.15f, 0.0f}, 0.0f, 0xC8C83232u, 0xC8C83232u,
-                                 {0.0f, 0.01f, 6.0f, 1.0f}};
+  const EffectModelParams params{{p.x, p.y, p.z}, {0.0f, s * 0.15f, 0.0f},  0.0f, 0xC8C83232u,
+                                 0xC8C83232u,     {0.0f, 0.01f, 6.0f, 1.0f}};
   auto* ring = new (std::nothrow) CEffectModel(params, 5, 0.6);
   if (!ring || !ring->model.BuildRing(32, 1.2f, 0.65f)) return;
   LoadEffectTexture(&ring->texture, "effect01");
@@ -71,8 +71,9 @@ void SpawnChargeBurst(const D3DXVECTOR3& p, float s, float height) {
     const double lifetime = 0.35 + 0.15 * draw::T();
     const float end_size = (0.8f + 0.90000004f * static_cast<float>(draw::T())) * s;
     const float rotation = static_cast<float>(draw::T()) * draw::kTwoPi;
-    delayed_item(rotate_hits::SpawnWindSwirl(rotation, WithAlpha(0xFFFFFFu, alpha), &up, lifetime, p, 1.0f, end_size),
-                 0.025 * w);
+    delayed_item(
+        rotate_hits::SpawnWindSwirl(rotation, WithAlpha(0xFFFFFFu, alpha), &up, lifetime, p, 1.0f, end_size),
+        0.025 * w);
   }
   for (const char* name : {"ef044", "ef061", "ef703", "ef908", "ef933"}) PlaySoundEffect(name, 100, 0.0);
 }

@@ -27,8 +27,8 @@ float CharmFacing(const D3DXVECTOR3& from, const D3DXVECTOR3& to) {
 
 namespace efEffect {
 
-CCharmFlight::CCharmFlight(bool flat, uint32_t colour, const D3DXVECTOR3& from, const D3DXVECTOR3& to, float turn,
-                           double lifetime, float charm_size)
+CCharmFlight::CCharmFlight(bool flat, uint32_t colour, const D3DXVECTOR3& from, const D3DXVECTOR3& to,
+                           float turn, double lifetime, float charm_size)
     : CEffect(2), start(from), end(to), size(charm_size), rotation(turn) {
   using namespace charm_flight_local;
   Register(kRegisterAppend);

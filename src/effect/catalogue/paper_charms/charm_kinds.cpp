@@ -37,9 +37,9 @@ item_builder_t<CBillboard> Swell(const char* texture, int32_t pass, double lifet
 void Crackle(const D3DXVECTOR3& p, float q, float width) {
   const float theta1 = static_cast<float>(draw::T()) * draw::kTwoPi;
   const float theta2 = static_cast<float>(draw::T()) * draw::kTwoPi;
-  const D3DXVECTOR3 s =
-      p + 2.0f * q *
-              D3DXVECTOR3(std::cos(theta1) * std::cos(theta2), std::sin(theta1), std::cos(theta1) * std::sin(theta2));
+  const D3DXVECTOR3 s = p + 2.0f * q *
+                                D3DXVECTOR3(std::cos(theta1) * std::cos(theta2), std::sin(theta1),
+                                            std::cos(theta1) * std::sin(theta2));
   const D3DXVECTOR3 m = 0.5f * (p + s);
   const float jag = (static_cast<float>(draw::T()) * 0.4000001f + 1.8f) * q;
   const int32_t segments = 4 + plovik::Xorshift::random_int() % 4;
@@ -117,7 +117,8 @@ void CTorvekGourai::Strike() {
   const float at[3] = {ground.x, ground.y, ground.z};
   if (CBillboard* ring = SpawnBillboard("circle_11", at, size * 1.6f * 13.0f, 0x646464C8u, 5, 0.7))
     ring->elapsed = -d;
-  if (auto* ball = new (std::nothrow) CThunderBall(ground, 1, 1.1, size * 1.6f * 6.0f, 1.2f)) ball->elapsed = -d;
+  if (auto* ball = new (std::nothrow) CThunderBall(ground, 1, 1.1, size * 1.6f * 6.0f, 1.2f))
+    ball->elapsed = -d;
 
   PlaySoundEffect("ef104", 100, 0.0);
   PlaySoundEffect("ef153", 100, 0.1 * d);
@@ -164,11 +165,13 @@ void CTorvekHold::Seal() {
         .delay(d + 0.15 * i);
   for (int i = 0; i < 60; ++i) {
     const float z = (static_cast<float>(draw::T()) * 0.40000004f + 0.8f) * w;
-    SpawnBurnSmoke(nullptr, false, 5.0f, 2, 0.6, -(d + 0.01 * i), end, i % 2 == 0 ? 0xA0969632u : 0xA0C86432u, z);
+    SpawnBurnSmoke(nullptr, false, 5.0f, 2, 0.6, -(d + 0.01 * i), end, i % 2 == 0 ? 0xA0969632u : 0xA0C86432u,
+                   z);
   }
   if (auto* smoke = new (std::nothrow) CSmoke(end, 1.0f, 2.0f * w, 0xC8969632u, nullptr, 0.015, 0.0f))
     smoke->elapsed = -d;
-  if (auto* fail = new (std::nothrow) CBatFailItem(end, w / 3.0f, 0.8f, 0xA0C86432u)) fail->elapsed = -(d + 0.2);
+  if (auto* fail = new (std::nothrow) CBatFailItem(end, w / 3.0f, 0.8f, 0xA0C86432u))
+    fail->elapsed = -(d + 0.2);
   PlaySoundEffect("ef075", 100, 0.0);
   PlaySoundEffect("ef064", 100, d);
   PlaySoundEffect("ef098", 100, d);

@@ -50,8 +50,10 @@ void SpawnCharmThunderRing(const D3DXVECTOR3& caster, const D3DXVECTOR3& target,
   using charm_spawners_local::RingPoint;
   const float facing = CharmFacing(caster, target);
   for (int i = 0; i < 6; ++i)
-    new (std::nothrow) efEffect::CTorvekGourai(caster, RingPoint(target, radius, i, 12.0f), facing, 0.3, 1.7, 1.0f);
-  new (std::nothrow) efEffect::CTorvekGourai(caster, RingPoint(target, 0.0f, 0, 12.0f), facing, 0.3, 1.7, 1.0f);
+    new (std::nothrow)
+        efEffect::CTorvekGourai(caster, RingPoint(target, radius, i, 12.0f), facing, 0.3, 1.7, 1.0f);
+  new (std::nothrow)
+      efEffect::CTorvekGourai(caster, RingPoint(target, 0.0f, 0, 12.0f), facing, 0.3, 1.7, 1.0f);
   PlaySoundEffect("ef933", 100, 0.0);
 }
 
@@ -62,8 +64,8 @@ void SpawnCharmAttack(const D3DXVECTOR3& caster, const D3DXVECTOR3& target) {
 
 void SpawnCharmBindRing(const D3DXVECTOR3& caster, const D3DXVECTOR3& target, float radius) {
   for (int i = 0; i < 6; ++i)
-    new (std::nothrow)
-        efEffect::CTorvekHold(caster, charm_spawners_local::RingPoint(target, radius, i, 3.0f), 0.0f, 0.3, 1.5, 1.0f);
+    new (std::nothrow) efEffect::CTorvekHold(caster, charm_spawners_local::RingPoint(target, radius, i, 3.0f),
+                                             0.0f, 0.3, 1.5, 1.0f);
   PlaySoundEffect("ef037", 100, 0.0);
   PlaySoundEffect("ef044", 100, 0.0);
 }

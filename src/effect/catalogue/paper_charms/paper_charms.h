@@ -75,7 +75,8 @@ class CTorvekGourai : public CCharmFlight {
 // The plain charm: flies from start to end over its lifetime, unturned.
 class CTorvekAttack : public CCharmFlight {
  public:
-  CTorvekAttack(const D3DXVECTOR3& from, const D3DXVECTOR3& to, float turn, double lifetime, float charm_size);
+  CTorvekAttack(const D3DXVECTOR3& from, const D3DXVECTOR3& to, float turn, double lifetime,
+                float charm_size);
   bool Update(double step) override;
 
   double lifetime;

@@ -91,7 +91,10 @@ TEST_F(CurseRain, ItsSoundBedIsQueuedAtConstruction) {
     const char* name;
     size_t waiting;
     double earliest, latest;
-  } bed[] = {{"ef077", 2, 1.0, 2.0}, {"ef807z", 5, 0.75, 2.75}, {"ef703", 40, 0.75, 2.75}, {"ef704", 40, 0.75, 2.75}};
+  } bed[] = {{"ef077", 2, 1.0, 2.0},
+             {"ef807z", 5, 0.75, 2.75},
+             {"ef703", 40, 0.75, 2.75},
+             {"ef704", 40, 0.75, 2.75}};
   const auto waiting = in_table<CSoundEffect>();
   EXPECT_EQ(waiting.size(), 87u);
   for (const auto& sound : bed) {

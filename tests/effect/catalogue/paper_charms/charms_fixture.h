@@ -15,8 +15,8 @@ class charms_fixture_t : public seals_test::seals_fixture_t {
  protected:
   void SetUp() override {
     seals_fixture_t::SetUp();
-    ASSERT_TRUE(test_support::mount_effect_pictures(home_.path() / "charms.pak",
-                                                    {"ball_05", "heart_01", "hit2", "effect01", "circle_04"}));
+    ASSERT_TRUE(test_support::mount_effect_pictures(
+        home_.path() / "charms.pak", {"ball_05", "heart_01", "hit2", "effect01", "circle_04"}));
   }
   static EffectRequest request_of(int32_t id, const D3DXVECTOR3& at, const D3DXVECTOR3& second, float size) {
     EffectRequest r = seals_fixture_t::request_of(id, at, size);

@@ -109,7 +109,8 @@ TEST_F(PaperCharms, TheThunderCharmCracklesEveryTwoHundredthsInFlightAndEverySix
     for (size_t n = 0; n < bolts.size(); ++n) {
       SCOPED_TRACE(n);
       const CLightningVolt& bolt = *bolts[n];
-      const D3DXVECTOR3 p = charm->PositionAt(charm->elapsed - c.step + static_cast<double>(n / 3) * c.interval);
+      const D3DXVECTOR3 p =
+          charm->PositionAt(charm->elapsed - c.step + static_cast<double>(n / 3) * c.interval);
       EXPECT_NEAR(bolt.start.x, p.x, 1e-4f);
       EXPECT_NEAR(bolt.start.y, p.y, 1e-4f);
       EXPECT_NEAR(bolt.start.z, p.z, 1e-4f);
@@ -129,9 +130,10 @@ TEST_F(PaperCharms, TheFacingFollowsTheLongerGroundStepAndTiesGoToX) {
   const struct {
     D3DXVECTOR3 to;
     float want;
-  } cases[] = {{{5, 9, 1}, half_pi},        {{-5, 0, 1}, -half_pi}, {{2, 0, 2}, half_pi}, {{-2, 0, -2}, -half_pi},
-               {{1, 0, 4}, 0.0f},           {{1, 0, -4}, 3.1415927f}, {{0, 7, 0}, half_pi}};
-  for (const auto& c : cases) EXPECT_EQ(CharmFacing(D3DXVECTOR3(0, 0, 0), c.to), c.want) << c.to.x << "," << c.to.z;
+  } cases[] = {{{5, 9, 1}, half_pi}, {{-5, 0, 1}, -half_pi},   {{2, 0, 2}, half_pi}, {{-2, 0, -2}, -half_pi},
+               {{1, 0, 4}, 0.0f},    {{1, 0, -4}, 3.1415927f}, {{0, 7, 0}, half_pi}};
+  for (const auto& c : cases)
+    EXPECT_EQ(CharmFacing(D3DXVECTOR3(0, 0, 0), c.to), c.want) << c.to.x << "," << c.to.z;
 
   // The attack's charm faces its target and flies there in 0.3 s.
   DropEffectResult(CreateEffect(request_of(450, D3DXVECTOR3(3, 0, 3), D3DXVECTOR3(1, 0, -4), 0.0f)));
@@ -212,7 +214,8 @@ TEST_F(PaperCharms, TheQuadIsDrawnAloneUnlitUnderTheIdentityWorldAndLightingCome
   bool lighting_off = false, identity_world = false;
   int draws = 0;
   for (const auto& c : platform::d3d9::recorded_calls(device)) {
-    if (c.call == platform::d3d9::call_t::set_render_state && c.a == D3DRS_LIGHTING) lighting_off = c.b == FALSE;
+    if (c.call == platform::d3d9::call_t::set_render_state && c.a == D3DRS_LIGHTING)
+      lighting_off = c.b == FALSE;
     if (c.call == platform::d3d9::call_t::set_transform && c.a == D3DTS_WORLD) identity_world = true;
     if (c.call == platform::d3d9::call_t::set_fvf) {
       EXPECT_EQ(c.a, kPrimitiveFvf);
