@@ -17,6 +17,7 @@
 #include "effect/lightning/effect_beam.h"
 #include "effect/render/billboard.h"
 #include "effect/sound/sound_effect.h"
+#include "effect/tween/easing.h"
 #include "support/effect_pictures.h"
 
 namespace drain_test {
