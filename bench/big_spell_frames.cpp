@@ -93,23 +93,13 @@ run_t run_spell(int32_t id) {
     DropEffectResult(CreateEffect(request));
     frame();
   });
-  while ((bench_effects::effects_live() || bench_effects::items_live()) && run.frames < kMaxFrames)
-    measured(frame);
+  bench_effects::run_until_empty(measured, frame, run.frames, kMaxFrames);
   return run;
 }
 
 void BM_BigSpellFrames(benchmark::State& state) {
   const auto id = static_cast<int32_t>(state.range(0));
-  if (!prepare()) {
-    state.SkipWithError("no recording device");
-    return;
-  }
-  if (!EffectIdLive(id)) {
-    state.SkipWithError("the id is not live in this build");
-    return;
-  }
-  plovik::Xorshift::global() =
-      plovik::Xorshift::xorshift_t<128>{0x12345678u, 0x9ABCDEF0u, 0x0F1E2D3Cu, 0x4B5A6978u};
+  if (!bench_effects::start_runs(state, prepare(), id)) return;
   run_t worst;
   double frames = 0, runs = 0;
   for (auto _ : state) {

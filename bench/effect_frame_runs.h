@@ -5,6 +5,7 @@
 // program: it brings the allocation counter.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <time.h>
 
 #include <cstdint>
@@ -12,10 +13,12 @@
 #include "allocation_counter.h"
 #include "effect/base/effect_table.h"
 #include "effect/camera/effect_camera.h"
+#include "effect/factory/builder_registry.h"
 #include "effect/frame/effect_frame.h"
 #include "effect/render/vertex_mgr.h"
 #include "framework/graphics/d3d_application.h"
 #include "platform/d3d9/device_extras.h"
+#include "plib/xorshift.h"
 
 namespace bench_effects {
 
@@ -41,6 +44,30 @@ inline bool effects_live() {
   for (const CEffect* e : effect_table.slots)
     if (e) return true;
   return false;
+}
+
+// Whether the runs of effect `id` can go: false, with the benchmark skipped,
+// without a device (`prepared` false) or when the id is not live; else the
+// program-wide engine is seeded the same for every benchmark.
+inline bool start_runs(benchmark::State& state, bool prepared, int32_t id) {
+  if (!prepared) {
+    state.SkipWithError("no recording device");
+    return false;
+  }
+  if (!EffectIdLive(id)) {
+    state.SkipWithError("the id is not live in this build");
+    return false;
+  }
+  plovik::Xorshift::global() =
+      plovik::Xorshift::xorshift_t<128>{0x12345678u, 0x9ABCDEF0u, 0x0F1E2D3Cu, 0x4B5A6978u};
+  return true;
+}
+
+// Calls measured(frame) while effects or items are live and fewer than
+// `most` frames have run (`frames` counts them; `measured` adds one each).
+template <class Measured, class Frame>
+void run_until_empty(Measured&& measured, Frame&& frame, const int& frames, int most) {
+  while ((effects_live() || items_live()) && frames < most) measured(frame);
 }
 
 struct frame_cost_t {

@@ -82,23 +82,13 @@ run_t run_effect(int32_t id) {
     run.spawn_allocations = bench::allocations.load(std::memory_order_relaxed) - before;
     frame();
   });
-  while ((bench_effects::effects_live() || bench_effects::items_live()) && run.frames < kMaxFrames)
-    measured(frame);
+  bench_effects::run_until_empty(measured, frame, run.frames, kMaxFrames);
   return run;
 }
 
 void BM_FireEffectFrames(benchmark::State& state) {
   const auto id = static_cast<int32_t>(state.range(0));
-  if (!prepare()) {
-    state.SkipWithError("no recording device");
-    return;
-  }
-  if (!EffectIdLive(id)) {
-    state.SkipWithError("the id is not live in this build");
-    return;
-  }
-  plovik::Xorshift::global() =
-      plovik::Xorshift::xorshift_t<128>{0x12345678u, 0x9ABCDEF0u, 0x0F1E2D3Cu, 0x4B5A6978u};
+  if (!bench_effects::start_runs(state, prepare(), id)) return;
   std::vector<double> worst_per_run;
   double worst_ms = 0, frames = 0;
   uint64_t worst_allocations = 0, allocations = 0, spawn_allocations = 0;
