@@ -86,5 +86,7 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddFireSpearBindings(all);
   AddGalaxyBallBindings(all);
   AddEnergyBallBindings(all);
+  AddPaperCharmsBindings(all);
+  AddCurseRainBindings(all);
   return all;
 }

@@ -203,3 +203,7 @@ void AddFireSpearBindings(std::vector<library_binding_t>& into);
 void AddGalaxyBallBindings(std::vector<library_binding_t>& into);
 // The energy ball and magma (handed back unregistered).
 void AddEnergyBallBindings(std::vector<library_binding_t>& into);
+// The paper charms.
+void AddPaperCharmsBindings(std::vector<library_binding_t>& into);
+// The curse rain and the charge burst.
+void AddCurseRainBindings(std::vector<library_binding_t>& into);
