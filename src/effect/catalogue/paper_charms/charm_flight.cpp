@@ -2,7 +2,6 @@
 
 #include "effect/catalogue/paper_charms/paper_charms.h"
 #include "effect/recipes/item_builder.h"
-#include "effect/shapes/owned_quad.h"
 #include "effect/shapes/projectile_head.h"
 
 namespace charm_flight_local {
@@ -39,7 +38,10 @@ CCharmFlight::CCharmFlight(bool flat, uint32_t colour, const D3DXVECTOR3& from, 
 
 CCharmFlight::~CCharmFlight() { delete quad; }
 
-bool CCharmFlight::Draw() { return DrawOwnedQuad(quad); }
+bool CCharmFlight::Draw() {
+  DrawHeldQuad(quad);
+  return true;
+}
 
 D3DXVECTOR3 CCharmFlight::Along(double f) const {
   const auto t = static_cast<float>(f);
