@@ -10,14 +10,11 @@
 // allocations in one frame and in one steady frame, the peak of live render
 // items and of live mesh effects, and the load.
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cstdint>
 
-#include "allocation_counter.h"
 #include "effect/base/effect_table.h"
-#include "effect/camera/effect_camera.h"
 #include "effect/factory/builder_registry.h"
 #include "effect/factory/effect_factory.h"
 #include "effect/factory/effect_request.h"
@@ -25,10 +22,9 @@
 #include "effect/meshes/mesh_effect.h"
 #include "effect/render/vertex_mgr.h"
 #include "effect_device.h"
+#include "effect_frame_runs.h"
 #include "effect_pictures.h"
-#include "framework/graphics/d3d_application.h"
 #include "load_average.h"
-#include "platform/d3d9/device_extras.h"
 #include "plib/resource_path.h"
 #include "plib/xorshift.h"
 
@@ -55,35 +51,20 @@ bool prepare() {
   return ready;
 }
 
-double thread_cpu_ms() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
-}
-
 struct live_t {
   size_t items = 0;
   size_t meshes = 0;
-  size_t effects = 0;
 };
 
 live_t live_now() {
   live_t live;
   for (const CVertexMgr* m : vertex_mgr_table)
     if (m) live.items += m->slots.size() - m->free_slots.size();
-  for (const CEffect* e : effect_table.slots) {
-    if (!e) continue;
-    ++live.effects;
-    live.meshes += dynamic_cast<const CEffectModel*>(e) != nullptr;
-  }
+  for (const CEffect* e : effect_table.slots) live.meshes += dynamic_cast<const CEffectModel*>(e) != nullptr;
   return live;
 }
 
-void frame() {
-  effect_camera.Setup();
-  UpdateEffects(kStep);
-  for (int32_t pass : {0, 6, 2, 5, 8}) DrawEffects(pass, 0xFFFFFFFFu);
-}
+void frame() { bench_effects::frame(kStep); }
 
 struct run_t {
   double worst_ms = 0, steady_worst_ms = 0;
@@ -98,49 +79,29 @@ run_t run_spell(int32_t id) {
   request.size = 1.0f;
   run_t run;
   auto measured = [&run](auto&& work) {
-    const uint64_t before = bench::allocations.load(std::memory_order_relaxed);
-    const double start = thread_cpu_ms();
-    work();
-    const double ms = thread_cpu_ms() - start;
-    const uint64_t allocated = bench::allocations.load(std::memory_order_relaxed) - before;
-    run.worst_ms = std::max(run.worst_ms, ms);
-    run.worst_allocations = std::max(run.worst_allocations, allocated);
+    const bench_effects::frame_cost_t cost = bench_effects::measure(work);
+    run.worst_ms = std::max(run.worst_ms, cost.ms);
+    run.worst_allocations = std::max(run.worst_allocations, cost.allocations);
     if (run.frames >= kSteadyFrom) {
-      run.steady_worst_ms = std::max(run.steady_worst_ms, ms);
-      run.steady_worst_allocations = std::max(run.steady_worst_allocations, allocated);
+      run.steady_worst_ms = std::max(run.steady_worst_ms, cost.ms);
+      run.steady_worst_allocations = std::max(run.steady_worst_allocations, cost.allocations);
     }
     const live_t live = live_now();
     run.peak_items = std::max(run.peak_items, live.items);
     run.peak_meshes = std::max(run.peak_meshes, live.meshes);
     ++run.frames;
-    platform::d3d9::clear_recorded_calls(g_D3DApp->device);
   };
   measured([&] {
     DropEffectResult(CreateEffect(request));
     frame();
   });
-  while (true) {
-    const live_t live = live_now();
-    bool items = false;
-    for (const CVertexMgr* m : vertex_mgr_table) items = items || (m && m->in_use());
-    if ((live.effects == 0 && !items) || run.frames >= kMaxFrames) break;
-    measured(frame);
-  }
+  bench_effects::run_until_empty(measured, frame, run.frames, kMaxFrames);
   return run;
 }
 
 void BM_BigSpellFrames(benchmark::State& state) {
   const auto id = static_cast<int32_t>(state.range(0));
-  if (!prepare()) {
-    state.SkipWithError("no recording device");
-    return;
-  }
-  if (!EffectIdLive(id)) {
-    state.SkipWithError("the id is not live in this build");
-    return;
-  }
-  plovik::Xorshift::global() =
-      plovik::Xorshift::xorshift_t<128>{0x12345678u, 0x9ABCDEF0u, 0x0F1E2D3Cu, 0x4B5A6978u};
+  if (!bench_effects::start_runs(state, prepare(), id)) return;
   run_t worst;
   double frames = 0, runs = 0;
   for (auto _ : state) {

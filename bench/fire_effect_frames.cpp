@@ -11,21 +11,17 @@
 // request_allocs), the allocations per frame and the frames a run lasts.
 // The load is printed before and after.
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
-#include "allocation_counter.h"
-#include "effect/base/effect_table.h"
-#include "effect/camera/effect_camera.h"
 #include "effect/factory/builder_registry.h"
 #include "effect/factory/effect_factory.h"
 #include "effect/factory/effect_request.h"
 #include "effect/frame/effect_frame.h"
-#include "effect/render/vertex_mgr.h"
 #include "effect_device.h"
+#include "effect_frame_runs.h"
 #include "effect_pictures.h"
 #include "framework/graphics/d3d_application.h"
 #include "load_average.h"
@@ -55,29 +51,7 @@ bool prepare() {
   return ready;
 }
 
-double thread_cpu_ms() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
-}
-
-bool items_live() {
-  for (const CVertexMgr* m : vertex_mgr_table)
-    if (m && m->in_use()) return true;
-  return false;
-}
-
-bool effects_live() {
-  for (const CEffect* e : effect_table.slots)
-    if (e) return true;
-  return false;
-}
-
-void frame() {
-  effect_camera.Setup();
-  UpdateEffects(kStep);
-  for (int32_t pass : {0, 6, 2, 5, 8}) DrawEffects(pass, 0xFFFFFFFFu);
-}
+void frame() { bench_effects::frame(kStep); }
 
 struct run_t {
   double worst_ms = 0;
@@ -95,16 +69,11 @@ run_t run_effect(int32_t id) {
   request.parameter2 = effect_word_t::of_float(1.0f);
   run_t run;
   auto measured = [&run](auto&& work) {
-    const uint64_t before = bench::allocations.load(std::memory_order_relaxed);
-    const double start = thread_cpu_ms();
-    work();
-    const double ms = thread_cpu_ms() - start;
-    const uint64_t allocated = bench::allocations.load(std::memory_order_relaxed) - before;
-    run.worst_ms = std::max(run.worst_ms, ms);
-    run.worst_allocations = std::max(run.worst_allocations, allocated);
-    run.allocations += allocated;
+    const bench_effects::frame_cost_t cost = bench_effects::measure(work);
+    run.worst_ms = std::max(run.worst_ms, cost.ms);
+    run.worst_allocations = std::max(run.worst_allocations, cost.allocations);
+    run.allocations += cost.allocations;
     ++run.frames;
-    platform::d3d9::clear_recorded_calls(g_D3DApp->device);
   };
   // The frame that asks for the effect also runs it once, as a battle does.
   measured([&] {
@@ -113,22 +82,13 @@ run_t run_effect(int32_t id) {
     run.spawn_allocations = bench::allocations.load(std::memory_order_relaxed) - before;
     frame();
   });
-  while ((effects_live() || items_live()) && run.frames < kMaxFrames) measured(frame);
+  bench_effects::run_until_empty(measured, frame, run.frames, kMaxFrames);
   return run;
 }
 
 void BM_FireEffectFrames(benchmark::State& state) {
   const auto id = static_cast<int32_t>(state.range(0));
-  if (!prepare()) {
-    state.SkipWithError("no recording device");
-    return;
-  }
-  if (!EffectIdLive(id)) {
-    state.SkipWithError("the id is not live in this build");
-    return;
-  }
-  plovik::Xorshift::global() =
-      plovik::Xorshift::xorshift_t<128>{0x12345678u, 0x9ABCDEF0u, 0x0F1E2D3Cu, 0x4B5A6978u};
+  if (!bench_effects::start_runs(state, prepare(), id)) return;
   std::vector<double> worst_per_run;
   double worst_ms = 0, frames = 0;
   uint64_t worst_allocations = 0, allocations = 0, spawn_allocations = 0;

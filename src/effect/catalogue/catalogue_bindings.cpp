@@ -83,6 +83,11 @@ std::vector<library_binding_t> CatalogueBindings() {
   AddHitSparksBindings(all);
   AddFatalHitBindings(all);
   AddSkillThrustBindings(all);
+  AddFireSpearBindings(all);
+  AddGalaxyBallBindings(all);
+  AddEnergyBallBindings(all);
+  AddPaperCharmsBindings(all);
+  AddCurseRainBindings(all);
   AddWorldEndBindings(all);
   AddMagicCircleBindings(all);
   AddFireSpiralBindings(all);

@@ -197,6 +197,16 @@ void AddHitSparksBindings(std::vector<library_binding_t>& into);
 void AddFatalHitBindings(std::vector<library_binding_t>& into);
 // The skill thrust.
 void AddSkillThrustBindings(std::vector<library_binding_t>& into);
+// The fire spear volleys and the spear's impact burst.
+void AddFireSpearBindings(std::vector<library_binding_t>& into);
+// The galaxy ball.
+void AddGalaxyBallBindings(std::vector<library_binding_t>& into);
+// The energy ball and magma (handed back unregistered).
+void AddEnergyBallBindings(std::vector<library_binding_t>& into);
+// The paper charms.
+void AddPaperCharmsBindings(std::vector<library_binding_t>& into);
+// The curse rain and the charge burst.
+void AddCurseRainBindings(std::vector<library_binding_t>& into);
 // The world end in its two colourings.
 void AddWorldEndBindings(std::vector<library_binding_t>& into);
 // The turning magic circles, the wind pillar and the uppercut star.

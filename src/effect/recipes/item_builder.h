@@ -124,6 +124,17 @@ class item_builder_t {
     }
     return *this;
   }
+  // Half-extents from the record's to (s, s), reached at the fraction
+  // `fraction` of the life and held (TweenVec2Fraction).
+  template <class S>
+  item_builder_t& grow_to(EaseFunc ease, S&& s, float fraction) {
+    if (item_) {
+      const float v = ItemArgument<float>(std::forward<S>(s));
+      set2(item_->size_channel, TweenVec2Fraction, ease, v, v);
+      item_->size_channel.b[0] = fraction;
+    }
+    return *this;
+  }
   // Half-extents from the record's to (w, h); w is evaluated before h.
   template <class W, class H>
   item_builder_t& size_to(EaseFunc ease, W&& w, H&& h) {

@@ -2,8 +2,10 @@
 
 #include <new>
 
+#include "core/graphic/state_keepers.h"
 #include "effect/base/shared_values.h"
 #include "effect/render/billboard.h"
+#include "effect/render/state_scopes.h"
 
 CHeadQuadEffect::CHeadQuadEffect(int32_t pass, double start_time, double flight, const D3DXVECTOR3& from,
                                  const D3DXVECTOR3& to, float head_size, uint32_t argb)
@@ -26,6 +28,14 @@ bool AdvanceHeldQuad(CBillboard* quad, const CEffect& owner, double step) {
   const double s = (owner.time_mask & CurrentTimeMask) != 0 ? step : 0.0;
   quad->elapsed += s;
   return quad->Update(s);
+}
+
+bool DrawHeldQuad(CBillboard* quad) {
+  RenderStateScope lighting(D3DRS_LIGHTING, FALSE);
+  D3DXMATRIX identity;
+  D3DXMatrixIdentity(&identity);
+  plovik::graphic::set_world_transform(identity);
+  return quad && quad->Draw();
 }
 
 void AddShrunkBounds(const CBillboard& quad, std::vector<EffectBounds>& bounds) {

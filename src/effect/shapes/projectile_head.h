@@ -16,6 +16,10 @@ class CBillboard;
 // owner's time group runs; the quad's elapsed time grows by it, then its
 // update runs. False once the quad has ended (or there is none).
 bool AdvanceHeldQuad(CBillboard* quad, const CEffect& owner, double step);
+// Draws a quad its owner keeps, alone: lighting off, the world transform set
+// to the identity (the application's stored copy with it), then the lighting
+// put back. False without a quad or when it built nothing.
+bool DrawHeldQuad(CBillboard* quad);
 // Appends the quad's rectangle shrunk by a fifth of its size on every side.
 void AddShrunkBounds(const CBillboard& quad, std::vector<EffectBounds>& bounds);
 

@@ -72,6 +72,19 @@ CEffectBeam* CTrailOwner::AddTrail(const TrailRecipe& recipe) {
   return trail;
 }
 
+bool CTrailOwner::AddHomingTrail(const HomingTrailRecipe& recipe, const D3DXVECTOR3& at, CBillboard*& head) {
+  const int32_t before = trail_count;
+  const float w = recipe.width;
+  CEffectBeam* trail = AddTrail({recipe.colour, 0, recipe.point_life, 1.6f * w, 1.0f, "beam_00", 0.0f, 0.25f, 1});
+  if (!trail) {
+    trail_count = before;
+    return false;
+  }
+  trail->AddPoint(at);
+  head = AttachTrailHead(*trail, at, 6.0f * w, recipe.head_colour, recipe.head_depth_test);
+  return true;
+}
+
 bool CTrailOwner::AdvanceTrails(double step) {
   int32_t finished = 0;
   for (int32_t i = 0; i < trail_count; ++i) {

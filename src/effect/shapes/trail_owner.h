@@ -40,6 +40,18 @@ CBillboard* AttachTrailHead(CEffectBeam& trail, const D3DXVECTOR3& at, float siz
 // falling linearly over them.
 void FadeTrailHead(CBillboard& head, double now, double fade);
 
+// A homing ribbon with a glowing head: a "beam_00" trail in `colour` (fade
+// mode 0, half-width 1.6 × width, scroll 1, u from 0 to 0.25, depth tested)
+// whose points live `point_life`, and AttachTrailHead's head of half-size
+// 6 × width in `head_colour`.
+struct HomingTrailRecipe {
+  uint32_t colour;
+  uint32_t head_colour;
+  double point_life;
+  float width;
+  bool head_depth_test;
+};
+
 class CTrailOwner : public CEffect {
  public:
   static constexpr int32_t kMaxTrails = 4;
@@ -60,6 +72,11 @@ class CTrailOwner : public CEffect {
   // set). Null when it cannot be made or kMaxTrails are made; a failed trail
   // still takes its place, so that AdvanceTrails ends the owner.
   CEffectBeam* AddTrail(const TrailRecipe& recipe);
+  // Makes the homing ribbon of the recipe with its first point at `at` and
+  // its head (null when the head cannot be made) in `head`. False when the
+  // ribbon cannot be made: it then takes no place, so that a later step may
+  // try again.
+  bool AddHomingTrail(const HomingTrailRecipe& recipe, const D3DXVECTOR3& at, CBillboard*& head);
   // Advances every trail that has not finished (its elapsed time grows by the
   // step, then its update). False when a trail is missing or, with trails,
   // when all of them have finished.

@@ -88,8 +88,7 @@ void CReppa::Fire(double) {
   using namespace burst_strikes_local;
   const D3DXVECTOR3& p = position;
   const float s = size;
-  Flashes("circle_11", p, 2.2f * s, 0x50644BC8u, 0.4, {0.0, 0.05, 0.1});
-  Flashes("circle_04", p, 2.6f * s, 0x50FFFFFFu, 0.4, {0.0, 0.08});
+  SpawnBurstFlashRings(p, s);
   for (const char* sound : {"ef933", "ef044", "ef703", "sb020"}) PlaySoundEffect(sound, 100, 0);
   SpawnBall03Ring(p, 0xC8C86432u, s, 0.0);
   Flashes("circle_30", p, 1.6f * s, 0x64C86496u, 0.3, {0.0, 0.05, 0.1});
@@ -98,6 +97,12 @@ void CReppa::Fire(double) {
 }
 
 }  // namespace efEffect
+
+void SpawnBurstFlashRings(const D3DXVECTOR3& p, float s) {
+  using burst_strikes_local::Flashes;
+  Flashes("circle_11", p, 2.2f * s, 0x50644BC8u, 0.4, {0.0, 0.05, 0.1});
+  Flashes("circle_04", p, 2.6f * s, 0x50FFFFFFu, 0.4, {0.0, 0.08});
+}
 
 void SpawnBurstStrike(const D3DXVECTOR3& p, bool strong, float s, uint8_t vertical) {
   using namespace burst_strikes_local;

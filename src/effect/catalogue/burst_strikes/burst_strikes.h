@@ -27,6 +27,11 @@ class CReppa : public COneShot {
 
 }  // namespace efEffect
 
+// The flash rings of a burst of size s at p, in pass 5 for 0.4 s:
+// "circle_11" of half-size 2.2 s in 0x50644BC8 at 0, 0.05 and 0.1 s, then
+// white "circle_04" of half-size 2.6 s at 0 and 0.08 s.
+void SpawnBurstFlashRings(const D3DXVECTOR3& p, float s);
+
 // The strike of size s: flashes, a gathering of streaks, a ring of pale
 // balls, "circle_30" waves, sparks and three waves of streaks, horizontal
 // or (vertical set) upright; `strong` doubles the waves and the sparks and

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "effect/lightning/effect_beam.h"
 #include "effect/recipes/item_builder.h"
@@ -16,8 +15,6 @@ namespace drain_local {
 
 constexpr double kPointInterval = 1.0 / 60.0;
 constexpr double kSparkInterval = 1.0 / 45.0;
-// The head sprite lives until the arrival gives it its fade.
-constexpr double kForever = std::numeric_limits<float>::max();
 
 // The launch direction: a random direction whose y is made |y| + 2 + 2 S, so
 // that larger drains leave more steeply upwards.
@@ -45,21 +42,7 @@ CDrain::CDrain(const D3DXVECTOR3& start, const D3DXVECTOR3& to, bool is_blue, do
 }
 
 bool CDrain::MakeTrail() {
-  const float w = 0.7f * scale;
-  const TrailRecipe recipe{colours.trail, 0, kPointLife, 1.6f * w, 1.0f, "beam_00", 0.0f, 0.25f, 1};
-  CEffectBeam* trail = AddTrail(recipe);
-  if (!trail) {
-    // Tried again next step.
-    trail_count = 0;
-    return false;
-  }
-  trail->AddPoint(position);
-  BillboardParams params = ItemParams(position, 6 * w, 6 * w, colours.head);
-  const float uv[4] = {0.0f, 0.5f, 0.5f, 1.0f};
-  std::copy_n(uv, 4, params.uv);
-  head_sprite = a_held_item<CBillboard>(drain_local::kForever, params, 5).texture("par01").item();
-  if (head_sprite) trail->items.push_back(head_sprite);
-  return true;
+  return AddHomingTrail({colours.trail, colours.head, kPointLife, 0.7f * scale, true}, position, head_sprite);
 }
 
 D3DXVECTOR3 CDrain::Steering(const D3DXVECTOR3& to_target, double s) const {
@@ -70,11 +53,7 @@ D3DXVECTOR3 CDrain::Steering(const D3DXVECTOR3& to_target, double s) const {
 void CDrain::Arrive(double s) {
   arrived = true;
   position = target;
-  if (!head_sprite) return;
-  head_sprite->lifetime = kPointLife + s;
-  head_sprite->opacity_channel.set(TweenEnvelope, EaseLinear);
-  head_sprite->opacity_channel.a[0] = 0.0f;
-  head_sprite->opacity_channel.b[0] = static_cast<float>(s / (kPointLife + s));
+  if (head_sprite) FadeTrailHead(*head_sprite, s, kPointLife);
 }
 
 void CDrain::DropSpark() {

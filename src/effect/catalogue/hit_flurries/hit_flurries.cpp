@@ -3,6 +3,7 @@
 
 #include "effect/catalogue/hit_blocks/hit_blocks.h"
 #include "effect/catalogue/hit_flurries/hit_flurries.h"
+#include "effect/catalogue/hit_sparks/hit_sparks.h"
 #include "effect/catalogue/rotate_hits/rotate_hit.h"
 #include "effect/recipes/item_builder.h"
 #include "effect/smoke/smoke_random.h"
@@ -12,28 +13,20 @@ namespace hit_flurries_parts {
 
 namespace draw = efEffect::smoke_random;
 
-// The three blocks of a hit trio: sparks in the main and core colours (in a
-// random turn unless `turn` is given), `shards` "ball_03" shards reaching
-// `reach` × k, and a circle flash in the main colour.
+// A hit trio: the spark hit of a row, in a random turn unless `turn` is
+// given.
 struct hit_trio_t {
-  uint32_t main;
-  uint32_t core;
-  uint32_t shard;
-  float reach;
-  int32_t shards;
-  float stretch;
+  const hit_sparks_row_t* row;
   bool random_turn;
   float turn;
 };
 
-constexpr hit_trio_t kFlurryTrio{0xC85A5AE6u, 0x8C5A5AE6u, 0x8C6464C8u, 0.8f, 4, 1.0f, true, 0.0f};
-constexpr hit_trio_t kWaveTrio{0xDCC85032u, 0xA0C85032u, 0x8CC86432u, 1.1f, 8, 1.2f, false, 3.9269910f};
+constexpr hit_trio_t kFlurryTrio{&kHitSparksBlueSmall, true, 0.0f};
+constexpr hit_trio_t kWaveTrio{&kHitSparksOrange, false, 3.9269910f};
 
 void SpawnHitTrio(const hit_trio_t& trio, const D3DXVECTOR3& q, float k, double delay) {
   const float turn = trio.random_turn ? draw::kTwoPi * draw::R() : trio.turn;
-  SpawnHitSparks(q, trio.main, k, turn, trio.stretch, true, trio.core, delay);
-  SpawnBall03Primitives(trio.shards, 0.6f, delay, q, trio.shard, 0.15f, trio.reach * k);
-  SpawnCircleFlash(1, 1.0f, delay, q, trio.main, k);
+  SpawnHitSparksOf(*trio.row, q, k, turn, delay);
 }
 
 void PlaySounds(std::initializer_list<const char*> names) {

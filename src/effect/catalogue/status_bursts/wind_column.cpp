@@ -2,6 +2,7 @@
 
 #include "effect/catalogue/status_bursts/status_bursts.h"
 #include "effect/recipes/item_builder.h"
+#include "effect/recipes/random_mirror.h"
 #include "effect/smoke/smoke_random.h"
 #include "field/geometry.h"
 #include "framework/graphics/d3d_application.h"
@@ -46,14 +47,9 @@ bool SpawnWindSwirl(const D3DXVECTOR3& position, float start_half, float end_hal
                     float start_azimuth, double lifetime, double delay) {
   constexpr uint32_t kColour = 0x50C86432u;
   const float turn = draw::kTwoPi * draw::R();
-  const bool b1 = (~draw::W() & 1u) != 0;
-  const bool b2 = (~draw::W() & 1u) != 0;
   BillboardParams params = ItemParams(position, start_half, start_half, kColour);
   params.rotation = turn;
-  params.uv[0] = b1 ? 0.0f : 1.0f;
-  params.uv[1] = b2 ? 0.0f : 1.0f;
-  params.uv[2] = b1 ? 1.0f : 0.0f;
-  params.uv[3] = b2 ? 1.0f : 0.0f;
+  MirrorImageAtRandom(params);
   const auto life = static_cast<float>(lifetime);
   return static_cast<bool>(a_primitive(lifetime, params, 5)
                                .axis(D3DXVECTOR3(0.0f, 1.0f, 0.0f))

@@ -2,6 +2,7 @@
 
 #include "effect/catalogue/wind/wind.h"
 #include "effect/recipes/item_builder.h"
+#include "effect/recipes/random_mirror.h"
 #include "effect/smoke/smoke_random.h"
 
 namespace draw = efEffect::smoke_random;
@@ -41,13 +42,9 @@ constexpr wind_ring_t kMovingRing{TweenDriftOrbit, 2.0f, 2.0f, true, false};
 bool spawn_wind_ring(const wind_ring_t& shape, const D3DXVECTOR3& p, uint32_t colour, float w, float w2,
                      float h, float b, float x, int32_t pass, double lifetime) {
   const float rho = draw::kTwoPi * draw::R();
-  const bool flip_u = (draw::W() & 1u) != 0, flip_v = (draw::W() & 1u) != 0;
   BillboardParams params = ItemParams(p, w, w, colour);
   params.rotation = rho;
-  params.uv[0] = flip_u ? 1.0f : 0.0f;
-  params.uv[2] = flip_u ? 0.0f : 1.0f;
-  params.uv[1] = flip_v ? 1.0f : 0.0f;
-  params.uv[3] = flip_v ? 0.0f : 1.0f;
+  MirrorImageAtRandom(params);
   const float life = static_cast<float>(lifetime);
   return static_cast<bool>(
       a_primitive(lifetime, params, pass)

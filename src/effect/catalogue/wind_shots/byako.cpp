@@ -58,17 +58,8 @@ CByako::CByako(const D3DXVECTOR3& from, const D3DXVECTOR3& to, int32_t t, double
 
 bool CByako::MakeBeam() {
   const byako_colours_t& colours = ByakoColours(type);
-  const float w = 0.7f * size;
-  const TrailRecipe recipe{colours.beam, 0, point_lifetime, 1.6f * w, 1.0f, "beam_00", 0.0f, 0.25f, 1};
-  CEffectBeam* beam = AddTrail(recipe);
-  if (!beam) {
-    // Tried again next step.
-    trail_count = 0;
-    return false;
-  }
-  beam->AddPoint(head_position);
-  head_sprite_ = AttachTrailHead(*beam, head_position, 6.0f * w, colours.head, false);
-  return true;
+  return AddHomingTrail({colours.beam, colours.head, point_lifetime, 0.7f * size, false}, head_position,
+                        head_sprite_);
 }
 
 void CByako::Arrive() {

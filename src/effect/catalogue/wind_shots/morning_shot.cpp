@@ -1,22 +1,12 @@
-#include <initializer_list>
-
+#include "effect/catalogue/burst_strikes/burst_strikes.h"
 #include "effect/catalogue/hit_blocks/hit_blocks.h"
 #include "effect/catalogue/wind_shots/wind_shots.h"
 #include "effect/recipes/item_builder.h"
-#include "effect/spawn/glow_spawners.h"
 #include "framework/sound/play_sound_effect.h"
 
 namespace morning_shot_local {
 
 constexpr float kDrop = 40.0f;
-
-// Glows of `texture` at p, one per delay.
-void Rings(const char* texture, const D3DXVECTOR3& p, float size, uint32_t colour,
-           std::initializer_list<double> delays) {
-  const float at[3] = {p.x, p.y, p.z};
-  for (double delay : delays)
-    if (CBillboard* ring = SpawnBillboard(texture, at, size, colour, 5, 0.4)) ring->elapsed = -delay;
-}
 
 }  // namespace morning_shot_local
 
@@ -37,9 +27,7 @@ void CMorningShot::Impact() const {
 
 bool CMorningShot::Run(double) {
   if (reaches(kFall)) {
-    const float c = 5.0f * size;
-    morning_shot_local::Rings("circle_11", position, 2.2f * c, 0x50644BC8u, {0.0, 0.05, 0.1});
-    morning_shot_local::Rings("circle_04", position, 2.6f * c, 0x50FFFFFFu, {0.0, 0.08});
+    SpawnBurstFlashRings(position, 5.0f * size);
     Impact();
     for (const char* name : {"sb005", "sb001", "sb000", "sb006", "ef909", "ef044", "ef703"})
       PlaySoundEffect(name, 100, 0);

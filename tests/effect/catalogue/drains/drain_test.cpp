@@ -17,6 +17,7 @@
 #include "effect/lightning/effect_beam.h"
 #include "effect/render/billboard.h"
 #include "effect/sound/sound_effect.h"
+#include "effect/tween/easing.h"
 #include "support/effect_pictures.h"
 
 namespace drain_test {
@@ -88,6 +89,7 @@ TEST_F(Drain, ATargetWithinOneStepArrivesThereWhileTheRibbonAndHeadFadeOverTheNe
     CBillboard* head = drain->head_sprite;
     CEffectBeam* ribbon = drain->trails[0];
     EXPECT_EQ(head->base.colour, efEffect::kDrainBlue.head);
+    EXPECT_EQ(head->depth_test, 1);
     EXPECT_EQ(ribbon->colour, efEffect::kDrainBlue.trail);
     EXPECT_EQ(effect_test::effects_in_table<CEffectBeam>().size(), 0u) << "the drain draws its ribbon";
     frames.step(kStep);  // 60 × dt = 3.75

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <tuple>
@@ -116,6 +117,30 @@ TEST_F(HitFlurries, TheWavesComeATenthApartAndTheHalfSizeBlowFollowsTheRing) {
   ASSERT_EQ(blows.size(), 1u);
   EXPECT_EQ(blows[0]->ring_size, 2.0f);
   EXPECT_EQ(in_table<efEffect::CRotateHit>().size(), 1u);
+}
+
+TEST_F(HitFlurries, ATriosSparkHasItsCoreInTheCoreColourAndItsTailsInTheMainColour) {
+  const struct {
+    const char* name;
+    void (*spawn)(const D3DXVECTOR3&, float);
+    uint32_t core;
+    uint32_t tail;  // the main colour, its alpha halved
+  } cases[] = {
+      {"flurry", SpawnHitFlurry, 0x8C5A5AE6u, 0x645A5AE6u},
+      {"wave", SpawnHitSparkWave, 0xA0C85032u, 0x6EC85032u},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearEffects();
+    trace.clear();
+    c.spawn(D3DXVECTOR3(0, 0, 0), 2.0f);
+    const auto balls = showing("ball_03");
+    ASSERT_FALSE(balls.empty());
+    EXPECT_EQ(balls[0].params.colour, c.core);
+    const auto tails = showing("hit2");
+    ASSERT_GE(tails.size(), 2u);
+    for (const auto& tail : tails) EXPECT_EQ(tail.params.colour, c.tail);
+  }
 }
 
 TEST_F(HitFlurries, TheHeartSwellsToThreeTimesItsSize) {

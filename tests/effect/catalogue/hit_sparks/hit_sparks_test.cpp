@@ -19,6 +19,7 @@
 #include "effect/factory/builder_registry.h"
 #include "effect/factory/effect_factory.h"
 #include "effect/factory/effect_request.h"
+#include "effect/recipes/item_builder.h"
 #include "effect/smoke/concentrate.h"
 #include "effect/sound/sound_effect.h"
 

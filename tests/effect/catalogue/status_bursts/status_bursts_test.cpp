@@ -55,6 +55,29 @@ TEST_F(StatusBursts, AWindColumnOfHeightZeroStacksItsSwirlsAtThePosition) {
   EXPECT_EQ(sounds, (std::vector<std::string>{"ef073", "ef810", "ef098"}));
 }
 
+TEST_F(StatusBursts, ASwirlIsTurnedThenMirroredByBitZeroOfTwoWords) {
+  auto replay = this->replay();
+  bool flipped[2] = {false, false}, kept[2] = {false, false};
+  for (int n = 0; n < 8; ++n) {
+    SCOPED_TRACE(n);
+    trace.clear();
+    ASSERT_TRUE(status_bursts::SpawnWindSwirl(D3DXVECTOR3(0, 0, 0), 1.0f, 2.0f, 3.0f, 0.0f, 1.0, 0.0));
+    const float turn = 2 * kPi * replay.r();
+    const bool flip_u = (replay.w() & 1u) != 0, flip_v = (replay.w() & 1u) != 0;
+    ASSERT_EQ(trace.items().size(), 1u);
+    const auto& params = trace.items()[0].params;
+    EXPECT_EQ(params.rotation, turn);
+    EXPECT_EQ(params.uv[0], flip_u ? 1.0f : 0.0f);
+    EXPECT_EQ(params.uv[2], flip_u ? 0.0f : 1.0f);
+    EXPECT_EQ(params.uv[1], flip_v ? 1.0f : 0.0f);
+    EXPECT_EQ(params.uv[3], flip_v ? 0.0f : 1.0f);
+    (flip_u ? flipped : kept)[0] = true;
+    (flip_v ? flipped : kept)[1] = true;
+  }
+  // The seed gives both images on both axes.
+  EXPECT_TRUE(flipped[0] && kept[0] && flipped[1] && kept[1]);
+}
+
 TEST_F(StatusBursts, TheDarkHelixClosesToTheCentreInThePlaneFacingTheCamera) {
   const D3DXVECTOR3 p(1, 0, 2);
   look(p + D3DXVECTOR3(12, 20, -30), p);

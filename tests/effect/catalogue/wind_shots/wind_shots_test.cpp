@@ -146,6 +146,8 @@ TEST_F(WindShots, TheWhiteTigerRacesToTheTargetAndItsBeamOutlivesIt) {
   auto* tiger = new CByako(p_, p2_, 5, 0.5, 1.0f);
   frames.step(0.0);
   ASSERT_EQ(tiger->trail_count, 1);
+  ASSERT_EQ(tiger->trails[0]->items.size(), 1u);
+  EXPECT_EQ(tiger->trails[0]->items[0]->depth_test, 0) << "the head shows through the scene";
   const auto heads = showing("par01");
   EXPECT_TRUE(heads.empty());  // held by its beam, never handed over
   int sparks = 0;
