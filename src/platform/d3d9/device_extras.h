@@ -32,6 +32,9 @@ uint64_t gl_call_count(IDirect3DDevice9* device);
 // GL draw calls issued (the pending batch is drawn first): consecutive
 // compatible draws are merged into one.
 uint64_t gl_draw_count(IDirect3DDevice9* device);
+// Copies between images made through GL (a capture through the device's
+// keep counts each of its copies).
+uint64_t gl_blit_count(IDirect3DDevice9* device);
 // Presents that showed a back buffer of one colour by clearing the window
 // instead of copying it.
 uint64_t gl_presents_by_clear(IDirect3DDevice9* device);

@@ -72,6 +72,38 @@ TEST_F(DrawingInPart, AMarkThatBlinksAndMovesIsDrawnInPartAndLeavesNothingBehind
   EXPECT_EQ(wrong, 0u) << "pixels that differ from the frame drawn whole";
 }
 
+// Draws that lie wholly outside the damage are not given to the driver: the
+// panel (a batch of its own, the blending state set between) is left out of
+// each frame drawn in part while the mark blinks on the right half.
+TEST_F(DrawingInPart, ADrawOutsideTheDamageIsLeftOutOfAFrameDrawnInPart) {
+  auto panel_and_mark = [this](D3DCOLOR colour) {
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, kBlue, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    draw_quad(0, 0, kWidth / 4, kHeight, kGreen);
+    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    draw_quad(48, 40, 54, 46, colour);
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+    ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  };
+  for (int i = 0; i < 4; ++i) panel_and_mark(i % 2 ? kWhite : kRed);
+  const uint64_t in_part = frames_drawn_in_part(device_);
+  const uint64_t draws = platform::d3d9::gl_draw_count(device_);
+  for (int i = 0; i < 4; ++i) panel_and_mark(i % 2 ? kWhite : kRed);
+  EXPECT_EQ(frames_drawn_in_part(device_) - in_part, 4u);
+  EXPECT_EQ(platform::d3d9::gl_draw_count(device_) - draws, 4u) << "one draw, the mark's, a frame";
+  const std::vector<D3DCOLOR> shown = read_pixels();
+  platform::d3d9::set_frame_reuse(device_, false);
+  const uint64_t whole_draws = platform::d3d9::gl_draw_count(device_);
+  panel_and_mark(kWhite);
+  EXPECT_EQ(platform::d3d9::gl_draw_count(device_) - whole_draws, 2u);
+  const std::vector<D3DCOLOR> expected = read_pixels();
+  ASSERT_EQ(shown.size(), expected.size());
+  size_t wrong = 0;
+  for (size_t i = 0; i < shown.size(); ++i) wrong += !near_color(shown[i], expected[i], 0);
+  EXPECT_EQ(wrong, 0u) << "pixels that differ from the frame drawn whole";
+}
+
 TEST_F(DrawingInPart, AFrameThatChangesMuchIsDrawnWhole) {
   mark_t small, large;
   large.x = large.y = 0;
@@ -225,6 +257,57 @@ TEST_F(BlurredMenu, AGlowingEntryDrawnInPartShowsWhatTheMenuDrawnWholeShows) {
     EXPECT_GE(run.in_part, (frames - 1) / 2);
     EXPECT_EQ(run.wrong, 0u) << "pixels that differ from the menu drawn whole";
   }
+}
+
+// The windows capture what lies under them before their entries are drawn:
+// while only an entry's glow changes, no capture reads the back buffer again,
+// and each goes from its keep to the shared texture alone. Once the stripe
+// under the lower window moves, that window's capture is taken again.
+TEST_F(BlurredMenu, ACaptureReadsTheBackBufferOnlyWhereWhatLiesUnderItChanged) {
+  look_t look;
+  auto copies_a_frame = [&](size_t frames) {
+    const uint64_t in_part = frames_drawn_in_part(device_);
+    const uint64_t blits = platform::d3d9::gl_blit_count(device_);
+    for (size_t i = 0; i < frames && !HasFatalFailure(); ++i) {
+      look.glow = static_cast<D3DCOLOR>(0x20 + 0x18 * (i % 8)) << 24 | 0xFFFFFF;
+      menu_frame(look);
+    }
+    EXPECT_EQ(frames_drawn_in_part(device_) - in_part, frames);
+    return static_cast<double>(platform::d3d9::gl_blit_count(device_) - blits) / static_cast<double>(frames);
+  };
+  for (int i = 0; i < 4; ++i) menu_frame(look);
+  EXPECT_EQ(copies_a_frame(6), 2.0) << "only each window's keep copied into the shared texture";
+  // Then a mark under the upper window blinks before the windows capture,
+  // the lower one first: the upper capture differs each frame and is taken
+  // again; the lower one, which the mark misses, is not, though the upper
+  // window's blur then reaches into it (the first frames, whose lists differ
+  // from the menu's, are drawn whole). The picture is the one drawn whole.
+  D3DCOLOR mark = kWhite;
+  auto blinking_mark = [&] {
+    mark = mark == kWhite ? kRed : kWhite;
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, kBlue, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    draw_quad(20, 10, 30, 13, mark);
+    blurred_window(RECT{6, 28, 58, 60});
+    blurred_window(RECT{8, 4, 40, 22});
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+    ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  };
+  for (int i = 0; i < 3 && !HasFatalFailure(); ++i) blinking_mark();
+  const uint64_t in_part = frames_drawn_in_part(device_);
+  const uint64_t blits = platform::d3d9::gl_blit_count(device_);
+  for (int i = 0; i < 4 && !HasFatalFailure(); ++i) blinking_mark();
+  EXPECT_EQ(frames_drawn_in_part(device_) - in_part, 4u);
+  EXPECT_EQ(platform::d3d9::gl_blit_count(device_) - blits, 4u * 3) << "the upper capture taken again";
+  const std::vector<D3DCOLOR> shown = read_pixels();
+  platform::d3d9::set_frame_reuse(device_, false);
+  mark = mark == kWhite ? kRed : kWhite;  // the same mark again
+  blinking_mark();
+  const std::vector<D3DCOLOR> expected = read_pixels();
+  ASSERT_EQ(shown.size(), expected.size());
+  size_t wrong = 0;
+  for (size_t i = 0; i < shown.size(); ++i) wrong += !near_color(shown[i], expected[i], 0);
+  EXPECT_EQ(wrong, 0u) << "pixels that differ from the frame drawn whole";
 }
 
 // The thumbnail taken each frame from the whole picture, scaled: drawn in

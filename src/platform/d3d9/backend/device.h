@@ -247,8 +247,9 @@ class device_t final : public com_object_t<IDirect3DDevice9> {
   // frame's list starts (`shown`: a picture reached the window).
   bool frame_presenting();
   void frame_presented(bool reused, bool shown);
-  // The area the frame list differs from the one before in, where bounded.
-  std::optional<RECT> frame_damage_now() const;
+  // The area the frame list differs from the one before in, where bounded
+  // (and into `captures`, where each capture of the back buffer may).
+  std::optional<RECT> frame_damage_now(std::vector<capture_damage_t>* captures = nullptr) const;
   // Whether a frame differing from the one before in `damage` is drawn
   // there only: a small enough part of the back buffer.
   bool worth_drawing_in_part(const std::optional<RECT>& damage) const;
@@ -370,6 +371,10 @@ class device_t final : public com_object_t<IDirect3DDevice9> {
     bool linear = false;
   };
   std::vector<capture_keep_t> capture_keeps_;
+  // Drawn in part, the damage each capture's own reading may meet, and the
+  // offset in the list of the call being replayed.
+  std::vector<capture_damage_t> capture_damages_;
+  size_t replaying_at_ = 0;
   size_t captures_taken_ = 0;  // this frame's captures so far
   bool keeps_valid_ = false;   // every capture of the frame before is kept whole
   bool keeps_failed_ = false;  // a capture of this frame could not be kept

@@ -36,6 +36,11 @@ bool same(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
+RECT intersection(const RECT& a, const RECT& b) {
+  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+          std::min(a.bottom, b.bottom)};
+}
+
 // The destination pixels of a copy from `s` to `d` that may sample a texel
 // of `changed` (source pixels): each samples its two nearest texels a way,
 // at (x + 0.5) * source / destination size; a pixel's margin more each side.
@@ -74,11 +79,15 @@ std::optional<bool> device_t::capture_through_keep(surface_t* source, const RECT
   }
   const gl_image_t image{keep.texture, 0x0DE1 /* GL_TEXTURE_2D */, 0};
   // The part taken from the back buffer: the damage of a frame drawn in
-  // part when the keep holds the capture of the frame before, else all.
+  // part when the keep holds the capture of the frame before, else all;
+  // only the damage of the draws before the capture, where the walk knows it.
   RECT part = s;
-  if (clipping_ && keeps_valid_ && !fresh)
-    part = {std::max(s.left, damage_clip_.left), std::max(s.top, damage_clip_.top),
-            std::min(s.right, damage_clip_.right), std::min(s.bottom, damage_clip_.bottom)};
+  if (clipping_ && keeps_valid_ && !fresh) {
+    RECT changed = damage_clip_;
+    for (const capture_damage_t& c : capture_damages_)
+      if (c.at == replaying_at_) changed = intersection(c.damage, damage_clip_);
+    part = intersection(s, changed);
+  }
   bool ok = keep.texture != 0;
   if (ok && part.right > part.left && part.bottom > part.top) {
     const RECT into{part.left - s.left, part.top - s.top, part.right - s.left, part.bottom - s.top};
@@ -113,8 +122,7 @@ bool device_t::scaled_capture_through_keep(capture_keep_t& keep, surface_t* sour
   const gl_image_t image{keep.texture, 0x0DE1 /* GL_TEXTURE_2D */, 0};
   bool ok = keep.texture != 0;
   if (ok && clipping_ && keeps_valid_ && !fresh) {
-    const RECT changed{std::max(s.left, damage_clip_.left), std::max(s.top, damage_clip_.top),
-                       std::min(s.right, damage_clip_.right), std::min(s.bottom, damage_clip_.bottom)};
+    const RECT changed = intersection(s, damage_clip_);
     if (changed.right > changed.left && changed.bottom > changed.top) {
       const RECT part = pixels_sampling(s, d, changed);
       if (part.right > part.left && part.bottom > part.top)

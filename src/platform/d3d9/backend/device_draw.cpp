@@ -302,6 +302,8 @@ uint64_t gl_call_count(IDirect3DDevice9* device) { return gl_counter(device, fal
 
 uint64_t gl_draw_count(IDirect3DDevice9* device) { return gl_counter(device, true, &gl_renderer_t::draws); }
 
+uint64_t gl_blit_count(IDirect3DDevice9* device) { return gl_counter(device, false, &gl_renderer_t::blits); }
+
 uint64_t gl_presents_by_clear(IDirect3DDevice9* device) {
   return gl_counter(device, false, &gl_renderer_t::presents_by_clear);
 }

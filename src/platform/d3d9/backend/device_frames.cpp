@@ -218,7 +218,10 @@ void device_t::replay_frame(size_t end) {
   dirty_ = kDirtyAll;
   replaying_ = true;
   frame_reader_t in(frame_now_, end);
-  while (!in.done()) replay_call(in);
+  while (!in.done()) {
+    replaying_at_ = in.offset();
+    replay_call(in);
+  }
   replaying_ = false;
   release_held();
 }
@@ -241,7 +244,7 @@ bool device_t::frame_presenting() {
     return true;
   }
   const std::optional<RECT> damage =
-      frame_clean_ && before_valid_ && starts_match_ ? frame_damage_now() : std::nullopt;
+      frame_clean_ && before_valid_ && starts_match_ ? frame_damage_now(&capture_damages_) : std::nullopt;
   if (worth_drawing_in_part(damage)) {
     clipping_ = true;
     damage_clip_ = *damage;
@@ -253,7 +256,7 @@ bool device_t::frame_presenting() {
   return false;
 }
 
-std::optional<RECT> device_t::frame_damage_now() const {
+std::optional<RECT> device_t::frame_damage_now(std::vector<capture_damage_t>* captures) const {
   if (!back_buffer_) return std::nullopt;
   const device_state_t& s = start_now_;
   damage_start_t start;
@@ -277,7 +280,7 @@ std::optional<RECT> device_t::frame_damage_now() const {
         return s->container() ? static_cast<const void*>(s->container()->self()) : nullptr;
       },
       keeps_valid_};
-  return frame_damage(frame_before_, frame_now_, start, target);
+  return frame_damage(frame_before_, frame_now_, start, target, captures);
 }
 
 // Beyond about half the picture, one clipped pass saves little over a

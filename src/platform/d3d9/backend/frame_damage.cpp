@@ -327,8 +327,9 @@ bool holds(const RECT& outer, const RECT& inner) {
 class walk_t {
  public:
   walk_t(const frame_list_t& before, const frame_list_t& now, const damage_start_t& start,
-         const damage_target_t& target)
-      : before_(before), now_(now), target_(target), old_place_{start}, new_place_{start} {
+         const damage_target_t& target, std::vector<capture_damage_t>* captures)
+      : before_(before), now_(now), target_(target), captures_out_(captures), old_place_{start},
+        new_place_{start} {
     old_bound_ = new_bound_ = start.textures;
   }
 
@@ -337,25 +338,34 @@ class walk_t {
     while (!old_in.done() && !new_in.done())
       if (!step(read_call(old_in), read_call(new_in))) return std::nullopt;
     if (!old_in.done() || !new_in.done()) return std::nullopt;
-    // Each capture a draw within the damage samples joins the damage, which
-    // may bring more draws within it.
+    return on_target(grown());
+  }
+
+ private:
+  // The damage so far with each capture a draw within it samples, which
+  // may bring more draws within it.
+  RECT grown() const {
+    RECT damage = damage_;
     for (bool grew = true; grew;) {
       grew = false;
       for (size_t i = 0; i < sample_count_; ++i) {
         const sample_t& u = samples_[i];
-        if (meets(u.reach, damage_) && !holds(damage_, u.captured)) {
-          damage_ = bounds(damage_, u.captured);
+        if (meets(u.reach, damage) && !holds(damage, u.captured)) {
+          damage = bounds(damage, u.captured);
           grew = true;
         }
       }
     }
-    RECT d{std::max<LONG>(damage_.left, 0), std::max<LONG>(damage_.top, 0),
-           std::min(damage_.right, target_.width), std::min(damage_.bottom, target_.height)};
+    return damage;
+  }
+
+  RECT on_target(const RECT& damage) const {
+    RECT d{std::max<LONG>(damage.left, 0), std::max<LONG>(damage.top, 0), std::min(damage.right, target_.width),
+           std::min(damage.bottom, target_.height)};
     if (d.right <= d.left || d.bottom <= d.top) return RECT{};
     return d;
   }
 
- private:
   struct capture_t {
     const void* texture;
     RECT area;
@@ -475,6 +485,7 @@ class walk_t {
       slot = &captures_[capture_count_++];
     }
     *slot = {texture, area, meets(area, damage_), kept(n, area)};
+    if (captures_out_) captures_out_->push_back({n.begin, on_target(grown())});
     return true;
   }
 
@@ -491,6 +502,7 @@ class walk_t {
   const frame_list_t& before_;
   const frame_list_t& now_;
   const damage_target_t& target_;
+  std::vector<capture_damage_t>* captures_out_;
   placing_t old_place_, new_place_;
   std::array<const void*, D3D_MAX_SAMPLERS> old_bound_{}, new_bound_{};
   taint_t taint_;
@@ -506,8 +518,10 @@ class walk_t {
 }  // namespace frame_damage_walk
 
 std::optional<RECT> frame_damage(const frame_list_t& before, const frame_list_t& now,
-                                 const damage_start_t& start, const damage_target_t& target) {
-  return frame_damage_walk::walk_t(before, now, start, target).run();
+                                 const damage_start_t& start, const damage_target_t& target,
+                                 std::vector<capture_damage_t>* captures) {
+  if (captures) captures->clear();
+  return frame_damage_walk::walk_t(before, now, start, target, captures).run();
 }
 
 }  // namespace platform::d3d9

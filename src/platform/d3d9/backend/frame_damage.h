@@ -5,7 +5,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
+#include <vector>
 
 #include "platform/d3d9/backend/frame_list.h"
 #include "platform/d3d9/d3d9types.h"
@@ -47,7 +49,18 @@ struct damage_target_t {
 // a clear, a copy or a target; a draw that differs goes into a surface of no
 // texture; or a copy of the back buffer or of a texture drawn differently
 // goes where the walk cannot follow it.
+// Where the back buffer a capture reads may differ from what the same
+// capture read in the frame before: the damage of the draws before it (`at`:
+// the capture's offset in the list `now`). A window that blurs what lies
+// under it captures before its own entries are drawn, so an entry that
+// glows leaves its capture's damage empty.
+struct capture_damage_t {
+  size_t at = 0;
+  RECT damage{};
+};
+
 std::optional<RECT> frame_damage(const frame_list_t& before, const frame_list_t& now,
-                                 const damage_start_t& start, const damage_target_t& target);
+                                 const damage_start_t& start, const damage_target_t& target,
+                                 std::vector<capture_damage_t>* captures = nullptr);
 
 }  // namespace platform::d3d9

@@ -606,6 +606,7 @@ bool gl_renderer_t::blit(const gl_image_t& source, const format_info_t& source_i
     return false;
   if (source_info.depth != destination_info.depth) return false;
   flush();
+  ++blits_;
   forget_contents(destination.texture);
   GL(glBindFramebuffer(GL_READ_FRAMEBUFFER, read_fbo_));
   GL(attach(GL_READ_FRAMEBUFFER, source, source_info));
@@ -1512,6 +1513,20 @@ void gl_renderer_t::end_scene() {
 void gl_renderer_t::flush() {
   if (batch_indices_.empty()) return;
   make_current();
+  // Filled triangles whose vertices lie outside the scissor box write no
+  // pixel (a frame drawn in part clips every draw to its damage): the driver
+  // is not given them to place and bin.
+  const std::optional<RECT> reach = batch_reach();
+  const bool triangles =
+      batch_mode_ == GL_TRIANGLES || batch_mode_ == GL_TRIANGLE_STRIP || batch_mode_ == GL_TRIANGLE_FAN;
+  if (reach && triangles && polygon_mode_ == GL_FILL && scissor_test_ && scissor_[2] >= 0 &&
+      empty(intersection(*reach, RECT{scissor_[0], scissor_[1], scissor_[0] + scissor_[2],
+                                      scissor_[1] + scissor_[3]}))) {
+    batch_vertices_.clear();
+    batch_indices_.clear();
+    batch_vertex_count_ = 0;
+    return;
+  }
   const size_t vertex_bytes = batch_vertices_.size();
   const size_t index_bytes = batch_indices_.size() * sizeof(uint32_t);
   // Vertices start at a multiple of the stride so the batch can address
@@ -1532,7 +1547,7 @@ void gl_renderer_t::flush() {
     GL(glDrawElementsBaseVertex(batch_mode_, static_cast<GLsizei>(batch_indices_.size()), GL_UNSIGNED_INT,
                                 reinterpret_cast<const void*>(index_offset),
                                 static_cast<GLint>(vertex_offset / batch_stride_)));
-    note_draw(batch_mode_, batch_reach());
+    note_draw(batch_mode_, reach);
   }
   batch_vertices_.clear();
   batch_indices_.clear();

@@ -141,6 +141,7 @@ class gl_renderer_t {
   uint64_t presents_by_clear() const { return presents_by_clear_; }
   // Draws made with the diffuse colour built in as white.
   uint64_t white_diffuse_draws() const { return white_diffuse_draws_; }
+  uint64_t blits() const { return blits_; }
   uint64_t textures_made() const { return textures_made_; }
   // Fixed-function programs linked from stored binaries, and binaries stored.
   uint64_t programs_from_binaries() const { return binaries_ ? binaries_->loaded() : 0; }
@@ -253,6 +254,7 @@ class gl_renderer_t {
   uint64_t draws_ = 0;
   uint64_t presents_by_clear_ = 0;
   uint64_t white_diffuse_draws_ = 0;
+  uint64_t blits_ = 0;
   uint64_t textures_made_ = 0;
   bool s3tc_ = false;
   bool mirror_clamp_ = false;
