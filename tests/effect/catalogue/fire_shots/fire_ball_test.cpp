@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "effect/base/shared_values.h"
 #include "effect/render/afterimage.h"
 #include "effect/render/billboard.h"
 #include "fire_shots_fixture.h"

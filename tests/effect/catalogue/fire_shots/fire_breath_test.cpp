@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "fire_shots_fixture.h"
+#include "framework/sound/play_sound_effect.h"
 
 namespace fire_breath_test {
 
