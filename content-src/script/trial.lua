@@ -190,19 +190,6 @@ local function put_poison_trap_and_barrier()
   if not _BTL_AddAnyUnit(BARRIER, UNSET, UNSET, 4, 0, 0, 0, 0) then print("trial: no barrier on the floor") end
 end
 
--- A spider-web trap north-west of the player's start (else north-east or
--- south-west), shown from the start: its web stands on the floor for the
--- trap's eight turns and fades when the trap goes. Laid last of all, so that
--- the rest of the floor stands where it did without it.
-local WEB_TRAP = 0x01000005
-local function put_web_trap()
-  local x, z = BTL_GetPlayerX(), BTL_GetPlayerZ()
-  if not (_BTL_AddAnyUnit(WEB_TRAP, x - 1, z - 1, 4, 0, 0, 0, 0) or _BTL_AddAnyUnit(WEB_TRAP, x + 1, z - 1, 4, 0, 0, 0, 0)
-      or _BTL_AddAnyUnit(WEB_TRAP, x - 1, z + 1, 4, 0, 0, 0, 0)) then
-    print("trial: no spider-web trap on the floor")
-  end
-end
-
 local function populate_floor()
   if _BTL_SetPlayer(UNSET, UNSET, 4) then
     lay_item_beside_player()
@@ -220,7 +207,6 @@ local function populate_floor()
   put_alarm_trap()
   put_poison_trap_and_barrier()
   put_archer_near_player()
-  put_web_trap()
   print("trial: floor populated, enemies " .. BTL_GetEnemyCount())
 end
 

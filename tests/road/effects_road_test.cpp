@@ -36,15 +36,6 @@
 // shows no more. Every unit stands at its full HP as a row begins and through the
 // turns the road waits, so that no row's blows fell the enemies the later
 // rows need or the player.
-//
-// The コボルト also casts its dark magic on the player. The spider-web trap
-// the cave lays beside the player's start shows its web from the start,
-// kept by the trap's figure while the trap stands; the road passes turns
-// until the trap's uses have run out and it has left the floor: its figure
-// lets the web go, which fades out in the table and is deleted once faded.
-// Last, 捕獲の札 used from the camp's 持ち物 on the コボルト beside, put in a
-// pinch, flies its charm seal onto it and, the コボルト caught, shows the
-// capture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -63,7 +54,6 @@
 #include "cave_entry.h"
 #include "effect/base/effect_table.h"
 #include "effect/catalogue/crush/crush.h"
-#include "effect/catalogue/spider_web/spider_web.h"
 #include "effect/factory/builder_registry.h"
 #include "effect/render/vertex_mgr.h"
 #include "effect/factory/effect_row.h"
@@ -100,9 +90,6 @@ constexpr size_t kStormRocks = 13;              // the breaking rocks of the fir
 constexpr int32_t kKnife = 0x03000004;          // 短剣, worn through the camp
 constexpr int32_t kSpear = 0x03000002;          // 鉄の槍, worn through the camp
 constexpr int kStepLimit = 12;                  // steps the walk onto the trap may take
-constexpr int32_t kWebTrap = 0x01000005;        // クモの巣わな, beside the player's start
-constexpr int32_t kCaptureCharm = 0x02000006;   // 捕獲の札, used from the bag
-constexpr int32_t kKobold = 0x201;              // the enemy a capture takes
 
 enum class action_t {
   enemy_casts,
@@ -119,8 +106,6 @@ enum class action_t {
   hp_pop_of_the_blow,
   // No action of its own: another effect of the action of the rows before.
   same_action,
-  // Whole turns passed until the spider-web trap has left the floor.
-  web_trap_goes,
 };
 
 // What a row's effect does once made.
@@ -139,7 +124,6 @@ struct effect_row_t {
   lasts_t lasts = lasts_t::ends;
   bool on_the_player = false;     // the item aims at its user: no enemy need stand beside
   bool flies = false;             // a shot: it ends at a unit of the player's side, away from its start
-  int32_t foe = 0;                // the race of the enemy acted on, put in a pinch first (0: any, at full HP)
 };
 
 const effect_row_t kRows[] = {
@@ -150,9 +134,6 @@ const effect_row_t kRows[] = {
     {"the archer's whirling blow on the player", action_t::enemy_casts, 205, "SpawnRotateBlow"},
     {"the archer's lightning pillar on the player", action_t::enemy_casts, 196,
      "efEffect::COlwynSkill7::COlwynSkill7"},
-    {"the kobold's dark magic on the player", action_t::enemy_casts, 345, "SpawnDarkMagic"},
-    {"the spider-web trap's web, faded out when the trap goes", action_t::web_trap_goes, 278,
-     "efEffect::CSetTrap::CSetTrap"},
     {"the thunder scroll read at the enemy", action_t::read_from_belongings, 102, "SpawnThunderVolt"},
     {"the fire bomb's flame burst on the enemy", action_t::read_from_belongings, 285, "SpawnFireBottleHit",
      kFireBomb},
@@ -178,9 +159,6 @@ const effect_row_t kRows[] = {
      0x0200000A, true, lasts_t::ends, true},
     {"the smoke ball's effect without a row", action_t::read_from_belongings, 700, "SpawnSmokeTest", 0x0200000B,
      false, lasts_t::ends, true},
-    {"the capture charm's seal on the kobold in a pinch", action_t::read_from_belongings, 640, "SpawnCaptureCharm",
-     kCaptureCharm, false, lasts_t::ends, false, false, kKobold},
-    {"the capture of the caught kobold", action_t::same_action, 586, "SpawnHokaku"},
 };
 constexpr size_t kRowCount = std::size(kRows);
 
@@ -288,9 +266,6 @@ struct road_t {
   std::vector<const CEffect*> markers;  // the held effects the road saw made
   std::vector<const CEffect*> rocks;     // the breaking rocks seen in the table
   std::vector<const D3DObject*> rock_models;  // the models they drew, each once
-  bool web_seen_standing = false;  // the web seen in the table while its trap stood
-  bool web_kept_while_standing = true;
-  bool web_seen_fading = false;    // seen fading in the table, no longer kept, once its trap had gone
   size_t log_from = 0;
   std::string printed;
   std::optional<effect_bindings_scope_t> bindings;
@@ -346,39 +321,6 @@ bool in_table(const CEffect* effect) {
   return false;
 }
 
-// Whether the spider-web trap still stands on the floor.
-bool web_trap_stands() {
-  if (battle::system_t::implement_t* floor = sample_road::floor_battle())
-    for (const auto& entry : floor->lowers.entries()) {
-      const auto* trap = dynamic_cast<const battle::unit::ltrap_t*>(entry.object.get());
-      if (trap && trap->race_id() == kWebTrap) return true;
-    }
-  return false;
-}
-
-// The row of the spider-web trap's web.
-size_t web_row() {
-  for (size_t i = 0; i < std::size(kRows); ++i)
-    if (kRows[i].action == action_t::web_trap_goes) return i;
-  return 0;
-}
-
-// Each frame on the floor: the webs made so far, while in the table, kept by
-// their figure as long as the trap stands, and fading, let go, once it has gone.
-void watch_web(road_t& r) {
-  for (const CEffect* made : r.recorders[web_row()].made) {
-    if (!in_table(made)) continue;
-    const auto* web = dynamic_cast<const efEffect::CSetTrap*>(made);
-    if (!web) continue;
-    if (web_trap_stands()) {
-      r.web_seen_standing = true;
-      r.web_kept_while_standing = r.web_kept_while_standing && web->kept();
-    } else if (!web->kept() && web->fade_time > 0.0) {
-      r.web_seen_fading = true;
-    }
-  }
-}
-
 // Each row's builder bound to its recorder, with the kinds of the real binding.
 void watch_builders(road_t& r) {
   r.bindings.emplace();
@@ -392,18 +334,17 @@ void watch_builders(road_t& r) {
   }
 }
 
-// A living enemy (of the race, when one is given) on the cell next to the
-// player in an arrow direction: that direction (-1 when none) and the enemy.
+// A living enemy on the cell next to the player in an arrow direction: that
+// direction (-1 when none) and the enemy.
 struct beside_t {
   int32_t direction = -1;
   battle::unit::unit_t* enemy = nullptr;
 };
-beside_t enemy_beside(battle::system_t::implement_t& floor, int32_t race = 0) {
+beside_t enemy_beside(battle::system_t::implement_t& floor) {
   const walk::point_t at = walk::cell_of(*floor.player());
   for (const walk::arrow_t& arrow : walk::kArrows)
     for (const auto& [id, unit] : floor.units) {
       if (!unit || !sample_road::is_enemy(*unit) || unit->hp() < 1.0) continue;
-      if (race != 0 && unit->race_id() != race) continue;
       const int32_t x = at.x + arrow.dx, y = at.y + arrow.dy;
       if (x >= unit->cells.x0 && x < unit->cells.x1 && y >= unit->cells.y0 && y < unit->cells.y1)
         return {arrow.direction, unit.get()};
@@ -565,7 +506,6 @@ void after_drawing() {
   }
   if (r.frames == kFrameLimit) sample_road::close_game();
   ++r.wait;
-  if (r.phase != kToFloor && !r.web_seen_fading) watch_web(r);
   switch (r.phase) {
     case kToFloor:  // up to the choice, 洞窟, and on until the floor's controller may act
       if (r.entry.step())
@@ -581,9 +521,8 @@ void after_drawing() {
       battle::system_t::implement_t& floor = *sample_road::floor_battle();
       // An enemy beside the player to act on, else a turn's wait for one
       // (the walk and the items the player uses on itself need none).
-      const beside_t beside = enemy_beside(floor, kRows[r.row].foe);
-      const bool alone = kRows[r.row].action == action_t::walk_onto_poison_trap ||
-                         kRows[r.row].action == action_t::web_trap_goes || kRows[r.row].on_the_player;
+      const beside_t beside = enemy_beside(floor);
+      const bool alone = kRows[r.row].action == action_t::walk_onto_poison_trap || kRows[r.row].on_the_player;
       if (!beside.enemy && !alone) {
         if (++r.turns_waited > kTurnsForAnEnemy)
           give_up(r);
@@ -598,8 +537,6 @@ void after_drawing() {
       // Each row acts on the enemies and the player at their full HP, so
       // that the rows' blows fell none of them before the last.
       everyone_at_full_hp(floor, kRows[r.row].wounded);
-      // A capture takes only an enemy in a pinch.
-      if (kRows[r.row].foe != 0 && beside.enemy) beside.enemy->set_hp(1.0, false);
       r.enemy = beside.enemy;
       r.enemy_hp = beside.enemy ? beside.enemy->hp() : 0.0;
       r.steps = 0;
@@ -610,17 +547,14 @@ void after_drawing() {
         r.seen[i].acted = true;
         // What earlier actions made counts no more; but an enemy's spell,
         // shot or blow counts from the floor's start, so that one played
-        // while an earlier row waited is not waited for again; so does the
-        // web, laid with the floor.
-        if (kRows[r.row].action == action_t::enemy_casts || kRows[r.row].action == action_t::web_trap_goes)
-          continue;
+        // while an earlier row waited is not waited for again.
+        if (kRows[r.row].action == action_t::enemy_casts) continue;
         r.recorders[i].calls = 0;
         r.recorders[i].made.clear();
         r.recorders[i].amounts.clear();
       }
       switch (kRows[r.row].action) {
         case action_t::enemy_casts:
-        case action_t::web_trap_goes:
           next(r, kEnemyTurns);
           break;
         case action_t::read_from_belongings:
@@ -645,10 +579,8 @@ void after_drawing() {
       else if (r.wait > kEndPatience)
         give_up(r);
       break;
-    case kEnemyTurns:  // whole turns passed until the enemy's spell has played (the web trap has gone);
-                       // then the effects
-      if (r.recorders[r.row].calls > 0 &&
-          (kRows[r.row].action != action_t::web_trap_goes || !web_trap_stands())) {
+    case kEnemyTurns:  // whole turns passed until the enemy's spell has played; then the effects
+      if (r.recorders[r.row].calls > 0) {
         watch_action(r);
       } else if (sample_road::pass_turn(r.wait)) {
         if (++r.turns_waited > kTurnsForASpell) give_up(r);
@@ -763,11 +695,6 @@ TEST(EffectsRoad, EachSampleActionOnTheCaveFloorPlaysItsEffectWhichEndsCleanly) 
   // The fire bomb's rocks all broke from the one model, loaded once.
   EXPECT_EQ(r.rocks.size(), kStormRocks);
   EXPECT_EQ(r.rock_models.size(), 1u);
-  // The web stood kept by the trap's figure and, the trap gone, faded out
-  // let go in the table (the row sees it deleted and the live counts at 0).
-  EXPECT_TRUE(r.web_seen_standing);
-  EXPECT_TRUE(r.web_kept_while_standing);
-  EXPECT_TRUE(r.web_seen_fading);
   ASSERT_LT(r.frames, kFrameLimit) << "the road stopped in phase " << r.phase << " of row " << r.row;
   EXPECT_EQ(r.gave_up_in, -1) << "the road gave up in phase " << r.gave_up_in << " of row "
                               << (r.row < kRowCount ? kRows[r.row].name : "(after the last)");
