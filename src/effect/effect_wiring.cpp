@@ -85,6 +85,15 @@ void register_effect() {
     if (CEffect* e = EffectOf(handle)) e->Unregister();
   };
   s.delete_effect = [](layer3d::effect_t* handle) { EffectDeleteHandle(handle); };
+  s.fade_out_effect = [](layer3d::effect_t* handle) {
+    CEffect* e = EffectOf(handle);
+    if (!e || !e->fades_when_hidden || !e->registered()) return false;
+    e->SetVisible(0);
+    // No longer kept nor held: the table deletes it, and its handle, at its end.
+    e->flags &= ~kEffectFlagKeep;
+    handle->held = false;
+    return true;
+  };
   s.set_effect_position = [](layer3d::effect_t* handle, float x, float y, float z) {
     const float at[3] = {x, y, z};
     if (CEffect* e = EffectOf(handle)) e->SetPosition(at);

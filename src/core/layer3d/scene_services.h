@@ -122,6 +122,11 @@ struct services_t {
   std::function<uint32_t(effect_t*)> effect_flags;
   std::function<void(effect_t*)> unregister_effect;
   std::function<void(effect_t*)> delete_effect;
+  // A holder lets go of a kept effect: one that fades out when hidden is
+  // hidden and left to the table, which deletes it once its fade has run,
+  // and the handle goes with it (true); any other is untouched and stays
+  // the holder's to delete (false).
+  std::function<bool(effect_t*)> fade_out_effect;
   std::function<void(effect_t*, float x, float y, float z)> set_effect_position;
   std::function<void(effect_t*, float scale)> set_effect_scale;
   // Smoke: a cloud a quarter of the size above the point, or a puff raised

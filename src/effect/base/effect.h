@@ -73,6 +73,9 @@ class CEffect {
   // Set by classes that never end by themselves: a caller that keeps
   // nothing of such an effect deletes it (DropEffectResult).
   bool endless = false;
+  // Set by classes that fade out once hidden (SetVisible(0)) and then end:
+  // a holder that lets go of such an effect leaves its fade to the table.
+  bool fades_when_hidden = false;
   const int32_t pass_id;
   uint32_t flags = 0;
   uint32_t time_mask;

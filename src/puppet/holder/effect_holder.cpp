@@ -24,6 +24,11 @@ effect_t::~effect_t() { release(); }
 void effect_t::release() {
   if (!effect) return;
   const core::layer3d::services_t& s = core::layer3d::services();
+  // One that fades out when hidden fades first; the table then deletes it.
+  if (s.fade_out_effect && s.fade_out_effect(effect)) {
+    effect = nullptr;
+    return;
+  }
   // A kept effect that ended by itself has already left the table.
   const bool listed = !s.effect_flags || (s.effect_flags(effect) & core::layer3d::kEffectRegistered) != 0;
   if (listed && s.unregister_effect) s.unregister_effect(effect);

@@ -35,7 +35,9 @@ class effect_t : public holder_t {
   core::layer3d::effect_t* effect = nullptr;
 
  private:
-  // Takes the effect out of the effect table and deletes it.
+  // Takes the effect out of the effect table and deletes it; one that fades
+  // out when hidden is hidden instead and left to the table, which deletes
+  // it once faded.
   void release();
 };
 

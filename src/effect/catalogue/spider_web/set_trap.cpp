@@ -46,8 +46,9 @@ CSetTrap::CSetTrap(const D3DXVECTOR3& position, float s) : CEffect(5) {
   PlaySoundEffect("ef109b", 100, 0.0);
   PlaySoundEffect("ef075", 100, 0.0);
   PlaySoundEffect("ef107", 100, kEchoDelay);
-  // Only its holder ends it.
+  // Only its holder ends it, by hiding it.
   endless = true;
+  fades_when_hidden = true;
   Register(kRegisterFreeSlot);
 }
 

@@ -3,7 +3,8 @@
 // hide restarts nothing), a held time group freezing it, the shadow disc
 // drawn with the multiplying blend put back afterwards, and its holder
 // keeping it past its end through the 3-D layer's handle (ASan sees any use
-// after the table is done with it); and the one-shot web.
+// after the table is done with it) or letting it go to fade in the table;
+// and the one-shot web.
 #include "effect/catalogue/spider_web/spider_web.h"
 
 #include <gtest/gtest.h>
@@ -214,6 +215,42 @@ TEST_F(SpiderWebHolder, AHeldTrapHiddenPastItsFadeIsReleasedOnceByItsHolder) {
   s.update_effects(0.1);
   s.delete_effect(handle);
   s.update_effects(0.1);
+}
+
+// A holder that lets go of the trap (its figure hidden or gone) hides it and
+// leaves it to the table, which deletes it, and its handle, once the fade
+// has run; an effect that does not fade when hidden stays the holder's.
+TEST_F(SpiderWebHolder, AHolderLettingGoLeavesTheFadeToTheTableAndKeepsAnyOtherEffect) {
+  const layer3d::services_t& s = layer3d::services();
+  layer3d::effect_request_t request;
+  request.id = 278;
+  request.size = 1.5f;
+  layer3d::effect_t* web = s.create_effect(request);
+  ASSERT_NE(web, nullptr);
+  s.register_effect(web, kRegisterFreeSlot, layer3d::kEffectKeep);
+  s.update_effects(0.0);
+  s.update_effects(0.5);
+  ASSERT_TRUE(s.fade_out_effect(web));
+  ASSERT_EQ(in_table<CSetTrap>().size(), 1u);
+  const CSetTrap* fading = in_table<CSetTrap>()[0];
+  EXPECT_FALSE(fading->kept());
+  EXPECT_EQ(fading->fade_time, CSetTrap::kFade);
+  s.update_effects(0.3);
+  EXPECT_EQ(in_table<CSetTrap>().size(), 1u) << "deleted before its fade ran";
+  s.update_effects(0.3);
+  EXPECT_TRUE(in_table<CSetTrap>().empty());
+
+  // A trap indicator never fades: refused, kept, and deleted by its holder.
+  request.id = 469;
+  layer3d::effect_t* indicator = s.create_effect(request);
+  ASSERT_NE(indicator, nullptr);
+  s.register_effect(indicator, kRegisterFreeSlot, layer3d::kEffectKeep);
+  EXPECT_FALSE(s.fade_out_effect(indicator));
+  EXPECT_EQ(s.effect_flags(indicator), layer3d::kEffectRegistered | layer3d::kEffectKeep);
+  s.update_effects(5.0);
+  EXPECT_TRUE(s.is_registered_effect(indicator));
+  s.unregister_effect(indicator);
+  s.delete_effect(indicator);
 }
 
 }  // namespace spider_web_test
