@@ -61,8 +61,8 @@ CEffectBeam* CTrailOwner::AddTrail(const TrailRecipe& recipe) {
   if (trail_count >= kMaxTrails) return nullptr;
   auto* trail = new (std::nothrow) CEffectBeam(recipe.colour, recipe.fade_mode, recipe.point_lifetime,
                                                recipe.half_width, recipe.scroll_speed);
-  trails[static_cast<size_t>(trail_count++)] = trail;
   if (!trail) return nullptr;
+  trails[static_cast<size_t>(trail_count++)] = trail;
   trail->flags |= kEffectFlagKeep;
   trail->Unregister();
   if (recipe.texture) LoadEffectTexture(&trail->texture, recipe.texture);
@@ -73,13 +73,9 @@ CEffectBeam* CTrailOwner::AddTrail(const TrailRecipe& recipe) {
 }
 
 bool CTrailOwner::AddHomingTrail(const HomingTrailRecipe& recipe, const D3DXVECTOR3& at, CBillboard*& head) {
-  const int32_t before = trail_count;
   const float w = recipe.width;
   CEffectBeam* trail = AddTrail({recipe.colour, 0, recipe.point_life, 1.6f * w, 1.0f, "beam_00", 0.0f, 0.25f, 1});
-  if (!trail) {
-    trail_count = before;
-    return false;
-  }
+  if (!trail) return false;
   trail->AddPoint(at);
   head = AttachTrailHead(*trail, at, 6.0f * w, recipe.head_colour, recipe.head_depth_test);
   return true;
